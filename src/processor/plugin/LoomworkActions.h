@@ -3,6 +3,7 @@
 #include "processor/plugin/LoomworkInputs.h"
 #include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/plugin/LoomworkClipboard.h"
+#include "processor/plugin/LoomworkRackFiles.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -93,6 +94,8 @@ public:
 
     /** Module cards, the menus inside a module and the macros (status through hooks.showStatus). */
     LoomworkModuleActions moduleActions;
+    /** The rack's preset files, Init and leaving the rack. */
+    LoomworkRackFiles& getRackFiles() noexcept { return rackFiles; }
 
     //==============================================================================================
     // Layers in use, names and the layer menu
@@ -319,6 +322,7 @@ private:
 
     VelmoraAudioProcessor& processor;
     LoomworkInputs layerInputs { processor, *this };
+    LoomworkRackFiles rackFiles;
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;

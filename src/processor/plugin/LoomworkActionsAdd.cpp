@@ -341,9 +341,8 @@ bool LoomworkActions::toggleRackFromTile()
 {
     auto& doc = processor.getRacks().getRackDocument();
 
-    if (doc.rackDrivesSound.load())
+    if (rackFiles.leaveRack())
     {
-        processor.getRacks().clearRack();
         status ("Loomwork off  |  the synth plays as itself again", 2200);
         return false;
     }

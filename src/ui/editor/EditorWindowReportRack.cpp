@@ -40,6 +40,11 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
     const auto figures = LoomworkPageHeader::figureTexts (page.getSnapshot());
     report << "\nrack_header LAYERS " << figures[0] << " | COPIES " << figures[1] << " | CPU / BLOCK " << figures[2];
 
+    // The header's PRESETS and EXIT LOOMWORK buttons, as its last paint placed them
+    for (const auto& zone : page.getHeader().getZones())
+        if (zone.id == 1 || zone.id == 3)
+            report << (zone.id == 1 ? "\nrack_presets " : "\nrack_exit ") << rackReportArea (window, page, zone.area);
+
     auto& canvas = page.getCanvas();
     report << "\nrack_add " << rackReportArea (window, canvas, canvas.toolbarItemBounds (4));
     const auto& cards = canvas.getCards();

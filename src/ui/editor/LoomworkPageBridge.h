@@ -15,6 +15,7 @@ namespace velmora::ui
 {
 
 class LoomworkInputCurve;
+class ConfirmDialog;
 class LoomworkPage;
 class VelmoraAudioProcessorEditor;
 
@@ -180,6 +181,11 @@ private:
     void selectNewCards (const juce::StringArray& cardIds);
     /** "Loomwork: " + what + " is not available yet" on the status line. */
     void notAvailableYet (const juce::String& what);
+    // The presets menu's dialogs, Init and leaving the rack (LoomworkPageBridgeFiles.cpp)
+    void showRackConfirmation (std::unique_ptr<ConfirmDialog>,
+                               std::function<void (LoomworkPageBridge&, const juce::String& typed)> onConfirm);
+    void showSavePresetDialog();
+    void confirmInitLoomwork();
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }
     void installActionHooks();
     void installWindowHooks();

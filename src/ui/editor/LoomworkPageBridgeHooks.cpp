@@ -68,8 +68,10 @@ void LoomworkPageBridge::installWindowHooks()
             return onStatus (juce::File (path).getFileNameWithoutExtension()
                              + " is not in the scanned plug-ins - scan it, then load the preset again");
 
+        setRackPageSetAside (false);
         editor.getSoundPage().loadHostedPluginFile (path, false);
     };
+    actions.getRackFiles().unloadMainSynth = [this] { editor.getSoundPage().unloadHostedPlugin(); };
 }
 
 void LoomworkPageBridge::askLayerConnections (int layer)
@@ -100,9 +102,6 @@ void LoomworkPageBridge::onChooseSynth()
     setRackPageSetAside (true);
     onStatus ("pick a synth in the list - it becomes layer 1");
 }
-
-void LoomworkPageBridge::onPresetsMenu (juce::Rectangle<int>) { notAvailableYet ("rack presets"); }
-void LoomworkPageBridge::onExitRack() { notAvailableYet ("leaving Loomwork from the page"); }
 
 void LoomworkPageBridge::onOpenLayerWindow (int layer)
 {

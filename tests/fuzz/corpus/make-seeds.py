@@ -102,6 +102,31 @@ SEEDS = {
             b'</VelmoraModule>\r\n'
         ),
     },
+    # A rack preset as the presets menu saves it (CRLF lines, as written): the SoundFont synth and a second layer
+    # (the removal promotes it).
+    "rack_preset_file_fuzzer": {
+        "saved-rack.loomwork": b"""<?xml version="1.0" encoding="UTF-8"?>
+
+<LoomworkPreset v="1">
+  <Layer1Synth state="189.77CdswFH1Ulbyk1at0iHw3BLh.RYtM1ajklam0iHUQkQsfiH+3SCJzfB7HTcowFcI4FHqklaj0iHy8VctQlYu4Fch.hc8HRLh.hYowVY8HhHf.mbkMWYz0iHvHBHrUlckwVOh.iKvHBHvIWYyMWOh.iKvHRCJ.BHf.BHf.BHfHVYtQVP0Q2a8HRLh.hXk4FY8HhLt.iHf.WZzMFZ8HBLh.BdlEFYk0zb8HRMv3BLh.hXk4FYy0iHvHxK9zfB">
+    <PLUGIN name="SoundFont" format="Velmora" category="Sampler" manufacturer="Velmora"
+            version="1" file="velmora:soundfont" uniqueId="564c5366" isInstrument="1"
+            fileTime="0" infoUpdateTime="0" numInputs="0" numOutputs="2"
+            isShell="0" hasARAExtension="0" uid="564c5366"/>
+  </Layer1Synth>
+  <Loomwork on="1">
+    <Layer i="0" copies="1" zlo="0" zhi="127" gain="1.0" out="0" bend="2"/>
+    <Layer i="1" copies="1" zlo="0" zhi="127" gain="1.0" out="0" share="-1"
+           state="0.">
+      <PLUGIN name="Recorder" format="VST3" category="Instrument" manufacturer="Tests"
+              version="1.0" file="/plugins/Recorder.vst3" uniqueId="4d2" isInstrument="1"
+              fileTime="0" infoUpdateTime="0" numInputs="0" numOutputs="2"
+              isShell="0" hasARAExtension="0" uid="0"/>
+    </Layer>
+  </Loomwork>
+</LoomworkPreset>
+""".replace(b"\n", b"\r\n"),
+    },
     # Whole plug-in states a host may hand back: the hosting test plays each in both formats.
     "hostile_states": hostile_states(),
 }

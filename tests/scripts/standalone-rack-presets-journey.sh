@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# The rack page's PRESETS menu and EXIT LOOMWORK in the Standalone, under a virtual X server with openbox, driven with
+# xdotool. The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
+# (standalone-rack-synth-session.sh); the window report places the header's buttons (rack_presets, rack_exit).
+# PRESETS, "Save this rack as a preset..." and the name "My: rack?" write "My rack.loomwork" in the presets folder;
+# saving under that name again asks first: Escape keeps the file as it was, Return writes it anew. The preset in the
+# menu loads it again ("Loomwork preset: My rack"). Init (the menu's last item) asks, then empties the rack and
+# unloads the synth ("Loomwork: empty - choose a synth to start"); EXIT LOOMWORK asks, then turns the rack off, and
+# the state saved on quit holds the rack off. The Standalone's log is printed when a step fails.
+# Usage: standalone-rack-presets-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 280 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+open_in_loomwork
+
+# The middle of a header button ("x y" of the report line $1)
+button_middle() {
+    sed -n "s/^$1 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1 \
+        | awk "{ print \$1 + int(\$3 / 2), \$2 + int(\$4 / 2) }"
+}
+read -r px py <<<"$(button_middle rack_presets)"
+read -r ex ey <<<"$(button_middle rack_exit)"
+[ -n "${px:-}" ] && [ -n "${ex:-}" ] || fail "the report places no PRESETS or EXIT LOOMWORK: $(grep "^rack_" <<<"$shown" | head -n 3)"
+echo "PRESETS at $px,$py, EXIT LOOMWORK at $ex,$ey"
+
+status_now() { window_report | sed -n "s/^status_message //p"; }
+# At least 3.4 s since the last report, so that the next one comes at once and reads a message shown just before
+past_last_report() { sleep 3.4; }
+# The PRESETS menu, then the keys $@ in it (the pointer then rests on the canvas)
+presets_menu() {
+    local opened=
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 click 1
+        waits 5 popup_menu_shown && { opened=1; break; }
+        xdotool key Escape
+        refocus
+    done
+    [ -n "$opened" ] || fail "PRESETS opened no menu"
+    sleep 0.5
+    xdotool key --delay 150 "$@"
+    sleep 0.2
+    # Off the button, whose tooltip would catch the next click
+    park
+}
+# The save card of the menu with the name $1 typed over the one it suggests, then Return
+save_as() {
+    presets_menu Down Return
+    sleep 0.6
+    xdotool key ctrl+a
+    xdotool type --delay 80 "$1"
+    xdotool key Return
+    sleep 0.8
+}
+preset_file() { find "$home" -name "My rack.loomwork" -type f 2>/dev/null | head -n 1; }
+
+past_last_report
+save_as "My: rack?"
+file=$(preset_file)
+[ -n "$file" ] || fail "Save wrote no \"My rack.loomwork\": $(find "$home" -name "*.loomwork")"
+grep -q "LoomworkPreset" "$file" || fail "the saved preset holds no LoomworkPreset"
+park
+status=$(status_now)
+[ "$status" = "Loomwork preset saved: My rack" ] || fail "the save said \"$status\""
+echo "saved $file: \"$status\""
+
+# The same name again: a question first; Escape keeps the file, Return writes it anew
+printf "kept" >"$file"
+save_as "My rack"
+xdotool key Escape
+sleep 0.5
+[ "$(cat "$file")" = "kept" ] || fail "saving under an existing name wrote the file without a question"
+save_as "My rack"
+xdotool key Return
+sleep 0.8
+grep -q "LoomworkPreset" "$file" || fail "Replace did not write the preset again"
+echo "saving again asked first: Escape kept the file, Return wrote it anew"
+
+# The preset in the menu (after Save) loads it (its message shows 2.4 s: the report is taken at once)
+past_last_report
+presets_menu Down Down Return
+park
+status=$(status_now)
+[ "$status" = "Loomwork preset: My rack" ] || fail "loading the preset said \"$status\""
+echo "loading: \"$status\""
+
+# Init, the last item: asks, then the rack is empty without a synth
+past_last_report
+presets_menu Up Return
+sleep 0.6
+xdotool key Return
+sleep 1
+park
+# The status line holds its message 2.4 s, about as long as a report takes: the page says what Init did
+rack_report || fail "the rack page went away after Init"
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_card L1 " <<<"$shown" \
+    || fail "Init left the rack with $(grep "^rack_header\|^rack_card L" <<<"$shown") (status \"$status\")"
+[ -z "$status" ] || [ "$status" = "Loomwork: empty - choose a synth to start" ] || fail "Init said \"$status\""
+echo "Init: an empty rack, its synth card says Choose a synth (status \"$status\")"
+
+# EXIT LOOMWORK: asks, then the rack is off
+past_last_report
+xdotool mousemove --window "$w" "$ex" "$ey" sleep 0.3 click 1
+sleep 0.8
+xdotool key Return
+sleep 1
+xdotool mousemove --window "$w" $((width / 2)) 250
+shown=$(window_report)
+status=$(sed -n "s/^status_message //p" <<<"$shown")
+! grep -q "^rack_header " <<<"$shown" || fail "the rack page still shows after EXIT LOOMWORK (status \"$status\")"
+[ -z "$status" ] || [ "$status" = "Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)" ] \
+    || fail "EXIT LOOMWORK said \"$status\""
+echo "exit: the rack page is gone (status \"$status\")"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep -q "^rack on=0" <<<"$rack" || [ -z "$rack" ] || fail "the state saved on quit holds the rack on: $(head -n 1 <<<"$rack")"
+echo "the saved state holds the rack off"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
