@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkEffectActions.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -87,6 +88,9 @@ public:
     };
 
     Hooks hooks;
+
+    /** The actions on single insert effects: the effect search, the effect menu and the effect windows' texts. */
+    LoomworkEffectActions& getEffectActions() noexcept { return effectActions; }
 
     //==============================================================================================
     // Layers in use, names and the layer menu
@@ -306,6 +310,7 @@ private:
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
+    LoomworkEffectActions effectActions { processor, *this };
 };
 
 } // namespace velmora::processor

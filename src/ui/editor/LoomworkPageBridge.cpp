@@ -7,6 +7,7 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/loomwork/LoomworkEffectWindows.h"
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
@@ -26,6 +27,7 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
 {
     installActionHooks();
     installWindowHooks();
+    installEffectHooks();
     keySource = &p;
     keySource->addKeyListener (this);
 }

@@ -122,8 +122,12 @@ void LoomworkPageBridge::onSwapSynth (int layer)
 }
 
 void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableYet ("the copy menu"); }
-void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
-void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
+
+void LoomworkPageBridge::onOpenNodeWindow (const juce::String& nodeId)
+{
+    if (! openNodeEffectWindow (nodeId))
+        notAvailableYet ("card windows");
+}
 
 void LoomworkPageBridge::onEditInputCurve (int layer, int route)
 {
