@@ -6,6 +6,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
+#include "processor/rack/page/RackCardIds.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
@@ -136,7 +137,14 @@ void LoomworkPageBridge::onEditInputCurve (int layer, int route)
 }
 
 void LoomworkPageBridge::onNoteFilterMenu (int, juce::Rectangle<int>) { notAvailableYet ("the note filter menu"); }
-void LoomworkPageBridge::onModuleCardMenu (juce::Point<int>, const juce::String&) { notAvailableYet ("card menus"); }
+void LoomworkPageBridge::onModuleCardMenu (juce::Point<int> position, const juce::String& cardId)
+{
+    // An insert effect's card has the effect menu.
+    if (const auto target = rack::parseOutputOrBusIndex (cardId); target >= 0)
+        return showEffectMenu (target, rack::parseCardPortIndex (cardId), { position.x, position.y, 1, 1 });
+
+    notAvailableYet ("card menus");
+}
 
 void LoomworkPageBridge::onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&,
                                            juce::Point<int>)

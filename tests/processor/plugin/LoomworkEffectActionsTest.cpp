@@ -328,3 +328,33 @@ TEST (LoomworkEffectWindowText, HeaderAndSubtitleSayWhatTheWindowActsOn)
     EXPECT_EQ (node.subtitle, "Everything wired into it");
 }
 } // namespace loomworkeffectactionstest
+
+namespace loomworkeffectactionstest
+{
+TEST (LoomworkEffectMenu, DroppingOneEffectCardOnAnotherSwapsThemOnlyInsideOneChain)
+{
+    EffectRack r;
+    r.effects.insertEffect (1, -1, "/plugins/Echo.vst3", false);
+    r.effects.insertEffect (1, -1, "/plugins/Delay.vst3", false);
+    r.effects.insertEffect (100, -1, "/plugins/Echo.vst3", false);
+
+    const struct
+    {
+        int target, a, b;
+        juce::StringArray layerChain;
+        int steps;
+    } cases[] = {
+        { 100, 0, 0, { "Echo", "Delay" }, 0 }, { 8, 0, 1, { "Echo", "Delay" }, 0 }, { 1, 0, 2, { "Echo", "Delay" }, 0 },
+        { 1, -1, 0, { "Echo", "Delay" }, 0 },  { 1, 1, 0, { "Delay", "Echo" }, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        r.p.getRacks().resetRackGraph();
+        r.actions.swapEffects (c.target, c.a, c.b);
+        r.p.getRacks().refreshRackGraph();
+        EXPECT_EQ (r.names (1), c.layerChain) << c.target << " " << c.a << " " << c.b;
+        EXPECT_EQ (r.undoSteps(), c.steps) << c.target << " " << c.a << " " << c.b;
+    }
+}
+} // namespace loomworkeffectactionstest
