@@ -358,3 +358,26 @@ TEST (LoomworkEffectMenu, DroppingOneEffectCardOnAnotherSwapsThemOnlyInsideOneCh
     }
 }
 } // namespace loomworkeffectactionstest
+
+namespace loomworkeffectactionstest
+{
+TEST (LoomworkEffectMenu, SwitchingBetweenPerNoteAndTheMixKeepsTheEffectsStateAndBypass)
+{
+    EffectRack r;
+    r.effects.insertEffect (1, -1, "/plugins/Echo.vst3", false);
+    auto* before = dynamic_cast<racktest::StandIn*> (r.slot (1, 0).instance.get());
+    ASSERT_NE (before, nullptr);
+    before->savedState = juce::MemoryBlock ("knobs", 5);
+    r.slot (1, 0).settings->bypass.store (true);
+
+    for (const bool perNote : { true, false })
+    {
+        r.effects.handleMenuResult (1, 0, 7);
+        ASSERT_EQ (r.names (1), juce::StringArray (perNote ? "Echo*" : "Echo"));
+        auto* after = dynamic_cast<racktest::StandIn*> (r.slot (1, 0).instance.get()); // a new instance
+        ASSERT_NE (after, nullptr);
+        EXPECT_EQ (after->savedState, juce::MemoryBlock ("knobs", 5));
+        EXPECT_TRUE (r.slot (1, 0).settings->bypass.load());
+    }
+}
+} // namespace loomworkeffectactionstest
