@@ -85,7 +85,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          layers, one "layer I NAME=VALUE..." a line (the short
                                                          attributes, sorted by name), each followed by its input
                                                          routes, one "route I SLOT NAME=VALUE..." a line (the same
-                                                         way), then its graph's cards, one "node ID TYPE" a line,
+                                                         way), and its effects, one "fx I PLUGIN-NAME" a line,
+                                                         then its graph's cards, one "node ID TYPE" a line,
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line
                                                          (nothing without the element)"""
 import struct
@@ -289,6 +290,9 @@ def main():
                 print("route", layer.get("i", "-"), route.get("s", "-"),
                       " ".join(name + "=" + value for name, value in sorted(route.attrib.items())
                                if name != "s" and len(value) < 100))
+            for fx in layer.findall("Fx"):
+                plugin = fx.find("PLUGIN")
+                print("fx", layer.get("i", "-"), plugin.get("name", "-") if plugin is not None else "-")
         for graph in rack.findall("Graph"):
             for node in graph.findall("Node"):
                 print("node", node.get("id", "-"), node.get("type", "-"))
