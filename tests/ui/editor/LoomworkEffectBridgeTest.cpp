@@ -270,3 +270,22 @@ TEST_F (LoomworkEffectBridge, AnEffectHasOneWindowClosedByItsButtonOrWithTheEffe
     EXPECT_TRUE (statuses.isEmpty());
 }
 } // namespace loomworkeffectbridgetest
+
+namespace loomworkeffectbridgetest
+{
+TEST_F (LoomworkEffectBridge, AnEffectCardOfTheGraphOpensItsOwnWindowOrSaysItHasNone)
+{
+    juce::String message;
+    const auto card = processor.getRacks().getRackCommands().addRackNode ("fx", "/plugins/Echo.vst3", message);
+    ASSERT_TRUE (card.isNotEmpty()) << message;
+
+    statuses.clear();
+    bridge().onOpenNodeWindow (card); // the test effect has no editor
+    EXPECT_EQ (statuses.joinIntoString ("|"), "This effect has no window");
+    EXPECT_EQ (bridge().getEffectWindows().getNumWindows(), 0);
+
+    statuses.clear();
+    bridge().onOpenNodeWindow ("G99");
+    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: card windows is not available yet");
+}
+} // namespace loomworkeffectbridgetest
