@@ -85,7 +85,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          layers, one "layer I NAME=VALUE..." a line (the short
                                                          attributes, sorted by name, and "plugin=FILE" of its
                                                          synth), each followed by its input routes, one "route I
-                                                         SLOT NAME=VALUE..." a line (the same way), its watch
+                                                         SLOT NAME=VALUE..." a line (the same way) and its effects,
+                                                         one "fx I PLUGIN-NAME" a line, its watch
                                                          cards, one "monitor ID FROM:PORT type=T" a line, then its
                                                          graph's cards, one "node ID TYPE" a line,
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line,
@@ -297,6 +298,9 @@ def main():
                 print("route", layer.get("i", "-"), route.get("s", "-"),
                       " ".join(name + "=" + value for name, value in sorted(route.attrib.items())
                                if name != "s" and len(value) < 100))
+            for fx in layer.findall("Fx"):
+                plugin = fx.find("PLUGIN")
+                print("fx", layer.get("i", "-"), plugin.get("name", "-") if plugin is not None else "-")
         for monitor in rack.findall("Monitor"):
             print("monitor", monitor.get("id", "-"), monitor.get("from", "-") + ":" + monitor.get("port", "-"),
                   "type=" + monitor.get("type", "0"))

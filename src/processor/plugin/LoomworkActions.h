@@ -4,6 +4,7 @@
 #include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/plugin/LoomworkClipboard.h"
 #include "processor/plugin/LoomworkRackFiles.h"
+#include "processor/plugin/LoomworkEffectActions.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -96,6 +97,8 @@ public:
     LoomworkModuleActions moduleActions;
     /** The rack's preset files, Init and leaving the rack. */
     LoomworkRackFiles& getRackFiles() noexcept { return rackFiles; }
+    /** The actions on single insert effects: the effect search, the effect menu and the effect windows' texts. */
+    LoomworkEffectActions& getEffectActions() noexcept { return effectActions; }
 
     //==============================================================================================
     // Layers in use, names and the layer menu
@@ -327,6 +330,7 @@ private:
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
     LoomworkClipboard clipboard { processor, *this };
+    LoomworkEffectActions effectActions { processor, *this };
 };
 
 } // namespace velmora::processor

@@ -8,6 +8,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkInputCurve.h"
+#include "ui/editor/loomwork/LoomworkEffectWindows.h"
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
@@ -29,6 +30,7 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
     installWindowHooks();
     installInputHooks();
     installModuleHooks();
+    installEffectHooks();
     keySource = &p;
     keySource->addKeyListener (this);
 }

@@ -16,6 +16,7 @@ namespace velmora::ui
 
 class LoomworkInputCurve;
 class ConfirmDialog;
+class LoomworkEffectWindows;
 class LoomworkPage;
 class VelmoraAudioProcessorEditor;
 
@@ -174,6 +175,18 @@ public:
     void onSetEachCopyOwnOutput (int layer, bool on) override { actions.setEachCopyOwnOutput (layer, on); }
     void onSetMixOverride (int layer, int copy, bool on) override { actions.setMixOverride (layer, copy, on); }
 
+    // Effects: the effect search, an effect's menu and its window (LoomworkPageBridgeEffects.cpp)
+    /** The effect search titled by where the pick goes (a layer 0..7 in use, a bus 100..116), which inserts it. */
+    void describeEffectSlot (int target, int slot, bool perNote);
+    /** The page's picker over the catalogue's effects; a pick hands its plug-in file on. */
+    void showEffectSearch (const juce::String& title, std::function<void (const juce::String& path)> onPick);
+    void showEffectMenu (int target, int index, juce::Rectangle<int> area);
+    /** Opens or raises an insert effect's window; "This effect has no window" when its plug-in has no editor. */
+    void openInsertEffectWindow (int target, int index);
+    /** The same for an effect card of the rack graph (its node path); false when the path names no effect. */
+    bool openNodeEffectWindow (const juce::String& nodePath);
+    LoomworkEffectWindows& getEffectWindows() noexcept { return *effectWindows; }
+
 private:
     LoomworkClipboard::PageView clipboardView (const juce::StringArray& cardIds) const;
     bool duplicateCardsOnPage (const juce::StringArray& cardIds, juce::Point<float> offset, bool placeBelow);
@@ -191,6 +204,7 @@ private:
     void installWindowHooks();
     void installInputHooks(); // LoomworkPageBridgeInputs.cpp
     void installModuleHooks(); ///< LoomworkPageBridgeModules.cpp
+    void installEffectHooks();
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
     void followLeadLearn();
@@ -210,6 +224,7 @@ private:
     juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
     LoomworkLeadLearner leadLearner; ///< listens to the plug-in of the layer 1..7 a learn runs on
     std::unique_ptr<LoomworkInputCurve> inputCurve; ///< the open curve editor of a layer input
+    std::unique_ptr<LoomworkEffectWindows> effectWindows;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

@@ -6,6 +6,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
+#include "processor/rack/page/RackCardIds.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
@@ -121,8 +122,12 @@ void LoomworkPageBridge::onSwapSynth (int layer)
 }
 
 void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableYet ("the copy menu"); }
-void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
-void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
+
+void LoomworkPageBridge::onOpenNodeWindow (const juce::String& nodeId)
+{
+    if (! openNodeEffectWindow (nodeId))
+        notAvailableYet ("card windows");
+}
 
 void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)
 {

@@ -1,6 +1,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "processor/plugin/LoomworkModuleActions.h"
+#include "processor/rack/page/RackCardIds.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -56,6 +57,10 @@ void LoomworkPageBridge::installModuleHooks()
 
 void LoomworkPageBridge::onModuleCardMenu (juce::Point<int> position, const juce::String& cardId)
 {
+    // An insert effect's card has the effect menu
+    if (const auto target = rack::parseOutputOrBusIndex (cardId); target >= 0)
+        return showEffectMenu (target, rack::parseCardPortIndex (cardId), { position.x, position.y, 1, 1 });
+
     auto& modules = actions.moduleActions;
     const auto menu = modules.buildModuleCardMenu (cardId);
 

@@ -123,31 +123,23 @@ void LoomworkPageBridge::onPendingDest (int, const LoomworkPageTypes::PendingDes
     notAvailableYet ("layer inputs");
 }
 
+// The effect search goes through the actions' hook, as the Add menu's and the wheel's do (the bridge sets it)
 void LoomworkPageBridge::onInsertLayerEffect (int layer, int position, juce::Rectangle<int>)
 {
-    if (! actions.hooks.describeEffectSlot)
-        return notAvailableYet ("inserting effects");
-
-    actions.hooks.describeEffectSlot (layer, position, false);
+    if (actions.hooks.describeEffectSlot)
+        actions.hooks.describeEffectSlot (layer, position, false);
 }
 
 void LoomworkPageBridge::onInsertPerNoteEffect (int layer)
 {
-    if (! actions.hooks.describeEffectSlot)
-        return notAvailableYet ("inserting effects");
-
-    actions.hooks.describeEffectSlot (layer, -1, true);
+    if (actions.hooks.describeEffectSlot)
+        actions.hooks.describeEffectSlot (layer, -1, true);
 }
 
 void LoomworkPageBridge::onInsertOutputEffect (int bus, int position)
 {
-    if (! juce::isPositiveAndNotGreaterThan (bus, 16))
-        return;
-
-    if (! actions.hooks.describeEffectSlot)
-        return notAvailableYet ("inserting effects");
-
-    actions.hooks.describeEffectSlot (100 + bus, position, false);
+    if (juce::isPositiveAndNotGreaterThan (bus, 16) && actions.hooks.describeEffectSlot)
+        actions.hooks.describeEffectSlot (100 + bus, position, false);
 }
 
 void LoomworkPageBridge::onSetWireLevel (const juce::String& node, int port, float level)

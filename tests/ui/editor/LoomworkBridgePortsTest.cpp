@@ -49,8 +49,8 @@ TEST_F (LoomworkBridgePorts, OptionsOfALayerReachTheRack)
 
 TEST_F (LoomworkBridgePorts, EffectInsertsAskTheEffectPickerWithTheirTarget)
 {
-    bridge().onInsertPerNoteEffect (1);
-    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: inserting effects is not available yet");
+    // The bridge's own effect search answers them (LoomworkEffectBridgeTest); here a stand-in records the asks.
+    ASSERT_TRUE (bridge().getActions().hooks.describeEffectSlot);
 
     juce::StringArray asked;
     bridge().getActions().hooks.describeEffectSlot = [&] (int target, int slot, bool perNote)

@@ -1,0 +1,145 @@
+// An effect picked for a rack layer's mix, with the outside test effect (a VST3 that delays by 64 samples): it loads
+// only from the catalogue, is heard on the layer and its latency reaches the host.
+
+#include "support/ProcessorTestSupport.h"
+#include "support/SynthHostTestSupport.h"
+
+#include "model/plugins/PluginListEntry.h"
+#include "processor/hosting/PluginCatalog.h"
+#include "processor/plugin/LoomworkActions.h"
+#include "processor/plugin/SoundSources.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using namespace velmora::processor;
+
+using namespace testsupport;
+
+namespace loomworkeffecthostingtest
+{
+constexpr int blockSize = 256;
+constexpr double sampleRate = 48000.0;
+
+juce::String descriptionXml (const juce::PluginDescription& d)
+{
+    return d.createXml()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+}
+
+/** The left channel of a few blocks from a note of layer 2's synth on, then the note ended and rung out. */
+std::vector<float> playNote (VelmoraAudioProcessor& p)
+{
+    const int channels = juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0);
+    std::vector<float> left;
+
+    for (int b = 0; b < 4; ++b)
+    {
+        block.clear();
+        p.processBlock (block, midi);
+        midi.clear();
+        left.insert (left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+    }
+
+    midi.addEvent (juce::MidiMessage::noteOff (2, 60), 0);
+
+    for (int b = 0; b < 40; ++b)
+    {
+        block.clear();
+        p.processBlock (block, midi);
+        midi.clear();
+    }
+
+    return left;
+}
+
+/** How closely b follows a shifted by offset samples (1: the same shape), over what both hold. */
+double likeness (const std::vector<float>& a, const std::vector<float>& b, int offset)
+{
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+
+    for (size_t i = 0; i + (size_t) offset < b.size() && i < a.size(); ++i)
+    {
+        ab += (double) a[i] * b[i + (size_t) offset];
+        aa += (double) a[i] * a[i];
+        bb += (double) b[i + (size_t) offset] * b[i + (size_t) offset];
+    }
+
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
+}
+
+TEST (LoomworkEffectHosting, AnEffectPickedForLayerTwosMixIsHeardAndItsLatencyReported)
+{
+    VelmoraAudioProcessor p;
+    const auto sineFile = testPlugin ("Velmora Test Sine");
+    const auto delayFile = testPlugin ("Velmora Test Delay 64");
+    const auto folder = sineFile.getParentDirectory();
+    p.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+    p.prepareToPlay (sampleRate, blockSize);
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only layer 2 sounds
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    p.getSoundSources().getSynthHost().getFormatManager().getFormat (0)->findAllTypesForFile (
+        found, sineFile.getFullPathName());
+    ASSERT_FALSE (found.isEmpty());
+    p.applyRackStateElement (
+        *juce::parseXML ("<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" "
+                         "gain=\"1.0\" out=\"0\"/><Layer i=\"1\" copies=\"1\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" "
+                         "out=\"0\" share=\"-1\">"
+                         + descriptionXml (*found.getFirst()) + "</Layer></Loomwork>"));
+    p.getRacks().resetRackGraph();
+    ASSERT_NE (p.getRacks().getLayerPlugin (1), nullptr);
+
+    LoomworkActions actions { p };
+    juce::StringArray statuses;
+    actions.hooks.showStatus = [&statuses] (const juce::String& text, int) { statuses.add (text); };
+    auto& effects = actions.getEffectActions();
+
+    const auto dry = playNote (p);
+    ASSERT_GT (*std::max_element (dry.begin(), dry.end()), 0.1f);
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    // Not yet in the catalogue: nothing loads.
+    const auto path = delayFile.getFullPathName();
+    effects.insertEffect (1, -1, path, false);
+    EXPECT_TRUE (p.getRacks().getInsertEffects (1).empty());
+    ASSERT_EQ (statuses.size(), 1);
+    EXPECT_TRUE (statuses[0].endsWith ("is not in the scanned plug-ins")) << statuses[0];
+
+    velmora::model::PluginListEntry listed;
+    listed.name = "Velmora Test Delay 64";
+    listed.path = delayFile;
+    listed.tier = velmora::model::PluginListEntry::notCompatible;
+    p.getSoundSources().getPluginCatalog().deliverEntries ({ listed });
+    ASSERT_TRUE (effects.listEffects().paths.contains (path));
+
+    effects.insertEffect (1, -1, path, false);
+    auto& chain = p.getRacks().getInsertEffects (1);
+    ASSERT_EQ (chain.size(), 1u);
+    ASSERT_TRUE (pumpUntil ([&chain] { return chain[0].instance != nullptr; }));
+    EXPECT_EQ (chain[0].description.name, "Velmora Test Delay 64");
+    EXPECT_TRUE (pumpUntil ([&p] { return p.getLatencySamples() == 64; }, 5000));
+    EXPECT_EQ (p.getLatencySamples(), 64);
+
+    // The layer now sounds through the effect, 64 samples later.
+    const auto wet = playNote (p);
+    EXPECT_GT (likeness (dry, wet, 64), 0.98);
+    EXPECT_LT (likeness (dry, wet, 0), 0.9);
+    EXPECT_EQ (statuses.size(), 1) << statuses.joinIntoString ("|");
+
+    // Removed from its menu, the layer is heard at once again and the host hears of no latency.
+    effects.handleMenuResult (1, 0, 9);
+    EXPECT_TRUE (chain.empty());
+    EXPECT_TRUE (pumpUntil ([&p] { return p.getLatencySamples() == 0; }, 5000));
+    EXPECT_GT (likeness (dry, playNote (p), 0), 0.99);
+
+    p.releaseResources();
+}
+} // namespace loomworkeffecthostingtest
