@@ -560,6 +560,8 @@ void LoomworkActions::runRackStep (double nowMs)
     if (learn.target >= 0)
         runLearnStep (nowMs);
 
+    layerCopies.syncCopiesToMaster (nowMs);
+
     // A new synth on a layer that the catalogue does not know as MPE-ready starts with a bend range of 2.
     for (int i = 0; i < numLayers; ++i)
     {

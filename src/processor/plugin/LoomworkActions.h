@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkCopies.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -177,7 +178,7 @@ public:
     void setLayerSend (int layer, float send);
     void setLayerEnabled (int layer, bool on);
     /** Sets how many copies of its synth a layer runs (1 to 14); a refusal shows its reason. */
-    void setLayerCopies (int layer, int copies);
+    void setLayerCopies (int layer, int count);
     void setLayerGain (int layer, float gain);
     void toggleLayerMute (int layer);
     std::map<juce::String, juce::Point<float>> getCardPositions() const;
@@ -306,6 +307,10 @@ private:
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
+
+public:
+    /** A layer's copies, their own settings and the master push. */
+    LoomworkCopies layerCopies { processor, hooks.showStatus, hooks.repaintPage };
 };
 
 } // namespace velmora::processor

@@ -26,6 +26,7 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
 {
     installActionHooks();
     installWindowHooks();
+    installLayerWindows();
     keySource = &p;
     keySource->addKeyListener (this);
 }

@@ -3,6 +3,7 @@
 #include "processor/plugin/LoomworkActions.h"
 #include "ui/editor/LoomworkLeadLearner.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
+#include "ui/editor/loomwork/LoomworkLayerWindows.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"
 #include "ui/rack/page/LoomworkPageHost.h"
@@ -43,6 +44,8 @@ public:
     MenuLauncher launchMenu;
 
     LoomworkActions& getActions() noexcept { return actions; }
+    /** The rack's master and copy windows. */
+    LoomworkLayerWindows& getLayerWindows() noexcept { return *layerWindows; }
 
     /** The editor's rack step, first in each timer tick and after a rack action: the page-switch label, a
         parameter learn, the layers' synth names, skipped plug-ins, and whether the rack page or the hosted
@@ -122,6 +125,7 @@ public:
     void onOpenCopyWindow (int layer, int copy) override;
     void onSwapSynth (int layer) override;
     void onCopyMenu (int layer, int copy, juce::Point<int>) override;
+    juce::StringArray getCopyTooltip (int layer, int copy) override;
     void onOpenEffectWindow (int target, int slot) override;
     void onOpenNodeWindow (const juce::String& nodeId) override;
     void onEditInputCurve (int layer, int route) override;
@@ -169,6 +173,7 @@ private:
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override { return handleRackUndoKey (key); }
     void installActionHooks();
     void installWindowHooks();
+    void installLayerWindows();
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
     void followLeadLearn();
@@ -187,6 +192,7 @@ private:
     bool rackWasDriving = false, rackPageSetAside = false, hostedViewHiddenByRack = false;
     juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
     LoomworkLeadLearner leadLearner; ///< listens to the plug-in of the layer 1..7 a learn runs on
+    std::unique_ptr<LoomworkLayerWindows> layerWindows; ///< goes first: closing keeps what copy windows changed
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

@@ -107,13 +107,10 @@ void LoomworkPageBridge::onExitRack() { notAvailableYet ("leaving Loomwork from 
 void LoomworkPageBridge::onOpenLayerWindow (int layer)
 {
     if (! ask (actions.hooks.openMasterWindow, layer))
-        notAvailableYet ("the window of layer " + juce::String (layer + 1));
+        layerWindows->openMasterWindow (layer);
 }
 
-void LoomworkPageBridge::onOpenCopyWindow (int, int copy)
-{
-    notAvailableYet ("the own window of copy " + juce::String (copy + 1));
-}
+void LoomworkPageBridge::onOpenCopyWindow (int layer, int copy) { layerWindows->openCopyWindow (layer, copy); }
 
 void LoomworkPageBridge::onSwapSynth (int layer)
 {
@@ -121,7 +118,6 @@ void LoomworkPageBridge::onSwapSynth (int layer)
         notAvailableYet ("swapping a layer's synth");
 }
 
-void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableYet ("the copy menu"); }
 void LoomworkPageBridge::onOpenEffectWindow (int, int) { notAvailableYet ("effect windows"); }
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String&) { notAvailableYet ("card windows"); }
 
@@ -179,12 +175,11 @@ void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
     actions.swapEffects (target, fromSlot, toSlot);
 }
 void LoomworkPageBridge::onSetCopies (int layer, int copies) { actions.setLayerCopies (layer, copies); }
-void LoomworkPageBridge::onConfirmCopies (int, int) { notAvailableYet ("changing the number of copies"); }
 
 void LoomworkPageBridge::onSetOneInstance (int layer, bool on)
 {
     if (! ask (actions.hooks.setOneInstance, layer, on))
-        notAvailableYet ("switching between one instance and copies");
+        actions.layerCopies.setOneInstance (layer, on);
 }
 
 } // namespace velmora::ui
