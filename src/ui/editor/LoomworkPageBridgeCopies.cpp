@@ -6,6 +6,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/WindowChrome.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -23,8 +24,16 @@ void LoomworkPageBridge::installLayerWindows()
     layerWindows =
         std::make_unique<LoomworkLayerWindows> (actions.layerCopies, editor.getSide().getRacks(), std::move (host));
 
-    if (! actions.hooks.closeLayerWindows)
-        actions.hooks.closeLayerWindows = [this] (int layer) { layerWindows->closeLayerWindows (layer); };
+    auto& h = actions.hooks;
+
+    if (! h.closeLayerWindows)
+        h.closeLayerWindows = [this] (int layer) { layerWindows->closeLayerWindows (layer); };
+
+    if (! h.openMasterWindow)
+        h.openMasterWindow = [this] (int layer) { layerWindows->openMasterWindow (layer); };
+
+    if (! h.setOneInstance)
+        h.setOneInstance = [this] (int layer, bool on) { actions.layerCopies.setOneInstance (layer, on); };
 }
 
 void LoomworkPageBridge::onCopyMenu (int layer, int copy, juce::Point<int> position)

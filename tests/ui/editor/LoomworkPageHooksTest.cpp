@@ -119,12 +119,8 @@ TEST_F (LoomworkPageHooks, WindowsOfOtherPartsAskTheirHookOrSayTheyAreNotThereYe
         std::function<void()> call;
         const char* status;
     } cases[] = {
-        { [&] { bridge().onOpenCopyWindow (1, 1); }, "Loomwork: the own window of copy 2 is not available yet" },
         { [&] { bridge().onPresetsMenu ({}); }, "Loomwork: rack presets is not available yet" },
-        { [&] { bridge().onConfirmCopies (1, 12); }, "Loomwork: changing the number of copies is not available yet" },
         { [&] { bridge().onOpenEffectWindow (0, 0); }, "Loomwork: effect windows is not available yet" },
-        { [&] { bridge().onSetOneInstance (0, true); },
-          "Loomwork: switching between one instance and copies is not available yet" },
     };
 
     for (const auto& c : cases)
