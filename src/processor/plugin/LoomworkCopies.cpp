@@ -323,6 +323,7 @@ void LoomworkCopies::syncCopiesToMaster (double nowMs)
         if (getCopyCount (layer) == 0)
         {
             masterStates[i].reset();
+            masterSeen[i] = false;
             continue;
         }
 
@@ -348,8 +349,9 @@ void LoomworkCopies::syncCopiesToMaster (double nowMs)
         if (! pluginguard::getState (*master, state))
             continue;
 
-        if (masterStates[i].isEmpty())
+        if (! masterSeen[i])
         {
+            masterSeen[i] = true;
             masterStates[i] = std::move (state);
             masterWindowWasOpen[i] = open;
             continue;

@@ -125,7 +125,7 @@ private:
 
     std::map<std::pair<int, int>, juce::MemoryBlock> watchedCopies; ///< open copy windows: the state last seen
     std::array<juce::MemoryBlock, numLayers> masterStates;
-    std::array<bool, numLayers> pendingMasterPush {}, masterWindowWasOpen {};
+    std::array<bool, numLayers> masterSeen {}, pendingMasterPush {}, masterWindowWasOpen {};
     std::array<double, numLayers> lastCopyCheckMs {};
     juce::MemoryBlock scratch; ///< a following copy's state, read when a push is due
     int pushCount = 0;
