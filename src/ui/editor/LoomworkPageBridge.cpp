@@ -119,7 +119,10 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
     snapshot.scaleText = loomworkKeyLabel (side.getSettings());
 
     for (auto& layer : snapshot.layers)
+    {
         layer.mpeReady = actions.hooks.isMpeReadySynth == nullptr || actions.hooks.isMpeReadySynth (layer.synthName);
+        layer.openWindowCopyBits = (int) actions.layerCopies.getCopyWindowMask (layer.index);
+    }
 
     return snapshot;
 }

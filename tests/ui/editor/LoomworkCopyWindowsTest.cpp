@@ -42,6 +42,16 @@ struct CopyWindows : editortest::RackEditorFixture
     LoomworkLayerWindows& windows() { return bridge().getLayerWindows(); }
     velmora::processor::LoomworkCopies& copies() { return bridge().getActions().layerCopies; }
 
+    LoomworkPageTypes::Snapshot::Layer layerInSnapshot()
+    {
+        for (const auto& l : bridge().getSnapshot().layers)
+            if (l.index == layer)
+                return l;
+
+        ADD_FAILURE() << "no layer " << layer;
+        return {};
+    }
+
     static void runLoop() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 
     static int desktopWindowsTitled (const juce::String& title)
@@ -73,6 +83,7 @@ TEST_F (CopyWindows, ACopyWindowOpensOnceAndItsCloseKeepsWhatChanged)
                "What you change here stays on this copy; the master's knob moves still reach it");
     EXPECT_NE (window->getFrame().getContent(), nullptr);
     EXPECT_EQ (copies().getCopyWindowMask (layer), 2u);
+    EXPECT_EQ (layerInSnapshot().openWindowCopyBits, 2);
 
     // What the user changed in the window is the copy's own once the close button is pressed
     const juce::MemoryBlock own ("own", 3);
@@ -83,6 +94,8 @@ TEST_F (CopyWindows, ACopyWindowOpensOnceAndItsCloseKeepsWhatChanged)
     EXPECT_EQ (windows().getCopyWindow (layer, 1), nullptr);
     EXPECT_EQ (desktopWindowsTitled (title), 0);
     EXPECT_TRUE (copies().hasOwnSettings (layer, 1));
+    EXPECT_EQ (layerInSnapshot().openWindowCopyBits, 0);
+    EXPECT_EQ (layerInSnapshot().ownSettingsCopyBits, 2);
 
     // Its menu matches the master again
     int picked = -1;
