@@ -479,6 +479,10 @@ void LoomworkActions::startLayerParamLearn (int layer, int target, int source, d
 {
     learn = { target, layer, source, nowMs };
     learnedParamIndex.store (-1);
+
+    // The user moves the knob in the synth's window: layer 0's floats, the others' master window opens
+    if (layer >= 0 && layer < numLayers && hooks.openMasterWindow)
+        hooks.openMasterWindow (layer);
 }
 
 void LoomworkActions::cancelLearn (int layer)

@@ -133,6 +133,13 @@ TEST_F (CopyWindows, TheMasterWindowOpensOnceAndEveryWindowClosesWithTheEditor)
     EXPECT_FALSE (processor.getRacks().keepAlive[(size_t) layer].load());
 }
 
+TEST_F (CopyWindows, ALearnOnALayerOpensItsMasterWindow)
+{
+    bridge().getActions().startLayerParamLearn (layer, 99, -1, juce::Time::getMillisecondCounterHiRes());
+    EXPECT_NE (windows().getMasterWindow (layer), nullptr);
+    bridge().getActions().cancelLearn (layer);
+}
+
 TEST_F (CopyWindows, NewCopiesCloseTheOldCopiesWindows)
 {
     bridge().onOpenCopyWindow (layer, 2);
