@@ -65,6 +65,10 @@ void LoomworkPageBridge::onConfirmCopies (int layer, int copies)
                                                  bridge->onSetCopies (layer, copies);
                                          }
                                      });
+
+    // Return answers yes, Escape no
+    if (auto* shown = editor.getInWindowAlert(); shown != nullptr && shown->isShowing())
+        shown->grabKeyboardFocus();
 }
 
 } // namespace velmora::ui
