@@ -63,6 +63,19 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << card.copies;
         }
 
+        // Each copy cell, with whether its window is open and whether it keeps settings of its own
+        for (size_t i = 0; i < card.cells.size(); ++i)
+        {
+            const auto cell = LoomworkCanvas::cellBounds (card, (int) i);
+            const juce::Rectangle<float> cellOnScreen (canvas.toScreen (cell.getTopLeft()),
+                                                       canvas.toScreen (cell.getBottomRight()));
+            const bool open = i < 32 && ((card.cellRingBits >> i) & 1u) != 0;
+            const bool own = i < 32 && ((card.cellMarkBits >> i) & 1u) != 0;
+            report << "\nrack_cell " << card.id << " " << (int) i << " "
+                   << rackReportArea (window, canvas, cellOnScreen) << " window=" << (open ? 1 : 0)
+                   << " own=" << (own ? 1 : 0);
+        }
+
         for (const bool isOutput : { false, true })
         {
             const auto& ports = isOutput ? card.outputs : card.inputs;
