@@ -98,6 +98,15 @@ bool LoomworkCopies::hasOwnSettings (int layer, int copy) const
     return states.find (copy) != states.end();
 }
 
+juce::MemoryBlock LoomworkCopies::storedOwnSettings (int layer, int copy) const
+{
+    auto& racks = processor.getRacks();
+    const juce::ScopedLock sl (racks.getRackLock());
+    const auto& states = racks.getRackDocument().layers[(size_t) layer].copyStates;
+    const auto found = states.find (copy);
+    return found != states.end() ? found->second : juce::MemoryBlock();
+}
+
 void LoomworkCopies::storeOwnSettings (int layer, int copy, const juce::MemoryBlock& state)
 {
     auto& racks = processor.getRacks();
@@ -147,8 +156,8 @@ void LoomworkCopies::captureCopyOwnSettings (int layer, int copy)
     if (! pluginguard::getState (*instance, state))
         return;
 
-    // Untouched: the copy still follows the master
-    if (! hasOwnSettings (layer, copy) && state == entry->second)
+    // Untouched: the copy still follows the master (or keeps the own settings stored last)
+    if (state == entry->second && (! hasOwnSettings (layer, copy) || entry->second == storedOwnSettings (layer, copy)))
         return;
 
     storeOwnSettings (layer, copy, state);
@@ -312,6 +321,15 @@ juce::StringArray LoomworkCopies::getCopyTooltip (int layer, int copy) const
 void LoomworkCopies::syncCopiesToMaster (double nowMs)
 {
     auto& racks = processor.getRacks();
+
+    // What open copy windows changed is kept now and then, so that a save while they are open holds it
+    if (nowMs - lastCaptureMs >= captureEveryMs)
+    {
+        lastCaptureMs = nowMs;
+
+        for (const auto& [key, seen] : watchedCopies)
+            captureCopyOwnSettings (key.first, key.second);
+    }
 
     for (int layer = 0; layer < numLayers; ++layer)
     {

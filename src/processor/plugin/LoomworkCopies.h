@@ -29,6 +29,8 @@ public:
     static constexpr int numLayers = 8;
     /** A master state that changed is pushed only once the layer's knobs have rested this long. */
     static constexpr double masterRestMs = 700.0;
+    /** How often the step keeps what open copy windows changed. */
+    static constexpr double captureEveryMs = 1000.0;
 
     LoomworkCopies (VelmoraAudioProcessor& processorToUse,
                     const std::function<void (const juce::String& text, int milliseconds)>& showStatus,
@@ -87,9 +89,10 @@ public:
     //==============================================================================================
     // The master push
 
-    /** One timer step: for each layer with copies, reads the master's state once; a change (after the layer's
-        knobs rested, and not while the master window is open: then when it closes) is set on every copy that
-        follows the master, unless the first of them already has it. */
+    /** One timer step: keeps what open copy windows changed (once a second); then, for each layer with copies,
+        reads the master's state once; a change (after the layer's knobs rested, and not while the master window
+        is open: then when it closes) is set on every copy that follows the master, unless the first of them
+        already has it. */
     void syncCopiesToMaster (double nowMs);
     int getPushCount() const noexcept { return pushCount; }
     double getLastPushMs() const noexcept { return lastPushMs; }
@@ -114,6 +117,7 @@ public:
 
 private:
     void status (const juce::String& text, int ms) const;
+    juce::MemoryBlock storedOwnSettings (int layer, int copy) const;
     void storeOwnSettings (int layer, int copy, const juce::MemoryBlock& state);
     void eraseOwnSettings (int layer, int copy);
     void pushMasterState (int layer, const juce::MemoryBlock& state);
@@ -129,7 +133,7 @@ private:
     std::array<double, numLayers> lastCopyCheckMs {};
     juce::MemoryBlock scratch; ///< a following copy's state, read when a push is due
     int pushCount = 0;
-    double lastPushMs = 0.0;
+    double lastPushMs = 0.0, lastCaptureMs = 0.0;
 };
 
 } // namespace velmora::processor

@@ -332,4 +332,21 @@ TEST (LoomworkMasterPush, APushIntoAnOpenCopyWindowIsNoChangeOfTheCopysOwn)
     EXPECT_FALSE (r.copies.hasOwnSettings (layer, 0));
 }
 
+TEST (LoomworkMasterPush, WhatAnOpenCopyWindowChangedIsKeptWhileItStaysOpen)
+{
+    CopiesRack r;
+    const auto layer = r.addLayer (2);
+    double now = 100000.0;
+    r.copies.syncCopiesToMaster (now);
+
+    ASSERT_TRUE (r.copies.copyWindowOpened (layer, 1));
+    CopiesRack::setState (r.copies.getCopyInstance (layer, 1), "mine");
+    r.copies.syncCopiesToMaster (now += 33.0);
+    EXPECT_FALSE (r.copies.hasOwnSettings (layer, 1)); // not yet: once a second
+
+    r.copies.syncCopiesToMaster (now += LoomworkCopies::captureEveryMs);
+    EXPECT_TRUE (r.copies.hasOwnSettings (layer, 1));
+    EXPECT_EQ (r.copies.getCopyWindowMask (layer), 2u);
+}
+
 } // namespace loomworkcopiestest
