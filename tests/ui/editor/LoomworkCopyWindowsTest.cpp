@@ -149,6 +149,29 @@ TEST_F (CopyWindows, NewCopiesCloseTheOldCopiesWindows)
     EXPECT_EQ (copies().getCopyCount (layer), 2);
 }
 
+TEST_F (CopyWindows, ASwapOrAnEmptiedRackClosesTheWindowsOfTheInstancesThatGo)
+{
+    factory.typesByFile["/plugins/Other.vst3"] = { racktest::describe ("Other", "/plugins/Other.vst3") };
+    factory.known.add ("/plugins/Other.vst3");
+    factory.withEditors.add ("Other");
+    bridge().onOpenLayerWindow (layer);
+    bridge().onOpenCopyWindow (layer, 1);
+    ASSERT_NE (windows().getMasterWindow (layer), nullptr);
+
+    juce::String message;
+    ASSERT_TRUE (processor.getRacks().loadLayerPlugin (layer, "/plugins/Other.vst3", message)) << message;
+    EXPECT_EQ (windows().getMasterWindow (layer), nullptr);
+    EXPECT_EQ (windows().getCopyWindowCount(), 0);
+    EXPECT_FALSE (copies().hasOwnSettings (layer, 1));
+
+    bridge().onOpenLayerWindow (layer);
+    bridge().onOpenCopyWindow (layer, 0);
+    ASSERT_NE (windows().getMasterWindow (layer), nullptr);
+    processor.getRacks().clearRack();
+    EXPECT_EQ (windows().getMasterWindow (layer), nullptr);
+    EXPECT_EQ (windows().getCopyWindowCount(), 0);
+}
+
 TEST_F (CopyWindows, ManyCopiesAreAskedAboutAndCancelKeepsTheCount)
 {
     const struct

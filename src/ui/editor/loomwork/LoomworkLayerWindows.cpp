@@ -43,14 +43,37 @@ LoomworkLayerWindows::LoomworkLayerWindows (processor::LoomworkCopies& copiesToU
         const bool sameSynth =
             old != nullptr && ! fresh.empty() && fresh[0] != nullptr && old->getName() == fresh[0]->getName();
         closeCopyWindows (layer, sameSynth);
+        closeWindowsOfLeavingInstances (layer, false);
     };
     racks.rackIO.onLayerRemoved = [this] (int layer) { closeLayerWindows (layer); };
+
+    // Copies about to be replaced or released take their windows with them, and so does a master that goes
+    for (int layer = 0; layer < (int) masterWindows.size(); ++layer)
+        racks.getRackLayer (layer).onCopiesChanged = [this, layer] (double running)
+        { closeWindowsOfLeavingInstances (layer, running <= 0.0); };
+}
+
+void LoomworkLayerWindows::closeWindowsOfLeavingInstances (int layer, bool released)
+{
+    closeCopyWindows (layer, false);
+
+    if (auto* master = getMasterWindow (layer))
+    {
+        const auto* shown = dynamic_cast<juce::AudioProcessorEditor*> (master->getFrame().getContent());
+
+        if (released || shown == nullptr || &shown->processor != copies.getMasterInstance (layer))
+            closeMasterWindow (layer);
+    }
 }
 
 LoomworkLayerWindows::~LoomworkLayerWindows()
 {
     racks.rackIO.onCopiesRebuilt = nullptr;
     racks.rackIO.onLayerRemoved = nullptr;
+
+    for (int layer = 0; layer < (int) masterWindows.size(); ++layer)
+        racks.getRackLayer (layer).onCopiesChanged = nullptr;
+
     copies.windows = {};
     closeCopyWindows (-1, true);
 

@@ -61,6 +61,9 @@ public:
 
 private:
     void closeMasterWindow (int layer);
+    /** Before a layer's copies are replaced or released: their windows close, and the master window when its
+        instance is no longer the layer's master (or the layer is emptied). */
+    void closeWindowsOfLeavingInstances (int layer, bool released);
     void showNear (LoomworkLayerWindow& window) const;
     void noEditor() const;
 
