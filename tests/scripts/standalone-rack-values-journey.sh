@@ -4,10 +4,10 @@
 # (standalone-rack-synth-session.sh); the catalogue does not know it, so it plays as copies, one to start with (a
 # synth the catalogue knows, such as "Vital", plays as one instance). The window report gives the copies box of
 # each card with the copies it shows (rack_copies). The box's plus makes two copies. A click on the box's number
-# opens its number editor: "3" and Return run three copies; "12" and Return change nothing (so many copies ask for
-# a confirmation, which answers "... is not available yet" in the report's status_message); a letter and Return
-# change nothing. The box's minus takes one copy away and Ctrl+Z on the rack page gives it back. The state saved on
-# quit keeps layer 1 with three copies. The Standalone's log is printed when a step fails.
+# opens its number editor: "3" and Return run three copies; "12" and Return ask "Use 12 copies?" first, and Return
+# on the question runs twelve; "14", Return and Escape on the question keep twelve; a letter and Return change
+# nothing. The box's minus takes one copy away and Ctrl+Z on the rack page gives it back. The state saved on quit
+# keeps layer 1 with twelve copies. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-values-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -72,39 +72,44 @@ type_copies 3
 copies_become 3 || fail "typing 3 into the copies box left it at \"${copies:-}\": $(grep "^rack_copies\|^status_message" <<<"$shown")"
 echo "typing 3 gave three copies"
 
-# "12", Return: a confirmation that is not there yet, and the copies stay
-past_last_report
+# "12", Return: so many copies are asked about first; Return on the question runs them
 type_copies 12
-shown=$(window_report)
-status=$(sed -n "s/^status_message //p" <<<"$shown")
-grep -q "not available yet" <<<"$status" || fail "typing 12 answers no \"... not available yet\" but \"$status\""
-copies_become 3 || fail "typing 12 changed the copies to \"${copies:-}\""
-echo "typing 12 answers \"$status\" and keeps three copies"
+xdotool key Return
+sleep 0.5
+copies_become 12 || fail "typing 12 and confirming left the copies at \"${copies:-}\""
+echo "typing 12 asks first and gives twelve copies"
+
+# "14", Return, then Escape on the question: the copies stay
+type_copies 14
+xdotool key Escape
+sleep 0.5
+copies_become 12 || fail "typing 14 and cancelling changed the copies to \"${copies:-}\""
+echo "cancelling the question for 14 keeps twelve copies"
 
 # A letter, Return: nothing changes
 type_copies x
-copies_become 3 || fail "typing a letter changed the copies to \"${copies:-}\""
-echo "typing a letter keeps three copies"
+copies_become 12 || fail "typing a letter changed the copies to \"${copies:-}\""
+echo "typing a letter keeps twelve copies"
 
 # The minus: two copies; Ctrl+Z with the pointer on the rack page: three again
 xdotool mousemove --window "$w" $((bx + bw * 13 / 112)) $((by + bh / 2)) sleep 0.3 click 1
 sleep 0.5
 park
-copies_become 2 || fail "the minus of the copies box left it at \"${copies:-}\""
-echo "the minus gave two copies"
+copies_become 11 || fail "the minus of the copies box left it at \"${copies:-}\""
+echo "the minus gave eleven copies"
 past_last_report
 xdotool mousemove --window "$w" $((bx + bw / 2)) $((by - 30)) sleep 0.3 key ctrl+z
 sleep 0.5
 park
 shown=$(window_report)
 status=$(sed -n "s/^status_message //p" <<<"$shown")
-copies_become 3 || fail "Ctrl+Z after the minus left the copies at \"${copies:-}\" (status \"$status\")"
-echo "Ctrl+Z gave three copies again"
+copies_become 12 || fail "Ctrl+Z after the minus left the copies at \"${copies:-}\" (status \"$status\")"
+echo "Ctrl+Z gave twelve copies again"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 layer=$(grep "^layer 0 " <<<"$rack")
-[[ " $layer " == *" copies=3 "* ]] || fail "the state saved on quit holds layer 1 without three copies: $rack"
-echo "the saved rack holds layer 1 with three copies: $layer"
+[[ " $layer " == *" copies=12 "* ]] || fail "the state saved on quit holds layer 1 without twelve copies: $rack"
+echo "the saved rack holds layer 1 with twelve copies: $layer"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$plugins"

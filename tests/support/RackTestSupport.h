@@ -49,6 +49,11 @@ public:
     }
 
     const juce::String getName() const override { return "NoteRecorder"; }
+    bool hasEditor() const override { return withEditor; }
+    juce::AudioProcessorEditor* createEditor() override
+    {
+        return withEditor ? new juce::GenericAudioProcessorEditor (*this) : nullptr;
+    }
     void prepareToPlay (double, int) override {}
     double getTailLengthSeconds() const override { return 0.0; }
 
@@ -97,6 +102,7 @@ public:
     std::atomic<int> noteOns { 0 }, noteOffs { 0 }, lastNote { -1 }, lastChannel { 0 }, blocks { 0 },
         lastController { -1 }, busyMicroseconds { 0 };
     juce::AudioParameterFloat* level = nullptr;
+    bool withEditor = false; ///< a generic editor of its parameters
     int held = -1;
 };
 
@@ -166,6 +172,7 @@ public:
     std::map<juce::String, juce::Array<juce::PluginDescription>> typesByFile;
     std::map<juce::String, juce::StringArray> extraParameters; ///< per plug-in name: its recorders' parameters
     juce::StringArray effectParameters; ///< every test effect's parameters
+    juce::StringArray withEditors; ///< the plug-in names whose recorders have an editor
 
     bool isKnownPlugin (const juce::PluginDescription& d) override { return known.contains (d.fileOrIdentifier); }
     bool pluginCrashedLastLoad (const juce::PluginDescription& d) override { return crashed.contains (d.name); }
@@ -200,7 +207,10 @@ public:
         }
 
         const auto extra = extraParameters.find (d.name);
-        return std::make_unique<NoteRecorder> (extra != extraParameters.end() ? extra->second : juce::StringArray());
+        auto recorder =
+            std::make_unique<NoteRecorder> (extra != extraParameters.end() ? extra->second : juce::StringArray());
+        recorder->withEditor = withEditors.contains (d.name);
+        return recorder;
     }
 
     juce::String getLastCreationError() const override { return lastError; }

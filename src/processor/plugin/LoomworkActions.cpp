@@ -481,6 +481,10 @@ void LoomworkActions::startLayerParamLearn (int layer, int target, int source, d
 {
     learn = { target, layer, source, nowMs };
     learnedParamIndex.store (-1);
+
+    // The user moves the knob in the synth's window: layer 0's floats, the others' master window opens
+    if (layer >= 0 && layer < numLayers && hooks.openMasterWindow)
+        hooks.openMasterWindow (layer);
 }
 
 void LoomworkActions::cancelLearn (int layer)
@@ -561,6 +565,8 @@ void LoomworkActions::runRackStep (double nowMs)
 {
     if (learn.target >= 0)
         runLearnStep (nowMs);
+
+    layerCopies.syncCopiesToMaster (nowMs);
 
     // A new synth on a layer that the catalogue does not know as MPE-ready starts with a bend range of 2.
     for (int i = 0; i < numLayers; ++i)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "processor/plugin/LoomworkClipboard.h"
+#include "processor/plugin/LoomworkCopies.h"
+#include "processor/plugin/LoomworkEffectActions.h"
 #include "processor/plugin/LoomworkInputs.h"
 #include "processor/plugin/LoomworkModuleActions.h"
-#include "processor/plugin/LoomworkClipboard.h"
 #include "processor/plugin/LoomworkRackFiles.h"
-#include "processor/plugin/LoomworkEffectActions.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -189,7 +190,7 @@ public:
     void setLayerSend (int layer, float send);
     void setLayerEnabled (int layer, bool on);
     /** Sets how many copies of its synth a layer runs (1 to 14); a refusal shows its reason. */
-    void setLayerCopies (int layer, int copies);
+    void setLayerCopies (int layer, int count);
     void setLayerGain (int layer, float gain);
     void toggleLayerMute (int layer);
     std::map<juce::String, juce::Point<float>> getCardPositions() const;
@@ -331,6 +332,10 @@ private:
     std::array<juce::String, numLayers> layerSynthNames;
     LoomworkClipboard clipboard { processor, *this };
     LoomworkEffectActions effectActions { processor, *this };
+
+public:
+    /** A layer's copies, their own settings and the master push. */
+    LoomworkCopies layerCopies { processor, hooks.showStatus, hooks.repaintPage };
 };
 
 } // namespace velmora::processor

@@ -173,23 +173,7 @@ void LoomworkActions::setLayerEnabled (int layer, bool on)
     processor.getRacks().getRackLayer (layer).settings.mute.exchange (! on);
 }
 
-void LoomworkActions::setLayerCopies (int layer, int copies)
-{
-    if (! validLayer (layer))
-        return;
-
-    juce::String message;
-    bool done = false;
-    {
-        const Gesture gesture (processor);
-        done = processor.getRacks().setLayerCopies (layer, juce::jlimit (1, 14, copies), message);
-    }
-
-    if (! done && message.isNotEmpty())
-        status ("Loomwork: " + message, 3000);
-
-    repaint();
-}
+void LoomworkActions::setLayerCopies (int layer, int count) { layerCopies.setCopies (layer, count); }
 
 void LoomworkActions::setLayerGain (int layer, float gain)
 {

@@ -79,6 +79,18 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         // A watch or log card: its kind (1 held notes, 2 traces, 3 traces with a meter, 4 MIDI log, 5 curve)
         if (card.monitor.kind != 0)
             report << "\nrack_monitor " << card.id << " " << card.monitor.kind << " " << card.monitor.lines.size();
+        // Each copy cell, with whether its window is open and whether it keeps settings of its own
+        for (size_t i = 0; i < card.cells.size(); ++i)
+        {
+            const auto cell = LoomworkCanvas::cellBounds (card, (int) i);
+            const juce::Rectangle<float> cellOnScreen (canvas.toScreen (cell.getTopLeft()),
+                                                       canvas.toScreen (cell.getBottomRight()));
+            const bool open = i < 32 && ((card.cellRingBits >> i) & 1u) != 0;
+            const bool own = i < 32 && ((card.cellMarkBits >> i) & 1u) != 0;
+            report << "\nrack_cell " << card.id << " " << (int) i << " "
+                   << rackReportArea (window, canvas, cellOnScreen) << " window=" << (open ? 1 : 0)
+                   << " own=" << (own ? 1 : 0);
+        }
 
         for (const bool isOutput : { false, true })
         {

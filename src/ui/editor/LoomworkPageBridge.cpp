@@ -7,8 +7,8 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/loomwork/LoomworkInputCurve.h"
 #include "ui/editor/loomwork/LoomworkEffectWindows.h"
+#include "ui/editor/loomwork/LoomworkInputCurve.h"
 #include "ui/editor/loomwork/LoomworkLiveData.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/editor/loomwork/LoomworkSnapshotBuilder.h"
@@ -31,6 +31,7 @@ LoomworkPageBridge::LoomworkPageBridge (VelmoraAudioProcessorEditor& e, Loomwork
     installInputHooks();
     installModuleHooks();
     installEffectHooks();
+    installLayerWindows();
     keySource = &p;
     keySource->addKeyListener (this);
 }
@@ -126,7 +127,10 @@ LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
     snapshot.scaleText = loomworkKeyLabel (side.getSettings());
 
     for (auto& layer : snapshot.layers)
+    {
         layer.mpeReady = actions.hooks.isMpeReadySynth == nullptr || actions.hooks.isMpeReadySynth (layer.synthName);
+        layer.openWindowCopyBits = (int) actions.layerCopies.getCopyWindowMask (layer.index);
+    }
 
     return snapshot;
 }

@@ -3,6 +3,7 @@
 #include "processor/plugin/LoomworkActions.h"
 #include "ui/editor/LoomworkLeadLearner.h"
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
+#include "ui/editor/loomwork/LoomworkLayerWindows.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"
 #include "ui/rack/page/LoomworkPageHost.h"
@@ -51,6 +52,8 @@ public:
     MenuLauncher launchMenu;
 
     LoomworkActions& getActions() noexcept { return actions; }
+    /** The rack's master and copy windows. */
+    LoomworkLayerWindows& getLayerWindows() noexcept { return *layerWindows; }
 
     /** The editor's rack step, first in each timer tick and after a rack action: the page-switch label, a
         parameter learn, the layers' synth names, skipped plug-ins, and whether the rack page or the hosted
@@ -134,6 +137,7 @@ public:
     void onOpenCopyWindow (int layer, int copy) override;
     void onSwapSynth (int layer) override;
     void onCopyMenu (int layer, int copy, juce::Point<int>) override;
+    juce::StringArray getCopyTooltip (int layer, int copy) override;
     void onOpenEffectWindow (int target, int slot) override;
     void onOpenNodeWindow (const juce::String& nodeId) override;
     void onEditInputCurve (int layer, int route) override;
@@ -205,6 +209,7 @@ private:
     void installInputHooks(); // LoomworkPageBridgeInputs.cpp
     void installModuleHooks(); ///< LoomworkPageBridgeModules.cpp
     void installEffectHooks();
+    void installLayerWindows();
     void showPageOrSynthView();
     void clearSetAsideOnNewSynth();
     void followLeadLearn();
@@ -225,6 +230,7 @@ private:
     LoomworkLeadLearner leadLearner; ///< listens to the plug-in of the layer 1..7 a learn runs on
     std::unique_ptr<LoomworkInputCurve> inputCurve; ///< the open curve editor of a layer input
     std::unique_ptr<LoomworkEffectWindows> effectWindows;
+    std::unique_ptr<LoomworkLayerWindows> layerWindows; ///< goes first: closing keeps what copy windows changed
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

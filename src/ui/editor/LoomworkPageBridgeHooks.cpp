@@ -107,21 +107,16 @@ void LoomworkPageBridge::onChooseSynth()
 void LoomworkPageBridge::onOpenLayerWindow (int layer)
 {
     if (! ask (actions.hooks.openMasterWindow, layer))
-        notAvailableYet ("the window of layer " + juce::String (layer + 1));
+        layerWindows->openMasterWindow (layer);
 }
 
-void LoomworkPageBridge::onOpenCopyWindow (int, int copy)
-{
-    notAvailableYet ("the own window of copy " + juce::String (copy + 1));
-}
+void LoomworkPageBridge::onOpenCopyWindow (int layer, int copy) { layerWindows->openCopyWindow (layer, copy); }
 
 void LoomworkPageBridge::onSwapSynth (int layer)
 {
     if (! ask (actions.hooks.showSwapSynthBrowser, layer))
         notAvailableYet ("swapping a layer's synth");
 }
-
-void LoomworkPageBridge::onCopyMenu (int, int, juce::Point<int>) { notAvailableYet ("the copy menu"); }
 
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String& nodeId)
 {
@@ -148,12 +143,11 @@ void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
     actions.swapEffects (target, fromSlot, toSlot);
 }
 void LoomworkPageBridge::onSetCopies (int layer, int copies) { actions.setLayerCopies (layer, copies); }
-void LoomworkPageBridge::onConfirmCopies (int, int) { notAvailableYet ("changing the number of copies"); }
 
 void LoomworkPageBridge::onSetOneInstance (int layer, bool on)
 {
     if (! ask (actions.hooks.setOneInstance, layer, on))
-        notAvailableYet ("switching between one instance and copies");
+        actions.layerCopies.setOneInstance (layer, on);
 }
 
 } // namespace velmora::ui

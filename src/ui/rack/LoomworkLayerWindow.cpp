@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/platform/PluginGuard.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/ThemeOverlayColour.h"
@@ -28,6 +29,9 @@ LoomworkLayerFrame::~LoomworkLayerFrame()
 {
     if (content != nullptr)
         content->removeComponentListener (this);
+
+    // A plug-in's editor is deleted behind its instance's guard
+    processor::pluginguard::deleteEditor (ownedContent.release());
 }
 
 int LoomworkLayerFrame::headerHeight() { return scaledLayerLength (32.0f); }
@@ -40,6 +44,7 @@ void LoomworkLayerFrame::setContent (std::unique_ptr<juce::Component> editorComp
         removeChildComponent (content);
     }
 
+    processor::pluginguard::deleteEditor (ownedContent.release());
     ownedContent = std::move (editorComponent);
     content = ownedContent.get();
     fillContent = fill;
@@ -169,6 +174,20 @@ void LoomworkLayerWindow::activeWindowStatusChanged()
 {
     juce::DocumentWindow::activeWindowStatusChanged();
     frame.repaint();
+}
+
+void setUpLayerWindow (LoomworkLayerWindow& window, std::unique_ptr<juce::Component> editorComponent,
+                       const juce::String& header, const juce::String& subtitle)
+{
+    auto& frame = window.getFrame();
+    frame.headerText = header;
+    frame.subtitleText = subtitle;
+
+    const auto* pluginEditor = dynamic_cast<juce::AudioProcessorEditor*> (editorComponent.get());
+    const bool resizable = pluginEditor != nullptr && pluginEditor->isResizable();
+    frame.setContent (std::move (editorComponent), resizable);
+    window.setContentNonOwned (&frame, true);
+    window.setResizable (resizable, false);
 }
 
 } // namespace velmora::ui

@@ -85,4 +85,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkLayerWindow)
 };
 
+/** Puts a plug-in's editor into a layer window under its header and subtitle: the frame owns the editor, fills
+    the window with it when the editor is resizable (else keeps its size), and the window fits the frame and is
+    resizable exactly when the editor is. */
+void setUpLayerWindow (LoomworkLayerWindow& window, std::unique_ptr<juce::Component> editorComponent,
+                       const juce::String& header, const juce::String& subtitle);
+
 } // namespace velmora::ui

@@ -119,11 +119,7 @@ TEST_F (LoomworkPageHooks, WindowsOfOtherPartsAskTheirHookOrSayTheyAreNotThereYe
         std::function<void()> call;
         const char* status;
     } cases[] = {
-        { [&] { bridge().onOpenCopyWindow (1, 1); }, "Loomwork: the own window of copy 2 is not available yet" },
-        { [&] { bridge().onConfirmCopies (1, 12); }, "Loomwork: changing the number of copies is not available yet" },
         { [&] { bridge().onOpenNodeWindow ("G9"); }, "Loomwork: card windows is not available yet" },
-        { [&] { bridge().onSetOneInstance (0, true); },
-          "Loomwork: switching between one instance and copies is not available yet" },
     };
 
     for (const auto& c : cases)

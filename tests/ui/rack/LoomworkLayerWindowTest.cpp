@@ -130,6 +130,61 @@ TEST_F (FloatingSynthWindowsTest, TheFrameHoldsThePluginsEditorBelowAHeaderOfThi
     }
 }
 
+TEST_F (FloatingSynthWindowsTest, SettingUpAWindowPutsThePluginsEditorUnderItsHeaderAndSizesTheWindowToIt)
+{
+    struct Editor final : juce::AudioProcessorEditor
+    {
+        Editor (juce::AudioProcessor& p, bool resizable)
+            : juce::AudioProcessorEditor (p)
+        {
+            setResizable (resizable, false);
+            setSize (420, 260);
+        }
+    };
+
+    struct Processor final : juce::AudioProcessor
+    {
+        const juce::String getName() const override { return "Editor owner"; }
+        void prepareToPlay (double, int) override {}
+        void releaseResources() override {}
+        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+        double getTailLengthSeconds() const override { return 0.0; }
+        bool acceptsMidi() const override { return false; }
+        bool producesMidi() const override { return false; }
+        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+        bool hasEditor() const override { return false; }
+        int getNumPrograms() override { return 1; }
+        int getCurrentProgram() override { return 0; }
+        void setCurrentProgram (int) override {}
+        const juce::String getProgramName (int) override { return {}; }
+        void changeProgramName (int, const juce::String&) override {}
+        void getStateInformation (juce::MemoryBlock&) override {}
+        void setStateInformation (const void*, int) override {}
+    };
+
+    for (const bool resizable : { false, true })
+    {
+        Processor processor;
+        auto window = createLayerWindow ("Layer 3 - Velmora");
+        setUpLayerWindow (*window, std::make_unique<Editor> (processor, resizable), "LAYER 3  -  MASTER",
+                          "Every copy follows this window");
+        auto& frame = window->getFrame();
+        EXPECT_EQ (frame.headerText, "LAYER 3  -  MASTER");
+        EXPECT_EQ (frame.subtitleText, "Every copy follows this window");
+        EXPECT_EQ (window->getContentComponent(), &frame);
+        EXPECT_EQ (window->isResizable(), resizable);
+        EXPECT_EQ (frame.getWidth(), 420);
+        EXPECT_EQ (frame.getHeight(), 260 + LoomworkLayerFrame::headerHeight());
+        ASSERT_NE (frame.getContent(), nullptr);
+        EXPECT_EQ (frame.getContent()->getY(), LoomworkLayerFrame::headerHeight());
+
+        // A resizable editor fills the frame below the header; another keeps its size
+        frame.setSize (600, 400);
+        EXPECT_EQ (frame.getContent()->getWidth(), resizable ? 600 : 420) << resizable;
+        window.reset(); // the frame deletes the editor before its processor goes
+    }
+}
+
 // A content host made at 150 % and shown after the scale went to 100 % grows its window by the toolbar's change on
 // its first watch.
 TEST_F (FloatingSynthWindowsTest, AFloatContentHostAdaptsToAScaleChangedSinceItWasMade)

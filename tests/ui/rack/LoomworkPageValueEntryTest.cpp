@@ -142,27 +142,38 @@ TEST_F (PageValueEntry, TypedCopiesAreClampedAndManyAreConfirmedFirst)
 {
     ASSERT_EQ (copies(), 1);
 
+    // answer: -1 no question, 0 cancel, 1 confirm
     const struct
     {
         const char* keys;
-        int copies, steps;
+        int answer, copies, steps;
         std::vector<std::pair<int, int>> confirmed;
     } cases[] = {
-        { "3", 3, 1, {} },
-        { "a", 3, 1, {} }, // a letter is refused: the count stays
-        { "20", 3, 1, { { layer, 14 } } }, // 14 at most, and that many are asked for first
+        { "3", -1, 3, 1, {} },
+        { "a", -1, 3, 1, {} }, // a letter is refused: the count stays
+        { "5", -1, 5, 2, {} }, // below 9: no question
+        { "9", 0, 5, 2, { { layer, 9 } } }, // cancel keeps the count
+        { "20", 1, 14, 3, { { layer, 14 } } }, // 14 at most, and that many are asked for first
+        { "0", -1, 1, 4, {} },
     };
 
     for (const auto& c : cases)
     {
         spy->confirmed.clear();
         typeCopies (c.keys);
+        EXPECT_EQ (spy->confirmed, c.confirmed) << c.keys;
+
+        if (c.answer >= 0)
+            EXPECT_TRUE (answerConfirmation (c.answer == 1)) << c.keys;
+        else
+            EXPECT_EQ (shownConfirmation(), nullptr) << c.keys;
+
+        poll();
         EXPECT_EQ (copies(), c.copies) << c.keys << " " << statuses.joinIntoString ("|");
         EXPECT_EQ (undoSteps(), c.steps) << c.keys;
-        EXPECT_EQ (spy->confirmed, c.confirmed) << c.keys;
     }
 
-    EXPECT_TRUE (statuses.joinIntoString ("|").contains ("not available yet"));
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
 }
 
 TEST_F (PageValueEntry, APowerTogglePressIsOneUndoStepAndOutlivesARebuild)
