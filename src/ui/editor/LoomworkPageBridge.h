@@ -5,6 +5,7 @@
 #include "ui/editor/loomwork/LoomworkChannelsInUse.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"
+#include "ui/editor/loomwork/LoomworkSynthBrowser.h"
 #include "ui/rack/page/LoomworkPageHost.h"
 
 #include <functional>
@@ -43,6 +44,7 @@ public:
     MenuLauncher launchMenu;
 
     LoomworkActions& getActions() noexcept { return actions; }
+    LoomworkSynthBrowser& getSynthBrowser() noexcept { return synthBrowser; }
 
     /** The editor's rack step, first in each timer tick and after a rack action: the page-switch label, a
         parameter learn, the layers' synth names, skipped plug-ins, and whether the rack page or the hosted
@@ -187,6 +189,7 @@ private:
     bool rackWasDriving = false, rackPageSetAside = false, hostedViewHiddenByRack = false;
     juce::String rackPageSetAsideSynth; ///< the hosted synth's name when the page was set aside
     LoomworkLeadLearner leadLearner; ///< listens to the plug-in of the layer 1..7 a learn runs on
+    LoomworkSynthBrowser synthBrowser { editor, page, actions, mpeCache }; ///< adds and swaps layer synths
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };
