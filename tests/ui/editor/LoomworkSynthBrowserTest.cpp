@@ -6,6 +6,7 @@
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/SoundSources.h"
 #include "support/GuiTestHelpers.h"
+#include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
@@ -75,6 +76,18 @@ struct LoomworkSynthBrowserBridge : editortest::RackEditorFixture
     PluginCatalog& catalogue() { return processor.getSoundSources().getPluginCatalog(); }
     LoomworkPageBridge& bridge() { return editor->getLoomworkBridge(); }
     LoomworkParamPicker& picker() { return editor->getLoomworkPage().getParamPicker(); }
+
+    /** Starts the undo history afresh and counts its steps from there. */
+    void startHistory()
+    {
+        processor.getRacks().resetRackGraph();
+        editor->getLoomworkPage().pollSnapshot();
+    }
+    int undoSteps()
+    {
+        processor.getRacks().refreshRackGraph();
+        return proctest::countRackUndoSteps (processor);
+    }
 
     /** The picker's item whose label starts with the name (-1 none). */
     int itemNamed (const juce::String& name)
@@ -213,6 +226,7 @@ TEST_F (LoomworkSynthBrowserBridge, ASwapKeepsTheMappingsFoundByNameAndReportsTh
 
     processor.getRacks().getRackLayer (1).storeRouteSet (routes);
 
+    startHistory();
     bridge().onSwapSynth (1);
     ASSERT_TRUE (picker().isVisible());
     EXPECT_EQ (picker().getTitle(), "Swap Recorder for... (mappings follow by name)");
@@ -232,6 +246,7 @@ TEST_F (LoomworkSynthBrowserBridge, ASwapKeepsTheMappingsFoundByNameAndReportsTh
     EXPECT_EQ (shown.back().text,
                "Loomwork: layer 2 - 1 mapping kept; no match on the new synth for Drive, Res - wire those again");
     EXPECT_EQ (shown.back().ms, 6000);
+    EXPECT_EQ (undoSteps(), 1) << "the swap is one undo step";
 }
 
 TEST_F (LoomworkSynthBrowserBridge, ABuiltInOnTheMainLayerOrAFileOutsideTheCatalogueChangesNothing)
@@ -243,9 +258,38 @@ TEST_F (LoomworkSynthBrowserBridge, ABuiltInOnTheMainLayerOrAFileOutsideTheCatal
 
     juce::String message;
     ASSERT_EQ (processor.getRacks().addLayer ("/plugins/Recorder.vst3", message), 1) << message;
+    startHistory();
     bridge().getSynthBrowser().swapLayerSynth (1, "/elsewhere/Stray.vst3");
     EXPECT_EQ (processor.getRacks().getLayerSynthName (1), "Recorder");
     EXPECT_TRUE (shown.back().text.startsWith ("Loomwork: not loaded: Stray.vst3")) << shown.back().text;
+    EXPECT_EQ (undoSteps(), 0);
+}
+
+TEST_F (LoomworkSynthBrowserBridge, APillPicksThatFileAndAFormatThisBuildCannotHostSaysSo)
+{
+    auto dual = entry ("Dual", PluginListEntry::unknown, "/plugins/Recorder.vst3");
+    dual.alternatives.add ({ PluginListEntry::clap, juce::File ("/plugins/Dual.clap"), {} });
+    dual.alternatives.add ({ PluginListEntry::vst3, juce::File ("/plugins/Recorder.vst3"), {} });
+    catalogue().deliverEntries ({ dual });
+
+    bridge().getActions().handleAddMenuPick (1, {});
+    const auto item = itemNamed ("Dual");
+    ASSERT_GE (item, 0);
+    const auto& pills = picker().itemOptions[(size_t) item];
+    const auto clap = pills.indexOf ("CLAP"), vst3 = pills.indexOf ("VST3");
+    ASSERT_EQ (pills.size(), 2) << pills.joinIntoString (",");
+    ASSERT_GE (clap, 0);
+    ASSERT_GE (vst3, 0);
+    EXPECT_EQ (picker().selectedOption[(size_t) item], vst3) << "the file it loads by default";
+
+    picker().onPickOption (item, clap);
+    EXPECT_FALSE (processor.getRacks().isLayerActive (1));
+    ASSERT_FALSE (shown.empty());
+    EXPECT_EQ (shown.back().text, "CLAP: not available here");
+
+    picker().onPickOption (item, vst3);
+    EXPECT_TRUE (processor.getRacks().isLayerActive (1));
+    EXPECT_EQ (processor.getRacks().getLayerSynthName (1), "Recorder");
 }
 
 TEST_F (LoomworkSynthBrowserBridge, AQuickScanGoesToTheCataloguesThreadAndTheBrowserFillsAgainWhenItEnds)
