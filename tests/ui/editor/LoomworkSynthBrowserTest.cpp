@@ -315,6 +315,11 @@ TEST_F (LoomworkSynthBrowserBridge, AQuickScanGoesToTheCataloguesThreadAndTheBro
     EXPECT_EQ (picker().getScanState(), "");
     EXPECT_EQ (picker().getFilteredRows().size(), 5u);
     EXPECT_GE (itemNamed ("Newcomer"), 0);
+
+    // A scan that ends while the picker lists something else leaves that list alone.
+    picker().open ("Pick a parameter", { "Cutoff" });
+    bridge().getSynthBrowser().refresh();
+    EXPECT_EQ (picker().getFilteredRows().size(), 1u);
     catalogue().launchScanThread = nullptr;
 }
 

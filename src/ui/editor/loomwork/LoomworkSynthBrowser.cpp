@@ -202,6 +202,7 @@ void LoomworkSynthBrowser::show (const juce::String& title, std::function<void (
     };
 
     list.onClose = nullptr;
+    shownTitle = title;
     fillPicker (true, title);
 }
 
@@ -383,7 +384,8 @@ void LoomworkSynthBrowser::refresh()
     auto& list = picker();
     list.setScanState ({});
 
-    if (list.isVisible())
+    // Only while the picker still shows this list (it may list parameters by now).
+    if (list.isVisible() && list.getTitle() == shownTitle)
         fillPicker (false, {});
 
     editor.getSoundPage().hostedPluginEditor.refreshSynthList();

@@ -98,6 +98,7 @@ private:
     LoomworkMpeCache& mpeCache;
     std::shared_ptr<std::vector<Choice>> choices = std::make_shared<std::vector<Choice>>();
     std::function<void (const juce::String&)> chosen;
+    juce::String shownTitle; ///< the title the picker had when this browser opened it
     bool builtInsShown = true;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkSynthBrowser)
