@@ -6,6 +6,7 @@
 #include "ui/editor/loomwork/LoomworkLayerWindows.h"
 #include "ui/editor/loomwork/LoomworkMpeCache.h"
 #include "ui/editor/loomwork/LoomworkRackWide.h"
+#include "ui/editor/loomwork/LoomworkSynthBrowser.h"
 #include "ui/rack/page/LoomworkPageHost.h"
 
 #include <functional>
@@ -54,6 +55,7 @@ public:
     LoomworkActions& getActions() noexcept { return actions; }
     /** The rack's master and copy windows. */
     LoomworkLayerWindows& getLayerWindows() noexcept { return *layerWindows; }
+    LoomworkSynthBrowser& getSynthBrowser() noexcept { return synthBrowser; }
 
     /** The editor's rack step, first in each timer tick and after a rack action: the page-switch label, a
         parameter learn, the layers' synth names, skipped plug-ins, and whether the rack page or the hosted
@@ -231,6 +233,7 @@ private:
     std::unique_ptr<LoomworkInputCurve> inputCurve; ///< the open curve editor of a layer input
     std::unique_ptr<LoomworkEffectWindows> effectWindows;
     std::unique_ptr<LoomworkLayerWindows> layerWindows; ///< goes first: closing keeps what copy windows changed
+    LoomworkSynthBrowser synthBrowser { editor, page, actions, mpeCache }; ///< adds and swaps layer synths
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

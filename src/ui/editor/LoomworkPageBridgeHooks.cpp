@@ -61,6 +61,8 @@ void LoomworkPageBridge::installWindowHooks()
 
     h.setFxReturn = [this] (bool on) { actions.setFxReturn (on); };
     h.askLayerConnections = [this] (int layer) { askLayerConnections (layer); };
+    h.showAddLayerBrowser = [this] { synthBrowser.showAddLayer(); };
+    h.showSwapSynthBrowser = [this] (int layer) { synthBrowser.showSwap (layer); };
 
     // A rack preset that needs its main synth: only a plug-in the catalogue lists is loaded.
     h.loadMainSynth = [this, &side] (const juce::String& path)

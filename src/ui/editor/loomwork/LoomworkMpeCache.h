@@ -21,6 +21,9 @@ public:
     /** True for an empty name (a layer without a synth). */
     bool isMpeReady (const juce::String& synthName, const EntriesSource& entries);
 
+    /** Forgets every answer (after a scan). */
+    void clear() { answers.clear(); }
+
     int getSearchCount() const noexcept { return searches; }
 
 private:

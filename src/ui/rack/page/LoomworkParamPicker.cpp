@@ -79,6 +79,14 @@ void LoomworkParamPicker::open (const juce::String& newTitle, const juce::String
         search.grabKeyboardFocus();
 }
 
+void LoomworkParamPicker::replaceItems (const juce::StringArray& newItems, const juce::String& newEmptyText)
+{
+    items = newItems;
+    emptyText = newEmptyText;
+    hoveredRow = hoveredOption = -1;
+    refilter();
+}
+
 void LoomworkParamPicker::dismiss()
 {
     setVisible (false);

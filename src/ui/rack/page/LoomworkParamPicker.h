@@ -36,6 +36,8 @@ public:
     /** Shows the list afresh: no search text, no options, no scan row, scrolled to the top, focus in the search. */
     void open (const juce::String& title, const juce::StringArray& items, const juce::String& hint = {},
                const juce::String& emptyText = "No parameter matches");
+    /** Replaces the items and the empty text, keeping the search text, and filters them again. */
+    void replaceItems (const juce::StringArray& newItems, const juce::String& newEmptyText);
     /** Hides the picker and tells onClose. */
     void dismiss();
 
@@ -48,6 +50,7 @@ public:
     const std::vector<int>& getFilteredRows() const noexcept { return filtered; }
     int getScroll() const noexcept { return scroll; }
     const juce::String& getTitle() const noexcept { return title; }
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
 
     juce::Rectangle<float> panelBounds() const;
     juce::Rectangle<float> listBounds() const;
