@@ -85,8 +85,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          layers, one "layer I NAME=VALUE..." a line (the short
                                                          attributes, sorted by name), each followed by its input
                                                          routes, one "route I SLOT NAME=VALUE..." a line (the same
-                                                         way), then its graph's cards, one "node ID TYPE" a line,
-                                                         and its wires, one "edge FROM:PORT TO:PORT" a line
+                                                         way), then its graph's cards, one "node ID TYPE
+                                                         NAME=VALUE..." a line (the same way), and its wires, one "edge FROM:PORT TO:PORT" a line
                                                          (nothing without the element)"""
 import struct
 import sys
@@ -291,7 +291,9 @@ def main():
                                if name != "s" and len(value) < 100))
         for graph in rack.findall("Graph"):
             for node in graph.findall("Node"):
-                print("node", node.get("id", "-"), node.get("type", "-"))
+                print(" ".join(["node", node.get("id", "-"), node.get("type", "-")]
+                               + [name + "=" + value for name, value in sorted(node.attrib.items())
+                                  if name not in ("id", "type") and len(value) < 100]))
             for edge in graph.findall("Edge"):
                 print("edge", edge.get("from", "-") + ":" + edge.get("fromPort", "-"),
                       edge.get("to", "-") + ":" + edge.get("toPort", "-"))

@@ -266,6 +266,31 @@ TEST (EditorTimerStatusLine, TheFirstMatchingSourceWins)
     }
 }
 
+TEST (EditorTimerStatusLine, OverTheRackPageTheSoundPageShowsTheTimedMessageAlone)
+{
+    const struct
+    {
+        bool rackPage;
+        const char* message;
+        StatusLineText expected;
+    } cases[] = {
+        { true, "Loomwork: layer 2 plays as one instance", { "Loomwork: layer 2 plays as one instance", false } },
+        { true, "", {} }, // no roll hint in its place
+        { false, "Loomwork: layer 2 plays as one instance", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        StatusLineInputs in;
+        in.soundPage = true;
+        in.rackPage = c.rackPage;
+        in.statusMessage = c.message;
+        in.rollStatus = "Pencil: click to add a note";
+        ChordCache cache;
+        EXPECT_EQ (chooseStatusLine (in, cache, {}), c.expected) << c.rackPage << " " << c.message;
+    }
+}
+
 TEST (EditorTimerStatusLine, ThePlayheadChordRefreshesOnItsCountdownOrOnAChangeAfterTwoTicks)
 {
     StatusLineInputs in;
