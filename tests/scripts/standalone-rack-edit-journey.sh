@@ -110,17 +110,14 @@ report_until C pan_row \
     || fail "the audio utility in the + ADD menu gave no PAN knob at C: $(grep "^rack_card\|^rack_row U\|^status_message" <<<"$shown")"
 echo "the + ADD menu gave the layer'"'"'s audio utility, its PAN knob at $px,$py ${pw}x$ph"
 
-# A knob drag: pressed in the middle of the row, 20 px up in steps of 4 px, with the keys $1 held (none or shift)
+# A knob drag: pressed in the middle of the row, 20 px up in steps of 4 px, with the key $1 held (none or shift); one
+# xdotool run, which holds the key from the press to the release
 drag_up() {
-    local x=$(($2 + $4 / 2)) y=$(($3 + $5 / 2))
-    xdotool mousemove --window "$w" "$x" "$y" sleep 0.3
-    [ -n "$1" ] && xdotool keydown "$1"
-    xdotool mousedown 1 sleep 0.1
-    for step in 1 2 3 4 5; do
-        xdotool mousemove --window "$w" "$x" $((y - 4 * step)) sleep 0.05
-    done
-    xdotool sleep 0.1 mouseup 1
-    [ -n "$1" ] && xdotool keyup "$1"
+    local hold=() release=() moves=()
+    [ -n "$1" ] && hold=(keydown "$1" sleep 0.3) && release=(keyup "$1")
+    for _ in 1 2 3 4 5; do moves+=(mousemove_relative -- 0 -4 sleep 0.05); done
+    xdotool mousemove --window "$w" $(($2 + $4 / 2)) $(($3 + $5 / 2)) sleep 0.3 "${hold[@]}" mousedown 1 sleep 0.2 \
+        "${moves[@]}" sleep 0.2 mouseup 1 "${release[@]}"
     sleep 0.5
     park
 }
@@ -132,7 +129,8 @@ report_until "R 20" pan_row || fail "a drag 20 px up on PAN shows \"${value:-}\"
 echo "a drag 20 px up turned PAN to $value"
 pan_row
 drag_up shift "$px" "$py" "$pw" "$ph"
-report_until "R 24" pan_row || fail "a drag 20 px up with Shift on PAN shows \"${value:-}\", not R 24 (fine: a fifth of the 20)"
+report_until "R 24" pan_row \
+    || fail "a drag 20 px up with Shift on PAN shows \"${value:-}\", not R 24 (fine: a fifth of the 20): $(grep "^rack_card U\|^rack_row U" <<<"$shown")"
 pan=$value
 echo "the same drag with Shift turned PAN on by a fifth as much, to $pan"
 

@@ -647,11 +647,11 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);
     bar.tick();
 
-    placeStatusBar();
+    placeStatusBar (in.rackPage);
 
     bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.getOpenPanels().isOverlayOpen()
-                    && ! isAnyOverlayShowing() && (currentPage == Page::pianoRoll || in.rackPage)
-                    && ! statusAnchor.isEmpty());
+                    && ! isAnyOverlayShowing()
+                    && ((currentPage == Page::pianoRoll && ! statusAnchor.isEmpty()) || in.rackPage));
 
     // The rack page comes to the front when it shows: the line goes back over it
     if (in.rackPage && bar.isVisible()
