@@ -88,7 +88,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          SLOT NAME=VALUE..." a line (the same way) and its effects,
                                                          one "fx I PLUGIN-NAME" a line, its watch
                                                          cards, one "monitor ID FROM:PORT type=T" a line, then its
-                                                         graph's cards, one "node ID TYPE" a line,
+                                                         graph's cards, one "node ID TYPE NAME=VALUE..." a line (the
+                                                         same way),
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line,
                                                          then its zone cards, one "zonecard ID" a line, each
                                                          followed by its leaves, one "leaf ID I lo=.. hi=.. vlo=..
@@ -306,7 +307,9 @@ def main():
                   "type=" + monitor.get("type", "0"))
         for graph in rack.findall("Graph"):
             for node in graph.findall("Node"):
-                print("node", node.get("id", "-"), node.get("type", "-"))
+                print(" ".join(["node", node.get("id", "-"), node.get("type", "-")]
+                               + [name + "=" + value for name, value in sorted(node.attrib.items())
+                                  if name not in ("id", "type") and len(value) < 100]))
             for edge in graph.findall("Edge"):
                 print("edge", edge.get("from", "-") + ":" + edge.get("fromPort", "-"),
                       edge.get("to", "-") + ":" + edge.get("toPort", "-"))

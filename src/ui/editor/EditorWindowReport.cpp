@@ -157,15 +157,16 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     context.uiScaleLine = getAppSettings().appendUiScaleReport();
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
 
-    // The roll's status text, which carries the other pages' messages too (the Sound page's line shows none), and
-    // what the status line asks to show: its glyph (the chord readout's) and its text
+    // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
+    // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
+    // and its text
     if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
         message.isNotEmpty())
         report << "\nstatus_message " << message;
 
     for (const auto* child : editor.getChildren())
         if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
-            report << "\nstatus_line "
+            report << "\nstatus_line_shown " << (bar->isVisible() ? "yes" : "no") << "\nstatus_line "
                    << (bar->requestedText.isEmpty()
                            ? juce::String ("(none)")
                            : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())

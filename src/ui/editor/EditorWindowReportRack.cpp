@@ -92,6 +92,23 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << " own=" << (own ? 1 : 0);
         }
 
+        // The rows (knobs, sliders, toggles) and the steppers (a minus at the left 26/112, a plus at the right) with
+        // what they show
+        for (size_t r = 0; r < card.rows.size(); ++r)
+            report << "\nrack_row " << card.id << " " << (int) r << " "
+                   << rackReportArea (window, canvas, canvas.rowBounds (card, (int) r)) << " " << card.rows[r].label
+                   << " | " << card.rows[r].value;
+
+        for (size_t s = 0; s < card.steppers.size(); ++s)
+        {
+            const auto stepper = LoomworkCanvas::stepperBounds (card, (int) s);
+            const juce::Rectangle<float> boxOnScreen (canvas.toScreen (stepper.getTopLeft()),
+                                                      canvas.toScreen (stepper.getBottomRight()));
+            report << "\nrack_stepper " << card.id << " " << (int) s << " "
+                   << rackReportArea (window, canvas, boxOnScreen) << " " << card.steppers[s].label << " | "
+                   << card.steppers[s].value;
+        }
+
         for (const bool isOutput : { false, true })
         {
             const auto& ports = isOutput ? card.outputs : card.inputs;

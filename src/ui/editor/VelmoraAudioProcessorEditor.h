@@ -144,7 +144,8 @@ public:
     void queueRollToast (const juce::String& title, const juce::String& text);
     void closeHostMenuOverEditor(); ///< ends a host menu-bar menu left open over the window (where allowed)
     bool isAnyOverlayShowing() const; ///< true while any overlay card or dialog covers the window
-    void placeStatusBar(); ///< re-places the status line over its anchor (called by the timer)
+    /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
+    void placeStatusBar (bool overRackPage = false);
     /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
     void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }
     /** Painting reports where the title block and the wordmark end. */

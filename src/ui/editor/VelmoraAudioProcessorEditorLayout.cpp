@@ -124,15 +124,27 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     pages->sound->fitHostedContent();
 }
 
-void VelmoraAudioProcessorEditor::placeStatusBar()
+void VelmoraAudioProcessorEditor::placeStatusBar (bool overRackPage)
 {
+    const int barHeight = 22;
+
+    // Over the rack page the line sits low in the middle of the page, above the canvas's bottom bar
+    if (overRackPage)
+    {
+        const auto rack = pages->rack->getBounds();
+        const int width = std::max (100, std::min (rack.getWidth() - 200, 700));
+        const int x = rack.getCentreX() - width / 2;
+        statusBar->setBounds (x, rack.getBottom() - 48 - barHeight - 20, width, barHeight + 20);
+        statusBar->centreX = (float) width / 2.0f;
+        return;
+    }
+
     if (statusAnchor.getWidth() <= 0 || statusAnchor.getHeight() <= 0)
     {
         statusBar->setVisible (false);
         return;
     }
 
-    const int barHeight = 22;
     const auto roll = pages->roll->getPosition() + pages->roll->pianoRoll.getPosition();
     const int x = roll.x + statusAnchor.getX();
     const int y = roll.y + statusAnchor.getY() + (statusAnchor.getHeight() - barHeight) / 2 - 20;

@@ -9,6 +9,7 @@
 #include "ui/editor/HeaderPaintControl.h"
 #include "ui/editor/OutputLatencyMeter.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
@@ -23,6 +24,7 @@
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStartupPrompts.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollThemeLook.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -615,6 +617,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     editortimer::StatusLineInputs in;
     in.overlayCoversRoll = pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && currentPage == Page::pianoRoll;
     in.soundPage = currentPage == Page::sound;
+    in.rackPage = in.soundPage && pages->rack->isVisible();
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
     in.hoverHint = hoverHint;
@@ -623,6 +626,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     auto& roll = pages->roll->pianoRoll;
     const juce::Image* picture = nullptr;
     in.rollStatus = roll.buildStatusHint (picture);
+    in.statusMessage = roll.getStatusLine().read();
 
     if (in.showChordReadout)
         in.chordReadout = roll.liveChordText();
@@ -643,10 +647,16 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);
     bar.tick();
 
-    placeStatusBar();
+    placeStatusBar (in.rackPage);
 
     bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.getOpenPanels().isOverlayOpen()
-                    && ! isAnyOverlayShowing() && currentPage == Page::pianoRoll && ! statusAnchor.isEmpty());
+                    && ! isAnyOverlayShowing()
+                    && ((currentPage == Page::pianoRoll && ! statusAnchor.isEmpty()) || in.rackPage));
+
+    // The rack page comes to the front when it shows: the line goes back over it
+    if (in.rackPage && bar.isVisible()
+        && getIndexOfChildComponent (&bar) < getIndexOfChildComponent (pages->rack.get()))
+        bar.toFront (false);
 }
 
 bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)

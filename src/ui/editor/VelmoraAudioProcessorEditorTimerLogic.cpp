@@ -115,8 +115,9 @@ StatusLineText chooseStatusLine (const StatusLineInputs& in, ChordCache& cache,
     if (in.chordReadout.isNotEmpty())
         return { in.chordReadout, true };
 
+    // The Sound page shows no roll hints; over the rack page the messages of its cards still need a line
     if (in.soundPage)
-        return {};
+        return in.rackPage ? StatusLineText { in.statusMessage, false } : StatusLineText {};
 
     if (in.playing)
     {

@@ -141,12 +141,14 @@ struct StatusLineInputs
 {
     bool overlayCoversRoll = false;
     bool soundPage = false;
+    bool rackPage = false; ///< the rack page shows on the Sound page: its timed message is the line there
     bool playing = false;
     bool showChordReadout = false;
     bool playheadChordChanged = false;
     juce::String hoverHint;
     juce::String chordReadout;
     juce::String rollStatus;
+    juce::String statusMessage; ///< the timed message alone, without the roll's hints
 };
 
 /** The chord shown at the playhead during playback, refreshed at most every few ticks. */

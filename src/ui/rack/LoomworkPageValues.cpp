@@ -29,6 +29,18 @@ const LoomworkPageTypes::Snapshot::Layer* pageValuesLayerOf (const LoomworkPageT
 {
     return cardId.startsWith ("L") ? findSnapshotLayer (snapshot, rack::parseCardIndex (cardId)) : nullptr;
 }
+/** Why a count typed into a one-instance layer's copies box changes nothing. */
+juce::String pageValuesOneInstanceText (const LoomworkPageTypes::Snapshot::Layer& l)
+{
+    const auto layer = "layer " + juce::String (l.index + 1);
+
+    if (l.builtInInstrument)
+        return layer + " plays its built-in instrument as one instance - it takes no copies";
+
+    return layer
+           + " plays as one instance (the synth's own MPE) and runs no copies - press + on its copies box to "
+             "play it as copies";
+}
 } // namespace
 
 void LoomworkPage::installValueCallbacks()
@@ -59,13 +71,21 @@ void LoomworkPage::installValueCallbacks()
     {
         const auto* l = pageValuesLayerOf (snapshot, id);
 
-        if (host == nullptr || l == nullptr || ! pageValuesAllDigits (text))
+        // An emptied box is no count: it changes nothing
+        if (host == nullptr || l == nullptr || text.isEmpty() || ! pageValuesAllDigits (text))
             return;
 
         const int copies = juce::jlimit (1, pageValuesMaxCopies, text.getIntValue());
 
         if (copies == l->copyCount)
             return;
+
+        // One instance plays every note itself and runs no copies: the count is refused with the reason
+        if (l->oneInstance)
+        {
+            host->onStatus (pageValuesOneInstanceText (*l));
+            return;
+        }
 
         if (copies >= pageValuesConfirmCopies)
             host->onConfirmCopies (l->index, copies);

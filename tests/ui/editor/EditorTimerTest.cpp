@@ -3,15 +3,18 @@
 #include "model/notes/NoteEdits.h"
 #include "model/platform/SafeXml.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/GuiTestHelpers.h"
 #include "support/TestSupport.h"
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/RackPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
@@ -266,6 +269,31 @@ TEST (EditorTimerStatusLine, TheFirstMatchingSourceWins)
     }
 }
 
+TEST (EditorTimerStatusLine, OverTheRackPageTheSoundPageShowsTheTimedMessageAlone)
+{
+    const struct
+    {
+        bool rackPage;
+        const char* message;
+        StatusLineText expected;
+    } cases[] = {
+        { true, "Loomwork: layer 2 plays as one instance", { "Loomwork: layer 2 plays as one instance", false } },
+        { true, "", {} }, // no roll hint in its place
+        { false, "Loomwork: layer 2 plays as one instance", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        StatusLineInputs in;
+        in.soundPage = true;
+        in.rackPage = c.rackPage;
+        in.statusMessage = c.message;
+        in.rollStatus = "Pencil: click to add a note";
+        ChordCache cache;
+        EXPECT_EQ (chooseStatusLine (in, cache, {}), c.expected) << c.rackPage << " " << c.message;
+    }
+}
+
 TEST (EditorTimerStatusLine, ThePlayheadChordRefreshesOnItsCountdownOrOnAChangeAfterTwoTicks)
 {
     StatusLineInputs in;
@@ -515,6 +543,41 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");
     EXPECT_FALSE (editor->isStatusLineShown());
+}
+
+TEST_F (EditorTimer, OverTheRackPageTheStatusLineShowsTheRacksMessages)
+{
+    // The rack drives the sound: the rack page shows on the Sound page (without its guide card over it)
+    auto& settings = getAppSettings();
+    const bool guideSeen = settings.getBool ("rackGuideSeen");
+    settings.setBool ("rackGuideSeen", true, false);
+    auto& drives = processor.getRacks().getRackDocument().rackDrivesSound;
+    drives.store (true);
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    ticks (1);
+    ASSERT_TRUE (editor->getPages().getRackPage().isVisible());
+    editor->getDialogs().soundSetupCard.reset(); // the first-run card that asks for a synth
+    editor->getPianoRoll().getServices().showStatusMessage ("Loomwork: layer 2 plays as one instance", 60000);
+    ticks (1);
+    EXPECT_EQ (editor->getStatusLineText(), "Loomwork: layer 2 plays as one instance");
+    EXPECT_TRUE (editor->isStatusLineShown()); // though the roll never placed its anchor
+
+    // Low over the rack page, in front of it
+    for (auto* child : editor->getChildren())
+        if (auto* bar = dynamic_cast<VelmoraAudioProcessorEditor::StatusBar*> (child))
+        {
+            EXPECT_TRUE (editor->getPages().getRackPage().getBounds().contains (bar->getBounds()));
+            EXPECT_GT (editor->getIndexOfChildComponent (bar),
+                       editor->getIndexOfChildComponent (&editor->getPages().getRackPage()));
+        }
+
+    // The Sound page without the rack shows none
+    drives.store (false);
+    ticks (1);
+    ASSERT_FALSE (editor->getPages().getRackPage().isVisible());
+    EXPECT_EQ (editor->getStatusLineText(), juce::String());
+    EXPECT_FALSE (editor->isStatusLineShown());
+    settings.setBool ("rackGuideSeen", guideSeen, false);
 }
 
 TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)

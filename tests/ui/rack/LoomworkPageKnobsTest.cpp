@@ -215,6 +215,23 @@ TEST_F (LoomworkPageKnobs, KnobsKeepToTheirRangesAndFineMovesAreAFifth)
         EXPECT_EQ (drag (90'000, card, index, 10.0f), "") << card << " " << index;
 }
 
+TEST_F (LoomworkPageKnobs, FineMovesEachTooSmallToCountShowOnceTheyAddUp)
+{
+    const auto panShown = [this]
+    {
+        const auto* card = page.getCanvas().findCard ("U0");
+        return card != nullptr && card->rows.size() > 1 ? card->rows[1].value : juce::String ("-");
+    };
+    change ([] (Snapshot& s) { s.monitors.clear(); }); // a watch card refreshes the cards on every snapshot
+    ASSERT_EQ (panShown(), "C");
+
+    // A fine drag of 4 px at a time turns the pan by 0.008 between two snapshots
+    for (int step = 1; step <= 5; ++step)
+        change ([step] (Snapshot& s) { s.layers[0].pan = 0.008f * (float) step; });
+
+    EXPECT_EQ (panShown(), "R 4");
+}
+
 TEST_F (LoomworkPageKnobs, StepsOfLayerRouteAndNodeCards)
 {
     const struct

@@ -33,9 +33,12 @@ TEST (LoomworkSnapshot, ValuesMoveWithinTheirTolerancesWithoutRebuilding)
     const std::vector<ThresholdCase> cases {
         { "peak by 0.003", [] (Snapshot& s) { s.layers[0].peakLevel += 0.003f; }, true, false },
         { "peak by 0.01", [] (Snapshot& s) { s.layers[0].peakLevel += 0.01f; }, true, true },
-        { "gain by 0.04 dB", [] (Snapshot& s) { s.layers[0].gainDb += 0.04f; }, true, false },
+        // The levels set on the cards count at any size, as the copies' own do
+        { "gain by 0.04 dB", [] (Snapshot& s) { s.layers[0].gainDb += 0.04f; }, true, true },
         { "gain by 0.06 dB", [] (Snapshot& s) { s.layers[0].gainDb += 0.06f; }, true, true },
+        { "pan by 0.004", [] (Snapshot& s) { s.layers[0].pan += 0.004f; }, true, true },
         { "pan by 0.02", [] (Snapshot& s) { s.layers[0].pan += 0.02f; }, true, true },
+        { "send 0.5 to 0.502", [] (Snapshot& s) { s.layers[0].sendLevel = 0.502f; }, true, true },
         { "send 0.5 to 0.6", [] (Snapshot& s) { s.layers[0].sendLevel = 0.6f; }, true, true },
         { "send 0.5 to 0", [] (Snapshot& s) { s.layers[0].sendLevel = 0.0f; }, false, true },
         { "a copy cell lights", [] (Snapshot& s) { s.layers[0].copyLit = { true }; }, true, true },

@@ -1,6 +1,6 @@
 // Values typed and pressed on the rack page's cards, through the canvas's mouse and keyboard, the page and the
-// editor's bridge to a real processor's rack: copies typed into a layer card, its power toggle, and a press kept
-// across a rebuild.
+// editor's bridge to a real processor's rack: copies typed into a layer card (refused with the reason on a layer
+// that plays as one instance), its power toggle, and a press kept across a rebuild.
 
 #include "processor/rack/page/RackCardIds.h"
 #include "support/ProcessorTestSupport.h"
@@ -151,6 +151,7 @@ TEST_F (PageValueEntry, TypedCopiesAreClampedAndManyAreConfirmedFirst)
     } cases[] = {
         { "3", -1, 3, 1, {} },
         { "a", -1, 3, 1, {} }, // a letter is refused: the count stays
+        { "\b", -1, 3, 1, {} }, // an emptied box is no count
         { "5", -1, 5, 2, {} }, // below 9: no question
         { "9", 0, 5, 2, { { layer, 9 } } }, // cancel keeps the count
         { "20", 1, 14, 3, { { layer, 14 } } }, // 14 at most, and that many are asked for first
@@ -174,6 +175,30 @@ TEST_F (PageValueEntry, TypedCopiesAreClampedAndManyAreConfirmedFirst)
     }
 
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet"));
+}
+
+TEST_F (PageValueEntry, ACountTypedIntoAOneInstanceLayerSaysWhyItChangesNothing)
+{
+    // The layer's synth handles its own MPE: it runs as one instance
+    juce::String message;
+    processor.getRacks().getRackDocument().layers[(size_t) layer].flags.whole = true;
+    ASSERT_TRUE (processor.getRacks().setLayerCopies (layer, 3, message)) << message;
+    poll();
+    ASSERT_EQ (copies(), 1);
+    const int steps = undoSteps();
+    statuses.clear();
+
+    typeCopies ("3");
+    EXPECT_EQ (copies(), 1);
+    EXPECT_EQ (undoSteps(), steps);
+    ASSERT_EQ (statuses.size(), 1);
+    EXPECT_EQ (statuses[0], "Loomwork: layer " + juce::String (layer + 1)
+                                + " plays as one instance (the synth's own MPE) and runs no copies - press + on its "
+                                  "copies box to play it as copies");
+
+    // The count it already runs says nothing
+    typeCopies ("1");
+    EXPECT_EQ (statuses.size(), 1);
 }
 
 TEST_F (PageValueEntry, APowerTogglePressIsOneUndoStepAndOutlivesARebuild)

@@ -203,8 +203,9 @@ bool Snapshot::valuesChanged (const Snapshot& newer) const
         const auto& a = layers[i];
         const auto& b = newer.layers[i];
 
-        if (! within (a.sendLevel, b.sendLevel, 0.005) || ! within (a.gainDb, b.gainDb, 0.05)
-            || ! within (a.pan, b.pan, 0.01) || ! within (a.cpuMs, b.cpuMs, 0.05)
+        // The levels set on the cards count at any size (a fine knob drag moves them less than a shown step between
+        // two snapshots); the measured ones only beyond their jitter
+        if (a.sendLevel != b.sendLevel || a.gainDb != b.gainDb || a.pan != b.pan || ! within (a.cpuMs, b.cpuMs, 0.05)
             || ! within (a.peakLevel, b.peakLevel, 0.004))
             return true;
 
