@@ -8,7 +8,8 @@
 # card's SEMITONES stepper goes up three steps with its plus and down one with its minus (+2). A drag 20 px up on
 # the utility's PAN knob turns it right by 20, the same drag with Shift held by 4 more (fine steps: a fifth of the
 # change); its GAIN knob dragged 20 px up reads +5 dB. "3" and Return in the layer card's copies box run three
-# copies; a letter changes nothing; "12" answers a message that the status line shows over the rack page. The state
+# copies; a letter changes nothing; Ctrl+C on the layer card answers a message that the status line shows over the
+# rack page. The state
 # saved on quit keeps every change: layer 1 with three copies, its utility with the pan and gain the knobs showed,
 # and the transpose node at +2 semitones. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-edit-journey.sh BINARY TITLE TEST_PLUGIN_DIR
@@ -160,18 +161,22 @@ type_copies x
 report_until 3 copies_shown || fail "typing a letter changed the copies to \"${value:-}\""
 echo "typing a letter keeps three copies"
 
-# "12" leaves a message, which the status line shows over the rack page
+# Ctrl+C on the layer card leaves the rack'"'"'s message, which the status line shows over the rack page
+read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
+[ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 past_last_report
-type_copies 12
+xdotool mousemove --window "$w" $((cx + cw / 3)) $((cy + 12)) sleep 0.3 click 1 sleep 0.3 key ctrl+c
+sleep 0.5
 shown=$(window_report)
 message=$(sed -n "s/^status_message //p" <<<"$shown")
-[[ "$message" == Loomwork:* ]] || fail "typing 12 left no message of the rack: \"$message\""
+[[ "$message" == Loomwork:* ]] || fail "Ctrl+C on the layer card left no message of the rack: \"$message\""
 line=$(sed -n "s/^status_line //p" <<<"$shown")
 shown_now=$(sed -n "s/^status_line_shown //p" <<<"$shown")
 [ "$line" = "$message" ] && [ "$shown_now" = yes ] \
     || fail "over the rack page the status line shows \"$line\" ($shown_now), not the message \"$message\""
 echo "the status line over the rack page shows \"$line\""
-report_until 3 copies_shown || fail "typing 12 changed the copies to \"${value:-}\""
+park
+report_until 3 copies_shown || fail "Ctrl+C changed the copies to \"${value:-}\""
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
