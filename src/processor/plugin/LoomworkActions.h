@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkCardMenus.h"
 #include "processor/plugin/LoomworkInputs.h"
 #include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/rack/page/LoomworkMenu.h"
@@ -92,6 +93,9 @@ public:
 
     /** Module cards, the menus inside a module and the macros (status through hooks.showStatus). */
     LoomworkModuleActions moduleActions;
+
+    /** The right-click menus of the rack cards, by the kind of card. */
+    LoomworkCardMenus cardMenus;
 
     //==============================================================================================
     // Layers in use, names and the layer menu
