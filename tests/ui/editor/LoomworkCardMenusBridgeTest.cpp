@@ -114,7 +114,9 @@ TEST_F (LoomworkCardMenusBridge, PicksReachTheRackAsOneUndoStepAndAMidiLogKeepsT
     newSteps();
     page().pollSnapshot();
 
-    EXPECT_NE (firstText (rightClick ("M" + juce::String (log), 0)), "Remove this monitor");
+    // The MIDI log's card opens the page's own log menu, not the bridge's
+    EXPECT_TRUE (rightClick ("M" + juce::String (log), 0).isEmpty());
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     rightClick ("M" + juce::String (watch), 1);
     ASSERT_EQ (monitors.size(), 1u);
     EXPECT_EQ (monitors[0].id, log);
