@@ -167,4 +167,27 @@ TEST_F (LoomworkCardMenusBridge, LayerSettingsFromThePageAreClampedToTheirRanges
     EXPECT_EQ (newSteps(), 0);
 }
 
+TEST_F (LoomworkCardMenusBridge, CardCommandsWithoutACardAddANoteFilterOrATransposerAsOneStep)
+{
+    auto& flags = processor.getRacks().getRackDocument().layers[0].flags;
+    ASSERT_FALSE (flags.noteFilter);
+    ASSERT_FALSE (flags.transposer);
+
+    host().onCardWheelPick ({}, 9000);
+    EXPECT_TRUE (flags.noteFilter);
+    EXPECT_EQ (newSteps(), 1);
+
+    host().onCardWheelPick ({}, 9100);
+    EXPECT_TRUE (flags.transposer);
+    EXPECT_EQ (newSteps(), 1);
+
+    // The transposer card's menu takes it off again, its shift with it
+    actions().setTranspose (0, 3);
+    newSteps();
+    rightClick ("T0", 2);
+    EXPECT_FALSE (flags.transposer);
+    EXPECT_EQ (settings (0).tr.load(), 0);
+    EXPECT_EQ (newSteps(), 1);
+}
+
 } // namespace loomworkcardmenusbridgetest
