@@ -312,6 +312,33 @@ TEST (LoomworkCardMenus, MathOperationIsTickedAndPickedAndEffectPickersGetTheirB
                "curve 2 " + juce::String (slot) + "|effect 116 -1|effect 103 -1|effect 100 -1|guide");
 }
 
+TEST (LoomworkCardMenus, ADeviceInputIsRemovedAndARollLaneIsShownInTheRoll)
+{
+    CardRack r;
+    juce::NamedValueSet device;
+    device.set ("dev", "Keystation");
+    const auto input = r.addNode ("devin", device);
+    juce::NamedValueSet laneProperties;
+    laneProperties.set ("lane", 2);
+    const auto lane = r.addNode ("lane", laneProperties);
+    r.actions.moduleActions.hooks.showLaneInRoll = [&r] (int id) { r.calls.add ("lane " + juce::String (id)); };
+    r.cards.hooks.showPianoRoll = [&r] { r.calls.add ("roll"); };
+    r.newSteps();
+
+    EXPECT_EQ (firstText (r.cards.buildCardMenu (input).menu), "Input  -  Keystation");
+    r.pick (input, 1);
+    EXPECT_FALSE (r.node (input).isValid());
+    EXPECT_EQ (r.newSteps(), 1);
+
+    // The roll gets the macro lane once; showing it again keeps the one it has
+    r.pick (lane, 1);
+    r.pick (lane, 1);
+    ASSERT_EQ (r.calls.size(), 4);
+    EXPECT_EQ (r.calls[0], r.calls[2]);
+    EXPECT_EQ (r.calls[1], "roll");
+    EXPECT_TRUE (r.node (lane).isValid());
+}
+
 TEST (LoomworkCardMenus, MissingPluginLeavesTheScrivetOnlyForLayersOneToSeven)
 {
     CardRack r;
