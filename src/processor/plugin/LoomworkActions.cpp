@@ -71,6 +71,7 @@ LoomworkActions::Gesture::~Gesture() { processor.getRacks().endRackEditGroup(); 
 
 LoomworkActions::LoomworkActions (VelmoraAudioProcessor& processorToUse)
     : moduleActions (processorToUse, [this] (const juce::String& text, int ms) { status (text, ms); })
+    , cardMenus (processorToUse, *this)
     , processor (processorToUse)
     , rackFiles (processorToUse, *this)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkCardMenus.h"
 #include "processor/plugin/LoomworkClipboard.h"
 #include "processor/plugin/LoomworkCopies.h"
 #include "processor/plugin/LoomworkEffectActions.h"
@@ -100,6 +101,9 @@ public:
     LoomworkRackFiles& getRackFiles() noexcept { return rackFiles; }
     /** The actions on single insert effects: the effect search, the effect menu and the effect windows' texts. */
     LoomworkEffectActions& getEffectActions() noexcept { return effectActions; }
+
+    /** The right-click menus of the rack cards, by the kind of card. */
+    LoomworkCardMenus cardMenus;
 
     //==============================================================================================
     // Layers in use, names and the layer menu

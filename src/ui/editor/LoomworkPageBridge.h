@@ -145,6 +145,8 @@ public:
     void onEditInputCurve (int layer, int route) override;
     void onNoteFilterMenu (int layer, juce::Rectangle<int>) override;
     void onModuleCardMenu (juce::Point<int>, const juce::String& cardId) override;
+    /** The menu of an effect card (chain: a layer 0..7 or 100 + a bus; its slot). */
+    void onEffectCardMenu (int chain, int slot, juce::Point<int>);
     void onModuleNodeMenu (const juce::String&, const juce::String&, const juce::String&, juce::Point<int>) override;
     void onModuleAddMenu (const juce::String&, juce::Rectangle<int>) override;
     bool onDuplicateCards (const juce::StringArray&, juce::Point<float>) override;

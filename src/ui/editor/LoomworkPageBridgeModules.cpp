@@ -1,7 +1,6 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "processor/plugin/LoomworkModuleActions.h"
-#include "processor/rack/page/RackCardIds.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -49,6 +48,12 @@ void LoomworkPageBridge::installModuleHooks()
                                  true);
     };
 
+    auto& cards = actions.cardMenus.hooks;
+    cards.openNodeWindow = [this] (const juce::String& nodeId) { onOpenNodeWindow (nodeId); };
+    cards.showPianoRoll = [this] { onShowPianoRoll(); };
+    cards.showOutputsGuide = [this] (const juce::String& guide)
+    { editor.getServices().showAlert ("Loomwork outputs", guide); };
+
     // The Add menu's lane cards use the same macro lanes.
     actions.hooks.findFreeMacroLane = [&modules] { return modules.findFreeMacroLane(); };
     actions.hooks.ensureMacroLane = [&modules] (int lane, const juce::String& name)
@@ -57,19 +62,32 @@ void LoomworkPageBridge::installModuleHooks()
 
 void LoomworkPageBridge::onModuleCardMenu (juce::Point<int> position, const juce::String& cardId)
 {
-    // An insert effect's card has the effect menu
-    if (const auto target = rack::parseOutputOrBusIndex (cardId); target >= 0)
-        return showEffectMenu (target, rack::parseCardPortIndex (cardId), { position.x, position.y, 1, 1 });
+    using Kind = LoomworkCardMenus::Kind;
+    auto& cards = actions.cardMenus;
+    const juce::Rectangle<int> area { position.x, position.y, 1, 1 };
+    auto menu = std::make_shared<LoomworkCardMenus::CardMenu> (cards.buildCardMenu (cardId));
 
-    auto& modules = actions.moduleActions;
-    const auto menu = modules.buildModuleCardMenu (cardId);
+    if (menu->kind == Kind::effectCard)
+        return onEffectCardMenu (menu->number, menu->index, position);
 
-    // The other kinds of card have menus of their own
-    if (menu.isEmpty())
-        return notAvailableYet ("card menus");
+    if (menu->kind == Kind::addMenu)
+        return onAddMenu (area);
 
-    showMenu (menu, { position.x, position.y, 1, 1 },
-              [&modules, cardId] (int id) { modules.handleModuleCardResult (cardId, id); });
+    if (menu->menu.isEmpty())
+        return;
+
+    juce::WeakReference<LoomworkPageBridge> safe (this);
+    showMenu (menu->menu, area,
+              [safe, menu] (int id)
+              {
+                  if (auto* bridge = safe.get())
+                      bridge->actions.cardMenus.handleCardMenuResult (*menu, id);
+              });
+}
+
+void LoomworkPageBridge::onEffectCardMenu (int target, int slot, juce::Point<int> position)
+{
+    showEffectMenu (target, slot, { position.x, position.y, 1, 1 });
 }
 
 void LoomworkPageBridge::onModuleNodeMenu (const juce::String& defId, const juce::String& nodeId,
