@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/plugin/LoomworkKitPads.h"
 #include "processor/rack/page/LoomworkMenu.h"
 #include "processor/rack/runtime/RackRoute.h"
 
@@ -87,6 +88,9 @@ public:
     };
 
     Hooks hooks;
+
+    /** The pads of the kit layers: their menu, outputs, choke groups, sounds and kit files. */
+    LoomworkKitPads& getKitPads() noexcept { return kitPads; }
 
     //==============================================================================================
     // Layers in use, names and the layer menu
@@ -306,6 +310,7 @@ private:
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
     std::array<juce::String, numLayers> layerSynthNames;
+    LoomworkKitPads kitPads { processor, *this };
 };
 
 } // namespace velmora::processor

@@ -71,7 +71,6 @@ TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
         std::function<void()> call;
         const char* status;
     } cases[] = {
-        { [&] { bridge().onKitPadMenu (1, 0, {}); }, "Loomwork: the kit pad menu is not available yet" },
         { [&] { bridge().onLayerChannelsMenu (1, {}); }, "Loomwork: the channels menu is not available yet" },
         { [&] { bridge().onAddInputMenu (1, {}); }, "Loomwork: adding an input is not available yet" },
         { [&] { bridge().onInputRouteMenu (1, 3, 0, {}); }, "Loomwork: layer inputs is not available yet" },
