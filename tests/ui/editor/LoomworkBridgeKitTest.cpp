@@ -85,9 +85,15 @@ TEST_F (LoomworkBridgeKit, PicksOfThePadMenuReachTheKit)
     pick (4, 1);
     EXPECT_FALSE (kit->getPad (4).hasSample());
 
+    // "Edit the whole kit..." opens the layer's own window.
+    std::vector<int> windows;
+    bridge().getActions().hooks.openMasterWindow = [&] (int l) { windows.push_back (l); };
+    pick (4, 12);
+    EXPECT_EQ (windows, std::vector<int> { layer });
+
     // A menu on a layer without a kit shows nothing.
     bridge().onKitPadMenu (5, 0, {});
-    EXPECT_EQ (menus.size(), 4u);
+    EXPECT_EQ (menus.size(), 5u);
 }
 
 TEST_F (LoomworkBridgeKit, DroppedFilesLoadIntoThePads)
@@ -146,5 +152,14 @@ TEST_F (LoomworkBridgeKit, SavingOverAKitFileAsksFirst)
     pick (0, 10);
     EXPECT_EQ (choosers.back().title, "Load a kit");
     EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("|");
+
+    // A file that is no kit: the kit stays and the status line says why.
+    const auto padFile = kit->getPad (0).filePath;
+    nextChoice = temp.folder.getChildFile ("Broken.vlkit");
+    ASSERT_TRUE (nextChoice.replaceWithText ("no kit here"));
+    pick (0, 10);
+    ASSERT_EQ (statuses.size(), 1);
+    EXPECT_TRUE (statuses[0].startsWith ("Kit: ")) << statuses[0];
+    EXPECT_EQ (kit->getPad (0).filePath, padFile);
 }
 } // namespace loomworkbridgekittest
