@@ -325,7 +325,22 @@ LoomworkKitPads::DropResult LoomworkKitPads::dropFilesOnPads (int layer, int fir
 juce::String LoomworkKitPads::importKit (int layer, const juce::File& file)
 {
     juce::String text;
-    editKit (layer, [&] (KitPlayer& kit) { text = importKitPackage (kit, file); });
+    editKit (layer,
+             [&] (KitPlayer& kit)
+             {
+                 // A .zip is a bundle of drum sounds: a new kit is built from them.
+                 if (file.hasFileExtension (".zip"))
+                 {
+                     juce::String message;
+
+                     if (buildKitFromSounds (kit, file, message) <= 0)
+                         text = message.isNotEmpty() ? message : "No drum sounds in that .zip.";
+                 }
+                 else
+                 {
+                     text = importKitPackage (kit, file);
+                 }
+             });
     return text;
 }
 

@@ -76,7 +76,8 @@ public:
     };
     DropResult dropFilesOnPads (int layer, int firstPad, const juce::StringArray& paths);
 
-    /** Reads a kit file or package into the layer's kit; empty on success, else what went wrong. */
+    /** Reads a kit file or package into the layer's kit (a .zip of drum sounds builds a new kit from them); empty on
+        success, else what went wrong (the kit as it was). */
     juce::String importKit (int layer, const juce::File& file);
     /** Writes the layer's kit to a file (through a temporary file); false when it could not be written. */
     bool saveKit (int layer, const juce::File& file);

@@ -268,4 +268,26 @@ TEST_F (KitRack, ASoundLoadsAndClearsAndTheKitSavesAndReads)
 
     EXPECT_NE (pads().importKit (0, temp.folder.getChildFile ("gone.vlkit")), "");
 }
+
+TEST_F (KitRack, AZipOfDrumSoundsBuildsAKit)
+{
+    const auto zip = temp.folder.getChildFile ("Drums.zip");
+    {
+        juce::ZipFile::Builder builder;
+        builder.addFile (wav ("kick.wav"), 0, "kick.wav");
+        builder.addFile (wav ("snare.wav"), 0, "snare.wav");
+        juce::FileOutputStream out (zip);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (builder.writeToStream (out, nullptr));
+    }
+
+    EXPECT_EQ (pads().importKit (0, zip), "");
+    EXPECT_EQ (kit->countLoadedPads(), 2);
+
+    // A .zip that is none: the kit stays as it was and the answer says why.
+    const auto broken = temp.folder.getChildFile ("Broken.zip");
+    ASSERT_TRUE (broken.replaceWithText ("no zip"));
+    EXPECT_NE (pads().importKit (0, broken), "");
+    EXPECT_EQ (kit->countLoadedPads(), 2);
+}
 } // namespace loomworkkitpadstest
