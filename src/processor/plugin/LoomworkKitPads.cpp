@@ -72,12 +72,16 @@ private:
         if (kit != kitAddress)
             return true;
 
+        bool changed = false;
+
         for (int i = 0; i < KitPlayer::numPads; ++i)
         {
             auto& pad = kit->getPad (i);
 
             if (samePad (pad, pads[(size_t) i]))
                 continue;
+
+            changed = true;
 
             // The sound the audio thread may still play goes through the kit's retirement, never freed here.
             if (pad.sample != pads[(size_t) i].sample)
@@ -89,7 +93,9 @@ private:
         if (kit->getKitName() != name)
             kit->setKitName (name);
 
-        kit->publishPadSnapshot();
+        if (changed)
+            kit->publishPadSnapshot();
+
         return true;
     }
 
