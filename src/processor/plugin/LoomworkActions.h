@@ -5,6 +5,7 @@
 #include "processor/plugin/LoomworkCopies.h"
 #include "processor/plugin/LoomworkEffectActions.h"
 #include "processor/plugin/LoomworkInputs.h"
+#include "processor/plugin/LoomworkKitPads.h"
 #include "processor/plugin/LoomworkModuleActions.h"
 #include "processor/plugin/LoomworkRackFiles.h"
 #include "processor/rack/page/LoomworkMenu.h"
@@ -104,6 +105,8 @@ public:
 
     /** The right-click menus of the rack cards, by the kind of card. */
     LoomworkCardMenus cardMenus;
+    /** The pads of the kit layers: their menu, outputs, choke groups, sounds and kit files. */
+    LoomworkKitPads& getKitPads() noexcept { return kitPads; }
 
     //==============================================================================================
     // Layers in use, names and the layer menu
@@ -336,6 +339,7 @@ private:
     std::array<juce::String, numLayers> layerSynthNames;
     LoomworkClipboard clipboard { processor, *this };
     LoomworkEffectActions effectActions { processor, *this };
+    LoomworkKitPads kitPads { processor, *this };
 
 public:
     /** A layer's copies, their own settings and the master push. */

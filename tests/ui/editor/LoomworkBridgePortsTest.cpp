@@ -71,7 +71,6 @@ TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
         std::function<void()> call;
         const char* status;
     } cases[] = {
-        { [&] { bridge().onKitPadMenu (1, 0, {}); }, "Loomwork: the kit pad menu is not available yet" },
         { [&] { bridge().onPendingDest (1, {}); }, "Loomwork: layer inputs is not available yet" },
     };
 
