@@ -4,6 +4,7 @@
 #include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "processor/rack/layers/InputRouteSlots.h"
 #include "processor/rack/page/RackCardIds.h"
 
 #include "processor/ProcessorNamespace.h"
@@ -47,13 +48,6 @@ LoomworkCardMenus::LoomworkCardMenus (VelmoraAudioProcessor& processorToUse, Loo
     : processor (processorToUse)
     , actions (actionsToUse)
 {
-}
-
-juce::String LoomworkCardMenus::mathOperationName (int op)
-{
-    static const char* const names[] = { "A + B",   "A \xc3\x97 B",     "MAX",        "MIN",
-                                         "AVERAGE", "A \xe2\x88\x92 B", "DIFFERENCE", "MIX A \xe2\x86\x94 B" };
-    return juce::String::fromUTF8 (names[juce::jlimit (0, 7, op)]);
 }
 
 //==================================================================================================================
@@ -259,7 +253,7 @@ void LoomworkCardMenus::buildInputStepMenu (CardMenu& result) const
 
     if (math)
         for (int m = 0; m < 8; ++m)
-            menu.addItem (10 + m, mathOperationName (m), true, m == current);
+            menu.addItem (10 + m, rack::mathOperationName (m), true, m == current);
     else
         menu.addItem (1, "Edit the curve...");
 

@@ -76,8 +76,6 @@ public:
     /** Carries out a pick (0: dismissed, nothing happens). */
     void handleCardMenuResult (const CardMenu& menu, int id);
 
-    static juce::String mathOperationName (int op);
-
 private:
     bool buildGraphNodeMenu (CardMenu& result) const;
     void buildInputStepMenu (CardMenu& result) const;

@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/tuning/NoteNames.h"
+#include "processor/rack/layers/InputRouteSlots.h"
 
 #include <gtest/gtest.h>
 
@@ -250,8 +251,8 @@ TEST (LoomworkPageCards, ModuleViewLaysOutColumnsAndStaleLevelsAreCut)
 
 TEST (LoomworkPageCards, TextsOfCardParts)
 {
-    EXPECT_EQ (mathOperationName (-3), "A + B");
-    EXPECT_EQ (mathOperationName (12), juce::String::fromUTF8 ("MIX A \xe2\x86\x94 B"));
+    EXPECT_EQ (velmora::processor::rack::mathOperationName (-3), "A + B");
+    EXPECT_EQ (velmora::processor::rack::mathOperationName (12), juce::String::fromUTF8 ("MIX A \xe2\x86\x94 B"));
     EXPECT_EQ (zoneRangeText ({ 0, 127, 1, 127 }), "ALL KEYS");
     EXPECT_EQ (zoneRangeText ({ 36, 59, 1, 127 }, 3), juce::String::fromUTF8 ("C1\xe2\x80\x93"
                                                                               "B2"));

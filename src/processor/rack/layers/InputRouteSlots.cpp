@@ -51,6 +51,13 @@ int routeTypeLaneBit (int type) noexcept
     return type >= 0 && type < 4 ? bits[type] : -1;
 }
 
+juce::String mathOperationName (int op)
+{
+    static const char* const names[] = { "A + B",   "A \xc3\x97 B",     "MAX",        "MIN",
+                                         "AVERAGE", "A \xe2\x88\x92 B", "DIFFERENCE", "MIX A \xe2\x86\x94 B" };
+    return juce::String::fromUTF8 (names[juce::jlimit (0, 7, op)]);
+}
+
 } // namespace rack
 
 } // namespace velmora::processor

@@ -32,6 +32,9 @@ int routeTypeSourceCode (int type) noexcept;
     slide 2, pan 3; -1 for any other type. */
 int routeTypeLaneBit (int type) noexcept;
 
+/** The name of a MATH step's operation 0..7 ("A + B" … "MIX A ↔ B"); other values name the nearest one. */
+juce::String mathOperationName (int op);
+
 } // namespace rack
 
 } // namespace velmora::processor

@@ -709,7 +709,7 @@ void LoomworkCardBuilder::buildRouteCards (const Snapshot::Layer& l, const Card&
             Card math;
             math.id = mathId = routeCardId (true, l.index, route.slot);
             math.title = "MATH";
-            math.name = mathOperationName (route.mathOp);
+            math.name = rack::mathOperationName (route.mathOp);
             math.subtitle = target;
             math.colour = c;
             math.width = 220.0f;

@@ -15,13 +15,6 @@ namespace velmora::ui
 
 double lastRackSampleRate = 48000.0;
 
-juce::String mathOperationName (int op)
-{
-    static const char* const names[] = { "A + B",   "A \xc3\x97 B",     "MAX",        "MIN",
-                                         "AVERAGE", "A \xe2\x88\x92 B", "DIFFERENCE", "MIX A \xe2\x86\x94 B" };
-    return juce::String::fromUTF8 (names[juce::jlimit (0, 7, op)]);
-}
-
 juce::String sharpNoteName (int note, int middleCOctave)
 {
     static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };

@@ -16,7 +16,6 @@ namespace velmora::ui
 /** The last positive sample rate a snapshot carried (48000 until one does). */
 extern double lastRackSampleRate;
 
-juce::String mathOperationName (int op);
 juce::String zoneRangeText (const rack::ZoneLeaf& range, int middleCOctave = 4);
 juce::Colour cardAccentColour (int index);
 juce::String routeCardId (bool math, int layer, int route);
