@@ -4,11 +4,12 @@
 # (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input to
 # layer 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn,
 # aftertouch and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The
-# wire menu of the wire from INPUT into the layer's NOTES takes "Insert a note filter  (keys / velocities)" (its
-# second item): a zone card comes onto that wire. A click on the NOTES port label opens "Which channels layer 1
-# plays", whose fifth item is "Channel 3": the layer then plays channel 3 alone. The state saved on quit holds the
-# CC 1 route, the zone card and the channel mask of channel 3 (8). Positions come from the window report (copied
-# through the File menu).
+# layer card's menu (a right-click on its title) takes Keys > "Below C3 only". The wire menu of the wire from INPUT
+# into the layer's NOTES takes "Insert a note filter  (keys / velocities)" (its second item): a zone card comes onto
+# that wire, its one zone ending at B2 (59). A click on the NOTES port label opens "Which channels layer 1 plays",
+# whose fifth item is "Channel 3": the layer then plays channel 3 alone. The state saved on quit holds the CC 1
+# route, the zone card with its zone below C3 and the channel mask of channel 3 (8). Positions come from the window
+# report (copied through the File menu).
 # Usage: standalone-rack-inputs-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -73,6 +74,16 @@ done
     || fail "adding CC 1 showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
 echo "layer 1 shows the new input: $(grep "^rack_port L0 in " <<<"$shown" | tail -n 2 | paste -s -d ",")"
 
+# The layer card'"'"'s menu (a right-click on its title): Keys  (C-1 - G9) > "Below C3 only" (after "All keys  (stacked)",
+# "Lowest key" and "Highest key"); the Keys item comes after "Edit sound...", "Expression", "Bend range..." and
+# "Output..." (the unlink items are off with one copy)
+read -r cx cy cw ch <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
+[ -n "${ch:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
+menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on layer 1'"'"'s card opened no menu"
+xdotool key --delay 200 Down Down Down Down Down Right Down Down Down Return
+park
+sleep 1
+
 # Insert a note filter on the NOTES wire: a zone card
 read -r nx ny <<<"$(wire_into in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
@@ -96,8 +107,10 @@ rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep "^route 0 " <<<"$rack" | grep " cc=1 " | grep -q " dest=2 " \
     || fail "the state saved on quit holds no CC 1 input on layer 1: $(grep "^route" <<<"$rack")"
 grep -q "^zonecard " <<<"$rack" || fail "the state saved on quit holds no note filter: $rack"
+grep "^leaf " <<<"$rack" | grep -q " hi=59 " \
+    || fail "the note filter of the state saved on quit does not end below C3: $(grep "^layer 0 \|^zonecard\|^leaf" <<<"$rack")"
 grep "^layer 0 " <<<"$rack" | grep -Eq " chans=8( |$)" \
     || fail "the state saved on quit does not keep layer 1 on channel 3 alone: $(grep "^layer 0 " <<<"$rack")"
-echo "the saved rack holds $(grep "^route 0 " <<<"$rack" | grep " cc=1 " | head -n 1), $(grep "^zonecard" <<<"$rack" | head -n 1) and chans=8"
+echo "the saved rack holds $(grep "^route 0 " <<<"$rack" | grep " cc=1 " | head -n 1), $(grep "^leaf" <<<"$rack" | head -n 1) and chans=8"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$plugins"
