@@ -91,6 +91,9 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          graph's cards, one "node ID TYPE NAME=VALUE..." a line (the
                                                          same way),
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line,
+                                                         its module definitions, one "def ID NAME" a line,
+                                                         each followed by its macros, one "macro DEF ID NAME" a
+                                                         line,
                                                          then its zone cards, one "zonecard ID" a line, each
                                                          followed by its leaves, one "leaf ID I lo=.. hi=.. vlo=..
                                                          vhi=.. zone=.. layers=.." a line, and its unlinked lines,
@@ -313,6 +316,10 @@ def main():
             for edge in graph.findall("Edge"):
                 print("edge", edge.get("from", "-") + ":" + edge.get("fromPort", "-"),
                       edge.get("to", "-") + ":" + edge.get("toPort", "-"))
+            for definition in graph.findall("Def"):
+                print("def", definition.get("id", "-"), definition.get("name", ""))
+                for macro in definition.findall("Macro"):
+                    print("macro", definition.get("id", "-"), macro.get("id", "-"), macro.get("name", ""))
         for card in rack.findall("ZoneCard"):
             print("zonecard", card.get("id", "-"))
             for index, leaf in enumerate(card.findall("Leaf")):

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# A layer's inputs and the notes it plays on the rack page in the Standalone, under a virtual X server with openbox,
+# driven with xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input to
+# layer 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn,
+# aftertouch and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The
+# layer card's menu (a right-click on its title) takes Keys > "Below C3 only". The wire menu of the wire from INPUT
+# into the layer's NOTES takes "Insert a note filter  (keys / velocities)" (its second item): a zone card comes onto
+# that wire, its one zone ending at B2 (59). A click on the NOTES port label opens "Which channels layer 1 plays",
+# whose fifth item is "Channel 3": the layer then plays channel 3 alone. The state saved on quit holds the CC 1
+# route, the zone card with its zone below C3 and the channel mask of channel 3 (8). Positions come from the window
+# report (copied through the File menu).
+# Usage: standalone-rack-inputs-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+
+# "x y w h" of card $1'"'"'s input port label named $2, from a report on stdin
+port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
+wire_into() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* $2:[0-9]* \([0-9-]*\),\([0-9-]*\) $3\$/\1 \2/p" | head -n 1; }
+menu_at() {
+    local button="$1" x="$2" y="$3"
+    for attempt in 1 2 3; do
+        if [ "$button" = 3 ]; then
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
+        else
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
+        fi
+        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
+        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+# A report that holds a line matching $1, up to six tries
+report_with() {
+    for _ in 1 2 3 4 5 6; do
+        rack_report && grep -q "$1" <<<"$shown" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+open_in_loomwork
+
+# + ADD INPUT on layer 1: "CC 1  Mod Wheel"
+read -r px py pw ph <<<"$(port_of L0 "+ ADD INPUT" <<<"$shown")"
+[ -n "${ph:-}" ] || fail "layer 1 shows no + ADD INPUT port label: $(grep "^rack_port" <<<"$shown")"
+ports_before=$(grep -c "^rack_port L0 in " <<<"$shown")
+menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on + ADD INPUT opened no menu"
+xdotool key --delay 150 Down Down Down Down Down Return
+park
+for _ in 1 2 3 4 5 6; do
+    rack_report && [ "$(grep -c "^rack_port L0 in " <<<"$shown")" -gt "$ports_before" ] && break
+    sleep 0.5
+done
+[ "$(grep -c "^rack_port L0 in " <<<"$shown")" -gt "$ports_before" ] \
+    || fail "adding CC 1 showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
+echo "layer 1 shows the new input: $(grep "^rack_port L0 in " <<<"$shown" | tail -n 2 | paste -s -d ",")"
+
+# The layer card'"'"'s menu (a right-click on its title): Keys  (C-1 - G9) > "Below C3 only" (after "All keys  (stacked)",
+# "Lowest key" and "Highest key"); the Keys item comes after "Edit sound...", "Expression", "Bend range..." and
+# "Output..." (the unlink items are off with one copy)
+read -r cx cy cw ch <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
+[ -n "${ch:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
+menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on layer 1'"'"'s card opened no menu"
+xdotool key --delay 200 Down Down Down Down Down Right Down Down Down Return
+park
+sleep 1
+
+# Insert a note filter on the NOTES wire: a zone card
+read -r nx ny <<<"$(wire_into in L0 NOTES <<<"$shown")"
+[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
+sleep 3.4
+menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
+xdotool key --delay 150 Down Down Return
+park
+report_with "^rack_zones " || fail "Insert a note filter showed no zone card: $(grep "^rack_card\|^status_message" <<<"$shown")"
+echo "the note filter is on the wire: $(grep "^rack_zones " <<<"$shown")"
+
+# The NOTES port label: "Which channels layer 1 plays", Channel 3
+read -r px py pw ph <<<"$(port_of L0 NOTES <<<"$shown")"
+[ -n "${ph:-}" ] || fail "layer 1 shows no NOTES port label with a menu: $(grep "^rack_port" <<<"$shown")"
+menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on the NOTES port label opened no menu"
+xdotool key --delay 150 Down Down Down Down Down Return
+park
+sleep 1
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep "^route 0 " <<<"$rack" | grep " cc=1 " | grep -q " dest=2 " \
+    || fail "the state saved on quit holds no CC 1 input on layer 1: $(grep "^route" <<<"$rack")"
+grep -q "^zonecard " <<<"$rack" || fail "the state saved on quit holds no note filter: $rack"
+grep "^leaf " <<<"$rack" | grep -q " hi=59 " \
+    || fail "the note filter of the state saved on quit does not end below C3: $(grep "^layer 0 \|^zonecard\|^leaf" <<<"$rack")"
+grep "^layer 0 " <<<"$rack" | grep -Eq " chans=8( |$)" \
+    || fail "the state saved on quit does not keep layer 1 on channel 3 alone: $(grep "^layer 0 " <<<"$rack")"
+echo "the saved rack holds $(grep "^route 0 " <<<"$rack" | grep " cc=1 " | head -n 1), $(grep "^leaf" <<<"$rack" | head -n 1) and chans=8"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A module on the rack page in the Standalone, under a virtual X server with openbox, driven with xdotool. The test
+# sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1 (standalone-rack-synth-session.sh). The
+# modules folder ("Loomwork Modules" in Velmora's documents folder) holds "Lead AB.vlmodule", a module named
+# "Lead: A/B" with no macro. The + ADD menu's "My modules" (the seventeenth item a key reaches: the layer items,
+# "Loomwork guide...", the built-ins, the outputs, the utilities, the effects, the mix and the notes nodes) offers
+# it; taking it puts its card on the page. A right-click on that card opens the module card menu: "Add a macro knob"
+# (its fourth item) gives the module a macro, "Save to my modules..." (its third) writes it into the modules folder
+# under a legal name that overwrites nothing ("Lead AB2.vlmodule"), holding the macro. The state saved on quit holds
+# the module with its macro. Positions come from the window report (copied through the File menu).
+# Usage: standalone-rack-module-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+
+menu_at() {
+    local button="$1" x="$2" y="$3"
+    for attempt in 1 2 3; do
+        if [ "$button" = 3 ]; then
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
+        else
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
+        fi
+        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
+        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+# A report that holds a line matching $1, up to six tries
+report_with() {
+    for _ in 1 2 3 4 5 6; do
+        rack_report && grep -q "$1" <<<"$shown" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+open_in_loomwork
+
+modules="$home/Documents/Harrowfen/Velmora/Loomwork Modules"
+mkdir -p "$modules"
+cat >"$modules/Lead AB.vlmodule" <<MODULE
+<?xml version="1.0" encoding="UTF-8"?>
+<VelmoraModule v="1" name="Lead: A/B">
+  <Def id="D1" name="Lead: A/B" macroSeq="0">
+    <Node id="IN" type="modin" ports=""/>
+    <Node id="OUT" type="modout" ports=""/>
+    <Node id="G1" type="mix"/>
+  </Def>
+</VelmoraModule>
+MODULE
+
+# + ADD > My modules > Lead AB
+read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
+[ -n "${ah:-}" ] || fail "the report names no + ADD button"
+menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
+for _ in $(seq 17); do xdotool key Down; sleep 0.12; done
+xdotool key --delay 300 Right Return
+park
+report_with "^rack_card [^ ]* .*Lead: A/B" \
+    || fail "My modules put no card of Lead: A/B on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
+read -r card cx cy cw ch <<<"$(sed -n "s/^rack_card \([^ ]*\) \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*Lead: A\/B.*/\1 \2 \3 \4 \5/p" <<<"$shown" | head -n 1)"
+echo "the page shows the module card $card at $cx,$cy ${cw}x$ch"
+
+# The module card menu: Add a macro knob, then Save to my modules...
+menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module card opened no menu"
+xdotool key --delay 150 Down Down Down Down Return
+park
+sleep 1
+menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a second right-click on the module card opened no menu"
+xdotool key --delay 150 Down Down Down Return
+park
+saved="$modules/Lead AB2.vlmodule"
+waits 5 test -f "$saved" \
+    || fail "Save to my modules wrote no Lead AB2.vlmodule: $(ls "$modules"; rack_report; grep "^status_message" <<<"$shown")"
+grep -q "<Macro " "$saved" || fail "the saved module holds no macro: $(cat "$saved")"
+grep -q "<Macro " "$modules/Lead AB.vlmodule" && fail "the save overwrote Lead AB.vlmodule"
+echo "the modules folder holds $(ls "$modules" | paste -s -d ",")"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep -q "^node $card module " <<<"$rack" || fail "the state saved on quit holds no module card $card: $rack"
+grep -q "^macro " <<<"$rack" || fail "the state saved on quit holds no macro: $(grep "^def\|^node" <<<"$rack")"
+echo "the saved rack holds $(grep "^def\|^macro" <<<"$rack" | paste -s -d ",")"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
