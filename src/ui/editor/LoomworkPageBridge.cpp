@@ -112,7 +112,8 @@ void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int
 LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
 {
     auto& side = editor.getSide();
-    auto snapshot = buildLoomworkSnapshot (side);
+    auto snapshot = buildLoomworkSnapshot (side, [this] (int layer, const rack::Route& route)
+                                           { return actions.getInputs().describeInputSlot (layer, route); });
     readLoomworkLiveData (side, snapshot, getAppSettings().getBool ("rackFlow"));
 
     const auto& input = side.getRacks().getRackRenderer().input;
@@ -153,9 +154,13 @@ void LoomworkPageBridge::onConnectNodes (const juce::String& from, const juce::S
                                          const juce::String& toPort)
 {
     juce::String message;
-    editor.getSide().getRacks().getRackCommands().wireRackCards (from, fromPort, to, toPort, message);
+    const bool wired =
+        editor.getSide().getRacks().getRackCommands().wireRackCards (from, fromPort, to, toPort, message);
 
-    if (message.isNotEmpty())
+    // A refused wire says why for a moment; a note on a wire that went in stays as long as other notes.
+    if (! wired && message.isNotEmpty())
+        editor.getServices().showStatus ("Loomwork: " + message, 2500);
+    else if (message.isNotEmpty())
         onStatus (message);
 }
 

@@ -22,6 +22,40 @@ TEST (LoomworkPageSnapshotBuilder, ReadsTheRackWithoutChangingIt)
     EXPECT_EQ (a.layers[0].linkedLayer, -1);
 }
 
+TEST (LoomworkPageSnapshotBuilder, NamesAParameterInputThroughItsNamerAndGivesEachInputItsLine)
+{
+    VelmoraAudioProcessor processor;
+    auto& layer0 = processor.getRacks().getRackLayer (0);
+    velmora::ui::rack::RouteSet routes;
+    layer0.readRouteSet (routes);
+    routes[3].dest = velmora::ui::rack::Route::parameter;
+    routes[3].param = 7;
+    routes[3].src = 1;
+    routes[4].dest = velmora::ui::rack::Route::controller;
+    routes[4].cc = 74;
+    routes[4].src = 0;
+    layer0.storeRouteSet (routes);
+
+    const auto plain = buildLoomworkSnapshot (processor.getEditorSide());
+    ASSERT_EQ (plain.layers.size(), 1u);
+    ASSERT_EQ (plain.layers[0].routes.size(), 2u);
+    EXPECT_EQ (plain.layers[0].routes[0].name, "Input 1") << "without a namer";
+    EXPECT_EQ (plain.layers[0].routes[0].routeType, -1);
+    EXPECT_EQ (plain.layers[0].routes[1].name, "CC 74");
+    EXPECT_EQ (plain.layers[0].routes[1].routeType, 1) << "the slide line's own destination";
+
+    std::vector<std::pair<int, int>> asked;
+    const auto named = buildLoomworkSnapshot (processor.getEditorSide(),
+                                              [&asked] (int layer, const velmora::ui::rack::Route& r)
+                                              {
+                                                  asked.emplace_back (layer, r.param);
+                                                  return juce::String ("Cutoff");
+                                              });
+    EXPECT_EQ (named.layers[0].routes[0].name, "Cutoff");
+    EXPECT_EQ (named.layers[0].routes[1].name, "CC 74");
+    EXPECT_EQ (asked, (std::vector<std::pair<int, int>> { { 0, 7 } })) << "only parameter inputs are named";
+}
+
 TEST (LoomworkPageSnapshotBuilder, ReadsTheGraphPartWithItsDefaults)
 {
     const auto xml = juce::parseXML (R"(<Graph>

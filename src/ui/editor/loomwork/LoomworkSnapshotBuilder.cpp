@@ -6,6 +6,7 @@
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRacks.h"
+#include "processor/rack/layers/InputRouteSlots.h"
 #include "processor/rack/layers/RackReadDefaults.h"
 
 #include <algorithm>
@@ -79,7 +80,8 @@ std::vector<float> curvePoints (const rack::Route& route)
 }
 } // namespace
 
-Snapshot buildLoomworkSnapshot (EditorSide& side)
+Snapshot buildLoomworkSnapshot (EditorSide& side,
+                                const std::function<juce::String (int, const rack::Route&)>& nameParameterInput)
 {
     Snapshot s;
     auto& doc = side.getRacks().getRackDocument();
@@ -202,7 +204,16 @@ Snapshot buildLoomworkSnapshot (EditorSide& side)
             info.name = r.dest == rack::Route::controller        ? "CC " + juce::String (r.cc)
                         : r.dest == rack::Route::channelPressure ? juce::String ("Aftertouch")
                         : r.dest == rack::Route::pitchBend       ? juce::String ("Pitch bend")
-                                                                 : "Input " + juce::String (slot - 2);
+                                                                 : juce::String();
+
+            if (r.dest == rack::Route::parameter && nameParameterInput)
+                info.name = nameParameterInput (i, r);
+
+            if (info.name.isEmpty())
+                info.name = "Input " + juce::String (slot - 2);
+
+            // The split expression ports of the layer card find the input that stands in for their line by this.
+            info.routeType = rack::routeTypeOfSlot (r);
             info.curveOn = r.useTable;
             info.mathOp = r.op;
             info.bSource = r.src2;
