@@ -222,6 +222,10 @@ std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
 {
     std::vector<SourceRow> rows;
 
+    // While the rack is off the plain instrument makes the sound, whatever layers the rack still holds
+    if (! processor.getRacks().getRackDocument().rackDrivesSound.load())
+        return rows;
+
     for (int i = 0; i < numLayers; ++i)
     {
         if (! isLayerActive (i) || layerSynth (i) == nullptr)

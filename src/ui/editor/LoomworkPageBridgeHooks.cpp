@@ -100,11 +100,7 @@ void LoomworkPageBridge::askLayerConnections (int layer)
                                      });
 }
 
-void LoomworkPageBridge::onChooseSynth()
-{
-    setRackPageSetAside (true);
-    onStatus ("pick a synth in the list - it becomes layer 1");
-}
+void LoomworkPageBridge::onChooseSynth() { synthBrowser.showChooseSynth(); }
 
 void LoomworkPageBridge::onOpenLayerWindow (int layer)
 {

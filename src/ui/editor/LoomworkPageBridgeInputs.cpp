@@ -20,8 +20,9 @@ void LoomworkPageBridge::installInputHooks()
     h.showInputMenu = [this] (int layer, int source) { showInputMenu (layer, -1, source, -1, mouseArea()); };
     h.editInputCurve = [this] (int layer, int route)
     { inputCurve->open (editor, editor.getLocalArea (&page, page.getLocalBounds()), layer, route); };
-    h.learnedPendingSource = [&inputs] (int layer, int parameter, const juce::String&)
-    { inputs.addInput (layer, 0, parameter, 1); };
+    h.learnedPendingSource = [this] (int layer, int parameter, const juce::String& name) {
+        onPendingDest (layer, { 0, parameter, 1, name });
+    };
 
     // The layer menu's Keys submenu: its own item 100 (the key line's input) keeps that id, so the lowest key C-1
     // is left to "All keys" there

@@ -25,9 +25,10 @@ void LoomworkPageBridge::onWireInputRoute (int layer, int route, int expression,
         onEditInputCurve (layer, curve);
 }
 
-void LoomworkPageBridge::onPendingDest (int, const LoomworkPageTypes::PendingDest&)
+// A picked source turns on the layer's matching separate expression input, else takes the first free input slot
+void LoomworkPageBridge::onPendingDest (int layer, const LoomworkPageTypes::PendingDest& dest)
 {
-    notAvailableYet ("layer inputs");
+    actions.getInputs().addInput (layer, dest.kind, dest.param, dest.number);
 }
 
 // The effect search goes through the actions' hook, as the Add menu's and the wheel's do (the bridge sets it)

@@ -529,6 +529,62 @@ TEST (LoomworkLayerHooks, TheBendMenuLeavesOutTheMpeRangeAndStoresThePick)
     EXPECT_EQ (r.settings (2).bend.load(), 0);
 }
 
+TEST (LoomworkLayerHooks, TheBendMenuListsEveryRangeBesideTheMpeRangeAndTicksOnlyTheStoredOne)
+{
+    const struct
+    {
+        int mpeRange, stored, listed;
+        std::vector<int> ticked;
+    } cases[] = {
+        { 4, 0, 10, { 1 } },
+        { 4, 12, 10, { 112 } },
+        { 48, 48, 9, {} }, // as sent and ±48 are the same: no item to tick
+        { 48, 2, 9, { 102 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        ActionRack r;
+        r.p.getSettings().mpePitchBendRange.store (c.mpeRange);
+        r.settings (3).bend.store (c.stored);
+        const auto menu = r.actions.buildBendRangeMenu (3);
+        int listed = 0;
+        std::vector<int> ticked;
+
+        for (const auto& item : menu.items)
+        {
+            listed += item.id > 100 ? 1 : 0;
+
+            if (item.ticked)
+                ticked.push_back (item.id);
+        }
+
+        EXPECT_EQ (listed, c.listed) << c.mpeRange << " " << c.stored;
+        EXPECT_EQ (ticked, c.ticked) << c.mpeRange << " " << c.stored;
+    }
+}
+
+TEST (LoomworkLayerHooks, MixerGainsStayInRangeAndTheRackOffShowsNoRows)
+{
+    ActionRack r;
+
+    for (const auto [gain, stored] : { std::pair { 5.0f, 4.0f }, std::pair { -1.0f, 0.0f }, std::pair { 2.5f, 2.5f } })
+    {
+        r.actions.setLayerGain (2, gain);
+        EXPECT_EQ (r.settings (2).gain.load(), stored) << gain;
+    }
+
+    r.actions.setLayerGain (8, 2.0f);
+    r.actions.toggleLayerMute (8);
+    r.actions.toggleLayerMute (-1);
+
+    const auto layer = r.addLayer (1);
+    EXPECT_EQ (r.actions.getSourceRows().size(), 1u);
+    r.p.getRacks().getRackDocument().rackDrivesSound.store (false);
+    EXPECT_TRUE (r.p.getRacks().isLayerActive (layer));
+    EXPECT_TRUE (r.actions.getSourceRows().empty()) << "the rack is off";
+}
+
 TEST (LoomworkLayerHooks, OutputsMenuOfAOneBusSynthAndChannelTargets)
 {
     ActionRack r;

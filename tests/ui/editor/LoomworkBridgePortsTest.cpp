@@ -64,24 +64,8 @@ TEST_F (LoomworkBridgePorts, EffectInsertsAskTheEffectPickerWithTheirTarget)
     EXPECT_EQ (asked, juce::StringArray ({ "3 2", "1 -1 per note", "116 -1", "100 4" }));
 }
 
-TEST_F (LoomworkBridgePorts, MenusOfOtherWindowsSayTheyAreNotThereYet)
+TEST_F (LoomworkBridgePorts, ALayerWithoutASynthHasNoOutputsMenu)
 {
-    const struct
-    {
-        std::function<void()> call;
-        const char* status;
-    } cases[] = {
-        { [&] { bridge().onPendingDest (1, {}); }, "Loomwork: layer inputs is not available yet" },
-    };
-
-    for (const auto& c : cases)
-    {
-        statuses.clear();
-        c.call();
-        EXPECT_EQ (statuses.joinIntoString ("|"), c.status);
-    }
-
-    // A layer without a synth has no outputs of its own: no menu.
     int menus = 0;
     bridge().launchMenu = [&] (const LoomworkMenu&, juce::Rectangle<int>, std::function<void (int)>) { ++menus; };
     bridge().onOutputPortsMenu (5, {});

@@ -202,6 +202,55 @@ TEST_F (LoomworkInputSlotBridge, AnEditThatChangesNothingRecordsNoStep)
         << statuses.joinIntoString ("|");
 }
 
+TEST_F (LoomworkInputSlotBridge, APickedSourceTurnsOnItsSeparateInputOrTakesTheFirstFreeSlot)
+{
+    using Dest = LoomworkPageTypes::PendingDest;
+    auto& b = bridge();
+    auto& defIns = processor.getRacks().getRackDocument().layers[(size_t) layer].flags.defIns;
+    defIns = 15 & ~(1 << 3); // the separate pitch-bend input is off
+
+    startHistory();
+    b.onPendingDest (layer, Dest { 3, -1, 1, "Pitch bend" });
+    EXPECT_EQ (defIns, 15) << "the separate pitch-bend input comes back on";
+    EXPECT_EQ (route (3).dest, rk::Route::off);
+
+    // Aftertouch's own input is on already: the source takes the first free slot (slot 4 is in use)
+    b.onPendingDest (layer, Dest { 2, -1, 1, "Aftertouch" });
+    EXPECT_EQ (route (3).dest, rk::Route::channelPressure);
+
+    b.onPendingDest (layer, Dest { 0, 2, 1, "Drive" });
+    EXPECT_EQ (route (5).dest, rk::Route::parameter);
+    EXPECT_EQ (route (5).param, 2);
+
+    b.onPendingDest (layer, Dest { 1, -1, 21, "CC 21" });
+    EXPECT_EQ (route (6).dest, rk::Route::controller);
+    EXPECT_EQ (route (6).cc, 21);
+    EXPECT_EQ (undoSteps(), 4) << "one step per pick";
+
+    // A learned parameter becomes the page's pending source and lands the same way
+    bridge().getActions().hooks.learnedPendingSource (layer, 1, "Cutoff");
+    EXPECT_EQ (route (7).dest, rk::Route::parameter);
+    EXPECT_EQ (route (7).param, 1);
+
+    // No such layer, or every slot in use: nothing changes, and the status line tells the full table
+    const auto before = readRoutes();
+    startHistory();
+    b.onPendingDest (9, Dest { 0, 1, 1, "Cutoff" });
+    auto routes = readRoutes();
+
+    for (int s = 3; s <= 10; ++s)
+        routes[(size_t) s].dest = rk::Route::controller;
+
+    processor.getRacks().getRackLayer (layer).storeRouteSet (routes);
+    EXPECT_EQ (before[8].dest, rk::Route::off);
+    startHistory();
+    statuses.clear();
+    b.onPendingDest (layer, Dest { 0, 1, 1, "Cutoff" });
+    EXPECT_EQ (undoSteps(), 0);
+    EXPECT_EQ (statuses,
+               juce::StringArray ({ "Loomwork: every input slot on that layer is in use - remove one first" }));
+}
+
 TEST (LoomworkInputSlots, SlotsOfTheSeparateExpressionInputs)
 {
     for (int type = 0; type < 4; ++type)

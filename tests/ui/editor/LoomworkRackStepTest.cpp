@@ -146,7 +146,7 @@ TEST_F (LoomworkRackStep, TheGuideOpensOnceOnTheFirstShowingOfThePage)
     EXPECT_EQ (guidesShown, 1);
 }
 
-TEST_F (LoomworkRackStep, ChoosingTheMainSynthShowsTheSynthListUntilASynthLoads)
+TEST_F (LoomworkRackStep, ChoosingTheMainSynthOpensTheSynthPickerOnTheRackPage)
 {
     setRackOn (true);
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
@@ -156,9 +156,8 @@ TEST_F (LoomworkRackStep, ChoosingTheMainSynthShowsTheSynthListUntilASynthLoads)
     bridge().onChooseSynth();
     editor->runTimerTick();
 
-    EXPECT_TRUE (bridge().isRackPageSetAside());
-    EXPECT_FALSE (page().isVisible());
-    EXPECT_TRUE (hostedView()->isVisible());
-    EXPECT_TRUE (statuses.contains ("Loomwork: pick a synth in the list - it becomes layer 1"))
-        << statuses.joinIntoString ("|");
+    EXPECT_FALSE (bridge().isRackPageSetAside());
+    EXPECT_TRUE (page().isVisible());
+    EXPECT_TRUE (page().getParamPicker().isVisible());
+    EXPECT_EQ (page().getParamPicker().getTitle(), "Choose a synth for Loomwork");
 }

@@ -207,6 +207,30 @@ TEST_F (LoomworkSynthBrowserBridge, TheAddMenusBrowserListsTheCatalogueAndItsPic
     EXPECT_TRUE (processor.getRacks().getRackLayer (1).settings.notes.load());
 }
 
+TEST_F (LoomworkSynthBrowserBridge, ChoosingTheRacksSynthListsOnlyPlugInsAndLoadsThePickAsTheMainSynth)
+{
+    juce::StringArray loaded;
+    auto& hooks = bridge().getActions().hooks;
+    ASSERT_TRUE (hooks.loadMainSynth) << "the guarded main-synth load is in place";
+    auto guarded = hooks.loadMainSynth;
+    hooks.loadMainSynth = [&loaded, guarded] (const juce::String& path)
+    {
+        loaded.add (path);
+        guarded (path);
+    };
+
+    bridge().onChooseSynth();
+    ASSERT_TRUE (picker().isVisible());
+    EXPECT_EQ (picker().getTitle(), "Choose a synth for Loomwork");
+    EXPECT_EQ (picker().getFilteredRows().size(), 2u) << "Other, Recorder: no built-ins";
+
+    const auto other = itemNamed ("Other");
+    ASSERT_GE (other, 0);
+    picker().onPick (other);
+    EXPECT_EQ (loaded, juce::StringArray ({ "/plugins/Other.vst3" }));
+    EXPECT_FALSE (processor.getRacks().isLayerActive (1)) << "no layer is added";
+}
+
 TEST_F (LoomworkSynthBrowserBridge, ASwapKeepsTheMappingsFoundByNameAndReportsTheRest)
 {
     factory.extraParameters["Recorder"] = { "Cutoff", "Drive", "Res" }; // 1, 2, 3

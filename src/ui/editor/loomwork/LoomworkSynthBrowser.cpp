@@ -238,6 +238,19 @@ void LoomworkSynthBrowser::fillPicker (bool reopen, const juce::String& title)
     list.repaint();
 }
 
+void LoomworkSynthBrowser::showChooseSynth()
+{
+    juce::WeakReference<LoomworkSynthBrowser> safe (this);
+    show (
+        "Choose a synth for Loomwork",
+        [safe] (const juce::String& pick)
+        {
+            if (safe != nullptr && safe->actions.hooks.loadMainSynth)
+                safe->actions.hooks.loadMainSynth (pick);
+        },
+        false);
+}
+
 void LoomworkSynthBrowser::showAddLayer()
 {
     juce::WeakReference<LoomworkSynthBrowser> safe (this);

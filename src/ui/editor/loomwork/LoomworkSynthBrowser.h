@@ -67,6 +67,9 @@ public:
     /** Opens the browser; a pick of a row hands its load target or built-in id to onChosen. */
     void show (const juce::String& title, std::function<void (const juce::String&)> onChosen, bool includeBuiltIns);
 
+    /** "Choose a synth for Loomwork" (plug-ins only): the pick loads as the main hosted synth, the rack's first
+        layer, through the actions' guarded main-synth load. */
+    void showChooseSynth();
     /** "Add a layer: which synth?": the pick becomes a new layer. */
     void showAddLayer();
     /** "Swap <synth> for... (mappings follow by name)": the pick replaces the layer's synth. */

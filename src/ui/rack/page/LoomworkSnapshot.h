@@ -301,10 +301,13 @@ struct LoomworkPageTypes
     /** The module levels the page is inside, outermost first: (module node id, module definition id). */
     using ModulePath = std::vector<std::pair<juce::String, juce::String>>;
 
-    /** The source of a new layer input, picked in the editor and handed to the page. */
+    /** The source of a new layer input, picked in the editor and handed to the page: kind 0 a synth parameter,
+        1 a MIDI controller, 2 aftertouch, 3 pitch bend; param the parameter index (-1 none); number the controller
+        number (1 for the others); name the text shown for it. */
     struct PendingDest
     {
-        int kind = 0, source = 0, slot = -1;
+        int kind = 0, param = -1, number = 1;
+        juce::String name;
     };
 };
 
