@@ -96,6 +96,8 @@ void SoundSources::render (InstrumentSource source, juce::AudioBuffer<float>& au
             builtIn.clear();
             renderBuiltIn (source, builtIn, midi);
             rack.render (rack.context, audio, midi);
+            // The main layer's own sound lands with the layers: after the rack's latency.
+            rack.racks->rackEffects.delayMainSource (builtIn, audio.getNumSamples());
 
             for (int c = 0; c < audio.getNumChannels(); ++c)
                 audio.addFrom (c, 0, builtIn, c, 0, audio.getNumSamples());

@@ -142,4 +142,102 @@ TEST (LoomworkEffectHosting, AnEffectPickedForLayerTwosMixIsHeardAndItsLatencyRe
 
     p.releaseResources();
 }
+
+/** The first sample of the left channel after a note on (channel 1, at sample 0) that rises above a hair; -1 when
+    none does in 8 blocks. The note is ended and rung out after. */
+int onsetOfNote (VelmoraAudioProcessor& p, int note)
+{
+    const int channels = juce::jmax (2, p.getTotalNumInputChannels(), p.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> block (channels, blockSize);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+    int onset = -1;
+
+    for (int b = 0; b < 8; ++b)
+    {
+        block.clear();
+        p.processBlock (block, midi);
+        midi.clear();
+
+        for (int i = 0; i < blockSize && onset < 0; ++i)
+            if (std::abs (block.getSample (0, i)) > 1.0e-4f)
+                onset = b * blockSize + i;
+    }
+
+    midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+
+    for (int b = 0; b < 60; ++b)
+    {
+        block.clear();
+        p.processBlock (block, midi);
+        midi.clear();
+    }
+
+    return onset;
+}
+
+TEST (LoomworkEffectHosting, TheMainLayersOwnSoundWaitsForAnotherLayersEffectLatency)
+{
+    // The main layer plays the built-in synth; layer 2 hosts the test sine on the high keys only, so a low note is
+    // the main layer alone and a high note with the built-in source emptied is layer 2 alone.
+    VelmoraAudioProcessor p;
+    const auto sineFile = testPlugin ("Velmora Test Sine");
+    const auto delayFile = testPlugin ("Velmora Test Delay 64");
+    const auto folder = sineFile.getParentDirectory();
+    p.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
+    p.prepareToPlay (sampleRate, blockSize);
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    p.getSoundSources().getSynthHost().getFormatManager().getFormat (0)->findAllTypesForFile (
+        found, sineFile.getFullPathName());
+    ASSERT_FALSE (found.isEmpty());
+    p.applyRackStateElement (
+        *juce::parseXML ("<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" "
+                         "gain=\"1.0\" out=\"0\"/><Layer i=\"1\" copies=\"1\" zlo=\"96\" zhi=\"127\" gain=\"1.0\" "
+                         "out=\"0\" share=\"-1\">"
+                         + descriptionXml (*found.getFirst()) + "</Layer></Loomwork>"));
+    p.getRacks().resetRackGraph();
+    ASSERT_NE (p.getRacks().getLayerPlugin (1), nullptr);
+
+    const auto mainOnset = [&p]
+    {
+        p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+        return onsetOfNote (p, 48);
+    };
+    const auto layerOnset = [&p]
+    {
+        p.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::sampler);
+        return onsetOfNote (p, 100);
+    };
+
+    const auto mainBefore = mainOnset();
+    const auto layerBefore = layerOnset();
+    ASSERT_GE (mainBefore, 0);
+    ASSERT_GE (layerBefore, 0);
+    EXPECT_EQ (p.getLatencySamples(), 0);
+
+    LoomworkActions actions { p };
+    velmora::model::PluginListEntry listed;
+    listed.name = "Velmora Test Delay 64";
+    listed.path = delayFile;
+    listed.tier = velmora::model::PluginListEntry::notCompatible;
+    p.getSoundSources().getPluginCatalog().deliverEntries ({ listed });
+    actions.getEffectActions().insertEffect (1, -1, delayFile.getFullPathName(), false);
+    auto& chain = p.getRacks().getInsertEffects (1);
+    ASSERT_EQ (chain.size(), 1u);
+    ASSERT_TRUE (pumpUntil ([&chain] { return chain[0].instance != nullptr; }));
+    ASSERT_TRUE (pumpUntil ([&p] { return p.getLatencySamples() == 64; }, 5000));
+
+    // Both arrive 64 samples later, the reported latency: still together.
+    EXPECT_EQ (layerOnset() - layerBefore, 64);
+    EXPECT_EQ (mainOnset() - mainBefore, 64);
+
+    // Without the effect both are back at once.
+    actions.getEffectActions().handleMenuResult (1, 0, 9);
+    ASSERT_TRUE (pumpUntil ([&p] { return p.getLatencySamples() == 0; }, 5000));
+    EXPECT_EQ (layerOnset(), layerBefore);
+    EXPECT_EQ (mainOnset(), mainBefore);
+
+    p.releaseResources();
+}
 } // namespace loomworkeffecthostingtest

@@ -438,6 +438,7 @@ TEST (RackEffectChains, CompensationLinesTheLayersAndBusesUp)
     ASSERT_NE (buses, nullptr);
     EXPECT_EQ (buses->delays[0], 0);
     EXPECT_EQ (buses->delays[3], 192);
+    EXPECT_EQ (buses->mainSourceDelay, t.chains.getTotalRackLatency()); // the main layer's own sound waits it all
 
     for (int j : { 1, 2, 4, 15 })
         EXPECT_EQ (buses->delays[(size_t) j], 256) << j;

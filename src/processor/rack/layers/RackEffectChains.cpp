@@ -816,12 +816,21 @@ std::unique_ptr<BusCompensation> RackEffectChains::buildBusRecord (const Latency
             record->fxReturn.push_back (makeRunner (slot.instance, slot));
 
     record->fxReturnOn = doc.fxReturn;
+    record->mainSourceDelay = plan.total;
 
-    if (! record->fxReturnOn && ! anyBusEffect)
+    if (! record->fxReturnOn && ! anyBusEffect && plan.total <= 0)
         return {};
 
     record->prepare (block);
     return record;
+}
+
+void RackEffectChains::delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept
+{
+    if (auto* record = busRecord.beginPass())
+        record->delayMainSource (source, n);
+
+    busRecord.endPass();
 }
 
 LatencyPlan RackEffectChains::rebuildCompensation()

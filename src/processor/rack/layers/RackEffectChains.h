@@ -125,6 +125,9 @@ public:
     /** The bus record (published by rebuildCompensation); the audio thread runs it after the layers. */
     BusCompensationHolder& getBusCompensation() noexcept { return busRecord; }
 
+    /** Audio thread: holds back the main layer's own sound by the rack's whole latency (the bus record's line). */
+    void delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept;
+
 private:
     struct Creation;
 

@@ -187,6 +187,8 @@ void BusCompensation::prepare (int b)
     if (fxReturnOn)
         returnInput.setSize (2, m, false, true, true);
 
+    mainSourceLine.prepare (juce::jmax (0, mainSourceDelay), m);
+
     for (int j = 0; j < numBuses; ++j)
     {
         delayLines[(size_t) j].prepare (juce::jmax (0, delays[(size_t) j]), m);
@@ -219,6 +221,12 @@ void BusCompensation::runReturn (juce::AudioBuffer<float>& audio, int n, double 
 
     for (int c = 0; c < juce::jmin (2, audio.getNumChannels()); ++c)
         audio.addFrom (c, 0, returnInput, c, 0, n);
+}
+
+void BusCompensation::delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept
+{
+    if (mainSourceDelay > 0 && n > 0 && n <= source.getNumSamples())
+        mainSourceLine.process (source, 2, n, mainSourceDelay);
 }
 
 void BusCompensation::process (juce::AudioBuffer<float>& audio, int n, double sampleRate, juce::AudioPlayHead* playHead,

@@ -99,9 +99,16 @@ struct BusCompensation
     juce::AudioBuffer<float> scratch, returnInput;
     juce::MidiBuffer effectMidi;
     bool fxReturnOn = false;
+    CompensationDelay mainSourceLine;
+    int mainSourceDelay = 0; ///< the rack's whole latency, what the main layer's own sound waits
 
     /** Sizes every buffer, delay line and runner for blocks up to max(b, 4096) samples. */
     void prepare (int b);
+
+    /** Holds back the main layer's own sound (the built-in source, mixed in beside the rack's output) by the
+        rack's whole latency, in place over its first two channels of n samples, so that it lands with the
+        layers. Any rack thread. */
+    void delayMainSource (juce::AudioBuffer<float>& source, int n) noexcept;
 
     /** The effect return's input, cleared for a block of n samples; null when the return is off or too short. */
     juce::AudioBuffer<float>* beginReturn (int n) noexcept;
