@@ -67,6 +67,8 @@ menu_at $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
 xdotool key --delay 150 Down Return
 report_with "^rack_picker - Add a layer: which synth?$" \
     || fail "Another synth... opened no browser titled \"Add a layer: which synth?\": $(grep "^rack_picker\|^status_message" <<<"$shown")"
+# (the quick scan the Standalone starts with may still run: the open browser fills itself when it ends)
+report_with "^rack_picker_row [0-9]* [^ ]* [^ ]* Vital " || fail "the browser lists no Vital: $(picker_rows)"
 echo "the browser lists: $(picker_rows)"
 for synth in "Kit" "SoundFont" "Vital"; do
     grep -q "^rack_picker_row [0-9]* [^ ]* [^ ]* $synth " <<<"$shown" \
