@@ -86,7 +86,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          attributes, sorted by name, and "plugin=FILE" of its
                                                          synth), each followed by its input routes, one "route I
                                                          SLOT NAME=VALUE..." a line (the same way) and its effects,
-                                                         one "fx I PLUGIN-NAME" a line, its watch
+                                                         one "fx I PLUGIN-NAME" a line, a kit layer's pads,
+                                                         one "kitpad I PAD output=O choke=C" a line, its watch
                                                          cards, one "monitor ID FROM:PORT type=T" a line, then its
                                                          graph's cards, one "node ID TYPE NAME=VALUE..." a line (the
                                                          same way),
@@ -148,6 +149,19 @@ def state_root(path):
         data = f.read()
     xml = block_xml(data) if data[:4] == b"VC2!" else read_xml(state_value(ET.parse(path)))
     return ET.fromstring(xml.rstrip("\0").encode("utf-8"))
+
+
+def kit_pads(layer):
+    """The pads of the built-in kit a rack layer plays, from its saved state (none for another synth)."""
+    plugin = layer.find("PLUGIN")
+    if plugin is None or plugin.get("file") != "velmora:kit" or "." not in layer.get("state", ""):
+        return []
+    try:
+        built_in = ET.fromstring(decode_memory_block(layer.get("state")).rstrip(b"\0"))
+    except (ValueError, ET.ParseError):
+        return []
+    kit = built_in.find("VLKit")
+    return kit.findall("Pad") if kit is not None else []
 
 
 def note_with_id(root, ident):
@@ -305,6 +319,9 @@ def main():
             for fx in layer.findall("Fx"):
                 plugin = fx.find("PLUGIN")
                 print("fx", layer.get("i", "-"), plugin.get("name", "-") if plugin is not None else "-")
+            for pad in kit_pads(layer):
+                print("kitpad", layer.get("i", "-"), pad.get("i", "-"),
+                      " ".join(name + "=" + pad.get(name, "0") for name in ("output", "choke")))
         for monitor in rack.findall("Monitor"):
             print("monitor", monitor.get("id", "-"), monitor.get("from", "-") + ":" + monitor.get("port", "-"),
                   "type=" + monitor.get("type", "0"))

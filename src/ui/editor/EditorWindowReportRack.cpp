@@ -7,6 +7,7 @@
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/rack/LoomworkGuideCard.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/page/LoomworkParamPicker.h"
 
 #include "ui/UiNamespace.h"
 
@@ -67,6 +68,12 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
             report << "\nrack_copies " << card.id << " " << rackReportArea (window, canvas, copiesOnScreen) << " "
                    << card.copies;
         }
+
+        // The footer's SWAP button (a layer card's synth swap)
+        if (const auto swap = LoomworkCanvas::swapButtonBounds (card); ! swap.isEmpty())
+            report << "\nrack_swap " << card.id << " "
+                   << rackReportArea (window, canvas,
+                                      { canvas.toScreen (swap.getTopLeft()), canvas.toScreen (swap.getBottomRight()) });
 
         // A kit layer's pads: the EXPAND / COLLAPSE switch, whether the grid is open, the first and last pad
         if (card.hasPads && ! card.pads.empty())
@@ -145,6 +152,22 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         report << "\nrack_zone_editor " << rackReportArea (window, canvas, edgeEditor->getBounds().toFloat()) << " "
                << edgeEditor->findColour (juce::TextEditor::outlineColourId).toDisplayString (true) << " "
                << edgeEditor->getText();
+
+    // The open picker (a synth browser or a parameter list): its scan state ("-" none) and title, then its rows
+    // as the search leaves them and its scan buttons (QUICK SCAN, DEEP SCAN, SCAN SETTINGS) when it shows them
+    if (auto& picker = page.getParamPicker(); picker.isVisible())
+    {
+        report << "\nrack_picker " << (picker.getScanState().isEmpty() ? juce::String ("-") : picker.getScanState())
+               << " " << picker.getTitle();
+        const auto& rows = picker.getFilteredRows();
+
+        for (size_t r = 0; r < rows.size(); ++r)
+            report << "\nrack_picker_row " << (int) r << " "
+                   << rackReportArea (window, picker, picker.rowBounds ((int) r)) << " " << picker.getItems()[rows[r]];
+
+        for (int b = 0; b < 3 && picker.isScanRowShown(); ++b)
+            report << "\nrack_picker_scan " << b << " " << rackReportArea (window, picker, picker.scanButtonBounds (b));
+    }
 
     const auto& links = canvas.getLinks();
 

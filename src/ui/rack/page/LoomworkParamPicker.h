@@ -48,6 +48,8 @@ public:
 
     juce::TextEditor& getSearchBox() noexcept { return search; }
     const std::vector<int>& getFilteredRows() const noexcept { return filtered; }
+    const juce::StringArray& getItems() const noexcept { return items; }
+    bool isScanRowShown() const noexcept { return scanRowShown; }
     int getScroll() const noexcept { return scroll; }
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getEmptyText() const noexcept { return emptyText; }

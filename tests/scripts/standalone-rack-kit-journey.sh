@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# A kit pad's menu on the rack page in the Standalone, under a virtual X server with openbox, driven with xdotool.
+# The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# (standalone-rack-synth-session.sh). The + ADD menu's "Kit  (drum pads - each can have its own output)" adds a kit
+# layer (its "Connect Kit?" answered with Return, "Auto-connect"). A right-click on its first pad opens the pad's
+# menu; its "Output" sub-menu's "Out 3-4" sends the pad to the kit's first extra output, and a second right-click's
+# "Choke group" sub-menu's "Group 2" puts it in choke group 2. The state saved on quit holds the kit layer with pad
+# 1 on output 1 in choke group 2 and every other pad on the main output. The pad's own output adds an output to the
+# card, which moves its pads: the second right-click goes where the report shows the pad then. Positions come from
+# the window report (copied through the File menu).
+# Usage: standalone-rack-kit-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+
+# "x y w h state count x y w h x y w h" of the kit card $1'"'"'s switch, first and last pad, from a report on stdin
+pads_of() { grep "^rack_pads $1 " | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 3-; }
+menu_at() {
+    local button="$1" x="$2" y="$3"
+    for attempt in 1 2 3; do
+        if [ "$button" = 3 ]; then
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
+        else
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
+        fi
+        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
+        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+# A report that holds a line matching $1, up to six tries
+report_with() {
+    for _ in 1 2 3 4 5 6; do
+        rack_report && grep -q "$1" <<<"$shown" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+open_in_loomwork
+
+# + ADD: the kit is the sixth item a key reaches (the layer items, "Loomwork guide...", then the built-ins)
+read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
+[ -n "${ah:-}" ] || fail "the report names no + ADD button"
+menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
+xdotool key --delay 150 Down Down Down Down Down Down Return
+sleep 1.5
+xdotool key Return
+park
+report_with "^rack_pads " \
+    || fail "adding the kit showed no card with pads: $(grep "^rack_card\|^status_message" <<<"$shown")"
+kit=$(sed -n "s/^rack_pads \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
+# The kit'"'"'s card goes under the first layer'"'"'s: a taller window shows it whole
+xdotool windowsize --sync "$w" 1400 1060
+height=1060
+sleep 1
+park
+report_with "^rack_pads $kit " || fail "the taller window lost the kit card"
+read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
+[ -n "${fh:-}" ] && [ $((fy + fh)) -lt "$height" ] || fail "the first pad of $kit is outside the window: $(grep "^rack_pads" <<<"$shown")"
+px=$((fx + fw / 2)); py=$((fy + fh / 2))
+echo "the first pad is at $fx,$fy ${fw}x$fh"
+
+# The pad menu: its name, "Load a sound...", ("Clear its sound" is passed over: the pad has none), "Output",
+# "Choke group"; Right opens a sub-menu on its first item
+menu_at 3 "$px" "$py" || fail "a right-click on the first pad at $px,$py opened no menu"
+# Output: "Main  (AUDIO)", then "Out 3-4"
+xdotool key --delay 200 Down Down Right Down Return
+sleep 1
+park
+# The pad'"'"'s own output adds an output to the card, which moves its pads
+report_with "^rack_pads $kit " || fail "the kit card went away after the Output pick"
+read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
+px=$((fx + fw / 2)); py=$((fy + fh / 2))
+[ "$py" -lt "$height" ] || fail "the first pad moved outside the window: $(grep "^rack_pads" <<<"$shown")"
+echo "after the Output pick the first pad is at $fx,$fy ${fw}x$fh"
+menu_at 3 "$px" "$py" || fail "a second right-click on the first pad opened no menu"
+# Choke group: "None", "Group 1", then "Group 2"
+xdotool key --delay 200 Down Down Down Right Down Down Return
+sleep 1
+park
+rack_report || fail "the rack page went away after the pad menu"
+grep "^status_message" <<<"$shown" | grep -q "not available yet" && fail "the pad menu answers: $(grep "^status_message" <<<"$shown")"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+layer=$(sed -n "s/^layer \([0-9]*\) .*plugin=velmora:kit.*/\1/p" <<<"$rack" | head -n 1)
+[ -n "$layer" ] || fail "the state saved on quit holds no kit layer: $rack"
+pads=$(grep "^kitpad $layer " <<<"$rack")
+[ "$(wc -l <<<"$pads")" = 16 ] || fail "the saved kit holds not 16 pads: $pads"
+grep -qx "kitpad $layer 0 output=1 choke=2" <<<"$pads" \
+    || fail "the saved kit does not hold pad 1 on Out 3-4 in choke group 2: $(head -n 1 <<<"$pads")"
+# (the other pads keep the main output; the new kit chokes only its hats, in group 1)
+[ "$(grep -c " output=0 choke=[01]\$" <<<"$pads")" = 15 ] || fail "the other pads of the saved kit changed: $pads"
+echo "the saved kit holds: $(head -n 1 <<<"$pads")"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
