@@ -401,8 +401,6 @@ void LoomworkCardMenus::openEffectPicker (int target) const
 {
     if (actions.hooks.describeEffectSlot)
         actions.hooks.describeEffectSlot (target, -1, false);
-    else if (actions.hooks.showStatus)
-        actions.hooks.showStatus ("Loomwork: the effect picker is not available yet", 2600);
 }
 
 } // namespace velmora::processor

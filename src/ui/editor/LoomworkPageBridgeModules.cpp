@@ -23,9 +23,9 @@ void LoomworkPageBridge::installModuleHooks()
     { page.setViewValue (cardId, defId); };
     h.showLaneInRoll = [this] (int laneId)
     { static_cast<RollCanvasServices&> (editor.getPianoRoll()).showCCLane (laneId); };
-    h.pickEffect = [this] (const juce::String&, std::function<void (const juce::String&)>)
-    { notAvailableYet ("the effect picker"); };
-    h.openEffectWindow = [this] (const juce::String&) { notAvailableYet ("effect windows"); };
+    h.pickEffect = [this] (const juce::String& title, std::function<void (const juce::String&)> onPick)
+    { showEffectSearch (title, std::move (onPick)); };
+    h.openEffectWindow = [this] (const juce::String& instanceKey) { openNodeEffectWindow (instanceKey); };
 
     h.askMacroName = [this] (const juce::String& defId, const juce::String& macroId, const juce::String& name)
     {

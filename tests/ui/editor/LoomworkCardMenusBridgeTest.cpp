@@ -83,9 +83,9 @@ TEST_F (LoomworkCardMenusBridge, ARightClickOpensTheMenuOfTheCardsKind)
     EXPECT_EQ (firstText (rightClick ("in", 0)), firstText (actions().buildAddMenu (actions().listForAddMenu())));
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet")) << statuses.joinIntoString ("|");
 
-    // An effect card's menu belongs to the effects: until then the status line says so
-    EXPECT_TRUE (rightClick ("X0_0", 1).isEmpty());
-    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: card menus is not available yet");
+    // An effect card has the effect menu of its slot (dismissed here: nothing changes)
+    EXPECT_EQ (firstText (rightClick ("X0_0", 0)), firstText (actions().getEffectActions().buildEffectMenu (0, 0)));
+    EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet")) << statuses.joinIntoString ("|");
     EXPECT_EQ (newSteps(), 0);
 }
 
