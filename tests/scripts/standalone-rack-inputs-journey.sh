@@ -33,30 +33,6 @@ rack_synth_launch "Velmora Test Sine" Vts0
 
 # "x y w h" of card $1'"'"'s input port label named $2, from a report on stdin
 port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
-wire_into() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* $2:[0-9]* \([0-9-]*\),\([0-9-]*\) $3\$/\1 \2/p" | head -n 1; }
-menu_at() {
-    local button="$1" x="$2" y="$3"
-    for attempt in 1 2 3; do
-        if [ "$button" = 3 ]; then
-            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
-        else
-            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
-        fi
-        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
-        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
-# A report that holds a line matching $1, up to six tries
-report_with() {
-    for _ in 1 2 3 4 5 6; do
-        rack_report && grep -q "$1" <<<"$shown" && return 0
-        sleep 0.5
-    done
-    return 1
-}
 open_in_loomwork
 
 # + ADD INPUT on layer 1: "CC 1  Mod Wheel"
@@ -85,7 +61,7 @@ park
 sleep 1
 
 # Insert a note filter on the NOTES wire: a zone card
-read -r nx ny <<<"$(wire_into in L0 NOTES <<<"$shown")"
+read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
 sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"

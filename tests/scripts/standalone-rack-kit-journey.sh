@@ -29,31 +29,6 @@ source "$scripts/standalone-rack-synth-session.sh"
 
 rack_synth_launch "Velmora Test Sine" Vts0
 
-# "x y w h state count x y w h x y w h" of the kit card $1'"'"'s switch, first and last pad, from a report on stdin
-pads_of() { grep "^rack_pads $1 " | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 3-; }
-menu_at() {
-    local button="$1" x="$2" y="$3"
-    for attempt in 1 2 3; do
-        if [ "$button" = 3 ]; then
-            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
-        else
-            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
-        fi
-        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
-        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
-# A report that holds a line matching $1, up to six tries
-report_with() {
-    for _ in 1 2 3 4 5 6; do
-        rack_report && grep -q "$1" <<<"$shown" && return 0
-        sleep 0.5
-    done
-    return 1
-}
 open_in_loomwork
 
 # + ADD: the kit is the sixth item a key reaches (the layer items, "Loomwork guide...", then the built-ins)

@@ -79,3 +79,36 @@ open_in_loomwork() {
     park
     rack_report || fail "Open in Loomwork showed no rack page: $(grep "^status_line" <<<"$shown")"
 }
+
+# A left-click (button 1) or a quick right-click (3, the quick wheel opens on a longer hold) at $2, $3 that opens a
+# pop-up menu, up to three tries with the focus going round between them; false when no menu opened
+menu_at() {
+    local button="$1" x="$2" y="$3"
+    for attempt in 1 2 3; do
+        if [ "$button" = 3 ]; then
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.4 mousedown 3 sleep 0.05 mouseup 3
+        else
+            xdotool mousemove --window "$w" "$x" "$y" sleep 0.3 click 1
+        fi
+        waits 5 popup_menu_shown && { sleep 0.5; return 0; }
+        echo "no menu at $x,$y (attempt $attempt): Escape, the focus goes round, again"
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+
+# A report that holds a line matching $1 (up to six tries), in shown
+report_with() {
+    for _ in 1 2 3 4 5 6; do
+        rack_report && grep -q "$1" <<<"$shown" && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+# "x y w h state count x y w h x y w h" of the kit card $1's switch, first and last pad, from a report on stdin
+pads_of() { grep "^rack_pads $1 " | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g" | cut -d " " -f 3-; }
+
+# "x y" of the middle of the first wire from card $1 into card $2's input named $3, from a report on stdin
+wire_between() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* $2:[0-9]* \([0-9-]*\),\([0-9-]*\) $3\$/\1 \2/p" | head -n 1; }

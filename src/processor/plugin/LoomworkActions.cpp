@@ -23,8 +23,6 @@ constexpr int transposeSteps[] = { -24, -12, -7, -5, 0, 5, 7, 12, 24 };
 constexpr float panSteps[] = { -1.0f, -0.5f, -0.25f, 0.0f, 0.25f, 0.5f, 1.0f };
 const char* const panNames[] = { "Left", "Left 50", "Left 25", "Centre", "Right 25", "Right 50", "Right" };
 
-bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
-
 juce::String signedText (int value) { return (value > 0 ? "+" : "") + juce::String (value); }
 
 float gainToDb (float gain) { return gain > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (gain)) : -60.0f; }
@@ -67,6 +65,12 @@ LoomworkActions::Gesture::Gesture (VelmoraAudioProcessor& p)
     processor.getRacks().beginRackEditGroup();
 }
 
+const char* LoomworkActions::expressionLineName (int code) noexcept
+{
+    static const char* const names[] = { "Pressure", "Slide", "Pan", "Velocity", "Key", "Bend" };
+    return names[juce::jlimit (0, 5, code)];
+}
+
 LoomworkActions::Gesture::~Gesture() { processor.getRacks().endRackEditGroup(); }
 
 LoomworkActions::LoomworkActions (VelmoraAudioProcessor& processorToUse)
@@ -103,7 +107,7 @@ bool LoomworkActions::isLayerActive (int layer) const { return processor.getRack
 
 juce::AudioProcessor* LoomworkActions::layerSynth (int layer) const
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return nullptr;
 
     return layer == 0 ? processor.getSoundSources().getSynthHost().getPluginInstance()
@@ -112,12 +116,12 @@ juce::AudioProcessor* LoomworkActions::layerSynth (int layer) const
 
 int LoomworkActions::getCopyCount (int layer) const
 {
-    return validLayer (layer) ? processor.getRacks().getRackLayer (layer).copyCount() : 0;
+    return LoomworkActions::isLayerIndex (layer) ? processor.getRacks().getRackLayer (layer).copyCount() : 0;
 }
 
 juce::String LoomworkActions::getLayerSynthName (int layer) const
 {
-    return validLayer (layer) ? processor.getRacks().getLayerSynthName (layer) : juce::String();
+    return LoomworkActions::isLayerIndex (layer) ? processor.getRacks().getLayerSynthName (layer) : juce::String();
 }
 
 LoomworkMenu LoomworkActions::buildLayerMenu (int layer, bool withSoundSection) const

@@ -39,6 +39,13 @@ public:
 
     static constexpr int numLayers = 8;
 
+    /** Whether a number names one of the rack's layers (0..7). */
+    static constexpr bool isLayerIndex (int layer) noexcept { return (unsigned) layer < (unsigned) numLayers; }
+
+    /** The name of an expression line by its code: "Pressure", "Slide", "Pan", "Velocity", "Key", "Bend" (codes
+        out of range name the nearest). */
+    static const char* expressionLineName (int code) noexcept;
+
     /** What the actions ask of the page and the editor. */
     struct Hooks
     {

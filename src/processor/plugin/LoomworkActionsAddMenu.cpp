@@ -15,7 +15,6 @@ namespace velmora::processor
 
 namespace
 {
-const char* const expressionNames[] = { "Pressure", "Slide", "Pan", "Velocity", "Key" };
 
 /** The macro lane numbers the rack's lane cards use already. */
 std::set<int> usedMacroLanes (const juce::XmlElement* graph)
@@ -160,7 +159,7 @@ LoomworkMenu LoomworkActions::buildAddMenu (const AddMenuListing& listing) const
         LoomworkMenu mapping;
 
         for (int k = 0; k < 5; ++k)
-            mapping.addItem (5000 + 10 * layer + k, juce::String (expressionNames[k]) + " -> ...");
+            mapping.addItem (5000 + 10 * layer + k, juce::String (expressionLineName (k)) + " -> ...");
 
         menu.addSubMenu (getLayerLabel (layer), std::move (mapping));
     }

@@ -13,8 +13,6 @@ namespace velmora::processor
 
 namespace
 {
-bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
-
 constexpr int bendChoices[] = { 1, 2, 3, 5, 7, 12, 24, 36, 48, 96 };
 
 const juce::String plusMinus() { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")); }
@@ -36,7 +34,7 @@ LoomworkMenu LoomworkActions::buildBendRangeMenu (int layer) const
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return menu;
 
     const auto mpeRange = processor.getSettings().mpePitchBendRange.load();
@@ -57,7 +55,7 @@ LoomworkMenu LoomworkActions::buildBendRangeMenu (int layer) const
 
 void LoomworkActions::handleBendRangeResult (int layer, int id)
 {
-    if (! validLayer (layer) || id <= 0)
+    if (! LoomworkActions::isLayerIndex (layer) || id <= 0)
         return;
 
     const Gesture gesture (processor);
@@ -122,7 +120,7 @@ void LoomworkActions::handleOutputsResult (int layer, int id)
 
 void LoomworkActions::setChannelTarget (int layer, int output, int target)
 {
-    if (! validLayer (layer) || output < 1 || output > 15)
+    if (! LoomworkActions::isLayerIndex (layer) || output < 1 || output > 15)
         return;
 
     const Gesture gesture (processor);
@@ -151,7 +149,7 @@ void LoomworkActions::setFxReturn (bool on)
 
 void LoomworkActions::setLayerSend (int layer, float send)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     auto& field = processor.getRacks().getRackLayer (layer).settings.send;
@@ -166,7 +164,7 @@ void LoomworkActions::setLayerSend (int layer, float send)
 
 void LoomworkActions::setLayerEnabled (int layer, bool on)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -177,7 +175,7 @@ void LoomworkActions::setLayerCopies (int layer, int count) { layerCopies.setCop
 
 void LoomworkActions::setLayerGain (int layer, float gain)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     processor.getRacks().getRackLayer (layer).settings.gain.exchange (juce::jlimit (0.0f, 4.0f, gain));
@@ -185,7 +183,7 @@ void LoomworkActions::setLayerGain (int layer, float gain)
 
 void LoomworkActions::toggleLayerMute (int layer)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -242,7 +240,7 @@ std::vector<LoomworkActions::SourceRow> LoomworkActions::getSourceRows() const
 
 void LoomworkActions::resetLayerZone (int layer)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     auto& s = processor.getRacks().getRackLayer (layer).settings;
@@ -267,7 +265,7 @@ bool LoomworkActions::isOutputBusEnabled (int bus) const
 
 void LoomworkActions::setLayerRouting (int layer, int out, int midi)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -285,7 +283,7 @@ void LoomworkActions::setLayerRouting (int layer, int out, int midi)
 
 void LoomworkActions::setCopyOutput (int layer, int copy, int out)
 {
-    if (! validLayer (layer) || copy < 0 || copy >= rack::LayerSettings::maxCopies)
+    if (! LoomworkActions::isLayerIndex (layer) || copy < 0 || copy >= rack::LayerSettings::maxCopies)
         return;
 
     const Gesture gesture (processor);
@@ -297,7 +295,7 @@ LoomworkMenu LoomworkActions::buildLayerOutputMenu (int layer) const
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return menu;
 
     const auto& s = processor.getRacks().getRackLayer (layer).settings;
@@ -329,7 +327,7 @@ LoomworkMenu LoomworkActions::buildLayerOutputMenu (int layer) const
 
 juce::String LoomworkActions::handleLayerOutputResult (int layer, int id)
 {
-    if (! validLayer (layer) || id <= 0)
+    if (! LoomworkActions::isLayerIndex (layer) || id <= 0)
         return {};
 
     if (id == 100)
@@ -393,7 +391,7 @@ void LoomworkActions::applyZoneCommand (int card, int op, int index, int a, int 
 
     if (op == 5)
     {
-        if (! validLayer (a))
+        if (! LoomworkActions::isLayerIndex (a))
             return;
 
         rack::addZoneCardForLayer (doc, processor.getRacks().getRackLayer (a).settings, a);

@@ -9,8 +9,6 @@ namespace velmora::processor
 
 namespace
 {
-bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
-
 /** One card flag of a layer, set under the rack lock. */
 void storeFlag (VelmoraAudioProcessor& processor, int layer, bool rack::LayerFlags::*flag, bool on)
 {
@@ -21,7 +19,7 @@ void storeFlag (VelmoraAudioProcessor& processor, int layer, bool rack::LayerFla
 
 void LoomworkActions::setNoteFilterOn (int layer, bool on)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -38,7 +36,7 @@ void LoomworkActions::setNoteFilterOn (int layer, bool on)
 
 void LoomworkActions::setTransposeOn (int layer, bool on)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -52,7 +50,7 @@ void LoomworkActions::setTransposeOn (int layer, bool on)
 
 void LoomworkActions::setTranspose (int layer, int semitones)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -62,7 +60,7 @@ void LoomworkActions::setTranspose (int layer, int semitones)
 
 void LoomworkActions::setExpressionSplit (int layer, bool on)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -72,7 +70,7 @@ void LoomworkActions::setExpressionSplit (int layer, bool on)
 
 void LoomworkActions::setGlideNotes (int layer, bool on)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     {
@@ -88,7 +86,7 @@ void LoomworkActions::setGlideNotes (int layer, bool on)
 
 void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -112,7 +110,7 @@ void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
 
 void LoomworkActions::setMixOverride (int layer, int copy, bool on)
 {
-    if (! validLayer (layer) || copy >= rack::LayerSettings::maxCopies)
+    if (! LoomworkActions::isLayerIndex (layer) || copy >= rack::LayerSettings::maxCopies)
         return;
 
     const Gesture gesture (processor);

@@ -11,12 +11,11 @@ namespace velmora::processor
 
 namespace
 {
-bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
 } // namespace
 
 void LoomworkActions::setLayerSignal (int layer, int which, bool on)
 {
-    if (! validLayer (layer) || which < 0 || which > 5)
+    if (! LoomworkActions::isLayerIndex (layer) || which < 0 || which > 5)
         return;
 
     const Gesture gesture (processor);
@@ -38,7 +37,7 @@ void LoomworkActions::setLayerSignal (int layer, int which, bool on)
 
 void LoomworkActions::setLayerChannels (int layer, unsigned mask)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const Gesture gesture (processor);
@@ -54,7 +53,7 @@ void LoomworkActions::setLayersByChannel (bool on)
 
 void LoomworkActions::setMixValue (int layer, int copy, int which, float value)
 {
-    if (! validLayer (layer) || copy >= rack::LayerSettings::maxCopies)
+    if (! LoomworkActions::isLayerIndex (layer) || copy >= rack::LayerSettings::maxCopies)
         return;
 
     // Not above -100 also catches a value that is not a number.

@@ -14,8 +14,6 @@ namespace velmora::processor
 
 namespace
 {
-bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
-
 /** One pick: a single undo step of the rack, however many settings it changes. */
 struct PickGroup
 {
@@ -244,7 +242,7 @@ void LoomworkCardMenus::buildInputStepMenu (CardMenu& result) const
     const auto route = result.index;
     int current = -1;
 
-    if (validLayer (layer) && route >= 3 && route <= 10)
+    if (LoomworkActions::isLayerIndex (layer) && route >= 3 && route <= 10)
     {
         rack::RouteSet routes;
         processor.getRacks().getRackLayer (layer).readRouteSet (routes);

@@ -2,6 +2,7 @@
 
 #include "processor/hosting/SynthHost.h"
 #include "processor/platform/PluginGuard.h"
+#include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 
@@ -14,8 +15,6 @@ namespace velmora::processor
 
 namespace
 {
-bool validLayer (int layer) noexcept { return (unsigned) layer < (unsigned) LoomworkCopies::numLayers; }
-
 /** A copy follows the master unless its bit in the own-settings mask is set (copies past 31 always follow). */
 bool followsMaster (std::uint32_t ownMask, int copy) noexcept { return copy > 31 || (ownMask & (1u << copy)) == 0; }
 
@@ -52,7 +51,7 @@ void LoomworkCopies::status (const juce::String& text, int ms) const
 
 juce::AudioProcessor* LoomworkCopies::getMasterInstance (int layer) const
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return nullptr;
 
     // Layer 0's master is the hosted synth, the others' their own instance
@@ -62,7 +61,7 @@ juce::AudioProcessor* LoomworkCopies::getMasterInstance (int layer) const
 
 juce::AudioProcessor* LoomworkCopies::getCopyInstance (int layer, int copy) const
 {
-    if (! validLayer (layer) || copy < 0)
+    if (! LoomworkActions::isLayerIndex (layer) || copy < 0)
         return nullptr;
 
     const auto* set = processor.getRacks().getRackLayer (layer).getCopySet();
@@ -75,7 +74,7 @@ juce::AudioProcessor* LoomworkCopies::getCopyInstance (int layer, int copy) cons
 
 int LoomworkCopies::getCopyCount (int layer) const
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return 0;
 
     const auto* set = processor.getRacks().getRackLayer (layer).getCopySet();
@@ -89,7 +88,7 @@ std::uint32_t LoomworkCopies::ownSettingsMaskOf (int layer) const
 
 bool LoomworkCopies::hasOwnSettings (int layer, int copy) const
 {
-    if (! validLayer (layer) || copy < 0)
+    if (! LoomworkActions::isLayerIndex (layer) || copy < 0)
         return false;
 
     auto& racks = processor.getRacks();
@@ -185,7 +184,7 @@ std::uint32_t LoomworkCopies::getCopyWindowMask (int layer) const
 
 void LoomworkCopies::matchCopyToMaster (int layer, int copy)
 {
-    if (! validLayer (layer) || copy < 0)
+    if (! LoomworkActions::isLayerIndex (layer) || copy < 0)
         return;
 
     if (windows.closeCopyWindow && watchedCopies.count ({ layer, copy }) > 0)
@@ -209,7 +208,7 @@ LoomworkMenu LoomworkCopies::buildCopyMenu (int layer, int copy) const
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer) || copy < 0)
+    if (! LoomworkActions::isLayerIndex (layer) || copy < 0)
         return menu;
 
     const auto own = hasOwnSettings (layer, copy);
@@ -431,7 +430,7 @@ void LoomworkCopies::pushMasterState (int layer, const juce::MemoryBlock& state)
 
 void LoomworkCopies::setCopies (int layer, int count)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     auto& racks = processor.getRacks();
@@ -463,7 +462,7 @@ void LoomworkCopies::setCopies (int layer, int count)
 
 void LoomworkCopies::setOneInstance (int layer, bool oneInstance)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     auto& racks = processor.getRacks();

@@ -17,7 +17,6 @@ namespace velmora::processor
 
 namespace
 {
-bool validLayer (int layer) noexcept { return (unsigned) layer <= 7u; }
 bool addedSlot (int slot) noexcept { return slot >= rack::firstInputSlot && slot <= rack::lastInputSlot; }
 
 /** One gesture of the page: a single rack undo step (nested edits join it). */
@@ -47,8 +46,6 @@ bool sameSet (const rack::RouteSet& a, const rack::RouteSet& b) noexcept
 
     return true;
 }
-
-const char* const expressionNames[] = { "Pressure", "Slide", "Pan", "Velocity", "Key", "Bend" };
 
 struct NamedController
 {
@@ -124,7 +121,7 @@ std::vector<LoomworkInputs::PerNoteEffect> LoomworkInputs::perNoteEffects (int l
 {
     std::vector<PerNoteEffect> list;
 
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return list;
 
     auto& racks = processor.getRacks();
@@ -148,7 +145,7 @@ LoomworkInputs::LoomworkInputs (VelmoraAudioProcessor& processorToUse, LoomworkA
 
 juce::AudioProcessor* LoomworkInputs::synthOf (int layer) const
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return nullptr;
 
     return layer == 0 ? processor.getSoundSources().getSynthHost().getPluginInstance()
@@ -253,7 +250,7 @@ LoomworkMenu LoomworkInputs::buildAddInputMenu (int layer) const
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return menu;
 
     const bool synth = synthOf (layer) != nullptr;
@@ -281,7 +278,7 @@ LoomworkMenu LoomworkInputs::buildAddInputMenu (int layer) const
 
 void LoomworkInputs::handleAddInputResult (int layer, int id)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     if (id == 1)
@@ -358,7 +355,7 @@ void LoomworkInputs::addPerNoteEffectInput (int layer, int effect)
 
 void LoomworkInputs::addInput (int layer, int kind, int param, int number)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const int dest = kind == 0   ? rack::Route::parameter
@@ -412,7 +409,7 @@ LoomworkMenu LoomworkInputs::buildInputMenu (int layer, int slot, int source, in
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer) || source < -1 || source > 5 || routeType > 3)
+    if (! LoomworkActions::isLayerIndex (layer) || source < -1 || source > 5 || routeType > 3)
         return menu;
 
     const bool separate = routeType >= 0;
@@ -426,7 +423,7 @@ LoomworkMenu LoomworkInputs::buildInputMenu (int layer, int slot, int source, in
         shown = routes[(size_t) slot];
 
     if (newInput)
-        menu.addHeader (juce::String (expressionNames[juce::jmax (0, source)]) + " goes into a new input...");
+        menu.addHeader (juce::String (LoomworkActions::expressionLineName (source)) + " goes into a new input...");
     else
         menu.addHeader ("Input: " + describeInputSlot (layer, shown) + "  (what it is)");
 
@@ -466,7 +463,7 @@ LoomworkMenu LoomworkInputs::buildInputMenu (int layer, int slot, int source, in
 
 void LoomworkInputs::handleInputMenuResult (int layer, int slot, int source, int routeType, int id)
 {
-    if (! validLayer (layer) || id <= 0 || source < -1 || source > 5 || routeType > 3)
+    if (! LoomworkActions::isLayerIndex (layer) || id <= 0 || source < -1 || source > 5 || routeType > 3)
         return;
 
     const InputGesture gesture (processor);
@@ -622,7 +619,7 @@ void LoomworkInputs::handleInputMenuResult (int layer, int slot, int source, int
 
 void LoomworkInputs::routeExpressionInput (int layer, int type, int number, int slot)
 {
-    if (! validLayer (layer) || type < 0 || type > 3 || number < 0 || number > 6)
+    if (! LoomworkActions::isLayerIndex (layer) || type < 0 || type > 3 || number < 0 || number > 6)
         return;
 
     auto routes = readSet (layer);
@@ -667,7 +664,7 @@ void LoomworkInputs::routeExpressionInput (int layer, int type, int number, int 
 
 void LoomworkInputs::removeInput (int layer, int slot)
 {
-    if (! validLayer (layer) || slot < 0 || slot > rack::lastInputSlot)
+    if (! LoomworkActions::isLayerIndex (layer) || slot < 0 || slot > rack::lastInputSlot)
         return;
 
     auto routes = readSet (layer);
@@ -684,7 +681,7 @@ LoomworkInputs::CurveEdit LoomworkInputs::beginCurveEdit (int layer, int slot) c
 {
     CurveEdit edit;
 
-    if (! validLayer (layer) || slot < 0 || slot > rack::lastInputSlot)
+    if (! LoomworkActions::isLayerIndex (layer) || slot < 0 || slot > rack::lastInputSlot)
         return edit;
 
     edit.layer = layer;
@@ -694,7 +691,7 @@ LoomworkInputs::CurveEdit LoomworkInputs::beginCurveEdit (int layer, int slot) c
     edit.lo = r.lo;
     edit.hi = r.hi;
     const auto code = slot < rack::firstInputSlot ? slot : r.src;
-    edit.title = code < 0 ? juce::String ("Input") : juce::String (expressionNames[juce::jmin (code, 5)]);
+    edit.title = code < 0 ? juce::String ("Input") : juce::String (LoomworkActions::expressionLineName (code));
 
     auto& racks = processor.getRacks();
     const juce::ScopedLock sl (racks.getRackLock());
@@ -704,7 +701,7 @@ LoomworkInputs::CurveEdit LoomworkInputs::beginCurveEdit (int layer, int slot) c
 
 void LoomworkInputs::applyCurve (int layer, int slot, const rack::RoutePoints& points, double lo, double hi)
 {
-    if (! validLayer (layer) || slot < 0 || slot > rack::lastInputSlot)
+    if (! LoomworkActions::isLayerIndex (layer) || slot < 0 || slot > rack::lastInputSlot)
         return;
 
     // A drag in the curve editor changes the curve many times: like a gain drag, the rack's history takes the
@@ -735,7 +732,7 @@ void LoomworkInputs::applyCurve (int layer, int slot, const rack::RoutePoints& p
 
 void LoomworkInputs::cancelCurveEdit (const CurveEdit& edit)
 {
-    if (! validLayer (edit.layer) || edit.slot < 0 || edit.slot > rack::lastInputSlot)
+    if (! LoomworkActions::isLayerIndex (edit.layer) || edit.slot < 0 || edit.slot > rack::lastInputSlot)
         return;
 
     const InputGesture gesture (processor);
@@ -774,7 +771,7 @@ rack::RoutePoints LoomworkInputs::toRoutePoints (const model::CurvePointList& po
 
 void LoomworkInputs::addNoteRangeItems (int layer, LoomworkMenu& keys, LoomworkMenu& velocities) const
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return;
 
     const auto& s = processor.getRacks().getRackLayer (layer).settings;
@@ -819,7 +816,7 @@ LoomworkMenu LoomworkInputs::buildNoteFilterMenu (int layer) const
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return menu;
 
     const auto& s = processor.getRacks().getRackLayer (layer).settings;
@@ -847,7 +844,7 @@ LoomworkMenu LoomworkInputs::buildNoteFilterMenu (int layer) const
 
 void LoomworkInputs::handleNoteFilterResult (int layer, int id)
 {
-    if (! validLayer (layer) || id <= 0)
+    if (! LoomworkActions::isLayerIndex (layer) || id <= 0)
         return;
 
     if (id == 900)
@@ -861,7 +858,7 @@ LoomworkMenu LoomworkInputs::buildChannelsMenu (int layer) const
 {
     LoomworkMenu menu;
 
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return menu;
 
     menu.addHeader ("Which channels layer " + juce::String (layer + 1) + " plays");
@@ -871,13 +868,13 @@ LoomworkMenu LoomworkInputs::buildChannelsMenu (int layer) const
 
 void LoomworkInputs::handleChannelsResult (int layer, int id)
 {
-    if (validLayer (layer))
+    if (LoomworkActions::isLayerIndex (layer))
         applyChannelChoice (layer, id);
 }
 
 bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
 {
-    if (! validLayer (layer))
+    if (! LoomworkActions::isLayerIndex (layer))
         return false;
 
     auto& rackLayer = processor.getRacks().getRackLayer (layer);
@@ -915,7 +912,7 @@ bool LoomworkInputs::applyNoteRangeChoice (int layer, int id)
 
 bool LoomworkInputs::applyChannelChoice (int layer, int id)
 {
-    if (! validLayer (layer) || id < 1000 || id > 1016)
+    if (! LoomworkActions::isLayerIndex (layer) || id < 1000 || id > 1016)
         return false;
 
     const auto mask = processor.getRacks().getRackLayer (layer).settings.chans.load() & 0xffffu;
