@@ -26,8 +26,7 @@ class VelmoraAudioProcessorEditor;
     The editor's side of the rack page: builds the page's snapshots from the processor's rack and carries out
     what the user does on the page through the processor's rack services. The graph edits (wiring, node
     properties, module edits) run through the rack's edit entry, the layer, output and zone actions through its
-    LoomworkActions; each gesture is one undo step. Rack actions that are not built yet answer on the status line
-    with "Loomwork: not available yet". Message thread.
+    LoomworkActions; each gesture is one undo step. Message thread.
 */
 class LoomworkPageBridge final
     : public LoomworkPageHost
@@ -131,8 +130,7 @@ public:
     /** Picking the main synth: the Sound page's synth browser shows instead of the rack page until a synth loads. */
     void onChooseSynth() override;
 
-    // Windows, dialogs and menus of the rack that come with their own parts: each asks through the actions' hook
-    // when the editor has set it, and otherwise tells the user, on the status line, what is not available yet.
+    // Windows, dialogs and menus of the rack that come with their own parts, shown through the actions' hooks
     void onPresetsMenu (juce::Rectangle<int>) override;
     void onExitRack() override;
     void onOpenLayerWindow (int layer) override;
@@ -200,8 +198,6 @@ private:
     bool duplicateCardsOnPage (const juce::StringArray& cardIds, juce::Point<float> offset, bool placeBelow);
     /** Makes the page's selection the cards an action made, once the page shows them. */
     void selectNewCards (const juce::StringArray& cardIds);
-    /** "Loomwork: " + what + " is not available yet" on the status line. */
-    void notAvailableYet (const juce::String& what);
     // The presets menu's dialogs, Init and leaving the rack (LoomworkPageBridgeFiles.cpp)
     void showRackConfirmation (std::unique_ptr<ConfirmDialog>,
                                std::function<void (LoomworkPageBridge&, const juce::String& typed)> onConfirm);

@@ -39,8 +39,6 @@ bool isCataloguedFile (EditorSide& side, const juce::String& path)
 }
 } // namespace
 
-void LoomworkPageBridge::notAvailableYet (const juce::String& what) { onStatus (what + " is not available yet"); }
-
 void LoomworkPageBridge::installWindowHooks()
 {
     auto& h = actions.hooks;
@@ -112,14 +110,15 @@ void LoomworkPageBridge::onOpenCopyWindow (int layer, int copy) { layerWindows->
 
 void LoomworkPageBridge::onSwapSynth (int layer)
 {
-    if (! ask (actions.hooks.showSwapSynthBrowser, layer))
-        notAvailableYet ("swapping a layer's synth");
+    if (actions.hooks.showSwapSynthBrowser)
+        actions.hooks.showSwapSynthBrowser (layer);
 }
 
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String& nodeId)
 {
+    // Only an effect card has a window of its own
     if (! openNodeEffectWindow (nodeId))
-        notAvailableYet ("card windows");
+        onStatus ("this card has no window");
 }
 
 void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)

@@ -286,6 +286,6 @@ TEST_F (LoomworkEffectBridge, AnEffectCardOfTheGraphOpensItsOwnWindowOrSaysItHas
 
     statuses.clear();
     bridge().onOpenNodeWindow ("G99");
-    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: card windows is not available yet");
+    EXPECT_EQ (statuses.joinIntoString ("|"), "Loomwork: this card has no window");
 }
 } // namespace loomworkeffectbridgetest

@@ -119,7 +119,7 @@ TEST_F (LoomworkPageHooks, WindowsOfOtherPartsAskTheirHookOrSayTheyAreNotThereYe
         std::function<void()> call;
         const char* status;
     } cases[] = {
-        { [&] { bridge().onOpenNodeWindow ("G9"); }, "Loomwork: card windows is not available yet" },
+        { [&] { bridge().onOpenNodeWindow ("G9"); }, "Loomwork: this card has no window" },
     };
 
     for (const auto& c : cases)
