@@ -79,7 +79,9 @@ void LoomworkActions::setGlideNotes (int layer, bool on)
     }
 
     if (on)
-        status ("Loomwork: glide notes on - set the synth's own glide (portamento) time to hear the slides", 3000);
+        status ("Loomwork: GLIDE NOTES - bends play as legato notes; set the synth's glide / portamento (and legato / "
+                "mono if it has it)",
+                4500);
 
     repaint();
 }

@@ -967,8 +967,8 @@ TEST (LoomworkPortOptions, SwitchingOffPutsTheLayerBack)
     r.actions.setGlideNotes (layer, true);
     EXPECT_TRUE (s.glide.load());
     ASSERT_FALSE (r.statuses.isEmpty());
-    EXPECT_TRUE (r.statuses.strings.getLast().startsWith ("Loomwork: glide notes on"))
-        << r.statuses.joinIntoString ("|");
+    EXPECT_EQ (r.statuses.strings.getLast(), "Loomwork: GLIDE NOTES - bends play as legato notes; set the synth's "
+                                             "glide / portamento (and legato / mono if it has it)");
     r.statuses.clear();
     r.actions.setGlideNotes (layer, false);
     EXPECT_FALSE (s.glide.load());
