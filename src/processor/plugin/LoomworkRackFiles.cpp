@@ -164,19 +164,4 @@ void LoomworkRackFiles::exitLoomwork()
         status ("Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)", 2600);
 }
 
-void LoomworkRackFiles::reportMappingsCarried (int layer, const juce::StringArray& kept,
-                                               const juce::StringArray& unmatched)
-{
-    if (kept.isEmpty() && unmatched.isEmpty())
-        return;
-
-    auto text = "Loomwork: layer " + juce::String (layer + 1) + " - " + juce::String (kept.size())
-                + (kept.size() == 1 ? " mapping kept" : " mappings kept");
-
-    if (! unmatched.isEmpty())
-        text << "; no match on the new synth for " << unmatched.joinIntoString (", ") << " - wire those again";
-
-    status (text, unmatched.isEmpty() ? 3000 : 6000);
-}
-
 } // namespace velmora::processor

@@ -74,11 +74,6 @@ public:
     /** Leaving the rack from its page: leaveRack and the status line says so. */
     void exitLoomwork();
 
-    /** After a layer's synth was swapped and its mappings carried over by parameter name: the status line says how
-        many were kept and names those that found no parameter on the new synth; nothing when both lists are
-        empty. */
-    void reportMappingsCarried (int layer, const juce::StringArray& kept, const juce::StringArray& unmatched);
-
     /** Unloads the hosted synth with its view; unset: the synth host unloads it alone. */
     std::function<void()> unloadMainSynth;
 

@@ -166,6 +166,7 @@ TEST (LoomworkSynthBrowserRows, TheSwapReportCountsKeptMappingsAndNamesTheUnmatc
           { "Gone" },
           "Loomwork: layer 1 - 0 mappings kept; no match on the new synth for Gone - wire those again",
           6000 },
+        { 1, { "Cutoff" }, {}, "Loomwork: layer 2 - 1 mapping kept", 3000 },
         { 3, { "A", "B" }, {}, "Loomwork: layer 4 - 2 mappings kept", 3000 },
         { 2, {}, {}, "", 0 },
     };
