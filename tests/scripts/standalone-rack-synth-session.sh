@@ -112,3 +112,33 @@ pads_of() { grep "^rack_pads $1 " | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0
 
 # "x y" of the middle of the first wire from card $1 into card $2's input named $3, from a report on stdin
 wire_between() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* $2:[0-9]* \([0-9-]*\),\([0-9-]*\) $3\$/\1 \2/p" | head -n 1; }
+
+# rack_catalogued_launch NAME CODE LINE... is rack_synth_launch with the plug-in catalogue's scan results
+# ("scan_results.cache", one LINE a plug-in: tier|name|path|notes|format|identifier|kind, kind 1 an instrument, 2 an
+# effect) written between the first launch and the journey's own, so that the catalogue lists them from the start
+rack_catalogued_launch() {
+    local synth="$1" code="$2"
+    shift 2
+    rack_catalogue_lines=("$@")
+    eval "rack_plain_first_launch() $(declare -f first_launch | tail -n +2)"
+    first_launch() {
+        rack_plain_first_launch
+        local appdata
+        appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
+        printf "%s\n" "${rack_catalogue_lines[@]}" >"$appdata/scan_results.cache" || fail "could not seed the catalogue"
+    }
+    rack_synth_launch "$synth" "$code"
+}
+
+# "x y" of the middle of a report line's first rectangle after its first N words ($1), from a report on stdin
+middle_of() {
+    sed -E "s/([0-9]),/\\1 /; s/([0-9])x([0-9])/\\1 \\2/" | cut -d " " -f "$(($1 + 1))-$(($1 + 4))" | head -n 1 \
+        | awk "NF == 4 { print \$1 + int(\$3 / 2), \$2 + int(\$4 / 2) }"
+}
+
+# How many X windows of the whole tree (xwininfo, not only the visible ones) carry a title matching $1 (a grep
+# pattern inside the quotes xwininfo writes around a title)
+x_windows_titled() { xwininfo -root -tree | grep -c "\"$1\""; }
+# The titles of the rack's windows (every Velmora window but the main one "Velmora"), one a line
+rack_window_titles() { xwininfo -root -tree | grep -o "\"[^\"]* - Velmora\"" | sort -u; }
+no_rack_window() { [ -z "$(rack_window_titles)" ]; }

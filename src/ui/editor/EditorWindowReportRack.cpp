@@ -75,6 +75,14 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << rackReportArea (window, canvas,
                                       { canvas.toScreen (swap.getTopLeft()), canvas.toScreen (swap.getBottomRight()) });
 
+        // The card's action button (a layer's window, an effect's window, "Choose a synth") and its text
+        if (const auto action = LoomworkCanvas::actionButtonBounds (card); ! action.isEmpty())
+            report << "\nrack_action " << card.id << " "
+                   << rackReportArea (
+                          window, canvas,
+                          { canvas.toScreen (action.getTopLeft()), canvas.toScreen (action.getBottomRight()) })
+                   << " " << card.actionText;
+
         // A kit layer's pads: the EXPAND / COLLAPSE switch, whether the grid is open, the first and last pad
         if (card.hasPads && ! card.pads.empty())
             report << "\nrack_pads " << card.id << " "
