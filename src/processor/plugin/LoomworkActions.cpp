@@ -487,6 +487,14 @@ void LoomworkActions::startLayerParamLearn (int layer, int target, int source, d
     learn = { target, layer, source, nowMs };
     learnedParamIndex.store (-1);
 
+    // A knob moved for the learn before is never taken for this one
+    if (hooks.restartLeadLearn)
+        hooks.restartLeadLearn (layer);
+
+    // Layer 0's knob is found by the hosted synth's own learn
+    if (auto& host = processor.getSoundSources().getSynthHost(); layer == 0 && host.getPluginInstance() != nullptr)
+        host.startParamLearn();
+
     // The user moves the knob in the synth's window: layer 0's floats, the others' master window opens
     if (layer >= 0 && layer < numLayers && hooks.openMasterWindow)
         hooks.openMasterWindow (layer);
@@ -564,6 +572,17 @@ void LoomworkActions::runLearnStep (double nowMs)
     }
 
     cancelLearn (learn.layer); // closes a layer synth's editor; the hosted synth's view stays
+}
+
+bool LoomworkActions::refreshGraphWhenDue (double nowMs)
+{
+    if (graphRefreshed && nowMs - lastGraphRefreshMs <= 250.0)
+        return false;
+
+    graphRefreshed = true;
+    lastGraphRefreshMs = nowMs;
+    processor.getRacks().refreshRackGraph();
+    return true;
 }
 
 void LoomworkActions::runRackStep (double nowMs)

@@ -64,6 +64,9 @@ public:
         /** True when the catalogue knows the synth of this name as MPE-ready. */
         std::function<bool (const juce::String& synthName)> isMpeReadySynth;
         std::function<void (int layer)> openMasterWindow;
+        /** A learn was armed on this layer: the learn listener leaves the synth it listened to and listens to this
+            layer's (none for layer 0, whose hosted synth learns by itself), with nothing learned yet. */
+        std::function<void (int layer)> restartLeadLearn;
         /** The input menu for a new input of the layer fed by an expression source (0 Pressure ... 4 Key). */
         std::function<void (int layer, int source)> showInputMenu;
         std::function<void (int layer, int route)> editInputCurve;
@@ -153,6 +156,11 @@ public:
         (a new synth the catalogue does not know as MPE-ready gets a bend range of 2 when it had 0), and reports
         the plug-ins the last load skipped (then forgets them). */
     void runRackStep (double nowMs);
+
+    /** Takes the rack graph again from the running rack when more than 250 ms passed since the last time this did
+        (the first call always does); a call sooner than that leaves the graph as it stands, and the first call
+        after the 250 ms takes every change made meanwhile. True when it refreshed. */
+    bool refreshGraphWhenDue (double nowMs);
 
     //==============================================================================================
     // The Add menu, the pick wheel, new layers and turning the rack on
@@ -343,6 +351,8 @@ private:
     LoomworkRackFiles rackFiles;
     Learn learn;
     std::atomic<int> learnedParamIndex { -1 };
+    double lastGraphRefreshMs = 0.0;
+    bool graphRefreshed = false;
     std::array<juce::String, numLayers> layerSynthNames;
     LoomworkClipboard clipboard { processor, *this };
     LoomworkEffectActions effectActions { processor, *this };

@@ -81,6 +81,11 @@ void LoomworkPageBridge::installActionHooks()
     h.addMonitor = [this] { actions.addMonitor ({}, -1, 0); };
     h.addMidiLog = [this] { actions.addMonitor ({}, -1, 1); };
     h.lastControllerNumber = [this] { return editor.getSide().getReceivedControls().lastControllerNumber(); };
+    h.restartLeadLearn = [this] (int)
+    {
+        detachLeadLearner();
+        followLeadLearn();
+    };
 }
 
 juce::Rectangle<int> LoomworkPageBridge::mouseArea()
@@ -111,6 +116,9 @@ void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int
 
 LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot()
 {
+    // The page asks on every tick: its graph is taken from the running rack at most every 250 ms
+    actions.refreshGraphWhenDue (juce::Time::getMillisecondCounterHiRes());
+
     auto& side = editor.getSide();
     auto snapshot = buildLoomworkSnapshot (side, [this] (int layer, const rack::Route& route)
                                            { return actions.getInputs().describeInputSlot (layer, route); });

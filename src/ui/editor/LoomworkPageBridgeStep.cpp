@@ -48,7 +48,7 @@ void LoomworkPageBridge::detachLeadLearner()
     bool stillHeld = false;
 
     for (int i = 0; i < rack::RackDocument::numLayers; ++i)
-        stillHeld = stillHeld || editor.getSide().getRacks().getLayerPlugin (i) == listened;
+        stillHeld = stillHeld || actions.layerCopies.getMasterInstance (i) == listened;
 
     if (stillHeld)
         leadLearner.stopLeadLearn();
@@ -58,9 +58,8 @@ void LoomworkPageBridge::detachLeadLearner()
 
 void LoomworkPageBridge::followLeadLearn()
 {
-    auto& racks = editor.getSide().getRacks();
     const int layer = actions.getLearnLayer();
-    auto* plugin = layer >= 1 ? racks.getLayerPlugin (layer) : nullptr;
+    auto* plugin = layer >= 1 ? actions.layerCopies.getMasterInstance (layer) : nullptr;
     if (plugin != leadLearner.getLearnTarget())
     {
         detachLeadLearner();

@@ -185,8 +185,10 @@ LoomworkPageMenus::WireMenu LoomworkPageMenus::buildWireMenu (const LoomworkCanv
         add (watchable, item.id, item.text);
 
     group();
+    // A layer's note filter has no card of its own on the page: it stands where the notes come into the layer, so
+    // the NOTES wire into the layer opens the filter's menu as well
     const bool noteFilter = wireMenuCardIs (from, "F") || wireMenuCardIs (to, "F");
-    add (noteFilter, noteFilterMenuItem, "Keys / velocities...");
+    add (noteFilter || notesIntoLayer, noteFilterMenuItem, "Keys / velocities...");
     add (noteFilter, removeNoteFilterItem, "Remove the note filter  (every note again)");
     return w;
 }

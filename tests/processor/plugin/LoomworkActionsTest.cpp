@@ -338,6 +338,69 @@ TEST (LoomworkRackStep, ALearnOnTheHostedSynthWaitsAsLongAsItsOwnLearnRuns)
     EXPECT_TRUE (r.calls.isEmpty()); // the synth's view stays
 }
 
+TEST (LoomworkRackStep, ArmingALearnRestartsItsListenerAndOnTheHostedSynthStartsTheSynthsOwnLearn)
+{
+    ActionRack r;
+    juce::StringArray restarts;
+    r.actions.hooks.restartLeadLearn = [&restarts] (int layer) { restarts.add (juce::String (layer)); };
+    const auto layer = r.addLayer (1);
+    r.actions.startLayerParamLearn (layer, 3, 1, 0.0);
+    r.actions.startLayerParamLearn (layer, 4, 1, 0.0);
+    EXPECT_EQ (restarts.joinIntoString (" "), juce::String (layer) + " " + juce::String (layer));
+    r.actions.cancelLearn (layer);
+
+    ASSERT_TRUE (proctest::loadSoundFontSynth (r.p));
+    auto& host = r.p.getSoundSources().getSynthHost();
+    ASSERT_FALSE (host.isParamLearnActive());
+    r.actions.startLayerParamLearn (0, 99, -1, 0.0);
+    EXPECT_TRUE (host.isParamLearnActive());
+    EXPECT_EQ (restarts.size(), 3);
+    r.actions.runRackStep (1.0e7);
+    EXPECT_TRUE (r.actions.isLearning()) << "it waits for the synth's own learn";
+
+    juce::String name;
+    host.stopParamLearn (name);
+    r.actions.runRackStep (1.0e7);
+    EXPECT_FALSE (r.actions.isLearning());
+}
+
+TEST (LoomworkRackStep, TheGraphIsTakenFromTheRunningRackAtMostEvery250Ms)
+{
+    ActionRack r;
+    const auto layer = r.addLayer (1);
+    const auto graph = [&r] { return r.p.getRacks().getRackGraph().toXmlString(); };
+    EXPECT_TRUE (r.actions.refreshGraphWhenDue (1000.0)) << "the first call always refreshes";
+    const auto before = graph();
+
+    // Two changes within the 250 ms reach the graph together, with the first call after them
+    const struct
+    {
+        double at;
+        std::function<void()> change;
+        bool refreshed;
+    } steps[] = {
+        { 1100.0, [&r, layer] { r.settings (layer).gain.store (0.5f); }, false },
+        { 1250.0, [&r, layer] { r.settings (layer).pan.store (0.25f); }, false },
+        { 1251.0, {}, true },
+        { 1400.0, {}, false },
+        { 1502.0, {}, true },
+    };
+
+    for (const auto& s : steps)
+    {
+        if (s.change)
+            s.change();
+
+        EXPECT_EQ (r.actions.refreshGraphWhenDue (s.at), s.refreshed) << s.at;
+
+        if (s.at < 1251.0)
+            EXPECT_EQ (graph(), before) << s.at;
+    }
+
+    EXPECT_NE (graph(), before);
+    EXPECT_FALSE (r.p.getRacks().refreshRackGraph()) << "both changes are in the graph already";
+}
+
 TEST (LoomworkRackStep, ANewSynthUnknownAsMpeReadyGetsABendRangeOfTwoAndSkippedPluginsAreToldOnce)
 {
     ActionRack r;

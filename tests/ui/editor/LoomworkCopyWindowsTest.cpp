@@ -140,6 +140,38 @@ TEST_F (CopyWindows, ALearnOnALayerOpensItsMasterWindow)
     bridge().getActions().cancelLearn (layer);
 }
 
+TEST_F (CopyWindows, ALearnListensFromTheMomentItIsArmedAndNeverTakesAKnobMovedBefore)
+{
+    auto& actions = bridge().getActions();
+    auto* synth = copies().getMasterInstance (layer);
+    ASSERT_NE (synth, nullptr);
+    ASSERT_GE (synth->getParameters().size(), 1);
+    const auto slot = [this] (int index)
+    {
+        velmora::processor::rack::RouteSet routes;
+        processor.getRacks().getRackLayer (layer).readRouteSet (routes);
+        return routes[(size_t) index];
+    };
+
+    // A knob moved before the editor's next step is the learn's
+    actions.startLayerParamLearn (layer, 3, 1, juce::Time::getMillisecondCounterHiRes());
+    synth->getParameters()[0]->setValueNotifyingHost (0.9f);
+    bridge().runRackStep();
+    EXPECT_FALSE (actions.isLearning());
+    EXPECT_EQ (slot (3).dest, velmora::processor::rack::Route::parameter);
+    EXPECT_EQ (slot (3).param, 0);
+    EXPECT_EQ (slot (3).src, 1);
+
+    // A knob moved for one learn is not taken by the learn armed after it
+    actions.startLayerParamLearn (layer, 99, -1, juce::Time::getMillisecondCounterHiRes());
+    synth->getParameters()[0]->setValueNotifyingHost (0.2f);
+    actions.startLayerParamLearn (layer, 4, 2, juce::Time::getMillisecondCounterHiRes());
+    bridge().runRackStep();
+    EXPECT_TRUE (actions.isLearning());
+    EXPECT_EQ (slot (4).dest, velmora::processor::rack::Route::off);
+    actions.cancelLearn (layer);
+}
+
 TEST_F (CopyWindows, NewCopiesCloseTheOldCopiesWindows)
 {
     bridge().onOpenCopyWindow (layer, 2);

@@ -76,6 +76,30 @@ struct LoomworkPageActions : editortest::RackEditorFixture
 };
 } // namespace
 
+TEST_F (LoomworkPageActions, ThePagesSnapshotTakesTheRackGraphFromTheRunningRackAtMostEvery250Ms)
+{
+    const auto layer = addLayer();
+    const auto graph = [this] { return processor.getRacks().getRackGraph().toXmlString(); };
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    page().pollSnapshot();
+    juce::Thread::sleep (260);
+
+    // A level set without a gesture waits for the next refresh, which is at least 250 ms after the last
+    const auto refreshed = now();
+    page().pollSnapshot();
+    const auto before = graph();
+    settings (layer).gain.store (0.5f);
+    page().pollSnapshot();
+
+    if (now() - refreshed < 250.0)
+        EXPECT_EQ (graph(), before) << "asked again within 250 ms";
+
+    juce::Thread::sleep (260);
+    page().pollSnapshot();
+    EXPECT_NE (graph(), before);
+    EXPECT_FALSE (processor.getRacks().refreshRackGraph()) << "the graph holds the level already";
+}
+
 TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
 {
     const auto layer = addLayer();
