@@ -235,16 +235,11 @@ library_on_online_tab() {
 }
 
 # The status line as the window report gives it (File > Help > Copy Window Report, read with xclip): what the status
-# bar was last asked to show. A copy shows "Window report copied to the clipboard" on the line for 3 s: the next
-# reading waits until that has gone (status_line runs in command substitutions: the time of the last copy is kept
-# in a file). Needs w, width and height.
+# bar was last asked to show (while a copy's own notice is up, the report gives the message it covered). Needs w,
+# width and height.
 window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report, copied through the File menu (at least 3.3 s after the last copy)
+# The window report, copied through the File menu
 window_report() {
-    local last=0 since
-    [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
-    since=$(( $(date +%s%N) / 1000000 - last ))
-    [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
         # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
@@ -262,7 +257,6 @@ window_report() {
         xdotool key Escape Escape
         refocus
     done
-    echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
     xclip -selection clipboard -o 2>/dev/null
 }
 status_line() { window_report | sed -n "s/^status_line //p"; }

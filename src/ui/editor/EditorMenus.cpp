@@ -285,8 +285,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::copyWindowReport)
     {
-        juce::SystemClipboard::copyTextToClipboard (writeWindowReport (editor));
-        editor.getServices().showStatus ("Window report copied to the clipboard", 3000);
+        copyWindowReportToClipboard (editor);
     }
     else if (result == filemenu::importNotes)
     {

@@ -149,6 +149,47 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
     return lines.joinIntoString ("\n");
 }
 
+namespace
+{
+const char* const windowReportCopiedNotice = "Window report copied to the clipboard";
+
+const VelmoraAudioProcessorEditor::StatusBar* findStatusBar (const VelmoraAudioProcessorEditor& editor)
+{
+    for (const auto* child : editor.getChildren())
+        if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
+            return bar;
+
+    return nullptr;
+}
+
+juce::String statusLineText (const VelmoraAudioProcessorEditor::StatusBar& bar)
+{
+    if (bar.requestedText.isEmpty())
+        return {};
+
+    return (bar.requestedGlyph.isNotEmpty() ? bar.requestedGlyph + " " : juce::String()) + bar.requestedText;
+}
+} // namespace
+
+void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor)
+{
+    juce::SystemClipboard::copyTextToClipboard (writeWindowReport (editor));
+
+    if (auto* bar = const_cast<VelmoraAudioProcessorEditor::StatusBar*> (findStatusBar (editor)))
+    {
+        const auto message = editor.getPianoRoll().getStatusText();
+
+        // A second copy while the first one's notice is up keeps what the first covered
+        if (message != windowReportCopiedNotice)
+            bar->messageUnderReportNotice = message;
+
+        if (bar->requestedText != windowReportCopiedNotice)
+            bar->lineUnderReportNotice = statusLineText (*bar);
+    }
+
+    editor.getServices().showStatus (windowReportCopiedNotice, 3000);
+}
+
 juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
 {
     WindowReportContext context;
@@ -159,18 +200,26 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
 
     // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
-    // and its text
-    if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
-        message.isNotEmpty())
+    // and its text. While the last copy's notice is up, the message it covered.
+    const auto* bar = findStatusBar (editor);
+    auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
+
+    if (bar != nullptr && message == windowReportCopiedNotice)
+        message = bar->messageUnderReportNotice;
+
+    if (message.isNotEmpty())
         report << "\nstatus_message " << message;
 
-    for (const auto* child : editor.getChildren())
-        if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
-            report << "\nstatus_line_shown " << (bar->isVisible() ? "yes" : "no") << "\nstatus_line "
-                   << (bar->requestedText.isEmpty()
-                           ? juce::String ("(none)")
-                           : (bar->requestedGlyph.isNotEmpty() ? bar->requestedGlyph + " " : juce::String())
-                                 + bar->requestedText);
+    if (bar != nullptr)
+    {
+        auto line = statusLineText (*bar);
+
+        if (bar->requestedText == windowReportCopiedNotice)
+            line = bar->lineUnderReportNotice;
+
+        report << "\nstatus_line_shown " << (bar->isVisible() ? "yes" : "no") << "\nstatus_line "
+               << (line.isEmpty() ? juce::String ("(none)") : line);
+    }
 
     // Where the hosted synth's "Check MPE" pill and its x lie in the native window (after the UI scale) while its
     // title bar shows them

@@ -26,6 +26,12 @@ juce::String writeWindowReport (const juce::Component& editor, const WindowRepor
 /** The report of the plug-in window, with the host, the system and the UI-scale line of the settings. */
 juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor);
 
+/** File > Help > "Copy Window Report": the report goes to the clipboard and the status line says so. Until another
+    message replaces that notice, a report gives the message it covered as the status line's, so that a report
+    never reads the notice of the one before it.
+*/
+void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor);
+
 /** The window report's lines about the rack (EditorWindowReportRack.cpp): the guide card and its "GOT IT" while
     it shows; while the rack page shows, its header figures and, in the window's coordinates, its "+ ADD" button,
     its cards, the ports with menus and the middles of the wires a right-click finds. Each line starts with "\n".

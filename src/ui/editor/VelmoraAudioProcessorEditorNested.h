@@ -55,6 +55,8 @@ public:
     juce::Image icon;
     juce::String requestedGlyph, requestedText;
     juce::Image requestedIcon;
+    /** What the window report's notice covered: the roll's message and the line's glyph and text. */
+    juce::String messageUnderReportNotice, lineUnderReportNotice;
     float opacity = 0.0f;
     bool hoverTarget = false;
     float hoverLevel = 0.0f;

@@ -6,6 +6,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/RollStatusLine.h"
 
 #include <gtest/gtest.h>
 
@@ -305,6 +306,41 @@ TEST_F (EditorWindowReportWindow, CopyWindowReportPutsTheReportOnTheClipboard)
     EXPECT_TRUE (juce::SystemClipboard::getTextFromClipboard().startsWith ("== Velmora window report ==\nhost "))
         << juce::SystemClipboard::getTextFromClipboard();
     EXPECT_TRUE (statuses.contains ("Window report copied to the clipboard"));
+}
+
+TEST_F (EditorWindowReportWindow, AReportTakenWhileTheLastCopysNoticeIsUpGivesTheMessageItCovered)
+{
+    auto& line = editor->getPianoRoll().getStatusLine();
+    const auto now = [] { return juce::Time::getMillisecondCounter(); };
+    const auto statusOf = [this]
+    {
+        const auto report = writeWindowReport (*editor);
+        return report.fromFirstOccurrenceOf ("\nstatus_line ", false, false).upToFirstOccurrenceOf ("\n", false, false);
+    };
+
+    line.showAt ("Loomwork: copied 1 card  -  Cmd+V pastes", 6000, now());
+    editor->runTimerTick();
+    ASSERT_EQ (statusOf(), "Loomwork: copied 1 card  -  Cmd+V pastes");
+
+    // The copy's notice reaches the line as a status message does
+    const auto copyAndShowNotice = [&]
+    {
+        editor->getMenus().handleFileMenuResult (46);
+        ASSERT_TRUE (statuses.contains ("Window report copied to the clipboard"));
+        line.showAt ("Window report copied to the clipboard", 3000, now());
+        editor->runTimerTick();
+    };
+
+    copyAndShowNotice();
+    EXPECT_EQ (statusOf(), "Loomwork: copied 1 card  -  Cmd+V pastes");
+    EXPECT_FALSE (writeWindowReport (*editor).contains ("Window report copied"));
+    copyAndShowNotice(); // a second copy under the first notice keeps what the first covered
+    EXPECT_EQ (statusOf(), "Loomwork: copied 1 card  -  Cmd+V pastes");
+
+    // A message after the notice is the line's own again
+    line.showAt ("Loomwork: empty - choose a synth to start", 3000, now());
+    editor->runTimerTick();
+    EXPECT_EQ (statusOf(), "Loomwork: empty - choose a synth to start");
 }
 
 TEST_F (EditorWindowReportWindow, TheSupportReportNamesThisBuildsVersionAndIsEmptyOnceTheWindowIsGone)
