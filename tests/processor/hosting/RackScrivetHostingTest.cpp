@@ -1,6 +1,7 @@
 // A Scrivet's rack played by the built plug-in in a host: outside instruments copied over layers, the built-in
 // SoundFont player as one whole copy, a crashed plug-in's layer kept, and a MIDI layer's output.
 
+#include "support/BuiltVelmoraPlugin.h"
 #include "support/HostedPluginFixture.h"
 #include "support/SynthHostTestSupport.h"
 
@@ -56,84 +57,12 @@ juce::String layerXml (int i, const juce::PluginDescription& d, const juce::Stri
 
 juce::String stateText (const void* data, size_t size) { return juce::MemoryBlock (data, size).toBase64Encoding(); }
 
-/** The built plug-in, prepared with every output bus on, the test instruments' folder among its scan folders. */
-struct BuiltVelmora
+/** The built plug-in at this file's rate and block size. */
+struct BuiltVelmora : BuiltVelmoraPlugin
 {
-    juce::StringArray previousPaths;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    MovingPlayHead playHead;
-
     BuiltVelmora()
+        : BuiltVelmoraPlugin (::sampleRate, ::blockSize)
     {
-        previousPaths = getAppSettings().getStringList ("customScanPaths");
-        getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });
-        juce::String error;
-        plugin = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
-
-        if (plugin != nullptr)
-        {
-            plugin->setPlayHead (&playHead);
-            plugin->enableAllBuses();
-            plugin->prepareToPlay (sampleRate, blockSize);
-        }
-    }
-
-    ~BuiltVelmora()
-    {
-        plugin.reset();
-        getAppSettings().setStringList ("customScanPaths", previousPaths);
-    }
-
-    std::unique_ptr<juce::XmlElement> saved() const
-    {
-        juce::MemoryBlock block;
-        plugin->getStateInformation (block);
-        return unwrapPluginState (PluginFormatKind::vst3, block);
-    }
-
-    /** Restores the plug-in's current state with this Loomwork element in place of its own. */
-    void restoreRack (const juce::XmlElement& rack)
-    {
-        juce::MemoryBlock hostState;
-        plugin->getStateInformation (hostState);
-        auto inner = unwrapPluginState (PluginFormatKind::vst3, hostState);
-        ASSERT_NE (inner, nullptr);
-        inner->deleteAllChildElementsWithTagName ("Loomwork");
-        inner->addChildElement (new juce::XmlElement (rack));
-        const auto edited = rewrapPluginState (PluginFormatKind::vst3, hostState, *inner);
-        plugin->setStateInformation (edited.getData(), (int) edited.getSize());
-        pumpUntil ([] { return false; }, 500); // the posted rack restore
-    }
-
-    /** Renders blocks (the MIDI goes into the first), appending every channel to audio and the MIDI put out, timed
-        from the first block's start, to midiOut. */
-    void play (juce::MidiBuffer midi, int blocks, juce::AudioBuffer<float>& audio, juce::MidiMessageSequence* midiOut)
-    {
-        const auto channels = juce::jmax (2, plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
-        audio.setSize (channels, blocks * blockSize);
-        audio.clear();
-        juce::AudioBuffer<float> block (channels, blockSize);
-
-        for (int b = 0; b < blocks; ++b)
-        {
-            block.clear();
-            plugin->processBlock (block, midi);
-
-            for (int c = 0; c < channels; ++c)
-                audio.copyFrom (c, b * blockSize, block, c, 0, blockSize);
-
-            if (midiOut != nullptr)
-                for (const auto meta : midi)
-                {
-                    auto message = meta.getMessage();
-                    message.setTimeStamp (b * blockSize + meta.samplePosition);
-                    midiOut->addEvent (message);
-                }
-
-            midi.clear();
-            playHead.advance (blockSize);
-        }
     }
 };
 

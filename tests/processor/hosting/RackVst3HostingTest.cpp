@@ -3,6 +3,7 @@
 // search), its save writes the Loomwork element, and the hosted plug-in reads that element through its state. What
 // the hosted plug-in puts out is judged by python3-mido (its MIDI) and sox (its audio, written as WAV).
 
+#include "support/BuiltVelmoraPlugin.h"
 #include "support/HostedPluginFixture.h"
 #include "support/NoteEngineTestSupport.h"
 #include "support/SynthHostTestSupport.h"
@@ -104,47 +105,12 @@ struct RackMaker
     }
 };
 
-/** The built VST3, prepared with every output bus on, the test plug-ins' folder among its scan folders. */
-struct BuiltVelmora
+/** The built plug-in at this file's rate and block size. */
+struct BuiltVelmora : BuiltVelmoraPlugin
 {
-    juce::StringArray previousPaths;
-    std::unique_ptr<juce::AudioPluginInstance> plugin;
-    MovingPlayHead playHead;
-
     BuiltVelmora()
+        : BuiltVelmoraPlugin (rackvst3hostingtest::sampleRate, rackvst3hostingtest::blockSize)
     {
-        previousPaths = velmora::engine::getAppSettings().getStringList ("customScanPaths");
-        velmora::engine::getAppSettings().setStringList ("customScanPaths", { juce::String (VELMORA_TEST_PLUGIN_DIR) });
-        juce::String error;
-        plugin = loadBuiltPlugin (PluginFormatKind::vst3, "Velmora", "Velmora", sampleRate, blockSize, error);
-        EXPECT_NE (plugin, nullptr) << error;
-
-        if (plugin != nullptr)
-        {
-            plugin->setPlayHead (&playHead);
-            plugin->enableAllBuses();
-            plugin->prepareToPlay (sampleRate, blockSize);
-        }
-    }
-
-    ~BuiltVelmora()
-    {
-        plugin.reset();
-        velmora::engine::getAppSettings().setStringList ("customScanPaths", previousPaths);
-    }
-
-    /** Restores the plug-in's current state with this Loomwork element in place of its own. */
-    void restoreRack (const juce::XmlElement& rack)
-    {
-        juce::MemoryBlock hostState;
-        plugin->getStateInformation (hostState);
-        auto inner = unwrapPluginState (PluginFormatKind::vst3, hostState);
-        ASSERT_NE (inner, nullptr);
-        inner->deleteAllChildElementsWithTagName ("Loomwork");
-        inner->addChildElement (new juce::XmlElement (rack));
-        const auto edited = rewrapPluginState (PluginFormatKind::vst3, hostState, *inner);
-        plugin->setStateInformation (edited.getData(), (int) edited.getSize());
-        pumpUntil ([] { return false; }, 500); // the posted rack restore
     }
 
     /** A chord from the host (C major, one member channel a note) for some blocks, then its release rung out:
