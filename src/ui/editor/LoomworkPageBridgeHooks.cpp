@@ -1,5 +1,5 @@
-#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/PageStack.h"
 
 #include "processor/hosting/PluginCatalog.h"
 #include "processor/platform/PluginGuard.h"
@@ -9,9 +9,6 @@
 #include "processor/rack/page/RackCardIds.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/editor/WindowChrome.h"
-#include "ui/rack/LoomworkPage.h"
-#include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
 
@@ -41,11 +38,8 @@ bool isCataloguedFile (EditorSide& side, const juce::String& path)
 
 void LoomworkPageBridge::installWindowHooks()
 {
-    auto& h = actions.hooks;
+    auto& h = actions->hooks;
     auto& side = editor.getSide();
-
-    h.isMpeReadySynth = [this, &side] (const juce::String& name)
-    { return mpeCache.isMpeReady (name, [&side] { return side.getSoundSources().getPluginCatalog().getEntries(); }); };
 
     h.layerParameterName = [&side] (int layer, int parameter)
     {
@@ -57,8 +51,8 @@ void LoomworkPageBridge::installWindowHooks()
         return pluginguard::getName (*plugin, *plugin->getParameters()[parameter]);
     };
 
-    h.setFxReturn = [this] (bool on) { actions.setFxReturn (on); };
-    h.askLayerConnections = [this] (int layer) { askLayerConnections (layer); };
+    h.setFxReturn = [this] (bool on) { actions->setFxReturn (on); };
+    h.askLayerConnections = [this] (int layer) { dialogs.askLayerConnections (layer); };
     h.showAddLayerBrowser = [this] { synthBrowser.showAddLayer(); };
     h.showSwapSynthBrowser = [this] (int layer) { synthBrowser.showSwap (layer); };
 
@@ -69,40 +63,34 @@ void LoomworkPageBridge::installWindowHooks()
             return onStatus (juce::File (path).getFileNameWithoutExtension()
                              + " is not in the scanned plug-ins - scan it, then load the preset again");
 
-        setRackPageSetAside (false);
+        rackStep.setRackPageSetAside (false);
         editor.getSoundPage().loadHostedPluginFile (path, false);
     };
-    actions.getRackFiles().unloadMainSynth = [this] { editor.getSoundPage().unloadHostedPlugin(); };
-}
+    actions->getRackFiles().unloadMainSynth = [this] { editor.getSoundPage().unloadHostedPlugin(); };
 
-void LoomworkPageBridge::askLayerConnections (int layer)
-{
-    const auto name = layer == 0 ? editor.getSide().getSoundSources().getSynthHost().getPluginName()
-                                 : (actions.isLayerActive (layer) ? actions.getLayerSynthName (layer) : juce::String());
-    auto dialog = std::make_unique<ConfirmDialog> (
-        "Connect " + name + "?",
-        "Auto-connect wires Velmora's notes and expression into it and its audio to Main - it plays every note at "
-        "once. No connections leaves it unwired, for you to wire it as you want.",
-        "Auto-connect", false, "No connections");
+    // The rack's master and copy windows answer the window hooks nothing else answers.
+    LoomworkLayerWindows::Host host;
+    host.centreOn = &editor;
+    host.showStatus = [this] (const juce::String& text, int ms) { editor.getServices().showStatus (text, ms); };
+    host.isHostedEditorFloating = [this] { return editor.getPages().sound->hostedPluginEditor.isEditorDetached(); };
+    host.floatHostedEditor = [this] { editor.getPages().sound->hostedPluginEditor.setEditorDetached (true); };
+    layerWindows = std::make_unique<LoomworkLayerWindows> (actions->layerCopies, side.getRacks(), std::move (host));
 
-    juce::WeakReference<LoomworkPageBridge> safe (this);
-    editor.showInWindowConfirmation (std::move (dialog),
-                                     [safe, layer] (bool autoConnect)
-                                     {
-                                         if (auto* bridge = safe.get())
-                                         {
-                                             removeOwnedChildAndDeleteLater (bridge->editor,
-                                                                             bridge->editor.dialogs->inWindowAlert);
-                                             bridge->actions.finishLayerConnections (layer, autoConnect);
-                                         }
-                                     });
+    if (! h.closeLayerWindows)
+        h.closeLayerWindows = [this] (int layer) { layerWindows->closeLayerWindows (layer); };
+
+    if (! h.openMasterWindow)
+        h.openMasterWindow = [this] (int layer) { layerWindows->openMasterWindow (layer); };
+
+    if (! h.setOneInstance)
+        h.setOneInstance = [this] (int layer, bool on) { actions->layerCopies.setOneInstance (layer, on); };
 }
 
 void LoomworkPageBridge::onChooseSynth() { synthBrowser.showChooseSynth(); }
 
 void LoomworkPageBridge::onOpenLayerWindow (int layer)
 {
-    if (! ask (actions.hooks.openMasterWindow, layer))
+    if (! ask (actions->hooks.openMasterWindow, layer))
         layerWindows->openMasterWindow (layer);
 }
 
@@ -110,41 +98,51 @@ void LoomworkPageBridge::onOpenCopyWindow (int layer, int copy) { layerWindows->
 
 void LoomworkPageBridge::onSwapSynth (int layer)
 {
-    if (actions.hooks.showSwapSynthBrowser)
-        actions.hooks.showSwapSynthBrowser (layer);
+    if (actions->hooks.showSwapSynthBrowser)
+        actions->hooks.showSwapSynthBrowser (layer);
 }
 
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String& nodeId)
 {
     // Only an effect card has a window of its own
-    if (! openNodeEffectWindow (nodeId))
+    if (! effectMenus.openNodeEffectWindow (nodeId))
         onStatus ("this card has no window");
+}
+
+void LoomworkPageBridge::onOpenEffectWindow (int target, int slot)
+{
+    effectMenus.openInsertEffectWindow (target, slot);
+}
+
+bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray& cardIds, juce::Point<float> offset)
+{
+    return pageKeys.duplicateCards (cardIds, offset, false);
 }
 
 void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)
 {
-    actions.setInputRouteParam (layer, route, setting, value);
+    actions->setInputRouteParam (layer, route, setting, value);
 }
 
 void LoomworkPageBridge::onSetInputRouteSource (int layer, int route, int source)
 {
-    actions.setInputRouteSource (layer, route, source);
+    actions->setInputRouteSource (layer, route, source);
 }
 
 void LoomworkPageBridge::onSetEffectValue (int target, int slot, int setting, float value)
 {
-    actions.setEffectValue (target, slot, setting, value);
+    actions->setEffectValue (target, slot, setting, value);
 }
 void LoomworkPageBridge::onMoveEffect (int target, int fromSlot, int toSlot)
 {
-    actions.swapEffects (target, fromSlot, toSlot);
+    actions->swapEffects (target, fromSlot, toSlot);
 }
-void LoomworkPageBridge::onSetCopies (int layer, int copies) { actions.setLayerCopies (layer, copies); }
+void LoomworkPageBridge::onSetCopies (int layer, int copies) { actions->setLayerCopies (layer, copies); }
 
 void LoomworkPageBridge::onSetOneInstance (int layer, bool on)
 {
-    if (! ask (actions.hooks.setOneInstance, layer, on))
-        actions.layerCopies.setOneInstance (layer, on);
+    if (! ask (actions->hooks.setOneInstance, layer, on))
+        actions->layerCopies.setOneInstance (layer, on);
 }
 
 } // namespace velmora::ui

@@ -100,7 +100,7 @@ void launchKitChooser (SafeBridge safe, SafeEditor editor, int layer, int pad, P
 
 void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
 {
-    auto& kitPads = actions.getKitPads();
+    auto& kitPads = actions->getKitPads();
     auto* kit = kitPads.getKit (layer);
 
     if (kit == nullptr || ! juce::isPositiveAndBelow (pad, LoomworkKitPads::numPads))
@@ -129,7 +129,7 @@ void LoomworkPageBridge::onKitPad (int layer, int action, int pad, int output)
 
 void LoomworkPageBridge::onKitPadFilesDropped (int layer, int firstPad, const juce::StringArray& paths)
 {
-    const auto result = actions.getKitPads().dropFilesOnPads (layer, firstPad, paths);
+    const auto result = actions->getKitPads().dropFilesOnPads (layer, firstPad, paths);
 
     if (result.unreadable > 0)
         onStatus (juce::String (result.unreadable) + (result.unreadable == 1 ? " file is" : " files are")
@@ -140,7 +140,7 @@ void LoomworkPageBridge::onKitPadFilesDropped (int layer, int firstPad, const ju
 
 void LoomworkPageBridge::onKitPadMenu (int layer, int pad, juce::Point<int> screen)
 {
-    const auto menu = actions.getKitPads().buildPadMenu (layer, pad);
+    const auto menu = actions->getKitPads().buildPadMenu (layer, pad);
     SafeBridge safe (this);
     SafeEditor safeEditor (&editor);
 

@@ -119,7 +119,7 @@ bool PanelWindows::canShowDockedPlaylist() const
         return true;
 
     return side.getRacks().getRackDocument().rackDrivesSound.load()
-           && ! editor.getLoomworkBridge().isRackPageSetAside();
+           && ! editor.getLoomworkBridge().getRackStep().isRackPageSetAside();
 }
 
 void PanelWindows::setPlaylistOpen (bool open)

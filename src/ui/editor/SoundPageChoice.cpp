@@ -33,7 +33,7 @@ void SoundPage::chooseInstrumentTile (int kind)
 
     loomworkTileLit = editor.getLoomworkBridge().getActions().toggleRackFromTile();
     hostedPluginEditor.repaint();
-    editor.getLoomworkBridge().runRackStep();
+    editor.getLoomworkBridge().getRackStep().run();
 }
 
 void SoundPage::askSwitchSynth()

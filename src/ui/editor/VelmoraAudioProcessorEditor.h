@@ -238,8 +238,6 @@ public:
     ///@}
 
 private:
-    friend class LoomworkPageBridge; ///< the rack step switches between the rack page and the hosted synth's view
-
     void timerCallback() override;
     /** The window-wide keys taken before the pages' (VelmoraAudioProcessorEditorDiagnostics.cpp). */
     bool handleWindowKey (const juce::KeyPress& key);

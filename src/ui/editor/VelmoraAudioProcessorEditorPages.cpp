@@ -35,7 +35,7 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     // The rack page's canvas takes no keyboard focus, so a click on it leaves the focus with the window: its undo
     // keys come here then (while a part of the page holds the focus, the bridge's key listener takes them first)
-    if (pages->rack->isShowing() && loomworkBridge != nullptr && loomworkBridge->handleRackUndoKey (key))
+    if (pages->rack->isShowing() && loomworkBridge != nullptr && loomworkBridge->getPageKeys().handleKey (key))
         return true;
 
     // While the playlist shows, docked or in its own window, its edit keys come before the roll's
@@ -118,7 +118,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     updateMixerPanelPlacement();
 
     if (loomworkBridge != nullptr)
-        loomworkBridge->runRackStep();
+        loomworkBridge->getRackStep().run();
 
     repaint();
     updateViewSwitchTip();

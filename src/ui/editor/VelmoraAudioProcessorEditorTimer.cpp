@@ -232,7 +232,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
     if (loomworkBridge != nullptr)
-        loomworkBridge->runRackStep();
+        loomworkBridge->getRackStep().run();
 
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
     side.getRacks().getRackEffects().checkRackLatency();

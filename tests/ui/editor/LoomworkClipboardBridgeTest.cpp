@@ -1,6 +1,7 @@
-// Duplicating, copying and pasting cards on the laid-out rack page: a Shift-drag and the command keys reach the
-// rack graph through the editor's bridge, one undo step each, and the new cards are selected.
+// Duplicating, copying, pasting and grouping cards on the laid-out rack page: a Shift-drag and the command keys reach
+// the rack graph through the editor's bridge, one undo step each, and the new cards are selected.
 
+#include "processor/rack/graph/ModuleDefinitions.h"
 #include "processor/rack/graph/RackGraph.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RackTestSupport.h"
@@ -84,6 +85,28 @@ struct LoomworkClipboardBridge : editortest::RackEditorFixture
         canvas().mouseUp (event (at, at, 0));
     }
 
+    /** After setUpRack: two free effect cards of the rack graph besides the mix, shown, the history started here. */
+    juce::StringArray addEffects()
+    {
+        juce::StringArray effects;
+        juce::String message;
+
+        for (const juce::String name : { "Echo", "Delay" })
+        {
+            const auto file = "/plugins/" + name + ".vst3";
+            auto type = racktest::describe (name, file);
+            type.isInstrument = false;
+            factory.typesByFile[file] = { type };
+            factory.known.add (file);
+            effects.add (processor.getRacks().getRackCommands().addRackNode ("fx", file, message));
+            EXPECT_TRUE (effects[effects.size() - 1].isNotEmpty()) << message;
+        }
+
+        processor.getRacks().resetRackGraph();
+        page().pollSnapshot();
+        return effects;
+    }
+
     static juce::KeyPress command (char letter, int extra = 0)
     {
         return juce::KeyPress (letter, juce::ModifierKeys::commandModifier | extra, 0);
@@ -126,27 +149,105 @@ TEST_F (LoomworkClipboardBridge, TheCommandKeysCopyPasteAndDuplicateTheSelectedC
     setUpRack();
 
     // Nothing selected: Cmd+C is not the page's
-    EXPECT_FALSE (bridge().handleRackUndoKey (command ('c')));
+    EXPECT_FALSE (bridge().getPageKeys().handleKey (command ('c')));
 
     click ("G1");
     ASSERT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G1" }));
-    EXPECT_TRUE (bridge().handleRackUndoKey (command ('c')));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('c')));
     EXPECT_EQ (statuses[statuses.size() - 1], "Loomwork: copied 1 card  -  Cmd+V pastes");
 
-    EXPECT_TRUE (bridge().handleRackUndoKey (command ('v')));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('v')));
     EXPECT_TRUE (graph().findNodeByLegacyId ("G2").isValid());
     EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G2" }));
 
-    EXPECT_TRUE (bridge().handleRackUndoKey (command ('d')));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('d')));
     EXPECT_TRUE (graph().findNodeByLegacyId ("G3").isValid());
     EXPECT_EQ (canvas().getSelectedCardIds(), juce::StringArray ({ "G3" }));
     EXPECT_EQ (undoSteps(), 2);
 
     // With Shift or Alt the letters are not these commands
-    EXPECT_FALSE (bridge().handleRackClipboardKey (command ('v', juce::ModifierKeys::shiftModifier)));
-    EXPECT_FALSE (bridge().handleRackClipboardKey (command ('d', juce::ModifierKeys::altModifier)));
-    EXPECT_FALSE (bridge().handleRackClipboardKey (juce::KeyPress ('v')));
+    EXPECT_FALSE (bridge().getPageKeys().handleCardKey (command ('v', juce::ModifierKeys::shiftModifier)));
+    EXPECT_FALSE (bridge().getPageKeys().handleCardKey (command ('d', juce::ModifierKeys::altModifier)));
+    EXPECT_FALSE (bridge().getPageKeys().handleCardKey (juce::KeyPress ('v')));
     EXPECT_FALSE (graph().findNodeByLegacyId ("G4").isValid());
+}
+
+TEST_F (LoomworkClipboardBridge, CommandGGroupsTheSelectedNodeCardsIntoOneModuleInOneUndoStep)
+{
+    const auto layer = setUpRack();
+    const auto effects = addEffects();
+    int statusMs = 0;
+    services.showStatus = [&] (const juce::String& text, int ms)
+    {
+        statuses.add (text);
+        statusMs = ms;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::StringArray selection;
+        bool groups;
+    };
+
+    const Case cases[] = {
+        { "two free effects", effects, true },
+        { "the layer card only", { "L" + juce::String (layer) }, false },
+        { "nothing", {}, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        statuses.clear();
+        statusMs = 0;
+        canvas().selectCards (c.selection);
+        const auto before = graph().tree.toXmlString();
+
+        EXPECT_TRUE (bridge().getPageKeys().handleKey (command ('g'))) << c.what;
+
+        if (! c.groups)
+        {
+            EXPECT_EQ (statuses.joinIntoString ("|"),
+                       "Loomwork: select free nodes (mixes, effects, notes nodes, modules) to group")
+                << c.what;
+            EXPECT_EQ (statusMs, 4000) << c.what;
+            EXPECT_EQ (graph().tree.toXmlString(), before) << c.what;
+            EXPECT_EQ (undoSteps(), 0) << c.what;
+            continue;
+        }
+
+        // One module card, selected, holds both effects; the mix stays outside
+        EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("|");
+        const auto selected = canvas().getSelectedCardIds();
+        ASSERT_EQ (selected.size(), 1) << c.what;
+        auto g = graph();
+        const auto module = g.findNodeByLegacyId (selected[0]);
+        ASSERT_EQ (module["type"].toString(), "module") << c.what;
+        const auto def = velmora::ui::rack::graph::findDefinition (g, module["def"].toString());
+        EXPECT_EQ (def["name"].toString(), "Module");
+        int inside = 0;
+
+        for (const auto& child : def)
+            inside += child["type"].toString() == "fx" ? 1 : 0;
+
+        EXPECT_EQ (inside, 2);
+
+        for (const auto& effect : effects)
+            EXPECT_FALSE (g.findNodeByLegacyId (effect).isValid()) << effect;
+
+        EXPECT_TRUE (g.findNodeByLegacyId ("G1").isValid());
+        EXPECT_EQ (undoSteps(), 1);
+
+        // The one undo step brings the effects back and takes the module away
+        ASSERT_TRUE (processor.getRacks().undoRackEdit (false));
+        g = graph();
+        EXPECT_FALSE (g.findNodeByLegacyId (selected[0]).isValid());
+
+        for (const auto& effect : effects)
+            EXPECT_EQ (g.findNodeByLegacyId (effect)["type"].toString(), "fx") << effect;
+
+        EXPECT_EQ (undoSteps(), 0);
+    }
 }
 
 } // namespace loomworkclipboardbridgetest

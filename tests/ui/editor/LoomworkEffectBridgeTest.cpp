@@ -172,35 +172,35 @@ TEST_F (LoomworkEffectBridge, TheSearchIsTitledByItsSlotAndItsPickLandsThere)
 
 TEST_F (LoomworkEffectBridge, TheEffectMenuReachesTheActions)
 {
-    bridge().describeEffectSlot (layer, -1, false);
+    bridge().getEffectMenus().describeEffectSlot (layer, -1, false);
     pick ("Echo");
-    bridge().describeEffectSlot (layer, -1, false);
+    bridge().getEffectMenus().describeEffectSlot (layer, -1, false);
     pick ("Delay");
 
     answer = 2; // Bypass
-    bridge().showEffectMenu (layer, 0, {});
+    bridge().getEffectMenus().showEffectMenu (layer, 0, {});
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (menus[0].items[0].text, "Echo  -  layer 2, effect 1");
     EXPECT_TRUE (processor.getRacks().getInsertEffects (layer)[0].settings->bypass.load());
 
     answer = 5; // Move later
-    bridge().showEffectMenu (layer, 0, {});
+    bridge().getEffectMenus().showEffectMenu (layer, 0, {});
     EXPECT_EQ (names (layer), juce::StringArray ({ "Delay", "Echo" }));
 
     answer = 7; // Make it per note
-    bridge().showEffectMenu (layer, 1, {});
+    bridge().getEffectMenus().showEffectMenu (layer, 1, {});
     EXPECT_EQ (names (layer), juce::StringArray ({ "Delay", "Echo*" }));
     EXPECT_TRUE (processor.getRacks().getInsertEffects (layer)[1].settings->bypass.load());
 
     answer = 6; // Insert an effect after it...
     picker().setVisible (false);
-    bridge().showEffectMenu (layer, 0, {});
+    bridge().getEffectMenus().showEffectMenu (layer, 0, {});
     EXPECT_EQ (picker().getTitle(), "An effect on layer 2's mix");
     pick ("Echo");
     EXPECT_EQ (names (layer), juce::StringArray ({ "Delay", "Echo", "Echo*" }));
 
     answer = 9; // Remove
-    bridge().showEffectMenu (layer, 2, {});
+    bridge().getEffectMenus().showEffectMenu (layer, 2, {});
     EXPECT_EQ (names (layer), juce::StringArray ({ "Delay", "Echo" }));
 
     // The card menu of an effect card is the effect menu.
@@ -211,8 +211,8 @@ TEST_F (LoomworkEffectBridge, TheEffectMenuReachesTheActions)
     EXPECT_EQ (menus[0].items[0].text, "Echo  -  layer 2, effect 2");
 
     menus.clear();
-    bridge().showEffectMenu (layer, 5, {});
-    bridge().showEffectMenu (8, 0, {});
+    bridge().getEffectMenus().showEffectMenu (layer, 5, {});
+    bridge().getEffectMenus().showEffectMenu (8, 0, {});
     EXPECT_TRUE (menus.empty());
 }
 
@@ -228,7 +228,7 @@ TEST_F (LoomworkEffectBridge, AnEffectHasOneWindowClosedByItsButtonOrWithTheEffe
         chain.push_back (std::move (slot));
     }
 
-    auto& windows = bridge().getEffectWindows();
+    auto& windows = bridge().getEffectMenus().getEffectWindows();
     bridge().onOpenEffectWindow (116, 1);
     bridge().onOpenEffectWindow (116, 1); // raises the same window
     ASSERT_EQ (windows.getNumWindows(), 1);
@@ -243,7 +243,7 @@ TEST_F (LoomworkEffectBridge, AnEffectHasOneWindowClosedByItsButtonOrWithTheEffe
 
     // The menu's first item opens the other effect's window.
     answer = 1;
-    bridge().showEffectMenu (116, 0, {});
+    bridge().getEffectMenus().showEffectMenu (116, 0, {});
     EXPECT_EQ (windows.getNumWindows(), 2);
 
     // The close button posts the deletion.
@@ -257,7 +257,7 @@ TEST_F (LoomworkEffectBridge, AnEffectHasOneWindowClosedByItsButtonOrWithTheEffe
     EXPECT_EQ (windows.getNumWindows(), 0);
 
     // A plug-in without an editor says so.
-    bridge().describeEffectSlot (layer, -1, false);
+    bridge().getEffectMenus().describeEffectSlot (layer, -1, false);
     pick ("Echo");
     statuses.clear();
     bridge().onOpenEffectWindow (layer, 0);
@@ -282,7 +282,7 @@ TEST_F (LoomworkEffectBridge, AnEffectCardOfTheGraphOpensItsOwnWindowOrSaysItHas
     statuses.clear();
     bridge().onOpenNodeWindow (card); // the test effect has no editor
     EXPECT_EQ (statuses.joinIntoString ("|"), "This effect has no window");
-    EXPECT_EQ (bridge().getEffectWindows().getNumWindows(), 0);
+    EXPECT_EQ (bridge().getEffectMenus().getEffectWindows().getNumWindows(), 0);
 
     statuses.clear();
     bridge().onOpenNodeWindow ("G99");

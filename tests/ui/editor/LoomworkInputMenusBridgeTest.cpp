@@ -133,7 +133,7 @@ TEST_F (LoomworkInputMenusBridge, TheCurveEditorAppliesLiveAndCancelBringsTheInp
 
     nextPick = 10;
     bridge().onInputMenu (layer, 3, 3, {});
-    auto* curve = bridge().getInputCurve();
+    auto* curve = bridge().getInputMenus().getInputCurve();
     ASSERT_NE (curve, nullptr);
     auto* panel = curve->getEditor();
     ASSERT_NE (panel, nullptr) << "Draw its curve opens the editor";

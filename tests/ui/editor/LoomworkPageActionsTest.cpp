@@ -113,7 +113,7 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
     bridge().onZoneEdit (0, 5, 0, 0, 0); // a zone card for the main layer
     ASSERT_EQ (doc.zoneCards.size(), 1u);
     const auto zoneCard = "Z" + juce::String (doc.zoneCards[0].id);
-    bridge().runRackStep(); // the editor's rack step has seen the new layer's synth (it sets its bend range once)
+    bridge().getRackStep().run(); // the editor's rack step has seen the new layer's synth (it sets its bend range once)
     startHistory();
 
     const struct
@@ -455,8 +455,8 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
     const juce::KeyPress undo ('z', juce::ModifierKeys::commandModifier, 0);
     const juce::KeyPress redo ('Z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::shiftModifier, 0);
 
-    EXPECT_TRUE (bridge().handleRackUndoKey (undo));
-    EXPECT_TRUE (bridge().handleRackUndoKey (redo));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (undo));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (redo));
     EXPECT_EQ (statuses, (juce::StringArray { "Nothing to undo in the rack", "Nothing to redo in the rack" }));
 
     juce::String message;
@@ -468,9 +468,9 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
         return g.findNodeByLegacyId ("G1").isValid();
     };
 
-    EXPECT_TRUE (bridge().handleRackUndoKey (undo));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (undo));
     EXPECT_FALSE (hasMix());
-    EXPECT_TRUE (bridge().handleRackUndoKey (redo));
+    EXPECT_TRUE (bridge().getPageKeys().handleKey (redo));
     EXPECT_TRUE (hasMix());
     EXPECT_EQ (statuses.size(), 2);
 
@@ -479,7 +479,7 @@ TEST_F (LoomworkPageActions, CtrlZOnThePageUndoesAndRedoesRackEditsAndSaysWhenTh
          { juce::KeyPress ('z'), juce::KeyPress ('z', juce::ModifierKeys::altModifier, 0),
            juce::KeyPress ('z', juce::ModifierKeys::commandModifier | juce::ModifierKeys::altModifier, 0),
            juce::KeyPress ('y', juce::ModifierKeys::commandModifier, 0) })
-        EXPECT_FALSE (bridge().handleRackUndoKey (key));
+        EXPECT_FALSE (bridge().getPageKeys().handleKey (key));
 }
 
 TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoStep)

@@ -76,7 +76,7 @@ TEST_F (LoomworkRackStep, ThePageFillsTheSoundPageOnlyWhileTheRackDrivesTheSound
     {
         setRackOn (c.rackOn);
         editor->setEditorView (c.page);
-        bridge().setRackPageSetAside (c.setAside);
+        bridge().getRackStep().setRackPageSetAside (c.setAside);
         editor->runTimerTick();
 
         const auto where = juce::String (c.rackOn ? "rack on, " : "rack off, ")
@@ -87,12 +87,12 @@ TEST_F (LoomworkRackStep, ThePageFillsTheSoundPageOnlyWhileTheRackDrivesTheSound
         if (c.pageShown)
         {
             EXPECT_FALSE (page().getBounds().isEmpty()) << where;
-            EXPECT_TRUE (bridge().isHostedViewHiddenByRack()) << where;
+            EXPECT_TRUE (bridge().getRackStep().isHostedViewHiddenByRack()) << where;
             EXPECT_FALSE (hostedView()->isVisible()) << where;
         }
         else
         {
-            EXPECT_FALSE (bridge().isHostedViewHiddenByRack()) << where;
+            EXPECT_FALSE (bridge().getRackStep().isHostedViewHiddenByRack()) << where;
         }
     }
 }
@@ -108,7 +108,7 @@ TEST_F (LoomworkRackStep, TurningTheRackOffBringsTheSynthViewBack)
     editor->runTimerTick();
 
     EXPECT_FALSE (page().isVisible());
-    EXPECT_FALSE (bridge().isHostedViewHiddenByRack());
+    EXPECT_FALSE (bridge().getRackStep().isHostedViewHiddenByRack());
     EXPECT_TRUE (hostedView()->isVisible());
 }
 
@@ -156,7 +156,7 @@ TEST_F (LoomworkRackStep, ChoosingTheMainSynthOpensTheSynthPickerOnTheRackPage)
     bridge().onChooseSynth();
     editor->runTimerTick();
 
-    EXPECT_FALSE (bridge().isRackPageSetAside());
+    EXPECT_FALSE (bridge().getRackStep().isRackPageSetAside());
     EXPECT_TRUE (page().isVisible());
     EXPECT_TRUE (page().getParamPicker().isVisible());
     EXPECT_EQ (page().getParamPicker().getTitle(), "Choose a synth for Loomwork");

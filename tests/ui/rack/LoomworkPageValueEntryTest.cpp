@@ -58,7 +58,7 @@ struct PageValueEntry : editortest::RackEditorFixture
         juce::String message;
         layer = processor.getRacks().addLayer ("/plugins/Recorder.vst3", message);
         ASSERT_GE (layer, 1) << message;
-        editor->getLoomworkBridge().runRackStep();
+        editor->getLoomworkBridge().getRackStep().run();
         processor.getRacks().resetRackGraph(); // the steps start here
         poll();
     }

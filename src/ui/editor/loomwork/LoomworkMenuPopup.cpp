@@ -53,4 +53,10 @@ void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea
                                       });
 }
 
+juce::Rectangle<int> loomworkMouseArea()
+{
+    const auto mouse = juce::Desktop::getMousePosition();
+    return { mouse.x, mouse.y, 1, 1 };
+}
+
 } // namespace velmora::ui

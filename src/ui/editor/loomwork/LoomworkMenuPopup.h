@@ -18,4 +18,7 @@ juce::PopupMenu toPopupMenu (const LoomworkMenu& menu);
 /** Shows a rack menu below a screen area; the picked id (0: dismissed) goes to the callback, asynchronously. */
 void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> onResult);
 
+/** The screen area of the mouse (one pixel), where a menu asked for by a keyboard-less hook opens. */
+juce::Rectangle<int> loomworkMouseArea();
+
 } // namespace velmora::ui

@@ -1,23 +1,31 @@
-#include "ui/editor/LoomworkPageBridge.h"
-#include "ui/editor/PageStack.h"
+#include "ui/editor/loomwork/LoomworkRackStepper.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/rack/layers/RackDocument.h"
 #include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/rack/LoomworkPage.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-void LoomworkPageBridge::runRackStep()
+LoomworkRackStepper::LoomworkRackStepper (VelmoraAudioProcessorEditor& e, LoomworkActions& a)
+    : editor (e)
+    , actions (a)
+{
+}
+
+LoomworkRackStepper::~LoomworkRackStepper() { detachLeadLearner(); }
+
+void LoomworkRackStepper::run()
 {
     auto& side = editor.getSide();
     const bool drives = side.getRacks().getRackDocument().rackDrivesSound.load();
@@ -28,7 +36,7 @@ void LoomworkPageBridge::runRackStep()
     if (drives != rackWasDriving)
     {
         rackWasDriving = drives;
-        editor.pages->sound->hostedPluginEditor.repaint();
+        editor.getPages().sound->hostedPluginEditor.repaint();
     }
 
     followLeadLearn();
@@ -37,7 +45,7 @@ void LoomworkPageBridge::runRackStep()
     showPageOrSynthView();
 }
 
-void LoomworkPageBridge::detachLeadLearner()
+void LoomworkRackStepper::detachLeadLearner()
 {
     auto* listened = leadLearner.getLearnTarget();
 
@@ -56,7 +64,7 @@ void LoomworkPageBridge::detachLeadLearner()
         leadLearner.forgetLearnTarget();
 }
 
-void LoomworkPageBridge::followLeadLearn()
+void LoomworkRackStepper::followLeadLearn()
 {
     const int layer = actions.getLearnLayer();
     auto* plugin = layer >= 1 ? actions.layerCopies.getMasterInstance (layer) : nullptr;
@@ -73,7 +81,7 @@ void LoomworkPageBridge::followLeadLearn()
         actions.noteLayerParameterMoved (moved);
 }
 
-void LoomworkPageBridge::setRackPageSetAside (bool setAside)
+void LoomworkRackStepper::setRackPageSetAside (bool setAside)
 {
     auto& host = editor.getSide().getSoundSources().getSynthHost();
     rackPageSetAside = setAside;
@@ -81,7 +89,7 @@ void LoomworkPageBridge::setRackPageSetAside (bool setAside)
     showPageOrSynthView();
 }
 
-void LoomworkPageBridge::clearSetAsideOnNewSynth()
+void LoomworkRackStepper::clearSetAsideOnNewSynth()
 {
     auto& side = editor.getSide();
     auto& host = side.getSoundSources().getSynthHost();
@@ -93,15 +101,15 @@ void LoomworkPageBridge::clearSetAsideOnNewSynth()
         rackPageSetAside = false;
 }
 
-void LoomworkPageBridge::showPageOrSynthView()
+void LoomworkRackStepper::showPageOrSynthView()
 {
-    auto& hosted = editor.pages->sound->hostedPluginEditor;
-    auto& rackPage = editor.pages->getRackPage();
+    auto& hosted = editor.getPages().sound->hostedPluginEditor;
+    auto& rackPage = editor.getPages().getRackPage();
     const bool drives = editor.getSide().getRacks().getRackDocument().rackDrivesSound.load();
 
     if (drives && editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound && ! rackPageSetAside)
     {
-        const auto hostedArea = hosted.getBounds() + editor.pages->getSoundPage().getPosition();
+        const auto hostedArea = hosted.getBounds() + editor.getPages().getSoundPage().getPosition();
 
         if (rackPage.getBounds() != hostedArea)
             rackPage.setBounds (hostedArea);
@@ -111,20 +119,20 @@ void LoomworkPageBridge::showPageOrSynthView()
             rackPage.setVisible (true);
             rackPage.toFront (false);
 
-            if (editor.pages->mixer->isVisible())
-                editor.pages->mixer->toFront (false);
+            if (editor.getPages().mixer->isVisible())
+                editor.getPages().mixer->toFront (false);
 
             auto& settings = getAppSettings();
 
             if (! settings.getBool ("rackGuideSeen"))
             {
                 settings.setBool ("rackGuideSeen", true);
-                juce::WeakReference<LoomworkPageBridge> safe (this);
+                juce::WeakReference<LoomworkRackStepper> safe (this);
                 juce::MessageManager::callAsync (
                     [safe]
                     {
-                        if (auto* bridge = safe.get(); bridge != nullptr && bridge->actions.hooks.showRackGuide)
-                            bridge->actions.hooks.showRackGuide();
+                        if (auto* step = safe.get(); step != nullptr && step->actions.hooks.showRackGuide)
+                            step->actions.hooks.showRackGuide();
                     });
             }
         }
@@ -146,7 +154,7 @@ void LoomworkPageBridge::showPageOrSynthView()
         hostedViewHiddenByRack = false;
 
         if (editor.getCurrentPage() == VelmoraAudioProcessorEditor::Page::sound
-            && ! editor.pages->sound->builtInSynthShell.isVisible())
+            && ! editor.getPages().sound->builtInSynthShell.isVisible())
             hosted.setVisible (true);
     }
 }

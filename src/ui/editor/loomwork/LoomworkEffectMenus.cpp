@@ -1,21 +1,34 @@
-#include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/loomwork/LoomworkEffectMenus.h"
 
 #include "processor/platform/PluginGuard.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/LoomworkActions.h"
 #include "processor/plugin/ProcessorRacks.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkEffectWindows.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/page/LoomworkPageHost.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-void LoomworkPageBridge::installEffectHooks()
+LoomworkEffectMenus::LoomworkEffectMenus (VelmoraAudioProcessorEditor& e, LoomworkPage& p, LoomworkActions& a,
+                                          LoomworkPageHost& h)
+    : editor (e)
+    , page (p)
+    , actions (a)
+    , host (h)
+    , windows (std::make_unique<LoomworkEffectWindows> (e.getSide().getRacks()))
 {
-    effectWindows = std::make_unique<LoomworkEffectWindows> (editor.getSide().getRacks());
+    installHooks();
+}
 
+LoomworkEffectMenus::~LoomworkEffectMenus() = default;
+
+void LoomworkEffectMenus::installHooks()
+{
     actions.hooks.describeEffectSlot = [this] (int target, int slot, bool perNote)
     { describeEffectSlot (target, slot, perNote); };
     actions.hooks.showEffectSearch = [this]
@@ -25,13 +38,19 @@ void LoomworkPageBridge::installEffectHooks()
     };
     actions.getEffectActions().openEffectWindow = [this] (int target, int index)
     { openInsertEffectWindow (target, index); };
+
+    // A module's effect search and its effect cards' windows are the rack's own
+    auto& modules = actions.moduleActions.hooks;
+    modules.pickEffect = [this] (const juce::String& title, std::function<void (const juce::String&)> onPick)
+    { showEffectSearch (title, std::move (onPick)); };
+    modules.openEffectWindow = [this] (const juce::String& instanceKey) { openNodeEffectWindow (instanceKey); };
 }
 
-void LoomworkPageBridge::showEffectSearch (const juce::String& title, std::function<void (const juce::String&)> onPick)
+void LoomworkEffectMenus::showEffectSearch (const juce::String& title, std::function<void (const juce::String&)> onPick)
 {
     const auto list = actions.getEffectActions().listEffects();
     auto paths = std::make_shared<juce::StringArray> (list.paths);
-    juce::WeakReference<LoomworkPageBridge> safe (this);
+    juce::WeakReference<LoomworkEffectMenus> safe (this);
     auto& picker = page.getParamPicker();
     picker.onPick = [safe, paths, onPick = std::move (onPick)] (int item)
     {
@@ -43,7 +62,7 @@ void LoomworkPageBridge::showEffectSearch (const juce::String& title, std::funct
     picker.setScanButtonsShown (false);
 }
 
-void LoomworkPageBridge::describeEffectSlot (int target, int slot, bool perNote)
+void LoomworkEffectMenus::describeEffectSlot (int target, int slot, bool perNote)
 {
     auto& effects = actions.getEffectActions();
 
@@ -55,13 +74,13 @@ void LoomworkPageBridge::describeEffectSlot (int target, int slot, bool perNote)
                       { actions.getEffectActions().insertEffect (target, slot, path, perNote); });
 }
 
-void LoomworkPageBridge::showEffectMenu (int target, int index, juce::Rectangle<int> area)
+void LoomworkEffectMenus::showEffectMenu (int target, int index, juce::Rectangle<int> area)
 {
-    showMenu (actions.getEffectActions().buildEffectMenu (target, index), area,
-              [this, target, index] (int id) { actions.getEffectActions().handleMenuResult (target, index, id); });
+    host.showMenu (actions.getEffectActions().buildEffectMenu (target, index), area,
+                   [this, target, index] (int id) { actions.getEffectActions().handleMenuResult (target, index, id); });
 }
 
-void LoomworkPageBridge::openInsertEffectWindow (int target, int index)
+void LoomworkEffectMenus::openInsertEffectWindow (int target, int index)
 {
     auto& effects = actions.getEffectActions();
     const auto instance = effects.getInstance (target, index);
@@ -71,13 +90,13 @@ void LoomworkPageBridge::openInsertEffectWindow (int target, int index)
 
     const auto text = effects.describeWindow (target, index);
     const auto result =
-        effectWindows->open (target, instance.get(), instance, text.title, text.header, text.subtitle, &editor);
+        windows->open (target, instance.get(), instance, text.title, text.header, text.subtitle, &editor);
 
     if (result == LoomworkEffectWindows::Result::noEditor)
         editor.getServices().showStatus ("This effect has no window", 2500);
 }
 
-bool LoomworkPageBridge::openNodeEffectWindow (const juce::String& nodePath)
+bool LoomworkEffectMenus::openNodeEffectWindow (const juce::String& nodePath)
 {
     auto& racks = editor.getSide().getRacks();
     juce::AudioProcessor* instance = nullptr;
@@ -100,13 +119,11 @@ bool LoomworkPageBridge::openNodeEffectWindow (const juce::String& nodePath)
     processor::pluginguard::call (*instance, "getName", [&] { name = instance->getName(); });
     const auto text = LoomworkEffectActions::describeNodeWindow (name);
 
-    if (effectWindows->open (-1, instance, nullptr, text.title, text.header, text.subtitle, &editor)
+    if (windows->open (-1, instance, nullptr, text.title, text.header, text.subtitle, &editor)
         == LoomworkEffectWindows::Result::noEditor)
         editor.getServices().showStatus ("This effect has no window", 2500);
 
     return true;
 }
-
-void LoomworkPageBridge::onOpenEffectWindow (int target, int slot) { openInsertEffectWindow (target, slot); }
 
 } // namespace velmora::ui
