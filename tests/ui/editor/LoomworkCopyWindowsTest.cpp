@@ -156,7 +156,7 @@ TEST_F (CopyWindows, ALearnListensFromTheMomentItIsArmedAndNeverTakesAKnobMovedB
     // A knob moved before the editor's next step is the learn's
     actions.startLayerParamLearn (layer, 3, 1, juce::Time::getMillisecondCounterHiRes());
     synth->getParameters()[0]->setValueNotifyingHost (0.9f);
-    bridge().runRackStep();
+    bridge().getRackStep().run();
     EXPECT_FALSE (actions.isLearning());
     EXPECT_EQ (slot (3).dest, velmora::processor::rack::Route::parameter);
     EXPECT_EQ (slot (3).param, 0);
@@ -166,7 +166,7 @@ TEST_F (CopyWindows, ALearnListensFromTheMomentItIsArmedAndNeverTakesAKnobMovedB
     actions.startLayerParamLearn (layer, 99, -1, juce::Time::getMillisecondCounterHiRes());
     synth->getParameters()[0]->setValueNotifyingHost (0.2f);
     actions.startLayerParamLearn (layer, 4, 2, juce::Time::getMillisecondCounterHiRes());
-    bridge().runRackStep();
+    bridge().getRackStep().run();
     EXPECT_TRUE (actions.isLearning());
     EXPECT_EQ (slot (4).dest, velmora::processor::rack::Route::off);
     actions.cancelLearn (layer);
