@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace velmora::processor;
 
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
@@ -258,6 +262,55 @@ TEST (RackElement, TheElementIsWrittenWhileALayerIsInUseWithTheRackOff)
     const auto e = r.write();
     ASSERT_NE (e, nullptr);
     EXPECT_NE (e->getChildByAttribute ("i", "2"), nullptr);
+}
+
+TEST (RackElement, OnlyTheMessageThreadsWriteWithoutPluginStatesLeavesTheLockAlone)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\">" + recorderLayer (1, 2) + "</Loomwork>");
+    const auto expected = r.write (false);
+    ASSERT_NE (expected, nullptr);
+
+    const struct
+    {
+        bool withStates, onMessageThread, waitsForTheLock;
+    } cases[] = { { false, true, false }, { true, true, true }, { false, false, true } };
+
+    for (const auto& c : cases)
+    {
+        std::atomic<bool> held { false }, holding { true };
+        std::thread holder (
+            [&]
+            {
+                const juce::ScopedLock sl (r.lock);
+                held = true;
+                std::this_thread::sleep_for (std::chrono::milliseconds (200));
+                holding = false;
+            });
+
+        while (! held.load())
+            std::this_thread::yield();
+
+        std::unique_ptr<juce::XmlElement> written;
+        bool finishedWhileHeld = false;
+        const auto write = [&]
+        {
+            written = r.write (c.withStates);
+            finishedWhileHeld = holding.load();
+        };
+
+        if (c.onMessageThread)
+            write();
+        else
+            std::thread (write).join();
+
+        holder.join();
+        EXPECT_EQ (finishedWhileHeld, ! c.waitsForTheLock) << c.withStates << c.onMessageThread;
+        ASSERT_NE (written, nullptr);
+
+        if (! c.withStates)
+            EXPECT_TRUE (written->isEquivalentTo (expected.get(), false)) << c.onMessageThread;
+    }
 }
 
 TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
