@@ -2,10 +2,10 @@
 // ones, 14 copies each) and 64 insert effects (eight on each hosted layer, eight on the main output; one per-note
 // effect per hosted layer). The lock is what the host's state writer and the audio thread's try-lock wait on.
 // A probe thread tries the lock without pause while a callback runs and measures each stretch it is refused:
-// counters "median_us", "p99_us" and "longest_us" are of those stretches, "holds" how many one call makes (holds
-// too short for the probe to see are not counted). The longest one also has the holder's thread being preempted
-// on a busy machine; p99_us is the one to read. The benchmark's own time is the whole callback, work outside the
-// lock included.
+// counters "median_us", "p95_us", "p99_us" and "longest_us" are of those stretches, "holds" how many one call
+// makes (holds too short for the probe to see are not counted). The longest one also has the holder's thread
+// being preempted on a busy machine; p99_us is the one to read. The benchmark's own time is the whole callback,
+// work outside the lock included.
 // Goal: no message-thread callback holds the lock longer than a list copy, at most 50 us (p99_us). The state
 // writer with plug-in states (the host's save) holds it by design while the plug-ins give their states.
 
@@ -56,6 +56,7 @@ public:
         { return stretchesNs.empty() ? 0.0 : stretchesNs[(size_t) (q * (double) (stretchesNs.size() - 1))] * 1.0e-3; };
         state.counters["median_us"] = at (0.5);
         state.counters["p99_us"] = at (0.99);
+        state.counters["p95_us"] = at (0.95);
         state.counters["longest_us"] = at (1.0);
         state.counters["holds"] = benchmark::Counter ((double) stretchesNs.size(), benchmark::Counter::kAvgIterations);
     }
@@ -321,6 +322,20 @@ void RackLockGraphStates (benchmark::State& state)
     r.measure (state, [&r] { r.racks.syncRackGraphStates(); });
 }
 
+// A copies edit: layer 3 goes from 14 copies to 13 and back (the new copies are made outside the lock).
+void RackLockCopiesEdit (benchmark::State& state)
+{
+    LockedRack r;
+    int count = copiesPerLayer;
+    r.measure (state,
+               [&r, &count]
+               {
+                   count = count == copiesPerLayer ? copiesPerLayer - 1 : copiesPerLayer;
+                   juce::String message;
+                   benchmark::DoNotOptimize (r.racks.setLayerCopies (3, count, message));
+               });
+}
+
 // The state writer (host's thread): arg 0 without plug-in states, arg 1 with them.
 void RackLockStateWrite (benchmark::State& state)
 {
@@ -345,4 +360,5 @@ BENCHMARK (racklockholdbenchtest::RackLockTick)->Unit (benchmark::kMicrosecond);
 BENCHMARK (racklockholdbenchtest::RackLockCardPositions)->Unit (benchmark::kMicrosecond);
 BENCHMARK (racklockholdbenchtest::RackLockRoutingBuild)->Unit (benchmark::kMicrosecond);
 BENCHMARK (racklockholdbenchtest::RackLockGraphStates)->Unit (benchmark::kMicrosecond);
+BENCHMARK (racklockholdbenchtest::RackLockCopiesEdit)->Unit (benchmark::kMicrosecond);
 BENCHMARK (racklockholdbenchtest::RackLockStateWrite)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

@@ -902,12 +902,21 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
     }
 
     restoreCopyStates (i, instances);
-    const juce::ScopedLock sl (lock);
+    auto& layer = layers[(size_t) i];
     const auto made = (int) instances.size();
-    layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize,
-                                  juce::Time::getMillisecondCounterHiRes() - started, (double) made);
-    record.copies = layers[(size_t) i].copyCount();
-    recomputeShareGroups();
+    auto set = layer.makeCopySet (std::move (instances), sampleRate, blockSize);
+    std::unique_ptr<CopySet> replaced;
+
+    {
+        const juce::ScopedLock sl (lock);
+        replaced =
+            layer.swapCopySet (std::move (set), juce::Time::getMillisecondCounterHiRes() - started, (double) made);
+        record.copies = layer.copyCount();
+        recomputeShareGroups();
+    }
+
+    // The old copies are freed after the lock: it waits for the audio thread to leave them.
+    layer.retireCopySet (std::move (replaced));
     return true;
 }
 

@@ -14,17 +14,22 @@ namespace rack
 std::vector<LiveStatePlugin> listLiveStatePlugins (const RackDocument& document)
 {
     std::vector<LiveStatePlugin> list;
+    size_t size = RackDocument::numLayers;
+
+    for (const auto& layer : document.layers)
+        size += layer.effects.size();
+
+    list.reserve (size);
 
     for (int n = 0; n < RackDocument::numLayers; ++n)
     {
         const auto& layer = document.layers[(size_t) n];
 
         if (n >= 1 && layer.inUse)
-            list.push_back ({ "L" + juce::String (n), layer.plugin.get(), nullptr });
+            list.push_back ({ n, -1, layer.plugin.get(), nullptr });
 
         for (size_t k = 0; k < layer.effects.size(); ++k)
-            list.push_back ({ "X" + juce::String (n) + "_" + juce::String ((int) k), layer.effects[k].instance.get(),
-                              layer.effects[k].instance });
+            list.push_back ({ n, (int) k, layer.effects[k].instance.get(), layer.effects[k].instance });
     }
 
     return list;
@@ -36,7 +41,11 @@ void storeLiveStatesInGraph (juce::ValueTree& graphTree, const std::vector<LiveS
     g.tree = graphTree;
 
     for (const auto& entry : plugins)
-        RackEditHistory::storePluginStateInNode (g.findNodeByLegacyId (entry.nodeId), entry.plugin);
+    {
+        const auto id = entry.effect < 0 ? "L" + juce::String (entry.layer)
+                                         : "X" + juce::String (entry.layer) + "_" + juce::String (entry.effect);
+        RackEditHistory::storePluginStateInNode (g.findNodeByLegacyId (id), entry.plugin);
+    }
 }
 
 } // namespace rack

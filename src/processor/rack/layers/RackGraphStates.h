@@ -20,7 +20,8 @@ namespace rack
     use (node "L" and the layer) and every layer effect (node "X", the layer, "_" and its place in the chain). */
 struct LiveStatePlugin
 {
-    juce::String nodeId;
+    int layer = 0;
+    int effect = -1; ///< the place in the layer's chain; -1: the layer's instrument
     juce::AudioProcessor* plugin = nullptr;
     std::shared_ptr<juce::AudioProcessor> keep; ///< an effect's instance, kept alive while the list is
 };
