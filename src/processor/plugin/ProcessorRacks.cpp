@@ -125,8 +125,15 @@ void ProcessorRacks::syncRackGraphStates()
         return;
 
     refreshRackGraph();
-    const juce::ScopedLock sl (rackLock);
-    rack::storeLiveStatesInGraph (rackGraph, rackDocument);
+    std::vector<rack::LiveStatePlugin> plugins;
+
+    {
+        const juce::ScopedLock sl (rackLock);
+        plugins = rack::listLiveStatePlugins (rackDocument);
+    }
+
+    // The plug-ins give their states outside the lock: only this thread changes the rack's plug-ins.
+    rack::storeLiveStatesInGraph (rackGraph, plugins);
 }
 
 void ProcessorRacks::buildRackRouting()

@@ -91,13 +91,19 @@ void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withP
     if (withPluginStates && RackSaveScope::offTheMessageThread() && RackSaveScope::rackHoldsPlugins (*this))
         messageLock.emplace();
 
-    const juce::ScopedLock sl (rackSet.rackLock);
+    std::optional<juce::ScopedLock> sl (std::in_place, rackSet.rackLock);
+    const auto inFlight = rackSet.restoreInFlight;
+
+    // The element waiting for its restore is never changed: it is copied without the lock. So is the running rack
+    // by the message thread's write without plug-in states (RackElementIO::writeRackState).
+    if (inFlight != nullptr || (! withPluginStates && juce::MessageManager::existsAndIsCurrentThread()))
+        sl.reset();
 
     // A state was read but its restore has not run: the save gives back what was read, not the old rack.
-    if (rackSet.restoreInFlight != nullptr)
+    if (inFlight != nullptr)
     {
-        if (rackSet.restoreInFlight->hasTagName ("Loomwork"))
-            parent.addChildElement (new juce::XmlElement (*rackSet.restoreInFlight));
+        if (inFlight->hasTagName ("Loomwork"))
+            parent.addChildElement (new juce::XmlElement (*inFlight));
 
         return;
     }

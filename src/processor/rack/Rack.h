@@ -147,6 +147,14 @@ public:
     void setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instances, double sampleRate,
                     int maximumBlockLength, double loadTimeMs, double value);
 
+    /** setCopies in three steps, so that a caller holding the rack lock holds it only for the exchange: makeCopySet
+        builds the set (before the lock), swapCopySet publishes it and hands back the one it replaced, and
+        retireCopySet frees that once the audio thread has left the layer (after the lock). */
+    std::unique_ptr<CopySet> makeCopySet (std::vector<std::unique_ptr<juce::AudioProcessor>> instances,
+                                          double sampleRate, int maximumBlockLength) const;
+    std::unique_ptr<CopySet> swapCopySet (std::unique_ptr<CopySet> set, double loadTimeMs, double value);
+    void retireCopySet (std::unique_ptr<CopySet> old) { retireCopySet (old.release()); }
+
     /** Publishes a new effect set (may be null); the old one is freed as the copy set is. */
     void setEffects (std::unique_ptr<LayerEffects> effects);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 using namespace velmora::processor;
 
@@ -476,6 +477,71 @@ TEST (RackEffectChains, ThePeriodicCheckPicksUpAChangedLatency)
     (*t.chains.chainOf (1))[0].instance->setLatencySamples (50);
     t.chains.checkRackLatency();
     EXPECT_EQ (t.chains.getTotalRackLatency(), 50);
+}
+
+namespace rackeffectchainstest
+{
+/** An effect that, whenever the compensation asks it for its tail, sees whether another thread could take the
+    rack lock just then. */
+class LockWatchingEffect final : public racktest::StandIn
+{
+public:
+    explicit LockWatchingEffect (juce::CriticalSection& rackLock)
+        : StandIn (BusesProperties()
+                       .withInput ("In", juce::AudioChannelSet::stereo())
+                       .withOutput ("Out", juce::AudioChannelSet::stereo()))
+        , lock (rackLock)
+    {
+    }
+
+    const juce::String getName() const override { return "Watcher"; }
+    void prepareToPlay (double, int) override {}
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+
+    double getTailLengthSeconds() const override
+    {
+        std::thread other (
+            [this]
+            {
+                const juce::ScopedTryLock tryLock (lock);
+                (tryLock.isLocked() ? freeWhenAsked : heldWhenAsked)++;
+            });
+        other.join();
+        return 0.25;
+    }
+
+    juce::CriticalSection& lock;
+    mutable int freeWhenAsked = 0, heldWhenAsked = 0;
+};
+} // namespace rackeffectchainstest
+
+TEST (RackEffectChains, ThePlugInsAreAskedOutsideTheLockAndTheSlotsKeepTheLatencyCounted)
+{
+    ChainsUnderTest t;
+    t.giveCopies (1, 1);
+    t.insert (1, effect ("A", 20));
+    t.insert (1, effect ("B", 30));
+    auto watcher = std::make_shared<rackeffectchainstest::LockWatchingEffect> (t.lock);
+    watcher->setLatencySamples (64);
+    (*t.chains.chainOf (1))[0].instance = watcher;
+
+    const auto plan = t.chains.rebuildCompensation();
+    EXPECT_EQ (plan.total, 64 + 30);
+    EXPECT_GE (watcher->freeWhenAsked, 1);
+    EXPECT_EQ (watcher->heldWhenAsked, 0);
+
+    const auto& chain = *t.chains.chainOf (1);
+    EXPECT_EQ (chain[0].cachedLatency, 64);
+    EXPECT_EQ (chain[1].cachedLatency, 30);
+
+    const auto* record = t.layers[1].getEffects();
+    ASSERT_NE (record, nullptr);
+    ASSERT_EQ (record->busChain.size(), 2u);
+    EXPECT_EQ (record->busChain[0]->instance, watcher);
+    EXPECT_EQ (record->busChain[0]->latency, 64);
+    EXPECT_EQ (record->busChain[1]->latency, 30);
+    EXPECT_EQ (record->busTail, 12000);
 }
 
 TEST (RackEffectChains, TailsAreClampedToTenSeconds)

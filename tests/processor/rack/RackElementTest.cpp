@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace velmora::processor;
 
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
@@ -260,6 +264,62 @@ TEST (RackElement, TheElementIsWrittenWhileALayerIsInUseWithTheRackOff)
     EXPECT_NE (e->getChildByAttribute ("i", "2"), nullptr);
 }
 
+TEST (RackElement, OnlyTheMessageThreadsWriteWithoutPluginStatesLeavesTheLockAlone)
+{
+    RackUnderTest r;
+    r.read ("<Loomwork on=\"1\">" + recorderLayer (1, 2) + "</Loomwork>");
+    const auto expected = r.write (false);
+    ASSERT_NE (expected, nullptr);
+
+    const struct
+    {
+        bool withStates, onMessageThread, waitsForTheLock;
+    } cases[] = { { false, true, false }, { true, true, true }, { false, false, true } };
+
+    for (const auto& c : cases)
+    {
+        // The lock is let go 100 ms on, or once the write is done when it should not wait (5 s at most).
+        std::atomic<bool> held { false }, holding { true }, done { false };
+        std::thread holder (
+            [&]
+            {
+                const juce::ScopedLock sl (r.lock);
+                held = true;
+                const auto until =
+                    std::chrono::steady_clock::now() + std::chrono::milliseconds (c.waitsForTheLock ? 100 : 5000);
+
+                while (! done.load() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+                holding = false;
+            });
+
+        while (! held.load())
+            std::this_thread::yield();
+
+        std::unique_ptr<juce::XmlElement> written;
+        bool finishedWhileHeld = false;
+        const auto write = [&]
+        {
+            written = r.write (c.withStates);
+            finishedWhileHeld = holding.load();
+            done = true;
+        };
+
+        if (c.onMessageThread)
+            write();
+        else
+            std::thread (write).join();
+
+        holder.join();
+        EXPECT_EQ (finishedWhileHeld, ! c.waitsForTheLock) << c.withStates << c.onMessageThread;
+        ASSERT_NE (written, nullptr);
+
+        if (! c.withStates)
+            EXPECT_TRUE (written->isEquivalentTo (expected.get(), false)) << c.onMessageThread;
+    }
+}
+
 TEST (RackElement, ReadingALayerAgainReplacesItsEffects)
 {
     RackUnderTest r;
@@ -357,6 +417,92 @@ TEST (RackLayers, TheFreeLayerIsTheLowestNeitherInUseNorKeepingAnElement)
     EXPECT_EQ (r.io.findFreeLayer(), 2);
     r.io.removeLayer (2);
     EXPECT_EQ (r.doc.layers[4].stored, nullptr);
+}
+
+/** An instrument that, when it is released (its copy set freed), sees whether another thread could take the rack
+    lock just then. */
+class LockWatchingInstrument final : public racktest::StandIn
+{
+public:
+    LockWatchingInstrument (juce::CriticalSection& rackLock, std::atomic<int>& freeCount, std::atomic<int>& heldCount)
+        : StandIn (BusesProperties().withOutput ("Out", juce::AudioChannelSet::stereo()))
+        , lock (rackLock)
+        , free (freeCount)
+        , held (heldCount)
+    {
+    }
+
+    const juce::String getName() const override { return "Watcher"; }
+    void prepareToPlay (double, int) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    using juce::AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer&) override { audio.clear(); }
+
+    void releaseResources() override
+    {
+        std::thread other (
+            [this]
+            {
+                const juce::ScopedTryLock tryLock (lock);
+                (tryLock.isLocked() ? free : held)++;
+            });
+        other.join();
+    }
+
+    juce::CriticalSection& lock;
+    std::atomic<int>&free, &held;
+};
+
+class LockWatchingFactory final : public rack::RackPluginFactory
+{
+public:
+    explicit LockWatchingFactory (juce::CriticalSection& rackLock)
+        : lock (rackLock)
+    {
+    }
+
+    bool isKnownPlugin (const juce::PluginDescription&) override { return true; }
+    bool pluginCrashedLastLoad (const juce::PluginDescription&) override { return false; }
+    std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription&) override { return {}; }
+    std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription&, double, int) override
+    {
+        return std::make_unique<LockWatchingInstrument> (lock, freeWhenReleased, heldWhenReleased);
+    }
+
+    juce::CriticalSection& lock;
+    std::atomic<int> freeWhenReleased { 0 }, heldWhenReleased { 0 };
+};
+
+TEST (RackLayers, ReplacedCopiesAreFreedAfterTheLockIsLetGo)
+{
+    const struct
+    {
+        int layer, from, to;
+    } cases[] = { { 1, 3, 2 }, { 1, 2, 4 }, { 0, 3, 1 } };
+
+    for (const auto& c : cases)
+    {
+        RackUnderTest r;
+        LockWatchingFactory factory (r.lock);
+        r.io.setFactory (&factory);
+        r.read ("<Loomwork on=\"1\">" + recorderLayer (1, 1) + "</Loomwork>");
+        LockWatchingInstrument leader (r.lock, factory.freeWhenReleased, factory.heldWhenReleased);
+        juce::String message;
+        const auto setCopies = [&] (int count)
+        {
+            return c.layer == 0 ? r.io.setMainLayerCopies (count, &leader, describe ("Recorder"), message)
+                                : r.io.setLayerCopies (c.layer, count, message);
+        };
+
+        ASSERT_TRUE (setCopies (c.from)) << message;
+        factory.freeWhenReleased = factory.heldWhenReleased = 0;
+        ASSERT_TRUE (setCopies (c.to)) << message;
+
+        EXPECT_EQ (r.layers[(size_t) c.layer].copyCount(), c.to) << c.layer << c.from << c.to;
+        EXPECT_EQ (r.doc.layers[(size_t) c.layer].copies, c.to) << c.layer << c.from << c.to;
+        EXPECT_EQ (factory.freeWhenReleased.load(), c.from) << c.layer << c.from << c.to;
+        EXPECT_EQ (factory.heldWhenReleased.load(), 0) << c.layer << c.from << c.to;
+    }
 }
 
 TEST (RackLayers, RemovingALayerTakesItOutOfZonesEdgesAndShares)

@@ -37,12 +37,13 @@ int tailSamples (juce::AudioProcessor& instance, double rate)
     return (int) (juce::jlimit (0.0, 10.0, pluginguard::getTailLengthSeconds (instance)) * rate);
 }
 
-std::unique_ptr<EffectRunner> makeRunner (std::shared_ptr<juce::AudioProcessor> instance, const EffectSlot& slot)
+std::unique_ptr<EffectRunner> makeRunner (std::shared_ptr<juce::AudioProcessor> instance,
+                                          std::shared_ptr<EffectSettings> settings, int latency)
 {
     auto runner = std::make_unique<EffectRunner>();
     runner->instance = std::move (instance);
-    runner->settings = slot.settings;
-    runner->latency = slot.cachedLatency;
+    runner->settings = std::move (settings);
+    runner->latency = latency;
     return runner;
 }
 } // namespace
@@ -752,10 +753,29 @@ std::uint32_t RackEffectChains::computeLatencySignature() const noexcept
     return signature;
 }
 
-std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, int layerDelay, int block, double rate)
+RackEffectChains::ChainCopy RackEffectChains::copyChain (const std::vector<EffectSlot>& chain)
+{
+    ChainCopy copy;
+    copy.reserve (chain.size());
+
+    for (const auto& slot : chain)
+        copy.push_back ({ slot.instance, slot.settings,
+                          slot.perNote ? slot.copyInstances : decltype (slot.copyInstances) {}, slot.perNote, 0 });
+
+    return copy;
+}
+
+void RackEffectChains::storeLatencies (std::vector<EffectSlot>& chain, const ChainCopy& copy) noexcept
+{
+    for (size_t i = 0; i < chain.size() && i < copy.size(); ++i)
+        if (chain[i].instance == copy[i].instance)
+            chain[i].cachedLatency = copy[i].latency;
+}
+
+std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, const ChainCopy& chain, bool fxReturnOn,
+                                                                  int layerDelay, int block, double rate)
 {
     auto record = std::make_unique<LayerEffects>();
-    const auto& chain = doc.layers[(size_t) n].effects;
     const auto copies = layers[(size_t) n].copyCount();
 
     for (int i = 0; i < (int) chain.size(); ++i)
@@ -772,7 +792,8 @@ std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, int lay
 
         for (int c = 0; c < copies; ++c)
             record->copyChains[(size_t) c].push_back (
-                makeRunner (c < (int) slot.copyInstances.size() ? slot.copyInstances[(size_t) c] : nullptr, slot));
+                makeRunner (c < (int) slot.copyInstances.size() ? slot.copyInstances[(size_t) c] : nullptr,
+                            slot.settings, slot.latency));
     }
 
     for (const auto& slot : chain)
@@ -780,12 +801,12 @@ std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, int lay
         if (slot.perNote || slot.instance == nullptr)
             continue;
 
-        record->busChain.push_back (makeRunner (slot.instance, slot));
+        record->busChain.push_back (makeRunner (slot.instance, slot.settings, slot.latency));
         record->busTail = juce::jmax (record->busTail, tailSamples (*slot.instance, rate));
     }
 
     record->busDelay = layerDelay;
-    record->sendActive = layers[(size_t) n].settings.send.load() > 0.0001f && doc.fxReturn;
+    record->sendActive = layers[(size_t) n].settings.send.load() > 0.0001f && fxReturnOn;
 
     if (record->busChain.empty() && layerDelay <= 0 && ! record->sendActive && record->copyChains.empty())
         return {};
@@ -794,28 +815,31 @@ std::unique_ptr<LayerEffects> RackEffectChains::buildLayerRecord (int n, int lay
     return record;
 }
 
-std::unique_ptr<BusCompensation> RackEffectChains::buildBusRecord (const LatencyPlan& plan, int block)
+std::unique_ptr<BusCompensation>
+    RackEffectChains::buildBusRecord (const LatencyPlan& plan,
+                                      const std::array<ChainCopy, RackDocument::numBusChains>& chains, bool fxReturnOn,
+                                      int block)
 {
     auto record = std::make_unique<BusCompensation>();
     bool anyBusEffect = false;
 
     for (int j = 0; j < BusCompensation::numBuses; ++j)
     {
-        for (const auto& slot : doc.busEffects[(size_t) j])
+        for (const auto& slot : chains[(size_t) j])
             if (slot.instance != nullptr)
             {
-                record->chains[(size_t) j].push_back (makeRunner (slot.instance, slot));
+                record->chains[(size_t) j].push_back (makeRunner (slot.instance, slot.settings, slot.latency));
                 anyBusEffect = true;
             }
 
         record->delays[(size_t) j] = plan.busDelay[(size_t) j];
     }
 
-    for (const auto& slot : doc.busEffects[(size_t) (fxReturnTarget - firstBus)])
+    for (const auto& slot : chains[(size_t) (fxReturnTarget - firstBus)])
         if (slot.instance != nullptr)
-            record->fxReturn.push_back (makeRunner (slot.instance, slot));
+            record->fxReturn.push_back (makeRunner (slot.instance, slot.settings, slot.latency));
 
-    record->fxReturnOn = doc.fxReturn;
+    record->fxReturnOn = fxReturnOn;
     record->mainSourceDelay = plan.total;
 
     if (! record->fxReturnOn && ! anyBusEffect && plan.total <= 0)
@@ -837,51 +861,82 @@ LatencyPlan RackEffectChains::rebuildCompensation()
 {
     const auto rate = sampleRate > 0.0 ? sampleRate : 48000.0;
     const auto block = blockSize >= 1 ? blockSize : 512;
-    std::array<LayerLatencyInput, numLayers> inputs;
-    std::array<std::vector<int>, BusCompensation::numBuses> busLatencies;
-    std::array<std::unique_ptr<LayerEffects>, numLayers> layerRecords;
-    std::unique_ptr<BusCompensation> busCompensation;
-    LatencyPlan plan;
+    std::array<ChainCopy, numLayers> layerChains;
+    std::array<ChainCopy, RackDocument::numBusChains> busChains;
+    std::array<bool, numLayers> inUse {};
+    bool fxReturnOn = false;
 
+    // The lock is held only to copy the chains and to write the latencies back: the plug-ins are asked, the plan
+    // made and the records built from the copies, outside it (the state writer and the audio thread wait on it).
     {
         const juce::ScopedLock sl (lock);
-        updateTouchIds();
-
-        for (int target = 0; target <= fxReturnTarget; ++target)
-            if (auto* chain = chainOf (target))
-                for (auto& slot : *chain)
-                    slot.cachedLatency =
-                        slot.instance != nullptr ? cachedLatency (slot.instance->getLatencySamples()) : 0;
 
         for (int n = 0; n < numLayers; ++n)
         {
-            auto& in = inputs[(size_t) n];
-            const auto& s = layers[(size_t) n].settings;
-            in.inUse = doc.layers[(size_t) n].inUse;
-            in.midiLayer = s.midi.load() != 0;
-            in.audio = s.audio.load();
-            in.out = s.out.load();
-
-            for (const auto& slot : doc.layers[(size_t) n].effects)
-                if (slot.instance != nullptr)
-                    in.effectLatencies.push_back (slot.cachedLatency);
+            layerChains[(size_t) n] = copyChain (doc.layers[(size_t) n].effects);
+            inUse[(size_t) n] = doc.layers[(size_t) n].inUse;
         }
 
-        for (int j = 0; j < BusCompensation::numBuses; ++j)
-            for (const auto& slot : doc.busEffects[(size_t) j])
-                if (slot.instance != nullptr)
-                    busLatencies[(size_t) j].push_back (slot.cachedLatency);
+        for (size_t j = 0; j < busChains.size(); ++j)
+            busChains[j] = copyChain (doc.busEffects[j]);
 
-        plan = planRackLatency (inputs, busLatencies, rackFxLatency);
-
-        for (int n = 0; n < numLayers; ++n)
-            if (inputs[(size_t) n].inUse)
-                layerRecords[(size_t) n] = buildLayerRecord (n, plan.layerDelay[(size_t) n], block, rate);
-
-        busCompensation = buildBusRecord (plan, block);
+        fxReturnOn = doc.fxReturn;
     }
 
-    // Publishing waits for the audio thread to leave the old records: outside the lock.
+    const auto askLatencies = [] (ChainCopy& chain)
+    {
+        for (auto& slot : chain)
+            slot.latency = slot.instance != nullptr ? cachedLatency (slot.instance->getLatencySamples()) : 0;
+    };
+
+    std::for_each (layerChains.begin(), layerChains.end(), askLatencies);
+    std::for_each (busChains.begin(), busChains.end(), askLatencies);
+
+    {
+        const juce::ScopedLock sl (lock);
+
+        for (int n = 0; n < numLayers; ++n)
+            storeLatencies (doc.layers[(size_t) n].effects, layerChains[(size_t) n]);
+
+        for (size_t j = 0; j < busChains.size(); ++j)
+            storeLatencies (doc.busEffects[j], busChains[j]);
+    }
+
+    updateTouchIds();
+
+    std::array<LayerLatencyInput, numLayers> inputs;
+    std::array<std::vector<int>, BusCompensation::numBuses> busLatencies;
+
+    for (int n = 0; n < numLayers; ++n)
+    {
+        auto& in = inputs[(size_t) n];
+        const auto& s = layers[(size_t) n].settings;
+        in.inUse = inUse[(size_t) n];
+        in.midiLayer = s.midi.load() != 0;
+        in.audio = s.audio.load();
+        in.out = s.out.load();
+
+        for (const auto& slot : layerChains[(size_t) n])
+            if (slot.instance != nullptr)
+                in.effectLatencies.push_back (slot.latency);
+    }
+
+    for (int j = 0; j < BusCompensation::numBuses; ++j)
+        for (const auto& slot : busChains[(size_t) j])
+            if (slot.instance != nullptr)
+                busLatencies[(size_t) j].push_back (slot.latency);
+
+    const auto plan = planRackLatency (inputs, busLatencies, rackFxLatency);
+    std::array<std::unique_ptr<LayerEffects>, numLayers> layerRecords;
+
+    for (int n = 0; n < numLayers; ++n)
+        if (inUse[(size_t) n])
+            layerRecords[(size_t) n] =
+                buildLayerRecord (n, layerChains[(size_t) n], fxReturnOn, plan.layerDelay[(size_t) n], block, rate);
+
+    auto busCompensation = buildBusRecord (plan, busChains, fxReturnOn, block);
+
+    // Publishing waits for the audio thread to leave the old records.
     for (int n = 0; n < numLayers; ++n)
         layers[(size_t) n].setEffects (std::move (layerRecords[(size_t) n]));
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -131,6 +132,21 @@ public:
 private:
     struct Creation;
 
+    /** What the compensation reads of one slot, copied under the lock; latency is the instance's as asked now. */
+    struct SlotCopy
+    {
+        std::shared_ptr<juce::AudioProcessor> instance;
+        std::shared_ptr<EffectSettings> settings;
+        std::vector<std::shared_ptr<juce::AudioProcessor>> copyInstances;
+        bool perNote = false;
+        int latency = 0;
+    };
+    using ChainCopy = std::vector<SlotCopy>;
+
+    static ChainCopy copyChain (const std::vector<EffectSlot>& chain);
+    /** Writes the latencies counted into the slots that still hold the copied instances (under the lock). */
+    static void storeLatencies (std::vector<EffectSlot>& chain, const ChainCopy& copy) noexcept;
+
     /** Sets the instance's buses and state and prepares it, behind the plug-in guard; false when a call failed. */
     static bool prepareInstance (juce::AudioProcessor& instance, double rate, int block,
                                  const juce::MemoryBlock& state);
@@ -139,13 +155,16 @@ private:
     void complete (Creation& creation, std::unique_ptr<juce::AudioProcessor> instance, const juce::String& error);
     EffectSlot* findSlot (int target, std::int64_t serial) noexcept;
     void remapRouteEffectIndices (int layer, const std::function<int (int)>& map);
-    void updateTouchIds(); ///< each listener's path follows its slot's place (under the rack lock)
+    void updateTouchIds(); ///< each listener's path follows its slot's place (message thread)
     /** Syncs the per-note effects whose per-copy count differs from their layer's copies (only the first one when
         firstOnly); how many it synced. */
     int syncPerCopyEffectsOutOfStep (bool firstOnly);
     void compensate();
-    std::unique_ptr<LayerEffects> buildLayerRecord (int layer, int layerDelay, int block, double rate);
-    std::unique_ptr<BusCompensation> buildBusRecord (const LatencyPlan& plan, int block);
+    std::unique_ptr<LayerEffects> buildLayerRecord (int layer, const ChainCopy& chain, bool fxReturnOn, int layerDelay,
+                                                    int block, double rate);
+    std::unique_ptr<BusCompensation> buildBusRecord (const LatencyPlan& plan,
+                                                     const std::array<ChainCopy, RackDocument::numBusChains>& chains,
+                                                     bool fxReturnOn, int block);
 
     RackDocument& doc;
     std::array<Rack, numLayers>& layers;

@@ -7,6 +7,7 @@
 #include "model/notes/NumberText.h"
 #include "processor/rack/graph/TreeDifferences.h"
 
+#include <optional>
 #include <set>
 
 #include "processor/ProcessorNamespace.h"
@@ -161,7 +162,14 @@ bool sameForm (const juce::XmlElement* a, const juce::XmlElement* b)
 
 void RackElementIO::writeRackState (juce::XmlElement& parent, bool withStates)
 {
-    const juce::ScopedLock sl (lock);
+    // Only the message thread changes the rack, and a write without plug-in states changes nothing of it: there
+    // (the edit history writes the rack after every gesture) the rack is read without the lock, which the host's
+    // save and the audio thread's idle render wait on.
+    std::optional<juce::ScopedLock> sl;
+
+    if (withStates || ! juce::MessageManager::existsAndIsCurrentThread())
+        sl.emplace (lock);
+
     auto running = writeRunningRack (withStates);
 
     // Saved unchanged since the last read: the read element goes back as it was read.
@@ -894,12 +902,21 @@ bool RackElementIO::setLayerCopies (int i, int count, juce::String& message)
     }
 
     restoreCopyStates (i, instances);
-    const juce::ScopedLock sl (lock);
+    auto& layer = layers[(size_t) i];
     const auto made = (int) instances.size();
-    layers[(size_t) i].setCopies (std::move (instances), sampleRate, blockSize,
-                                  juce::Time::getMillisecondCounterHiRes() - started, (double) made);
-    record.copies = layers[(size_t) i].copyCount();
-    recomputeShareGroups();
+    auto set = layer.makeCopySet (std::move (instances), sampleRate, blockSize);
+    std::unique_ptr<CopySet> replaced;
+
+    {
+        const juce::ScopedLock sl (lock);
+        replaced =
+            layer.swapCopySet (std::move (set), juce::Time::getMillisecondCounterHiRes() - started, (double) made);
+        record.copies = layer.copyCount();
+        recomputeShareGroups();
+    }
+
+    // The old copies are freed after the lock: it waits for the audio thread to leave them.
+    layer.retireCopySet (std::move (replaced));
     return true;
 }
 

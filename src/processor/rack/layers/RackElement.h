@@ -37,7 +37,8 @@ public:
     /** Appends "Loomwork" to parent when the rack is on or any layer is in use; with plug-in states the live
         states are written. While the rack still writes what it wrote right after its last read, the read element
         itself is written (with plug-in states only), so that a rack read and saved unchanged gives back exactly
-        what it read. */
+        what it read. Under the rack lock, but for a write without plug-in states on the message thread (the only
+        thread that changes the rack), which reads it without. */
     void writeRackState (juce::XmlElement& parent, bool withPluginStates);
 
     /** The graph self-check that follows every write with plug-in states (it runs under the rack lock). */

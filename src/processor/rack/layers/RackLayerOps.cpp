@@ -102,16 +102,23 @@ bool RackElementIO::setMainLayerCopies (int count, juce::AudioProcessor* leader,
         rebindLayerMacros (0, *leader);
 
     restoreCopyStates (0, instances);
-
-    const juce::ScopedLock sl (lock);
     const auto made = (int) instances.size();
-    layers[0].setCopies (std::move (instances), sampleRate, blockSize,
-                         juce::Time::getMillisecondCounterHiRes() - started, (double) made);
-    record.inUse = true;
-    record.description = description;
-    record.copies = layers[0].copyCount();
-    doc.mainCopies = record.copies;
-    recomputeShareGroups();
+    auto set = layers[0].makeCopySet (std::move (instances), sampleRate, blockSize);
+    std::unique_ptr<CopySet> replaced;
+
+    {
+        const juce::ScopedLock sl (lock);
+        replaced =
+            layers[0].swapCopySet (std::move (set), juce::Time::getMillisecondCounterHiRes() - started, (double) made);
+        record.inUse = true;
+        record.description = description;
+        record.copies = layers[0].copyCount();
+        doc.mainCopies = record.copies;
+        recomputeShareGroups();
+    }
+
+    // The old copies are freed after the lock: it waits for the audio thread to leave them.
+    layers[0].retireCopySet (std::move (replaced));
     return true;
 }
 

@@ -221,8 +221,8 @@ void Rack::retireEffects (LayerEffects* old)
     delete old;
 }
 
-void Rack::setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instances, double sampleRate,
-                      int maximumBlockLength, double loadTimeMs, double value)
+std::unique_ptr<CopySet> Rack::makeCopySet (std::vector<std::unique_ptr<juce::AudioProcessor>> instances,
+                                            double sampleRate, int maximumBlockLength) const
 {
     auto set = std::make_unique<CopySet>();
     set->sampleRate = sampleRate;
@@ -233,6 +233,11 @@ void Rack::setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instanc
         if (set->size() < maxCopies)
             set->copies.push_back (std::make_unique<Copy> (std::move (instance), maximumBlockLength));
 
+    return set;
+}
+
+std::unique_ptr<CopySet> Rack::swapCopySet (std::unique_ptr<CopySet> set, double loadTimeMs, double value)
+{
     if (const auto* current = copySet.load(); current != nullptr && current->singleInstrument != set->singleInstrument)
         updateFlag.store (true);
 
@@ -243,7 +248,14 @@ void Rack::setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instanc
         onCopiesChanged (value);
 
     publishedCopyCount.store (set->size());
-    retireCopySet (copySet.exchange (set.release()));
+    return std::unique_ptr<CopySet> (copySet.exchange (set.release()));
+}
+
+void Rack::setCopies (std::vector<std::unique_ptr<juce::AudioProcessor>> instances, double sampleRate,
+                      int maximumBlockLength, double loadTimeMs, double value)
+{
+    retireCopySet (
+        swapCopySet (makeCopySet (std::move (instances), sampleRate, maximumBlockLength), loadTimeMs, value));
 }
 
 void Rack::setEffects (std::unique_ptr<LayerEffects> effects)
