@@ -112,3 +112,25 @@ pads_of() { grep "^rack_pads $1 " | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0
 
 # "x y" of the middle of the first wire from card $1 into card $2's input named $3, from a report on stdin
 wire_between() { sed -n "s/^rack_wire [0-9]* $1:[0-9]* $2:[0-9]* \([0-9-]*\),\([0-9-]*\) $3\$/\1 \2/p" | head -n 1; }
+
+# rack_test_effect_listed copies the test effect "Velmora Test Delay 64" where a scan would have found it and writes
+# the scan results that list it (tier | name | path | notes | format | identifier | kind, 2: an effect), which the
+# effect search reads while the catalogue holds no effect; sets delay to its bundle
+rack_test_effect_listed() {
+    delay="$home/.vst3/Velmora Test Delay 64.vst3"
+    cp -r "$plugins/Velmora Test Delay 64.vst3" "$delay" || fail "could not copy the test effect into $home/.vst3"
+    local appdata
+    appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
+    printf "2|Velmora Test Delay 64|%s||||2\n" "$delay" >"$appdata/scan_results.cache"
+}
+
+# Starts the Standalone again on the state saved on quit, at 1400 x 850, and waits for the rack page's report
+# (shown) to hold a line matching $1
+rack_relaunch() {
+    launch_window "$home/standalone.log"
+    xdotool windowsize --sync "$w" 1400 850
+    width=1400
+    height=850
+    park
+    report_with "$1" || fail "the relaunched Standalone shows no \"$1\": $(grep "^rack_card\|^status_line" <<<"$shown")"
+}
