@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# A module's macro drawn in the roll as a lane, in the Standalone under a virtual X server with openbox, driven with
-# xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
+# A module's macro mapped to an effect and drawn in the roll as a lane, in the Standalone under a virtual X server
+# with openbox, driven with xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
 # (standalone-rack-synth-session.sh). The modules folder ("Loomwork Modules" in Velmora's documents folder) holds
 # "Delay Box.vlmodule", a module named "Delay Box" that holds the test effect "Velmora Test Delay 64" (copied into
-# the private home's ~/.vst3) and one macro knob, "Time", mapped to the effect's first parameter. The + ADD menu's
-# "My modules" (the seventeenth item a key reaches) offers it; taking it puts its card on the page. A right-click on
-# that card opens the module card menu, whose "Draw Time in the roll  (a lane drives it)" (its fifth item, after
-# "Open it", "Make unique", "Save to my modules..." and "Add a macro knob") wires a lane card into the macro and
-# makes the roll's macro lane: the page shows the lane card and the status line tells to draw it in the roll. The
-# page switch then shows the piano roll, whose expression panel (the window report's roll_expression) shows the
-# macro lane; a click on its header tab opens it and three clicks in its body draw three points in the lane, low,
-# high and in the middle. The state saved on quit holds the roll's lane (controller -500, the first macro lane, named
-# "Delay Box Time") with the three points, the rack's lane card on lane 0 and its wire into the module's Time knob,
-# and the roll as the page shown. The Standalone's log is printed when a step fails.
+# the private home's ~/.vst3) and one macro knob, "Time", that moves nothing yet. The + ADD menu's "My modules" (the
+# seventeenth item a key reaches) offers it; taking it puts its card on the page. The module card menu's "Open it"
+# (its first item) shows the module's inside with its breadcrumb (the window report's rack_crumb); the effect's menu
+# there maps Time to the effect's first parameter (Map to a macro > Time > Any parameter > the first, with the
+# pointer out of the way of the long list), and the breadcrumb's "Rack" leads back. The module card menu's "Draw Time
+# in the roll  (a lane drives it)" (its fifth item, after "Open it", "Make unique", "Save to my modules..." and "Add
+# a macro knob") wires a lane card into the macro and makes the roll's macro lane: the page shows the lane card and
+# the status line tells to draw it in the roll. The page switch then shows the piano roll, whose expression panel
+# (the window report's roll_expression) shows the macro lane; a click on its header tab opens it and three clicks in
+# its body draw three points in the lane, low, high and in the middle. The state saved on quit holds the roll's lane
+# (controller -500, the first macro lane, named "Delay Box Time") with the three points, the rack's lane card on
+# lane 0 and its wire into the module's Time knob, Time mapped to the effect's first parameter, and the roll as the
+# page shown. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-macro-lane-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -59,9 +62,7 @@ cat >"$modules/Delay Box.vlmodule" <<MODULE
     </Node>
     <Edge from="IN" fromPort="audio" to="G1" toPort="audio"/>
     <Edge from="G1" fromPort="audio" to="OUT" toPort="audio"/>
-    <Macro id="M1" name="Time" value="0.5">
-      <Map node="G1" param="0" pname="Time" lo="0" hi="1"/>
-    </Macro>
+    <Macro id="M1" name="Time" value="0.5"/>
   </Def>
 </VelmoraModule>
 MODULE
@@ -77,6 +78,36 @@ report_with "^rack_card [^ ]* .*Delay Box" \
     || fail "My modules put no card of Delay Box on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
 read -r card cx cy cw <<<"$(sed -n "s/^rack_card \([^ ]*\) \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*Delay Box.*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 echo "the page shows the module card $card at $cx,$cy"
+
+# Inside the module (the module card menu'"'"'s "Open it"), the effect'"'"'s menu maps the Time knob to its first parameter:
+# Map to a macro > Time > Any parameter > the first
+menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module card opened no menu"
+xdotool key --delay 150 Down Return
+park
+report_with "^rack_card [^ ]* .* | Velmora Test Delay 64\$" \
+    || fail "Open it shows no card of the effect inside: $(grep "^rack_card\|^rack_crumb" <<<"$shown")"
+read -r fx fy fw <<<"$(sed -n "s/^rack_card [^ ]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .* | Velmora Test Delay 64\$/\1 \2 \3/p" <<<"$shown" | head -n 1)"
+read -r rx ry rw rh <<<"$(sed -n "s/^rack_crumb 0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown")"
+[ -n "${rh:-}" ] || fail "the module'"'"'s inside shows no breadcrumb: $(grep "^rack_crumb" <<<"$shown")"
+echo "inside the module: the effect at $fx,$fy and the crumb $(grep "^rack_crumb 0 " <<<"$shown")"
+menu_at 3 $((fx + fw / 2)) $((fy + 12)) || fail "a right-click on the effect inside the module opened no menu"
+# The pointer goes out of the way first: the long list of parameters would open under it
+xdotool mousemove 1919 1079 sleep 0.3 key --delay 250 Down Down Right Right Down Right Return
+menu_gone() { ! popup_menu_shown; }
+waits 3 menu_gone || fail "the effect'"'"'s menu is still open after Map to a macro > Time > Any parameter > the first"
+park
+
+# The breadcrumb'"'"'s first crumb: back to the rack'"'"'s top level
+xdotool mousemove --window "$w" $((rx + rw / 2)) $((ry + rh / 2)) sleep 0.3 click 1
+park
+top_level() {
+    for _ in 1 2 3 4; do
+        rack_report && ! grep -q "^rack_crumb " <<<"$shown" && grep -q "^rack_card $card .*Delay Box" <<<"$shown" && return 0
+    done
+    return 1
+}
+top_level || fail "the first crumb did not lead back to the module card: $(grep "^rack_card\|^rack_crumb" <<<"$shown")"
+echo "back on the top level with the module card $card"
 
 # The module card menu: Draw Time in the roll
 cards_before=$(grep -c "^rack_card " <<<"$shown")
@@ -142,6 +173,8 @@ lane_node=$(sed -n "s/^node \([^ ]*\) lane .*lane=0.*/\1/p" <<<"$rack" | head -n
 grep -q "^edge $lane_node:[^ ]* $card:ctl_M1\$" <<<"$rack" \
     || fail "the lane card is not wired into the Time knob: $(grep "^edge" <<<"$rack")"
 echo "the saved rack wires the lane card $lane_node into $card'"'"'s Time"
+grep -q "^macromap [^ ]* M1 G1 0\$" <<<"$rack" || fail "the state saved on quit maps the Time knob to nothing: $(grep "^macro" <<<"$rack")"
+echo "the saved module maps Time to the effect'"'"'s first parameter: $(grep "^macromap" <<<"$rack")"
 [ "$(python3 "$scripts/standalone-state.py" attrs "$settings" uiTab)" = 0 ] || fail "the state saved on quit shows no roll"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts" "$plugins"

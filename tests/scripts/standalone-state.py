@@ -97,7 +97,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line,
                                                          its module definitions, one "def ID NAME" a line,
                                                          each followed by its macros, one "macro DEF ID NAME" a
-                                                         line,
+                                                         line, each followed by what it moves, one "macromap DEF
+                                                         ID NODE PARAM" a line,
                                                          then its zone cards, one "zonecard ID" a line, each
                                                          followed by its leaves, one "leaf ID I lo=.. hi=.. vlo=..
                                                          vhi=.. zone=.. layers=.." a line, and its unlinked lines,
@@ -345,6 +346,9 @@ def main():
                 print("def", definition.get("id", "-"), definition.get("name", ""))
                 for macro in definition.findall("Macro"):
                     print("macro", definition.get("id", "-"), macro.get("id", "-"), macro.get("name", ""))
+                    for target in macro.findall("Map"):
+                        print("macromap", definition.get("id", "-"), macro.get("id", "-"), target.get("node", "-"),
+                              target.get("param", "-"))
         for card in rack.findall("ZoneCard"):
             print("zonecard", card.get("id", "-"))
             for index, leaf in enumerate(card.findall("Leaf")):
