@@ -142,3 +142,25 @@ x_windows_titled() { xwininfo -root -tree | grep -c "\"$1\""; }
 # The titles of the rack's windows (every Velmora window but the main one "Velmora"), one a line
 rack_window_titles() { xwininfo -root -tree | grep -o "\"[^\"]* - Velmora\"" | sort -u; }
 no_rack_window() { [ -z "$(rack_window_titles)" ]; }
+
+# rack_test_effect_listed copies the test effect "Velmora Test Delay 64" where a scan would have found it and writes
+# the scan results that list it (tier | name | path | notes | format | identifier | kind, 2: an effect), which the
+# effect search reads while the catalogue holds no effect; sets delay to its bundle
+rack_test_effect_listed() {
+    delay="$home/.vst3/Velmora Test Delay 64.vst3"
+    cp -r "$plugins/Velmora Test Delay 64.vst3" "$delay" || fail "could not copy the test effect into $home/.vst3"
+    local appdata
+    appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
+    printf "2|Velmora Test Delay 64|%s||||2\n" "$delay" >"$appdata/scan_results.cache"
+}
+
+# Starts the Standalone again on the state saved on quit, at 1400 x 850, and waits for the rack page's report
+# (shown) to hold a line matching $1
+rack_relaunch() {
+    launch_window "$home/standalone.log"
+    xdotool windowsize --sync "$w" 1400 850
+    width=1400
+    height=850
+    park
+    report_with "$1" || fail "the relaunched Standalone shows no \"$1\": $(grep "^rack_card\|^status_line" <<<"$shown")"
+}

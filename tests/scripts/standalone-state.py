@@ -86,7 +86,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          attributes, sorted by name, and "plugin=FILE" of its
                                                          synth), each followed by its input routes, one "route I
                                                          SLOT NAME=VALUE..." a line (the same way) and its effects,
-                                                         one "fx I PLUGIN-NAME" a line, a kit layer's pads,
+                                                         one "fx I PLUGIN-NAME" a line, each followed by its
+                                                         settings, one "fxslot I K NAME=VALUE..." a line (K its
+                                                         place in the chain, the short attributes sorted by
+                                                         name), a kit layer's pads,
                                                          one "kitpad I PAD output=O choke=C" a line, its watch
                                                          cards, one "monitor ID FROM:PORT type=T" a line, then its
                                                          graph's cards, one "node ID TYPE NAME=VALUE..." a line (the
@@ -94,12 +97,16 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          and its wires, one "edge FROM:PORT TO:PORT" a line,
                                                          its module definitions, one "def ID NAME" a line,
                                                          each followed by its macros, one "macro DEF ID NAME" a
-                                                         line,
+                                                         line, each followed by what it moves, one "macromap DEF
+                                                         ID NODE PARAM" a line,
                                                          then its zone cards, one "zonecard ID" a line, each
                                                          followed by its leaves, one "leaf ID I lo=.. hi=.. vlo=..
                                                          vhi=.. zone=.. layers=.." a line, and its unlinked lines,
                                                          one "unlinked ID AXIS A B" a line (nothing without the
-                                                         element)"""
+                                                         element)
+       standalone-state.py lanes SETTINGS_FILE          prints the roll's CC lanes, one "lane ID CC NAME" a
+                                                         line, each followed by its points, one "lanepoint ID T
+                                                         V" a line"""
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -316,9 +323,11 @@ def main():
                 print("route", layer.get("i", "-"), route.get("s", "-"),
                       " ".join(name + "=" + value for name, value in sorted(route.attrib.items())
                                if name != "s" and len(value) < 100))
-            for fx in layer.findall("Fx"):
+            for place, fx in enumerate(layer.findall("Fx")):
                 plugin = fx.find("PLUGIN")
                 print("fx", layer.get("i", "-"), plugin.get("name", "-") if plugin is not None else "-")
+                print("fxslot", layer.get("i", "-"), place,
+                      " ".join(name + "=" + value for name, value in sorted(fx.attrib.items()) if len(value) < 100))
             for pad in kit_pads(layer):
                 print("kitpad", layer.get("i", "-"), pad.get("i", "-"),
                       " ".join(name + "=" + pad.get(name, "0") for name in ("output", "choke")))
@@ -337,6 +346,9 @@ def main():
                 print("def", definition.get("id", "-"), definition.get("name", ""))
                 for macro in definition.findall("Macro"):
                     print("macro", definition.get("id", "-"), macro.get("id", "-"), macro.get("name", ""))
+                    for target in macro.findall("Map"):
+                        print("macromap", definition.get("id", "-"), macro.get("id", "-"), target.get("node", "-"),
+                              target.get("param", "-"))
         for card in rack.findall("ZoneCard"):
             print("zonecard", card.get("id", "-"))
             for index, leaf in enumerate(card.findall("Leaf")):
@@ -344,6 +356,14 @@ def main():
                       " ".join(name + "=" + leaf.get(name, "-") for name in ("lo", "hi", "vlo", "vhi", "zone", "layers")))
             for pair in card.findall("Unlinked"):
                 print("unlinked", card.get("id", "-"), pair.get("axis", "-"), pair.get("a", "-"), pair.get("b", "-"))
+        return
+
+    if command == "lanes":
+        holder = root.find("CCLanes")
+        for lane in (holder.findall("CCLane") if holder is not None else []):
+            print("lane", lane.get("id", "-"), lane.get("cc", "-"), lane.get("name", ""))
+            for point in lane.findall("LP"):
+                print("lanepoint", lane.get("id", "-"), point.get("t", "-"), point.get("v", "-"))
         return
 
     if command == "hostedname":

@@ -27,8 +27,13 @@ bool ProcessorRacks::setMainLayerCopies (int count, juce::String& message)
         pluginguard::getDescription (*instance, description);
 
     const auto ready = hostedSynth != nullptr && hostedSynth->isPluginReady();
+    const auto wasPlaying = rackDocument.layers[0].inUse;
     const auto ok =
         rackIO.setMainLayerCopies (count, ready ? hostedSynth->getPluginInstance() : nullptr, description, message);
+
+    // A read rack's effects on the hosted synth's layer wait for the synth: they load once its layer plays.
+    if (ok && ! wasPlaying)
+        rackEffects.createMissingInstances (0);
 
     afterLayerEdit();
     return ok;

@@ -12,6 +12,9 @@
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollPaintPass.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -265,8 +268,23 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     const auto& mixer = const_cast<VelmoraAudioProcessorEditor&> (editor).getPages().getMixerPage().fxMixerPanel;
 
     if (mixer.isShowing() && mixer.getTopLevelComponent() == window)
+    {
         report << "\nmixer_panel "
                << platform::formatRectangleText (window->getLocalArea (&mixer, mixer.getLocalBounds()));
+
+        // The sound source's name, then each rack layer's row: its gain knob and mute pill, the gain and mute shown
+        bool hasSource = false;
+        report << "\nmixer_source " << mixer.getSourceLabel (hasSource);
+        const auto& layout = mixer.getLayout();
+        const auto& rows = mixer.getSourceRowsShown();
+        const auto onWindow = [window, &mixer] (juce::Rectangle<float> area)
+        { return platform::formatRectangleText (window->getLocalArea (&mixer, area.toNearestInt())); };
+
+        for (size_t r = 0; r < rows.size() && r < layout.rowKnobs.size() && r < layout.rowMutes.size(); ++r)
+            report << "\nmixer_row " << rows[r].id << " knob " << onWindow (layout.rowKnobs[r]) << " mute "
+                   << onWindow (layout.rowMutes[r]) << " gain=" << juce::String (rows[r].gain, 3)
+                   << " muted=" << (rows[r].muted ? 1 : 0) << " " << rows[r].name;
+    }
 
     // Where the mapping controls' Learn lies (on the mixer's AUTOMATION row or the Sound page's side panel, whichever
     // holds it) and what it reads
@@ -288,6 +306,20 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         report << "\nautomation_panel "
                << platform::formatRectangleText (window->getLocalArea (&automation, automation.getLocalBounds()))
                << " open=" << (AutomationSidePanel::isOpen() ? 1 : 0);
+
+    // The roll's expression panel while the roll shows: open or collapsed, its tab (4: a CC lane) and lane, where its
+    // header tab (a click opens it) and, open, its body (the selected lane's values, bottom to top) lie
+    auto& roll = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll();
+
+    if (window != nullptr && roll.isShowing() && roll.getTopLevelComponent() == window)
+    {
+        const auto& panel = roll.getExpressionPanel();
+        const auto onWindow = [window, &roll] (juce::Rectangle<float> area)
+        { return platform::formatRectangleText (window->getLocalArea (&roll, area.toNearestInt())); };
+        report << "\nroll_expression open=" << (panel.isOpen() ? 1 : 0) << " tab=" << panel.getTab()
+               << " lane=" << panel.getSelectedLaneId() << " header " << onWindow (panel.getLayout().headerTab)
+               << " body " << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
+    }
 
     if (window != nullptr)
         report << writeRackReportLines (editor, *window);

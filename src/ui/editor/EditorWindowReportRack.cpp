@@ -46,6 +46,12 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         if (zone.id == 1 || zone.id == 3)
             report << (zone.id == 1 ? "\nrack_presets " : "\nrack_exit ") << rackReportArea (window, page, zone.area);
 
+    // Inside a module: the breadcrumb's crumbs (crumb 0 leads back to the top level), as its last paint placed them
+    if (const auto& crumb = page.getCrumb(); crumb.isShowing())
+        for (size_t i = 0; i < crumb.crumbAreas.size() && i < (size_t) crumb.labels.size(); ++i)
+            report << "\nrack_crumb " << (int) i << " " << rackReportArea (window, crumb, crumb.crumbAreas[i]) << " "
+                   << crumb.labels[(int) i];
+
     auto& canvas = page.getCanvas();
     report << "\nrack_add " << rackReportArea (window, canvas, canvas.toolbarItemBounds (4));
     const auto& cards = canvas.getCards();

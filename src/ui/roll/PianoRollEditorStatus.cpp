@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -34,7 +35,18 @@ void PianoRollEditor::showStatusMessage (const juce::String& text, int durationM
 
 void PianoRollEditor::setHintLine (const juce::String& text) { pressParts->keys.hintLine = text; }
 
-void PianoRollEditor::showCCLane (int laneId) { stateParts->exprPanel.showCCLane (laneId); }
+void PianoRollEditor::showCCLane (int laneId)
+{
+    // A lane made outside the roll (a macro drawn in it from the rack page) may be newer than the roll's copy of the
+    // lanes, which an idle roll reads again only on a later tick: read them now, or the panel's next layout would
+    // not find the lane and fall back to velocity
+    auto& document = getDocument();
+
+    if (auto* store = document.getStore())
+        document.ccLanes = store->getCCLanes().copyLanes();
+
+    stateParts->exprPanel.showCCLane (laneId);
+}
 
 void PianoRollEditor::showNoteLane (int kind) { stateParts->exprPanel.showNoteLane (kind); }
 

@@ -607,6 +607,37 @@ TEST (RackEffectChains, AReadChainIsCreatedFromKnownPluginsOnly)
     EXPECT_NE (slot.serial, 0);
 }
 
+TEST (RackEffectChains, AReadChainOfTheHostedSynthsLayerIsCreatedOnceItPlaysAndNoOtherAgain)
+{
+    // The hosted synth loads after the rack was read: its layer does not play yet, so its effects wait
+    ChainsUnderTest t;
+    rack::EffectSlot main, other;
+    main.description = effect ("Main");
+    main.perNote = true;
+    other.description = effect ("Other");
+    t.doc.layers[0].effects.push_back (std::move (main));
+    t.doc.layers[1].inUse = true;
+    t.doc.layers[1].effects.push_back (std::move (other));
+
+    t.chains.createMissingInstances();
+    EXPECT_EQ (t.queue.size(), 1u); // layer 2's effect alone
+    t.run();
+    EXPECT_EQ (t.doc.layers[0].effects[0].instance, nullptr);
+    const auto otherInstance = t.doc.layers[1].effects[0].instance;
+    ASSERT_NE (otherInstance, nullptr);
+
+    // Once the synth's layer plays with two copies, only its own effect is created, and one instance per copy
+    t.giveCopies (0, 2);
+    t.chains.createMissingInstances (0);
+    EXPECT_EQ (t.queue.size(), 1u);
+    t.run();
+    ASSERT_NE (t.doc.layers[0].effects[0].instance, nullptr);
+    EXPECT_EQ (t.doc.layers[1].effects[0].instance, otherInstance);
+    t.chains.syncAllPerCopyEffects();
+    t.run();
+    EXPECT_EQ (t.doc.layers[0].effects[0].copyInstances.size(), 2u);
+}
+
 TEST (RackEffectChains, TheRacksReturnSwitchAndALayersSendMakeTheReturnHeard)
 {
     ChainsUnderTest t;

@@ -1,7 +1,9 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHover.h"
@@ -271,6 +273,17 @@ protected:
 
     juce::Rectangle<float> body;
 };
+
+TEST_F (PanelHoverFixture, ALaneShownFromOutsideTheRollIsTheOneThePanelShows)
+{
+    // A lane another page adds (a module's macro drawn in the roll) is in the store before the roll's own lane copy
+    const int lane = store.getCCLanes().addLane (-500, "Delay Box Time");
+    static_cast<RollCanvasServices&> (roll).showCCLane (lane);
+    layOut();
+
+    EXPECT_EQ (roll.getExpressionPanel().getTab(), RollExpressionPanel::ccTab);
+    EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lane);
+}
 
 TEST_F (PanelHoverFixture, HeaderPlacesAndButtonCards)
 {

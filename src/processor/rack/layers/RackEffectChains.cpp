@@ -656,10 +656,13 @@ void RackEffectChains::syncAllPerCopyEffects()
     compensate();
 }
 
-void RackEffectChains::createMissingInstances()
+void RackEffectChains::createMissingInstances (int onlyTarget)
 {
     for (int target = 0; target <= fxReturnTarget; ++target)
     {
+        if (onlyTarget >= 0 && target != onlyTarget)
+            continue;
+
         auto* chain = chainOf (target);
 
         // A layer that does not play (its instrument could not be loaded) keeps its effects unloaded too.

@@ -105,8 +105,9 @@ public:
     /** syncPerCopyEffects for every per-note effect whose count differs from its layer's copies, then a rebuild. */
     void syncAllPerCopyEffects();
 
-    /** Starts the creation of every slot that has no instance and has not failed (after a rack read). */
-    void createMissingInstances();
+    /** Starts the creation of every slot that has no instance and has not failed (after a rack read), of every
+        target or only of onlyTarget (a layer that began to play after the read: the hosted synth's). */
+    void createMissingInstances (int onlyTarget = -1);
 
     /** The periodic check: picks up a per-note effect whose copies no longer match, a latency an instance now
         reports differently, or a change of the layers' copies or sends. */

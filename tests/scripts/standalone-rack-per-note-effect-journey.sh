@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A per-note effect on the rack page in the Standalone, under a virtual X server with openbox, driven with xdotool.
+# The test sine "Velmora Test Sine" (tests/plugins) goes on layer 1 through "Open in Loomwork"
+# (standalone-rack-synth-session.sh) as one copy; the copies box's plus makes two. The test effect "Velmora Test
+# Delay 64" is copied into the private home's ~/.vst3 and listed in the saved scan results. A quick right-click on
+# the wire from the layer's AUDIO into the output opens the wire menu, whose "Insert a per-note effect  (one per copy
+# - each note its own)..." (its fifth item) opens the effect search titled "A per-note effect on layer 1 (one per
+# copy)"; "Delay" and Return pick the test effect, which the page shows as the card "EFFECT  -  PER NOTE  x2" (one
+# instance for each of the two copies). The state saved on quit keeps the effect per note ("perNote") on the layer of
+# two copies. Launched again on that state, the page shows the same card; the effect card's right-click menu has
+# "Move onto the layer's mix  (one instance)" (its fourth item, after "Open its window", "Bypass" and "Notes in"):
+# the card becomes "EFFECT  -  LAYER 1 MIX", and the state saved on quit keeps the effect on the mix (no
+# "perNote"). The Standalone's log is printed when a step fails.
+# Usage: standalone-rack-per-note-effect-journey.sh BINARY TITLE TEST_PLUGIN_DIR
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+for needed in "Velmora Test Sine" "Velmora Test Delay 64"; do
+    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
+done
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+mkdir -p "$home/.lv2"
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+
+source "$scripts/standalone-x-session.sh"
+source "$scripts/standalone-rack-synth-session.sh"
+
+rack_synth_launch "Velmora Test Sine" Vts0
+open_in_loomwork
+rack_test_effect_listed
+
+# Two copies: the plus of the layer card'"'"'s copies box
+read -r bx by bw bh <<<"$(sed -n "s/^rack_copies L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) [0-9]*\$/\1 \2 \3 \4/p" <<<"$shown")"
+[ -n "${bh:-}" ] || fail "the report names no copies box on the layer card: $(grep "^rack_card\|^rack_copies" <<<"$shown")"
+xdotool mousemove --window "$w" $((bx + bw * 99 / 112)) $((by + bh / 2)) sleep 0.3 click 1
+sleep 0.3
+park
+report_with "^rack_copies L0 .* 2\$" || fail "the plus gave layer 1 no second copy: $(grep "^rack_copies" <<<"$shown")"
+echo "layer 1 plays two copies"
+
+# The wire menu of the layer'"'"'s sound into the output: its fifth item, the per-note effect
+read -r ax ay <<<"$(sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0-9-]*\).*/\1 \2/p" <<<"$shown" | head -n 1)"
+[ -n "${ay:-}" ] || fail "no wire from the layer into the output: $(grep "^rack_wire" <<<"$shown")"
+menu_at 3 "$ax" "$ay" || fail "a right-click on the audio wire at $ax,$ay opened no menu"
+xdotool key --delay 150 Down Down Down Down Down Return
+report_with "^rack_picker " || fail "the fifth item of the wire menu opened no effect search"
+title_line=$(sed -n "s/^rack_picker [^ ]* //p" <<<"$shown")
+[ "$title_line" = "A per-note effect on layer 1 (one per copy)" ] || fail "the effect search is titled \"$title_line\""
+echo "the effect search reads \"$title_line\""
+xdotool type --delay 80 "Delay"
+sleep 0.3
+xdotool key Return
+park
+report_with "^rack_card X0_0 .* EFFECT  -  PER NOTE  x2 | Velmora Test Delay 64" \
+    || fail "the per-note effect shows no card with an instance per copy: $(grep "^rack_card X\|^status_message" <<<"$shown")"
+read -r ex ey ew <<<"$(sed -n "s/^rack_card X0_0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
+echo "the page shows $(grep "^rack_card X0_0" <<<"$shown")"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+grep -q "^layer 0 .*copies=2" <<<"$rack" || fail "the state saved on quit keeps layer 1 without two copies: $(grep "^layer" <<<"$rack")"
+slot=$(grep "^fxslot 0 0 " <<<"$rack")
+grep -q "^fx 0 Velmora Test Delay 64\$" <<<"$rack" && [[ " $slot " == *" perNote=1 "* ]] \
+    || fail "the state saved on quit keeps no per-note effect on layer 1: $(grep "^fx" <<<"$rack")"
+echo "the saved rack keeps the effect per note on two copies: $slot"
+
+rack_relaunch "^rack_card X0_0 .* EFFECT  -  PER NOTE  x2 | Velmora Test Delay 64"
+read -r ex ey ew <<<"$(sed -n "s/^rack_card X0_0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
+echo "launched again, the page shows $(grep "^rack_card X0_0" <<<"$shown")"
+
+# The effect card'"'"'s menu: Move onto the layer'"'"'s mix
+menu_at 3 $((ex + ew / 2)) $((ey + 12)) || fail "a right-click on the effect card opened no menu"
+xdotool key --delay 150 Down Down Down Down Return
+park
+report_with "^rack_card X0_0 .* EFFECT  -  LAYER 1 MIX | Velmora Test Delay 64" \
+    || fail "Move onto the layer'"'"'s mix left the card as $(grep "^rack_card X\|^status_message" <<<"$shown")"
+echo "the effect moved onto the mix: $(grep "^rack_card X0_0" <<<"$shown")"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
+slot=$(grep "^fxslot 0 0 " <<<"$rack")
+grep -q "^fx 0 Velmora Test Delay 64\$" <<<"$rack" && [ -n "$slot" ] \
+    || fail "the state saved on quit keeps no effect on layer 1: $(grep "^fx" <<<"$rack")"
+[[ " $slot " == *" perNote=1 "* ]] && fail "the state saved on quit keeps the effect per note: $slot"
+echo "the saved rack keeps the effect on the mix: $slot"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts" "$plugins"
