@@ -3,6 +3,7 @@
 #include "ui/platform/HostVisibleArea.h"
 
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
@@ -163,6 +164,10 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     if (const auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
         message.isNotEmpty())
         report << "\nstatus_message " << message;
+
+    // The last messages the status line was asked to show, oldest first (one that has faded is still told)
+    for (const auto& shown : getRecentStatusTexts())
+        report << "\nstatus_shown " << shown;
 
     for (const auto* child : editor.getChildren())
         if (const auto* bar = dynamic_cast<const VelmoraAudioProcessorEditor::StatusBar*> (child))
