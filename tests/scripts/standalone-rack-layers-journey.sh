@@ -9,11 +9,13 @@
 # "detachedSynthOnTop" in the settings file and the window's always-on-top, and back. Layer 2's PITCH stepper turns
 # GLIDE notes on (a rack message on the status line), layer 1's "Bend range..." picks a range and then "As sent - I
 # set the synth to ±48 (Velmora's MPE range)", layer 2's "Output..." ("Where layer 2 plays") sends it as MIDI from
-# channel 2. The state saved on quit holds layer 1 as two copies without a bend range of its own and layer 2 gliding
-# and playing as MIDI.
+# channel 2 and layer 1's puts each copy on its own output; copy 2's wire then takes an audio utility from its menu,
+# whose GAIN knob a drag turns up. The state saved on quit holds layer 1 as two copies without a bend range of its
+# own, each on its own output and copy 2 with the gain its knob showed, and layer 2 gliding and playing as MIDI.
 # Second run, from that state with copy 2 of layer 1 given settings of its own (its gain at 0.25, the master's at
-# 0.5): the copy's cell shows it, its hover lines name the Gain that differs from the master's, and its menu's "Match
-# the master again  (drop its own settings)" drops them. PRESETS' "Open the presets folder" hands the folder to the
+# 0.5): the page opens fitted to every card (too small for a cell to answer), so the wheel zooms in; the copy's cell
+# shows its own settings, its hover lines name the Gain that differs from the master's, and its menu's "Match the
+# master again  (drop its own settings)" drops them. PRESETS' "Open the presets folder" hands the folder to the
 # desktop's opener (a stand-in xdg-open first on the PATH that writes down its arguments) as one argument. Init empties
 # the rack ("Loomwork: empty - choose a synth to start"); the empty layer's CHOOSE SYNTH opens the synth browser,
 # which says "No synths scanned yet - QUICK SCAN below" while the catalogue is empty; with "Vital" copied into
@@ -126,6 +128,7 @@ above() {
     master=$(master_window)
     [ -n "$master" ] && xprop -id "$master" _NET_WM_STATE 2>/dev/null | grep -q "_NET_WM_STATE_ABOVE"
 }
+shown_not_above() { master_shown && ! above; }
 pinned_is() { [ "$(json detachedSynthOnTop)" = "$1" ]; }
 read -r px py pw ph <<<"$(area_of 2 <<<"$line")"
 [[ "$line" == *" pinned=0 "* ]] || fail "the master window opened pinned: $line"
@@ -137,7 +140,7 @@ for want in True False; do
     if [ "$want" = True ]; then
         waits 5 above || fail "PINNED left the master window below others: $(xprop -id "$(master_window)" _NET_WM_STATE 2>&1)"
     else
-        waits 5 eval "! above" || fail "AUTO left the master window on top"
+        waits 5 shown_not_above || fail "AUTO left the master window on top"
     fi
     waits 5 master_shown || fail "the master window went away after its switch"
     master=$(master_window)
@@ -180,6 +183,42 @@ card_menu L1 Down Down Down Down Return
 then_menu Up Up Return
 rack_report || fail "the rack page went away after the output menu"
 
+# Each copy of layer 1 its own output (the output menu'"'"'s 17th item, after Main and the fifteen pairs), then an audio
+# utility on copy 2'"'"'s wire (its menu'"'"'s third item, after Disconnect and Output...) and its GAIN knob dragged 20 px up
+card_menu L0 Down Down Down Down Return
+then_menu $(printf "Down %.0s" $(seq 17)) Return
+wire_of_copy2() { sed -n "s/^rack_wire [0-9]* L0:1 out_p2:0 \([0-9-]*\),\([0-9-]*\) .*/\1 \2/p" <<<"$shown" | head -n 1; }
+until_report "^rack_wire [0-9]* L0:1 out_p2:0 " \
+    || fail "Each copy its own output gave copy 2 no wire to Out 5-6: $(grep "^rack_wire" <<<"$shown")"
+read -r wx wy <<<"$(wire_of_copy2)"
+echo "each copy of layer 1 plays on its own output; copy 2'"'"'s wire at $wx,$wy"
+menu_at 3 "$wx" "$wy" || fail "a right-click on copy 2'"'"'s wire opened no menu"
+xdotool key --delay 150 Down Down Down Return
+park
+gain_row() { sed -n "s/^rack_row U0_1 0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) GAIN | \(.*\)\$/\1 \2 \3 \4 \5/p" <<<"$shown" | head -n 1; }
+until_report "^rack_row U0_1 0 .* GAIN | " \
+    || fail "Insert an audio utility gave copy 2 no utility card: $(grep "^rack_card U\|^rack_row U\|^status_message" <<<"$shown")"
+read -r gx gy gw gh value <<<"$(gain_row)"
+# The new card may lie below the window: a double-click on the empty canvas fits every card into view
+if [ $((gy + gh)) -ge $((height - 40)) ]; then
+    xdotool mousemove --window "$w" $((width / 2)) 250 sleep 0.3 click --repeat 2 --delay 80 1
+    park
+    for _ in 1 2 3 4; do
+        rack_report && read -r gx gy gw gh value <<<"$(gain_row)" && [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] && break
+    done
+    [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] || fail "copy 2'"'"'s GAIN knob stays out of view at $gx,$gy"
+fi
+echo "copy 2'"'"'s audio utility shows GAIN $value at $gx,$gy"
+moves=()
+for _ in 1 2 3 4 5; do moves+=(mousemove_relative -- 0 -4 sleep 0.05); done
+xdotool mousemove --window "$w" $((gx + gw / 2)) $((gy + gh / 2)) sleep 0.3 mousedown 1 sleep 0.2 "${moves[@]}" \
+    sleep 0.2 mouseup 1
+park
+until_report "^rack_row U0_1 0 .* GAIN | +[0-9.]* DB\$" \
+    || fail "a drag 20 px up on copy 2'"'"'s GAIN shows \"$(gain_row | cut -d " " -f 5-)\", not a gain above 0 dB"
+copy_db=$(gain_row | sed -n "s/.* +\([0-9.]*\) DB\$/\1/p")
+echo "copy 2'"'"'s GAIN dragged to +$copy_db DB"
+
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 layer0=" $(grep "^layer 0 " <<<"$rack") "
@@ -189,7 +228,16 @@ layer1=" $(grep "^layer 1 " <<<"$rack") "
 [[ "$layer0" != *" bend="* ]] || fail "the state saved on quit holds layer 1 with a bend range of its own: $layer0"
 [[ "$layer1" == *" glide=1 "* ]] || fail "the state saved on quit holds layer 2 without glide: $layer1"
 [[ "$layer1" == *" midi=2 "* ]] || fail "the state saved on quit holds layer 2 not sent as MIDI from channel 2: $layer1"
+copy2=" $(grep "^copyaudio 0 1 " <<<"$rack") "
+python3 -c "
+import math, sys
+gain = float(sys.argv[1] or 0)
+sys.exit(0 if gain > 0 and abs(20 * math.log10(gain) - float(sys.argv[2])) < 0.06 else 1)" \
+    "$(sed -n "s/.* gain=\([^ ]*\) .*/\1/p" <<<"$copy2")" "$copy_db" \
+    || fail "the state saved on quit holds copy 2 of layer 1 without the +$copy_db dB its knob showed: $(grep "^copyaudio" <<<"$rack")"
+[[ "$layer0" == *" out=-1 "* ]] || fail "the state saved on quit holds layer 1 not with each copy on its own output: $layer0"
 echo "the saved rack holds:$layer0"
+echo "                     $copy2"
 echo "                     $layer1"
 
 # Second run: copy 2 of layer 1 with settings of its own, its gain at 0.25
@@ -206,18 +254,34 @@ cell_of() { grep "^rack_cell L0 1 " <<<"$shown" | area_of 3; }
 until_report "^rack_cell L0 1 .* own=1\$" \
     || fail "copy 2 of layer 1 shows no settings of its own: $(grep "^rack_cell\|^rack_card L0" <<<"$shown")"
 read -r cx cy cw ch <<<"$(cell_of)"
+# The page opens fitted to every card, too small for a cell to answer the pointer: the wheel zooms in on the cell
+# until layer 1'"'"'s card is about its own size
+card_width() { grep "^rack_card L0 " <<<"$shown" | area_of 2 | cut -d " " -f 3; }
+for _ in 1 2 3 4 5 6; do
+    [ "$(card_width)" -ge 250 ] && break
+    xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click --repeat 4 --delay 80 4
+    park
+    rack_report && read -r cx cy cw ch <<<"$(cell_of)"
+done
+[ "$(card_width)" -ge 250 ] || fail "the wheel left layer 1'"'"'s card $(card_width) px wide"
+echo "layer 1'"'"'s card zoomed to $(grep "^rack_card L0 " <<<"$shown" | area_of 2), copy 2'"'"'s cell at $cx,$cy ${cw}x$ch"
+# Rests on the cell (its hover lines come after 450 ms) and reads the report, up to four times, until the lines
+# the cell told last match $1
 tip_told() {
-    xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 mousemove_relative 1 0 sleep 0.8
-    rack_report && grep -q "^rack_cell_tip L0 1 | $1" <<<"$shown"
+    for _ in 1 2 3 4; do
+        xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 mousemove_relative 1 0 sleep 0.8
+        rack_report && grep -q "^rack_cell_tip L0 1 | $1" <<<"$shown" && return 0
+    done
+    return 1
 }
-waits 20 tip_told "COPY 2  -  ITS OWN SETTINGS | Its own knobs (master in brackets): |  *Gain " \
-    || fail "resting on copy 2 told no knob of its own: $(grep "^rack_cell_tip" <<<"$shown")"
+tip_told "COPY 2  -  ITS OWN SETTINGS | Its own knobs (master in brackets): |  *Gain " \
+    || fail "resting on copy 2 at $cx,$cy told no knob of its own: $(grep "^rack_cell" <<<"$shown")"
 echo "copy 2'"'"'s hover lines: $(grep "^rack_cell_tip " <<<"$shown")"
 menu_at 3 $((cx + cw / 2)) $((cy + ch / 2)) || fail "a right-click on copy 2 opened no menu"
 xdotool key --delay 150 Down Down Return
 park
 until_report "^rack_cell L0 1 .* own=0\$" || fail "Match the master again left copy 2 with its own settings"
-waits 20 tip_told "COPY 2  -  FOLLOWS THE MASTER" \
+tip_told "COPY 2  -  FOLLOWS THE MASTER" \
     || fail "after Match the master again copy 2 says: $(grep "^rack_cell_tip" <<<"$shown")"
 echo "Match the master again: copy 2 follows the master"
 
