@@ -5,8 +5,10 @@
 # PRESETS, "Save this rack as a preset..." and the name "My: rack?" write "My rack.loomwork" in the presets folder;
 # saving under that name again asks first: Escape keeps the file as it was, Return writes it anew. The preset in the
 # menu loads it again ("Loomwork preset: My rack"). Init (the menu's last item) asks, then empties the rack and
-# unloads the synth ("Loomwork: empty - choose a synth to start"); EXIT LOOMWORK asks, then turns the rack off, and
-# the state saved on quit holds the rack off. The Standalone's log is printed when a step fails.
+# unloads the synth ("Loomwork: empty - choose a synth to start"); EXIT LOOMWORK asks, then turns the rack off
+# ("Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)"), and the state saved on
+# quit holds the rack off. The messages are read from the report's list of the last ones shown (they may have faded
+# by the time of the report). The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-presets-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -40,6 +42,11 @@ read -r ex ey <<<"$(button_middle rack_exit)"
 echo "PRESETS at $px,$py, EXIT LOOMWORK at $ex,$ey"
 
 status_now() { window_report | sed -n "s/^status_message //p"; }
+# The last message the status line was asked to show before the report'"'"'s own (the report lists the last ones,
+# whether or not they have faded), from the report in shown
+last_shown() {
+    sed -n "s/^status_shown //p" <<<"$shown" | grep -v "^Window report copied to the clipboard\$" | tail -n 1
+}
 # At least 3.4 s since the last report, so that the next one comes at once and reads a message shown just before
 past_last_report() { sleep 3.4; }
 # The PRESETS menu, then the keys $@ in it (the pointer then rests on the canvas)
@@ -111,8 +118,9 @@ rack_report || fail "the rack page went away after Init"
 status=$(sed -n "s/^status_message //p" <<<"$shown")
 grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_card L1 " <<<"$shown" \
     || fail "Init left the rack with $(grep "^rack_header\|^rack_card L" <<<"$shown") (status \"$status\")"
-[ -z "$status" ] || [ "$status" = "Loomwork: empty - choose a synth to start" ] || fail "Init said \"$status\""
-echo "Init: an empty rack, its synth card says Choose a synth (status \"$status\")"
+[ "$(last_shown)" = "Loomwork: empty - choose a synth to start" ] || fail "Init said \"$(last_shown)\""
+[ -z "$status" ] || [ "$status" = "Loomwork: empty - choose a synth to start" ] || fail "Init shows \"$status\""
+echo "Init: an empty rack, its synth card says Choose a synth (\"$(last_shown)\")"
 
 # EXIT LOOMWORK: asks, then the rack is off
 past_last_report
@@ -124,9 +132,10 @@ xdotool mousemove --window "$w" $((width / 2)) 250
 shown=$(window_report)
 status=$(sed -n "s/^status_message //p" <<<"$shown")
 ! grep -q "^rack_header " <<<"$shown" || fail "the rack page still shows after EXIT LOOMWORK (status \"$status\")"
-[ -z "$status" ] || [ "$status" = "Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)" ] \
-    || fail "EXIT LOOMWORK said \"$status\""
-echo "exit: the rack page is gone (status \"$status\")"
+exit_text="Loomwork off  |  the synth plays as itself again (the Loomwork tile turns it back on)"
+[ "$(last_shown)" = "$exit_text" ] || fail "EXIT LOOMWORK said \"$(last_shown)\""
+[ -z "$status" ] || [ "$status" = "$exit_text" ] || fail "EXIT LOOMWORK shows \"$status\""
+echo "exit: the rack page is gone (\"$(last_shown)\")"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")

@@ -81,6 +81,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          NAME) over their whole range ("SynthMacros")
        standalone-state.py macros SETTINGS_FILE         prints the saved synth macros, one "index slot value
                                                          name" a line
+       standalone-state.py copystate SETTINGS_FILE LAYER K FROM GAIN
+                                                         gives copy K of rack layer LAYER settings of its own: the
+                                                         test sine's state saved with rack layer FROM, its gain
+                                                         set to GAIN ("CopyState")
        standalone-state.py rack SETTINGS_FILE           prints the saved rack ("Loomwork"): "rack on=ON", its
                                                          layers, one "layer I NAME=VALUE..." a line (the short
                                                          attributes, sorted by name, and "plugin=FILE" of its
@@ -89,7 +93,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          one "fx I PLUGIN-NAME" a line, each followed by its
                                                          settings, one "fxslot I K NAME=VALUE..." a line (K its
                                                          place in the chain, the short attributes sorted by
-                                                         name), a kit layer's pads,
+                                                         name), the copies with settings of their own, one
+                                                         "copystate I K" a line, the copies' own mix, one
+                                                         "copyaudio I K gain=G pan=P mute=M out=O" a line, a kit
+                                                         layer's pads,
                                                          one "kitpad I PAD output=O choke=C" a line, its watch
                                                          cards, one "monitor ID FROM:PORT type=T" a line, then its
                                                          graph's cards, one "node ID TYPE NAME=VALUE..." a line (the
@@ -169,6 +176,25 @@ def kit_pads(layer):
         return []
     kit = built_in.find("VLKit")
     return kit.findall("Pad") if kit is not None else []
+
+
+def test_sine_state(saved, gain):
+    """A saved VST3 state of the test sine (JUCE's "VST3PluginState" block) with its gain set to gain: the sine writes
+    its parameters' values as floats, gain then the pitch-bend range (48 of 1 to 96 by default)."""
+    block = block_xml(decode_memory_block(saved)).rstrip("\0")
+    state = ET.fromstring(block.encode("utf-8"))
+    component = state.find("IComponent")
+    if component is None or not (component.text or "").strip():
+        sys.exit("the saved synth state holds no IComponent")
+    data = decode_memory_block(component.text.strip())
+    bend = struct.pack("<f", 47.0 / 95.0)
+    at = data.find(bend)
+    if at < 4:
+        sys.exit("the saved synth state holds no pitch-bend range of 48")
+    data = data[:at - 4] + struct.pack("<f", gain) + data[at:]
+    component.text = encode_memory_block(data)
+    text = ET.tostring(state, encoding="unicode").encode("utf-8") + b"\0"
+    return encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text)
 
 
 def note_with_id(root, ident):
@@ -328,6 +354,11 @@ def main():
                 print("fx", layer.get("i", "-"), plugin.get("name", "-") if plugin is not None else "-")
                 print("fxslot", layer.get("i", "-"), place,
                       " ".join(name + "=" + value for name, value in sorted(fx.attrib.items()) if len(value) < 100))
+            for copy in layer.findall("CopyState"):
+                print("copystate", layer.get("i", "-"), copy.get("k", "-"))
+            for copy in layer.findall("CopyAudio"):
+                print("copyaudio", layer.get("i", "-"), copy.get("k", "-"),
+                      " ".join(name + "=" + copy.get(name, "-") for name in ("gain", "pan", "mute", "out")))
             for pad in kit_pads(layer):
                 print("kitpad", layer.get("i", "-"), pad.get("i", "-"),
                       " ".join(name + "=" + pad.get(name, "0") for name in ("output", "choke")))
@@ -465,6 +496,14 @@ def main():
         for text in sys.argv[7:]:
             ident, label = text.split(":", 1)
             ET.SubElement(macro, "Bind", {"id": ident, "name": label, "from": "0", "to": "1"})
+    elif command == "copystate":
+        layer_index, copy, source, gain = sys.argv[3:7]
+        rack = root.find("Loomwork")
+        layers = {layer.get("i"): layer for layer in (rack.findall("Layer") if rack is not None else [])}
+        if layer_index not in layers or source not in layers or "." not in layers[source].get("state", ""):
+            sys.exit("no layer %s, or no layer %s with a saved synth state" % (layer_index, source))
+        layers[layer_index].append(ET.Element("CopyState", k=copy, state=test_sine_state(layers[source].get("state"),
+                                                                                          float(gain))))
     elif command == "hosted":
         name, form, identifier = sys.argv[3:6]
         unique_id = sys.argv[6] if len(sys.argv) > 6 else "0"

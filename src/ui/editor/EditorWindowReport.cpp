@@ -3,6 +3,7 @@
 #include "ui/platform/HostVisibleArea.h"
 
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
@@ -213,16 +214,24 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     if (message.isNotEmpty())
         report << "\nstatus_message " << message;
 
-    if (bar != nullptr)
-    {
-        auto line = statusLineText (*bar);
+    // The last messages the status line was asked to show, oldest first (one that has faded is still told), but for
+    // the report's own notices
+    for (const auto& shown : getRecentStatusTexts())
+        if (shown != windowReportCopiedNotice)
+            report << "
+                status_shown " << shown;
 
-        if (bar->requestedText == windowReportCopiedNotice)
-            line = bar->lineUnderReportNotice;
+                if (bar != nullptr)
+            {
+                auto line = statusLineText (*bar);
 
-        report << "\nstatus_line_shown " << (bar->isVisible() ? "yes" : "no") << "\nstatus_line "
-               << (line.isEmpty() ? juce::String ("(none)") : line);
-    }
+                if (bar->requestedText == windowReportCopiedNotice)
+                    line = bar->lineUnderReportNotice;
+
+                report << "
+                    status_line_shown " << (bar->isVisible() ? " yes " : " no ") << " status_line "
+                       << (line.isEmpty() ? juce::String ("(none)") : line);
+            }
 
     // Where the hosted synth's "Check MPE" pill and its x lie in the native window (after the UI scale) while its
     // title bar shows them

@@ -1,11 +1,13 @@
 #include "ui/editor/EditorWindowReport.h"
 
 #include "ui/editor/EditorDialogs.h"
+#include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/rack/LoomworkGuideCard.h"
+#include "ui/rack/LoomworkLayerWindow.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/page/LoomworkParamPicker.h"
 
@@ -64,6 +66,10 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                                              canvas.toScreen (box.getBottomRight()));
         report << "\nrack_card " << card.id << " " << rackReportArea (window, canvas, screen) << " " << card.title
                << " | " << card.name;
+
+        // The line under the card's name (a layer playing one instance says so)
+        if (card.subtitle.isNotEmpty())
+            report << "\nrack_subtitle " << card.id << " " << card.subtitle;
 
         // The copies box (its number is the middle 60/112 of its width) and the copies it shows
         if (card.copies > 0)
@@ -142,6 +148,11 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         }
     }
 
+    // The copy cell whose hover lines showed last, and those lines (kept after the tip hides)
+    if (const auto& tip = canvas.getGestureState(); tip.lastCellTipCard.isNotEmpty())
+        report << "\nrack_cell_tip " << tip.lastCellTipCard << " " << tip.lastCellTipIndex << " | "
+               << tip.lastCellTipLines.joinIntoString (" | ");
+
     // Each zone card: the plane of its face on screen, then the leaves and unlinked lines the rack holds now (the
     // page's last snapshot, not the canvas's copy that a gesture moves), and an open edge editor with its outline
     for (const auto& layout : page.getSnapshot().zones)
@@ -179,9 +190,25 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
             report << "\nrack_picker_row " << (int) r << " "
                    << rackReportArea (window, picker, picker.rowBounds ((int) r)) << " " << picker.getItems()[rows[r]];
 
+        if (rows.empty())
+            report << "\nrack_picker_empty " << picker.getEmptyText();
+
         for (int b = 0; b < 3 && picker.isScanRowShown(); ++b)
             report << "\nrack_picker_scan " << b << " " << rackReportArea (window, picker, picker.scanButtonBounds (b));
     }
+
+    // The open master windows of layers 2 to 8: the PINNED / AUTO switch in the window's own coordinates, whether
+    // it pins, the header and the window's title
+    for (int layer = 1; layer < 8; ++layer)
+        if (auto* master = editor.getLoomworkBridge().getLayerWindows().getMasterWindow (layer);
+            master != nullptr && master->isShowing())
+        {
+            auto& frame = master->getFrame();
+            report << "\nrack_master_window L" << layer << " "
+                   << rackReportArea (*master, frame, frame.getPinBounds().toFloat())
+                   << " pinned=" << (master->isAlwaysOnTop() ? 1 : 0) << " " << frame.headerText << " | "
+                   << master->getName();
+        }
 
     const auto& links = canvas.getLinks();
 

@@ -90,8 +90,25 @@ void VelmoraAudioProcessorEditor::WindowServices::showAlert (const juce::String&
 }
 
 // The roll carries the status messages and the toasts; the editor timer fades the toasts.
+namespace
+{
+juce::StringArray& recentStatusTexts()
+{
+    static juce::StringArray texts;
+    return texts;
+}
+} // namespace
+
+juce::StringArray getRecentStatusTexts() { return recentStatusTexts(); }
+
 void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
 {
+    if (auto& recent = recentStatusTexts(); text.isNotEmpty())
+    {
+        recent.add (text);
+        recent.removeRange (0, recent.size() - 8);
+    }
+
     if (owner != nullptr)
         owner->pages->roll->pianoRoll.getServices().showStatusMessage (text, milliseconds);
 }

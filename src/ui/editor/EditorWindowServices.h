@@ -12,6 +12,11 @@ namespace velmora::ui
 
 class ScrivetOpenDialog;
 
+/** The last texts a window's status line was asked to show (at most eight, oldest first, of every window of the
+    process): the window report lists them, so a message that has faded by the time of the report is still told.
+    Message thread. */
+juce::StringArray getRecentStatusTexts();
+
 /** The window's own answers to what the commands ask: JUCE's file choosers (one open and one save slot), the open
     dialog over the whole window, the in-window alert, the roll's status line and toast, the system clock, the
     processor's state block, the real mouse buttons and the process-wide log's marker poll.

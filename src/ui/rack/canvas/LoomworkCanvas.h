@@ -316,6 +316,10 @@ public:
         juce::Rectangle<float> tipAnchor;
         Hit cellTip;
         juce::StringArray cellTipLines;
+        /** The copy cell whose hover lines showed last and those lines, kept after the tip hides. */
+        juce::String lastCellTipCard;
+        int lastCellTipIndex = -1;
+        juce::StringArray lastCellTipLines;
     };
     const GestureState& getGestureState() const noexcept { return gesture; }
 

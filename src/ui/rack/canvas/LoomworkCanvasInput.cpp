@@ -297,6 +297,9 @@ void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int ce
 
     gesture.cellTip = { index, cell, false };
     gesture.cellTipLines = getCellHelp (id, cell);
+    gesture.lastCellTipCard = id;
+    gesture.lastCellTipIndex = cell;
+    gesture.lastCellTipLines = gesture.cellTipLines;
     repaint();
 }
 
