@@ -218,20 +218,18 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     // the report's own notices
     for (const auto& shown : getRecentStatusTexts())
         if (shown != windowReportCopiedNotice)
-            report << "
-                status_shown " << shown;
+            report << "\nstatus_shown " << shown;
 
-                if (bar != nullptr)
-            {
-                auto line = statusLineText (*bar);
+    if (bar != nullptr)
+    {
+        auto line = statusLineText (*bar);
 
-                if (bar->requestedText == windowReportCopiedNotice)
-                    line = bar->lineUnderReportNotice;
+        if (bar->requestedText == windowReportCopiedNotice)
+            line = bar->lineUnderReportNotice;
 
-                report << "
-                    status_line_shown " << (bar->isVisible() ? " yes " : " no ") << " status_line "
-                       << (line.isEmpty() ? juce::String ("(none)") : line);
-            }
+        report << "\nstatus_line_shown " << (bar->isVisible() ? "yes" : "no") << "\nstatus_line "
+               << (line.isEmpty() ? juce::String ("(none)") : line);
+    }
 
     // Where the hosted synth's "Check MPE" pill and its x lie in the native window (after the UI scale) while its
     // title bar shows them
