@@ -18,4 +18,8 @@ juce::PopupMenu toPopupMenu (const LoomworkMenu& menu);
 /** Shows a rack menu below a screen area; the picked id (0: dismissed) goes to the callback, asynchronously. */
 void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> onResult);
 
+/** The top-level texts of the last rack menu shown, in its order: an item as its text ("(off) " in front when it is
+    greyed), a header as "# " and its text, a submenu as its text and " >", a separator as "-". Message thread. */
+const juce::StringArray& lastShownLoomworkMenu();
+
 } // namespace velmora::ui
