@@ -11,6 +11,9 @@
 #   chooser from "ONE WIRE" to "PER LINE", which gives the layer one input per line (a PITCH BEND wire);
 # - the PITCH BEND wire's menu: "Insert a CURVE  (shape the line: draw how it responds)" puts a CURVE card ("K...")
 #   on the line and opens the line's curve editor, whose Apply closes it;
+# - an effect on the layer's mix from the audio wire's menu (the test effect "Velmora Test Delay 64", copied into
+#   the private home's ~/.vst3 and listed in the saved scan results): its MIX slider dragged to about a quarter,
+#   its BYPASS switch clicked;
 # - the layer's AUDIO UTILITY (+ ADD's "Add an audio utility"): a click on its MUTE switch mutes the layer;
 # - the NOTES wire from INPUT into the layer: "Disconnect" takes it away;
 # - the layer card's power switch (one setting with the utility's MUTE): a click turns the layer on again, a
@@ -23,7 +26,9 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Vital.vst3" ] || { echo "FAIL: no test instrument at $plugins/Vital.vst3"; exit 1; }
+for needed in "Vital" "Velmora Test Delay 64"; do
+    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
+done
 
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
@@ -86,6 +91,13 @@ choose_mode() {
 
 rack_synth_launch "Vital" Vts4
 open_in_loomwork
+
+# The test effect where a scan would have found it, and the scan results that list it (tier | name | path | notes |
+# format | identifier | kind, 2: an effect)
+delay="$home/.vst3/Velmora Test Delay 64.vst3"
+cp -r "$plugins/Velmora Test Delay 64.vst3" "$delay" || fail "could not copy the test effect into $home/.vst3"
+appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
+printf "2|Velmora Test Delay 64|%s||||2\n" "$delay" >"$appdata/scan_results.cache"
 
 # The header's MULTICORE box: off with a click, on again with a second
 multicore_text() { after_area rack_multicore; }
@@ -171,6 +183,45 @@ report_until "" curve_editor || fail "Apply left the curve editor open: $(curve_
 grep -q "^rack_card $curve " <<<"$shown" || fail "Apply took the CURVE card $curve away"
 echo "its curve editor opened over the page, and Apply closed it"
 
+# An effect on the layer's mix from the audio wire into the output ("Insert an effect  (on the layer's mix)...",
+# the test delay found by the effect search): its MIX slider dragged to a quarter, its BYPASS switch clicked
+read -r ox oy <<<"$(sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0-9-]*\).*/\1 \2/p" <<<"$shown" | head -n 1)"
+[ -n "${oy:-}" ] || fail "no wire from the layer into the output: $(grep "^rack_wire" <<<"$shown")"
+menu_at 3 "$ox" "$oy" || fail "a right-click on the audio wire at $ox,$oy opened no menu"
+xdotool key Escape
+park
+report_with "^rack_last_menu " || fail "no report after the audio wire's menu"
+downs=$(menu_downs_to "Insert an effect  (on the layer's mix)...")
+[ -n "$downs" ] || fail "the audio wire's menu offers no effect on the mix: $(last_menu | paste -s -d ",")"
+menu_at 3 "$ox" "$oy" || fail "a second right-click on the audio wire opened no menu"
+xdotool key --delay 150 $(printf "Down %.0s" $(seq "$downs")) Return
+sleep 1
+xdotool type --delay 120 "Delay"
+sleep 0.5
+xdotool key Return
+park
+mix_row() { sed -n "s/^rack_row X0_0 0 [^ ]* [^ ]* MIX | //p" <<<"$shown"; }
+report_until 100% mix_row || fail "the effect search gave the layer no effect card with MIX at 100%: $(grep "^rack_card\|^rack_row X\|^status_message" <<<"$shown")"
+read -r fx fy fw fh <<<"$(area_of "rack_row X0_0 0" <<<"$shown")"
+# Pressed on the slider under its number, then dragged to a quarter of its track
+xdotool mousemove --window "$w" $((fx + fw / 2)) $((fy + fh - 3)) sleep 0.3 mousedown 1 sleep 0.1
+for step in 45 40 35 30 25; do
+    xdotool mousemove --window "$w" $((fx + fw * step / 100)) $((fy + fh - 3)) sleep 0.05
+done
+xdotool sleep 0.2 mouseup 1
+park
+report_until_not 100% mix_row || fail "a drag on the effect's MIX slider left it at 100%"
+mix=${value%\%}
+[ "$mix" -ge 15 ] && [ "$mix" -le 35 ] || fail "a drag to a quarter of the MIX slider set it to $value"
+echo "a drag on the effect's MIX slider set its mix to $value"
+bypass_switch() { sed -n "s/^rack_toggle X0_0 1 //p" <<<"$shown"; }
+[ "$(bypass_switch)" = on ] || fail "the effect card shows no BYPASS switch that is on: $(grep "^rack_toggle\|^rack_row X" <<<"$shown")"
+read -r gx gy gw gh <<<"$(area_of "rack_row X0_0 1" <<<"$shown")"
+click_in "$gx" "$gy" "$gw" "$gh"
+park
+report_until off bypass_switch || fail "a click on the effect's BYPASS switch left it \"$(bypass_switch)\""
+echo "a click on the effect's BYPASS switch bypassed it"
+
 # The layer's AUDIO UTILITY from + ADD (its "Add an audio utility" submenu, the layer its first item)
 read -r ax ay aw ah <<<"$(area_of rack_add <<<"$shown")"
 [ -n "${ah:-}" ] || fail "the report names no + ADD button"
@@ -186,10 +237,13 @@ park
 mute_switch() { sed -n "s/^rack_toggle U0 2 //p" <<<"$shown"; }
 report_until on mute_switch || fail "the audio utility shows no MUTE switch: $(grep "^rack_card U\|^rack_row U\|^rack_toggle" <<<"$shown")"
 read -r ux uy uw uh <<<"$(area_of "rack_row U0 2" <<<"$shown")"
-# The utility goes right of the layer card, which may be past the window's right edge: a wider window shows it
-if [ $((ux + uw)) -ge $((width - 10)) ]; then
-    xdotool windowsize --sync "$w" $((ux + uw + 200)) "$height"
-    width=$((ux + uw + 200))
+# The utility goes right of the layer card, which may be past the window's right edge or under the canvas's bottom
+# bar: a bigger window shows it
+if [ $((ux + uw)) -ge $((width - 10)) ] || [ $((uy + uh)) -ge $((height - 80)) ]; then
+    width=$((ux + uw + 200 > width ? ux + uw + 200 : width))
+    height=$((uy + uh + 120 > height ? uy + uh + 120 : height))
+    [ "$width" -le 1920 ] && [ "$height" -le 1080 ] || fail "the MUTE switch at $ux,$uy is too far out for the screen"
+    xdotool windowsize --sync "$w" "$width" "$height"
     park
     report_until on mute_switch || fail "the wider window lost the MUTE switch"
     read -r ux uy uw uh <<<"$(area_of "rack_row U0 2" <<<"$shown")"
@@ -233,6 +287,7 @@ layer=$(grep "^layer 0 " <<<"$rack")
 [[ " $layer " == *" split=1 "* ]] || fail "the state saved on quit keeps no split of layer 1's lines: $layer"
 [[ " $layer " == *" mute=1 "* ]] || fail "the state saved on quit keeps layer 1 unmuted: $layer"
 [[ " $layer " == *" noNotes=1 "* ]] || fail "the state saved on quit still takes the notes into layer 1: $layer"
+grep -q "^fx 0 Velmora Test Delay 64" <<<"$rack" || fail "the state saved on quit keeps no effect on layer 1: $rack"
 echo "PASS"
 JOURNEY
 
