@@ -17,9 +17,13 @@
 # - the layer's AUDIO UTILITY (+ ADD's "Add an audio utility"): a click on its MUTE switch mutes the layer;
 # - the NOTES wire from INPUT into the layer: "Disconnect" takes it away;
 # - the layer card's power switch (one setting with the utility's MUTE): a click turns the layer on again, a
-#   second click off.
-# The state saved on quit keeps the expression split, the curve on the bend route, the mute and the notes taken
-# away from the layer. The Standalone's log is printed when a step fails.
+#   second click off;
+# - the layer's AUDIO output label's menu says "Where layer 1 plays"; its "Each copy its own output" gives the
+#   copy an "AUDIO 1" output, whose label's menu says "Where copy 1 plays";
+# - the guide card from + ADD's "Loomwork guide...": FULL GUIDE hands the guide's web address to the desktop
+#   opener as one argument (a fake xdg-open first on the Standalone's PATH writes its arguments down) and closes.
+# The state saved on quit keeps the expression split, the curve on the bend route, the effect, the mute and the
+# notes taken away from the layer. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-cards-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -88,6 +92,15 @@ choose_mode() {
     park
     report_until "$3" mode_of "$1" || fail "a click on the $1 chooser left it at \"$(mode_of "$1")\", not $3: $(grep "^rack_badge\|^rack_card in " <<<"$shown")"
 }
+
+# A desktop opener first on the Standalone's PATH that writes down how many arguments it got, then each on a line
+mkdir -p "$home/opener"
+cat >"$home/opener/xdg-open" <<'OPENER'
+#!/bin/sh
+printf '%s\n' "$#" "$@" >"$(dirname "$0")/../xdg-open-arguments"
+OPENER
+chmod +x "$home/opener/xdg-open"
+export PATH="$home/opener:$PATH"
 
 rack_synth_launch "Vital" Vts4
 open_in_loomwork
@@ -280,17 +293,78 @@ park
 report_until off power_switch || fail "a second click on the layer's power switch left it \"$(power_switch)\""
 echo "a second click turned it off"
 
+# The layer's AUDIO output label: its menu says where the layer plays; its "Each copy its own output" gives the
+# copy an output of its own ("AUDIO 1"), whose label's menu says where the copy plays
+port_label() { sed -n "s/^rack_port L0 out [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $1\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1; }
+read -r qx qy qw qh <<<"$(port_label AUDIO)"
+[ -n "${qh:-}" ] || fail "the layer card shows no AUDIO output label with a menu: $(grep "^rack_port L0" <<<"$shown")"
+menu_at 1 $((qx + qw / 2)) $((qy + qh / 2)) || fail "a click on the layer's AUDIO label opened no menu"
+xdotool key Escape
+park
+report_with "^rack_last_menu # Where layer 1 plays " \
+    || fail "the layer's AUDIO label showed another menu: $(grep "^rack_last_menu" <<<"$shown")"
+last_menu | grep -q -x "Main" || fail "the layer's output menu offers no Main: $(last_menu | paste -s -d ",")"
+echo "the layer's AUDIO label says where it plays: $(last_menu | head -n 3 | paste -s -d ",")..."
+downs=$(menu_downs_to "Each copy its own output")
+[ -n "$downs" ] || fail "the layer's output menu has no Each copy its own output: $(last_menu | paste -s -d ",")"
+menu_at 1 $((qx + qw / 2)) $((qy + qh / 2)) || fail "a second click on the layer's AUDIO label opened no menu"
+xdotool key --delay 150 $(printf "Down %.0s" $(seq "$downs")) Return
+park
+copy_label() { port_label "AUDIO 1"; }
+report_until_not "" copy_label \
+    || fail "Each copy its own output gave the layer no AUDIO 1 output label: $(grep "^rack_port L0\|^status_message" <<<"$shown")"
+read -r qx qy qw qh <<<"$value"
+menu_at 1 $((qx + qw / 2)) $((qy + qh / 2)) || fail "a click on the copy's AUDIO 1 label opened no menu"
+xdotool key Escape
+park
+report_with "^rack_last_menu # Where copy 1 plays " \
+    || fail "the copy's output label showed another menu: $(grep "^rack_last_menu" <<<"$shown")"
+echo "the copy's AUDIO 1 label says where it plays: $(last_menu | head -n 3 | paste -s -d ",")..."
+
+# The guide card from + ADD's "Loomwork guide...": its FULL GUIDE hands the guide's address to the desktop opener
+# (the fake xdg-open first on the Standalone's PATH writes its arguments down) and closes the card. The card covers
+# the File menu, so it is found in the picture: its filled accent "GOT IT" at the bottom right of the card in the
+# window's middle, "FULL GUIDE" 8 px left of it
+got_it() {
+    picture accentbox $((width / 2)) $((height / 2 + 50)) 200 105 | awk "{ w = \$2 - \$1 + 1; h = \$4 - \$3 + 1 }
+        w >= 40 && w <= 120 && h >= 20 && h <= 50 { print \$1, \$3, w, h }"
+}
+guide_shown() { [ -n "$(got_it)" ]; }
+guide_gone() { [ -z "$(got_it)" ]; }
+opener_called() { [ -s "$home/xdg-open-arguments" ]; }
+read -r ax ay aw ah <<<"$(area_of rack_add <<<"$shown")"
+menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu for the guide"
+xdotool key Escape
+park
+report_with "^rack_last_menu " || fail "no report after + ADD"
+downs=$(menu_downs_to "Loomwork guide...")
+[ -n "$downs" ] || fail "the + ADD menu has no Loomwork guide...: $(last_menu | paste -s -d ",")"
+menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu a second time for the guide"
+xdotool key --delay 150 $(printf "Down %.0s" $(seq "$downs")) Return
+xdotool mousemove --window "$w" 40 $((height - 40))
+waits 10 guide_shown || fail "Loomwork guide... brought up no guide card"
+read -r gx gy gw gh <<<"$(got_it)"
+xdotool mousemove --window "$w" $((gx - 8 - 14)) $((gy + gh / 2)) sleep 0.3 click 1
+xdotool mousemove --window "$w" 40 $((height - 40))
+waits 10 opener_called || fail "FULL GUIDE (left of GOT IT at $gx,$gy) called no desktop opener"
+waits 5 guide_gone || fail "FULL GUIDE left the guide card showing"
+arguments=$(cat "$home/xdg-open-arguments")
+[ "$(head -n 1 <<<"$arguments")" = 1 ] && [[ "$(sed -n 2p <<<"$arguments")" == https://* ]] \
+    || fail "the desktop opener got other arguments than one web address: $arguments"
+echo "FULL GUIDE handed the desktop opener one argument, $(sed -n 2p <<<"$arguments"), and closed the card"
+
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
-echo "$rack"
 layer=$(grep "^layer 0 " <<<"$rack")
 [[ " $layer " == *" split=1 "* ]] || fail "the state saved on quit keeps no split of layer 1's lines: $layer"
 [[ " $layer " == *" mute=1 "* ]] || fail "the state saved on quit keeps layer 1 unmuted: $layer"
 [[ " $layer " == *" noNotes=1 "* ]] || fail "the state saved on quit still takes the notes into layer 1: $layer"
 grep -q "^fx 0 Velmora Test Delay 64" <<<"$rack" || fail "the state saved on quit keeps no effect on layer 1: $rack"
+route=$(grep "^route 0 " <<<"$rack" | grep " src=5 ")
+[[ " $route " == *" uc=1 "* ]] || fail "the state saved on quit holds no curve on layer 1's bend route: $rack"
 echo "PASS"
 JOURNEY
 
 mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 280 xvfb-run -a -n "$xvfb_first" \
+LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 380 xvfb-run -a -n "$xvfb_first" \
     -s "-screen 0 1920x1080x24" bash "$home/cards-journey.sh" "$binary" "$title" "$home" "$scripts" "$plugins"
