@@ -5,11 +5,14 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/loomwork/LoomworkInputCurve.h"
+#include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/rack/LoomworkGuideCard.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/page/LoomworkParamPicker.h"
+#include "ui/tools/shapes/ModCurveEditor.h"
 
 #include "ui/UiNamespace.h"
 
@@ -22,6 +25,26 @@ namespace
 juce::String rackReportArea (const juce::Component& window, const juce::Component& of, juce::Rectangle<float> area)
 {
     return platform::formatRectangleText (window.getLocalArea (&of, area.toNearestInt()));
+}
+
+/** The header of the wire-mode group an output opens ("NOTES", "EXPRESSION"), else the output's name. */
+juce::String wireModeGroup (const LoomworkCanvas::Card& card, int port)
+{
+    for (const auto& group : LoomworkCanvas::groupLayout (card).groups)
+        if (group.first == port)
+            return group.header;
+
+    return card.outputs[(size_t) port].name;
+}
+
+/** The chooser a wire-mode group's badge shows as chosen: " | ONE WIRE", else " | PER CHANNEL" (notes) or
+    " | PER LINE" (expression). */
+juce::String wireModeText (const LoomworkCanvas::Port& port)
+{
+    if (port.badge == "SPLIT")
+        return " | ONE WIRE";
+
+    return port.kind == LoomworkCanvas::notesKind ? " | PER CHANNEL" : " | PER LINE";
 }
 } // namespace
 
@@ -43,10 +66,38 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
     const auto figures = LoomworkPageHeader::figureTexts (page.getSnapshot());
     report << "\nrack_header LAYERS " << figures[0] << " | COPIES " << figures[1] << " | CPU / BLOCK " << figures[2];
 
-    // The header's PRESETS and EXIT LOOMWORK buttons, as its last paint placed them
-    for (const auto& zone : page.getHeader().getZones())
+    // The header's PRESETS and EXIT LOOMWORK buttons, as its last paint placed them; the MULTICORE box with what
+    // it reads and the CPU / BLOCK cell
+    const auto& header = page.getHeader();
+
+    for (const auto& zone : header.getZones())
         if (zone.id == 1 || zone.id == 3)
             report << (zone.id == 1 ? "\nrack_presets " : "\nrack_exit ") << rackReportArea (window, page, zone.area);
+        else if (zone.id == 2)
+            report << "\nrack_multicore " << rackReportArea (window, page, zone.area) << " "
+                   << LoomworkPageHeader::multicoreText (page.getSnapshot());
+        else if (zone.id == 4)
+            report << "\nrack_cpu " << rackReportArea (window, page, zone.area);
+
+    // The header zone under the pointer (0 none, 4 the CPU / BLOCK cell) and how often the CPU explanation card has
+    // been painted, where it went the last time and the title it reads now
+    report << "\nrack_header_hover " << header.getHoverZone().id << " " << header.getExplanationPaints();
+
+    if (header.getExplanationPaints() > 0)
+        report << " " << rackReportArea (window, page, header.getLastExplanationArea()) << " "
+               << LoomworkPageHeader::CpuFigures::of (page.getSnapshot()).explanationTitle();
+
+    // The open curve editor of a layer input, with its Apply and Cancel buttons
+    if (const auto* curve = editor.getLoomworkBridge().getInputCurve(); curve != nullptr)
+        if (const auto* curveEditor = curve->getEditor(); curveEditor != nullptr && curveEditor->isShowing())
+            report << "\nrack_curve_editor "
+                   << rackReportArea (window, *curveEditor, curveEditor->getLocalBounds().toFloat()) << " apply "
+                   << rackReportArea (window, *curveEditor, curveEditor->getApplyArea()) << " cancel "
+                   << rackReportArea (window, *curveEditor, curveEditor->getCancelArea());
+
+    // The top-level texts of the last rack menu shown ("# " a header, "-" a separator, "(off) " a greyed item)
+    if (const auto& menuTexts = lastShownLoomworkMenu(); ! menuTexts.isEmpty())
+        report << "\nrack_last_menu " << menuTexts.joinIntoString (" | ");
 
     // Inside a module: the breadcrumb's crumbs (crumb 0 leads back to the top level), as its last paint placed them
     if (const auto& crumb = page.getCrumb(); crumb.isShowing())
@@ -106,6 +157,27 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         // A watch or log card: its kind (1 held notes, 2 traces, 3 traces with a meter, 4 MIDI log, 5 curve)
         if (card.monitor.kind != 0)
             report << "\nrack_monitor " << card.id << " " << card.monitor.kind << " " << card.monitor.lines.size();
+        // A watch card's held notes and a zone card's sounding notes
+        if (! card.monitor.notes.empty())
+        {
+            juce::StringArray notes;
+
+            for (const int note : card.monitor.notes)
+                notes.add (juce::String (note));
+
+            report << "\nrack_monitor_notes " << card.id << " " << notes.joinIntoString (",");
+        }
+
+        if (! card.noteModule.soundingNotes.empty())
+        {
+            juce::StringArray notes;
+
+            for (const int note : card.noteModule.soundingNotes)
+                notes.add (juce::String (note));
+
+            report << "\nrack_sounding " << card.id << " " << notes.joinIntoString (",");
+        }
+
         // Each copy cell, with whether its window is open and whether it keeps settings of its own
         for (size_t i = 0; i < card.cells.size(); ++i)
         {
@@ -126,6 +198,11 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << rackReportArea (window, canvas, canvas.rowBounds (card, (int) r)) << " " << card.rows[r].label
                    << " | " << card.rows[r].value;
 
+        // The switches among the rows (power, bypass, mute), lit or not
+        for (size_t r = 0; r < card.rows.size(); ++r)
+            if (card.rows[r].toggle || card.rows[r].chip)
+                report << "\nrack_toggle " << card.id << " " << (int) r << " " << (card.rows[r].engaged ? "on" : "off");
+
         for (size_t s = 0; s < card.steppers.size(); ++s)
         {
             const auto stepper = LoomworkCanvas::stepperBounds (card, (int) s);
@@ -139,6 +216,17 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         for (const bool isOutput : { false, true })
         {
             const auto& ports = isOutput ? card.outputs : card.inputs;
+
+            // The badges (an output group's mode chooser on a card with wire modes) with their texts
+            for (size_t p = 0; p < ports.size(); ++p)
+                if (const auto badge = LoomworkCanvas::portBadgeBounds (card, (int) p, isOutput); ! badge.isEmpty())
+                    report << "\nrack_badge " << card.id << " " << (isOutput ? "out " : "in ") << (int) p << " "
+                           << rackReportArea (
+                                  window, canvas,
+                                  { canvas.toScreen (badge.getTopLeft()), canvas.toScreen (badge.getBottomRight()) })
+                           << " " << (isOutput && card.wireModes ? wireModeGroup (card, (int) p) : ports[p].name)
+                           << " | " << ports[p].badge
+                           << (isOutput && card.wireModes ? wireModeText (ports[p]) : juce::String());
 
             for (size_t p = 0; p < ports.size(); ++p)
                 if (ports[p].hasMenu)

@@ -1,6 +1,8 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "model/platform/DesktopOpen.h"
+
 #include "ui/rack/LoomworkGuideCard.h"
 
 #include "ui/UiNamespace.h"
@@ -16,8 +18,9 @@ const char* const VelmoraAudioProcessorEditor::rackGuideAddress = VELMORA_RACK_G
 
 std::function<bool (const juce::URL&)>& VelmoraAudioProcessorEditor::rackGuideLauncher()
 {
+    // xdg-open with the address as one argument: no shell reads it (JUCE's own browser launch goes through one)
     static std::function<bool (const juce::URL&)> launcher = [] (const juce::URL& url)
-    { return url.launchInDefaultBrowser(); };
+    { return model::platform::openAddressWithDesktop (url.toString (true)); };
     return launcher;
 }
 

@@ -357,7 +357,11 @@ void LoomworkPageHeader::paintOverCanvas (juce::Graphics& g, const Snapshot& sna
     drawShadowStrip (g, ! headerStripImageSwitchedOff());
 
     if (hoverZone.id == 4)
+    {
         drawCpuExplanation (g, snapshot, hoverZone.area);
+        lastExplanationArea = explanationBounds (snapshot, hoverZone.area);
+        ++explanationPaints;
+    }
 }
 
 void LoomworkPageHeader::drawShadowStrip (juce::Graphics& g, bool fromImage)

@@ -100,6 +100,10 @@ public:
     /** How often the strip's image has been drawn (its key changed). */
     int getStripImageDraws() const noexcept { return railCache.draws; }
 
+    /** How often the CPU / BLOCK explanation card has been painted, and where it went the last time. */
+    int getExplanationPaints() const noexcept { return explanationPaints; }
+    juce::Rectangle<float> getLastExplanationArea() const noexcept { return lastExplanationArea; }
+
 private:
     void drawHeaderBox (juce::Graphics&, juce::Rectangle<float> area, bool highlighted) const;
     void drawHeaderStat (juce::Graphics&, float x, float width, const juce::String& label, const juce::String& value,
@@ -127,6 +131,8 @@ private:
     std::vector<Zone> zones;
     Zone hoverZone;
     RailCache railCache;
+    int explanationPaints = 0;
+    juce::Rectangle<float> lastExplanationArea;
 };
 
 } // namespace velmora::ui

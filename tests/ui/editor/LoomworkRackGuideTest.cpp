@@ -146,6 +146,14 @@ TEST_F (RackGuide, FullGuideOpensTheConfiguredAddressThenCloses)
     EXPECT_TRUE (juce::String (VelmoraAudioProcessorEditor::rackGuideAddress).startsWith ("https://"));
 }
 
+// The default opener hands the address to xdg-open as one argument, with no shell between: it opens web addresses
+// only, and none that a shell or xdg-open would split or read as an option
+TEST_F (RackGuide, TheDefaultOpenerTakesOnlyOneWebAddress)
+{
+    for (const auto* address : { "file:///etc/passwd", "ftp://example.com/guide", "--help" })
+        EXPECT_FALSE (savedLauncher (juce::URL (address))) << address;
+}
+
 TEST_F (RackGuide, ClosingTheEditorWhileTheRemovalIsPendingIsSafe)
 {
     editor->showRackGuide();

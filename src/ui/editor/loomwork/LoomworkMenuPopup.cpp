@@ -34,7 +34,15 @@ void addItems (juce::PopupMenu& popup, const std::vector<LoomworkMenu::Item>& it
         }
     }
 }
+
+juce::StringArray& lastShownTexts()
+{
+    static juce::StringArray texts;
+    return texts;
+}
 } // namespace
+
+const juce::StringArray& lastShownLoomworkMenu() { return lastShownTexts(); }
 
 juce::PopupMenu toPopupMenu (const LoomworkMenu& menu)
 {
@@ -45,6 +53,17 @@ juce::PopupMenu toPopupMenu (const LoomworkMenu& menu)
 
 void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea, std::function<void (int)> onResult)
 {
+    using Kind = LoomworkMenu::Item::Kind;
+    auto& texts = lastShownTexts();
+    texts.clear();
+
+    for (const auto& item : menu.items)
+        texts.add (item.kind == Kind::header      ? "# " + item.text
+                   : item.kind == Kind::separator ? juce::String ("-")
+                   : item.kind == Kind::submenu
+                       ? item.text + " >"
+                       : (item.enabled ? juce::String() : juce::String ("(off) ")) + item.text);
+
     toPopupMenu (menu).showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
                                       [onResult = std::move (onResult)] (int result)
                                       {

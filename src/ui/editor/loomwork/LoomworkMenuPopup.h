@@ -21,4 +21,8 @@ void showLoomworkMenu (const LoomworkMenu& menu, juce::Rectangle<int> screenArea
 /** The screen area of the mouse (one pixel), where a menu asked for by a keyboard-less hook opens. */
 juce::Rectangle<int> loomworkMouseArea();
 
+/** The top-level texts of the last rack menu shown, in its order: an item as its text ("(off) " in front when it is
+    greyed), a header as "# " and its text, a submenu as its text and " >", a separator as "-". Message thread. */
+const juce::StringArray& lastShownLoomworkMenu();
+
 } // namespace velmora::ui
