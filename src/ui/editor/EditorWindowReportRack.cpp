@@ -6,6 +6,7 @@
 #include "ui/editor/RackPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/loomwork/LoomworkInputCurve.h"
+#include "ui/editor/loomwork/LoomworkInputMenus.h"
 #include "ui/editor/loomwork/LoomworkMenuPopup.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/rack/LoomworkGuideCard.h"
@@ -88,7 +89,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                << LoomworkPageHeader::CpuFigures::of (page.getSnapshot()).explanationTitle();
 
     // The open curve editor of a layer input, with its Apply and Cancel buttons
-    if (const auto* curve = editor.getLoomworkBridge().getInputCurve(); curve != nullptr)
+    if (const auto* curve = editor.getLoomworkBridge().getInputMenus().getInputCurve(); curve != nullptr)
         if (const auto* curveEditor = curve->getEditor(); curveEditor != nullptr && curveEditor->isShowing())
             report << "\nrack_curve_editor "
                    << rackReportArea (window, *curveEditor, curveEditor->getLocalBounds().toFloat()) << " apply "
