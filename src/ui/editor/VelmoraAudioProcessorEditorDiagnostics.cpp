@@ -39,11 +39,16 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
         return true;
     }
 
-    // Escape on the rack page silences everything (and leaves full screen alone); elsewhere it leaves full screen
+    // Escape on the rack page silences everything (and leaves full screen alone); elsewhere it leaves full screen.
+    // Inside an opened module it first leaves the module: the page takes no keyboard focus, so it is offered the key
+    // here (it takes a plain Escape only while it shows a module's inside)
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         if (rackShowing)
         {
+            if (pages->rack->loomworkPage.keyPressed (key))
+                return true;
+
             side.getRollHost().requestAllNotesOff();
             return true;
         }

@@ -1,6 +1,7 @@
 // Module cards through the editor's bridge, on a real processor and rack: the module card menu, the menus inside
 // an opened module and the roll's macro lanes reach the module actions and change the rack.
 
+#include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/rack/graph/ModuleDefinitions.h"
 #include "support/RackTestSupport.h"
@@ -87,6 +88,36 @@ struct LoomworkModuleMenusBridge : editortest::RackEditorFixture
         return card;
     }
 
+    /** The editor on the desktop with the rack page showing (its guide already seen); the editor's window. */
+    juce::ComponentPeer* showRackPage()
+    {
+        getAppSettings().setBool ("rackGuideSeen", true);
+        editor->setSize (1200, 800);
+        editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->runTimerTick();
+
+        for (int i = 0; i < 5; ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+        return editor->getPeer();
+    }
+
+    /** Plays one block; how many All Notes Off it hands out. */
+    int notesOffInNextBlock()
+    {
+        juce::AudioBuffer<float> audio (juce::jmax (2, processor.getTotalNumOutputChannels()), 256);
+        juce::MidiBuffer midi;
+        processor.processBlock (audio, midi);
+        int n = 0;
+
+        for (const auto meta : midi)
+            n += meta.getMessage().isAllNotesOff() ? 1 : 0;
+
+        return n;
+    }
+
     /** Right-clicks a card with the given pick waiting; the menu shown. */
     const LoomworkMenu& rightClick (const juce::String& card, int pick)
     {
@@ -122,6 +153,50 @@ TEST_F (LoomworkModuleMenusBridge, TheModuleCardMenuOpensTheModuleAndItsItemsCha
     EXPECT_EQ (graphNode (card)["name"].toString(), "Lead 2");
 
     EXPECT_FALSE (statuses.joinIntoString ("|").contains ("not available yet")) << statuses.joinIntoString ("|");
+}
+
+TEST_F (LoomworkModuleMenusBridge, EscapeThroughTheWindowLeavesAnOpenedModuleAndSilencesOnlyAtTheTop)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    const auto card = addModule ("Lead", 0);
+    auto* peer = showRackPage();
+    ASSERT_NE (peer, nullptr);
+    ASSERT_TRUE (page().isShowing());
+    ASSERT_FALSE (page().hasKeyboardFocus (true)) << "the page takes no keyboard focus: the window gets the keys";
+
+    for (int block = 0; block < 4; ++block)
+        notesOffInNextBlock();
+
+    ASSERT_EQ (notesOffInNextBlock(), 0);
+
+    // A key as the window system hands it over: to the focused component, else to the window
+    const auto press = [peer] (juce::ModifierKeys mods = {})
+    { return peer->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey, mods, 0)); };
+
+    const struct
+    {
+        bool insideModule;
+        juce::ModifierKeys mods;
+        std::size_t depthAfter;
+        bool silences;
+    } cases[] = {
+        { true, {}, 0u, false }, // leaves the module, nothing is silenced
+        { false, {}, 0u, true }, // at the top level: all notes off
+        { true, juce::ModifierKeys::shiftModifier, 1u, true }, // not the page's key: stays inside, silences
+    };
+
+    for (const auto& c : cases)
+    {
+        if (c.insideModule)
+            rightClick (card, 1); // "Open it  (edit inside)"
+
+        ASSERT_EQ (page().getModulePath().size(), c.insideModule ? 1u : 0u);
+        EXPECT_TRUE (press (c.mods));
+        EXPECT_EQ (page().getModulePath().size(), c.depthAfter) << c.insideModule;
+        EXPECT_EQ (notesOffInNextBlock() > 0, c.silences) << c.insideModule;
+    }
 }
 
 TEST_F (LoomworkModuleMenusBridge, SavingToMyModulesWritesANewFileEachTime)
