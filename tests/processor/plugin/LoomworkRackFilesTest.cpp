@@ -285,4 +285,3 @@ TEST (LoomworkRackFiles, LeavingTheRackAndTheTileShareOneWayOff)
     EXPECT_FALSE (r.doc().rackDrivesSound.load());
     EXPECT_EQ (r.statuses[r.statuses.size() - 1], "Loomwork off  |  the synth plays as itself again");
 }
-
