@@ -39,11 +39,15 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
         return true;
     }
 
-    // Escape on the rack page silences everything (and leaves full screen alone); elsewhere it leaves full screen
+    // Escape on the rack page goes back out of an open module (its crumb says so), or else silences everything (and
+    // leaves full screen alone); elsewhere it leaves full screen
     if (key.getKeyCode() == juce::KeyPress::escapeKey)
     {
         if (rackShowing)
         {
+            if (pages->rack->loomworkPage.keyPressed (key))
+                return true;
+
             side.getRollHost().requestAllNotesOff();
             return true;
         }

@@ -1,10 +1,13 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/rack/layers/RackCommands.h"
 #include "support/DisplayInputLock.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
+#include "ui/editor/LoomworkPageBridge.h"
+#include "ui/rack/LoomworkPage.h"
 #include "ui/roll/RollDocument.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +149,44 @@ TEST_F (EditorKeysTest, TheSoundPageLeavesTheKeysToItsOwnComponents)
     EXPECT_FALSE (press (*peer, 'a', ctrl));
     EXPECT_FALSE (press (*peer, juce::KeyPress::deleteKey, {}));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
+}
+
+//==============================================================================
+// Escape on the rack page: inside a module it goes back out (the crumb's "ESC TO GO BACK"), on the rack itself it
+// stays the rack page's own key (everything silenced)
+TEST_F (EditorKeysTest, EscapeOnTheRackPageLeavesAnOpenModuleFirst)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    processor.prepareToPlay (48000.0, 256);
+    processor.getRacks().getRackDocument().rackDrivesSound.store (true);
+    juce::String message;
+    auto& commands = processor.getRacks().getRackCommands();
+    const auto mix = commands.addRackNode ("mix", {}, message);
+    const auto card = commands.groupRackNodesIntoModule ({ mix }, "Lead", message);
+    ASSERT_FALSE (card.isEmpty()) << message;
+
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+    auto* peer = showEditor();
+    ASSERT_NE (peer, nullptr);
+    editor->runTimerTick();
+    pump (50);
+    auto& page = editor->getLoomworkPage();
+    ASSERT_TRUE (page.isShowing());
+
+    // The module card menu's "Open it  (edit inside)"
+    editor->getLoomworkBridge().launchMenu = [] (const LoomworkMenu&, juce::Rectangle<int>,
+                                                 std::function<void (int)> answer) { answer (1); };
+    page.pollSnapshot();
+    page.getCanvas().onContextMenu ({ 10, 10 }, card);
+    ASSERT_EQ (page.getModulePath().size(), 1u);
+
+    EXPECT_TRUE (press (*peer, juce::KeyPress::escapeKey, {}));
+    EXPECT_TRUE (page.getModulePath().empty());
+    EXPECT_TRUE (press (*peer, juce::KeyPress::escapeKey, {})) << "on the rack, Escape stays the page's key";
+    EXPECT_TRUE (page.getModulePath().empty());
+    processor.releaseResources();
 }
 
 //==============================================================================
