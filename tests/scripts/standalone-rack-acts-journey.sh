@@ -18,10 +18,12 @@
 # it; a Shift-drag of the layer card onto an empty place leaves it and makes layer 4 there.
 # Inputs: "+ ADD INPUT" on layer 1 takes "Synth parameter...  (search)": "bend" typed into the picker's search
 # leaves "Pitch Bend Range", whose Return adds an input on the sine's second parameter; its "Aftertouch" and "Pitch
-# bend" add the other two.
+# bend" add the other two. The AFTERTOUCH input's "Draw its curve (XY)..." opens the curve editor (the report's
+# rack_curve lines), where a press and drag on the middle of the straight curve adds a point three quarters up, and
+# Apply closes it.
 # The state saved on quit holds the gain before the bypassed delay, the two module cards on two definitions (the
-# first with the added mix and the map from 90 % to 20 %, the unique one as it was), four layers and the three
-# inputs. The Standalone's log is printed when a step fails.
+# first with the added mix and the map from 90 % to 20 %, the unique one as it was), four layers, the three inputs
+# and the aftertouch input's curve with the dragged point. The Standalone's log is printed when a step fails.
 # Usage: standalone-rack-acts-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -352,6 +354,47 @@ for source in Aftertouch "Pitch bend"; do
 done
 echo "layer 1 shows its new inputs: $(grep "^rack_port L0 in " <<<"$shown" | cut -d " " -f 6- | paste -s -d ",")"
 
+# The AFTERTOUCH input'"'"'s menu (a click on its port label): "Draw its curve (XY)..." sits two items up from the last
+# one that is on ("Remove this input"; the Smoothing of a parameter input alone is on)
+read -r px py pw ph <<<"$(port_of L0 AFTERTOUCH <<<"$shown")"
+[ -n "${ph:-}" ] || fail "layer 1 shows no AFTERTOUCH port label: $(grep "^rack_port L0" <<<"$shown")"
+menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on the AFTERTOUCH port label opened no menu"
+xdotool key --delay 150 Up Up Return
+park
+report_with "^rack_curve apply " || fail "Draw its curve opened no curve editor: $(grep "^status_message" <<<"$shown")"
+echo "the curve editor: $(grep "^rack_curve" <<<"$shown" | paste -s -d ",")"
+# A press in the middle of the curve a quarter of the way up adds a point there, which the drag takes three
+# quarters of the way up (the two ends sit under the plot'"'"'s corner badges)
+read -r _ _ first_at _ _ <<<"$(grep "^rack_curve_point " <<<"$shown" | head -n 1)"
+read -r _ _ last_at _ _ <<<"$(grep "^rack_curve_point " <<<"$shown" | tail -n 1)"
+[ "$(grep -c "^rack_curve_point " <<<"$shown")" = 2 ] || fail "the curve editor does not show a straight curve: $(grep "^rack_curve" <<<"$shown")"
+x0=${first_at%,*}; y0=${first_at#*,}; x1=${last_at%,*}; y1=${last_at#*,}
+mx=$(((x0 + x1) / 2)); from_y=$((y0 - (y0 - y1) / 4)); to_y=$((y0 - (y0 - y1) * 3 / 4))
+xdotool mousemove --window "$w" "$mx" "$from_y" sleep 0.3 mousedown 1 sleep 0.1
+for step in 1 2 3 4 5 6 7 8 9 10; do
+    xdotool mousemove --window "$w" "$mx" $((from_y + (to_y - from_y) * step / 10)) sleep 0.05
+done
+xdotool sleep 0.2 mouseup 1
+moved=
+for _ in 1 2 3 4; do
+    rack_report && [ "$(grep -c "^rack_curve_point " <<<"$shown")" = 3 ] && moved=$(grep "^rack_curve_point 1 " <<<"$shown" | cut -d " " -f 5)
+    [ -n "$moved" ] && break
+    sleep 0.5
+done
+[ -n "$moved" ] || fail "the press and drag added no point to the curve: $(grep "^rack_curve" <<<"$shown")"
+python3 -c "import sys; sys.exit(0 if 0.6 <= float(sys.argv[1]) <= 0.9 else 1)" "$moved" \
+    || fail "the dragged point sits at $moved, not three quarters of the way up: $(grep "^rack_curve" <<<"$shown")"
+echo "the curve editor shows the dragged point: $(grep "^rack_curve_point 1 " <<<"$shown")"
+read -r ax ay aw ah <<<"$(sed -n "s/^rack_curve apply \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
+[ -n "${ah:-}" ] || fail "the curve editor shows no Apply: $(grep "^rack_curve" <<<"$shown")"
+xdotool mousemove --window "$w" $((ax + aw / 2)) $((ay + ah / 2)) sleep 0.3 click 1
+park
+for _ in 1 2 3 4; do
+    rack_report && ! grep -q "^rack_curve apply " <<<"$shown" && break
+    sleep 0.5
+done
+grep -q "^rack_curve apply " <<<"$shown" && fail "Apply left the curve editor open"
+
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 # The effects of layer 1 with their attributes, one "NAME bypass=B" a line
@@ -379,6 +422,25 @@ grep " dest=1 " <<<"$routes" | grep -Eq " param=1( |$)" || fail "the state saved
 grep -q " dest=3 " <<<"$routes" || fail "the state saved on quit holds no aftertouch input: $routes"
 grep -q " dest=4 " <<<"$routes" || fail "the state saved on quit holds no pitch bend input: $routes"
 echo "the saved rack holds the inputs: $(paste -s -d "," <<<"$routes")"
+# The aftertouch input'"'"'s curve: its table and its middle point'"'"'s value
+curve=$(python3 -c "
+import importlib.util, sys
+spec = importlib.util.spec_from_file_location(\"state\", sys.argv[1])
+state = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(state)
+rack = state.state_root(sys.argv[2]).find(\"Loomwork\")
+for layer in rack.findall(\"Layer\"):
+    for route in layer.findall(\"Route\"):
+        if layer.get(\"i\") == \"0\" and route.get(\"dest\") == \"3\" and route.get(\"pts\"):
+            points = route.get(\"pts\").split(\";\")
+            middle = points[1].split(\",\") if len(points) == 3 else [\"-1\", \"-1\"]
+            print(\"table\" if route.get(\"lut\") else \"none\", \"%.3f\" % float(middle[1]))
+" "$scripts/standalone-state.py" "$settings")
+read -r table saved_value <<<"$curve"
+[ "${table:-}" = table ] || fail "the state saved on quit holds no curve on the aftertouch input: $routes"
+python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - float(sys.argv[2])) < 0.02 else 1)" "$saved_value" "$moved" \
+    || fail "the saved curve'"'"'s middle point is at $saved_value, not at the dragged $moved"
+echo "the saved aftertouch input keeps its curve, its middle point at $saved_value"
 # The module cards with their definitions, then each definition with its node count and its maps
 modstate=$(python3 -c "
 import importlib.util, sys

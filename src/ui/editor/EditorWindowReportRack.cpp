@@ -8,6 +8,7 @@
 #include "ui/rack/LoomworkGuideCard.h"
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/page/LoomworkParamPicker.h"
+#include "ui/tools/shapes/ModCurveEditor.h"
 
 #include "ui/UiNamespace.h"
 
@@ -168,6 +169,26 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         for (int b = 0; b < 3 && picker.isScanRowShown(); ++b)
             report << "\nrack_picker_scan " << b << " " << rackReportArea (window, picker, picker.scanButtonBounds (b));
     }
+
+    // An input's open curve editor over the window: its Apply button, then each point on screen with its time and
+    // value
+    for (auto* child : editor.getChildren())
+        if (auto* curve = dynamic_cast<ModCurveEditor*> (child); curve != nullptr && curve->isVisible())
+        {
+            auto& plot = curve->getCanvas();
+            const auto area = plot.getLocalBounds().toFloat();
+            report << "\nrack_curve apply " << rackReportArea (window, *curve, curve->getApplyArea());
+            const auto& points = curve->getPoints();
+
+            for (size_t i = 0; i < points.size(); ++i)
+            {
+                const auto at = window.getLocalPoint (
+                    &plot, juce::Point<float> (plot.timeToX (points[i].t, area), plot.valueToY (points[i].value, area))
+                               .roundToInt());
+                report << "\nrack_curve_point " << (int) i << " " << at.x << "," << at.y << " "
+                       << juce::String (points[i].t, 3) << " " << juce::String (points[i].value, 3);
+            }
+        }
 
     const auto& links = canvas.getLinks();
 
