@@ -299,6 +299,26 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << master->getName();
         }
 
+    // An input's open curve editor over the window: its Apply button, then each point on screen with its time and
+    // value
+    for (auto* child : editor.getChildren())
+        if (auto* curve = dynamic_cast<ModCurveEditor*> (child); curve != nullptr && curve->isVisible())
+        {
+            auto& plot = curve->getCanvas();
+            const auto area = plot.getLocalBounds().toFloat();
+            report << "\nrack_curve apply " << rackReportArea (window, *curve, curve->getApplyArea());
+            const auto& points = curve->getPoints();
+
+            for (size_t i = 0; i < points.size(); ++i)
+            {
+                const auto at = window.getLocalPoint (
+                    &plot, juce::Point<float> (plot.timeToX (points[i].t, area), plot.valueToY (points[i].value, area))
+                               .roundToInt());
+                report << "\nrack_curve_point " << (int) i << " " << at.x << "," << at.y << " "
+                       << juce::String (points[i].t, 3) << " " << juce::String (points[i].value, 3);
+            }
+        }
+
     const auto& links = canvas.getLinks();
 
     for (size_t i = 0; i < links.size(); ++i)
