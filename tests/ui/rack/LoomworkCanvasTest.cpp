@@ -231,6 +231,15 @@ TEST_F (CanvasFixture, PlacementKeepsStoredAndRememberedCardsAndMovesNewOnesClea
     canvas.setModel ({ makeCard ("N2", 0, 0), makeCard ("N3", 0, 0) }, {});
     EXPECT_EQ (canvas.findCard ("N2")->y, 400.0f);
     EXPECT_FLOAT_EQ (canvas.findCard ("N3")->y, 400.0f + Canvas::cardHeight (stored) + 24.0f);
+
+    // New cards that both have to move below one placed card stand apart, not on one spot
+    canvas.setCardPositions ({ { "S", { 0.0f, 0.0f } } });
+    canvas.setModel ({ stored, makeCard ("N4", 0, 10), makeCard ("N5", 0, 20) }, {});
+    const auto rectOf = [this] (const char* id) { return Canvas::getCardRect (*canvas.findCard (id)); };
+    EXPECT_EQ (canvas.findCard ("S")->y, 0.0f);
+    EXPECT_FALSE (rectOf ("N4").intersects (rectOf ("S")));
+    EXPECT_FALSE (rectOf ("N5").intersects (rectOf ("S")));
+    EXPECT_FALSE (rectOf ("N4").intersects (rectOf ("N5")));
 }
 
 TEST_F (CanvasFixture, ANewCardThatAsksForItSlidesClearOfWires)

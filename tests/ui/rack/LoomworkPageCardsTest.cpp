@@ -23,12 +23,14 @@ struct SnapshotHost : LoomworkPageHost
     std::vector<bool> splits;
     std::vector<juce::String> statuses;
     std::vector<juce::String> connected;
+    std::map<juce::String, juce::Point<float>> positions;
 
     LoomworkPageTypes::Snapshot getSnapshot() override
     {
         ++snapshots;
         return next;
     }
+    std::map<juce::String, juce::Point<float>> getCardPositions() override { return positions; }
     void onSetLayerChannels (int layer, int mask) override { channels.emplace_back (layer, mask); }
     void onSetNotesSplit (bool on) override { splits.push_back (on); }
     void onStatus (const juce::String& text) override { statuses.push_back (text); }
@@ -354,4 +356,52 @@ TEST (LoomworkPagePolling, WiresDrawnOnThePageReachTheHost)
 
     page.connectPorts ("L0", 0, "in", 0); // nothing goes into the INPUT card
     EXPECT_EQ (host.connected.size(), 1u);
+}
+
+TEST (LoomworkPagePolling, OutputCardsOfEachCopyStandApart)
+{
+    // A layer of two copies on Main, then each copy on its own output: the two new OUTPUT cards join the Main card
+    // the canvas already shows, which may have been moved (and stored) where the builder puts the new ones
+    struct Case
+    {
+        const char* name;
+        bool mainStored;
+    };
+
+    for (const auto& c : { Case { "Main where the builder left it", false }, Case { "Main moved by hand", true } })
+    {
+        SnapshotHost host;
+        LoomworkPage page;
+        page.setSize (1400, 850);
+        page.setHost (&host);
+        host.next = makeSampleRack (1, 2, 0);
+        host.next.layers[0].outputBus = 0;
+        page.pollSnapshot();
+        const auto* main = page.getCanvas().findCard ("out");
+        ASSERT_NE (main, nullptr) << c.name;
+        const juce::Point<float> mainAt (main->x, main->y + (c.mainStored ? 40.0f : 0.0f));
+
+        if (c.mainStored)
+            host.positions["out"] = mainAt;
+
+        host.next.layers[0].outputBus = -1;
+        host.next.layers[0].eachCopyOwnOutput = true;
+        page.pollSnapshot();
+
+        const auto& canvas = page.getCanvas();
+        const auto *first = canvas.findCard ("out_p1"), *second = canvas.findCard ("out_p2");
+        main = canvas.findCard ("out");
+        ASSERT_NE (first, nullptr) << c.name;
+        ASSERT_NE (second, nullptr) << c.name;
+        ASSERT_NE (main, nullptr) << c.name;
+        EXPECT_EQ (first->name, "Out 3-4");
+        EXPECT_EQ (second->name, "Out 5-6");
+        EXPECT_EQ (juce::Point<float> (main->x, main->y), mainAt) << c.name << ": a stored position is kept";
+
+        const auto r1 = LoomworkCanvas::getCardRect (*first), r2 = LoomworkCanvas::getCardRect (*second),
+                   rm = LoomworkCanvas::getCardRect (*main);
+        EXPECT_FALSE (r1.intersects (r2)) << c.name << ": " << r1.toString() << " / " << r2.toString();
+        EXPECT_FALSE (r1.intersects (rm)) << c.name;
+        EXPECT_FALSE (r2.intersects (rm)) << c.name;
+    }
 }

@@ -65,9 +65,15 @@ void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vect
 {
     const auto isNew = [&] (const Card& c) { return savedPositions.count (c.id) == 0 && restored.count (c.id) == 0; };
 
-    // New cards are pushed below placed cards they cover (not below each other)
-    for (auto& k : newCards)
+    // New cards are pushed below placed cards they cover. New cards where the builder put them keep their layout
+    // among themselves; a new card that had to move stands clear of every card, and later new cards of those: two
+    // cards pushed below the same placed card would otherwise land on one spot.
+    std::vector<bool> shifted (newCards.size(), false);
+
+    for (size_t i = 0; i < newCards.size(); ++i)
     {
+        auto& k = newCards[i];
+
         if (! isNew (k))
             continue;
 
@@ -75,15 +81,17 @@ void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vect
         {
             bool moved = false;
 
-            for (const auto& l : newCards)
+            for (size_t j = 0; j < newCards.size(); ++j)
             {
-                if (&l == &k || isNew (l))
+                const auto& l = newCards[j];
+
+                if (j == i || (isNew (l) && ! shifted[i] && ! shifted[j]))
                     continue;
 
                 if (overlaps (k.getBounds().expanded (12.0f), l.getBounds()))
                 {
                     k.y = l.y + cardHeight (l) + 24.0f;
-                    moved = true;
+                    moved = shifted[i] = true;
                     break;
                 }
             }
