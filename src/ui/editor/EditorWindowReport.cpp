@@ -2,6 +2,7 @@
 #include "ui/editor/BuildInfo.h"
 #include "ui/platform/HostVisibleArea.h"
 
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/MixerPage.h"
@@ -313,6 +314,14 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         report << "\nautomation_panel "
                << platform::formatRectangleText (window->getLocalArea (&automation, automation.getLocalBounds()))
                << " open=" << (AutomationSidePanel::isOpen() ? 1 : 0);
+
+    // The header's play button, on every page, and whether it shows the transport running
+    auto& play = const_cast<VelmoraAudioProcessorEditor&> (editor).getHeader().playButton;
+
+    if (window != nullptr && play.isShowing() && play.getTopLevelComponent() == window)
+        report << "\nheader_play "
+               << platform::formatRectangleText (window->getLocalArea (&play, play.getLocalBounds()))
+               << " playing=" << (play.playing ? 1 : 0);
 
     // The roll's expression panel while the roll shows: open or collapsed, its tab (4: a CC lane) and lane, where its
     // header tab (a click opens it) and, open, its body (the selected lane's values, bottom to top) lie
