@@ -239,12 +239,13 @@ library_on_online_tab() {
 # reading waits until that has gone (status_line runs in command substitutions: the time of the last copy is kept
 # in a file). Needs w, width and height.
 window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report, copied through the File menu (at least 3.3 s after the last copy)
+# The window report, copied through the File menu at least 3.3 s after the last copy; with "now" ($1) at once, for a
+# reading of anything but the status lines (which may then tell of the last copy)
 window_report() {
     local last=0 since
     [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
     since=$(( $(date +%s%N) / 1000000 - last ))
-    [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
+    [ "${1:-}" != now ] && [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
         # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
