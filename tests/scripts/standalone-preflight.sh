@@ -42,10 +42,10 @@ standalone_preflight() {
 }
 
 # standalone_journey SECONDS SESSION... runs the journey read from stdin in a virtual X server of its own (its number
-# searched from $xvfb_first) for up to SECONDS, with HOME, XDG_CONFIG_HOME and LV2_PATH (an empty ~/.lv2) in the
-# private home. The journey starts with binary, title, home, scripts and plugins (when the script set it) and settings
-# (the Standalone's saved state) set, and standalone-x-session.sh and then the SESSION files of this folder sourced.
-# Its status is the journey's (124 when it ran out of time). Needs binary, title and standalone_preflight's home.
+# searched from $xvfb_first) for up to SECONDS, with HOME and XDG_CONFIG_HOME in the private home. The journey starts
+# with binary, title, home, scripts and plugins (when the script set it) and settings (the Standalone's saved state)
+# set, and standalone-x-session.sh and then the SESSION files of this folder sourced. Its status is the journey's (124
+# when it ran out of time). Needs binary, title and standalone_preflight's home.
 standalone_journey() {
     local seconds="$1" session
     shift
@@ -55,15 +55,15 @@ source "$scripts/standalone-x-session.sh"'
     for session in "$@"; do
         prelude+=$'\n'"source \"\$scripts/$session\""
     done
-    mkdir -p "$home/.lv2"
-    LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout "$seconds" \
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout "$seconds" \
         xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" \
         bash -c "$prelude"$'\n'"$(cat)" bash "$binary" "$title" "$home" "$scripts" "${plugins:-}"
 }
 
 # rack_journey SECONDS INSTRUMENT... for a rack page journey (BINARY TITLE TEST_PLUGIN_DIR in binary, title and
 # plugins): fails when one of the test instruments is not in the plug-in folder, checks the tools, and runs the
-# journey from stdin (standalone_journey) with standalone-rack-synth-session.sh sourced too
+# journey from stdin (standalone_journey) with standalone-rack-synth-session.sh sourced too and LV2_PATH on an empty
+# ~/.lv2 of the private home (no LV2 plug-in of the machine's joins the scan)
 rack_journey() {
     local seconds="$1" needed
     shift
@@ -71,5 +71,6 @@ rack_journey() {
         [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test instrument at $plugins/$needed.vst3"; exit 1; }
     done
     standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3
-    standalone_journey "$seconds" standalone-rack-synth-session.sh
+    mkdir -p "$home/.lv2"
+    LV2_PATH="$home/.lv2" standalone_journey "$seconds" standalone-rack-synth-session.sh
 }

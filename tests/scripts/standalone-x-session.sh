@@ -140,14 +140,16 @@ quit() {
     [ "$status" -eq 0 ]
 }
 
-# A first launch of binary, quit untouched, writes the settings file with the default state; exits the script on
-# failure
+# A first launch of binary, quit untouched once its window shows the header, writes the settings file with the
+# default state; exits the script on failure
 first_launch() {
+    local width
     : >"$home/first.log"
     start_standalone "$home/first.log"
     w=$(window_of)
     [ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
-    sleep 1
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    waits 10 header_drawn || echo "the first launch shows no header after 10 s: it is quit all the same"
     quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
 }
 
