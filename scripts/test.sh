@@ -32,11 +32,15 @@ cd build
 jobs="${VELMORA_JOBS:-$(nproc)}"
 
 # The model and engine tests first, without a display; then the rest on a virtual one. The Standalone journeys (each
-# on an X server, home and JACK server of its own) take a "journey" slot: two run side by side.
+# on an X server, home and JACK server of its own) take a "journey" slot: two run side by side, and one more for
+# every four processors past eight (VELMORA_JOURNEY_SLOTS, when set, says how many); the slots are written into a
+# copy of tests/journey-resources.json in the build folder.
+journey_slots="${VELMORA_JOURNEY_SLOTS:-$(($(nproc) / 4 > 2 ? $(nproc) / 4 : 2))}"
+sed "s/\"slots\": [0-9]*/\"slots\": $journey_slots/" "$root/tests/journey-resources.json" >journey-resources.json
 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900
 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900 \
-    --resource-spec-file "$root/tests/journey-resources.json"
+    --resource-spec-file "$root/build/journey-resources.json"
 
 if [ -n "$fuzz_build" ]; then
     status=0

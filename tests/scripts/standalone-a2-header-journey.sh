@@ -14,12 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 park() { xdotool mousemove --window "$w" 700 600 sleep 0.3; }
@@ -109,4 +104,4 @@ echo "saved loops: $loops"
 grep -q "^[0-9]* 0 " <<<"$loops" || fail "the saved Scrivet has no pattern loop on"
 [ "$(json followScope)" = "2" ] || fail "settings.json lost followScope"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -15,19 +15,14 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
 # The black keys of the key strip (its left edge, x 6) between the rulers (the top 180 pixels) and the expression
-# bar (the bottom 80): the roll'"'"'s rows
+# bar (the bottom 80): the roll's rows
 black_keys() { picture dark 6 180 $((height - 80)) | wc -w; }
 shows_one_black_key() { [ "$(black_keys)" -eq 1 ]; }
 
@@ -53,7 +48,7 @@ sleep 2
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool key Return
 xdotool mousemove --window "$w" 700 20
-waits 10 shows_one_black_key || fail "the opened Scrivet'"'"'s view did not show: $(black_keys) black keys, not one"
+waits 10 shows_one_black_key || fail "the opened Scrivet's view did not show: $(black_keys) black keys, not one"
 echo "the opened Scrivet shows its view: folded to C major and the used F#"
 
 # A click on the ruler (its beat numbers 140 to 165 pixels down, a bar 168 pixels wide from x 57) moves the marker
@@ -80,4 +75,4 @@ python3 -c "import sys; sys.exit(not 11.5 <= float(sys.argv[1]) <= 12.5)" "$mark
 [ "$(state attrs "$settings" uiReveal)" = "1" ] || fail "the saved state lost the reveal mode switched on in the header"
 echo "the saved state keeps the marker at beat $marker and reveal mode on"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -21,12 +21,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
@@ -108,4 +103,4 @@ assert abs(scroll_x - max(0.0, first - 1.0)) < 1e-3, ("Z did not start the view 
 print("moved by the grid step", step, "copies 2 below, points raised, view", sys.argv[3])
 EOF
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

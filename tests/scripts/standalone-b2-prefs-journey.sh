@@ -18,12 +18,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 park() { xdotool mousemove --window "$w" 700 600 sleep 0.3; }
@@ -87,8 +82,8 @@ rows_saved() { [ "$(json autoExpandTimeline)" = "True" ] && [ "$(json viewBefore
 waits 5 rows_saved || fail "the two rows saved autoExpandTimeline $(json autoExpandTimeline), viewBeforeBarOne $(json viewBeforeBarOne)"
 echo "both rows applied and were saved at once"
 
-# INPUT, the second tab, and its "EDIT KEYS" (the right half of the page'"'"'s last row, whose frame lines are the last
-# two marks down the page'"'"'s right edge, 26 apart) open "Customize Shortcuts" on its Keys list
+# INPUT, the second tab, and its "EDIT KEYS" (the right half of the page's last row, whose frame lines are the last
+# two marks down the page's right edge, 26 apart) open "Customize Shortcuts" on its Keys list
 read -r x y <<<"$(at "$(python3 -c "print(26 + 88.5 + 42)")" 62)"
 click_at "$x" "$y"
 input_saved() { [ "$(json prefsTab2)" = "1" ]; }
@@ -98,14 +93,14 @@ read -r x0 y0 <<<"$(at 548 80)"
 read -r x1 _ <<<"$(at 556 80)"
 read -r button_top button_bottom <<<"$(picture inkrows "$x0" "$x1" "$y0" $((height - 1)) | tr " " "\n" | tail -n 2 \
     | tr "\n-" "  " | awk "{ print \$1, \$4 }")"
-echo "the INPUT page'"'"'s last row of buttons: y $button_top to $button_bottom"
+echo "the INPUT page's last row of buttons: y $button_top to $button_bottom"
 [ -n "$button_bottom" ] && python3 -c "import sys; sys.exit(not 20 <= ($button_bottom - $button_top) / $s <= 34)" \
     || fail "the INPUT page shows no row of buttons at its end"
 read -r x _ <<<"$(at 422 0)"
 click_at "$x" $(( (button_top + button_bottom) / 2 ))
 park
 
-# The editor'"'"'s Keys tab: the highest accent box of the window'"'"'s second quarter, below the header
+# The editor's Keys tab: the highest accent box of the window's second quarter, below the header
 keys_tab=
 keys_tab_shown() { keys_tab=$(picture accentbox $((width / 4)) 100 $((width / 4)) $((height / 2 - 100)) top); [ -n "$keys_tab" ]; }
 waits 5 keys_tab_shown || fail "EDIT KEYS did not open the key editor"
@@ -113,7 +108,7 @@ read -r tab_left tab_right tab_top tab_bottom <<<"$keys_tab"
 echo "the key editor shows its Keys tab at $keys_tab"
 
 # The status line: amber text under the list, left of "Reset Defaults", level with "Done" (the lowest accent box
-# of the card'"'"'s right half; the card is 780 wide, centred on its tab pair, whose middle is 2 right of the Keys tab'"'"'s
+# of the card's right half; the card is 780 wide, centred on its tab pair, whose middle is 2 right of the Keys tab's
 # right edge)
 card_left=$(python3 -c "print(round($tab_right + 2 * $s - 390 * $s))")
 read -r _ _ done_top done_bottom <<<"$(picture accentbox "$tab_right" $((height / 2)) "$(python3 -c "print(round(390 * $s))")" $((height / 2)))"
@@ -124,7 +119,7 @@ status_ambers() {
 }
 before=$(status_ambers)
 
-# The Pencil'"'"'s row (the first, 38 high, 50 below the tabs'"'"' top) waits for its key; Q binds it
+# The Pencil's row (the first, 38 high, 50 below the tabs' top) waits for its key; Q binds it
 click_at $(( (tab_left + tab_right) / 2 )) "$(python3 -c "print(int($tab_top + (50 + 19) * $s))")"
 xdotool key --delay 150 q
 named() { [ "$(status_ambers)" -ge 40 ]; }
@@ -156,13 +151,13 @@ input=$(tab_blue 1); general=$(tab_blue 0)
 echo "tab fills (blue): INPUT $input, GENERAL $general"
 [ "$input" -ge $((general + 5)) ] || fail "the window did not open on the INPUT tab"
 
-# Closed by its close glyph (the window takes no keys), P picks the Point tool and Q, the Pencil'"'"'s key now, the
-# Pencil: the lit button of the tool row (the accent box of the header'"'"'s second row in the window'"'"'s right quarter)
+# Closed by its close glyph (the window takes no keys), P picks the Point tool and Q, the Pencil's key now, the
+# Pencil: the lit button of the tool row (the accent box of the header's second row in the window's right quarter)
 # moves left
 read -r x y <<<"$(at 541 30)"
 click_at "$x" "$y"
 lit_tool() { picture accentbox $((width * 3 / 4)) 45 $((width / 4)) 40 | cut -d " " -f 1; }
-# The lit button shows in the accent only once the window'"'"'s dimming has gone
+# The lit button shows in the accent only once the window's dimming has gone
 closed() { [ -n "$(lit_tool)" ]; }
 waits 3 closed || fail "the close glyph did not close User Preferences"
 xdotool mousemove --window "$w" 5 $((height - 5))
@@ -180,4 +175,4 @@ tool=$(python3 "$scripts/standalone-state.py" attrs "$settings" uiTool)
 echo "saved tool after P and Q: $tool"
 [ "$tool" = "0" ] || fail "Q did not pick the Pencil after the relaunch (uiTool $tool)"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -14,16 +14,12 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 110 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The accent box nearest the bottom of the right half of the window (the reference'"'"'s CLOSE button): "left right
+# The accent box nearest the bottom of the right half of the window (the reference's CLOSE button): "left right
 # top bottom"
 close_box() { picture accentbox $((width / 2)) $((height / 2)) $((width / 2)) $((height / 2)); }
 
@@ -46,8 +42,8 @@ open_reference() {
 }
 
 # CUSTOMIZE SHORTCUTS (190 wide, 10 left of CLOSE) opens the key editor: sets tl tr tt tb (its selected Keys tab,
-# the accent box nearest the bottom left of the card'"'"'s middle above the list; the card is 780 wide, its right
-# edge 20 right of CLOSE, and the Keys rows show no accent) and mid (the card'"'"'s middle)
+# the accent box nearest the bottom left of the card's middle above the list; the card is 780 wide, its right
+# edge 20 right of CLOSE, and the Keys rows show no accent) and mid (the card's middle)
 open_editor() {
     local cx cy kx ky kw kh tab= _
     cx=$(python3 -c "print(int($cl - (10 + 95) * $scale))")
@@ -65,7 +61,7 @@ open_editor() {
     echo "the editor shows its Keys tab at $tab"
 }
 
-# y of the middle of Keys row $1 (rows are 38 high, the first 50 below the tabs'"'"' top)
+# y of the middle of Keys row $1 (rows are 38 high, the first 50 below the tabs' top)
 row_y() { python3 -c "print(int($tt + (50 + 38 * $1 + 19) * $scale))"; }
 
 launch_with_three_notes "$home/shortcuts.log"
@@ -73,7 +69,7 @@ width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/
 
 open_reference
 
-# The list'"'"'s last rows (just above the footer, left of CLOSE) show text with no search and nothing once "pencil"
+# The list's last rows (just above the footer, left of CLOSE) show text with no search and nothing once "pencil"
 # leaves one row
 list_end() { picture contrast "$(python3 -c "print(int($cl - 500 * $scale))")" "$(python3 -c "print(int($ct - 50 * $scale))")" "$(python3 -c "print(int(480 * $scale))")" "$(python3 -c "print(int(30 * $scale))")"; }
 full=$(list_end)
@@ -84,7 +80,7 @@ for _ in $(seq 1 25); do
     [ "$filtered" -le 40 ] && break
     sleep 0.2
 done
-echo "contrast of the list'"'"'s end: $full with no search, $filtered with \"pencil\""
+echo "contrast of the list's end: $full with no search, $filtered with \"pencil\""
 [ "$full" -ge 80 ] && [ "$filtered" -le 40 ] || fail "typing a search did not filter the list ($full, then $filtered)"
 open_editor
 
@@ -108,8 +104,8 @@ assert shortcuts["toolPencil"]["key"] == "q", shortcuts
 assert shortcuts["quickQuantize"]["key"] == "", shortcuts
 PY
 
-# The relaunch reads the binding back: the middle of the Pencil'"'"'s key pill (44 wide from the card'"'"'s left + 30)
-# is blue, the colour of a changed binding, the Point'"'"'s grey, the colour of a default one
+# The relaunch reads the binding back: the middle of the Pencil's key pill (44 wide from the card's left + 30)
+# is blue, the colour of a changed binding, the Point's grey, the colour of a default one
 "$binary" >>"$home/shortcuts.log" 2>&1 &
 pid=$!
 w=$(window_of)
@@ -125,12 +121,12 @@ pencil=$(picture pixel "$pill_x" "$(row_y 0)")
 point=$(picture pixel "$pill_x" "$(row_y 1)")
 echo "key pills: Pencil $pencil, Point $point"
 read -r r g b <<<"$pencil"
-[ "$b" -ge 180 ] && [ "$r" -le 90 ] || fail "the relaunched editor shows the Pencil'"'"'s key as a default one ($pencil)"
+[ "$b" -ge 180 ] && [ "$r" -le 90 ] || fail "the relaunched editor shows the Pencil's key as a default one ($pencil)"
 read -r r g b <<<"$point"
-[ "$b" -le 120 ] && [ "$b" -ge 60 ] || fail "the relaunched editor shows the Point'"'"'s key as changed ($point)"
+[ "$b" -le 120 ] && [ "$b" -ge 60 ] || fail "the relaunched editor shows the Point's key as changed ($point)"
 xdotool key --delay 300 Escape Escape
 
-# P picks the Point tool and Q, now the Pencil'"'"'s key, picks the Pencil again ("uiTool" 0 in the saved state)
+# P picks the Point tool and Q, now the Pencil's key, picks the Pencil again ("uiTool" 0 in the saved state)
 xdotool mousemove --window "$w" 5 $((height - 5))
 xdotool key --delay 200 p q
 sleep 0.5
@@ -139,4 +135,4 @@ tool=$(python3 "$scripts/standalone-state.py" attrs "$settings" uiTool)
 echo "saved tool after P and Q: $tool"
 [ "$tool" = "0" ] || fail "Q did not pick the Pencil after the relaunch (uiTool $tool)"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -16,12 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The note area from a probe in the middle of the window: sets ox, oy (the roll in the window) and gx gy gw gh
@@ -121,4 +116,4 @@ loop_is 8 14 || fail "after the flag drag the reopened roll saved the loop \"$(s
 wraps_at 8 14 || fail "after the flag drag the saved wrap range is \"$(wrap_range)\", not 14 8 14"
 echo "saved loop after the flag drag: $(saved_loop)"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -19,12 +19,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 park() { xdotool mousemove --window "$w" 700 600 sleep 0.3; }
@@ -80,7 +75,7 @@ click_at "$x" "$y"
 waits 5 frame_gone || fail "APPLY left the panel open"
 echo "APPLY closed the panel"
 
-# The tempo'"'"'s right-click menu: "Type BPM...", "Tap Tempo...", then "Stretch MIDI to BPM..."
+# The tempo's right-click menu: "Type BPM...", "Tap Tempo...", then "Stretch MIDI to BPM..."
 glyphs=$(picture glyphs 20 40 $((width / 3)) "$width")
 tempo=$(tr " " "\n" <<<"$glyphs" | sed -n 7p)
 [ -n "$tempo" ] || fail "no tempo among the header glyphs: $glyphs"
@@ -134,4 +129,4 @@ python3 -c "import sys; f = sys.argv[1].split(); sys.exit(not (len(f) == 4 and a
     || fail "the stretch did not move the note from beat 4.8 to 4: $notes"
 echo "the stretched note starts at beat 4: $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -13,12 +13,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 park() { xdotool mousemove --window "$w" 700 600 sleep 0.3; }
 saved() { python3 "$scripts/standalone-arrangement.py" show "$settings" | grep "^pattern" | tr "\n" ";"; }
@@ -61,7 +56,7 @@ xdotool key Return
 sleep 0.8
 
 # The eye of the first row (Pattern 1, not the open one) hides its ghost notes and leaves the menu open: the
-# menu'"'"'s border and "Patterns" header put that row'"'"'s middle 47 below the menu'"'"'s top, the eye 20 in from its right
+# menu's border and "Patterns" header put that row's middle 47 below the menu's top, the eye 20 in from its right
 patterns_menu
 menu_window=$(xdotool search --onlyvisible --name "^menu\$" | head -n 1)
 eval "$(xdotool getwindowgeometry --shell "$menu_window")"
@@ -89,4 +84,4 @@ EOF
 [ "$hidden" = "1" ] || fail "the eye did not hide the ghost notes of Pattern 1 (ghHide $hidden)"
 echo "the eye hid the ghost notes of Pattern 1 and the menu stayed open"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

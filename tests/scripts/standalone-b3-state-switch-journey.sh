@@ -22,18 +22,14 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-b3-state-switch"
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 100 <<'JOURNEY'
 source "$scripts/jack-capture.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
 
-# The panel'"'"'s top with $1 state rows (a panel with none keeps one row for its "No states yet" line)
+# The panel's top with $1 state rows (a panel with none keeps one row for its "No states yet" line)
 panel_top() {
     local rows=$(( $1 > 1 ? $1 : 1 ))
     local top=$(( gy + gh - 10 - (102 + 28 * rows) ))
@@ -43,7 +39,7 @@ panel_top() {
 # The window x of a beat of the view of beats 0 to 32
 beat_x() { echo $((ox + gx + gw * $1 / 32)); }
 
-# One picture: "HEAD AMBER", the playhead'"'"'s x on a low row of the note area left of the panel (- when none) and
+# One picture: "HEAD AMBER", the playhead's x on a low row of the note area left of the panel (- when none) and
 # how many amber pixels the panel shows
 look() {
     local head amber
@@ -82,7 +78,7 @@ glyph_x() {
 play_x=$(glyph_x 2); loop_x=$(glyph_x 6)
 echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh; play at $play_x, loop at $loop_x"
 
-# The Loop button loops the notes'"'"' bars: beats 0 to 8
+# The Loop button loops the notes' bars: beats 0 to 8
 click_at "$loop_x" 24
 
 # A (the note), B (the emptied roll), then A again at once while stopped
@@ -97,7 +93,7 @@ click_at "$row_x" $((top2 + 74 + 14))
 click_at $((panel_left + 175)) $((top2 + 60))
 echo "A and B logged, A shown, Next bar chosen"
 
-# Play; once the playhead is in the loop'"'"'s first half, a click on row B
+# Play; once the playhead is in the loop's first half, a click on row B
 click_at "$play_x" 24
 xdotool mousemove --window "$w" "$row_x" $((top2 + 74 + 28 + 14)) sleep 0.3
 clicked=
@@ -110,10 +106,10 @@ for _ in $(seq 60); do
     fi
     sleep 0.1
 done
-[ -n "$clicked" ] || fail "no playhead walked through the loop'"'"'s start (last look: $head $amber)"
+[ -n "$clicked" ] || fail "no playhead walked through the loop's start (last look: $head $amber)"
 echo "row B clicked with the playhead at x $clicked"
 
-# Waiting through the loop'"'"'s second half, landing once it wraps
+# Waiting through the loop's second half, landing once it wraps
 late=; landed=
 for _ in $(seq 80); do
     read -r head amber <<<"$(look)"
@@ -126,10 +122,10 @@ for _ in $(seq 80); do
     sleep 0.05
 done
 echo "the switch waited with the playhead at x ${late:-none} and landed with it at x ${landed:-none}"
-[ -n "$late" ] || fail "the switch did not wait through the loop'"'"'s second half (beats 5 to 8 from x $(beat_x 5))"
+[ -n "$late" ] || fail "the switch did not wait through the loop's second half (beats 5 to 8 from x $(beat_x 5))"
 [ -n "$landed" ] || fail "the switch never landed"
 [ "$landed" = "-" ] || [ "$landed" -le "$(beat_x 2)" ] \
-    || fail "the switch landed with the playhead at x $landed, not at the loop'"'"'s start"
+    || fail "the switch landed with the playhead at x $landed, not at the loop's start"
 
 quit "$w" || fail "the window did not quit cleanly"
 saved=$(state states "$settings")
@@ -138,4 +134,4 @@ echo "saved states:"; echo "$saved"
 [ "$(state attrs "$settings" stateAutoTiming)" = "1" ] || fail "the saved timing is $(state attrs "$settings" stateAutoTiming), not Next bar"
 echo "B is current and the DAW switch timing is Next bar"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -16,18 +16,13 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
 
-# The panel'"'"'s top with $1 state rows (a panel with none keeps one row for its "No states yet" line)
+# The panel's top with $1 state rows (a panel with none keeps one row for its "No states yet" line)
 panel_top() {
     local rows=$(( $1 > 1 ? $1 : 1 ))
     local top=$(( gy + gh - 10 - (102 + 28 * rows) ))
@@ -52,7 +47,7 @@ log_x=$((panel_right - 68))
 row_x=$((panel_right - 300 + 156))
 echo "roll at $ox,$oy (${rw}x$rh), grid $gx $gy $gw $gh; STATES button at $states_x,$states_y"
 
-# The STATES button opens the panel: a probe on "+ LOG" names the panel'"'"'s layer
+# The STATES button opens the panel: a probe on "+ LOG" names the panel's layer
 click_at "$states_x" "$states_y"
 log_y=$(( $(panel_top 0) + 19 ))
 report=$(probe_at "$log_x" "$log_y") || fail "the paint probe at the panel wrote no report"
@@ -79,7 +74,7 @@ echo "saved states:"; echo "$saved"
 [ "$(echo "$saved" | sed -n 1p)" = "current A" ] || fail "the saved state has not A current"
 [ "$(echo "$saved" | sed -n 2p)" = "A 1 66" ] || fail "state A does not hold the one note 66"
 [ "$(echo "$saved" | sed -n 3p)" = "B 0 -" ] || fail "state B does not hold the emptied roll"
-[ "$(state notes "$settings" | awk "{ print \$2 }" | xargs)" = "66" ] || fail "the roll does not show A'"'"'s note: $(state notes "$settings")"
+[ "$(state notes "$settings" | awk "{ print \$2 }" | xargs)" = "66" ] || fail "the roll does not show A's note: $(state notes "$settings")"
 echo "A and B were saved, A current with its note on the roll"
 
 # Reopened and saved again: both states survive
@@ -90,4 +85,4 @@ again=$(state states "$settings")
 [ "$again" = "$saved" ] || fail "the reopened Scrivet saved other states: $again"
 echo "the reopened Scrivet keeps both states"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

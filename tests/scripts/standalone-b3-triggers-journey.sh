@@ -12,12 +12,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 menu_up() { menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1); [ -n "$menu" ]; }
 cues() { python3 "$scripts/standalone-state.py" cues "$settings" note gNote anyKey gAdd name; }
@@ -56,11 +51,11 @@ echo "saved cues: $saved"
 [ "$(wc -l <<<"$saved")" -eq 1 ] || fail "the state does not hold one trigger cue: $saved"
 read -r note gnote anykey gadd name <<<"$saved"
 [ "$note" = "72" ] && [ "$gnote" = "1" ] || fail "the cue does not play note 1 on key 72: $saved"
-[ "$anykey" != "1" ] && [ "$gadd" != "1" ] || fail "the cue is not on the note'"'"'s own key: $saved"
+[ "$anykey" != "1" ] && [ "$gadd" != "1" ] || fail "the cue is not on the note's own key: $saved"
 case "$name" in Gesture\ *) ;; *) fail "the cue is not named for its gesture: $saved" ;; esac
 
 modes=$(python3 "$scripts/standalone-state.py" attrs "$settings" playbackMode triggerEnabled triggerPolyMode | tr "\n" " ")
 echo "saved modes (playbackMode triggerEnabled triggerPolyMode): $modes"
 [ "$modes" = "1 1 1 " ] || fail "the gesture cue did not switch playback to TRIGGER (poly): $modes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

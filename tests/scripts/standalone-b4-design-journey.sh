@@ -16,12 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
@@ -59,7 +54,7 @@ first=${runs%% *}
 left=${first%-*}; right=${first#*-}
 echo "notes drawn at $runs"
 
-# The first note'"'"'s menu > "Change Design..."
+# The first note's menu > "Change Design..."
 note_menu_change_design $(( (left + right) / 2 )) "$y" || fail "the note menu did not open"
 sleep 0.6
 
@@ -76,7 +71,7 @@ click_at $((cx + 307)) $((cy + 470))
 rest
 picture ink $((cy + 20)) $((cy + 40)) $((cx + 16)) $((cx + 200)) | grep -q . && fail "Apply did not close the card"
 
-# The note'"'"'s body below its label band, inside its outline
+# The note's body below its label band, inside its outline
 note_picture() { picture region $((left + 3)) $((oy + gy + gh / 3)) $((right - left - 5)) $((gh / 2)); }
 before=$(note_picture)
 read -r r g b < <(picture pixel $(( (left + right) / 2 )) "$y")
@@ -102,4 +97,4 @@ after=$(note_picture)
 echo "after the relaunch the note is drawn as before"
 quit "$w" || fail "the relaunched window did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

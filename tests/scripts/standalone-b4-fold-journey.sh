@@ -14,12 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 80 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 80 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
@@ -45,7 +40,7 @@ read -r r g b < <(picture pixel "$nx" "$y")
 echo "Relative: the note is drawn in $r $g $b"
 [ "$b" -gt $((r + 30)) ] || fail "Relative does not put pitch 72 at the gradient start (violet): $r $g $b"
 
-# The first note'"'"'s menu > "Change Design..."
+# The first note's menu > "Change Design..."
 note_menu_change_design "$nx" "$y" || fail "the note menu did not open"
 sleep 0.6
 
@@ -70,4 +65,4 @@ echo "saved: exprPitchGlobal $global, range $low .. $high"
 [ "$global" = "1" ] || fail "the Scrivet does not keep the Global pitch mapping: $global"
 [ "$(state note "$settings" 1 exprCol)" = "3" ] || fail "the note is no longer coloured by pitch"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

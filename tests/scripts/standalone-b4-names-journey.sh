@@ -16,17 +16,12 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; }
 
-# The card'"'"'s top for a click at roll y $1 and a card $2 high
+# The card's top for a click at roll y $1 and a card $2 high
 card_top() {
     local top=$(( $1 - $2 / 2 )) lowest=$(( rh - $2 - 4 ))
     [ "$top" -gt "$lowest" ] && top=$lowest
@@ -34,7 +29,7 @@ card_top() {
     echo "$top"
 }
 
-# The widest run of ink across the key strip ($1 wide) over the note area'"'"'s height: the key label, as its width
+# The widest run of ink across the key strip ($1 wide) over the note area's height: the key label, as its width
 key_label_width() {
     picture ink $((oy + gy + 20)) $((oy + gy + gh - 20)) $((ox + 3)) $((ox + $1 - 3)) \
         | tr " " "\n" | awk -F- "NF == 2 { w = \$2 - \$1; if (w > m) m = w } END { print m + 0 }"
@@ -93,4 +88,4 @@ done
 [ "$(colour_of 3 colA)" != "ffef4444" ] || fail "the note on another row took the colour"
 echo "row 72 is saved as Snare Drum in red, and both its notes are red"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

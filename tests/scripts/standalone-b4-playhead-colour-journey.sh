@@ -20,11 +20,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 jackd
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-b4-playhead-colour"
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 150 <<'JOURNEY'
 source "$scripts/jack-capture.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -131,4 +127,4 @@ plays_in fbbf24 f97316 "Midnight"
 
 quit "$w" || fail "the window did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

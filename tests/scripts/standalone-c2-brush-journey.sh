@@ -14,12 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 110 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
@@ -81,4 +76,4 @@ assert len(ts) >= 2 and ts[0] == 0.0 and ts[-1] == 1.0, ("the painted pitch poin
 print("painted note", new, "with", len(ts), "pitch points")
 EOF
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -14,12 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 220 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The note boxes of the window picture inside the note area, one "top bottom left right" a line
@@ -111,4 +106,4 @@ ok = len(rows) == 1 and rows[0][1] == \"72\" and abs(float(rows[0][2]) - 1) < 1e
 sys.exit(0 if ok else 1)
 " "$notes" || fail "the saved state does not hold the one original note: $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

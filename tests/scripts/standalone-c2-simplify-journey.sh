@@ -21,12 +21,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 count_points() { state points "$settings" | grep -c "^1 "; }
@@ -199,4 +194,4 @@ quit "$w" || fail "the window did not quit cleanly"
 echo "pressure points after Esc: $(count_pressure)"
 pressure_from_seed all || fail "Esc did not keep the 40 pressure points as they were: $(pressure_pairs)"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -13,12 +13,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 170 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
@@ -84,4 +79,4 @@ python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 4.0) < 1e-6 else 
     || fail "Ctrl+Z does not bring the note back to beat 4: ${start:-none}"
 echo "Ctrl+Z brings the note back to beat 4"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -17,12 +17,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 start_of() { state notes "$settings" | awk -v id="$1" "\$1 == id { print \$3 }"; }
@@ -120,4 +115,4 @@ notes=$(state notes "$settings" | tr "\n" ";")
 echo "after Enter and Ctrl+Z: $notes"
 [ "$(start_of 1) $(start_of 2)" = "2 6" ] || fail "Ctrl+Z did not put the original starts back: $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

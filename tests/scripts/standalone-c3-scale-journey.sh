@@ -16,12 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 90 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 90 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.5; }
@@ -105,4 +100,4 @@ snapped=$(pitch 6)
 [ "$(pitch 1) $(pitch 2) $(pitch 3) $(pitch 4) $(pitch 5)" = "62 66 69 71 64" ] \
     || fail "notes in the scale moved: $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -16,12 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 90 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 90 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.5; }
@@ -86,4 +81,4 @@ state points "$settings" | awk "\$1 == 1 { found = 1 } END { exit found ? 0 : 1 
 count=$(state points "$settings" | awk "\$1 == 2 && \$4 + 0.1 < 0.001 && \$4 + 0.1 > -0.001 { n++ } END { print n + 0 }")
 [ "$count" = "2" ] || fail "E5 does not sound 10 cents flat on its two points (found $count)"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

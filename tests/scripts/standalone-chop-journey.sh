@@ -13,15 +13,10 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 200 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
-# The note runs on row y left of the window'"'"'s middle (the Chop window opens at the bottom right)
+# The note runs on row y left of the window's middle (the Chop window opens at the bottom right)
 runs() {
     xwd -silent -id "$w" | python3 "$scripts/standalone-note-runs.py" "$y" | tr " " "\n" \
         | awk -F- -v limit=$((width * 3 / 5)) "\$1 != \"\" && \$1 < limit" | tr "\n" " "
@@ -29,7 +24,7 @@ runs() {
 count_runs() { set -- $(runs); [ $# -eq "$wanted" ]; }
 wait_count() { wanted=$1; waits 10 count_runs; }
 
-# The middle of the Chop window'"'"'s APPLY button (its green, 0x22c55e): "x y", or nothing while it is not drawn
+# The middle of the Chop window's APPLY button (its green, 0x22c55e): "x y", or nothing while it is not drawn
 apply_button() {
     xwd -silent -id "$w" | python3 -c "
 import struct, sys
@@ -54,7 +49,7 @@ for y in range(height // 3, height):
             if 40 <= x - run <= 130:
                 rows.append((y, run, x - 1))
             run = None
-# The button: the largest block of rows whose run starts at one x (the window frame'"'"'s accent strip is wider)
+# The button: the largest block of rows whose run starts at one x (the window frame's accent strip is wider)
 blocks = {}
 for y, left, right in rows:
     blocks.setdefault(left // 4, []).append((y, left, right))
@@ -159,4 +154,4 @@ ident, pitch, start, length = lines[0].split()
 assert (int(pitch), float(start), float(length)) == (72, 1.0, 16.0), lines
 EOF
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -16,11 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 200 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -46,7 +42,7 @@ EOF
 }
 
 # Right-clicks the canvas at x, y until a menu stays open, then clicks its last item (its middle 14 px above the menu
-# window'"'"'s bottom edge)
+# window's bottom edge)
 last_menu_item() {
     local attempt
     local menu geometry
@@ -123,4 +119,4 @@ quit "$w" || fail "the Standalone did not quit cleanly"
 after=$(python3 "$scripts/standalone-state.py" notes "$settings")
 [ "$after" = "$before" ] || fail "the notes changed: \"$before\" became \"$after\""
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

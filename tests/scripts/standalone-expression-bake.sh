@@ -16,11 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 150 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -95,7 +91,7 @@ waits 8 bake_gone || fail "Bake did not close the Expression window"
 echo "baked"
 
 # 2. Remove group on note 2. The lane panel stays on Pressure since the Bake, so the window opens there: its lane
-# chip'"'"'s menu (Velocity first) switches it to the velocity shape
+# chip's menu (Velocity first) switches it to the velocity shape
 open_on "$second" || fail "D opened no Expression window on note 2"
 menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
 menu_shown() { [ -n "$(menu_window)" ]; }
@@ -127,10 +123,10 @@ pressure=$(state children "$settings" 1 PR)
 echo "note 1 pressure: $(echo $pressure)"
 lowest=$(awk "NR == 1 || \$2 < m { m = \$2 } END { print m }" <<<"$pressure")
 awk "BEGIN { exit !(\"$lowest\" != \"\" && $lowest < 0.9) }" \
-    || fail "note 1'"'"'s pressure does not dip with the shape (lowest $lowest)"
+    || fail "note 1's pressure does not dip with the shape (lowest $lowest)"
 [ -z "$(state children "$settings" 1 ExprLayer)" ] || fail "note 1 still carries its shape layer after Bake"
 [ -z "$(state children "$settings" 2 ExprLayer)" ] || fail "note 2 still carries its shape layer after Remove group"
 velocity=$(state note "$settings" 2 vel)
 [ "$velocity" = "80" ] || fail "Remove group did not give note 2 its base velocity back (vel \"$velocity\")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

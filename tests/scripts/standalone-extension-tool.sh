@@ -22,11 +22,7 @@ fixture="$scripts/../../resources/extensions-sdk/examples/velocity-shape"
 python3 "$scripts/standalone-extension.py" install "$fixture" "$home" >/dev/null \
     || { echo "FAIL: the example extension could not be installed"; exit 1; }
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 120 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -91,4 +87,4 @@ v3=$(python3 "$scripts/standalone-state.py" note "$settings" 3 vel)
 echo "velocities: $v1 $v2 $v3"
 [ "$v1 $v2 $v3" = "1 61 120" ] || fail "the shaped velocities are $v1 $v2 $v3, not 1 61 120"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

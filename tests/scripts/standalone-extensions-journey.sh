@@ -36,12 +36,7 @@ json.dump({"starred": ["marker"], "shortcuts": {"marker/mark": "ctrl + alt + K"}
           open(os.path.join(appdata, "library.json"), "w"))
 PY
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
@@ -91,7 +86,7 @@ sections=$(grep "^=====" <<<"$guide")
 [ "$(head -n 1 <<<"$sections")" = "===== Guide =====" ] || fail "the first section is $(head -n 1 <<<"$sections")"
 echo "the clipboard holds the guide: $(head -n 1 <<<"$header"), $(wc -c <<<"$guide") bytes, 6 sections from Guide"
 
-# 2. Escape closes the panel; Ctrl+Alt+K in the roll runs the shortcut'"'"'s command
+# 2. Escape closes the panel; Ctrl+Alt+K in the roll runs the shortcut's command
 xdotool key Escape
 closed() { [ -z "$(picture accentbox "$left" "$top" $((right - left)) $((bottom - top)))" ]; }
 waits 5 closed || fail "Escape left the About panel open"
@@ -100,6 +95,6 @@ sleep 1.5
 quit "$w" || fail "the window did not quit cleanly"
 notes=$(state notes "$settings")
 [ "$(echo "$notes" | awk "{ print \$2, \$3 + 0, \$4 + 0 }")" = "72 0 1" ] || fail "Ctrl+Alt+K did not add the one note on C5: $notes"
-echo "Ctrl+Alt+K ran Marker'"'"'s command from the roll: the saved notes are $notes"
+echo "Ctrl+Alt+K ran Marker's command from the roll: the saved notes are $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -16,11 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 280 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 280 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -82,12 +78,12 @@ menu_item_from_foot() {
 
 # The prompt takes the two tempos typed, with nothing clicked before: the keys go to the source field once the menu
 # has closed and handed the focus back to the roll. Tab moves to the target field, which selects its text. Stretch
-# is then clicked where the prompt'"'"'s layout puts it: along the foot (41 px above it), left of the middle.
+# is then clicked where the prompt's layout puts it: along the foot (41 px above it), left of the middle.
 stretch_in_prompt() {
     waits 10 prompt_shown || fail "Time-Stretch opened no prompt"
     local prompt geometry pw ph
     prompt=$(prompt_window)
-    # The menu'"'"'s closing gives the focus back to the roll meanwhile; the prompt takes it again
+    # The menu's closing gives the focus back to the roll meanwhile; the prompt takes it again
     sleep 1
     geometry=$(xdotool getwindowgeometry "$prompt" | sed -n "s/.*Geometry: //p")
     pw=${geometry%x*}; ph=${geometry#*x}
@@ -151,4 +147,4 @@ check_command "Time-Stretch" 11 "1 72 1 6
 2 72 11 6
 3 79 21 6"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -14,12 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 170 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
@@ -36,7 +31,7 @@ launch() {
 }
 
 # The black keys of the key strip (its left edge, x 6) between the rulers (the top 180 pixels) and the expression
-# bar (the bottom 80): the roll'"'"'s rows
+# bar (the bottom 80): the roll's rows
 black_keys() { picture dark 6 180 $((height - 80)) | wc -w; }
 shows_black_keys() { [ "$(black_keys)" -ge 4 ]; }
 shows_one_black_key() { [ "$(black_keys)" -eq 1 ]; }
@@ -57,14 +52,14 @@ quit "$w" || fail "the window did not quit cleanly"
 # 2. Fold to Scale on: the white keys and the row of the note on F# alone
 state set "$settings" scaleFold=1 || fail "the saved state takes no Fold to Scale"
 launch
-waits 10 shows_one_black_key || fail "the folded roll shows $(black_keys) black keys, not the note'"'"'s row alone"
+waits 10 shows_one_black_key || fail "the folded roll shows $(black_keys) black keys, not the note's row alone"
 echo "folded to C major and the used F#: one black key in view"
 
 # 3. The note dragged up a row onto G: while the button is held the rows stay, the release folds F# away
 row=$(picture dark 6 180 $((height - 80)) | cut -d " " -f 1)
 top=${row%-*}; bottom=${row#*-}
 y=$(((top + bottom) / 2)); rowh=$((bottom - top + 1))
-# The strip above the rows of F# and G shows where the rows lie (the pressed note'"'"'s row lights up)
+# The strip above the rows of F# and G shows where the rows lie (the pressed note's row lights up)
 upper() { picture region 0 180 40 $((top - 2 * rowh - 180)); }
 before=$(upper)
 xdotool mousemove --window "$w" 100 "$y" sleep 0.3 mousedown 1 sleep 0.2
@@ -88,4 +83,4 @@ waits 10 shows_black_keys || fail "switching Fold to Scale off left the rows fol
 echo "unfolded again: $(black_keys) black keys in view"
 quit "$w" || fail "the window did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

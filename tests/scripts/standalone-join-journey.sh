@@ -14,11 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 200 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -95,4 +91,4 @@ ok = ok and bool(values) and abs(max(values) - 2) < 1e-6 and abs(values[0]) < 1e
 sys.exit(0 if ok else 1)
 " "$notes" "$points" || fail "the joined note does not run on 72 from beat 1 to 14 gliding up to +2 and back"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -13,11 +13,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
@@ -31,7 +27,7 @@ launch_window "$home/standalone.log"
 show_builtin_card kit
 at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
 
-# The graph'"'"'s inner area runs from x 686 to 838 and y 360 to 432: the press at a quarter across switches the
+# The graph's inner area runs from x 686 to 838 and y 360 to 432: the press at a quarter across switches the
 # filter on at 112 Hz, the drag ends half way across, in the lower 45 % (no resonance).
 read -r x0 y0 <<<"$(at 724 420)"
 xdotool mousemove --window "$w" "$x0" "$y0" sleep 0.3 mousedown 1
@@ -45,10 +41,10 @@ quit "$w" || fail "the Standalone did not quit cleanly"
 
 read -r on cutoff reso <<<"$(python3 "$scripts/standalone-state.py" kitpad "$settings" 0 filtOn cutoff reso | tr "\n" " ")"
 echo "pad 1 saved: filtOn $on, cutoff $cutoff, reso $reso"
-[ "$on" = "1" ] || fail "the drag did not switch pad 1'"'"'s filter on"
+[ "$on" = "1" ] || fail "the drag did not switch pad 1's filter on"
 # Within 4 canvas units of half way (the canvas origin is found to a few pixels): 20 Hz x 1000^(0.5 +- 0.026).
 python3 -c "import sys; sys.exit(0 if 520 <= float(\"$cutoff\") <= 770 else 1)" \
-    || fail "pad 1'"'"'s cutoff is $cutoff Hz, not about 632 Hz"
+    || fail "pad 1's cutoff is $cutoff Hz, not about 632 Hz"
 python3 -c "import sys; sys.exit(0 if float(\"$reso\") == 0 else 1)" || fail "the drag set a resonance of $reso"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -19,11 +19,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox j
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-kit-panel"
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 150 <<'JOURNEY'
 source "$scripts/jack-capture.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -102,7 +98,7 @@ record 1 "$home/released.wav"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/released.wav" || fail "pad 1 sounds on after the release"
 echo "pad 1 sounds while held and stops when let go"
 
-# MIXER, then row 1'"'"'s M (336, 86, 20 x 15 on the canvas).
+# MIXER, then row 1's M (336, 86, 20 x 15 on the canvas).
 read -r mx my <<<"$(at 100 58)"
 press "$mx" "$my"
 park
@@ -133,7 +129,7 @@ print(count)
 }
 mixer_shown() { ! lit; }
 sleep 1
-mixer_shown || fail "row 1'"'"'s M is lit before it was clicked"
+mixer_shown || fail "row 1's M is lit before it was clicked"
 read -r cx cy <<<"$(at 346 93)"
 press "$cx" "$cy"
 park
@@ -141,11 +137,11 @@ waits 5 lit || fail "the M of row 1 did not light when clicked"
 echo "MIXER muted pad 1"
 quit "$w" || fail "the Standalone did not quit cleanly"
 
-# The saved state carries the kit engine'"'"'s pad settings: pad 1 muted, pad 2 not.
+# The saved state carries the kit engine's pad settings: pad 1 muted, pad 2 not.
 [ "$(python3 "$scripts/standalone-state.py" kitpad "$settings" 0 mute)" = "1" ] \
     || fail "the saved state does not keep pad 1 muted"
 [ "$(python3 "$scripts/standalone-state.py" kitpad "$settings" 1 mute)" != "1" ] \
     || fail "the saved state mutes pad 2 too"
 echo "the saved state keeps pad 1 muted"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -12,11 +12,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 kit_state() { python3 "$scripts/standalone-kit-slices.py" "$@"; }
 
@@ -34,7 +30,7 @@ show_builtin_card kit
 at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
 click_at() { local x y; read -r x y <<<"$(at "$1" "$2")"; press "$x" "$y"; park; sleep 0.3; }
 
-# SLICE (canvas 136, 48, 58 x 22), then the SLICES selector'"'"'s "8" (191, 80, 45 x 24) and AUTO (338, 80, 70 x 24).
+# SLICE (canvas 136, 48, 58 x 22), then the SLICES selector's "8" (191, 80, 45 x 24) and AUTO (338, 80, 70 x 24).
 click_at 165 59
 click_at 213 92
 click_at 373 92
@@ -42,4 +38,4 @@ click_at 373 92
 quit "$w" || fail "the Standalone did not quit cleanly"
 kit_state check "$settings" "$home/loop.wav" 8 22050 || fail "the saved kit does not hold the eight slices"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -12,12 +12,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 state() { python3 "$scripts/standalone-state.py" "$@"; }
 
@@ -44,4 +39,4 @@ echo "the saved state keeps both missing effect slots as read:"
 echo "$after"
 [ "$(json mixerPanelOpen)" = "True" ] || fail "mixerPanelOpen is $(json mixerPanelOpen) after the run"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

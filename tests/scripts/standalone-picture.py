@@ -130,6 +130,7 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         farthest off the disc, by 10 or more in a
                                                                         channel; none: 0)"""
 import hashlib
+import re
 import struct
 import sys
 
@@ -156,6 +157,37 @@ def rgb(x, y):
     offset = y * bytes_per_line + x * step
     value = int.from_bytes(pixels[offset:offset + step], order)
     return channel(value, red_mask), channel(value, green_mask), channel(value, blue_mask)
+
+
+def byte_offsets():
+    """Where red, green and blue lie in a pixel's bytes, when each mask is one whole byte (else None)"""
+    offsets = []
+    for mask in (red_mask, green_mask, blue_mask):
+        shift = (mask & -mask).bit_length() - 1
+        if shift < 0 or shift % 8 or mask >> shift != 255:
+            return None
+        offsets.append(shift // 8 if order == "little" else step - 1 - shift // 8)
+    return offsets
+
+
+def near_tables(wanted, tolerance):
+    """One table a channel that translates its byte to 1 within the tolerance of the wanted value, else to 0"""
+    return [bytes(1 if abs(v - w) <= tolerance else 0 for v in range(256)) for w in wanted]
+
+
+def near_row(y, wanted, tables, tolerance):
+    """Row y as bytes of 1 for each pixel within the tolerance of the wanted colour in each channel, 0 for the
+    others: whole channels at once through the tables (near_tables) when the pixels' bytes allow it"""
+    start = y * bytes_per_line
+    row = pixels[start:start + width * step]
+    offsets = byte_offsets()
+    if offsets is None or len(row) < width * step:
+        return bytes(1 if all(abs(c - w) <= tolerance for c, w in zip(rgb(x, y), wanted)) else 0
+                     for x in range(width))
+    hits = -1
+    for offset, table in zip(offsets, tables):
+        hits &= int.from_bytes(row[offset::step].translate(table), "big")
+    return hits.to_bytes(width, "big")
 
 
 def is_accent(r, g, b):
@@ -369,16 +401,12 @@ elif command == "nearcount":
 elif command == "lines":
     colour, least = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+    tables = near_tables(wanted, 12)
     for y in range(height):
-        best, start = (0, 0, -1), None
-        for x in range(width + 1):
-            inside = x < width and all(abs(c - w) <= 12 for c, w in zip(rgb(x, y), wanted))
-            if inside and start is None:
-                start = x
-            elif not inside and start is not None:
-                if x - start > best[0]:
-                    best = (x - start, start, x - 1)
-                start = None
+        # The row's longest run (the first of equals)
+        row = near_row(y, wanted, tables, 12)
+        runs = [(m.end() - m.start(), m.start(), m.end() - 1) for m in re.finditer(b"\x01+", row)]
+        best = max(runs, key=lambda run: run[0]) if runs else (0, 0, -1)
         if best[0] >= least:
             print("%d %d %d" % (y, best[1], best[2]))
 elif command == "greencount":

@@ -21,6 +21,16 @@ standalone_preflight() {
     home=$(mktemp -d)
     trap 'rm -rf "$home"' EXIT
 
+    # python3 named once by its own path, first on the PATH: a version manager's shim in front of it would start a
+    # chain of processes at each of the journey's many calls
+    local python
+    python=$(python3 -c "import sys; print(sys.executable)" 2>/dev/null)
+    if [ -x "$python" ]; then
+        mkdir -p "$home/.journey-bin"
+        ln -s "$python" "$home/.journey-bin/python3"
+        export PATH="$home/.journey-bin:$PATH"
+    fi
+
     # The Standalone never downloads the synth guides in a journey (an empty feed address turns the download off).
     export VELMORA_SYNTH_GUIDES_ADDRESS="${VELMORA_SYNTH_GUIDES_ADDRESS-}"
 
@@ -29,4 +39,38 @@ standalone_preflight() {
     # old-layout folder would keep the Standalone on the old layout)
     mkdir -p "$home/.config/Harrowfen/Velmora"
     printf '{"showQuickStartOnOpen": false, "tutorialSeen": true}\n' >"$home/.config/Harrowfen/Velmora/settings.json"
+}
+
+# standalone_journey SECONDS SESSION... runs the journey read from stdin in a virtual X server of its own (its number
+# searched from $xvfb_first) for up to SECONDS, with HOME and XDG_CONFIG_HOME in the private home. The journey starts
+# with binary, title, home, scripts and plugins (when the script set it) and settings (the Standalone's saved state)
+# set, and standalone-x-session.sh and then the SESSION files of this folder sourced. Its status is the journey's (124
+# when it ran out of time). Needs binary, title and standalone_preflight's home.
+standalone_journey() {
+    local seconds="$1" session
+    shift
+    local prelude='binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
+settings="$home/.config/$title.settings"
+source "$scripts/standalone-x-session.sh"'
+    for session in "$@"; do
+        prelude+=$'\n'"source \"\$scripts/$session\""
+    done
+    HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout "$seconds" \
+        xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" \
+        bash -c "$prelude"$'\n'"$(cat)" bash "$binary" "$title" "$home" "$scripts" "${plugins:-}"
+}
+
+# rack_journey SECONDS INSTRUMENT... for a rack page journey (BINARY TITLE TEST_PLUGIN_DIR in binary, title and
+# plugins): fails when one of the test instruments is not in the plug-in folder, checks the tools, and runs the
+# journey from stdin (standalone_journey) with standalone-rack-synth-session.sh sourced too and LV2_PATH on an empty
+# ~/.lv2 of the private home (no LV2 plug-in of the machine's joins the scan)
+rack_journey() {
+    local seconds="$1" needed
+    shift
+    for needed in "$@"; do
+        [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test instrument at $plugins/$needed.vst3"; exit 1; }
+    done
+    standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3
+    mkdir -p "$home/.lv2"
+    LV2_PATH="$home/.lv2" standalone_journey "$seconds" standalone-rack-synth-session.sh
 }

@@ -16,27 +16,14 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Vital"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test instrument at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" "Vital" <<'JOURNEY'
 # A copy, not a link: the host trusts a plug-in by its real path
 mkdir -p "$home/.vst3"
 cp -r "$plugins/Vital.vst3" "$home/.vst3/Vital.vst3" || fail "could not copy Vital into $home/.vst3"
 rack_synth_launch "Velmora Test Sine" Vts0
 
-# "x y w h" of a report line'"'"'s first rectangle after its first N words, from a report on stdin
+# "x y w h" of a report line's first rectangle after its first N words, from a report on stdin
 area_of() { sed -E "s/([0-9]),/\\1 /; s/([0-9])x([0-9])/\\1 \\2/" | cut -d " " -f "$(($1 + 1))-$(($1 + 4))"; }
 menu_at() {
     local x="$1" y="$2"
@@ -75,7 +62,7 @@ for synth in "Kit" "SoundFont" "Vital"; do
         || fail "the browser does not list $synth: $(grep "^rack_picker" <<<"$shown")"
 done
 
-# The search: "vital" leaves Vital'"'"'s row alone, Return picks it, Return on "Connect Vital?" takes Auto-connect
+# The search: "vital" leaves Vital's row alone, Return picks it, Return on "Connect Vital?" takes Auto-connect
 xdotool type --delay 120 "vital"
 report_with "^rack_picker_row 0 .* Vital " || fail "typing vital left no Vital row: $(grep "^rack_picker" <<<"$shown")"
 [ "$(grep -c "^rack_picker_row " <<<"$shown")" = 1 ] || fail "the search for vital leaves other rows: $(picker_rows)"
@@ -89,14 +76,14 @@ report_with "^rack_card [^ ]* [^ ]* [^ ]* .*| Vital" \
 grep -q "^rack_picker " <<<"$shown" && fail "the browser stays open after the pick"
 card=$(grep "^rack_card [^ ]* [^ ]* [^ ]* .*| Vital" <<<"$shown" | head -n 1 | cut -d " " -f 2)
 echo "the page shows the new layer: $(grep "^rack_card $card " <<<"$shown")"
-# The new card goes under the first layer'"'"'s: a taller window shows it whole
+# The new card goes under the first layer's: a taller window shows it whole
 xdotool windowsize --sync "$w" 1400 1060
 height=1060
 sleep 1
 park
 report_with "^rack_swap $card " || fail "the card $card shows no SWAP: $(grep "^rack_card\|^rack_swap" <<<"$shown")"
 
-# SWAP on that card: the browser titled for the swap; "kit" and Return put the built-in kit in Vital'"'"'s place
+# SWAP on that card: the browser titled for the swap; "kit" and Return put the built-in kit in Vital's place
 read -r sx sy sw sh <<<"$(grep "^rack_swap $card " <<<"$shown" | area_of 2)"
 [ -n "${sh:-}" ] && [ $((sy + sh)) -lt "$height" ] || fail "the card $card shows no SWAP inside the window: $(grep "^rack_swap" <<<"$shown")"
 xdotool mousemove --window "$w" $((sx + sw / 2)) $((sy + sh / 2)) sleep 0.3 click 1
@@ -118,4 +105,4 @@ grep -q "^layer 1 .*plugin=velmora:kit" <<<"$rack" \
 grep -q "^layer [0-9]* .*plugin=.*Vital" <<<"$rack" && fail "the state saved on quit still holds Vital: $rack"
 echo "the saved rack holds: $(grep "^layer 1 " <<<"$rack")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -12,19 +12,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Vital.vst3" ] || { echo "FAIL: no test instrument at $plugins/Vital.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 200 "Vital" <<'JOURNEY'
 rack_synth_launch "Vital" Vts4
 open_in_loomwork
 
@@ -74,4 +63,4 @@ rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^layer 1 " <<<"$rack" || fail "the state saved on quit holds no second layer: $rack"
 echo "the saved rack holds both layers"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -13,23 +13,12 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 200 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 
-# "x y w h" of the first layer card'"'"'s copies box, and of copy $1'"'"'s cell with its window flag, from a report
+# "x y w h" of the first layer card's copies box, and of copy $1's cell with its window flag, from a report
 copies_box() {
     sed -n "s/^rack_copies L[^ ]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) [0-9]*\$/\1 \2 \3 \4/p" | head -n 1
 }
@@ -37,11 +26,11 @@ cell_of() {
     sed -n "s/^rack_cell L[^ ]* $1 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) window=\([01]\) own=[01]\$/\1 \2 \3 \4 \5/p" \
         | head -n 1
 }
-# How many windows of the whole X tree carry the copy window'"'"'s title (xwininfo: not only the visible ones)
+# How many windows of the whole X tree carry the copy window's title (xwininfo: not only the visible ones)
 copy_windows() { xwininfo -root -tree | grep -c "\"[^\"]* - copy 2 - Velmora\"" ; }
 copy_window_shown() { [ "$(copy_windows)" -ge 1 ]; }
 copy_window_gone() { [ "$(copy_windows)" = 0 ]; }
-# Copy 2'"'"'s cell, within four reports (the new copy takes a moment to load); its window flag in open
+# Copy 2's cell, within four reports (the new copy takes a moment to load); its window flag in open
 cell_becomes() {
     for _ in 1 2 3 4; do
         rack_report && read -r cx cy cw ch open <<<"$(cell_of 1 <<<"$shown")"
@@ -77,15 +66,15 @@ echo "a second click keeps one window of copy 2, and the cell shows it open"
 # Its close button: the window goes on a later turn of the loop
 copy=$(xdotool search --name " - copy 2 - Velmora\$" 2>/dev/null | head -n 1)
 [ -n "$copy" ] || fail "xdotool finds no copy 2 window"
-wmctrl -i -c "$copy" || fail "the window manager could not close copy 2'"'"'s window"
-waits 10 copy_window_gone || fail "copy 2'"'"'s window is still there after its close button"
+wmctrl -i -c "$copy" || fail "the window manager could not close copy 2's window"
+waits 10 copy_window_gone || fail "copy 2's window is still there after its close button"
 xdotool windowactivate --sync "$w" 2>/dev/null
 refocus
 park
-cell_becomes 0 || fail "the report still shows copy 2'"'"'s window open: $(grep "^rack_cell" <<<"$shown")"
-echo "the close button closed copy 2'"'"'s window"
+cell_becomes 0 || fail "the report still shows copy 2's window open: $(grep "^rack_cell" <<<"$shown")"
+echo "the close button closed copy 2's window"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 [ "$(xwininfo -root -tree | grep -c " - Velmora\"")" = 0 ] || fail "windows are left after quitting: $(xwininfo -root -tree | grep "Velmora")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

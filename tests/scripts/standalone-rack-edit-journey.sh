@@ -18,19 +18,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 300 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 300 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 
@@ -67,7 +56,7 @@ stepper_of() {
 row_of() {
     sed -n "s/^rack_row $1 $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) [^|]* | \(.*\)\$/\1 \2 \3 \4 \5/p" | head -n 1
 }
-# "x y w h copies" of the copies box of layer 1'"'"'s card, from a report on stdin
+# "x y w h copies" of the copies box of layer 1's card, from a report on stdin
 copies_box() {
     sed -n "s/^rack_copies L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) \([0-9]*\)\$/\1 \2 \3 \4 \5/p" | head -n 1
 }
@@ -82,7 +71,7 @@ report_until() {
     return 1
 }
 
-# The TRANSPOSE notes card: "Add a notes node" is the menu'"'"'s 16th item that takes a pick (layer 1 runs one copy, so
+# The TRANSPOSE notes card: "Add a notes node" is the menu's 16th item that takes a pick (layer 1 runs one copy, so
 # "Unlink one copy" is greyed), "Transpose" the third of its submenu
 add_menu $(printf "Down %.0s" $(seq 16)) Right Down Down Return || fail "the + ADD button opened no menu"
 transpose_stepper() { read -r tcard tx ty tw th value <<<"$(stepper_of G SEMITONES <<<"$shown")"; }
@@ -104,12 +93,12 @@ step_transpose $((tx + tw * 13 / 112))
 report_until +2 transpose_stepper || fail "the minus of SEMITONES shows \"${value:-}\", not +2"
 echo "the SEMITONES stepper went up three steps and down one: $value"
 
-# The layer'"'"'s AUDIO UTILITY: "Add an audio utility" is the 12th item that takes a pick, its submenu the layer
+# The layer's AUDIO UTILITY: "Add an audio utility" is the 12th item that takes a pick, its submenu the layer
 add_menu $(printf "Down %.0s" $(seq 12)) Right Return || fail "the + ADD button opened no menu"
 pan_row() { read -r px py pw ph value <<<"$(row_of U0 1 <<<"$shown")"; }
 report_until C pan_row \
     || fail "the audio utility in the + ADD menu gave no PAN knob at C: $(grep "^rack_card\|^rack_row U\|^status_message" <<<"$shown")"
-echo "the + ADD menu gave the layer'"'"'s audio utility, its PAN knob at $px,$py ${pw}x$ph"
+echo "the + ADD menu gave the layer's audio utility, its PAN knob at $px,$py ${pw}x$ph"
 
 # A knob drag: pressed in the middle of the row, 20 px up in steps of 4 px, with the key $1 held (none or shift); one
 # xdotool run, which holds the key from the press to the release
@@ -145,7 +134,7 @@ echo "a drag 20 px up turned GAIN to $value"
 # The copies box: "3" and Return run three copies, a letter changes nothing
 type_copies() {
     read -r bx by bw bh _ <<<"$(copies_box <<<"$shown")"
-    [ -n "${bh:-}" ] || fail "the report names no copies box on layer 1'"'"'s card: $(grep "^rack_card L\|^rack_copies" <<<"$shown")"
+    [ -n "${bh:-}" ] || fail "the report names no copies box on layer 1's card: $(grep "^rack_card L\|^rack_copies" <<<"$shown")"
     xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 click 1
     sleep 0.6
     xdotool type --delay 120 "$@"
@@ -161,7 +150,7 @@ type_copies x
 report_until 3 copies_shown || fail "typing a letter changed the copies to \"${value:-}\""
 echo "typing a letter keeps three copies"
 
-# Ctrl+C on the layer card leaves the rack'"'"'s message, which the status line shows over the rack page
+# Ctrl+C on the layer card leaves the rack's message, which the status line shows over the rack page
 read -r cx cy cw <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
 [ -n "${cw:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
 past_last_report
@@ -196,4 +185,4 @@ node=$(grep "^node [^ ]* ntranspose " <<<"$rack")
 [[ " $node " == *" semis=2 "* ]] || fail "the state saved on quit holds no transpose node at +2 semitones: $rack"
 echo "the saved rack holds the transpose node: $node"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

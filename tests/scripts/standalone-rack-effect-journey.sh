@@ -13,21 +13,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Velmora Test Delay 64"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 200 "Velmora Test Sine" "Velmora Test Delay 64" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 
@@ -78,4 +65,4 @@ fx=$(python3 "$scripts/standalone-state.py" rack "$settings" | grep "^fx 0 ")
 [[ "$fx" == *"Velmora Test Delay 64"* ]] || fail "the state saved on quit keeps no effect on layer 1: $fx"
 echo "the saved rack keeps the effect: $fx"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -13,41 +13,13 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 
 open_in_loomwork
 
-# + ADD: the kit is the sixth item a key reaches (the layer items, "Loomwork guide...", then the built-ins)
-read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
-[ -n "${ah:-}" ] || fail "the report names no + ADD button"
-menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Down Return
-sleep 1.5
-# The new layer asks how to connect it ("Connect Kit?"): Return takes "Auto-connect"
-xdotool key Return
-park
-report_with "^rack_pads " \
-    || fail "adding the kit showed no card with pads: $(grep "^rack_card\|^status_message" <<<"$shown")"
-kit=$(sed -n "s/^rack_pads \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
-# The kit'"'"'s card goes under the first layer'"'"'s: a taller window shows it whole
-xdotool windowsize --sync "$w" 1400 1060
-height=1060
-sleep 1
-park
-report_with "^rack_pads $kit " || fail "the taller window lost the kit card"
+add_kit_layer
 read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
 [ "$state" = expanded ] && [ "$count" = 16 ] || fail "the kit card $kit does not start with its 16 pads open: $(grep "^rack_pads" <<<"$shown")"
 # (pad 1 sits at the bottom left, pad 16 three rows above it at the right)
@@ -70,9 +42,9 @@ park
 report_with "^rack_pads $kit [^ ]* [^ ]* expanded " || fail "EXPAND left the pads folded: $(grep "^rack_pads" <<<"$shown")"
 echo "EXPAND opened the grid again"
 
-# The wire from INPUT into layer 1'"'"'s NOTES: a monitor, then a MIDI log, from its menu
+# The wire from INPUT into layer 1's NOTES: a monitor, then a MIDI log, from its menu
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
-[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
+[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 # Disconnect, Insert a note filter, Insert a transposer, then the monitor and the MIDI log
@@ -96,4 +68,4 @@ grep -q "^monitor [0-9]* in:[0-9]* type=0" <<<"$rack" && grep -q "^monitor [0-9]
     || fail "the state saved on quit holds not both watch cards on INPUT: $rack"
 echo "the saved rack holds the kit layer, the monitor and the MIDI log: $(grep "^monitor" <<<"$rack" | paste -s -d ",")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

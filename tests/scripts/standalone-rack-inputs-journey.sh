@@ -16,22 +16,11 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 
-# "x y w h" of card $1'"'"'s input port label named $2, from a report on stdin
+# "x y w h" of card $1's input port label named $2, from a report on stdin
 port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
 open_in_loomwork
 
@@ -50,19 +39,19 @@ done
     || fail "adding CC 1 showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
 echo "layer 1 shows the new input: $(grep "^rack_port L0 in " <<<"$shown" | tail -n 2 | paste -s -d ",")"
 
-# The layer card'"'"'s menu (a right-click on its title): Keys  (C-1 - G9) > "Below C3 only" (after "All keys  (stacked)",
+# The layer card's menu (a right-click on its title): Keys  (C-1 - G9) > "Below C3 only" (after "All keys  (stacked)",
 # "Lowest key" and "Highest key"); the Keys item comes after "Edit sound...", "Expression", "Bend range..." and
 # "Output..." (the unlink items are off with one copy)
 read -r cx cy cw ch <<<"$(sed -n "s/^rack_card L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 [ -n "${ch:-}" ] || fail "the report names no card of layer 1: $(grep "^rack_card" <<<"$shown")"
-menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on layer 1'"'"'s card opened no menu"
+menu_at 3 $((cx + cw / 2)) $((cy + 10)) || fail "a right-click on layer 1's card opened no menu"
 xdotool key --delay 200 Down Down Down Down Down Right Down Down Down Return
 park
 sleep 1
 
 # Insert a note filter on the NOTES wire: a zone card
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
-[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
+[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Return
@@ -89,4 +78,4 @@ grep "^layer 0 " <<<"$rack" | grep -Eq " chans=8( |$)" \
     || fail "the state saved on quit does not keep layer 1 on channel 3 alone: $(grep "^layer 0 " <<<"$rack")"
 echo "the saved rack holds $(grep "^route 0 " <<<"$rack" | grep " cc=1 " | head -n 1), $(grep "^leaf" <<<"$rack" | head -n 1) and chans=8"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

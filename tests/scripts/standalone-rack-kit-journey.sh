@@ -14,40 +14,13 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 
 open_in_loomwork
 
-# + ADD: the kit is the sixth item a key reaches (the layer items, "Loomwork guide...", then the built-ins)
-read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
-[ -n "${ah:-}" ] || fail "the report names no + ADD button"
-menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
-xdotool key --delay 150 Down Down Down Down Down Down Return
-sleep 1.5
-xdotool key Return
-park
-report_with "^rack_pads " \
-    || fail "adding the kit showed no card with pads: $(grep "^rack_card\|^status_message" <<<"$shown")"
-kit=$(sed -n "s/^rack_pads \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
-# The kit'"'"'s card goes under the first layer'"'"'s: a taller window shows it whole
-xdotool windowsize --sync "$w" 1400 1060
-height=1060
-sleep 1
-park
-report_with "^rack_pads $kit " || fail "the taller window lost the kit card"
+add_kit_layer
 read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
 [ -n "${fh:-}" ] && [ $((fy + fh)) -lt "$height" ] || fail "the first pad of $kit is outside the window: $(grep "^rack_pads" <<<"$shown")"
 px=$((fx + fw / 2)); py=$((fy + fh / 2))
@@ -60,7 +33,7 @@ menu_at 3 "$px" "$py" || fail "a right-click on the first pad at $px,$py opened 
 xdotool key --delay 200 Down Down Right Down Return
 sleep 1
 park
-# The pad'"'"'s own output adds an output to the card, which moves its pads
+# The pad's own output adds an output to the card, which moves its pads
 report_with "^rack_pads $kit " || fail "the kit card went away after the Output pick"
 read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"
 px=$((fx + fw / 2)); py=$((fy + fh / 2))
@@ -71,7 +44,7 @@ menu_at 3 "$px" "$py" || fail "a second right-click on the first pad opened no m
 xdotool key --delay 200 Down Down Down Right Down Down Return
 sleep 1
 park
-rack_report || fail "the rack page went away after the pad menu"
+rack_report status || fail "the rack page went away after the pad menu"
 grep "^status_message" <<<"$shown" | grep -q "not available yet" && fail "the pad menu answers: $(grep "^status_message" <<<"$shown")"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
@@ -86,4 +59,4 @@ grep -qx "kitpad $layer 0 output=1 choke=2" <<<"$pads" \
 [ "$(grep -c " output=0 choke=[01]\$" <<<"$pads")" = 15 ] || fail "the other pads of the saved kit changed: $pads"
 echo "the saved kit holds: $(head -n 1 <<<"$pads")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -14,19 +14,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument in $plugins"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 
 open_in_loomwork
@@ -77,4 +66,4 @@ grep -q "^node $card module " <<<"$rack" || fail "the state saved on quit holds 
 grep -q "^macro " <<<"$rack" || fail "the state saved on quit holds no macro: $(grep "^def\|^node" <<<"$rack")"
 echo "the saved rack holds $(grep "^def\|^macro" <<<"$rack" | paste -s -d ",")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -5,7 +5,8 @@
 # on the Sound page (the rack guide counts as seen), starts the Standalone at 1400 x 850 and waits until the
 # instrument has loaded. open_in_loomwork takes the page switch's right-click "Open in Loomwork", which turns the
 # rack on with the instrument on layer 1, and leaves the rack page's report in shown. rack_report takes a report
-# once the rack page shows, park rests the pointer on the page's empty canvas under its header.
+# once the rack page shows, park rests the pointer on the page's empty canvas under its header; add_kit_layer adds a
+# kit layer from + ADD.
 
 # The session's cleanup prints the end of the Standalone's log when a script fails
 fail() {
@@ -49,14 +50,25 @@ print(format(value, \"x\"))")
 rack_synth_breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
 rack_synth_loaded() { rack_synth_breadcrumbs | grep -q "Success callback returned OK"; }
 
-# The pointer rests on the rack page's empty canvas under its header, where no hover hint takes the status line
-park() { xdotool mousemove --window "$w" $((width / 2)) 250; }
+# The pointer rests on the rack page's empty canvas under its header, where no hover hint takes the status line; the
+# next rack_report reads the page at once
+park() {
+    xdotool mousemove --window "$w" $((width / 2)) 250
+    parked=1
+}
+parked=
 
-# A report taken once the rack page shows (up to four tries), in shown
+# A report taken once the rack page shows (up to four tries), in shown. The first one after park (after a step) is
+# taken at once; a further one, as a poll takes, or one asked for with "status" ($1), at least 3.3 s after the last
+# copy, so that a poll waits as long on a slow machine as on a fast one
 rack_report() {
+    local when=now
+    [ -n "$parked" ] && [ "${1:-}" != status ] || when=
+    parked=
     for _ in 1 2 3 4; do
-        shown=$(window_report)
+        shown=$(window_report $when)
         grep -q "^rack_header " <<<"$shown" && return 0
+        when=
     done
     return 1
 }
@@ -105,6 +117,29 @@ report_with() {
         sleep 0.5
     done
     return 1
+}
+
+# + ADD's "Kit  (drum pads - each can have its own output)", the sixth item a key reaches (the layer items, "Loomwork
+# guide...", then the built-ins), with its "Connect Kit?" answered with Return ("Auto-connect"): the kit's card goes
+# under the first layer's, and the window grows to 1400 x 1060 to show it whole. Sets kit to the card's name and
+# leaves a report that shows its pads in shown; a report from the rack page must be in shown.
+add_kit_layer() {
+    local ax ay aw ah
+    read -r ax ay aw ah <<<"$(sed -n "s/^rack_add \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$shown")"
+    [ -n "${ah:-}" ] || fail "the report names no + ADD button"
+    menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
+    xdotool key --delay 150 Down Down Down Down Down Down Return
+    sleep 1.5
+    xdotool key Return
+    park
+    report_with "^rack_pads " \
+        || fail "adding the kit showed no card with pads: $(grep "^rack_card\|^status_message" <<<"$shown")"
+    kit=$(sed -n "s/^rack_pads \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
+    xdotool windowsize --sync "$w" 1400 1060
+    height=1060
+    sleep 1
+    park
+    report_with "^rack_pads $kit " || fail "the taller window lost the kit card"
 }
 
 # "x y w h state count x y w h x y w h" of the kit card $1's switch, first and last pad, from a report on stdin

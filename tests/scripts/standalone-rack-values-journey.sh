@@ -14,23 +14,12 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 230 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 230 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 
-# "card x y w h copies" of the first layer card'"'"'s copies box, from a report on stdin
+# "card x y w h copies" of the first layer card's copies box, from a report on stdin
 copies_box() {
     sed -n "s/^rack_copies \(L[^ ]*\) \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) \([0-9]*\)\$/\1 \2 \3 \4 \5 \6/p" | head -n 1
 }
@@ -112,4 +101,4 @@ layer=$(grep "^layer 0 " <<<"$rack")
 [[ " $layer " == *" copies=12 "* ]] || fail "the state saved on quit holds layer 1 without twelve copies: $rack"
 echo "the saved rack holds layer 1 with twelve copies: $layer"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -16,19 +16,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Vital.vst3" ] || { echo "FAIL: no test instrument at $plugins/Vital.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 200 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 200 "Vital" <<'JOURNEY'
 rack_synth_launch "Vital" Vts4
 
 # "x y" of the middle of the first wire from card $1 into an input named $2, from a report on stdin
@@ -53,7 +42,7 @@ header=$(sed -n "s/^rack_header //p" <<<"$shown")
     || fail "the header does not read one layer with its copies and CPU time: \"$header\""
 echo "the header reads: $header"
 
-# The layer'"'"'s EXPRESSION label (a menu of the lines it takes): a click opens its menu, Escape closes it
+# The layer's EXPRESSION label (a menu of the lines it takes): a click opens its menu, Escape closes it
 read -r px py pw ph <<<"$(sed -n "s/^rack_port L[^ ]* in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) EXPRESSION\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 [ -n "${ph:-}" ] || fail "the report names no port label with a menu: $(grep "^rack_card" <<<"$shown")"
 xdotool mousemove --window "$w" $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 click 1
@@ -76,8 +65,8 @@ done
 [ -n "$bend" ] || fail "Split into separate lines gave no PITCH BEND line: $(grep "^rack_wire\|^status_line" <<<"$shown")"
 echo "the split gave its lines: $(grep "^rack_wire [0-9]* in:" <<<"$shown" | cut -d " " -f 6- | paste -s -d ",")"
 
-# The PITCH BEND line'"'"'s wire menu: Insert MATH. The status message it leaves (the report'"'"'s status_message: the
-# Sound page'"'"'s own line shows none) is read at once, after the last report'"'"'s own "copied" message has gone (a
+# The PITCH BEND line's wire menu: Insert MATH. The status message it leaves (the report's status_message: the
+# Sound page's own line shows none) is read at once, after the last report's own "copied" message has gone (a
 # report says what the line held before its copy)
 sleep 3.4
 wire_menu_at "$bx" "$by" || fail "a right-click on the PITCH BEND wire at $bx,$by opened no menu"
@@ -101,11 +90,11 @@ slot=${math#Q0_}
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
-grep -q "^layer 0 .*split=1" <<<"$rack" || fail "the state saved on quit keeps no split of layer 1'"'"'s lines: $rack"
-echo "the saved rack keeps layer 1'"'"'s lines split"
+grep -q "^layer 0 .*split=1" <<<"$rack" || fail "the state saved on quit keeps no split of layer 1's lines: $rack"
+echo "the saved rack keeps layer 1's lines split"
 route=$(grep "^route 0 $slot " <<<"$rack")
 [[ " $route " == *" dest=4 "* && " $route " == *" op=1 "* && " $route " == *" src=5 "* ]] \
     || fail "the state saved on quit holds no MATH step on a bend route in slot $slot: $rack"
 echo "the saved rack holds the bend line in slot $slot with its MATH step: $route"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

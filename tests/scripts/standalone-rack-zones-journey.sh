@@ -19,19 +19,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 280 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 280 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 # A taller window, so that the editor under the zone plane shows on screen
@@ -64,7 +53,7 @@ leaves_become() {
     done
     return 1
 }
-# The x of line position $1 on the plane, the y of the plane'"'"'s middle
+# The x of line position $1 on the plane, the y of the plane's middle
 key_x() { awk -v x="$px" -v w="$pw" -v k="$1" "BEGIN { printf \"%d\", x + k * w / 128.0 + 0.5 }"; }
 mid_y=
 # Pixels near pure red in the rectangle around a key editor opened on line position $1
@@ -74,7 +63,7 @@ red_around_editor() {
 
 # The NOTES wire from INPUT into the layer: Insert a note filter
 read -r ex ey <<<"$(wire_into in NOTES <<<"$shown")"
-[ -n "${ey:-}" ] || fail "no wire from INPUT into the layer'"'"'s NOTES: $(grep "^rack_wire\|^rack_card" <<<"$shown")"
+[ -n "${ey:-}" ] || fail "no wire from INPUT into the layer's NOTES: $(grep "^rack_wire\|^rack_card" <<<"$shown")"
 menu_at "$ex" "$ey" || fail "a right-click on the NOTES wire at $ex,$ey opened no menu"
 xdotool key --delay 150 Down Down Return
 park
@@ -90,7 +79,7 @@ echo "the zone card $card shows its plane at $px,$py ${pw}x$ph"
 grep -q "^rack_wire [0-9]* $card:[0-9]* L0:" <<<"$shown" || fail "the zone card $card does not play into layer 1: $(grep "^rack_wire" <<<"$shown")"
 echo "it holds one zone over every key and velocity and plays into layer 1"
 
-# The low-key edge (the plane'"'"'s left side) dragged to about key 24
+# The low-key edge (the plane's left side) dragged to about key 24
 xdotool mousemove --window "$w" "$((px + 1))" "$mid_y" sleep 0.3 mousedown 1 sleep 0.1
 for step in 4 8 12 16 20 24; do
     xdotool mousemove --window "$w" "$(key_x "$step")" "$mid_y" sleep 0.05
@@ -114,7 +103,7 @@ type_into_edge() {
     sleep 0.5
 }
 
-# "Db3": the edge moves to C#3, which the card'"'"'s name reads
+# "Db3": the edge moves to C#3, which the card's name reads
 type_into_edge Db3 "$lo"
 park
 name=
@@ -136,7 +125,7 @@ xdotool key Return
 sleep 0.6
 red_after=$(red_around_editor "$lo")
 echo "red pixels around the edge editor: $red_before before abc, $red_after after"
-[ "$red_after" -gt $((red_before + 60)) ] || fail "typing abc did not turn the edge editor'"'"'s outline red ($red_before, then $red_after pixels)"
+[ "$red_after" -gt $((red_before + 60)) ] || fail "typing abc did not turn the edge editor's outline red ($red_before, then $red_after pixels)"
 xdotool key Escape
 sleep 0.4
 park
@@ -159,7 +148,7 @@ done
     || fail "the split zones are not side by side: $(leaves)"
 echo "the double-click split the zone at key $split: $(leaves | paste -s -d ";")"
 
-# The line'"'"'s menu: Unlink
+# The line's menu: Unlink
 menu_at "$(key_x "$split")" "$mid_y" || fail "a right-click on the split line opened no menu"
 xdotool key --delay 150 Down Down Return
 sleep 0.4
@@ -169,10 +158,10 @@ for _ in 1 2 3 4; do
     rack_report && unlinked=$(sed -n "s/^rack_zone_unlinked $card //p" <<<"$shown")
     [ -n "$unlinked" ] && break
 done
-[ "$unlinked" = "0 0 1" ] || fail "Unlink left the line'"'"'s unlinked pairs at \"$unlinked\": $(grep "^rack_zone" <<<"$shown")"
+[ "$unlinked" = "0 0 1" ] || fail "Unlink left the line's unlinked pairs at \"$unlinked\": $(grep "^rack_zone" <<<"$shown")"
 echo "Unlink marked the line unlinked (key axis, zones 0 and 1)"
 
-# Each side moves alone: the upper zone'"'"'s edge dragged 8 keys up leaves the lower zone where it was
+# Each side moves alone: the upper zone's edge dragged 8 keys up leaves the lower zone where it was
 moved=$((split + 8))
 xdotool mousemove --window "$w" "$(key_x "$split")" "$mid_y" sleep 0.3 mousedown 1 sleep 0.1
 for step in 2 4 6 8; do
@@ -230,4 +219,4 @@ saved=$(grep "^leaf $id " <<<"$rack" | paste -s -d ";")
 grep -q "^unlinked $id " <<<"$rack" && fail "the state saved on quit keeps an unlinked line: $rack"
 echo "the saved rack holds the zone card: $saved"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -16,11 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 220 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -156,4 +152,4 @@ notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
 [ "$(echo "$notes" | awk "{ print \$2, \$3 + 0, \$4 + 0 }" | tr "\n" " ")" = "72 1 3 72 6 3 72 11 3 " ] \
     || fail "the notes are not as they were after Ctrl+Z: $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

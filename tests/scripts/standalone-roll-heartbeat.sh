@@ -17,11 +17,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 230 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 230 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -105,4 +101,4 @@ read -r broken in_x <<<"$(broken_of)"
 echo "a double click on the out-handle: broken $broken"
 [ "$broken" = "1" ] || fail "a double click toggled the handles (broken $broken)"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -14,11 +14,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 150 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -106,4 +102,4 @@ badge() { [ "$(ambers)" -gt $((without + 40)) ]; }
 waits 10 badge || fail "no offset badge: $(ambers) amber pixels with the offset, $without without"
 echo "the offset badge shows: $(ambers) amber pixels with the offset, $without without"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

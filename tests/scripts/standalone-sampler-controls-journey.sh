@@ -16,11 +16,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3 sox
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 state() { python3 "$scripts/standalone-state.py" attrs "$settings" "$@"; }
@@ -28,7 +24,7 @@ state() { python3 "$scripts/standalone-state.py" attrs "$settings" "$@"; }
 at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
 press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1; }
 park() { xdotool mousemove --window "$w" 40 $((height - 40)); }
-# The LOAD outline is too short to place the gear at the canvas'"'"'s far side: the scale and left edge are taken from
+# The LOAD outline is too short to place the gear at the canvas's far side: the scale and left edge are taken from
 # the green waveform of the whole tone instead, which spans the wave view (canvas x 10 to 950) on its row 84
 wave_canvas() {
     local xs
@@ -80,12 +76,12 @@ quit "$w" || fail "the Standalone did not quit cleanly"
 mapfile -t saved < <(state bisSmpFile bisSmpRoot bisSmpLoopMode bisSmpLevel bisSmpGlide)
 echo "after ROOT, LOOP and LEVEL: file ${saved[0]-}, root ${saved[1]-}, loop ${saved[2]-}, level ${saved[3]-}, glide ${saved[4]-}"
 [ "${saved[0]-}" = "$home/tone.wav" ] || fail "the sampler holds \"${saved[0]-}\", not $home/tone.wav"
-[ "${saved[1]-}" = 64 ] || fail "the note menu'"'"'s Octave 5, fifth item gave root ${saved[1]-}, not 64"
+[ "${saved[1]-}" = 64 ] || fail "the note menu's Octave 5, fifth item gave root ${saved[1]-}, not 64"
 [ "${saved[2]-}" = 1 ] || fail "a click on LOOP gave loop mode ${saved[2]-}, not 1 (Loop)"
 near "${saved[3]-}" -14 1 || fail "LEVEL dragged 40 units up from -20 dB saved ${saved[3]-} dB, not about -14"
 near "${saved[4]-}" 500 0.5 || fail "the glide of the state read came back as ${saved[4]-} ms, not 500"
 
-# 2. The gear'"'"'s first item initializes the sampler and keeps its sample, root and loop
+# 2. The gear's first item initializes the sampler and keeps its sample, root and loop
 launch_window "$home/standalone.log"
 show_builtin_card sampler
 sleep 1
@@ -105,4 +101,4 @@ near "${reset[3]-}" 0 0.001 && near "${reset[4]-}" 80 0.001 \
 [ "${reset[0]-}" = "$home/tone.wav" ] && [ "${reset[1]-}" = 64 ] && [ "${reset[2]-}" = 1 ] \
     || fail "Initialize did not keep the sample, its root 64 and its loop (${reset[0]-}, ${reset[1]-}, ${reset[2]-})"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

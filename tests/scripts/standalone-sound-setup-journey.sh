@@ -12,17 +12,12 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 100 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 100 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1; }
 park() { xdotool mousemove --window "$w" 5 $((height - 5)); }
 
-# The card'"'"'s top: the first row with a run of 380 pixels or more of the accent green 0x22c55e (its band)
+# The card's top: the first row with a run of 380 pixels or more of the accent green 0x22c55e (its band)
 band_top() { picture lines 22c55e 380 | awk "{ print \$1; exit }"; }
 card_shown() { [ -n "$(band_top)" ]; }
 card_gone() { ! card_shown; }
@@ -69,4 +64,4 @@ card_gone || fail "the relaunched instance showed the set-up card again"
 echo "the relaunch shows the Sound page without the card"
 quit "$w" || fail "the relaunched window did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

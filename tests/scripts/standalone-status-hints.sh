@@ -18,12 +18,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xclip python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 120 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 120 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
@@ -115,4 +110,4 @@ line=$(status_line)
 echo "stopped: $line"
 grep -qF "(J) Cut  |  Drag: Slice" <<<"$line" || fail "the chord readout outlasted playback: $line"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -19,11 +19,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 240 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
+standalone_journey 240 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -87,7 +83,7 @@ strum_and_apply() {
         xwd -silent -id "$w" >"$home/after.xwd"
         block=$(python3 "$scripts/standalone-changed-block.py" "$home/before.xwd" "$home/after.xwd")
         read -r bx0 by0 bx1 by1 <<<"$block"
-        # The window is 480 x 430 at the editor'"'"'s scale
+        # The window is 480 x 430 at the editor's scale
         [ -n "$block" ] && [ $((bx1 - bx0 + 1)) -ge 470 ] \
             && [ $(( (bx1 - bx0 + 1) * 430 / (by1 - by0 + 1) )) -ge 470 ] \
             && [ $(( (bx1 - bx0 + 1) * 430 / (by1 - by0 + 1) )) -le 490 ] && break
@@ -111,7 +107,7 @@ strum_and_apply() {
         [ -z "$bx0" ] || [ $((bx1 - bx0 + 1)) -lt 470 ] && { closed=1; break; }
     done
     [ -n "$closed" ] || fail "Apply did not close the Strum window"
-    # Read without the selection'"'"'s outline, which is drawn around the chord'"'"'s span
+    # Read without the selection's outline, which is drawn around the chord's span
     xdotool key ctrl+shift+a
     later() { one "$@" && [ "${1%-*}" -ge $((left + 2)) ]; } # 1/16 beat: 2 to 3 px at the default zoom
     wait_runs later || fail "the shown note does not start later after Apply (runs: $now, before: $run)"
@@ -150,4 +146,4 @@ notes=$(saved_notes | tr "\n" ";")
 echo "saved after Apply and Ctrl+Z: $notes"
 [ "$notes" = "1 72 1 3;2 67 1 3;3 76 1 3;" ] || fail "Ctrl+Z did not bring the chord back: $notes"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

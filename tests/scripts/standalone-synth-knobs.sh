@@ -13,12 +13,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 150 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 picture() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" "$@"; }
@@ -47,17 +42,17 @@ press() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1; }
 park() { xdotool mousemove --window "$w" 5 $((height - 5)); }
 cutoff() { python3 "$scripts/standalone-state.py" attrs "$settings" bisFiltCut; }
 
-# The panel'"'"'s canvas: "scale offsetX offsetY" from its waveform
+# The panel's canvas: "scale offsetX offsetY" from its waveform
 canvas=
 panel_shown() { canvas=$(xwd -silent -id "$w" | python3 "$scripts/standalone-synth-canvas.py"); [ -n "$canvas" ]; }
 # A canvas point in window pixels
 at() { python3 -c "import sys; s, ox, oy = map(float, sys.argv[1].split()); print(round(ox + s * float(sys.argv[2])), round(oy + s * float(sys.argv[3])))" "$canvas" "$1" "$2"; }
 
-# The Sound page, then the synth browser'"'"'s menu (its button 134 left of the 1040-wide column'"'"'s right edge,
+# The Sound page, then the synth browser's menu (its button 134 left of the 1040-wide column's right edge,
 # 62 below the page top + 8) and its first item, "Velmora Synth"
 open_synth_panel() {
     local attempt
-    # The window opens on the page it was left on: the page switch is pressed until the browser'"'"'s menu works
+    # The window opens on the page it was left on: the page switch is pressed until the browser's menu works
     for attempt in 1 2; do
         press "$(switch_x)" 24
         park
@@ -73,7 +68,7 @@ open_synth_panel() {
         fi
         xdotool key Escape
     done
-    fail "the synth browser'"'"'s menu did not show the built-in synth'"'"'s panel"
+    fail "the synth browser's menu did not show the built-in synth's panel"
 }
 
 first_launch
@@ -123,4 +118,4 @@ python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 20000) < 0.5 else
     || fail "a double-click on CUTOFF left the cutoff at $value"
 echo "a double-click put CUTOFF back to 20 kHz"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -12,12 +12,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+standalone_journey 110 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 launch() {
@@ -35,12 +30,12 @@ launch() {
 first_launch
 launch
 
-# The Sound page (the header'"'"'s page switch), then Browse > "Velmora Synth" (the menu'"'"'s first item)
+# The Sound page (the header's page switch), then Browse > "Velmora Synth" (the menu's first item)
 switch_x=$(xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" green 24 $((width * 3 / 5)) "$width" | cut -d " " -f 1)
 [ -n "$switch_x" ] || fail "the window shows no page switch"
 xdotool mousemove --window "$w" "$switch_x" 24 sleep 0.3 click 1
 sleep 1
-# Browse (100 x 26) stands 134 left of the browser'"'"'s right edge, which lies 54 inside the window, on the button row
+# Browse (100 x 26) stands 134 left of the browser's right edge, which lies 54 inside the window, on the button row
 xdotool mousemove --window "$w" $((width - 54 - 84)) 153 sleep 0.3 click 1
 sleep 1
 xdotool key Down sleep 0.3 key Return
@@ -51,7 +46,7 @@ read -r x0 y0 scale <<< "$(xwd -silent -id "$w" | python3 "$scripts/standalone-s
 echo "the synth panel shows at $x0,$y0 scale $scale"
 at() { python3 -c "print(int(round($x0 + $1 * $scale)), int(round($y0 + $2 * $scale)))"; }
 
-# The PRESSURE grip (12 x 12) stands after the pad'"'"'s title (canvas y 613..625): find its fill on row 619
+# The PRESSURE grip (12 x 12) stands after the pad's title (canvas y 613..625): find its fill on row 619
 read -r gx gy <<< "$(at 330 619)"
 read -r gx1 _ <<< "$(at 420 619)"
 grip_x=$(xwd -silent -id "$w" | python3 "$scripts/standalone-synth-panel.py" grip "$gx" "$gx1" "$gy")
@@ -82,4 +77,4 @@ sys.exit(0 if any(s == "5" and t == "0" and float(d) == 0.5 for s, t, d in route
 EOF
 echo "the saved state holds the Pressure route to Cutoff"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

@@ -140,14 +140,16 @@ quit() {
     [ "$status" -eq 0 ]
 }
 
-# A first launch of binary, quit untouched, writes the settings file with the default state; exits the script on
-# failure
+# A first launch of binary, quit untouched once its window shows the header, writes the settings file with the
+# default state; exits the script on failure
 first_launch() {
+    local width
     : >"$home/first.log"
     start_standalone "$home/first.log"
     w=$(window_of)
     [ -n "$w" ] || { echo "FAIL: no window titled $title"; exit 1; }
-    sleep 1
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    waits 10 header_drawn || echo "the first launch shows no header after 10 s: it is quit all the same"
     quit "$w" || { echo "FAIL: the first launch did not quit cleanly"; exit 1; }
 }
 
@@ -238,8 +240,13 @@ library_on_online_tab() {
 # bar was last asked to show (while a copy's own notice is up, the report gives the message it covered). Needs w,
 # width and height.
 window_report_copied() { xclip -selection clipboard -o 2>/dev/null | grep -q "^== Velmora window report ==\$"; }
-# The window report, copied through the File menu
+# The window report, copied through the File menu; a poll's readings keep 3.3 s apart (the time of the last copy is
+# kept in a file: readings run in command substitutions), with "now" ($1) it is read at once
 window_report() {
+    local last=0 since
+    [ -s "$home/last-copy" ] && last=$(cat "$home/last-copy")
+    since=$(( $(date +%s%N) / 1000000 - last ))
+    [ "${1:-}" != now ] && [ "$since" -lt 3300 ] && sleep "$(awk "BEGIN { print (3300 - $since) / 1000 }")"
     printf "before" | xclip -selection clipboard
     for attempt in 1 2 3; do
         # The File button sits 320 px left of the right edge, 33 px down (file_button_x and file_button_y, when set,
@@ -257,6 +264,7 @@ window_report() {
         xdotool key Escape Escape
         refocus
     done
+    echo $(( $(date +%s%N) / 1000000 )) >"$home/last-copy"
     xclip -selection clipboard -o 2>/dev/null
 }
 status_line() { window_report | sed -n "s/^status_line //p"; }
