@@ -34,7 +34,10 @@ struct KitWavePartTest : ::testing::Test
 
     void SetUp() override
     {
+        // The pictures are the dark theme's unless a test asks for another: the theme a settings file of the shared
+        // home names (another test's) is not this one's
         themeBefore = getThemeManager().getCurrentThemeIndex();
+        getThemeManager().setCurrentThemeIndex (ThemeManager::defaultDarkThemeIndex);
         kit.prepareToPlay (44100.0, 512);
         panel.setKit (&kit);
         panel.setSize (960, 600);
