@@ -97,7 +97,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          "copystate I K" a line, the copies' own mix, one
                                                          "copyaudio I K gain=G pan=P mute=M out=O" a line, a kit
                                                          layer's pads,
-                                                         one "kitpad I PAD output=O choke=C" a line, its watch
+                                                         one "kitpad I PAD output=O choke=C" a line, each with
+                                                         a sound file followed by "kitfile I PAD FILE-NAME", its watch
                                                          cards, one "monitor ID FROM:PORT type=T" a line, then its
                                                          graph's cards, one "node ID TYPE NAME=VALUE..." a line (the
                                                          same way),
@@ -114,6 +115,7 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py lanes SETTINGS_FILE          prints the roll's CC lanes, one "lane ID CC NAME" a
                                                          line, each followed by its points, one "lanepoint ID T
                                                          V" a line"""
+import os
 import struct
 import sys
 import xml.etree.ElementTree as ET
@@ -362,6 +364,8 @@ def main():
             for pad in kit_pads(layer):
                 print("kitpad", layer.get("i", "-"), pad.get("i", "-"),
                       " ".join(name + "=" + pad.get(name, "0") for name in ("output", "choke")))
+                if pad.get("file"):
+                    print("kitfile", layer.get("i", "-"), pad.get("i", "-"), os.path.basename(pad.get("file")))
         for monitor in rack.findall("Monitor"):
             print("monitor", monitor.get("id", "-"), monitor.get("from", "-") + ":" + monitor.get("port", "-"),
                   "type=" + monitor.get("type", "0"))
