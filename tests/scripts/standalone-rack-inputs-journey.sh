@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # A layer's inputs and the notes it plays on the rack page in the Standalone, under a virtual X server with openbox,
 # driven with xdotool. The test sine (tests/plugins) is hosted and "Open in Loomwork" puts it on layer 1
-# (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input to
-# layer 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn,
-# aftertouch and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The
-# layer card's menu (a right-click on its title) takes Keys > "Below C3 only". The wire menu of the wire from INPUT
-# into the layer's NOTES takes "Insert a note filter  (keys / velocities)" (its second item): a zone card comes onto
-# that wire, its one zone ending at B2 (59). A click on the NOTES port label opens "Which channels layer 1 plays",
-# whose fifth item is "Channel 3": the layer then plays channel 3 alone. The state saved on quit holds the CC 1
-# route, the zone card with its zone below C3 and the channel mask of channel 3 (8). Positions come from the window
-# report (copied through the File menu).
+# (standalone-rack-synth-session.sh). A click on the layer card's "+ ADD INPUT" port label opens "Add an input to layer
+# 1 (then drag a line into it)", whose fifth item ("CC 1  Mod Wheel", after the synth parameter, the learn, aftertouch
+# and pitch bend) adds a CC 1 input: the card shows a new port and the state keeps a route on CC 1. The layer card's
+# menu (a right-click on its title) takes Keys > "Below C3 only". The wire menu of the wire from INPUT into the layer's
+# NOTES ends with "Keys / velocities...", which opens "Which notes reach layer 1": its Velocities > "Hard only  (64 -
+# 127)" keeps the layer to hard notes. The same wire menu then takes "Insert a note filter  (keys / velocities)" (its
+# second item): a zone card comes onto that wire, its one zone ending at B2 (59). A click on the NOTES port label opens
+# "Which channels layer 1 plays", whose fifth item is "Channel 3": the layer then plays channel 3 alone. The state saved
+# on quit holds the CC 1 route, the layer's velocities from 64, the zone card with its zone below C3 and the channel
+# mask of channel 3 (8). Positions come from the window report (copied through the File menu).
 # Usage: standalone-rack-inputs-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -49,6 +50,50 @@ xdotool key --delay 200 Down Down Down Down Down Right Down Down Down Return
 park
 sleep 1
 
+# The NOTES wire's last item, "Keys / velocities...", opens "Which notes reach layer 1": its Velocities (after the
+# header and Keys) > "Hard only  (64 - 127)" (after "Every velocity" and "Soft only"). The wire menu is opened once
+# and closed to read its items (rack_last_menu: "# " a header, "-" a separator, "(off) " a greyed item, which the
+# keys pass over), then again to pick the item that many steps down.
+# 1-based step of item $1 (" >" after it when it opens a submenu) among the items keys reach in the last rack menu
+# of a report on stdin
+menu_step() {
+    local item n=0
+    while IFS= read -r item; do
+        case "$item" in "# "* | "-" | "(off) "*) continue ;; esac
+        n=$((n + 1))
+        [ "$item" = "$1" ] || [ "$item" = "$1 >" ] && { echo "$n"; return; }
+    done < <(sed -n "s/^rack_last_menu //p" | sed "s/ | /\n/g")
+}
+read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
+[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
+sleep 3.4
+menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
+xdotool key Escape
+park
+report_with "^rack_last_menu .*Keys / velocities" \
+    || fail "the NOTES wire's menu has no Keys / velocities item: $(grep "^rack_last_menu" <<<"$shown")"
+steps=$(menu_step "Keys / velocities..." <<<"$shown")
+[ -n "$steps" ] || fail "Keys / velocities is not an item a key reaches: $(grep "^rack_last_menu" <<<"$shown")"
+[ "$(grep "^rack_last_menu" <<<"$shown" | sed "s/ | /\n/g" | tail -n 1)" = "Keys / velocities..." ] \
+    || fail "Keys / velocities is not the wire menu's last item: $(grep "^rack_last_menu" <<<"$shown")"
+sleep 3.4
+menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
+# A pop-up menu other than the window $1
+other_menu_shown() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | grep -qvx "$1"; }
+wire_menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
+keys=()
+for _ in $(seq "$steps"); do keys+=(Down); done
+xdotool key --delay 150 "${keys[@]}" Return
+waits 5 other_menu_shown "$wire_menu" || fail "Keys / velocities opened no menu"
+sleep 0.5
+xdotool key --delay 150 Down Down Right Down Down Return
+park
+report_with "^rack_last_menu # Which notes reach layer 1 " \
+    || fail "Keys / velocities showed no menu headed Which notes reach layer 1: $(grep "^rack_last_menu" <<<"$shown")"
+[ "$(menu_step "Velocities" <<<"$shown")" = 2 ] \
+    || fail "Velocities is not the second item of the note filter menu: $(grep "^rack_last_menu" <<<"$shown")"
+echo "the note filter menu was shown: $(grep "^rack_last_menu" <<<"$shown")"
+
 # Insert a note filter on the NOTES wire: a zone card
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
 [ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
@@ -74,8 +119,10 @@ grep "^route 0 " <<<"$rack" | grep " cc=1 " | grep -q " dest=2 " \
 grep -q "^zonecard " <<<"$rack" || fail "the state saved on quit holds no note filter: $rack"
 grep "^leaf " <<<"$rack" | grep -q " hi=59 " \
     || fail "the note filter of the state saved on quit does not end below C3: $(grep "^layer 0 \|^zonecard\|^leaf" <<<"$rack")"
+grep "^layer 0 " <<<"$rack" | grep -E " vlo=64( |$)" | grep -Eq " vhi=127( |$)" \
+    || fail "the state saved on quit does not keep layer 1 to hard notes (64 - 127): $(grep "^layer 0 \|^leaf" <<<"$rack")"
 grep "^layer 0 " <<<"$rack" | grep -Eq " chans=8( |$)" \
     || fail "the state saved on quit does not keep layer 1 on channel 3 alone: $(grep "^layer 0 " <<<"$rack")"
-echo "the saved rack holds $(grep "^route 0 " <<<"$rack" | grep " cc=1 " | head -n 1), $(grep "^leaf" <<<"$rack" | head -n 1) and chans=8"
+echo "the saved rack holds $(grep "^route 0 " <<<"$rack" | grep " cc=1 " | head -n 1), $(grep "^leaf" <<<"$rack" | head -n 1), vlo=64 and chans=8"
 echo "PASS"
 JOURNEY
