@@ -6,7 +6,9 @@
 # pads, "EXPAND ▾" opens the grid again. The wire menu of the wire from INPUT into layer 1's NOTES adds
 # "Monitor this wire  (see what goes through it)" and "MIDI log of this wire  (every message)": the page shows a
 # held-notes watch card and a MIDI log card. The state saved on quit holds the kit layer and both cards wired from
-# INPUT. Positions come from the window report (copied through the File menu).
+# INPUT. The roll starts with three CC lanes (written into the state before the launch), on channels 1, 3 and 16: the
+# INPUT card shows its automatic "CC LANES" output with one row a lane, "EVERY COPY", "WITH NOTES ON CH 3" and
+# "NOT SENT (CH 16)". Positions come from the window report (copied through the File menu).
 # Usage: standalone-rack-faces-journey.sh BINARY TITLE TEST_PLUGIN_DIR
 set -uo pipefail
 binary="$1"
@@ -15,9 +17,28 @@ plugins="$3"
 
 source "$(dirname "$0")/standalone-preflight.sh"
 rack_journey 220 "Velmora Test Sine" <<'JOURNEY'
+eval "rack_plain_first_launch() $(declare -f first_launch | tail -n +2)"
+first_launch() {
+    rack_plain_first_launch
+    python3 "$scripts/standalone-state.py" cclane "$settings" 1 1 1 Wobble \
+        && python3 "$scripts/standalone-state.py" cclane "$settings" 2 11 3 Swell \
+        && python3 "$scripts/standalone-state.py" cclane "$settings" 3 74 16 Glow || fail "the CC lanes could not be written"
+    [ "$(python3 "$scripts/standalone-state.py" lanes "$settings" | grep -c "^lane ")" = 3 ] \
+        || fail "the state holds not the three CC lanes: $(python3 "$scripts/standalone-state.py" lanes "$settings")"
+}
 rack_synth_launch "Velmora Test Sine" Vts0
 
 open_in_loomwork
+
+# The INPUT card's automatic CC LANES: the output and a row a lane, saying where the lane's messages go
+report_with "^rack_cc_lane in " || fail "the INPUT card shows no CC lanes: $(grep "^rack_card in \|^rack_cc" <<<"$shown")"
+grep -q "^rack_cc_output in [0-9]* CC LANES$" <<<"$shown" \
+    || fail "the INPUT card has no CC LANES output: $(grep "^rack_cc" <<<"$shown")"
+lanes=$(grep "^rack_cc_lane in " <<<"$shown")
+[ "$lanes" = "rack_cc_lane in CC1 Wobble | EVERY COPY
+rack_cc_lane in CC11 Swell | WITH NOTES ON CH 3
+rack_cc_lane in CC74 Glow | NOT SENT (CH 16)" ] || fail "the INPUT card's CC lanes are not the roll's three: $lanes"
+echo "the INPUT card shows the CC LANES output and its rows: $(paste -s -d "," <<<"$lanes")"
 
 add_kit_layer
 read -r tx ty tw th state count fx fy fw fh lx ly lw lh <<<"$(pads_of "$kit" <<<"$shown")"

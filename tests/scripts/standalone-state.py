@@ -114,7 +114,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          element)
        standalone-state.py lanes SETTINGS_FILE          prints the roll's CC lanes, one "lane ID CC NAME" a
                                                          line, each followed by its points, one "lanepoint ID T
-                                                         V" a line"""
+                                                         V" a line
+       standalone-state.py cclane SETTINGS_FILE ID CC CH NAME
+                                                         adds a CC lane to the roll (its code CC, on channel CH,
+                                                         named NAME) unless it holds a lane ID already"""
 import os
 import struct
 import sys
@@ -447,6 +450,13 @@ def main():
         with open(sys.argv[3], "wb") as f:
             f.write(b"VC2!" + struct.pack("<I", len(text)) + text)
         return
+    elif command == "cclane":
+        ident, cc, channel, name = sys.argv[3:7]
+        holder = root.find("CCLanes")
+        if holder is None:
+            holder = ET.SubElement(root, "CCLanes")
+        if not any(lane.get("id") == ident for lane in holder.findall("CCLane")):
+            ET.SubElement(holder, "CCLane", id=ident, cc=cc, ch=channel, name=name)
     elif command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)

@@ -179,6 +179,14 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
             report << "\nrack_sounding " << card.id << " " << notes.joinIntoString (",");
         }
 
+        // The INPUT card's automatic "CC LANES" output and its rows, one a lane with where the lane's messages go
+        for (size_t p = 0; p < card.outputs.size(); ++p)
+            if (card.outputs[p].name == "CC LANES")
+                report << "\nrack_cc_output " << card.id << " " << (int) p << " " << card.outputs[p].name;
+
+        for (const auto& lane : card.ccLanes)
+            report << "\nrack_cc_lane " << card.id << " " << lane.name << " | " << lane.value;
+
         // Each copy cell, with whether its window is open and whether it keeps settings of its own
         for (size_t i = 0; i < card.cells.size(); ++i)
         {
