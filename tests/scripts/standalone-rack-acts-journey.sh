@@ -30,21 +30,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Velmora Test Delay 64" "Velmora Test Gain"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 320 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 320 "Velmora Test Sine" "Velmora Test Delay 64" "Velmora Test Gain" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 # A taller window, so that a card copied below another still shows its title
 xdotool windowsize --sync "$w" 1400 1050
@@ -64,7 +51,7 @@ done
 card_box() { sed -n "s#^rack_card $1 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*#\1 \2 \3 \4#p" | head -n 1; }
 # The name card $1 shows (after its title), from a report on stdin
 card_name() { sed -n "s#^rack_card $1 [0-9-]*,[0-9-]* [0-9]*x[0-9]* .* | ##p" | head -n 1; }
-# "x y w h" of card $1'"'"'s input port label named $2, from a report on stdin
+# "x y w h" of card $1's input port label named $2, from a report on stdin
 port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
 
 # The menu of card $1 (a quick right-click on its title, 10 px under its top edge), then the keys after it
@@ -189,7 +176,7 @@ cat >"$modules/Lead AB.vlmodule" <<MODULE
 </VelmoraModule>
 MODULE
 
-# The ids of the module cards of Lead: A/B, in the report'"'"'s order, from a report on stdin
+# The ids of the module cards of Lead: A/B, in the report's order, from a report on stdin
 module_cards() { sed -n "s/^rack_card \([^ ]*\) .*Lead: A\/B.*/\1/p"; }
 # The report shows $1 module cards (up to six reports)
 modules_become() {
@@ -220,7 +207,7 @@ read -r m1 m2 <<<"$(module_cards <<<"$shown" | paste -s -d " ")"
 into_view "$m2"
 echo "two module cards: $(grep "^rack_card .*Lead: A/B" <<<"$shown" | cut -d " " -f 2-4 | paste -s -d ",")"
 
-# The second: "Make unique  (its own copy - edits stop reaching the others)", the module card menu'"'"'s second item
+# The second: "Make unique  (its own copy - edits stop reaching the others)", the module card menu's second item
 card_menu "$m2" Down Down Return
 sleep 1
 
@@ -242,7 +229,7 @@ done
 [ "$(grep -c "^rack_card " <<<"$shown")" -gt "$inner" ] || fail "A mix put no new card inside the module: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "A mix inside: $(grep "^rack_card " <<<"$shown" | cut -d " " -f 2 | paste -s -d ",")"
 
-# The IN card'"'"'s macro menu: Tone > its map > "Flip the range" (Right lands on the first item that is on, two Ups
+# The IN card's macro menu: Tone > its map > "Flip the range" (Right lands on the first item that is on, two Ups
 # reach the flip whether or not the two "Range ... where it is now" items are on)
 in_card=$(sed -n "s/^rack_card \([^ ]*\/IN\) .*/\1/p" <<<"$shown" | head -n 1)
 into_view "$in_card"
@@ -257,7 +244,7 @@ done
 echo "Escape inside the module brings the rack back"
 
 # ---- Duplicates ----
-# The layer card'"'"'s menu: "Duplicate  (same sound, fresh setup)" sits above "Duplicate with mappings", the last
+# The layer card's menu: "Duplicate  (same sound, fresh setup)" sits above "Duplicate with mappings", the last
 # item that is on
 card_menu L0 Up Up Return
 layers_become 2 || fail "Duplicate  (same sound, fresh setup) gave no second layer: \"$header\" $(grep "^status_message" <<<"$shown")"
@@ -327,7 +314,7 @@ for _ in 1 2 3 4 5 6; do
     sleep 0.5
 done
 [ "$(wc -l <<<"$rows")" = 1 ] && [[ "$rows" == *" Pitch Bend Range" ]] \
-    || fail "\"bend\" in the picker'"'"'s search leaves: $(grep "^rack_picker\|^status_message" <<<"$shown" | head -n 5)"
+    || fail "\"bend\" in the picker's search leaves: $(grep "^rack_picker\|^status_message" <<<"$shown" | head -n 5)"
 echo "the search leaves $rows"
 ports=$(grep -c "^rack_port L0 in " <<<"$shown")
 xdotool key Return
@@ -341,7 +328,7 @@ inputs_become() {
     return 1
 }
 inputs_become "$ports" || fail "picking Pitch Bend Range showed no new input on layer 1: $(grep "^rack_port L0 \|^status_message" <<<"$shown")"
-# + ADD INPUT'"'"'s "Aftertouch" and "Pitch bend" (after the synth parameter and the learn)
+# + ADD INPUT's "Aftertouch" and "Pitch bend" (after the synth parameter and the learn)
 for source in Aftertouch "Pitch bend"; do
     read -r px py pw ph <<<"$(port_of L0 "+ ADD INPUT" <<<"$shown")"
     [ -n "${ph:-}" ] || fail "layer 1 shows no + ADD INPUT port label: $(grep "^rack_port L0" <<<"$shown")"
@@ -354,7 +341,7 @@ for source in Aftertouch "Pitch bend"; do
 done
 echo "layer 1 shows its new inputs: $(grep "^rack_port L0 in " <<<"$shown" | cut -d " " -f 6- | paste -s -d ",")"
 
-# The AFTERTOUCH input'"'"'s menu (a click on its port label): "Draw its curve (XY)..." sits two items up from the last
+# The AFTERTOUCH input's menu (a click on its port label): "Draw its curve (XY)..." sits two items up from the last
 # one that is on ("Remove this input"; the Smoothing of a parameter input alone is on)
 read -r px py pw ph <<<"$(port_of L0 AFTERTOUCH <<<"$shown")"
 [ -n "${ph:-}" ] || fail "layer 1 shows no AFTERTOUCH port label: $(grep "^rack_port L0" <<<"$shown")"
@@ -364,7 +351,7 @@ park
 report_with "^rack_curve apply " || fail "Draw its curve opened no curve editor: $(grep "^status_message" <<<"$shown")"
 echo "the curve editor: $(grep "^rack_curve" <<<"$shown" | paste -s -d ",")"
 # A press in the middle of the curve a quarter of the way up adds a point there, which the drag takes three
-# quarters of the way up (the two ends sit under the plot'"'"'s corner badges)
+# quarters of the way up (the two ends sit under the plot's corner badges)
 read -r _ _ first_at _ _ <<<"$(grep "^rack_curve_point " <<<"$shown" | head -n 1)"
 read -r _ _ last_at _ _ <<<"$(grep "^rack_curve_point " <<<"$shown" | tail -n 1)"
 [ "$(grep -c "^rack_curve_point " <<<"$shown")" = 2 ] || fail "the curve editor does not show a straight curve: $(grep "^rack_curve" <<<"$shown")"
@@ -412,7 +399,7 @@ for layer in rack.findall(\"Layer\"):
 " "$scripts/standalone-state.py" "$settings")
 [ "$(sed -n 1p <<<"$fx")" = "Velmora Test Gain bypass=0" ] && [ "$(sed -n 2p <<<"$fx")" = "Velmora Test Delay 64 bypass=1" ] \
     || fail "the state saved on quit does not hold the gain before the bypassed delay on layer 1: $fx"
-echo "the saved rack holds layer 1'"'"'s effects: $(paste -s -d "," <<<"$fx")"
+echo "the saved rack holds layer 1's effects: $(paste -s -d "," <<<"$fx")"
 for layer in 1 2 3; do
     grep -q "^layer $layer " <<<"$rack" || fail "the state saved on quit holds no layer $((layer + 1)): $(grep "^layer" <<<"$rack")"
 done
@@ -422,7 +409,7 @@ grep " dest=1 " <<<"$routes" | grep -Eq " param=1( |$)" || fail "the state saved
 grep -q " dest=3 " <<<"$routes" || fail "the state saved on quit holds no aftertouch input: $routes"
 grep -q " dest=4 " <<<"$routes" || fail "the state saved on quit holds no pitch bend input: $routes"
 echo "the saved rack holds the inputs: $(paste -s -d "," <<<"$routes")"
-# The aftertouch input'"'"'s curve: its table and its middle point'"'"'s value
+# The aftertouch input's curve: its table and its middle point's value
 curve=$(python3 -c "
 import importlib.util, sys
 spec = importlib.util.spec_from_file_location(\"state\", sys.argv[1])
@@ -439,7 +426,7 @@ for layer in rack.findall(\"Layer\"):
 read -r table saved_value <<<"$curve"
 [ "${table:-}" = table ] || fail "the state saved on quit holds no curve on the aftertouch input: $routes"
 python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - float(sys.argv[2])) < 0.02 else 1)" "$saved_value" "$moved" \
-    || fail "the saved curve'"'"'s middle point is at $saved_value, not at the dragged $moved"
+    || fail "the saved curve's middle point is at $saved_value, not at the dragged $moved"
 echo "the saved aftertouch input keeps its curve, its middle point at $saved_value"
 # The module cards with their definitions, then each definition with its node count and its maps
 modstate=$(python3 -c "
@@ -463,8 +450,8 @@ d1=$(def_of "$m1"); d2=$(def_of "$m2")
 read -r n1 maps1 <<<"$(sed -n "s/^def $d1 //p" <<<"$modstate")"
 read -r n2 maps2 <<<"$(sed -n "s/^def $d2 //p" <<<"$modstate")"
 [ "${n1:-0}" -gt "${n2:-0}" ] || fail "A mix inside the first module did not reach its definition alone: $modstate"
-[ "$maps1" = "0.90/0.20" ] || fail "Flip the range left the first module'"'"'s map at $maps1"
-[ "$maps2" = "0.20/0.90" ] || fail "the unique module'"'"'s map changed to $maps2"
+[ "$maps1" = "0.90/0.20" ] || fail "Flip the range left the first module's map at $maps1"
+[ "$maps2" = "0.20/0.90" ] || fail "the unique module's map changed to $maps2"
 echo "the saved rack keeps the unique copy apart, the mix inside the shared one and its flipped range"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

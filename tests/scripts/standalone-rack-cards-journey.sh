@@ -30,21 +30,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Vital" "Velmora Test Delay 64"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-# The steps run in a script of their own inside the virtual X server
-cat >"$home/cards-journey.sh" <<'JOURNEY'
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 380 "Vital" "Velmora Test Delay 64" <<'JOURNEY'
 # "x y w h" of the first rectangle on the first report line starting with $1, from a report on stdin
 area_of() { grep "^$1 " | head -n 1 | sed -n "s/^[^,]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"; }
 # A click in the middle of the rectangle x y w h
@@ -364,7 +351,3 @@ route=$(grep "^route 0 " <<<"$rack" | grep " src=5 ")
 [[ " $route " == *" uc=1 "* ]] || fail "the state saved on quit holds no curve on layer 1's bend route: $rack"
 echo "PASS"
 JOURNEY
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 380 xvfb-run -a -n "$xvfb_first" \
-    -s "-screen 0 1920x1080x24" bash "$home/cards-journey.sh" "$binary" "$title" "$home" "$scripts" "$plugins"

@@ -14,15 +14,10 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 
 mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-
+LV2_PATH="$home/.lv2" standalone_journey 170 <<'JOURNEY'
 fail() {
     echo "FAIL: $*"
-    echo "---- the Standalone'"'"'s log"
+    echo "---- the Standalone's log"
     tail -n 60 "$home/standalone.log" 2>/dev/null
     exit 1
 }
@@ -42,7 +37,7 @@ sleep 0.5
 area_after() { sed -n "s/^$1.* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" | head -n 1; }
 # The guide card covers the whole window, File button and all, so no window report can be copied while it shows:
 # its "GOT IT" is found in the picture instead, as "x y w h": the filled accent button at the bottom right of the
-# card in the window'"'"'s middle (the lowest accent block right of the middle, 50 to 155 px below it, 40 to 120 px
+# card in the window's middle (the lowest accent block right of the middle, 50 to 155 px below it, 40 to 120 px
 # wide and 20 to 50 px high); empty while no card shows
 got_it() {
     picture accentbox $((width / 2)) $((height / 2 + 50)) 200 105 | awk "{ w = \$2 - \$1 + 1; h = \$4 - \$3 + 1 }
@@ -66,7 +61,7 @@ read -r tx ty tw th <<<"$(sed -n "s/^engine_strip_tile 4 \([0-9-]*\),\([0-9-]*\)
 xdotool mousemove --window "$w" $((tx + tw / 2)) $((ty + th / 2)) sleep 0.3 click 1
 xdotool mousemove --window "$w" 40 $((height - 40))
 
-waits 10 guide_shown || fail "the rack page'"'"'s first showing brought up no guide card"
+waits 10 guide_shown || fail "the rack page's first showing brought up no guide card"
 read -r gx gy gw gh <<<"$(got_it)"
 echo "the guide card shows, GOT IT at $gx,$gy ${gw}x$gh"
 [ "$(json rackGuideSeen)" = "True" ] || fail "the guide showed but settings.json keeps no rackGuideSeen"
@@ -77,7 +72,7 @@ waits 5 guide_gone || fail "GOT IT left the guide card showing"
 report_without_guide "after GOT IT"
 echo "GOT IT closed the guide; rackGuideSeen=$(json rackGuideSeen)"
 
-# The rack page'"'"'s + ADD menu: "Loomwork guide..." is its first item a key reaches without a synth
+# The rack page's + ADD menu: "Loomwork guide..." is its first item a key reaches without a synth
 read -r ax ay aw ah <<<"$(area_after rack_add <<<"$shown")"
 [ -n "${ah:-}" ] && [ "$aw" -gt 0 ] || fail "the report names no + ADD button: $(grep "^rack_" <<<"$shown" | head -n 5)"
 opened=
@@ -92,8 +87,8 @@ for attempt in 1 2 3; do
     xdotool key Escape Escape
     refocus
 done
-[ -n "$opened" ] || fail "the + ADD menu'"'"'s Loomwork guide... brought up no guide card"
-echo "the + ADD menu'"'"'s Loomwork guide... opened the card again"
+[ -n "$opened" ] || fail "the + ADD menu's Loomwork guide... brought up no guide card"
+echo "the + ADD menu's Loomwork guide... opened the card again"
 
 xdotool key Escape
 waits 5 guide_gone || fail "Escape left the guide card showing"
@@ -104,4 +99,4 @@ quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^rack on=1" <<<"$rack" || fail "the state saved on quit has the rack off: $rack"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts"
+JOURNEY

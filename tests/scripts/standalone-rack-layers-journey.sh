@@ -26,21 +26,10 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Vital"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test instrument at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo xprop wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 420 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+# xprop reads whether the pinned master window stays above the others (rack_journey checks the other tools)
+command -v xprop >/dev/null || { echo "missing xprop (scripts/setup.sh installs it)"; exit 1; }
+rack_journey 420 "Velmora Test Sine" "Vital" <<'JOURNEY'
 # The desktop opener the Standalone finds first on its PATH: writes how many arguments it had, then each on a line
 mkdir -p "$home/bin"
 printf "#!/bin/sh\n{ echo \"\$#\"; for a in \"\$@\"; do echo \"\$a\"; done; } >\"%s/opened.txt\"\n" "$home" >"$home/bin/xdg-open"
@@ -53,7 +42,7 @@ open_in_loomwork
 xdotool windowsize --sync "$w" 1400 1060
 height=1060
 
-# "x y w h" of a report line'"'"'s first rectangle after its first N words, from a report on stdin
+# "x y w h" of a report line's first rectangle after its first N words, from a report on stdin
 area_of() { sed -E "s/([0-9]),/\\1 /; s/([0-9])x([0-9])/\\1 \\2/" | cut -d " " -f "$(($1 + 1))-$(($1 + 4))"; }
 # The id of the pop-up menu showing now (empty when none)
 menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
@@ -101,7 +90,7 @@ done
     || fail "Play as COPIES left layer 1 with $(card_copies L0) copies: $(grep "^rack_subtitle L0\|^rack_copies L0" <<<"$shown")"
 echo "Play as COPIES: layer 1 runs two copies again"
 
-# 2. Layer 2, the same sound stacked (+ ADD'"'"'s second item), and its master window from "Edit sound..."
+# 2. Layer 2, the same sound stacked (+ ADD's second item), and its master window from "Edit sound..."
 read -r ax ay aw ah <<<"$(grep "^rack_add " <<<"$shown" | area_of 1)"
 [ -n "${ah:-}" ] || fail "the report names no + ADD button"
 menu_at 1 $((ax + aw / 2)) $((ay + ah / 2)) || fail "+ ADD opened no menu"
@@ -122,7 +111,7 @@ until_report "^rack_master_window L1 .* LAYER 2  -  MASTER | Velmora Test Sine -
     || fail "the report shows no master window of layer 2: $(grep "^rack_master" <<<"$shown")"
 line=$(grep "^rack_master_window L1 " <<<"$shown")
 echo "Edit sound... opened: $line"
-# Its PINNED / AUTO switch (its place in the window'"'"'s own coordinates): each click flips the setting
+# Its PINNED / AUTO switch (its place in the window's own coordinates): each click flips the setting
 # (the window comes anew when it changes between on top and not: it is found again each time)
 above() {
     master=$(master_window)
@@ -152,7 +141,7 @@ xdotool windowactivate --sync "$w" 2>/dev/null
 refocus
 park
 
-# 4. Layer 2 glides (its PITCH stepper'"'"'s plus), with a rack message on the status line
+# 4. Layer 2 glides (its PITCH stepper's plus), with a rack message on the status line
 rack_report || fail "the rack page went away"
 read -r sx sy sw sh <<<"$(grep "^rack_stepper L1 [0-9]* [^ ]* [^ ]* PITCH | " <<<"$shown" | area_of 3)"
 [ -n "${sh:-}" ] || fail "layer 2 shows no PITCH stepper: $(grep "^rack_stepper L1" <<<"$shown")"
@@ -160,12 +149,12 @@ read -r sx sy sw sh <<<"$(grep "^rack_stepper L1 [0-9]* [^ ]* [^ ]* PITCH | " <<
 xdotool mousemove --window "$w" $((sx + sw * 99 / 112)) $((sy + sh / 2)) sleep 0.3 click 1
 park
 until_report "^rack_stepper L1 [0-9]* [^ ]* [^ ]* PITCH | GLIDE\$" \
-    || fail "the PITCH stepper'"'"'s plus left it at $(stepper_value L1 PITCH)"
+    || fail "the PITCH stepper's plus left it at $(stepper_value L1 PITCH)"
 message=$(sed -n "s/^status_shown //p" <<<"$shown" | grep -i "^Loomwork: .*glide" | tail -n 1)
 [ -n "$message" ] || fail "GLIDE showed no rack message: $(grep "^status_shown" <<<"$shown")"
 echo "layer 2 glides: \"$message\""
 
-# Layer 1'"'"'s bend range: the menu'"'"'s second range, then "As sent" (Bend range... is the third item)
+# Layer 1's bend range: the menu's second range, then "As sent" (Bend range... is the third item)
 card_menu L0 Down Down Down Return
 then_menu Down Down Return
 until_report "^rack_stepper L0 [0-9]* [^ ]* [^ ]* BEND RANGE | ±" \
@@ -177,22 +166,22 @@ until_report "^rack_stepper L0 [0-9]* [^ ]* [^ ]* BEND RANGE | AS SENT\$" \
     || fail "As sent left layer 1 at $(stepper_value L0 "BEND RANGE")"
 echo "As sent - I set the synth to ±48: layer 1 at AS SENT"
 
-# Layer 2'"'"'s output: Output... (the fourth item), "Where layer 2 plays", its second-to-last item sends MIDI from
+# Layer 2's output: Output... (the fourth item), "Where layer 2 plays", its second-to-last item sends MIDI from
 # channel 2
 card_menu L1 Down Down Down Down Return
 then_menu Up Up Return
 rack_report || fail "the rack page went away after the output menu"
 
-# Each copy of layer 1 its own output (the output menu'"'"'s 17th item, after Main and the fifteen pairs), then an audio
-# utility on copy 2'"'"'s wire (its menu'"'"'s third item, after Disconnect and Output...) and its GAIN knob dragged 20 px up
+# Each copy of layer 1 its own output (the output menu's 17th item, after Main and the fifteen pairs), then an audio
+# utility on copy 2's wire (its menu's third item, after Disconnect and Output...) and its GAIN knob dragged 20 px up
 card_menu L0 Down Down Down Down Return
 then_menu $(printf "Down %.0s" $(seq 17)) Return
 wire_of_copy2() { sed -n "s/^rack_wire [0-9]* L0:1 out_p2:0 \([0-9-]*\),\([0-9-]*\) .*/\1 \2/p" <<<"$shown" | head -n 1; }
 until_report "^rack_wire [0-9]* L0:1 out_p2:0 " \
     || fail "Each copy its own output gave copy 2 no wire to Out 5-6: $(grep "^rack_wire" <<<"$shown")"
 read -r wx wy <<<"$(wire_of_copy2)"
-echo "each copy of layer 1 plays on its own output; copy 2'"'"'s wire at $wx,$wy"
-menu_at 3 "$wx" "$wy" || fail "a right-click on copy 2'"'"'s wire opened no menu"
+echo "each copy of layer 1 plays on its own output; copy 2's wire at $wx,$wy"
+menu_at 3 "$wx" "$wy" || fail "a right-click on copy 2's wire opened no menu"
 xdotool key --delay 150 Down Down Down Return
 park
 gain_row() { sed -n "s/^rack_row U0_1 0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) GAIN | \(.*\)\$/\1 \2 \3 \4 \5/p" <<<"$shown" | head -n 1; }
@@ -206,18 +195,18 @@ if [ $((gy + gh)) -ge $((height - 40)) ]; then
     for _ in 1 2 3 4; do
         rack_report && read -r gx gy gw gh value <<<"$(gain_row)" && [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] && break
     done
-    [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] || fail "copy 2'"'"'s GAIN knob stays out of view at $gx,$gy"
+    [ -n "${gh:-}" ] && [ $((gy + gh)) -lt $((height - 40)) ] || fail "copy 2's GAIN knob stays out of view at $gx,$gy"
 fi
-echo "copy 2'"'"'s audio utility shows GAIN $value at $gx,$gy"
+echo "copy 2's audio utility shows GAIN $value at $gx,$gy"
 moves=()
 for _ in 1 2 3 4 5; do moves+=(mousemove_relative -- 0 -4 sleep 0.05); done
 xdotool mousemove --window "$w" $((gx + gw / 2)) $((gy + gh / 2)) sleep 0.3 mousedown 1 sleep 0.2 "${moves[@]}" \
     sleep 0.2 mouseup 1
 park
 until_report "^rack_row U0_1 0 .* GAIN | +[0-9.]* DB\$" \
-    || fail "a drag 20 px up on copy 2'"'"'s GAIN shows \"$(gain_row | cut -d " " -f 5-)\", not a gain above 0 dB"
+    || fail "a drag 20 px up on copy 2's GAIN shows \"$(gain_row | cut -d " " -f 5-)\", not a gain above 0 dB"
 copy_db=$(gain_row | sed -n "s/.* +\([0-9.]*\) DB\$/\1/p")
-echo "copy 2'"'"'s GAIN dragged to +$copy_db DB"
+echo "copy 2's GAIN dragged to +$copy_db DB"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
@@ -249,13 +238,13 @@ width=1400
 waits 15 rack_synth_loaded || fail "the sine did not load again: $(rack_synth_breadcrumbs | tail -n 5)"
 park
 
-# 3. The copy'"'"'s cell shows its own settings; resting on it names the knob that differs from the master
+# 3. The copy's cell shows its own settings; resting on it names the knob that differs from the master
 cell_of() { grep "^rack_cell L0 1 " <<<"$shown" | area_of 3; }
 until_report "^rack_cell L0 1 .* own=1\$" \
     || fail "copy 2 of layer 1 shows no settings of its own: $(grep "^rack_cell\|^rack_card L0" <<<"$shown")"
 read -r cx cy cw ch <<<"$(cell_of)"
 # The page opens fitted to every card, too small for a cell to answer the pointer: the wheel zooms in on the cell
-# until layer 1'"'"'s card is about its own size
+# until layer 1's card is about its own size
 card_width() { grep "^rack_card L0 " <<<"$shown" | area_of 2 | cut -d " " -f 3; }
 for _ in 1 2 3 4 5 6; do
     [ "$(card_width)" -ge 250 ] && break
@@ -263,8 +252,8 @@ for _ in 1 2 3 4 5 6; do
     park
     rack_report && read -r cx cy cw ch <<<"$(cell_of)"
 done
-[ "$(card_width)" -ge 250 ] || fail "the wheel left layer 1'"'"'s card $(card_width) px wide"
-echo "layer 1'"'"'s card zoomed to $(grep "^rack_card L0 " <<<"$shown" | area_of 2), copy 2'"'"'s cell at $cx,$cy ${cw}x$ch"
+[ "$(card_width)" -ge 250 ] || fail "the wheel left layer 1's card $(card_width) px wide"
+echo "layer 1's card zoomed to $(grep "^rack_card L0 " <<<"$shown" | area_of 2), copy 2's cell at $cx,$cy ${cw}x$ch"
 # Rests on the cell (its hover lines come after 450 ms) and reads the report, up to four times, until the lines
 # the cell told last match $1
 tip_told() {
@@ -276,7 +265,7 @@ tip_told() {
 }
 tip_told "COPY 2  -  ITS OWN SETTINGS | Its own knobs (master in brackets): |  *Gain " \
     || fail "resting on copy 2 at $cx,$cy told no knob of its own: $(grep "^rack_cell" <<<"$shown")"
-echo "copy 2'"'"'s hover lines: $(grep "^rack_cell_tip " <<<"$shown")"
+echo "copy 2's hover lines: $(grep "^rack_cell_tip " <<<"$shown")"
 menu_at 3 $((cx + cw / 2)) $((cy + ch / 2)) || fail "a right-click on copy 2 opened no menu"
 xdotool key --delay 150 Down Down Return
 park
@@ -309,7 +298,7 @@ grep -q "^status_shown Loomwork: empty - choose a synth to start\$" <<<"$shown" 
     || fail "Init said $(grep "^status_shown" <<<"$shown")"
 echo "Init: an empty rack, \"Loomwork: empty - choose a synth to start\""
 
-# 5. The empty layer'"'"'s CHOOSE SYNTH: the browser of an empty catalogue, then QUICK SCAN finds Vital
+# 5. The empty layer's CHOOSE SYNTH: the browser of an empty catalogue, then QUICK SCAN finds Vital
 read -r bx by bw bh <<<"$(grep "^rack_action L0 " <<<"$shown" | area_of 2)"
 [ -n "${bh:-}" ] || fail "the empty layer shows no CHOOSE SYNTH: $(grep "^rack_action" <<<"$shown")"
 xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 click 1
@@ -329,4 +318,4 @@ xdotool key Escape
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -22,26 +22,13 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Velmora Test Delay 64"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" "Velmora Test Delay 64" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 rack_test_effect_listed
 
-# The VST3 class id JUCE gives the test effect (its maker'"'"'s code Vlmt, its own Vte0)
+# The VST3 class id JUCE gives the test effect (its maker's code Vlmt, its own Vte0)
 delay_id=$(python3 -c "
 value = 0
 for word in [0xABCDEF01, 0x9182FAEB, int.from_bytes(b\"Vlmt\", \"big\"), int.from_bytes(b\"Vte0\", \"big\")]:
@@ -79,7 +66,7 @@ report_with "^rack_card [^ ]* .*Delay Box" \
 read -r card cx cy cw <<<"$(sed -n "s/^rack_card \([^ ]*\) \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*Delay Box.*/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
 echo "the page shows the module card $card at $cx,$cy"
 
-# Inside the module (the module card menu'"'"'s "Open it"), the effect'"'"'s menu maps the Time knob to its first parameter:
+# Inside the module (the module card menu's "Open it"), the effect's menu maps the Time knob to its first parameter:
 # Map to a macro > Time > Any parameter > the first
 menu_at 3 $((cx + cw / 2)) $((cy + 12)) || fail "a right-click on the module card opened no menu"
 xdotool key --delay 150 Down Return
@@ -88,16 +75,16 @@ report_with "^rack_card [^ ]* .* | Velmora Test Delay 64\$" \
     || fail "Open it shows no card of the effect inside: $(grep "^rack_card\|^rack_crumb" <<<"$shown")"
 read -r fx fy fw <<<"$(sed -n "s/^rack_card [^ ]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .* | Velmora Test Delay 64\$/\1 \2 \3/p" <<<"$shown" | head -n 1)"
 read -r rx ry rw rh <<<"$(sed -n "s/^rack_crumb 0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$shown")"
-[ -n "${rh:-}" ] || fail "the module'"'"'s inside shows no breadcrumb: $(grep "^rack_crumb" <<<"$shown")"
+[ -n "${rh:-}" ] || fail "the module's inside shows no breadcrumb: $(grep "^rack_crumb" <<<"$shown")"
 echo "inside the module: the effect at $fx,$fy and the crumb $(grep "^rack_crumb 0 " <<<"$shown")"
 menu_at 3 $((fx + fw / 2)) $((fy + 12)) || fail "a right-click on the effect inside the module opened no menu"
 # The pointer goes out of the way first: the long list of parameters would open under it
 xdotool mousemove 1919 1079 sleep 0.3 key --delay 250 Down Down Right Right Down Right Return
 menu_gone() { ! popup_menu_shown; }
-waits 3 menu_gone || fail "the effect'"'"'s menu is still open after Map to a macro > Time > Any parameter > the first"
+waits 3 menu_gone || fail "the effect's menu is still open after Map to a macro > Time > Any parameter > the first"
 park
 
-# The breadcrumb'"'"'s first crumb: back to the rack'"'"'s top level
+# The breadcrumb's first crumb: back to the rack's top level
 xdotool mousemove --window "$w" $((rx + rw / 2)) $((ry + rh / 2)) sleep 0.3 click 1
 park
 top_level() {
@@ -122,14 +109,14 @@ lane_card_shown() {
 }
 lane_card_shown || fail "Draw Time in the roll put no lane card on the page: $(grep "^rack_card\|^status_message" <<<"$shown")"
 status=$(sed -n "s/^status_message //p" <<<"$shown")
-[ "$status" = "Draw Delay Box Time in the roll'"'"'s lane - it moves the knob as it plays" ] \
+[ "$status" = "Draw Delay Box Time in the roll's lane - it moves the knob as it plays" ] \
     || fail "Draw Time in the roll answers \"$status\""
 echo "the page shows a lane card and says \"$status\""
 
 # The page switch: the piano roll, its expression panel on the macro lane (the CC tab, 4), collapsed
 xdotool mousemove --window "$w" "$(switch_x)" 24 sleep 0.3 click 1
 park
-# "open tab lane hx hy hw hh bx by bw bh" of the roll'"'"'s expression panel, within three reports, once it reads $1
+# "open tab lane hx hy hw hh bx by bw bh" of the roll's expression panel, within three reports, once it reads $1
 expression_becomes() {
     for _ in 1 2 3; do
         shown=$(window_report)
@@ -145,7 +132,7 @@ echo "the piano roll shows the expression panel on lane $lane"
 
 # Its header tab opens it; three clicks in its body draw three points, low, high and in the middle
 xdotool mousemove --window "$w" $((hx + hw / 2)) $((hy + hh / 2)) sleep 0.3 click 1
-expression_becomes "1 4 $lane " || fail "a click on the expression panel'"'"'s header tab left it as \"$panel\""
+expression_becomes "1 4 $lane " || fail "a click on the expression panel's header tab left it as \"$panel\""
 read -r open tab lane hx hy hw hh bx by bw bh <<<"$panel"
 [ "$bh" -ge 20 ] || fail "the open expression panel has a body of $bw x $bh"
 for at in "30 80" "50 20" "70 50"; do
@@ -153,7 +140,7 @@ for at in "30 80" "50 20" "70 50"; do
     xdotool mousemove --window "$w" $((bx + bw * across / 100)) $((by + bh * down / 100)) sleep 0.4 click 1 sleep 0.4
 done
 park
-echo "three points drawn in the lane'"'"'s body at $bx,$by ${bw}x$bh"
+echo "three points drawn in the lane's body at $bx,$by ${bw}x$bh"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 lanes=$(python3 "$scripts/standalone-state.py" lanes "$settings")
@@ -165,16 +152,16 @@ values=$(sed -n "s/^lanepoint $lane_id [^ ]* //p" <<<"$lanes" | paste -s -d " ")
 read -r low high middle extra <<<"$values"
 [ -n "${middle:-}" ] && [ -z "${extra:-}" ] || fail "the macro lane holds the points \"$values\", not three"
 awk "BEGIN { exit !($low < 0.4 && $high > 0.6 && $middle > 0.3 && $middle < 0.7) }" \
-    || fail "the macro lane'"'"'s points are $values, not low, high and in the middle"
+    || fail "the macro lane's points are $values, not low, high and in the middle"
 echo "the macro lane holds the three points drawn: $values"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 lane_node=$(sed -n "s/^node \([^ ]*\) lane .*lane=0.*/\1/p" <<<"$rack" | head -n 1)
 [ -n "$lane_node" ] || fail "the state saved on quit holds no lane card: $(grep "^node" <<<"$rack")"
 grep -q "^edge $lane_node:[^ ]* $card:ctl_M1\$" <<<"$rack" \
     || fail "the lane card is not wired into the Time knob: $(grep "^edge" <<<"$rack")"
-echo "the saved rack wires the lane card $lane_node into $card'"'"'s Time"
+echo "the saved rack wires the lane card $lane_node into $card's Time"
 grep -q "^macromap [^ ]* M1 G1 0\$" <<<"$rack" || fail "the state saved on quit maps the Time knob to nothing: $(grep "^macro" <<<"$rack")"
-echo "the saved module maps Time to the effect'"'"'s first parameter: $(grep "^macromap" <<<"$rack")"
+echo "the saved module maps Time to the effect's first parameter: $(grep "^macromap" <<<"$rack")"
 [ "$(python3 "$scripts/standalone-state.py" attrs "$settings" uiTab)" = 0 ] || fail "the state saved on quit shows no roll"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -15,19 +15,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-[ -d "$plugins/Velmora Test Sine.vst3" ] || { echo "FAIL: no test instrument at $plugins/Velmora Test Sine.vst3"; exit 1; }
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 
@@ -42,27 +31,27 @@ report_with "^rack_header LAYERS 3 " \
     || fail "two pastes of the layer card made no rack of three layers: $(grep "^rack_header\|^status_message" <<<"$shown")"
 echo "the rack has three layers: $(grep "^rack_header" <<<"$shown")"
 
-# The header'"'"'s mixer button: 34 px wide, 4 px left of the page switch
+# The header's mixer button: 34 px wide, 4 px left of the page switch
 xdotool mousemove --window "$w" $(($(switch_x) - 21)) 24 sleep 0.3 click 1
 park
-# "knob-x knob-y mute-x mute-y gain muted" of layer $1'"'"'s row (the middles of its knob and its pill), from shown
+# "knob-x knob-y mute-x mute-y gain muted" of layer $1's row (the middles of its knob and its pill), from shown
 row_of() {
     grep "^mixer_row $1 " <<<"$shown" | head -n 1 | sed -E "s/([0-9]),/\\1 /g; s/([0-9])x([0-9])/\\1 \\2/g; s/(gain|muted)=//g" \
         | awk "{ print \$4 + int(\$6 / 2), \$5 + int(\$7 / 2), \$9 + int(\$11 / 2), \$10 + int(\$12 / 2), \$13, \$14 }"
 }
 report_with "^mixer_row 2 " || fail "the mixer button opened no mixer with three layer rows: $(grep "^mixer" <<<"$shown")"
 source_line=$(sed -n "s/^mixer_source //p" <<<"$shown")
-[ "$source_line" = "Loomwork  -  3 layers" ] || fail "the mixer'"'"'s source reads \"$source_line\""
+[ "$source_line" = "Loomwork  -  3 layers" ] || fail "the mixer's source reads \"$source_line\""
 echo "the mixer reads \"$source_line\" over $(grep -c "^mixer_row " <<<"$shown") rows"
 
-# A drag of 40 px down on layer 1'"'"'s gain knob, in quick steps
+# A drag of 40 px down on layer 1's gain knob, in quick steps
 read -r kx ky mx my gain muted <<<"$(row_of 0)"
-[ "$gain" = "1.000" ] || fail "layer 1'"'"'s row starts at a gain of $gain"
+[ "$gain" = "1.000" ] || fail "layer 1's row starts at a gain of $gain"
 xdotool mousemove --window "$w" "$kx" "$ky" sleep 0.3 mousedown 1
 for step in 10 20 30 40; do xdotool mousemove --window "$w" "$kx" $((ky + step)) sleep 0.05; done
 xdotool mouseup 1
 park
-# Layer $1'"'"'s row shows a gain of $2 (and a mute of $3 when given), within four reports
+# Layer $1's row shows a gain of $2 (and a mute of $3 when given), within four reports
 row_becomes() {
     for _ in 1 2 3 4; do
         shown=$(window_report)
@@ -82,11 +71,11 @@ xdotool key ctrl+shift+z
 row_becomes 0 0.316 || fail "Ctrl+Shift+Z after the undo left layer 1 at a gain of $gain"
 echo "Ctrl+Z takes the drag back in one step and Ctrl+Shift+Z brings it again"
 
-# Layer 2'"'"'s mute pill
+# Layer 2's mute pill
 read -r kx ky mx my gain muted <<<"$(row_of 1)"
 xdotool mousemove --window "$w" "$mx" "$my" sleep 0.3 click 1
 park
-row_becomes 1 1.000 1 || fail "a click on layer 2'"'"'s mute pill left it muted=$muted"
+row_becomes 1 1.000 1 || fail "a click on layer 2's mute pill left it muted=$muted"
 echo "layer 2 is muted"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
@@ -101,4 +90,4 @@ saved_layer() {
 [ "$(saved_layer 2)" = "1.000 0" ] || fail "the state saved on quit holds layer 3 as \"$(saved_layer 2)\""
 echo "the saved rack holds layer 1 at a gain of 0.316 and layer 2 muted"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -17,26 +17,13 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Velmora Test Delay 64"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" "Velmora Test Delay 64" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 open_in_loomwork
 rack_test_effect_listed
 
-# Two copies: the plus of the layer card'"'"'s copies box
+# Two copies: the plus of the layer card's copies box
 read -r bx by bw bh <<<"$(sed -n "s/^rack_copies L0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) [0-9]*\$/\1 \2 \3 \4/p" <<<"$shown")"
 [ -n "${bh:-}" ] || fail "the report names no copies box on the layer card: $(grep "^rack_card\|^rack_copies" <<<"$shown")"
 xdotool mousemove --window "$w" $((bx + bw * 99 / 112)) $((by + bh / 2)) sleep 0.3 click 1
@@ -45,7 +32,7 @@ park
 report_with "^rack_copies L0 .* 2\$" || fail "the plus gave layer 1 no second copy: $(grep "^rack_copies" <<<"$shown")"
 echo "layer 1 plays two copies"
 
-# The wire menu of the layer'"'"'s sound into the output: its fifth item, the per-note effect
+# The wire menu of the layer's sound into the output: its fifth item, the per-note effect
 read -r ax ay <<<"$(sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0-9-]*\).*/\1 \2/p" <<<"$shown" | head -n 1)"
 [ -n "${ay:-}" ] || fail "no wire from the layer into the output: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$ax" "$ay" || fail "a right-click on the audio wire at $ax,$ay opened no menu"
@@ -75,12 +62,12 @@ rack_relaunch "^rack_card X0_0 .* EFFECT  -  PER NOTE  x2 | Velmora Test Delay 6
 read -r ex ey ew <<<"$(sed -n "s/^rack_card X0_0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x[0-9]* .*/\1 \2 \3/p" <<<"$shown")"
 echo "launched again, the page shows $(grep "^rack_card X0_0" <<<"$shown")"
 
-# The effect card'"'"'s menu: Move onto the layer'"'"'s mix
+# The effect card's menu: Move onto the layer's mix
 menu_at 3 $((ex + ew / 2)) $((ey + 12)) || fail "a right-click on the effect card opened no menu"
 xdotool key --delay 150 Down Down Down Down Return
 park
 report_with "^rack_card X0_0 .* EFFECT  -  LAYER 1 MIX | Velmora Test Delay 64" \
-    || fail "Move onto the layer'"'"'s mix left the card as $(grep "^rack_card X\|^status_message" <<<"$shown")"
+    || fail "Move onto the layer's mix left the card as $(grep "^rack_card X\|^status_message" <<<"$shown")"
 echo "the effect moved onto the mix: $(grep "^rack_card X0_0" <<<"$shown")"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
@@ -91,4 +78,4 @@ grep -q "^fx 0 Velmora Test Delay 64\$" <<<"$rack" && [ -n "$slot" ] \
 [[ " $slot " == *" perNote=1 "* ]] && fail "the state saved on quit keeps the effect per note: $slot"
 echo "the saved rack keeps the effect on the mix: $slot"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

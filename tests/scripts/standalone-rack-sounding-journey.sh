@@ -21,15 +21,9 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-rack-sounding"
 
+# rack_journey's launch with the JACK server started in between: the same sessions, and an empty ~/.lv2
 mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-source "$scripts/jack-capture.sh"
-
+LV2_PATH="$home/.lv2" standalone_journey 220 standalone-rack-synth-session.sh jack-capture.sh <<'JOURNEY'
 # The long note and the JACK device go into the settings of the first launch, before the sine is hosted
 eval "rack_plain_first_launch() $(declare -f first_launch | tail -n +2)"
 first_launch() {
@@ -41,7 +35,7 @@ first_launch() {
 rack_synth_launch "Velmora Test Sine" Vts0
 jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
-# "x y" of the middle of the header'"'"'s play button, from a report on stdin
+# "x y" of the middle of the header's play button, from a report on stdin
 play_button() { sed -n "s/^header_play \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" | head -n 1 \
     | awk "NF == 4 { print \$1 + int(\$3 / 2), \$2 + int(\$4 / 2) }"; }
 # Whether the report in shown says the transport runs ($1: 1) or stands (0)
@@ -64,7 +58,7 @@ until_transport() {
     return 1
 }
 
-# The header'"'"'s play button starts the roll'"'"'s transport on the Sound page
+# The header's play button starts the roll's transport on the Sound page
 park
 shown=$(window_report)
 press_play
@@ -76,10 +70,10 @@ open_in_loomwork
 transport_is 1 || fail "the transport stopped when the rack page opened: $(grep "^header_play" <<<"$shown")"
 echo "the rack page shows and the transport still runs"
 
-# The wire from INPUT into layer 1'"'"'s NOTES: Disconnect, Insert a note filter, Insert a transposer, Monitor this
+# The wire from INPUT into layer 1's NOTES: Disconnect, Insert a note filter, Insert a transposer, Monitor this
 # wire: the monitor first, then the note filter (which the wire then runs through)
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
-[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
+[ -n "${ny:-}" ] || fail "no wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Down Down Return
@@ -90,7 +84,7 @@ watch=$(sed -n "s/^rack_monitor \([^ ]*\) 1 .*/\1/p" <<<"$shown" | head -n 1)
 echo "the watch card $watch is on the wire"
 
 read -r nx ny <<<"$(wire_between in L0 NOTES <<<"$shown")"
-[ -n "${ny:-}" ] || fail "the watch card took the wire from INPUT into layer 1'"'"'s NOTES: $(grep "^rack_wire" <<<"$shown")"
+[ -n "${ny:-}" ] || fail "the watch card took the wire from INPUT into layer 1's NOTES: $(grep "^rack_wire" <<<"$shown")"
 sleep 3.4
 menu_at 3 "$nx" "$ny" || fail "a second right-click on the NOTES wire opened no menu"
 xdotool key --delay 150 Down Down Return
@@ -100,7 +94,7 @@ zone=$(sed -n "s/^rack_zones \([^ ]*\) .*/\1/p" <<<"$shown" | head -n 1)
 echo "the zone card $zone is on the wire"
 
 # While the note sounds: the watch card holds C4 and the zone card marks it (a zone card tells each note as
-# pitch + 256 x velocity, the saved note'"'"'s velocity 100)
+# pitch + 256 x velocity, the saved note's velocity 100)
 held() { grep -q "^rack_monitor_notes $watch \(.*,\)\?60\(,.*\)\?\$" <<<"$shown" \
     && grep -q "^rack_sounding $zone \(.*,\)\?$((60 + 256 * 100))\(,.*\)\?\$" <<<"$shown"; }
 for _ in $(seq 8); do
@@ -124,4 +118,4 @@ echo "half a second after the transport stopped neither card shows a note"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -14,35 +14,22 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Vital"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test instrument at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 220 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 220 "Velmora Test Sine" "Vital" <<'JOURNEY'
 # Copies, not links: the host trusts a plug-in by its real path
 sine="$home/.vst3/Velmora Test Sine.vst3"
 vital="$home/.vst3/Vital.vst3"
 mkdir -p "$home/.vst3"
 cp -r "$plugins/Vital.vst3" "$vital" || fail "could not copy Vital into $home/.vst3"
 rack_catalogued_launch "Velmora Test Sine" Vts0 "2|Velmora Test Sine|$sine||||1" "2|Vital|$vital||||1"
-# Layer 2'"'"'s card goes under layer 1'"'"'s: a taller window shows it whole
+# Layer 2's card goes under layer 1's: a taller window shows it whole
 xdotool windowsize --sync "$w" 1400 1060
 height=1060
 
 picker_rows() { grep "^rack_picker_row " <<<"$shown" | cut -d " " -f 5- | paste -s -d ","; }
-# "x y w h" of card $1'"'"'s input port label named $2, from a report on stdin
+# "x y w h" of card $1's input port label named $2, from a report on stdin
 port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
-# Picks the browser'"'"'s row that typing $1 leaves first, where it lists $2
+# Picks the browser's row that typing $1 leaves first, where it lists $2
 pick_typed() {
     xdotool type --delay 100 "$1"
     report_with "^rack_picker_row 0 .*$2" || fail "typing $1 left no row of $2: $(picker_rows)"
@@ -67,12 +54,12 @@ park
 report_with "^rack_card L1 .*| Vital" || fail "picking Vital added no layer 2 playing it: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "layer 2: $(grep "^rack_card L1 " <<<"$shown")"
 
-# Layer 2'"'"'s + ADD INPUT: "Synth parameter...  (search)" (the first item a key reaches) with Gain, then Polyphony
+# Layer 2's + ADD INPUT: "Synth parameter...  (search)" (the first item a key reaches) with Gain, then Polyphony
 for parameter in Gain Polyphony; do
     ports_before=$(grep -c "^rack_port L1 in " <<<"$shown")
     read -r px py pw ph <<<"$(port_of L1 "+ ADD INPUT" <<<"$shown")"
     [ -n "${ph:-}" ] || fail "layer 2 shows no + ADD INPUT: $(grep "^rack_port L1 " <<<"$shown")"
-    menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on layer 2'"'"'s + ADD INPUT opened no menu"
+    menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on layer 2's + ADD INPUT opened no menu"
     xdotool key --delay 150 Down Return
     report_with "^rack_picker - A new input: a parameter of Vital$" \
         || fail "Synth parameter... opened no parameter search: $(grep "^rack_picker" <<<"$shown")"
@@ -83,17 +70,17 @@ for parameter in Gain Polyphony; do
     done
     [ "$(grep -c "^rack_port L1 in " <<<"$shown")" -gt "$ports_before" ] \
         || fail "mapping $parameter showed no new input on layer 2: $(grep "^rack_port L1 \|^status_message" <<<"$shown")"
-    echo "layer 2 maps an input to Vital'"'"'s $parameter"
+    echo "layer 2 maps an input to Vital's $parameter"
 done
 
-# SWAP on layer 2: the browser titled for the swap, and the test sine in Vital'"'"'s place
+# SWAP on layer 2: the browser titled for the swap, and the test sine in Vital's place
 report_with "^rack_swap L1 " || fail "layer 2 shows no SWAP: $(grep "^rack_swap" <<<"$shown")"
 read -r sx sy <<<"$(grep "^rack_swap L1 " <<<"$shown" | middle_of 2)"
 [ -n "${sy:-}" ] && [ "$sy" -lt "$height" ] || fail "layer 2 shows no SWAP inside the window: $(grep "^rack_swap" <<<"$shown")"
 xdotool mousemove --window "$w" "$sx" "$sy" sleep 0.3 click 1
 report_with "^rack_picker - Swap Vital for... (mappings follow by name)$" \
     || fail "SWAP opened no browser titled \"Swap Vital for... (mappings follow by name)\": $(grep "^rack_picker" <<<"$shown")"
-# The next report at once after the pick: the status line holds the mappings'"'"' report 6 s
+# The next report at once after the pick: the status line holds the mappings' report 6 s
 sleep 3.3
 pick_typed sine "Velmora Test Sine"
 park
@@ -109,10 +96,10 @@ rack=$(python3 "$scripts/standalone-state.py" rack "$settings")
 grep -q "^layer 1 .*plugin=.*Velmora Test Sine.vst3" <<<"$rack" \
     || fail "the state saved on quit holds no layer 2 playing the test sine: $rack"
 grep -q "^layer [0-9]* .*plugin=.*Vital" <<<"$rack" && fail "the state saved on quit still holds Vital: $rack"
-# The kept mapping on the test sine'"'"'s Gain (its parameter 0); the one on Polyphony started over
+# The kept mapping on the test sine's Gain (its parameter 0); the one on Polyphony started over
 mapped=$(grep "^route 1 .*dest=1 " <<<"$rack")
 [ "$(grep -c . <<<"$mapped")" = 1 ] && grep -q " param=0 " <<<"$mapped" \
-    || fail "the state saved on quit does not map one input of layer 2 to the test sine'"'"'s Gain: $(grep "^route 1 " <<<"$rack")"
+    || fail "the state saved on quit does not map one input of layer 2 to the test sine's Gain: $(grep "^route 1 " <<<"$rack")"
 echo "the saved rack holds: $(grep "^layer 1 \|^route 1 " <<<"$rack" | paste -s -d ",")"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY

@@ -17,21 +17,8 @@ binary="$1"
 title="$2"
 plugins="$3"
 
-for needed in "Velmora Test Sine" "Velmora Test Gain"; do
-    [ -d "$plugins/$needed.vst3" ] || { echo "FAIL: no test plug-in at $plugins/$needed.vst3"; exit 1; }
-done
-
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3
-
-mkdir -p "$home/.lv2"
-LV2_PATH="$home/.lv2" HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 280 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
-binary="$1"; title="$2"; home="$3"; scripts="$4"; plugins="$5"
-settings="$home/.config/$title.settings"
-
-source "$scripts/standalone-x-session.sh"
-source "$scripts/standalone-rack-synth-session.sh"
-
+rack_journey 280 "Velmora Test Sine" "Velmora Test Gain" <<'JOURNEY'
 # A copy, not a link: the host trusts a plug-in by its real path
 sine="$home/.vst3/Velmora Test Sine.vst3"
 gain="$home/.vst3/Velmora Test Gain.vst3"
@@ -47,7 +34,7 @@ copy_windows() { x_windows_titled "[^\"]*$copy_title"; }
 copy_window_shown() { [ "$(copy_windows)" -ge 1 ]; }
 master_window_shown() { [ "$(x_windows_titled "$master_title")" -ge 1 ]; }
 effect_window_shown() { [ "$(x_windows_titled "$effect_title")" -ge 1 ]; }
-# "x y w h" of card $1'"'"'s input port label named $2, from a report on stdin
+# "x y w h" of card $1's input port label named $2, from a report on stdin
 port_of() { sed -n "s/^rack_port $1 in [0-9]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) $2\$/\1 \2 \3 \4/p" | head -n 1; }
 # A click at the middle of the report line matching $1 (its rectangle after N words, $2); false without that line
 click_line() {
@@ -78,7 +65,7 @@ park
 report_with "^rack_card L1 " || fail "The same sound again added no layer 2: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "layer 2: $(grep "^rack_card L1 " <<<"$shown")"
 
-# The audio wire from layer 1 into the output: its effect search (the wire menu'"'"'s fourth item) takes the test gain
+# The audio wire from layer 1 into the output: its effect search (the wire menu's fourth item) takes the test gain
 read -r wx wy <<<"$(sed -n "s/^rack_wire [0-9]* L0:[0-9]* out:[0-9]* \([0-9-]*\),\([0-9-]*\).*/\1 \2/p" <<<"$shown" | head -n 1)"
 [ -n "${wy:-}" ] || fail "no wire from layer 1 into the output: $(grep "^rack_wire" <<<"$shown")"
 menu_at 3 "$wx" "$wy" || fail "a right-click on the audio wire at $wx,$wy opened no menu"
@@ -91,10 +78,10 @@ park
 report_with "^rack_action X0_0 " || fail "layer 1 shows no effect card with a button: $(grep "^rack_card\|^status_message" <<<"$shown")"
 echo "the effect card: $(grep "^rack_action X0_0 " <<<"$shown")"
 click_line "^rack_action X0_0 " 2 || fail "the report places no button on the effect card"
-waits 10 effect_window_shown || fail "the effect card'"'"'s button opened no \"$effect_title\": $(rack_window_titles)"
+waits 10 effect_window_shown || fail "the effect card's button opened no \"$effect_title\": $(rack_window_titles)"
 echo "the effect has its window"
 
-# Copy 2'"'"'s window, opened twice: one X window
+# Copy 2's window, opened twice: one X window
 xdotool windowactivate --sync "$w" 2>/dev/null
 refocus
 park
@@ -110,14 +97,14 @@ sleep 1
 [ "$(copy_windows)" = 1 ] || fail "opening copy 2 twice made $(copy_windows) windows of it, not one"
 echo "opening copy 2 twice keeps one window of it"
 
-# Layer 2'"'"'s + ADD INPUT: "Learn: turn a knob in the synth'"'"'s window" (the second item) opens its master window
+# Layer 2's + ADD INPUT: "Learn: turn a knob in the synth's window" (the second item) opens its master window
 xdotool windowactivate --sync "$w" 2>/dev/null
 refocus
 park
 rack_report || fail "the rack page went away"
 read -r px py pw ph <<<"$(port_of L1 "+ ADD INPUT" <<<"$shown")"
 [ -n "${ph:-}" ] || fail "layer 2 shows no + ADD INPUT: $(grep "^rack_port L1 " <<<"$shown")"
-menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on layer 2'"'"'s + ADD INPUT opened no menu"
+menu_at 1 $((px + pw / 2)) $((py + ph / 2)) || fail "a click on layer 2's + ADD INPUT opened no menu"
 xdotool key --delay 150 Down Down Return
 waits 10 master_window_shown || fail "the learn opened no \"$master_title\": $(rack_window_titles)"
 echo "the rack windows before Init: $(rack_window_titles | paste -s -d ",")"
@@ -162,4 +149,4 @@ quit "$w" || fail "the Standalone did not quit cleanly"
 [ "$(x_windows_titled "[^\"]*Velmora")" = 0 ] || fail "windows are left after quitting: $(xwininfo -root -tree | grep "Velmora")"
 echo "quitting left no window"
 echo "PASS"
-' bash "$binary" "$title" "$home" "$scripts" "$plugins"
+JOURNEY
