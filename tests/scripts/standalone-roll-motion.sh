@@ -99,7 +99,8 @@ trace_started() { [ -n "$(trace_file)" ]; }
 waits 5 trace_started || fail "F10 started no perf-trace.txt"
 sleep 4.5
 xdotool key space
-sleep 4.5
+# Twenty playing seconds: a second names the roll tick only when no step cheaper than it took the eighth place
+sleep 20
 xdotool key space
 sleep 1.2
 xdotool key F10
