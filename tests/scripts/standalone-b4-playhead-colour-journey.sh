@@ -92,7 +92,16 @@ plays_in() {
     local a b
     space
     sleep 1.5
-    a=$(capture "$1") || { space; fail "no playhead column of $1 while playing ($3)"; }
+    if ! a=$(capture "$1"); then
+        # On a loaded machine the key can land before the window has the focus back from the closed modal: with no
+        # line of either colour nothing plays, so Space is pressed once more
+        xwd -silent -id "$w" >"$shot" 2>/dev/null
+        [ -z "$(column "$2")" ] || { space; fail "the playhead line is still $2 after the switch to $3"; }
+        echo "$3: no line after the first Space; pressing it again"
+        space
+        sleep 1.5
+        a=$(capture "$1") || { space; fail "no playhead column of $1 while playing ($3)"; }
+    fi
     sleep 1.5
     b=$(capture "$1") || { space; fail "the playhead column of $1 went away while playing ($3)"; }
     xwd -silent -id "$w" >"$shot" 2>/dev/null
