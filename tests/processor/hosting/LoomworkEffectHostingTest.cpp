@@ -74,28 +74,39 @@ double likeness (const std::vector<float>& a, const std::vector<float>& b, int o
     return aa > 0.0 && bb > 0.0 ? ab / std::sqrt (aa * bb) : 0.0;
 }
 
-TEST (LoomworkEffectHosting, AnEffectPickedForLayerTwosMixIsHeardAndItsLatencyReported)
+/** Points the host's scan at the built test plug-ins, prepares the processor and hosts the test sine on layer 2,
+    which plays the keys from `lowestKey` up; the main layer keeps four copies of its own instrument. */
+::testing::AssertionResult hostTestSineOnLayerTwo (VelmoraAudioProcessor& p, int lowestKey)
 {
-    VelmoraAudioProcessor p;
     const auto sineFile = testPlugin ("Velmora Test Sine");
-    const auto delayFile = testPlugin ("Velmora Test Delay 64");
     const auto folder = sineFile.getParentDirectory();
     p.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
     p.prepareToPlay (sampleRate, blockSize);
-    p.getSoundSources().setInstrumentSource (
-        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only layer 2 sounds
 
     juce::OwnedArray<juce::PluginDescription> found;
     p.getSoundSources().getSynthHost().getFormatManager().getFormat (0)->findAllTypesForFile (
         found, sineFile.getFullPathName());
-    ASSERT_FALSE (found.isEmpty());
-    p.applyRackStateElement (
-        *juce::parseXML ("<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" "
-                         "gain=\"1.0\" out=\"0\"/><Layer i=\"1\" copies=\"1\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" "
-                         "out=\"0\" share=\"-1\">"
-                         + descriptionXml (*found.getFirst()) + "</Layer></Loomwork>"));
+    if (found.isEmpty())
+        return ::testing::AssertionFailure() << "the test sine was not found at " << sineFile.getFullPathName();
+
+    p.applyRackStateElement (*juce::parseXML (
+        "<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" gain=\"1.0\" "
+        "out=\"0\"/><Layer i=\"1\" copies=\"1\" zlo=\""
+        + juce::String (lowestKey) + "\" zhi=\"127\" gain=\"1.0\" out=\"0\" share=\"-1\">"
+        + descriptionXml (*found.getFirst()) + "</Layer></Loomwork>"));
     p.getRacks().resetRackGraph();
-    ASSERT_NE (p.getRacks().getLayerPlugin (1), nullptr);
+    if (p.getRacks().getLayerPlugin (1) == nullptr)
+        return ::testing::AssertionFailure() << "layer 2 hosts no plug-in";
+    return ::testing::AssertionSuccess();
+}
+
+TEST (LoomworkEffectHosting, AnEffectPickedForLayerTwosMixIsHeardAndItsLatencyReported)
+{
+    VelmoraAudioProcessor p;
+    const auto delayFile = testPlugin ("Velmora Test Delay 64");
+    ASSERT_TRUE (hostTestSineOnLayerTwo (p, 0));
+    p.getSoundSources().setInstrumentSource (
+        VelmoraAudioProcessor::InstrumentSource::sampler); // empty: only layer 2 sounds
 
     LoomworkActions actions { p };
     juce::StringArray statuses;
@@ -181,23 +192,8 @@ TEST (LoomworkEffectHosting, TheMainLayersOwnSoundWaitsForAnotherLayersEffectLat
     // The main layer plays the built-in synth; layer 2 hosts the test sine on the high keys only, so a low note is
     // the main layer alone and a high note with the built-in source emptied is layer 2 alone.
     VelmoraAudioProcessor p;
-    const auto sineFile = testPlugin ("Velmora Test Sine");
     const auto delayFile = testPlugin ("Velmora Test Delay 64");
-    const auto folder = sineFile.getParentDirectory();
-    p.getSoundSources().getSynthHost().getScanFolders = [folder] { return juce::Array<juce::File> { folder }; };
-    p.prepareToPlay (sampleRate, blockSize);
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    p.getSoundSources().getSynthHost().getFormatManager().getFormat (0)->findAllTypesForFile (
-        found, sineFile.getFullPathName());
-    ASSERT_FALSE (found.isEmpty());
-    p.applyRackStateElement (
-        *juce::parseXML ("<Loomwork on=\"1\" multicore=\"0\"><Layer i=\"0\" copies=\"4\" zlo=\"0\" zhi=\"127\" "
-                         "gain=\"1.0\" out=\"0\"/><Layer i=\"1\" copies=\"1\" zlo=\"96\" zhi=\"127\" gain=\"1.0\" "
-                         "out=\"0\" share=\"-1\">"
-                         + descriptionXml (*found.getFirst()) + "</Layer></Loomwork>"));
-    p.getRacks().resetRackGraph();
-    ASSERT_NE (p.getRacks().getLayerPlugin (1), nullptr);
+    ASSERT_TRUE (hostTestSineOnLayerTwo (p, 96));
 
     const auto mainOnset = [&p]
     {
