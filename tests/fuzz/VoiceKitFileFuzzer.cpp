@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     }
 
     std::vector<VoiceSound> again;
-    require (voicekit::readKitText (voicekit::kitText (sounds), again) == voicekit::ReadResult::ok
-             || sounds.empty());
+    require (voicekit::readKitText (voicekit::kitText (sounds), again) == voicekit::ReadResult::ok || sounds.empty());
     require (again.size() == sounds.size() || sounds.empty());
 
     for (size_t i = 0; i < again.size(); ++i)

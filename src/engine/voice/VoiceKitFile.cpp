@@ -161,9 +161,9 @@ void writeLearned (const VoiceSoundLearned& l, juce::XmlElement& e)
 {
     e.setAttribute ("count", l.templateCount);
     const std::pair<const char*, float> values[] {
-        { "levelLo", l.levelLoDb },  { "levelHi", l.levelHiDb },     { "velGain", l.velocityGainDb },
-        { "brightLo", l.brightLo },  { "brightHi", l.brightHi },     { "tiltLo", l.tiltLo },
-        { "tiltHi", l.tiltHi },      { "simMin", l.similarityMin },  { "maxConf", l.maxConfidence },
+        { "levelLo", l.levelLoDb },       { "levelHi", l.levelHiDb },    { "velGain", l.velocityGainDb },
+        { "brightLo", l.brightLo },       { "brightHi", l.brightHi },    { "tiltLo", l.tiltLo },
+        { "tiltHi", l.tiltHi },           { "simMin", l.similarityMin }, { "maxConf", l.maxConfidence },
         { "minPeak", l.minPeakFraction }, { "scale", l.featureScale },
     };
 
@@ -236,8 +236,8 @@ void readTake (const juce::XmlElement& e, VoiceSoundTake& take)
     take.brightness = floatOf (e, "bright", 0.0f, 0.0f, 1.0f);
     take.recorded = boolOf (e, "rec", false);
     take.usedForTemplate = boolOf (e, "used", false);
-    take.features = numbersOf<VoiceSoundTriggers::numPublishedFeatures> (e.getStringAttribute ("features"),
-                                                                          featureLimit);
+    take.features =
+        numbersOf<VoiceSoundTriggers::numPublishedFeatures> (e.getStringAttribute ("features"), featureLimit);
     take.audio = audioOf (e.getStringAttribute ("audio"));
 }
 

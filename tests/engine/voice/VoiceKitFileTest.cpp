@@ -153,6 +153,5 @@ TEST (VoiceKitFile, WhatIsNoVoiceKitIsRefusedAndChangesNothing)
     }
 
     std::vector<VoiceSound> sounds;
-    EXPECT_EQ (voicekit::readKitFile (juce::File ("/nonexistent/kit.vlkit"), sounds),
-               voicekit::ReadResult::unreadable);
+    EXPECT_EQ (voicekit::readKitFile (juce::File ("/nonexistent/kit.vlkit"), sounds), voicekit::ReadResult::unreadable);
 }

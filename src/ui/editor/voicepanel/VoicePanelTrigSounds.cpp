@@ -231,8 +231,7 @@ void VoicePanelTrigTab::updateCaptureButton()
         juce::CharPointer_UTF8 (capturing ? "\xe2\x96\xa0" : "\xe2\x97\x8f"))); // a square stops, a dot arms
     soundTeachButton.setTooltip (capturing ? "Stop capturing"
                                            : "Arm, then make the selected sound - every hit lands as its own take");
-    soundTeachButton.setColour (juce::TextButton::buttonColourId,
-                                juce::Colour (capturing ? 0xffdc2626u : 0xff0f0f14u));
+    soundTeachButton.setColour (juce::TextButton::buttonColourId, juce::Colour (capturing ? 0xffdc2626u : 0xff0f0f14u));
     soundTeachButton.setColour (juce::TextButton::textColourOffId,
                                 juce::Colour (capturing ? 0xffffffffu : 0xffef4444u));
 }
