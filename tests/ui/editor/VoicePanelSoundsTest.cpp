@@ -192,6 +192,14 @@ TEST_F (VoiceSounds, SoundsActiveAndCaptureSwitchTheTrackerAndVoiceInput)
     EXPECT_TRUE (state().voiceInputOn) << "capture switches voice input on";
     EXPECT_EQ (trig.soundTeachButton.getTooltip(), "Stop capturing");
 
+    // Leaving the page ends the capture too
+    panel->setTab (VoiceSettingsComponent::outTab);
+    EXPECT_FALSE (trig.isCapturing());
+    EXPECT_FALSE (state().voiceInputOn);
+    panel->setTab (VoiceSettingsComponent::trigTab);
+    trig.toggleCapture();
+    ASSERT_TRUE (trig.isCapturing());
+
     trig.soundsActiveToggle.setToggleState (false, juce::sendNotificationSync);
     EXPECT_FALSE (trig.isCapturing()) << "off ends the capture";
     EXPECT_FALSE (state().voiceInputOn) << "and the voice input it switched on";
@@ -286,4 +294,28 @@ TEST_F (VoiceSounds, AnAssignedSampleMustBeAnExistingFile)
     trig.sampleButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_EQ (state().voiceSounds[0].samplePath, sample.getFullPathName());
+}
+
+TEST_F (VoiceSounds, AHiHatOrClickSoundOrTheFastestWaitTakesAFrameOffTheSoundDelay)
+{
+    const auto panel = open();
+    auto& trig = panel->trig();
+    tracker().trigWait.store (2);
+    double now = 10000.0;
+
+    const auto frames = [&]
+    {
+        now += 5000.0; // the tooltip is built again after 3 s
+        panel->status().tick (now, VoiceSettingsComponent::trigTab);
+        const auto tip = panel->status().latencyLabel.getTooltip();
+        return tip.fromFirstOccurrenceOf ("(this pad, ", false, false).upToFirstOccurrenceOf (" frames", false, false);
+    };
+
+    EXPECT_EQ (frames(), "3");
+    trig.soundTypeBox.setSelectedId (4, juce::sendNotificationSync); // Hi-hat
+    EXPECT_EQ (frames(), "2");
+    trig.soundTypeBox.setSelectedId (3, juce::sendNotificationSync); // Snare
+    EXPECT_EQ (frames(), "3");
+    trig.trigWaitBox.setSelectedId (1, juce::sendNotificationSync); // Fastest
+    EXPECT_EQ (frames(), "2");
 }
