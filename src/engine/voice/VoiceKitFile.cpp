@@ -45,6 +45,8 @@ TriggerSlot VoiceSound::toTriggerSlot (double hopMs) const
     slot.cutSelf = cutSelf;
     slot.rejects = type == reject;
     slot.cooldownFrames = std::max (1, (int) std::ceil (guardMs / std::max (0.5, hopMs)));
+    // Hi-hats and clicks are over within a frame: they are told apart one frame sooner
+    slot.minFrames = type == hiHat || type == click ? 1 : 2;
 
     const auto& l = learned;
     slot.templateCount = juce::jlimit (0, TriggerSlot::maxTemplates, l.templateCount);

@@ -92,6 +92,10 @@ TEST (VoiceKitFile, AKitWritesAndReadsBackEverySoundWithItsLearningAndTakeAudio)
     EXPECT_EQ (slot.note, 36);
     EXPECT_EQ (slot.cooldownFrames, 18) << "45 ms of 2.5 ms frames";
     EXPECT_TRUE (slot.cutSelf);
+    EXPECT_EQ (slot.minFrames, 2);
+    auto hat = s;
+    hat.type = VoiceSound::hiHat;
+    EXPECT_EQ (hat.toTriggerSlot (2.5).minFrames, 1) << "a hi-hat is told apart a frame sooner";
     EXPECT_FALSE (read[0].toTriggerSlot (2.5).enabled) << "nothing taught: the slot stays off";
 }
 
