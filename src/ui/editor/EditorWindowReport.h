@@ -38,6 +38,12 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the voice panel's settings (EditorWindowReportVoice.cpp): the OUT page's
+    notes, switch grid, velocity and output switches ("voice_out"), the TRIG page's sounds ("voice_sounds"). Each
+    line starts with "\n".
+*/
+juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/voice/VoiceKitFile.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -46,6 +48,12 @@ struct VoicePanelState
     bool overdub = false; ///< notes are not printed: the voice drives only the routes
     bool voiceTrace = false; ///< the live trace of the sung note on the roll
     bool soundsActive = false; ///< the voice sounds listen and fire
+    /** The TRIG page's voice sounds (at least one, at most eight), the selected one and the open kit file (none
+        until a kit is opened or saved).
+    */
+    std::vector<engine::VoiceSound> voiceSounds { engine::VoiceSound::makeNew (1) };
+    int selectedSound = 0;
+    juce::File openKitFile;
     juce::String latestTakeFile; ///< the most recent take's path (empty when none): the take row offers it
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
 };

@@ -450,6 +450,17 @@ TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanel
     EXPECT_EQ (state().cardAudio, 1.75f);
     EXPECT_EQ (tracker().gateOn.load(), gateBefore);
 
+    // A right press on SAVE KIT makes its click save the kit as a new one
+    state().openKitFile = documents.getChildFile ("Open.vlkit");
+    panel->trig().saveKitButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    ASSERT_EQ (choosers.size(), 1u);
+    EXPECT_TRUE (choosers[0].saveMode);
+    panel->trig().saveKitButton.triggerClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_EQ (choosers.size(), 1u);
+    EXPECT_TRUE (documents.getChildFile ("Open.vlkit").existsAsFile()) << "the next click overwrites the open kit";
+
     // A drag the panel started is not moved by a drag relayed from a child
     const auto divider = geometry.cardDividers[0].getCentre().toFloat();
     panel->mouseDown (event (*panel, divider));

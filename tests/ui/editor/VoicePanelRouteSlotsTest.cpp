@@ -182,3 +182,23 @@ TEST_F (VoiceRouteRows, WithoutRowsThePageShowsAHintAndTheAddButton)
     EXPECT_FALSE (panel->routeSlots().addRouteButton.getBounds().isEmpty());
     EXPECT_TRUE (panel->routes().routeToggle (0).getBounds().isEmpty());
 }
+
+TEST_F (VoiceRouteRows, EachDestinationItemStoresItsControllerAndShowsItAgain)
+{
+    const auto panel = open ({ 8 });
+    auto& box = panel->routes().routeTargetBox (8);
+    auto& target = voiceroutes::route (processor.getVoiceInput().getTracker(), 8).target;
+    const int stored[] { -1, 74, 1, 2, 3, 11, 16, 10, 75, 76 };
+
+    for (int id = 1; id <= 10; ++id)
+    {
+        box.setSelectedId (id, juce::sendNotificationSync);
+        EXPECT_EQ (target.load(), stored[id - 1]) << box.getText();
+
+        juce::ComboBox shown;
+        VoicePanelRoutesTab::fillRouteTargetBox (shown, target.load());
+        EXPECT_EQ (shown.getSelectedId(), id) << "a rebuilt panel shows " << box.getText();
+    }
+
+    EXPECT_EQ (box.getItemText (7), "CC10 Pan");
+}

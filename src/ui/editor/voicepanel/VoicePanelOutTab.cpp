@@ -206,15 +206,19 @@ VoicePanelOutTab::VoicePanelOutTab (VoicePanelContext& context)
 
     for (const auto& r : records)
     {
-        const bool notes = &r.toggle == &recordNotesToggle;
+        const bool notes = &r.toggle == &recordNotesToggle, trace = &r.toggle == &liveTraceToggle;
         ctx.setUpToggle (
             r.toggle, r.text, r.tooltip, r.flag,
-            [this, flag = &r.flag, notes] (bool on)
+            [this, flag = &r.flag, notes, trace] (bool on)
             {
                 *flag = on;
 
                 if (notes)
                     ctx.panelState().overdub = ! on;
+
+                // Emptying the roll's live trace when it goes off waits for the roll's live voice trace
+                if (trace)
+                    ctx.editor().repaint();
             },
             VoiceSettingsComponent::outTab);
         r.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -340,7 +344,8 @@ void VoicePanelOutTab::setUpNotes()
                                   "starts below the gate and loses nothing to it. ~12 ms to peak is full velocity, "
                                   "~150 ms a swell.");
     velocitySourceBox.setSelectedId (juce::jlimit (0, 2, t.velSource.load()) + 1, juce::dontSendNotification);
-    velocitySourceBox.onChange = [this] { ctx.tracker().velSource.store (velocitySourceBox.getSelectedId() - 1); };
+    velocitySourceBox.onChange = [this]
+    { ctx.tracker().velSource.store (juce::jlimit (0, 2, velocitySourceBox.getSelectedId() - 1)); };
     ctx.addOnTab (velocitySourceBox, VoiceSettingsComponent::outTab);
 }
 

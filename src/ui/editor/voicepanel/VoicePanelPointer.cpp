@@ -298,9 +298,15 @@ bool VoicePanelPointer::pressChildControl (const juce::MouseEvent& e)
     if (! e.mods.isPopupMenu())
         return false;
 
+    // A right press on SAVE KIT makes its click save the kit under a new name
+    if (e.eventComponent == &panel.trig().saveKitButton)
+    {
+        panel.trig().armSaveKitAsNew();
+        return true;
+    }
+
     // The GUARD menu ("Set from your two fastest hits...") waits for the sound pads' guard learning
-    // Saving the kit under a new name from SAVE KIT waits for the voice-sound kit files
-    return e.eventComponent == &panel.trig().guardKnob || e.eventComponent == &panel.trig().saveKitButton;
+    return e.eventComponent == &panel.trig().guardKnob;
 }
 
 bool VoicePanelPointer::pressCardDivider (const juce::MouseEvent& e, juce::Point<int> pos)

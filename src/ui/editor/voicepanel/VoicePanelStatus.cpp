@@ -265,11 +265,16 @@ void VoicePanelStatus::updateLatency (double nowMs, int activeTab)
     if (activeTab == VoiceSettingsComponent::trigTab)
     {
         // The sound delay: a short analysis window and the frames a hit needs to be told apart (a selected
-        // Hi-hat or Click pad, or the Fastest timing, takes one frame off: waits for the sound pads' selection)
+        // Hi-hat or Click sound, or the Fastest timing, takes one frame off)
         const auto& tracker = ctx.tracker();
         const double rate = std::max (1.0, sources.sampleRate);
         const double soundAnalysis = tracker.triggerFastShape.load() ? 256.0 * 1000.0 / rate : latency.analysis;
-        const int identityFrames = 3;
+        const auto& state = ctx.panelState();
+        const int selected = state.selectedSound;
+        const bool quickKind = selected >= 0 && selected < (int) state.voiceSounds.size()
+                               && (state.voiceSounds[(size_t) selected].type == VoiceSound::hiHat
+                                   || state.voiceSounds[(size_t) selected].type == VoiceSound::click);
+        const int identityFrames = quickKind || tracker.trigWait.load() == 1 ? 2 : 3;
         const double identity = identityFrames * sources.hopMs;
         const int soundTotal = juce::roundToInt (latency.fxRing + latency.audioIn + soundAnalysis + identity
                                                  + latency.queue + latency.audioOut);

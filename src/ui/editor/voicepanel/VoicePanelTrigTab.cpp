@@ -14,11 +14,6 @@
 namespace velmora::ui
 {
 
-namespace
-{
-constexpr int guardForType[] { 0, 45, 40, 30, 30, 30 }; // by type id - 1; Auto keeps the guard
-} // namespace
-
 VoicePanelTrigTab::VoicePanelTrigTab (VoicePanelContext& context)
     : ctx (context)
 {
@@ -28,17 +23,7 @@ VoicePanelTrigTab::VoicePanelTrigTab (VoicePanelContext& context)
     soundsActiveToggle.setTooltip (
         "Master switch for voice sounds. Off, nothing here listens or fires; your sung notes are untouched either way.");
     soundsActiveToggle.setToggleState (ctx.panelState().soundsActive, juce::dontSendNotification);
-    soundsActiveToggle.onClick = [this]
-    {
-        ctx.panelState().soundsActive = soundsActiveToggle.getToggleState();
-
-        if (! soundsActiveToggle.getToggleState())
-            ctx.tracker().triggersActive.store (false);
-
-        showFor (true);
-        ctx.layOut();
-        ctx.repaintPanel();
-    };
+    soundsActiveToggle.onClick = [this] { setSoundsActive (soundsActiveToggle.getToggleState()); };
     ctx.addOnTab (soundsActiveToggle, tab);
 
     int id = 1;
@@ -58,6 +43,9 @@ VoicePanelTrigTab::VoicePanelTrigTab (VoicePanelContext& context)
     ctx.addOnTab (trigWaitBox, tab);
 
     setUpSoundEditor();
+    setUpSoundCallbacks();
+    refreshSoundControls();
+    updateKitName();
 }
 
 void VoicePanelTrigTab::setUpSoundEditor()
@@ -72,7 +60,6 @@ void VoicePanelTrigTab::setUpSoundEditor()
     ctx.addOnTab (soundTeachButton, tab);
 
     soundNameEditor.setTextToShowWhenEmpty ("sound name", juce::Colour (0xff64748b));
-    soundNameEditor.setText ("Kick", juce::dontSendNotification);
     soundNameEditor.setColour (juce::TextEditor::textColourId, juce::Colour (0xffcbd5e1));
     soundNameEditor.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xff22c55e));
     soundNameEditor.setFont (makeUiFontSemiBold (12.0f));
@@ -100,14 +87,6 @@ void VoicePanelTrigTab::setUpSoundEditor()
     soundTypeBox.setTooltip ("What KIND of sound this pad is. Auto reads it from the takes; the type sets how fast the "
                              "pad may fire, how the voice veto treats it, and the guard default.");
     soundTypeBox.setSelectedId (1, juce::dontSendNotification);
-    soundTypeBox.onChange = [this]
-    {
-        // A chosen kind brings its guard
-        const int type = soundTypeBox.getSelectedId() - 1;
-
-        if (type > 0 && type < (int) std::size (guardForType))
-            guardKnob.setValue (guardForType[type], juce::dontSendNotification);
-    };
     ctx.addOnTab (soundTypeBox, tab);
 
     cutSelfToggle.setButtonText ("Cut self");
@@ -144,6 +123,8 @@ void VoicePanelTrigTab::setUpSoundEditor()
     loadKitButton.setButtonText ("LOAD KIT");
     clearSoundButton.setButtonText ("CLEAR");
     clearSoundButton.setTooltip ("Throw away this sound's takes and start again.");
+
+    loadKitButton.setTooltip ("Load a kit of voice sounds from the Kits folder.");
 
     for (auto* b : { &addSoundButton, &deleteSoundButton, &sampleButton, &saveKitButton, &loadKitButton })
         ctx.addOnTab (*b, tab);

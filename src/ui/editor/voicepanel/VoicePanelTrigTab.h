@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/voice/VoiceKitFile.h"
 #include "ui/editor/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
+
+#include <memory>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -9,9 +13,9 @@ namespace velmora::ui
 {
 
 /** The TRIG tab: the voice sounds' master switch and identity wait, and, while sounds are active, the editor
-    of the selected sound (name, note, velocity from hit, type, self-cut, guard, sample) with the kit buttons.
-    The sounds themselves, their teaching and the kit files come with the voice-sounds kit; until then the
-    sound editor shows the first sound's defaults.
+    of the selected sound (name, note, velocity from hit, type, self-cut, guard, sample), the capture button, the
+    sound list buttons and the kit's save and load. The sounds are the editor's (its voice panel state), so they
+    outlive a rebuilt panel; every change that the tracker matches by is pushed to it at once.
 */
 class VoicePanelTrigTab
 {
@@ -35,10 +39,61 @@ public:
     /** The sound editor's controls (everything but the master switch and the identity wait). */
     std::vector<juce::Component*> soundEditorControls();
 
+    /** "Sounds active": on pushes the sounds to the tracker; off stops a capture and the tracker's triggers. */
+    void setSoundsActive (bool on);
+    /** "+ SOUND": appends a new sound and selects it (nothing with eight sounds). */
+    void addSound();
+    /** "DELETE": removes the selected sound; the last sound stays. */
+    void deleteSound();
+    /** "CLEAR": the selected sound forgets its takes and what it learned. */
+    void clearSoundTakes();
+    /** The capture button: arms or ends the capture of takes (switching voice input on for it when needed). */
+    void toggleCapture();
+    bool isCapturing() const noexcept { return capturing; }
+    /** Picks a sound of the list (clamped) and shows it. */
+    void selectSound (int index);
+    /** The sounds' trigger slots and the master switch to the tracker. */
+    void publishVoiceSounds();
+    /** The sound editor's controls from the selected sound (without notification). */
+    void refreshSoundControls();
+
+    /** The sample button's "Assign sample" chooser (the editor's); its result goes to assignSample. */
+    void chooseSample();
+    /** An existing file (not a folder) becomes the selected sound's sample; anything else changes nothing. */
+    void assignSample (const juce::File& file);
+
+    /** SAVE KIT: over the open kit, or (none open yet) saveKitAsNew. */
+    void saveKit();
+    /** The save chooser of a new kit, proposing "Kit.vlkit" in the kits folder; its result goes to saveKitTo. */
+    void saveKitAsNew();
+    /** Writes the kit to a chosen file (its extension made ".vlkit"), which becomes the open kit; a toast says
+        whether it was saved.
+    */
+    void saveKitTo (const juce::File& chosen);
+    /** The click that follows a right press on SAVE KIT saves as a new kit. */
+    void armSaveKitAsNew() noexcept { saveAsNewArmed = true; }
+    /** LOAD KIT: the "Load kit" chooser in the kits folder; its result goes to loadKit. */
+    void showLoadKit();
+    /** Reads a kit file into the sounds; a drum kit of the kit engine or an unreadable file changes nothing and
+        says so.
+    */
+    void loadKit (const juce::File& file);
+    /** The kit label: the open kit's name, or "Unsaved kit". */
+    void updateKitName();
+
+    /** The folder kits are saved in and loaded from ("Kits" in the voice profiles folder). */
+    static juce::File kitsFolder();
+
 private:
     void setUpSoundEditor();
+    void setUpSoundCallbacks();
+    engine::VoiceSound* selectedVoiceSound();
+    void soundsChanged();
+    void updateCaptureButton();
 
     VoicePanelContext& ctx;
+    bool capturing = false, captureSwitchedInput = false, saveAsNewArmed = false;
+    int captureHits = 0, pendingTake = -1;
 };
 
 } // namespace velmora::ui

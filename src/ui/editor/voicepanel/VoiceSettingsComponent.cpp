@@ -247,8 +247,12 @@ void VoiceSettingsComponent::setTab (int index)
     calPart.showFor (currentTab == calTab);
 
     inputCurvePad.setVisible (currentTab == inputTab);
-    // Leaving CAL ends a calibration take and the voice input it switched on, leaving TRIG the teach capture: these
-    // wait for the guided set-up's measurements and the sound pads' teaching
+    // Leaving TRIG ends a capture of takes (and the voice input it switched on)
+    if (currentTab != trigTab && trigPart.isCapturing())
+        trigPart.toggleCapture();
+
+    // Leaving CAL ends a calibration take and the voice input it switched on: waits for the guided set-up's
+    // measurements
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     statusPart.showClipRow (currentTab == inputTab);
