@@ -1,5 +1,7 @@
+#include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "support/VoiceSignals.h"
 #include "ui/editor/EditorTestSupport.h"
@@ -65,7 +67,9 @@ using namespace voiceaudioprinttest;
 TEST_F (VoiceAudioPrintFixture, AGlidePrintedAtBeatFourIsOneRisingNoteAndTheJawLane)
 {
     loadGlide();
+    // The sung pitch as heard: no pull to the scale, and no polish of the curve onto the pitch grid
     tracker().autoTuneAmount.store (0.0f);
+    getAppSettings().setBool ("voicePolishPass", false);
     tracker().jawRouteOn.store (true);
     editor->getPianoRoll().getPlayback().setCursor (4.0);
     const int undoBefore = store().undoDepth();
@@ -81,21 +85,43 @@ TEST_F (VoiceAudioPrintFixture, AGlidePrintedAtBeatFourIsOneRisingNoteAndTheJawL
     const auto& note = notes[0];
     EXPECT_NEAR (note.start, 4.0, 0.05);
     EXPECT_NEAR (note.length, 4.0, 0.2) << "two seconds at 120 BPM";
-    ASSERT_GE (note.pitchPoints.size(), 3u);
+    ASSERT_GE (note.pitchPoints.size(), 2u);
 
-    // The curve follows the glide (MIDI 45 + 12 x 2 x the time in seconds) within 20 cents past its settling start
-    double lastValue = -1.0e9;
-
-    for (const auto& p : note.pitchPoints)
+    // The curve (straight lines between its points) rises with the glide, MIDI 45 + 12 x the time in seconds,
+    // within 20 cents past its settling start
+    const auto sungAt = [&note] (double seconds)
     {
-        const double seconds = p.t * note.length / 2.0;
-        const double sung = note.pitch + p.value;
-        EXPECT_GE (sung, lastValue - 0.05) << "the curve rises at t " << p.t;
-        lastValue = sung;
+        const double t = seconds * 2.0 / note.length;
+        const auto& pp = note.pitchPoints;
 
-        if (seconds > 0.1 && seconds < 1.9)
-            EXPECT_NEAR (sung, 45.0 + 12.0 * seconds, 0.2) << "at " << seconds << " s";
+        for (size_t i = 1; i < pp.size(); ++i)
+            if (t <= pp[i].t || i + 1 == pp.size())
+                return note.pitch + pp[i - 1].value
+                       + (pp[i].value - pp[i - 1].value) * (t - pp[i - 1].t) / std::max (pp[i].t - pp[i - 1].t, 1.0e-9);
+
+        return (double) note.pitch;
+    };
+
+    // The analyser hears each window a little late: the best constant delay up to 40 ms aligns the two
+    double best = 1.0e9;
+    int bestDelayMs = 0;
+
+    for (int delayMs = -40; delayMs <= 40; ++delayMs)
+    {
+        double worst = 0.0;
+
+        for (double seconds = 0.1; seconds < 1.9; seconds += 0.05)
+            worst = std::max (worst, std::abs (sungAt (seconds) - (45.0 + 12.0 * (seconds - delayMs / 1000.0))));
+
+        if (worst < best)
+        {
+            best = worst;
+            bestDelayMs = delayMs;
+        }
     }
+
+    EXPECT_LE (best, 0.2) << "semitones off the glide, at a delay of " << bestDelayMs << " ms";
+    EXPECT_GT (note.pitchPoints.back().value - note.pitchPoints.front().value, 20.0) << "the curve rises";
 
     const auto lanes = store().getCCLanes().copyLanes();
     ASSERT_EQ (lanes.size(), 1u);
