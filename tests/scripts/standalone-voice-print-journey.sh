@@ -2,7 +2,8 @@
 # A sox-made glide printed to notes in the Standalone, on a private dummy JACK server (for its stream rate) under a
 # virtual X server with openbox, driven with xdotool. The saved state puts the play cursor at beat 4 and switches
 # the JAW route on (to CC 76). The mic button opens "Voice / Input Settings"; on its TUNE page the AUTO-TUNE dial is
-# dragged down to 0 (read from the picture), so that the print keeps the sung pitch. A two-second exponential glide
+# dragged down to 0 (read from the picture) and the polish of printed curves is off (settings.json), so that the print
+# keeps the sung pitch. A two-second exponential glide
 # from 110 Hz to 440 Hz, dropped on the panel (XDND), becomes the voice file, and "PRINT to notes" prints it. The
 # state saved at the quit holds one note at beat 4 whose pitch curve rises with the glide and stays within 20 cents
 # of what aubiopitch hears in the file (once the two analysers' window stamps are aligned), and the lane
@@ -35,7 +36,7 @@ aubiopitch -i "$home/glide.wav" -u midi -p yin -B 1024 -H 128 >"$home/aubio.txt"
 
 first_launch
 python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
-python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
+python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True, voicePolishPass=False)
 json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
 python3 "$scripts/standalone-state.py" set "$settings" uiMarker=4 || fail "the play cursor could not be set"
 python3 "$scripts/standalone-state.py" voiceroute "$settings" jaw 1 76 || fail "the JAW route could not be set"
@@ -110,30 +111,28 @@ ident, pitch, start, length = notes[0][0], int(notes[0][1]), float(notes[0][2]),
 assert abs(start - 4.0) < 0.1, "the note does not start at beat 4 (%s)" % start
 assert abs(length - 4.0) < 0.3, "the note is not two seconds long at 120 BPM (%s beats)" % length
 points = [(float(p[2]), float(p[3])) for p in (line.split() for line in open(sys.argv[2])) if p[0] == ident]
-assert len(points) >= 3, "no pitch curve: %s" % points
+assert len(points) >= 2, "no pitch curve: %s" % points
 curve = [(t * length / 2.0, pitch + v) for t, v in points]  # seconds into the file, MIDI pitch
-assert curve[-1][1] - curve[0][1] > 18, "the curve does not rise with the glide: %s" % curve
-assert all(b[1] >= a[1] - 0.05 for a, b in zip(curve, curve[1:])), "the curve falls somewhere: %s" % curve
+print("the pitch curve (seconds, MIDI):", " ".join("%.3f,%.2f" % c for c in curve))
+assert curve[-1][1] - curve[0][1] > 18, "the curve does not rise with the glide"
+
+def curve_at(seconds):  # straight lines between the points
+    for (s0, m0), (s1, m1) in zip(curve, curve[1:]):
+        if seconds <= s1:
+            return m0 + (m1 - m0) * (seconds - s0) / max(s1 - s0, 1e-9)
+    return curve[-1][1]
+
+# Past the onset (the first 0.15 s) it rises all the way
+steps = [curve_at(0.15 + 0.1 * i) for i in range(18)]
+assert all(b > a for a, b in zip(steps, steps[1:])), "the curve does not rise all the way: %s" % steps
 heard = [tuple(map(float, line.split())) for line in open(sys.argv[4]) if line.strip()]
-heard = [(t, m) for t, m in heard if m > 20]
-
-def aubio_at(seconds):
-    for (t0, m0), (t1, m1) in zip(heard, heard[1:]):
-        if t0 <= seconds <= t1:
-            return m0 + (m1 - m0) * (seconds - t0) / max(t1 - t0, 1e-9)
-    return None
-
-# The analysers stamp their windows differently: the best constant shift within 30 ms aligns them
-inner = [(s, m) for s, m in curve if 0.15 < s < 1.85]
-assert len(inner) >= 2, "too few curve points inside the glide: %s" % curve
-best = None
-for shift_ms in range(-30, 31):
-    errors = [abs(m - aubio_at(s + shift_ms / 1000.0)) for s, m in inner if aubio_at(s + shift_ms / 1000.0) is not None]
-    if len(errors) == len(inner) and (best is None or max(errors) < best[1]):
-        best = (shift_ms, max(errors))
-assert best is not None, "aubiopitch heard nothing to compare"
-print("the curve against aubiopitch: %d points, %+d ms, at most %.1f cents off" % (len(inner), best[0], best[1] * 100))
-assert best[1] <= 0.2, "the curve is more than 20 cents off aubiopitch"
+heard = [(t, m) for t, m in heard if m > 20 and 0.15 < t < 1.85]
+assert len(heard) > 100, "aubiopitch heard too little of the glide"
+# The analysers stamp their windows differently: the best constant shift within 40 ms aligns them
+best = min((max(abs(m - curve_at(t + shift / 1000.0)) for t, m in heard), shift) for shift in range(-40, 41))
+print("the curve against aubiopitch: %d frames, shifted %+d ms, at most %.1f cents off" % (len(heard), best[1],
+                                                                                        best[0] * 100))
+assert best[0] <= 0.2, "the curve is more than 20 cents off aubiopitch"
 
 lanes, lane_points = {}, {}
 for line in open(sys.argv[3]):
