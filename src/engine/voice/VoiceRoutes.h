@@ -22,9 +22,9 @@ inline constexpr std::array<const char*, VoiceTrackerSettings::numRoutes> names 
                                                                                   "noise", "pitch", "growl", "reso",
                                                                                   "bend",  "clip",  "punch" };
 /** The routes' names as the panel and the printed lanes show them. */
-inline constexpr std::array<const char*, VoiceTrackerSettings::numRoutes> labels {
-    "LOUD", "OPEN", "JAW", "TONGUE", "NOISE", "PITCH", "GROWL", "RESO", "BEND", "CLIP", "PUNCH"
-};
+inline constexpr std::array<const char*, VoiceTrackerSettings::numRoutes> labels { "LOUD",  "OPEN",  "JAW",   "TONGUE",
+                                                                                   "NOISE", "PITCH", "GROWL", "RESO",
+                                                                                   "BEND",  "CLIP",  "PUNCH" };
 
 /** One route's three settings. */
 struct Route

@@ -2,14 +2,14 @@
 
 #include "ui/editor/VoiceAudioPrint.h"
 
+#include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
-#include "engine/notes/InstanceSettings.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/VoiceRouteEmitters.h"
 #include "ui/roll/VoiceTakeFrames.h"
 #include "ui/roll/scan/RollScan.h"

@@ -128,9 +128,8 @@ float routeValue (VoiceTracker& tracker, int route, const VoiceTakeFrame& f, Emi
 
 int voiceRouteTarget (VoiceTrackerSettings& settings, int route)
 {
-    return voiceroutes::route (settings, juce::isPositiveAndBelow (route, VoiceTrackerSettings::numRoutes)
-                                             ? route
-                                             : (int) punchRoute)
+    return voiceroutes::route (
+               settings, juce::isPositiveAndBelow (route, VoiceTrackerSettings::numRoutes) ? route : (int) punchRoute)
         .target.load();
 }
 
@@ -214,10 +213,11 @@ std::vector<VoiceLaneRoute> voiceLaneRoutes (VoiceTracker& tracker, double tempo
 
         VoiceLaneRoute lane;
         lane.controller = t;
-        lane.laneName = juce::String ("Voice ") + voiceroutes::labels[(size_t) i] + " (global CC" + juce::String (t)
-                        + ")";
+        lane.laneName =
+            juce::String ("Voice ") + voiceroutes::labels[(size_t) i] + " (global CC" + juce::String (t) + ")";
         const int spacing = routeSpacing[(size_t) i];
-        lane.intervalMs = spacing >= 1 ? juce::jlimit (4.0, 512.0, 60000.0 / tempo / spacing) : (double) printIntervalMs;
+        lane.intervalMs =
+            spacing >= 1 ? juce::jlimit (4.0, 512.0, 60000.0 / tempo / spacing) : (double) printIntervalMs;
         lane.emitter = makeVoiceRouteEmitter (tracker, i, tempo);
         lanes.push_back (std::move (lane));
     }

@@ -1,3 +1,4 @@
+#include "ui/editor/VoiceAudioPrint.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
@@ -5,7 +6,6 @@
 #include "processor/plugin/VoiceInput.h"
 #include "support/VoiceSignals.h"
 #include "ui/editor/EditorTestSupport.h"
-#include "ui/editor/VoiceAudioPrint.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -155,7 +155,8 @@ TEST_F (VoiceAudioPrintFixture, APrintWithoutAFileOrWithABusyOrSilentAnalysisSay
     recorder().startCapture (48000.0, false);
     const Case cases[] {
         { nullptr, "Recorder is busy|A file is still loading - try again." },
-        { std::make_shared<std::vector<PitchTracker::Frame>>(), "Print produced nothing|Check gates/clarity against the file" },
+        { std::make_shared<std::vector<PitchTracker::Frame>>(),
+          "Print produced nothing|Check gates/clarity against the file" },
     };
 
     for (const auto& c : cases)
@@ -180,7 +181,8 @@ TEST_F (VoiceAudioPrintFixture, ThePanelsPrintButtonIsEnabledOnlyForALoadedFileA
 
     button.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_TRUE (toasts.contains ("Printing glide.wav|Analyzing in the background - notes land at the playhead when done."))
+    EXPECT_TRUE (
+        toasts.contains ("Printing glide.wav|Analyzing in the background - notes land at the playhead when done."))
         << toasts.joinIntoString ("\n");
     ASSERT_TRUE (waitForToast ("1 note(s) printed from"));
 

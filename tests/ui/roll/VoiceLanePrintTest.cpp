@@ -145,8 +145,8 @@ TEST (VoiceLanePrint, PrintIntervalsFollowTheTempoAndTheRoutesSendingToTheNotesC
     };
 
     const Case cases[] {
-        { 120.0, 15, 33, 0.03 }, { 0.0, 15, 33, 0.03 }, { 400.0, 60, 4, 0.1 },
-        { 10.0, 2, 512, 0.005 }, // 20 BPM at least: 1500 ms clamped
+        { 120.0, 15, 33, 0.03 },  { 0.0, 15, 33, 0.03 },
+        { 400.0, 60, 4, 0.1 },    { 10.0, 2, 512, 0.005 }, // 20 BPM at least: 1500 ms clamped
         { 120.0, 0, 500, 0.005 }, // a density of at least 1
     };
 
