@@ -102,6 +102,7 @@ void VoiceAudioPrint::finishAudioPrint (const InputRecorder::FrameList& frames)
     settings.pressurePointsPerBeat = pointsPerBeat (tempo, intervals.pressureIntervalMs);
     settings.slidePointsPerBeat = pointsPerBeat (tempo, intervals.slideIntervalMs);
     settings.panPointsPerBeat = pointsPerBeat (tempo, intervals.panIntervalMs);
+    settings.pitchTolerance = intervals.printSmoothing;
 
     VoicePrintArgs args;
     args.gateOnDb = gateDb (tracker.gateOn.load());

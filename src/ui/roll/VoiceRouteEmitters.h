@@ -28,7 +28,9 @@ VoiceRouteEmitter makeVoiceRouteEmitter (VoiceTracker& tracker, int route, doubl
 /** The emitter of the first route, in index order, that is switched on and sends to target; empty for none. */
 VoiceRouteEmitter makeVoiceTargetEmitter (VoiceTracker& tracker, int target, double tempoBpm);
 
-/** How densely a print writes its curves: milliseconds between points (0: off) and the print's smoothing. */
+/** How densely a print writes its curves: milliseconds between points (0: off) and the print's smoothing (the
+    pitch curves' tolerance in semitones).
+*/
 struct VoicePrintIntervals
 {
     int printIntervalMs = 33, pressureIntervalMs = 0, slideIntervalMs = 0, panIntervalMs = 0;
