@@ -1,4 +1,5 @@
 #include "ui/editor/VoiceAudioPrint.h"
+#include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
@@ -9,6 +10,7 @@
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -185,6 +187,19 @@ TEST_F (VoiceAudioPrintFixture, ThePanelsPrintButtonIsEnabledOnlyForALoadedFileA
         toasts.contains ("Printing glide.wav|Analyzing in the background - notes land at the playhead when done."))
         << toasts.joinIntoString ("\n");
     ASSERT_TRUE (waitForToast ("1 note(s) printed from"));
+
+    // With the panel's scan switch on, the file also becomes a scan layer of the roll
+    editor->getVoice().voicePanelState.scan = true;
+    auto* layers = editor->getPianoRoll().getScan().getScanLayers();
+    ASSERT_NE (layers, nullptr);
+    const auto layersBefore = layers->getLayers().size();
+    toasts.clear();
+    button.triggerClick();
+    ASSERT_TRUE (waitForToast ("1 note(s) printed from"));
+    EXPECT_TRUE (toasts.contains ("1 note(s) printed from glide.wav|Placed at the playhead + spectrogram scanning..."))
+        << toasts.joinIntoString ("\n");
+    ASSERT_EQ (layers->getLayers().size(), layersBefore + 1);
+    EXPECT_EQ (layers->getLayers().back().name, "glide.wav");
 
     recorder().loadedFile = juce::File();
     panel->source().setInputFromFile (true);
