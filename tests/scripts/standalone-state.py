@@ -115,6 +115,10 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py lanes SETTINGS_FILE          prints the roll's CC lanes, one "lane ID CC NAME" a
                                                          line, each followed by its points, one "lanepoint ID T
                                                          V" a line
+       standalone-state.py voiceroute SETTINGS_FILE NAME ON [TARGET]
+                                                         switches the voice route NAME (loud, mouth, jaw, ...) of
+                                                         the saved "VoiceRoutes" on (1) or off (0), with its
+                                                         target when given
        standalone-state.py cclane SETTINGS_FILE ID CC CH NAME
                                                          adds a CC lane to the roll (its code CC, on channel CH,
                                                          named NAME) unless it holds a lane ID already"""
@@ -457,6 +461,17 @@ def main():
             holder = ET.SubElement(root, "CCLanes")
         if not any(lane.get("id") == ident for lane in holder.findall("CCLane")):
             ET.SubElement(holder, "CCLane", id=ident, cc=cc, ch=channel, name=name)
+    elif command == "voiceroute":
+        name, on = sys.argv[3:5]
+        routes = next(root.iter("VoiceRoutes"), None)
+        if routes is None:
+            routes = ET.SubElement(root, "VoiceRoutes")
+        route = next((r for r in routes.findall("R") if r.get("n") == name), None)
+        if route is None:
+            route = ET.SubElement(routes, "R", n=name)
+        route.set("on", on)
+        if len(sys.argv) > 5:
+            route.set("t", sys.argv[5])
     elif command == "set":
         for text in sys.argv[3:]:
             name, wanted = text.split("=", 1)

@@ -80,6 +80,20 @@ float VoiceRouteEngine::lookUpCurve (int route, float x) noexcept
     return result;
 }
 
+float VoiceRouteEngine::lookUpCurveOnPublisher (int route, float x) const noexcept
+{
+    const auto& curve = curves[(size_t) juce::jlimit (0, numRoutes - 1, route)];
+    const int index = curve.getActive();
+
+    if (index < 0)
+        return unit (x);
+
+    const auto& c = curve.get (index);
+    const float p = unit (x) * (float) (curvePoints - 1);
+    const int i = std::min ((int) p, curvePoints - 2);
+    return c[(size_t) i] + (c[(size_t) i + 1] - c[(size_t) i]) * (p - (float) i);
+}
+
 float VoiceRouteEngine::getRouteValueForTarget (int target) const noexcept
 {
     for (int i = 0; i < numRoutes; ++i)

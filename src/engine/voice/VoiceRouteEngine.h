@@ -66,6 +66,13 @@ public:
 
     /** The curve's value at x (0..1), read from the published table. */
     float lookUpCurve (int route, float x) noexcept;
+    /** The same on the thread that publishes the curves (the message thread): the published table cannot change
+        while it reads, so it is read without taking it from the analysis thread.
+    */
+    float lookUpCurveOnPublisher (int route, float x) const noexcept;
+
+    /** The vowel tuning: jaw and tongue pulled towards the nearest vowel anchor by the vowelTune strength. */
+    void snapVowel (float& jawValue, float& tongueValue) const noexcept;
 
     /** The published output of the first route, in index order, that is on and sends to target; -1 for none. */
     float getRouteValueForTarget (int target) const noexcept;
@@ -105,7 +112,6 @@ public:
 
 private:
     float routeInput (int route, const PitchTracker::Frame& frame, const Inputs& in) noexcept;
-    void snapVowel (float& jawValue, float& tongueValue) const noexcept;
     void publish (int route, float input, float output) noexcept;
     void sendRoute (int target, float value, int& lastSent, int index, const EmitCallback& emit);
 

@@ -21,6 +21,10 @@ namespace voiceroutes
 inline constexpr std::array<const char*, VoiceTrackerSettings::numRoutes> names { "loud",  "mouth", "jaw",   "tongue",
                                                                                   "noise", "pitch", "growl", "reso",
                                                                                   "bend",  "clip",  "punch" };
+/** The routes' names as the panel and the printed lanes show them. */
+inline constexpr std::array<const char*, VoiceTrackerSettings::numRoutes> labels { "LOUD",  "OPEN",  "JAW",   "TONGUE",
+                                                                                   "NOISE", "PITCH", "GROWL", "RESO",
+                                                                                   "BEND",  "CLIP",  "PUNCH" };
 
 /** One route's three settings. */
 struct Route

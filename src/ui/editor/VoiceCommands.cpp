@@ -66,6 +66,7 @@ private:
 VoiceCommands::VoiceCommands (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
     , side (ownerEditor.getSide())
+    , audioPrint (ownerEditor)
 {
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/editor/VoiceAudioPrint.h"
 #include "ui/editor/VoicePanelState.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -54,10 +55,13 @@ public:
     juce::String routeSlotsText() const;
     /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
     void restoreVoicePanelState();
+    /** "PRINT to notes": the voice panel's loaded file printed at the playhead. */
+    VoiceAudioPrint& getAudioPrint() noexcept { return audioPrint; }
 
 private:
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
+    VoiceAudioPrint audioPrint;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceCommands)
 };

@@ -58,4 +58,33 @@ int RollLiveVoice::paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frame
     return made;
 }
 
+int RollLiveVoice::printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                                            const std::vector<VoiceLaneRoute>& lanes)
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return 0;
+
+    int made = 0, lanesWritten = 0;
+    {
+        auto edit = store->edit (NoteSequence::UndoStep::take);
+        made = paintPitchFromVoice (frames, args, true);
+        lanesWritten = printVoiceCcLanes (*store, frames, lanes);
+        edit.commit();
+    }
+
+    // The notes publish when the edit closes: the working copy is refreshed once more after it
+    if (made > 0)
+        ctx.document.syncNotesFromStore();
+
+    if (lanesWritten > 0)
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
+
+    if (made > 0 || lanesWritten > 0)
+        ctx.services.repaintCanvas();
+
+    return made;
+}
+
 } // namespace velmora::ui

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/roll/RollVoiceTrail.h"
+#include "ui/roll/VoiceLanePrint.h"
 #include "ui/roll/VoicePrint.h"
 
 #include <juce_core/juce_core.h>
@@ -42,6 +43,13 @@ public:
     */
     int paintPitchFromVoice (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
                              bool continuesTake = false);
+
+    /** A whole print of analysed audio: the notes as paintPitchFromVoice makes them and the routes' CC lanes
+        (printVoiceCcLanes), in one undo step (none when nothing changed); the working notes and lanes refresh and
+        the roll repaints. Returns the notes made.
+    */
+    int printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
+                                 const std::vector<VoiceLaneRoute>& lanes);
 
     /** Lane densities, pitch tolerance, splitting rules. */
     VoicePrintSettings& getPrintSettings() noexcept { return printSettings; }

@@ -18,8 +18,12 @@ struct VoiceTakeFrame
     float confidence = 0.0f;
     float amplitude = 0.0f; ///< linear
     float levelDb = -100.0f;
-    float slideFeature = 0.0f; ///< 0..1
-    float attackFeature = 0.0f;
+    float slideFeature = 0.0f; ///< 0..1: the voice's brightness (the OPEN measure)
+    float attackFeature = 0.0f; ///< 0..1: the onset's strength (the PUNCH measure)
+    // The other measures the expression routes read (0..1; negative: not measured in this hop)
+    float level = 0.0f; ///< the hop's RMS level, linear
+    float jaw = -1.0f, tongue = -1.0f, reso = -1.0f;
+    float growl = 0.0f, clip = 0.0f, noise = 0.0f; ///< noise: the turbulence of the hop
 };
 
 /** What the voice settings say about one print. */

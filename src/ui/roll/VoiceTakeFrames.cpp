@@ -10,6 +10,8 @@ namespace velmora::ui
 namespace
 {
 float unit (float x) noexcept { return std::isfinite (x) ? juce::jlimit (0.0f, 1.0f, x) : 0.0f; }
+/** A measure that may be missing: negative (or not a number) reads as -1. */
+float measured (float x) noexcept { return std::isfinite (x) && x >= 0.0f ? std::min (x, 1.0f) : -1.0f; }
 } // namespace
 
 std::vector<VoiceTakeFrame> voiceTakeFramesFrom (const std::vector<PitchTracker::Frame>& frames, double sampleRate,
@@ -33,6 +35,13 @@ std::vector<VoiceTakeFrame> voiceTakeFramesFrom (const std::vector<PitchTracker:
         t.levelDb = t.amplitude > 0.0f ? std::max (-100.0f, 20.0f * std::log10 (t.amplitude)) : -100.0f;
         t.slideFeature = unit (f.brightness);
         t.attackFeature = unit (f.punch);
+        t.level = std::isfinite (f.rms) ? std::max (0.0f, f.rms) : 0.0f;
+        t.jaw = measured (f.jaw);
+        t.tongue = measured (f.tongue);
+        t.reso = measured (f.reso);
+        t.growl = unit (f.growl);
+        t.clip = unit (f.clip);
+        t.noise = unit (f.air);
         out.push_back (t);
     }
 

@@ -123,6 +123,23 @@ TEST (VoiceControlNote, TheProcessorLearnsFromItsIncomingMidiAndQueuesTheLatency
 
     const std::vector<std::vector<int>> expected { { 0xEF, 0x00, 0x40 }, { 0x9F, 81, 127 }, { 0x8F, 81, 0 } };
     EXPECT_EQ (sent, expected);
+
+    // A beep whose note-off finds the ring full (a burst of other messages): the note-off waits in the release
+    // ring and comes out after them, so the beep never hangs on channel 16
+    voicelive::sendLatencyTestNote (processor, true);
+
+    for (int i = 2; i < MidiIo::uiMidiCapacity; ++i)
+        processor.getMidiIo().pushUiMidi (juce::MidiMessage::controllerEvent (1, 7, i % 128));
+
+    voicelive::sendLatencyTestNote (processor, false);
+    EXPECT_EQ (processor.getMidiIo().getUiMidiOverflowCount(), 1);
+    std::vector<int> last;
+
+    while (processor.getMidiIo().popUiMidi (item))
+        last = { item.bytes[0], item.bytes[1], item.bytes[2] };
+
+    EXPECT_EQ (last, (std::vector<int> { 0x8F, 81, 0 }));
+    EXPECT_EQ (processor.getMidiIo().getUiMidiOverflowCount(), 0);
     processor.releaseResources();
 }
 } // namespace voicecontrolnotetest

@@ -498,6 +498,14 @@ TEST_F (VoicePanelPaint, OutputSwitchesToggleFromTheMenuAndShowOnTheTogglesAndTh
         EXPECT_EQ (state().*c.flag, before);
     }
 
+    // "Notes" of the Record set also sets the notes-not-recorded flag to the opposite
+    for (const bool on : { false, true })
+    {
+        panel->out().toggleOutputSwitch (false, 1);
+        EXPECT_EQ (state().recNotes, on);
+        EXPECT_EQ (state().overdub, ! on);
+    }
+
     // The Monitor set drives the tracker's mutes
     panel->out().toggleOutputSwitch (true, 3);
     EXPECT_TRUE (t.muteTriggerNotes.load());

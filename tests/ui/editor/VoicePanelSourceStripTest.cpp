@@ -127,7 +127,8 @@ TEST_F (VoicePanelSource, TheMonitorButtonFlipsWhatItsSourceHearsAndLightsWhileS
         c.flag.store (c.before);
         const auto panel = open();
         auto& monitor = panel->source().monitorButton;
-        EXPECT_TRUE (monitor.getTooltip().startsWith (c.file ? "Monitor the file's own audio" : "Hear your mic"));
+        EXPECT_TRUE (monitor.getTooltip().startsWith (c.file ? "Monitor the file's own audio"
+                                                             : "Hear your own processed mic in the output."));
 
         monitor.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);

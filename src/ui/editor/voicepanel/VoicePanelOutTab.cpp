@@ -62,6 +62,8 @@ void VoicePanelOutTab::toggleOutputSwitch (bool monitor, int item)
         applyMonitorSwitches();
     else
     {
+        // Notes not recorded: the voice drives only the routes
+        state.overdub = ! state.recNotes;
         recordNotesToggle.setToggleState (state.recNotes, juce::dontSendNotification);
         recordExpressionToggle.setToggleState (state.recExpr, juce::dontSendNotification);
         recordSoundHitsToggle.setToggleState (state.recTrigs, juce::dontSendNotification);

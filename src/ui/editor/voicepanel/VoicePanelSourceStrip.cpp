@@ -107,6 +107,7 @@ void VoicePanelSourceStrip::bindCommands()
     refreshMonitorButton();
     setInputFromFile (isFileInput());
     filePlayButton.onClick = [this] { toggleFilePlay(); };
+    printFile = [this] { ctx.editor().getVoice().getAudioPrint().printAudioToNotes(); };
     printFileButton.onClick = [this]
     {
         if (printFile)
@@ -136,7 +137,7 @@ void VoicePanelSourceStrip::setInputFromFile (bool fromFile)
     fileNameLabel.setText (fromFile ? recorder.loadedFile.getFileName() : juce::String(), juce::dontSendNotification);
     monitorButton.setVisible (true);
     refreshMonitorButton();
-    printFileButton.setEnabled (fromFile && recorder.loadedFile.existsAsFile());
+    printFileButton.setEnabled (fromFile && recorder.loadedFile != juce::File() && recorder.fileLength.load() > 0);
     ctx.layOut();
     ctx.repaintPanel();
 }
@@ -152,8 +153,8 @@ void VoicePanelSourceStrip::refreshMonitorButton()
     monitorButton.setGlyph (heard ? GlyphButton::speaker : GlyphButton::speakerMuted);
     monitorButton.setTooltip (
         file ? "Monitor the file's own audio while it plays. Mute to hear ONLY the synth following it."
-             : "Hear your mic through the plugin while you sing. Use headphones - speakers "
-               "feed back into the mic.");
+             : "Hear your own processed mic in the output. Headphones recommended - speakers + an open mic "
+               "can feedback.");
 }
 
 void VoicePanelSourceStrip::refreshDeviceName()
