@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/VoicePresetFiles.h"
+#include "ui/editor/VoiceProfiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,6 +56,9 @@ public:
     juce::String routeSlotsText() const;
     /** After a state restore: the processor's route texts back into the panel state, and the panel rebuilt. */
     void restoreVoicePanelState();
+
+    VoicePresetFiles presets; ///< the whole panel as ".vvp" files
+    VoiceProfiles profiles; ///< the current calibration and the saved profiles
 
 private:
     VelmoraAudioProcessorEditor& editor;
