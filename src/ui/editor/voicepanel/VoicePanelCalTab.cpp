@@ -212,35 +212,36 @@ void VoicePanelCalTab::saveProfileAs()
         juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
         [this, safe = juce::Component::SafePointer<juce::Component> (&profileBox)] (const juce::FileChooser& chooser)
         {
-            if (safe == nullptr)
-                return;
-
-            const auto file = chooser.getResult();
-            auto& editor = ctx.editor();
-
-            if (file == juce::File())
-            {
-                editor.getServices().showToast ("Not saved",
-                                                "SAVE at the bottom keeps this calibration as a profile whenever "
-                                                "you want.");
-                return;
-            }
-
-            // Profiles always go to the profiles folder, whichever folder the dialog ended in
-            const auto chosen = file.getFileNameWithoutExtension().trim();
-
-            if (chosen.isEmpty() || ! editor.getVoice().profiles.saveVoiceProfileNamed (chosen))
-                return;
-
-            rescanProfiles();
-
-            for (int i = 0; i < profileFiles.size(); ++i)
-                if (profileFiles[i].getFileNameWithoutExtension() == chosen)
-                    profileBox.setSelectedId (firstSavedProfileId + i, juce::dontSendNotification);
-
-            profileDeleteButton.setEnabled (profileBox.getSelectedId() >= firstSavedProfileId);
-            editor.getServices().showToast ("Profile saved", chosen);
+            if (safe != nullptr)
+                saveProfileChosen (chooser.getResult());
         });
+}
+
+void VoicePanelCalTab::saveProfileChosen (const juce::File& file)
+{
+    auto& editor = ctx.editor();
+
+    if (file == juce::File())
+    {
+        editor.getServices().showToast ("Not saved",
+                                        "SAVE at the bottom keeps this calibration as a profile whenever you want.");
+        return;
+    }
+
+    // Profiles always go to the profiles folder, whichever folder the dialog ended in
+    const auto chosen = file.getFileNameWithoutExtension().trim();
+
+    if (chosen.isEmpty() || ! editor.getVoice().profiles.saveVoiceProfileNamed (chosen))
+        return;
+
+    rescanProfiles();
+
+    for (int i = 0; i < profileFiles.size(); ++i)
+        if (profileFiles[i].getFileNameWithoutExtension() == chosen)
+            profileBox.setSelectedId (firstSavedProfileId + i, juce::dontSendNotification);
+
+    profileDeleteButton.setEnabled (profileBox.getSelectedId() >= firstSavedProfileId);
+    editor.getServices().showToast ("Profile saved", chosen);
 }
 
 void VoicePanelCalTab::deleteSelectedProfile()

@@ -33,6 +33,8 @@ public:
     void chooseProfile (int id);
     /** The "Save calibration" dialog: the calibration is saved under the chosen name in the profiles folder. */
     void saveProfileAs();
+    /** The dialog's answer: the name of the chosen file, saved in the profiles folder; nothing chosen says so. */
+    void saveProfileChosen (const juce::File& file);
     /** Moves the saved profile the box shows to the trash. */
     void deleteSelectedProfile();
     /** The saved profile the box shows; empty for a built-in voice or none. */
