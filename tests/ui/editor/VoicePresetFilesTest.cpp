@@ -181,3 +181,29 @@ TEST_F (VoicePresets, TheCalPageChoosesSavesResetsAndDeletesProfiles)
     EXPECT_FALSE (folder.getChildFile ("Mine.vvc").exists());
     EXPECT_TRUE (testsupport::listDesktopTrash().contains ("Mine.vvc"));
 }
+
+TEST_F (VoicePresets, DefaultLoadsInTheFirstEditorOfAnInstanceOnlyAndALateLoadFindsNoEditor)
+{
+    tracker().routeReleaseMs[5].store (180);
+    ASSERT_TRUE (presets().saveVoicePreset (getVoicePresetsFolder().getChildFile ("Default.vvp")));
+
+    // A load asked for by a panel whose editor closes before it arrives loads nothing
+    tracker().routeReleaseMs[5].store (0);
+    presets().requestVoicePresetLoad (getVoicePresetsFolder().getChildFile ("Default.vvp"));
+    editor.reset();
+    pump();
+    EXPECT_EQ (tracker().routeReleaseMs[5].load(), 0);
+
+    // This instance's first editor has had its turn; a new instance's first editor loads it, silently
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+    EXPECT_EQ (tracker().routeReleaseMs[5].load(), 0);
+    VelmoraAudioProcessor other;
+    auto first = std::make_unique<VelmoraAudioProcessorEditor> (other);
+    EXPECT_EQ (other.getVoiceInput().getTracker().routeReleaseMs[5].load(), 180);
+    other.getVoiceInput().getTracker().routeReleaseMs[5].store (0);
+    first.reset();
+    first = std::make_unique<VelmoraAudioProcessorEditor> (other);
+    EXPECT_EQ (other.getVoiceInput().getTracker().routeReleaseMs[5].load(), 0) << "a reopened editor does not";
+    first.reset();
+    EXPECT_EQ (toasts.size(), 1) << "only the save";
+}
