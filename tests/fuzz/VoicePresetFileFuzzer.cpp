@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
     require (std::isfinite (tracker.sensitivity.load()) && std::isfinite (tracker.renoteStepBeats.load()));
     require (tracker.trigWait.load() >= 1 && tracker.trigWait.load() <= 3);
     require (recorder.levelWindowMs >= 3.0f && recorder.levelWindowMs <= 21.0f);
+    require (recorder.hpfHz >= 0.0f && recorder.hpfHz <= 800.0f && recorder.lpfHz >= 0.0f
+             && recorder.lpfHz <= 20000.0f);
+    require (recorder.templateLock >= 0.0f && recorder.templateLock <= 1.0f);
     require (panel.exprSpacingMs >= 2 && panel.exprSpacingMs <= 60);
     require (panel.stripExtra >= 0 && panel.stripExtra <= 400);
     require (panel.cardAudio >= 0.35f && panel.cardAudio <= 6.0f && panel.cardPitch >= 0.35f
@@ -51,8 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         require (ms == 0 || (ms >= 2 && ms <= 60));
 
     for (const auto& curve : panel.curves)
-        for (const auto& p : curve)
-            require (std::isfinite (p.x) && std::isfinite (p.y) && std::isfinite (p.bend));
+    {
+        require (curve.size() <= (size_t) VoicePresetPanel::maxCurvePoints);
+
+        for (size_t i = 0; i < curve.size(); ++i)
+        {
+            const auto& p = curve[i];
+            require (p.x >= 0.0f && p.x <= 1.0f && p.y >= 0.0f && p.y <= 1.0f && p.bend >= -1.0f && p.bend <= 1.0f);
+            require (i == 0 || curve[i - 1].x <= p.x);
+        }
+    }
 
     // What was applied writes and applies again to the same values
     VoiceTrackerSettings again;

@@ -344,7 +344,8 @@ void readEngine (const juce::XmlElement& e, S& s, VoicePresetRecorder& recorder,
         }
     }
 
-    readFloat (e, "templateLock", recorder.templateLock);
+    if (readFloat (e, "templateLock", recorder.templateLock))
+        recorder.templateLock = juce::jlimit (0.0f, 1.0f, recorder.templateLock);
 
     if (e.hasAttribute ("routeSlots"))
     {
@@ -403,10 +404,10 @@ void writeCurve (juce::XmlElement& root, const char* name, const std::vector<Voi
     }
 }
 
-/** A curve's points, at most a pad's worth; fewer than two keep the current curve. */
+/** A curve's points, at most the 12 a pad holds, on the unit square in the order of x with bends within -1..1;
+    fewer than two keep the current curve. */
 void readCurve (const juce::XmlElement& root, const char* name, std::vector<VoicePresetPanel::Point>& curve)
 {
-    constexpr int maxPoints = 64;
     const auto* e = childIgnoringCase (root, name);
 
     if (e == nullptr)
@@ -416,15 +417,18 @@ void readCurve (const juce::XmlElement& root, const char* name, std::vector<Voic
 
     for (auto* pt : e->getChildIterator())
     {
-        if ((int) points.size() >= maxPoints)
+        if ((int) points.size() >= VoicePresetPanel::maxCurvePoints)
             break;
 
         VoicePresetPanel::Point p;
         readFloat (*pt, "x", p.x);
         readFloat (*pt, "y", p.y);
         readFloat (*pt, "bend", p.bend);
-        points.push_back (p);
+        points.push_back (
+            { juce::jlimit (0.0f, 1.0f, p.x), juce::jlimit (0.0f, 1.0f, p.y), juce::jlimit (-1.0f, 1.0f, p.bend) });
     }
+
+    std::stable_sort (points.begin(), points.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
 
     if (points.size() > 1)
         curve = std::move (points);
@@ -485,8 +489,13 @@ bool applyVoicePreset (const juce::XmlElement& root, VoiceTrackerSettings& track
 
     if (const auto* rec = childIgnoringCase (root, "Recorder"))
     {
-        readFloat (*rec, "hpfHz", recorder.hpfHz);
-        readFloat (*rec, "lpfHz", recorder.lpfHz);
+        // The filters within what the panel can set: a cut beyond the audio band would make the filter unstable
+        if (readFloat (*rec, "hpfHz", recorder.hpfHz))
+            recorder.hpfHz = juce::jlimit (0.0f, 800.0f, recorder.hpfHz);
+
+        if (readFloat (*rec, "lpfHz", recorder.lpfHz))
+            recorder.lpfHz = juce::jlimit (0.0f, 20000.0f, recorder.lpfHz);
+
         readBool (*rec, "curveEnabled", recorder.curveEnabled);
         recorder.autoGain = false;
     }

@@ -33,6 +33,7 @@ struct VoicePresetPanel
     };
 
     static constexpr int numCurves = 12;
+    static constexpr int maxCurvePoints = 12; ///< the most a curve pad holds
 
     float cardAudio = 1.75f, cardVowel = 0.7f, cardPitch = 1.05f;
     int stripExtra = 0;
@@ -58,7 +59,8 @@ std::unique_ptr<juce::XmlElement> makeVoicePreset (const VoiceTrackerSettings& t
 /** Applies a preset document: false (and nothing changed) when the root is not "VLVoicePreset" (any case).
     A missing group, attribute or curve keeps the current value; values are clamped as the format says, the
     route lists take at most 11 entries, route rows drop repeats and indices outside 0..10, and a curve of
-    fewer than two points keeps the current one. The recorder's automatic gain is switched off when the file
+    fewer than two points keeps the current one (a curve's points are held to the unit square, bends to -1..1,
+    in the order of x, at most 12). The recorder's automatic gain is switched off when the file
     has a Recorder group. */
 bool applyVoicePreset (const juce::XmlElement& root, VoiceTrackerSettings& tracker, VoicePresetRecorder& recorder,
                        VoicePresetPanel& panel);

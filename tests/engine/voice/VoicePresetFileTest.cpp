@@ -178,6 +178,13 @@ TEST (VoicePresetFile, MissingValuesKeepTheCurrentOnesAndOutsideValuesAreHeld)
         EXPECT_FALSE (a.recorder.autoGain);
     }
 
+    // The filters and the template lock within what the panel sets
+    ASSERT_TRUE (
+        a.apply (R"(<VLVoicePreset><Engine templateLock="4"/><Recorder hpfHz="1e30" lpfHz="-5"/></VLVoicePreset>)"));
+    EXPECT_EQ (a.recorder.hpfHz, 800.0f);
+    EXPECT_EQ (a.recorder.lpfHz, 0.0f);
+    EXPECT_EQ (a.recorder.templateLock, 1.0f);
+
     // Spacings: 1 becomes 2, 0 stays, 90 becomes 60; routes past the list keep theirs. Route rows drop repeats
     // and indices outside 0..10
     ASSERT_TRUE (
@@ -194,6 +201,20 @@ TEST (VoicePresetFile, MissingValuesKeepTheCurrentOnesAndOutsideValuesAreHeld)
     EXPECT_EQ (a.tracker.routeCcScope[0].load(), 3);
     EXPECT_EQ (a.tracker.routeCcScope[6].load(), 1);
     EXPECT_EQ (a.tracker.routeCcScope[10].load(), 3);
+
+    // Curve points from outside: on the unit square, bends within -1..1, in the order of x, at most twelve
+    juce::String pad = "<VLVoicePreset><PadJaw><Pt x=\"0.9\" y=\"5\" bend=\"-7\"/><Pt x=\"-3\" y=\"0.5\"/>";
+
+    for (int i = 0; i < 20; ++i)
+        pad << "<Pt x=\"0.5\" y=\"0.5\"/>";
+
+    ASSERT_TRUE (a.apply (pad + "</PadJaw></VLVoicePreset>"));
+    const auto& jaw = a.panel.curves[5];
+    ASSERT_EQ (jaw.size(), 12u);
+    EXPECT_EQ (jaw.front().x, 0.0f);
+    EXPECT_EQ (jaw.back().x, 0.9f);
+    EXPECT_EQ (jaw.back().y, 1.0f);
+    EXPECT_EQ (jaw.back().bend, -1.0f);
 
     // Another root changes nothing
     EXPECT_FALSE (a.apply (R"(<VoiceProfile><Engine sensitivity="0.1"/></VoiceProfile>)"));
