@@ -4,6 +4,7 @@
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"
+#include "model/platform/Trash.h"
 
 #include <cmath>
 
@@ -174,7 +175,7 @@ bool saveNamedVoiceProfile (const VoiceProfile& profile, const juce::File& folde
     const auto legacy = folder.getChildFile (name + ".xml");
 
     if (legacy.existsAsFile())
-        legacy.deleteFile();
+        model::trash::moveToTrash (legacy);
 
     return true;
 }

@@ -81,7 +81,7 @@ bool loadVoiceProfileFile (const juce::File& file, VoiceProfile& profile);
 bool writeVoiceProfileFile (const VoiceProfile& profile, const juce::File& file);
 
 /** Saves a named profile into folder as the name followed by ".vvc"; once written, an older file of that name
-    with the extension ".xml" is removed. False (and nothing removed) when the write failed or the name is empty
+    with the extension ".xml" is moved to the trash. False (and nothing removed) when the write failed or the name is empty
     or holds a "/" (it would leave the folder).
 */
 bool saveNamedVoiceProfile (const VoiceProfile& profile, const juce::File& folder, const juce::String& name);

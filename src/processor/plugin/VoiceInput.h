@@ -12,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -46,6 +47,9 @@ public:
     /** The recent voice input beside the recent output (the editor's feedback-loop detector reads it). */
     const FeedbackHistory& getFeedbackHistory() const noexcept { return feedbackHistory; }
     FeedbackHistory& getFeedbackHistory() noexcept { return feedbackHistory; }
+    /** True the first time it is asked (message thread): the first editor of this instance loads the default
+        voice preset, a reopened one does not. */
+    bool takeDefaultVoicePresetTurn() noexcept { return ! std::exchange (defaultVoicePresetTaken, true); }
 
     //==============================================================================
     /** Opens the reader on bus (0..7) unless it is open on it already; around the open, suspend (true) and
@@ -86,6 +90,7 @@ public:
     void setRouteTexts (const juce::String& slots, const juce::String& spacing);
 
 private:
+    bool defaultVoicePresetTaken = false;
     InputRecorder recorder;
     VoiceBus busReader;
     std::mutex busOpenLock; ///< prepareToPlay and the bus choice may run on different threads

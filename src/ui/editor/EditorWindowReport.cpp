@@ -222,6 +222,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         if (shown != windowReportCopiedNotice)
             report << "\nstatus_shown " << shown;
 
+    for (const auto& shown : recentToastTitles())
+        report << "\ntoast_shown " << shown;
+
     if (bar != nullptr)
     {
         auto line = statusLineText (*bar);

@@ -101,6 +101,12 @@ juce::StringArray& recentStatusTexts()
 
 juce::StringArray getRecentStatusTexts() { return recentStatusTexts(); }
 
+juce::StringArray& recentToastTitles()
+{
+    static juce::StringArray titles;
+    return titles;
+}
+
 void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String& text, int milliseconds)
 {
     if (auto& recent = recentStatusTexts(); text.isNotEmpty())
@@ -116,6 +122,12 @@ void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String
 void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
                                                              float level)
 {
+    if (auto& recent = recentToastTitles(); title.isNotEmpty())
+    {
+        recent.add (title);
+        recent.removeRange (0, recent.size() - 8);
+    }
+
     if (owner != nullptr)
         owner->pages->roll->pianoRoll.getServices().showToast (title, text, level);
 }

@@ -16,6 +16,8 @@ class ScrivetOpenDialog;
     process): the window report lists them, so a message that has faded by the time of the report is still told.
     Message thread. */
 juce::StringArray getRecentStatusTexts();
+/** The titles of the last toasts the window services showed, the same way (at most eight, oldest first). */
+juce::StringArray& recentToastTitles();
 
 /** The window's own answers to what the commands ask: JUCE's file choosers (one open and one save slot), the open
     dialog over the whole window, the in-window alert, the roll's status line and toast, the system clock, the

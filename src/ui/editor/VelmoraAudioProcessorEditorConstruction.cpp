@@ -147,6 +147,11 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
     voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (side.getVoiceInput().getTracker());
+    // The calibration of the last session, and the default voice preset for a new instance
+    voice->profiles.restoreVoiceProfile();
+
+    if (side.getVoiceInput().takeDefaultVoicePresetTurn())
+        voice->presets.loadDefaultVoicePreset();
 
     windowFrame->addGrips (side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
     const float scale = windowFrame->getContentScale();

@@ -64,7 +64,9 @@ private:
 } // namespace
 
 VoiceCommands::VoiceCommands (VelmoraAudioProcessorEditor& ownerEditor)
-    : editor (ownerEditor)
+    : presets (ownerEditor)
+    , profiles (ownerEditor)
+    , editor (ownerEditor)
     , side (ownerEditor.getSide())
     , audioPrint (ownerEditor)
 {

@@ -2,6 +2,8 @@
 
 #include "ui/editor/VoiceAudioPrint.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/VoicePresetFiles.h"
+#include "ui/editor/VoiceProfiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -57,6 +59,9 @@ public:
     void restoreVoicePanelState();
     /** "PRINT to notes": the voice panel's loaded file printed at the playhead. */
     VoiceAudioPrint& getAudioPrint() noexcept { return audioPrint; }
+
+    VoicePresetFiles presets; ///< the whole panel as ".vvp" files
+    VoiceProfiles profiles; ///< the current calibration and the saved profiles
 
 private:
     VelmoraAudioProcessorEditor& editor;

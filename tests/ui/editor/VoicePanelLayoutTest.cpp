@@ -352,19 +352,21 @@ TEST_F (VoicePanelPages, TheCalTabListsTheFactoryAndSavedProfilesAndResetKeepsTh
     EXPECT_EQ (box.getItemText (6), "Older");
     EXPECT_EQ (box.getTextWhenNothingSelected(), "Calibration...");
     EXPECT_FALSE (cal.profileNameEditor.isVisible());
-    EXPECT_FALSE (cal.profileDeleteButton.isVisible());
+    EXPECT_TRUE (cal.profileDeleteButton.isVisible());
+    EXPECT_FALSE (cal.profileDeleteButton.isEnabled()) << "no saved profile chosen";
     EXPECT_FALSE (cal.vowelResetAllButton.isVisible()) << "only in the vowel stage";
     EXPECT_EQ (cal.vowelRecordButtons[5].getButtonText(), "RECORD");
     EXPECT_EQ (cal.vowelRedoButtons[0].getTooltip(), "Throw this take away and record it again.");
     EXPECT_TRUE (cal.calibrateVoiceButton.getTooltip().startsWith ("Measures YOUR voice"));
 
-    // The profile line: the box 150 wide, then SAVE AS, SCAN and RESET, centred on the page
+    // The profile line: the box 150 wide, then SAVE AS, SCAN, RESET and DEL, centred on the page
     EXPECT_EQ (cal.profileBox.getWidth(), 150);
     EXPECT_EQ (cal.profileSaveAsButton.getX(), cal.profileBox.getRight() + 6);
     EXPECT_EQ (cal.profileScanButton.getX(), cal.profileSaveAsButton.getRight() + 4);
     EXPECT_EQ (cal.calibrationResetButton.getX(), cal.profileScanButton.getRight() + 4);
+    EXPECT_EQ (cal.profileDeleteButton.getX(), cal.calibrationResetButton.getRight() + 4);
     EXPECT_NEAR (
-        juce::Rectangle<int>::leftTopRightBottom (cal.profileBox.getX(), 0, cal.calibrationResetButton.getRight(), 1)
+        juce::Rectangle<int>::leftTopRightBottom (cal.profileBox.getX(), 0, cal.profileDeleteButton.getRight(), 1)
             .getCentreX(),
         panel->getGeometry().pageContent.getCentreX(), 1);
 

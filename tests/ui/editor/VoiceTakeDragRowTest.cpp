@@ -164,12 +164,9 @@ TEST_F (VoiceTakeRow, DraggingHandsTheTakesPathToTheDesktopOnceAndADoubleClickOp
 
 TEST_F (VoiceTakeRow, TrashMovesTheTakeToTheTrashAndForgetsIt)
 {
-    // The desktop's trash of a home folder of the test's own
-    const auto home = temp.folder.getChildFile ("Home");
-    const auto trash = home.getChildFile (".local/share/Trash/files");
-    ASSERT_TRUE (trash.createDirectory());
-    const auto realHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    // The desktop's trash of the test's own home folder (the runner points HOME into a fresh folder)
+    const auto trash =
+        juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
 
     const auto take = writeWav ("take.wav", 4800, 0.5f);
     latestTake() = take.getFullPathName();
@@ -179,9 +176,9 @@ TEST_F (VoiceTakeRow, TrashMovesTheTakeToTheTrashAndForgetsIt)
     button.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    setenv ("HOME", realHome.toRawUTF8(), 1);
     EXPECT_FALSE (take.exists());
-    EXPECT_TRUE (trash.getChildFile ("take.wav").existsAsFile()) << "recoverable from the trash";
+    EXPECT_TRUE (trash.getChildFile ("files/take.wav").existsAsFile()) << "recoverable from the trash";
+    EXPECT_TRUE (trash.getChildFile ("info/take.wav.trashinfo").existsAsFile()) << "with its restore information";
     EXPECT_TRUE (latestTake().isEmpty()) << "the editor forgets the take";
     EXPECT_EQ (toasts,
                juce::StringArray ("Moved to Recycle Bin: take.wav|Recoverable from the Bin if you need it back."));

@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
 
@@ -14,8 +15,7 @@ namespace velmora::ui
 
 namespace
 {
-constexpr const char* factoryProfiles[] { "Adult male", "Adult female", "Deep male (bass)", "High female (soprano)",
-                                          "Child" };
+constexpr int numBuiltInProfiles = 5;
 constexpr int vowelStage = 2;
 } // namespace
 
@@ -40,6 +40,7 @@ void VoicePanelCalTab::setUpProfiles()
                            "averages - a reasonable start, and a sanity reference. Calibrating measures YOUR mouth, "
                            "which is always better.");
     profileBox.setTextWhenNothingSelected ("Calibration...");
+    profileBox.onChange = [this] { chooseProfile (profileBox.getSelectedId()); };
     ctx.addOnTab (profileBox, tab);
 
     profileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
@@ -50,6 +51,7 @@ void VoicePanelCalTab::setUpProfiles()
     profileSaveAsButton.setTooltip (
         "Save this calibration, choosing the name in the profiles folder - keep the name to overwrite, type a new one "
         "to add. Profiles are ordinary files; rename or delete them there, then SCAN.");
+    profileSaveAsButton.onClick = [this] { saveProfileAs(); };
 
     profileScanButton.setButtonText ("SCAN");
     profileScanButton.setTooltip (
@@ -64,7 +66,7 @@ void VoicePanelCalTab::setUpProfiles()
 
     profileDeleteButton.setButtonText ("DEL");
     profileDeleteButton.setTooltip ("Delete the selected profile from your library.");
-    ctx.addHidden (profileDeleteButton);
+    profileDeleteButton.onClick = [this] { deleteSelectedProfile(); };
 
     calibrateVoiceButton.setButtonText ("CALIBRATE VOICE");
     calibrateVoiceButton.setTooltip (
@@ -76,17 +78,15 @@ void VoicePanelCalTab::setUpProfiles()
     guidedSetupButton.setTooltip ("Walks the three measurements in order, one step at a time. Every take applies "
                                   "itself; nothing else to decide until it is done.");
 
-    for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &calibrateVoiceButton,
-                     &guidedSetupButton })
+    for (auto* b : { &profileSaveAsButton, &profileScanButton, &calibrationResetButton, &profileDeleteButton,
+                     &calibrateVoiceButton, &guidedSetupButton })
     {
         b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         ctx.addOnTab (*b, tab);
     }
 
-    // Choosing a calibration, saving one and the guided set-up wait for the guided set-up's measurements and the
-    // voice profiles: shown disabled until then (SCAN and RESET work)
-    for (auto* c : { (juce::Component*) &profileBox, (juce::Component*) &profileSaveAsButton,
-                     (juce::Component*) &guidedSetupButton })
+    // Measuring a voice and the guided set-up wait for the guided set-up's calibrator: shown disabled until then
+    for (auto* c : { &calibrateVoiceButton, &guidedSetupButton })
         c->setEnabled (false);
 }
 
@@ -124,15 +124,13 @@ void VoicePanelCalTab::rescanProfiles()
         selected >= firstSavedProfileId ? profileFiles[selected - firstSavedProfileId] : juce::File();
     profileBox.clear (juce::dontSendNotification);
 
-    for (int i = 0; i < (int) std::size (factoryProfiles); ++i)
-        profileBox.addItem (factoryProfiles[i], i + 1);
+    for (int id = 1; id <= numBuiltInProfiles; ++id)
+        profileBox.addItem (VoiceProfiles::builtInVoiceProfile (id).name, id);
 
     profileFiles.clear();
 
-    for (const char* pattern : { "*.vvc", "*.xml" })
-        profileFiles.addArray (getVoiceProfilesFolder().findChildFiles (juce::File::findFiles, false, pattern));
-
-    profileFiles.sort();
+    for (const auto& name : VoiceProfiles::listVoiceProfiles())
+        profileFiles.add (VoiceProfiles::resolveVoiceProfileFile (name));
 
     if (! profileFiles.isEmpty())
         profileBox.addSeparator();
@@ -140,15 +138,129 @@ void VoicePanelCalTab::rescanProfiles()
     for (int i = 0; i < profileFiles.size(); ++i)
         profileBox.addItem (profileFiles[i].getFileNameWithoutExtension(), firstSavedProfileId + i);
 
-    // The profile chosen before stays chosen when its file is still there
+    // The profile chosen before stays chosen when its file is still there; else the box names the current one
+    const auto& currentName = ctx.editor().getVoice().profiles.getCurrent().name;
+
     if (selected > 0 && selected < firstSavedProfileId)
         profileBox.setSelectedId (selected, juce::dontSendNotification);
     else if (const int index = profileFiles.indexOf (selectedFile); selectedFile != juce::File() && index >= 0)
         profileBox.setSelectedId (firstSavedProfileId + index, juce::dontSendNotification);
+    else
+        for (int i = 0; i < profileBox.getNumItems(); ++i)
+            if (currentName.isNotEmpty() && profileBox.getItemText (i) == currentName)
+                profileBox.setSelectedItemIndex (i, juce::dontSendNotification);
+
+    profileDeleteButton.setEnabled (profileBox.getSelectedId() >= firstSavedProfileId);
+}
+
+juce::String VoicePanelCalTab::selectedSavedProfile() const
+{
+    const int index = profileBox.getSelectedId() - firstSavedProfileId;
+    return juce::isPositiveAndBelow (index, profileFiles.size()) ? profileFiles[index].getFileNameWithoutExtension()
+                                                                 : juce::String();
+}
+
+void VoicePanelCalTab::chooseProfile (int id)
+{
+    auto& profiles = ctx.editor().getVoice().profiles;
+
+    if (id >= firstSavedProfileId)
+    {
+        const auto name = selectedSavedProfile();
+
+        if (name.isEmpty())
+            return;
+
+        if (! profiles.loadVoiceProfile (name))
+            ctx.editor().getServices().showToast ("Could not read profile", name);
+    }
+    else if (id >= 1)
+    {
+        profiles.setVoiceProfile (VoiceProfiles::builtInVoiceProfile (id));
+    }
+    else
+    {
+        return;
+    }
+
+    profileDeleteButton.setEnabled (id >= firstSavedProfileId);
+    refreshAfterProfileChange();
+}
+
+void VoicePanelCalTab::refreshAfterProfileChange()
+{
+    // The panel is rebuilt after the box's callback has returned, so that every knob shows the new levels
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (&ctx.editor())]
+        {
+            if (auto* e = safe.getComponent())
+                e->getVoice().refreshVoiceSettingsWindow();
+        });
+}
+
+void VoicePanelCalTab::saveProfileAs()
+{
+    auto name = ctx.editor().getVoice().profiles.getCurrent().name.trim();
+
+    if (name.isEmpty())
+        name = "Voice " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H%M");
+
+    const auto folder = getVoiceProfilesFolder();
+    saveChooser =
+        std::make_unique<juce::FileChooser> ("Save calibration", folder.getChildFile (name + ".vvc"), "*.vvc;*.xml");
+    saveChooser->launchAsync (
+        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+        [this, safe = juce::Component::SafePointer<juce::Component> (&profileBox)] (const juce::FileChooser& chooser)
+        {
+            if (safe != nullptr)
+                saveProfileChosen (chooser.getResult());
+        });
+}
+
+void VoicePanelCalTab::saveProfileChosen (const juce::File& file)
+{
+    auto& editor = ctx.editor();
+
+    if (file == juce::File())
+    {
+        editor.getServices().showToast ("Not saved",
+                                        "SAVE at the bottom keeps this calibration as a profile whenever you want.");
+        return;
+    }
+
+    // Profiles always go to the profiles folder, whichever folder the dialog ended in
+    const auto chosen = file.getFileNameWithoutExtension().trim();
+
+    if (chosen.isEmpty() || ! editor.getVoice().profiles.saveVoiceProfileNamed (chosen))
+        return;
+
+    rescanProfiles();
+
+    for (int i = 0; i < profileFiles.size(); ++i)
+        if (profileFiles[i].getFileNameWithoutExtension() == chosen)
+            profileBox.setSelectedId (firstSavedProfileId + i, juce::dontSendNotification);
+
+    profileDeleteButton.setEnabled (profileBox.getSelectedId() >= firstSavedProfileId);
+    editor.getServices().showToast ("Profile saved", chosen);
+}
+
+void VoicePanelCalTab::deleteSelectedProfile()
+{
+    const auto name = selectedSavedProfile();
+
+    if (name.isEmpty())
+        return;
+
+    ctx.editor().getVoice().profiles.deleteVoiceProfile (name);
+    profileBox.setSelectedId (0, juce::dontSendNotification);
+    rescanProfiles();
+    ctx.repaintPanel();
 }
 
 void VoicePanelCalTab::resetCalibration()
 {
+    ctx.editor().getVoice().profiles.setVoiceProfile ({});
+    profileBox.setSelectedId (0, juce::dontSendNotification);
     calibrationStage = -1;
     guidedSetupButton.setButtonText ("START GUIDED SETUP");
     calibrationStatusLabel.setText ({}, juce::dontSendNotification);

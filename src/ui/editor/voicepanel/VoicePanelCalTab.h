@@ -3,6 +3,7 @@
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
 #include <array>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -10,8 +11,8 @@ namespace velmora::ui
 {
 
 /** The CAL tab: the voice profiles (factory entries and the saved ".vvc" files), CALIBRATE VOICE, the guided
-    set-up and the six take slots of a calibration stage. The measurements themselves come with the
-    calibration; until then the tab lists and rescans the profiles, and RESET starts the set-up afresh.
+    set-up and the six take slots of a calibration stage. Choosing an entry makes it the editor's calibration;
+    SAVE AS, DEL and RESET keep, remove and clear profiles. Measuring comes with the guided set-up's calibrator.
 */
 class VoicePanelCalTab
 {
@@ -28,6 +29,17 @@ public:
     /** Shows the tab's controls for the calibration stage (RESET ALL only in the vowel stage). */
     void showFor (bool tabShown);
 
+    /** A built-in voice (ids 1..99) or a saved profile (ids from 100) becomes the calibration. */
+    void chooseProfile (int id);
+    /** The "Save calibration" dialog: the calibration is saved under the chosen name in the profiles folder. */
+    void saveProfileAs();
+    /** The dialog's answer: the name of the chosen file, saved in the profiles folder; nothing chosen says so. */
+    void saveProfileChosen (const juce::File& file);
+    /** Moves the saved profile the box shows to the trash. */
+    void deleteSelectedProfile();
+    /** The saved profile the box shows; empty for a built-in voice or none. */
+    juce::String selectedSavedProfile() const;
+
     const juce::Array<juce::File>& getProfileFiles() const noexcept { return profileFiles; }
     int getCalibrationStage() const noexcept { return calibrationStage; }
 
@@ -41,9 +53,11 @@ public:
 private:
     void setUpProfiles();
     void setUpTakeSlots();
+    void refreshAfterProfileChange();
 
     VoicePanelContext& ctx;
     juce::Array<juce::File> profileFiles;
+    std::unique_ptr<juce::FileChooser> saveChooser;
     int calibrationStage = -1;
 };
 

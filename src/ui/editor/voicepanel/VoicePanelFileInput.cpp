@@ -6,6 +6,7 @@
 #include "engine/tuning/NoteNames.h"
 #include "engine/voice/VoiceTracker.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -151,7 +152,11 @@ void VoicePanelFileInput::applyRangeFromFile (const InputRecorder::FrameList& fr
     auto& tracker = ctx.tracker();
     tracker.rangeLo.store (lo);
     tracker.rangeHi.store (hi);
-    // The editor's voice profile keeps the range too: waits for the editor's voice profile
+    // The editor's voice profile keeps the range too
+    auto& profiles = ctx.editor().getVoice().profiles;
+    profiles.getCurrent().pitchLoNote = lo;
+    profiles.getCurrent().pitchHiNote = hi;
+    profiles.saveActiveVoiceProfile();
 
     // The RANGE knobs show the new range (without storing it again)
     tuneTab.pitchLowKnob.setValue (lo, juce::dontSendNotification);

@@ -2,6 +2,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/platform/DesktopOpen.h"
+#include "model/platform/Trash.h"
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
@@ -109,13 +110,13 @@ void VoiceSettingsComponent::TakeDragRow::trashTake()
 {
     const auto file = getTakeFile();
 
-    if (file == juce::File() || owner == nullptr)
+    if (file == juce::File() || ! file.existsAsFile() || owner == nullptr)
         return;
 
     const auto name = file.getFileName();
     auto& services = owner->getServices();
 
-    if (file.moveToTrash() && ! file.exists())
+    if (model::trash::moveToTrash (file) && ! file.exists())
     {
         auto& latest = owner->getVoice().voicePanelState.latestTakeFile;
 

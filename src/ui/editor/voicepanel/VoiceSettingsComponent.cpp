@@ -215,10 +215,15 @@ void VoiceSettingsComponent::setUpPresets()
         "song key, record armed.\nTIP: so switching presets never changes your levels or your key.");
     addAndMakeVisible (savePresetButton);
 
-    // Loading a preset into every tab and saving the panel as one wait for the editor's voice presets: shown
-    // disabled until then
-    presetBox.setEnabled (false);
-    savePresetButton.setEnabled (false);
+    // A chosen preset loads after this callback has returned: the load rebuilds this panel
+    presetBox.onChange = [this]
+    {
+        const int index = presetBox.getSelectedItemIndex();
+
+        if (index >= 0 && index < presetFiles.size())
+            editor->getVoice().presets.requestVoicePresetLoad (presetFiles[index]);
+    };
+    savePresetButton.onClick = [this] { editor->getVoice().presets.saveVoicePresetAs(); };
 }
 
 void VoiceSettingsComponent::ensureVoiceInputRunning() { statusPart.ensureVoiceInput(); }

@@ -90,16 +90,21 @@ public:
         for (size_t t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
             noSize ({ &ca.vowelRecordButtons[t], &ca.vowelRedoButtons[t] });
 
-        noSize ({ &ca.vowelResetAllButton, &ca.calibrateVoiceButton, &ca.profileDeleteButton, &ca.profileNameEditor });
+        noSize ({ &ca.vowelResetAllButton, &ca.calibrateVoiceButton, &ca.profileNameEditor });
         ca.calibrateVoiceButton.setVisible (false);
 
         top (c, 8.0f);
         const int save = lay.buttonWidthFor (ca.profileSaveAsButton, 48.0f),
                   scan = lay.buttonWidthFor (ca.profileScanButton, 46.0f),
-                  reset = lay.buttonWidthFor (ca.calibrationResetButton, 50.0f);
+                  reset = lay.buttonWidthFor (ca.calibrationResetButton, 50.0f),
+                  del = lay.buttonWidthFor (ca.profileDeleteButton, 38.0f);
         auto line = top (c, 24.0f);
         line = line.withSizeKeepingCentre (
-            std::min (line.getWidth(), reset + s (6.0f) + s (150.0f) + 2 * s (4.0f) + scan + save), line.getHeight());
+            std::min (line.getWidth(), reset + s (6.0f) + s (150.0f) + 3 * s (4.0f) + scan + save + del),
+            line.getHeight());
+        // DEL, for the saved profile the box shows, at the end of the line
+        ca.profileDeleteButton.setBounds (VoicePanelLayout::takeRight (line, del));
+        right (line, 4.0f);
         ca.profileBox.setBounds (left (line, 150.0f));
         left (line, 6.0f);
         ca.profileSaveAsButton.setBounds (VoicePanelLayout::takeLeft (line, save));
