@@ -19,8 +19,9 @@ struct SungKey
 };
 
 /** The likeliest keys of a pitch-class histogram (C first) by correlation with the major and minor key
-    profiles, for all twelve roots, best first, at most `count`. None when the weights add up to less than 1
-    or are all alike (nothing to tell keys apart). Ties keep the lower root, major before minor.
+    profiles, for all twelve roots, best first, at most `count`. None when the weights add up to less than 1.
+    Weights all alike correlate 0 with every key, so only the bonuses below tell keys apart. Equal scores keep
+    the order major C to B, then minor C to B.
 
     A phrase tends to start and end on its tonic: a root equal to the pitch class of the first sung note gains
     0.06, one equal to that of the last sung note 0.09 (both may apply, in either mode; -1 is none).

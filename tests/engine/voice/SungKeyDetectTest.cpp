@@ -48,11 +48,49 @@ TEST (SungKeys, MelodiesAreNamedByTheirKey)
     }
 }
 
+TEST (SungKeys, AFlatHistogramIsRankedByTheFirstAndLastNotesThenMajorCToBThenMinor)
+{
+    std::array<double, 12> even {};
+    even.fill (2.0);
+
+    struct Case
+    {
+        int first, last;
+        std::vector<std::pair<int, bool>> best; // root, minor
+        std::vector<double> scores;
+    };
+
+    const Case cases[] {
+        { -1, -1, { { 0, false }, { 1, false }, { 2, false } }, { 0.0, 0.0, 0.0 } },
+        { 7, 7, { { 7, false }, { 7, true }, { 0, false } }, { 0.15, 0.15, 0.0 } },
+        { 2, 9, { { 9, false }, { 9, true }, { 2, false } }, { 0.09, 0.09, 0.06 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto keys = rankSungKeys (even, 3, c.first, c.last);
+        ASSERT_EQ (keys.size(), 3u) << c.first << " " << c.last;
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (keys[i].root, c.best[i].first) << c.first << " " << c.last << " #" << i;
+            EXPECT_EQ (keys[i].minor, c.best[i].second) << c.first << " " << c.last << " #" << i;
+            EXPECT_NEAR (keys[i].match, c.scores[i], 1e-9) << c.first << " " << c.last << " #" << i;
+        }
+    }
+
+    // Without bonuses the last of the 24 is B minor
+    const auto all = rankSungKeys (even, 24);
+    ASSERT_EQ (all.size(), 24u);
+    EXPECT_EQ (all[12].root, 0);
+    EXPECT_TRUE (all[12].minor);
+    EXPECT_EQ (all[23].root, 11);
+    EXPECT_TRUE (all[23].minor);
+}
+
 TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::array<double, 12> even {};
-    even.fill (2.0);
     std::array<double, 12> faint {};
     faint[0] = 0.5;
     std::array<double, 12> broken {};
@@ -61,7 +99,6 @@ TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
 
     EXPECT_TRUE (rankSungKeys ({}, 3).empty());
     EXPECT_TRUE (rankSungKeys (faint, 3).empty()) << "less than one note's weight";
-    EXPECT_TRUE (rankSungKeys (even, 3).empty()) << "every class alike";
     EXPECT_TRUE (rankSungKeys (broken, 3).empty()) << "no usable weight";
     EXPECT_TRUE (rankSungKeys (notesOf ({ 60, 64 }), 0).empty());
     EXPECT_EQ (rankSungKeys (notesOf ({ 60 }), 30).size(), 24u) << "at most the 24 keys";

@@ -15,8 +15,8 @@ class VoicePanelTuneTab;
 class VoicePanelOutTab;
 
 /** DETECT on the TUNE tab: one press listens to the raw sung pitch (voice input switched on for it when the
-    live preview is off, and the voice kept silent meanwhile), the next stops, applies the likeliest key and
-    scale to the TUNE tab and keeps the three likeliest keys.
+    live preview is off, and the voice kept silent meanwhile), the next stops and keeps the three likeliest
+    keys (none from three notes or fewer); a click on one sets the TUNE tab's key and scale.
 */
 class VoicePanelKeyDetect
 {
@@ -32,8 +32,8 @@ public:
         counted once.
     */
     void addSungPitch (float rawPitch, int noteId);
-    /** Ranks the three likeliest keys of the notes heard (the phrase's first and last notes pull the tonic
-        toward themselves); none when nothing was heard.
+    /** Ranks the three likeliest keys of the histogram (the phrase's first and last notes pull the tonic
+        toward themselves); none when nothing was counted.
     */
     void detectKey();
     /** Result i as the key's spelled name ("Eb major", "F# minor"); empty when there is no result i. */
@@ -43,13 +43,13 @@ public:
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
     void applyKey (const SungKey& key);
 
-    bool isListening() const noexcept { return keyDetectListening; }
-    int getNoteCount() const noexcept { return keyDetectNotes; }
-    int getTalliedFrames() const noexcept { return keyDetectFrames; }
+    bool isListening() const noexcept { return keyListening; }
+    int getNoteCount() const noexcept { return keyNotesHeard; }
+    int getTalliedFrames() const noexcept { return keyTicks; }
     /** Pitch classes of the first and of the latest note heard while listening (-1 before the first). */
-    int getFirstClass() const noexcept { return keyDetectFirstClass; }
-    int getLastClass() const noexcept { return keyDetectLastClass; }
-    const std::array<double, 12>& getPitchClassTally() const noexcept { return pitchClassTally; }
+    int getFirstClass() const noexcept { return keyFirstPitchClass; }
+    int getLastClass() const noexcept { return keyLastPitchClass; }
+    const std::array<double, 12>& getPitchClassTally() const noexcept { return keyHistogram; }
     const std::vector<SungKey>& getResults() const noexcept { return results; }
 
     juce::TextButton detectKeyButton;
@@ -60,10 +60,10 @@ private:
     VoicePanelContext& ctx;
     VoicePanelTuneTab& tuneTab;
     VoicePanelOutTab& outTab;
-    bool keyDetectListening = false, voiceInputStartedByDetect = false;
-    std::array<double, 12> pitchClassTally {};
-    int keyDetectNoteId = -1, keyDetectHoldTicks = 0, keyDetectFrames = 0, keyDetectNotes = 0;
-    int keyDetectFirstClass = -1, keyDetectLastClass = -1;
+    bool keyListening = false, keyStartedVoiceInput = false;
+    std::array<double, 12> keyHistogram {};
+    int keyHeldNote = -1, keyHeldTicks = 0, keyTicks = 0, keyNotesHeard = 0;
+    int keyFirstPitchClass = -1, keyLastPitchClass = -1;
     std::vector<SungKey> results;
 };
 

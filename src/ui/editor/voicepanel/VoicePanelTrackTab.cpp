@@ -10,6 +10,8 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollKeyScale.h"
 
 #include "ui/UiNamespace.h"
 
@@ -178,10 +180,11 @@ void VoicePanelTuneTab::applyTuneKey()
     auto& state = ctx.panelState();
     const int key = keyBox.getSelectedId();
 
-    // "Roll" hands the choice to the piano roll's key and scale
+    // "Roll" hands the choice to the piano roll's key and scale; the chosen root and scale stay for later
     if (key == 100 || key < 1)
     {
         state.scaleSel = 1;
+        followRollKey();
         return;
     }
 
@@ -192,6 +195,19 @@ void VoicePanelTuneTab::applyTuneKey()
     auto& t = ctx.tracker();
     t.tuneRoot.store (scale == 1 ? 0 : state.keyRoot);
     t.tuneScaleMask.store (scaleMaskOf (scale));
+}
+
+void VoicePanelTuneTab::followRollKey()
+{
+    if (ctx.panelState().scaleSel != 1)
+        return;
+
+    // The roll's scale highlight, or every pitch class while the roll highlights none
+    const auto& keyScale = ctx.editor().getPianoRoll().getKeyScale();
+    const bool highlighted = keyScale.isHighlighted();
+    auto& t = ctx.tracker();
+    t.tuneRoot.store (highlighted ? juce::jlimit (0, 11, keyScale.getRoot()) : 0);
+    t.tuneScaleMask.store (highlighted ? (std::uint16_t) (keyScale.getMask() & 0x0FFF) : (std::uint16_t) 0x0FFF);
 }
 
 VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
@@ -304,6 +320,7 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         }
 
         ctx.tracker().rangeLo.store ((float) v);
+        ctx.panelState().rangeLo = (float) v;
     };
 
     ctx.setupKnob (pitchHighKnob, 24.0, 96.0, 1.0, t.rangeHi.load(), {},
@@ -323,6 +340,7 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         }
 
         ctx.tracker().rangeHi.store ((float) v);
+        ctx.panelState().rangeHi = (float) v;
     };
 
     setUpTuneBind();
@@ -350,8 +368,18 @@ void VoicePanelTuneTab::setUpTuneBind()
     for (int i = 0; i < 7; ++i)
         tuneBindBox.addItem (names[i], i + 1);
 
-    // Always starts at "Always on": what is stored changes only when the user picks an entry
-    tuneBindBox.setSelectedId (1, juce::dontSendNotification);
+    // Shows the bind the user picked last (a rebuilt panel keeps it), else "Always on"; opening the panel
+    // stores nothing
+    const auto& state = ctx.panelState();
+    const int trigger = state.tuneTriggerChanged ? state.tuneTrigger : -1;
+    const bool toggles =
+        ctx.side().getVoiceInput().getControlNote().getControlNoteMode() == VoiceControlNote::Mode::toggles;
+    const int shownId = trigger == 0 ? (toggles ? 3 : 2)
+                        : trigger == 1 ? (state.tuneHold ? 4 : 5)
+                        : trigger == 2 ? 6
+                        : trigger == 3 ? 7
+                                       : 1;
+    tuneBindBox.setSelectedId (shownId, juce::dontSendNotification);
     tuneBindBox.setTooltip ("Live auto-tune control: hold = tuned only while pressed (glide free, land in tune); "
                             "toggle flips on/off. Green = tuning active.");
     tuneBindBox.onChange = [this] { applyTuneBind (tuneBindBox.getSelectedId()); };
@@ -360,7 +388,7 @@ void VoicePanelTuneTab::setUpTuneBind()
     tuneBindLearnButton.setButtonText ("Learn");
     tuneBindLearnButton.setTooltip ("Click, then press a key on your MIDI controller to bind it.");
     tuneBindLearnButton.onClick = [this] { ctx.side().getVoiceInput().getControlNote().startControlNoteLearn(); };
-    tuneBindLearnButton.setEnabled (false);
+    tuneBindLearnButton.setEnabled (trigger == 0);
     ctx.addOnTab (tuneBindLearnButton, VoiceSettingsComponent::tuneTab);
 }
 
