@@ -340,6 +340,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     if (window != nullptr)
         report << writeRackReportLines (editor, *window);
 
+    report << writeVoiceReportLines (editor);
+
     // The MIDI generator while one is loaded: bypassed or not, the note-ons it has added and its name
     const auto& generator =
         const_cast<VelmoraAudioProcessorEditor&> (editor).getSide().getSoundSources().getMidiGenerator();

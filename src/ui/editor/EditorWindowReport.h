@@ -38,6 +38,12 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the voice (EditorWindowReportVoice.cpp): "voice_input", "voice_track" and
+    "voice_tune", the recorder's and the live tracker's settings as "key=value" under their preset keys, and
+    "voice_panel", the voice panel's choices the editor keeps. Each line starts with "\n".
+*/
+juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

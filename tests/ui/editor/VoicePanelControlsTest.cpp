@@ -1,9 +1,8 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollKeyScale.h"
 
 #include "engine/tuning/NoteNames.h"
 
@@ -194,7 +193,7 @@ TEST_F (Controls, HighCutOffAndTheAnchoredGatesKeepTheLoudnessRangeSixDecibelsWi
     EXPECT_FALSE (in.noteOffKnob.isEnabled()) << "Gate Off follows Gate On while linked";
 }
 
-TEST_F (Controls, TheKeyBoxesAndPresetsWriteTheTrackerAndRollFollowsTheRoll)
+TEST_F (Controls, TheKeyBoxesKeepTheRootAndScaleChoiceAndPresetsSetTheFiveKnobs)
 {
     const auto panel = open();
     auto& tune = panel->tune();
@@ -222,16 +221,6 @@ TEST_F (Controls, TheKeyBoxesAndPresetsWriteTheTrackerAndRollFollowsTheRoll)
         EXPECT_EQ (state().scaleSel, c.scaleSel) << c.key << " " << c.scale;
         EXPECT_EQ (state().keyRoot, c.root) << c.key << " " << c.scale;
     }
-
-    // On "Roll" the tracker aims at the roll's highlighted key
-    auto& keyScale = editor->getPianoRoll().getKeyScale();
-    keyScale.setKeyAndScale (true, 7, 0, false);
-    tune.followRollKey();
-    EXPECT_EQ (t.tuneRoot.load(), 7);
-    EXPECT_EQ (t.tuneScaleMask.load(), keyScale.getMask() & 0x0FFF);
-    keyScale.setKeyAndScale (false, 7, 0, false);
-    tune.followRollKey();
-    EXPECT_EQ (t.tuneScaleMask.load(), 0x0FFF) << "no highlight: every pitch class";
 
     // Preset id -> Auto-Tune %, Retune ms, Flex %, Humanize %, Smooth
     struct Preset
@@ -284,4 +273,28 @@ TEST_F (Controls, AReopenedPanelShowsTheTuneBindPickedLastWithLearnOnlyForAMidiK
         EXPECT_EQ (reopened->tune().tuneBindBox.getSelectedId(), c.id) << c.id;
         EXPECT_EQ (reopened->tune().tuneBindLearnButton.isEnabled(), c.learn) << c.id;
     }
+}
+
+TEST_F (Controls, TheWindowReportTellsTheVoiceSettingsUnderTheirPresetKeys)
+{
+    const auto panel = open();
+    panel->input().lowCutKnob.setValue (80.0, juce::sendNotificationSync);
+    panel->track().splitKnob.setValue (12.0, juce::sendNotificationSync);
+    panel->tune().tunePresetBox.setSelectedId (3, juce::sendNotificationSync);
+    panel->tune().keyBox.setSelectedId (3, juce::sendNotificationSync);
+
+    const auto lines = juce::StringArray::fromLines (writeWindowReport (*editor));
+    const auto lineOf = [&lines] (const char* head)
+    {
+        for (const auto& l : lines)
+            if (l.startsWith (juce::String (head) + " "))
+                return l + " ";
+
+        return juce::String();
+    };
+
+    EXPECT_TRUE (lineOf ("voice_input").contains (" hpfHz=80.0000 ")) << lineOf ("voice_input");
+    EXPECT_TRUE (lineOf ("voice_track").contains (" splitInterval=12.0000 ")) << lineOf ("voice_track");
+    EXPECT_TRUE (lineOf ("voice_tune").contains (" retuneMs=5.0000 pitchSmoothWin=3 ")) << lineOf ("voice_tune");
+    EXPECT_TRUE (lineOf ("voice_panel").contains (" keyChoice=3 ")) << lineOf ("voice_panel");
 }

@@ -54,10 +54,6 @@ public:
         (Chromatic: every pitch class) is what the tracker corrects towards from now on.
     */
     void applyTuneKey();
-    /** While the key box is on "Roll": the tracker's root and scale from the piano roll's scale highlight (every
-        pitch class while the roll highlights none). Nothing with a key of its own.
-    */
-    void followRollKey();
     /** The pitch classes above the root of a scale box item (1 Chromatic .. 8 Pent Minor). */
     static std::uint16_t scaleMaskOf (int scaleId) noexcept;
     /** The five correction knobs' values (AUTO-TUNE, RETUNE, FLEX, HUMANIZE, SMOOTH) of a preset box item (1..6);
@@ -76,6 +72,7 @@ public:
 
 private:
     void setUpTuneBind();
+    void keepRangeInEditor();
     void applyTuneBind (int id);
 
     VoicePanelContext& ctx;

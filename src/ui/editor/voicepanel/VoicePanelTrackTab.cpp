@@ -10,8 +10,6 @@
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollKeyScale.h"
 
 #include "ui/UiNamespace.h"
 
@@ -180,11 +178,11 @@ void VoicePanelTuneTab::applyTuneKey()
     auto& state = ctx.panelState();
     const int key = keyBox.getSelectedId();
 
-    // "Roll" hands the choice to the piano roll's key and scale; the chosen root and scale stay for later
+    // "Roll" hands the choice to the piano roll's key and scale (the editor gives the tracker the roll's key);
+    // the chosen root and scale stay for later
     if (key == 100 || key < 1)
     {
         state.scaleSel = 1;
-        followRollKey();
         return;
     }
 
@@ -195,19 +193,6 @@ void VoicePanelTuneTab::applyTuneKey()
     auto& t = ctx.tracker();
     t.tuneRoot.store (scale == 1 ? 0 : state.keyRoot);
     t.tuneScaleMask.store (scaleMaskOf (scale));
-}
-
-void VoicePanelTuneTab::followRollKey()
-{
-    if (ctx.panelState().scaleSel != 1)
-        return;
-
-    // The roll's scale highlight, or every pitch class while the roll highlights none
-    const auto& keyScale = ctx.editor().getPianoRoll().getKeyScale();
-    const bool highlighted = keyScale.isHighlighted();
-    auto& t = ctx.tracker();
-    t.tuneRoot.store (highlighted ? juce::jlimit (0, 11, keyScale.getRoot()) : 0);
-    t.tuneScaleMask.store (highlighted ? (std::uint16_t) (keyScale.getMask() & 0x0FFF) : (std::uint16_t) 0x0FFF);
 }
 
 VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
@@ -320,7 +305,7 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         }
 
         ctx.tracker().rangeLo.store ((float) v);
-        ctx.panelState().rangeLo = (float) v;
+        keepRangeInEditor();
     };
 
     ctx.setupKnob (pitchHighKnob, 24.0, 96.0, 1.0, t.rangeHi.load(), {},
@@ -340,10 +325,17 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         }
 
         ctx.tracker().rangeHi.store ((float) v);
-        ctx.panelState().rangeHi = (float) v;
+        keepRangeInEditor();
     };
 
     setUpTuneBind();
+}
+
+void VoicePanelTuneTab::keepRangeInEditor()
+{
+    // The editor keeps the range as last set, both ends, for a rebuilt panel and the voice profile
+    ctx.panelState().rangeLo = ctx.tracker().rangeLo.load();
+    ctx.panelState().rangeHi = ctx.tracker().rangeHi.load();
 }
 
 bool VoicePanelTuneTab::tunePresetValues (int id, double (&values)[5]) noexcept

@@ -274,7 +274,6 @@ void VoiceSettingsComponent::timerCallback()
     routeSlotsPart.resolveRouteConflicts();
     statusPart.tick (nowMs, currentTab);
     keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
-    tunePart.followRollKey();
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
     // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
     // captures of the calibration takes and vowel holds wait for the guided set-up's measurements

@@ -1,0 +1,83 @@
+// The window report's lines about the voice: the input chain's and the live tracker's settings under their
+// preset keys, and the voice panel's choices the editor keeps.
+
+#include "ui/editor/EditorWindowReport.h"
+
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/VoiceInput.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/VoicePanelState.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
+{
+    auto& owner = const_cast<VelmoraAudioProcessorEditor&> (editor);
+    auto& voice = owner.getSide().getVoiceInput();
+    const auto& r = voice.getRecorder();
+    const auto& t = voice.getTracker();
+    const auto& s = owner.getVoice().voicePanelState;
+
+    juce::String line;
+    const auto add = [&line] (const char* key, const juce::String& value) { line << " " << key << "=" << value; };
+    const auto real = [] (float v) { return juce::String (v, 4); };
+
+    line << "\nvoice_input";
+    add ("autoGain", r.autoGain.load() ? "1" : "0");
+    add ("inputGainDb", real (r.inputGainDb.load()));
+    add ("hpfHz", real (r.hpfHz.load()));
+    add ("lpfHz", real (r.lpfHz.load()));
+    add ("levelWindowMs", real (r.levelWindowMs.load()));
+
+    line << "\nvoice_track";
+    add ("sensitivity", real (t.sensitivity.load()));
+    add ("gateOn", real (t.gateOn.load()));
+    add ("gateOff", real (t.gateOff.load()));
+    add ("quietDb", real (t.quietDb.load()));
+    add ("loudDb", real (t.loudDb.load()));
+    add ("loudPeakMix", real (t.loudPeakMix.load()));
+    add ("releaseMs", real (t.releaseMs.load()));
+    add ("styleMaxSlew", real (t.styleMaxSlew.load()));
+    add ("styleSolidClarity", real (t.styleSolidClarity.load()));
+    add ("breathGuard", real (t.breathGuard.load()));
+    add ("velLookaheadMs", real (t.velLookaheadMs.load()));
+    add ("noteEntryMode", juce::String (t.noteEntryMode.load()));
+    add ("splitInterval", real (t.splitInterval.load()));
+    add ("rangeLo", real (t.rangeLo.load()));
+    add ("rangeHi", real (t.rangeHi.load()));
+    add ("octaveShift", juce::String (t.octaveShift.load()));
+    add ("semitoneShift", juce::String (t.semitoneShift.load()));
+    add ("formantScale", real (t.formantScale.load()));
+
+    line << "\nvoice_tune";
+    add ("autoTuneAmount", real (t.autoTuneAmount.load()));
+    add ("retuneMs", real (t.retuneMs.load()));
+    add ("pitchSmoothWin", juce::String (t.pitchSmoothWin.load()));
+    add ("flexAmount", real (t.flexAmount.load()));
+    add ("humanizeAmt", real (t.humanizeAmt.load()));
+    add ("tuneRoot", juce::String (t.tuneRoot.load()));
+    add ("tuneScaleMask", juce::String ((int) t.tuneScaleMask.load()));
+
+    line << "\nvoice_panel";
+    add ("style", juce::String (s.style));
+    add ("curvePreset", juce::String (s.curvePreset));
+    add ("anchorQuiet", s.anchorQuiet ? "1" : "0");
+    add ("gateSame", s.gateSame ? "1" : "0");
+    add ("keyChoice", juce::String (s.keyChoice));
+    add ("scale", juce::String (s.scale));
+    add ("scaleSel", juce::String (s.scaleSel));
+    add ("keyRoot", juce::String (s.keyRoot));
+    add ("tuneTrigger", juce::String (s.tuneTrigger));
+    add ("tuneHold", s.tuneHold ? "1" : "0");
+    add ("rangeLo", real (s.rangeLo));
+    add ("rangeHi", real (s.rangeHi));
+    return line;
+}
+
+} // namespace velmora::ui
