@@ -3,11 +3,11 @@
 # with xdotool. The header's mic button, right-clicked, opens "Voice / Input Settings" (positions below are the
 # panel's at UI scale 1, where it is 480 wide; the window's width gives the scale; the tab strip is found in the
 # picture). On INPUT the LOW CUT knob dragged up ends at 200 Hz, HIGH CUT dragged down at 800 Hz and up again at
-# 20 kHz, which is off (0), and the bus box picks another bus; on TRACK the SPLIT knob dragged down ends at 3
+# 20 kHz, which is off (0), and the curve box picks another input curve; on TRACK the SPLIT knob dragged down ends at 3
 # semitones and the Note Entry box picks another mode; on TUNE the "Presets..." box picks "Smooth glides" (Auto-Tune
 # 70 %, Retune 140 ms, Flex 90 %, Humanize 30 %, Smooth 9) and the Key box a root. The window report (File > Help >
 # Copy Window Report, read with xclip) gives the recorder's and the tracker's settings under their preset keys
-# before and after; after Ctrl+Q the saved state holds the chosen bus (python3).
+# before and after (python3). (The voice bus box shows only inside a host.)
 # Usage: standalone-voice-controls-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -77,13 +77,14 @@ tab() {
     xdotool mousemove --window "$vw" $(( (${run%-*} + ${run#*-}) / 2 )) $((tab_y + 8)) sleep 0.2 click 1 sleep 0.6
 }
 
-# INPUT: LOW CUT (334, 297) up to its top, HIGH CUT (398, 297) down to its bottom, then BUS (12, 65) two down
+# INPUT: LOW CUT (334, 297) up to its top, HIGH CUT (398, 297) down to its bottom and up again, the curve box
+# (22, 525) two down
 tab 1
 drag 364 322 -15
 drag 428 322 15
 mid=$(window_report now)
 drag 428 322 -15
-pick 60 74 Down Down Return
+pick 140 536 Down Down Return
 
 # TRACK: SPLIT (206, 492) down to its bottom; Note Entry (94, 417) one down
 tab 2
@@ -122,6 +123,7 @@ for key, value in expect.items():
     assert abs(after[key] - value) < 1e-3, f"{key} is {after[key]}, not {value} (before: {before[key]})"
 lpf = mid["voice_input.lpfHz"]
 assert abs(lpf - 800) < 1e-3, f"HIGH CUT at its bottom stored {lpf}"
+assert after["voice_panel.curvePreset"] != before["voice_panel.curvePreset"], "the curve box did not change"
 assert after["voice_track.noteEntryMode"] != before["voice_track.noteEntryMode"], "Note Entry did not change"
 assert after["voice_panel.keyChoice"] != before["voice_panel.keyChoice"], "the Key box did not change"
 assert 1 <= after["voice_panel.keyChoice"] <= 12, "the Key box did not pick a root"
@@ -131,8 +133,5 @@ print("engine values:", {k: after[k] for k in expect}, "noteEntryMode", after["v
 EOF
 
 quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
-bus=$(python3 "$scripts/standalone-state.py" attrs "$settings" voiceBus)
-echo "saved voice bus: $bus"
-[ -n "$bus" ] && [ "$bus" != "0" ] || fail "the saved state keeps no other voice bus (voiceBus=$bus)"
 echo "PASS"
 ' bash "$binary" "$title" "$home" "$scripts"

@@ -207,8 +207,8 @@ TEST_F (Controls, TheKeyBoxesKeepTheRootAndScaleChoiceAndPresetsSetTheFiveKnobs)
     };
 
     const Case cases[] {
-        { 3, 2, 2, 2 }, { 3, 1, 0, 2 }, // Chromatic with a root
-        { 10, 3, 3, 9 }, { 100, 3, 1, 9 }, // Roll keeps the root chosen before
+        { 3, 2, 2, 2 },   { 3, 1, 0, 2 }, // Chromatic with a root
+        { 10, 3, 3, 9 },  { 100, 3, 1, 9 }, // Roll keeps the root chosen before
         { 100, 5, 1, 9 },
     };
 
@@ -232,8 +232,8 @@ TEST_F (Controls, TheKeyBoxesKeepTheRootAndScaleChoiceAndPresetsSetTheFiveKnobs)
     };
 
     const Preset presets[] {
-        { 1, "Natural", 55, 40, 50, 40, 5 },      { 2, "Flat holds", 100, 5, 0, 0, 7 },
-        { 3, "Hard tune", 100, 5, 0, 0, 3 },      { 4, "Expressive", 40, 90, 70, 70, 5 },
+        { 1, "Natural", 55, 40, 50, 40, 5 },        { 2, "Flat holds", 100, 5, 0, 0, 7 },
+        { 3, "Hard tune", 100, 5, 0, 0, 3 },        { 4, "Expressive", 40, 90, 70, 70, 5 },
         { 5, "Smooth glides", 70, 140, 90, 30, 9 }, { 6, "No correction", 0, 40, 50, 40, 5 },
     };
 
@@ -260,8 +260,8 @@ TEST_F (Controls, AReopenedPanelShowsTheTuneBindPickedLastWithLearnOnlyForAMidiK
         bool learn;
     };
 
-    for (const auto& c : { Case { 2, true }, Case { 3, true }, Case { 4, false }, Case { 5, false },
-                           Case { 6, false }, Case { 7, false }, Case { 1, false } })
+    for (const auto& c : { Case { 2, true }, Case { 3, true }, Case { 4, false }, Case { 5, false }, Case { 6, false },
+                           Case { 7, false }, Case { 1, false } })
     {
         {
             const auto panel = open();

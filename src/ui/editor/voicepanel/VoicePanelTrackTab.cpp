@@ -366,7 +366,7 @@ void VoicePanelTuneTab::setUpTuneBind()
     const int trigger = state.tuneTriggerChanged ? state.tuneTrigger : -1;
     const bool toggles =
         ctx.side().getVoiceInput().getControlNote().getControlNoteMode() == VoiceControlNote::Mode::toggles;
-    const int shownId = trigger == 0 ? (toggles ? 3 : 2)
+    const int shownId = trigger == 0   ? (toggles ? 3 : 2)
                         : trigger == 1 ? (state.tuneHold ? 4 : 5)
                         : trigger == 2 ? 6
                         : trigger == 3 ? 7
