@@ -202,6 +202,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     context.osName = juce::SystemStats::getOperatingSystemName();
     context.uiScaleLine = getAppSettings().appendUiScaleReport();
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
+    report << writeVoiceReportLines (editor);
 
     // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
@@ -339,8 +340,6 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
 
     if (window != nullptr)
         report << writeRackReportLines (editor, *window);
-
-    report << writeVoiceReportLines (editor);
 
     // The MIDI generator while one is loaded: bypassed or not, the note-ons it has added and its name
     const auto& generator =

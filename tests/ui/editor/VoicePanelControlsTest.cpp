@@ -298,3 +298,21 @@ TEST_F (Controls, TheWindowReportTellsTheVoiceSettingsUnderTheirPresetKeys)
     EXPECT_TRUE (lineOf ("voice_tune").contains (" retuneMs=5.0000 pitchSmoothWin=3 ")) << lineOf ("voice_tune");
     EXPECT_TRUE (lineOf ("voice_panel").contains (" keyChoice=3 ")) << lineOf ("voice_panel");
 }
+
+TEST_F (Controls, ClosingThePanelWhileDetectListensLetsTheVoicePlayAndEndsTheVoiceInputItStarted)
+{
+    for (const bool wasOn : { false, true })
+    {
+        editor->getVoice().setVoiceInputActive (wasOn);
+        {
+            const auto panel = open();
+            panel->keyDetect().toggle();
+            ASSERT_TRUE (tracker().muteNotes.load()) << "silent while listening";
+        }
+
+        EXPECT_EQ (state().voiceInputOn, wasOn);
+        EXPECT_EQ (tracker().muteNotes.load(), ! wasOn) << "notes play again while voice input is on";
+    }
+
+    editor->getVoice().setVoiceInputActive (false);
+}
