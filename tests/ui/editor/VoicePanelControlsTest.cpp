@@ -316,3 +316,40 @@ TEST_F (Controls, ClosingThePanelWhileDetectListensLetsTheVoicePlayAndEndsTheVoi
 
     editor->getVoice().setVoiceInputActive (false);
 }
+
+TEST_F (Controls, TurningAutoGainOffKeepsTheGainItReachedAndOnlyThenTheGainKnobActs)
+{
+    auto& r = processor.getVoiceInput().getRecorder();
+    const auto panel = open();
+    panel->stopTimer();
+    auto& in = panel->input();
+    r.stopCapture();
+    ASSERT_TRUE (r.startCapture (48000.0, false));
+    in.autoGainToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_FALSE (in.gainKnob.isEnabled());
+
+    // A quiet square wave: auto-gain rides the gain up
+    std::vector<float> block (512);
+
+    for (size_t i = 0; i < block.size(); ++i)
+        block[i] = (i / 20) % 2 == 0 ? 0.05f : -0.05f;
+
+    const float* channels[] { block.data() };
+
+    for (int i = 0; i < 200; ++i)
+        r.feedBlock (channels, 1, 512);
+
+    const float reached = r.getAutoGainDb();
+    ASSERT_GT (std::abs (reached), 0.5f) << "auto-gain moved the gain";
+
+    // While on, the knob is ignored; off, the gain stays where auto-gain left it
+    in.gainKnob.setValue (-6.0, juce::sendNotificationSync);
+    EXPECT_NE (r.inputGainDb.load(), -6.0f);
+    in.autoGainToggle.setToggleState (false, juce::sendNotificationSync);
+    EXPECT_TRUE (in.gainKnob.isEnabled());
+    EXPECT_FLOAT_EQ (r.inputGainDb.load(), r.getAutoGainDb());
+    EXPECT_NEAR (in.gainKnob.getValue(), r.getAutoGainDb(), 0.051) << "shown to the knob's 0.1 dB step";
+    in.gainKnob.setValue (3.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (r.inputGainDb.load(), 3.0f);
+    r.stopCapture();
+}
