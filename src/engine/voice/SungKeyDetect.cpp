@@ -41,7 +41,8 @@ double correlation (const std::array<double, 12>& weights, const std::array<doub
 }
 } // namespace
 
-std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int count, int firstClass, int lastClass)
+std::vector<KeyCandidate> rankSungKeys (const std::array<double, 12>& histogram, int count, int firstClass,
+                                        int lastClass)
 {
     constexpr double firstNoteBonus = 0.06, lastNoteBonus = 0.09;
 
@@ -60,7 +61,7 @@ std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int 
     for (auto& w : weights)
         w /= total;
 
-    std::vector<SungKey> keys;
+    std::vector<KeyCandidate> keys;
     keys.reserve (24);
 
     // Major keys C to B, then minor C to B: equal scores keep this order
@@ -69,10 +70,12 @@ std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int 
         {
             const double bonus =
                 (root == firstClass ? firstNoteBonus : 0.0) + (root == lastClass ? lastNoteBonus : 0.0);
-            keys.push_back ({ root, minor, correlation (weights, minor ? minorProfile : majorProfile, root) + bonus });
+            keys.push_back ({ correlation (weights, minor ? minorProfile : majorProfile, root) + bonus, root,
+                              minor ? KeyCandidate::minorMode : KeyCandidate::majorMode });
         }
 
-    std::stable_sort (keys.begin(), keys.end(), [] (const SungKey& a, const SungKey& b) { return a.match > b.match; });
+    std::stable_sort (keys.begin(), keys.end(),
+                      [] (const KeyCandidate& a, const KeyCandidate& b) { return a.score > b.score; });
     keys.resize (std::min ((size_t) count, keys.size()));
     return keys;
 }

@@ -41,10 +41,10 @@ TEST (SungKeys, MelodiesAreNamedByTheirKey)
     {
         const auto keys = rankSungKeys (c.bins, 3);
         ASSERT_EQ (keys.size(), 3u) << c.name;
-        EXPECT_EQ (keys[0].root, c.root) << c.name;
-        EXPECT_EQ (keys[0].minor, c.minor) << c.name;
-        EXPECT_GE (keys[0].match, keys[1].match) << c.name;
-        EXPECT_GE (keys[1].match, keys[2].match) << c.name;
+        EXPECT_EQ (keys[0].tonic, c.root) << c.name;
+        EXPECT_EQ (keys[0].isMinor(), c.minor) << c.name;
+        EXPECT_GE (keys[0].score, keys[1].score) << c.name;
+        EXPECT_GE (keys[1].score, keys[2].score) << c.name;
     }
 }
 
@@ -73,19 +73,19 @@ TEST (SungKeys, AFlatHistogramIsRankedByTheFirstAndLastNotesThenMajorCToBThenMin
 
         for (size_t i = 0; i < 3; ++i)
         {
-            EXPECT_EQ (keys[i].root, c.best[i].first) << c.first << " " << c.last << " #" << i;
-            EXPECT_EQ (keys[i].minor, c.best[i].second) << c.first << " " << c.last << " #" << i;
-            EXPECT_NEAR (keys[i].match, c.scores[i], 1e-9) << c.first << " " << c.last << " #" << i;
+            EXPECT_EQ (keys[i].tonic, c.best[i].first) << c.first << " " << c.last << " #" << i;
+            EXPECT_EQ (keys[i].isMinor(), c.best[i].second) << c.first << " " << c.last << " #" << i;
+            EXPECT_NEAR (keys[i].score, c.scores[i], 1e-9) << c.first << " " << c.last << " #" << i;
         }
     }
 
     // Without bonuses the last of the 24 is B minor
     const auto all = rankSungKeys (even, 24);
     ASSERT_EQ (all.size(), 24u);
-    EXPECT_EQ (all[12].root, 0);
-    EXPECT_TRUE (all[12].minor);
-    EXPECT_EQ (all[23].root, 11);
-    EXPECT_TRUE (all[23].minor);
+    EXPECT_EQ (all[12].tonic, 0);
+    EXPECT_TRUE (all[12].isMinor());
+    EXPECT_EQ (all[23].tonic, 11);
+    EXPECT_TRUE (all[23].isMinor());
 }
 
 TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
@@ -110,14 +110,14 @@ TEST (SungKeys, ThePhrasesFirstAndLastNotesPullTheTonicTowardThemselves)
     const auto bins = notesOf ({ 72, 64, 67, 69, 71, 74, 76, 72 });
     const auto plain = rankSungKeys (bins, 24);
     ASSERT_EQ (plain.size(), 24u);
-    EXPECT_EQ (plain[0].root, 0);
-    EXPECT_FALSE (plain[0].minor);
+    EXPECT_EQ (plain[0].tonic, 0);
+    EXPECT_FALSE (plain[0].isMinor());
 
-    const auto scoreOf = [] (const std::vector<SungKey>& keys, int root, bool minor)
+    const auto scoreOf = [] (const std::vector<KeyCandidate>& keys, int root, bool minor)
     {
         for (const auto& k : keys)
-            if (k.root == root && k.minor == minor)
-                return k.match;
+            if (k.tonic == root && k.isMinor() == minor)
+                return k.score;
 
         return std::numeric_limits<double>::quiet_NaN();
     };
@@ -137,8 +137,8 @@ TEST (SungKeys, ThePhrasesFirstAndLastNotesPullTheTonicTowardThemselves)
     {
         const auto keys = rankSungKeys (bins, 24, c.first, c.last);
         ASSERT_EQ (keys.size(), 24u);
-        EXPECT_EQ (keys[0].root, c.root) << c.first << " " << c.last;
-        EXPECT_EQ (keys[0].minor, c.minor) << c.first << " " << c.last;
+        EXPECT_EQ (keys[0].tonic, c.root) << c.first << " " << c.last;
+        EXPECT_EQ (keys[0].isMinor(), c.minor) << c.first << " " << c.last;
 
         // Each bonus goes to its root in both modes: 0.06 for the first note, 0.09 for the last
         for (int root = 0; root < 12; ++root)

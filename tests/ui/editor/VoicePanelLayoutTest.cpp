@@ -229,8 +229,8 @@ TEST_F (VoicePanelPages, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
 
     const auto second = detect.getResults()[1];
     click (1);
-    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), second.root + 1);
-    EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), second.minor ? 3 : 2);
+    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), second.tonic + 1);
+    EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), second.isMinor() ? 3 : 2);
 }
 
 TEST_F (VoicePanelPages, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)

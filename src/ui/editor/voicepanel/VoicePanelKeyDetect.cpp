@@ -137,7 +137,7 @@ void VoicePanelKeyDetect::detectKey()
 
 juce::String VoicePanelKeyDetect::keyText (int index) const
 {
-    if (index < 0 || index >= (int) results.size() || results[(size_t) index].root < 0)
+    if (index < 0 || index >= (int) results.size() || results[(size_t) index].tonic < 0)
         return {};
 
     return VoiceSettingsComponent::keyName (results[(size_t) index]);
@@ -154,10 +154,10 @@ void VoicePanelKeyDetect::applyDetectedKey (int index)
     ctx.editor().getServices().showToast ("Key set", text + " - auto-tune targets follow it now.");
 }
 
-void VoicePanelKeyDetect::applyKey (const SungKey& key)
+void VoicePanelKeyDetect::applyKey (const KeyCandidate& key)
 {
-    tuneTab.keyBox.setSelectedId (juce::jlimit (0, 11, key.root) + 1, juce::sendNotificationSync);
-    tuneTab.scaleBox.setSelectedId (key.minor ? minorScaleId : majorScaleId, juce::sendNotificationSync);
+    tuneTab.keyBox.setSelectedId (juce::jlimit (0, 11, key.tonic) + 1, juce::sendNotificationSync);
+    tuneTab.scaleBox.setSelectedId (key.isMinor() ? minorScaleId : majorScaleId, juce::sendNotificationSync);
     ctx.repaintPanel();
 }
 

@@ -41,7 +41,7 @@ public:
     /** Result i, clicked: into the key and scale boxes, with the "Key set" toast. Nothing without result i. */
     void applyDetectedKey (int index);
     /** A key into the TUNE tab's key and scale boxes (a major or minor scale). */
-    void applyKey (const SungKey& key);
+    void applyKey (const KeyCandidate& key);
 
     bool isListening() const noexcept { return keyListening; }
     int getNoteCount() const noexcept { return keyNotesHeard; }
@@ -50,7 +50,7 @@ public:
     int getFirstClass() const noexcept { return keyFirstPitchClass; }
     int getLastClass() const noexcept { return keyLastPitchClass; }
     const std::array<double, 12>& getPitchClassTally() const noexcept { return keyHistogram; }
-    const std::vector<SungKey>& getResults() const noexcept { return results; }
+    const std::vector<KeyCandidate>& getResults() const noexcept { return results; }
 
     juce::TextButton detectKeyButton;
 
@@ -64,7 +64,7 @@ private:
     std::array<double, 12> keyHistogram {};
     int keyHeldNote = -1, keyHeldTicks = 0, keyTicks = 0, keyNotesHeard = 0;
     int keyFirstPitchClass = -1, keyLastPitchClass = -1;
-    std::vector<SungKey> results;
+    std::vector<KeyCandidate> results;
 };
 
 } // namespace velmora::ui
