@@ -183,7 +183,7 @@ TEST_F (VoicePanelPages, PaintingDrawsTheCardsThePageAndTheMeterOnEveryTab)
     }
 }
 
-TEST_F (VoicePanelPages, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
+TEST_F (VoicePanelPages, DetectListensToTheRawPitchThenNamesTheKeysAndAClickAppliesOne)
 {
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::tuneTab);

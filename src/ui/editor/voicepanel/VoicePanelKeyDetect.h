@@ -23,9 +23,11 @@ class VoicePanelKeyDetect
 public:
     VoicePanelKeyDetect (VoicePanelContext& context, VoicePanelTuneTab& tune, VoicePanelOutTab& out);
 
-    /** Starts listening, or stops and names the key (the button's action). */
+    /** Starts listening, or stops and ranks the keys (the button's action): "Not enough to go on" from three
+        notes or fewer.
+    */
     void toggle();
-    /** Stops listening without choosing a key (leaving the tab). */
+    /** Stops listening without ranking (leaving the tab, closing the panel). */
     void cancel();
     /** Timer, while listening: the raw sung pitch (before correction) and the tracker's note (-1 none). Only a
         held note counts: from its third tick on, each tick adds one to its pitch class, and the note itself is
@@ -46,7 +48,7 @@ public:
     bool isListening() const noexcept { return keyListening; }
     int getNoteCount() const noexcept { return keyNotesHeard; }
     int getTalliedFrames() const noexcept { return keyTicks; }
-    /** Pitch classes of the first and of the latest note heard while listening (-1 before the first). */
+    /** Pitch classes of the first and of the latest counted tick while listening (-1 before the first). */
     int getFirstClass() const noexcept { return keyFirstPitchClass; }
     int getLastClass() const noexcept { return keyLastPitchClass; }
     const std::array<double, 12>& getPitchClassTally() const noexcept { return keyHistogram; }
