@@ -14,7 +14,7 @@ using namespace velmora::ui;
 
 namespace voicepanelcontrolstest
 {
-struct Controls : editortest::EditorFixture
+struct VoicePanelControls : editortest::EditorFixture
 {
     VoiceTracker& tracker() { return processor.getVoiceInput().getTracker(); }
     VoicePanelState& state() { return editor->getVoice().voicePanelState; }
@@ -22,9 +22,9 @@ struct Controls : editortest::EditorFixture
 };
 } // namespace voicepanelcontrolstest
 
-using voicepanelcontrolstest::Controls;
+using voicepanelcontrolstest::VoicePanelControls;
 
-TEST_F (Controls, OnlyTheThirdAndLaterTicksOfOneHeldNoteCountAndFewerThanFourNotesNameNoKey)
+TEST_F (VoicePanelControls, OnlyTheThirdAndLaterTicksOfOneHeldNoteCountAndFewerThanFourNotesNameNoKey)
 {
     const auto panel = open();
     auto& detect = panel->keyDetect();
@@ -94,7 +94,7 @@ TEST_F (Controls, OnlyTheThirdAndLaterTicksOfOneHeldNoteCountAndFewerThanFourNot
     }
 }
 
-TEST_F (Controls, DetectSwitchesVoiceInputOffAgainOnlyWhenItSwitchedItOn)
+TEST_F (VoicePanelControls, DetectSwitchesVoiceInputOffAgainOnlyWhenItSwitchedItOn)
 {
     const auto panel = open();
     auto& detect = panel->keyDetect();
@@ -111,7 +111,7 @@ TEST_F (Controls, DetectSwitchesVoiceInputOffAgainOnlyWhenItSwitchedItOn)
     editor->getVoice().setVoiceInputActive (false);
 }
 
-TEST_F (Controls, TheRangeKnobsStayThreeApartAndTheEditorKeepsTheRangeAsSet)
+TEST_F (VoicePanelControls, TheRangeKnobsStayThreeApartAndTheEditorKeepsTheRangeAsSet)
 {
     tracker().rangeLo.store (40.0f);
     tracker().rangeHi.store (70.0f);
@@ -144,7 +144,7 @@ TEST_F (Controls, TheRangeKnobsStayThreeApartAndTheEditorKeepsTheRangeAsSet)
     EXPECT_EQ (tune.pitchLowKnob.getTextFromValue (60.4), midiNoteName (60, true)) << "the nearest note, with octave";
 }
 
-TEST_F (Controls, HighCutOffAndTheAnchoredGatesKeepTheLoudnessRangeSixDecibelsWide)
+TEST_F (VoicePanelControls, HighCutOffAndTheAnchoredGatesKeepTheLoudnessRangeSixDecibelsWide)
 {
     auto& r = processor.getVoiceInput().getRecorder();
     state().anchorQuiet = true;
@@ -193,7 +193,7 @@ TEST_F (Controls, HighCutOffAndTheAnchoredGatesKeepTheLoudnessRangeSixDecibelsWi
     EXPECT_FALSE (in.noteOffKnob.isEnabled()) << "Gate Off follows Gate On while linked";
 }
 
-TEST_F (Controls, TheKeyBoxesKeepTheRootAndScaleChoiceAndPresetsSetTheFiveKnobs)
+TEST_F (VoicePanelControls, TheKeyBoxesKeepTheRootAndScaleChoiceAndPresetsSetTheFiveKnobs)
 {
     const auto panel = open();
     auto& tune = panel->tune();
@@ -251,7 +251,7 @@ TEST_F (Controls, TheKeyBoxesKeepTheRootAndScaleChoiceAndPresetsSetTheFiveKnobs)
     }
 }
 
-TEST_F (Controls, AReopenedPanelShowsTheTuneBindPickedLastWithLearnOnlyForAMidiKey)
+TEST_F (VoicePanelControls, AReopenedPanelShowsTheTuneBindPickedLastWithLearnOnlyForAMidiKey)
 {
     // Bind id picked -> Learn enabled, on the panel and on a rebuilt one
     struct Case
@@ -275,7 +275,7 @@ TEST_F (Controls, AReopenedPanelShowsTheTuneBindPickedLastWithLearnOnlyForAMidiK
     }
 }
 
-TEST_F (Controls, TheWindowReportTellsTheVoiceSettingsUnderTheirPresetKeys)
+TEST_F (VoicePanelControls, TheWindowReportTellsTheVoiceSettingsUnderTheirPresetKeys)
 {
     const auto panel = open();
     panel->input().lowCutKnob.setValue (80.0, juce::sendNotificationSync);
@@ -299,7 +299,7 @@ TEST_F (Controls, TheWindowReportTellsTheVoiceSettingsUnderTheirPresetKeys)
     EXPECT_TRUE (lineOf ("voice_panel").contains (" keyChoice=3 ")) << lineOf ("voice_panel");
 }
 
-TEST_F (Controls, ClosingThePanelWhileDetectListensLetsTheVoicePlayAndEndsTheVoiceInputItStarted)
+TEST_F (VoicePanelControls, ClosingThePanelWhileDetectListensLetsTheVoicePlayAndEndsTheVoiceInputItStarted)
 {
     for (const bool wasOn : { false, true })
     {
@@ -317,7 +317,7 @@ TEST_F (Controls, ClosingThePanelWhileDetectListensLetsTheVoicePlayAndEndsTheVoi
     editor->getVoice().setVoiceInputActive (false);
 }
 
-TEST_F (Controls, TurningAutoGainOffKeepsTheGainItReachedAndOnlyThenTheGainKnobActs)
+TEST_F (VoicePanelControls, TurningAutoGainOffKeepsTheGainItReachedAndOnlyThenTheGainKnobActs)
 {
     auto& r = processor.getVoiceInput().getRecorder();
     const auto panel = open();
