@@ -7,8 +7,9 @@
 # glide's pitch sets the trusted range: of the TUNE page's knob dials, read from the window's picture before and
 # after, exactly two move, LOW from 36 to about 47 and HIGH from 84 to about 73 (the range is the panel's, not part
 # of the saved state). The melody in A minor (A C E A G E F E D C B A), dropped again, loads, and played with DETECT
-# listening names three keys: the likeliest is taken at once (the key box leaves Roll, the scale box Chromatic),
-# the second chip sets another key or scale and the first brings both boxes back, as their pictures show.
+# listening names three keys: three key chips are drawn and the key and scale boxes stay as they were until a chip
+# is clicked; the first chip sets the likeliest (the key box leaves Roll, the scale box Chromatic), the second
+# another key or scale and the first again brings both boxes back, as their pictures show.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-file-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
@@ -124,6 +125,8 @@ EOF
 # The melody, played with DETECT listening (its button, the play button and the three key chips where the layout of
 # the TUNE page puts them)
 boxes() { echo "$(region_at 52 307 50 18) $(region_at 106 307 82 18)"; }
+# The three key chips (their places in the layout of the TUNE page), a digest each
+chips() { echo "$(region_at 68 365 122 16) $(region_at 198 365 122 16) $(region_at 328 365 122 16)"; }
 read -r key_before scale_before <<<"$(boxes)"
 # The same melody again, now that the worker is free, replaces the glide (the drag source shows under the pointer:
 # away from the panel first)
@@ -134,16 +137,25 @@ sleep 2
 click_at 235 317
 click_at 25 74
 sleep 5.5
+chips_before="$(chips)"
 click_at 235 317
 sleep 0.5
+chips_after="$(chips)"
+read -r key_stop scale_stop <<<"$(boxes)"
+click_at 129 373
 read -r key0 scale0 <<<"$(boxes)"
 click_at 259 373
 read -r key1 scale1 <<<"$(boxes)"
 click_at 129 373
 read -r key2 scale2 <<<"$(boxes)"
-echo "key box: $key_before $key0 $key1 $key2"
-echo "scale box: $scale_before $scale0 $scale1 $scale2"
-[ "$key0" != "$key_before" ] && [ "$scale0" != "$scale_before" ] || fail "DETECT took no key"
+echo "key box: $key_before $key_stop $key0 $key1 $key2"
+echo "scale box: $scale_before $scale_stop $scale0 $scale1 $scale2"
+for i in 1 2 3; do
+    [ "$(cut -d " " -f $i <<<"$chips_after")" != "$(cut -d " " -f $i <<<"$chips_before")" ] \
+        || fail "DETECT drew no key in chip $i"
+done
+[ "$key_stop $scale_stop" = "$key_before $scale_before" ] || fail "stopping DETECT chose a key before a click"
+[ "$key0" != "$key_before" ] && [ "$scale0" != "$scale_before" ] || fail "the first chip set no key"
 [ "$key1 $scale1" != "$key0 $scale0" ] || fail "the second chip did not set another key"
 [ "$key2" = "$key0" ] && [ "$scale2" = "$scale0" ] || fail "the first chip did not bring back the likeliest key"
 

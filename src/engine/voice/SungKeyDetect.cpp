@@ -19,26 +19,30 @@ constexpr std::array<double, 12> minorProfile {
     6.33, 2.68, 3.52, 5.38, 2.60, 3.53, 2.54, 4.75, 3.98, 2.69, 3.34, 3.17
 };
 
+/** Pearson correlation of a key profile (index 0 = the tonic) with the weights rotated to a root. A flat
+    set of weights (no spread) correlates 0 with every profile.
+*/
 double correlation (const std::array<double, 12>& weights, const std::array<double, 12>& profile, int root)
 {
     const double meanW = std::accumulate (weights.begin(), weights.end(), 0.0) / 12.0;
     const double meanP = std::accumulate (profile.begin(), profile.end(), 0.0) / 12.0;
     double cross = 0.0, varW = 0.0, varP = 0.0;
 
-    for (int pc = 0; pc < 12; ++pc)
+    for (int k = 0; k < 12; ++k)
     {
-        const double w = weights[(size_t) pc] - meanW;
-        const double p = profile[(size_t) ((pc - root + 12) % 12)] - meanP;
-        cross += w * p;
+        const double p = profile[(size_t) k] - meanP;
+        const double w = weights[(size_t) ((root + k) % 12)] - meanW;
+        cross += p * w;
         varW += w * w;
         varP += p * p;
     }
 
-    return varW > 0.0 ? cross / std::sqrt (varW * varP) : 0.0;
+    return cross / std::max (std::sqrt (varP) * std::sqrt (varW), 1e-9);
 }
 } // namespace
 
-std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int count, int firstClass, int lastClass)
+std::vector<KeyCandidate> rankSungKeys (const std::array<double, 12>& histogram, int count, int firstClass,
+                                        int lastClass)
 {
     constexpr double firstNoteBonus = 0.06, lastNoteBonus = 0.09;
 
@@ -57,21 +61,21 @@ std::vector<SungKey> rankSungKeys (const std::array<double, 12>& histogram, int 
     for (auto& w : weights)
         w /= total;
 
-    if (std::all_of (weights.begin(), weights.end(), [&] (double w) { return w == weights[0]; }))
-        return {};
-
-    std::vector<SungKey> keys;
+    std::vector<KeyCandidate> keys;
     keys.reserve (24);
 
-    for (int root = 0; root < 12; ++root)
-        for (const bool minor : { false, true })
+    // Major keys C to B, then minor C to B: equal scores keep this order
+    for (const bool minor : { false, true })
+        for (int root = 0; root < 12; ++root)
         {
             const double bonus =
                 (root == firstClass ? firstNoteBonus : 0.0) + (root == lastClass ? lastNoteBonus : 0.0);
-            keys.push_back ({ root, minor, correlation (weights, minor ? minorProfile : majorProfile, root) + bonus });
+            keys.push_back ({ correlation (weights, minor ? minorProfile : majorProfile, root) + bonus, root,
+                              minor ? KeyCandidate::minorMode : KeyCandidate::majorMode });
         }
 
-    std::stable_sort (keys.begin(), keys.end(), [] (const SungKey& a, const SungKey& b) { return a.match > b.match; });
+    std::stable_sort (keys.begin(), keys.end(),
+                      [] (const KeyCandidate& a, const KeyCandidate& b) { return a.score > b.score; });
     keys.resize (std::min ((size_t) count, keys.size()));
     return keys;
 }

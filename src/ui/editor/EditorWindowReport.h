@@ -38,9 +38,10 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
-/** The window report's lines about the voice panel's settings (EditorWindowReportVoice.cpp): the OUT page's
-    notes, switch grid, velocity and output switches ("voice_out"), the TRIG page's sounds ("voice_sounds"). Each
-    line starts with "\n".
+/** The window report's lines about the voice (EditorWindowReportVoice.cpp): "voice_input", "voice_track" and
+    "voice_tune", the recorder's and the live tracker's settings as "key=value" under their preset keys;
+    "voice_panel", the voice panel's choices the editor keeps; "voice_out", the OUT page's notes, switch grid,
+    velocity and output switches; "voice_sounds", the TRIG page's sounds. Each line starts with "\n".
 */
 juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
 

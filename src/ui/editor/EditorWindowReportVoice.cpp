@@ -1,6 +1,10 @@
+// The window report's lines about the voice: the input chain's and the live tracker's settings under their
+// preset keys, the voice panel's choices the editor keeps, the OUT page's output and the TRIG page's sounds.
+
 #include "ui/editor/EditorWindowReport.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
@@ -13,26 +17,80 @@
 namespace velmora::ui
 {
 
-juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& constEditor)
+juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 {
-    auto& editor = const_cast<VelmoraAudioProcessorEditor&> (constEditor);
-    const auto& state = editor.getVoice().voicePanelState;
-    auto& tracker = editor.getSide().getVoiceInput().getTracker();
-    juce::String report;
+    auto& owner = const_cast<VelmoraAudioProcessorEditor&> (editor);
+    auto& voice = owner.getSide().getVoiceInput();
+    const auto& r = voice.getRecorder();
+    const auto& t = voice.getTracker();
+    const auto& s = owner.getVoice().voicePanelState;
+
+    juce::String line;
+    const auto add = [&line] (const char* key, const juce::String& value) { line << " " << key << "=" << value; };
+    const auto real = [] (float v) { return juce::String (v, 4); };
+
+    line << "\nvoice_input";
+    add ("autoGain", r.autoGain.load() ? "1" : "0");
+    add ("inputGainDb", real (r.inputGainDb.load()));
+    add ("hpfHz", real (r.hpfHz.load()));
+    add ("lpfHz", real (r.lpfHz.load()));
+    add ("levelWindowMs", real (r.levelWindowMs.load()));
+
+    line << "\nvoice_track";
+    add ("sensitivity", real (t.sensitivity.load()));
+    add ("gateOn", real (t.gateOn.load()));
+    add ("gateOff", real (t.gateOff.load()));
+    add ("quietDb", real (t.quietDb.load()));
+    add ("loudDb", real (t.loudDb.load()));
+    add ("loudPeakMix", real (t.loudPeakMix.load()));
+    add ("releaseMs", real (t.releaseMs.load()));
+    add ("styleMaxSlew", real (t.styleMaxSlew.load()));
+    add ("styleSolidClarity", real (t.styleSolidClarity.load()));
+    add ("breathGuard", real (t.breathGuard.load()));
+    add ("velLookaheadMs", real (t.velLookaheadMs.load()));
+    add ("noteEntryMode", juce::String (t.noteEntryMode.load()));
+    add ("splitInterval", real (t.splitInterval.load()));
+    add ("rangeLo", real (t.rangeLo.load()));
+    add ("rangeHi", real (t.rangeHi.load()));
+    add ("octaveShift", juce::String (t.octaveShift.load()));
+    add ("semitoneShift", juce::String (t.semitoneShift.load()));
+    add ("formantScale", real (t.formantScale.load()));
+
+    line << "\nvoice_tune";
+    add ("autoTuneAmount", real (t.autoTuneAmount.load()));
+    add ("retuneMs", real (t.retuneMs.load()));
+    add ("pitchSmoothWin", juce::String (t.pitchSmoothWin.load()));
+    add ("flexAmount", real (t.flexAmount.load()));
+    add ("humanizeAmt", real (t.humanizeAmt.load()));
+    add ("tuneRoot", juce::String (t.tuneRoot.load()));
+    add ("tuneScaleMask", juce::String ((int) t.tuneScaleMask.load()));
+
+    line << "\nvoice_panel";
+    add ("style", juce::String (s.style));
+    add ("curvePreset", juce::String (s.curvePreset));
+    add ("anchorQuiet", s.anchorQuiet ? "1" : "0");
+    add ("gateSame", s.gateSame ? "1" : "0");
+    add ("keyChoice", juce::String (s.keyChoice));
+    add ("scale", juce::String (s.scale));
+    add ("scaleSel", juce::String (s.scaleSel));
+    add ("keyRoot", juce::String (s.keyRoot));
+    add ("tuneTrigger", juce::String (s.tuneTrigger));
+    add ("tuneHold", s.tuneHold ? "1" : "0");
+    add ("rangeLo", real (s.rangeLo));
+    add ("rangeHi", real (s.rangeHi));
 
     // The OUT page: plain notes or MPE, the switch grid in beats, velocity, and what is monitored and printed
-    report << "\nvoice_out plain=" << tracker.bendPolicy.load()
-           << " timing_beats=" << juce::String (tracker.renoteStepBeats.load(), 6)
-           << " switch_cents=" << tracker.renoteCents.load() << " velocity=" << tracker.velSource.load()
-           << " monitor=" << (int) state.monNotes << (int) state.monExpr << (int) state.monTrigs
-           << " record=" << (int) state.recNotes << (int) state.recExpr << (int) state.recTrigs
-           << " polish=" << (getAppSettings().getBool ("voicePolishPass") ? 1 : 0);
+    line << "\nvoice_out plain=" << t.bendPolicy.load()
+         << " timing_beats=" << juce::String (t.renoteStepBeats.load(), 6) << " switch_cents=" << t.renoteCents.load()
+         << " velocity=" << t.velSource.load() << " monitor=" << (int) s.monNotes << (int) s.monExpr << (int) s.monTrigs
+         << " record=" << (int) s.recNotes << (int) s.recExpr << (int) s.recTrigs
+         << " polish=" << (getAppSettings().getBool ("voicePolishPass") ? 1 : 0);
 
     // The TRIG page: the master switch, whether the tracker listens, the sounds and the open kit
-    report << "\nvoice_sounds active=" << (state.soundsActive ? 1 : 0)
-           << " listening=" << (tracker.triggersActive.load() ? 1 : 0) << " count=" << (int) state.voiceSounds.size()
-           << " selected=" << state.selectedSound << " kit=" << state.openKitFile.getFileName();
-    return report;
+    line << "\nvoice_sounds active=" << (s.soundsActive ? 1 : 0) << " listening=" << (t.triggersActive.load() ? 1 : 0)
+         << " count=" << (int) s.voiceSounds.size() << " selected=" << s.selectedSound
+         << " kit=" << s.openKitFile.getFileName();
+    return line;
 }
 
 } // namespace velmora::ui

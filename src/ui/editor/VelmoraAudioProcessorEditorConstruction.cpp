@@ -261,6 +261,8 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
+    // The voice settings panel goes first, while the editor it tells of its ending is whole
+    getVoice().voicePanelState.voiceSettingsWindow.reset();
     attachTraceKeys (false);
 
     if (wheelHookInstalled)

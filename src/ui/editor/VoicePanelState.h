@@ -41,6 +41,7 @@ struct VoicePanelState
     int tuneTrigger = -1; ///< what switches auto-tune live: -1 always on, 0 MIDI key, 1 middle mouse, 2 Ctrl, 3 Alt
     bool tuneHold = true; ///< the trigger tunes while held (else each press toggles)
     bool tuneTriggerChanged = false; ///< the user picked a tune bind
+    float rangeLo = 36.0f, rangeHi = 84.0f; ///< the tracker's trusted pitch range as last set on the TUNE tab
     bool flatNotes = false, scan = false;
     bool anchorQuiet = true, recNotes = true, recExpr = true, recTrigs = true;
     bool monNotes = true, monExpr = true, monTrigs = true, gateSame = true, previewPlayback = true;

@@ -41,18 +41,56 @@ TEST (SungKeys, MelodiesAreNamedByTheirKey)
     {
         const auto keys = rankSungKeys (c.bins, 3);
         ASSERT_EQ (keys.size(), 3u) << c.name;
-        EXPECT_EQ (keys[0].root, c.root) << c.name;
-        EXPECT_EQ (keys[0].minor, c.minor) << c.name;
-        EXPECT_GE (keys[0].match, keys[1].match) << c.name;
-        EXPECT_GE (keys[1].match, keys[2].match) << c.name;
+        EXPECT_EQ (keys[0].tonic, c.root) << c.name;
+        EXPECT_EQ (keys[0].isMinor(), c.minor) << c.name;
+        EXPECT_GE (keys[0].score, keys[1].score) << c.name;
+        EXPECT_GE (keys[1].score, keys[2].score) << c.name;
     }
+}
+
+TEST (SungKeys, AFlatHistogramIsRankedByTheFirstAndLastNotesThenMajorCToBThenMinor)
+{
+    std::array<double, 12> even {};
+    even.fill (2.0);
+
+    struct Case
+    {
+        int first, last;
+        std::vector<std::pair<int, bool>> best; // root, minor
+        std::vector<double> scores;
+    };
+
+    const Case cases[] {
+        { -1, -1, { { 0, false }, { 1, false }, { 2, false } }, { 0.0, 0.0, 0.0 } },
+        { 7, 7, { { 7, false }, { 7, true }, { 0, false } }, { 0.15, 0.15, 0.0 } },
+        { 2, 9, { { 9, false }, { 9, true }, { 2, false } }, { 0.09, 0.09, 0.06 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto keys = rankSungKeys (even, 3, c.first, c.last);
+        ASSERT_EQ (keys.size(), 3u) << c.first << " " << c.last;
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ (keys[i].tonic, c.best[i].first) << c.first << " " << c.last << " #" << i;
+            EXPECT_EQ (keys[i].isMinor(), c.best[i].second) << c.first << " " << c.last << " #" << i;
+            EXPECT_NEAR (keys[i].score, c.scores[i], 1e-9) << c.first << " " << c.last << " #" << i;
+        }
+    }
+
+    // Without bonuses the last of the 24 is B minor
+    const auto all = rankSungKeys (even, 24);
+    ASSERT_EQ (all.size(), 24u);
+    EXPECT_EQ (all[12].tonic, 0);
+    EXPECT_TRUE (all[12].isMinor());
+    EXPECT_EQ (all[23].tonic, 11);
+    EXPECT_TRUE (all[23].isMinor());
 }
 
 TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::array<double, 12> even {};
-    even.fill (2.0);
     std::array<double, 12> faint {};
     faint[0] = 0.5;
     std::array<double, 12> broken {};
@@ -61,7 +99,6 @@ TEST (SungKeys, TooLittleOrNothingToTellApartGivesNoKey)
 
     EXPECT_TRUE (rankSungKeys ({}, 3).empty());
     EXPECT_TRUE (rankSungKeys (faint, 3).empty()) << "less than one note's weight";
-    EXPECT_TRUE (rankSungKeys (even, 3).empty()) << "every class alike";
     EXPECT_TRUE (rankSungKeys (broken, 3).empty()) << "no usable weight";
     EXPECT_TRUE (rankSungKeys (notesOf ({ 60, 64 }), 0).empty());
     EXPECT_EQ (rankSungKeys (notesOf ({ 60 }), 30).size(), 24u) << "at most the 24 keys";
@@ -73,14 +110,14 @@ TEST (SungKeys, ThePhrasesFirstAndLastNotesPullTheTonicTowardThemselves)
     const auto bins = notesOf ({ 72, 64, 67, 69, 71, 74, 76, 72 });
     const auto plain = rankSungKeys (bins, 24);
     ASSERT_EQ (plain.size(), 24u);
-    EXPECT_EQ (plain[0].root, 0);
-    EXPECT_FALSE (plain[0].minor);
+    EXPECT_EQ (plain[0].tonic, 0);
+    EXPECT_FALSE (plain[0].isMinor());
 
-    const auto scoreOf = [] (const std::vector<SungKey>& keys, int root, bool minor)
+    const auto scoreOf = [] (const std::vector<KeyCandidate>& keys, int root, bool minor)
     {
         for (const auto& k : keys)
-            if (k.root == root && k.minor == minor)
-                return k.match;
+            if (k.tonic == root && k.isMinor() == minor)
+                return k.score;
 
         return std::numeric_limits<double>::quiet_NaN();
     };
@@ -100,8 +137,8 @@ TEST (SungKeys, ThePhrasesFirstAndLastNotesPullTheTonicTowardThemselves)
     {
         const auto keys = rankSungKeys (bins, 24, c.first, c.last);
         ASSERT_EQ (keys.size(), 24u);
-        EXPECT_EQ (keys[0].root, c.root) << c.first << " " << c.last;
-        EXPECT_EQ (keys[0].minor, c.minor) << c.first << " " << c.last;
+        EXPECT_EQ (keys[0].tonic, c.root) << c.first << " " << c.last;
+        EXPECT_EQ (keys[0].isMinor(), c.minor) << c.first << " " << c.last;
 
         // Each bonus goes to its root in both modes: 0.06 for the first note, 0.09 for the last
         for (int root = 0; root < 12; ++root)

@@ -472,8 +472,8 @@ TEST_F (VoicePanelFile, DetectRanksKeysWithThePullOfTheFirstAndLastNotes)
         detect.toggle();
         ASSERT_EQ (detect.getResults().size(), 3u) << c.best;
         EXPECT_EQ (detect.keyText (0), c.best);
-        EXPECT_GE (detect.getResults()[0].match, detect.getResults()[1].match);
-        EXPECT_GE (detect.getResults()[1].match, detect.getResults()[2].match);
+        EXPECT_GE (detect.getResults()[0].score, detect.getResults()[1].score);
+        EXPECT_GE (detect.getResults()[1].score, detect.getResults()[2].score);
     }
 
     // Nothing heard: no candidates and no texts
@@ -500,7 +500,7 @@ TEST_F (VoicePanelFile, KeyNamesAreSpelledAsTheirKeyWritesItsScale)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (VoiceSettingsComponent::keyName ({ c.root, c.minor, 0.0 }), c.text) << c.root << c.minor;
+        EXPECT_EQ (VoiceSettingsComponent::keyName ({ 0.0, c.root, c.minor ? 3 : 2 }), c.text) << c.root << c.minor;
 }
 
 TEST_F (VoicePanelFile, AKeyChipSetsTheKeyAndScaleAndLeavesTheCorrectionAlone)
@@ -523,10 +523,10 @@ TEST_F (VoicePanelFile, AKeyChipSetsTheKeyAndScaleAndLeavesTheCorrectionAlone)
         const auto key = detect.getResults()[(size_t) i];
         toasts.clear();
         detect.applyDetectedKey (i);
-        EXPECT_EQ (tune.keyBox.getSelectedId(), key.root + 1) << i;
-        EXPECT_EQ (tune.scaleBox.getSelectedId(), key.minor ? 3 : 2) << i;
-        EXPECT_EQ (editor->getVoice().voicePanelState.keyChoice, key.root + 1) << "stored by the key box";
-        EXPECT_EQ (tracker().tuneRoot.load(), key.root) << "auto-tune follows";
+        EXPECT_EQ (tune.keyBox.getSelectedId(), key.tonic + 1) << i;
+        EXPECT_EQ (tune.scaleBox.getSelectedId(), key.isMinor() ? 3 : 2) << i;
+        EXPECT_EQ (editor->getVoice().voicePanelState.keyChoice, key.tonic + 1) << "stored by the key box";
+        EXPECT_EQ (tracker().tuneRoot.load(), key.tonic) << "auto-tune follows";
         EXPECT_EQ (toasts.joinIntoString ("\n"),
                    "Key set|" + detect.keyText (i) + " - auto-tune targets follow it now.");
         EXPECT_EQ (tune.tunePresetBox.getSelectedId(), 4);

@@ -183,7 +183,7 @@ TEST_F (VoicePanelPages, PaintingDrawsTheCardsThePageAndTheMeterOnEveryTab)
     }
 }
 
-TEST_F (VoicePanelPages, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
+TEST_F (VoicePanelPages, DetectListensToTheRawPitchThenNamesTheKeysAndAClickAppliesOne)
 {
     const auto panel = open();
     panel->setTab (VoiceSettingsComponent::tuneTab);
@@ -207,21 +207,30 @@ TEST_F (VoicePanelPages, DetectListensToTheRawPitchThenNamesAndAppliesTheKey)
     EXPECT_EQ (detect.detectKeyButton.getButtonText(), "DETECT");
     EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn)
         << "switched off again as the detection switched it on";
-    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), 10) << "A";
-    EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), 3) << "minor";
-    EXPECT_EQ (editor->getVoice().voicePanelState.keyChoice, 10);
+    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), 100) << "the key waits for a click on a result";
     EXPECT_EQ (toasts.size(), 1) << "enough notes: no hint";
     ASSERT_EQ (detect.getResults().size(), 3u);
     EXPECT_EQ (VoiceSettingsComponent::keyName (detect.getResults()[0]), "A minor");
 
-    // Clicking another result uses it
+    const auto click = [&] (int index)
+    {
+        const auto cell = panel->getGeometry().keyCandidates[(size_t) index].getCentre().toFloat();
+        panel->mouseDown (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), cell,
+                                            juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0, panel.get(),
+                                            panel.get(), juce::Time::getCurrentTime(), cell,
+                                            juce::Time::getCurrentTime(), 1, false));
+    };
+
+    // Clicking a result uses it
+    click (0);
+    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), 10) << "A";
+    EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), 3) << "minor";
+    EXPECT_EQ (editor->getVoice().voicePanelState.keyChoice, 10);
+
     const auto second = detect.getResults()[1];
-    const auto cell = panel->getGeometry().keyCandidates[1].getCentre().toFloat();
-    panel->mouseDown (juce::MouseEvent (
-        juce::Desktop::getInstance().getMainMouseSource(), cell, juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0,
-        0, panel.get(), panel.get(), juce::Time::getCurrentTime(), cell, juce::Time::getCurrentTime(), 1, false));
-    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), second.root + 1);
-    EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), second.minor ? 3 : 2);
+    click (1);
+    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), second.tonic + 1);
+    EXPECT_EQ (panel->tune().scaleBox.getSelectedId(), second.isMinor() ? 3 : 2);
 }
 
 TEST_F (VoicePanelPages, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)
@@ -241,6 +250,8 @@ TEST_F (VoicePanelPages, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)
         { {}, "Not enough to go on|No sung notes were heard - check the mic and try again." },
         { { 60, 64 },
           "Not enough to go on|Only 2 notes heard. Sing a phrase or two so the key has something to stand on." },
+        { { 60, 64, 67 },
+          "Not enough to go on|Only 3 notes heard. Sing a phrase or two so the key has something to stand on." },
     };
 
     for (const auto& c : cases)
@@ -251,9 +262,11 @@ TEST_F (VoicePanelPages, DetectWithTooFewNotesSaysSoAndLeavingTheTabStopsIt)
         detect.toggle();
         ASSERT_EQ (toasts.size(), 2);
         EXPECT_EQ (toasts[1], c.toast);
+        EXPECT_TRUE (detect.getResults().empty()) << "no candidates, though the histogram holds weight";
+        EXPECT_EQ (detect.keyText (0), "");
     }
 
-    EXPECT_NE (panel->tune().keyBox.getSelectedId(), keyBefore) << "two notes still name a key";
+    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), keyBefore) << "too few notes name no key";
 
     detect.toggle();
     sing (detect, { 60, 62, 64, 65, 67 });

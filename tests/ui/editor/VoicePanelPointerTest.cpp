@@ -491,7 +491,7 @@ TEST_F (VoicePanelPointerTest, AKeyChipPressSetsTheKeyAndSaysSo)
     toasts.clear();
 
     panel->mouseDown (event (*panel, panel->getGeometry().keyCandidates[2].getCentre().toFloat()));
-    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), third.root + 1);
+    EXPECT_EQ (panel->tune().keyBox.getSelectedId(), third.tonic + 1);
     EXPECT_EQ (toasts.joinIntoString ("\n"),
                "Key set|" + VoiceSettingsComponent::keyName (third) + " - auto-tune targets follow it now.");
 }

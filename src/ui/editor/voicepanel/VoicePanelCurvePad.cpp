@@ -430,7 +430,7 @@ void VoiceSettingsComponent::setUpCurvePads()
     auto& in = inputCurvePad;
     in.showAxisTitles = true;
     in.onCurveChanged = [this] (const float* values, int n) { context.recorder().publishInputCurve (values, n); };
-    in.getInputLevel = [this] { return std::max (0.001f, padValueOfLevel (context.recorder().getInputLevel())); };
+    in.getInputLevel = [this] { return padValueOfLevel (std::max (context.recorder().getInputLevel(), 0.001f)); };
     in.getThreshold = [this] (int i)
     { return padValueOfLevel (i == 0 ? context.tracker().gateOn.load() : context.tracker().gateOff.load()); };
     in.setThreshold = [this] (int i, float x)

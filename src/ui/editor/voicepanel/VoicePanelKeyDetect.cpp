@@ -35,7 +35,7 @@ VoicePanelKeyDetect::VoicePanelKeyDetect (VoicePanelContext& context, VoicePanel
 
 void VoicePanelKeyDetect::setListening (bool listening)
 {
-    keyDetectListening = listening;
+    keyListening = listening;
     outTab.setKeyDetectListening (listening);
 
     if (const juce::String text = listening ? "LISTENING" : "DETECT"; detectKeyButton.getButtonText() != text)
@@ -44,7 +44,7 @@ void VoicePanelKeyDetect::setListening (bool listening)
         detectKeyButton.repaint();
     }
 
-    if (! listening && std::exchange (voiceInputStartedByDetect, false))
+    if (! listening && std::exchange (keyStartedVoiceInput, false))
         ctx.editor().getVoice().setVoiceInputActive (false);
 }
 
@@ -52,17 +52,17 @@ void VoicePanelKeyDetect::toggle()
 {
     auto& editor = ctx.editor();
 
-    if (! keyDetectListening)
+    if (! keyListening)
     {
         if (! ctx.panelState().voiceInputOn)
         {
             editor.getVoice().setVoiceInputActive (true);
-            voiceInputStartedByDetect = true;
+            keyStartedVoiceInput = true;
         }
 
-        pitchClassTally.fill (0.0);
-        keyDetectNoteId = keyDetectFirstClass = keyDetectLastClass = -1;
-        keyDetectHoldTicks = keyDetectFrames = keyDetectNotes = 0;
+        keyHistogram.fill (0.0);
+        keyHeldNote = keyFirstPitchClass = keyLastPitchClass = -1;
+        keyHeldTicks = keyTicks = keyNotesHeard = 0;
         results.clear();
         setListening (true);
 
@@ -73,17 +73,18 @@ void VoicePanelKeyDetect::toggle()
         setListening (false);
         detectKey();
 
-        // The likeliest key is taken at once; the other two stay offered until the next listening
-        if (! results.empty())
-            applyKey (results.front());
-
-        if (keyDetectNotes <= 3)
+        // Three notes or fewer are too little to name a key, whatever weight the histogram holds; the
+        // candidates otherwise wait for a click to be used
+        if (keyNotesHeard <= 3)
+        {
+            results.clear();
             editor.getServices().showToast (
-                "Not enough to go on", keyDetectNotes > 0
-                                           ? "Only " + juce::String (keyDetectNotes)
+                "Not enough to go on", keyNotesHeard > 0
+                                           ? "Only " + juce::String (keyNotesHeard)
                                                  + " notes heard. Sing a phrase or two so the key has something to "
                                                    "stand on."
                                            : juce::String ("No sung notes were heard - check the mic and try again."));
+        }
     }
 
     ctx.repaintPanel();
@@ -91,52 +92,52 @@ void VoicePanelKeyDetect::toggle()
 
 void VoicePanelKeyDetect::cancel()
 {
-    if (keyDetectListening)
+    if (keyListening)
         setListening (false);
 }
 
 void VoicePanelKeyDetect::addSungPitch (float rawPitch, int noteId)
 {
-    if (! keyDetectListening)
+    if (! keyListening)
         return;
 
     // A glide through a pitch never holds a note: only the ticks of a note kept for three ticks count
-    if (noteId >= 0 && noteId == keyDetectNoteId)
-        ++keyDetectHoldTicks;
+    if (noteId >= 0 && noteId == keyHeldNote)
+        ++keyHeldTicks;
     else
-        keyDetectHoldTicks = 0;
+        keyHeldTicks = 0;
 
-    keyDetectNoteId = noteId;
+    keyHeldNote = noteId;
 
-    if (keyDetectHoldTicks <= 1 || ! std::isfinite (rawPitch) || rawPitch <= 12.0f)
+    if (keyHeldTicks <= 1 || ! std::isfinite (rawPitch) || rawPitch <= 12.0f)
         return;
 
     const int pitchClass = juce::roundToInt (rawPitch) % 12;
-    pitchClassTally[(size_t) pitchClass] += 1.0;
+    keyHistogram[(size_t) pitchClass] += 1.0;
 
-    if (keyDetectHoldTicks == 2)
-        ++keyDetectNotes;
+    if (keyHeldTicks == 2)
+        ++keyNotesHeard;
 
-    ++keyDetectFrames;
+    ++keyTicks;
 
-    if (keyDetectFirstClass < 0)
-        keyDetectFirstClass = pitchClass;
+    if (keyFirstPitchClass < 0)
+        keyFirstPitchClass = pitchClass;
 
-    keyDetectLastClass = pitchClass;
+    keyLastPitchClass = pitchClass;
 
     // The key panel shows how many notes it heard
-    if (keyDetectFrames % 8 == 0)
+    if (keyTicks % 8 == 0)
         ctx.repaintPanel();
 }
 
 void VoicePanelKeyDetect::detectKey()
 {
-    results = rankSungKeys (pitchClassTally, 3, keyDetectFirstClass, keyDetectLastClass);
+    results = rankSungKeys (keyHistogram, 3, keyFirstPitchClass, keyLastPitchClass);
 }
 
 juce::String VoicePanelKeyDetect::keyText (int index) const
 {
-    if (index < 0 || index >= (int) results.size() || results[(size_t) index].root < 0)
+    if (index < 0 || index >= (int) results.size() || results[(size_t) index].tonic < 0)
         return {};
 
     return VoiceSettingsComponent::keyName (results[(size_t) index]);
@@ -153,10 +154,10 @@ void VoicePanelKeyDetect::applyDetectedKey (int index)
     ctx.editor().getServices().showToast ("Key set", text + " - auto-tune targets follow it now.");
 }
 
-void VoicePanelKeyDetect::applyKey (const SungKey& key)
+void VoicePanelKeyDetect::applyKey (const KeyCandidate& key)
 {
-    tuneTab.keyBox.setSelectedId (juce::jlimit (0, 11, key.root) + 1, juce::sendNotificationSync);
-    tuneTab.scaleBox.setSelectedId (key.minor ? minorScaleId : majorScaleId, juce::sendNotificationSync);
+    tuneTab.keyBox.setSelectedId (juce::jlimit (0, 11, key.tonic) + 1, juce::sendNotificationSync);
+    tuneTab.scaleBox.setSelectedId (key.isMinor() ? minorScaleId : majorScaleId, juce::sendNotificationSync);
     ctx.repaintPanel();
 }
 

@@ -72,6 +72,7 @@ public:
 
 private:
     void setUpTuneBind();
+    void keepRangeInEditor();
     void applyTuneBind (int id);
 
     VoicePanelContext& ctx;

@@ -178,7 +178,8 @@ void VoicePanelTuneTab::applyTuneKey()
     auto& state = ctx.panelState();
     const int key = keyBox.getSelectedId();
 
-    // "Roll" hands the choice to the piano roll's key and scale
+    // "Roll" hands the choice to the piano roll's key and scale (the editor gives the tracker the roll's key);
+    // the chosen root and scale stay for later
     if (key == 100 || key < 1)
     {
         state.scaleSel = 1;
@@ -304,6 +305,7 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         }
 
         ctx.tracker().rangeLo.store ((float) v);
+        keepRangeInEditor();
     };
 
     ctx.setupKnob (pitchHighKnob, 24.0, 96.0, 1.0, t.rangeHi.load(), {},
@@ -323,9 +325,17 @@ VoicePanelTuneTab::VoicePanelTuneTab (VoicePanelContext& context)
         }
 
         ctx.tracker().rangeHi.store ((float) v);
+        keepRangeInEditor();
     };
 
     setUpTuneBind();
+}
+
+void VoicePanelTuneTab::keepRangeInEditor()
+{
+    // The editor keeps the range as last set, both ends, for a rebuilt panel and the voice profile
+    ctx.panelState().rangeLo = ctx.tracker().rangeLo.load();
+    ctx.panelState().rangeHi = ctx.tracker().rangeHi.load();
 }
 
 bool VoicePanelTuneTab::tunePresetValues (int id, double (&values)[5]) noexcept
@@ -350,8 +360,18 @@ void VoicePanelTuneTab::setUpTuneBind()
     for (int i = 0; i < 7; ++i)
         tuneBindBox.addItem (names[i], i + 1);
 
-    // Always starts at "Always on": what is stored changes only when the user picks an entry
-    tuneBindBox.setSelectedId (1, juce::dontSendNotification);
+    // Shows the bind the user picked last (a rebuilt panel keeps it), else "Always on"; opening the panel
+    // stores nothing
+    const auto& state = ctx.panelState();
+    const int trigger = state.tuneTriggerChanged ? state.tuneTrigger : -1;
+    const bool toggles =
+        ctx.side().getVoiceInput().getControlNote().getControlNoteMode() == VoiceControlNote::Mode::toggles;
+    const int shownId = trigger == 0   ? (toggles ? 3 : 2)
+                        : trigger == 1 ? (state.tuneHold ? 4 : 5)
+                        : trigger == 2 ? 6
+                        : trigger == 3 ? 7
+                                       : 1;
+    tuneBindBox.setSelectedId (shownId, juce::dontSendNotification);
     tuneBindBox.setTooltip ("Live auto-tune control: hold = tuned only while pressed (glide free, land in tune); "
                             "toggle flips on/off. Green = tuning active.");
     tuneBindBox.onChange = [this] { applyTuneBind (tuneBindBox.getSelectedId()); };
@@ -360,7 +380,7 @@ void VoicePanelTuneTab::setUpTuneBind()
     tuneBindLearnButton.setButtonText ("Learn");
     tuneBindLearnButton.setTooltip ("Click, then press a key on your MIDI controller to bind it.");
     tuneBindLearnButton.onClick = [this] { ctx.side().getVoiceInput().getControlNote().startControlNoteLearn(); };
-    tuneBindLearnButton.setEnabled (false);
+    tuneBindLearnButton.setEnabled (trigger == 0);
     ctx.addOnTab (tuneBindLearnButton, VoiceSettingsComponent::tuneTab);
 }
 

@@ -83,6 +83,9 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
 VoiceSettingsComponent::~VoiceSettingsComponent()
 {
     stopTimer();
+    // A closed panel stops listening for the key: the voice plays again, and voice input switched on for the
+    // listening goes off
+    keyDetectPart.cancel();
     trigPart.guardKnob.removeMouseListener (this);
     trigPart.saveKitButton.removeMouseListener (this);
     setLookAndFeel (nullptr);

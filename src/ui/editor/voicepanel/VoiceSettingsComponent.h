@@ -225,7 +225,7 @@ public:
     /** The placement functions and the height fit of the layout pass. */
     VoicePanelLayout& layout() noexcept { return layoutPart; }
     /** "C major", "F# minor", ... */
-    static juce::String keyName (const SungKey& key);
+    static juce::String keyName (const KeyCandidate& key);
     /** The voice preset files the preset box lists, sorted by name. */
     const juce::Array<juce::File>& getPresetFiles() const noexcept { return presetFiles; }
 

@@ -25,13 +25,13 @@ namespace
 juce::Colour voicePanelAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
-juce::String VoiceSettingsComponent::keyName (const SungKey& key)
+juce::String VoiceSettingsComponent::keyName (const KeyCandidate& key)
 {
     // Spelled as the key writes its scale: flats for Eb major, sharps for F# minor
     constexpr std::uint16_t majorMask = 2741, naturalMinorMask = 1453;
-    const int root = juce::jlimit (0, 11, key.root);
-    const bool flats = spellPitchClass (root, key.minor ? naturalMinorMask : majorMask);
-    return spelledNoteName (root, flats) + (key.minor ? " minor" : " major");
+    const int root = juce::jlimit (0, 11, key.tonic);
+    const bool flats = spellPitchClass (root, key.isMinor() ? naturalMinorMask : majorMask);
+    return spelledNoteName (root, flats) + (key.isMinor() ? " minor" : " major");
 }
 
 void VoiceSettingsComponent::paint (juce::Graphics& g)
@@ -268,7 +268,7 @@ void VoiceSettingsComponent::paintTunePage (juce::Graphics& g)
     page.keyDetectNotes = keyDetectPart.getNoteCount();
 
     for (const auto& key : keyDetectPart.getResults())
-        page.candidates.push_back ({ key.root, key.minor });
+        page.candidates.push_back ({ key.tonic, key.isMinor() });
 
     if (! geometry.keyResults.isEmpty())
     {
