@@ -138,16 +138,7 @@ std::unique_ptr<juce::AudioDeviceSelectorComponent> makeSelector (juce::AudioDev
     // Inputs and outputs up to 8 each, as stereo pairs; no MIDI; the advanced options shown at once
     auto selector =
         std::make_unique<juce::AudioDeviceSelectorComponent> (manager, 0, 8, 0, 8, false, false, true, false);
-    const int percent = getAppSettings().getUiScalePercent();
-    selector->setItemHeight (rowHeight (percent));
-
-    std::optional<juce::Rectangle<int>> area;
-
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        area = display->userArea;
-
-    const auto size = windowSize (percent, area);
-    selector->setSize (size.x, size.y);
+    selector->setItemHeight (rowHeight (getAppSettings().getUiScalePercent()));
 
     auto& look = VoiceStyle::AudioSetupLnF::get();
 
@@ -157,10 +148,42 @@ std::unique_ptr<juce::AudioDeviceSelectorComponent> makeSelector (juce::AudioDev
     return selector;
 }
 
+Content::Content (std::unique_ptr<juce::AudioDeviceSelectorComponent> selectorToShow)
+    : selector (std::move (selectorToShow))
+{
+    setLookAndFeel (&VoiceStyle::AudioSetupLnF::get());
+    viewport.setScrollBarsShown (true, false);
+    viewport.setViewedComponent (selector.get(), false);
+    addAndMakeVisible (viewport);
+}
+
+void Content::resized()
+{
+    viewport.setBounds (getLocalBounds());
+    // The selector takes the view's width and sets its own height from its rows
+    selector->setSize (viewport.getMaximumVisibleWidth(), selector->getHeight());
+}
+
+std::unique_ptr<Content> makeContent (juce::AudioDeviceManager& manager)
+{
+    auto content = std::make_unique<Content> (makeSelector (manager));
+    std::optional<juce::Rectangle<int>> area;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        area = display->userArea;
+
+    const auto size = windowSize (getAppSettings().getUiScalePercent(), area);
+    content->setSize (size.x, size.y);
+    return content;
+}
+
 juce::DialogWindow* showWindow (juce::AudioDeviceManager& manager)
 {
+    auto content = makeContent (manager);
+    const auto size = content->getBounds().getBottomRight();
+
     juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned (makeSelector (manager).release());
+    options.content.setOwned (content.release());
     options.dialogTitle = windowTitle;
     options.dialogBackgroundColour =
         VoiceStyle::AudioSetupLnF::get().findColour (juce::ResizableWindow::backgroundColourId);
@@ -169,7 +192,18 @@ juce::DialogWindow* showWindow (juce::AudioDeviceManager& manager)
     options.useNativeTitleBar = true;
     options.resizable = true;
     options.useBottomRightCornerResizer = false;
-    return options.launchAsync();
+    auto* dialog = options.launchAsync();
+
+    // The framework sizes the window around its content with its own title bar and frame, then switches to the
+    // system's title bar, which leaves the content that much larger: the content gets its own size back
+    if (dialog != nullptr && dialog->getContentComponent() != nullptr
+        && dialog->getContentComponent()->getBounds().getBottomRight() != size)
+    {
+        dialog->setContentComponentSize (size.x, size.y);
+        dialog->centreWithSize (dialog->getWidth(), dialog->getHeight());
+    }
+
+    return dialog;
 }
 } // namespace audiosettings
 

@@ -54,8 +54,32 @@ juce::Point<int> windowSize (int uiScalePercent, std::optional<juce::Rectangle<i
 /** The selector's row height at a UI scale: 24 scaled. */
 int rowHeight (int uiScalePercent);
 
-/** The device selector for a manager, sized for the user's UI scale and the primary display, in the look. */
+/** The device selector for a manager, at the row height of the user's UI scale, in the look. */
 std::unique_ptr<juce::AudioDeviceSelectorComponent> makeSelector (juce::AudioDeviceManager& manager);
+
+/** The window's content: the selector in a scrolling view. The selector makes itself as tall as its rows; the
+    window keeps the size of the UI scale and the display, and what does not fit scrolls instead of being cut
+    off (a small display at a large scale).
+*/
+class Content final : public juce::Component
+{
+public:
+    explicit Content (std::unique_ptr<juce::AudioDeviceSelectorComponent> selector);
+
+    juce::AudioDeviceSelectorComponent& getSelector() noexcept { return *selector; }
+    juce::Viewport& getViewport() noexcept { return viewport; }
+
+    void resized() override;
+
+private:
+    std::unique_ptr<juce::AudioDeviceSelectorComponent> selector;
+    juce::Viewport viewport;
+
+    JUCE_DECLARE_NON_COPYABLE (Content)
+};
+
+/** The window's content for a manager, sized for the user's UI scale and the primary display. */
+std::unique_ptr<Content> makeContent (juce::AudioDeviceManager& manager);
 
 /** Message thread. Opens a new modal window with the selector each time; it owns the selector and goes when
     closed (Escape closes it). The window is returned for the caller to look at, owned by itself.
