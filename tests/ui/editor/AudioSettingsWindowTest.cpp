@@ -12,15 +12,21 @@ namespace audiosettingswindowtest
 {
 struct AudioSettingsWindowTest : ::testing::Test
 {
-    int savedPercent = 100;
+    int savedScale = 100;
+    bool savedChosen = false;
 
-    void SetUp() override { savedPercent = velmora::engine::getAppSettings().getUiScalePercent(); }
+    void SetUp() override
+    {
+        savedScale = velmora::engine::getAppSettings().getInt ("uiScale");
+        savedChosen = velmora::engine::getAppSettings().getBool ("uiScaleChosen");
+    }
 
     void TearDown() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-        velmora::engine::getAppSettings().setUiScalePercent (savedPercent);
+        velmora::engine::getAppSettings().setInt ("uiScale", savedScale);
+        velmora::engine::getAppSettings().setBool ("uiScaleChosen", savedChosen);
     }
 
     static std::vector<juce::DialogWindow*> openDialogs()
