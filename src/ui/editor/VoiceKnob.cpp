@@ -93,7 +93,7 @@ void VoiceKnob::paint (juce::Graphics& g)
                                           juce::PathStrokeType::butt);
     juce::Path track;
     track.addCentredArc (cx, cy, r, r, 0.0f, trackStart, trackEnd, true);
-    g.setColour (juce::Colour (0xff1c1c26));
+    g.setColour (juce::Colour (0xff1c1c26).withMultipliedAlpha (alpha));
     g.strokePath (track, arcStroke);
 
     const auto colour = valueColour();

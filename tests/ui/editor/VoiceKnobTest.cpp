@@ -105,6 +105,21 @@ TEST (VoiceKnob, TheArcRunsFromTheLeftEndOrFromTheTopWhenBipolar)
         EXPECT_EQ (left + right == 0, ! c.arc) << c.bipolar << " " << c.value;
     }
 
+    // A disabled knob draws its arc faded (alpha 0.38 over the faded track): green, but nowhere in its full colour
+    knob.setEnabled (false);
+    const auto faded = voiceknobtest::paintKnob (knob);
+    int green = 0, opaque = 0;
+
+    for (int y = 0; y < faded.getHeight(); ++y)
+        for (int x = 0; x < faded.getWidth(); ++x)
+            if (const auto c = faded.getPixelAt (x, y);
+                c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40)
+                (c.getAlpha() > 160 && c.getGreen() > 150 ? opaque : green)++;
+
+    EXPECT_GT (green, 40);
+    EXPECT_EQ (opaque, 0);
+    knob.setEnabled (true);
+
     knob.setValue (0.5, juce::dontSendNotification);
     EXPECT_FLOAT_EQ (knob.valueAngle(), 2.0f * voiceknobtest::pi) << "the pointer straight up";
 
