@@ -117,18 +117,19 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         of pixels within 4 of the colour in each
                                                                         channel: the idle tabs of a tab strip
        ... | standalone-picture.py dials X Y W H                      prints "cx,cy,p" for each knob dial of a
-                                                                        rectangle (a round disc of 0x252530, 16 px
-                                                                        or more across, with its value arc 2 px
-                                                                        inside its edge), left to right, top to
-                                                                        bottom (on a page of the rectangle's most
-                                                                        common colour): its centre and the part p
-                                                                        (0 to 1) of the rotary travel (0.6 turn to
-                                                                        1.4 turns, clockwise from 12 o'clock) that
-                                                                        the arc covers: up to where, along the
-                                                                        stroke's middle, less than half of the
-                                                                        pixels shows the arc's colour (the band's
-                                                                        farthest off the disc, by 10 or more in a
-                                                                        channel; none: 0)"""
+                                                                        rectangle (a 270-degree track of 0x1C1C26,
+                                                                        16 px or more across, round a dark body
+                                                                        ringed in 0x252530, the value arc drawn over
+                                                                        the track), left to right, top to bottom
+                                                                        (on a page of the rectangle's most common
+                                                                        colour): its centre and the part p (0 to 1)
+                                                                        of the rotary travel (0.625 turn to 1.375
+                                                                        turns, clockwise from 12 o'clock) that the
+                                                                        arc covers: up to where, along the track's
+                                                                        middle, less than half of the pixels shows
+                                                                        the arc's colour (the band's farthest off
+                                                                        the track, by 10 or more in a channel;
+                                                                        none: 0)"""
 import hashlib
 import re
 import struct
@@ -517,16 +518,13 @@ elif command == "dials":
     x0, y0, w0, h0 = numbers
     x1, y1 = min(x0 + w0, width), min(y0 + h0, height)
     x0, y0 = max(x0, 0), max(y0, 0)
-    disc = (0x25, 0x25, 0x30)
+    track = (0x1C, 0x1C, 0x26)
 
-    def off_disc(colour):
-        return max(abs(a - b) for a, b in zip(colour, disc))
+    def off_track(colour):
+        return max(abs(a - b) for a, b in zip(colour, track))
 
-    def on_disc(x, y):
-        return off_disc(rgb(x, y)) <= 3
-
-    # A dial is its disc with the value arc and the blended edges of both: the pixels that stand out by 6 from the
-    # page, the rectangle's most common colour, joined to the disc's own colour
+    # A dial is its track with the value arc over it, the ring of its body and the pointer: the pixels that stand
+    # out by 6 from the page, the rectangle's most common colour (the body itself is nearly the page's colour)
     counts = {}
     for y in range(y0, y1, 3):
         for x in range(x0, x1, 3):
@@ -539,7 +537,7 @@ elif command == "dials":
     seen, dials = set(), []
     for y in range(y0, y1):
         for x in range(x0, x1):
-            if (x, y) in seen or not on_disc(x, y):
+            if (x, y) in seen or not on_dial(x, y):
                 continue
             stack, points = [(x, y)], []
             seen.add((x, y))
@@ -553,21 +551,28 @@ elif command == "dials":
             xs = [q[0] for q in points]
             ys = [q[1] for q in points]
             bw, bh = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
-            if bw < 16 or abs(bw - bh) > 3 or sum(on_disc(*q) for q in points) < 0.4 * bw * bh:
+            # The track reaches 9, 12 and 3 o'clock but ends at 7:30 and 4:30: a little lower than wide
+            if bw < 16 or not 0.75 * bw <= bh <= 1.02 * bw:
                 continue
-            cx, cy = (min(xs) + max(xs) + 1) / 2.0, (min(ys) + max(ys) + 1) / 2.0
-            radius = (bw + bh) / 4.0 - 2.0
-            # The arc's colour: the pixel of the stroke's middle band farthest off the disc's colour
-            band = [q for q in points if abs(math.hypot(q[0] + 0.5 - cx, q[1] + 0.5 - cy) - radius) <= 0.8]
-            strongest = max(band, key=lambda q: off_disc(rgb(*q)), default=None)
-            start, end, p = 1.2 * math.pi, 2.8 * math.pi, 0.0
-            if strongest is not None and off_disc(rgb(*strongest)) >= 10:
-                ink = [a - b for a, b in zip(rgb(*strongest), disc)]
+            # Its outer edge is the knob's half size less 1.25 of its 36ths; the track's middle 1.25 further in
+            outer = bw / 2.0
+            unit = outer / 16.75
+            radius = outer - 1.25 * unit
+            cx, cy = (min(xs) + max(xs) + 1) / 2.0, min(ys) + outer
+            band = [q for q in points if abs(math.hypot(q[0] + 0.5 - cx, q[1] + 0.5 - cy) - radius) <= 1.25 * unit]
+            if len(band) < 0.5 * len(points):
+                continue
+            # The arc's colour: the pixel of the track's middle farthest off the track's colour
+            middle = [q for q in band if abs(math.hypot(q[0] + 0.5 - cx, q[1] + 0.5 - cy) - radius) <= 0.8]
+            strongest = max(middle, key=lambda q: off_track(rgb(*q)), default=None)
+            start, end, p = 1.25 * math.pi, 2.75 * math.pi, 0.0
+            if strongest is not None and off_track(rgb(*strongest)) >= 10:
+                ink = [a - b for a, b in zip(rgb(*strongest), track)]
                 norm = sum(v * v for v in ink)
 
                 def arc_cover(x, y):
-                    """How much of a pixel the arc covers, 0 to 1: its colour's way from the disc to the arc's"""
-                    shift = sum((a - b) * v for a, b, v in zip(rgb(x, y), disc, ink)) / norm
+                    """How much of a pixel the arc covers, 0 to 1: its colour's way from the track to the arc's"""
+                    shift = sum((a - b) * v for a, b, v in zip(rgb(x, y), track, ink)) / norm
                     return min(max(shift, 0.0), 1.0)
 
                 def arc_cover_at(fx, fy):
@@ -578,15 +583,24 @@ elif command == "dials":
                     return (arc_cover(ix, iy) * (1 - tx) * (1 - ty) + arc_cover(ix + 1, iy) * tx * (1 - ty)
                             + arc_cover(ix, iy + 1) * (1 - tx) * ty + arc_cover(ix + 1, iy + 1) * tx * ty)
 
-                # The arc ends where the cover along the stroke's middle falls below half
+                # The arc ends where the cover along the track's middle falls below half
                 steps, last = 800, None
                 for k in range(steps + 1):
                     angle = start + (end - start) * k / steps
                     if arc_cover_at(cx + radius * math.sin(angle), cy - radius * math.cos(angle)) >= 0.5:
                         last = k
                 p = 0.0 if last is None else last / steps
-            dials.append((cy, cx, p))
-    print(" ".join("%d,%d,%.3f" % (cx, cy, p) for cy, cx, p in sorted(dials)))
+            dials.append((cy, cx, p, outer))
+    # Rows of dials (centres less than a dial's half size apart in height), each left to right: the arc's edge may
+    # move a centre by a pixel
+    rows = []
+    for dial in sorted(dials):
+        if rows and dial[0] - rows[-1][0][0] < dial[3]:
+            rows[-1].append(dial)
+        else:
+            rows.append([dial])
+    ordered = [dial for row in rows for dial in sorted(row, key=lambda d: d[1])]
+    print(" ".join("%d,%d,%.3f" % (cx, cy, p) for cy, cx, p, _ in ordered))
 elif command == "overlay":
     def outline_name(r, g, b):
         """The outline colour a pixel shows, also where the 1-pixel line falls across two pixels and is blended."""

@@ -1,5 +1,7 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <atomic>
 
 #include "processor/ProcessorNamespace.h"
@@ -18,6 +20,12 @@ std::function<void()>& settingsOpener()
     static std::function<void()> open;
     return open;
 }
+
+DeviceSettings& deviceSettings()
+{
+    static DeviceSettings settings;
+    return settings;
+}
 } // namespace
 
 void setDeviceManager (juce::AudioDeviceManager* manager) noexcept { deviceManager.store (manager); }
@@ -32,6 +40,30 @@ bool showAudioSettings()
         return false;
 
     settingsOpener()();
+    return true;
+}
+
+void setDeviceSettings (DeviceSettings settings) { deviceSettings() = std::move (settings); }
+
+const DeviceSettings& getDeviceSettings() noexcept { return deviceSettings(); }
+
+bool storeDeviceState()
+{
+    auto* manager = getDeviceManager();
+    const auto& settings = getDeviceSettings();
+
+    if (manager == nullptr || settings.properties == nullptr)
+        return false;
+
+    // PropertySet writes an element on one line without a declaration, and a void value for none
+    const auto setup = manager->createStateXml();
+    settings.properties->setValue ("audioSetup", setup.get());
+    settings.properties->setValue ("shouldMuteInput", settings.isInputMuted != nullptr && settings.isInputMuted());
+
+    // The next start opens the same device even when this run ends before the file's own save timer
+    if (auto* file = dynamic_cast<juce::PropertiesFile*> (settings.properties))
+        file->saveIfNeeded();
+
     return true;
 }
 

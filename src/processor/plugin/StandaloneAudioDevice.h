@@ -24,6 +24,23 @@ void setAudioSettingsOpener (std::function<void()> open);
 /** Opens the audio device settings; false when there is nothing to open (a plug-in host). */
 bool showAudioSettings();
 
+/** Where the application keeps its device set-up: its settings file and its mute-input switch. */
+struct DeviceSettings
+{
+    juce::PropertySet* properties = nullptr; ///< the application's; nullptr when it has none
+    std::function<bool()> isInputMuted; ///< the switch as it stands now; empty reads as off
+};
+
+/** Message thread. Lent with the device manager; a default DeviceSettings clears it. */
+void setDeviceSettings (DeviceSettings settings);
+const DeviceSettings& getDeviceSettings() noexcept;
+
+/** Message thread. Writes the manager's set-up to the lent settings at once: "audioSetup" as the manager's
+    saved set-up on one line without a declaration (a void value when it has none) and "shouldMuteInput" as the
+    switch. False, writing nothing, without a lent manager or settings file (a plug-in host).
+*/
+bool storeDeviceState();
+
 /** The lent device's input as the voice panel names it. */
 struct InputInfo
 {

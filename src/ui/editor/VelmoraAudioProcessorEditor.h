@@ -111,6 +111,7 @@ public:
     class StatusBar;
     class SmartZOrderListener;
     class RollLink;
+    class DeviceStateSaver;
 
     /** The window's frame: grips and their drag, full screen, the UI scale and the size limits. */
     EditorWindowFrame& getWindowFrame() noexcept { return *windowFrame; }
@@ -338,6 +339,8 @@ private:
         void operator() (SynthAdvice*) const noexcept;
     };
     std::unique_ptr<SynthAdvice, SynthAdviceDeleter> synthAdvice;
+
+    std::unique_ptr<DeviceStateSaver> deviceStateSaver; ///< the standalone's device set-up, kept as it changes
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

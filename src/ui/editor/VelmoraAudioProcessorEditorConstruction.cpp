@@ -41,6 +41,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/DeviceStateSaver.h"
 #include "ui/editor/HeaderPaintControl.h"
 #include "ui/editor/HeaderPainter.h"
 #include "ui/editor/MetronomePopup.h"
@@ -98,6 +99,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     side.applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
+    deviceStateSaver = std::make_unique<DeviceStateSaver>();
     files->installDefaultHandlers();
     // A built-in kit or SoundFont plug-in in a rack layer opens its panel in an editor of its own from now on
     builtin::Plugin::setEditorFactory (&BuiltInRackEditor::create);

@@ -8,6 +8,7 @@
 
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/AudioSettingsWindow.h"
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/StandaloneOptionsButton.h"
 #include "ui/standalone/X11WindowHints.h"
@@ -299,11 +300,14 @@ public:
                                                                 appProperties.getUserSettings());
         mainWindow->setVisible (true);
 
-        // The voice input records from this application's device and opens its audio settings
+        // The voice input records from this application's device and opens its audio settings; the editor
+        // keeps the device's set-up in the settings file as it changes
         if (auto* holder = mainWindow->getPluginHolder())
         {
             standaloneaudio::setDeviceManager (&holder->deviceManager);
-            standaloneaudio::setAudioSettingsOpener ([holder] { holder->showAudioSettingsDialog(); });
+            standaloneaudio::setDeviceSettings (
+                { holder->settings.get(), [holder] { return (bool) holder->shouldMuteInput.getValue(); } });
+            standaloneaudio::setAudioSettingsOpener ([holder] { audiosettings::showWindow (holder->deviceManager); });
         }
     }
 
@@ -319,6 +323,7 @@ public:
                     frame = *size;
 
         standaloneaudio::setAudioSettingsOpener ({});
+        standaloneaudio::setDeviceSettings ({});
         standaloneaudio::setDeviceManager (nullptr);
         mainWindow = nullptr;
 

@@ -510,7 +510,9 @@ TEST_F (VoicePanelStatusFixture, TheInputLineNamesTheHostsSourceAndTheBusFlagsFo
     };
 
     tick();
-    EXPECT_EQ (button.getButtonText(), "No audio - put Velmora Audio Send on your mic track and set it to bus D");
+    EXPECT_EQ (button.getButtonText(),
+               "No audio - Side-chain your mic into this instrument if your host offers it, or add Velmora Audio "
+               "Send on bus D");
     EXPECT_EQ (textColour (button), VoicePanelStatus::inputMissingColour);
     EXPECT_FALSE (status.isInputOk());
 
@@ -518,7 +520,8 @@ TEST_F (VoicePanelStatusFixture, TheInputLineNamesTheHostsSourceAndTheBusFlagsFo
     tick();
     EXPECT_TRUE (status.isDawInputSilent());
     EXPECT_EQ (button.getButtonText(),
-               "DAW input connected, no signal yet - put Velmora Audio Send on your mic track and set it to bus D");
+               "DAW input connected, no signal yet - Side-chain your mic into this instrument if your host offers "
+               "it, or add Velmora Audio Send on bus D");
     EXPECT_EQ (textColour (button), VoicePanelStatus::inputMissingColour);
 
     feedSideChain (0.25f);

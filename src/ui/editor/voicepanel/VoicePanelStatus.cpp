@@ -10,6 +10,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VoiceInput.h"
+#include "ui/editor/AudioSendRoute.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
@@ -105,11 +106,7 @@ juce::String VoicePanelStatus::standaloneInputText (const standaloneaudio::Input
     return "Mic: " + device.name + statusBufferText (device.bufferSize, device.sampleRate);
 }
 
-juce::String VoicePanelStatus::routingHint (int bus)
-{
-    return "put Velmora Audio Send on your mic track and set it to bus "
-           + VoiceBus::busLetter (juce::jlimit (0, 7, bus));
-}
+juce::String VoicePanelStatus::routingHint (int bus) { return describeAudioSendRoute (bus); }
 
 VoicePanelStatus::ClipAdvice VoicePanelStatus::clipAdvice (float heldPeak, bool autoGain, float gainDb)
 {

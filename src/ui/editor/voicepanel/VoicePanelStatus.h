@@ -68,9 +68,7 @@ public:
     */
     static juce::String standaloneInputText (const standaloneaudio::InputInfo& device);
 
-    /** How the voice reaches a plug-in on a bus (0..7): the Audio Send on the mic's track, set to that bus. The
-        host-specific wording waits for the editor's table of hosts.
-    */
+    /** How the voice reaches a plug-in on a bus (0..7) in the running host (describeAudioSendRoute). */
     static juce::String routingHint (int bus);
 
     /** The clip advice for a held peak (linear) and the gain knob: the text and the amount FIX takes off. */

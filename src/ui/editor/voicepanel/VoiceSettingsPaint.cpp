@@ -11,6 +11,7 @@
 #include "engine/voice/VoiceTracker.h"
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/EditorSide.h"
+#include "ui/editor/AudioSendRoute.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/MeterBar.h"
@@ -163,12 +164,9 @@ voicepaint::BusLineState VoiceSettingsComponent::busLineState()
     state.busIndex = bus.getVoiceBusIndex();
     state.hostRate = bus.getHostSampleRate();
 
-    // The editor's side-chain routing hint waits for the editor's voice routing; meanwhile the bus's own
-    // problem or the Audio Send advice
+    // The bus's own problem comes first; else how to bring the mic in through the running host
     const auto problem = bus.getVoiceBusProblem();
-    state.routingHint = problem.isNotEmpty() ? problem
-                                             : "Add Velmora Audio Send to your mic's track and set it to bus "
-                                                   + VoiceBus::busLetter (state.busIndex);
+    state.routingHint = problem.isNotEmpty() ? problem : describeAudioSendRoute (state.busIndex);
     return state;
 }
 
