@@ -311,9 +311,9 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
             // The take's expression lanes (recExpr) are written by the editor's voice lane print
             if (! state.recNotes)
             {
-                editor.getServices().showToast (n < 1 ? juce::String ("Recorded without notes")
-                                                      : juce::String (n) + " trigger hits placed",
-                                                "The RECORD matrix in OUTPUT chooses what a take prints.");
+                lastSummary =
+                    n < 1 ? juce::String ("Recorded without notes") : juce::String (n) + " trigger hits placed";
+                editor.getServices().showToast (lastSummary, "The RECORD matrix in OUTPUT chooses what a take prints.");
                 roll.repaint();
                 return;
             }
@@ -328,6 +328,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
     const auto title =
         n < 1 ? "Take saved: " + file.getFileName() + "  (" + length + "s)"
               : juce::String (n) + (n == 1 ? " note" : " notes") + " placed from voice  (" + length + "s take)";
+    lastSummary = title;
     editor.getServices().showToast (title, "Analyzing spectrogram at beat " + juce::String (startBeat, 2) + "...");
     roll.repaint();
 }

@@ -67,6 +67,8 @@ public:
     const VoiceTakeTiming& getTiming() const noexcept { return timing; }
     const VoiceTakeSegmenter& getSegmenter() const noexcept { return segmenter; }
     bool isTuneGateLatched() const noexcept { return tuneLatched; }
+    /** The title of the last take's summary toast (empty before the first take ends). */
+    const juce::String& getLastSummary() const noexcept { return lastSummary; }
     ///@}
 
     /** The 12-bit pitch-class mask and root the tracker tunes to for the panel's scale choice: 1 follows the
@@ -101,6 +103,7 @@ private:
     // The standalone's take
     double takeStartBeat = 0.0; ///< read by the recorder at the take's first block
     bool takeFromFile = false;
+    juce::String lastSummary;
 
     // The host's take
     double voiceTakeLastBeat = 0.0;
