@@ -561,7 +561,11 @@ void VoiceTakes::updateTuneGate()
         tuneKeyWasDown = down;
     }
 
-    // Source 0 (a MIDI key): the processor follows no learned key, so with no key bound the gate stays open
+    // A learned MIDI key (source 0) drives the gate itself on the audio thread (VoiceControlNote); without one
+    // bound the gate is open
+    if (state.tuneTrigger == 0 && side.getVoiceInput().getControlNote().getControlNote() >= 0)
+        return;
+
     side.getVoiceInput().getTracker().tuneGate.store (gate);
 }
 

@@ -44,7 +44,9 @@ struct HostTakes : editortest::EditorFixture
 
     void TearDown() override
     {
-        editor->getVoice().setVoiceInputActive (false);
+        if (editor->getVoice().voicePanelState.voiceInputOn)
+            editor->getVoice().setVoiceInputActive (false);
+
         processor.releaseResources();
         processor.setPlayHead (nullptr);
         EditorFixture::TearDown();
@@ -147,4 +149,38 @@ TEST_F (HostTakes, AHostWhosePositionStallsClosesTheTakeTwoSecondsAfterItLastMov
     ASSERT_FALSE (toasts.isEmpty());
     EXPECT_EQ (toasts[toasts.size() - 1],
                "Voice take closed - transport stopped|The take was still capturing after the transport stopped.");
+}
+
+TEST_F (HostTakes, EveryTickKeepsTheTrackersAutoTuneTargetsAndTuneBindGateCurrent)
+{
+    auto& state = editor->getVoice().voicePanelState;
+    auto& tracker = processor.getVoiceInput().getTracker();
+
+    state.scaleSel = 9;
+    state.keyRoot = 4;
+    editor->runTimerTick();
+    EXPECT_EQ (tracker.tuneScaleMask.load(), 0x4a9) << "past the table's end: Pent Minor";
+    EXPECT_EQ (tracker.tuneRoot.load(), 4);
+
+    state.scaleSel = 1; // the roll's scale, whose highlight is off
+    editor->runTimerTick();
+    EXPECT_EQ (tracker.tuneScaleMask.load(), 0xfff);
+    EXPECT_EQ (tracker.tuneRoot.load(), 0);
+
+    // "Middle mouse - toggle": press, release, press, release turns the gate off and on again
+    state.tuneTrigger = 1;
+    state.tuneHold = false;
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    std::vector<bool> gates;
+
+    for (const bool down : { true, false, true, false })
+    {
+        juce::ModifierKeys::currentModifiers =
+            down ? juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier) : juce::ModifierKeys();
+        editor->runTimerTick();
+        gates.push_back (tracker.tuneGate.load());
+    }
+
+    juce::ModifierKeys::currentModifiers = saved;
+    EXPECT_EQ (gates, (std::vector<bool> { false, false, true, true }));
 }
