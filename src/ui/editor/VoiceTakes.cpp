@@ -236,6 +236,9 @@ void VoiceTakes::stopRecordingTake()
     auto& state = editor.getVoice().voicePanelState;
     auto& recorder = side.getVoiceInput().getRecorder();
 
+    if (! recorder.isRecording())
+        return;
+
     if (takeFromFile)
         recorder.filePlaying.store (false);
 
@@ -308,7 +311,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
                     roll.getDocument().syncNotesFromStore();
             }
 
-            // The take's expression lanes (recExpr) are written by the editor's voice lane print
+            // The take's expression lanes (recExpr) wait for the voice print's CC lanes (writeTakeExpressionLanes)
             if (! state.recNotes)
             {
                 lastSummary =
@@ -505,8 +508,8 @@ VoicePrintArgs VoiceTakes::printArgs()
     args.attackMs = tracker.velLookaheadMs.load();
     args.scaleMask = tracker.tuneScaleMask.load();
     args.keyRoot = tracker.tuneRoot.load();
-    // The pressure, slide and pan sources of the voice routes (pitch bend, CC 74, CC 10) wait for the editor's
-    // voice route readers: without them the print keeps its own lanes
+    // The pressure, slide and pan sources from the voice routes (pitch bend, CC 74, CC 10) wait for the voice
+    // print's route readers (voiceRouteReader); meanwhile the print makes its own curves
     args.velocityCeilingDb = -8.0f;
     return args;
 }

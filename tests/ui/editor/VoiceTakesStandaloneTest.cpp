@@ -1,12 +1,15 @@
 // Takes in the standalone application: Play with voice record armed records the voice source (here the
 // recorder's FILE source, a sox-made 440 Hz then 660 Hz) to Documents/Recordings and prints the sung notes.
 
+#include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppFolders.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "support/HandAudioDevice.h"
+#include "support/VoiceSignals.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoiceTakes.h"
@@ -76,13 +79,13 @@ struct StandaloneTakes : editortest::EditorFixture
     }
 
     /** Blocks of the device at about the speed the analysis keeps up with, the timer ticking every fourth. */
-    void play (int blocks)
+    void play (int blocks, const std::vector<float>& input = {})
     {
         const std::vector<float> silence (480, 0.0f);
 
         for (int b = 0; b < blocks; ++b)
         {
-            hand->run (silence.data());
+            hand->run ((size_t) (b + 1) * 480 <= input.size() ? input.data() + b * 480 : silence.data());
 
             for (int wait = 0;
                  wait < 200 && recorder().getSamplesToAnalysis() - recorder().getLastFrameDevicePos() > 256; ++wait)
@@ -176,6 +179,8 @@ TEST_F (StandaloneTakes, TwoTakesInOneSecondKeepTwoFilesAndAVoicelessTakeIsSaved
 
     EXPECT_EQ (recordings().findChildFiles (juce::File::findFiles, false, "take_*.wav").size(), 2)
         << "the second take of the second is numbered, not written over the first";
+    EXPECT_EQ (standaloneEditor->getSide().getScanLayers().getLayers().size(), 2u)
+        << "without voice input each take becomes a scan layer";
     ASSERT_EQ (toasts.size(), 2);
     EXPECT_TRUE (toasts[1].startsWith ("Take saved: take_")) << toasts[1];
     EXPECT_TRUE (toasts[1].endsWith ("  (0.1s)|Analyzing spectrogram at beat 0.00...")) << toasts[1];
@@ -190,4 +195,22 @@ TEST_F (StandaloneTakes, ATakeThatCannotStartSaysWhyAndOpensTheAudioSettings)
     ASSERT_EQ (toasts.size(), 1);
     EXPECT_EQ (toasts[0], "Audio record failed: No audio device open|Enable an input in File > Audio Settings...");
     EXPECT_EQ (settingsOpened, 1);
+}
+
+TEST_F (StandaloneTakes, WithoutRecNotesATakeOfTheVoiceSaysItRecordedWithoutNotes)
+{
+    open();
+    standaloneEditor->getVoice().setVoiceInputActive (true);
+    panel().recNotes = false;
+    panel().voiceRecordOn = true;
+    setPlaying (true);
+    ASSERT_TRUE (recorder().isRecording());
+    play (60, voicesignals::sine (440.0, 48000.0, 480 * 60, 0.5f));
+    setPlaying (false);
+
+    ASSERT_FALSE (toasts.isEmpty());
+    EXPECT_EQ (toasts[toasts.size() - 1],
+               "Recorded without notes|The RECORD matrix in OUTPUT chooses what a take prints.");
+    EXPECT_TRUE (standalone->getDocument().getMainSequence().copyNotes().empty());
+    EXPECT_TRUE (standaloneEditor->getSide().getScanLayers().getLayers().empty()) << "no scan layer either";
 }
