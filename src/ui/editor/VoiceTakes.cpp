@@ -68,6 +68,22 @@ juce::File VoiceTakes::takeFileFor (const juce::File& folder, juce::Time time)
     return file;
 }
 
+juce::String VoiceTakes::takeSummaryTitle (int notes, const juce::String& fileName, double seconds)
+{
+    const auto length = juce::String (seconds, 1);
+
+    if (notes < 1)
+        return "Take saved: " + fileName + "  (" + length + "s)";
+
+    return juce::String (notes) + (notes == 1 ? " note" : " notes") + " placed from voice  (" + length + "s take)";
+}
+
+juce::String VoiceTakes::droppedAudioTitle (std::int64_t dropped, double sampleRate)
+{
+    return "Take analysis dropped " + juce::String ((double) dropped * 1000.0 / std::max (sampleRate, 1.0))
+           + " ms of audio";
+}
+
 double VoiceTakes::takePosition()
 {
     auto& transport = side.getTransport();
@@ -280,8 +296,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
         {
             if (dropped >= 1)
                 editor.getServices().showToast (
-                    "Take analysis dropped "
-                        + juce::String ((double) dropped * 1000.0 / std::max (timing.sampleRate, 1.0)) + " ms of audio",
+                    droppedAudioTitle (dropped, timing.sampleRate),
                     "The analysis thread could not keep up. Turn off live preview while recording, or raise the audio "
                     "buffer size.");
 
@@ -327,10 +342,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
         roll.getScan().addScanLayer (file.getFullPathName(), timing.takeTempo, startBeat, file.getFileName(), 0, false,
                                      false, -1.0, 0, 1, -1.0, -1.0);
 
-    const auto length = juce::String (seconds, 1);
-    const auto title =
-        n < 1 ? "Take saved: " + file.getFileName() + "  (" + length + "s)"
-              : juce::String (n) + (n == 1 ? " note" : " notes") + " placed from voice  (" + length + "s take)";
+    const auto title = takeSummaryTitle (n, file.getFileName(), seconds);
     lastSummary = title;
     editor.getServices().showToast (title, "Analyzing spectrogram at beat " + juce::String (startBeat, 2) + "...");
     roll.repaint();

@@ -47,6 +47,12 @@ public:
         taken, the same name with " 2", " 3", ... before the extension.
     */
     static juce::File takeFileFor (const juce::File& folder, juce::Time time);
+    /** The title of a take's summary: "Take saved: " with the file's name and length when no note was placed,
+        else the notes placed from the voice and the take's length (1 decimal each).
+    */
+    static juce::String takeSummaryTitle (int notes, const juce::String& fileName, double seconds);
+    /** The title of the overload notice for samples the analysis dropped at a rate. */
+    static juce::String droppedAudioTitle (std::int64_t dropped, double sampleRate);
     ///@}
 
     /** @name The live transcription */

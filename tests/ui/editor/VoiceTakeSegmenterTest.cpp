@@ -148,3 +148,21 @@ TEST (VoiceTakes, TwoTakesStartedInOneSecondGetFilesOfTheirOwn)
     ASSERT_TRUE (second.create());
     EXPECT_EQ (VoiceTakes::takeFileFor (temp.folder, at).getFileName(), "take_20250314_093005_3.wav");
 }
+
+TEST (VoiceTakes, TheTakeSummaryCountsTheNotesAndTheOverloadNoticeTheDroppedMilliseconds)
+{
+    struct Case
+    {
+        int notes;
+        double seconds;
+        const char* title;
+    };
+
+    for (const auto& c :
+         { Case { 0, 1.04, "Take saved: take_x.wav  (1.0s)" }, Case { 1, 4.2, "1 note placed from voice  (4.2s take)" },
+           Case { 3, 4.2, "3 notes placed from voice  (4.2s take)" } })
+        EXPECT_EQ (VoiceTakes::takeSummaryTitle (c.notes, "take_x.wav", c.seconds), c.title);
+
+    EXPECT_TRUE (VoiceTakes::droppedAudioTitle (24000, 48000.0).startsWith ("Take analysis dropped 500"));
+    EXPECT_TRUE (VoiceTakes::droppedAudioTitle (24000, 48000.0).endsWith (" ms of audio"));
+}
