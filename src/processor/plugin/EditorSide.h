@@ -201,9 +201,6 @@ public:
     */
     virtual void installVoiceTracker (double rate) = 0;
 
-    /** The processor's per-note pitch-bend range in semitones. */
-    virtual int getPitchBendRange() const = 0;
-
     /** The latency test's note on channel 16 (on: a centred bend then the note; off: its note-off). */
     virtual void sendLatencyTestNote (bool on) = 0;
 

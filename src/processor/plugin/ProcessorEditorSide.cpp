@@ -84,7 +84,6 @@ bool ProcessorEditorSide::switchVoiceOnStandalone (juce::AudioDeviceManager& man
 
 void ProcessorEditorSide::switchVoiceOff() { voicelive::switchOff (processor); }
 void ProcessorEditorSide::installVoiceTracker (double rate) { voicelive::installTracker (processor, rate); }
-int ProcessorEditorSide::getPitchBendRange() const { return processor.effectivePitchBendRange(); }
 void ProcessorEditorSide::sendLatencyTestNote (bool on) { voicelive::sendLatencyTestNote (processor, on); }
 
 std::optional<MidiPortNotice> ProcessorEditorSide::toggleMidiInput (const juce::String& name, bool on,

@@ -62,7 +62,6 @@ public:
     bool switchVoiceOnStandalone (juce::AudioDeviceManager& manager) override;
     void switchVoiceOff() override;
     void installVoiceTracker (double rate) override;
-    int getPitchBendRange() const override;
     void sendLatencyTestNote (bool on) override;
     std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
                                                    MidiPortSelection& selection) override;

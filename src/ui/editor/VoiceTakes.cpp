@@ -481,29 +481,36 @@ void VoiceTakes::emitTakeSegment (int first, int last)
     settings.legato = tracker.renoteLegato.load();
     settings.tempo = timing.takeTempo;
 
-    // A take loop that wrapped inside the phrase splits it; a piece that ran into the loop end reaches it
-    std::vector<VoiceTakeFrame> piece;
+    for (const auto& piece : splitAtLoopWraps (noteFrames, timing))
+        placeVoicePiece (piece);
 
-    for (size_t i = 0; i < noteFrames.size(); ++i)
+    editor.getPianoRoll().repaint();
+}
+
+std::vector<std::vector<VoiceTakeFrame>> VoiceTakes::splitAtLoopWraps (const std::vector<VoiceTakeFrame>& frames,
+                                                                       const VoiceTakeTiming& timing)
+{
+    // A take loop that wrapped inside the phrase splits it; a piece that ran into the loop end reaches it
+    std::vector<std::vector<VoiceTakeFrame>> pieces (1);
+
+    for (size_t i = 0; i < frames.size(); ++i)
     {
-        if (i > 0 && noteFrames[i].beat < noteFrames[i - 1].beat - 1.0e-6)
+        if (i > 0 && frames[i].beat < frames[i - 1].beat - 1.0e-6)
         {
-            if (timing.loopOn && timing.loopEnd > 0.0 && ! piece.empty())
+            if (timing.loopOn && timing.loopEnd > 0.0 && ! pieces.back().empty())
             {
-                auto end = piece.back();
+                auto end = pieces.back().back();
                 end.beat = timing.loopEnd;
-                piece.push_back (end);
+                pieces.back().push_back (end);
             }
 
-            placeVoicePiece (piece);
-            piece.clear();
+            pieces.emplace_back();
         }
 
-        piece.push_back (noteFrames[i]);
+        pieces.back().push_back (frames[i]);
     }
 
-    placeVoicePiece (piece);
-    editor.getPianoRoll().repaint();
+    return pieces;
 }
 
 VoicePrintArgs VoiceTakes::printArgs()

@@ -44,13 +44,18 @@ public:
     void startRecordingTake();
     void stopRecordingTake();
     /** The file of a take started at time in folder: "take_" + "%Y%m%d_%H%M%S" + ".wav", or, when that name is
-        taken, the same name with " 2", " 3", ... before the extension.
+        taken, the same name with "_2", "_3", ... before the extension.
     */
     static juce::File takeFileFor (const juce::File& folder, juce::Time time);
     /** The title of a take's summary: "Take saved: " with the file's name and length when no note was placed,
         else the notes placed from the voice and the take's length (1 decimal each).
     */
     static juce::String takeSummaryTitle (int notes, const juce::String& fileName, double seconds);
+    /** A phrase's note frames cut where the take loop wrapped (a beat more than 1e-6 before the one before it); each
+        piece but the last gets a copy of its last frame at the loop end while the loop is on.
+    */
+    static std::vector<std::vector<VoiceTakeFrame>> splitAtLoopWraps (const std::vector<VoiceTakeFrame>& frames,
+                                                                      const VoiceTakeTiming& timing);
     /** The title of the overload notice for samples the analysis dropped at a rate. */
     static juce::String droppedAudioTitle (std::int64_t dropped, double sampleRate);
     ///@}

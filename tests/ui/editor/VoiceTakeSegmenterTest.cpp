@@ -166,3 +166,23 @@ TEST (VoiceTakes, TheTakeSummaryCountsTheNotesAndTheOverloadNoticeTheDroppedMill
     EXPECT_TRUE (VoiceTakes::droppedAudioTitle (24000, 48000.0).startsWith ("Take analysis dropped 500"));
     EXPECT_TRUE (VoiceTakes::droppedAudioTitle (24000, 48000.0).endsWith (" ms of audio"));
 }
+
+TEST (VoiceTakes, APhraseThatRunsThroughTheTakeLoopsEndIsCutThereAndItsFirstPieceReachesTheEnd)
+{
+    VoiceTakeTiming loop;
+    loop.loopOn = true;
+    loop.loopStart = 4.0;
+    loop.loopEnd = 8.0;
+    std::vector<VoiceTakeFrame> frames (3);
+    frames[0].beat = 7.9, frames[1].beat = 7.95, frames[2].beat = 4.02;
+
+    const auto pieces = VoiceTakes::splitAtLoopWraps (frames, loop);
+    ASSERT_EQ (pieces.size(), 2u);
+    ASSERT_EQ (pieces[0].size(), 3u);
+    EXPECT_EQ (pieces[0][2].beat, 8.0);
+    ASSERT_EQ (pieces[1].size(), 1u);
+    EXPECT_EQ (pieces[1][0].beat, 4.02);
+
+    loop.loopOn = false;
+    EXPECT_EQ (VoiceTakes::splitAtLoopWraps (frames, loop)[0].size(), 2u) << "no loop: no frame added";
+}
