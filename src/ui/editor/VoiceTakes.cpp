@@ -561,6 +561,14 @@ void VoiceTakes::updateTuneGate()
     const auto& state = editor.getVoice().voicePanelState;
     bool gate = true;
 
+    // Every Tune Bind choice starts latched on
+    if (state.tuneTrigger != tuneTriggerSeen || state.tuneHold != tuneHoldSeen)
+    {
+        tuneTriggerSeen = state.tuneTrigger;
+        tuneHoldSeen = state.tuneHold;
+        tuneLatched = true;
+    }
+
     if (state.tuneTrigger >= 1 && state.tuneTrigger <= 3)
     {
         const auto mods = juce::ModifierKeys::getCurrentModifiers();

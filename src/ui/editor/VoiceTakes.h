@@ -122,6 +122,8 @@ private:
 
     // Tune Bind
     bool tuneLatched = true, tuneKeyWasDown = false;
+    int tuneTriggerSeen = -1;
+    bool tuneHoldSeen = true;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceTakes)
 };

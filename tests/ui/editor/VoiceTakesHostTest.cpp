@@ -181,6 +181,16 @@ TEST_F (HostTakes, EveryTickKeepsTheTrackersAutoTuneTargetsAndTuneBindGateCurren
         gates.push_back (tracker.tuneGate.load());
     }
 
-    juce::ModifierKeys::currentModifiers = saved;
     EXPECT_EQ (gates, (std::vector<bool> { false, false, true, true }));
+
+    // Toggled off, then another choice: it starts latched on
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier);
+    editor->runTimerTick();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    editor->runTimerTick();
+    ASSERT_FALSE (tracker.tuneGate.load());
+    state.tuneTrigger = 2; // another source
+    editor->runTimerTick();
+    EXPECT_TRUE (tracker.tuneGate.load());
+    juce::ModifierKeys::currentModifiers = saved;
 }
