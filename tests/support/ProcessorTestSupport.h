@@ -65,6 +65,7 @@ struct FakePlayHead : juce::AudioPlayHead
         info.setPpqPosition (ppq);
         info.setBpm (bpm);
         info.setIsPlaying (playing);
+        info.setIsRecording (recording);
         info.setIsLooping (looping);
 
         if (looping)
@@ -77,6 +78,7 @@ struct FakePlayHead : juce::AudioPlayHead
     double ppq = 0.0;
     double bpm = 120.0;
     bool playing = false;
+    bool recording = false;
     bool looping = false;
     double loopStart = 0.0, loopEnd = 0.0;
 };

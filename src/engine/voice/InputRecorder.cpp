@@ -263,8 +263,25 @@ void InputRecorder::markHostPosition (double position) noexcept
     const auto fed = fedSamples.load();
     lastMarkPos.store (position);
     lastMarkFed.store (fed);
-    markRing[(size_t) (markIndex & (markRingSize - 1))] = { fed, position };
-    ++markIndex;
+    const int index = markIndex.load (std::memory_order_relaxed);
+    markSamples[(size_t) (index & (markRingSize - 1))].store (fed, std::memory_order_relaxed);
+    markBeats[(size_t) (index & (markRingSize - 1))].store (position, std::memory_order_relaxed);
+    markIndex.store (index + 1, std::memory_order_release);
+}
+
+int InputRecorder::copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept
+{
+    const int newest = markIndex.load (std::memory_order_acquire);
+    const int count = std::min ({ max, newest, markRingSize });
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto slot = (size_t) ((newest - 1 - i) & (markRingSize - 1));
+        samples[i] = markSamples[slot].load (std::memory_order_relaxed);
+        beats[i] = markBeats[slot].load (std::memory_order_relaxed);
+    }
+
+    return std::max (count, 0);
 }
 
 void InputRecorder::copyHistory (float* dst) const noexcept

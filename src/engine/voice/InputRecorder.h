@@ -197,6 +197,10 @@ public:
     std::int64_t getLastFrameDevicePos() const noexcept { return lastFrameDevicePos.load(); }
     double getLastMarkPos() const noexcept { return lastMarkPos.load(); }
     std::int64_t getLastMarkFed() const noexcept { return lastMarkFed.load(); }
+    /** Any thread: the newest host position marks, newest first (at most max and markRingSize): each the fed
+        sample count and the host beat of one block. Returns how many were copied.
+    */
+    int copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept;
 
 private:
     class AnalysisThread;
@@ -233,8 +237,9 @@ private:
     // Host position marks
     std::atomic<double> lastMarkPos { 0.0 };
     std::atomic<std::int64_t> lastMarkFed { -1 };
-    std::array<std::pair<std::int64_t, double>, markRingSize> markRing {};
-    int markIndex = 0;
+    std::array<std::atomic<std::int64_t>, markRingSize> markSamples {};
+    std::array<std::atomic<double>, markRingSize> markBeats {};
+    std::atomic<int> markIndex { 0 };
 
     // Analysis side
     PitchTracker pitchTracker;

@@ -96,7 +96,7 @@ void InputRecorder::prepareAnalysis()
     droppedSinceStart.store (0);
     fedSamples.store (0);
     lastMarkFed.store (-1);
-    markIndex = 0;
+    markIndex.store (0);
     fifo.reset();
     pitchMedian.reset();
     lastPitchNote.store (0.0f);

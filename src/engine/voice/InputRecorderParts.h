@@ -34,6 +34,7 @@ struct InputRecorder::TakeWriter
     std::unique_ptr<juce::AudioFormatWriter::ThreadedWriter> writer;
     std::atomic<juce::AudioFormatWriter::ThreadedWriter*> liveWriter { nullptr };
     juce::File takeFile;
+    juce::File tempFile; ///< what the writer writes until the take is kept
 };
 
 } // namespace velmora::engine

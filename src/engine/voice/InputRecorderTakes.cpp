@@ -3,6 +3,7 @@
 
 #include "engine/voice/InputRecorder.h"
 
+#include "engine/io/AudioRenderFiles.h"
 #include "engine/voice/InputRecorderParts.h"
 
 #include "engine/EngineNamespace.h"
@@ -41,12 +42,10 @@ bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::Fi
         return false;
     }
 
+    // The take is written to a temporary sibling and only a kept take is moved over the target
     file.getParentDirectory().createDirectory();
-
-    if (file.existsAsFile())
-        file.deleteFile();
-
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    const auto temp = makeTemporarySibling (file);
+    auto stream = std::make_unique<juce::FileOutputStream> (temp);
 
     if (! stream->openedOk())
     {
@@ -59,6 +58,8 @@ bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::Fi
 
     if (writer == nullptr)
     {
+        stream.reset();
+        temp.deleteFile(); // the empty temporary, never a user's file
         lastError = "WAV writer failed";
         return false;
     }
@@ -70,6 +71,7 @@ bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::Fi
     take->writer = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (writer.release(), take->writerThread,
                                                                               takeFifoSamples);
     take->takeFile = file;
+    take->tempFile = temp;
     scratch.clear();
     sampleRate.store (rate);
     takeStartSource = startSource;
@@ -124,10 +126,11 @@ InputRecorder::TakeResult InputRecorder::stopTake()
     const double rate = sampleRate.load();
     result.seconds = rate > 0.0 ? (double) takeSamples.load() / rate : 0.0;
 
-    if (result.seconds > 0.05 && take->takeFile.existsAsFile())
+    // A kept take replaces its target; a discarded one leaves only its temporary, which goes
+    if (result.seconds > 0.05 && take->tempFile.existsAsFile() && take->tempFile.moveFileTo (take->takeFile))
         result.file = take->takeFile;
     else
-        take->takeFile.deleteFile();
+        take->tempFile.deleteFile();
 
     return result;
 }

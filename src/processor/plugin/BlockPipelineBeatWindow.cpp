@@ -242,6 +242,7 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     p.transport->host.hasPosition.store (w.hostHasPpq);
     p.transport->host.position.store (w.hostHasPpq ? w.ppq : 0.0);
     p.transport->host.playing.store (w.hostIsPlaying);
+    p.transport->host.recording.store (w.hostIsRecording);
     p.transport->host.looping.store (w.hostIsLooping);
 
     const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;

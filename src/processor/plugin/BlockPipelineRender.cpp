@@ -251,6 +251,7 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
 void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
     p.transport->host.playing.store (false);
+    p.transport->host.recording.store (false);
     p.midiIo->clearUiMidi();
     silenceBlock (audio);
     hostMidi.clear();

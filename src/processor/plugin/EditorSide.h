@@ -196,6 +196,11 @@ public:
     /** Releases the voice tracker's note and stops the live analysis. */
     virtual void switchVoiceOff() = 0;
 
+    /** A voice take's tracking: the tracker begins at rate (the live hop, the bend range, the timed MIDI queue)
+        and the recorder's frame sink is installed.
+    */
+    virtual void installVoiceTracker (double rate) = 0;
+
     /** The latency test's note on channel 16 (on: a centred bend then the note; off: its note-off). */
     virtual void sendLatencyTestNote (bool on) = 0;
 

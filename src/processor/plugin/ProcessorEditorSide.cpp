@@ -83,6 +83,7 @@ bool ProcessorEditorSide::switchVoiceOnStandalone (juce::AudioDeviceManager& man
 }
 
 void ProcessorEditorSide::switchVoiceOff() { voicelive::switchOff (processor); }
+void ProcessorEditorSide::installVoiceTracker (double rate) { voicelive::installTracker (processor, rate); }
 void ProcessorEditorSide::sendLatencyTestNote (bool on) { voicelive::sendLatencyTestNote (processor, on); }
 
 std::optional<MidiPortNotice> ProcessorEditorSide::toggleMidiInput (const juce::String& name, bool on,

@@ -61,6 +61,7 @@ public:
     void switchVoiceOnInHost() override;
     bool switchVoiceOnStandalone (juce::AudioDeviceManager& manager) override;
     void switchVoiceOff() override;
+    void installVoiceTracker (double rate) override;
     void sendLatencyTestNote (bool on) override;
     std::optional<MidiPortNotice> toggleMidiInput (const juce::String& name, bool on,
                                                    MidiPortSelection& selection) override;

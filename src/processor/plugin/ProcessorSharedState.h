@@ -41,6 +41,7 @@ struct HostTransport
     std::atomic<double> position { 0.0 };
     std::atomic<bool> hasPosition { false };
     std::atomic<bool> playing { false };
+    std::atomic<bool> recording { false }; ///< the host records
     std::atomic<bool> looping { false };
     std::atomic<double> loopStart { 0.0 };
     std::atomic<double> loopEnd { 0.0 };

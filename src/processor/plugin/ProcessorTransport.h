@@ -93,6 +93,8 @@ public:
     void setInternalClockRunning (bool shouldRun);
     /** True while the processor's own clock (the preview transport) runs. */
     bool isInternalClockRunning() const noexcept { return preview.started.load(); }
+    /** The own clock's play position in beats, as the block last wrote it. */
+    double getPreviewPosition() const noexcept { return preview.position.load(); }
 
     /** Arrangement playback and the song loop (the editor sets the song flag). */
     ArrangementPlayback& getArrangementPlayback() noexcept { return arrangementPlay; }

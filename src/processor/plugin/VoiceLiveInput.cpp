@@ -12,43 +12,71 @@ namespace velmora::processor
 
 namespace voicelive
 {
-VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor)
+namespace
 {
-    return [&processor] (const juce::MidiMessage& message) { processor.getMidiIo().pushTimedMidi (message); };
+VoiceHeldNoteOffs::Push timedPush (VelmoraAudioProcessor& processor)
+{
+    return [&processor] (const juce::MidiMessage& m) { return processor.getMidiIo().pushTimedMidi (m); };
+}
+} // namespace
+
+VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor, std::shared_ptr<VoiceHeldNoteOffs> held)
+{
+    return [held, push = timedPush (processor)] (const juce::MidiMessage& message)
+    {
+        // Held note-offs go before anything newer, so a note started again is never ended by an old release
+        if (held->count() > 0)
+            held->retry (push);
+
+        if (! push (message) && VoiceHeldNoteOffs::isNoteOff (message))
+            held->hold (message);
+    };
 }
 
-InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker)
+InputRecorder::AnalysisCallback makeFrameCallback (VelmoraAudioProcessor& processor, InputRecorder& recorder,
+                                                   VoiceTracker& tracker, std::shared_ptr<VoiceHeldNoteOffs> held)
 {
-    return [&recorder, &tracker] (const PitchTracker::Frame& frame)
+    return [&recorder, &tracker, held, push = timedPush (processor)] (const PitchTracker::Frame& frame)
     {
-        tracker.framePos.store (recorder.getLastFrameDevicePos());
+        if (held->count() > 0)
+            held->retry (push);
+
+        tracker.framePos.exchange (recorder.getLastFrameDevicePos());
         tracker.processFrame (frame);
+        // Feeding a running voice calibration waits for the guided calibration's calibrator
     };
+}
+
+void installTracker (VelmoraAudioProcessor& processor, double rate)
+{
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    auto& tracker = processor.getVoiceInput().getTracker();
+    auto held = std::make_shared<VoiceHeldNoteOffs>();
+
+    recorder.hopSize.store ((std::uint32_t) liveHop);
+    tracker.begin (rate > 0.0 ? rate : 44100.0, liveHop, (double) processor.effectivePitchBendRange(),
+                   makeEmitCallback (processor, held));
+    recorder.setAnalysisCallback (makeFrameCallback (processor, recorder, tracker, held));
 }
 
 void switchOnInHost (VelmoraAudioProcessor& processor)
 {
     auto& recorder = processor.getVoiceInput().getRecorder();
-    auto& tracker = processor.getVoiceInput().getTracker();
     const double rate = recorder.getSampleRate() > 0.0 ? recorder.getSampleRate() : processor.getCurrentSampleRate();
 
     recorder.hopSize.store ((std::uint32_t) liveHop);
     recorder.restartCapture (rate);
-    tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
-    recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+    installTracker (processor, rate);
 }
 
 bool switchOnStandalone (VelmoraAudioProcessor& processor, juce::AudioDeviceManager& manager)
 {
     auto& recorder = processor.getVoiceInput().getRecorder();
-    auto& tracker = processor.getVoiceInput().getTracker();
     auto* device = manager.getCurrentAudioDevice();
     const double rate =
         device != nullptr && device->getCurrentSampleRate() > 0.0 ? device->getCurrentSampleRate() : 44100.0;
 
-    recorder.hopSize.store ((std::uint32_t) liveHop);
-    tracker.begin (rate, liveHop, (double) processor.effectivePitchBendRange(), makeEmitCallback (processor));
-    recorder.setAnalysisCallback (makeFrameCallback (recorder, tracker));
+    installTracker (processor, rate);
 
     if (recorder.startWithDevice (manager, true))
         return true;

@@ -2,6 +2,9 @@
 
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/VoiceHeldNoteOffs.h"
+
+#include <memory>
 
 #include "processor/ProcessorNamespace.h"
 
@@ -18,11 +21,21 @@ namespace voicelive
 /** The hop of the analysis while voice input is live. */
 inline constexpr int liveHop = 128;
 
-/** The tracker's MIDI goes into the processor's timed queue (voice analysis thread). */
-VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor);
+/** The tracker's MIDI goes into the processor's timed queue (voice analysis thread); a note-off that finds the
+    queue full waits in held for the next hop instead of being dropped.
+*/
+VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor, std::shared_ptr<VoiceHeldNoteOffs> held);
 
-/** For every frame: the recorder's newest frame position into the tracker, then the tracker's frame. */
-InputRecorder::AnalysisCallback makeFrameCallback (InputRecorder& recorder, VoiceTracker& tracker);
+/** For every frame: the held note-offs offered again, the recorder's newest frame position into the tracker,
+    then the tracker's frame.
+*/
+InputRecorder::AnalysisCallback makeFrameCallback (VelmoraAudioProcessor& processor, InputRecorder& recorder,
+                                                   VoiceTracker& tracker, std::shared_ptr<VoiceHeldNoteOffs> held);
+
+/** The one installer of live tracking: the tracker begins at rate with the live hop, the processor's bend range
+    and the MIDI sink, then the recorder's frame sink is installed (the recorder's hop becomes the live hop).
+*/
+void installTracker (VelmoraAudioProcessor& processor, double rate);
 
 /** Inside a host: the analysis restarts at the live hop (at the recorder's rate, else the processor's), the
     tracker begins with the processor's bend range and queue, and the frame callback is installed.

@@ -10,6 +10,8 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VoiceCommands.h"
+#include "ui/editor/VoiceTakes.h"
 #include "ui/hosting/FxEditorWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
@@ -24,6 +26,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
+#include "processor/plugin/VelmoraDocument.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -351,6 +354,21 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     if (generator.getName().isNotEmpty())
         report << "\nmidi_generator bypass=" << (generator.bypass.load() ? 1 : 0)
                << " notes=" << generator.getNotesMade() << " " << generator.getName();
+
+    // The last voice take: its summary, its file and the main pattern's notes (pitch@start, at most 32)
+    if (auto& voice = const_cast<VelmoraAudioProcessorEditor&> (editor).getVoice();
+        voice.voicePanelState.latestTakeFile.isNotEmpty())
+    {
+        juce::StringArray placed;
+
+        for (const auto& note :
+             const_cast<VelmoraAudioProcessorEditor&> (editor).getSide().getDocument().getMainSequence().copyNotes())
+            if (placed.size() < 32)
+                placed.add (juce::String (note.pitch) + "@" + juce::String (note.start, 2));
+
+        report << "\nvoice_take " << voice.getTakes().getLastSummary() << " | file "
+               << voice.voicePanelState.latestTakeFile << " | notes " << placed.joinIntoString (",");
+    }
 
     for (int slot = 0; slot < FxMixerPanel::numSlots; ++slot)
     {

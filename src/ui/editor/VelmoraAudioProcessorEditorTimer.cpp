@@ -58,6 +58,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
 #include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/editor/VoiceTakes.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollToast.h"
@@ -295,6 +296,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
+    voice->getTakes().tickVoiceInput();
     checkVoiceCountAdvice();
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs

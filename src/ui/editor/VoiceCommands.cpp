@@ -2,6 +2,7 @@
 
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceTakes.h"
 
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/MidiIo.h"
@@ -69,8 +70,11 @@ VoiceCommands::VoiceCommands (VelmoraAudioProcessorEditor& ownerEditor)
     , editor (ownerEditor)
     , side (ownerEditor.getSide())
     , audioPrint (ownerEditor)
+    , takes (std::make_unique<VoiceTakes> (ownerEditor))
 {
 }
+
+VoiceCommands::~VoiceCommands() = default;
 
 void VoiceCommands::showVoiceSettingsDialog()
 {
@@ -177,7 +181,7 @@ void VoiceCommands::switchVoiceInput (bool on, bool openWindow)
     else
     {
         if (side.getVoiceInput().getRecorder().isRecording())
-            side.getVoiceInput().getRecorder().stopTake();
+            takes->stopRecordingTake();
 
         setVoiceInputActive (false);
         voicePanelState.voiceEnabled = false;

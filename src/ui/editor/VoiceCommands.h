@@ -18,6 +18,7 @@ namespace velmora::ui
 {
 
 class VelmoraAudioProcessorEditor;
+class VoiceTakes;
 
 /** The window's voice input commands: the "Voice / Input Settings" window, voice input and voice record on and
     off, the header's voice button, and the voice panel's route texts kept with the processor (VoiceCommands.cpp).
@@ -26,6 +27,10 @@ class VoiceCommands
 {
 public:
     explicit VoiceCommands (VelmoraAudioProcessorEditor& editor);
+    ~VoiceCommands();
+
+    /** The voice takes of the standalone's transport and of a recording host, and the timer's voice step. */
+    VoiceTakes& getTakes() noexcept { return *takes; }
 
     /** Opens the "Voice / Input Settings" window over the editor, or brings the open one to the front. */
     void showVoiceSettingsDialog();
@@ -67,6 +72,7 @@ private:
     VelmoraAudioProcessorEditor& editor;
     EditorSide& side;
     VoiceAudioPrint audioPrint;
+    std::unique_ptr<VoiceTakes> takes;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceCommands)
 };

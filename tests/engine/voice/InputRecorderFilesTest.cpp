@@ -269,6 +269,7 @@ TEST (InputRecorderTakes, ATakeWritesTheDeviceInputToAMono24BitWavAndASecondStar
 
     ASSERT_TRUE (recorder.startTake (hand.manager, file, &songPos, true)) << recorder.getLastError();
     EXPECT_TRUE (recorder.isRecording());
+    EXPECT_FALSE (file.exists()) << "the take is written to a temporary sibling until it is kept";
     songPos = 6.0; // where the first block lands
     EXPECT_TRUE (recorder.startTake (hand.manager, folder.folder.getChildFile ("other.wav"), nullptr, false));
 
@@ -283,6 +284,7 @@ TEST (InputRecorderTakes, ATakeWritesTheDeviceInputToAMono24BitWavAndASecondStar
     EXPECT_NEAR (result.seconds, 0.2, 1.0e-9);
     EXPECT_EQ (result.startPos, 6.0);
     EXPECT_FALSE (folder.folder.getChildFile ("other.wav").exists());
+    EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary left";
 
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
@@ -308,6 +310,7 @@ TEST (InputRecorderTakes, AShortTakeIsDeletedAndFailuresSayWhy)
     const auto result = recorder.stopTake();
     EXPECT_EQ (result.file, juce::File());
     EXPECT_FALSE (file.exists());
+    EXPECT_EQ (folder.folder.getNumberOfChildFiles (juce::File::findFiles), 0) << "the temporary went too";
     EXPECT_EQ (recorder.stopTake().seconds, 0.0) << "no take: an empty result";
 
     juce::AudioDeviceManager none;

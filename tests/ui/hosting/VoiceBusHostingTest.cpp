@@ -5,11 +5,15 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceBus.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "processor/plugin/VoiceInput.h"
 #include "processor/plugin/VoiceLiveInput.h"
 #include "support/HostedPluginFixture.h"
 #include "support/MidiDump.h"
+#include "support/ProcessorTestSupport.h"
 #include "support/TestSupport.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoiceCommands.h"
 #include "ui/hosting/EditorWindowDriver.h"
 
 #include <gtest/gtest.h>
@@ -367,6 +371,80 @@ TEST (VoiceBusHosting, TheTrackerPlaysTheAudioSendsToneAsNote69AGlideAsOneRising
         falls += g.bends[i] < g.bends[i - 1] - 0.05 ? 1 : 0;
 
     EXPECT_LE (falls, 2) << "the bends rise with the voice";
+}
+
+TEST (VoiceBusHosting, AHostRecordingWithTheMicArmedKeepsTheAudioSendsToneAsANoteInItsSavedState)
+{
+    // 0.3 s of silence, 1 s of A4, 0.6 s of silence, sent by the built Audio Send in another process
+    TemporaryFolder folder;
+    const auto tone = folder.folder.getChildFile ("tone.wav");
+    juce::String output;
+    ASSERT_TRUE (runTool ({ "sox", "-n", "-r", "48000", "-c", "2", "-b", "24", tone.getFullPathName(), "synth", "1.0",
+                            "sine", "440", "vol", "0.5", "pad", "0.3", "0.6" },
+                          output))
+        << output;
+
+    // The main plug-in and its editor in a host that records: voice input on, "recNotes" on, the mic armed
+    VelmoraAudioProcessor processor;
+    proctest::FakePlayHead head;
+    head.playing = true;
+    head.recording = true;
+    processor.setPlayHead (&head);
+    processor.prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (processor.getVoiceInput().getBusReader().isOpen())
+        << processor.getVoiceInput().getBusReader().getLastError();
+    auto editor = std::make_unique<velmora::ui::VelmoraAudioProcessorEditor> (processor);
+    editor->getVoice().setVoiceInputActive (true);
+    editor->getVoice().voicePanelState.voiceRecordOn = true;
+    ASSERT_TRUE (editor->getVoice().voicePanelState.recNotes);
+
+    juce::ChildProcess child;
+    ASSERT_TRUE (startSendChild (child, tone));
+
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    int blocks = 0, blocksAfterChild = 0;
+
+    while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
+    {
+        if (! child.isRunning())
+            ++blocksAfterChild;
+
+        audio.clear();
+        midi.clear();
+        processor.processBlock (audio, midi);
+        head.ppq += 512.0 / 48000.0 * head.bpm / 60.0;
+
+        // The editor's timer, about every 30 ms of blocks
+        if (++blocks % 3 == 0)
+            editor->runTimerTick();
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    output = child.readAllProcessOutput();
+    ASSERT_TRUE (output.contains ("sent")) << output;
+    EXPECT_TRUE (processor.getVoiceInput().getRecorder().isCapturingTake())
+        << "the take is open while the host records";
+
+    head.recording = false;
+    processor.processBlock (audio, midi);
+    editor->runTimerTick();
+    EXPECT_FALSE (processor.getVoiceInput().getRecorder().isCapturingTake());
+    editor->getVoice().setVoiceInputActive (false);
+    editor.reset();
+
+    // The host saves its project: the sung A4 is in the state
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    processor.releaseResources();
+    processor.setPlayHead (nullptr);
+    VelmoraAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    const auto notes = reopened.getDocument().getMainSequence().copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].pitch, 69);
 }
 
 using VoiceBusEditorHosting = editorwindow::DisplayInputTest;

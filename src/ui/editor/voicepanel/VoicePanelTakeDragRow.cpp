@@ -43,7 +43,7 @@ juce::File VoiceSettingsComponent::TakeDragRow::getTakeFile() const
     if (owner == nullptr)
         return {};
 
-    // The latest take file waits for the recording of voice takes on Play, which writes it when a take ends
+    // The latest take file, which a take recorded on Play leaves when it ends
     if (auto latest = existingTakeFile (owner->getVoice().voicePanelState.latestTakeFile); latest != juce::File())
         return latest;
 

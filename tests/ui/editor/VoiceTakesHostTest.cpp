@@ -1,0 +1,196 @@
+// Voice takes inside a host: while the host records with voice input, "recNotes" and the mic armed, the voice
+// that the Audio Send writes to the voice bus becomes notes as each phrase ends; a host whose position stalls
+// closes the take after 2 s.
+
+#include "engine/voice/VoiceBus.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "processor/plugin/VoiceInput.h"
+#include "support/ProcessorTestSupport.h"
+#include "support/VoiceBusTestSupport.h"
+#include "support/VoiceSignals.h"
+#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/VoiceCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace velmora::ui;
+
+namespace voicetakeshosttest
+{
+constexpr double rate = 48000.0;
+constexpr int block = 512;
+
+struct HostTakes : editortest::EditorFixture
+{
+    testsupport::ScopedVoiceBusNames busNames;
+    proctest::FakePlayHead head;
+    VoiceBus sender;
+    juce::AudioBuffer<float> audio { 2, block };
+    juce::MidiBuffer midi;
+
+    void start()
+    {
+        head.playing = true;
+        head.recording = true;
+        processor.setPlayHead (&head);
+        processor.prepareToPlay (rate, block);
+        ASSERT_TRUE (sender.open (0)) << sender.getLastError();
+        sender.setSenderSampleRate (rate);
+        editor->getVoice().setVoiceInputActive (true);
+        editor->getVoice().voicePanelState.voiceRecordOn = true;
+    }
+
+    void TearDown() override
+    {
+        if (editor->getVoice().voicePanelState.voiceInputOn)
+            editor->getVoice().setVoiceInputActive (false);
+
+        processor.releaseResources();
+        processor.setPlayHead (nullptr);
+        EditorFixture::TearDown();
+    }
+
+    /** One host block of voice (silence when null); the host's position moves while it plays. */
+    void runBlock (const float* voice, bool moving)
+    {
+        const std::vector<float> silence ((size_t) block, 0.0f);
+        sender.write (voice != nullptr ? voice : silence.data(), block);
+        audio.clear();
+        midi.clear();
+        processor.processBlock (audio, midi);
+
+        if (moving)
+            head.ppq += (double) block / rate * head.bpm / 60.0;
+    }
+
+    InputRecorder& recorder() { return processor.getVoiceInput().getRecorder(); }
+};
+} // namespace voicetakeshosttest
+
+using namespace voicetakeshosttest;
+
+TEST_F (HostTakes, ARecordingHostTurnsEachSungPhraseIntoNotesAndTheSavedStateKeepsThem)
+{
+    start();
+    runBlock (nullptr, true);
+    editor->runTimerTick();
+    ASSERT_TRUE (recorder().isCapturingTake()) << "the host records with the mic armed: a voice take opens";
+
+    // 0.2 s of silence, 1 s of A4, 0.6 s of silence, the timer ticking every third block
+    const auto tone = voicesignals::sine (440.0, rate, (int) rate, 0.5f);
+    const int toneBlocks = (int) tone.size() / block;
+    bool placedWhileRecording = false;
+
+    for (int b = 0; b < 20 + toneBlocks + 56; ++b)
+    {
+        const bool sounding = b >= 20 && b < 20 + toneBlocks;
+        runBlock (sounding ? tone.data() + (b - 20) * block : nullptr, true);
+        std::this_thread::sleep_for (std::chrono::milliseconds (8)); // about real time, as behind a host
+
+        if (b % 3 == 2)
+        {
+            editor->runTimerTick();
+            placedWhileRecording =
+                placedWhileRecording || ! processor.getDocument().getMainSequence().copyNotes().empty();
+        }
+    }
+
+    EXPECT_TRUE (placedWhileRecording) << "the phrase is printed as it ends, while the host still records";
+
+    head.recording = false;
+    runBlock (nullptr, true);
+    editor->runTimerTick();
+    EXPECT_FALSE (recorder().isCapturingTake()) << "the host stopped recording: the take closes";
+
+    const auto notes = processor.getDocument().getMainSequence().copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].pitch, 69);
+    EXPECT_NEAR (notes[0].start, head.bpm / 60.0 * (0.2 + (double) block / rate), 0.35) << "where it was sung";
+
+    // The host saves the project: the sung note is in the state
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    VelmoraAudioProcessor reopened;
+    reopened.setStateInformation (state.getData(), (int) state.getSize());
+    const auto restored = reopened.getDocument().getMainSequence().copyNotes();
+    ASSERT_EQ (restored.size(), 1u);
+    EXPECT_EQ (restored[0].pitch, 69);
+}
+
+TEST_F (HostTakes, AHostWhosePositionStallsClosesTheTakeTwoSecondsAfterItLastMoved)
+{
+    start();
+    runBlock (nullptr, true);
+    editor->runTimerTick();
+    ASSERT_TRUE (recorder().isCapturingTake());
+
+    runBlock (nullptr, true);
+    runBlock (nullptr, false); // the block reports the moved position
+    now += 100;
+    editor->runTimerTick(); // the position moved: the stall clock starts here
+    const auto moved = now;
+
+    struct Step
+    {
+        int ms;
+        bool open;
+    };
+
+    for (const auto& step : { Step { 1000, true }, Step { 1900, true }, Step { 2001, false } })
+    {
+        runBlock (nullptr, false); // still recording, the position stands
+        now = moved + step.ms;
+        editor->runTimerTick();
+        EXPECT_EQ (recorder().isCapturingTake(), step.open) << step.ms << " ms after the last move";
+    }
+
+    ASSERT_FALSE (toasts.isEmpty());
+    EXPECT_EQ (toasts[toasts.size() - 1],
+               "Voice take closed - transport stopped|The take was still capturing after the transport stopped.");
+}
+
+TEST_F (HostTakes, EveryTickKeepsTheTrackersAutoTuneTargetsAndTuneBindGateCurrent)
+{
+    auto& state = editor->getVoice().voicePanelState;
+    auto& tracker = processor.getVoiceInput().getTracker();
+
+    state.scaleSel = 9;
+    state.keyRoot = 4;
+    editor->runTimerTick();
+    EXPECT_EQ (tracker.tuneScaleMask.load(), 0x4a9) << "past the table's end: Pent Minor";
+    EXPECT_EQ (tracker.tuneRoot.load(), 4);
+
+    state.scaleSel = 1; // the roll's scale, whose highlight is off
+    editor->runTimerTick();
+    EXPECT_EQ (tracker.tuneScaleMask.load(), 0xfff);
+    EXPECT_EQ (tracker.tuneRoot.load(), 0);
+
+    // "Middle mouse - toggle": press, release, press, release turns the gate off and on again
+    state.tuneTrigger = 1;
+    state.tuneHold = false;
+    const auto saved = juce::ModifierKeys::currentModifiers;
+    std::vector<bool> gates;
+
+    for (const bool down : { true, false, true, false })
+    {
+        juce::ModifierKeys::currentModifiers =
+            down ? juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier) : juce::ModifierKeys();
+        editor->runTimerTick();
+        gates.push_back (tracker.tuneGate.load());
+    }
+
+    EXPECT_EQ (gates, (std::vector<bool> { false, false, true, true }));
+
+    // Toggled off, then another choice: it starts latched on
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier);
+    editor->runTimerTick();
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys();
+    editor->runTimerTick();
+    ASSERT_FALSE (tracker.tuneGate.load());
+    state.tuneTrigger = 2; // another source
+    editor->runTimerTick();
+    EXPECT_TRUE (tracker.tuneGate.load());
+    juce::ModifierKeys::currentModifiers = saved;
+}
