@@ -128,7 +128,7 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         arc covers: up to where, along the track's
                                                                         middle, less than half of the pixels shows
                                                                         the arc's colour (the band's farthest off
-                                                                        the track, by 10 or more in a channel;
+                                                                        the track, by 40 or more in a channel;
                                                                         none: 0)"""
 import hashlib
 import re
@@ -562,11 +562,12 @@ elif command == "dials":
             band = [q for q in points if abs(math.hypot(q[0] + 0.5 - cx, q[1] + 0.5 - cy) - radius) <= 1.25 * unit]
             if len(band) < 0.5 * len(points):
                 continue
-            # The arc's colour: the pixel of the track's middle farthest off the track's colour
+            # The arc's colour: the pixel of the track's middle farthest off the track's colour; the body's ring
+            # (0x252530, 0x3A3A48 hovered) blends into the band's edge, so only a colour far off the track is an arc
             middle = [q for q in band if abs(math.hypot(q[0] + 0.5 - cx, q[1] + 0.5 - cy) - radius) <= 0.8]
             strongest = max(middle, key=lambda q: off_track(rgb(*q)), default=None)
             start, end, p = 1.25 * math.pi, 2.75 * math.pi, 0.0
-            if strongest is not None and off_track(rgb(*strongest)) >= 10:
+            if strongest is not None and off_track(rgb(*strongest)) >= 40:
                 ink = [a - b for a, b in zip(rgb(*strongest), track)]
                 norm = sum(v * v for v in ink)
 

@@ -110,7 +110,10 @@ def values(report):
         if head.startswith("voice_"):
             for item in rest.split():
                 key, _, value = item.partition("=")
-                out[head + "." + key] = float(value)
+                try:
+                    out[head + "." + key] = float(value)
+                except ValueError:
+                    out[head + "." + key] = value  # a name, such as the open kit
     return out
 
 before, mid, after = (values(r) for r in sys.argv[1:4])

@@ -240,3 +240,26 @@ TEST (VoiceKnob, HoveringShowsTheValueTextWithItsSuffixInTheArcColour)
     EXPECT_EQ (knob.labelText(), "RETUNE") << "a disabled knob is never hot";
     window.removeFromDesktop();
 }
+
+TEST (VoiceKnob, ADragDownTheKnobsDragLengthTakesItFromTheTopToTheBottom)
+{
+    VoiceKnob knob ("AUTO-TUNE");
+    knob.setRange (0.0, 100.0, 1.0);
+    knob.setValue (100.0, juce::dontSendNotification);
+    knob.setBounds (0, 0, 60, 50);
+
+    const auto event = [&knob] (float y)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), { 30.0f, y },
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &knob, &knob, now, { 30.0f, 18.0f }, now, 1, false);
+    };
+
+    knob.mouseDown (event (18.0f));
+    knob.mouseDrag (event (18.0f + 90.0f));
+    EXPECT_NEAR (knob.getValue(), 50.0, 1.0) << "half the drag length down is half the range";
+    knob.mouseDrag (event (18.0f + 400.0f));
+    knob.mouseUp (event (18.0f + 400.0f));
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.0);
+}

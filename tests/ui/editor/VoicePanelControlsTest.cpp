@@ -353,3 +353,30 @@ TEST_F (VoicePanelControls, TurningAutoGainOffKeepsTheGainItReachedAndOnlyThenTh
     EXPECT_FLOAT_EQ (r.inputGainDb.load(), 3.0f);
     r.stopCapture();
 }
+
+TEST_F (VoicePanelControls, ADragDownOnATuneKnobTurnsItDown)
+{
+    const auto panel = open();
+    panel->setSize (480, 760);
+    panel->setVisible (true);
+    panel->setTab (VoiceSettingsComponent::tuneTab);
+    panel->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    auto* peer = panel->getPeer();
+    ASSERT_NE (peer, nullptr);
+    auto& knob = panel->tune().autoTuneKnob;
+    knob.setValue (100.0, juce::sendNotificationSync);
+
+    const auto at = panel->getLocalPoint (&knob, knob.getLocalBounds().getCentre().toFloat());
+    auto now = juce::Time::currentTimeMillis();
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, now);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, held, 0.0f, 0.0f, now += 300);
+    for (int step = 1; step <= 12; ++step)
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                at + juce::Point<float> (0.0f, 20.0f * step), held, 0.0f, 0.0f, now += 50);
+    peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at + juce::Point<float> (0.0f, 240.0f), {},
+                            0.0f, 0.0f, now += 50);
+    EXPECT_DOUBLE_EQ (knob.getValue(), 0.0);
+    EXPECT_NEAR (tracker().autoTuneAmount.load(), 0.0f, 1e-6f);
+    panel->removeFromDesktop();
+}
