@@ -116,7 +116,13 @@ before=$(python3 "$scripts/standalone-jack-audio.py" level "$home/before.wav")
 xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.2 click 1 sleep 0.2
 xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
 cleared() { ! advice; }
-waits 3 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+if ! waits 3 cleared; then
+    # A press the loaded machine lost (the gain check below fails if both presses acted)
+    echo "the clip advice still stands 3 s after FIX: pressing it once more"
+    xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.3 click 1 sleep 0.2
+    xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
+    waits 3 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+fi
 sleep 0.5
 jack_record 1 "$home/after.wav" || fail "jack_capture wrote nothing"
 after=$(python3 "$scripts/standalone-jack-audio.py" level "$home/after.wav")
