@@ -25,12 +25,6 @@ namespace
 {
 /** A gate level (linear) in decibels, -100 for silence. */
 float gateDb (float level) noexcept { return level > 1.0e-5f ? 20.0f * std::log10 (level) : -100.0f; }
-
-/** Points per beat for a print interval in milliseconds (0 when the interval is off). */
-int pointsPerBeat (double tempo, int intervalMs) noexcept
-{
-    return intervalMs > 0 ? std::max (1, (int) std::lround (60000.0 / tempo / intervalMs)) : 0;
-}
 } // namespace
 
 VoiceAudioPrint::VoiceAudioPrint (VelmoraAudioProcessorEditor& ownerEditor)
@@ -97,12 +91,7 @@ void VoiceAudioPrint::finishAudioPrint (const InputRecorder::FrameList& frames)
     auto& roll = editor.getPianoRoll();
     auto& liveVoice = roll.getLiveVoice();
     const auto intervals = voicePrintIntervals (tracker, processorTempo, state.exprSpacingMs, state.routeSpacingMs);
-    auto& settings = liveVoice.getPrintSettings();
-    settings.lanePointsPerBeat = std::max (1, pointsPerBeat (tempo, intervals.printIntervalMs));
-    settings.pressurePointsPerBeat = pointsPerBeat (tempo, intervals.pressureIntervalMs);
-    settings.slidePointsPerBeat = pointsPerBeat (tempo, intervals.slideIntervalMs);
-    settings.panPointsPerBeat = pointsPerBeat (tempo, intervals.panIntervalMs);
-    settings.pitchTolerance = intervals.printSmoothing;
+    applyVoicePrintIntervals (liveVoice.getPrintSettings(), intervals, tempo);
 
     VoicePrintArgs args;
     args.gateOnDb = gateDb (tracker.gateOn.load());
@@ -114,9 +103,7 @@ void VoiceAudioPrint::finishAudioPrint (const InputRecorder::FrameList& frames)
     args.attackMs = tracker.velLookaheadMs.load();
     args.scaleMask = tracker.tuneScaleMask.load();
     args.keyRoot = tracker.tuneRoot.load();
-    args.panSource = makeVoiceTargetEmitter (tracker, 10, tempo);
-    args.slideSource = makeVoiceTargetEmitter (tracker, 74, tempo);
-    args.pressureSource = makeVoiceTargetEmitter (tracker, -1, tempo);
+    setVoiceRouteReaders (args, tracker, tempo);
     args.velocityFloorDb = -34.0f;
     args.velocityCeilingDb = -8.0f;
 

@@ -19,6 +19,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLiveVoice.h"
+#include "ui/roll/VoiceRouteEmitters.h"
 #include "ui/roll/VoiceTakeFrames.h"
 #include "ui/roll/scan/RollScan.h"
 
@@ -192,6 +193,9 @@ void VoiceTakes::closeHostTake()
     segmentTakeFrames (true);
     recorder.endTakeCapture();
 
+    if (editor.getVoice().voicePanelState.recExpr)
+        writeTakeExpressionLanes();
+
     if (! editor.getVoice().voicePanelState.voiceInputOn)
     {
         side.getVoiceInput().getTracker().releaseNote (1024);
@@ -321,12 +325,15 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
 
                 edit.commit();
                 n += hits;
+                placedAny = placedAny || hits > 0; // the lanes join the hits' undo step
 
                 if (hits > 0)
                     roll.getDocument().syncNotesFromStore();
             }
 
-            // The take's expression lanes (recExpr) wait for the voice print's CC lanes (writeTakeExpressionLanes)
+            if (state.recExpr)
+                writeTakeExpressionLanes();
+
             if (! state.recNotes)
             {
                 lastSummary =
@@ -433,10 +440,7 @@ void VoiceTakes::emitTakeSegment (int first, int last)
     }
 
     const std::vector<PitchTracker::Frame> phrase (frames + first, frames + last + 1);
-    auto noteFrames = voiceTakeFramesFrom (phrase, timing.sampleRate, timing.takeTempo);
-
-    for (size_t i = 0; i < noteFrames.size(); ++i)
-        noteFrames[i].beat = wrapTakeBeat (takeSampleToBeat (phrase[i].samplePos));
+    auto noteFrames = placedTakeFrames (phrase);
 
     // A noise phrase without a steady pitch takes the pitch sung last before it (60 when none)
     if (noiseStarts)
@@ -480,11 +484,56 @@ void VoiceTakes::emitTakeSegment (int first, int last)
     settings.splitToScale = tracker.noteSnapKey.load();
     settings.legato = tracker.renoteLegato.load();
     settings.tempo = timing.takeTempo;
+    const auto& state = editor.getVoice().voicePanelState;
+    applyVoicePrintIntervals (
+        settings, voicePrintIntervals (tracker, timing.takeTempo, state.exprSpacingMs, state.routeSpacingMs),
+        timing.takeTempo);
 
     for (const auto& piece : splitAtLoopWraps (noteFrames, timing))
         placeVoicePiece (piece);
 
     editor.getPianoRoll().repaint();
+}
+
+std::vector<VoiceTakeFrame> VoiceTakes::placedTakeFrames (const std::vector<PitchTracker::Frame>& phrase) const
+{
+    auto placed = voiceTakeFramesFrom (phrase, timing.sampleRate, timing.takeTempo);
+
+    for (size_t i = 0; i < placed.size(); ++i)
+        placed[i].beat = wrapTakeBeat (takeSampleToBeat (phrase[i].samplePos));
+
+    return placed;
+}
+
+void VoiceTakes::writeTakeExpressionLanes()
+{
+    auto& recorder = side.getVoiceInput().getRecorder();
+    refreshHostTiming();
+    const int count = recorder.getTakeFrameCount();
+
+    if (count < 2 || ! (timing.sampleRate > 0.0))
+        return;
+
+    const auto& state = editor.getVoice().voicePanelState;
+    auto& tracker = side.getVoiceInput().getTracker();
+    const auto intervals = voicePrintIntervals (tracker, timing.takeTempo, state.exprSpacingMs, state.routeSpacingMs);
+    const auto lanes = voiceLaneRoutes (tracker, timing.takeTempo, state.routeSpacingMs, intervals.printIntervalMs);
+
+    if (lanes.empty())
+        return;
+
+    const auto* frames = recorder.getTakeFrames();
+    const std::vector<PitchTracker::Frame> take (frames, frames + count);
+    auto& liveVoice = editor.getPianoRoll().getLiveVoice();
+
+    // A lane is written in time order: each pass of the take loop writes over its own span
+    for (const auto& piece : splitAtLoopWraps (placedTakeFrames (take), timing))
+    {
+        if (piece.size() < 2)
+            continue;
+
+        placedAny = liveVoice.printVoiceLanes (piece, lanes, placedAny) > 0 || placedAny;
+    }
 }
 
 std::vector<std::vector<VoiceTakeFrame>> VoiceTakes::splitAtLoopWraps (const std::vector<VoiceTakeFrame>& frames,
@@ -516,7 +565,7 @@ std::vector<std::vector<VoiceTakeFrame>> VoiceTakes::splitAtLoopWraps (const std
 VoicePrintArgs VoiceTakes::printArgs()
 {
     const auto& state = editor.getVoice().voicePanelState;
-    const auto& tracker = side.getVoiceInput().getTracker();
+    auto& tracker = side.getVoiceInput().getTracker();
     VoicePrintArgs args;
     args.gateOnDb = levelDb (tracker.gateOn.load());
     args.gateOffDb = levelDb (tracker.gateOff.load());
@@ -527,8 +576,7 @@ VoicePrintArgs VoiceTakes::printArgs()
     args.attackMs = tracker.velLookaheadMs.load();
     args.scaleMask = tracker.tuneScaleMask.load();
     args.keyRoot = tracker.tuneRoot.load();
-    // The pressure, slide and pan sources from the voice routes (pitch bend, CC 74, CC 10) wait for the voice
-    // print's route readers (voiceRouteReader); meanwhile the print makes its own curves
+    setVoiceRouteReaders (args, tracker, timing.takeTempo);
     args.velocityCeilingDb = -8.0f;
     return args;
 }

@@ -69,6 +69,11 @@ public:
         prints the phrase still open. Only while voice input and "recNotes" are on.
     */
     void segmentTakeFrames (bool final);
+    /** The take's expression lanes ("recExpr"): each switched-on route that sends to a controller writes its
+        lane (printVoiceLanes) over the take's frames, cut where the take loop wrapped, as part of the take's
+        undo step (its own when the take placed nothing).
+    */
+    void writeTakeExpressionLanes();
     ///@}
 
     /** @name What a take left (read by tests and the status) */
@@ -97,6 +102,8 @@ private:
     void updateTuneGate();
     void emitTakeSegment (int first, int last);
     void placeVoicePiece (const std::vector<VoiceTakeFrame>& piece);
+    /** The frames of a phrase at their take beats, wrapped into the take loop. */
+    std::vector<VoiceTakeFrame> placedTakeFrames (const std::vector<PitchTracker::Frame>& phrase) const;
     double takeSampleToBeat (std::int64_t samplePos) const noexcept { return timing.takeSampleToBeat (samplePos); }
     void refreshHostTiming();
     VoicePrintArgs printArgs();

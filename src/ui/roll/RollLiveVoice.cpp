@@ -66,25 +66,46 @@ int RollLiveVoice::printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& f
     if (store == nullptr)
         return 0;
 
-    int made = 0, lanesWritten = 0;
+    int made = 0;
     {
         auto edit = store->edit (NoteSequence::UndoStep::take);
         made = paintPitchFromVoice (frames, args, true);
-        lanesWritten = printVoiceCcLanes (*store, frames, lanes);
+        printVoiceLanes (frames, lanes, true);
         edit.commit();
     }
 
     // The notes publish when the edit closes: the working copy is refreshed once more after it
     if (made > 0)
+    {
         ctx.document.syncNotesFromStore();
-
-    if (lanesWritten > 0)
-        ctx.document.ccLanes = store->getCCLanes().copyLanes();
-
-    if (made > 0 || lanesWritten > 0)
         ctx.services.repaintCanvas();
+    }
 
     return made;
+}
+
+int RollLiveVoice::printVoiceLanes (const std::vector<VoiceTakeFrame>& frames, const std::vector<VoiceLaneRoute>& lanes,
+                                    bool continuesTake)
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return 0;
+
+    int written = 0;
+    {
+        auto edit = store->edit (continuesTake ? NoteSequence::UndoStep::none : NoteSequence::UndoStep::take);
+        written = printVoiceCcLanes (*store, frames, lanes);
+        edit.commit();
+    }
+
+    if (written > 0)
+    {
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
+        ctx.services.repaintCanvas();
+    }
+
+    return written;
 }
 
 } // namespace velmora::ui

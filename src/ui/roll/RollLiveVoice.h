@@ -51,6 +51,13 @@ public:
     int printVoiceNotesAndLanes (const std::vector<VoiceTakeFrame>& frames, const VoicePrintArgs& args,
                                  const std::vector<VoiceLaneRoute>& lanes);
 
+    /** The routes' CC lanes of frames in time order (printVoiceCcLanes): one undo step, or, when continuesTake,
+        part of the step a take already opened; the working lanes refresh and the roll repaints when a lane was
+        written. Returns the lanes written.
+    */
+    int printVoiceLanes (const std::vector<VoiceTakeFrame>& frames, const std::vector<VoiceLaneRoute>& lanes,
+                         bool continuesTake);
+
     /** Lane densities, pitch tolerance, splitting rules. */
     VoicePrintSettings& getPrintSettings() noexcept { return printSettings; }
 

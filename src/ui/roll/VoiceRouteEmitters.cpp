@@ -5,6 +5,7 @@
 
 #include "engine/voice/VoiceRoutes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -160,6 +161,27 @@ VoiceRouteEmitter makeVoiceTargetEmitter (VoiceTracker& tracker, int target, dou
     }
 
     return {};
+}
+
+void setVoiceRouteReaders (VoicePrintArgs& args, VoiceTracker& tracker, double tempoBpm)
+{
+    args.pressureSource = makeVoiceTargetEmitter (tracker, -1, tempoBpm);
+    args.slideSource = makeVoiceTargetEmitter (tracker, 74, tempoBpm);
+    args.panSource = makeVoiceTargetEmitter (tracker, 10, tempoBpm);
+}
+
+void applyVoicePrintIntervals (VoicePrintSettings& settings, const VoicePrintIntervals& intervals,
+                               double tempoBpm) noexcept
+{
+    const double tempo = tempoBpm > 0.0 ? tempoBpm : 120.0;
+    const auto perBeat = [tempo] (int intervalMs)
+    { return intervalMs > 0 ? std::max (1, (int) std::lround (60000.0 / tempo / intervalMs)) : 0; };
+
+    settings.lanePointsPerBeat = std::max (1, perBeat (intervals.printIntervalMs));
+    settings.pressurePointsPerBeat = perBeat (intervals.pressureIntervalMs);
+    settings.slidePointsPerBeat = perBeat (intervals.slideIntervalMs);
+    settings.panPointsPerBeat = perBeat (intervals.panIntervalMs);
+    settings.pitchTolerance = intervals.printSmoothing;
 }
 
 int voicePrintInterval (double bpm, int perBeat) noexcept

@@ -44,6 +44,18 @@ struct VoicePrintIntervals
 VoicePrintIntervals voicePrintIntervals (VoiceTrackerSettings& settings, double bpm, int exprSpacing,
                                          const std::array<int, VoiceTrackerSettings::numRoutes>& routeSpacing);
 
+/** The route readers of a print's notes: the emitters (makeVoiceTargetEmitter) of the routes sending to channel
+    pressure (-1), slide (74) and pan (10) as the args' pressure, slide and pan sources, each empty when no
+    switched-on route sends there.
+*/
+void setVoiceRouteReaders (VoicePrintArgs& args, VoiceTracker& tracker, double tempoBpm);
+
+/** The print's point densities from its intervals at a tempo (BPM, above 0): points per beat for the lanes (at
+    least 1) and the notes' pressure, slide and pan (0 where the interval is off), and the curves' smoothing.
+*/
+void applyVoicePrintIntervals (VoicePrintSettings& settings, const VoicePrintIntervals& intervals,
+                               double tempoBpm) noexcept;
+
 /** The print interval of a point list at a tempo for a density per beat: 60000 / tempo / density, 4..512 ms;
     0 when the density is 0 or less.
 */

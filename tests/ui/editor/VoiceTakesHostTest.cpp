@@ -74,6 +74,7 @@ using namespace voicetakeshosttest;
 TEST_F (HostTakes, ARecordingHostTurnsEachSungPhraseIntoNotesAndTheSavedStateKeepsThem)
 {
     start();
+    processor.getVoiceInput().getTracker().jawRouteOn.store (true);
     runBlock (nullptr, true);
     editor->runTimerTick();
     ASSERT_TRUE (recorder().isCapturingTake()) << "the host records with the mic armed: a voice take opens";
@@ -108,6 +109,14 @@ TEST_F (HostTakes, ARecordingHostTurnsEachSungPhraseIntoNotesAndTheSavedStateKee
     ASSERT_EQ (notes.size(), 1u);
     EXPECT_EQ (notes[0].pitch, 69);
     EXPECT_NEAR (notes[0].start, head.bpm / 60.0 * (0.2 + (double) block / rate), 0.35) << "where it was sung";
+
+    // "recExpr" is on: the JAW route's lane spans the take
+    const auto lanes = processor.getDocument().getMainSequence().getCCLanes().copyLanes();
+    ASSERT_EQ (lanes.size(), 1u);
+    EXPECT_EQ (lanes[0].name, "Voice JAW (global CC76)");
+    ASSERT_GE (lanes[0].points.size(), 2u);
+    EXPECT_LE (lanes[0].points.front().t, notes[0].start);
+    EXPECT_GE (lanes[0].points.back().t, notes[0].start + notes[0].length - 0.05);
 
     // The host saves the project: the sung note is in the state
     juce::MemoryBlock state;

@@ -3,6 +3,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/settings/AppFolders.h"
+#include "engine/voice/VoiceRouteEngine.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
@@ -13,6 +14,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoiceTakes.h"
+#include "ui/roll/VoiceRouteEmitters.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -213,4 +215,65 @@ TEST_F (StandaloneTakes, WithoutRecNotesATakeOfTheVoiceSaysItRecordedWithoutNote
                "Recorded without notes|The RECORD matrix in OUTPUT chooses what a take prints.");
     EXPECT_TRUE (standalone->getDocument().getMainSequence().copyNotes().empty());
     EXPECT_TRUE (standaloneEditor->getSide().getScanLayers().getLayers().empty()) << "no scan layer either";
+}
+
+TEST_F (StandaloneTakes, WithRecExprATakeWritesTheJawLaneOverItsBeatsAndItsNotesCarryThePitchRoutesPan)
+{
+    open();
+    auto& tracker = standalone->getVoiceInput().getTracker();
+    tracker.jawRouteOn.store (true); // CC 76: a lane
+    tracker.pitchRouteOn.store (true);
+    tracker.pitchTarget.store (10); // the notes' pan
+    standaloneEditor->getVoice().setVoiceInputActive (true);
+    panel().voiceRecordOn = true;
+    auto& store = standalone->getDocument().getMainSequence();
+    const auto sung = voicesignals::sine (440.0, 48000.0, 480 * 60, 0.5f);
+
+    for (const bool recExpr : { false, true })
+    {
+        panel().recExpr = recExpr;
+        setPlaying (true);
+        ASSERT_TRUE (recorder().isRecording());
+        play (60, sung); // 0.6 s: 1.2 beats
+        setPlaying (false);
+
+        const auto lanes = store.getCCLanes().copyLanes();
+
+        if (! recExpr)
+        {
+            EXPECT_TRUE (lanes.empty()) << "recExpr off: no lane";
+            continue;
+        }
+
+        ASSERT_EQ (lanes.size(), 1u);
+        EXPECT_EQ (lanes[0].name, "Voice JAW (global CC76)");
+        EXPECT_EQ (lanes[0].cc, 76);
+        ASSERT_GE (lanes[0].points.size(), 2u);
+        const double start = standaloneEditor->getVoice().getTakes().getTiming().startBeat;
+
+        for (const auto& point : lanes[0].points)
+        {
+            EXPECT_GE (point.t, start - 1.0e-6);
+            EXPECT_LE (point.t, start + 1.3);
+        }
+    }
+
+    // Each take's A4 has the pan the PITCH route gives a frame at MIDI 69
+    VoiceTakeFrame a4;
+    a4.pitch = 69.0f;
+    const double pan = makeVoiceRouteEmitter (tracker, VoiceRouteEngine::pitch, 120.0) (a4);
+    const auto notes = store.copyNotes();
+    ASSERT_GE (notes.size(), 2u);
+
+    for (const auto& note : notes)
+    {
+        EXPECT_EQ (note.pitch, 69);
+        ASSERT_FALSE (note.panPoints.empty());
+        EXPECT_NEAR (note.panPoints[note.panPoints.size() / 2].value, pan, 0.02);
+    }
+
+    // One undo step takes the second take's note and its lane back
+    store.undo();
+    EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
+    EXPECT_EQ (store.copyNotes().size(), notes.size() - 1);
 }
