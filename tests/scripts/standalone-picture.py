@@ -78,6 +78,8 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
        ... | standalone-picture.py nearcount X Y W H RRGGBB           prints how many pixels of a rectangle are
                                                                         within 40 of the colour in each channel: a
                                                                         text or a mark in that colour
+       ... | standalone-picture.py nearmiddle X Y W H RRGGBB          prints "count x y" for those pixels, their
+                                                                        middle (nothing when there are none)
        ... | standalone-picture.py greencount X Y W H                  prints how many pixels of a rectangle are
                                                                         accent green (as green reads them)
        ... | standalone-picture.py darkcount X Y W H                   prints how many pixels of a rectangle are
@@ -208,7 +210,7 @@ def is_confirm_red(r, g, b):
 
 
 command = sys.argv[1]
-numbers = [int(text, 16) if (command == "near" and i == 3) or (command == "nearcount" and i == 4)
+numbers = [int(text, 16) if (command == "near" and i == 3) or (command in ("nearcount", "nearmiddle") and i == 4)
            or (command == "lines" and i == 0) or (command == "runs" and i == 2) else int(text)
            for i, text in enumerate(sys.argv[2:])
            if text != "top"]
@@ -394,11 +396,15 @@ elif command == "near":
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1)
                    if all(abs(c - w) <= 40 for c, w in zip(rgb(x, y), wanted))))
-elif command == "nearcount":
+elif command in ("nearcount", "nearmiddle"):
     x0, y0, w, h, colour = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
-    print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
-              if all(abs(c - v) <= 40 for c, v in zip(rgb(x, y), wanted))))
+    found = [(x, y) for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+             if all(abs(c - v) <= 40 for c, v in zip(rgb(x, y), wanted))]
+    if command == "nearcount":
+        print(len(found))
+    elif found:
+        print("%d %d %d" % (len(found), sum(x for x, _ in found) // len(found), sum(y for _, y in found) // len(found)))
 elif command == "lines":
     colour, least = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)

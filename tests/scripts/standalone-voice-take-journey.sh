@@ -4,7 +4,8 @@
 # in the panel's header arms the takes; Space plays while a sox-made 440 Hz then 660 Hz tone is played into the
 # inputs by a JACK client, and Space stops. The take file in Documents/Recordings is read by soxi (mono, 24-bit), the
 # window report gives the take's summary ("2 notes placed from voice  (...s take)"), and the state the Standalone
-# saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch curves.
+# saves when it quits holds the two sung notes, A4 (69) and E5 (76), with flat pitch curves. The INPUT page's Trash
+# then moves the take to the desktop trash (~/.local/share/Trash, with its .trashinfo).
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-take-journey.sh BINARY TITLE
 set -uo pipefail
@@ -73,6 +74,28 @@ summary=$(window_report | sed -n "s/^voice_take //p")
 echo "window report: $summary"
 grep -q "^2 notes placed from voice  ([0-9.]*s take) | file .*take_.*\.wav" <<<"$summary" \
     || fail "the take summary does not tell of the two notes"
+
+# On INPUT the latest take has its row under the page, with a red Trash at its right: the take goes to the
+# desktop trash with its restore record, and nothing of it stays in Recordings
+w=$settings_window
+# The tab strip: the first row with six idle tabs (CAL, where the panel opens, is the chosen one); INPUT is the first
+tabs=$(picture runs 0 "$panel_width" 0a0a10 6 40)
+input_tab=$(cut -d " " -f 2 <<<"$tabs")
+[ -n "$input_tab" ] || fail "no tab strip in the panel"
+xdotool mousemove --window "$w" $(( (${input_tab%-*} + ${input_tab#*-}) / 2 )) $(( $(cut -d " " -f 1 <<<"$tabs") + 8 )) \
+    sleep 0.2 click 1
+sleep 1
+panel_height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+read -r count tx ty <<<"$(picture nearmiddle $((panel_width * 3 / 4)) $((panel_height * 3 / 4)) \
+    $((panel_width / 4)) $((panel_height / 4)) f87171)"
+[ -n "${count:-}" ] || fail "no red Trash under the INPUT page"
+xdotool mousemove --window "$w" "$tx" "$ty" sleep 0.3 click 1 sleep 1
+trashed="$home/.local/share/Trash/files/$(basename "$take")"
+[ -f "$trashed" ] || fail "Trash did not move the take to the desktop trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
+[ -f "$home/.local/share/Trash/info/$(basename "$take").trashinfo" ] || fail "the trashed take has no restore record"
+[ ! -e "$take" ] || fail "the take is still in Recordings"
+echo "Trash moved the take to $trashed"
+w=$main
 
 quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
 

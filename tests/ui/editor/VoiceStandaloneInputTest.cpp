@@ -1,7 +1,7 @@
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VoiceInput.h"
 #include "support/HandAudioDevice.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/StandaloneEditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
@@ -11,44 +11,9 @@ using namespace velmora::ui;
 
 namespace
 {
-/** The standalone application's processor and editor, with the application's device manager lent. */
-struct StandaloneVoice : editortest::EditorFixture
+struct StandaloneVoice : editortest::StandaloneEditorFixture
 {
-    std::unique_ptr<VelmoraAudioProcessor> standalone;
-    editortest::ScriptedServices standaloneServices;
-    std::unique_ptr<VelmoraAudioProcessorEditor> standaloneEditor;
-    std::unique_ptr<juce::AudioDeviceManager> devices;
-    int settingsOpened = 0;
-
-    void open (int inputs, int openInputs)
-    {
-        devices = testsupport::makeHandDeviceManager (inputs, openInputs);
-        standaloneaudio::setDeviceManager (devices.get());
-        standaloneaudio::setAudioSettingsOpener ([this] { ++settingsOpened; });
-
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-        standalone = std::make_unique<VelmoraAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        standaloneEditor = std::make_unique<VelmoraAudioProcessorEditor> (*standalone);
-        standaloneServices.showToast = [this] (const juce::String& title, const juce::String& text)
-        { toasts.add (title + "|" + text); };
-        standaloneServices.install (*standaloneEditor);
-    }
-
-    void TearDown() override
-    {
-        if (standaloneEditor != nullptr)
-            standaloneEditor->getVoice().setVoiceInputActive (false);
-
-        standaloneEditor.reset();
-        standalone.reset();
-        standaloneaudio::setAudioSettingsOpener ({});
-        standaloneaudio::setDeviceManager (nullptr);
-        devices.reset();
-        EditorFixture::TearDown();
-    }
-
-    InputRecorder& recorder() { return standalone->getVoiceInput().getRecorder(); }
+    void open (int inputs, int openInputs) { openStandalone (inputs, openInputs); }
 };
 } // namespace
 

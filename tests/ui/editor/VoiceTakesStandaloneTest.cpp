@@ -11,7 +11,7 @@
 #include "processor/plugin/VoiceInput.h"
 #include "support/HandAudioDevice.h"
 #include "support/VoiceSignals.h"
-#include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/StandaloneEditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoiceTakes.h"
 #include "ui/roll/VoiceRouteEmitters.h"
@@ -25,45 +25,9 @@ using namespace velmora::ui;
 
 namespace voicetakesstandalonetest
 {
-struct StandaloneTakes : editortest::EditorFixture
+struct StandaloneTakes : editortest::StandaloneEditorFixture
 {
-    std::unique_ptr<VelmoraAudioProcessor> standalone;
-    editortest::ScriptedServices standaloneServices;
-    std::unique_ptr<VelmoraAudioProcessorEditor> standaloneEditor;
-    std::unique_ptr<juce::AudioDeviceManager> devices;
-    testsupport::HandDevice* hand = nullptr;
-    int settingsOpened = 0;
-
-    void open()
-    {
-        devices = testsupport::makeHandDeviceManager (1, 1);
-        hand = dynamic_cast<testsupport::HandDevice*> (devices->getCurrentAudioDevice());
-        standaloneaudio::setDeviceManager (devices.get());
-        standaloneaudio::setAudioSettingsOpener ([this] { ++settingsOpened; });
-
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
-        standalone = std::make_unique<VelmoraAudioProcessor>();
-        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-        standaloneEditor = std::make_unique<VelmoraAudioProcessorEditor> (*standalone);
-        standaloneServices.showToast = [this] (const juce::String& title, const juce::String& text)
-        { toasts.add (title + "|" + text); };
-        standaloneServices.install (*standaloneEditor);
-    }
-
-    void TearDown() override
-    {
-        if (standaloneEditor != nullptr)
-            standaloneEditor->getVoice().setVoiceInputActive (false);
-
-        standaloneEditor.reset();
-        standalone.reset();
-        standaloneaudio::setAudioSettingsOpener ({});
-        standaloneaudio::setDeviceManager (nullptr);
-        devices.reset();
-        EditorFixture::TearDown();
-    }
-
-    InputRecorder& recorder() { return standalone->getVoiceInput().getRecorder(); }
+    void open() { openStandalone (1, 1); }
     VoicePanelState& panel() { return standaloneEditor->getVoice().voicePanelState; }
 
     /** 0.8 s of 440 Hz, 0.3 s of silence, 0.8 s of 660 Hz, at half scale (made by sox). */
