@@ -140,7 +140,7 @@ const TrackerField* findTrackerField (const juce::String& name)
     return nullptr;
 }
 
-juce::String floatText (float v) { return juce::String (v); }
+juce::String presetFloatText (float v) { return juce::String (v); }
 juce::String doubleText (double v) { return juce::String (v); }
 
 /** Readers of outside values: a missing attribute leaves the value alone. */
@@ -189,7 +189,7 @@ void writeTrackerField (juce::XmlElement& e, const TrackerField& f, const S& s)
             using T = std::decay_t<decltype (value)>;
 
             if constexpr (std::is_same_v<T, float>)
-                e.setAttribute (f.name, floatText (value));
+                e.setAttribute (f.name, presetFloatText (value));
             else if constexpr (std::is_same_v<T, double>)
                 e.setAttribute (f.name, doubleText (value));
             else if constexpr (std::is_same_v<T, bool>)
@@ -280,7 +280,7 @@ void writeEngine (juce::XmlElement& engine, const S& s, const VoicePresetRecorde
         else if (key == "trigWait")
             engine.setAttribute (key, s.trigWait.load());
         else if (key == "levelWindowMs")
-            engine.setAttribute (key, floatText (recorder.levelWindowMs));
+            engine.setAttribute (key, presetFloatText (recorder.levelWindowMs));
         else if (key == "exprSpacingMs")
             engine.setAttribute (key, panel.exprSpacingMs);
         else if (key == "routeSpacingMs")
@@ -293,7 +293,7 @@ void writeEngine (juce::XmlElement& engine, const S& s, const VoicePresetRecorde
             engine.setAttribute (key, parts.joinIntoString (","));
         }
         else if (key == "templateLock")
-            engine.setAttribute (key, floatText (recorder.templateLock));
+            engine.setAttribute (key, presetFloatText (recorder.templateLock));
         else if (key == "routeSlots")
         {
             juce::StringArray parts;
@@ -398,9 +398,9 @@ void writeCurve (juce::XmlElement& root, const char* name, const std::vector<Voi
     for (const auto& p : curve)
     {
         auto* pt = e->createNewChildElement ("Pt");
-        pt->setAttribute ("x", floatText (p.x));
-        pt->setAttribute ("y", floatText (p.y));
-        pt->setAttribute ("bend", floatText (p.bend));
+        pt->setAttribute ("x", presetFloatText (p.x));
+        pt->setAttribute ("y", presetFloatText (p.y));
+        pt->setAttribute ("bend", presetFloatText (p.bend));
     }
 }
 
@@ -447,17 +447,17 @@ std::unique_ptr<juce::XmlElement> makeVoicePreset (const VoiceTrackerSettings& t
     root->setAttribute ("version", "1");
 
     auto* layout = root->createNewChildElement ("Layout");
-    layout->setAttribute ("cardAudio", floatText (panel.cardAudio));
-    layout->setAttribute ("cardVowel", floatText (panel.cardVowel));
-    layout->setAttribute ("cardPitch", floatText (panel.cardPitch));
+    layout->setAttribute ("cardAudio", presetFloatText (panel.cardAudio));
+    layout->setAttribute ("cardVowel", presetFloatText (panel.cardVowel));
+    layout->setAttribute ("cardPitch", presetFloatText (panel.cardPitch));
     layout->setAttribute ("stripExtra", panel.stripExtra);
     layout->setAttribute ("stripPinned", panel.stripPinned ? 1 : 0);
 
     writeEngine (*root->createNewChildElement ("Engine"), tracker, recorder, panel);
 
     auto* rec = root->createNewChildElement ("Recorder");
-    rec->setAttribute ("hpfHz", floatText (recorder.hpfHz));
-    rec->setAttribute ("lpfHz", floatText (recorder.lpfHz));
+    rec->setAttribute ("hpfHz", presetFloatText (recorder.hpfHz));
+    rec->setAttribute ("lpfHz", presetFloatText (recorder.lpfHz));
     rec->setAttribute ("curveEnabled", recorder.curveEnabled ? 1 : 0);
     rec->setAttribute ("autoGain", recorder.autoGain ? 1 : 0);
 
