@@ -25,25 +25,13 @@ constexpr VoiceCalibrator::MeasurementRow rows[VoiceCalibrator::numMeasurements]
 
 constexpr int mouthRoute = 1, jawRoute = 2, tongueRoute = 3, resoRoute = 7;
 
-float toDb (float linear) noexcept
-{
-    return std::max (-90.0f, 20.0f * std::log10 (std::max (linear, 1.0e-6f)));
-}
+float toDb (float linear) noexcept { return std::max (-90.0f, 20.0f * std::log10 (std::max (linear, 1.0e-6f))); }
 
-int hzOf (float note) noexcept
-{
-    return (int) std::lround (440.0 * std::pow (2.0, ((double) note - 69.0) / 12.0));
-}
+int hzOf (float note) noexcept { return (int) std::lround (440.0 * std::pow (2.0, ((double) note - 69.0) / 12.0)); }
 
-juce::String noteName (float note)
-{
-    return midiNoteName ((int) note, true);
-}
+juce::String noteName (float note) { return midiNoteName ((int) note, true); }
 
-juce::String oneDecimal (float v)
-{
-    return juce::String (v, 1);
-}
+juce::String oneDecimal (float v) { return juce::String (v, 1); }
 } // namespace
 
 const VoiceCalibrator::MeasurementRow& VoiceCalibrator::measurementRow (int m) noexcept
@@ -60,9 +48,12 @@ juce::String VoiceCalibrator::takeLabel (int m, int k)
             static const char* labels[] { "Record your room", "Your quietest real note", "Your loudest note" };
             return labels[k < 0 ? 0 : std::min (k, 2)];
         }
-        case pitch: return k <= 0 ? "Your LOWEST note" : "Your HIGHEST note";
-        case vowels: return "Ten short holds - click a circle to start";
-        default: return "Record the same hit at different volumes";
+        case pitch:
+            return k <= 0 ? "Your LOWEST note" : "Your HIGHEST note";
+        case vowels:
+            return "Ten short holds - click a circle to start";
+        default:
+            return "Record the same hit at different volumes";
     }
 }
 
@@ -238,10 +229,10 @@ void VoiceCalibrator::applyVolume()
     p.haveChain = true;
 
     host.showLevelsOnKnobs (gateOnDb, gateOffDb, floorDb, 0.0f);
-    host.showToast ("Gates set from your voice",
-                    "Note starts at " + juce::String (juce::roundToInt (gateOnDb)) + " dB, stops at "
-                        + juce::String (juce::roundToInt (gateOffDb)) + " dB. Expression spans "
-                        + juce::String (juce::roundToInt (floorDb)) + " to 0 dB.");
+    host.showToast ("Gates set from your voice", "Note starts at " + juce::String (juce::roundToInt (gateOnDb))
+                                                     + " dB, stops at " + juce::String (juce::roundToInt (gateOffDb))
+                                                     + " dB. Expression spans "
+                                                     + juce::String (juce::roundToInt (floorDb)) + " to 0 dB.");
 }
 
 void VoiceCalibrator::applyPitch()
@@ -255,9 +246,8 @@ void VoiceCalibrator::applyPitch()
     p.pitchLoNote = lo - 3.0f;
     p.pitchHiNote = hi + 5.0f;
     host.setTrustedRange (lo - 3.0f, hi + 5.0f);
-    host.showToast ("Range set from your voice",
-                    "Notes outside " + noteName (lo - 3.0f) + " to " + noteName (hi + 5.0f)
-                        + " are now treated as octave errors rather than notes.");
+    host.showToast ("Range set from your voice", "Notes outside " + noteName (lo - 3.0f) + " to " + noteName (hi + 5.0f)
+                                                     + " are now treated as octave errors rather than notes.");
 }
 
 void VoiceCalibrator::syncGuidedFromProfile()
@@ -389,8 +379,8 @@ void VoiceCalibrator::stopTake (int m, int k)
     }
 
     takeResultTexts[i] = takeResultText (m, k);
-    takeLevelDb[i] = levelHistoryCount[i] == 0 ? -100.0f
-                                               : toDb (m == volume && k == 0 ? historyMean (i) : historyPeak (i));
+    takeLevelDb[i] =
+        levelHistoryCount[i] == 0 ? -100.0f : toDb (m == volume && k == 0 ? historyMean (i) : historyPeak (i));
 
     const int takes = measurementRow (m).takes;
     const int last = takes >= 2 ? takes - 1 : 0;
@@ -558,8 +548,8 @@ void VoiceCalibrator::writePitchLog() const
 {
     juce::String text;
     text << "\n--- glide " << juce::Time::getCurrentTime().toString (true, true, true, false)
-         << "   ticks=" << pitchTraceTicks << "   frames=" << pitchFrameCount << "   picked="
-         << oneDecimal (pitchRangeNotes[0]) << ".." << oneDecimal (pitchRangeNotes[1]) << "\n";
+         << "   ticks=" << pitchTraceTicks << "   frames=" << pitchFrameCount
+         << "   picked=" << oneDecimal (pitchRangeNotes[0]) << ".." << oneDecimal (pitchRangeNotes[1]) << "\n";
 
     if (pitchRefusal.isNotEmpty())
         text << "  REFUSED: " << pitchRefusal << "\n";
@@ -583,8 +573,7 @@ void VoiceCalibrator::writePitchLog() const
 
         for (int n = 0; n < 128; ++n)
             if (h[(size_t) n] > 0)
-                text << "    " << noteName ((float) n) << " (" << hzOf ((float) n) << " Hz)  " << h[(size_t) n]
-                     << "\n";
+                text << "    " << noteName ((float) n) << " (" << hzOf ((float) n) << " Hz)  " << h[(size_t) n] << "\n";
     }
 
     const auto file = getPitchLogFile();
@@ -632,12 +621,8 @@ void VoiceCalibrator::resetCalibration()
     host.applyVowelCalibration();
     host.saveVoiceProfile();
 
-    if (guidedActive)
-    {
-        guidedActive = false;
-        host.guidedModeChanged();
-    }
-
+    guidedActive = false;
+    host.guidedModeChanged();
     currentMeasurement = -1;
     host.showToast ("Calibration cleared", "Back to a first-run setup. Saved profiles are still in the list.");
     host.calibrationChanged (true);
@@ -714,10 +699,7 @@ juce::String VoiceCalibrator::measurementResultLine (int m) const
 {
     const auto& p = host.profile();
     const auto levelsLine = [] (float room, float quiet, float loud)
-    {
-        return "room " + oneDecimal (room) + "   quiet " + oneDecimal (quiet) + "   loud " + oneDecimal (loud)
-               + " dB";
-    };
+    { return "room " + oneDecimal (room) + "   quiet " + oneDecimal (quiet) + "   loud " + oneDecimal (loud) + " dB"; };
 
     if (m == volume)
     {
@@ -812,8 +794,8 @@ float VoiceCalibrator::measurementProgress (int m) const
 // The engine's host
 
 VoiceCalibrator::EngineHost::EngineHost (InputRecorder& r, VoiceTracker& t)
-    : recorder (r),
-      tracker (t)
+    : recorder (r)
+    , tracker (t)
 {
 }
 

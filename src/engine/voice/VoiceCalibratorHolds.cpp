@@ -12,10 +12,7 @@ namespace velmora::engine
 
 namespace
 {
-juce::String hzOrDashes (float hz)
-{
-    return hz > 0.0f ? juce::String ((int) hz) : juce::String ("--");
-}
+juce::String hzOrDashes (float hz) { return hz > 0.0f ? juce::String ((int) hz) : juce::String ("--"); }
 } // namespace
 
 void VoiceCalibrator::resetHoldAccumulators()

@@ -1,6 +1,8 @@
 // The voice calibration on a stand-in tracker and recorder fed with scripted levels, pitches and formants.
 
 #include "engine/voice/VoiceCalibrator.h"
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceTracker.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +80,11 @@ void recordVolumeTake (VoiceCalibrator& c, StandIn& s, int k, float db, int tick
 }
 
 // Runs a PITCH take of 150 ticks: ticks with pitch spans given by a list of (lo, hi, count)
-struct Span { float lo, hi; int ticks; };
+struct Span
+{
+    float lo, hi;
+    int ticks;
+};
 void recordPitchTake (VoiceCalibrator& c, StandIn& s, int k, std::vector<Span> spans)
 {
     c.pressCalibrationTake (k);
@@ -119,7 +125,13 @@ using namespace voicecalibratortest;
 
 TEST_F (VoiceCalibratorTest, VolumeSetsGatesAndRangeFromTheVoice)
 {
-    struct Case { float room, quiet, loud, roomPeak; bool manual; float gain; float gateOn, gateOff, floor, newGain; };
+    struct Case
+    {
+        float room, quiet, loud, roomPeak;
+        bool manual;
+        float gain;
+        float gateOn, gateOff, floor, newGain;
+    };
     const Case cases[] {
         { -60, -40, -10, -55, false, 0, -48, -52, -43, 0 },
         { -45, -40, -10, -45, false, 0, -42.5f, -44.5f, -43, 0 }, // Gate Off held at Gate On - 2
@@ -198,7 +210,13 @@ TEST_F (VoiceCalibratorTest, PitchRangeFromTheProfileAndItsRestore)
 TEST_F (VoiceCalibratorTest, PitchTakesAreCheckedAndRefused)
 {
     calib.openMeasurement (1);
-    struct Case { std::vector<Span> spans; int take; const char* refusal; int pick; };
+    struct Case
+    {
+        std::vector<Span> spans;
+        int take;
+        const char* refusal;
+        int pick;
+    };
     const std::vector<Case> cases {
         { { { 50, 50, 7 } }, 0, "no pitch heard - sing during the countdown", -1 },
         { { { 50, 50, 14 } }, 0, "hold the low note steadier", -1 },
@@ -265,7 +283,7 @@ TEST_F (VoiceCalibratorTest, PitchCountdownEndsTheTakeAndSkipsThatRepaint)
     EXPECT_EQ (ticks, 150);
     EXPECT_EQ (repaints, 149);
     EXPECT_FALSE (stand.inputOn); // switched back off
-    EXPECT_TRUE (calib.tick());   // nothing captured, nothing skipped
+    EXPECT_TRUE (calib.tick()); // nothing captured, nothing skipped
 }
 
 TEST_F (VoiceCalibratorTest, VowelHoldsCompleteBreakOffAndWarn)
@@ -314,19 +332,41 @@ TEST_F (VoiceCalibratorTest, VowelHoldsCompleteBreakOffAndWarn)
 
 TEST_F (VoiceCalibratorTest, VowelScoreHintsAndSingleRedo)
 {
-    struct Vowel { float f1, f2; };
-    struct Case { std::vector<Vowel> vowels; float spread; float highPitch; int score; const char* hint; };
+    struct Vowel
+    {
+        float f1, f2;
+    };
+    struct Case
+    {
+        std::vector<Vowel> vowels;
+        float spread;
+        float highPitch;
+        int score;
+        const char* hint;
+    };
     const std::vector<Case> cases {
-        { { { 300, 800 }, { 450, 900 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } }, 0, 62, 100,
+        { { { 300, 800 }, { 450, 900 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } },
+          0,
+          62,
+          100,
           "clean separation, steady holds" },
         // OO and OH 0.059 apart: pc = 29.3
-        { { { 300, 800 }, { 310, 840 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } }, 0, 62, 71,
+        { { { 300, 800 }, { 310, 840 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } },
+          0,
+          62,
+          71,
           "OO and OH sit close - exaggerate one and redo it" },
         // high takes at the same pitch: pr = 20
-        { { { 300, 800 }, { 450, 900 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } }, 0, 50, 80,
+        { { { 300, 800 }, { 450, 900 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } },
+          0,
+          50,
+          80,
           "sing the HIGH takes clearly higher than the low" },
         // wandering formants (range 20% of each): pw = 40
-        { { { 300, 800 }, { 450, 900 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } }, 0.2f, 62, 60,
+        { { { 300, 800 }, { 450, 900 }, { 750, 1200 }, { 550, 1800 }, { 300, 2300 } },
+          0.2f,
+          62,
+          60,
           "holds wandered - keep the mouth shape frozen" },
     };
 
@@ -411,7 +451,10 @@ TEST_F (VoiceCalibratorTest, GuidedSetupRunsToCompleteAndReset)
     recordPitchTake (calib, stand, 0, { { 48, 48, 30 } });
     recordPitchTake (calib, stand, 1, { { 67, 67, 30 } });
     EXPECT_EQ (calib.getCurrentMeasurement(), 2);
-    EXPECT_EQ (calib.measurementResultLine (1).fromFirstOccurrenceOf ("Hz   ", false, false).fromLastOccurrenceOf ("   ", false, false), "19 st");
+    EXPECT_EQ (calib.measurementResultLine (1)
+                   .fromFirstOccurrenceOf ("Hz   ", false, false)
+                   .fromLastOccurrenceOf ("   ", false, false),
+               "19 st");
 
     calib.pressCalibrationTake (0);
     stand.f1 = 500;
@@ -435,4 +478,52 @@ TEST_F (VoiceCalibratorTest, GuidedSetupRunsToCompleteAndReset)
     EXPECT_FALSE (stand.current.haveLevels);
     EXPECT_EQ (calib.measurementResultLine (0), "Not measured");
     EXPECT_EQ (calib.measurementProgress (2), 0.0f);
+}
+
+namespace voicecalibratortest
+{
+// The engine's host on a live tracker: reading the seen range takes and zeroes it, the settings are stored
+struct TrackerHost : VoiceCalibrator::EngineHost
+{
+    using EngineHost::EngineHost;
+    VoiceProfile current;
+    VoiceProfile& profile() override { return current; }
+    void applyVowelCalibration() override {}
+    void saveVoiceProfile() override {}
+    bool isVoiceInputActive() override { return true; }
+    void setVoiceInputActive (bool) override {}
+    bool isManualGainEnabled() override { return false; }
+    float getManualGainDb() override { return 0.0f; }
+    void setManualGainDb (float) override {}
+    bool isGateLinked() override { return false; }
+    bool isQuietLinked() override { return false; }
+    void showLevelsOnKnobs (float, float, float, float) override {}
+    void showToast (const juce::String&, const juce::String&) override {}
+    void calibrationChanged (bool) override {}
+};
+} // namespace voicecalibratortest
+
+TEST (VoiceCalibratorEngineHost, ReadsAndSetsTheTracker)
+{
+    InputRecorder recorder;
+    VoiceTracker tracker;
+    TrackerHost host (recorder, tracker);
+    tracker.lowestSeen.store (45.5f);
+    tracker.highestSeen.store (60.25f);
+    EXPECT_EQ (host.takeLowestSeen(), 45.5f);
+    EXPECT_EQ (host.takeHighestSeen(), 60.25f);
+    EXPECT_EQ (tracker.lowestSeen.load(), 0.0f);
+    EXPECT_EQ (tracker.highestSeen.load(), 0.0f);
+
+    host.setGates (0.01f, 0.005f);
+    host.setLoudnessRange (-43.0f, 0.0f);
+    host.setTrustedRange (42.6f, 74.2f);
+    EXPECT_EQ (tracker.gateOn.load(), 0.01f);
+    EXPECT_EQ (tracker.gateOff.load(), 0.005f);
+    EXPECT_EQ (tracker.quietDb.load(), -43.0f);
+    EXPECT_EQ (tracker.loudDb.load(), 0.0f);
+    EXPECT_FLOAT_EQ (tracker.rangeLo.load(), 42.6f);
+    EXPECT_FLOAT_EQ (tracker.rangeHi.load(), 74.2f);
+    float shape[16] {};
+    EXPECT_TRUE (host.readShape (shape));
 }
