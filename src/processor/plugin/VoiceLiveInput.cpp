@@ -43,7 +43,7 @@ InputRecorder::AnalysisCallback makeFrameCallback (VelmoraAudioProcessor& proces
 
         tracker.framePos.exchange (recorder.getLastFrameDevicePos());
         tracker.processFrame (frame);
-        // Feeding a running voice calibration waits for the guided calibration's calibrator
+        // A running voice calibration reads what the tracker publishes here on the message thread
     };
 }
 

@@ -368,7 +368,9 @@ TEST_F (VoicePanelPages, TheCalTabListsTheFactoryAndSavedProfilesAndResetKeepsTh
     EXPECT_TRUE (cal.profileDeleteButton.isVisible());
     EXPECT_FALSE (cal.profileDeleteButton.isEnabled()) << "no saved profile chosen";
     EXPECT_FALSE (cal.vowelResetAllButton.isVisible()) << "only in the vowel stage";
-    EXPECT_EQ (cal.vowelRecordButtons[5].getButtonText(), "RECORD");
+    EXPECT_EQ (cal.vowelRecordButtons[0].getButtonText(), juce::String::fromUTF8 ("\xe2\x97\x8f"))
+        << "a fresh voice opens on VOLUME, its first take armed";
+    EXPECT_FALSE (cal.vowelRecordButtons[1].isVisible()) << "only the current take's button shows";
     EXPECT_EQ (cal.vowelRedoButtons[0].getTooltip(), "Throw this take away and record it again.");
     EXPECT_TRUE (cal.calibrateVoiceButton.getTooltip().startsWith ("Measures YOUR voice"));
 

@@ -149,7 +149,8 @@ TEST_F (VoicePresets, TheCalPageChoosesSavesResetsAndDeletesProfiles)
     VoiceSettingsComponent panel (*editor);
     auto& cal = panel.cal();
     ASSERT_TRUE (cal.profileBox.isEnabled());
-    EXPECT_FALSE (cal.calibrateVoiceButton.isEnabled()) << "measuring comes with the guided set-up";
+    EXPECT_TRUE (cal.calibrateVoiceButton.isEnabled());
+    EXPECT_TRUE (cal.guidedSetupButton.isEnabled());
 
     cal.profileBox.setSelectedId (5, juce::sendNotificationSync);
     EXPECT_EQ (profiles().getCurrent().name, "Child");

@@ -3,8 +3,10 @@
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/voice/VoiceCalibrator.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
+#include "ui/editor/voicepanel/VoicePanelCalibration.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 #include "ui/widgets/Fonts.h"
 
@@ -21,9 +23,11 @@ constexpr int vowelStage = 2;
 
 VoicePanelCalTab::VoicePanelCalTab (VoicePanelContext& context)
     : ctx (context)
+    , calibrationPart (std::make_unique<VoicePanelCalibration> (context))
 {
     setUpProfiles();
     setUpTakeSlots();
+    setUpCalibration();
 
     calibrationStatusLabel.setFont (makeUiFont (10.0f));
     calibrationStatusLabel.setMinimumHorizontalScale (0.75f);
@@ -84,10 +88,170 @@ void VoicePanelCalTab::setUpProfiles()
         b->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         ctx.addOnTab (*b, tab);
     }
+}
 
-    // Measuring a voice and the guided set-up wait for the guided set-up's calibrator: shown disabled until then
-    for (auto* c : { &calibrateVoiceButton, &guidedSetupButton })
-        c->setEnabled (false);
+VoicePanelCalTab::~VoicePanelCalTab()
+{
+    calibrationPart->onChanged = nullptr;
+    calibrationPart->onGuidedModeChanged = nullptr;
+}
+
+VoiceCalibrator& VoicePanelCalTab::calibrator() noexcept { return calibrationPart->calibrator(); }
+
+int VoicePanelCalTab::getCalibrationStage() const noexcept
+{
+    return calibrationPart->calibrator().getCurrentMeasurement();
+}
+
+void VoicePanelCalTab::setUpCalibration()
+{
+    auto& calib = calibrator();
+
+    // CALIBRATE VOICE opens the first unfinished measurement when none is open, then starts or stops its take
+    calibrateVoiceButton.onClick = [this]
+    {
+        auto& c = calibrator();
+
+        if (c.getCurrentMeasurement() < 0)
+        {
+            int first = 0;
+
+            for (int m = 0; m < VoiceCalibrator::numMeasurements; ++m)
+                if (c.measurementProgress (m) < 1.0f)
+                {
+                    first = m;
+                    break;
+                }
+
+            c.openMeasurement (first);
+        }
+
+        c.pressCalibrationTake (c.getCurrentTake (c.getCurrentMeasurement()));
+    };
+    guidedSetupButton.onClick = [this] { calibrator().pressGuidedSetup(); };
+
+    for (int slot = 0; slot < numTakeSlots; ++slot)
+    {
+        vowelRecordButtons[(size_t) slot].onClick = [this, slot] { calibrator().pressCalibrationTake (slot); };
+        vowelRedoButtons[(size_t) slot].onClick = [this, slot]
+        {
+            auto& c = calibrator();
+
+            if (c.getCurrentMeasurement() == VoiceCalibrator::vowels)
+                c.redoVowelHold();
+            else
+                c.pressCalibrationTake (slot);
+        };
+    }
+
+    vowelResetAllButton.onClick = [this] { calibrator().resetAllVowelHolds(); };
+
+    calib.syncGuidedFromProfile();
+    calibrationPart->onChanged = [this] (bool refreshTab) { calibrationChanged (refreshTab); };
+    calibrationPart->onGuidedModeChanged = [this]
+    {
+        const juce::String text = calibrator().isGuidedActive() ? "EXIT" : "START GUIDED SETUP";
+
+        if (guidedSetupButton.getButtonText() != text)
+        {
+            guidedSetupButton.setButtonText (text);
+            guidedSetupButton.repaint();
+        }
+    };
+    updateTakeButtons();
+}
+
+void VoicePanelCalTab::syncGuidedFromProfile()
+{
+    calibrator().syncGuidedFromProfile();
+    updateTakeButtons();
+}
+
+void VoicePanelCalTab::calibrationChanged (bool refreshTab)
+{
+    updateTakeButtons();
+    const auto& c = calibrator();
+
+    // The vowel score of a finished pass stays under the buttons until the next take
+    if (! c.isCapturing() && c.getVowelScore() >= 0)
+        calibrationStatusLabel.setText ("score " + juce::String (c.getVowelScore()) + "/100 - " + c.getVowelHint(),
+                                        juce::dontSendNotification);
+    else if (c.getVowelScore() < 0)
+        calibrationStatusLabel.setText ({}, juce::dontSendNotification);
+
+    if (auto* panel = dynamic_cast<VoiceSettingsComponent*> (&ctx.getPanel()); refreshTab && panel != nullptr)
+    {
+        panel->setTab (panel->getCurrentTab());
+        return;
+    }
+
+    showFor (tabIsShown);
+    ctx.layOut();
+    ctx.repaintPanel();
+}
+
+bool VoicePanelCalTab::tickCalibration()
+{
+    auto& c = calibrator();
+
+    if (! c.isCapturing())
+        return true;
+
+    if (! c.tick())
+        return false;
+
+    updateTakeButtons();
+    ctx.repaintPanel();
+    return true;
+}
+
+void VoicePanelCalTab::stopCalibration()
+{
+    if (calibrator().isCapturing() || calibrator().isVoiceInputForcedOn())
+    {
+        calibrator().stopCapture();
+        updateTakeButtons();
+    }
+}
+
+void VoicePanelCalTab::updateTakeButtons()
+{
+    const auto& c = calibrator();
+    const int m = c.getCurrentMeasurement();
+    const int n = m >= 0 ? VoiceCalibrator::measurementRow (m).takes : 0;
+    const int a = n > 0 ? juce::jlimit (0, n - 1, c.getCurrentTake (m)) : 0;
+    const bool capturing = c.isCapturing();
+
+    for (int i = 0; i < numTakeSlots; ++i)
+    {
+        auto& record = vowelRecordButtons[(size_t) i];
+        auto& redo = vowelRedoButtons[(size_t) i];
+        const bool shown = tabIsShown && m >= 0 && n >= 1 && i == a;
+        const bool isCapturing = capturing && c.getCaptureMeasurement() == m && c.getCaptureTake() == i;
+        const bool hasResult = m >= 0 && ! capturing && c.isTakeDone (m, i);
+
+        record.setVisible (shown);
+        redo.setVisible (shown && hasResult);
+
+        if (m >= 0)
+        {
+            record.setButtonText (isCapturing ? juce::String::fromUTF8 ("\xe2\x96\xa0")
+                                              : juce::String::fromUTF8 ("\xe2\x97\x8f"));
+            record.setTooltip ({});
+            record.setEnabled (! capturing || isCapturing);
+            record.setColour (juce::TextButton::buttonColourId, juce::Colour (isCapturing ? 0xffef4444u : 0xff0f0f14u));
+            redo.setEnabled (hasResult);
+            redo.setColour (juce::TextButton::buttonColourId,
+                            juce::Colour (0xffef4444).withAlpha (hasResult ? 0.16f : 0.05f));
+            redo.setColour (juce::TextButton::textColourOffId, juce::Colour (hasResult ? 0xfff87171u : 0xff6b3a3au));
+        }
+
+        if (! record.isVisible() || i >= n)
+            record.setBounds ({});
+
+        if (! redo.isVisible() || i >= n)
+            redo.setBounds ({});
+    }
 }
 
 void VoicePanelCalTab::setUpTakeSlots()
@@ -259,25 +423,21 @@ void VoicePanelCalTab::deleteSelectedProfile()
 
 void VoicePanelCalTab::resetCalibration()
 {
-    ctx.editor().getVoice().profiles.setVoiceProfile ({});
+    // The profile box is refreshed before the calibrator's toast and page refresh
     profileBox.setSelectedId (0, juce::dontSendNotification);
-    calibrationStage = -1;
-    guidedSetupButton.setButtonText ("START GUIDED SETUP");
     calibrationStatusLabel.setText ({}, juce::dontSendNotification);
+    auto& profiles = ctx.editor().getVoice().profiles;
+    profiles.getCurrent() = {};
     rescanProfiles();
-
-    ctx.editor().getServices().showToast ("Calibration cleared",
-                                          "Back to a first-run setup. Saved profiles are still in the list.");
-
-    showFor (true);
-    ctx.layOut();
-    ctx.repaintPanel();
+    calibrator().resetCalibration();
 }
 
 void VoicePanelCalTab::showFor (bool tabShown)
 {
-    vowelResetAllButton.setVisible (tabShown && calibrationStage == vowelStage);
+    tabIsShown = tabShown;
+    vowelResetAllButton.setVisible (tabShown && getCalibrationStage() == vowelStage);
     calibrationStatusLabel.setVisible (tabShown && calibrationStatusLabel.getText().isNotEmpty());
+    updateTakeButtons();
 }
 
 } // namespace velmora::ui

@@ -7,12 +7,20 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::engine
+{
+class VoiceCalibrator;
+} // namespace velmora::engine
+
 namespace velmora::ui
 {
 
+class VoicePanelCalibration;
+
 /** The CAL tab: the voice profiles (factory entries and the saved ".vvc" files), CALIBRATE VOICE, the guided
-    set-up and the six take slots of a calibration stage. Choosing an entry makes it the editor's calibration;
-    SAVE AS, DEL and RESET keep, remove and clear profiles. Measuring comes with the guided set-up's calibrator.
+    set-up and the six take slots of the open measurement. Choosing an entry makes it the editor's calibration;
+    SAVE AS, DEL and RESET keep, remove and clear profiles. CALIBRATE VOICE and the take buttons start and stop
+    the takes of the voice calibration (VoicePanelCalibration), which the panel's timer captures.
 */
 class VoicePanelCalTab
 {
@@ -21,6 +29,7 @@ public:
     static constexpr int firstSavedProfileId = 100;
 
     explicit VoicePanelCalTab (VoicePanelContext& context);
+    ~VoicePanelCalTab();
 
     /** The factory entries (ids 1..5) and the saved profiles of the profiles folder (ids from 100). */
     void rescanProfiles();
@@ -41,7 +50,21 @@ public:
     juce::String selectedSavedProfile() const;
 
     const juce::Array<juce::File>& getProfileFiles() const noexcept { return profileFiles; }
-    int getCalibrationStage() const noexcept { return calibrationStage; }
+    /** The open measurement of the calibration (0 VOLUME, 1 PITCH, 2 VOWELS), -1 none. */
+    int getCalibrationStage() const noexcept;
+
+    /** The voice calibration: measurements, takes, results, score (read by the CAL page's view). */
+    VoiceCalibrator& calibrator() noexcept;
+    VoicePanelCalibration& calibration() noexcept { return *calibrationPart; }
+    /** The panel timer's capture of a running take; false when the tick ended a PITCH take by its countdown
+        (the timer then skips its last repaint). */
+    bool tickCalibration();
+    /** Leaving the CAL page: a running take ends unevaluated and voice input it switched on goes off. */
+    void stopCalibration();
+    /** Shows, labels and colours the record and REDO buttons of the open measurement's current take. */
+    void updateTakeButtons();
+    /** Rebuilds the measurements' state from the editor's current profile. */
+    void syncGuidedFromProfile();
 
     juce::TextButton calibrateVoiceButton, profileSaveAsButton, profileScanButton, calibrationResetButton;
     juce::TextButton profileDeleteButton, guidedSetupButton, vowelResetAllButton;
@@ -54,11 +77,14 @@ private:
     void setUpProfiles();
     void setUpTakeSlots();
     void refreshAfterProfileChange();
+    void setUpCalibration();
+    void calibrationChanged (bool refreshTab);
 
     VoicePanelContext& ctx;
     juce::Array<juce::File> profileFiles;
     std::unique_ptr<juce::FileChooser> saveChooser;
-    int calibrationStage = -1;
+    std::unique_ptr<VoicePanelCalibration> calibrationPart;
+    bool tabIsShown = false;
 };
 
 } // namespace velmora::ui

@@ -1,6 +1,7 @@
 #include "ui/editor/voicepanel/VoicePanelPointer.h"
 
 #include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
@@ -270,7 +271,28 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
     const auto pos = e.getPosition();
 
     // The TRIG page's pad grid waits for the sound pads
-    // The CAL page's hold circles, take rows and measurement cards wait for the guided set-up's measurements
+    // The CAL page's hold circles and take rows wait for the guided set-up's view. A press on a closed measurement
+    // card opens it; one on the open card's header closes it while no take records
+    if (panel.getCurrentTab() == VoiceSettingsComponent::calTab)
+    {
+        auto& calib = panel.cal().calibrator();
+        const auto& geometry = panel.getGeometry();
+        const int open = calib.getCurrentMeasurement();
+
+        for (int i = 0; i < VoiceCalibrator::numMeasurements; ++i)
+        {
+            const bool onCard = i != open && geometry.measurementCardBounds[(size_t) i].contains (pos);
+            const bool onOpenHeader =
+                i == open && ! calib.isCapturing() && geometry.measurementHeaderBounds[(size_t) i].contains (pos);
+
+            if (onCard || onOpenHeader)
+            {
+                calib.openMeasurement (onCard ? i : -1);
+                return;
+            }
+        }
+    }
+
     // The empty file strip, while no file is loaded, asks for one
     if (isFileInput() && fileLength() <= 0 && panel.getGeometry().fileWaveBounds.contains (pos))
     {

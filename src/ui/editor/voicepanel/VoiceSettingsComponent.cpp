@@ -86,6 +86,8 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
     // A closed panel stops listening for the key: the voice plays again, and voice input switched on for the
     // listening goes off
     keyDetectPart.cancel();
+    // A calibration take ends with the panel, and voice input it switched on goes off
+    calPart.stopCalibration();
     trigPart.guardKnob.removeMouseListener (this);
     trigPart.saveKitButton.removeMouseListener (this);
     setLookAndFeel (nullptr);
@@ -259,8 +261,9 @@ void VoiceSettingsComponent::setTab (int index)
     if (currentTab != trigTab && trigPart.isCapturing())
         trigPart.toggleCapture();
 
-    // Leaving CAL ends a calibration take and the voice input it switched on: waits for the guided set-up's
-    // measurements
+    // Leaving CAL ends a calibration take and the voice input it switched on
+    if (currentTab != calTab)
+        calPart.stopCalibration();
 
     // The gain warning and FIX show only on INPUT, and only while the timer says so
     statusPart.showClipRow (currentTab == inputTab);
@@ -287,9 +290,13 @@ void VoiceSettingsComponent::timerCallback()
     statusPart.tick (nowMs, currentTab);
     keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
-    // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
-    // captures of the calibration takes and vowel holds wait for the guided set-up's measurements
+    // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads
     fileViewPart.refreshFileStrip();
+
+    // The running calibration take; the tick that ends a PITCH take by its countdown skips the repaint
+    if (! calPart.tickCalibration())
+        return;
+
     statusPart.repaintLiveAreas (currentTab);
     // The signal cards, the TRACK page's scope and the TUNE page's roll move with the voice
     repaint (VoicePanelSignalCards::liveArea (geometry.cards, currentTab == trackTab  ? geometry.scopeWell

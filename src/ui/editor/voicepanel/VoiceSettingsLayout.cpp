@@ -6,6 +6,7 @@
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "engine/settings/AppSettings.h"
+#include "engine/voice/VoiceCalibrator.h"
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
@@ -45,9 +46,13 @@ public:
     int calPage (Rect c)
     {
         auto& ca = panel.cal();
-        // The measurements, their takes and the guided set-up's view wait for the guided set-up; until then no
-        // measurement is complete or open, and the three cards show their closed headers
-        const int complete = 0;
+        // The three measurement cards show their headers; the cards' own view of the open measurement waits for
+        // the guided set-up's view
+        const auto& calib = ca.calibrator();
+        int complete = 0;
+
+        for (int m = 0; m < VoiceCalibrator::numMeasurements; ++m)
+            complete += calib.measurementProgress (m) >= 1.0f ? 1 : 0;
         int guided = 36;
 
         if (complete == 3)
@@ -86,9 +91,24 @@ public:
             top (c, 4.0f);
         }
 
-        // No measurement open: the take buttons have no place
+        // The current take's record button, and its REDO, at the right of the open measurement's header
         for (size_t t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
             noSize ({ &ca.vowelRecordButtons[t], &ca.vowelRedoButtons[t] });
+
+        if (const int open = calib.getCurrentMeasurement(); open >= 0)
+        {
+            const auto take =
+                (size_t) juce::jlimit (0, VoicePanelCalTab::numTakeSlots - 1, calib.getCurrentTake (open));
+            auto header = geometry.measurementHeaderBounds[(size_t) open].reduced (s (3.0f));
+
+            if (ca.vowelRecordButtons[take].isVisible())
+                ca.vowelRecordButtons[take].setBounds (VoicePanelLayout::takeRight (header, s (26.0f)));
+
+            right (header, 4.0f);
+
+            if (ca.vowelRedoButtons[take].isVisible())
+                ca.vowelRedoButtons[take].setBounds (VoicePanelLayout::takeRight (header, s (44.0f)));
+        }
 
         noSize ({ &ca.vowelResetAllButton, &ca.calibrateVoiceButton, &ca.profileNameEditor });
         ca.calibrateVoiceButton.setVisible (false);
