@@ -133,3 +133,48 @@ TEST_F (ProfileList, AFailedSaveKeepsTheOldNameAndSaysWhy)
 
     EXPECT_TRUE (folder.getChildFile ("Blocked.vvc").isDirectory());
 }
+
+namespace voicepanelprofilestest
+{
+/** A calibrator stand-in: VOLUME done, PITCH open on its second take, whose REDO may be pressed. */
+struct ScriptedCalibration : GuidedSetupViewSource
+{
+    void fillGuidedSetupView (GuidedSetupViewState& state) const override
+    {
+        state.cards[0].progress = 1.0f;
+        state.currentMeasurement = 1;
+        state.cards[1].takes.resize (2);
+        state.cards[1].takes[1].redoEnabled = true;
+    }
+};
+} // namespace voicepanelprofilestest
+
+TEST_F (ProfileList, TheCalPagePaintsAndFollowsTheGuidedViewsSource)
+{
+    VoiceSettingsComponent panel (*editor);
+    panel.setSize (480, 850);
+    ASSERT_EQ (panel.getCurrentTab(), VoiceSettingsComponent::calTab);
+    auto& cal = panel.cal();
+    const auto card = panel.getGeometry().measurementCardBounds[0];
+    ASSERT_FALSE (card.isEmpty());
+
+    const auto badgeCentre = [&panel, card]
+    {
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+        return image.getPixelAt (card.getX() + 15, card.getY() + 18);
+    };
+
+    EXPECT_LT (badgeCentre().getGreen(), 60) << "no calibrator: no progress";
+
+    ScriptedCalibration calibration;
+    cal.guidedView.setSource (&calibration);
+    cal.refreshGuidedView();
+    EXPECT_FALSE (cal.vowelRedoButtons[0].isEnabled());
+    EXPECT_TRUE (cal.vowelRedoButtons[1].isEnabled());
+    EXPECT_FALSE (cal.vowelRedoButtons[2].isEnabled());
+    const auto green = badgeCentre();
+    EXPECT_TRUE (green.getGreen() > 180 && green.getRed() < 60) << "VOLUME's badge is green: " << green.toString();
+    cal.guidedView.setSource (nullptr);
+}

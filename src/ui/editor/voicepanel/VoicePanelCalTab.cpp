@@ -185,6 +185,22 @@ void VoicePanelCalTab::resetCalibration()
     ctx.repaintPanel();
 }
 
+void VoicePanelCalTab::refreshGuidedView()
+{
+    if (! guidedView.hasSource())
+        return;
+
+    const auto state = guidedView.currentState();
+    const int m = state.currentMeasurement;
+    const auto* takes =
+        juce::isPositiveAndBelow (m, GuidedSetupViewState::numMeasurements) ? &state.cards[(size_t) m].takes : nullptr;
+
+    for (size_t t = 0; t < numTakeSlots; ++t)
+        vowelRedoButtons[t].setEnabled (takes != nullptr && t < takes->size() && (*takes)[t].redoEnabled);
+
+    ctx.repaintPanel();
+}
+
 void VoicePanelCalTab::showFor (bool tabShown)
 {
     vowelResetAllButton.setVisible (tabShown && calibrationStage == vowelStage);

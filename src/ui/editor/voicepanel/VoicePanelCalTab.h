@@ -28,6 +28,10 @@ public:
     /** Shows the tab's controls for the calibration stage (RESET ALL only in the vowel stage). */
     void showFor (bool tabShown);
 
+    /** The panel's tick on CAL: with a calibrator as the guided view's source, the REDO buttons follow its
+        takes and the page repaints its live bars. */
+    void refreshGuidedView();
+
     /** A built-in voice (ids 1..99) or a saved profile (ids from 100) becomes the calibration. */
     void chooseProfile (int id);
     /** Moves the saved profile the box shows to the trash. */

@@ -87,6 +87,7 @@ class VoicePanelGuidedView
 public:
     /** The source the view reads (null: no calibration to show). Not owned; it outlives the view. */
     void setSource (const GuidedSetupViewSource* newSource) noexcept { source = newSource; }
+    bool hasSource() const noexcept { return source != nullptr; }
     /** The state to paint: closed cards without progress, filled by the source when there is one. */
     GuidedSetupViewState currentState() const;
 
