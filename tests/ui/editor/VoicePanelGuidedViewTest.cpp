@@ -9,7 +9,7 @@ using namespace velmora::ui;
 
 namespace voicepanelguidedviewtest
 {
-const juce::Colour accent { 0xff38bdf8 };
+const juce::Colour viewAccent { 0xff38bdf8 };
 
 /** A take row at (20, 100) 260 x 90 with its body (20, 140) 220 x 40 and its value box at its right. */
 GuidedSetupViewBounds oneTakeBounds()
@@ -28,7 +28,7 @@ juce::Image paintView (VoicePanelGuidedView& view, const GuidedSetupViewState& s
     juce::Image image (juce::Image::ARGB, 320, 260, true);
     juce::Graphics g (image);
     g.fillAll (juce::Colours::black);
-    view.paint (g, state, bounds, 1.0f, accent);
+    view.paint (g, state, bounds, 1.0f, viewAccent);
     return image;
 }
 
@@ -167,8 +167,8 @@ TEST (VoicePanelGuidedView, TheVowelHoldsAreDrawnAndHitWithTheGuideOff)
     EXPECT_LT (circles[0].getCentreX(), circles[1].getCentreX()) << "the low hold on the left";
     EXPECT_FLOAT_EQ (circles[0].getWidth(), 15.0f);
     EXPECT_EQ (image.getPixelAt (juce::roundToInt (circles[3].getX() + 3), juce::roundToInt (circles[3].getCentreY())),
-               accent)
-        << "a done hold is filled with the accent";
+               viewAccent)
+        << "a done hold is filled with the viewAccent";
 
     for (int x = 10; x < 310; ++x)
         ASSERT_EQ (image.getPixelAt (x, 5), juce::Colours::black) << "no heading while the guide is off";

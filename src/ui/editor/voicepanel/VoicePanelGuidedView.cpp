@@ -15,18 +15,20 @@ namespace velmora::ui
 
 namespace
 {
-constexpr juce::uint32 green = 0xff22c55e, amber = 0xffeab308, red = 0xffef4444, slate = 0xff64748b;
-constexpr const char* titles[] { "VOLUME", "PITCH", "VOWELS" };
-constexpr const char* vowelNames[] { "OO", "OH", "AH", "EH", "EE" };
-constexpr const char* vowelHints[] { "as in b-OO-t", "as in b-OA-t", "as in f-A-ther", "as in b-E-d", "as in b-EE-t" };
-constexpr float lowestBarNote = 33.0f, barSpan = 48.0f;
+constexpr juce::uint32 guidedGreen = 0xff22c55e, guidedAmber = 0xffeab308, guidedRed = 0xffef4444,
+                       guidedSlate = 0xff64748b;
+constexpr const char* cardTitles[] { "VOLUME", "PITCH", "VOWELS" };
+constexpr const char* holdVowelNames[] { "OO", "OH", "AH", "EH", "EE" };
+constexpr const char* holdVowelHints[] { "as in b-OO-t", "as in b-OA-t", "as in f-A-ther", "as in b-E-d",
+                                         "as in b-EE-t" };
+constexpr float pitchBarLowest = 33.0f, pitchBarSpan = 48.0f;
 
-juce::Colour colour (juce::uint32 argb, float alpha = 1.0f) { return juce::Colour (argb).withAlpha (alpha); }
+juce::Colour guidedColour (juce::uint32 argb, float alpha = 1.0f) { return juce::Colour (argb).withAlpha (alpha); }
 
-bool isDone (const GuidedSetupCardView& card) { return card.progress >= 1.0f; }
+bool isCardDone (const GuidedSetupCardView& card) { return card.progress >= 1.0f; }
 
 /** The font, or its symbol fallback when the text holds a glyph the font lacks (the arrows, the tick). */
-juce::Font withSymbols (const juce::Font& font, const juce::String& text)
+juce::Font withSymbolFallback (const juce::Font& font, const juce::String& text)
 {
     return textNeedsSymbolFallback (font, text) ? makeSymbolFallbackFont (font) : font;
 }
@@ -55,7 +57,7 @@ juce::Font VoicePanelGuidedView::regular (float n) const
 
 float VoicePanelGuidedView::pitchPosition (float note) noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, (note - lowestBarNote) / barSpan);
+    return juce::jlimit (0.0f, 1.0f, (note - pitchBarLowest) / pitchBarSpan);
 }
 
 juce::String VoicePanelGuidedView::headingText (const GuidedSetupViewState& state)
@@ -63,7 +65,7 @@ juce::String VoicePanelGuidedView::headingText (const GuidedSetupViewState& stat
     int done = 0;
 
     for (const auto& card : state.cards)
-        done += isDone (card) ? 1 : 0;
+        done += isCardDone (card) ? 1 : 0;
 
     return "GUIDED SETUP   (" + juce::String (done) + "/3 done)";
 }
@@ -158,7 +160,7 @@ void VoicePanelGuidedView::paintCard (juce::Graphics& g, const GuidedSetupViewSt
                                       juce::Rectangle<int> card) const
 {
     const auto& view = state.cards[(size_t) i];
-    const bool done = isDone (view), open = state.currentMeasurement == i, hovered = state.hoveredStepCard == i;
+    const bool done = isCardDone (view), open = state.currentMeasurement == i, hovered = state.hoveredStepCard == i;
 
     // The body: the open card dark with a green outline, the others as chips
     if (open)
@@ -166,7 +168,7 @@ void VoicePanelGuidedView::paintCard (juce::Graphics& g, const GuidedSetupViewSt
         const auto body = card.toFloat().translated (0.5f, 0.5f).withTrimmedBottom (1.0f);
         g.setColour (juce::Colour (0xff04060a));
         g.fillRoundedRectangle (body, 5.0f);
-        g.setColour (colour (green, 0.6f));
+        g.setColour (guidedColour (guidedGreen, 0.6f));
         g.drawRoundedRectangle (body, 5.0f, 1.5f);
     }
     else
@@ -183,9 +185,9 @@ void VoicePanelGuidedView::paintCard (juce::Graphics& g, const GuidedSetupViewSt
 
     if (done)
     {
-        g.setColour (juce::Colour (green));
+        g.setColour (juce::Colour (guidedGreen));
         g.fillEllipse (badge);
-        g.setColour (colour (green, 0.25f));
+        g.setColour (guidedColour (guidedGreen, 0.25f));
         g.fillEllipse (badge.expanded (2.5f));
     }
     else
@@ -198,7 +200,7 @@ void VoicePanelGuidedView::paintCard (juce::Graphics& g, const GuidedSetupViewSt
             juce::Path arc;
             arc.addCentredArc (badge.getCentreX(), badge.getCentreY(), d / 2.0f, d / 2.0f, 0.0f, 0.0f,
                                juce::MathConstants<float>::twoPi * std::min (view.progress, 1.0f), true);
-            g.setColour (juce::Colour (amber));
+            g.setColour (juce::Colour (guidedAmber));
             g.strokePath (arc, juce::PathStrokeType (1.0f));
         }
 
@@ -210,18 +212,18 @@ void VoicePanelGuidedView::paintCard (juce::Graphics& g, const GuidedSetupViewSt
     auto line = header.withLeft (card.getX() + (int) d + scaled (20.0f)).withRight (card.getRight() - (int) d);
     const auto title = line.removeFromLeft (std::min (line.getWidth(), scaled (100.0f)));
     g.setFont (semiBold (12.5f));
-    g.setColour (done ? juce::Colour (green) : juce::Colours::white.withAlpha (0.92f));
-    g.drawText (titles[i], title, juce::Justification::centredLeft, true);
+    g.setColour (done ? juce::Colour (guidedGreen) : juce::Colours::white.withAlpha (0.92f));
+    g.drawText (cardTitles[i], title, juce::Justification::centredLeft, true);
 
     const auto arrow = line.removeFromRight (std::min (line.getWidth(), scaled (12.0f)));
     const auto arrowText = juce::String::fromUTF8 (open ? "\xe2\x96\xbe" : "\xe2\x96\xb8");
-    g.setFont (withSymbols (semiBold (9.0f), arrowText));
+    g.setFont (withSymbolFallback (semiBold (9.0f), arrowText));
     g.setColour (juce::Colour (open || hovered ? 0xff94a3b8 : 0xff4b5563));
     g.drawText (arrowText, arrow, juce::Justification::centred, false);
 
     line.removeFromRight (std::min (line.getWidth(), scaled (4.0f)));
     g.setFont (regular (11.0f));
-    g.setColour (done ? colour (green, 0.8f) : juce::Colour (slate));
+    g.setColour (done ? guidedColour (guidedGreen, 0.8f) : juce::Colour (guidedSlate));
     g.drawText (view.resultLine, line, juce::Justification::centredRight, true);
 }
 
@@ -254,14 +256,14 @@ void VoicePanelGuidedView::paintTakes (juce::Graphics& g, const GuidedSetupViewS
         const bool done = take.done || take.resultText.isNotEmpty();
         const auto area = row.reduced (scaled (8.0f), 0);
         const auto text = (done ? juce::String::fromUTF8 ("\xe2\x9c\x93  ") : juce::String()) + take.label;
-        g.setFont (withSymbols (semiBold (10.5f), text));
-        g.setColour (done ? juce::Colour (green) : juce::Colours::white.withAlpha (0.55f));
+        g.setFont (withSymbolFallback (semiBold (10.5f), text));
+        g.setColour (done ? juce::Colour (guidedGreen) : juce::Colours::white.withAlpha (0.55f));
         g.drawText (text, area, juce::Justification::centredLeft, true);
 
         if (done)
         {
             g.setFont (regular (10.0f));
-            g.setColour (colour (green, 0.8f));
+            g.setColour (guidedColour (guidedGreen, 0.8f));
             g.drawText (take.resultText, area, juce::Justification::centredRight, true);
         }
     }
@@ -277,7 +279,7 @@ void VoicePanelGuidedView::paintCurrentTake (juce::Graphics& g, const GuidedSetu
 
     g.setColour (juce::Colour (0xff07070c));
     g.fillRoundedRectangle (row.toFloat(), 2.0f);
-    g.setColour (colour (green, 0.45f));
+    g.setColour (guidedColour (guidedGreen, 0.45f));
     g.drawRoundedRectangle (row.toFloat(), 2.0f, 0.8f);
 
     // The label and the instruction
@@ -299,7 +301,7 @@ void VoicePanelGuidedView::paintCurrentTake (juce::Graphics& g, const GuidedSetu
     {
         g.setColour (juce::Colour (0xff07090d));
         g.fillRoundedRectangle (body, 3.0f);
-        g.setColour (capturing ? colour (red, 0.55f) : juce::Colour (0xff1e242e));
+        g.setColour (capturing ? guidedColour (guidedRed, 0.55f) : juce::Colour (0xff1e242e));
         g.drawRoundedRectangle (body, 3.0f, 1.0f);
 
         const auto xOf = [&body] (float note) { return body.getX() + pitchPosition (note) * body.getWidth(); };
@@ -313,7 +315,7 @@ void VoicePanelGuidedView::paintCurrentTake (juce::Graphics& g, const GuidedSetu
         {
             const float now = xOf (state.pitchNow);
             const float start = t == 0 ? body.getRight() : body.getX(); // LOWEST sweeps down from the right
-            g.setColour (colour (green, 0.22f));
+            g.setColour (guidedColour (guidedGreen, 0.22f));
             g.fillRect (juce::Rectangle<float> (std::min (start, now), body.getY() + 2.0f, std::abs (start - now),
                                                 std::max (0.0f, body.getHeight() - 4.0f)));
             g.setColour (juce::Colours::white);
@@ -323,7 +325,7 @@ void VoicePanelGuidedView::paintCurrentTake (juce::Graphics& g, const GuidedSetu
 
         if (take.pickedNote >= 0)
         {
-            g.setColour (juce::Colour (green));
+            g.setColour (juce::Colour (guidedGreen));
             g.fillRect (
                 juce::Rectangle<float> (xOf ((float) take.pickedNote) - 1.0f, body.getY(), 2.0f, body.getHeight()));
         }
@@ -332,7 +334,7 @@ void VoicePanelGuidedView::paintCurrentTake (juce::Graphics& g, const GuidedSetu
     {
         const auto n = std::min ((int) take.levelHistory.size(), GuidedSetupViewState::maxLevelSamples);
         const float step = body.getWidth() / (float) GuidedSetupViewState::maxLevelSamples;
-        g.setColour (capturing ? juce::Colour (red) : colour (green, 0.55f));
+        g.setColour (capturing ? juce::Colour (guidedRed) : guidedColour (guidedGreen, 0.55f));
 
         for (int j = 0; j < n; ++j)
         {
@@ -352,13 +354,13 @@ void VoicePanelGuidedView::paintCurrentTake (juce::Graphics& g, const GuidedSetu
     if (capturing)
     {
         g.setFont (semiBold (11.0f));
-        g.setColour (juce::Colour (red));
+        g.setColour (juce::Colour (guidedRed));
         g.drawText (captureValueText (state), score, juce::Justification::centredRight, true);
     }
     else if (take.resultText.isNotEmpty())
     {
         g.setFont (semiBold (10.5f));
-        g.setColour (juce::Colour (green));
+        g.setColour (juce::Colour (guidedGreen));
         g.drawFittedText (take.resultText, score, juce::Justification::centredRight, 2, 1.0f);
     }
 }
@@ -391,18 +393,20 @@ void VoicePanelGuidedView::paintHolds (juce::Graphics& g, const GuidedSetupViewS
             }
             else
             {
-                g.setColour (recording ? juce::Colour (red) : juce::Colour (0xff232a36));
+                g.setColour (recording ? juce::Colour (guidedRed) : juce::Colour (0xff232a36));
                 g.drawEllipse (circle, recording ? 2.0f : 1.0f);
             }
 
             if (state.currentVowelHold == hold)
             {
-                g.setColour (state.vowelHoldActive ? juce::Colour (red) : accentColour.withAlpha (0.8f));
+                g.setColour (state.vowelHoldActive ? juce::Colour (guidedRed) : accentColour.withAlpha (0.8f));
                 g.drawEllipse (circle.expanded (2.5f), 1.2f);
             }
 
             g.setFont (makeUiFontSemiBold (std::max (0.55f * s, 6.0f) * scale));
-            g.setColour (done ? juce::Colour (0xff06240f) : recording ? juce::Colour (red) : juce::Colour (slate));
+            g.setColour (done        ? juce::Colour (0xff06240f)
+                         : recording ? juce::Colour (guidedRed)
+                                     : juce::Colour (guidedSlate));
             g.drawText (side == 0 ? "L" : "H", circle, juce::Justification::centred, false);
         }
 
@@ -420,11 +424,11 @@ void VoicePanelGuidedView::paintHolds (juce::Graphics& g, const GuidedSetupViewS
         const auto name = juce::Rectangle<float> (left, y + b + gapHeight, c, nameHeight);
         g.setFont (semiBold (11.0f));
         g.setColour (anyDone ? accentColour : juce::Colours::white.withAlpha (0.75f));
-        g.drawText (vowelNames[i], name, juce::Justification::centred, false);
+        g.drawText (holdVowelNames[i], name, juce::Justification::centred, false);
 
         g.setFont (regular (8.5f));
-        g.setColour (juce::Colour (slate));
-        g.drawFittedText (vowelHints[i],
+        g.setColour (juce::Colour (guidedSlate));
+        g.drawFittedText (holdVowelHints[i],
                           juce::Rectangle<float> (left, name.getBottom(), c, std::max (0.0f, rest - nameHeight))
                               .getSmallestIntegerContainer(),
                           juce::Justification::centredTop, 2, 1.0f);
