@@ -2,7 +2,6 @@
 
 #include "ui/editor/voicepanel/VoicePanelCalTab.h"
 
-#include "engine/settings/AppFolders.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
@@ -15,7 +14,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int numBuiltInProfiles = 5;
 constexpr int vowelStage = 2;
 } // namespace
 
