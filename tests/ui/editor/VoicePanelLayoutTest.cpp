@@ -385,12 +385,13 @@ TEST_F (VoicePanelPages, TheCalTabListsTheFactoryAndSavedProfilesAndResetKeepsTh
             .getCentreX(),
         panel->getGeometry().pageContent.getCentreX(), 1);
 
-    box.setSelectedId (100, juce::dontSendNotification);
+    // The box shows the current profile, by name, through a rescan
+    editor->getVoice().profiles.getCurrent().name = "Mine";
     profiles.getChildFile ("Another.vvc").replaceWithText ("<VoiceProfile/>");
     cal.profileScanButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (box.getNumItems(), 8);
-    EXPECT_EQ (box.getText(), "Mine") << "the chosen profile stays chosen";
+    EXPECT_EQ (box.getText(), "Mine") << "the current profile stays chosen";
 
     cal.guidedSetupButton.setButtonText ("EXIT");
     cal.resetCalibration();

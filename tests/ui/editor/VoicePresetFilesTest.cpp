@@ -158,15 +158,15 @@ TEST_F (VoicePresets, TheCalPageChoosesSavesResetsAndDeletesProfiles)
 
     // The dialog's choice of Mine.xml in another folder saves Mine.vvc into the profiles folder
     folder.getChildFile ("Mine.xml").replaceWithText ("<VoiceProfile/>");
-    cal.saveProfileChosen (temp.folder.getChildFile ("Elsewhere/Mine.xml"));
+    cal.profileList.finishSaveVoiceProfileAs (temp.folder.getChildFile ("Elsewhere/Mine.xml"));
     EXPECT_TRUE (folder.getChildFile ("Mine.vvc").existsAsFile());
     EXPECT_FALSE (folder.getChildFile ("Mine.xml").exists());
     EXPECT_FALSE (temp.folder.getChildFile ("Elsewhere/Mine.xml").exists());
     EXPECT_EQ (toasts.strings.getLast(), "Profile saved|Mine");
-    EXPECT_EQ (cal.selectedSavedProfile(), "Mine");
+    EXPECT_EQ (cal.profileList.selectedSavedProfile(), "Mine");
     EXPECT_TRUE (cal.profileDeleteButton.isEnabled());
 
-    cal.saveProfileChosen ({});
+    cal.profileList.finishSaveVoiceProfileAs ({});
     EXPECT_TRUE (toasts.strings.getLast().startsWith ("Not saved|SAVE at the bottom"));
 
     cal.calibrationResetButton.triggerClick();
@@ -175,7 +175,7 @@ TEST_F (VoicePresets, TheCalPageChoosesSavesResetsAndDeletesProfiles)
     EXPECT_FLOAT_EQ (tracker().rangeLo.load(), 36.0f);
     EXPECT_TRUE (folder.getChildFile ("Mine.vvc").existsAsFile()) << "saved profiles stay";
 
-    cal.profileBox.setSelectedId (VoicePanelCalTab::firstSavedProfileId, juce::sendNotificationSync);
+    cal.profileBox.setSelectedId (VoicePanelProfiles::firstSavedProfileId, juce::sendNotificationSync);
     EXPECT_EQ (profiles().getCurrent().name, "Mine");
     cal.profileDeleteButton.triggerClick();
     pump();

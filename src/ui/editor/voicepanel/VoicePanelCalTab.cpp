@@ -17,7 +17,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int numBuiltInProfiles = 5;
 constexpr int vowelStage = 2;
 } // namespace
 
@@ -33,7 +32,7 @@ VoicePanelCalTab::VoicePanelCalTab (VoicePanelContext& context)
     calibrationStatusLabel.setMinimumHorizontalScale (0.75f);
     calibrationStatusLabel.setJustificationType (juce::Justification::centredLeft);
     ctx.addHidden (calibrationStatusLabel);
-    rescanProfiles();
+    profileList.rescanProfiles();
 }
 
 void VoicePanelCalTab::setUpProfiles()
@@ -45,6 +44,8 @@ void VoicePanelCalTab::setUpProfiles()
                            "which is always better.");
     profileBox.setTextWhenNothingSelected ("Calibration...");
     profileBox.onChange = [this] { chooseProfile (profileBox.getSelectedId()); };
+    profileList.onRescanned = [this]
+    { profileDeleteButton.setEnabled (profileList.selectedSavedProfile().isNotEmpty()); };
     ctx.addOnTab (profileBox, tab);
 
     profileNameEditor.setTextToShowWhenEmpty ("profile name", juce::Colour (0xff64748b));
@@ -55,12 +56,12 @@ void VoicePanelCalTab::setUpProfiles()
     profileSaveAsButton.setTooltip (
         "Save this calibration, choosing the name in the profiles folder - keep the name to overwrite, type a new one "
         "to add. Profiles are ordinary files; rename or delete them there, then SCAN.");
-    profileSaveAsButton.onClick = [this] { saveProfileAs(); };
+    profileSaveAsButton.onClick = [this] { profileList.saveProfileAs(); };
 
     profileScanButton.setButtonText ("SCAN");
     profileScanButton.setTooltip (
         "Re-read the profiles folder. Use after adding, renaming or deleting files there yourself.");
-    profileScanButton.onClick = [this] { rescanProfiles(); };
+    profileScanButton.onClick = [this] { profileList.rescanProfiles(); };
 
     calibrationResetButton.setButtonText ("RESET");
     calibrationResetButton.setTooltip (
@@ -281,56 +282,13 @@ void VoicePanelCalTab::setUpTakeSlots()
     ctx.addHidden (vowelResetAllButton);
 }
 
-void VoicePanelCalTab::rescanProfiles()
-{
-    const int selected = profileBox.getSelectedId();
-    const auto selectedFile =
-        selected >= firstSavedProfileId ? profileFiles[selected - firstSavedProfileId] : juce::File();
-    profileBox.clear (juce::dontSendNotification);
-
-    for (int id = 1; id <= numBuiltInProfiles; ++id)
-        profileBox.addItem (VoiceProfiles::builtInVoiceProfile (id).name, id);
-
-    profileFiles.clear();
-
-    for (const auto& name : VoiceProfiles::listVoiceProfiles())
-        profileFiles.add (VoiceProfiles::resolveVoiceProfileFile (name));
-
-    if (! profileFiles.isEmpty())
-        profileBox.addSeparator();
-
-    for (int i = 0; i < profileFiles.size(); ++i)
-        profileBox.addItem (profileFiles[i].getFileNameWithoutExtension(), firstSavedProfileId + i);
-
-    // The profile chosen before stays chosen when its file is still there; else the box names the current one
-    const auto& currentName = ctx.editor().getVoice().profiles.getCurrent().name;
-
-    if (selected > 0 && selected < firstSavedProfileId)
-        profileBox.setSelectedId (selected, juce::dontSendNotification);
-    else if (const int index = profileFiles.indexOf (selectedFile); selectedFile != juce::File() && index >= 0)
-        profileBox.setSelectedId (firstSavedProfileId + index, juce::dontSendNotification);
-    else
-        for (int i = 0; i < profileBox.getNumItems(); ++i)
-            if (currentName.isNotEmpty() && profileBox.getItemText (i) == currentName)
-                profileBox.setSelectedItemIndex (i, juce::dontSendNotification);
-
-    profileDeleteButton.setEnabled (profileBox.getSelectedId() >= firstSavedProfileId);
-}
-
-juce::String VoicePanelCalTab::selectedSavedProfile() const
-{
-    const int index = profileBox.getSelectedId() - firstSavedProfileId;
-    return juce::isPositiveAndBelow (index, profileFiles.size()) ? profileFiles[index].getFileNameWithoutExtension()
-                                                                 : juce::String();
-}
-
 void VoicePanelCalTab::chooseProfile (int id)
 {
     auto& profiles = ctx.editor().getVoice().profiles;
 
-    if (id >= firstSavedProfileId)
+    if (id >= VoicePanelProfiles::firstSavedProfileId)
     {
-        const auto name = selectedSavedProfile();
+        const auto name = profileList.selectedSavedProfile();
 
         if (name.isEmpty())
             return;
@@ -347,7 +305,7 @@ void VoicePanelCalTab::chooseProfile (int id)
         return;
     }
 
-    profileDeleteButton.setEnabled (id >= firstSavedProfileId);
+    profileDeleteButton.setEnabled (id >= VoicePanelProfiles::firstSavedProfileId);
     refreshAfterProfileChange();
 }
 
@@ -362,62 +320,15 @@ void VoicePanelCalTab::refreshAfterProfileChange()
         });
 }
 
-void VoicePanelCalTab::saveProfileAs()
-{
-    auto name = ctx.editor().getVoice().profiles.getCurrent().name.trim();
-
-    if (name.isEmpty())
-        name = "Voice " + juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H%M");
-
-    const auto folder = getVoiceProfilesFolder();
-    saveChooser =
-        std::make_unique<juce::FileChooser> ("Save calibration", folder.getChildFile (name + ".vvc"), "*.vvc;*.xml");
-    saveChooser->launchAsync (
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-        [this, safe = juce::Component::SafePointer<juce::Component> (&profileBox)] (const juce::FileChooser& chooser)
-        {
-            if (safe != nullptr)
-                saveProfileChosen (chooser.getResult());
-        });
-}
-
-void VoicePanelCalTab::saveProfileChosen (const juce::File& file)
-{
-    auto& editor = ctx.editor();
-
-    if (file == juce::File())
-    {
-        editor.getServices().showToast ("Not saved",
-                                        "SAVE at the bottom keeps this calibration as a profile whenever you want.");
-        return;
-    }
-
-    // Profiles always go to the profiles folder, whichever folder the dialog ended in
-    const auto chosen = file.getFileNameWithoutExtension().trim();
-
-    if (chosen.isEmpty() || ! editor.getVoice().profiles.saveVoiceProfileNamed (chosen))
-        return;
-
-    rescanProfiles();
-
-    for (int i = 0; i < profileFiles.size(); ++i)
-        if (profileFiles[i].getFileNameWithoutExtension() == chosen)
-            profileBox.setSelectedId (firstSavedProfileId + i, juce::dontSendNotification);
-
-    profileDeleteButton.setEnabled (profileBox.getSelectedId() >= firstSavedProfileId);
-    editor.getServices().showToast ("Profile saved", chosen);
-}
-
 void VoicePanelCalTab::deleteSelectedProfile()
 {
-    const auto name = selectedSavedProfile();
+    const auto name = profileList.selectedSavedProfile();
 
     if (name.isEmpty())
         return;
 
     ctx.editor().getVoice().profiles.deleteVoiceProfile (name);
-    profileBox.setSelectedId (0, juce::dontSendNotification);
-    rescanProfiles();
+    profileList.rescanProfiles();
     ctx.repaintPanel();
 }
 
@@ -428,8 +339,24 @@ void VoicePanelCalTab::resetCalibration()
     calibrationStatusLabel.setText ({}, juce::dontSendNotification);
     auto& profiles = ctx.editor().getVoice().profiles;
     profiles.getCurrent() = {};
-    rescanProfiles();
+    profileList.rescanProfiles();
     calibrator().resetCalibration();
+}
+
+void VoicePanelCalTab::refreshGuidedView()
+{
+    if (! guidedView.hasSource())
+        return;
+
+    const auto state = guidedView.currentState();
+    const int m = state.currentMeasurement;
+    const auto* takes =
+        juce::isPositiveAndBelow (m, GuidedSetupViewState::numMeasurements) ? &state.cards[(size_t) m].takes : nullptr;
+
+    for (size_t t = 0; t < numTakeSlots; ++t)
+        vowelRedoButtons[t].setEnabled (takes != nullptr && t < takes->size() && (*takes)[t].redoEnabled);
+
+    ctx.repaintPanel();
 }
 
 void VoicePanelCalTab::showFor (bool tabShown)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/editor/voicepanel/VoicePanelContext.h"
+#include "ui/editor/voicepanel/VoicePanelGuidedView.h"
+#include "ui/editor/voicepanel/VoicePanelProfiles.h"
 
 #include <array>
 #include <memory>
@@ -26,30 +28,23 @@ class VoicePanelCalTab
 {
 public:
     static constexpr int numTakeSlots = 6;
-    static constexpr int firstSavedProfileId = 100;
 
     explicit VoicePanelCalTab (VoicePanelContext& context);
     ~VoicePanelCalTab();
 
-    /** The factory entries (ids 1..5) and the saved profiles of the profiles folder (ids from 100). */
-    void rescanProfiles();
     /** Clears the calibration: the guided set-up starts again, the saved profiles stay. */
     void resetCalibration();
     /** Shows the tab's controls for the calibration stage (RESET ALL only in the vowel stage). */
     void showFor (bool tabShown);
 
+    /** The panel's tick on CAL: with a calibrator as the guided view's source, the REDO buttons follow its
+        takes and the page repaints its live bars. */
+    void refreshGuidedView();
+
     /** A built-in voice (ids 1..99) or a saved profile (ids from 100) becomes the calibration. */
     void chooseProfile (int id);
-    /** The "Save calibration" dialog: the calibration is saved under the chosen name in the profiles folder. */
-    void saveProfileAs();
-    /** The dialog's answer: the name of the chosen file, saved in the profiles folder; nothing chosen says so. */
-    void saveProfileChosen (const juce::File& file);
     /** Moves the saved profile the box shows to the trash. */
     void deleteSelectedProfile();
-    /** The saved profile the box shows; empty for a built-in voice or none. */
-    juce::String selectedSavedProfile() const;
-
-    const juce::Array<juce::File>& getProfileFiles() const noexcept { return profileFiles; }
     /** The open measurement of the calibration (0 VOLUME, 1 PITCH, 2 VOWELS), -1 none. */
     int getCalibrationStage() const noexcept;
 
@@ -66,12 +61,20 @@ public:
     /** Rebuilds the measurements' state from the editor's current profile. */
     void syncGuidedFromProfile();
 
+private:
+    VoicePanelContext& ctx;
+
+public:
     juce::TextButton calibrateVoiceButton, profileSaveAsButton, profileScanButton, calibrationResetButton;
     juce::TextButton profileDeleteButton, guidedSetupButton, vowelResetAllButton;
     juce::Label calibrationStatusLabel;
     juce::ComboBox profileBox;
     juce::TextEditor profileNameEditor;
     std::array<juce::TextButton, numTakeSlots> vowelRecordButtons, vowelRedoButtons;
+    /** The box's list of typical voices and saved profiles, and SAVE AS. */
+    VoicePanelProfiles profileList { ctx, profileBox };
+    /** The guided set-up's measurement cards, take rows and vowel holds; the calibrator is its source. */
+    VoicePanelGuidedView guidedView;
 
 private:
     void setUpProfiles();
@@ -80,9 +83,6 @@ private:
     void setUpCalibration();
     void calibrationChanged (bool refreshTab);
 
-    VoicePanelContext& ctx;
-    juce::Array<juce::File> profileFiles;
-    std::unique_ptr<juce::FileChooser> saveChooser;
     std::unique_ptr<VoicePanelCalibration> calibrationPart;
     bool tabIsShown = false;
 };

@@ -155,7 +155,19 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
         panel.repaint (spectrum.getSmallestIntegerContainer().expanded (2));
     }
 
-    // 4. The CAL page's hovered measurement card waits for the guided set-up's measurement cards
+    // 4. The CAL page's measurement card under the pointer is drawn raised
+    {
+        auto& guided = panel.cal().guidedView;
+        const int previous = guided.getHoveredCard();
+        const int card = tab == VoiceSettingsComponent::calTab
+                             ? VoicePanelGuidedView::cardAt (geometry.measurementCardBounds, pos)
+                             : -1;
+
+        if (guided.setHoveredCard (card))
+            for (const int i : { previous, card })
+                if (i >= 0)
+                    panel.repaint (geometry.measurementCardBounds[(size_t) i].expanded (3));
+    }
 
     // 5. The route row under the pointer
     int row = -1;
@@ -252,7 +264,8 @@ void VoicePanelPointer::mouseExit (const juce::MouseEvent& e)
         panel.repaint (panel.signalCards().getSpectrumBounds().getSmallestIntegerContainer().expanded (2));
     }
 
-    // The hovered CAL measurement card, cleared here as well, waits for the guided set-up's measurement cards
+    if (const int card = panel.cal().guidedView.getHoveredCard(); panel.cal().guidedView.setHoveredCard (-1))
+        panel.repaint (panel.getGeometry().measurementCardBounds[(size_t) card].expanded (3));
 }
 
 //==============================================================================

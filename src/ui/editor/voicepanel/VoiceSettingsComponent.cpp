@@ -290,6 +290,10 @@ void VoiceSettingsComponent::timerCallback()
     statusPart.tick (nowMs, currentTab);
     keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
+
+    if (currentTab == calTab)
+        calPart.refreshGuidedView();
+
     // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads
     fileViewPart.refreshFileStrip();
 

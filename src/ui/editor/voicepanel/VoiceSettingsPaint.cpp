@@ -56,7 +56,16 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     for (const auto& title : geometry.sectionTitles)
         voicepaint::drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text, scale);
 
-    // The CAL page's guided view waits for the guided set-up's measurements
+    if (currentTab == calTab)
+    {
+        GuidedSetupViewBounds view;
+        view.guidedStatusBounds = geometry.guidedStatusBounds;
+        view.calibHintBounds = geometry.calibHintBounds;
+        view.measurementCardBounds = geometry.measurementCardBounds;
+        auto& guided = calPart.guidedView;
+        guided.paint (g, guided.currentState(), view, scale, voicePanelAccent());
+    }
+
     if (currentTab == trigTab)
     {
         // The TRIG page's pads wait for the voice sounds' pad grid

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The CAL page's SAVE AS in the Standalone under a virtual X server with openbox, driven with xdotool. The header's
+# mic button, right-clicked, opens "Voice / Input Settings" (positions below are the panel's at UI scale 1, where
+# it is 480 wide). On CAL (tab at 45, 250) SAVE AS (244, 435) opens "Save calibration" proposing the dated name of
+# a fresh calibration; Return keeps it, which writes "Voice <year>-<month>-<day> <hours><minutes>.vvc" in
+# Documents/Voice Profiles (read with python3: a voice profile named so, dated within two minutes of now, and the
+# active VoiceProfile.xml names it). The "Calibration..." box (133, 435) then shows it under "Calibrated": one
+# step up from it, over the heading and the separator, is the typical voice "Child", which becomes the active
+# profile.
+# Usage: standalone-voice-profile-saveas-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 160 xvfb-run -a ${xvfb_first:+-n "$xvfb_first"} -s "-screen 0 1920x1080x24" bash -c '
+binary="$1"; title="$2"; home="$3"; scripts="$4"
+
+source "$scripts/standalone-x-session.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+
+first_launch
+launch_window "$home/standalone.log"
+
+open_voice_settings_from_mic 3
+vw=$settings_window
+vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+echo "the voice settings window is $vw, $vwidth px wide"
+sleep 1
+
+at() {
+    local IFS=,
+    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
+}
+press() {
+    read -r px py <<<"$(at "$1" "$2")"
+    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.4
+}
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+found() { find "$home" -path "*/$1" -type f 2>/dev/null | head -n 1; }
+saved() { [ -n "$(find "$home" -path "*/Voice Profiles/Voice *.vvc" -type f 2>/dev/null | head -n 1)" ]; }
+active() { python3 -c "import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().get(\"name\"))" "$(found "Voice Presets/VoiceProfile.xml")"; }
+
+# SAVE AS on a fresh calibration: the dialog proposes the dated name, Return keeps it
+press 45 250
+press 244 435
+shown() { [ -n "$(window_named "Save calibration")" ]; }
+waits 10 shown || fail "no \"Save calibration\" dialog opened"
+chooser=$(window_named "Save calibration")
+xdotool windowactivate --sync "$chooser" 2>/dev/null
+eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
+xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click 1 sleep 0.2 key End sleep 0.2 key Return
+gone() { [ -z "$(window_named "Save calibration")" ]; }
+waits 10 gone || fail "the \"Save calibration\" dialog did not close on Return"
+xdotool windowactivate --sync "$vw" 2>/dev/null
+waits 10 saved || fail "SAVE AS wrote no dated profile ($(ls "$home"/Documents/"Voice Profiles" 2>&1))"
+profile=$(find "$home" -path "*/Voice Profiles/Voice *.vvc" -type f | head -n 1)
+python3 - "$profile" <<EOF || fail "the saved profile is not the dated calibration"
+import datetime, os, re, sys
+import xml.etree.ElementTree as ET
+name = os.path.basename(sys.argv[1])[:-4]
+m = re.fullmatch(r"Voice (\d{4})-(\d{2})-(\d{2}) (\d{2})(\d{2})", name)
+assert m, name
+when = datetime.datetime(*map(int, m.groups()))
+assert abs((datetime.datetime.now() - when).total_seconds()) < 180, (name, datetime.datetime.now())
+assert ET.parse(sys.argv[1]).getroot().get("name") == name, ET.parse(sys.argv[1]).getroot().attrib
+EOF
+proposed=$(basename "$profile" .vvc)
+[ "$(active)" = "$proposed" ] || fail "the active profile is not $proposed after SAVE AS ($(active))"
+echo "SAVE AS kept the proposed name: $profile"
+
+# The box shows the saved profile; one step up, over the Calibrated heading, is Child
+press 133 435
+waits 5 popup_menu_shown || fail "the calibration box opened no list"
+sleep 0.4
+xdotool key --delay 150 Up Return
+sleep 1
+is_active() { [ "$(active)" = "$1" ]; }
+waits 5 is_active "Child" || fail "one step up from the saved profile is not Child ($(active))"
+echo "the calibration box lists the saved profile after the typical voices"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+echo "PASS"
+' bash "$binary" "$title" "$home" "$scripts"
