@@ -209,6 +209,10 @@ void VoicePanelTrigTab::deleteSound()
     sounds.erase (sounds.begin() + state.selectedSound);
     state.selectedSound = juce::jlimit (0, (int) sounds.size() - 1, state.selectedSound);
     publishVoiceSounds();
+
+    if (onSoundListChanged)
+        onSoundListChanged();
+
     soundsChanged();
 }
 
@@ -225,7 +229,7 @@ void VoicePanelTrigTab::clearSoundTakes()
     ctx.repaintPanel();
 }
 
-void VoicePanelTrigTab::updateCaptureButton()
+void VoicePanelTrigTab::refreshSoundTeachButton()
 {
     soundTeachButton.setButtonText (juce::String (
         juce::CharPointer_UTF8 (capturing ? "\xe2\x96\xa0" : "\xe2\x97\x8f"))); // a square stops, a dot arms
@@ -257,7 +261,7 @@ void VoicePanelTrigTab::toggleCapture()
         ctx.editor().getVoice().setVoiceInputActive (false);
     }
 
-    updateCaptureButton();
+    refreshSoundTeachButton();
     ctx.repaintPanel();
 }
 
@@ -283,8 +287,12 @@ void VoicePanelTrigTab::assignSample (const juce::File& file)
     if (sound == nullptr || ! file.existsAsFile())
         return;
 
-    // The sound keeps its sample in the kit; it fires its note for the synth to play meanwhile
+    // The sound keeps its sample in the kit, and its one-shot slot plays it
     sound->samplePath = file.getFullPathName();
+
+    if (onSampleChosen)
+        onSampleChosen (ctx.panelState().selectedSound, file);
+
     refreshSoundControls();
     ctx.repaintPanel();
 }
@@ -374,6 +382,10 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
     pendingTake = -1;
     updateKitName();
     publishVoiceSounds();
+
+    if (onSoundListChanged)
+        onSoundListChanged();
+
     soundsChanged();
 }
 

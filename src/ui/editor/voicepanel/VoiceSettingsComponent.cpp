@@ -46,6 +46,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
 
     // The right presses on GUARD and SAVE KIT open the panel's menus for them
     trigPart.guardKnob.addMouseListener (this, false);
+    trigPart.onSampleChosen = [this] (int sound, const juce::File& file) { soundsPart.assignPadSample (sound, file); };
+    trigPart.onSoundListChanged = [this] { soundsPart.reloadPadSamples(); };
     trigPart.saveKitButton.addMouseListener (this, false);
     // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
     addAndMakeVisible (*vowelMapLive);
@@ -287,8 +289,10 @@ void VoiceSettingsComponent::timerCallback()
     statusPart.tick (nowMs, currentTab);
     keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
-    // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads; the
-    // captures of the calibration takes and vowel holds wait for the guided set-up's measurements
+    if (currentTab == trigTab)
+        soundsPart.tick();
+
+    // The captures of the calibration takes and vowel holds wait for the guided set-up's measurements
     fileViewPart.refreshFileStrip();
     statusPart.repaintLiveAreas (currentTab);
     // The signal cards, the TRACK page's scope and the TUNE page's roll move with the voice

@@ -10,6 +10,8 @@
 #include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
+#include <algorithm>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -423,6 +425,10 @@ public:
         }
 
         // The pads, the "+" cell, and the reject cell while no pad is the reject pad
+        const auto& sounds = panel.getPanelState().voiceSounds;
+        lay.setSoundPads ((int) sounds.size(),
+                          std::any_of (sounds.begin(), sounds.end(),
+                                       [] (const VoiceSound& sound) { return sound.type == VoiceSound::reject; }));
         const int cells = std::min (8, lay.getSoundPadCount() + 1 + (lay.hasRejectPad() ? 0 : 1));
         const int gridRows = std::max (1, (cells + 3) / 4);
         geometry.padGridBounds = VoicePanelLayout::takeTop (c, gridRows * s (52.0f) + (gridRows - 1) * s (6.0f));
@@ -437,7 +443,7 @@ public:
         geometry.padStatusBounds = top (c, 26.0f);
         top (c, 6.0f);
 
-        // The grid's "+" cell adds a sound once the sound pads are drawn; until then the button stays on the line
+        // "+ SOUND" beside the grid's "+" cell, the name and DELETE
         line = top (c, 26.0f);
         tr.addSoundButton.setBounds (left (line, 74.0f));
         left (line, 6.0f);
@@ -490,7 +496,7 @@ public:
         tr.loadKitButton.setBounds (left (line, 74.0f));
         left (line, 8.0f);
         tr.kitNameLabel.setBounds (line);
-        // The teach button's own refresh waits for the sound pads' teaching
+        tr.refreshSoundTeachButton();
 
         return 30 + 26 + 26 + (26 + 24 + 22 + 20 + 18) + 18 + 10 + 8 + 5 * 6 + 4 + 4 + 12 + 6 * (gridRows - 1)
                + 52 * gridRows + 22 + 8;
