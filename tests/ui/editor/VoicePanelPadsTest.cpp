@@ -217,6 +217,10 @@ TEST_F (Pads, APadSampleIsReadAtMostFourSecondsResampledIntoItsSlot)
     EXPECT_TRUE (panel->trigSounds().isSampleLoaded (1));
     EXPECT_EQ (shots().soundLength (1), (int) (192000.0 / (48000.0 / rate)));
     EXPECT_EQ (shots().soundLength (0), 0);
+    EXPECT_EQ (panel->trig().sampleButton.getButtonText(), "long.wav");
+    panel->trig().selectSound (0);
+    EXPECT_EQ (panel->trig().sampleButton.getButtonText(), "SMP - drop or click to load");
+    EXPECT_TRUE (panel->trig().deleteSoundButton.isEnabled());
 
     // Something unreadable changes nothing
     const auto junk = temp.folder.getChildFile ("junk.wav");
@@ -231,6 +235,7 @@ TEST_F (Pads, APadSampleIsReadAtMostFourSecondsResampledIntoItsSlot)
     panel->trig().deleteSound();
     EXPECT_EQ (shots().soundLength (0), (int) (192000.0 / (48000.0 / rate)));
     EXPECT_EQ (shots().soundLength (1), 0);
+    EXPECT_FALSE (panel->trig().deleteSoundButton.isEnabled()) << "the last sound stays";
 }
 
 TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)

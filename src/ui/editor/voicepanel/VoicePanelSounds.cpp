@@ -12,6 +12,7 @@
 #include "ui/editor/VoicePanelState.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 #include "ui/editor/voicepanel/VoicePanelGeometry.h"
+#include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 
 #include <cmath>
@@ -298,6 +299,11 @@ void VoicePanelSounds::addRejectPad()
     sound.type = VoiceSound::reject;
     trigTab.publishVoiceSounds();
     trigTab.selectSound ((int) state.voiceSounds.size() - 1);
+}
+
+void VoicePanelSounds::syncGridCells (VoicePanelLayout& layout) const
+{
+    layout.setSoundPads ((int) ctx.panelState().voiceSounds.size(), hasRejectPad());
 }
 
 int VoicePanelSounds::cellAt (juce::Point<int> pos) const

@@ -14,6 +14,7 @@ namespace velmora::ui
 {
 
 class VoicePanelContext;
+class VoicePanelLayout;
 class VoicePanelTrigTab;
 struct VoicePanelGeometry;
 
@@ -45,6 +46,9 @@ public:
         that take's retake (right press: auditions it). False when the press hit none of them.
     */
     bool press (const juce::MouseEvent& e, juce::Point<int> pos);
+
+    /** The layout's grid: one cell per sound, "+", and "+ REJECT" while no sound is the reject pad. */
+    void syncGridCells (VoicePanelLayout& layout) const;
 
     /** The pad cell under a point (-1 none) and the sound it shows (-1 for the tiles or none). */
     int cellAt (juce::Point<int> pos) const;

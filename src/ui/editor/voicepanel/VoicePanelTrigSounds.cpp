@@ -156,6 +156,8 @@ void VoicePanelTrigTab::publishVoiceSounds()
 
 void VoicePanelTrigTab::refreshSoundControls()
 {
+    // A sound can be removed only while another is left
+    deleteSoundButton.setEnabled (ctx.panelState().voiceSounds.size() >= 2);
     const auto* sound = selectedVoiceSound();
 
     if (sound == nullptr)
@@ -167,12 +169,20 @@ void VoicePanelTrigTab::refreshSoundControls()
     soundTypeBox.setSelectedId (sound->type + 1, juce::dontSendNotification);
     cutSelfToggle.setToggleState (sound->cutSelf, juce::dontSendNotification);
     guardKnob.setValue (sound->guardMs, juce::dontSendNotification);
+
+    // The sample button names the sound's sample while it exists
+    const juce::File sample (juce::File::isAbsolutePath (sound->samplePath) ? sound->samplePath : juce::String());
+    sampleButton.setButtonText (sample.existsAsFile() ? sample.getFileName()
+                                                      : juce::String ("SMP - drop or click to load"));
     sampleButton.setColour (juce::TextButton::textColourOffId,
                             juce::Colour (sound->samplePath.isNotEmpty() ? 0xff22c55eu : 0xffcbd5e1u));
 }
 
 void VoicePanelTrigTab::soundsChanged()
 {
+    if (onSoundsChanged)
+        onSoundsChanged();
+
     refreshSoundControls();
     ctx.layOut();
     ctx.repaintPanel();

@@ -56,6 +56,8 @@ public:
     /** Where a chosen sample goes (the pads' sample loader), and what follows a changed list (their slots). */
     std::function<void (int sound, const juce::File& file)> onSampleChosen;
     std::function<void()> onSoundListChanged;
+    /** Called before the page is laid out again for a changed list or selection (the grid's cells follow it). */
+    std::function<void()> onSoundsChanged;
     /** Picks a sound of the list (clamped) and shows it. */
     void selectSound (int index);
     /** The sounds' trigger slots and the master switch to the tracker. */

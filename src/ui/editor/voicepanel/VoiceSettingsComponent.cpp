@@ -48,6 +48,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     trigPart.guardKnob.addMouseListener (this, false);
     trigPart.onSampleChosen = [this] (int sound, const juce::File& file) { soundsPart.assignPadSample (sound, file); };
     trigPart.onSoundListChanged = [this] { soundsPart.reloadPadSamples(); };
+    trigPart.onSoundsChanged = [this] { soundsPart.syncGridCells (layoutPart); };
+    soundsPart.syncGridCells (layoutPart);
     trigPart.saveKitButton.addMouseListener (this, false);
     // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
     addAndMakeVisible (*vowelMapLive);

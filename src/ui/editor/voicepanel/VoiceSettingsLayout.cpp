@@ -10,8 +10,6 @@
 #include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
-#include <algorithm>
-
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -425,10 +423,6 @@ public:
         }
 
         // The pads, the "+" cell, and the reject cell while no pad is the reject pad
-        const auto& sounds = panel.getPanelState().voiceSounds;
-        lay.setSoundPads ((int) sounds.size(),
-                          std::any_of (sounds.begin(), sounds.end(),
-                                       [] (const VoiceSound& sound) { return sound.type == VoiceSound::reject; }));
         const int cells = std::min (8, lay.getSoundPadCount() + 1 + (lay.hasRejectPad() ? 0 : 1));
         const int gridRows = std::max (1, (cells + 3) / 4);
         geometry.padGridBounds = VoicePanelLayout::takeTop (c, gridRows * s (52.0f) + (gridRows - 1) * s (6.0f));
