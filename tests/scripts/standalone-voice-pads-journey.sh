@@ -45,13 +45,15 @@ click_px() { xdotool mousemove --window "$vw" "$1" "$2" sleep 0.2 click 1 sleep 
 press 370 250
 press 60 286
 w=$vw
-# The middle of the pixels of a tile fill: "count x y"
-tile() { picture nearmiddle 0 0 "$vwidth" "$vheight" "$1"; }
-read -r plus_n plus_x plus_y <<<"$(tile 10141b)"
+# The middle of the pixels of a tile fill ("count x y"), in the whole window or in the band of the grid row
+tile() { picture exactmiddle 0 "${band:-0}" "$vwidth" "${band_height:-$vheight}" "$1"; }
 read -r reject_n reject_x reject_y <<<"$(tile 1a0e10)"
+band=$((reject_y - 12))
+band_height=24
+read -r plus_n plus_x plus_y <<<"$(tile 10141b)"
 echo "the + tile: $plus_n pixels around $plus_x,$plus_y; the + REJECT tile: $reject_n around $reject_x,$reject_y"
-[ "${plus_n:-0}" -gt 200 ] || fail "no + tile in the pad grid"
-[ "${reject_n:-0}" -gt 200 ] || fail "no + REJECT tile in the pad grid"
+[ "${plus_n:-0}" -gt 100 ] || fail "no + tile in the pad grid"
+[ "${reject_n:-0}" -gt 100 ] || fail "no + REJECT tile in the pad grid"
 pitch=$((reject_x - plus_x))
 [ "$pitch" -gt 20 ] || fail "the tiles are not side by side"
 
