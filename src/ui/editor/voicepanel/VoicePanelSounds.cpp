@@ -218,11 +218,14 @@ void VoicePanelSounds::assignPadSample (int padIndex, const juce::File& file)
 
 void VoicePanelSounds::reloadPadSamples()
 {
-    const auto sounds = ctx.panelState().voiceSounds;
+    juce::StringArray paths;
+
+    for (const auto& sound : ctx.panelState().voiceSounds)
+        paths.add (sound.samplePath);
 
     for (int i = 0; i < VoiceSoundTriggers::maxSlots; ++i)
     {
-        const auto path = i < (int) sounds.size() ? sounds[(size_t) i].samplePath : juce::String();
+        const auto path = paths[i]; // empty past the list
 
         if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             assignPadSample (i, juce::File (path));

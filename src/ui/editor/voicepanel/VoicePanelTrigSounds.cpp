@@ -253,6 +253,8 @@ void VoicePanelTrigTab::refreshSoundTeachButton()
 void VoicePanelTrigTab::toggleCapture()
 {
     capturing = ! capturing;
+    // While capturing, the tracker hands every hit over as a take instead of firing it
+    ctx.tracker().triggerTeach.store (capturing);
 
     if (capturing)
     {

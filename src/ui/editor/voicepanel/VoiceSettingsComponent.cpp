@@ -50,6 +50,8 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     trigPart.onSoundListChanged = [this] { soundsPart.reloadPadSamples(); };
     trigPart.onSoundsChanged = [this] { soundsPart.syncGridCells (layoutPart); };
     soundsPart.syncGridCells (layoutPart);
+    // The sounds' samples (kept by the editor, maybe from a restored session) into their slots and overviews
+    soundsPart.reloadPadSamples();
     trigPart.saveKitButton.addMouseListener (this, false);
     // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
     addAndMakeVisible (*vowelMapLive);
@@ -90,6 +92,10 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
     // A closed panel stops listening for the key: the voice plays again, and voice input switched on for the
     // listening goes off
     keyDetectPart.cancel();
+
+    // A closed panel takes no more sound takes: the tracker's hits fire again
+    context.tracker().triggerTeach.store (false);
+
     trigPart.guardKnob.removeMouseListener (this);
     trigPart.saveKitButton.removeMouseListener (this);
     setLookAndFeel (nullptr);
