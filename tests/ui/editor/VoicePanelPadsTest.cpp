@@ -163,6 +163,16 @@ TEST_F (Pads, GuardFromTwoHitsAndTheDiagnosticsLogCap)
     EXPECT_FLOAT_EQ (state().voiceSounds[0].guardMs, before);
     EXPECT_TRUE (toasts.isEmpty());
 
+    // The probe's answers: two hits 120 ms apart give the selected sound a 96 ms guard; none heard changes nothing
+    panel->trigSounds().applyGuardInterval (120.0f);
+    EXPECT_FLOAT_EQ (state().voiceSounds[0].guardMs, 96.0f);
+    EXPECT_EQ (panel->trig().guardKnob.getValue(), 95.0) << "the knob's 5 ms steps";
+    panel->trigSounds().applyGuardInterval (-2.0f);
+    EXPECT_FLOAT_EQ (state().voiceSounds[0].guardMs, 96.0f);
+    panel->trigSounds().applyGuardInterval (-1.0f);
+    EXPECT_EQ (toasts, juce::StringArray ({ "GUARD set from your hands|120 ms between hits -> 96 ms guard.",
+                                            "GUARD unchanged|Didn't hear two hits - right-click the knob to retry." }));
+
     // The log grows line by line until 2 MiB, then no more; a removed log starts again
     const auto log = temp.folder.getChildFile ("trig_diag.log");
     EXPECT_TRUE (VoicePanelSounds::appendDiagLine (log, "FIRED   score 0.90"));

@@ -420,10 +420,12 @@ void VoicePanelSounds::learnGuardFromHits()
 
 void VoicePanelSounds::followGuardLearning()
 {
-    if (! guardLearnArmed)
-        return;
+    if (guardLearnArmed)
+        applyGuardInterval (ctx.tracker().getTriggers().getMeasuredInterval());
+}
 
-    const float ms = ctx.tracker().getTriggers().getMeasuredInterval();
+void VoicePanelSounds::applyGuardInterval (float ms)
+{
     auto& services = ctx.editor().getServices();
 
     if (ms > 0.0f)

@@ -66,6 +66,10 @@ public:
     /** Right-click on GUARD: "Set from your two fastest hits..." arms the tracker's interval probe. */
     void showGuardMenu();
     void learnGuardFromHits();
+    /** The probe's answer: ms between the two hits sets the selected sound's guard (and says so), -2 (no two hits
+        heard) leaves it and says so, -1 (still waiting) does nothing.
+    */
+    void applyGuardInterval (float ms);
 
     /** The seam where a hit taken while teaching is handed to the teaching engine (one call a hit). */
     void teachHit (const VoiceSoundTriggers::TaughtInfo& hit);
