@@ -64,7 +64,7 @@ void VoicePanelSounds::paint (juce::Graphics& g)
         if (! geometry.padCellBounds[(size_t) c].isEmpty())
             paintPad (g, c);
 
-    // The attention hints: a sound with no takes waits for teaching
+    // The attention hints: a sound with no takes asks to be taught
     const auto& state = ctx.panelState();
     const float pulse = std::sin (listenPhase) * 0.5f + 0.5f;
     const bool waiting = takeCountOf (state.selectedSound) == 0 && ! trigTab.isCapturing();
