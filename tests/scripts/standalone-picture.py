@@ -80,6 +80,8 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         text or a mark in that colour
        ... | standalone-picture.py nearmiddle X Y W H RRGGBB          prints "count x y" for those pixels, their
                                                                         middle (nothing when there are none)
+       ... | standalone-picture.py exactmiddle X Y W H RRGGBB         the same for the pixels within 3 of the colour
+                                                                        in each channel: a flat fill
        ... | standalone-picture.py greencount X Y W H                  prints how many pixels of a rectangle are
                                                                         accent green (as green reads them)
        ... | standalone-picture.py darkcount X Y W H                   prints how many pixels of a rectangle are
@@ -210,7 +212,7 @@ def is_confirm_red(r, g, b):
 
 
 command = sys.argv[1]
-numbers = [int(text, 16) if (command == "near" and i == 3) or (command in ("nearcount", "nearmiddle") and i == 4)
+numbers = [int(text, 16) if (command == "near" and i == 3) or (command in ("nearcount", "nearmiddle", "exactmiddle") and i == 4)
            or (command == "lines" and i == 0) or (command == "runs" and i == 2) else int(text)
            for i, text in enumerate(sys.argv[2:])
            if text != "top"]
@@ -396,11 +398,12 @@ elif command == "near":
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
     print(" ".join(str(x) for x in range(max(x0, 0), min(x1, width - 1) + 1)
                    if all(abs(c - w) <= 40 for c, w in zip(rgb(x, y), wanted))))
-elif command in ("nearcount", "nearmiddle"):
+elif command in ("nearcount", "nearmiddle", "exactmiddle"):
     x0, y0, w, h, colour = numbers
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
+    within = 3 if command == "exactmiddle" else 40
     found = [(x, y) for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
-             if all(abs(c - v) <= 40 for c, v in zip(rgb(x, y), wanted))]
+             if all(abs(c - v) <= within for c, v in zip(rgb(x, y), wanted))]
     if command == "nearcount":
         print(len(found))
     elif found:

@@ -46,6 +46,7 @@ class SoundSources;
 class HostParameters;
 class VelmoraDocument;
 class VoiceInput;
+class VoiceKitShots;
 class BlockStatistics;
 struct StageCosts;
 struct DisplayValues;
@@ -106,6 +107,8 @@ public:
 
     /** The voice input: recorder, voice bus reader, tracker and routes, control note. */
     virtual VoiceInput& getVoiceInput() = 0;
+    /** The voice kit's one-shot slots: the sound pads' samples and the take audition. */
+    virtual VoiceKitShots& getVoiceKitShots() = 0;
 
     /** The metronome's switch and the ring of clicks the header shows. */
     virtual ProcessorMetronome& getMetronome() = 0;

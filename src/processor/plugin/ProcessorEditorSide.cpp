@@ -30,6 +30,7 @@ MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
 ProcessorTriggers& ProcessorEditorSide::getTriggers() { return processor.getTriggers(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
+VoiceKitShots& ProcessorEditorSide::getVoiceKitShots() { return processor.voiceKitShots; }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
 std::atomic<bool>& ProcessorEditorSide::getOutputMute() { return processor.requests.muteOutput; }
 

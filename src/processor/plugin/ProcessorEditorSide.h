@@ -30,6 +30,7 @@ public:
     MidiCapture& getMidiCapture() override;
     ProcessorTriggers& getTriggers() override;
     VoiceInput& getVoiceInput() override;
+    VoiceKitShots& getVoiceKitShots() override;
     ProcessorMetronome& getMetronome() override;
     std::atomic<bool>& getOutputMute() override;
     void scaleTriggerCueTimes (double factor) override;

@@ -6,6 +6,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -90,6 +91,28 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     line << "\nvoice_sounds active=" << (s.soundsActive ? 1 : 0) << " listening=" << (t.triggersActive.load() ? 1 : 0)
          << " count=" << (int) s.voiceSounds.size() << " selected=" << s.selectedSound
          << " kit=" << s.openKitFile.getFileName();
+
+    // Each sound: its type (0 Auto .. 5 Reject), recorded takes and its sample's file name ("-" none)
+    line << " pads=";
+
+    for (size_t i = 0; i < s.voiceSounds.size(); ++i)
+    {
+        const auto& sound = s.voiceSounds[i];
+        int takes = 0;
+
+        for (const auto& take : sound.takes)
+            takes += take.recorded ? 1 : 0;
+
+        const auto sample = juce::File::isAbsolutePath (sound.samplePath) ? juce::File (sound.samplePath).getFileName()
+                                                                          : juce::String ("-");
+        line << (i > 0 ? "," : "") << sound.type << ":" << takes << ":" << sample.replaceCharacters (" ,", "__");
+    }
+
+    // The samples each one-shot slot holds (the pads' eight, then the take audition)
+    line << " slots=";
+
+    for (int i = 0; i < VoiceKitShots::numSounds; ++i)
+        line << (i > 0 ? "," : "") << owner.getSide().getVoiceKitShots().soundLength (i);
     return line;
 }
 

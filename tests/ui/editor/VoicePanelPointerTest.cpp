@@ -449,6 +449,7 @@ TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanel
     EXPECT_EQ (state().stripExtra, 0);
     EXPECT_EQ (state().cardAudio, 1.75f);
     EXPECT_EQ (tracker().gateOn.load(), gateBefore);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press on GUARD opens its menu";
 
     // A right press on SAVE KIT makes its click save the kit as a new one
     state().openKitFile = documents.getChildFile ("Open.vlkit");

@@ -36,12 +36,16 @@ bool VoicePanelFileInput::isInterestedInFileDrag (const juce::StringArray& files
                         { return juce::File::isAbsolutePath (path) && isAudioFile (juce::File (path)); });
 }
 
-void VoicePanelFileInput::filesDropped (const juce::StringArray& files, int, int)
+void VoicePanelFileInput::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    // A file dropped on a sound pad of the TRIG page becomes that pad's sample: waits for the sound pads
+    // A file dropped on a sound pad of the TRIG page becomes that pad's sample
     for (const auto& path : files)
         if (juce::File::isAbsolutePath (path) && isAudioFile (juce::File (path)))
         {
+            if (owner.getCurrentTab() == VoiceSettingsComponent::trigTab
+                && owner.trigSounds().dropFileOnPad (juce::File (path), { x, y }))
+                return;
+
             loadAudioFile (juce::File (path));
             return;
         }

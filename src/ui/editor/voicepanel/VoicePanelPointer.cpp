@@ -283,7 +283,10 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
 
     const auto pos = e.getPosition();
 
-    // The TRIG page's pad grid waits for the sound pads
+    // The TRIG page's pads, "+" tiles and take chips
+    if (panel.getCurrentTab() == VoiceSettingsComponent::trigTab && panel.trigSounds().press (e, pos))
+        return;
+
     // The CAL page's hold circles and take rows wait for the guided set-up's view. A press on a closed measurement
     // card opens it; one on the open card's header closes it while no take records
     if (panel.getCurrentTab() == VoiceSettingsComponent::calTab)
@@ -320,7 +323,6 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
     if (pressOutputCard (pos) || pressKeyCandidate (pos))
         return;
 
-    // The TRIG page's take chips wait for the sound pads' takes
     if (pressGateHandle (pos) || pressHeightGrip (e, pos) || pressSpectrum (pos) || pressHeaderToggles (e, pos)
         || pressRouteRows (pos) || pressFileWave (e, pos))
         return;
@@ -340,8 +342,14 @@ bool VoicePanelPointer::pressChildControl (const juce::MouseEvent& e)
         return true;
     }
 
-    // The GUARD menu ("Set from your two fastest hits...") waits for the sound pads' guard learning
-    return e.eventComponent == &panel.trig().guardKnob;
+    // The GUARD menu: "Set from your two fastest hits..."
+    if (e.eventComponent == &panel.trig().guardKnob)
+    {
+        panel.trigSounds().showGuardMenu();
+        return true;
+    }
+
+    return false;
 }
 
 bool VoicePanelPointer::pressCardDivider (const juce::MouseEvent& e, juce::Point<int> pos)

@@ -211,10 +211,8 @@ void VoicePanelStatus::tick (double nowMs, int activeTab)
     updateInputLine();
     updateTuneBindButton();
     watchBus (nowMs);
-    // The fired sound pad's flash waits for the sound pads' hit counter
     followRange();
     updateInputLevel();
-    // Teaching hits to the tracker waits for the sound pads' capture switch
     checkCorrectionPreset (activeTab);
 }
 

@@ -156,6 +156,8 @@ void VoicePanelTrigTab::publishVoiceSounds()
 
 void VoicePanelTrigTab::refreshSoundControls()
 {
+    // A sound can be removed only while another is left
+    deleteSoundButton.setEnabled (ctx.panelState().voiceSounds.size() >= 2);
     const auto* sound = selectedVoiceSound();
 
     if (sound == nullptr)
@@ -167,12 +169,20 @@ void VoicePanelTrigTab::refreshSoundControls()
     soundTypeBox.setSelectedId (sound->type + 1, juce::dontSendNotification);
     cutSelfToggle.setToggleState (sound->cutSelf, juce::dontSendNotification);
     guardKnob.setValue (sound->guardMs, juce::dontSendNotification);
+
+    // The sample button names the sound's sample while it exists
+    const juce::File sample (juce::File::isAbsolutePath (sound->samplePath) ? sound->samplePath : juce::String());
+    sampleButton.setButtonText (sample.existsAsFile() ? sample.getFileName()
+                                                      : juce::String ("SMP - drop or click to load"));
     sampleButton.setColour (juce::TextButton::textColourOffId,
                             juce::Colour (sound->samplePath.isNotEmpty() ? 0xff22c55eu : 0xffcbd5e1u));
 }
 
 void VoicePanelTrigTab::soundsChanged()
 {
+    if (onSoundsChanged)
+        onSoundsChanged();
+
     refreshSoundControls();
     ctx.layOut();
     ctx.repaintPanel();
@@ -209,6 +219,10 @@ void VoicePanelTrigTab::deleteSound()
     sounds.erase (sounds.begin() + state.selectedSound);
     state.selectedSound = juce::jlimit (0, (int) sounds.size() - 1, state.selectedSound);
     publishVoiceSounds();
+
+    if (onSoundListChanged)
+        onSoundListChanged();
+
     soundsChanged();
 }
 
@@ -225,7 +239,7 @@ void VoicePanelTrigTab::clearSoundTakes()
     ctx.repaintPanel();
 }
 
-void VoicePanelTrigTab::updateCaptureButton()
+void VoicePanelTrigTab::refreshSoundTeachButton()
 {
     soundTeachButton.setButtonText (juce::String (
         juce::CharPointer_UTF8 (capturing ? "\xe2\x96\xa0" : "\xe2\x97\x8f"))); // a square stops, a dot arms
@@ -239,6 +253,8 @@ void VoicePanelTrigTab::updateCaptureButton()
 void VoicePanelTrigTab::toggleCapture()
 {
     capturing = ! capturing;
+    // While capturing, the tracker hands every hit over as a take instead of firing it
+    ctx.tracker().triggerTeach.store (capturing);
 
     if (capturing)
     {
@@ -257,7 +273,7 @@ void VoicePanelTrigTab::toggleCapture()
         ctx.editor().getVoice().setVoiceInputActive (false);
     }
 
-    updateCaptureButton();
+    refreshSoundTeachButton();
     ctx.repaintPanel();
 }
 
@@ -283,8 +299,12 @@ void VoicePanelTrigTab::assignSample (const juce::File& file)
     if (sound == nullptr || ! file.existsAsFile())
         return;
 
-    // The sound keeps its sample in the kit; it fires its note for the synth to play meanwhile
+    // The sound keeps its sample in the kit, and its one-shot slot plays it
     sound->samplePath = file.getFullPathName();
+
+    if (onSampleChosen)
+        onSampleChosen (ctx.panelState().selectedSound, file);
+
     refreshSoundControls();
     ctx.repaintPanel();
 }
@@ -374,6 +394,10 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
     pendingTake = -1;
     updateKitName();
     publishVoiceSounds();
+
+    if (onSoundListChanged)
+        onSoundListChanged();
+
     soundsChanged();
 }
 

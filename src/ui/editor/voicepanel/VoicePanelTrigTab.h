@@ -4,6 +4,7 @@
 #include "ui/editor/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,13 @@ public:
     /** The capture button: arms or ends the capture of takes (switching voice input on for it when needed). */
     void toggleCapture();
     bool isCapturing() const noexcept { return capturing; }
+    /** The teach button: a square that stops while capturing, else a dot that arms, with its colours and tip. */
+    void refreshSoundTeachButton();
+    /** Where a chosen sample goes (the pads' sample loader), and what follows a changed list (their slots). */
+    std::function<void (int sound, const juce::File& file)> onSampleChosen;
+    std::function<void()> onSoundListChanged;
+    /** Called before the page is laid out again for a changed list or selection (the grid's cells follow it). */
+    std::function<void()> onSoundsChanged;
     /** Picks a sound of the list (clamped) and shows it. */
     void selectSound (int index);
     /** The sounds' trigger slots and the master switch to the tracker. */
@@ -89,7 +97,6 @@ private:
     void setUpSoundCallbacks();
     engine::VoiceSound* selectedVoiceSound();
     void soundsChanged();
-    void updateCaptureButton();
 
     VoicePanelContext& ctx;
     bool capturing = false, captureSwitchedInput = false, saveAsNewArmed = false;

@@ -46,6 +46,12 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
 
     // The right presses on GUARD and SAVE KIT open the panel's menus for them
     trigPart.guardKnob.addMouseListener (this, false);
+    trigPart.onSampleChosen = [this] (int sound, const juce::File& file) { soundsPart.assignPadSample (sound, file); };
+    trigPart.onSoundListChanged = [this] { soundsPart.reloadPadSamples(); };
+    trigPart.onSoundsChanged = [this] { soundsPart.syncGridCells (layoutPart); };
+    soundsPart.syncGridCells (layoutPart);
+    // The sounds' samples (kept by the editor, maybe from a restored session) into their slots and overviews
+    soundsPart.reloadPadSamples();
     trigPart.saveKitButton.addMouseListener (this, false);
     // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
     addAndMakeVisible (*vowelMapLive);
@@ -88,6 +94,10 @@ VoiceSettingsComponent::~VoiceSettingsComponent()
     keyDetectPart.cancel();
     // A calibration take ends with the panel, and voice input it switched on goes off
     calPart.stopCalibration();
+
+    // A closed panel takes no more sound takes: the tracker's hits fire again
+    context.tracker().triggerTeach.store (false);
+
     trigPart.guardKnob.removeMouseListener (this);
     trigPart.saveKitButton.removeMouseListener (this);
     setLookAndFeel (nullptr);
@@ -294,7 +304,9 @@ void VoiceSettingsComponent::timerCallback()
     if (currentTab == calTab)
         calPart.refreshGuidedView();
 
-    // The sound pads' listening pulse, GUARD from two hits and the teaching feed wait for the sound pads
+    if (currentTab == trigTab)
+        soundsPart.tick();
+
     fileViewPart.refreshFileStrip();
 
     // The running calibration take; the tick that ends a PITCH take by its countdown skips the repaint

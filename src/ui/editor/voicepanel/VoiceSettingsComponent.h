@@ -12,6 +12,7 @@
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoicePanelRouteSlots.h"
 #include "ui/editor/voicepanel/VoicePanelSignalCards.h"
+#include "ui/editor/voicepanel/VoicePanelSounds.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
 #include "ui/editor/voicepanel/VoicePanelStatus.h"
 #include "ui/editor/voicepanel/VoicePanelTabs.h"
@@ -206,6 +207,8 @@ public:
     VoicePanelRouteSlots& routeSlots() noexcept { return routeSlotsPart; }
     VoicePanelRoundTrip& roundTrip() noexcept { return roundTripPart; }
     VoicePanelTrigTab& trig() noexcept { return trigPart; }
+    /** The TRIG page's sound pads: the grid, the hit flash, diagnostics, GUARD from two hits, pad samples. */
+    VoicePanelSounds& trigSounds() noexcept { return soundsPart; }
     VoicePanelCalTab& cal() noexcept { return calPart; }
     VoicePanelSourceStrip& source() noexcept { return sourcePart; }
     VoicePanelPointer& pointer() noexcept { return pointerPart; }
@@ -299,6 +302,7 @@ private:
     VoicePanelGeometry geometry;
     VoicePanelFileView fileViewPart { context, *this, geometry, sourcePart };
     VoicePanelLayout layoutPart { *this, geometry };
+    VoicePanelSounds soundsPart { context, trigPart, geometry };
     juce::Array<juce::File> presetFiles;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VoiceSettingsComponent)

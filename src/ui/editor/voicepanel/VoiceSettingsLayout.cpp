@@ -457,7 +457,7 @@ public:
         geometry.padStatusBounds = top (c, 26.0f);
         top (c, 6.0f);
 
-        // The grid's "+" cell adds a sound once the sound pads are drawn; until then the button stays on the line
+        // "+ SOUND" beside the grid's "+" cell, the name and DELETE
         line = top (c, 26.0f);
         tr.addSoundButton.setBounds (left (line, 74.0f));
         left (line, 6.0f);
@@ -510,7 +510,7 @@ public:
         tr.loadKitButton.setBounds (left (line, 74.0f));
         left (line, 8.0f);
         tr.kitNameLabel.setBounds (line);
-        // The teach button's own refresh waits for the sound pads' teaching
+        tr.refreshSoundTeachButton();
 
         return 30 + 26 + 26 + (26 + 24 + 22 + 20 + 18) + 18 + 10 + 8 + 5 * 6 + 4 + 4 + 12 + 6 * (gridRows - 1)
                + 52 * gridRows + 22 + 8;

@@ -68,17 +68,27 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
 
     if (currentTab == trigTab)
     {
-        // The TRIG page's pads wait for the voice sounds' pad grid
         for (const auto& box : { geometry.soundInputBox, geometry.soundOutputBox })
             voicepaint::drawWell (g, box);
 
-        if (! geometry.soundsOff.isEmpty())
+        soundsPart.paint (g);
+
+        if (const auto off = (geometry.soundsOff.isEmpty() ? geometry.pageCard : geometry.soundsOff)
+                                 .withTrimmedTop (scaled (10.0f))
+                                 .reduced (scaled (18.0f), 0);
+            ! trigPart.soundsActive() && ! off.isEmpty())
         {
+            auto rest = off;
+            g.setFont (makeUiFontSemiBold (12.0f * scale));
+            g.setColour (juce::Colour (voicepaint::lightText));
+            g.drawFittedText ("Sounds are off.", rest.removeFromTop (std::min (rest.getHeight(), scaled (18.0f))),
+                              juce::Justification::centred, 1);
+            rest.removeFromTop (std::min (rest.getHeight(), scaled (6.0f)));
             g.setFont (makeUiFont (11.0f * scale));
             g.setColour (juce::Colour (voicepaint::slateText));
-            g.drawFittedText ("Voice sounds are off. Switch on Sounds active to teach beatbox hits and vocal noises "
-                              "that fire MIDI notes.",
-                              geometry.soundsOff, juce::Justification::centred, 3);
+            g.drawFittedText ("Switch them on above to teach percussive sounds and fire samples or notes from them. "
+                              "Your sung notes are untouched either way.",
+                              rest, juce::Justification::centredTop, 3);
         }
     }
 

@@ -1,0 +1,541 @@
+// The TRIG page's sound pads: what the timer follows of the tracker (hits, decisions, GUARD from two hits), the
+// teaching hand-over, and the pads' samples in the processor's one-shot slots.
+
+#include "ui/editor/voicepanel/VoicePanelSounds.h"
+
+#include "engine/settings/AppFolders.h"
+#include "engine/voice/VoiceTracker.h"
+#include "processor/plugin/BlockCallables.h"
+#include "processor/plugin/EditorSide.h"
+#include "ui/editor/EditorServices.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelContext.h"
+#include "ui/editor/voicepanel/VoicePanelGeometry.h"
+#include "ui/editor/voicepanel/VoicePanelLayout.h"
+#include "ui/editor/voicepanel/VoicePanelTrigTab.h"
+
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+const char* const verdictNames[] { "no template", "FIRED",   "shape too far", "ambiguous",     "too quiet", "voiced",
+                                   "wrong tone",  "guarded", "wrong balance", "died too fast", "background" };
+
+juce::String two (float v) { return juce::String (v, 2); }
+} // namespace
+
+VoicePanelSounds::VoicePanelSounds (VoicePanelContext& context, VoicePanelTrigTab& trig, VoicePanelGeometry& g)
+    : ctx (context)
+    , trigTab (trig)
+    , geometry (g)
+{
+    const auto& triggers = ctx.tracker().getTriggers();
+    lastDiagSequence = triggers.getLastDecision().sequence;
+    lastTaughtSequence = triggers.getLastTaught().sequence;
+    lastHitCount = triggers.getLastHit().count;
+}
+
+//==============================================================================
+VoicePanelSounds::DiagTexts VoicePanelSounds::describeDecision (const VoiceSoundTriggers::DecisionInfo& d,
+                                                                const juce::StringArray& names)
+{
+    const int code = juce::jlimit (0, 10, (int) d.code);
+    const bool known = d.slot >= 0 && d.slot < names.size();
+    const auto padName = known ? names[d.slot] : juce::String ("?");
+    const auto p = known ? names[d.slot] : juce::String ("pad");
+
+    DiagTexts t;
+    t.line = juce::String (verdictNames[code]) + "   score " + two (d.similarity) + " / bar " + two (d.threshold)
+             + "   " + juce::String ((int) d.levelDb) + " dB (floor " + juce::String ((int) (d.levelFloorDb - 20.0f))
+             + ")   clar " + two (d.maxConfidence) + "   br " + two (d.meanBrightness) + " bal " + two (d.tilt) + "   "
+             + padName;
+
+    const auto toneWindow =
+        " (tone " + two (d.meanBrightness) + " vs " + two (d.brightLo) + "-" + two (d.brightHi) + ").";
+
+    switch (code)
+    {
+        case 2:
+            t.advice = d.similarity > d.threshold - 0.1f
+                           ? "Close to " + p + " but under its bar. If that WAS it, click a chip to reteach one take."
+                           : juce::String ("Not close to anything taught.");
+            break;
+        case 3:
+            t.advice = "Two pads both matched. Set TYPE on both, or re-teach them with more contrast.";
+            break;
+        case 4:
+            t.advice = "Too quiet for " + p + ": hit harder, or CLEAR and teach softer takes.";
+            break;
+        case 5:
+            t.advice = "Read as SINGING (too pitched). Shorter, breathier hit - or TYPE Kick loosens the veto.";
+            break;
+        case 6:
+            t.advice = d.meanBrightness < d.brightLo
+                           ? "Came DARKER than " + p + "'s takes" + toneWindow + " Brighten it - or add dark takes."
+                           : "Came BRIGHTER than " + p + "'s takes" + toneWindow + " Darken it - or add bright takes.";
+            break;
+        case 7:
+            t.advice =
+                "Inside " + p + "'s GUARD window. Real roll? Right-click GUARD and set it from your two fastest hits.";
+            break;
+        case 8:
+            t.advice = d.tilt < d.tiltLo
+                           ? "Thinner (less low-end body) than " + p + "'s takes. If it was real, add it as a take."
+                           : "Boomier (more low-end body) than " + p + "'s takes. If it was real, add it as a take.";
+            break;
+        case 9:
+            t.advice =
+                "Over before the decision - a click, not frication. If it WAS your hat, hold the tss a touch longer.";
+            break;
+        case 10:
+            t.advice = "Matched your Reject pad - silent on purpose.";
+            break;
+        default:
+            break;
+    }
+
+    return t;
+}
+
+float VoicePanelSounds::guardFromIntervalMs (float intervalMs) noexcept
+{
+    return juce::jlimit (30.0f, 250.0f, 0.8f * intervalMs);
+}
+
+bool VoicePanelSounds::appendDiagLine (const juce::File& log, const juce::String& line)
+{
+    // The log stops growing at 2 MiB; a removed log starts again
+    if (log.getSize() >= diagLogLimit)
+        return false;
+
+    juce::FileOutputStream out (log);
+
+    if (! out.openedOk())
+        return false;
+
+    const auto text = juce::Time::getCurrentTime().formatted ("%H:%M:%S  ") + line + "\r\n";
+    return out.writeText (text, false, false, nullptr);
+}
+
+//==============================================================================
+juce::AudioBuffer<float> VoicePanelSounds::readPadSample (juce::AudioFormatReader& reader, double targetRate)
+{
+    const double sourceRate = reader.sampleRate > 0.0 ? reader.sampleRate : 44100.0;
+    const double target = targetRate > 0.0 ? targetRate : 44100.0;
+    const auto n = (int) std::min ((juce::int64) (sourceRate * maxSampleSeconds), reader.lengthInSamples);
+
+    if (n <= 0 || reader.numChannels == 0)
+        return {};
+
+    const int sourceChannels = (int) reader.numChannels;
+    juce::AudioBuffer<float> source (sourceChannels, n);
+    reader.read (&source, 0, n, 0, true, true);
+
+    const double ratio = sourceRate / target;
+    const int m = std::max (1, (int) ((double) n / ratio));
+    const int channels = juce::jlimit (1, 2, sourceChannels);
+    juce::AudioBuffer<float> out (channels, m);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* src = source.getReadPointer (c % sourceChannels);
+        float* dst = out.getWritePointer (c);
+
+        for (int j = 0; j < m; ++j)
+        {
+            const double position = (double) j * ratio;
+            const int i0 = std::min ((int) position, n - 1);
+            const int i1 = std::min (i0 + 1, n - 1);
+            const auto frac = (float) (position - (double) i0);
+            dst[j] = src[i0] + (src[i1] - src[i0]) * frac;
+        }
+    }
+
+    return out;
+}
+
+std::array<float, VoicePanelSounds::overviewBins> VoicePanelSounds::overviewOf (const juce::AudioBuffer<float>& audio)
+{
+    std::array<float, overviewBins> peaks {};
+    const int m = audio.getNumSamples();
+
+    if (m <= 0 || audio.getNumChannels() == 0)
+        return peaks;
+
+    const float* s = audio.getReadPointer (0);
+
+    for (int b = 0; b < overviewBins; ++b)
+    {
+        const int from = m * b / overviewBins;
+        const int to = std::min (m, std::max (from + 1, m * (b + 1) / overviewBins));
+
+        for (int i = from; i < to; ++i)
+            peaks[(size_t) b] = std::max (peaks[(size_t) b], std::abs (s[i]));
+    }
+
+    return peaks;
+}
+
+void VoicePanelSounds::assignPadSample (int padIndex, const juce::File& file)
+{
+    auto& sounds = ctx.panelState().voiceSounds;
+
+    if (padIndex < 0 || padIndex >= (int) sounds.size() || ! file.existsAsFile())
+        return;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0)
+        return;
+
+    const auto audio = readPadSample (*reader, ctx.side().getCurrentSampleRate());
+
+    if (audio.getNumSamples() <= 0)
+        return;
+
+    // The slot plays one channel: a stereo sample is mixed down after the overview of its first channel
+    std::vector<float> mono ((size_t) audio.getNumSamples());
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        juce::FloatVectorOperations::addWithMultiply (mono.data(), audio.getReadPointer (c),
+                                                      1.0f / (float) audio.getNumChannels(), audio.getNumSamples());
+
+    const auto path = file.getFullPathName();
+    overviews[path] = overviewOf (audio);
+    sounds[(size_t) padIndex].samplePath = path;
+    ctx.side().getVoiceKitShots().setSound (std::min (padIndex, 7), std::move (mono));
+    trigTab.refreshSoundControls();
+    ctx.repaintPanel();
+}
+
+void VoicePanelSounds::reloadPadSamples()
+{
+    juce::StringArray paths;
+
+    for (const auto& sound : ctx.panelState().voiceSounds)
+        paths.add (sound.samplePath);
+
+    for (int i = 0; i < VoiceSoundTriggers::maxSlots; ++i)
+    {
+        const auto path = paths[i]; // empty past the list
+
+        if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
+            assignPadSample (i, juce::File (path));
+        else
+            ctx.side().getVoiceKitShots().setSound (i, {});
+    }
+}
+
+bool VoicePanelSounds::isSampleLoaded (int pad) const
+{
+    const auto& sounds = ctx.panelState().voiceSounds;
+    return pad >= 0 && pad < (int) sounds.size() && overviews.count (sounds[(size_t) pad].samplePath) > 0;
+}
+
+bool VoicePanelSounds::dropFileOnPad (const juce::File& file, juce::Point<int> pos)
+{
+    const int pad = padAt (pos);
+
+    if (pad < 0)
+        return false;
+
+    ctx.panelState().selectedSound = pad;
+    trigTab.selectSound (pad);
+    assignPadSample (pad, file);
+    return true;
+}
+
+//==============================================================================
+int VoicePanelSounds::takeCountOf (int pad) const
+{
+    const auto& sounds = ctx.panelState().voiceSounds;
+
+    if (pad < 0 || pad >= (int) sounds.size())
+        return 0;
+
+    int n = 0;
+
+    for (const auto& take : sounds[(size_t) pad].takes)
+        n += take.recorded ? 1 : 0;
+
+    return n;
+}
+
+juce::StringArray VoicePanelSounds::soundNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& s : ctx.panelState().voiceSounds)
+        names.add (s.name);
+
+    return names;
+}
+
+bool VoicePanelSounds::hasRejectPad() const
+{
+    for (const auto& s : ctx.panelState().voiceSounds)
+        if (s.type == VoiceSound::reject)
+            return true;
+
+    return false;
+}
+
+void VoicePanelSounds::addRejectPad()
+{
+    auto& state = ctx.panelState();
+
+    if ((int) state.voiceSounds.size() >= VoiceSoundTriggers::maxSlots || hasRejectPad())
+        return;
+
+    trigTab.addSound();
+
+    auto& sound = state.voiceSounds.back();
+    sound.name = "Reject";
+    sound.type = VoiceSound::reject;
+    trigTab.publishVoiceSounds();
+    trigTab.selectSound ((int) state.voiceSounds.size() - 1);
+}
+
+void VoicePanelSounds::syncGridCells (VoicePanelLayout& layout) const
+{
+    layout.setSoundPads ((int) ctx.panelState().voiceSounds.size(), hasRejectPad());
+}
+
+int VoicePanelSounds::cellAt (juce::Point<int> pos) const
+{
+    for (int c = 0; c < (int) geometry.padCellBounds.size(); ++c)
+        if (geometry.padCellBounds[(size_t) c].contains (pos))
+            return c;
+
+    return -1;
+}
+
+int VoicePanelSounds::padAt (juce::Point<int> pos) const
+{
+    const int cell = cellAt (pos);
+    return cell >= 0 && cell < (int) ctx.panelState().voiceSounds.size() ? cell : -1;
+}
+
+bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
+{
+    if (! trigTab.soundsActive())
+        return false;
+
+    const int count = (int) ctx.panelState().voiceSounds.size();
+
+    if (const int cell = cellAt (pos); cell >= 0)
+    {
+        if (cell < count)
+            trigTab.selectSound (cell);
+        else if (cell == count)
+            trigTab.addSound();
+        else if (cell == count + 1 && ! hasRejectPad())
+            addRejectPad();
+
+        return true;
+    }
+
+    for (int i = 0; i < (int) padTakeChipBounds.size(); ++i)
+    {
+        if (! padTakeChipBounds[(size_t) i].contains (pos))
+            continue;
+
+        if (i >= takeCountOf (ctx.panelState().selectedSound))
+            return true;
+
+        if (e.mods.isPopupMenu())
+            auditionTake (i);
+        else
+        {
+            // The next hit replaces this take
+            retakeIndex = i;
+
+            if (! trigTab.isCapturing())
+                trigTab.toggleCapture();
+        }
+
+        ctx.repaintPanel();
+        return true;
+    }
+
+    return false;
+}
+
+void VoicePanelSounds::auditionTake (int take)
+{
+    const auto& sounds = ctx.panelState().voiceSounds;
+    const int pad = ctx.panelState().selectedSound;
+
+    if (pad < 0 || pad >= (int) sounds.size() || take < 0 || take >= VoiceSound::maxTakes)
+        return;
+
+    const auto& t = sounds[(size_t) pad].takes[(size_t) take];
+
+    if (! t.recorded || t.audio.getNumSamples() <= 0)
+        return;
+
+    // The take at the processor's rate, through the slot after the pads'
+    const double target = ctx.side().getCurrentSampleRate() > 0.0 ? ctx.side().getCurrentSampleRate() : 44100.0;
+    const double ratio = (t.sampleRate > 0.0 ? t.sampleRate : 48000.0) / target;
+    const int n = t.audio.getNumSamples();
+    const int m = std::max (1, (int) ((double) n / ratio));
+    std::vector<float> samples ((size_t) m);
+    const float* src = t.audio.getReadPointer (0);
+
+    for (int j = 0; j < m; ++j)
+    {
+        const double position = (double) j * ratio;
+        const int i0 = std::min ((int) position, n - 1);
+        const int i1 = std::min (i0 + 1, n - 1);
+        samples[(size_t) j] = src[i0] + (src[i1] - src[i0]) * (float) (position - (double) i0);
+    }
+
+    auto& shots = ctx.side().getVoiceKitShots();
+    shots.setSound (auditionSlot, std::move (samples));
+    shots.requestAudition (auditionSlot);
+    auditionedTake = take;
+}
+
+//==============================================================================
+void VoicePanelSounds::showGuardMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem ("Set from your two fastest hits...", [this] { learnGuardFromHits(); });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trigTab.guardKnob));
+}
+
+void VoicePanelSounds::learnGuardFromHits()
+{
+    ctx.tracker().getTriggers().armIntervalProbe();
+    guardLearnArmed = true;
+}
+
+void VoicePanelSounds::followGuardLearning()
+{
+    if (guardLearnArmed)
+        applyGuardInterval (ctx.tracker().getTriggers().getMeasuredInterval());
+}
+
+void VoicePanelSounds::applyGuardInterval (float ms)
+{
+    auto& services = ctx.editor().getServices();
+
+    if (ms > 0.0f)
+    {
+        guardLearnArmed = false;
+        auto& state = ctx.panelState();
+
+        if (state.selectedSound < 0 || state.selectedSound >= (int) state.voiceSounds.size())
+            return;
+
+        const float guard = guardFromIntervalMs (ms);
+        state.voiceSounds[(size_t) state.selectedSound].guardMs = guard;
+        trigTab.guardKnob.setValue (guard, juce::dontSendNotification);
+        trigTab.publishVoiceSounds();
+        services.showToast ("GUARD set from your hands", juce::String (juce::roundToInt (ms)) + " ms between hits -> "
+                                                             + juce::String (juce::roundToInt (guard)) + " ms guard.");
+    }
+    else if (ms <= -1.5f)
+    {
+        guardLearnArmed = false;
+        services.showToast ("GUARD unchanged", "Didn't hear two hits - right-click the knob to retry.");
+    }
+}
+
+//==============================================================================
+void VoicePanelSounds::teachHit (const VoiceSoundTriggers::TaughtInfo& hit)
+{
+    // TEACHING SEAM: the teaching engine takes each hit here (keep, hold back or replace a take, learn, publish).
+    // Until it is connected, the hit is kept as the selected sound's next take, or replaces the take a chip armed.
+    auto& state = ctx.panelState();
+
+    if (state.selectedSound < 0 || state.selectedSound >= (int) state.voiceSounds.size())
+        return;
+
+    auto& sound = state.voiceSounds[(size_t) state.selectedSound];
+    const int count = takeCountOf (state.selectedSound);
+    const int index = retakeIndex >= 0 && retakeIndex < count ? retakeIndex : count;
+
+    if (index >= VoiceSound::maxTakes)
+        return;
+
+    auto& take = sound.takes[(size_t) index];
+    take.features = hit.features;
+    take.peak = hit.peak;
+    take.energy = hit.energy;
+    take.brightness = hit.meanBrightness;
+    take.recorded = true;
+
+    const bool retake = index == retakeIndex;
+    retakeIndex = -1;
+
+    if (retake || takeCountOf (state.selectedSound) >= VoiceSound::maxTakes)
+        if (trigTab.isCapturing())
+            trigTab.toggleCapture();
+}
+
+//==============================================================================
+void VoicePanelSounds::followHits()
+{
+    const auto hit = ctx.tracker().getTriggers().getLastHit();
+
+    if (hit.count != lastHitCount)
+    {
+        lastHitCount = hit.count;
+        showHit (hit.slot);
+    }
+    else if (lastHitTicks > 0)
+        --lastHitTicks;
+}
+
+void VoicePanelSounds::followDiagnostics()
+{
+    const auto d = ctx.tracker().getTriggers().getLastDecision();
+
+    if (d.sequence == lastDiagSequence || (d.sequence & 1) != 0)
+        return;
+
+    lastDiagSequence = d.sequence;
+    const auto texts = describeDecision (d, soundNames());
+    diagLine = texts.line;
+    diagAdvice = texts.advice;
+    appendDiagLine (getAppDataFolder().getChildFile ("trig_diag.log"),
+                    diagLine + (diagAdvice.isNotEmpty() ? "   | " + diagAdvice : juce::String()));
+    ctx.repaintPanel();
+}
+
+void VoicePanelSounds::tick()
+{
+    auto& tracker = ctx.tracker();
+    tracker.triggerTeach.store (trigTab.isCapturing());
+
+    if (! trigTab.soundsActive())
+        return;
+
+    listenPhase = std::fmod (listenPhase + 0.21f, juce::MathConstants<float>::twoPi);
+    const int before = lastHitTicks;
+    followHits();
+    followGuardLearning();
+    followDiagnostics();
+
+    if (trigTab.isCapturing())
+        if (const auto taught = tracker.getTriggers().getLastTaught(); taught.sequence != lastTaughtSequence)
+        {
+            lastTaughtSequence = taught.sequence;
+            teachHit (taught);
+            ctx.repaintPanel();
+        }
+
+    if (before > 0 || lastHitTicks > 0 || trigTab.isCapturing() || takeCountOf (ctx.panelState().selectedSound) == 0)
+        ctx.getPanel().repaint (geometry.padGridBounds.getUnion (geometry.soundInputBox));
+}
+
+} // namespace velmora::ui
