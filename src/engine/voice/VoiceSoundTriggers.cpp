@@ -167,7 +167,10 @@ VoiceSoundTriggers::~VoiceSoundTriggers() = default;
 //==============================================================================
 void VoiceSoundTriggers::publishSlots (const TriggerSlot* slots, int count)
 {
-    auto next = std::make_unique<SlotTable>();
+    // The table is filled in storage made once (publishing runs on the message thread only): it allocates nothing
+    static SlotTable staging;
+    auto* next = &staging;
+    *next = {};
     next->count = slots != nullptr ? juce::jlimit (0, maxSlots, count) : 0;
 
     for (int i = 0; i < next->count; ++i)

@@ -88,8 +88,8 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 
     // The TRIG page: the master switch, whether the tracker listens, the sounds and the open kit
     line << "\nvoice_sounds active=" << (s.soundsActive ? 1 : 0) << " listening=" << (t.triggersActive.load() ? 1 : 0)
-         << " count=" << (int) s.voiceSounds.size() << " selected=" << s.selectedSound
-         << " kit=" << s.openKitFile.getFileName();
+         << " count=" << (int) s.sounds.size() << " selected=" << s.selectedSound
+         << " kit=" << s.kitFiles.getKitFile().getFileName();
     return line;
 }
 

@@ -451,7 +451,7 @@ TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanel
     EXPECT_EQ (tracker().gateOn.load(), gateBefore);
 
     // A right press on SAVE KIT makes its click save the kit as a new one
-    state().openKitFile = documents.getChildFile ("Open.vlkit");
+    state().kitFiles.setKitFile (documents.getChildFile ("Open.vlkit"));
     panel->trig().saveKitButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_EQ (choosers.size(), 1u);
