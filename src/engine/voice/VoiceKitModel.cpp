@@ -13,7 +13,7 @@ namespace velmora::engine
 {
 namespace
 {
-constexpr int numValues = TriggerSlot::numFeatures; // 32 features and the brightness
+constexpr int numValues = VoiceSoundModel::numFeatures; // 32 features and the brightness
 constexpr int maxSounds = VoiceSoundTriggers::maxSlots;
 
 struct KindValues
@@ -83,23 +83,23 @@ int buildVoiceKitModel (const VoiceSoundKit* sounds, int count, double hopMs, Vo
     {
         const auto& sound = sounds[s];
         auto& slot = slots[(size_t) s];
-        slot = TriggerSlot {};
+        slot = VoiceSoundModel {};
         slot.note = juce::jlimit (0, 127, sound.note);
-        slot.velocityFromLevel = sound.velocityFromHit;
+        slot.velocityFromHit = sound.velocityFromHit;
         slot.cutSelf = sound.cutSelf;
-        slot.enabled = sound.tmplN >= 1;
+        slot.hasTemplate = sound.tmplN >= 1;
 
         const auto& kind = valuesOf (effectiveVoiceSoundKind (sound));
-        slot.minFrames = kind.confirmHops;
-        slot.maxConfidence = kind.pitchConfCeiling;
+        slot.confirmHops = kind.confirmHops;
+        slot.pitchConfCeiling = kind.pitchConfCeiling;
         slot.levelMarginDb = kind.levelMarginDb;
         slot.brightTolerance = kind.brightTolerance;
-        slot.minPeakFraction = kind.decayFloor;
-        slot.rejects = kind.isReject;
+        slot.decayFloor = kind.decayFloor;
+        slot.isReject = kind.isReject;
         margins[(size_t) s] = kind.thresholdMargin;
 
         const double guard = std::isfinite (sound.guardMs) ? (double) sound.guardMs : 30.0;
-        slot.cooldownFrames = std::max (1, (int) std::min (1.0e6, std::round (guard / hop)));
+        slot.guardHops = std::max (1, (int) std::min (1.0e6, std::round (guard / hop)));
 
         const int takeCount = juce::jlimit (0, VoiceSoundKit::maxTakes, sound.takeCount);
         const int n = takeCount;
@@ -140,11 +140,11 @@ int buildVoiceKitModel (const VoiceSoundKit* sounds, int count, double hopMs, Vo
                 levelHi = std::max (levelHi, sound.takeDb[(size_t) i]);
             }
 
-            slot.velocityGainDb = (float) juce::jlimit (0.0, 18.0, gap / takeCount);
-            slot.brightLo = brightLo;
-            slot.brightHi = brightHi;
-            slot.levelLoDb = levelLo;
-            slot.levelHiDb = levelHi;
+            slot.levelGapDb = (float) juce::jlimit (0.0, 18.0, gap / takeCount);
+            slot.brightMin = brightLo;
+            slot.brightMax = brightHi;
+            slot.minLevelDb = levelLo;
+            slot.maxLevelDb = levelHi;
         }
 
         if (n >= 2)
@@ -157,11 +157,11 @@ int buildVoiceKitModel (const VoiceSoundKit* sounds, int count, double hopMs, Vo
                 hi = std::max (hi, tiltOf (slot.templates[(size_t) i]));
             }
 
-            slot.tiltLo = lo;
-            slot.tiltHi = hi;
+            slot.tiltMin = lo;
+            slot.tiltMax = hi;
         }
 
-        slot.meanShape = sound.tmpl;
+        slot.tmpl = sound.tmpl;
     }
 
     // How well each feature separates the sounds that have at least three takes (1 with fewer than two of them)
@@ -203,7 +203,7 @@ int buildVoiceKitModel (const VoiceSoundKit* sounds, int count, double hopMs, Vo
 
         if (n < 3)
         {
-            slot.similarityMin = 0.7f;
+            slot.threshold = 0.7f;
             continue;
         }
 
@@ -233,7 +233,7 @@ int buildVoiceKitModel (const VoiceSoundKit* sounds, int count, double hopMs, Vo
         }
 
         const double threshold = lowest - margins[(size_t) s];
-        slot.similarityMin = (float) (threshold < 0.52 ? 0.52 : std::min (threshold, 0.92));
+        slot.threshold = (float) (threshold < 0.52 ? 0.52 : std::min (threshold, 0.92));
     }
 
     return m;
@@ -247,7 +247,7 @@ void publishVoiceKitModel (const std::vector<VoiceSoundKit>& sounds, bool sounds
     bool taught = false;
 
     for (int s = 0; s < m; ++s)
-        taught = taught || slots[(size_t) s].enabled;
+        taught = taught || slots[(size_t) s].hasTemplate;
 
     triggers.publishSlots (slots.data(), m);
     triggersActive.store (soundsActive && taught);

@@ -15,7 +15,7 @@ namespace velmora::engine
 class VoiceTracker;
 
 /** The model the tracker matches hits by, one slot per voice sound (the first eight). */
-using VoiceKitSlots = std::array<TriggerSlot, VoiceSoundTriggers::maxSlots>;
+using VoiceKitSlots = std::array<VoiceSoundModel, VoiceSoundTriggers::maxSlots>;
 
 /** Builds the matching model of the sounds: per-feature weights from how well each feature separates the sounds
     and how steady it is within one, the takes' feature vectors, a similarity threshold from how alike a sound's

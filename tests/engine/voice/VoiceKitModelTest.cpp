@@ -56,9 +56,9 @@ TEST (VoiceKitModel, ThresholdsFollowHowAlikeASoundsOwnTakesAre)
         s.takeBr.fill (c.brightness);
         VoiceKitSlots slots;
         ASSERT_EQ (buildVoiceKitModel (&s, 1, 2.5, slots), 1);
-        EXPECT_NEAR (slots[0].similarityMin, c.threshold, 1e-5f) << c.axes.size() << " kind " << c.kind;
+        EXPECT_NEAR (slots[0].threshold, c.threshold, 1e-5f) << c.axes.size() << " kind " << c.kind;
         EXPECT_EQ (slots[0].templateCount, (int) c.axes.size());
-        EXPECT_TRUE (slots[0].enabled);
+        EXPECT_TRUE (slots[0].hasTemplate);
     }
 }
 
@@ -73,12 +73,12 @@ TEST (VoiceKitModel, SeparationCountsOnlyWithTwoSoundsOfThreeTakesAndGatesComeFr
     EXPECT_NEAR (slots[0].weights[5], 1.0e6f, 1.0f);
     EXPECT_NEAR (slots[0].weights[1], 1.0e6f, 1.0f);
     EXPECT_EQ (slots[1].weights[5], 1.0f) << "two takes weigh every feature 1";
-    EXPECT_FLOAT_EQ (slots[1].levelLoDb, -20.0f);
-    EXPECT_FLOAT_EQ (slots[1].levelHiDb, -19.0f);
-    EXPECT_FLOAT_EQ (slots[1].velocityGainDb, 6.5f);
-    EXPECT_FLOAT_EQ (slots[1].brightLo, 0.3f);
-    EXPECT_FLOAT_EQ (slots[1].brightHi, 0.4f);
-    EXPECT_FLOAT_EQ (slots[1].tiltLo, 0.25f);
+    EXPECT_FLOAT_EQ (slots[1].minLevelDb, -20.0f);
+    EXPECT_FLOAT_EQ (slots[1].maxLevelDb, -19.0f);
+    EXPECT_FLOAT_EQ (slots[1].levelGapDb, 6.5f);
+    EXPECT_FLOAT_EQ (slots[1].brightMin, 0.3f);
+    EXPECT_FLOAT_EQ (slots[1].brightMax, 0.4f);
+    EXPECT_FLOAT_EQ (slots[1].tiltMin, 0.25f);
     EXPECT_FLOAT_EQ (slots[1].templates[1][32], 0.1f) << "the 33rd value is the brightness over four";
 
     // Two sounds of three takes: the feature that tells them apart weighs more than one that does not
@@ -95,13 +95,13 @@ TEST (VoiceKitModel, KindsSetTheirGatesAndPublishingSwitchesTheTriggersOnlyForAT
     VoiceKitSlots slots;
     const VoiceSoundKit both[] { hat, reject };
     ASSERT_EQ (buildVoiceKitModel (both, 2, 2.5, slots), 2);
-    EXPECT_EQ (slots[0].minFrames, 1);
-    EXPECT_FLOAT_EQ (slots[0].minPeakFraction, 0.3f);
-    EXPECT_FLOAT_EQ (slots[0].maxConfidence, 0.78f);
-    EXPECT_EQ (slots[0].cooldownFrames, 12) << "31 ms of 2.5 ms hops, to the nearest";
-    EXPECT_TRUE (slots[1].rejects);
+    EXPECT_EQ (slots[0].confirmHops, 1);
+    EXPECT_FLOAT_EQ (slots[0].decayFloor, 0.3f);
+    EXPECT_FLOAT_EQ (slots[0].pitchConfCeiling, 0.78f);
+    EXPECT_EQ (slots[0].guardHops, 12) << "31 ms of 2.5 ms hops, to the nearest";
+    EXPECT_TRUE (slots[1].isReject);
     EXPECT_FLOAT_EQ (slots[1].levelMarginDb, 60.0f);
-    EXPECT_FALSE (slots[0].enabled) << "nothing taught";
+    EXPECT_FALSE (slots[0].hasTemplate) << "nothing taught";
 
     VoiceTrackerSettings settings;
     VoiceSoundTriggers triggers (settings);
