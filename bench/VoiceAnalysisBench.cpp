@@ -122,13 +122,13 @@ void BM_VoiceTrackerFrameRoutesAndTriggers (benchmark::State& state)
     tracker.cc14bit.store (true);
     tracker.vowelTune.store (0.5f);
     tracker.triggersActive.store (true);
-    std::vector<TriggerSlot> slots (8);
+    std::vector<VoiceSoundModel> slots (8);
 
     for (size_t k = 0; k < slots.size(); ++k)
     {
         auto& slot = slots[k];
-        slot.enabled = true;
-        slot.templateCount = TriggerSlot::maxTemplates;
+        slot.hasTemplate = true;
+        slot.templateCount = VoiceSoundModel::maxTemplates;
         slot.weights.fill (1.0f);
 
         for (auto& t : slot.templates)

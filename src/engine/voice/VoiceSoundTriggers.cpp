@@ -68,7 +68,7 @@ struct VoiceSoundTriggers::Onset
     std::array<float, numBands> shapeSum {}, firstShape {}, currentShape {};
     float brightnessSum = 0.0f, maxPeak = 0.0f, maxConfidence = 0.0f;
     int frames = 0;
-    std::array<float, TriggerSlot::numFeatures> early {};
+    std::array<float, VoiceSoundModel::numFeatures> early {};
     bool earlyFixed = false;
     float earlyPeak = 0.0f;
     int fallCount = 0, waitCount = 0;
@@ -89,9 +89,9 @@ struct VoiceSoundTriggers::Onset
     }
 
     /** 16 mean bands, 16 changes from the first frame to the current one, a quarter of the mean brightness. */
-    std::array<float, TriggerSlot::numFeatures> features() const noexcept
+    std::array<float, VoiceSoundModel::numFeatures> features() const noexcept
     {
-        std::array<float, TriggerSlot::numFeatures> f {};
+        std::array<float, VoiceSoundModel::numFeatures> f {};
         const auto mean = meanBands();
 
         for (int b = 0; b < numBands; ++b)
@@ -165,16 +165,19 @@ VoiceSoundTriggers::VoiceSoundTriggers (VoiceTrackerSettings& s)
 VoiceSoundTriggers::~VoiceSoundTriggers() = default;
 
 //==============================================================================
-void VoiceSoundTriggers::publishSlots (const TriggerSlot* slots, int count)
+void VoiceSoundTriggers::publishSlots (const VoiceSoundModel* slots, int count)
 {
-    auto next = std::make_unique<SlotTable>();
+    // The table is filled in storage made once (publishing runs on the message thread only): it allocates nothing
+    static SlotTable staging;
+    auto* next = &staging;
+    *next = {};
     next->count = slots != nullptr ? juce::jlimit (0, maxSlots, count) : 0;
 
     for (int i = 0; i < next->count; ++i)
     {
         auto& slot = next->slots[(size_t) i];
         slot = slots[i];
-        slot.templateCount = juce::jlimit (0, TriggerSlot::maxTemplates, slot.templateCount);
+        slot.templateCount = juce::jlimit (0, VoiceSoundModel::maxTemplates, slot.templateCount);
         slot.note = juce::jlimit (0, 127, slot.note);
     }
 
@@ -242,8 +245,8 @@ void VoiceSoundTriggers::runOnset (const PitchTracker::Frame& frame, const SlotT
         float lowest = 1.0e9f;
 
         for (int i = 0; i < slots.count; ++i)
-            if (slots.slots[(size_t) i].enabled)
-                lowest = std::min (lowest, std::pow (10.0f, (slots.slots[(size_t) i].levelLoDb - 6.0f) / 20.0f));
+            if (slots.slots[(size_t) i].hasTemplate)
+                lowest = std::min (lowest, std::pow (10.0f, (slots.slots[(size_t) i].minLevelDb - 6.0f) / 20.0f));
 
         threshold = lowest < 1.0e8f ? juce::jlimit (0.02f, 0.1f, lowest) : 0.1f;
     }
@@ -338,7 +341,7 @@ void VoiceSoundTriggers::endOnset (bool teaching) noexcept
         return;
 
     auto& t = published->taught;
-    std::array<float, TriggerSlot::numFeatures> features {};
+    std::array<float, VoiceSoundModel::numFeatures> features {};
 
     if (o.earlyFixed)
     {
@@ -434,20 +437,20 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
     {
         const auto& slot = slots.slots[(size_t) i];
 
-        if (! slot.enabled)
+        if (! slot.hasTemplate)
             continue;
 
         float similarity = -1.0f;
 
         if (slot.templateCount > 0)
             for (int k = 0; k < slot.templateCount; ++k)
-                similarity =
-                    std::max (similarity, weightedCosine (slot.weights.data(), features.data(),
-                                                          slot.templates[(size_t) k].data(), TriggerSlot::numFeatures));
+                similarity = std::max (similarity, weightedCosine (slot.weights.data(), features.data(),
+                                                                   slot.templates[(size_t) k].data(),
+                                                                   VoiceSoundModel::numFeatures));
         else
-            similarity = weightedCosine (nullptr, mean.data(), slot.meanShape.data(), numBands);
+            similarity = weightedCosine (nullptr, mean.data(), slot.tmpl.data(), numBands);
 
-        const float score = similarity - slot.similarityMin;
+        const float score = similarity - slot.threshold;
 
         if (score > bestScore)
         {
@@ -467,7 +470,7 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
     const float levelDb = peakDb (o.maxPeak);
     const float tilt = o.tilt();
     const float brightness = o.meanBrightness();
-    const TriggerSlot* slot = best >= 0 ? &slots.slots[(size_t) best] : nullptr;
+    const VoiceSoundModel* slot = best >= 0 ? &slots.slots[(size_t) best] : nullptr;
 
     const Decision code = [&]
     {
@@ -479,24 +482,25 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
             return Decision::tooDifferent;
         if (second >= 0 && bestScore - secondScore < 0.03f)
             return Decision::ambiguous;
-        if (levelDb < slot->levelLoDb - slot->levelMarginDb)
+        if (levelDb < slot->minLevelDb - slot->levelMarginDb)
             return Decision::tooQuiet;
-        if (o.maxConfidence >= slot->maxConfidence)
+        if (o.maxConfidence >= slot->pitchConfCeiling)
             return Decision::sung;
-        if (brightness < slot->brightLo - slot->brightTolerance || brightness > slot->brightHi + slot->brightTolerance)
+        if (brightness < slot->brightMin - slot->brightTolerance
+            || brightness > slot->brightMax + slot->brightTolerance)
             return Decision::wrongBrightness;
-        if (tilt < slot->tiltLo - 0.12f || tilt > slot->tiltHi + 0.12f)
+        if (tilt < slot->tiltMin - 0.12f || tilt > slot->tiltMax + 0.12f)
             return Decision::wrongTilt;
-        if (slot->minPeakFraction > 0.0f && frame.peak < slot->minPeakFraction * o.maxPeak)
+        if (slot->decayFloor > 0.0f && frame.peak < slot->decayFloor * o.maxPeak)
             return Decision::peakFell;
-        if (slot->rejects)
+        if (slot->isReject)
             return Decision::rejected;
         return Decision::hit;
     }();
 
     // Early on a clear hit, else once the wait is over or the level has gone
     const int trigWait = settings.trigWait.load();
-    const int m = slot != nullptr ? std::max (1, slot->minFrames - (trigWait == 1 ? 1 : 0)) : 1;
+    const int m = slot != nullptr ? std::max (1, slot->confirmHops - (trigWait == 1 ? 1 : 0)) : 1;
     const bool clearLead = second < 0 || bestScore - secondScore >= 0.1f;
     const bool early = code == Decision::hit && o.waitCount >= m && clearLead;
     const bool quiet = std::all_of (o.recentPeaks.begin(), o.recentPeaks.end(),
@@ -508,18 +512,18 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
     auto& d = published->decision;
     d.sequence.fetch_add (1);
     d.similarity.store (bestSimilarity, std::memory_order_relaxed);
-    d.threshold.store (slot != nullptr ? slot->similarityMin : 0.0f, std::memory_order_relaxed);
+    d.threshold.store (slot != nullptr ? slot->threshold : 0.0f, std::memory_order_relaxed);
     d.levelDb.store (levelDb, std::memory_order_relaxed);
-    d.levelFloorDb.store (slot != nullptr ? slot->levelLoDb - slot->levelMarginDb : 0.0f, std::memory_order_relaxed);
+    d.levelFloorDb.store (slot != nullptr ? slot->minLevelDb - slot->levelMarginDb : 0.0f, std::memory_order_relaxed);
     d.maxConfidence.store (o.maxConfidence, std::memory_order_relaxed);
     d.code.store ((int) code, std::memory_order_relaxed);
     d.meanBrightness.store (brightness, std::memory_order_relaxed);
     d.tilt.store (tilt, std::memory_order_relaxed);
     d.slot.store (best, std::memory_order_relaxed);
-    d.brightLo.store (slot != nullptr ? slot->brightLo : 0.0f, std::memory_order_relaxed);
-    d.brightHi.store (slot != nullptr ? slot->brightHi : 1.0f, std::memory_order_relaxed);
-    d.tiltLo.store (slot != nullptr ? slot->tiltLo : 0.0f, std::memory_order_relaxed);
-    d.tiltHi.store (slot != nullptr ? slot->tiltHi : 0.0f, std::memory_order_relaxed);
+    d.brightLo.store (slot != nullptr ? slot->brightMin : 0.0f, std::memory_order_relaxed);
+    d.brightHi.store (slot != nullptr ? slot->brightMax : 1.0f, std::memory_order_relaxed);
+    d.tiltLo.store (slot != nullptr ? slot->tiltMin : 0.0f, std::memory_order_relaxed);
+    d.tiltHi.store (slot != nullptr ? slot->tiltMax : 0.0f, std::memory_order_relaxed);
 
     storeAll (features, d.features);
 
@@ -531,17 +535,16 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
     return true;
 }
 
-void VoiceSoundTriggers::fire (int slotIndex, const TriggerSlot& slot, const EmitCallback& emit)
+void VoiceSoundTriggers::fire (int slotIndex, const VoiceSoundModel& slot, const EmitCallback& emit)
 {
-    cooldowns[(size_t) slotIndex] = std::max (1, slot.cooldownFrames);
+    cooldowns[(size_t) slotIndex] = std::max (1, slot.guardHops);
 
     int velocity = 100;
 
-    if (slot.velocityFromLevel)
+    if (slot.velocityFromHit)
     {
-        const float span = std::max (slot.levelHiDb - slot.levelLoDb, 3.0f);
-        const float x =
-            juce::jlimit (0.0f, 1.0f, (peakDb (onset->maxPeak) + slot.velocityGainDb - slot.levelLoDb) / span);
+        const float span = std::max (slot.maxLevelDb - slot.minLevelDb, 3.0f);
+        const float x = juce::jlimit (0.0f, 1.0f, (peakDb (onset->maxPeak) + slot.levelGapDb - slot.minLevelDb) / span);
         velocity = juce::jlimit (25, 127, (int) std::lround (25.0f + 102.0f * x));
     }
 

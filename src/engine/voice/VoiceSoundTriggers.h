@@ -18,9 +18,9 @@ namespace velmora::engine
 {
 
 /** One voice sound the tracker listens for: its taught feature vectors, the windows a hit must fall in and the
-    note it plays. The panel compiles its sound pads into up to eight of these.
+    note it plays, with gates by kind. publishVoiceKitModel builds up to eight of these from the voice sounds.
 */
-struct TriggerSlot
+struct VoiceSoundModel
 {
     static constexpr int numFeatures = 33;
     static constexpr int maxTemplates = 12;
@@ -28,22 +28,22 @@ struct TriggerSlot
     std::array<float, numFeatures> weights {};
     std::array<std::array<float, numFeatures>, maxTemplates> templates {};
     int templateCount = 0;
-    std::array<float, 16> meanShape {};
-    float levelLoDb = -30.0f, levelHiDb = -6.0f, velocityGainDb = 6.0f;
-    float brightLo = 0.0f, brightHi = 1.0f;
-    float similarityMin = 0.7f;
-    int cooldownFrames = 5;
-    int minFrames = 2;
-    float maxConfidence = 0.8f;
+    std::array<float, 16> tmpl {};
+    float minLevelDb = -30.0f, maxLevelDb = -6.0f, levelGapDb = 6.0f;
+    float brightMin = 0.0f, brightMax = 1.0f;
+    float threshold = 0.7f;
+    int guardHops = 5;
+    int confirmHops = 2;
+    float pitchConfCeiling = 0.8f;
     float levelMarginDb = 20.0f;
-    float tiltLo = -2.0f, tiltHi = 2.0f;
+    float tiltMin = -2.0f, tiltMax = 2.0f;
     float brightTolerance = 0.08f;
     bool cutSelf = false;
-    float minPeakFraction = 0.0f;
-    bool rejects = false;
+    float decayFloor = 0.0f;
+    bool isReject = false;
     int note = 36;
-    bool velocityFromLevel = true;
-    bool enabled = false;
+    bool velocityFromHit = true;
+    bool hasTemplate = false;
 };
 
 /** The live tracker's percussive sound triggers: every onset is matched against the trigger slots on the
@@ -109,7 +109,7 @@ public:
     ~VoiceSoundTriggers();
 
     /** Message thread: the slots (at most eight are kept) replace the table the tracker matches against. */
-    void publishSlots (const TriggerSlot* slots, int count);
+    void publishSlots (const VoiceSoundModel* slots, int count);
     int getSlotVersion() const noexcept { return slotVersion.load(); }
 
     /** Analysis thread, each frame: counts cooldowns and the trigger note down, then matches the frame when
@@ -140,7 +140,7 @@ public:
 private:
     struct SlotTable
     {
-        std::array<TriggerSlot, maxSlots> slots {};
+        std::array<VoiceSoundModel, maxSlots> slots {};
         int count = 0;
     };
 
@@ -148,7 +148,7 @@ private:
     void runOnset (const PitchTracker::Frame& frame, const SlotTable& table, double hopMs, const EmitCallback& emit);
     void runProbe (bool onsetStarted, double hopMs) noexcept;
     bool decide (const PitchTracker::Frame& frame, const SlotTable& table, float threshold, const EmitCallback& emit);
-    void fire (int slotIndex, const TriggerSlot& slot, const EmitCallback& emit);
+    void fire (int slotIndex, const VoiceSoundModel& slot, const EmitCallback& emit);
     void endOnset (bool teaching) noexcept;
     void sendNoteOff (const EmitCallback& emit);
 

@@ -89,23 +89,19 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 
     // The TRIG page: the master switch, whether the tracker listens, the sounds and the open kit
     line << "\nvoice_sounds active=" << (s.soundsActive ? 1 : 0) << " listening=" << (t.triggersActive.load() ? 1 : 0)
-         << " count=" << (int) s.voiceSounds.size() << " selected=" << s.selectedSound
-         << " kit=" << s.openKitFile.getFileName();
+         << " count=" << (int) s.sounds.size() << " selected=" << s.selectedSound
+         << " kit=" << s.kitFiles.getKitFile().getFileName();
 
     // Each sound: its type (0 Auto .. 5 Reject), recorded takes and its sample's file name ("-" none)
     line << " pads=";
 
-    for (size_t i = 0; i < s.voiceSounds.size(); ++i)
+    for (size_t i = 0; i < s.sounds.size(); ++i)
     {
-        const auto& sound = s.voiceSounds[i];
-        int takes = 0;
-
-        for (const auto& take : sound.takes)
-            takes += take.recorded ? 1 : 0;
-
-        const auto sample = juce::File::isAbsolutePath (sound.samplePath) ? juce::File (sound.samplePath).getFileName()
+        const auto& sound = s.sounds[i];
+        const int takes = sound.takeCount;
+        const auto sample = juce::File::isAbsolutePath (sound.sample) ? juce::File (sound.sample).getFileName()
                                                                           : juce::String ("-");
-        line << (i > 0 ? "," : "") << sound.type << ":" << takes << ":" << sample.replaceCharacters (" ,", "__");
+        line << (i > 0 ? "," : "") << sound.kind << ":" << takes << ":" << sample.replaceCharacters (" ,", "__");
     }
 
     // The samples each one-shot slot holds (the pads' eight, then the take audition)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/voice/VoiceKitFile.h"
+#include "engine/voice/VoiceSoundKitFiles.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,9 +52,9 @@ struct VoicePanelState
     /** The TRIG page's voice sounds (at least one, at most eight), the selected one and the open kit file (none
         until a kit is opened or saved).
     */
-    std::vector<engine::VoiceSound> voiceSounds { engine::VoiceSound::makeNew (1) };
+    std::vector<engine::VoiceSoundKit> sounds { engine::VoiceSoundKit::makeNew (1) };
     int selectedSound = 0;
-    juce::File openKitFile;
+    engine::VoiceSoundKitFiles kitFiles;
     juce::String latestTakeFile; ///< the most recent take's path (empty when none): the take row offers it
     std::unique_ptr<juce::DocumentWindow> voiceSettingsWindow;
 };

@@ -44,17 +44,17 @@ struct TriggerRig
     static PitchTracker::Frame quietFrame() { return hitFrame (0.0f); }
 
     /** A slot that knows one of the two shapes above through its mean shape. */
-    static TriggerSlot slotFor (bool bright, int note)
+    static VoiceSoundModel slotFor (bool bright, int note)
     {
-        TriggerSlot slot;
-        slot.enabled = true;
+        VoiceSoundModel slot;
+        slot.hasTemplate = true;
         slot.note = note;
         const auto f = hitFrame (0.3f, bright);
-        std::copy (f.shape, f.shape + 16, slot.meanShape.begin());
+        std::copy (f.shape, f.shape + 16, slot.tmpl.begin());
         return slot;
     }
 
-    void publish (std::vector<TriggerSlot> slots) { triggers.publishSlots (slots.data(), (int) slots.size()); }
+    void publish (std::vector<VoiceSoundModel> slots) { triggers.publishSlots (slots.data(), (int) slots.size()); }
 
     bool run (const PitchTracker::Frame& f, int count = 1)
     {
@@ -93,46 +93,46 @@ TEST (VoiceSoundTriggers, EachOnsetPublishesItsDecisionAndOnlyAHitPlays)
     struct Case
     {
         const char* name;
-        void (*shape) (std::vector<TriggerSlot>&);
+        void (*shape) (std::vector<VoiceSoundModel>&);
         float peak, confidence;
         bool bright;
         Decision expected;
     };
 
     const Case cases[] {
-        { "no enabled slot", [] (std::vector<TriggerSlot>& s) { s[0].enabled = false; }, 0.3f, 0.1f, false,
+        { "no enabled slot", [] (std::vector<VoiceSoundModel>& s) { s[0].hasTemplate = false; }, 0.3f, 0.1f, false,
           Decision::noSlot },
-        { "a hit", [] (std::vector<TriggerSlot>&) {}, 0.3f, 0.1f, false, Decision::hit },
-        { "another sound", [] (std::vector<TriggerSlot>& s) { s[0].similarityMin = 0.99f; }, 0.3f, 0.1f, true,
+        { "a hit", [] (std::vector<VoiceSoundModel>&) {}, 0.3f, 0.1f, false, Decision::hit },
+        { "another sound", [] (std::vector<VoiceSoundModel>& s) { s[0].threshold = 0.99f; }, 0.3f, 0.1f, true,
           Decision::tooDifferent },
         { "0.41 against 0.40",
-          [] (std::vector<TriggerSlot>& s)
+          [] (std::vector<VoiceSoundModel>& s)
           {
               s.push_back (s[0]);
-              s[0].similarityMin = 0.59f;
-              s[1].similarityMin = 0.60f;
+              s[0].threshold = 0.59f;
+              s[1].threshold = 0.60f;
           },
           0.3f, 0.1f, false, Decision::ambiguous },
         { "too quiet for the slot",
-          [] (std::vector<TriggerSlot>& s)
+          [] (std::vector<VoiceSoundModel>& s)
           {
-              s[0].levelLoDb = -5.0f;
+              s[0].minLevelDb = -5.0f;
               s[0].levelMarginDb = 0.0f;
           },
           0.3f, 0.1f, false, Decision::tooQuiet },
-        { "a sung vowel", [] (std::vector<TriggerSlot>&) {}, 0.3f, 0.9f, false, Decision::sung },
-        { "outside the brightness window", [] (std::vector<TriggerSlot>& s) { s[0].brightHi = 0.1f; }, 0.3f, 0.1f,
+        { "a sung vowel", [] (std::vector<VoiceSoundModel>&) {}, 0.3f, 0.9f, false, Decision::sung },
+        { "outside the brightness window", [] (std::vector<VoiceSoundModel>& s) { s[0].brightMax = 0.1f; }, 0.3f, 0.1f,
           false, Decision::wrongBrightness },
-        { "outside the tilt window", [] (std::vector<TriggerSlot>& s) { s[0].tiltHi = 0.5f; }, 0.3f, 0.1f, false,
+        { "outside the tilt window", [] (std::vector<VoiceSoundModel>& s) { s[0].tiltMax = 0.5f; }, 0.3f, 0.1f, false,
           Decision::wrongTilt },
-        { "a reject pad", [] (std::vector<TriggerSlot>& s) { s[0].rejects = true; }, 0.3f, 0.1f, false,
+        { "a reject pad", [] (std::vector<VoiceSoundModel>& s) { s[0].isReject = true; }, 0.3f, 0.1f, false,
           Decision::rejected },
     };
 
     for (const auto& c : cases)
     {
         TriggerRig rig;
-        std::vector<TriggerSlot> slots { TriggerRig::slotFor (false, 36) };
+        std::vector<VoiceSoundModel> slots { TriggerRig::slotFor (false, 36) };
         c.shape (slots);
         rig.publish (slots);
         EXPECT_EQ (rig.triggers.getSlotVersion(), 2);
@@ -176,7 +176,7 @@ TEST (VoiceSoundTriggers, ANewHitEndsTheSoundingTriggerNoteFirstAndASlotCoolsDow
 {
     TriggerRig rig;
     auto kick = TriggerRig::slotFor (false, 36);
-    kick.cooldownFrames = 20;
+    kick.guardHops = 20;
     rig.publish ({ kick, TriggerRig::slotFor (true, 42) });
 
     EXPECT_TRUE (rig.hit (false));
@@ -214,7 +214,7 @@ TEST (VoiceSoundTriggers, TheLogKeepsTheNewest256HitsOldestFirstFromAGivenTime)
 {
     TriggerRig rig;
     auto slot = TriggerRig::slotFor (false, 36);
-    slot.cooldownFrames = 1;
+    slot.guardHops = 1;
     rig.publish ({ slot });
 
     for (int i = 0; i < 300; ++i)
@@ -291,7 +291,7 @@ TEST (VoiceSoundTriggers, ASlotTableKeepsAtMostEightSlotsAndStartsEmpty)
     EXPECT_FALSE (rig.hit()) << "no table yet";
     EXPECT_EQ (rig.triggers.getLastDecision().code, Decision::noSlot);
 
-    std::vector<TriggerSlot> slots (12, TriggerRig::slotFor (true, 50));
+    std::vector<VoiceSoundModel> slots (12, TriggerRig::slotFor (true, 50));
     slots[11] = TriggerRig::slotFor (false, 36); // beyond the eighth: dropped
     slots[0].templateCount = 99; // limited to the twelve held
     rig.publish (slots);

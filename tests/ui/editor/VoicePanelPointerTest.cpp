@@ -452,7 +452,7 @@ TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanel
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a right press on GUARD opens its menu";
 
     // A right press on SAVE KIT makes its click save the kit as a new one
-    state().openKitFile = documents.getChildFile ("Open.vlkit");
+    state().kitFiles.setKitFile (documents.getChildFile ("Open.vlkit"));
     panel->trig().saveKitButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_EQ (choosers.size(), 1u);

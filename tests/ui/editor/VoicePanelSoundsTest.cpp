@@ -28,7 +28,7 @@ struct VoiceSounds : editortest::EditorFixture
     {
         juce::StringArray out;
 
-        for (const auto& s : state().voiceSounds)
+        for (const auto& s : state().sounds)
             out.add (s.name);
 
         return out;
@@ -112,8 +112,8 @@ TEST_F (VoiceSounds, TheListHoldsOneToEightSoundsAndTheSelectionFollowsAddsAndDe
     for (int i = 0; i < 10; ++i)
         trig.addSound();
 
-    EXPECT_EQ (state().voiceSounds.size(), 8u) << "a ninth sound is refused";
-    EXPECT_EQ (state().voiceSounds.back().name, "Sound 8");
+    EXPECT_EQ (state().sounds.size(), 8u) << "a ninth sound is refused";
+    EXPECT_EQ (state().sounds.back().name, "Sound 8");
     EXPECT_EQ (state().selectedSound, 7);
     EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 8");
 }
@@ -132,13 +132,13 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
     trig.cutSelfToggle.setToggleState (true, juce::sendNotificationSync);
     trig.guardKnob.setValue (120.0, juce::sendNotificationSync);
 
-    const auto& sound = state().voiceSounds[1];
+    const auto& sound = state().sounds[1];
     EXPECT_EQ (sound.name, "Snap");
     EXPECT_EQ (sound.note, 42);
     EXPECT_FALSE (sound.velocityFromHit);
     EXPECT_TRUE (sound.cutSelf);
     EXPECT_EQ (sound.guardMs, 120.0f);
-    EXPECT_EQ (state().voiceSounds[0].note, 38) << "the other sound is untouched";
+    EXPECT_EQ (state().sounds[0].note, 38) << "the other sound is untouched";
     EXPECT_GT (tracker().getTriggers().getSlotVersion(), published) << "the sounds reach the tracker";
 
     // A kind brings its guard; Auto keeps the one there is
@@ -151,7 +151,7 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
     for (const auto& c : { Type { 2, 45.0f }, Type { 1, 45.0f }, Type { 3, 40.0f }, Type { 5, 30.0f } })
     {
         trig.soundTypeBox.setSelectedId (c.id, juce::sendNotificationSync);
-        EXPECT_EQ (sound.type, c.id - 1);
+        EXPECT_EQ (sound.kind, c.id - 1);
         EXPECT_EQ (sound.guardMs, c.guard) << c.id;
         EXPECT_EQ (trig.guardKnob.getValue(), c.guard) << c.id;
     }
@@ -163,15 +163,20 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
     EXPECT_EQ (trig.guardKnob.getValue(), 30.0);
 
     // CLEAR forgets the takes and what was learned
-    auto& first = state().voiceSounds[0];
-    first.learned.templateCount = 3;
-    first.takes[2].audio.setSize (1, 64);
-    first.takes[2].recorded = true;
+    auto& first = state().sounds[0];
+    first.takeCount = 3;
+    first.tmplN = 3;
+    first.simLo = 0.5f;
+    first.tmpl[4] = 0.5f;
+    first.takeAudio[2].setSize (1, 64);
+    first.takeHasAudio[2] = true;
     trig.clearSoundTakes();
-    EXPECT_EQ (first.learned.templateCount, 0);
-    EXPECT_EQ (first.takes[2].audio.getNumSamples(), 0);
-    EXPECT_FALSE (first.takes[2].recorded);
-    EXPECT_EQ (first.learned.featureScale, 1.0f);
+    EXPECT_EQ (first.takeCount, 0);
+    EXPECT_EQ (first.tmplN, 0);
+    EXPECT_EQ (first.simLo, 1.0f);
+    EXPECT_EQ (first.tmpl[4], 0.0f);
+    EXPECT_EQ (first.takeAudio[2].getNumSamples(), 0);
+    EXPECT_FALSE (first.takeHasAudio[2]);
 }
 
 TEST_F (VoiceSounds, SoundsActiveAndCaptureSwitchTheTrackerAndVoiceInput)
@@ -183,8 +188,12 @@ TEST_F (VoiceSounds, SoundsActiveAndCaptureSwitchTheTrackerAndVoiceInput)
 
     trig.soundsActiveToggle.setToggleState (true, juce::sendNotificationSync);
     EXPECT_TRUE (state().soundsActive);
-    EXPECT_TRUE (tracker().triggersActive.load());
+    EXPECT_FALSE (tracker().triggersActive.load()) << "no sound is taught yet: nothing can fire";
     EXPECT_TRUE (trig.addSoundButton.isVisible());
+    state().sounds[0].tmplN = 1;
+    trig.soundsActiveToggle.setToggleState (false, juce::sendNotificationSync);
+    trig.soundsActiveToggle.setToggleState (true, juce::sendNotificationSync);
+    EXPECT_TRUE (tracker().triggersActive.load()) << "a taught sound listens";
 
     trig.soundTeachButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
@@ -226,12 +235,12 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
     EXPECT_EQ (choosers[0].pattern, "*.vlkit");
     const auto kit = kits.getChildFile ("Beats.vlkit");
     EXPECT_TRUE (kit.existsAsFile()) << "the extension becomes .vlkit";
-    EXPECT_EQ (state().openKitFile, kit);
+    EXPECT_EQ (state().kitFiles.getKitFile(), kit);
     EXPECT_EQ (trig.kitNameLabel.getText(), "Beats");
     EXPECT_TRUE (toasts.contains ("Kit saved|Beats.vlkit"));
 
     // Now SAVE KIT overwrites the open kit; a right press first saves as a new one
-    state().voiceSounds[1].note = 50;
+    state().sounds[1].note = 50;
     trig.saveKit();
     EXPECT_EQ (choosers.size(), 1u);
     trig.armSaveKitAsNew();
@@ -249,8 +258,8 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
     EXPECT_EQ (choosers[2].title, "Load kit");
     EXPECT_EQ (choosers[2].startFolder, kits);
     EXPECT_FALSE (choosers[2].saveMode);
-    ASSERT_EQ (state().voiceSounds.size(), 2u);
-    EXPECT_EQ (state().voiceSounds[1].note, 50);
+    ASSERT_EQ (state().sounds.size(), 2u);
+    EXPECT_EQ (state().sounds[1].note, 50);
     EXPECT_EQ (state().selectedSound, 0);
 
     // A drum kit of the kit engine, or a damaged file, changes nothing and says so
@@ -262,11 +271,11 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
     trig.loadKit (broken);
     EXPECT_TRUE (toasts.contains ("That's a drum kit|Open it from the Kit engine instead"));
     EXPECT_TRUE (toasts.contains ("Couldn't load the kit|Broken.vlkit"));
-    EXPECT_EQ (state().voiceSounds.size(), 2u);
-    EXPECT_EQ (state().openKitFile, kit);
+    EXPECT_EQ (state().sounds.size(), 2u);
+    EXPECT_EQ (state().kitFiles.getKitFile(), kit);
 
     // A write that fails says so
-    state().openKitFile = kits.getChildFile ("Beats.vlkit");
+    state().kitFiles.setKitFile (kits.getChildFile ("Beats.vlkit"));
     kit.deleteFile();
     kit.createDirectory(); // a folder where the kit was: it cannot be replaced
     trig.saveKit();
@@ -285,7 +294,7 @@ TEST_F (VoiceSounds, AnAssignedSampleMustBeAnExistingFile)
         nextChoice = choice;
         trig.sampleButton.triggerClick();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        EXPECT_TRUE (state().voiceSounds[0].samplePath.isEmpty()) << choice.getFullPathName();
+        EXPECT_TRUE (state().sounds[0].sample.isEmpty()) << choice.getFullPathName();
     }
 
     EXPECT_EQ (choosers.back().title, "Assign sample");
@@ -293,7 +302,7 @@ TEST_F (VoiceSounds, AnAssignedSampleMustBeAnExistingFile)
     nextChoice = sample;
     trig.sampleButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_EQ (state().voiceSounds[0].samplePath, sample.getFullPathName());
+    EXPECT_EQ (state().sounds[0].sample, sample.getFullPathName());
 }
 
 TEST_F (VoiceSounds, AHiHatOrClickSoundOrTheFastestWaitTakesAFrameOffTheSoundDelay)

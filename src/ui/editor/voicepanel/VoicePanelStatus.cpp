@@ -266,9 +266,9 @@ void VoicePanelStatus::updateLatency (double nowMs, int activeTab)
         const double soundAnalysis = tracker.triggerFastShape.load() ? 256.0 * 1000.0 / rate : latency.analysis;
         const auto& state = ctx.panelState();
         const int selected = state.selectedSound;
-        const bool quickKind = selected >= 0 && selected < (int) state.voiceSounds.size()
-                               && (state.voiceSounds[(size_t) selected].type == VoiceSound::hiHat
-                                   || state.voiceSounds[(size_t) selected].type == VoiceSound::click);
+        const bool quickKind = selected >= 0 && selected < (int) state.sounds.size()
+                               && (state.sounds[(size_t) selected].kind == (int) VoiceSoundKind::hiHat
+                                   || state.sounds[(size_t) selected].kind == (int) VoiceSoundKind::click);
         const int identityFrames = quickKind || tracker.trigWait.load() == 1 ? 2 : 3;
         const double identity = identityFrames * sources.hopMs;
         const int soundTotal = juce::roundToInt (latency.fxRing + latency.audioIn + soundAnalysis + identity

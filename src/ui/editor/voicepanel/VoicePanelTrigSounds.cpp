@@ -4,6 +4,7 @@
 #include "ui/editor/voicepanel/VoicePanelTrigTab.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/voice/VoiceKitModel.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/EditorServices.h"
@@ -21,16 +22,15 @@ namespace velmora::ui
 
 namespace
 {
-constexpr int guardForType[] { 0, 45, 40, 30, 30, 30 }; // by type; Auto keeps the guard
 } // namespace
 
 juce::File VoicePanelTrigTab::kitsFolder() { return voicekit::kitsFolderIn (getVoiceProfilesFolder()); }
 
-VoiceSound* VoicePanelTrigTab::selectedVoiceSound()
+VoiceSoundKit* VoicePanelTrigTab::selectedVoiceSound()
 {
     auto& state = ctx.panelState();
     const int index = state.selectedSound;
-    return index >= 0 && index < (int) state.voiceSounds.size() ? &state.voiceSounds[(size_t) index] : nullptr;
+    return index >= 0 && index < (int) state.sounds.size() ? &state.sounds[(size_t) index] : nullptr;
 }
 
 void VoicePanelTrigTab::setUpSoundCallbacks()
@@ -84,15 +84,15 @@ void VoicePanelTrigTab::setUpSoundCallbacks()
         auto* sound = selectedVoiceSound();
         const int id = soundTypeBox.getSelectedId();
 
-        if (sound == nullptr || id < 1 || id > 6 || id == sound->type + 1)
+        if (sound == nullptr || id < 1 || id > 6 || id == sound->kind + 1)
             return;
 
-        sound->type = id - 1;
+        sound->kind = id - 1;
 
         // A chosen kind brings its guard
-        if (sound->type != VoiceSound::autoType)
+        if (sound->kind != (int) VoiceSoundKind::autoKind)
         {
-            sound->guardMs = (float) guardForType[sound->type];
+            sound->guardMs = defaultGuardMsForKind (sound->kind);
             guardKnob.setValue (sound->guardMs, juce::dontSendNotification);
         }
 
@@ -142,16 +142,7 @@ void VoicePanelTrigTab::setSoundsActive (bool on)
 
 void VoicePanelTrigTab::publishVoiceSounds()
 {
-    auto& tracker = ctx.tracker();
-    const auto& sounds = ctx.panelState().voiceSounds;
-    std::array<TriggerSlot, VoiceSoundTriggers::maxSlots> slots {};
-    const int count = std::min ((int) sounds.size(), VoiceSoundTriggers::maxSlots);
-
-    for (int i = 0; i < count; ++i)
-        slots[(size_t) i] = sounds[(size_t) i].toTriggerSlot (tracker.getHopMs());
-
-    tracker.getTriggers().publishSlots (slots.data(), count);
-    tracker.triggersActive.store (ctx.panelState().soundsActive);
+    publishVoiceKitModel (ctx.panelState().sounds, ctx.panelState().soundsActive, ctx.tracker());
 }
 
 void VoicePanelTrigTab::refreshSoundControls()
@@ -166,7 +157,7 @@ void VoicePanelTrigTab::refreshSoundControls()
     soundNameEditor.setText (sound->name, juce::dontSendNotification);
     soundNoteBox.setSelectedId (sound->note, juce::dontSendNotification);
     velocityFromHitToggle.setToggleState (sound->velocityFromHit, juce::dontSendNotification);
-    soundTypeBox.setSelectedId (sound->type + 1, juce::dontSendNotification);
+    soundTypeBox.setSelectedId (sound->kind + 1, juce::dontSendNotification);
     cutSelfToggle.setToggleState (sound->cutSelf, juce::dontSendNotification);
     guardKnob.setValue (sound->guardMs, juce::dontSendNotification);
 
@@ -175,7 +166,7 @@ void VoicePanelTrigTab::refreshSoundControls()
     sampleButton.setButtonText (sample.existsAsFile() ? sample.getFileName()
                                                       : juce::String ("SMP - drop or click to load"));
     sampleButton.setColour (juce::TextButton::textColourOffId,
-                            juce::Colour (sound->samplePath.isNotEmpty() ? 0xff22c55eu : 0xffcbd5e1u));
+                            juce::Colour (sound->sample.isNotEmpty() ? 0xff22c55eu : 0xffcbd5e1u));
 }
 
 void VoicePanelTrigTab::soundsChanged()
@@ -191,7 +182,7 @@ void VoicePanelTrigTab::soundsChanged()
 void VoicePanelTrigTab::selectSound (int index)
 {
     auto& state = ctx.panelState();
-    state.selectedSound = juce::jlimit (0, std::max (0, (int) state.voiceSounds.size() - 1), index);
+    state.selectedSound = juce::jlimit (0, std::max (0, (int) state.sounds.size() - 1), index);
     soundsChanged();
 }
 
@@ -199,11 +190,11 @@ void VoicePanelTrigTab::addSound()
 {
     auto& state = ctx.panelState();
 
-    if ((int) state.voiceSounds.size() >= voicekit::maxSounds)
+    if ((int) state.sounds.size() >= voicekit::maxSounds)
         return;
 
-    state.voiceSounds.push_back (VoiceSound::makeNew ((int) state.voiceSounds.size() + 1));
-    state.selectedSound = (int) state.voiceSounds.size() - 1;
+    state.sounds.push_back (VoiceSoundKit::makeNew ((int) state.sounds.size() + 1));
+    state.selectedSound = (int) state.sounds.size() - 1;
     publishVoiceSounds();
     soundsChanged();
 }
@@ -211,7 +202,7 @@ void VoicePanelTrigTab::addSound()
 void VoicePanelTrigTab::deleteSound()
 {
     auto& state = ctx.panelState();
-    auto& sounds = state.voiceSounds;
+    auto& sounds = state.sounds;
 
     if (sounds.size() < 2 || state.selectedSound < 0 || state.selectedSound >= (int) sounds.size())
         return;
@@ -300,7 +291,7 @@ void VoicePanelTrigTab::assignSample (const juce::File& file)
         return;
 
     // The sound keeps its sample in the kit, and its one-shot slot plays it
-    sound->samplePath = file.getFullPathName();
+    sound->sample = file.getFullPathName();
 
     if (onSampleChosen)
         onSampleChosen (ctx.panelState().selectedSound, file);
@@ -311,16 +302,17 @@ void VoicePanelTrigTab::assignSample (const juce::File& file)
 
 void VoicePanelTrigTab::saveKit()
 {
-    const auto kit = ctx.panelState().openKitFile;
+    auto& state = ctx.panelState();
 
-    if (kit == juce::File() || ! kit.getParentDirectory().isDirectory())
+    if (! state.kitFiles.canSaveInPlace())
     {
         saveKitAsNew();
         return;
     }
 
-    const bool saved = voicekit::writeKitFile (ctx.panelState().voiceSounds, kit);
-    ctx.editor().getServices().showToast (saved ? "Kit saved" : "Couldn't save the kit", kit.getFileName());
+    const auto file = state.kitFiles.getKitFile();
+    const bool saved = state.kitFiles.saveVoiceSoundKit (file, state.sounds, kitSampleRate());
+    ctx.editor().getServices().showToast (saved ? "Kit saved" : "Couldn't save the kit", file.getFileName());
 }
 
 void VoicePanelTrigTab::saveKitAsNew()
@@ -345,13 +337,12 @@ void VoicePanelTrigTab::saveKitTo (const juce::File& chosen)
     const auto file = chosen.withFileExtension (".vlkit");
     auto& state = ctx.panelState();
 
-    if (! voicekit::writeKitFile (state.voiceSounds, file))
+    if (! state.kitFiles.saveVoiceSoundKit (file, state.sounds, kitSampleRate()))
     {
         ctx.editor().getServices().showToast ("Couldn't save the kit", file.getFileName());
         return;
     }
 
-    state.openKitFile = file;
     updateKitName();
     ctx.editor().getServices().showToast ("Kit saved", file.getFileName());
 }
@@ -372,8 +363,9 @@ void VoicePanelTrigTab::showLoadKit()
 
 void VoicePanelTrigTab::loadKit (const juce::File& file)
 {
-    std::vector<VoiceSound> sounds;
-    const auto result = voicekit::readKitFile (file, sounds);
+    std::vector<VoiceSoundKit> sounds;
+    auto& state = ctx.panelState();
+    const auto result = state.kitFiles.loadVoiceSoundKit (file, sounds, kitSampleRate());
 
     if (result == voicekit::ReadResult::drumKit)
     {
@@ -387,10 +379,8 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
         return;
     }
 
-    auto& state = ctx.panelState();
-    state.voiceSounds = std::move (sounds);
+    state.sounds = std::move (sounds);
     state.selectedSound = 0;
-    state.openKitFile = file;
     pendingTake = -1;
     updateKitName();
     publishVoiceSounds();
@@ -403,9 +393,13 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
 
 void VoicePanelTrigTab::updateKitName()
 {
-    const auto kit = ctx.panelState().openKitFile;
-    kitNameLabel.setText (kit == juce::File() ? juce::String ("Unsaved kit") : kit.getFileNameWithoutExtension(),
-                          juce::dontSendNotification);
+    kitNameLabel.setText (ctx.panelState().kitFiles.kitTitle(), juce::dontSendNotification);
+}
+
+double VoicePanelTrigTab::kitSampleRate() const
+{
+    const double rate = ctx.side().getAudioProcessor().getSampleRate();
+    return rate > 0.0 ? rate : 44100.0;
 }
 
 } // namespace velmora::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/voice/VoiceKitFile.h"
+#include "engine/voice/VoiceSoundKitFiles.h"
 #include "ui/editor/VoiceKnob.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
 
@@ -95,7 +95,9 @@ public:
 private:
     void setUpSoundEditor();
     void setUpSoundCallbacks();
-    engine::VoiceSound* selectedVoiceSound();
+    engine::VoiceSoundKit* selectedVoiceSound();
+    /** The rate take audio is stored from and read at: the processor's, 44.1 kHz before it runs. */
+    double kitSampleRate() const;
     void soundsChanged();
 
     VoicePanelContext& ctx;

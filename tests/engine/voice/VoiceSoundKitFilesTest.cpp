@@ -1,0 +1,228 @@
+#include "engine/voice/VoiceSoundKitFiles.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora::engine;
+
+namespace
+{
+namespace voicesoundkitfilestest
+{
+/** A sound with twelve taught takes, each with 0.25 s of audio at 48 kHz. */
+VoiceSoundKit taught (int index)
+{
+    auto s = VoiceSoundKit::makeNew (index + 1);
+    s.name = "Kick <&> \"" + juce::String (index) + "\"";
+    s.note = 36 + index;
+    s.velocityFromHit = index % 2 == 0;
+    s.guardMs = 45.0f;
+    s.kind = index % 6;
+    s.cutSelf = true;
+    s.takeCount = VoiceSoundKit::maxTakes;
+    s.tmplN = 12;
+    s.simLo = 0.87f;
+
+    for (int t = 0; t < s.takeCount; ++t)
+    {
+        s.takeDb[(size_t) t] = -12.5f - (float) t;
+        s.takeDbE[(size_t) t] = -9.75f;
+        s.takeBr[(size_t) t] = 0.25f;
+        s.banks[(size_t) t][31] = 0.5f + (float) t * 0.01f;
+        s.takeAudio[(size_t) t].setSize (1, 12000);
+
+        for (int i = 0; i < 12000; ++i)
+            s.takeAudio[(size_t) t].setSample (0, i, 0.5f * std::sin ((float) i * 0.05f));
+
+        s.takeHasAudio[(size_t) t] = true;
+    }
+
+    s.tmpl[15] = 0.125f;
+    return s;
+}
+} // namespace voicesoundkitfilestest
+} // namespace
+
+TEST (VoiceSoundKitFiles, AKitOfEightSoundsWrittenAt48kHzReadsBackAt44kHzWithTheSameDurations)
+{
+    testsupport::TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("Kits").getChildFile ("Beat.vlkit");
+    std::vector<VoiceSoundKit> sounds;
+
+    for (int i = 0; i < 8; ++i)
+        sounds.push_back (voicesoundkitfilestest::taught (i));
+
+    VoiceSoundKitFiles files;
+    EXPECT_EQ (files.kitTitle(), "Unsaved kit");
+    ASSERT_TRUE (files.saveVoiceSoundKit (file, sounds, 48000.0));
+    EXPECT_EQ (files.getKitFile(), file);
+    EXPECT_EQ (files.kitTitle(), "Beat");
+    EXPECT_EQ (file.getParentDirectory().findChildFiles (juce::File::findFiles, false).size(), 1)
+        << "no temporary sibling is left behind";
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<VLKit")) << "CR LF lines";
+    EXPECT_TRUE (text.contains ("takeDb=\"-12.50,-13.50,")) << "two decimals, each value followed by a comma";
+    EXPECT_TRUE (text.contains ("simLo=\"0.8700000047683716\"")) << "the framework's double form";
+    EXPECT_TRUE (text.contains ("guardMs=\"45.0\""));
+
+    std::vector<VoiceSoundKit> read;
+    VoiceSoundKitFiles other;
+    ASSERT_EQ (other.loadVoiceSoundKit (file, read, 44100.0), voicekit::ReadResult::ok);
+    EXPECT_EQ (other.getKitFile(), file);
+    ASSERT_EQ (read.size(), 8u);
+
+    for (size_t i = 0; i < 8; ++i)
+    {
+        const auto& a = sounds[i];
+        const auto& b = read[i];
+        EXPECT_EQ (b.name, a.name);
+        EXPECT_EQ (b.note, a.note);
+        EXPECT_EQ (b.velocityFromHit, a.velocityFromHit);
+        EXPECT_EQ (b.kind, a.kind);
+        EXPECT_TRUE (b.cutSelf);
+        EXPECT_EQ (b.takeCount, 12);
+        EXPECT_EQ (b.tmplN, 12);
+        EXPECT_FLOAT_EQ (b.simLo, 0.87f);
+        EXPECT_FLOAT_EQ (b.guardMs, 45.0f);
+        EXPECT_FLOAT_EQ (b.takeDb[11], -23.5f);
+        EXPECT_FLOAT_EQ (b.takeBr[3], 0.25f);
+        EXPECT_NEAR (b.banks[11][31], 0.61f, 1e-5f);
+        EXPECT_FLOAT_EQ (b.tmpl[15], 0.125f);
+
+        for (int t = 0; t < 12; ++t)
+        {
+            ASSERT_TRUE (b.takeHasAudio[(size_t) t]);
+            // 0.25 s at 48 kHz comes back as 0.25 s at 44.1 kHz
+            EXPECT_NEAR (b.takeAudio[(size_t) t].getNumSamples(), 11025, 1);
+        }
+
+        EXPECT_NEAR (b.takeAudio[0].getSample (0, 2205), 0.5f * std::sin (2400.0f * 0.05f), 0.01f);
+    }
+}
+
+TEST (VoiceSoundKitFiles, TakeAudioTextKeepsItsLengthAndRefusesWhatDoesNotDecode)
+{
+    juce::AudioBuffer<float> take (1, 48000);
+    take.clear();
+    take.setSample (0, 100, 0.5f);
+    const auto text = encodeTakeAudio (take, 48000.0);
+    EXPECT_TRUE (text.startsWith ("44100.")) << "22050 values of two bytes";
+
+    juce::AudioBuffer<float> back;
+    ASSERT_TRUE (decodeTakeAudio (text, back, 48000.0));
+    EXPECT_EQ (back.getNumSamples(), 48000);
+    EXPECT_EQ (back.getNumChannels(), 1);
+
+    for (const juce::String bad : { "", "x", "-5.AAAA", "1.A", "99999999999999999999.", ".AAAA" })
+    {
+        back.setSize (1, 10);
+        EXPECT_FALSE (decodeTakeAudio (bad, back, 48000.0)) << bad;
+        EXPECT_EQ (back.getNumSamples(), 0) << bad;
+    }
+
+    EXPECT_FALSE (decodeTakeAudio (text, back, 0.5)) << "a rate below 1";
+    EXPECT_TRUE (encodeTakeAudio (juce::AudioBuffer<float>(), 48000.0).isEmpty());
+
+    // A text that claims gigabytes is decoded only up to four seconds of stored samples
+    ASSERT_TRUE (decodeTakeAudio ("2000000000." + juce::String::repeatedString ("zzzz", 200000), back, 22050.0));
+    EXPECT_EQ (back.getNumSamples(), maxStoredTakeSamples);
+}
+
+TEST (VoiceSoundKitFiles, ValuesAreClampedAndListsCappedAsTheKitIsRead)
+{
+    juce::String text ("<VLKit>");
+
+    for (int i = 0; i < 10; ++i)
+        text << "<Trig name=\"" << juce::String::repeatedString ("n", 200) << "\" note=\"300\" guardMs=\"1e9\""
+             << " type=\"" << (i == 0 ? "-3" : "9") << "\" takeCount=\"40\" simLo=\"7\" tmplN=\"99\""
+             << " takeDb=\"1e40,nan,-3,\" takeBr=\"" << juce::String::repeatedString ("0.5,", 50) << "\""
+             << " bank0=\"" << juce::String::repeatedString ("2,", 40) << "\" aud12=\"4.AAAAAA\" aud0=\"4.AAAAAA\"/>";
+
+    text << "</VLKit>";
+    std::vector<VoiceSoundKit> read;
+    ASSERT_EQ (voicekit::readKitText (text, read, 48000.0), voicekit::ReadResult::ok);
+    ASSERT_EQ ((int) read.size(), voicekit::maxSounds) << "at most eight sounds";
+
+    const auto& s = read[0];
+    EXPECT_EQ (s.name.length(), voicekit::maxNameLength);
+    EXPECT_EQ (s.note, 127);
+    EXPECT_EQ (s.kind, 0) << "a type outside 0..5 counts as Auto";
+    EXPECT_EQ (read[1].kind, 0);
+    EXPECT_EQ (s.takeCount, 12);
+    EXPECT_EQ (s.tmplN, 12);
+    EXPECT_FLOAT_EQ (s.simLo, 1.0f);
+    EXPECT_FLOAT_EQ (s.guardMs, voicekit::maxGuardMs);
+    EXPECT_FLOAT_EQ (s.takeDb[0], 24.0f);
+    EXPECT_FLOAT_EQ (s.takeDb[1], 0.0f) << "no number reads as 0";
+    EXPECT_FLOAT_EQ (s.takeDb[2], -3.0f);
+    EXPECT_FLOAT_EQ (s.takeBr[11], 0.5f);
+    EXPECT_FLOAT_EQ (s.banks[0][31], 2.0f);
+    EXPECT_TRUE (s.takeHasAudio[0]);
+    EXPECT_FALSE (s.takeHasAudio[11]);
+}
+
+TEST (VoiceSoundKitFiles, ADrumKitOrNoKitIsRefusedAndAKitWithoutSoundsReadsAsOneKick)
+{
+    struct Case
+    {
+        const char* text;
+        voicekit::ReadResult result;
+    };
+
+    const Case cases[] {
+        { "<VLKit name=\"Drums\"><Pad i=\"0\" name=\"Kick\" note=\"36\"/></VLKit>", voicekit::ReadResult::drumKit },
+        { "<VLKit><Trig name=\"A\"/><Pad i=\"0\"/></VLKit>", voicekit::ReadResult::drumKit },
+        { "<Kit><Trig/></Kit>", voicekit::ReadResult::unreadable },
+        { "not xml", voicekit::ReadResult::unreadable },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<VoiceSoundKit> sounds;
+        sounds.push_back (VoiceSoundKit::makeNew (1));
+        EXPECT_EQ (voicekit::readKitText (c.text, sounds, 48000.0), c.result) << c.text;
+        ASSERT_EQ (sounds.size(), 1u) << c.text;
+        EXPECT_EQ (sounds[0].name, "Sound 1") << "the kit in use stays";
+    }
+
+    std::vector<VoiceSoundKit> sounds;
+    ASSERT_EQ (voicekit::readKitText ("<VLKit/>", sounds, 48000.0), voicekit::ReadResult::ok);
+    ASSERT_EQ (sounds.size(), 1u);
+    EXPECT_EQ (sounds[0].name, "Kick");
+    EXPECT_EQ (sounds[0].note, 36);
+
+    ASSERT_EQ (voicekit::readKitText ("<VLKit><Trig/></VLKit>", sounds, 48000.0), voicekit::ReadResult::ok);
+    EXPECT_EQ (sounds[0].name, "Trigger");
+    EXPECT_FLOAT_EQ (sounds[0].guardMs, 30.0f);
+    EXPECT_TRUE (sounds[0].velocityFromHit);
+
+    // A sound with no takes writes empty lists and no bank or audio
+    juce::XmlElement root ("VLKit");
+    voicekit::writeVoiceKitTriggers (sounds, root, 48000.0);
+    const auto* trig = root.getChildByName ("Trig");
+    ASSERT_NE (trig, nullptr);
+    EXPECT_EQ (trig->getStringAttribute ("takeDb"), "");
+    EXPECT_FALSE (trig->hasAttribute ("bank0") || trig->hasAttribute ("aud0"));
+}
+
+TEST (VoiceSoundKitFiles, AFailedWriteSaysSoAndKeepsTheKitFile)
+{
+    testsupport::TemporaryFolder temp;
+    const auto good = temp.folder.getChildFile ("Good.vlkit");
+    VoiceSoundKitFiles files;
+    const std::vector<VoiceSoundKit> sounds { VoiceSoundKit::makeNew (1) };
+    ASSERT_TRUE (files.saveVoiceSoundKit (good, sounds, 48000.0));
+
+    // The target's folder is a file: nothing can be written there
+    const auto blocker = temp.folder.getChildFile ("blocker");
+    ASSERT_TRUE (blocker.replaceWithText ("x"));
+    EXPECT_FALSE (files.saveVoiceSoundKit (blocker.getChildFile ("Bad.vlkit"), sounds, 48000.0));
+    EXPECT_EQ (files.getKitFile(), good);
+    EXPECT_TRUE (files.canSaveInPlace());
+
+    ASSERT_TRUE (files.saveVoiceSoundKit (temp.folder.getChildFile ("Named"), sounds, 48000.0));
+    EXPECT_EQ (files.getKitFile().getFileName(), "Named.vlkit") << "the kit's extension is added";
+}
