@@ -1,3 +1,4 @@
+#include "engine/settings/AppFolders.h"
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/VoiceInput.h"
@@ -63,20 +64,38 @@ struct Pads : editortest::EditorFixture
         return file;
     }
 
-    static void recordTakes (VoiceSound& sound, int count, float tilt)
+    static void recordTakes (VoiceSoundKit& sound, int count, float tilt)
     {
+        sound.takeCount = count;
+
         for (int i = 0; i < count; ++i)
         {
-            auto& take = sound.takes[(size_t) i];
-            take.recorded = true;
-            take.features.fill (1.0f);
-            take.features[0] = tilt + (float) i * 0.01f;
-            take.audio.setSize (1, 2400);
-            take.audio.clear();
-            take.audio.setSample (0, 10, 0.8f);
-            take.sampleRate = 48000.0;
+            auto& bank = sound.banks[(size_t) i];
+            bank.fill (1.0f);
+            bank[0] = tilt + (float) i * 0.01f;
+            auto& audio = sound.takeAudio[(size_t) i];
+            audio.setSize (1, 2400);
+            audio.clear();
+            audio.setSample (0, 10, 0.8f);
+            sound.takeHasAudio[(size_t) i] = true;
         }
     }
+
+    /** The tracker's next taught hit: features all v but the first, at peak. */
+    VoiceSoundTriggers::TaughtInfo nextHit (float first, float v, float peak)
+    {
+        VoiceSoundTriggers::TaughtInfo hit;
+        sequence += 2;
+        hit.sequence = sequence;
+        hit.features.fill (v);
+        hit.features[0] = first;
+        hit.peak = peak;
+        hit.energy = peak;
+        hit.meanBrightness = 0.5f;
+        return hit;
+    }
+
+    int sequence = 0;
 
     static juce::Point<int> centre (juce::Rectangle<int> r) { return r.getCentre(); }
 };
@@ -156,19 +175,19 @@ TEST_F (Pads, GuardFromTwoHitsAndTheDiagnosticsLogCap)
 
     // The GUARD menu arms the tracker's probe; while it waits nothing changes
     const auto panel = open();
-    const float before = state().voiceSounds[0].guardMs;
+    const float before = state().sounds[0].guardMs;
     panel->trigSounds().learnGuardFromHits();
     EXPECT_FLOAT_EQ (processor.getVoiceInput().getTracker().getTriggers().getMeasuredInterval(), -1.0f);
     panel->trigSounds().tick();
-    EXPECT_FLOAT_EQ (state().voiceSounds[0].guardMs, before);
+    EXPECT_FLOAT_EQ (state().sounds[0].guardMs, before);
     EXPECT_TRUE (toasts.isEmpty());
 
     // The probe's answers: two hits 120 ms apart give the selected sound a 96 ms guard; none heard changes nothing
     panel->trigSounds().applyGuardInterval (120.0f);
-    EXPECT_FLOAT_EQ (state().voiceSounds[0].guardMs, 96.0f);
+    EXPECT_FLOAT_EQ (state().sounds[0].guardMs, 96.0f);
     EXPECT_EQ (panel->trig().guardKnob.getValue(), 95.0) << "the knob's 5 ms steps";
     panel->trigSounds().applyGuardInterval (-2.0f);
-    EXPECT_FLOAT_EQ (state().voiceSounds[0].guardMs, 96.0f);
+    EXPECT_FLOAT_EQ (state().sounds[0].guardMs, 96.0f);
     panel->trigSounds().applyGuardInterval (-1.0f);
     EXPECT_EQ (toasts, juce::StringArray ({ "GUARD set from your hands|120 ms between hits -> 96 ms guard.",
                                             "GUARD unchanged|Didn't hear two hits - right-click the knob to retry." }));
@@ -222,7 +241,7 @@ TEST_F (Pads, APadSampleIsReadAtMostFourSecondsResampledIntoItsSlot)
     const auto rate = editor->getSide().getCurrentSampleRate();
     const auto pad = centre (panel->getGeometry().padCellBounds[1]);
     panel->filesDropped ({ file.getFullPathName() }, pad.x, pad.y);
-    EXPECT_EQ (state().voiceSounds[1].samplePath, file.getFullPathName());
+    EXPECT_EQ (state().sounds[1].sample, file.getFullPathName());
     EXPECT_EQ (state().selectedSound, 1);
     EXPECT_TRUE (panel->trigSounds().isSampleLoaded (1));
     EXPECT_EQ (shots().soundLength (1), (int) (192000.0 / (48000.0 / rate)));
@@ -237,7 +256,7 @@ TEST_F (Pads, APadSampleIsReadAtMostFourSecondsResampledIntoItsSlot)
     junk.replaceWithText ("not audio");
     panel->trigSounds().assignPadSample (1, junk);
     panel->trigSounds().assignPadSample (5, file);
-    EXPECT_EQ (state().voiceSounds[1].samplePath, file.getFullPathName());
+    EXPECT_EQ (state().sounds[1].sample, file.getFullPathName());
     EXPECT_EQ (shots().soundLength (1), (int) (192000.0 / (48000.0 / rate)));
 
     // Removing the first sound moves the sample to slot 0
@@ -262,9 +281,9 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
 
     // A press on "+ REJECT" adds the reject pad; then no reject tile is left and "+" moves on
     panel->mouseDown (event (*panel, centre (geometry.padCellBounds[2]), juce::ModifierKeys::leftButtonModifier));
-    ASSERT_EQ (state().voiceSounds.size(), 2u);
-    EXPECT_EQ (state().voiceSounds[1].type, VoiceSound::reject);
-    EXPECT_EQ (state().voiceSounds[1].name, "Reject");
+    ASSERT_EQ (state().sounds.size(), 2u);
+    EXPECT_EQ (state().sounds[1].kind, (int) VoiceSoundKind::reject);
+    EXPECT_EQ (state().sounds[1].name, "Reject");
     panel->resized();
     image = picture (*panel);
     EXPECT_EQ (at (image, geometry.padCellBounds[2]), juce::Colour (0xff10141b));
@@ -273,7 +292,7 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
 
     // "+" adds a sound
     panel->mouseDown (event (*panel, centre (geometry.padCellBounds[2]), juce::ModifierKeys::leftButtonModifier));
-    EXPECT_EQ (state().voiceSounds.size(), 3u);
+    EXPECT_EQ (state().sounds.size(), 3u);
     panel->trig().selectSound (0);
     panel->resized();
 
@@ -293,7 +312,7 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
     EXPECT_EQ (picture (*panel).getPixelAt (inside.x, inside.y), quiet.getPixelAt (inside.x, inside.y));
 
     // The take chips: three filled, the rest empty; a right press on a filled one auditions it
-    recordTakes (state().voiceSounds[0], 3, 1.0f);
+    recordTakes (state().sounds[0], 3, 1.0f);
     image = picture (*panel);
     const auto& chips = panel->trigSounds().getTakeChipBounds();
     ASSERT_FALSE (chips[0].isEmpty());
@@ -307,14 +326,49 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
     EXPECT_FALSE (panel->trig().isCapturing());
 
     // A left press on a chip arms its retake; the hit replaces that take and teaching stops
+    const bool inputWasOn = state().voiceInputOn;
     panel->mouseDown (event (*panel, centre (chips[2]), juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (panel->trigSounds().getRetakeIndex(), 2);
     EXPECT_TRUE (panel->trig().isCapturing());
-    VoiceSoundTriggers::TaughtInfo hit;
-    hit.features.fill (0.25f);
-    hit.peak = 0.5f;
-    panel->trigSounds().teachHit (hit);
-    EXPECT_FLOAT_EQ (state().voiceSounds[0].takes[2].features[0], 0.25f);
-    EXPECT_FALSE (state().voiceSounds[0].takes[3].recorded);
+    sequence = processor.getVoiceInput().getTracker().getTriggers().getLastTaught().sequence;
+    panel->trigSounds().teachHit (nextHit (0.25f, 0.25f, 0.5f));
+    EXPECT_FLOAT_EQ (state().sounds[0].banks[2][0], 0.25f);
+    EXPECT_EQ (state().sounds[0].takeCount, 3);
     EXPECT_FALSE (panel->trig().isCapturing());
+    EXPECT_EQ (state().voiceInputOn, inputWasOn) << "teaching switched the input on, and off again";
+    EXPECT_EQ (toasts[toasts.size() - 1], "Take 3 redone|Replaced just that take. The bank re-learned.");
+}
+
+TEST_F (Pads, TeachingHandsEveryHitToTheEngineUntilTwelveTakes)
+{
+    getAppDataFolder().getChildFile ("trig_teach.log").deleteFile();
+    const auto panel = open();
+    auto& tracker = processor.getVoiceInput().getTracker();
+    sequence = tracker.getTriggers().getLastTaught().sequence;
+    panel->trig().toggleCapture();
+    ASSERT_TRUE (panel->trig().isCapturing());
+
+    // Two takes are always kept; a third unlike them is held back and is not a take
+    panel->trigSounds().teachHit (nextHit (1.0f, 1.0f, 0.5f));
+    panel->trigSounds().teachHit (nextHit (1.1f, 1.0f, 0.25f));
+    EXPECT_EQ (state().sounds[0].takeCount, 2);
+    EXPECT_TRUE (tracker.triggersActive.load()) << "each take publishes the model";
+    auto odd = nextHit (-1.0f, -1.0f, 0.5f);
+    panel->trigSounds().teachHit (odd);
+    EXPECT_EQ (state().sounds[0].takeCount, 2);
+    EXPECT_TRUE (toasts[toasts.size() - 1].startsWith ("Take held back|"));
+    panel->trigSounds().teachHit (odd); // the same hit again is no new hit
+    EXPECT_EQ (toasts.size(), 1);
+
+    // Up to twelve: teaching stops, the toast says the sounds are live, and every take has its log line
+    for (int i = 2; i < 12; ++i)
+        panel->trigSounds().teachHit (nextHit (1.0f + 0.01f * (float) i, 1.0f, i % 2 == 0 ? 0.9f : 0.05f));
+
+    EXPECT_EQ (state().sounds[0].takeCount, 12);
+    EXPECT_FALSE (panel->trig().isCapturing());
+    EXPECT_TRUE (toasts[toasts.size() - 1].startsWith ("Taught - sounds are LIVE|12 takes learned."))
+        << toasts[toasts.size() - 1];
+    const auto log = getAppDataFolder().getChildFile ("trig_teach.log").loadFileAsString();
+    EXPECT_EQ (juce::StringArray::fromLines (log.trimEnd()).size(), 12) << log;
+    EXPECT_TRUE (log.contains ("Sound 1 take 12  ")) << log;
 }

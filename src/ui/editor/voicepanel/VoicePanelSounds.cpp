@@ -4,6 +4,8 @@
 #include "ui/editor/voicepanel/VoicePanelSounds.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceKitModel.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
@@ -38,6 +40,7 @@ VoicePanelSounds::VoicePanelSounds (VoicePanelContext& context, VoicePanelTrigTa
     const auto& triggers = ctx.tracker().getTriggers();
     lastDiagSequence = triggers.getLastDecision().sequence;
     lastTaughtSequence = triggers.getLastTaught().sequence;
+    teachState.lastHitSequence = lastTaughtSequence;
     lastHitCount = triggers.getLastHit().count;
 }
 
@@ -184,7 +187,7 @@ std::array<float, VoicePanelSounds::overviewBins> VoicePanelSounds::overviewOf (
 
 void VoicePanelSounds::assignPadSample (int padIndex, const juce::File& file)
 {
-    auto& sounds = ctx.panelState().voiceSounds;
+    auto& sounds = ctx.panelState().sounds;
 
     if (padIndex < 0 || padIndex >= (int) sounds.size() || ! file.existsAsFile())
         return;
@@ -208,9 +211,12 @@ void VoicePanelSounds::assignPadSample (int padIndex, const juce::File& file)
         juce::FloatVectorOperations::addWithMultiply (mono.data(), audio.getReadPointer (c),
                                                       1.0f / (float) audio.getNumChannels(), audio.getNumSamples());
 
-    const auto path = file.getFullPathName();
-    overviews[path] = overviewOf (audio);
-    sounds[(size_t) padIndex].samplePath = path;
+    auto& sound = sounds[(size_t) padIndex];
+    sound.sample = file.getFullPathName();
+    sound.sampleOverview = overviewOf (audio);
+    sound.sampleLoaded = true;
+    sound.sampleAudio.makeCopyOf (audio);
+    sound.sampleFromTake = false;
     ctx.side().getVoiceKitShots().setSound (std::min (padIndex, 7), std::move (mono));
     trigTab.refreshSoundControls();
     ctx.repaintPanel();
@@ -220,8 +226,8 @@ void VoicePanelSounds::reloadPadSamples()
 {
     juce::StringArray paths;
 
-    for (const auto& sound : ctx.panelState().voiceSounds)
-        paths.add (sound.samplePath);
+    for (const auto& sound : ctx.panelState().sounds)
+        paths.add (sound.sample);
 
     for (int i = 0; i < VoiceSoundTriggers::maxSlots; ++i)
     {
@@ -236,8 +242,8 @@ void VoicePanelSounds::reloadPadSamples()
 
 bool VoicePanelSounds::isSampleLoaded (int pad) const
 {
-    const auto& sounds = ctx.panelState().voiceSounds;
-    return pad >= 0 && pad < (int) sounds.size() && overviews.count (sounds[(size_t) pad].samplePath) > 0;
+    const auto& sounds = ctx.panelState().sounds;
+    return pad >= 0 && pad < (int) sounds.size() && sounds[(size_t) pad].sampleLoaded;
 }
 
 bool VoicePanelSounds::dropFileOnPad (const juce::File& file, juce::Point<int> pos)
@@ -256,24 +262,19 @@ bool VoicePanelSounds::dropFileOnPad (const juce::File& file, juce::Point<int> p
 //==============================================================================
 int VoicePanelSounds::takeCountOf (int pad) const
 {
-    const auto& sounds = ctx.panelState().voiceSounds;
+    const auto& sounds = ctx.panelState().sounds;
 
     if (pad < 0 || pad >= (int) sounds.size())
         return 0;
 
-    int n = 0;
-
-    for (const auto& take : sounds[(size_t) pad].takes)
-        n += take.recorded ? 1 : 0;
-
-    return n;
+    return juce::jlimit (0, VoiceSoundKit::maxTakes, sounds[(size_t) pad].takeCount);
 }
 
 juce::StringArray VoicePanelSounds::soundNames() const
 {
     juce::StringArray names;
 
-    for (const auto& s : ctx.panelState().voiceSounds)
+    for (const auto& s : ctx.panelState().sounds)
         names.add (s.name);
 
     return names;
@@ -281,8 +282,8 @@ juce::StringArray VoicePanelSounds::soundNames() const
 
 bool VoicePanelSounds::hasRejectPad() const
 {
-    for (const auto& s : ctx.panelState().voiceSounds)
-        if (s.type == VoiceSound::reject)
+    for (const auto& s : ctx.panelState().sounds)
+        if (s.kind == (int) VoiceSoundKind::reject)
             return true;
 
     return false;
@@ -292,21 +293,21 @@ void VoicePanelSounds::addRejectPad()
 {
     auto& state = ctx.panelState();
 
-    if ((int) state.voiceSounds.size() >= VoiceSoundTriggers::maxSlots || hasRejectPad())
+    if ((int) state.sounds.size() >= VoiceSoundTriggers::maxSlots || hasRejectPad())
         return;
 
     trigTab.addSound();
 
-    auto& sound = state.voiceSounds.back();
+    auto& sound = state.sounds.back();
     sound.name = "Reject";
-    sound.type = VoiceSound::reject;
+    sound.kind = (int) VoiceSoundKind::reject;
     trigTab.publishVoiceSounds();
-    trigTab.selectSound ((int) state.voiceSounds.size() - 1);
+    trigTab.selectSound ((int) state.sounds.size() - 1);
 }
 
 void VoicePanelSounds::syncGridCells (VoicePanelLayout& layout) const
 {
-    layout.setSoundPads ((int) ctx.panelState().voiceSounds.size(), hasRejectPad());
+    layout.setSoundPads ((int) ctx.panelState().sounds.size(), hasRejectPad());
 }
 
 int VoicePanelSounds::cellAt (juce::Point<int> pos) const
@@ -321,7 +322,7 @@ int VoicePanelSounds::cellAt (juce::Point<int> pos) const
 int VoicePanelSounds::padAt (juce::Point<int> pos) const
 {
     const int cell = cellAt (pos);
-    return cell >= 0 && cell < (int) ctx.panelState().voiceSounds.size() ? cell : -1;
+    return cell >= 0 && cell < (int) ctx.panelState().sounds.size() ? cell : -1;
 }
 
 bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
@@ -329,7 +330,7 @@ bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
     if (! trigTab.soundsActive())
         return false;
 
-    const int count = (int) ctx.panelState().voiceSounds.size();
+    const int count = (int) ctx.panelState().sounds.size();
 
     if (const int cell = cellAt (pos); cell >= 0)
     {
@@ -356,10 +357,13 @@ bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
         else
         {
             // The next hit replaces this take
-            retakeIndex = i;
-
             if (! trigTab.isCapturing())
                 trigTab.toggleCapture();
+
+            teachState.rearm();
+            teachState.retakeIndex = i;
+            teachSound = ctx.panelState().selectedSound;
+            wasCapturing = trigTab.isCapturing();
         }
 
         ctx.repaintPanel();
@@ -371,32 +375,21 @@ bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
 
 void VoicePanelSounds::auditionTake (int take)
 {
-    const auto& sounds = ctx.panelState().voiceSounds;
+    const auto& sounds = ctx.panelState().sounds;
     const int pad = ctx.panelState().selectedSound;
 
-    if (pad < 0 || pad >= (int) sounds.size() || take < 0 || take >= VoiceSound::maxTakes)
+    if (pad < 0 || pad >= (int) sounds.size() || take < 0 || take >= takeCountOf (pad))
         return;
 
-    const auto& t = sounds[(size_t) pad].takes[(size_t) take];
+    const auto& sound = sounds[(size_t) pad];
+    const auto& audio = sound.takeAudio[(size_t) take];
 
-    if (! t.recorded || t.audio.getNumSamples() <= 0)
+    if (! sound.takeHasAudio[(size_t) take] || audio.getNumChannels() == 0 || audio.getNumSamples() <= 0)
         return;
 
-    // The take at the processor's rate, through the slot after the pads'
-    const double target = ctx.side().getCurrentSampleRate() > 0.0 ? ctx.side().getCurrentSampleRate() : 44100.0;
-    const double ratio = (t.sampleRate > 0.0 ? t.sampleRate : 48000.0) / target;
-    const int n = t.audio.getNumSamples();
-    const int m = std::max (1, (int) ((double) n / ratio));
-    std::vector<float> samples ((size_t) m);
-    const float* src = t.audio.getReadPointer (0);
-
-    for (int j = 0; j < m; ++j)
-    {
-        const double position = (double) j * ratio;
-        const int i0 = std::min ((int) position, n - 1);
-        const int i1 = std::min (i0 + 1, n - 1);
-        samples[(size_t) j] = src[i0] + (src[i1] - src[i0]) * (float) (position - (double) i0);
-    }
+    // The take was captured (or read from its kit) at the processor's rate: it plays through the slot after the pads'
+    const float* src = audio.getReadPointer (0);
+    std::vector<float> samples (src, src + audio.getNumSamples());
 
     auto& shots = ctx.side().getVoiceKitShots();
     shots.setSound (auditionSlot, std::move (samples));
@@ -433,11 +426,11 @@ void VoicePanelSounds::applyGuardInterval (float ms)
         guardLearnArmed = false;
         auto& state = ctx.panelState();
 
-        if (state.selectedSound < 0 || state.selectedSound >= (int) state.voiceSounds.size())
+        if (state.selectedSound < 0 || state.selectedSound >= (int) state.sounds.size())
             return;
 
         const float guard = guardFromIntervalMs (ms);
-        state.voiceSounds[(size_t) state.selectedSound].guardMs = guard;
+        state.sounds[(size_t) state.selectedSound].guardMs = guard;
         trigTab.guardKnob.setValue (guard, juce::dontSendNotification);
         trigTab.publishVoiceSounds();
         services.showToast ("GUARD set from your hands", juce::String (juce::roundToInt (ms)) + " ms between hits -> "
@@ -453,33 +446,42 @@ void VoicePanelSounds::applyGuardInterval (float ms)
 //==============================================================================
 void VoicePanelSounds::teachHit (const VoiceSoundTriggers::TaughtInfo& hit)
 {
-    // TEACHING SEAM: the teaching engine takes each hit here (keep, hold back or replace a take, learn, publish).
-    // Until it is connected, the hit is kept as the selected sound's next take, or replaces the take a chip armed.
     auto& state = ctx.panelState();
 
-    if (state.selectedSound < 0 || state.selectedSound >= (int) state.voiceSounds.size())
+    if (state.selectedSound < 0 || state.selectedSound >= (int) state.sounds.size())
         return;
 
-    auto& sound = state.voiceSounds[(size_t) state.selectedSound];
-    const int count = takeCountOf (state.selectedSound);
-    const int index = retakeIndex >= 0 && retakeIndex < count ? retakeIndex : count;
+    // A retake armed for one sound never lands on another, nor on a take that CLEAR or a loaded kit removed
+    auto& sound = state.sounds[(size_t) state.selectedSound];
 
-    if (index >= VoiceSound::maxTakes)
+    if (teachSound != state.selectedSound || teachState.retakeIndex >= sound.takeCount)
+    {
+        teachState.rearm();
+        teachSound = state.selectedSound;
+    }
+
+    auto& recorder = ctx.recorder();
+    const auto result = teachFromHit (sound, teachState, voiceSoundHitOf (hit),
+                                      [&recorder] (juce::AudioBuffer<float>& buffer)
+                                      { recorder.copyHistory (buffer.getWritePointer (0)); });
+
+    if (result.step == VoiceSoundTeachResult::Step::none)
         return;
 
-    auto& take = sound.takes[(size_t) index];
-    take.features = hit.features;
-    take.peak = hit.peak;
-    take.energy = hit.energy;
-    take.brightness = hit.meanBrightness;
-    take.recorded = true;
+    if (result.logLine.isNotEmpty() && getAppDataFolder().createDirectory().wasOk())
+        appendVoiceTeachLog (getAppDataFolder(), result.logLine);
 
-    const bool retake = index == retakeIndex;
-    retakeIndex = -1;
+    if (result.publish)
+        trigTab.publishVoiceSounds();
 
-    if (retake || takeCountOf (state.selectedSound) >= VoiceSound::maxTakes)
-        if (trigTab.isCapturing())
-            trigTab.toggleCapture();
+    // Stopping switches voice input off again when teaching switched it on
+    if (result.stopTeaching && trigTab.isCapturing())
+        trigTab.toggleCapture();
+
+    if (result.toastTitle.isNotEmpty())
+        ctx.editor().getServices().showToast (result.toastTitle, result.toastText);
+
+    trigTab.refreshSoundControls();
 }
 
 //==============================================================================
@@ -525,6 +527,12 @@ void VoicePanelSounds::tick()
     followHits();
     followGuardLearning();
     followDiagnostics();
+
+    // Arming teaching again starts with nothing pending
+    if (trigTab.isCapturing() && ! wasCapturing)
+        teachState.rearm();
+
+    wasCapturing = trigTab.isCapturing();
 
     if (trigTab.isCapturing())
         if (const auto taught = tracker.getTriggers().getLastTaught(); taught.sequence != lastTaughtSequence)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/voice/VoiceSoundTeach.h"
 #include "engine/voice/VoiceSoundTriggers.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
-#include <map>
 
 #include "ui/UiNamespace.h"
 
@@ -71,7 +71,9 @@ public:
     */
     void applyGuardInterval (float ms);
 
-    /** The seam where a hit taken while teaching is handed to the teaching engine (one call a hit). */
+    /** A hit taken while teaching goes to the teaching engine for the selected sound: its take, the published
+        model, the end of teaching, the toast and the teach log's line.
+    */
     void teachHit (const VoiceSoundTriggers::TaughtInfo& hit);
 
     /** A fired pad starts its flash (it fades over the next ticks). */
@@ -103,7 +105,7 @@ public:
     const juce::String& getDiagAdvice() const noexcept { return diagAdvice; }
     int getLastHitPad() const noexcept { return lastHitPad; }
     int getLastHitTicks() const noexcept { return lastHitTicks; }
-    int getRetakeIndex() const noexcept { return retakeIndex; }
+    int getRetakeIndex() const noexcept { return teachState.retakeIndex; }
     bool isSampleLoaded (int pad) const;
     const std::array<juce::Rectangle<int>, 12>& getTakeChipBounds() const noexcept { return padTakeChipBounds; }
     int getAuditionedTake() const noexcept { return auditionedTake; }
@@ -128,11 +130,11 @@ private:
     juce::String diagLine, diagAdvice;
     int lastDiagSequence = 0, lastTaughtSequence = 0, lastHitCount = 0;
     int lastHitPad = -1, lastHitTicks = 0;
-    int retakeIndex = -1, auditionedTake = -1;
-    bool guardLearnArmed = false;
+    int auditionedTake = -1, teachSound = -1;
+    VoiceSoundTeachState teachState;
+    bool guardLearnArmed = false, wasCapturing = false;
     float listenPhase = 0.0f;
     std::array<juce::Rectangle<int>, 12> padTakeChipBounds {};
-    std::map<juce::String, std::array<float, overviewBins>> overviews; ///< by sample path
 };
 
 } // namespace velmora::ui

@@ -35,8 +35,8 @@ void dashedOutline (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour
     g.fillPath (dashed);
 }
 
-double cosine (const std::array<float, VoiceSoundTriggers::numPublishedFeatures>& a,
-               const std::array<float, VoiceSoundTriggers::numPublishedFeatures>& b)
+double cosine (const std::array<float, VoiceSoundKit::numFeatures>& a,
+               const std::array<float, VoiceSoundKit::numFeatures>& b)
 {
     double ab = 0.0, aa = 0.0, bb = 0.0;
 
@@ -101,11 +101,11 @@ void VoicePanelSounds::paintStatus (juce::Graphics& g)
     auto area = geometry.padStatusBounds.reduced (ctx.scaled (2.0f), 0);
     const auto topHalf = area.removeFromTop (area.getHeight() / 2);
     const auto& state = ctx.panelState();
-    const bool hasPad = state.selectedSound >= 0 && state.selectedSound < (int) state.voiceSounds.size();
+    const bool hasPad = state.selectedSound >= 0 && state.selectedSound < (int) state.sounds.size();
 
     if (trigTab.isCapturing() && hasPad)
     {
-        const auto& sound = state.voiceSounds[(size_t) state.selectedSound];
+        const auto& sound = state.sounds[(size_t) state.selectedSound];
         g.setFont (makeUiFontSemiBold (10.0f * ctx.getUiScale()));
         g.setColour (accent());
         g.drawText ("TEACHING " + sound.name + "  -  take "
@@ -113,7 +113,7 @@ void VoicePanelSounds::paintStatus (juce::Graphics& g)
                     topHalf, juce::Justification::centredLeft, true);
         g.setFont (makeUiFont (10.0f * ctx.getUiScale()));
         g.setColour (juce::Colour (0xff9aa7b8));
-        g.drawText (sound.type == VoiceSound::reject
+        g.drawText (sound.kind == (int) VoiceSoundKind::reject
                         ? "Make NOISES - typing, breath, clicks. Every take counts."
                         : "Vary each take a little - volume, brightness, length. Same sound.",
                     area, juce::Justification::centredLeft, true);
@@ -161,7 +161,7 @@ void VoicePanelSounds::paintTile (juce::Graphics& g, juce::Rectangle<float> cell
 void VoicePanelSounds::paintPad (juce::Graphics& g, int c)
 {
     const auto& state = ctx.panelState();
-    const int n = (int) state.voiceSounds.size();
+    const int n = (int) state.sounds.size();
     const auto cell = geometry.padCellBounds[(size_t) c].toFloat();
 
     if (c >= n)
@@ -174,9 +174,9 @@ void VoicePanelSounds::paintPad (juce::Graphics& g, int c)
         return;
     }
 
-    const auto& pad = state.voiceSounds[(size_t) c];
+    const auto& pad = state.sounds[(size_t) c];
     const bool selected = c == state.selectedSound;
-    const bool reject = pad.type == VoiceSound::reject;
+    const bool reject = pad.kind == (int) VoiceSoundKind::reject;
     const auto k = reject ? juce::Colour (red) : accent();
 
     drawMeterBar (g, cell, selected, false, selected ? k.withAlpha (0.7f).getARGB() : 0u);
@@ -196,7 +196,7 @@ void VoicePanelSounds::paintPad (juce::Graphics& g, int c)
 
     auto inner = cell.reduced ((float) ctx.scaled (7.0f), (float) ctx.scaled (5.0f));
 
-    if (const auto overview = overviews.find (pad.samplePath); overview != overviews.end())
+    if (pad.sampleLoaded)
     {
         const float band = (float) ctx.scaled (10.0f);
         const float bandBottom = cell.getBottom() - (float) ctx.scaled (6.0f);
@@ -205,7 +205,7 @@ void VoicePanelSounds::paintPad (juce::Graphics& g, int c)
 
         for (int j = 0; j < overviewBins; ++j)
         {
-            const float h = std::max (band * overview->second[(size_t) j], 1.0f);
+            const float h = std::max (band * pad.sampleOverview[(size_t) j], 1.0f);
             g.fillRect (inner.getX() + (float) j * w / overviewBins, bandBottom - band * 0.5f - h * 0.5f,
                         std::max (w / overviewBins - 0.5f, 1.0f), h);
         }
@@ -253,26 +253,21 @@ void VoicePanelSounds::paintTakeStrip (juce::Graphics& g)
     other.fill (-1.0);
     double lo = 1.0, hi = -1.0;
 
-    if (current >= 0 && current < (int) state.voiceSounds.size())
+    if (current >= 0 && current < (int) state.sounds.size())
     {
-        const auto& takes = state.voiceSounds[(size_t) current].takes;
+        const auto& banks = state.sounds[(size_t) current].banks;
 
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < t; ++i)
         {
-            if (! takes[(size_t) i].recorded)
-                continue;
+            for (int j = 0; j < t && t >= 2; ++j)
+                if (j != i)
+                    own[(size_t) i] = std::max (own[(size_t) i], cosine (banks[(size_t) i], banks[(size_t) j]));
 
-            for (int j = 0; j < 12 && t >= 2; ++j)
-                if (j != i && takes[(size_t) j].recorded)
-                    own[(size_t) i] =
-                        std::max (own[(size_t) i], cosine (takes[(size_t) i].features, takes[(size_t) j].features));
-
-            for (int p = 0; p < (int) state.voiceSounds.size(); ++p)
+            for (int p = 0; p < (int) state.sounds.size(); ++p)
                 if (p != current)
-                    for (const auto& o : state.voiceSounds[(size_t) p].takes)
-                        if (o.recorded)
-                            other[(size_t) i] =
-                                std::max (other[(size_t) i], cosine (takes[(size_t) i].features, o.features));
+                    for (int o = 0; o < takeCountOf (p); ++o)
+                        other[(size_t) i] = std::max (
+                            other[(size_t) i], cosine (banks[(size_t) i], state.sounds[(size_t) p].banks[(size_t) o]));
 
             lo = std::min (lo, own[(size_t) i]);
             hi = std::max (hi, own[(size_t) i]);
@@ -282,16 +277,13 @@ void VoicePanelSounds::paintTakeStrip (juce::Graphics& g)
     const double spread = hi - lo;
     const float x0 = strip.getX() + countWidth;
     const float q = (strip.getWidth() - countWidth) / 12.0f;
-    static const std::array<VoiceSoundTake, VoiceSound::maxTakes> noTakes {};
-    const auto& takes =
-        current >= 0 && current < (int) state.voiceSounds.size() ? state.voiceSounds[(size_t) current].takes : noTakes;
 
     for (int i = 0; i < 12; ++i)
     {
         const juce::Rectangle<float> chip (x0 + (float) i * q + 2.0f, strip.getCentreY() - 4.0f,
                                            std::max (q - 4.0f, 0.0f), 8.0f);
         padTakeChipBounds[(size_t) i] = chip.getSmallestIntegerContainer();
-        const bool filled = takes[(size_t) i].recorded;
+        const bool filled = i < t;
 
         if (filled)
         {
@@ -305,7 +297,7 @@ void VoicePanelSounds::paintTakeStrip (juce::Graphics& g)
 
         const auto edge = chip.reduced (0.5f);
 
-        if (trigTab.isCapturing() && i == retakeIndex)
+        if (trigTab.isCapturing() && i == teachState.retakeIndex)
         {
             g.setColour (juce::Colours::white.withAlpha (0.9f));
             g.drawRoundedRectangle (edge, 2.0f, 1.4f);

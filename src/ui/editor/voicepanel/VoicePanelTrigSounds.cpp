@@ -148,7 +148,7 @@ void VoicePanelTrigTab::publishVoiceSounds()
 void VoicePanelTrigTab::refreshSoundControls()
 {
     // A sound can be removed only while another is left
-    deleteSoundButton.setEnabled (ctx.panelState().voiceSounds.size() >= 2);
+    deleteSoundButton.setEnabled (ctx.panelState().sounds.size() >= 2);
     const auto* sound = selectedVoiceSound();
 
     if (sound == nullptr)
@@ -162,7 +162,7 @@ void VoicePanelTrigTab::refreshSoundControls()
     guardKnob.setValue (sound->guardMs, juce::dontSendNotification);
 
     // The sample button names the sound's sample while it exists
-    const juce::File sample (juce::File::isAbsolutePath (sound->samplePath) ? sound->samplePath : juce::String());
+    const juce::File sample (juce::File::isAbsolutePath (sound->sample) ? sound->sample : juce::String());
     sampleButton.setButtonText (sample.existsAsFile() ? sample.getFileName()
                                                       : juce::String ("SMP - drop or click to load"));
     sampleButton.setColour (juce::TextButton::textColourOffId,
@@ -225,7 +225,6 @@ void VoicePanelTrigTab::clearSoundTakes()
         return;
 
     sound->clearTakes();
-    pendingTake = -1;
     publishVoiceSounds();
     ctx.repaintPanel();
 }
@@ -249,9 +248,6 @@ void VoicePanelTrigTab::toggleCapture()
 
     if (capturing)
     {
-        captureHits = 0;
-        pendingTake = -1;
-
         if (! ctx.panelState().voiceInputOn)
         {
             ctx.editor().getVoice().setVoiceInputActive (true);
@@ -381,7 +377,6 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
 
     state.sounds = std::move (sounds);
     state.selectedSound = 0;
-    pendingTake = -1;
     updateKitName();
     publishVoiceSounds();
 

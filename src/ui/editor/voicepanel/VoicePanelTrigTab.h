@@ -102,7 +102,6 @@ private:
 
     VoicePanelContext& ctx;
     bool capturing = false, captureSwitchedInput = false, saveAsNewArmed = false;
-    int captureHits = 0, pendingTake = -1;
 };
 
 } // namespace velmora::ui
