@@ -372,3 +372,29 @@ TEST_F (Pads, TeachingHandsEveryHitToTheEngineUntilTwelveTakes)
     EXPECT_EQ (juce::StringArray::fromLines (log.trimEnd()).size(), 12) << log;
     EXPECT_TRUE (log.contains ("Sound 1 take 12  ")) << log;
 }
+
+TEST_F (Pads, ALoadedKitPutsItsPadsSamplesIntoTheirSlots)
+{
+    const auto panel = open();
+    panel->trig().addSound();
+    panel->trig().addSound();
+    const auto wav = writeWav ("hat.wav", 1, 44100.0, 1.0);
+    state().sounds[2].sample = wav.getFullPathName();
+    state().sounds[1].sample = temp.folder.getChildFile ("gone.wav").getFullPathName();
+    const auto kit = temp.folder.getChildFile ("Pads.vlkit");
+    ASSERT_TRUE (state().kitFiles.saveVoiceSoundKit (kit, state().sounds, 44100.0));
+
+    // A sample left in a slot from before the kit does not stay
+    panel->trigSounds().assignPadSample (0, wav);
+    ASSERT_GT (shots().soundLength (0), 0);
+    state().sounds = { VoiceSoundKit::makeNew (1) };
+
+    panel->trig().loadKit (kit);
+    ASSERT_EQ (state().sounds.size(), 3u);
+    const auto rate = editor->getSide().getCurrentSampleRate();
+    EXPECT_EQ (shots().soundLength (2), (int) (44100.0 / (44100.0 / rate)));
+    EXPECT_TRUE (panel->trigSounds().isSampleLoaded (2));
+    EXPECT_EQ (shots().soundLength (0), 0);
+    EXPECT_EQ (shots().soundLength (1), 0) << "a sample file that is gone loads nothing";
+    EXPECT_FALSE (panel->trigSounds().isSampleLoaded (1));
+}
