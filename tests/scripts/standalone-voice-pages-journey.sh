@@ -6,8 +6,9 @@
 # box, set to that same signal by keys, swaps the two rows. OUT: the Notes box set to "Plain notes - no bends" enables
 # Timing, whose list is walked by keys from the "1/32" it then shows up to "1/4 dotted"; "Polish printed notes" is
 # clicked. TRIG: "Sounds active" is clicked. Read back: the window report (File > Help > Copy Window Report, with
-# the voice window closed) gives plain notes on a 1.5-beat grid and the sounds active with the tracker listening;
-# settings.json keeps the flipped polish switch; and Ctrl+Q saves the state whose route rows show the swap.
+# the voice window closed) gives plain notes on a 1.5-beat grid and the sounds active (the tracker not yet listening: no
+# sound is taught); settings.json keeps the flipped polish switch; and Ctrl+Q saves the state whose route rows show
+# the swap.
 # Usage: standalone-voice-pages-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -110,7 +111,8 @@ echo "$out"
 echo "$sounds"
 grep -q " plain=1 " <<<"$out" || fail "the Notes box did not switch to plain notes"
 grep -q " timing_beats=1.500000 " <<<"$out" || fail "Timing \"1/4 dotted\" did not give a 1.5-beat grid"
-grep -q "^voice_sounds active=1 listening=1 " <<<"$sounds" || fail "\"Sounds active\" did not switch the sounds on"
+# No sound is taught yet: the sounds are on, but the tracker listens only once one of them can fire
+grep -q "^voice_sounds active=1 listening=0 " <<<"$sounds" || fail "\"Sounds active\" did not switch the sounds on"
 polish_after=$(json voicePolishPass)
 echo "settings.json keeps voicePolishPass $polish_after (it was $polish_before)"
 [ "$polish_after" != "$polish_before" ] || fail "\"Polish printed notes\" did not flip the saved setting"

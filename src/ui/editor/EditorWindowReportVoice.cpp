@@ -99,8 +99,8 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     {
         const auto& sound = s.sounds[i];
         const int takes = sound.takeCount;
-        const auto sample = juce::File::isAbsolutePath (sound.sample) ? juce::File (sound.sample).getFileName()
-                                                                          : juce::String ("-");
+        const auto sample =
+            juce::File::isAbsolutePath (sound.sample) ? juce::File (sound.sample).getFileName() : juce::String ("-");
         line << (i > 0 ? "," : "") << sound.kind << ":" << takes << ":" << sample.replaceCharacters (" ,", "__");
     }
 
