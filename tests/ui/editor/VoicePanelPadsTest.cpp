@@ -353,6 +353,8 @@ TEST_F (Pads, TeachingHandsEveryHitToTheEngineUntilTwelveTakes)
     panel->trigSounds().teachHit (nextHit (1.1f, 1.0f, 0.25f));
     EXPECT_EQ (state().sounds[0].takeCount, 2);
     EXPECT_TRUE (tracker.triggersActive.load()) << "each take publishes the model";
+    EXPECT_TRUE (state().sounds[0].sampleFromTake);
+    EXPECT_EQ (shots().soundLength (0), state().sounds[0].sampleAudio.getNumSamples()) << "the first take plays";
     auto odd = nextHit (-1.0f, -1.0f, 0.5f);
     panel->trigSounds().teachHit (odd);
     EXPECT_EQ (state().sounds[0].takeCount, 2);

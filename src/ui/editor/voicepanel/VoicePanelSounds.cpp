@@ -236,8 +236,28 @@ void VoicePanelSounds::reloadPadSamples()
         if (path.isNotEmpty() && juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile())
             assignPadSample (i, juce::File (path));
         else
+        {
             ctx.side().getVoiceKitShots().setSound (i, {});
+            loadTakeSample (i);
+        }
     }
+}
+
+void VoicePanelSounds::loadTakeSample (int pad)
+{
+    const auto& sounds = ctx.panelState().sounds;
+
+    if (pad < 0 || pad >= std::min ((int) sounds.size(), VoiceSoundTriggers::maxSlots))
+        return;
+
+    const auto& sound = sounds[(size_t) pad];
+    const auto& audio = sound.sampleAudio;
+
+    if (sound.sampleLoaded || ! sound.sampleFromTake || audio.getNumChannels() == 0 || audio.getNumSamples() <= 0)
+        return;
+
+    const float* src = audio.getReadPointer (0);
+    ctx.side().getVoiceKitShots().setSound (pad, std::vector<float> (src, src + audio.getNumSamples()));
 }
 
 bool VoicePanelSounds::isSampleLoaded (int pad) const
@@ -472,7 +492,10 @@ void VoicePanelSounds::teachHit (const VoiceSoundTriggers::TaughtInfo& hit)
         appendVoiceTeachLog (getAppDataFolder(), result.logLine);
 
     if (result.publish)
+    {
         trigTab.publishVoiceSounds();
+        loadTakeSample (state.selectedSound);
+    }
 
     // Stopping switches voice input off again when teaching switched it on
     if (result.stopTeaching && trigTab.isCapturing())

@@ -120,6 +120,8 @@ private:
     void paintTakeStrip (juce::Graphics& g);
     bool hasRejectPad() const;
     void addRejectPad();
+    /** A pad without a sample file plays its sound's first take, once teaching made that its sample. */
+    void loadTakeSample (int pad);
     int takeCountOf (int pad) const;
     juce::StringArray soundNames() const;
 
