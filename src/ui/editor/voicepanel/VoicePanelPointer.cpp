@@ -284,13 +284,33 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
     const auto pos = e.getPosition();
 
     // The TRIG page's pad grid waits for the sound pads
-    // The CAL page's hold circles and take rows wait for the guided set-up's view. A press on a closed measurement
-    // card opens it; one on the open card's header closes it while no take records
+    // On CAL a press on a vowel hold circle chooses that hold (and records it unless a hold already records), one
+    // on another take row makes it the current take, one on a closed measurement card opens it and one on the
+    // open card's header closes it; the take rows and the open header do nothing while a take records
     if (panel.getCurrentTab() == VoiceSettingsComponent::calTab)
     {
         auto& calib = panel.cal().calibrator();
         const auto& geometry = panel.getGeometry();
         const int open = calib.getCurrentMeasurement();
+
+        if (open == VoiceCalibrator::vowels)
+            if (const int hold = panel.cal().guidedView.holdAt (pos.toFloat()); hold >= 0)
+            {
+                calib.chooseVowelHold (hold);
+
+                if (! calib.isVowelHoldActive())
+                    calib.pressCalibrationTake (0);
+
+                return;
+            }
+
+        if (open >= 0 && ! calib.isCapturing())
+            for (int t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
+                if (t != calib.getCurrentTake (open) && geometry.takeRowBounds[(size_t) t].contains (pos))
+                {
+                    calib.chooseCalibrationTake (t);
+                    return;
+                }
 
         for (int i = 0; i < VoiceCalibrator::numMeasurements; ++i)
         {
