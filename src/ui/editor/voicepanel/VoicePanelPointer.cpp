@@ -137,10 +137,29 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     const auto& geometry = panel.getGeometry();
     const int tab = panel.getCurrentTab();
 
-    // 1. What is clickable, for the cursor (the TRIG grid and the CAL cards wait for the guided set-up and the
-    // sound pads)
-    const bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
-                           || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+    // 1. What is clickable, for the cursor (the TRIG grid waits for the sound pads): on CAL a measurement card (the
+    // open one by its header), a vowel hold circle and a take row other than the current one
+    bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
+                     || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+
+    if (tab == VoiceSettingsComponent::calTab)
+    {
+        const auto& calib = panel.cal().calibrator();
+        const int open = calib.getCurrentMeasurement();
+
+        for (int i = 0; i < VoiceCalibrator::numMeasurements; ++i)
+            clickable = clickable
+                        || (i == open ? geometry.measurementHeaderBounds[(size_t) i]
+                                      : geometry.measurementCardBounds[(size_t) i])
+                               .contains (pos);
+
+        if (open == VoiceCalibrator::vowels)
+            clickable = clickable || panel.cal().guidedView.holdAt (pos.toFloat()) >= 0;
+
+        for (int t = 0; open >= 0 && t < VoicePanelCalTab::numTakeSlots; ++t)
+            clickable =
+                clickable || (t != calib.getCurrentTake (open) && geometry.takeRowBounds[(size_t) t].contains (pos));
+    }
 
     // 2. The panel's own tooltip (the CAL cards' texts wait for the guided set-up's measurement cards)
     updateHoverTooltip (pos);
