@@ -58,24 +58,27 @@ press() {
     xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click 1 sleep 0.4
 }
 
-# START GUIDED SETUP (design 240, 289) opens VOLUME; its record button sits at the right of the card's header
+# START GUIDED SETUP (design 240, 289) opens VOLUME; the current take's record button sits at the left of the button
+# line at the bottom of its row (the current row is 100 high, the ones done above it 26, 4 apart): 58, 423 + 30 k
 press 240 289
 take() {
-    press 442 325
-    [ -n "${1:-}" ] && jack_play tone "$1"
+    press 58 "$1"
+    [ -n "${2:-}" ] && jack_play tone "$2"
     sleep 2
-    press 442 325
+    press 58 "$1"
     jack_play_stop
     sleep 0.5
 }
-take
-take "$home/quiet.wav"
-take "$home/loud.wav"
+take 423
+take 453 "$home/quiet.wav"
+take 483 "$home/loud.wav"
 sleep 0.5
 
-# PITCH opens next, one card lower: each take ends by itself after five seconds of a held tone, A2 then A4
-for tone in low high; do
-    press 442 360
+# PITCH opens next under the closed VOLUME card: each take ends by itself after five seconds of a held tone, A2
+# then A4
+for step in "low 457" "high 487"; do
+    read -r tone y <<<"$step"
+    press 58 "$y"
     jack_play tone "$home/$tone.wav"
     sleep 5.8
     jack_play_stop

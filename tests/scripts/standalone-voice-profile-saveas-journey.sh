@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The CAL page's SAVE AS in the Standalone under a virtual X server with openbox, driven with xdotool. The header's
 # mic button, right-clicked, opens "Voice / Input Settings" (positions below are the panel's at UI scale 1, where
-# it is 480 wide). On CAL (tab at 45, 250) SAVE AS (244, 435) opens "Save calibration" proposing the dated name of
+# it is 480 wide). On CAL (tab at 45, 250), under the open VOLUME card with its
+# three take rows, SAVE AS (244, 603) opens "Save calibration" proposing the dated name of
 # a fresh calibration; Return keeps it, which writes "Voice <year>-<month>-<day> <hours><minutes>.vvc" in
 # Documents/Voice Profiles (read with python3: a voice profile named so, dated within two minutes of now, and the
-# active VoiceProfile.xml names it). The "Calibration..." box (133, 435) then shows it under "Calibrated": one
+# active VoiceProfile.xml names it). The "Calibration..." box (133, 603) then shows it under "Calibrated": one
 # step up from it, over the heading and the separator, is the typical voice "Child", which becomes the active
 # profile.
 # Usage: standalone-voice-profile-saveas-journey.sh BINARY TITLE
@@ -45,7 +46,7 @@ active() { python3 -c "import sys, xml.etree.ElementTree as ET; print(ET.parse(s
 
 # SAVE AS on a fresh calibration: the dialog proposes the dated name, Return keeps it
 press 45 250
-press 244 435
+press 244 603
 shown() { [ -n "$(window_named "Save calibration")" ]; }
 waits 10 shown || fail "no \"Save calibration\" dialog opened"
 chooser=$(window_named "Save calibration")
@@ -72,7 +73,7 @@ proposed=$(basename "$profile" .vvc)
 echo "SAVE AS kept the proposed name: $profile"
 
 # The box shows the saved profile; one step up, over the Calibrated heading, is Child
-press 133 435
+press 133 603
 waits 5 popup_menu_shown || fail "the calibration box opened no list"
 sleep 0.4
 xdotool key --delay 150 Up Return

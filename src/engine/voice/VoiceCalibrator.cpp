@@ -320,6 +320,17 @@ void VoiceCalibrator::pressCalibrationTake (int k)
         startTake (m, k);
 }
 
+void VoiceCalibrator::chooseCalibrationTake (int k)
+{
+    const int m = currentMeasurement;
+
+    if (m < 0 || isCapturing())
+        return;
+
+    currentTake[(size_t) m] = juce::jlimit (0, measurementRow (m).takes - 1, k);
+    host.calibrationChanged (false);
+}
+
 void VoiceCalibrator::startTake (int m, int k)
 {
     redoOfCompleteMeasurement = measurementProgress (m) >= 1.0f;

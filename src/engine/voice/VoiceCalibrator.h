@@ -114,6 +114,8 @@ public:
 
     // Takes
     void pressCalibrationTake (int k);
+    /** Makes take k of the open measurement the current one; nothing while a take records. */
+    void chooseCalibrationTake (int k);
     /** One tick of the panel's timer while a take records; false when it ended a PITCH take by its countdown
         (the timer then skips its final repaint for this tick). */
     bool tick();

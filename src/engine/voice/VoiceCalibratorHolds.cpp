@@ -374,6 +374,9 @@ void VoiceCalibrator::chooseVowelHold (int slot)
     currentVowelHold = juce::jlimit (0, numHolds - 1, slot);
     resetHoldAccumulators();
     holdWait = 0;
+    // The VOWELS take shows what the chosen hold measured, or nothing before it has valid averages
+    takeResultTexts[index (vowels, 0)] =
+        holdResultValid[(size_t) currentVowelHold] ? vowelHoldDescription (currentVowelHold) : juce::String();
     host.calibrationChanged (false);
 }
 

@@ -79,8 +79,9 @@ TEST_F (CalibrationFixture, GuidedVolumeSetsTheGatesAndMovesOnToPitch)
     EXPECT_TRUE (cal.vowelRecordButtons[0].isVisible());
     panel->resized();
     const auto record = cal.vowelRecordButtons[0].getBounds();
-    EXPECT_FALSE (record.isEmpty()) << "at the right of the VOLUME card's header";
-    EXPECT_TRUE (panel->getGeometry().measurementHeaderBounds[0].contains (record));
+    EXPECT_FALSE (record.isEmpty()) << "in the button line of the VOLUME card's current take row";
+    EXPECT_TRUE (panel->getGeometry().takeRowBounds[0].contains (record));
+    EXPECT_FALSE (panel->getGeometry().measurementHeaderBounds[0].intersects (record));
 
     // A take switches voice input on by itself and off again when it ends
     cal.vowelRecordButtons[0].onClick();
@@ -131,4 +132,81 @@ TEST_F (CalibrationFixture, AClosedPanelEndsTheTakeAndTheVoiceInputItSwitchedOn)
     ASSERT_TRUE (editor->getVoice().voicePanelState.voiceInputOn);
     panel.reset();
     EXPECT_FALSE (editor->getVoice().voicePanelState.voiceInputOn);
+}
+
+namespace voicepanelcalibrationtest
+{
+/** Whether the rectangle of the painted page holds a pixel of the view's green (done) colour. */
+bool holdsGreen (const juce::Image& image, juce::Rectangle<int> area)
+{
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto p = image.getPixelAt (x, y); p.getGreen() > 150 && p.getRed() < 90 && p.getBlue() < 130)
+                return true;
+
+    return false;
+}
+} // namespace voicepanelcalibrationtest
+
+TEST_F (CalibrationFixture, ThePaintedPageShowsTheTakesAndChoosesAVowelHold)
+{
+    const auto panel = open();
+    auto& cal = panel->cal();
+    ASSERT_TRUE (cal.guidedView.hasSource()) << "the calibration is the guided view's source";
+    cal.guidedSetupButton.onClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    take (cal, 0, 0.001f);
+    take (cal, 1, 0.05f);
+    take (cal, 2, 0.3f);
+    ASSERT_EQ (cal.getCalibrationStage(), 1);
+
+    const auto pressAt = [&] (juce::Point<int> p)
+    { panel->mouseDown (testsupport::mouseEventAt (*panel, p.toFloat())); };
+    pressAt (panel->getGeometry().measurementCardBounds[0].getCentre());
+    ASSERT_EQ (cal.getCalibrationStage(), 0);
+    panel->resized();
+
+    // The open VOLUME card lays out its three take rows and shows each take's result and the green badge
+    const auto& geometry = panel->getGeometry();
+    const auto state = cal.guidedView.currentState();
+    EXPECT_GE (state.cards[0].progress, 1.0f);
+    EXPECT_TRUE (state.cards[0].resultLine.startsWith ("room "));
+
+    for (size_t t = 0; t < 3; ++t)
+    {
+        EXPECT_FALSE (geometry.takeRowBounds[t].isEmpty()) << t;
+        EXPECT_TRUE (geometry.measurementCardBounds[0].contains (geometry.takeRowBounds[t])) << t;
+        EXPECT_TRUE (state.cards[0].takes[t].done) << t;
+        EXPECT_EQ (state.cards[0].takes[t].resultText, cal.calibrator().getTakeResultText (0, (int) t)) << t;
+        EXPECT_TRUE (state.cards[0].takes[t].resultText.isNotEmpty()) << t;
+    }
+
+    EXPECT_TRUE (geometry.takeRowBounds[3].isEmpty());
+    const auto current = (size_t) state.cards[0].currentTake;
+    EXPECT_FALSE (geometry.takeBodyBounds[current].isEmpty());
+    EXPECT_FALSE (geometry.takeScoreBounds[current].isEmpty());
+    EXPECT_TRUE (cal.vowelRecordButtons[current].getBounds().intersects (geometry.takeRowBounds[current]));
+
+    const auto image = testsupport::paintComponent (*panel);
+    const auto header = geometry.measurementHeaderBounds[0];
+    EXPECT_TRUE (holdsGreen (image, header.withWidth (juce::jmin (header.getWidth(), 40)))) << "the done badge";
+    EXPECT_TRUE (holdsGreen (image, geometry.takeScoreBounds[current])) << "the current take's result";
+
+    // A press on another take row makes it the current take
+    const auto other = current == 0 ? (size_t) 1 : (size_t) 0;
+    pressAt (geometry.takeRowBounds[other].getCentre());
+    EXPECT_EQ (cal.calibrator().getCurrentTake (0), (int) other);
+
+    // On VOWELS a press on a hold circle chooses that hold (and records from it)
+    pressAt (panel->getGeometry().measurementCardBounds[2].getCentre());
+    ASSERT_EQ (cal.getCalibrationStage(), 2);
+    panel->resized();
+    EXPECT_FALSE (panel->getGeometry().vowelNamesBounds.isEmpty());
+    testsupport::paintComponent (*panel);
+    const auto circle = cal.guidedView.getHoldCircleBounds()[5];
+    ASSERT_FALSE (circle.isEmpty());
+    EXPECT_TRUE (panel->getGeometry().measurementCardBounds[2].toFloat().contains (circle));
+    pressAt (circle.getCentre().roundToInt());
+    EXPECT_EQ (cal.calibrator().getCurrentVowelHold(), 5);
+    cal.stopCalibration();
 }

@@ -843,7 +843,7 @@ TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheU
     const struct
     {
         int tab, pageHeight;
-    } pages[] { { VoiceSettingsComponent::calTab, 16 + 190 },
+    } pages[] { { VoiceSettingsComponent::calTab, 16 + 190 + 198 - 30 }, // the open VOLUME card: its three take rows
                 { VoiceSettingsComponent::inputTab, 40 + 338 },
                 { VoiceSettingsComponent::outTab, 348 } };
 

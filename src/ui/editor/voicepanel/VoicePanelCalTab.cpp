@@ -27,6 +27,7 @@ VoicePanelCalTab::VoicePanelCalTab (VoicePanelContext& context)
     setUpProfiles();
     setUpTakeSlots();
     setUpCalibration();
+    guidedView.setSource (calibrationPart.get());
 
     calibrationStatusLabel.setFont (makeUiFont (10.0f));
     calibrationStatusLabel.setMinimumHorizontalScale (0.75f);
@@ -93,6 +94,7 @@ void VoicePanelCalTab::setUpProfiles()
 
 VoicePanelCalTab::~VoicePanelCalTab()
 {
+    guidedView.setSource (nullptr);
     calibrationPart->onChanged = nullptr;
     calibrationPart->onGuidedModeChanged = nullptr;
 }

@@ -140,4 +140,62 @@ VoicePanelCalibration::Advice VoicePanelCalibration::calibrationInputAdvice() co
              red };
 }
 
+void VoicePanelCalibration::fillGuidedSetupView (GuidedSetupViewState& state) const
+{
+    const auto& c = calib;
+    state.guidedActive = c.isGuidedActive();
+    state.currentMeasurement = c.getCurrentMeasurement();
+    state.captureMeasurement = c.getCaptureMeasurement();
+    state.captureTake = c.getCaptureTake();
+    state.pitchNow = c.getPitchNow();
+    state.pitchCountdown = c.getPitchCountdown();
+    state.inputPeak = c.isCapturing() ? c.getLiveLevel (state.captureMeasurement, state.captureTake) : 0.0f;
+
+    for (int m = 0; m < GuidedSetupViewState::numMeasurements; ++m)
+    {
+        auto& card = state.cards[(size_t) m];
+        card.progress = c.measurementProgress (m);
+        card.resultLine = c.measurementResultLine (m);
+        const int takes = std::min (VoiceCalibrator::measurementRow (m).takes, VoiceCalibrator::takeSlots);
+        card.currentTake = juce::jlimit (0, std::max (0, takes - 1), c.getCurrentTake (m));
+        card.takes.resize ((size_t) std::max (0, takes));
+
+        for (int k = 0; k < takes; ++k)
+        {
+            auto& take = card.takes[(size_t) k];
+            take.label = VoiceCalibrator::takeLabel (m, k);
+            take.instruction = VoiceCalibrator::takeHint (m, k);
+            take.resultText = c.getTakeResultText (m, k);
+            take.done = c.isTakeDone (m, k);
+            const auto* history = c.getLevelHistory (m, k);
+            take.levelHistory.assign (
+                history, history + juce::jlimit (0, VoiceCalibrator::historySize, c.getLevelHistoryCount (m, k)));
+            take.pickedNote = m == VoiceCalibrator::pitch ? c.getPitchPickedNote (k) : -1;
+            take.redoEnabled = take.done && ! c.isCapturing();
+        }
+    }
+
+    const auto advice = calibrationInputAdvice();
+    state.adviceText = advice.text;
+
+    if (advice.colour != 0)
+        state.adviceColour = juce::Colour (advice.colour);
+
+    for (int h = 0; h < GuidedSetupViewState::numHolds; ++h)
+        state.vowelHoldDone[(size_t) h] = c.isVowelHoldDone (h);
+
+    state.currentVowelHold = c.getCurrentVowelHold();
+    state.vowelHoldActive = c.isVowelHoldActive();
+    state.vowelScore = c.getVowelScore();
+    state.vowelHint = c.getVowelHint();
+    const auto& vowels = ctx.editor().getVoice().profiles.getCurrent().vowels;
+
+    for (size_t v = 0; v < (size_t) GuidedSetupViewState::numVowels; ++v)
+    {
+        state.vowelReps[v] = vowels[v].reps;
+        state.vowelF1[v] = vowels[v].f1;
+        state.vowelF2[v] = vowels[v].f2;
+    }
+}
+
 } // namespace velmora::ui

@@ -2,6 +2,7 @@
 
 #include "engine/voice/VoiceCalibrator.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
+#include "ui/editor/voicepanel/VoicePanelGuidedView.h"
 
 #include <functional>
 
@@ -12,9 +13,12 @@ namespace velmora::ui
 
 /** The voice calibration as the CAL page runs it: the calibrator on the panel's tracker and recorder, with the
     editor's profile, the INPUT page's gain, gate and loudness knobs and link switches, the voice input switch
-    and the roll's toasts. The page's buttons and the view read the calibrator through calibrator().
+    and the roll's toasts. The page's buttons read the calibrator through calibrator(); the guided set-up view
+    reads it as its source.
 */
-class VoicePanelCalibration : private VoiceCalibrator::EngineHost
+class VoicePanelCalibration
+    : public GuidedSetupViewSource
+    , private VoiceCalibrator::EngineHost
 {
 public:
     explicit VoicePanelCalibration (VoicePanelContext& context);
@@ -29,6 +33,9 @@ public:
         juce::uint32 colour = 0;
     };
     Advice calibrationInputAdvice() const;
+
+    /** The cards, takes, holds, score and advice of the calibration, with the profile's five vowels. */
+    void fillGuidedSetupView (GuidedSetupViewState& state) const override;
 
     /** Called after every change: the CAL page's buttons follow; refreshTab re-applies the page. */
     std::function<void (bool refreshTab)> onChanged;

@@ -41,10 +41,12 @@ struct VoicePanelGeometry
     juce::Rectangle<int> fileWaveBounds, sourceSelectorBounds, monitorToggleBounds, recordToggleBounds;
     std::array<juce::Rectangle<int>, 3> outputCardBounds; ///< OUT's CAPTURE cards: notes, expression, sound hits
     // The delay readout and the take line under the page
-    juce::Rectangle<int> latencyBounds, takeRowBounds;
-    // CAL: the guided set-up's status and hint lines and the three measurement cards with their header strips
-    juce::Rectangle<int> guidedStatusBounds, calibHintBounds;
+    juce::Rectangle<int> latencyBounds, takeLineBounds;
+    // CAL: the guided set-up's status and hint lines and the three measurement cards with their header strips;
+    // in the open card its take rows (the current one with its body and score) and the VOWELS names and summary
+    juce::Rectangle<int> guidedStatusBounds, calibHintBounds, vowelNamesBounds, vowelSummaryBounds;
     std::array<juce::Rectangle<int>, 3> measurementCardBounds, measurementHeaderBounds;
+    std::array<juce::Rectangle<int>, 6> takeRowBounds, takeBodyBounds, takeScoreBounds;
     // TRIG: the pad grid and its cells, the pad status strip and the take strip
     juce::Rectangle<int> padGridBounds, padStatusBounds, padTakeStripBounds;
     std::array<juce::Rectangle<int>, 8> padCellBounds;
@@ -54,8 +56,10 @@ struct VoicePanelGeometry
         curvePad = scopeWell = keyResults = tuneRoll = keyResultsCaption = routeCurve = routesHint = {};
         soundsOff = soundInputBox = soundOutputBox = {};
         keyCandidates = {};
-        gateDragBounds = latencyBounds = takeRowBounds = guidedStatusBounds = calibHintBounds = {};
+        gateDragBounds = latencyBounds = takeLineBounds = guidedStatusBounds = calibHintBounds = {};
+        vowelNamesBounds = vowelSummaryBounds = {};
         measurementCardBounds = measurementHeaderBounds = {};
+        takeRowBounds = takeBodyBounds = takeScoreBounds = {};
         routeListBounds = {};
         routeRowBounds = routeMeterBounds = routeFlipBounds = routeGripBounds = {};
         routeScrollMax = 0;

@@ -438,8 +438,7 @@ void VoicePanelGuidedView::paintHolds (juce::Graphics& g, const GuidedSetupViewS
 int VoicePanelGuidedView::holdAt (juce::Point<float> point) const noexcept
 {
     for (int i = 0; i < GuidedSetupViewState::numHolds; ++i)
-        if (const auto& c = vowelHoldCircleBounds[(size_t) i];
-            ! c.isEmpty() && point.getDistanceFrom (c.getCentre()) <= c.getWidth() / 2.0f)
+        if (const auto& c = vowelHoldCircleBounds[(size_t) i]; ! c.isEmpty() && c.expanded (4.0f).contains (point))
             return i;
 
     return -1;

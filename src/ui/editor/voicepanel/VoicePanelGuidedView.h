@@ -94,7 +94,7 @@ public:
     void paint (juce::Graphics& g, const GuidedSetupViewState& state, const GuidedSetupViewBounds& bounds,
                 float uiScale, juce::Colour accent);
 
-    /** The vowel hold (0..9) whose circle holds the point, -1 none. */
+    /** The vowel hold (0..9) whose circle, grown by 4 on every side, holds the point, -1 none. */
     int holdAt (juce::Point<float> point) const noexcept;
     /** The measurement card (0..2) that holds the point, -1 none. */
     static int cardAt (const std::array<juce::Rectangle<int>, GuidedSetupViewState::numMeasurements>& cards,

@@ -137,10 +137,29 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     const auto& geometry = panel.getGeometry();
     const int tab = panel.getCurrentTab();
 
-    // 1. What is clickable, for the cursor (the TRIG grid and the CAL cards wait for the guided set-up and the
-    // sound pads)
-    const bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
-                           || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+    // 1. What is clickable, for the cursor (the TRIG grid waits for the sound pads): on CAL a measurement card (the
+    // open one by its header), a vowel hold circle and a take row other than the current one
+    bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
+                     || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+
+    if (tab == VoiceSettingsComponent::calTab)
+    {
+        const auto& calib = panel.cal().calibrator();
+        const int open = calib.getCurrentMeasurement();
+
+        for (int i = 0; i < VoiceCalibrator::numMeasurements; ++i)
+            clickable = clickable
+                        || (i == open ? geometry.measurementHeaderBounds[(size_t) i]
+                                      : geometry.measurementCardBounds[(size_t) i])
+                               .contains (pos);
+
+        if (open == VoiceCalibrator::vowels)
+            clickable = clickable || panel.cal().guidedView.holdAt (pos.toFloat()) >= 0;
+
+        for (int t = 0; open >= 0 && t < VoicePanelCalTab::numTakeSlots; ++t)
+            clickable =
+                clickable || (t != calib.getCurrentTake (open) && geometry.takeRowBounds[(size_t) t].contains (pos));
+    }
 
     // 2. The panel's own tooltip (the CAL cards' texts wait for the guided set-up's measurement cards)
     updateHoverTooltip (pos);
@@ -287,13 +306,33 @@ void VoicePanelPointer::mouseDown (const juce::MouseEvent& e)
     if (panel.getCurrentTab() == VoiceSettingsComponent::trigTab && panel.trigSounds().press (e, pos))
         return;
 
-    // The CAL page's hold circles and take rows wait for the guided set-up's view. A press on a closed measurement
-    // card opens it; one on the open card's header closes it while no take records
+    // On CAL a press on a vowel hold circle chooses that hold (and records it unless a hold already records), one
+    // on another take row makes it the current take, one on a closed measurement card opens it and one on the
+    // open card's header closes it; the take rows and the open header do nothing while a take records
     if (panel.getCurrentTab() == VoiceSettingsComponent::calTab)
     {
         auto& calib = panel.cal().calibrator();
         const auto& geometry = panel.getGeometry();
         const int open = calib.getCurrentMeasurement();
+
+        if (open == VoiceCalibrator::vowels)
+            if (const int hold = panel.cal().guidedView.holdAt (pos.toFloat()); hold >= 0)
+            {
+                calib.chooseVowelHold (hold);
+
+                if (! calib.isVowelHoldActive())
+                    calib.pressCalibrationTake (0);
+
+                return;
+            }
+
+        if (open >= 0 && ! calib.isCapturing())
+            for (int t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
+                if (t != calib.getCurrentTake (open) && geometry.takeRowBounds[(size_t) t].contains (pos))
+                {
+                    calib.chooseCalibrationTake (t);
+                    return;
+                }
 
         for (int i = 0; i < VoiceCalibrator::numMeasurements; ++i)
         {

@@ -46,8 +46,6 @@ public:
     int calPage (Rect c)
     {
         auto& ca = panel.cal();
-        // The three measurement cards show their headers; the cards' own view of the open measurement waits for
-        // the guided set-up's view
         const auto& calib = ca.calibrator();
         int complete = 0;
 
@@ -83,34 +81,104 @@ public:
 
         top (c, 2.0f);
 
+        // The open measurement's card holds its list: for VOWELS the summary (once all five vowels are measured)
+        // and the names row with the hold circles, then one row per take, the current take the tall one
+        const int open = calib.getCurrentMeasurement();
+        const int takes =
+            open >= 0 ? std::min (VoiceCalibrator::measurementRow (open).takes, VoicePanelCalTab::numTakeSlots) : 0;
+        const int current = juce::jlimit (0, std::max (0, takes - 1), open >= 0 ? calib.getCurrentTake (open) : 0);
+        const bool vowelsOpen = open == VoiceCalibrator::vowels;
+        const auto view = ca.guidedView.currentState();
+        bool allVowels = true;
+
+        for (size_t v = 0; v < (size_t) GuidedSetupViewState::numVowels; ++v)
+            allVowels = allVowels && view.vowelReps[v] > 0 && view.vowelF1[v] > 0.0f && view.vowelF2[v] > 0.0f;
+
+        const bool summary = vowelsOpen && allVowels;
+        float listHeight = 18.0f + 6.0f + (summary ? 14.0f + 4.0f : 0.0f) + (vowelsOpen ? 52.0f + 6.0f : 0.0f);
+
+        for (int t = 0; t < takes; ++t)
+            listHeight += (t == current ? 100.0f : 26.0f) + (t > 0 ? 4.0f : 0.0f);
+
+        const float openHeight = listHeight + 2.0f * 7.0f;
+
         for (size_t i = 0; i < 3; ++i)
         {
-            geometry.measurementCardBounds[i] = top (c, 30.0f);
+            geometry.measurementCardBounds[i] = top (c, (int) i == open ? openHeight : 30.0f);
             geometry.measurementHeaderBounds[i] = geometry.measurementCardBounds[i].withHeight (
                 std::min (s (25.0f), geometry.measurementCardBounds[i].getHeight()));
             top (c, 4.0f);
         }
 
-        // The current take's record button, and its REDO, at the right of the open measurement's header
+        // The current take's record button and REDO sit in the button line at the bottom of its row
         for (size_t t = 0; t < VoicePanelCalTab::numTakeSlots; ++t)
             noSize ({ &ca.vowelRecordButtons[t], &ca.vowelRedoButtons[t] });
 
-        if (const int open = calib.getCurrentMeasurement(); open >= 0)
+        geometry.vowelNamesBounds = geometry.vowelSummaryBounds = {};
+        geometry.takeRowBounds = geometry.takeBodyBounds = geometry.takeScoreBounds = {};
+
+        if (open >= 0)
         {
-            const auto take =
-                (size_t) juce::jlimit (0, VoicePanelCalTab::numTakeSlots - 1, calib.getCurrentTake (open));
-            auto header = geometry.measurementHeaderBounds[(size_t) open].reduced (s (3.0f));
+            auto list = geometry.measurementCardBounds[(size_t) open].reduced (s (10.0f), s (7.0f));
+            top (list, 18.0f + 6.0f);
 
-            if (ca.vowelRecordButtons[take].isVisible())
-                ca.vowelRecordButtons[take].setBounds (VoicePanelLayout::takeRight (header, s (26.0f)));
+            if (summary)
+            {
+                geometry.vowelSummaryBounds = top (list, 14.0f);
+                top (list, 4.0f);
+            }
 
-            right (header, 4.0f);
+            if (vowelsOpen)
+            {
+                geometry.vowelNamesBounds = top (list, 52.0f);
+                top (list, 6.0f);
+            }
 
-            if (ca.vowelRedoButtons[take].isVisible())
-                ca.vowelRedoButtons[take].setBounds (VoicePanelLayout::takeRight (header, s (44.0f)));
+            for (int t = 0; t < takes; ++t)
+            {
+                if (t > 0)
+                    top (list, 4.0f);
+
+                const auto row = top (list, t == current ? 100.0f : 26.0f);
+                geometry.takeRowBounds[(size_t) t] = row;
+
+                if (t != current)
+                    continue;
+
+                auto inner = row.reduced (s (11.0f), s (8.0f));
+                auto buttons = VoicePanelLayout::takeBottom (inner, s (26.0f));
+                auto& record = ca.vowelRecordButtons[(size_t) t];
+                auto& redo = ca.vowelRedoButtons[(size_t) t];
+
+                if (record.isVisible())
+                    record.setBounds (VoicePanelLayout::takeLeft (buttons, s (30.0f)));
+                else
+                    left (buttons, 30.0f);
+
+                left (buttons, 8.0f);
+
+                if (vowelsOpen && ca.vowelResetAllButton.isVisible())
+                {
+                    ca.vowelResetAllButton.setBounds (VoicePanelLayout::takeRight (buttons, s (64.0f)));
+                    right (buttons, 6.0f);
+                }
+
+                if (redo.isVisible())
+                {
+                    redo.setBounds (VoicePanelLayout::takeRight (buttons, s (58.0f)));
+                    right (buttons, 8.0f);
+                }
+
+                geometry.takeScoreBounds[(size_t) t] = VoicePanelLayout::takeRight (buttons, s (86.0f));
+                right (buttons, 6.0f);
+                geometry.takeBodyBounds[(size_t) t] = buttons;
+            }
         }
 
-        noSize ({ &ca.vowelResetAllButton, &ca.calibrateVoiceButton, &ca.profileNameEditor });
+        if (! vowelsOpen)
+            noSize ({ &ca.vowelResetAllButton });
+
+        noSize ({ &ca.calibrateVoiceButton, &ca.profileNameEditor });
         ca.calibrateVoiceButton.setVisible (false);
 
         top (c, 8.0f);
@@ -133,7 +201,8 @@ public:
         left (line, 4.0f);
         ca.calibrationResetButton.setBounds (line);
 
-        return (hint ? 20 : 0) + 2 + 18 + 8 + 24 + 3 * 30 + 3 * 4 + guided;
+        return (hint ? 20 : 0) + (open >= 0 ? juce::roundToInt (openHeight) : 0) + 2 + 18 + 8 + 24
+               + (open >= 0 ? 2 : 3) * 30 + 3 * 4 + guided;
     }
 
     int inputPage (Rect c)
@@ -817,7 +886,7 @@ void VoiceSettingsComponent::resized()
         auto line = top (under, 22.0f);
         src.takeTrashButton.setBounds (right (line, 62.0f));
         right (line, 4.0f);
-        geometry.takeRowBounds = line;
+        geometry.takeLineBounds = line;
 
         if (takeRow != nullptr)
             takeRow->setBounds (line);

@@ -62,6 +62,11 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         view.guidedStatusBounds = geometry.guidedStatusBounds;
         view.calibHintBounds = geometry.calibHintBounds;
         view.measurementCardBounds = geometry.measurementCardBounds;
+        view.vowelNamesBounds = geometry.vowelNamesBounds;
+        view.vowelSummaryBounds = geometry.vowelSummaryBounds;
+        view.takeRowBounds = geometry.takeRowBounds;
+        view.takeBodyBounds = geometry.takeBodyBounds;
+        view.takeScoreBounds = geometry.takeScoreBounds;
         auto& guided = calPart.guidedView;
         guided.paint (g, guided.currentState(), view, scale, voicePanelAccent());
     }
