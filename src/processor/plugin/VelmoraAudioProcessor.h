@@ -246,6 +246,9 @@ public:
     /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
     VoiceInput& getVoiceInput() noexcept { return *voiceInput; }
 
+    /** The voice kit's one-shots the block mixes in: the panel's auditions and the voice tracker's hits. */
+    VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
+
     /** True when the host is Bitwig Studio. */
     static bool isBitwigHost();
     /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */

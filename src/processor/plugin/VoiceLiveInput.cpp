@@ -1,5 +1,6 @@
 #include "processor/plugin/VoiceLiveInput.h"
 
+#include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
@@ -33,16 +34,31 @@ VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor, s
     };
 }
 
+void startHitShot (const VoiceSoundTriggers::HitInfo& hit, int& lastHitCount, VoiceKitShots& shots) noexcept
+{
+    if (hit.count == lastHitCount)
+        return;
+
+    lastHitCount = hit.count;
+
+    if (hit.slot >= 0)
+        shots.noteHit (hit.slot, hit.velocity, hit.cutSelf);
+}
+
 InputRecorder::AnalysisCallback makeFrameCallback (VelmoraAudioProcessor& processor, InputRecorder& recorder,
                                                    VoiceTracker& tracker, std::shared_ptr<VoiceHeldNoteOffs> held)
 {
-    return [&recorder, &tracker, held, push = timedPush (processor)] (const PitchTracker::Frame& frame)
+    // Hits fired before this callback was installed are not played again
+    return [&recorder, &tracker, held, push = timedPush (processor), &shots = processor.getVoiceKitShots(),
+            lastHitCount = tracker.getTriggers().getLastHit().count] (const PitchTracker::Frame& frame) mutable
     {
         if (held->count() > 0)
             held->retry (push);
 
         tracker.framePos.exchange (recorder.getLastFrameDevicePos());
         tracker.processFrame (frame);
+        // The hit (published by this thread, in this frame) starts its pad's sample in the next block
+        startHitShot (tracker.getTriggers().getLastHit(), lastHitCount, shots);
         // A running voice calibration reads what the tracker publishes here on the message thread
     };
 }

@@ -12,6 +12,7 @@ namespace velmora::processor
 {
 
 class VelmoraAudioProcessor;
+class VoiceKitShots;
 
 /** The callbacks that join the voice analysis to the live tracker and the tracker to the processor's timed
     MIDI queue, and the switching of live tracking inside a host (the editor's voice input switch calls these).
@@ -26,8 +27,14 @@ inline constexpr int liveHop = 128;
 */
 VoiceTracker::EmitCallback makeEmitCallback (VelmoraAudioProcessor& processor, std::shared_ptr<VoiceHeldNoteOffs> held);
 
+/** Voice analysis thread: a hit newer than lastHitCount (the tracker's sound triggers count their hits) starts
+    its sound's one-shot in the next block, at the hit's velocity, choking the sound's running playbacks when the
+    sound cuts itself; lastHitCount follows. A sound without a sample plays nothing. Allocates and locks nothing.
+*/
+void startHitShot (const VoiceSoundTriggers::HitInfo& hit, int& lastHitCount, VoiceKitShots& shots) noexcept;
+
 /** For every frame: the held note-offs offered again, the recorder's newest frame position into the tracker,
-    then the tracker's frame.
+    then the tracker's frame, and a hit it fired starts its sound's one-shot (startHitShot).
 */
 InputRecorder::AnalysisCallback makeFrameCallback (VelmoraAudioProcessor& processor, InputRecorder& recorder,
                                                    VoiceTracker& tracker, std::shared_ptr<VoiceHeldNoteOffs> held);
