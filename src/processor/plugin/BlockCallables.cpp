@@ -99,14 +99,19 @@ void VoiceKitShots::takeRequests() noexcept
             startVoiceKitShot (sound, 0.9f, true);
     }
 
-    if (const auto counter = hitCounter.load(); counter != lastHitCounter)
+    const auto counter = hitCounter.load (std::memory_order_acquire);
+
+    if (counter - lastHitCounter > hitQueueSize)
+        lastHitCounter = counter - hitQueueSize;
+
+    for (; lastHitCounter != counter; ++lastHitCounter)
     {
-        lastHitCounter = counter;
-        const auto sound = juce::jlimit (0, 7, hitSound.load());
+        const auto packed = hits[(size_t) (lastHitCounter % hitQueueSize)].load (std::memory_order_relaxed);
+        const auto sound = (int) (packed & 7u);
 
         if (! sounds[(size_t) sound].empty())
-            startVoiceKitShot (sound, 0.25f + 0.75f * (float) juce::jlimit (0, 127, hitVelocity.load()) / 127.0f,
-                               hitChoke.load());
+            startVoiceKitShot (sound, 0.25f + 0.75f * (float) ((packed >> 3) & 127u) / 127.0f,
+                               (packed & (1u << 10)) != 0);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "processor/ProcessorNamespace.h"
@@ -80,8 +81,9 @@ public:
     */
     void startVoiceKitShot (int sound, float gain, bool choke) noexcept;
 
-    /** Audio thread: the audition request (exchanged with -1, capped at 8) at gain 0.9 with choke; a changed hit
-        counter starts its sound (clamped to 0..7) at 0.25 + 0.75 x velocity / 127 with the hit's choke flag.
+    /** Audio thread: the audition request (exchanged with -1, capped at 8) at gain 0.9 with choke; then every hit
+        noted since the last call (the newest sixteen), oldest first, starts its sound (clamped to 0..7) at
+        0.25 + 0.75 x velocity / 127 with the hit's choke flag.
     */
     void takeRequests() noexcept;
 
@@ -90,12 +92,16 @@ public:
 
     /** Any thread: requests for the next block. */
     void requestAudition (int sound) noexcept { auditionRequest.store (sound); }
+    /** One thread at a time (the voice analysis thread): queues a hit for the next block; several hits between
+        two blocks all play.
+    */
     void noteHit (int sound, int velocity, bool choke) noexcept
     {
-        hitSound.store (sound);
-        hitVelocity.store (velocity);
-        hitChoke.store (choke);
-        hitCounter.fetch_add (1);
+        const auto n = hitCounter.load (std::memory_order_relaxed);
+        const auto packed = (std::uint32_t) juce::jlimit (0, 7, sound)
+                            | ((std::uint32_t) juce::jlimit (0, 127, velocity) << 3) | (choke ? 1u << 10 : 0u);
+        hits[(size_t) (n % hitQueueSize)].store (packed, std::memory_order_relaxed);
+        hitCounter.store (n + 1, std::memory_order_release);
     }
 
     const Playback& getPlayback (int index) const noexcept { return playbacks[(size_t) index]; }
@@ -109,9 +115,10 @@ private:
     std::array<std::vector<float>, numSounds> sounds;
     juce::SpinLock soundLock;
     std::atomic<int> auditionRequest { -1 };
-    std::atomic<int> hitSound { 0 }, hitVelocity { 0 }, hitCounter { 0 };
-    std::atomic<bool> hitChoke { false };
-    int lastHitCounter = 0;
+    static constexpr std::uint32_t hitQueueSize = 16;
+    std::array<std::atomic<std::uint32_t>, hitQueueSize> hits {}; ///< sound | velocity << 3 | choke << 10
+    std::atomic<std::uint32_t> hitCounter { 0 };
+    std::uint32_t lastHitCounter = 0;
 };
 
 /** The controls the block received, for the rack's controller routes and for the rack page's learn functions. */

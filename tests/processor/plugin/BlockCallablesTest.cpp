@@ -138,6 +138,24 @@ TEST (BlockCallables, AuditionsAndHitsStartTheirSoundsOnce)
     shots.requestAudition (2); // an empty sound is not started
     shots.takeRequests();
     EXPECT_EQ (shots.getPlayback (2).sound, -1);
+
+    // Every hit between two blocks plays, oldest first; of more than sixteen, the newest sixteen.
+    shots.setSound (1, std::vector<float> (64, 1.0f));
+    shots.noteHit (1, 0, false);
+    shots.noteHit (7, 127, true); // chokes playback 1 and takes it again
+    shots.takeRequests();
+    EXPECT_EQ (shots.getPlayback (1).sound, 7);
+    EXPECT_EQ (shots.getPlayback (2).sound, 1);
+    EXPECT_FLOAT_EQ (shots.getPlayback (2).gain, 0.25f);
+    EXPECT_EQ (shots.getPlayback (3).sound, -1);
+
+    for (int i = 0; i < 20; ++i)
+        shots.noteHit (i < 4 ? 7 : 1, 127, false); // the four hits of 7 are the oldest, left out
+
+    shots.takeRequests();
+
+    for (int i = 0; i < VoiceKitShots::numPlaybacks; ++i)
+        EXPECT_EQ (shots.getPlayback (i).sound, i == 1 ? 7 : 1) << i;
 }
 
 TEST (BlockCallables, ControllersFeedTheRackTableAndTheLastReceivedControl)
