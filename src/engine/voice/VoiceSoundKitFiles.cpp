@@ -111,6 +111,14 @@ VoiceSoundKit readTrig (const juce::XmlElement& e, double rate)
             decodeTakeAudio (e.getStringAttribute ("aud" + juce::String (i)), sound.takeAudio[(size_t) i], rate);
     }
 
+    // The kit keeps the takes, not the sound taken from one: a sound plays its first take again until a sample file
+    // of its own is loaded over it
+    if (n > 0 && sound.takeHasAudio[0])
+    {
+        sound.sampleAudio.makeCopyOf (sound.takeAudio[0]);
+        sound.sampleFromTake = true;
+    }
+
     return sound;
 }
 } // namespace

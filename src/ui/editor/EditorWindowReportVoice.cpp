@@ -12,6 +12,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/UiNamespace.h"
 
@@ -109,6 +110,35 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 
     for (int i = 0; i < VoiceKitShots::numSounds; ++i)
         line << (i > 0 ? "," : "") << owner.getSide().getVoiceKitShots().soundLength (i);
+
+    // Each sound's guard (ms) and the kind the system hears in its takes
+    line << " guards=";
+
+    for (size_t i = 0; i < s.sounds.size(); ++i)
+        line << (i > 0 ? "," : "") << juce::String (s.sounds[i].guardMs, 1);
+
+    line << " heard=";
+
+    for (size_t i = 0; i < s.sounds.size(); ++i)
+        line << (i > 0 ? "," : "") << voiceSoundKindName ((int) guessVoiceSoundKind (s.sounds[i]));
+
+    line << " names=";
+
+    for (size_t i = 0; i < s.sounds.size(); ++i)
+        line << (i > 0 ? "," : "") << s.sounds[i].name.replaceCharacters (" ,", "__");
+
+    // While the voice window is open: whether it is teaching, its status strip and the last word of teaching
+    if (auto* panel = s.voiceSettingsWindow != nullptr
+                          ? dynamic_cast<VoiceSettingsComponent*> (s.voiceSettingsWindow->getContentComponent())
+                          : nullptr)
+    {
+        auto& sounds = panel->trigSounds();
+        line << "\nvoice_trig teaching=" << (panel->trig().isCapturing() ? 1 : 0)
+             << " status=" << sounds.getDiagLine().replaceCharacters ("\r\n", "  ")
+             << (sounds.getDiagAdvice().isNotEmpty() ? " | " + sounds.getDiagAdvice() : juce::String());
+        line << "\nvoice_trig_said " << sounds.getLastTeachMessage();
+    }
+
     return line;
 }
 

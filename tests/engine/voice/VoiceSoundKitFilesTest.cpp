@@ -103,6 +103,34 @@ TEST (VoiceSoundKitFiles, AKitOfEightSoundsWrittenAt48kHzReadsBackAt44kHzWithThe
     }
 }
 
+TEST (VoiceSoundKitFiles, ASoundWithoutASampleFilePlaysItsFirstTakeAgainOnceItsKitIsRead)
+{
+    // Teaching made the first take the sound's sample; the kit file keeps only the takes
+    std::vector<VoiceSoundKit> sounds { voicesoundkitfilestest::taught (0), voicesoundkitfilestest::taught (1),
+                                        VoiceSoundKit::makeNew (3) };
+    sounds[0].sampleAudio.makeCopyOf (sounds[0].takeAudio[0]);
+    sounds[0].sampleFromTake = true;
+    sounds[1].takeHasAudio[0] = false; // its first take's audio was never captured
+
+    juce::XmlElement root ("VLKit");
+    voicekit::writeVoiceKitTriggers (sounds, root, 48000.0);
+    std::vector<VoiceSoundKit> read;
+    ASSERT_EQ (voicekit::readKitElement (root, read, 48000.0), voicekit::ReadResult::ok);
+    ASSERT_EQ (read.size(), 3u);
+
+    EXPECT_TRUE (read[0].sampleFromTake);
+    EXPECT_FALSE (read[0].sampleLoaded);
+    ASSERT_EQ (read[0].sampleAudio.getNumChannels(), 1);
+    EXPECT_EQ (read[0].sampleAudio.getNumSamples(), read[0].takeAudio[0].getNumSamples());
+    EXPECT_FLOAT_EQ (read[0].sampleAudio.getSample (0, 500), read[0].takeAudio[0].getSample (0, 500));
+
+    for (size_t i : { (size_t) 1, (size_t) 2 })
+    {
+        EXPECT_FALSE (read[i].sampleFromTake) << i << ": no first take to play";
+        EXPECT_EQ (read[i].sampleAudio.getNumSamples(), 0) << i;
+    }
+}
+
 TEST (VoiceSoundKitFiles, TakeAudioTextKeepsItsLengthAndRefusesWhatDoesNotDecode)
 {
     juce::AudioBuffer<float> take (1, 48000);

@@ -2,6 +2,7 @@
 #include "ui/voice/panel/GlyphButton.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "support/GlyphAudit.h"
 #include "ui/editor/VoiceKnob.h"
 #include "ui/widgets/Fonts.h"
 
@@ -58,6 +59,32 @@ TEST (VoiceLnF, TooltipCardsTakeTheirWidthFromTheTextAndOpenAwayFromTheParentsCe
     // A tip line reserves its rule's gap
     EXPECT_GT (lnf.getTooltipBounds ("Short\nTIP: more", { 100, 100 }, parent).getHeight(),
                lnf.getTooltipBounds ("Short\nmore", { 100, 100 }, parent).getHeight());
+}
+
+TEST (VoiceLnF, GlyphButtonsDrawTheirDotAndSquareNotTheMissingGlyphBox)
+{
+    VoiceLnF lnf;
+
+    for (const char* glyph : { "\xe2\x97\x8f", "\xe2\x96\xa0" })
+    {
+        juce::TextButton button (juce::String::fromUTF8 (glyph));
+        button.getProperties().set ("vsGlyph", true);
+        button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
+        button.setLookAndFeel (&lnf);
+        button.setBounds (0, 0, 42, 38);
+        EXPECT_EQ (testsupport::findMissingGlyphs (button).joinIntoString (", "), "") << glyph;
+
+        // It draws ink in the middle of the button
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
+        int lit = 0;
+
+        for (int y = 10; y < 28; ++y)
+            for (int x = 12; x < 30; ++x)
+                lit += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
+
+        EXPECT_GT (lit, 20) << glyph;
+        button.setLookAndFeel (nullptr);
+    }
 }
 
 TEST (VoiceLnF, ButtonsOfThePanelsOwnColourGetTheDefaultGradient)

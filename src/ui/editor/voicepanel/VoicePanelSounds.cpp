@@ -502,7 +502,10 @@ void VoicePanelSounds::teachHit (const VoiceSoundTriggers::TaughtInfo& hit)
         trigTab.toggleCapture();
 
     if (result.toastTitle.isNotEmpty())
+    {
+        lastTeachMessage = result.toastTitle + ": " + result.toastText;
         ctx.editor().getServices().showToast (result.toastTitle, result.toastText);
+    }
 
     trigTab.refreshSoundControls();
 }

@@ -109,6 +109,8 @@ public:
     bool isSampleLoaded (int pad) const;
     const std::array<juce::Rectangle<int>, 12>& getTakeChipBounds() const noexcept { return padTakeChipBounds; }
     int getAuditionedTake() const noexcept { return auditionedTake; }
+    /** The last message teaching gave ("title: text"; empty before the first). */
+    const juce::String& getLastTeachMessage() const noexcept { return lastTeachMessage; }
 
 private:
     void followHits();
@@ -129,7 +131,7 @@ private:
     VoicePanelTrigTab& trigTab;
     VoicePanelGeometry& geometry;
 
-    juce::String diagLine, diagAdvice;
+    juce::String diagLine, diagAdvice, lastTeachMessage;
     int lastDiagSequence = 0, lastTaughtSequence = 0, lastHitCount = 0;
     int lastHitPad = -1, lastHitTicks = 0;
     int auditionedTake = -1, teachSound = -1;

@@ -165,6 +165,24 @@ juce::Font VoiceLnF::getTextButtonFont (juce::TextButton& button, int buttonHeig
     return makeUiFontSemiBold (juce::jlimit (9.0f, 12.5f, (float) buttonHeight * 0.46f));
 }
 
+void VoiceLnF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    const auto font = getTextButtonFont (button, button.getHeight());
+
+    if (! textNeedsSymbolFallback (font, button.getButtonText()))
+    {
+        juce::LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
+        return;
+    }
+
+    g.setColour (
+        button
+            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
+            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    drawTextWithFallback (g, button.getButtonText(), font, button.getLocalBounds().toFloat(),
+                          juce::Justification::centred, true);
+}
+
 void VoiceLnF::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,
                             bool enabled, bool, bool)
 {

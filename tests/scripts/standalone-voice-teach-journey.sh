@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# The TRIG page's teaching as a user meets it, in the Standalone on a private dummy JACK server with its inputs open,
+# under a virtual X server with openbox, driven with xdotool. The mic button switches voice input on and opens
+# "Voice / Input Settings"; on TRIG "Sounds active" goes on, the teach button (its dot drawn, no missing-glyph box) is
+# armed and twelve sox-made kicks (120 ms of 60 Hz falling fast, soft to hard) are played into the inputs: each lands
+# as a take, and the twelfth ends teaching with "Taught - sounds are LIVE" ("12 takes learned. Sounds like a Kick.
+# Play it!"). A second sound from the grid's "+" tile learns twelve noise bursts, a Hi-hat. Played live, the kick and
+# the hat each fire their own sound, and the status strip explains the last hit (its verdict, score and bar, level
+# and the pad), every decision a line of "trig_diag.log". GUARD's right-click "Set from your two fastest hits..."
+# then hears two kicks 150 ms apart: the first sound's guard becomes 0.8 of that ("GUARD set from your hands"). Read
+# back from the window report (its voice_sounds, voice_trig and toast lines) and the teach log "trig_teach.log" (a
+# line a take).
+# Exits 77 (skipped) when jackd cannot start here.
+# Usage: standalone-voice-teach-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 jackd jack_lsp jack_disconnect sox \
+    soxi
+
+source "$(dirname "$0")/jack-dummy-server.sh"
+jack_journey_start "velmora-voice-teach"
+
+standalone_journey 110 jack-capture.sh standalone-voice-trig-session.sh <<'EOF'
+report=
+fail() { echo "FAIL: $*"; grep "^voice_sounds\|^voice_trig\|^toast" <<<"$report"; exit 1; }
+
+make_hits || fail "sox could not make the hits"
+# Live: a kick, then a hat; the roll: two kicks 150 ms apart
+sox "$home/gap.wav" "$home/kick.wav" "$home/hat.wav" "$home/gap.wav" "$home/live.wav" \
+    && sox "$home/gap.wav" "$home/kick.wav" "$home/roll-first.wav" trim 0 0.65 \
+    && sox "$home/roll-first.wav" "$home/kick.wav" "$home/roll.wav" \
+    || fail "sox could not join the hits"
+
+open_trig
+
+# The teach button draws its dot
+read -r bx by <<<"$(page 6 134)"
+read -r bx2 by2 <<<"$(page 40 164)"
+boxes=$(picture boxes "$bx" "$by" $((bx2 - bx)) $((by2 - by)))
+[ -z "$boxes" ] || fail "the teach button shows a missing-glyph box ($boxes)"
+
+# The kicks teach the first sound: twelve takes, and teaching ends by itself
+teach "$home/kicks.wav"
+vreport
+echo "after the kicks: $(sounds_line)"
+grep -q " pads=0:12:- " <<<"$(sounds_line)" || fail "the first sound has not twelve takes"
+grep -q "^voice_trig teaching=0 " <<<"$report" || fail "teaching did not end with the twelfth take"
+grep -q "^toast_shown Taught - sounds are LIVE\$" <<<"$report" || fail "no \"Taught - sounds are LIVE\" toast"
+grep -q "^voice_trig_said Taught - sounds are LIVE: 12 takes learned. Sounds like a Kick. Play it!" <<<"$report" \
+    || fail "teaching did not say the kicks sound like a Kick"
+grep -q " listening=1 " <<<"$(sounds_line)" || fail "the taught sound is not live"
+grep -q " guards=45.0 heard=Kick " <<<"$(sounds_line)" \
+    || fail "the Kick did not bring its 45 ms guard"
+teach_log=$(find "$home" -name trig_teach.log | head -n 1)
+[ -n "$teach_log" ] && [ "$(grep -c " take [0-9]*  -\{0,1\}[0-9]* dB  br " "$teach_log")" -eq 12 ] \
+    || fail "the teach log has not a line for each of the twelve takes"
+
+# A second sound from the "+" tile learns the hats
+xdotool mousemove --window "$vw" "$plus_x" "$plus_y" sleep 0.2 click 1 sleep 0.6
+teach "$home/hats.wav"
+vreport
+echo "after the hats: $(sounds_line)"
+grep -q " count=2 selected=1 .* pads=0:12:-,0:12:- " <<<"$(sounds_line)" \
+    || fail "the second sound has not twelve takes"
+grep -q " heard=Kick,Hi-hat " <<<"$(sounds_line)" || fail "the hats were not heard as a Hi-hat"
+# The sounds' names as the status strip gives them
+names=$(sed -n "s/.* names=\([^ ]*\).*/\1/p" <<<"$(sounds_line)")
+first=$(cut -d , -f 1 <<<"$names" | tr _ " ")
+second=$(cut -d , -f 2 <<<"$names" | tr _ " ")
+[ "$(wc -l <"$teach_log")" -eq 24 ] || fail "the teach log has not 24 lines"
+
+# Played live, each fires its own sound; the status strip explains the last hit
+jack_play live "$home/live.wav"
+sleep 2.2
+jack_play_stop
+vreport
+echo "the status strip: $(trig_line)"
+diag_log=$(find "$home" -name trig_diag.log | head -n 1)
+[ -n "$diag_log" ] || fail "no trig_diag.log"
+cat "$diag_log"
+grep -q "FIRED   score [01]\.[0-9][0-9] / bar 0\.[0-9][0-9]   -\{0,1\}[0-9]* dB (floor -[0-9]*)   clar .*   $first\s*\$" \
+    "$diag_log" || fail "the kick did not fire $first"
+tail -n 1 "$diag_log" | grep -q "FIRED   score .*   $second\s*\$" || fail "the hat did not fire $second"
+grep -q "^voice_trig teaching=0 status=FIRED   score [01]\.[0-9][0-9] / bar 0\.[0-9][0-9]   .*   $second\$" \
+    <<<"$report" || fail "the status strip does not explain the hat"
+
+# GUARD of the first sound from two fast hits: the pad, GUARD's right-click menu (its knob right of the teach line),
+# then two kicks 150 ms apart
+click_page 10 26
+click_page -32 157 3
+menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
+waits 5 menu_shown || fail "GUARD opened no menu on a right-click"
+xdotool key --delay 150 Down Return
+sleep 0.3
+jack_play roll "$home/roll.wav"
+sleep 1.8
+jack_play_stop
+vreport
+echo "after the roll: $(sounds_line)"
+grep -q "^toast_shown GUARD set from your hands\$" <<<"$report" || fail "no \"GUARD set from your hands\" toast"
+guard=$(sed -n "s/.* guards=\([0-9.]*\),.*/\1/p" <<<"$(sounds_line)")
+python3 -c "import sys; sys.exit(0 if 0.8 * 140 <= float(sys.argv[1]) <= 0.8 * 160 else 1)" "${guard:-0}" \
+    || fail "the guard ($guard ms) is not 0.8 of the 150 ms between the hits"
+
+w=$main
+quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
+echo "PASS: twelve kicks and twelve hats taught two live sounds, the status strip told the hits, GUARD $guard ms"
+EOF

@@ -1,0 +1,110 @@
+# The TRIG page of "Voice / Input Settings" with sounds played into the Standalone's JACK inputs, for the journeys
+# that teach voice sounds (sourced after standalone-x-session.sh and jack-capture.sh, with a private dummy JACK server
+# running, binary, title, home, scripts and settings set and the script's fail defined).
+#   make_hits                   sox-made WAVs in $home: kick.wav (120 ms of 60 Hz falling fast) and hat.wav (50 ms of
+#                               noise between 2.5 and 5 kHz), each hit in 0.6 s; kicks.wav and hats.wav twelve of
+#                               them, soft to hard, after half a second of silence
+#   open_trig                   launches the Standalone on JACK with its inputs fed only by the played sounds, the mic
+#                               button switching voice input on and opening the voice settings (vw, vwidth, vheight),
+#                               TRIG with "Sounds active" on; finds the pad grid's "+" tile by its fill (plus_x,
+#                               plus_y, and pitch, the tiles' spacing) with one sound in the grid
+#   click_page DX DY [BUTTON]   clicks the page DX design lengths right of the grid's left edge (a negative DX: left of
+#                               its right edge) and DY under the grid's top
+#   teach WAV                   the teach button, then the WAV played into the inputs; waits for its twelve hits
+#   vreport                     the window report of the main window into report (the voice window stays open)
+#   sounds_line, trig_line      its voice_sounds and voice_trig lines
+make_hits() {
+    local v i parts
+    sox -n -r 48000 -c 1 -b 16 "$home/kick.wav" synth 0.12 sine 60 fade l 0 0.12 0.11 pad 0 0.48 2>/dev/null \
+        && sox -n -r 48000 -c 1 -b 16 "$home/hat.wav" synth 0.05 whitenoise highpass 2500 lowpass 5000 \
+            fade l 0 0.05 0.045 pad 0 0.55 2>/dev/null \
+        && sox -n -r 48000 -c 1 -b 16 "$home/gap.wav" trim 0 0.5 || return 1
+    for hit in kick hat; do
+        parts=()
+        i=0
+        for v in 0.3 0.45 0.6 0.75 0.9 0.35 0.5 0.65 0.8 0.4 0.55 0.7; do
+            sox -v "$v" "$home/$hit.wav" "$home/part-$i.wav" 2>/dev/null || return 1
+            parts+=("$home/part-$i.wav")
+            i=$((i + 1))
+        done
+        sox "$home/gap.wav" "${parts[@]}" "$home/${hit}s.wav" || return 1
+        rm -f "${parts[@]}"
+    done
+}
+
+open_trig() {
+    first_launch
+    python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
+    python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
+json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
+    launch_window "$home/standalone.log"
+    jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
+
+    # Only the played sounds reach the inputs
+    local port source
+    for port in $inputs; do
+        for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
+            jack_disconnect "$source" "$port" 2>/dev/null
+        done
+    done
+
+    main=$w
+    open_voice_settings_from_mic
+    sleep 1
+    vw=$settings_window
+    vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    vheight=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
+
+    # TRIG (the tab at 370, 250), "Sounds active" at 60, 286
+    local tab_x tab_y on_x on_y
+    read -r tab_x tab_y on_x on_y <<<"$(python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in (370, 250, 60, 286)))")"
+    xdotool mousemove --window "$vw" "$tab_x" "$tab_y" sleep 0.2 click 1 sleep 0.5
+    xdotool mousemove --window "$vw" "$on_x" "$on_y" sleep 0.2 click 1 sleep 0.8
+
+    # The "+ REJECT" tile's fill gives the grid's row, the "+" tile's fill in that row its place: its middle across
+    # from its pixels in the row, its middle down from its pixels in a column clear of its "+"
+    w=$vw
+    local reject_n reject_x reject_y plus_n column_n
+    read -r reject_n reject_x reject_y <<<"$(picture exactmiddle 0 0 "$vwidth" "$vheight" 1a0e10)"
+    [ "${reject_n:-0}" -gt 100 ] || fail "no + REJECT tile in the pad grid"
+    read -r plus_n plus_x _ <<<"$(picture exactmiddle 0 $((reject_y - 12)) "$vwidth" 24 10141b)"
+    [ "${plus_n:-0}" -gt 100 ] || fail "no + tile in the pad grid"
+    pitch=$((reject_x - plus_x))
+    read -r column_n _ plus_y <<<"$(picture exactmiddle $((plus_x - pitch / 3)) $((reject_y - 80)) 1 160 10141b)"
+    [ "${column_n:-0}" -gt 30 ] && [ "$pitch" -gt 20 ] || fail "the + tile has no place in the grid"
+    echo "the voice settings are ${vwidth}x$vheight, the + tile at $plus_x,$plus_y, tiles $pitch apart"
+}
+
+page() {
+    python3 -c "
+import sys
+s = $vwidth / 480
+cell = $pitch - 6 * s
+left = $plus_x - $pitch - cell / 2
+right = left + 4 * cell + 18 * s
+top = $plus_y - 26 * s
+dx, dy = float(sys.argv[1]), float(sys.argv[2])
+print(round((left if dx >= 0 else right) + dx * s), round(top + dy * s))" "$1" "$2"
+}
+
+click_page() {
+    local px py
+    read -r px py <<<"$(page "$1" "$2")"
+    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.5
+}
+
+# The teach button sits 23 right of the grid's left edge, 149 under its top (the INPUT box's first line)
+teach() {
+    click_page 23 149
+    jack_play hits "$1"
+    sleep "$(soxi -D "$1" | awk "{ print \$1 + 0.6 }")"
+    jack_play_stop
+}
+
+vreport() {
+    w=$main
+    report=$(window_report)
+    w=$vw
+}
+sounds_line() { sed -n "s/^voice_sounds //p" <<<"$report"; }
+trig_line() { sed -n "s/^voice_trig //p" <<<"$report"; }
