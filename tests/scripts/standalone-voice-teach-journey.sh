@@ -42,8 +42,18 @@ read -r bx2 by2 <<<"$(page 40 164)"
 boxes=$(picture boxes "$bx" "$by" $((bx2 - bx)) $((by2 - by)))
 [ -z "$boxes" ] || fail "the teach button shows a missing-glyph box ($boxes)"
 
-# The kicks teach the first sound: twelve takes, and teaching ends by itself
+# The kicks teach the first sound: twelve takes (each one a filled chip), and teaching ends by itself
+empty_chips=$(chip_colours)
 teach "$home/kicks.wav"
+taught_chips=$(chip_colours)
+echo "the chips before: $empty_chips"
+echo "the chips after:  $taught_chips"
+python3 -c "
+import sys
+before, after = ([tuple(map(int, c.split(','))) for c in a.split()] for a in sys.argv[1:3])
+assert len(before) == len(after) == 12
+sys.exit(0 if all(max(abs(p - q) for p, q in zip(b, a)) > 30 for b, a in zip(before, after)) else 1)" \
+    "$empty_chips" "$taught_chips" || fail "not every one of the twelve take chips is filled"
 vreport
 echo "after the kicks: $(sounds_line)"
 grep -q " pads=0:12:- " <<<"$(sounds_line)" || fail "the first sound has not twelve takes"
