@@ -3,8 +3,9 @@
 # under a virtual X server with openbox, driven with xdotool. The mic button switches voice input on and opens
 # "Voice / Input Settings"; on TRIG "Sounds active" goes on, the teach button (its dot drawn, no missing-glyph box) is
 # armed and twelve sox-made kicks (120 ms of 60 Hz falling fast, soft to hard) are played into the inputs: each lands
-# as a take, and the twelfth ends teaching with "Taught - sounds are LIVE" ("12 takes learned. Sounds like a Kick.
-# Play it!"). A second sound from the grid's "+" tile learns twelve noise bursts, a Hi-hat. Played live, the kick and
+# as a take (a filled chip), and the twelfth ends teaching with "Taught - sounds are LIVE" ("12 takes learned. Sounds
+# like a Kick. Play it!"); a click on the third chip and one more kick redo just that take ("Take 3 redone"). A second
+# sound from the grid's "+" tile learns twelve noise bursts, a Hi-hat. Played live, the kick and
 # the hat each fire their own sound, and the status strip explains the last hit (its verdict, score and bar, level
 # and the pad), every decision a line of "trig_diag.log". GUARD's right-click "Set from your two fastest hits..."
 # then hears two kicks 150 ms apart: the first sound's guard becomes 0.8 of that ("GUARD set from your hands"). Read
@@ -32,6 +33,7 @@ make_hits || fail "sox could not make the hits"
 sox "$home/gap.wav" "$home/kick.wav" "$home/hat.wav" "$home/gap.wav" "$home/live.wav" \
     && sox "$home/gap.wav" "$home/kick.wav" "$home/roll-first.wav" trim 0 0.65 \
     && sox "$home/roll-first.wav" "$home/kick.wav" "$home/roll.wav" \
+    && sox "$home/gap.wav" "$home/kick.wav" "$home/again.wav" \
     || fail "sox could not join the hits"
 
 open_trig
@@ -67,6 +69,19 @@ grep -q " guards=45.0 heard=Kick " <<<"$(sounds_line)" \
 teach_log=$(find "$home" -name trig_teach.log | head -n 1)
 [ -n "$teach_log" ] && [ "$(grep -c " take [0-9]*  -\{0,1\}[0-9]* dB  br " "$teach_log")" -eq 12 ] \
     || fail "the teach log has not a line for each of the twelve takes"
+
+# A click on the third chip arms its retake: the next kick replaces just that take, and teaching stops
+read -r cx cy <<<"$(chip_middles | sed -n 3p)"
+xdotool mousemove --window "$vw" "$cx" "$cy" sleep 0.2 click 1 sleep 0.4
+jack_play again "$home/again.wav"
+sleep 1.4
+jack_play_stop
+vreport
+grep -q "^voice_trig_said Take 3 redone: Replaced just that take. The bank re-learned.\$" <<<"$report" \
+    || fail "the third take was not redone"
+grep -q "^voice_trig teaching=0 " <<<"$report" || fail "teaching did not stop after the retake"
+grep -q " pads=0:12:- " <<<"$(sounds_line)" || fail "the retake changed the number of takes"
+[ "$(wc -l <"$teach_log")" -eq 12 ] || fail "the retake wrote a teach log line"
 
 # A second sound from the "+" tile learns the hats
 xdotool mousemove --window "$vw" "$plus_x" "$plus_y" sleep 0.2 click 1 sleep 0.6

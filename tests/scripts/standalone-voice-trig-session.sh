@@ -2,7 +2,7 @@
 # that teach voice sounds (sourced after standalone-x-session.sh and jack-capture.sh, with a private dummy JACK server
 # running, binary, title, home, scripts and settings set and the script's fail defined).
 #   make_hits                   sox-made WAVs in $home: kick.wav (120 ms of 60 Hz falling fast) and hat.wav (50 ms of
-#                               noise between 2.5 and 5 kHz), each hit in 0.6 s; kicks.wav and hats.wav twelve of
+#                               noise between 1.5 and 4 kHz), each hit in 0.6 s; kicks.wav and hats.wav twelve of
 #                               them, soft to hard (each hat noise of its own), after half a second of silence
 #   open_trig                   launches the Standalone on JACK with its inputs fed only by the played sounds, the mic
 #                               button switching voice input on and opening the voice settings (vw, vwidth, vheight),
@@ -11,12 +11,12 @@
 #   click_page DX DY [BUTTON]   clicks the page DX design lengths right of the grid's left edge (a negative DX: left of
 #                               its right edge) and DY under the grid's top
 #   teach WAV                   the teach button, then the WAV played into the inputs; waits for its twelve hits
-#   chip_colours                the colour at the middle of each take chip, "r,g,b" each
+#   chip_middles, chip_colours  the middle of each take chip ("x y" a line) and the colour there ("r,g,b" each)
 #   vreport                     the window report of the main window into report (the voice window stays open)
 #   sounds_line, trig_line      its voice_sounds and voice_trig lines
 make_hits() {
     local v i hit parts
-    local hat=(synth 0.05 whitenoise vol 0.5 highpass 2500 lowpass 5000 fade l 0 0.05 0.045 pad 0 0.55)
+    local hat=(synth 0.05 whitenoise vol 0.5 highpass 1500 lowpass 4000 fade l 0 0.05 0.045 pad 0 0.55)
     sox -n -r 48000 -c 1 -b 16 "$home/kick.wav" synth 0.12 sine 60 fade l 0 0.12 0.11 pad 0 0.48 \
         && sox -n -r 48000 -c 1 -b 16 "$home/hat.wav" "${hat[@]}" \
         && sox -n -r 48000 -c 1 -b 16 "$home/gap.wav" trim 0 0.5 || return 1
@@ -109,9 +109,7 @@ teach() {
 
 # The colour at the middle of each of the twelve take chips ("r,g,b" a chip, in order): the strip runs from 48 right
 # of the grid's left edge to 128 left of its right edge on the teach line, its first 52 the count, then twelve chips
-chip_colours() {
-    local x y
-    xwd -silent -id "$vw" >"$home/chips.xwd"
+chip_middles() {
     python3 -c "
 s = $vwidth / 480
 cell = $pitch - 6 * s
@@ -119,7 +117,12 @@ left = $plus_x - $pitch - cell / 2
 right = left + 4 * cell + 18 * s
 x0, q = left + 100 * s, (right - 128 * s - (left + 100 * s)) / 12
 for i in range(12):
-    print(round(x0 + i * q + q / 2), round($plus_y - 26 * s + 149 * s))" | while read -r x y; do
+    print(round(x0 + i * q + q / 2), round($plus_y - 26 * s + 149 * s))"
+}
+chip_colours() {
+    local x y
+    xwd -silent -id "$vw" >"$home/chips.xwd"
+    chip_middles | while read -r x y; do
         python3 "$scripts/standalone-picture.py" pixel "$x" "$y" <"$home/chips.xwd" | tr " " ","
     done | tr "\n" " "
 }
