@@ -18,6 +18,13 @@ VoiceSoundKit VoiceSoundKit::makeNew (int position)
     return sound;
 }
 
+VoiceSoundKit VoiceSoundKit::makeFirst()
+{
+    VoiceSoundKit sound;
+    sound.name = "Kick";
+    return sound;
+}
+
 void VoiceSoundKit::clearTakes()
 {
     takeCount = 0;

@@ -57,6 +57,8 @@ struct VoiceSoundKit
 
     /** The record "+ SOUND" adds at 1-based position: "Sound " + position, note 38, nothing taught. */
     static VoiceSoundKit makeNew (int position);
+    /** The sound a fresh panel starts with: "Kick" on note 36, nothing taught. */
+    static VoiceSoundKit makeFirst();
     /** CLEAR: forgets the takes (count, mean shape, lowest similarity and every take's audio); the settings stay. */
     void clearTakes();
     /** The tilt of take i: (mean of features 0..3) - (mean of features 12..15). */

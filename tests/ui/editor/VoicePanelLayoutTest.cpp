@@ -313,7 +313,7 @@ TEST_F (VoicePanelPages, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
                 << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
 
     // The first sound's defaults, and the kinds' guards
-    EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 1");
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
     EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 38);
     EXPECT_EQ (trig.soundNoteBox.getNumItems(), 61);
     EXPECT_TRUE (trig.soundNoteBox.getText().endsWith ("   38"));

@@ -78,8 +78,9 @@ TEST_F (VoiceSounds, TheListHoldsOneToEightSoundsAndTheSelectionFollowsAddsAndDe
 {
     const auto panel = open();
     auto& trig = panel->trig();
-    EXPECT_EQ (names(), juce::StringArray ("Sound 1"));
-    EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 1");
+    EXPECT_EQ (names(), juce::StringArray ("Kick")) << "a fresh panel starts with a Kick on note 36";
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
+    EXPECT_EQ (state().sounds[0].note, 36);
 
     // Each step: the button pressed, then the names and the selected sound
     struct Step
@@ -91,10 +92,10 @@ TEST_F (VoiceSounds, TheListHoldsOneToEightSoundsAndTheSelectionFollowsAddsAndDe
     };
 
     const Step steps[] {
-        { &VoicePanelTrigTab::deleteSoundButton, -1, "Sound 1", 0 }, // the last sound stays
-        { &VoicePanelTrigTab::addSoundButton, -1, "Sound 1,Sound 2", 1 },
-        { &VoicePanelTrigTab::addSoundButton, -1, "Sound 1,Sound 2,Sound 3", 2 },
-        { &VoicePanelTrigTab::deleteSoundButton, 2, "Sound 1,Sound 2", 1 }, // the new last is selected
+        { &VoicePanelTrigTab::deleteSoundButton, -1, "Kick", 0 }, // the last sound stays
+        { &VoicePanelTrigTab::addSoundButton, -1, "Kick,Sound 2", 1 },
+        { &VoicePanelTrigTab::addSoundButton, -1, "Kick,Sound 2,Sound 3", 2 },
+        { &VoicePanelTrigTab::deleteSoundButton, 2, "Kick,Sound 2", 1 }, // the new last is selected
         { &VoicePanelTrigTab::deleteSoundButton, 0, "Sound 2", 0 }, // the later sound moves up
     };
 
@@ -138,7 +139,7 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
     EXPECT_FALSE (sound.velocityFromHit);
     EXPECT_TRUE (sound.cutSelf);
     EXPECT_EQ (sound.guardMs, 120.0f);
-    EXPECT_EQ (state().sounds[0].note, 38) << "the other sound is untouched";
+    EXPECT_EQ (state().sounds[0].note, 36) << "the other sound is untouched";
     EXPECT_GT (tracker().getTriggers().getSlotVersion(), published) << "the sounds reach the tracker";
 
     // A kind brings its guard; Auto keeps the one there is
@@ -158,8 +159,8 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
 
     // Picking the first sound shows it
     trig.selectSound (0);
-    EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 1");
-    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 38);
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
+    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 36);
     EXPECT_EQ (trig.guardKnob.getValue(), 30.0);
 
     // CLEAR forgets the takes and what was learned
