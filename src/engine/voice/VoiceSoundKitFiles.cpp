@@ -172,12 +172,13 @@ VoiceSoundKit readOlderSound (const juce::XmlElement& e, int position, double ra
     const auto* learned = e.getChildByName ("Learned");
 
     if (learned != nullptr)
+    {
         for (auto* t = learned->getChildByName ("T"); t != nullptr && templates < VoiceSoundKit::maxTakes;
              t = t->getNextElementWithTagName ("T"))
             ++templates;
 
-    if (learned != nullptr)
         templates = std::min (templates, intOf (*learned, "count", templates, 0, VoiceSoundKit::maxTakes));
+    }
 
     if (templates > 0)
     {
