@@ -88,5 +88,10 @@ juce::String encodeTakeAudio (const juce::AudioBuffer<float>& buffer, double sam
     4 s of stored samples are decoded, whatever the text claims.
 */
 bool decodeTakeAudio (const juce::String& text, juce::AudioBuffer<float>& buffer, double sampleRate);
+/** The same for samples stored at textRate (8000..192000 Hz; the older kit form kept each take at the rate it was
+    recorded at): at most 4 s of them are decoded.
+*/
+bool decodeTakeAudioStoredAt (const juce::String& text, double textRate, juce::AudioBuffer<float>& buffer,
+                              double sampleRate);
 
 } // namespace velmora::engine

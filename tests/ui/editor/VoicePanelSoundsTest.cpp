@@ -283,6 +283,44 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
     EXPECT_TRUE (toasts.contains ("Couldn't save the kit|Beats.vlkit"));
 }
 
+TEST_F (VoiceSounds, AKitOfTheOlderFormLoadsItsSoundsInPlaceOfTheList)
+{
+    const auto panel = open();
+    auto& trig = panel->trig();
+
+    // As the earlier build wrote it: "Sound" elements, a take's audio at its own rate
+    juce::XmlElement root ("VLKit");
+    root.setAttribute ("version", 1);
+
+    for (const char* name : { "Mouth kick", "Hat" })
+    {
+        auto* sound = root.createNewChildElement ("Sound");
+        sound->setAttribute ("name", name);
+        sound->setAttribute ("note", 40);
+        auto* take = sound->createNewChildElement ("Take");
+        take->setAttribute ("i", 2);
+        take->setAttribute ("rate", 48000.0);
+        take->setAttribute ("rec", 1);
+        take->setAttribute ("features", "0.5 0.25 0.125");
+        juce::MemoryBlock audio (9600, true); // 0.1 s of 16-bit silence
+        take->setAttribute ("audio", audio.toBase64Encoding());
+    }
+
+    const auto kit = getVoiceProfilesFolder().getChildFile ("Kits").getChildFile ("Old.vlkit");
+    ASSERT_TRUE (kit.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (kit.replaceWithText (root.toString()));
+    const int published = tracker().getTriggers().getSlotVersion();
+    trig.loadKit (kit);
+
+    EXPECT_EQ (names(), juce::StringArray ({ "Mouth kick", "Hat" })) << "its sounds, not one default sound";
+    EXPECT_EQ (state().sounds[1].note, 40);
+    EXPECT_EQ (state().sounds[1].takeCount, 1);
+    EXPECT_TRUE (state().sounds[1].takeHasAudio[0]);
+    EXPECT_EQ (state().sounds[1].tmplN, 1) << "taught again from its take";
+    EXPECT_EQ (trig.kitNameLabel.getText(), "Old");
+    EXPECT_GT (tracker().getTriggers().getSlotVersion(), published) << "the sounds reach the tracker";
+}
+
 TEST_F (VoiceSounds, AnAssignedSampleMustBeAnExistingFile)
 {
     const auto panel = open();
