@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Key detection and the round-trip beep of the voice panel in the Standalone, on a private dummy JACK server with its
-# inputs open, under a virtual X server with openbox, driven with xdotool. On TUNE, DETECT starts listening, a
-# sox-made phrase of held notes in D major is sung into the inputs, DETECT again ranks the keys and a click on the
-# first one sets the key and scale boxes: the window report names D major first and the tracker's key is D with the
-# major scale. Then the Standalone's outputs are wired back into its inputs, first straight, then through a JACK client
-# that delays them by 250 ms: "Measure round-trip (beep)" measures each loop, and the window report's round-trip times
-# differ by the added delay (the raw beep and the synth one alike).
+# inputs open, under a virtual X server with openbox, driven with xdotool. On TUNE, DETECT starts listening, a sox-made
+# phrase of held notes in D major is sung into the inputs (the outputs stay silent: singing for key detection plays no
+# notes), DETECT again ranks the keys and a click on the first one sets the key and scale boxes: the window report names
+# D major first and the tracker's key is D with the major scale. Then the Standalone's outputs are wired back into its
+# inputs, first straight, then through a JACK client that delays them by 250 ms: "Measure round-trip (beep)" measures
+# each loop, and the window report's round-trip times differ by the added delay (the raw beep and the synth one alike).
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-key-trip-journey.sh BINARY TITLE
 set -uo pipefail
@@ -14,7 +14,7 @@ title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 jackd jack_lsp jack_connect \
-    jack_disconnect sox
+    jack_disconnect jack_capture sox soxi
 
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-voice-key-trip"
@@ -89,8 +89,10 @@ tab() {
 tab 3
 press 235 319
 jack_play phrase "$home/phrase.wav"
-sleep "$(python3 -c "print($phrase_seconds + 0.4)")"
+# Singing for key detection plays no notes: the outputs stay silent meanwhile
+jack_record "$(python3 -c "print(round($phrase_seconds + 0.4, 1))")" "$home/listening.wav" || fail "nothing recorded"
 jack_play_stop
+python3 "$scripts/standalone-jack-audio.py" silent "$home/listening.wav" || fail "the sung phrase sounded"
 press 235 319
 w=$main
 ranked=$(window_report now)
@@ -134,6 +136,9 @@ echo "delayed: $delayed"
 kill "$delay_pid"
 wait "$delay_pid" 2>/dev/null
 delay_pid=
+# While it measures the clarity is raised so that the beeps start no notes; it is put back
+clarity=$(value_of voice_track sensitivity "$keyed")
+[ "$(value_of voice_track sensitivity "$(window_report)")" = "$clarity" ] || fail "the clarity was not put back"
 python3 - "$straight" "$delayed" <<'PY' || fail "the round trip did not measure the loop"
 import sys
 straight, delayed = ({k: float(v) for k, v in (kv.split("=") for kv in line.split()[1:])} for line in sys.argv[1:3])
