@@ -145,11 +145,12 @@ straight, delayed = ({k: float(v) for k, v in (kv.split("=") for kv in line.spli
 for side in (straight, delayed):
     assert side["active"] == 0, "the measurement did not end"
     assert side["raw_ms"] >= 0 and side["synth_ms"] >= 0, "a beep was not heard"
-assert straight["raw_ms"] < 120, "the straight loop took %.1f ms" % straight["raw_ms"]
+# The straight loop takes a block or two of 256 frames (5.3 ms each): well under the panel's timer tick of 33 ms
+assert straight["raw_ms"] < 25, "the straight loop took %.1f ms" % straight["raw_ms"]
 for key in ("raw_ms", "synth_ms"):
     added = delayed[key] - straight[key]
     print("%s: straight %.1f, delayed %.1f, added %.1f" % (key, straight[key], delayed[key], added))
-    assert 250 - 50 <= added <= 250 + 50, "%s: the delay line added %.1f ms, not 250" % (key, added)
+    assert 250 - 20 <= added <= 250 + 20, "%s: the delay line added %.1f ms, not 250" % (key, added)
 PY
 echo "PASS"
 EOF
