@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Key detection and the round-trip beep of the voice panel in the Standalone, on a private dummy JACK server with its
 # inputs open, under a virtual X server with openbox, driven with xdotool. On TUNE, DETECT starts listening, a sox-made
-# phrase of held notes in D major is sung into the inputs (the outputs stay silent: singing for key detection plays no
-# notes), DETECT again ranks the keys and a click on the first one sets the key and scale boxes: the window report names
-# D major first and the tracker's key is D with the major scale. Then the Standalone's outputs are wired back into its
-# inputs, first straight, then through a JACK client that delays them by 250 ms: "Measure round-trip (beep)" measures
-# each loop, and the window report's round-trip times differ by the added delay (the raw beep and the synth one alike).
+# phrase of held notes is sung into the inputs (the outputs stay silent: singing for key detection plays no notes),
+# DETECT again ranks the keys and a click on the first one sets the key and scale boxes: for a phrase in D major the
+# window report names D major first and the tracker's key is D with the major scale, for one in B minor (the same notes)
+# B minor and B with the natural minor. Then the Standalone's outputs are wired back into its inputs, first straight,
+# then through a JACK client that delays them by 250 ms (jack-delay-line.py): "Measure round-trip (beep)" measures each
+# loop, the straight one well under a timer tick, and the window report's round-trip times differ by the added delay
+# within 20 ms (the raw beep and the synth one alike); the clarity is put back.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-key-trip-journey.sh BINARY TITLE
 set -uo pipefail
@@ -19,19 +21,21 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-voice-key-trip"
 
-# The phrase: D4 F#4 A4 D5 C#5 B4 A4 G4 F#4 E4 D4, each held 0.45 s with 0.15 s of silence after it, the last held
-# longer
-phrase=()
-for hz in 293.66 369.99 440.00 587.33 554.37 493.88 440.00 392.00 369.99 329.63; do
-    sox -n -r 48000 -c 1 -b 16 "$home/note-${#phrase[@]}.wav" synth 0.45 sine "$hz" vol 0.3 pad 0 0.15 \
-        || { echo "FAIL: sox could not make the phrase"; exit 1; }
-    phrase+=("$home/note-${#phrase[@]}.wav")
-done
-sox -n -r 48000 -c 1 -b 16 "$home/note-last.wav" synth 0.9 sine 293.66 vol 0.3 pad 0 0.5 \
-    && sox "${phrase[@]}" "$home/note-last.wav" "$home/phrase.wav" \
-    || { echo "FAIL: sox could not make the phrase"; exit 1; }
-export phrase_seconds
-phrase_seconds=$(soxi -D "$home/phrase.wav")
+# A phrase NAME: the notes HZ... each held 0.45 s with 0.15 s of silence after it, then the last one LAST held 0.9 s
+make_phrase() {
+    local name="$1" last="$2" parts=() hz
+    shift 2
+    for hz in "$@"; do
+        parts+=("$home/$name-${#parts[@]}.wav")
+        sox -n -r 48000 -c 1 -b 16 "${parts[-1]}" synth 0.45 sine "$hz" vol 0.3 pad 0 0.15 || return 1
+    done
+    sox -n -r 48000 -c 1 -b 16 "$home/$name-last.wav" synth 0.9 sine "$last" vol 0.3 pad 0 0.5 \
+        && sox "${parts[@]}" "$home/$name-last.wav" "$home/$name.wav"
+}
+# D major: D4 F#4 A4 D5 C#5 B4 A4 G4 F#4 E4, then D4; B minor: B3 D4 F#4 B4 A4 G4 F#4 E4 D4 C#4, then B3
+make_phrase major 293.66 293.66 369.99 440.00 587.33 554.37 493.88 440.00 392.00 369.99 329.63 \
+    && make_phrase minor 246.94 246.94 293.66 369.99 493.88 440.00 392.00 369.99 329.63 293.66 277.18 \
+    || { echo "FAIL: sox could not make the phrases"; exit 1; }
 
 standalone_journey 95 jack-capture.sh <<'EOF'
 delay_pid=
@@ -84,29 +88,36 @@ tab() {
     run=$(cut -d " " -f $(( $1 + 1 )) <<<"$tabs")
     xdotool mousemove --window "$vw" $(( (${run%-*} + ${run#*-}) / 2 )) $((tab_y + 8)) sleep 0.2 click 1 sleep 0.6
 }
-# TUNE: DETECT (design 235, 319) listens while the phrase is sung and ranks the keys when pressed again; the first
-# ranked key is the leftmost of the KEYS line (96, 375)
+# TUNE: DETECT (design 235, 319) listens while a phrase is sung and ranks the keys when pressed again; the first
+# ranked key is the leftmost of the KEYS line (96, 375). Singing for key detection plays no notes: the outputs stay
+# silent meanwhile. detect PHRASE KEY ROOT MASK: the phrase ranks KEY first, and its click sets the tracker's root and
+# scale (the scale's pitch classes from the root)
 tab 3
-press 235 319
-jack_play phrase "$home/phrase.wav"
-# Singing for key detection plays no notes: the outputs stay silent meanwhile
-jack_record "$(python3 -c "print(round($phrase_seconds + 0.4, 1))")" "$home/listening.wav" || fail "nothing recorded"
-jack_play_stop
-python3 "$scripts/standalone-jack-audio.py" silent "$home/listening.wav" || fail "the sung phrase sounded"
-press 235 319
-w=$main
-ranked=$(window_report now)
-press 96 375
-keyed=$(window_report)
-echo "ranked: $(grep "^voice_key_detect " <<<"$ranked")"
-echo "chosen: $(grep "^voice_tune " <<<"$keyed") | $(grep "^voice_panel " <<<"$keyed")"
-[ "$(value_of voice_key_detect listening "$ranked")" = 0 ] || fail "DETECT still listens after the second press"
-notes=$(value_of voice_key_detect notes "$ranked")
-[ "${notes:-0}" -ge 8 ] || fail "key detection heard ${notes:-no} notes of the eleven sung"
-[ "$(value_of voice_key_detect keys "$ranked" | cut -d , -f 1)" = D_major ] || fail "the first key ranked is not D major"
-[ "$(value_of voice_tune tuneRoot "$keyed")" = 2 ] || fail "the chosen key did not set the root D"
-# The major scale from the root: 0 2 4 5 7 9 11
-[ "$(value_of voice_tune tuneScaleMask "$keyed")" = 2741 ] || fail "the chosen key did not set the major scale"
+detect() {
+    local seconds ranked notes
+    seconds=$(python3 -c "print(round($(soxi -D "$home/$1.wav") + 0.4, 1))")
+    w=$main
+    press 235 319
+    jack_play phrase "$home/$1.wav"
+    jack_record "$seconds" "$home/$1-listening.wav" || fail "nothing recorded"
+    jack_play_stop
+    python3 "$scripts/standalone-jack-audio.py" silent "$home/$1-listening.wav" || fail "the $1 phrase sounded"
+    press 235 319
+    ranked=$(window_report now)
+    press 96 375
+    keyed=$(window_report)
+    echo "$1: $(grep "^voice_key_detect " <<<"$ranked") | tuneRoot=$(value_of voice_tune tuneRoot "$keyed")" \
+        "tuneScaleMask=$(value_of voice_tune tuneScaleMask "$keyed")"
+    [ "$(value_of voice_key_detect listening "$ranked")" = 0 ] || fail "DETECT still listens after the second press"
+    notes=$(value_of voice_key_detect notes "$ranked")
+    [ "${notes:-0}" -ge 8 ] || fail "key detection heard ${notes:-no} notes of the eleven of the $1 phrase"
+    [ "$(value_of voice_key_detect keys "$ranked" | cut -d , -f 1)" = "$2" ] || fail "the first key ranked is not $2"
+    [ "$(value_of voice_tune tuneRoot "$keyed")" = "$3" ] || fail "the chosen key did not set the root $3"
+    [ "$(value_of voice_tune tuneScaleMask "$keyed")" = "$4" ] || fail "the chosen key did not set the scale $4"
+}
+# Major: 0 2 4 5 7 9 11; natural minor: 0 2 3 5 7 8 10
+detect major D_major 2 2741
+detect minor B_minor 11 1453
 
 # Round trip: the outputs wired straight into the inputs, then through a 250 ms delay; the button (206, 74) measures
 # the raw beep and the synth one, each within a few seconds
