@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Key detection and the round-trip beep of the voice panel in the Standalone, on a private dummy JACK server with its
-# inputs open, under a virtual X server with openbox, driven with xdotool. On TUNE, DETECT starts listening, a sox-made
+# inputs open, under a virtual X server with openbox, driven with xdotool. On TUNE, DETECT pressed twice with nothing
+# sung names no key and says "Not enough to go on"; then DETECT starts listening ("Key detect"), a sox-made
 # phrase of held notes is sung into the inputs (the outputs stay silent: singing for key detection plays no notes),
 # DETECT again ranks the keys and a click on the first one sets the key and scale boxes: for a phrase in D major the
 # window report names D major first and the tracker's key is D with the major scale, for one in B minor (the same notes)
@@ -114,8 +115,20 @@ detect() {
     [ "$(value_of voice_key_detect keys "$ranked" | cut -d , -f 1)" = "$2" ] || fail "the first key ranked is not $2"
     [ "$(value_of voice_tune tuneRoot "$keyed")" = "$3" ] || fail "the chosen key did not set the root $3"
     [ "$(value_of voice_tune tuneScaleMask "$keyed")" = "$4" ] || fail "the chosen key did not set the scale $4"
+    [ "$(toasts "$keyed")" = "Key detect|Key set" ] || fail "the toasts were $(toasts "$keyed")"
 }
-# Major: 0 2 4 5 7 9 11; natural minor: 0 2 3 5 7 8 10
+# The titles of the last two toasts, joined with "|"
+toasts() { sed -n "s/^toast_shown //p" <<<"$1" | tail -n 2 | paste -sd "|"; }
+
+# Stopped before anything was sung: no key, and the toast says why
+w=$main
+press 235 319
+press 235 319
+empty=$(window_report now)
+echo "empty: $(grep "^voice_key_detect " <<<"$empty") | toasts $(toasts "$empty")"
+[ "$(value_of voice_key_detect keys "$empty")" = "-,-,-" ] || fail "a key was named with nothing sung"
+[ "$(toasts "$empty")" = "Key detect|Not enough to go on" ] || fail "the toasts were $(toasts "$empty")"
+# Then the phrases. Major: 0 2 4 5 7 9 11; natural minor: 0 2 3 5 7 8 10
 detect major D_major 2 2741
 detect minor B_minor 11 1453
 
