@@ -12,6 +12,9 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/UiNamespace.h"
 
@@ -109,6 +112,28 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 
     for (int i = 0; i < VoiceKitShots::numSounds; ++i)
         line << (i > 0 ? "," : "") << owner.getSide().getVoiceKitShots().soundLength (i);
+
+    // The open panel's measurements: what key detection heard and the keys it ranked ("-" none), and the round
+    // trip's last times in ms (-1 not measured)
+    if (auto* panel = s.voiceSettingsWindow != nullptr
+                          ? dynamic_cast<VoiceSettingsComponent*> (s.voiceSettingsWindow->getContentComponent())
+                          : nullptr)
+    {
+        const auto& detect = panel->keyDetect();
+        line << "\nvoice_key_detect listening=" << (detect.isListening() ? 1 : 0) << " notes=" << detect.getNoteCount()
+             << " keys=";
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto key = detect.keyText (i);
+            line << (i > 0 ? "," : "") << (key.isEmpty() ? juce::String ("-") : key.replaceCharacters (" ", "_"));
+        }
+
+        const auto& trip = panel->roundTrip();
+        line << "\nvoice_round_trip active=" << (trip.isActive() ? 1 : 0)
+             << " raw_ms=" << juce::String (trip.getRawMs(), 1) << " synth_ms=" << juce::String (trip.getSynthMs(), 1);
+    }
+
     return line;
 }
 
