@@ -314,9 +314,9 @@ TEST_F (VoicePanelPages, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
 
     // The first sound's defaults, and the kinds' guards
     EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
-    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 38);
+    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 36);
     EXPECT_EQ (trig.soundNoteBox.getNumItems(), 61);
-    EXPECT_TRUE (trig.soundNoteBox.getText().endsWith ("   38"));
+    EXPECT_TRUE (trig.soundNoteBox.getText().endsWith ("   36"));
     EXPECT_TRUE (trig.velocityFromHitToggle.getToggleState());
     EXPECT_EQ (trig.guardKnob.getValue(), 30.0);
     EXPECT_EQ (trig.kitNameLabel.getText(), "Unsaved kit");
