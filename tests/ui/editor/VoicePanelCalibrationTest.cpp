@@ -11,6 +11,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -344,4 +345,14 @@ TEST_F (CalibrationFixture, VowelsRedoShowsWhileAHoldRecordsAndOnceOneHasFinishe
     EXPECT_FALSE (calib.isVowelHoldDone (3)) << "REDO opened the finished hold again";
     EXPECT_EQ (calib.getLastHeldSlot(), -1);
     cal.stopCalibration();
+
+    // The record button's glyphs are drawn in a font that has them
+    auto& record = cal.vowelRecordButtons[0];
+    auto& lnf = dynamic_cast<juce::TextButton::LookAndFeelMethods&> (record.getLookAndFeel());
+
+    for (const char* glyph : { "\xe2\x97\x8f", "\xe2\x96\xa0" })
+    {
+        record.setButtonText (juce::String::fromUTF8 (glyph));
+        EXPECT_FALSE (textNeedsSymbolFallback (lnf.getTextButtonFont (record, 26), record.getButtonText())) << glyph;
+    }
 }
