@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
@@ -12,8 +13,11 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+<<<<<<< HEAD
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
+=======
+>>>>>>> s105-calrows
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/UiNamespace.h"
@@ -113,6 +117,7 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     for (int i = 0; i < VoiceKitShots::numSounds; ++i)
         line << (i > 0 ? "," : "") << owner.getSide().getVoiceKitShots().soundLength (i);
 
+<<<<<<< HEAD
     // The open panel's measurements: what key detection heard and the keys it ranked ("-" none), and the round
     // trip's last times in ms (-1 not measured)
     if (auto* panel = s.voiceSettingsWindow != nullptr
@@ -134,6 +139,32 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
              << " raw_ms=" << juce::String (trip.getRawMs(), 1) << " synth_ms=" << juce::String (trip.getSynthMs(), 1);
     }
 
+=======
+    // The CAL page: the current profile's name, and while the panel is open its calibration and profile box (the
+    // entry it shows and the saved profiles it lists); spaces in names written as "_", "-" for none
+    const auto word = [] (const juce::String& text)
+    { return text.isEmpty() ? juce::String ("-") : text.replace (" ", "_"); };
+    line << "\nvoice_cal profile=" << word (owner.getVoice().profiles.getCurrent().name);
+
+    if (auto* window = s.voiceSettingsWindow.get())
+        if (auto* panel = dynamic_cast<VoiceSettingsComponent*> (window->getContentComponent()))
+        {
+            auto& cal = panel->cal();
+            const auto& calib = cal.calibrator();
+            juce::StringArray saved;
+
+            for (int i = 0; i < cal.profileBox.getNumItems(); ++i)
+                if (cal.profileBox.getItemId (i) >= VoicePanelProfiles::firstSavedProfileId)
+                    saved.add (word (cal.profileBox.getItemText (i)));
+
+            line << " open=" << calib.getCurrentMeasurement() << " guided=" << (calib.isGuidedActive() ? 1 : 0)
+                 << " done=" << (int) (calib.measurementProgress (0) >= 1.0f)
+                 << (int) (calib.measurementProgress (1) >= 1.0f) << (int) (calib.measurementProgress (2) >= 1.0f)
+                 << " box=" << word (cal.profileBox.getSelectedId() != 0 ? cal.profileBox.getText() : juce::String())
+                 << " saved=" << (saved.isEmpty() ? juce::String ("-") : saved.joinIntoString (","));
+        }
+
+>>>>>>> s105-calrows
     return line;
 }
 

@@ -843,9 +843,11 @@ TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheU
     const struct
     {
         int tab, pageHeight;
-    } pages[] { { VoiceSettingsComponent::calTab, 16 + 190 + 198 - 30 }, // the open VOLUME card: its three take rows
+    } pages[] { // the open VOLUME card with its three take rows, under the advice line (no audio from the send yet)
+                { VoiceSettingsComponent::calTab, 16 + 190 + 198 - 30 + 20 },
                 { VoiceSettingsComponent::inputTab, 40 + 338 },
-                { VoiceSettingsComponent::outTab, 348 } };
+                { VoiceSettingsComponent::outTab, 348 }
+    };
 
     for (const auto& p : pages)
     {

@@ -161,7 +161,7 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
                 clickable || (t != calib.getCurrentTake (open) && geometry.takeRowBounds[(size_t) t].contains (pos));
     }
 
-    // 2. The panel's own tooltip (the CAL cards' texts wait for the guided set-up's measurement cards)
+    // 2. The panel's own tooltip
     updateHoverTooltip (pos);
 
     // 3. The spectrum band under the pointer
@@ -174,13 +174,11 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
         panel.repaint (spectrum.getSmallestIntegerContainer().expanded (2));
     }
 
-    // 4. The CAL page's measurement card under the pointer is drawn raised
+    // 4. The CAL page's measurement card under the pointer is drawn raised (the open card never is)
     {
         auto& guided = panel.cal().guidedView;
         const int previous = guided.getHoveredCard();
-        const int card = tab == VoiceSettingsComponent::calTab
-                             ? VoicePanelGuidedView::cardAt (geometry.measurementCardBounds, pos)
-                             : -1;
+        const int card = tab == VoiceSettingsComponent::calTab ? closedCardAt (pos) : -1;
 
         if (guided.setHoveredCard (card))
             for (const int i : { previous, card })
@@ -237,6 +235,12 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     updateCursor (pos, clickable);
 }
 
+int VoicePanelPointer::closedCardAt (juce::Point<int> pos) const
+{
+    const int card = VoicePanelGuidedView::cardAt (panel.getGeometry().measurementCardBounds, pos);
+    return card != panel.cal().calibrator().getCurrentMeasurement() ? card : -1;
+}
+
 void VoicePanelPointer::updateHoverTooltip (juce::Point<int> pos)
 {
     const auto& geometry = panel.getGeometry();
@@ -246,6 +250,8 @@ void VoicePanelPointer::updateHoverTooltip (juce::Point<int> pos)
         text = pointerRecordHelp();
     else if (geometry.monitorToggleBounds.contains (pos))
         text = pointerMonitorHelp();
+    else if (panel.getCurrentTab() == VoiceSettingsComponent::calTab)
+        text = VoicePanelGuidedView::cardTooltip (closedCardAt (pos));
 
     if (text != panel.getTooltip())
         panel.setTooltip (text);
