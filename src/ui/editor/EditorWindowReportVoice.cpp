@@ -13,11 +13,8 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
-<<<<<<< HEAD
 #include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
 #include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
-=======
->>>>>>> s105-calrows
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/UiNamespace.h"
@@ -117,7 +114,6 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     for (int i = 0; i < VoiceKitShots::numSounds; ++i)
         line << (i > 0 ? "," : "") << owner.getSide().getVoiceKitShots().soundLength (i);
 
-<<<<<<< HEAD
     // The open panel's measurements: what key detection heard and the keys it ranked ("-" none), and the round
     // trip's last times in ms (-1 not measured)
     if (auto* panel = s.voiceSettingsWindow != nullptr
@@ -139,7 +135,6 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
              << " raw_ms=" << juce::String (trip.getRawMs(), 1) << " synth_ms=" << juce::String (trip.getSynthMs(), 1);
     }
 
-=======
     // The CAL page: the current profile's name, and while the panel is open its calibration and profile box (the
     // entry it shows and the saved profiles it lists); spaces in names written as "_", "-" for none
     const auto word = [] (const juce::String& text)
@@ -164,7 +159,6 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
                  << " saved=" << (saved.isEmpty() ? juce::String ("-") : saved.joinIntoString (","));
         }
 
->>>>>>> s105-calrows
     return line;
 }
 

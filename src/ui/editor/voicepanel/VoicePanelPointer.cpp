@@ -137,10 +137,13 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     const auto& geometry = panel.getGeometry();
     const int tab = panel.getCurrentTab();
 
-    // 1. What is clickable, for the cursor (the TRIG grid waits for the sound pads): on CAL a measurement card (the
-    // open one by its header), a vowel hold circle and a take row other than the current one
+    // 1. What is clickable, for the cursor: on TRIG a pad or a tile of the grid; on CAL a measurement card (the open
+    // one by its header), a vowel hold circle and a take row other than the current one
     bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
                      || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+
+    if (tab == VoiceSettingsComponent::trigTab)
+        clickable = clickable || panel.trigSounds().isPressableCell (pos);
 
     if (tab == VoiceSettingsComponent::calTab)
     {
