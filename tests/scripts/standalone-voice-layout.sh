@@ -38,9 +38,10 @@ click_tab() {
 # The height a page asks for: 8 + the page card'"'"'s top (267) + the delay and take lines + the page + 12
 height_is() { local h; h=$(panel_height); [ $(( h - $1 )) -le 4 ] && [ $(( $1 - h )) -le 4 ]; }
 names=(CAL INPUT TRACK TUNE ROUTES TRIG OUT)
-# ROUTES holds a row for each of the two routes a new tracker has on; TRIG starts with its sounds off; the four
-# sections of OUT with their gaps take 348
-pages=(206 378 339 344 237 142 348)
+# CAL opens the VOLUME card of a fresh voice under the advice line (no input device here); ROUTES holds a row for
+# each of the two routes a new tracker has on; TRIG starts with its sounds off; the four sections of OUT with their
+# gaps take 348
+pages=(394 378 339 344 237 142 348)
 digests=
 for tab in 0 1 2 3 4 5 6; do
     click_tab "$tab"

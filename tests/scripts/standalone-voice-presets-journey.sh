@@ -5,10 +5,10 @@
 # its file box writes MyVoice.vvp in Documents/Voice Presets (read with python3: a VLVoicePreset whose Recorder has
 # the low cut at 55 Hz). The wheel turns the INPUT page's LOW CUT knob (334, 297, 60 x 50); choosing MyVoice in the
 # "Preset..." box (12, 13, 402 x 20) loads it: the window report tells the toast "Preset loaded: MyVoice" and the
-# knob looks as it did before the wheel. 2. On CAL, SAVE AS (214, 423) opens "Save calibration"; the name Mine
-# saves Mine.vvc in Documents/Voice Profiles; choosing "Adult male" and then Mine in the "Calibration..." box
-# (58, 423, 150 x 24) makes each the active profile (VoiceProfile.xml names it); DEL (384, 423) moves Mine.vvc to
-# the desktop trash, with its restore information.
+# knob looks as it did before the wheel. 2. On CAL, under the input advice line and the open VOLUME card, SAVE AS
+# (244, 624) opens "Save calibration"; the name Mine saves Mine.vvc in Documents/Voice Profiles; choosing "Adult
+# male" and then Mine in the "Calibration..." box (133, 624) makes each the active profile (VoiceProfile.xml names
+# it); DEL (404, 624) moves Mine.vvc to the desktop trash, with its restore information.
 # Usage: standalone-voice-presets-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -102,7 +102,7 @@ echo "MyVoice loaded: the toast is told and LOW CUT is back"
 
 # 2. CAL: SAVE AS, load, DEL
 press 45 250
-press 244 435
+press 244 624
 answer_chooser "Save calibration" "Mine"
 waits 10 exists "Voice Profiles/Mine.vvc" || fail "SAVE AS wrote no Mine.vvc"
 active() { python3 -c "import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().get(\"name\"))" "$(found "Voice Presets/VoiceProfile.xml")"; }
@@ -110,14 +110,14 @@ active() { python3 -c "import sys, xml.etree.ElementTree as ET; print(ET.parse(s
 echo "SAVE AS wrote $(found "Voice Profiles/Mine.vvc")"
 
 # The box shows Mine: five up (over the separator) is Adult male, then five down Mine again
-press 133 435
+press 133 624
 waits 5 popup_menu_shown || fail "the calibration box opened no list"
 sleep 0.4
 xdotool key --delay 150 Up Up Up Up Up Return
 sleep 1
 is_active() { [ "$(active)" = "$1" ]; }
 waits 5 is_active "Adult male" || fail "choosing Adult male did not make it the calibration ($(active))"
-press 133 435
+press 133 624
 waits 5 popup_menu_shown || fail "the calibration box opened no list again"
 sleep 0.4
 xdotool key --delay 150 Down Down Down Down Down Return
@@ -125,7 +125,7 @@ sleep 1
 waits 5 is_active "Mine" || fail "choosing Mine did not load it ($(active))"
 echo "the calibration box loaded Adult male, then Mine"
 
-press 403 435
+press 404 624
 trashed() { [ -f "$home/.local/share/Trash/files/Mine.vvc" ]; }
 waits 5 trashed || fail "DEL did not move Mine.vvc to the trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
 exists "Voice Profiles/Mine.vvc" && fail "Mine.vvc is still in the profiles folder"

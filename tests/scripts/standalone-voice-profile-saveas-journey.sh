@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# The CAL page's SAVE AS in the Standalone under a virtual X server with openbox, driven with xdotool. The header's
-# mic button, right-clicked, opens "Voice / Input Settings" (positions below are the panel's at UI scale 1, where
-# it is 480 wide). On CAL (tab at 45, 250), under the open VOLUME card with its
-# three take rows, SAVE AS (244, 603) opens "Save calibration" proposing the dated name of
-# a fresh calibration; Return keeps it, which writes "Voice <year>-<month>-<day> <hours><minutes>.vvc" in
-# Documents/Voice Profiles (read with python3: a voice profile named so, dated within two minutes of now, and the
-# active VoiceProfile.xml names it). The "Calibration..." box (133, 603) then shows it under "Calibrated": one
-# step up from it, over the heading and the separator, is the typical voice "Child", which becomes the active
-# profile.
+# The CAL page's SAVE AS, RESET and DEL in the Standalone under a virtual X server with openbox, driven with
+# xdotool. The header's mic button, right-clicked, opens "Voice / Input Settings" (positions below are the panel's
+# at UI scale 1, where it is 480 wide). On CAL (tab at 45, 250), under the input advice line and the open VOLUME
+# card with its three take rows, the profile line (y 624; 456 with every card closed) holds the "Calibration..."
+# box (133), SAVE AS (244), SCAN, RESET (355) and DEL (404).
+# 1. SAVE AS opens "Save calibration" proposing the dated name of a fresh calibration; Return keeps it, which writes
+#    "Voice <year>-<month>-<day> <hours><minutes>.vvc" in Documents/Voice Profiles (read with python3: a voice
+#    profile named so, dated within three minutes of now, and the active VoiceProfile.xml names it). The box then
+#    shows it under "Calibrated": one step up from it, over the heading and the separator, is the typical voice
+#    "Child", which becomes the active profile.
+# 2. RESET returns to a first run: the window report tells the toast "Calibration cleared" and, on its voice_cal
+#    line, no profile, no open card, no guided mode, no measurement done and nothing chosen in the box, which still
+#    lists the saved profile; the working VoiceProfile.xml holds a cleared calibration where it held Child's.
+# 3. The box, opened with nothing chosen, goes up to its last entry, the saved profile, which loads; DEL moves its
+#    file from the profiles folder to the desktop trash, with its restore information, and the box lists it no more.
 # Usage: standalone-voice-profile-saveas-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -16,7 +22,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 
-HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 160 xvfb-run -a ${xvfb_first:+-n "$xvfb_first"} -s "-screen 0 1920x1080x24" bash -c '
+HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 110 xvfb-run -a ${xvfb_first:+-n "$xvfb_first"} -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; home="$3"; scripts="$4"
 
 source "$scripts/standalone-x-session.sh"
@@ -46,7 +52,7 @@ active() { python3 -c "import sys, xml.etree.ElementTree as ET; print(ET.parse(s
 
 # SAVE AS on a fresh calibration: the dialog proposes the dated name, Return keeps it
 press 45 250
-press 244 603
+press 244 624
 shown() { [ -n "$(window_named "Save calibration")" ]; }
 waits 10 shown || fail "no \"Save calibration\" dialog opened"
 chooser=$(window_named "Save calibration")
@@ -73,7 +79,7 @@ proposed=$(basename "$profile" .vvc)
 echo "SAVE AS kept the proposed name: $profile"
 
 # The box shows the saved profile; one step up, over the Calibrated heading, is Child
-press 133 603
+press 133 624
 waits 5 popup_menu_shown || fail "the calibration box opened no list"
 sleep 0.4
 xdotool key --delay 150 Up Return
@@ -81,6 +87,55 @@ sleep 1
 is_active() { [ "$(active)" = "$1" ]; }
 waits 5 is_active "Child" || fail "one step up from the saved profile is not Child ($(active))"
 echo "the calibration box lists the saved profile after the typical voices"
+
+# The working profile is Child: its range and vowels
+profile_values() {
+    python3 - "$(found "Voice Presets/VoiceProfile.xml")" <<EOF
+import sys, xml.etree.ElementTree as ET
+root = ET.parse(sys.argv[1]).getroot()
+vowels = root.findall("Vowel")
+print(root.get("name") or "-", root.get("haveLevels"), float(root.get("pitchLoNote")), float(root.get("pitchHiNote")),
+      len(vowels), sum(int(v.get("reps")) for v in vowels))
+EOF
+}
+[ "$(profile_values)" = "Child 0 55.0 86.0 5 5" ] || fail "Child is not the working profile ($(profile_values))"
+cal_line() { sed -n "s/^voice_cal //p" <<<"$1"; }
+
+# 2. RESET: a first run again, the saved profile kept
+press 355 624
+sleep 1
+report=$(window_report)
+xdotool windowactivate --sync "$vw" 2>/dev/null
+grep -q "^toast_shown Calibration cleared\$" <<<"$report" \
+    || fail "no \"Calibration cleared\" toast ($(grep "^toast_shown" <<<"$report" | tr "\n" ";"))"
+[ "$(cal_line "$report")" = "profile=- open=-1 guided=0 done=000 box=- saved=${proposed// /_}" ] \
+    || fail "RESET did not return to a first run ($(cal_line "$report"))"
+[ "$(profile_values)" = "- 0 0.0 0.0 5 0" ] || fail "the working profile is not cleared ($(profile_values))"
+[ -f "$profile" ] || fail "RESET removed the saved profile"
+echo "RESET cleared the calibration: $(cal_line "$report")"
+
+# 3. The box with nothing chosen: Up goes to its last entry, the saved profile
+press 133 456
+waits 5 popup_menu_shown || fail "the calibration box opened no list after RESET"
+sleep 0.4
+xdotool key --delay 150 Up Return
+sleep 1
+waits 5 is_active "$proposed" || fail "the saved profile did not load after RESET ($(active))"
+report=$(window_report)
+xdotool windowactivate --sync "$vw" 2>/dev/null
+grep -q " box=${proposed// /_} " <<<"$(cal_line "$report") " || fail "the box does not show $proposed ($(cal_line "$report"))"
+# The loaded profile holds no levels, so VOLUME opens again (or, were it complete, no card): the profile line follows
+open=$(cal_line "$report" | sed -n "s/.* open=\([-0-9]*\) .*/\1/p")
+y=$([ "$open" = "-1" ] && echo 456 || echo 624)
+
+press 404 "$y"
+trashed() { [ -f "$home/.local/share/Trash/files/$proposed.vvc" ]; }
+waits 5 trashed || fail "DEL did not move $proposed.vvc to the trash ($(ls "$home/.local/share/Trash/files" 2>&1))"
+[ -f "$profile" ] && fail "$proposed.vvc is still in the profiles folder"
+[ -f "$home/.local/share/Trash/info/$proposed.vvc.trashinfo" ] || fail "the trashed profile has no restore information"
+report=$(window_report)
+[ "$(cal_line "$report" | sed -n "s/.* saved=//p")" = "-" ] || fail "the box still lists a saved profile ($(cal_line "$report"))"
+echo "DEL moved $proposed.vvc to the trash and the box lists it no more: $(cal_line "$report")"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 echo "PASS"

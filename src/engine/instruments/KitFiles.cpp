@@ -236,8 +236,9 @@ juce::String importKitPackage (KitPlayer& kit, const juce::File& file)
     if (root == nullptr || ! root->getTagName().equalsIgnoreCase ("VLKit"))
         return "That isn't a Velmora kit file.";
 
+    // Voice-sound kits have "Trig" children ("Sound" ones in their older form)
     for (const auto* child : root->getChildIterator())
-        if (child->getTagName().equalsIgnoreCase ("Trig"))
+        if (child->getTagName().equalsIgnoreCase ("Trig") || child->getTagName().equalsIgnoreCase ("Sound"))
             return "That's a voice-trigger kit (Voice tab), not a drum kit.";
 
     kit.readKitDocument (*root, kitFile.getParentDirectory());

@@ -167,6 +167,8 @@ public:
     const juce::String& getPitchRefusal() const noexcept { return pitchRefusal; }
     bool isVowelHoldActive() const noexcept { return vowelHoldActive; }
     int getCurrentVowelHold() const noexcept { return currentVowelHold; }
+    /** The hold completed last (REDO takes it again unless the running hold is well under way), -1 none. */
+    int getLastHeldSlot() const noexcept { return lastHeldSlot; }
     bool isVowelHoldDone (int slot) const noexcept { return vowelHoldDone[(size_t) juce::jlimit (0, 9, slot)]; }
     bool isHoldResultValid (int slot) const noexcept { return holdResultValid[(size_t) juce::jlimit (0, 9, slot)]; }
     int getVoicedTicks() const noexcept { return voicedTicks; }

@@ -18,6 +18,13 @@ VoiceSoundKit VoiceSoundKit::makeNew (int position)
     return sound;
 }
 
+VoiceSoundKit VoiceSoundKit::makeFirst()
+{
+    VoiceSoundKit sound;
+    sound.name = "Kick";
+    return sound;
+}
+
 void VoiceSoundKit::clearTakes()
 {
     takeCount = 0;
@@ -187,15 +194,22 @@ juce::String encodeTakeAudio (const juce::AudioBuffer<float>& buffer, double sam
 
 bool decodeTakeAudio (const juce::String& text, juce::AudioBuffer<float>& buffer, double sampleRate)
 {
+    return decodeTakeAudioStoredAt (text, storedRate, buffer, sampleRate);
+}
+
+bool decodeTakeAudioStoredAt (const juce::String& text, double textRate, juce::AudioBuffer<float>& buffer,
+                              double sampleRate)
+{
     buffer.setSize (0, 0);
 
     const int dot = text.indexOfChar ('.');
 
-    if (text.isEmpty() || dot <= 0 || ! (sampleRate >= 1.0) || ! text.substring (0, dot).containsOnly ("0123456789"))
+    if (text.isEmpty() || dot <= 0 || ! (sampleRate >= 1.0) || ! (textRate >= 8000.0 && textRate <= highestRate)
+        || ! text.substring (0, dot).containsOnly ("0123456789"))
         return false;
 
     // The byte count is the text's own claim: no more is decoded than its characters hold, nor over 4 s
-    constexpr int maxBytes = maxStoredTakeSamples * 2;
+    const int maxBytes = 2 * (int) std::floor (4.0 * textRate);
     const auto digits = text.substring (0, dot).trimCharactersAtStart ("0");
     const int given = (int) std::min ((juce::int64) maxBytes, (juce::int64) (text.length() - dot - 1) * 6 / 8);
     const int claimed = std::min (given, digits.length() > 9 ? maxBytes : digits.getIntValue());
@@ -207,7 +221,7 @@ bool decodeTakeAudio (const juce::String& text, juce::AudioBuffer<float>& buffer
 
     const int m = (int) (block.getSize() / 2);
     const double rate = std::min (sampleRate, highestRate);
-    const int count = (int) std::floor ((double) m * rate / storedRate);
+    const int count = (int) std::floor ((double) m * rate / textRate);
 
     if (m < 1 || count < 1)
         return false;
@@ -218,7 +232,7 @@ bool decodeTakeAudio (const juce::String& text, juce::AudioBuffer<float>& buffer
 
     for (int i = 0; i < count; ++i)
     {
-        const double p = i * storedRate / rate;
+        const double p = i * textRate / rate;
         const int k = (int) p;
         const float v0 = storedValue (bytes, juce::jlimit (0, m - 1, k));
         const float v1 = storedValue (bytes, juce::jlimit (0, m - 1, k + 1));

@@ -57,6 +57,8 @@ struct VoiceSoundKit
 
     /** The record "+ SOUND" adds at 1-based position: "Sound " + position, note 38, nothing taught. */
     static VoiceSoundKit makeNew (int position);
+    /** The sound a fresh panel starts with: "Kick" on note 36, nothing taught. */
+    static VoiceSoundKit makeFirst();
     /** CLEAR: forgets the takes (count, mean shape, lowest similarity and every take's audio); the settings stay. */
     void clearTakes();
     /** The tilt of take i: (mean of features 0..3) - (mean of features 12..15). */
@@ -86,5 +88,10 @@ juce::String encodeTakeAudio (const juce::AudioBuffer<float>& buffer, double sam
     4 s of stored samples are decoded, whatever the text claims.
 */
 bool decodeTakeAudio (const juce::String& text, juce::AudioBuffer<float>& buffer, double sampleRate);
+/** The same for samples stored at textRate (8000..192000 Hz; the older kit form kept each take at the rate it was
+    recorded at): at most 4 s of them are decoded.
+*/
+bool decodeTakeAudioStoredAt (const juce::String& text, double textRate, juce::AudioBuffer<float>& buffer,
+                              double sampleRate);
 
 } // namespace velmora::engine

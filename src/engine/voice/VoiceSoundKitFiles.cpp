@@ -1,9 +1,11 @@
 // The voice sounds' kit files: one "Trig" element a sound with its settings, its takes' measurements and
-// feature lists (each value followed by a comma) and its take audio as text.
+// feature lists (each value followed by a comma) and its take audio as text; kits of the older form ("Sound"
+// elements) are read too.
 
 #include "engine/voice/VoiceSoundKitFiles.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/voice/VoiceSoundTeach.h"
 #include "model/notes/NumberText.h"
 #include "model/platform/SafeFileCopy.h"
 #include "model/platform/SafeText.h"
@@ -33,10 +35,12 @@ juce::String listText (const Values& values, int count, int decimals)
 }
 
 /** The first values of a comma list into values (at most limit of them, each clamped to lo..hi; a missing or
-    non-numeric item keeps 0). The text past the last wanted item is never looked at.
+    non-numeric item keeps 0). The text past the last wanted item is never looked at. The older kit form's lists
+    are split at spaces, and a run of them counts as one.
 */
 template <size_t N>
-void readList (const juce::String& text, std::array<float, N>& values, int limit, float lo, float hi)
+void readList (const juce::String& text, std::array<float, N>& values, int limit, float lo, float hi,
+               juce::juce_wchar separator = ',')
 {
     const int wanted = std::min ((int) N, limit);
     auto p = text.getCharPointer();
@@ -44,12 +48,18 @@ void readList (const juce::String& text, std::array<float, N>& values, int limit
 
     while (index < wanted && ! p.isEmpty())
     {
+        while (separator == ' ' && *p == ' ')
+            ++p;
+
         auto end = p;
 
-        while (! end.isEmpty() && *end != ',')
+        while (! end.isEmpty() && *end != separator)
             ++end;
 
         const juce::String item (p, end);
+
+        if (item.isEmpty() && separator == ' ')
+            break;
 
         if (const auto v = readNumber (item); v.has_value())
             values[(size_t) index] = narrowToFloat (*v, lo, hi, 0.0f);
@@ -82,6 +92,18 @@ VoiceSoundKit defaultKitSound (const juce::String& name)
     return sound;
 }
 
+/** A kit keeps the takes, not the sound taken from one: a sound plays its first take again until a sample file of
+    its own is loaded over it.
+*/
+void playFirstTake (VoiceSoundKit& sound)
+{
+    if (sound.takeCount > 0 && sound.takeHasAudio[0])
+    {
+        sound.sampleAudio.makeCopyOf (sound.takeAudio[0]);
+        sound.sampleFromTake = true;
+    }
+}
+
 VoiceSoundKit readTrig (const juce::XmlElement& e, double rate)
 {
     auto sound = defaultKitSound (e.getStringAttribute ("name", "Trigger").substring (0, maxNameLength));
@@ -111,14 +133,84 @@ VoiceSoundKit readTrig (const juce::XmlElement& e, double rate)
             decodeTakeAudio (e.getStringAttribute ("aud" + juce::String (i)), sound.takeAudio[(size_t) i], rate);
     }
 
-    // The kit keeps the takes, not the sound taken from one: a sound plays its first take again until a sample file
-    // of its own is loaded over it
-    if (n > 0 && sound.takeHasAudio[0])
+    playFirstTake (sound);
+    return sound;
+}
+
+/** A "Sound" element of the older kit form: its settings in other attribute names, a "Take" child a take (at the
+    slot "i", measured as linear peaks and with its audio at the rate it was recorded at) and what was learned in a
+    "Learned" child. The takes fill the slots from the first, in slot order; the matching model is built again
+    from them, so only the learned mean shape is kept of the learning.
+*/
+VoiceSoundKit readOlderSound (const juce::XmlElement& e, int position, double rate)
+{
+    auto sound = VoiceSoundKit::makeNew (position);
+    sound.name = e.getStringAttribute ("name", sound.name).substring (0, maxNameLength);
+    sound.note = intOf (e, "note", 38, 0, 127);
+    sound.velocityFromHit = boolOf (e, "vel", true);
+    sound.sample = relocateMovedPath (e.getStringAttribute ("sample").substring (0, maxPathLength));
+    sound.guardMs = readFloatAttribute (e, "guard", 30.0f, minGuardMs, maxGuardMs);
+    const int kind = intOf (e, "type", 0, -1, 6);
+    sound.kind = kind >= 0 && kind <= 5 ? kind : 0;
+    sound.cutSelf = boolOf (e, "cut", false);
+
+    std::array<const juce::XmlElement*, VoiceSoundKit::maxTakes> slots {};
+
+    for (auto* t : e.getChildWithTagNameIterator ("Take"))
+        if (const int i = intOf (*t, "i", -1, -1, VoiceSoundKit::maxTakes); i >= 0 && i < VoiceSoundKit::maxTakes)
+            slots[(size_t) i] = t;
+
+    int n = 0;
+
+    for (const auto* t : slots)
     {
-        sound.sampleAudio.makeCopyOf (sound.takeAudio[0]);
-        sound.sampleFromTake = true;
+        if (t == nullptr)
+            continue;
+
+        const auto k = (size_t) n++;
+        readList (t->getStringAttribute ("features"), sound.banks[k], VoiceSoundKit::numFeatures, -featureLimit,
+                  featureLimit, ' ');
+        sound.takeDb[k] = std::min (24.0f, voiceHitDb (readFloatAttribute (*t, "peak", 0.0f, 0.0f, 16.0f)));
+        sound.takeDbE[k] = std::min (24.0f, voiceHitDb (readFloatAttribute (*t, "energy", 0.0f, 0.0f, 16.0f)));
+        sound.takeBr[k] = readFloatAttribute (*t, "bright", 0.0f, 0.0f, 1.0f);
+        const double takeRate = readNumberAttribute (*t, "rate", 48000.0);
+        sound.takeHasAudio[k] = decodeTakeAudioStoredAt (
+            t->getStringAttribute ("audio"),
+            std::isfinite (takeRate) ? juce::jlimit (8000.0, 192000.0, takeRate) : 48000.0, sound.takeAudio[k], rate);
     }
 
+    sound.takeCount = n;
+    // What was learned counts its templates ("T" children, no more than it says)
+    int templates = 0;
+    const auto* learned = e.getChildByName ("Learned");
+
+    if (learned != nullptr)
+    {
+        for (auto* t = learned->getChildByName ("T"); t != nullptr && templates < VoiceSoundKit::maxTakes;
+             t = t->getNextElementWithTagName ("T"))
+            ++templates;
+
+        templates = std::min (templates, intOf (*learned, "count", templates, 0, VoiceSoundKit::maxTakes));
+    }
+
+    if (templates > 0)
+    {
+        sound.tmplN = templates;
+        readList (learned->getStringAttribute ("shape"), sound.tmpl, VoiceSoundKit::numShape, -featureLimit,
+                  featureLimit, ' ');
+    }
+    else
+    {
+        // Nothing learned: the mean shape is taught again from the takes
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < VoiceSoundKit::numShape; ++k)
+                sound.tmpl[(size_t) k] +=
+                    (sound.banks[(size_t) i][(size_t) k] - sound.tmpl[(size_t) k]) / (float) (i + 1);
+
+        sound.tmplN = n;
+    }
+
+    playFirstTake (sound);
     return sound;
 }
 } // namespace
@@ -177,12 +269,15 @@ ReadResult readKitElement (const juce::XmlElement& root, std::vector<VoiceSoundK
     std::vector<VoiceSoundKit> read;
     read.reserve ((size_t) maxSounds);
 
-    for (auto* e : root.getChildWithTagNameIterator ("Trig"))
+    // A kit with no "Trig" but "Sound" children was written in the older form
+    const bool older = root.getChildByName ("Trig") == nullptr && root.getChildByName ("Sound") != nullptr;
+
+    for (auto* e : root.getChildWithTagNameIterator (older ? "Sound" : "Trig"))
     {
         if ((int) read.size() >= maxSounds)
             break;
 
-        read.push_back (readTrig (*e, rate));
+        read.push_back (older ? readOlderSound (*e, (int) read.size() + 1, rate) : readTrig (*e, rate));
     }
 
     if (read.empty())

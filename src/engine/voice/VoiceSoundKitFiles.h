@@ -41,7 +41,8 @@ void writeVoiceKitTriggers (const std::vector<VoiceSoundKit>& sounds, juce::XmlE
 juce::String kitText (const std::vector<VoiceSoundKit>& sounds, double sampleRate);
 
 /** Reads the "Trig" children of a "VLKit" element into sounds (replaced only on ok; a kit with none reads as
-    one default sound "Kick"); take audio is decoded at max (sampleRate, 8000).
+    one default sound "Kick"); take audio is decoded at max (sampleRate, 8000). A kit with "Sound" children and no
+    "Trig" is of the older form: its sounds, settings, takes and take audio are read into the same records.
 */
 ReadResult readKitElement (const juce::XmlElement& root, std::vector<VoiceSoundKit>& sounds, double sampleRate);
 /** Reads kit text through the capped XML reader. */

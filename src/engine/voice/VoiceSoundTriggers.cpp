@@ -65,6 +65,7 @@ struct VoiceSoundTriggers::Onset
     };
 
     Stage stage = Stage::idle;
+    bool rejected = false; ///< the onset was decided as a sound to reject
     std::array<float, numBands> shapeSum {}, firstShape {}, currentShape {};
     float brightnessSum = 0.0f, maxPeak = 0.0f, maxConfidence = 0.0f;
     int frames = 0;
@@ -189,6 +190,7 @@ void VoiceSoundTriggers::publishSlots (const VoiceSoundModel* slots, int count)
 bool VoiceSoundTriggers::processFrame (const PitchTracker::Frame& frame, double hopMs, const EmitCallback& emit)
 {
     fired = false;
+    noteHold = 0;
     countDown (emit);
 
     if (! (settings.triggersActive.load() || settings.triggerTeach.load()))
@@ -200,6 +202,19 @@ bool VoiceSoundTriggers::processFrame (const PitchTracker::Frame& frame, double 
         runOnset (frame, table->get (index), hopMs, emit);
 
     table->release();
+
+    // The note path waits while an onset may still be a sound, and a while after a hit or a rejected sound (for
+    // as long as the rejected sound lasts): a sound is played as its own note or not at all, never as a voice note
+    const auto stage = onset->stage;
+
+    if (! settings.triggerTeach.load())
+    {
+        if (fired || (onset->rejected && stage == Onset::Stage::done))
+            noteHold = notesWaitAfterHit;
+        else if (stage == Onset::Stage::collecting)
+            noteHold = 1;
+    }
+
     return fired;
 }
 
@@ -271,6 +286,7 @@ void VoiceSoundTriggers::runOnset (const PitchTracker::Frame& frame, const SlotT
 
         started = true;
         o.stage = Onset::Stage::collecting;
+        o.rejected = false;
 
         for (int b = 0; b < numBands; ++b)
             o.shapeSum[(size_t) b] = o.firstShape[(size_t) b] = o.currentShape[(size_t) b] = shape[b];
@@ -532,6 +548,7 @@ bool VoiceSoundTriggers::decide (const PitchTracker::Frame& frame, const SlotTab
     if (code == Decision::hit)
         fire (best, *slot, emit);
 
+    o.rejected = code == Decision::rejected;
     return true;
 }
 

@@ -61,6 +61,8 @@ public:
     static constexpr int maxSlots = 8;
     static constexpr int logSize = 256;
     static constexpr int numPublishedFeatures = 32;
+    /** Frames the tracker's own notes wait after a hit (or while a rejected sound lasts). */
+    static constexpr int notesWaitAfterHit = 14;
 
     enum class Decision
     {
@@ -117,6 +119,11 @@ public:
     */
     bool processFrame (const PitchTracker::Frame& frame, double hopMs, const EmitCallback& emit);
 
+    /** Frames from this one on during which the tracker starts no note of its own (set by processFrame): while
+        an onset is being matched, and after a hit or a rejected sound. 0: none.
+    */
+    int getNoteHold() const noexcept { return noteHold; }
+
     /** The tracker's reset: a sounding trigger note ends and the onset state returns to idle. */
     void reset (const EmitCallback& emit);
 
@@ -162,6 +169,7 @@ private:
     int triggerNote = -1, triggerCountdown = 0;
     int teachHold = 0;
     bool fired = false;
+    int noteHold = 0;
 
     // Probe
     std::atomic<bool> probeRequest { false };

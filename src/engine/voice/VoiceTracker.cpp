@@ -379,8 +379,9 @@ void VoiceTracker::runFrame (const PitchTracker::Frame& frame)
     // 1-3: published values and the sound triggers, the range watch, a reset request, the peak ring
     publishFrame (frame);
 
-    if (triggers->processFrame (frame, std::max (hopMs.load(), 0.5), emit))
-        s.triggerLock = 14; // pitched notes wait after a hit
+    // Notes wait while the sound triggers match an onset, and after a hit or a rejected sound
+    triggers->processFrame (frame, std::max (hopMs.load(), 0.5), emit);
+    s.triggerLock = std::max (s.triggerLock, triggers->getNoteHold());
 
     watchRange (frame);
 

@@ -41,7 +41,10 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, co
 /** The window report's lines about the voice (EditorWindowReportVoice.cpp): "voice_input", "voice_track" and
     "voice_tune", the recorder's and the live tracker's settings as "key=value" under their preset keys;
     "voice_panel", the voice panel's choices the editor keeps; "voice_out", the OUT page's notes, switch grid,
-    velocity and output switches; "voice_sounds", the TRIG page's sounds (type, takes and sample of each, the one-shot slots' lengths). Each line starts with "\n".
+    velocity and output switches; "voice_sounds", the TRIG page's sounds (type, takes and sample of each, the
+    one-shot slots' lengths); "voice_cal", the current profile's name and, while the voice panel is open, its
+    calibration (open card, guided mode, measurements done) and its profile box (the entry shown and the saved
+    profiles listed). Each line starts with "\n".
 */
 juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
 

@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
@@ -12,6 +13,8 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelKeyDetect.h"
+#include "ui/editor/voicepanel/VoicePanelRoundTrip.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/UiNamespace.h"
@@ -127,17 +130,56 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
     for (size_t i = 0; i < s.sounds.size(); ++i)
         line << (i > 0 ? "," : "") << s.sounds[i].name.replaceCharacters (" ,", "__");
 
-    // While the voice window is open: whether it is teaching, its status strip and the last word of teaching
+    // The open panel's measurements: what key detection heard and the keys it ranked ("-" none), the round trip's
+    // last times in ms (-1 not measured), whether TRIG is teaching, its status strip and the last word of teaching
     if (auto* panel = s.voiceSettingsWindow != nullptr
                           ? dynamic_cast<VoiceSettingsComponent*> (s.voiceSettingsWindow->getContentComponent())
                           : nullptr)
     {
+        const auto& detect = panel->keyDetect();
+        line << "\nvoice_key_detect listening=" << (detect.isListening() ? 1 : 0) << " notes=" << detect.getNoteCount()
+             << " keys=";
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto key = detect.keyText (i);
+            line << (i > 0 ? "," : "") << (key.isEmpty() ? juce::String ("-") : key.replaceCharacters (" ", "_"));
+        }
+
+        const auto& trip = panel->roundTrip();
+        line << "\nvoice_round_trip active=" << (trip.isActive() ? 1 : 0)
+             << " raw_ms=" << juce::String (trip.getRawMs(), 1) << " synth_ms=" << juce::String (trip.getSynthMs(), 1);
+
         auto& sounds = panel->trigSounds();
         line << "\nvoice_trig teaching=" << (panel->trig().isCapturing() ? 1 : 0)
              << " status=" << sounds.getDiagLine().replaceCharacters ("\r\n", "  ")
              << (sounds.getDiagAdvice().isNotEmpty() ? " | " + sounds.getDiagAdvice() : juce::String());
         line << "\nvoice_trig_said " << sounds.getLastTeachMessage();
     }
+
+    // The CAL page: the current profile's name, and while the panel is open its calibration and profile box (the
+    // entry it shows and the saved profiles it lists); spaces in names written as "_", "-" for none
+    const auto word = [] (const juce::String& text)
+    { return text.isEmpty() ? juce::String ("-") : text.replace (" ", "_"); };
+    line << "\nvoice_cal profile=" << word (owner.getVoice().profiles.getCurrent().name);
+
+    if (auto* window = s.voiceSettingsWindow.get())
+        if (auto* panel = dynamic_cast<VoiceSettingsComponent*> (window->getContentComponent()))
+        {
+            auto& cal = panel->cal();
+            const auto& calib = cal.calibrator();
+            juce::StringArray saved;
+
+            for (int i = 0; i < cal.profileBox.getNumItems(); ++i)
+                if (cal.profileBox.getItemId (i) >= VoicePanelProfiles::firstSavedProfileId)
+                    saved.add (word (cal.profileBox.getItemText (i)));
+
+            line << " open=" << calib.getCurrentMeasurement() << " guided=" << (calib.isGuidedActive() ? 1 : 0)
+                 << " done=" << (int) (calib.measurementProgress (0) >= 1.0f)
+                 << (int) (calib.measurementProgress (1) >= 1.0f) << (int) (calib.measurementProgress (2) >= 1.0f)
+                 << " box=" << word (cal.profileBox.getSelectedId() != 0 ? cal.profileBox.getText() : juce::String())
+                 << " saved=" << (saved.isEmpty() ? juce::String ("-") : saved.joinIntoString (","));
+        }
 
     return line;
 }

@@ -52,7 +52,7 @@ struct VoicePanelState
     /** The TRIG page's voice sounds (at least one, at most eight), the selected one and the open kit file (none
         until a kit is opened or saved).
     */
-    std::vector<engine::VoiceSoundKit> sounds { engine::VoiceSoundKit::makeNew (1) };
+    std::vector<engine::VoiceSoundKit> sounds { engine::VoiceSoundKit::makeFirst() };
     int selectedSound = 0;
     engine::VoiceSoundKitFiles kitFiles;
     juce::String latestTakeFile; ///< the most recent take's path (empty when none): the take row offers it

@@ -186,6 +186,8 @@ TEST_F (KitFilesTest, HostileArchivesGiveAMessageAndLoseNothing)
     notAKit.set ("Kit.vlkit", "<Other/>");
     juce::StringPairArray trig;
     trig.set ("Kit.vlkit", "<VLKit><Trig/></VLKit>");
+    juce::StringPairArray olderVoiceKit;
+    olderVoiceKit.set ("Kit.vlkit", "<VLKit version=\"1\"><Sound name=\"Kick\"><Learned count=\"0\"/></Sound></VLKit>");
     juce::StringPairArray nested;
     nested.set ("Sub/Kit.vlkit", "<VLKit/>");
 
@@ -200,6 +202,7 @@ TEST_F (KitFilesTest, HostileArchivesGiveAMessageAndLoseNothing)
         { garbage, "That kit package is empty or damaged." },
         { pythonZip ("NotAKit.vlkitz", notAKit), "That isn't a Velmora kit file." },
         { pythonZip ("Trig.vlkitz", trig), "That's a voice-trigger kit (Voice tab), not a drum kit." },
+        { pythonZip ("Sound.vlkitz", olderVoiceKit), "That's a voice-trigger kit (Voice tab), not a drum kit." },
         { pythonZip ("Nested.vlkitz", nested), "No kit inside that package." },
         { pythonZip ("Links.vlkitz", notAKit, { "Sounds/link.wav" }), "That isn't a Velmora kit file." },
     };

@@ -1,4 +1,5 @@
 #include "engine/voice/VoiceSoundKitFiles.h"
+#include "engine/voice/VoiceKitModel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -253,4 +254,213 @@ TEST (VoiceSoundKitFiles, AFailedWriteSaysSoAndKeepsTheKitFile)
 
     ASSERT_TRUE (files.saveVoiceSoundKit (temp.folder.getChildFile ("Named"), sounds, 48000.0));
     EXPECT_EQ (files.getKitFile().getFileName(), "Named.vlkit") << "the kit's extension is added";
+}
+
+namespace
+{
+namespace voicesoundkitfilestest
+{
+/** Numbers as the older kit form wrote them: the framework's float text, one space between. */
+juce::String spaced (const std::vector<float>& values)
+{
+    juce::StringArray parts;
+
+    for (const float v : values)
+        parts.add (juce::String (v));
+
+    return parts.joinIntoString (" ");
+}
+
+/** A take's audio as the older form wrote it: base-64 of 16-bit little-endian samples at the take's own rate. */
+juce::String olderAudio (int samples, float amplitude)
+{
+    juce::MemoryBlock block ((size_t) samples * 2);
+    auto* bytes = static_cast<std::uint8_t*> (block.getData());
+
+    for (int i = 0; i < samples; ++i)
+    {
+        const auto v =
+            (std::uint16_t) (std::int16_t) juce::roundToInt (amplitude * std::sin ((float) i * 0.05f) * 32767.0f);
+        bytes[2 * i] = (std::uint8_t) (v & 0xff);
+        bytes[2 * i + 1] = (std::uint8_t) (v >> 8);
+    }
+
+    return block.toBase64Encoding();
+}
+
+juce::XmlElement* olderTake (juce::XmlElement& sound, int slot, double rate, int samples)
+{
+    std::vector<float> features (32, 0.0f);
+    features[31] = 0.5f + (float) slot * 0.01f;
+    features[0] = 0.25f;
+    auto* t = sound.createNewChildElement ("Take");
+    t->setAttribute ("i", slot);
+    t->setAttribute ("rate", rate);
+    t->setAttribute ("peak", juce::String (0.5f));
+    t->setAttribute ("energy", juce::String (0.25f));
+    t->setAttribute ("bright", juce::String (0.3f));
+    t->setAttribute ("rec", 1);
+    t->setAttribute ("used", 1);
+    t->setAttribute ("features", spaced (features));
+    t->setAttribute ("audio", olderAudio (samples, 0.5f));
+    return t;
+}
+
+/** A kit in the older form, as the earlier build wrote it: a Kick that learned two templates and holds takes in
+    slots 3 and 7 (0.25 s at 44.1 kHz), and a Snare with two takes at 48 kHz and nothing learned.
+*/
+juce::String olderKitText()
+{
+    juce::XmlElement root ("VLKit");
+    root.setAttribute ("version", 1);
+    auto* kick = root.createNewChildElement ("Sound");
+    kick->setAttribute ("name", "Kick <&> \"hard\"");
+    kick->setAttribute ("note", 36);
+    kick->setAttribute ("vel", 0);
+    kick->setAttribute ("sample", "/samples/kick one.wav");
+    kick->setAttribute ("guard", juce::String (45.0f));
+    kick->setAttribute ("type", 1);
+    kick->setAttribute ("cut", 1);
+    auto* learned = kick->createNewChildElement ("Learned");
+    learned->setAttribute ("count", 2);
+
+    for (const char* name : { "levelLo", "levelHi", "velGain", "brightLo", "brightHi", "tiltLo", "tiltHi", "simMin",
+                              "maxConf", "minPeak", "scale" })
+        learned->setAttribute (name, juce::String (0.5f));
+
+    std::vector<float> shape (16, 0.0f);
+    shape[15] = 0.125f;
+    learned->setAttribute ("weights", spaced (std::vector<float> (33, 1.0f)));
+    learned->setAttribute ("shape", spaced (shape));
+
+    for (int i = 0; i < 2; ++i)
+        learned->createNewChildElement ("T")->setAttribute ("v", spaced (std::vector<float> (33, 0.1f)));
+
+    olderTake (*kick, 7, 44100.0, 11025);
+    olderTake (*kick, 3, 44100.0, 11025);
+
+    auto* snare = root.createNewChildElement ("Sound");
+    snare->setAttribute ("name", "Snare");
+    snare->setAttribute ("note", 38);
+    snare->setAttribute ("type", 2);
+    olderTake (*snare, 0, 48000.0, 4800);
+    olderTake (*snare, 1, 48000.0, 4800)->setAttribute ("features", "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1");
+    return root.toString (juce::XmlElement::TextFormat());
+}
+} // namespace voicesoundkitfilestest
+} // namespace
+
+TEST (VoiceSoundKitFiles, AKitOfTheOlderFormLoadsWithItsSoundsTakesAndAudioAndSavesInTheNewForm)
+{
+    testsupport::TemporaryFolder temp;
+    const auto file = temp.folder.getChildFile ("Old.vlkit");
+    ASSERT_TRUE (file.replaceWithText (voicesoundkitfilestest::olderKitText()));
+
+    std::vector<VoiceSoundKit> read;
+    VoiceSoundKitFiles files;
+    ASSERT_EQ (files.loadVoiceSoundKit (file, read, 48000.0), voicekit::ReadResult::ok);
+    EXPECT_EQ (files.kitTitle(), "Old");
+    ASSERT_EQ (read.size(), 2u) << "both sounds, not one default sound";
+
+    const auto& kick = read[0];
+    EXPECT_EQ (kick.name, "Kick <&> \"hard\"");
+    EXPECT_EQ (kick.note, 36);
+    EXPECT_FALSE (kick.velocityFromHit);
+    EXPECT_EQ (kick.sample, "/samples/kick one.wav");
+    EXPECT_FLOAT_EQ (kick.guardMs, 45.0f);
+    EXPECT_EQ (kick.kind, 1);
+    EXPECT_TRUE (kick.cutSelf);
+    ASSERT_EQ (kick.takeCount, 2) << "the takes of slots 3 and 7 fill the first two";
+    EXPECT_NEAR (kick.banks[0][31], 0.53f, 1e-6f);
+    EXPECT_NEAR (kick.banks[1][31], 0.57f, 1e-6f);
+    EXPECT_NEAR (kick.takeDb[0], -6.02f, 0.01f) << "the linear peak in dB";
+    EXPECT_NEAR (kick.takeDbE[1], -12.04f, 0.01f);
+    EXPECT_FLOAT_EQ (kick.takeBr[1], 0.3f);
+    EXPECT_EQ (kick.tmplN, 2) << "the learned templates";
+    EXPECT_FLOAT_EQ (kick.tmpl[15], 0.125f) << "the learned mean shape";
+
+    for (int t = 0; t < 2; ++t)
+    {
+        ASSERT_TRUE (kick.takeHasAudio[(size_t) t]);
+        // 0.25 s at 44.1 kHz comes back as 0.25 s at 48 kHz
+        EXPECT_NEAR (kick.takeAudio[(size_t) t].getNumSamples(), 12000, 1);
+    }
+
+    EXPECT_NEAR (kick.takeAudio[0].getSample (0, 2400), 0.5f * std::sin (2205.0f * 0.05f), 0.01f);
+    EXPECT_FALSE (kick.takeHasAudio[2]);
+    EXPECT_TRUE (kick.sampleFromTake) << "its first take plays until its sample file is loaded";
+    EXPECT_EQ (kick.sampleAudio.getNumSamples(), kick.takeAudio[0].getNumSamples());
+
+    const auto& snare = read[1];
+    EXPECT_EQ (snare.name, "Snare");
+    EXPECT_TRUE (snare.velocityFromHit);
+    EXPECT_EQ (snare.kind, 2);
+    EXPECT_FLOAT_EQ (snare.guardMs, 30.0f);
+    ASSERT_EQ (snare.takeCount, 2);
+    EXPECT_EQ (snare.takeAudio[1].getNumSamples(), 4800);
+    EXPECT_EQ (snare.tmplN, 2) << "nothing learned: the mean shape is taught again from the takes";
+    EXPECT_FLOAT_EQ (snare.tmpl[0], 0.625f);
+    EXPECT_FLOAT_EQ (snare.tmpl[15], 0.5f);
+
+    // The matching model is built from the takes, so both sounds fire
+    VoiceKitSlots slots;
+    ASSERT_EQ (buildVoiceKitModel (read.data(), (int) read.size(), 10.0, slots), 2);
+    EXPECT_TRUE (slots[0].hasTemplate && slots[1].hasTemplate);
+    EXPECT_EQ (slots[0].templateCount, 2);
+
+    ASSERT_TRUE (files.saveVoiceSoundKit (file, read, 48000.0));
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.contains ("<Trig") && ! text.contains ("<Sound")) << "saving writes the new form";
+
+    std::vector<VoiceSoundKit> again;
+    ASSERT_EQ (files.loadVoiceSoundKit (file, again, 48000.0), voicekit::ReadResult::ok);
+    ASSERT_EQ (again.size(), 2u);
+    EXPECT_EQ (again[0].takeCount, 2);
+    EXPECT_EQ (again[1].tmplN, 2);
+    EXPECT_NEAR (again[0].takeAudio[1].getNumSamples(), 12000, 3) << "the same duration, to the rounding of two rates";
+}
+
+TEST (VoiceSoundKitFiles, AnOlderKitsValuesAreClampedAndItsListsAndAudioCapped)
+{
+    juce::String text ("<VLKit version=\"1\">");
+
+    for (int s = 0; s < 10; ++s)
+    {
+        text << "<Sound name=\"" << juce::String::repeatedString ("n", 200) << "\" note=\"300\" guard=\"1e39\""
+             << " type=\"9\" vel=\"nan\"><Learned count=\"99\" shape=\"" << juce::String::repeatedString ("1e39 ", 40)
+             << "\">" << juce::String::repeatedString ("<T v=\"nan\"/>", 20) << "</Learned>";
+
+        for (int i = -3; i < 30; ++i)
+            text << "<Take i=\"" << i << "\" rate=\"" << (i == 0 ? "-5" : "1e39") << "\" peak=\"1e39\" energy=\"nan\""
+                 << " bright=\"7\" features=\"" << juce::String::repeatedString ("-1e39 ", 100) << "\" audio=\""
+                 << (i == 0 ? "2000000000." + juce::String::repeatedString ("zzzz", 30000)
+                            : juce::String ("8.AAAAAAAAAAA"))
+                 << "\"/>";
+
+        text << "<Take i=\"nan\" audio=\"4.AAAAAA\"/></Sound>";
+    }
+
+    text << "</VLKit>";
+    std::vector<VoiceSoundKit> read;
+    ASSERT_EQ (voicekit::readKitText (text, read, 48000.0), voicekit::ReadResult::ok);
+    ASSERT_EQ ((int) read.size(), voicekit::maxSounds) << "at most eight sounds";
+
+    const auto& s = read[0];
+    EXPECT_EQ (s.name.length(), voicekit::maxNameLength);
+    EXPECT_EQ (s.note, 127);
+    EXPECT_EQ (s.kind, 0) << "a type outside 0..5 counts as Auto";
+    EXPECT_TRUE (s.velocityFromHit);
+    EXPECT_FLOAT_EQ (s.guardMs, voicekit::maxGuardMs);
+    EXPECT_EQ (s.takeCount, VoiceSoundKit::maxTakes) << "twelve take slots";
+    EXPECT_EQ (s.tmplN, VoiceSoundKit::maxTakes);
+    EXPECT_FLOAT_EQ (s.tmpl[15], 1.0e6f);
+    EXPECT_FLOAT_EQ (s.takeDb[0], 24.0f);
+    EXPECT_FLOAT_EQ (s.takeDbE[0], -60.0f);
+    EXPECT_FLOAT_EQ (s.takeBr[11], 1.0f);
+    EXPECT_FLOAT_EQ (s.banks[11][31], -1.0e6f);
+
+    // The take of a text that claims gigabytes at 8 kHz keeps 4 s, read at 48 kHz
+    EXPECT_EQ (s.takeAudio[0].getNumSamples(), 4 * 48000);
+    EXPECT_TRUE (s.takeHasAudio[11]);
+    EXPECT_EQ (s.takeAudio[11].getNumSamples(), 1) << "four stored samples at 192 kHz";
 }

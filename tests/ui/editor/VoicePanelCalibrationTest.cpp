@@ -2,6 +2,7 @@
 // from the recorder, and a finished VOLUME measurement sets the tracker's gates and the INPUT page's knobs.
 
 #include "ui/editor/voicepanel/VoicePanelCalibration.h"
+#include "engine/settings/ThemeManager.h"
 #include "engine/voice/InputRecorder.h"
 #include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
@@ -10,9 +11,13 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoiceSettingsComponent.h"
+#include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace velmora::ui;
@@ -209,4 +214,145 @@ TEST_F (CalibrationFixture, ThePaintedPageShowsTheTakesAndChoosesAVowelHold)
     pressAt (circle.getCentre().roundToInt());
     EXPECT_EQ (cal.calibrator().getCurrentVowelHold(), 5);
     cal.stopCalibration();
+}
+
+TEST_F (CalibrationFixture, TheGuidedLineTheAdviceLineAndTheNamesRowAreLaidOut)
+{
+    const auto panel = open();
+    auto& cal = panel->cal();
+    const auto& geometry = panel->getGeometry();
+    const auto content = geometry.pageContent;
+    panel->resized();
+    EXPECT_TRUE (geometry.guidedStatusBounds.isEmpty()) << "no heading outside the guided mode";
+    EXPECT_EQ (cal.guidedSetupButton.getHeight(), 28);
+    EXPECT_EQ (cal.guidedSetupButton.getBounds().getCentreX(), content.getCentreX());
+
+    // The guided mode: a 24-high line, EXIT 70 wide at its right, the progress heading in the rest
+    cal.guidedSetupButton.onClick();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    panel->resized();
+    const auto heading = geometry.guidedStatusBounds;
+    const auto exit = cal.guidedSetupButton.getBounds();
+    EXPECT_EQ (cal.guidedSetupButton.getButtonText(), "EXIT");
+    EXPECT_EQ (exit, juce::Rectangle<int> (content.getRight() - 70, content.getY(), 70, 24));
+    EXPECT_EQ (heading, juce::Rectangle<int> (content.getX(), content.getY(), content.getWidth() - 78, 24));
+
+    // The advice about the input (here: no audio from the send plug-in yet) in its own line under it, in red
+    const auto advice = cal.calibration().calibrationInputAdvice();
+    ASSERT_TRUE (advice.text.startsWith ("No audio yet - put Velmora Audio Send on your mic track"));
+    EXPECT_EQ (geometry.calibHintBounds,
+               juce::Rectangle<int> (content.getX(), heading.getBottom() + 8, content.getWidth(), 15));
+    EXPECT_TRUE (cal.calibrationStatusLabel.getBounds().isEmpty()) << "the advice has the line";
+    EXPECT_EQ (geometry.measurementCardBounds[0].getY(), geometry.calibHintBounds.getBottom() + 5 + 2);
+
+    const auto image = testsupport::paintComponent (*panel);
+    const auto countIf = [&image] (juce::Rectangle<int> area, auto&& wanted)
+    {
+        int n = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += wanted (image.getPixelAt (x, y)) ? 1 : 0;
+
+        return n;
+    };
+    const auto accent = juce::Colour (getThemeManager().getAccentColour());
+    const auto nearAccent = [accent] (juce::Colour p)
+    {
+        return std::abs (p.getRed() - accent.getRed()) < 40 && std::abs (p.getGreen() - accent.getGreen()) < 40
+               && std::abs (p.getBlue() - accent.getBlue()) < 40;
+    };
+    EXPECT_GT (countIf (heading, nearAccent), 20) << "the heading";
+    EXPECT_GT (countIf (geometry.calibHintBounds,
+                        [] (juce::Colour p) { return p.getRed() > 180 && p.getGreen() < 110 && p.getBlue() < 110; }),
+               20)
+        << "the red advice";
+
+    // The names row of VOWELS: 52 high while every hint fits its column, 62 in a narrow panel
+    cal.calibrator().openMeasurement (VoiceCalibrator::vowels);
+
+    for (const auto [width, height] : { std::pair { 480, 52 }, { 290, 62 } })
+    {
+        panel->setSize (width, 850);
+        panel->resized();
+        EXPECT_EQ (geometry.vowelNamesBounds.getHeight(), height) << width;
+        EXPECT_FLOAT_EQ (VoicePanelGuidedView::vowelNamesRowHeight (geometry.pageContent.getWidth(), 1.0f),
+                         (float) height);
+        EXPECT_EQ (geometry.takeRowBounds[0].getY(), geometry.vowelNamesBounds.getBottom() + 6) << width;
+    }
+}
+
+TEST_F (CalibrationFixture, AClosedCardExplainsItselfAndTheOpenOneIsNeitherRaisedNorExplained)
+{
+    const auto panel = open();
+    auto& cal = panel->cal();
+    cal.calibrator().openMeasurement (VoiceCalibrator::pitch);
+    panel->resized();
+    const auto& cards = panel->getGeometry().measurementCardBounds;
+    const auto moveTo = [&] (juce::Point<int> p)
+    { panel->mouseMove (testsupport::mouseEventAt (*panel, p.toFloat())); };
+
+    for (const auto [card, tip, hovered] : { std::tuple { 0, VoicePanelGuidedView::cardTooltip (0), 0 },
+                                             { 1, juce::String(), -1 },
+                                             { 2, VoicePanelGuidedView::cardTooltip (2), 2 } })
+    {
+        moveTo (cards[(size_t) card].getCentre());
+        EXPECT_EQ (panel->getTooltip(), tip) << card;
+        EXPECT_EQ (cal.guidedView.getHoveredCard(), hovered) << card;
+    }
+
+    moveTo (cards[2].getBottomLeft() + juce::Point<int> (2, 20));
+    EXPECT_EQ (panel->getTooltip(), juce::String()) << "off the cards";
+    EXPECT_EQ (cal.guidedView.getHoveredCard(), -1);
+}
+
+TEST_F (CalibrationFixture, VowelsRedoShowsWhileAHoldRecordsAndOnceOneHasFinished)
+{
+    const auto panel = open();
+    auto& cal = panel->cal();
+    auto& calib = cal.calibrator();
+    calib.openMeasurement (VoiceCalibrator::vowels);
+    auto& redo = cal.vowelRedoButtons[0];
+
+    const struct
+    {
+        const char* step;
+        std::function<void()> act;
+        bool shown;
+    } steps[] {
+        { "nothing recorded yet", [] {}, false },
+        { "a hold records", [&] { calib.pressCalibrationTake (0); }, true },
+        { "stopped before any hold finished", [&] { calib.pressCalibrationTake (0); }, false },
+        { "a hold finished", [&] { calib.finishVowelHold (3); }, true },
+        { "REDO takes that hold again", [&] { redo.onClick(); }, true },
+        { "RESET ALL", [&] { cal.vowelResetAllButton.onClick(); }, false },
+    };
+
+    for (const auto& s : steps)
+    {
+        s.act();
+        panel->resized();
+        cal.refreshGuidedView();
+        EXPECT_EQ (redo.isVisible(), s.shown) << s.step;
+        EXPECT_EQ (redo.isEnabled(), s.shown) << s.step;
+        EXPECT_EQ (redo.getBounds().isEmpty(), ! s.shown) << s.step;
+        EXPECT_EQ (cal.guidedView.currentState().cards[2].takes[0].redoEnabled, s.shown) << s.step;
+
+        if (s.shown)
+            EXPECT_TRUE (panel->getGeometry().takeRowBounds[0].contains (redo.getBounds())) << s.step;
+    }
+
+    EXPECT_FALSE (calib.isVowelHoldDone (3)) << "REDO opened the finished hold again";
+    EXPECT_EQ (calib.getLastHeldSlot(), -1);
+    cal.stopCalibration();
+
+    // The record button's glyphs are drawn in a font that has them
+    auto& record = cal.vowelRecordButtons[0];
+    auto& lnf = dynamic_cast<juce::TextButton::LookAndFeelMethods&> (record.getLookAndFeel());
+
+    for (const char* glyph : { "\xe2\x97\x8f", "\xe2\x96\xa0" })
+    {
+        record.setButtonText (juce::String::fromUTF8 (glyph));
+        EXPECT_FALSE (textNeedsSymbolFallback (lnf.getTextButtonFont (record, 26), record.getButtonText())) << glyph;
+    }
 }

@@ -299,6 +299,54 @@ TEST_F (VoicePanelControls, TheWindowReportTellsTheVoiceSettingsUnderTheirPreset
     EXPECT_TRUE (lineOf ("voice_panel").contains (" keyChoice=3 ")) << lineOf ("voice_panel");
 }
 
+TEST_F (VoicePanelControls, TheWindowReportTellsTheOpenPanelsRankedKeysAndRoundTrip)
+{
+    const auto report = [this] { return juce::StringArray::fromLines (writeWindowReport (*editor)); };
+    const auto lineOf = [] (const juce::StringArray& lines, const char* head)
+    {
+        for (const auto& l : lines)
+            if (l.startsWith (juce::String (head) + " "))
+                return l;
+
+        return juce::String();
+    };
+
+    EXPECT_EQ (lineOf (report(), "voice_key_detect"), "") << "no panel open, no measurements";
+
+    editor->getVoice().showVoiceSettingsDialog();
+    auto* window = state().voiceSettingsWindow.get();
+    ASSERT_NE (window, nullptr);
+    auto* panel = dynamic_cast<VoiceSettingsComponent*> (window->getContentComponent());
+    ASSERT_NE (panel, nullptr);
+    panel->stopTimer(); // the test feeds the sung notes
+
+    auto lines = report();
+    EXPECT_EQ (lineOf (lines, "voice_key_detect"), "voice_key_detect listening=0 notes=0 keys=-,-,-");
+    EXPECT_EQ (lineOf (lines, "voice_round_trip"), "voice_round_trip active=0 raw_ms=-1.0 synth_ms=-1.0");
+
+    // A phrase in D major, each note held for five ticks after a silent one: D E F# G A F# D
+    auto& detect = panel->keyDetect();
+    detect.toggle();
+    int id = 0;
+
+    for (const float pitch : { 62.0f, 64.0f, 66.0f, 67.0f, 69.0f, 66.0f, 62.0f })
+    {
+        detect.addSungPitch (0.0f, -1);
+        ++id;
+
+        for (int t = 0; t < 5; ++t)
+            detect.addSungPitch (pitch, id);
+    }
+
+    EXPECT_EQ (lineOf (report(), "voice_key_detect"), "voice_key_detect listening=1 notes=7 keys=-,-,-");
+    detect.toggle();
+    lines = report();
+    EXPECT_TRUE (lineOf (lines, "voice_key_detect").startsWith ("voice_key_detect listening=0 notes=7 keys=D_major,"))
+        << lineOf (lines, "voice_key_detect");
+
+    state().voiceSettingsWindow.reset();
+}
+
 TEST_F (VoicePanelControls, ClosingThePanelWhileDetectListensLetsTheVoicePlayAndEndsTheVoiceInputItStarted)
 {
     for (const bool wasOn : { false, true })

@@ -1,7 +1,9 @@
 #include "ui/editor/voicepanel/VoicePanelGuidedView.h"
+#include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -175,4 +177,52 @@ TEST (VoicePanelGuidedView, TheVowelHoldsAreDrawnAndHitWithTheGuideOff)
 
     EXPECT_EQ (VoicePanelGuidedView::cardAt (bounds.measurementCardBounds, { 50, 60 }), 1);
     EXPECT_EQ (VoicePanelGuidedView::cardAt (bounds.measurementCardBounds, { 50, 95 }), -1);
+}
+
+TEST (VoicePanelGuidedView, ClosedCardsExplainWhatTheyMeasureAndSet)
+{
+    const struct
+    {
+        int card;
+        const char* start;
+        const char* end;
+    } cases[] {
+        { 0, "Three short takes: your room, your quietest real note, your loudest.",
+          "Sets Gate On, Gate Off and the Loudness Range (QUIET / FULL on INPUT)." },
+        { 1, "Two 5-second captures: lowest note, then highest.",
+          "Sets the trusted range (RANGE on TUNE); notes an octave outside it fold back in as octave errors." },
+        { 2, "One armed pass, ten short holds.",
+          "Sets your own F1/F2 vowel space and the brightness curve behind the JAW and TONGUE routes." },
+        { -1, "", "" },
+        { 3, "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto text = VoicePanelGuidedView::cardTooltip (c.card);
+        EXPECT_TRUE (text.startsWith (c.start)) << c.card;
+        EXPECT_TRUE (text.endsWith (c.end)) << c.card;
+        EXPECT_EQ (text.isEmpty(), *c.start == 0) << c.card;
+    }
+}
+
+TEST (VoicePanelGuidedView, TheNamesRowGrowsWhenAHintOutgrowsItsColumn)
+{
+    // The widest hint decides: a column of (width - 20) / 5 - 6 that holds it keeps 52, one pixel less gives 62
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        const auto font = makeUiFont (8.5f * scale).withExtraKerningFactor (0.01f);
+        float widest = 0.0f;
+
+        for (const char* hint : { "as in b-OO-t", "as in b-OA-t", "as in f-A-ther", "as in b-E-d", "as in b-EE-t" })
+            widest = std::max (widest, font.getStringWidthFloat (hint));
+
+        const auto px = [scale] (float n) { return (float) juce::roundToInt (n * scale); };
+        const int fits = (int) std::ceil (5.0f * (widest + px (6.0f)) + px (20.0f));
+
+        for (const auto [width, height] :
+             { std::pair { fits, 52.0f }, { fits - 1, 62.0f }, { fits + 300, 52.0f }, { 0, 62.0f } })
+            EXPECT_FLOAT_EQ (VoicePanelGuidedView::vowelNamesRowHeight (width, scale), height)
+                << width << " px at " << scale;
+    }
 }

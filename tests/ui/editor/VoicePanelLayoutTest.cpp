@@ -313,10 +313,10 @@ TEST_F (VoicePanelPages, TheTrigTabShowsTheSoundEditorOnlyWhileSoundsAreActive)
                 << shown[i]->getBounds().toString() << " and " << shown[j]->getBounds().toString();
 
     // The first sound's defaults, and the kinds' guards
-    EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 1");
-    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 38);
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
+    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 36);
     EXPECT_EQ (trig.soundNoteBox.getNumItems(), 61);
-    EXPECT_TRUE (trig.soundNoteBox.getText().endsWith ("   38"));
+    EXPECT_TRUE (trig.soundNoteBox.getText().endsWith ("   36"));
     EXPECT_TRUE (trig.velocityFromHitToggle.getToggleState());
     EXPECT_EQ (trig.guardKnob.getValue(), 30.0);
     EXPECT_EQ (trig.kitNameLabel.getText(), "Unsaved kit");
@@ -843,9 +843,11 @@ TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheU
     const struct
     {
         int tab, pageHeight;
-    } pages[] { { VoiceSettingsComponent::calTab, 16 + 190 + 198 - 30 }, // the open VOLUME card: its three take rows
+    } pages[] { // the open VOLUME card with its three take rows, under the advice line (no audio from the send yet)
+                { VoiceSettingsComponent::calTab, 16 + 190 + 198 - 30 + 20 },
                 { VoiceSettingsComponent::inputTab, 40 + 338 },
-                { VoiceSettingsComponent::outTab, 348 } };
+                { VoiceSettingsComponent::outTab, 348 }
+    };
 
     for (const auto& p : pages)
     {

@@ -372,7 +372,7 @@ TEST_F (Pads, TeachingHandsEveryHitToTheEngineUntilTwelveTakes)
         << toasts[toasts.size() - 1];
     const auto log = getAppDataFolder().getChildFile ("trig_teach.log").loadFileAsString();
     EXPECT_EQ (juce::StringArray::fromLines (log.trimEnd()).size(), 12) << log;
-    EXPECT_TRUE (log.contains ("Sound 1 take 12  ")) << log;
+    EXPECT_TRUE (log.contains ("Kick take 12  ")) << log;
 }
 
 TEST_F (Pads, ALoadedKitPutsItsPadsSamplesIntoTheirSlots)

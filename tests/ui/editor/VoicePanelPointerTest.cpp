@@ -417,6 +417,30 @@ TEST_F (VoicePanelPointerTest, HoverSetsTheCursorAndTheHotPartsByRegion)
     EXPECT_FALSE (pointer.isHeightGripHot());
 }
 
+TEST_F (VoicePanelPointerTest, OnTrigThePadsAndTheGridsTilesShowThePointingHandAndTheEmptyCellsDoNot)
+{
+    const auto panel = open();
+    panel->setTab (VoiceSettingsComponent::trigTab);
+    panel->trig().setSoundsActive (true);
+    panel->resized();
+    const auto& cells = panel->getGeometry().padCellBounds;
+    const auto cursorAt = [&] (int cell)
+    {
+        panel->mouseMove (event (*panel, cells[(size_t) cell].getCentre().toFloat(), {}));
+        return panel->getMouseCursor();
+    };
+
+    // One sound: its pad, "+" and "+ REJECT"; the cell past them is empty
+    ASSERT_FALSE (cells[3].isEmpty());
+    for (int cell = 0; cell < 3; ++cell)
+        EXPECT_EQ (cursorAt (cell), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << cell;
+    EXPECT_EQ (cursorAt (3), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+
+    // With the sounds off the grid takes no press
+    panel->trig().setSoundsActive (false);
+    EXPECT_EQ (cursorAt (0), juce::MouseCursor (juce::MouseCursor::NormalCursor));
+}
+
 TEST_F (VoicePanelPointerTest, PressesRelayedFromGuardAndSaveKitNeverHitThePanelsOwnRegions)
 {
     state().stripExtra = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 using namespace velmora::ui;
 
 namespace
@@ -120,6 +123,50 @@ TEST_F (VoiceRoundTrip, ABeepNeverHeardEndsTheMeasurementAndClosingThePanelPutsT
     EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.99f);
     panel.reset();
     EXPECT_EQ (processor.getVoiceInput().getTracker().sensitivity.load(), 0.4f);
+}
+
+TEST_F (VoiceRoundTrip, EachBeepArrivesWhenTheInputsFirstLoudSampleCameNotAtTheTickThatSawIt)
+{
+    auto& recorder = processor.getVoiceInput().getRecorder();
+    ASSERT_TRUE (recorder.startCapture (48000.0, false));
+
+    // Blocks of 5 ms (240 samples) into the input: silent ones, or a 1 kHz beep at half scale
+    const auto feed = [&recorder] (int blocks, bool beep)
+    {
+        std::vector<float> block (240, 0.0f);
+
+        for (int b = 0; b < blocks; ++b)
+        {
+            for (size_t i = 0; beep && i < block.size(); ++i)
+                block[i] = 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) i / 48000.0);
+
+            const float* channels[] { block.data() };
+            recorder.feedBlock (channels, 1, (int) block.size());
+        }
+    };
+
+    feed (20, false);
+    trip().start (0.0);
+    trip().tick (50.0, 0.0f);
+    trip().tick (300.0, 0.0f);
+    ASSERT_EQ (status(), "beep 1 - raw tone...");
+
+    // The beep came 10 ms after it was played, and played on for 15 ms before the next tick saw it
+    feed (2, false);
+    feed (3, true);
+    trip().tick (325.0, 0.5f);
+    EXPECT_NEAR (trip().getRawMs(), 10.0, 0.1) << "not the 25 ms from tick to tick";
+
+    feed (60, false);
+    trip().tick (340.0, 0.0f);
+    trip().tick (600.0, 0.0f);
+    ASSERT_EQ (status(), "beep 2 - through the synth...");
+    feed (4, false);
+    feed (3, true);
+    trip().tick (640.0, 0.5f);
+    EXPECT_NEAR (trip().getSynthMs(), 25.0, 0.1);
+    EXPECT_FALSE (trip().isActive());
+    EXPECT_EQ (status(), "Round trip: raw 10.0 ms, synth path 25.0 ms (the synth adds 15.0 ms)");
 }
 
 TEST_F (VoiceRoundTrip, OnlyTheStandaloneShowsTheButton)

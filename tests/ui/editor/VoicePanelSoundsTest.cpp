@@ -78,8 +78,9 @@ TEST_F (VoiceSounds, TheListHoldsOneToEightSoundsAndTheSelectionFollowsAddsAndDe
 {
     const auto panel = open();
     auto& trig = panel->trig();
-    EXPECT_EQ (names(), juce::StringArray ("Sound 1"));
-    EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 1");
+    EXPECT_EQ (names(), juce::StringArray ("Kick")) << "a fresh panel starts with a Kick on note 36";
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
+    EXPECT_EQ (state().sounds[0].note, 36);
 
     // Each step: the button pressed, then the names and the selected sound
     struct Step
@@ -91,10 +92,10 @@ TEST_F (VoiceSounds, TheListHoldsOneToEightSoundsAndTheSelectionFollowsAddsAndDe
     };
 
     const Step steps[] {
-        { &VoicePanelTrigTab::deleteSoundButton, -1, "Sound 1", 0 }, // the last sound stays
-        { &VoicePanelTrigTab::addSoundButton, -1, "Sound 1,Sound 2", 1 },
-        { &VoicePanelTrigTab::addSoundButton, -1, "Sound 1,Sound 2,Sound 3", 2 },
-        { &VoicePanelTrigTab::deleteSoundButton, 2, "Sound 1,Sound 2", 1 }, // the new last is selected
+        { &VoicePanelTrigTab::deleteSoundButton, -1, "Kick", 0 }, // the last sound stays
+        { &VoicePanelTrigTab::addSoundButton, -1, "Kick,Sound 2", 1 },
+        { &VoicePanelTrigTab::addSoundButton, -1, "Kick,Sound 2,Sound 3", 2 },
+        { &VoicePanelTrigTab::deleteSoundButton, 2, "Kick,Sound 2", 1 }, // the new last is selected
         { &VoicePanelTrigTab::deleteSoundButton, 0, "Sound 2", 0 }, // the later sound moves up
     };
 
@@ -138,7 +139,7 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
     EXPECT_FALSE (sound.velocityFromHit);
     EXPECT_TRUE (sound.cutSelf);
     EXPECT_EQ (sound.guardMs, 120.0f);
-    EXPECT_EQ (state().sounds[0].note, 38) << "the other sound is untouched";
+    EXPECT_EQ (state().sounds[0].note, 36) << "the other sound is untouched";
     EXPECT_GT (tracker().getTriggers().getSlotVersion(), published) << "the sounds reach the tracker";
 
     // A kind brings its guard; Auto keeps the one there is
@@ -158,8 +159,8 @@ TEST_F (VoiceSounds, TheSelectedSoundsControlsWriteItAndWhatTheTrackerMatchesByI
 
     // Picking the first sound shows it
     trig.selectSound (0);
-    EXPECT_EQ (trig.soundNameEditor.getText(), "Sound 1");
-    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 38);
+    EXPECT_EQ (trig.soundNameEditor.getText(), "Kick");
+    EXPECT_EQ (trig.soundNoteBox.getSelectedId(), 36);
     EXPECT_EQ (trig.guardKnob.getValue(), 30.0);
 
     // CLEAR forgets the takes and what was learned
@@ -280,6 +281,44 @@ TEST_F (VoiceSounds, AKitIsSavedAsNewThenOverwrittenAndLoadedBack)
     kit.createDirectory(); // a folder where the kit was: it cannot be replaced
     trig.saveKit();
     EXPECT_TRUE (toasts.contains ("Couldn't save the kit|Beats.vlkit"));
+}
+
+TEST_F (VoiceSounds, AKitOfTheOlderFormLoadsItsSoundsInPlaceOfTheList)
+{
+    const auto panel = open();
+    auto& trig = panel->trig();
+
+    // As the earlier build wrote it: "Sound" elements, a take's audio at its own rate
+    juce::XmlElement root ("VLKit");
+    root.setAttribute ("version", 1);
+
+    for (const char* name : { "Mouth kick", "Hat" })
+    {
+        auto* sound = root.createNewChildElement ("Sound");
+        sound->setAttribute ("name", name);
+        sound->setAttribute ("note", 40);
+        auto* take = sound->createNewChildElement ("Take");
+        take->setAttribute ("i", 2);
+        take->setAttribute ("rate", 48000.0);
+        take->setAttribute ("rec", 1);
+        take->setAttribute ("features", "0.5 0.25 0.125");
+        juce::MemoryBlock audio (9600, true); // 0.1 s of 16-bit silence
+        take->setAttribute ("audio", audio.toBase64Encoding());
+    }
+
+    const auto kit = getVoiceProfilesFolder().getChildFile ("Kits").getChildFile ("Old.vlkit");
+    ASSERT_TRUE (kit.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (kit.replaceWithText (root.toString()));
+    const int published = tracker().getTriggers().getSlotVersion();
+    trig.loadKit (kit);
+
+    EXPECT_EQ (names(), juce::StringArray ({ "Mouth kick", "Hat" })) << "its sounds, not one default sound";
+    EXPECT_EQ (state().sounds[1].note, 40);
+    EXPECT_EQ (state().sounds[1].takeCount, 1);
+    EXPECT_TRUE (state().sounds[1].takeHasAudio[0]);
+    EXPECT_EQ (state().sounds[1].tmplN, 1) << "taught again from its take";
+    EXPECT_EQ (trig.kitNameLabel.getText(), "Old");
+    EXPECT_GT (tracker().getTriggers().getSlotVersion(), published) << "the sounds reach the tracker";
 }
 
 TEST_F (VoiceSounds, AnAssignedSampleMustBeAnExistingFile)

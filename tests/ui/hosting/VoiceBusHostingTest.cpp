@@ -15,6 +15,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/hosting/EditorWindowDriver.h"
+#include "ui/hosting/VoiceSendRig.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -26,11 +27,12 @@
 using namespace velmora::processor;
 
 using namespace testsupport;
+using voicesendrig::runTool;
+using voicesendrig::startSendChild;
+using voicesendrig::wavVariable;
 
 namespace
 {
-constexpr const char* wavVariable = "VELMORA_VOICE_SEND_WAV";
-
 /** Zero crossings upward per second over the samples. */
 double estimatedFrequency (const std::vector<float>& s, double rate)
 {
@@ -40,28 +42,6 @@ double estimatedFrequency (const std::vector<float>& s, double rate)
         crossings += (s[i - 1] < 0.0f && s[i] >= 0.0f) ? 1 : 0;
 
     return crossings * rate / (double) s.size();
-}
-
-bool runTool (const juce::StringArray& args, juce::String& output)
-{
-    juce::ChildProcess tool;
-
-    if (! tool.start (args))
-        return false;
-
-    output = tool.readAllProcessOutput();
-    tool.waitForProcessToFinish (30000);
-    return tool.getExitCode() == 0;
-}
-
-/** Starts this executable's child test that plays wav through the built Audio Send. */
-bool startSendChild (juce::ChildProcess& child, const juce::File& wav)
-{
-    setenv (wavVariable, wav.getFullPathName().toRawUTF8(), 1);
-    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-    const bool started = child.start (juce::StringArray { self, "--gtest_filter=VoiceBusChild.Send" });
-    unsetenv (wavVariable);
-    return started;
 }
 
 /** The highest of aubiopitch's estimates (MIDI notes) between two times of the file in seconds; 0 for none. */
@@ -81,67 +61,6 @@ double aubioHighestPitch (const juce::String& table, double from, double to)
     return highest;
 }
 
-/** The middle x of the third glyph of the editor's transport group (play, then the mic), read from the plug-in
-    window's picture (xwd): runs of light grey columns in the header band, right of its first quarter and of x 430.
-    -1 for none.
-*/
-int micButtonX (const juce::String& pluginWindow, const juce::File& folder)
-{
-    const auto dump = folder.getChildFile ("editor.xwd");
-
-    if (! editorwindow::runKeepingTheLoop ({ "xwd", "-silent", "-id", pluginWindow, "-out", dump.getFullPathName() }))
-        return -1;
-
-    juce::MemoryBlock data;
-
-    if (! dump.loadFileAsData (data) || data.getSize() < 100)
-        return -1;
-
-    const auto* bytes = static_cast<const std::uint8_t*> (data.getData());
-    const auto field = [bytes] (int i) {
-        return (std::uint32_t) (bytes[4 * i] << 24 | bytes[4 * i + 1] << 16 | bytes[4 * i + 2] << 8 | bytes[4 * i + 3]);
-    };
-    const auto headerSize = field (0), width = field (4), height = field (5), byteOrder = field (7);
-    const auto bitsPerPixel = field (11), bytesPerLine = field (12), colours = field (19);
-
-    if ((bitsPerPixel != 24 && bitsPerPixel != 32) || height < 41)
-        return -1;
-
-    const auto step = bitsPerPixel / 8;
-    const size_t start = headerSize + 12 * colours;
-    const auto light = [&] (std::uint32_t x, std::uint32_t y)
-    {
-        const size_t at = start + (size_t) y * bytesPerLine + (size_t) x * step;
-
-        if (at + step > data.getSize())
-            return false;
-
-        const auto* p = bytes + at;
-        const int a = byteOrder == 0 ? p[0] : p[step - 1], b = p[1], c = byteOrder == 0 ? p[2] : p[step - 2];
-        return std::min ({ a, b, c }) >= 140 && std::max ({ a, b, c }) - std::min ({ a, b, c }) <= 40;
-    };
-
-    std::vector<std::pair<int, int>> runs;
-
-    // Right of the title and of the header scope with its label dot
-    for (auto x = std::max (width / 4, 430u); x < width; ++x)
-    {
-        bool any = false;
-
-        for (std::uint32_t y = 20; y <= 40 && ! any; ++y)
-            any = light (x, y);
-
-        if (! any)
-            continue;
-
-        if (! runs.empty() && (int) x - runs.back().second <= 4)
-            runs.back().second = (int) x;
-        else
-            runs.emplace_back ((int) x, (int) x);
-    }
-
-    return runs.size() >= 3 ? (runs[2].first + runs[2].second) / 2 : -1;
-}
 } // namespace
 
 TEST (VoiceBusChild, Send)
@@ -478,82 +397,38 @@ TEST_F (VoiceBusEditorHosting, TheMicButtonOfTheBuiltVelmoraPlaysTheGlideTheBuil
     auto shown = editorwindow::showEditor (*velmora);
     ASSERT_NE (shown.editor, nullptr) << "the editor did not show";
     ASSERT_TRUE (shown.pluginWindow.isNotEmpty());
-    editorwindow::raiseToTheTop (*shown.editor);
-
-    // The header is read once the plug-in has drawn it; a loaded X server may take a while
-    int micX = micButtonX (shown.pluginWindow, folder.folder);
-
-    for (int waited = 0; micX <= 0 && waited < 10000; waited += 200)
-    {
-        editorwindow::pump (200);
-        micX = micButtonX (shown.pluginWindow, folder.folder);
-    }
-
-    ASSERT_GT (micX, 0) << "no mic button in the editor's header";
-
-    // The click switches the voice on and opens the voice settings window; a click a loaded X server lost (or one
-    // that landed while another window covered the editor) opens none, and is made again
-    bool switchedOn = false;
-
-    for (int attempt = 0; attempt < 3 && ! switchedOn; ++attempt)
-    {
-        editorwindow::raiseToTheTop (*shown.editor);
-        ASSERT_TRUE (editorwindow::xdotool (
-            { "mousemove", "--window", shown.pluginWindow, juce::String (micX), "30", "sleep", "0.3", "click", "1" }));
-
-        for (int waited = 0; ! switchedOn && waited < 5000; waited += 100)
-        {
-            switchedOn = editorwindow::runKeepingTheLoop (
-                             { "xdotool", "search", "--onlyvisible", "--name", "^Voice / Input Settings$" })
-                             .value_or (juce::String())
-                             .trim()
-                             .isNotEmpty();
-            editorwindow::pump (100);
-        }
-    }
-
-    ASSERT_TRUE (switchedOn) << "the mic button's click opened no voice settings window";
+    juce::String failure;
+    ASSERT_TRUE (voicesendrig::openVoiceSettingsFromMic (shown, folder.folder, failure).isNotEmpty()) << failure;
 
     juce::ChildProcess child;
     ASSERT_TRUE (startSendChild (child, sung));
 
-    juce::AudioBuffer<float> audio (juce::jmax (2, velmora->getTotalNumOutputChannels()), 512);
-    juce::MidiBuffer midi;
     std::vector<juce::MidiMessage> voice;
     float peakWhileSounding = 0.0f;
     int sounding = 0;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    int blocksAfterChild = 0;
 
-    while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
-    {
-        if (! child.isRunning())
-            ++blocksAfterChild;
+    voicesendrig::playWhileSending (*velmora, child,
+                                    [&] (const juce::AudioBuffer<float>& audio, const juce::MidiBuffer& midi)
+                                    {
+                                        for (const auto meta : midi)
+                                        {
+                                            const auto m = meta.getMessage();
 
-        audio.clear();
-        midi.clear();
-        velmora->processBlock (audio, midi);
+                                            if (m.getChannel() != VoiceTracker::midiChannel)
+                                                continue;
 
-        for (const auto meta : midi)
-        {
-            const auto m = meta.getMessage();
+                                            voice.push_back (m);
 
-            if (m.getChannel() != VoiceTracker::midiChannel)
-                continue;
+                                            if (m.isNoteOn())
+                                                ++sounding;
+                                            else if (m.isNoteOff() && sounding > 0)
+                                                --sounding;
+                                        }
 
-            voice.push_back (m);
-
-            if (m.isNoteOn())
-                ++sounding;
-            else if (m.isNoteOff() && sounding > 0)
-                --sounding;
-        }
-
-        if (sounding > 0)
-            peakWhileSounding = std::max (peakWhileSounding, audio.getMagnitude (0, 512));
-
-        editorwindow::pump (2);
-    }
+                                        if (sounding > 0)
+                                            peakWhileSounding =
+                                                std::max (peakWhileSounding, audio.getMagnitude (0, 512));
+                                    });
 
     output = child.readAllProcessOutput();
     ASSERT_TRUE (output.contains ("sent")) << output;

@@ -231,7 +231,7 @@ void VoicePanelCalTab::updateTakeButtons()
         auto& redo = vowelRedoButtons[(size_t) i];
         const bool shown = tabIsShown && m >= 0 && n >= 1 && i == a;
         const bool isCapturing = capturing && c.getCaptureMeasurement() == m && c.getCaptureTake() == i;
-        const bool hasResult = m >= 0 && ! capturing && c.isTakeDone (m, i);
+        const bool hasResult = VoicePanelCalibration::offersRedo (c, m, i);
 
         record.setVisible (shown);
         redo.setVisible (shown && hasResult);
@@ -357,6 +357,13 @@ void VoicePanelCalTab::refreshGuidedView()
 
     for (size_t t = 0; t < numTakeSlots; ++t)
         vowelRedoButtons[t].setEnabled (takes != nullptr && t < takes->size() && (*takes)[t].redoEnabled);
+
+    // The advice line comes and goes with the input (a device opened, audio arriving from the send plug-in)
+    if (const bool advice = state.adviceText.isNotEmpty(); advice != adviceShown)
+    {
+        adviceShown = advice;
+        ctx.layOut();
+    }
 
     ctx.repaintPanel();
 }

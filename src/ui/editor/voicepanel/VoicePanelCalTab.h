@@ -85,6 +85,7 @@ private:
 
     std::unique_ptr<VoicePanelCalibration> calibrationPart;
     bool tabIsShown = false;
+    bool adviceShown = false;
 };
 
 } // namespace velmora::ui

@@ -140,6 +140,17 @@ VoicePanelCalibration::Advice VoicePanelCalibration::calibrationInputAdvice() co
              red };
 }
 
+bool VoicePanelCalibration::offersRedo (const VoiceCalibrator& calib, int m, int k) noexcept
+{
+    if (! juce::isPositiveAndBelow (m, VoiceCalibrator::numMeasurements))
+        return false;
+
+    if (! calib.isCapturing() && calib.isTakeDone (m, k))
+        return true;
+
+    return m == VoiceCalibrator::vowels && (calib.isVowelHoldActive() || calib.getLastHeldSlot() >= 0);
+}
+
 void VoicePanelCalibration::fillGuidedSetupView (GuidedSetupViewState& state) const
 {
     const auto& c = calib;
@@ -171,7 +182,7 @@ void VoicePanelCalibration::fillGuidedSetupView (GuidedSetupViewState& state) co
             take.levelHistory.assign (
                 history, history + juce::jlimit (0, VoiceCalibrator::historySize, c.getLevelHistoryCount (m, k)));
             take.pickedNote = m == VoiceCalibrator::pitch ? c.getPitchPickedNote (k) : -1;
-            take.redoEnabled = take.done && ! c.isCapturing();
+            take.redoEnabled = offersRedo (c, m, k);
         }
     }
 

@@ -34,6 +34,10 @@ public:
     };
     Advice calibrationInputAdvice() const;
 
+    /** Whether take k of measurement m offers REDO: once the take is done and nothing records; on VOWELS also
+        while a hold records or once a hold has completed. */
+    static bool offersRedo (const VoiceCalibrator& calib, int m, int k) noexcept;
+
     /** The cards, takes, holds, score and advice of the calibration, with the profile's five vowels. */
     void fillGuidedSetupView (GuidedSetupViewState& state) const override;
 

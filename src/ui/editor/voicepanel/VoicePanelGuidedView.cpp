@@ -70,6 +70,37 @@ juce::String VoicePanelGuidedView::headingText (const GuidedSetupViewState& stat
     return "GUIDED SETUP   (" + juce::String (done) + "/3 done)";
 }
 
+juce::String VoicePanelGuidedView::cardTooltip (int card)
+{
+    switch (card)
+    {
+        case 0:
+            return "Three short takes: your room, your quietest real note, your loudest. Sets Gate On, Gate Off and the "
+                   "Loudness Range (QUIET / FULL on INPUT).";
+        case 1:
+            return "Two 5-second captures: lowest note, then highest. Sets the trusted range (RANGE on TUNE); notes an "
+                   "octave outside it fold back in as octave errors.";
+        case 2:
+            return "One armed pass, ten short holds. Sets your own F1/F2 vowel space and the brightness curve behind "
+                   "the JAW and TONGUE routes.";
+        default:
+            return {};
+    }
+}
+
+float VoicePanelGuidedView::vowelNamesRowHeight (int contentWidth, float uiScale)
+{
+    const auto px = [uiScale] (float n) { return (float) juce::roundToInt (n * uiScale); };
+    const float column = ((float) contentWidth - px (20.0f)) / (float) GuidedSetupViewState::numVowels - px (6.0f);
+    const auto font = makeUiFont (8.5f * uiScale).withExtraKerningFactor (0.01f);
+
+    for (const char* hint : holdVowelHints)
+        if (font.getStringWidthFloat (hint) > column)
+            return 62.0f;
+
+    return 52.0f;
+}
+
 juce::String VoicePanelGuidedView::captureValueText (const GuidedSetupViewState& state)
 {
     if (state.captureMeasurement == GuidedSetupViewState::pitchMeasurement)

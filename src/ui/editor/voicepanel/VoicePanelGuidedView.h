@@ -108,6 +108,11 @@ public:
     }
 
     static juce::String headingText (const GuidedSetupViewState& state);
+    /** The tooltip of a closed measurement card (0 VOLUME, 1 PITCH, 2 VOWELS): what it measures and sets. */
+    static juce::String cardTooltip (int card);
+    /** The design height of the VOWELS names row: 52, or 62 when a vowel's hint, in the view's 8.5 font, is wider
+        than the column it gets in a page content area this many pixels wide. */
+    static float vowelNamesRowHeight (int contentWidth, float uiScale);
     /** The value at the right of the recording take: seconds and frequency on PITCH, else the input in dB. */
     static juce::String captureValueText (const GuidedSetupViewState& state);
     static juce::String vowelSummaryText (const GuidedSetupViewState& state);

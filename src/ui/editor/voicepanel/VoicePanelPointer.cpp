@@ -137,10 +137,13 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     const auto& geometry = panel.getGeometry();
     const int tab = panel.getCurrentTab();
 
-    // 1. What is clickable, for the cursor (the TRIG grid waits for the sound pads): on CAL a measurement card (the
-    // open one by its header), a vowel hold circle and a take row other than the current one
+    // 1. What is clickable, for the cursor: on TRIG a pad or a tile of the grid; on CAL a measurement card (the open
+    // one by its header), a vowel hold circle and a take row other than the current one
     bool clickable = (isFileInput() && geometry.fileWaveBounds.contains (pos))
                      || geometry.recordToggleBounds.contains (pos) || geometry.monitorToggleBounds.contains (pos);
+
+    if (tab == VoiceSettingsComponent::trigTab)
+        clickable = clickable || panel.trigSounds().isPressableCell (pos);
 
     if (tab == VoiceSettingsComponent::calTab)
     {
@@ -161,7 +164,7 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
                 clickable || (t != calib.getCurrentTake (open) && geometry.takeRowBounds[(size_t) t].contains (pos));
     }
 
-    // 2. The panel's own tooltip (the CAL cards' texts wait for the guided set-up's measurement cards)
+    // 2. The panel's own tooltip
     updateHoverTooltip (pos);
 
     // 3. The spectrum band under the pointer
@@ -174,13 +177,11 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
         panel.repaint (spectrum.getSmallestIntegerContainer().expanded (2));
     }
 
-    // 4. The CAL page's measurement card under the pointer is drawn raised
+    // 4. The CAL page's measurement card under the pointer is drawn raised (the open card never is)
     {
         auto& guided = panel.cal().guidedView;
         const int previous = guided.getHoveredCard();
-        const int card = tab == VoiceSettingsComponent::calTab
-                             ? VoicePanelGuidedView::cardAt (geometry.measurementCardBounds, pos)
-                             : -1;
+        const int card = tab == VoiceSettingsComponent::calTab ? closedCardAt (pos) : -1;
 
         if (guided.setHoveredCard (card))
             for (const int i : { previous, card })
@@ -237,6 +238,12 @@ void VoicePanelPointer::mouseMove (const juce::MouseEvent& e)
     updateCursor (pos, clickable);
 }
 
+int VoicePanelPointer::closedCardAt (juce::Point<int> pos) const
+{
+    const int card = VoicePanelGuidedView::cardAt (panel.getGeometry().measurementCardBounds, pos);
+    return card != panel.cal().calibrator().getCurrentMeasurement() ? card : -1;
+}
+
 void VoicePanelPointer::updateHoverTooltip (juce::Point<int> pos)
 {
     const auto& geometry = panel.getGeometry();
@@ -246,6 +253,8 @@ void VoicePanelPointer::updateHoverTooltip (juce::Point<int> pos)
         text = pointerRecordHelp();
     else if (geometry.monitorToggleBounds.contains (pos))
         text = pointerMonitorHelp();
+    else if (panel.getCurrentTab() == VoiceSettingsComponent::calTab)
+        text = VoicePanelGuidedView::cardTooltip (closedCardAt (pos));
 
     if (text != panel.getTooltip())
         panel.setTooltip (text);

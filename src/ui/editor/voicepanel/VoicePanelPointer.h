@@ -82,6 +82,8 @@ private:
     void dragHeightGrip (const juce::MouseEvent&);
     bool dragFile (juce::Point<float>);
 
+    /** The CAL measurement card under the point other than the open one, -1 none. */
+    int closedCardAt (juce::Point<int>) const;
     void updateHoverTooltip (juce::Point<int>);
     void updateCursor (juce::Point<int>, bool clickable);
     bool isFileInput() const noexcept;

@@ -7,6 +7,8 @@
 #include "processor/plugin/EditorSide.h"
 #include "ui/widgets/Fonts.h"
 
+#include <vector>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -19,6 +21,34 @@ constexpr float heardLevel = 0.0316f; // -30 dBFS: the beep has arrived
 constexpr double quietHoldMs = 250.0, quietWaitMs = 1500.0, beepWaitMs = 1500.0, beepLengthMs = 120.0;
 
 juce::String ms (double value) { return juce::String (value, 1) + " ms"; }
+
+/** When the input heard the beep that started at startMs, the timer's tick at nowMs having seen it arrive: of the
+    samples the input took in since the start (its recent samples, newest last) the first that reaches the heard
+    level lies count / rate before now. A tick comes up to 33 ms after the block that brought the beep; the samples
+    put its arrival within one block of the truth. nowMs when none of them reaches the level.
+*/
+double heardAtMs (const InputRecorder& recorder, double startMs, double nowMs)
+{
+    const double rate = recorder.getSampleRate();
+
+    if (rate <= 0.0 || nowMs <= startMs)
+        return nowMs;
+
+    const int count =
+        (int) std::min (std::ceil ((nowMs - startMs) / 1000.0 * rate), (double) InputRecorder::recentSize);
+
+    if (count < 1)
+        return nowMs;
+
+    std::vector<float> recent ((size_t) count);
+    recorder.copyRecentInput (recent.data(), count);
+
+    for (int i = 0; i < count; ++i)
+        if (std::abs (recent[(size_t) i]) >= heardLevel)
+            return std::max (startMs, nowMs - (count - i) / rate * 1000.0);
+
+    return nowMs;
+}
 } // namespace
 
 VoicePanelRoundTrip::VoicePanelRoundTrip (VoicePanelContext& context)
@@ -123,7 +153,8 @@ void VoicePanelRoundTrip::tick (double nowMs, float inputLevel)
         {
             if (heard)
             {
-                (stage == Stage::raw ? rawMs : synthMs) = elapsed;
+                (stage == Stage::raw ? rawMs : synthMs) =
+                    heardAtMs (ctx.recorder(), stageStartMs, nowMs) - stageStartMs;
 
                 if (stage == Stage::raw)
                 {

@@ -345,6 +345,15 @@ int VoicePanelSounds::padAt (juce::Point<int> pos) const
     return cell >= 0 && cell < (int) ctx.panelState().sounds.size() ? cell : -1;
 }
 
+bool VoicePanelSounds::isPressableCell (juce::Point<int> pos) const
+{
+    if (! trigTab.soundsActive())
+        return false;
+
+    const int cell = cellAt (pos), count = (int) ctx.panelState().sounds.size();
+    return cell >= 0 && (cell <= count || (cell == count + 1 && ! hasRejectPad()));
+}
+
 bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
 {
     if (! trigTab.soundsActive())

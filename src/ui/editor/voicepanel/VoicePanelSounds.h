@@ -53,6 +53,8 @@ public:
     /** The pad cell under a point (-1 none) and the sound it shows (-1 for the tiles or none). */
     int cellAt (juce::Point<int> pos) const;
     int padAt (juce::Point<int> pos) const;
+    /** Whether a press at the point would act on the grid: a pad, "+", or "+ REJECT" (for the pointing hand). */
+    bool isPressableCell (juce::Point<int> pos) const;
 
     /** Loads an audio file as a pad's sample: at most its first four seconds, resampled to the processor's rate,
         into the pad's one-shot slot; the pad keeps the path and its overview. Anything unreadable changes nothing.

@@ -53,7 +53,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     // The sounds' samples (kept by the editor, maybe from a restored session) into their slots and overviews
     soundsPart.reloadPadSamples();
     trigPart.saveKitButton.addMouseListener (this, false);
-    // The VOWEL card's live map; the CAL page's own map waits for the guided set-up's view
+    // The VOWEL card's live map, the one vowel map the panel shows (the CAL page draws the vowel holds instead)
     addAndMakeVisible (*vowelMapLive);
     roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
 

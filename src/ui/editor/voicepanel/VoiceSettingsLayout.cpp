@@ -8,6 +8,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceCalibrator.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoicePanelCalibration.h"
 #include "ui/editor/voicepanel/VoicePanelLayout.h"
 #include "ui/editor/voicepanel/VoicePanelTakeDragRow.h"
 
@@ -52,8 +53,19 @@ public:
         for (int m = 0; m < VoiceCalibrator::numMeasurements; ++m)
             complete += calib.measurementProgress (m) >= 1.0f ? 1 : 0;
         int guided = 36;
+        geometry.guidedStatusBounds = {};
 
-        if (complete == 3)
+        // In the guided mode its heading line holds the progress and EXIT at the right
+        if (calib.isGuidedActive())
+        {
+            auto line = top (c, 24.0f);
+            ca.guidedSetupButton.setBounds (right (line, 70.0f));
+            right (line, 8.0f);
+            geometry.guidedStatusBounds = line;
+            top (c, 8.0f);
+            guided = 32;
+        }
+        else if (complete == 3)
         {
             ca.guidedSetupButton.setBounds ({});
             guided = 0;
@@ -66,12 +78,15 @@ public:
             top (c, 8.0f);
         }
 
-        const bool hint = ca.calibrationStatusLabel.getText().isNotEmpty();
+        // The hint line: the advice about the input, painted by the guided view; without advice the score label
+        const bool advice = ca.calibration().calibrationInputAdvice().text.isNotEmpty();
+        const bool hint = advice || ca.calibrationStatusLabel.getText().isNotEmpty();
+        geometry.calibHintBounds = {};
 
         if (hint)
         {
             geometry.calibHintBounds = top (c, 15.0f);
-            ca.calibrationStatusLabel.setBounds (geometry.calibHintBounds);
+            ca.calibrationStatusLabel.setBounds (advice ? Rect() : geometry.calibHintBounds);
             top (c, 5.0f);
         }
         else
@@ -95,7 +110,9 @@ public:
             allVowels = allVowels && view.vowelReps[v] > 0 && view.vowelF1[v] > 0.0f && view.vowelF2[v] > 0.0f;
 
         const bool summary = vowelsOpen && allVowels;
-        float listHeight = 18.0f + 6.0f + (summary ? 14.0f + 4.0f : 0.0f) + (vowelsOpen ? 52.0f + 6.0f : 0.0f);
+        const float namesRow =
+            vowelsOpen ? VoicePanelGuidedView::vowelNamesRowHeight (c.getWidth(), lay.getUiScale()) : 0.0f;
+        float listHeight = 18.0f + 6.0f + (summary ? 14.0f + 4.0f : 0.0f) + (vowelsOpen ? namesRow + 6.0f : 0.0f);
 
         for (int t = 0; t < takes; ++t)
             listHeight += (t == current ? 100.0f : 26.0f) + (t > 0 ? 4.0f : 0.0f);
@@ -130,7 +147,7 @@ public:
 
             if (vowelsOpen)
             {
-                geometry.vowelNamesBounds = top (list, 52.0f);
+                geometry.vowelNamesBounds = top (list, namesRow);
                 top (list, 6.0f);
             }
 

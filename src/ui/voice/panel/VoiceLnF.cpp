@@ -159,8 +159,12 @@ void VoiceLnF::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
 
 juce::Font VoiceLnF::getTextButtonFont (juce::TextButton& button, int buttonHeight)
 {
+    // The record and stop glyphs are not in the UI font: they come from the symbol typeface
     if ((bool) button.getProperties().getWithDefault ("vsGlyph", false))
-        return makeUiFontSemiBold (18.0f);
+    {
+        const auto font = makeUiFontSemiBold (18.0f);
+        return textNeedsSymbolFallback (font, button.getButtonText()) ? makeSymbolFallbackFont (font) : font;
+    }
 
     return makeUiFontSemiBold (juce::jlimit (9.0f, 12.5f, (float) buttonHeight * 0.46f));
 }
