@@ -1,10 +1,12 @@
 // The window report's lines about the voice: the input chain's and the live tracker's settings under their
-// preset keys, the voice panel's choices the editor keeps, the OUT page's output and the TRIG page's sounds.
+// preset keys, the voice panel's choices the editor keeps, the OUT page's output, the TRIG page's sounds and, while the
+// voice settings window is open, the CAL page's guided set-up.
 
 #include "ui/editor/EditorWindowReport.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/InputRecorder.h"
+#include "engine/voice/VoiceCalibrator.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
@@ -12,6 +14,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/editor/voicepanel/VoiceSettingsComponent.h"
 
 #include "ui/UiNamespace.h"
 
@@ -109,6 +112,29 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
 
     for (int i = 0; i < VoiceKitShots::numSounds; ++i)
         line << (i > 0 ? "," : "") << owner.getSide().getVoiceKitShots().soundLength (i);
+
+    // The CAL page's guided set-up, while the voice settings window is open: the guided mode, the open card, each
+    // measurement's progress, the ten vowel holds (done, valid), the vowel score and the VOWELS summary line
+    if (auto* panel = s.voiceSettingsWindow != nullptr
+                          ? dynamic_cast<VoiceSettingsComponent*> (s.voiceSettingsWindow->getContentComponent())
+                          : nullptr)
+    {
+        const auto& c = panel->cal().calibrator();
+        line << "\nvoice_calibration guided=" << (c.isGuidedActive() ? 1 : 0) << " open=" << c.getCurrentMeasurement()
+             << " progress=";
+
+        for (int m = 0; m < VoiceCalibrator::numMeasurements; ++m)
+            line << (m > 0 ? "," : "") << juce::String (c.measurementProgress (m), 2);
+
+        line << " holds=";
+
+        for (int h = 0; h < VoiceCalibrator::numHolds; ++h)
+            line << (c.isVowelHoldDone (h) ? (c.isHoldResultValid (h) ? "V" : "d") : "-");
+
+        line << " recording=" << (c.isVowelHoldActive() ? 1 : 0) << " score=" << c.getVowelScore()
+             << " summary=" << VoicePanelGuidedView::vowelSummaryText (panel->cal().guidedView.currentState());
+    }
+
     return line;
 }
 
