@@ -8,7 +8,7 @@
 # measurement complete, all ten holds valid, the guided mode ended with no card open and the VOWELS summary line
 # with its score and hint; "Setup complete" was shown; the working profile "VoiceProfile.xml" holds the five vowels
 # with both registers (the F1 and F2 near the shaped peaks, each register at the pitch it was sung), and the score
-# follows from its stored values.
+# follows from its stored values. A click on one hold's circle then takes only that hold again ("Take replaced").
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-vowels-journey.sh BINARY TITLE
 set -uo pipefail
@@ -162,6 +162,31 @@ pc = min(max((0.22 - closest) / 0.22 * 40, 0), 40)
 expected = min(max(math.floor(100 - pw - pc - (5 - registers) * 4 + 0.5), 0), 100)
 print("wander %.3f closest %.3f registers %d: score %d, reported %d" % (wander, closest, registers, expected, score))
 assert abs(expected - score) <= 1, "the score does not follow the stored vowels"
+PY
+
+# With the set-up complete START GUIDED SETUP gives way to the score line, which moves the cards up 16: a click
+# opens the closed VOWELS card again (design 240, 380); with the five vowels measured its summary line sits above the
+# names row, which puts the circles' middle at 427. A click on the EE high circle (417, 427) takes that hold again by
+# itself, and only it: the single redo ends with "Take replaced", keeps the score and saves the working profile
+saved=$(python3 -c "import os, sys; print(os.stat(sys.argv[1]).st_mtime_ns)" "$profile")
+press 240 380
+sleep 0.4
+press 417 427
+jack_play tone "$home/hold-ee-165.wav"
+sleep 1.6
+jack_play_stop
+report=$(window_report)
+redo=$(printf "%s\n" "$report" | sed -n "s/^voice_calibration //p")
+echo "after the redo: $redo"
+printf "%s\n" "$report" | grep -qx "toast_shown Take replaced" || fail "the single redo showed no \"Take replaced\""
+python3 - "$redo" "$saved" "$profile" <<'PY' || fail "the single redo did not keep the calibration"
+import os, re, sys
+head, _, summary = sys.argv[1].partition(" summary=")
+cal = dict(kv.split("=", 1) for kv in head.split())
+assert cal["open"] == "2" and cal["guided"] == "0", "the VOWELS card stays open after its redo"
+assert cal["holds"] == "V" * 10 and cal["recording"] == "0", "the redo left a hold open or still records"
+assert re.search(r"    score %s/100 - " % cal["score"], summary) and int(cal["score"]) >= 0, "the score"
+assert os.stat(sys.argv[3]).st_mtime_ns > int(sys.argv[2]), "the redone hold was not saved"
 PY
 quit "$main" || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS"
