@@ -4,11 +4,12 @@
 # tone) and PITCH (a held A2, then a held A4) as a singer meets them; VOWELS then opens by itself. One press of its
 # record button takes all ten holds from one sox-made line of sung vowels (OO OH AH EH EE, each on A2 and then on E3:
 # a sawtooth shaped by two formant peaks at the vowel's typical F1 and F2, with a pause between the holds), each
-# hold filling and arming the next by itself. Read back: the window report's voice_calibration line has every
-# measurement complete, all ten holds valid, the guided mode ended with no card open and the VOWELS summary line
-# with its score and hint; "Setup complete" was shown; the working profile "VoiceProfile.xml" holds the five vowels
-# with both registers (the F1 and F2 near the shaped peaks, each register at the pitch it was sung), and the score
-# follows from its stored values. A click on one hold's circle then takes only that hold again ("Take replaced").
+# hold filling and arming the next by itself: part way through the line, the window report's voice_calibration line
+# has the holds heard so far in and the next one recording. At the end it has every measurement complete, all ten
+# holds valid, the guided mode ended with no card open and the VOWELS summary line with its score and hint; "Setup
+# complete" was shown; the working profile "VoiceProfile.xml" holds the five vowels with both registers (the F1 and F2
+# near the shaped peaks, each register at the pitch it was sung), and the score follows from its stored values. A
+# click on one hold's circle then takes only that hold again ("Take replaced").
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-voice-vowels-journey.sh BINARY TITLE
 set -uo pipefail
@@ -100,10 +101,18 @@ for step in "low 457" "high 487"; do
 done
 
 # VOWELS opens under the two closed cards: its names row with the hold circles, then its one take, whose record
-# button starts the holds; the line of ten holds plays once (14 s)
+# button starts the holds; the line of ten holds plays once (14 s). Part way through, the holds heard so far are in
+# and the next one records by itself
 press 58 549
 jack_play tone "$home/vowels.wav"
-sleep 14.6
+started=$(date +%s%N)
+sleep 5
+partway=$(window_report now | sed -n "s/^voice_calibration //p")
+echo "part way: $partway"
+heard="^guided=1 open=2 progress=1.00,1.00,0.[2-8]0 holds=V{2,8}-{2,8} recording=1 score=-1 "
+printf "%s\n" "$partway" | grep -Eq "$heard" \
+    || fail "part way through, the holds heard are not in or the next one does not record"
+sleep "$(python3 -c "import sys, time; print(max(0.0, 14.6 - (time.time_ns() - int(sys.argv[1])) / 1e9))" "$started")"
 jack_play_stop
 sleep 0.8
 
