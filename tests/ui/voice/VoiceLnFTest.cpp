@@ -2,6 +2,7 @@
 #include "ui/voice/panel/GlyphButton.h"
 
 #include "engine/settings/ThemeManager.h"
+#include "support/GlyphAudit.h"
 #include "ui/editor/VoiceKnob.h"
 #include "ui/widgets/Fonts.h"
 
@@ -194,5 +195,31 @@ TEST (GlyphButton, DrawsItsSymbolInItsTextColourOnAFieldBox)
     GlyphButton button;
     button.setGlyph (GlyphButton::pauseBars);
     EXPECT_EQ (button.getGlyph(), GlyphButton::pauseBars);
+}
+
+TEST (VoiceLnF, ButtonTextsDrawTheSymbolsTheUiFontLacks)
+{
+    VoiceLnF lnf;
+
+    // The record button's dot and square (the 18-pixel glyph font), and plain text
+    for (const char* text : { "\xe2\x97\x8f", "\xe2\x96\xa0", "REDO" })
+    {
+        juce::TextButton button (juce::String::fromUTF8 (text));
+        button.getProperties().set ("vsGlyph", juce::String (text) != "REDO");
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
+        button.setLookAndFeel (&lnf);
+        button.setBounds (0, 0, 38, 32);
+        EXPECT_TRUE (testsupport::findMissingGlyphs (button).isEmpty()) << text;
+
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
+        int red = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                red += image.getPixelAt (x, y).getRed() > 150 ? 1 : 0;
+
+        EXPECT_GT (red, 12) << text << ": the text is drawn in its colour";
+        button.setLookAndFeel (nullptr);
+    }
 }
 } // namespace

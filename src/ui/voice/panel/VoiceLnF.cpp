@@ -3,6 +3,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/SafeFontLookAndFeel.h"
 
 #include <cmath>
 
@@ -167,6 +168,15 @@ juce::Font VoiceLnF::getTextButtonFont (juce::TextButton& button, int buttonHeig
     }
 
     return makeUiFontSemiBold (juce::jlimit (9.0f, 12.5f, (float) buttonHeight * 0.46f));
+}
+
+void VoiceLnF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
+{
+    if (const auto font = getTextButtonFont (button, button.getHeight());
+        textNeedsSymbolFallback (font, button.getButtonText()))
+        SafeFontLookAndFeel::drawButtonTextWithFallback (g, button, font);
+    else
+        LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
 }
 
 void VoiceLnF::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,
