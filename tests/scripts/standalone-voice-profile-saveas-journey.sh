@@ -99,7 +99,9 @@ print(root.get("name") or "-", root.get("haveLevels"), float(root.get("pitchLoNo
 EOF
 }
 [ "$(profile_values)" = "Child 0 55.0 86.0 5 5" ] || fail "Child is not the working profile ($(profile_values))"
-cal_line() { sed -n "s/^voice_cal //p" <<<"$1"; }
+# The voice_cal line up to the progress of the calibration (the profile, the open card, guided mode, the measurements
+# done, the entry of the box and the saved profiles)
+cal_line() { sed -n "s/^voice_cal //p" <<<"$1" | sed "s/ progress=.*//"; }
 
 # 2. RESET: a first run again, the saved profile kept
 press 355 624

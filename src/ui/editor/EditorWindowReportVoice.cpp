@@ -157,8 +157,10 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
         line << "\nvoice_trig_said " << sounds.getLastTeachMessage();
     }
 
-    // The CAL page: the current profile's name, and while the panel is open its calibration and profile box (the
-    // entry it shows and the saved profiles it lists); spaces in names written as "_", "-" for none
+    // The CAL page: the current profile's name, and while the panel is open its calibration (the open card, guided
+    // mode, measurements done, the profile box's entry and the saved profiles it lists, each measurement's progress,
+    // the ten vowel holds: V valid, d done without averages, - open; whether a hold records, the vowel score and,
+    // last, the VOWELS summary line); spaces in names written as "_", "-" for none
     const auto word = [] (const juce::String& text)
     { return text.isEmpty() ? juce::String ("-") : text.replace (" ", "_"); };
     line << "\nvoice_cal profile=" << word (owner.getVoice().profiles.getCurrent().name);
@@ -178,7 +180,18 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
                  << " done=" << (int) (calib.measurementProgress (0) >= 1.0f)
                  << (int) (calib.measurementProgress (1) >= 1.0f) << (int) (calib.measurementProgress (2) >= 1.0f)
                  << " box=" << word (cal.profileBox.getSelectedId() != 0 ? cal.profileBox.getText() : juce::String())
-                 << " saved=" << (saved.isEmpty() ? juce::String ("-") : saved.joinIntoString (","));
+                 << " saved=" << (saved.isEmpty() ? juce::String ("-") : saved.joinIntoString (",")) << " progress=";
+
+            for (int m = 0; m < VoiceCalibrator::numMeasurements; ++m)
+                line << (m > 0 ? "," : "") << juce::String (calib.measurementProgress (m), 2);
+
+            line << " holds=";
+
+            for (int h = 0; h < VoiceCalibrator::numHolds; ++h)
+                line << (calib.isVowelHoldDone (h) ? (calib.isHoldResultValid (h) ? "V" : "d") : "-");
+
+            line << " recording=" << (calib.isVowelHoldActive() ? 1 : 0) << " score=" << calib.getVowelScore()
+                 << " summary=" << VoicePanelGuidedView::vowelSummaryText (cal.guidedView.currentState());
         }
 
     return line;

@@ -21,77 +21,54 @@ namespace
 using engine::VoicePresetPanel;
 using engine::VoicePresetRecorder;
 
+// The panel choices a preset and the panel state both hold under the same names; the curves are copied point by
+// point, the input switch is the preset's preview monitor
+template <typename From, typename To>
+void copyPanelChoices (const From& from, To& to)
+{
+    to.cardAudio = from.cardAudio;
+    to.cardVowel = from.cardVowel;
+    to.cardPitch = from.cardPitch;
+    to.stripExtra = from.stripExtra;
+    to.stripPinned = from.stripPinned;
+    to.exprSpacingMs = from.exprSpacingMs;
+    to.routeSpacingMs = from.routeSpacingMs;
+    to.routeSlots = from.routeSlots;
+    to.style = from.style;
+    to.scale = from.scale;
+    to.curvePreset = from.curvePreset;
+    to.scaleSel = from.scaleSel;
+    to.flatNotes = from.flatNotes;
+    to.anchorQuiet = from.anchorQuiet;
+    to.recNotes = from.recNotes;
+    to.voiceTrace = from.voiceTrace;
+    to.recExpr = from.recExpr;
+    to.recTrigs = from.recTrigs;
+    to.monNotes = from.monNotes;
+    to.monExpr = from.monExpr;
+    to.monTrigs = from.monTrigs;
+    to.gateSame = from.gateSame;
+    to.scan = from.scan;
+    to.previewPlayback = from.previewPlayback;
+
+    for (size_t i = 0; i < to.curves.size(); ++i)
+    {
+        to.curves[i].clear();
+
+        for (const auto& pt : from.curves[i])
+            to.curves[i].push_back ({ pt.x, pt.y, pt.bend });
+    }
+}
+
 VoicePresetPanel panelOf (const VoicePanelState& s)
 {
     VoicePresetPanel p;
-    p.cardAudio = s.cardAudio;
-    p.cardVowel = s.cardVowel;
-    p.cardPitch = s.cardPitch;
-    p.stripExtra = s.stripExtra;
-    p.stripPinned = s.stripPinned;
-    p.exprSpacingMs = s.exprSpacingMs;
-    p.routeSpacingMs = s.routeSpacingMs;
-    p.routeSlots = s.routeSlots;
-    p.style = s.style;
-    p.scale = s.scale;
-    p.curvePreset = s.curvePreset;
-    p.scaleSel = s.scaleSel;
-    p.flatNotes = s.flatNotes;
-    p.anchorQuiet = s.anchorQuiet;
-    p.recNotes = s.recNotes;
-    p.voiceTrace = s.voiceTrace;
-    p.recExpr = s.recExpr;
-    p.recTrigs = s.recTrigs;
-    p.monNotes = s.monNotes;
-    p.monExpr = s.monExpr;
-    p.monTrigs = s.monTrigs;
-    p.gateSame = s.gateSame;
-    p.scan = s.scan;
+    copyPanelChoices (s, p);
     p.previewMonitor = s.voiceInputOn;
-    p.previewPlayback = s.previewPlayback;
-
-    for (size_t i = 0; i < s.curves.size(); ++i)
-        for (const auto& pt : s.curves[i])
-            p.curves[i].push_back ({ pt.x, pt.y, pt.bend });
-
     return p;
 }
 
-void putPanel (const VoicePresetPanel& p, VoicePanelState& s)
-{
-    s.cardAudio = p.cardAudio;
-    s.cardVowel = p.cardVowel;
-    s.cardPitch = p.cardPitch;
-    s.stripExtra = p.stripExtra;
-    s.stripPinned = p.stripPinned;
-    s.exprSpacingMs = p.exprSpacingMs;
-    s.routeSpacingMs = p.routeSpacingMs;
-    s.routeSlots = p.routeSlots;
-    s.style = p.style;
-    s.scale = p.scale;
-    s.curvePreset = p.curvePreset;
-    s.scaleSel = p.scaleSel;
-    s.flatNotes = p.flatNotes;
-    s.anchorQuiet = p.anchorQuiet;
-    s.recNotes = p.recNotes;
-    s.voiceTrace = p.voiceTrace;
-    s.recExpr = p.recExpr;
-    s.recTrigs = p.recTrigs;
-    s.monNotes = p.monNotes;
-    s.monExpr = p.monExpr;
-    s.monTrigs = p.monTrigs;
-    s.gateSame = p.gateSame;
-    s.scan = p.scan;
-    s.previewPlayback = p.previewPlayback;
-
-    for (size_t i = 0; i < s.curves.size(); ++i)
-    {
-        s.curves[i].clear();
-
-        for (const auto& pt : p.curves[i])
-            s.curves[i].push_back ({ pt.x, pt.y, pt.bend });
-    }
-}
+void putPanel (const VoicePresetPanel& p, VoicePanelState& s) { copyPanelChoices (p, s); }
 
 VoicePresetRecorder recorderOf (engine::InputRecorder& r)
 {

@@ -168,6 +168,12 @@ void SafeFontLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
         return;
     }
 
+    drawButtonTextWithFallback (g, button, font);
+}
+
+void SafeFontLookAndFeel::drawButtonTextWithFallback (juce::Graphics& g, juce::TextButton& button,
+                                                      const juce::Font& font)
+{
     // The stock placement: indents that keep clear of the rounded ends, a little less where the button joins
     // a neighbour.
     const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));

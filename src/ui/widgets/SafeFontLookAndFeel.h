@@ -48,6 +48,11 @@ public:
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                          bool shouldDrawButtonAsDown) override;
 
+    /** Draws a text button's text in the font, placed as the stock look places it, with the characters the font
+        lacks drawn by the symbol fallback; for the looks that keep their own base class.
+    */
+    static void drawButtonTextWithFallback (juce::Graphics& g, juce::TextButton& button, const juce::Font& font);
+
     void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
                            bool shouldDrawButtonAsDown) override;
 

@@ -61,32 +61,6 @@ TEST (VoiceLnF, TooltipCardsTakeTheirWidthFromTheTextAndOpenAwayFromTheParentsCe
                lnf.getTooltipBounds ("Short\nmore", { 100, 100 }, parent).getHeight());
 }
 
-TEST (VoiceLnF, GlyphButtonsDrawTheirDotAndSquareNotTheMissingGlyphBox)
-{
-    VoiceLnF lnf;
-
-    for (const char* glyph : { "\xe2\x97\x8f", "\xe2\x96\xa0" })
-    {
-        juce::TextButton button (juce::String::fromUTF8 (glyph));
-        button.getProperties().set ("vsGlyph", true);
-        button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        button.setLookAndFeel (&lnf);
-        button.setBounds (0, 0, 42, 38);
-        EXPECT_EQ (testsupport::findMissingGlyphs (button).joinIntoString (", "), "") << glyph;
-
-        // It draws ink in the middle of the button
-        const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
-        int lit = 0;
-
-        for (int y = 10; y < 28; ++y)
-            for (int x = 12; x < 30; ++x)
-                lit += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
-
-        EXPECT_GT (lit, 20) << glyph;
-        button.setLookAndFeel (nullptr);
-    }
-}
-
 TEST (VoiceLnF, ButtonsOfThePanelsOwnColourGetTheDefaultGradient)
 {
     const auto plain = VoiceLnF::boxGradient (juce::Colour (0xff0f0f14), false, false);
@@ -221,5 +195,31 @@ TEST (GlyphButton, DrawsItsSymbolInItsTextColourOnAFieldBox)
     GlyphButton button;
     button.setGlyph (GlyphButton::pauseBars);
     EXPECT_EQ (button.getGlyph(), GlyphButton::pauseBars);
+}
+
+TEST (VoiceLnF, ButtonTextsDrawTheSymbolsTheUiFontLacks)
+{
+    VoiceLnF lnf;
+
+    // The record button's dot and square (the 18-pixel glyph font), and plain text
+    for (const char* text : { "\xe2\x97\x8f", "\xe2\x96\xa0", "REDO" })
+    {
+        juce::TextButton button (juce::String::fromUTF8 (text));
+        button.getProperties().set ("vsGlyph", juce::String (text) != "REDO");
+        button.setColour (juce::TextButton::textColourOffId, juce::Colour (0xffef4444));
+        button.setLookAndFeel (&lnf);
+        button.setBounds (0, 0, 38, 32);
+        EXPECT_TRUE (testsupport::findMissingGlyphs (button).isEmpty()) << text;
+
+        const auto image = button.createComponentSnapshot (button.getLocalBounds(), false);
+        int red = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                red += image.getPixelAt (x, y).getRed() > 150 ? 1 : 0;
+
+        EXPECT_GT (red, 12) << text << ": the text is drawn in its colour";
+        button.setLookAndFeel (nullptr);
+    }
 }
 } // namespace

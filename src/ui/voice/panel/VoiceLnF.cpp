@@ -3,6 +3,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
+#include "ui/widgets/SafeFontLookAndFeel.h"
 
 #include <cmath>
 
@@ -171,20 +172,11 @@ juce::Font VoiceLnF::getTextButtonFont (juce::TextButton& button, int buttonHeig
 
 void VoiceLnF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
-    const auto font = getTextButtonFont (button, button.getHeight());
-
-    if (! textNeedsSymbolFallback (font, button.getButtonText()))
-    {
-        juce::LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
-        return;
-    }
-
-    g.setColour (
-        button
-            .findColour (button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId)
-            .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
-    drawTextWithFallback (g, button.getButtonText(), font, button.getLocalBounds().toFloat(),
-                          juce::Justification::centred, true);
+    if (const auto font = getTextButtonFont (button, button.getHeight());
+        textNeedsSymbolFallback (font, button.getButtonText()))
+        SafeFontLookAndFeel::drawButtonTextWithFallback (g, button, font);
+    else
+        LookAndFeel_V4::drawButtonText (g, button, highlighted, down);
 }
 
 void VoiceLnF::drawTickBox (juce::Graphics& g, juce::Component&, float x, float y, float w, float h, bool ticked,

@@ -26,7 +26,7 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool highlighted,
                                bool down) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
-    /** A character the UI font lacks (the teach and record buttons' dot and square) comes from the symbol typeface. */
+    /** The stock text, with the symbols the UI font lacks (the record button's ● and ■) drawn by the fallback. */
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool highlighted, bool down) override;
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h, bool ticked, bool enabled,
                       bool highlighted, bool down) override;
