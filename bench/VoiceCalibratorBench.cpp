@@ -12,7 +12,7 @@ using namespace velmora::engine;
 
 namespace
 {
-struct BenchHost : VoiceCalibrator::Host
+struct CalibratorBenchHost : VoiceCalibrator::Host
 {
     VoiceProfile current;
     float phase = 0.0f;
@@ -54,7 +54,7 @@ struct BenchHost : VoiceCalibrator::Host
 
 void BM_VoiceCalibrationPitchTick (benchmark::State& state)
 {
-    BenchHost host;
+    CalibratorBenchHost host;
     VoiceCalibrator calib (host);
     calib.setLogFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("velmora-bench"));
     calib.openMeasurement (VoiceCalibrator::pitch);
@@ -81,7 +81,7 @@ BENCHMARK (BM_VoiceCalibrationPitchTick);
 
 void BM_VoiceCalibrationVowelHoldTick (benchmark::State& state)
 {
-    BenchHost host;
+    CalibratorBenchHost host;
     VoiceCalibrator calib (host);
     calib.openMeasurement (VoiceCalibrator::vowels);
     calib.pressCalibrationTake (0);

@@ -19,71 +19,20 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-voice-calibration"
 
-sox -n -r 48000 -c 1 -b 16 "$home/quiet.wav" synth 4 sine 220 vol 0.03 \
-    && sox -n -r 48000 -c 1 -b 16 "$home/loud.wav" synth 4 sine 220 vol 0.5 \
-    && sox -n -r 48000 -c 1 -b 16 "$home/low.wav" synth 6 sine 110 vol 0.3 \
-    && sox -n -r 48000 -c 1 -b 16 "$home/high.wav" synth 6 sine 440 vol 0.3 \
-    || { echo "FAIL: sox could not make the tones"; exit 1; }
+source "$(dirname "$0")/standalone-voice-session.sh"
+voice_calibration_tones
 
 standalone_journey 150 jack-capture.sh <<'EOF'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
-python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
-python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
-json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
-launch_window "$home/standalone.log"
-jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
-
-# Only the played tones reach the inputs
-for port in $inputs; do
-    for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
-        jack_disconnect "$source" "$port" 2>/dev/null
-    done
-done
-
-main=$w
+source "$scripts/standalone-voice-session.sh"
+voice_jack_launch
 before=$(window_report | sed -n "s/^voice_track //p")
 echo "before: $before"
-open_voice_settings_from_mic
-sleep 1
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-at() {
-    local IFS=,
-    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
-}
-press() {
-    read -r px py <<<"$(at "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click 1 sleep 0.4
-}
+voice_settings_open
 
-# START GUIDED SETUP (design 240, 289) opens VOLUME; the current take's record button sits at the left of the button
-# line at the bottom of its row (the current row is 100 high, the ones done above it 26, 4 apart): 58, 423 + 30 k
-press 240 289
-take() {
-    press 58 "$1"
-    [ -n "${2:-}" ] && jack_play tone "$2"
-    sleep 2
-    press 58 "$1"
-    jack_play_stop
-    sleep 0.5
-}
-take 423
-take 453 "$home/quiet.wav"
-take 483 "$home/loud.wav"
-sleep 0.5
-
-# PITCH opens next under the closed VOLUME card: each take ends by itself after five seconds of a held tone, A2
-# then A4
-for step in "low 457" "high 487"; do
-    read -r tone y <<<"$step"
-    press 58 "$y"
-    jack_play tone "$home/$tone.wav"
-    sleep 5.8
-    jack_play_stop
-    sleep 0.5
-done
+# START GUIDED SETUP: VOLUME, then PITCH
+guided_volume_and_pitch
 
 w=$main
 track=$(window_report | sed -n "s/^voice_track //p")

@@ -47,38 +47,10 @@ fail() {
     exit 1
 }
 
-first_launch
-python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
-python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
-json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
-launch_window "$home/standalone.log"
-jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
-
-# Only what the journey plays reaches the inputs
-unplug_inputs() {
-    local port source
-    for port in $inputs; do
-        for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
-            jack_disconnect "$source" "$port" 2>/dev/null
-        done
-    done
-}
-unplug_inputs
-
-main=$w
+source "$scripts/standalone-voice-session.sh"
+voice_jack_launch
 value_of() { tr " " "\n" <<<"$(grep "^$1 " <<<"$3")" | sed -n "s/^$2=//p"; }
-open_voice_settings_from_mic 3
-sleep 1
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-at() {
-    local IFS=,
-    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
-}
-press() {
-    read -r px py <<<"$(at "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click 1 sleep 0.4
-}
+voice_settings_open 3
 
 # The tab strip: the first row with six idle tabs (CAL is the chosen one): INPUT, TRACK, TUNE...
 tabs=$(xwd -silent -id "$vw" | python3 "$scripts/standalone-picture.py" runs 0 "$vwidth" 0a0a10 6 40)

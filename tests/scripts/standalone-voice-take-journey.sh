@@ -28,21 +28,8 @@ sox -n -r 48000 -c 1 -b 16 "$home/a4.wav" synth 1 sine 440 vol 0.5 pad 0.5 0.4 \
 standalone_journey 150 jack-capture.sh <<'EOF'
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
-python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
-python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
-json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
-launch_window "$home/standalone.log"
-jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
-
-# Only the sung line reaches the inputs
-for port in $inputs; do
-    for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
-        jack_disconnect "$source" "$port" 2>/dev/null
-    done
-done
-
-main=$w
+source "$scripts/standalone-voice-session.sh"
+voice_jack_launch
 open_voice_settings_from_mic
 sleep 1
 

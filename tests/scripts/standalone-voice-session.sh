@@ -1,0 +1,89 @@
+# Helpers of the voice journeys on a private dummy JACK server (jack-dummy-server.sh). The journey script sources
+# this file for voice_calibration_tones; its session body (after standalone-x-session.sh, with fail defined) sources
+# it for the rest.
+
+# The four tones of the guided set-up's VOLUME and PITCH takes, in $home: quiet.wav and loud.wav (220 Hz, 4 s),
+# low.wav (A2) and high.wav (A4, 6 s each)
+voice_calibration_tones() {
+    sox -n -r 48000 -c 1 -b 16 "$home/quiet.wav" synth 4 sine 220 vol 0.03 \
+        && sox -n -r 48000 -c 1 -b 16 "$home/loud.wav" synth 4 sine 220 vol 0.5 \
+        && sox -n -r 48000 -c 1 -b 16 "$home/low.wav" synth 6 sine 110 vol 0.3 \
+        && sox -n -r 48000 -c 1 -b 16 "$home/high.wav" synth 6 sine 440 vol 0.3 \
+        || { echo "FAIL: sox could not make the tones"; exit 1; }
+}
+
+# Nothing but what the journey plays reaches the Standalone's inputs
+unplug_inputs() {
+    local port source
+    for port in $inputs; do
+        for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
+            jack_disconnect "$source" "$port" 2>/dev/null
+        done
+    done
+}
+
+# The Standalone launched on the journey's server with JACK as its device, its inputs open and unplugged, and the
+# pill callout dismissed; main is its window
+voice_jack_launch() {
+    first_launch
+    python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
+    python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
+json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
+    launch_window "$home/standalone.log"
+    jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
+    unplug_inputs
+    main=$w
+}
+
+# The voice settings window opened from the header's mic button (its arguments go to
+# open_voice_settings_from_mic): vw is the window, vwidth its width in pixels
+voice_settings_open() {
+    open_voice_settings_from_mic "$@"
+    sleep 1
+    vw=$settings_window
+    vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+}
+
+# Design units of the panel (480 wide) as the window's pixels
+at() {
+    local IFS=,
+    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
+}
+
+# A click at design X Y (button $3, else the left one)
+press() {
+    local px py
+    read -r px py <<<"$(at "$1" "$2")"
+    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.4
+}
+
+# The guided set-up's first two measurements on the CAL page. START GUIDED SETUP (design 240, 289) opens VOLUME;
+# the current take's record button sits at the left of the button line at the bottom of its row (the current row
+# is 100 high, the ones done above it 26, 4 apart): 58, 423 + 30 k. Each VOLUME take (the room, the quiet tone, the
+# loud one) is pressed to start and to stop. PITCH opens next under the closed VOLUME card: its two takes (A2, then
+# A4) each end by themselves after five seconds of a held tone.
+guided_volume_and_pitch() {
+    local step tone y
+    press 240 289
+    volume_take() {
+        press 58 "$1"
+        [ -n "${2:-}" ] && jack_play tone "$2"
+        sleep 2
+        press 58 "$1"
+        jack_play_stop
+        sleep 0.5
+    }
+    volume_take 423
+    volume_take 453 "$home/quiet.wav"
+    volume_take 483 "$home/loud.wav"
+    sleep 0.5
+
+    for step in "low 457" "high 487"; do
+        read -r tone y <<<"$step"
+        press 58 "$y"
+        jack_play tone "$home/$tone.wav"
+        sleep 5.8
+        jack_play_stop
+        sleep 0.5
+    done
+}
