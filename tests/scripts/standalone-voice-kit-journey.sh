@@ -20,7 +20,7 @@ standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
 source "$(dirname "$0")/jack-dummy-server.sh"
 jack_journey_start "velmora-voice-kit"
 
-standalone_journey 110 jack-capture.sh standalone-voice-trig-session.sh <<'EOF'
+standalone_journey 110 jack-capture.sh standalone-voice-session.sh standalone-voice-trig-session.sh <<'EOF'
 report=
 fail() { echo "FAIL: $*"; grep "^voice_sounds\|^toast" <<<"$report"; exit 1; }
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }

@@ -1,6 +1,7 @@
 # The TRIG page of "Voice / Input Settings" with sounds played into the Standalone's JACK inputs, for the journeys
-# that teach voice sounds (sourced after standalone-x-session.sh and jack-capture.sh, with a private dummy JACK server
-# running, binary, title, home, scripts and settings set and the script's fail defined).
+# that teach voice sounds (sourced after standalone-x-session.sh, jack-capture.sh and standalone-voice-session.sh,
+# with a private dummy JACK server running, binary, title, home, scripts and settings set and the script's fail
+# defined).
 #   make_hits                   sox-made WAVs in $home: kick.wav (120 ms of 60 Hz falling fast) and hat.wav (50 ms of
 #                               noise between 1.5 and 4 kHz), each hit in 0.6 s; kicks.wav and hats.wav twelve of
 #                               them, soft to hard (each hat noise of its own), after half a second of silence
@@ -39,33 +40,14 @@ make_hits() {
 }
 
 open_trig() {
-    first_launch
-    python3 "$scripts/standalone-jack-audio.py" device "$settings" inputs || fail "the JACK device could not be set"
-    python3 -c "import json, sys; p = sys.argv[1]; v = json.load(open(p)); v.update(pillCalloutDismissed=True)
-json.dump(v, open(p, \"w\"))" "$(find "$home/.config" -name settings.json | head -n 1)" || fail "settings.json"
-    launch_window "$home/standalone.log"
-    jack_wait_ports "$title" in || fail "the Standalone opened no JACK input ports"
-
-    # Only the played sounds reach the inputs
-    local port source
-    for port in $inputs; do
-        for source in $(jack_lsp -c "$port" 2>/dev/null | sed -n "s/^ \{1,\}//p"); do
-            jack_disconnect "$source" "$port" 2>/dev/null
-        done
-    done
-
-    main=$w
-    open_voice_settings_from_mic
-    sleep 1
-    vw=$settings_window
-    vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    voice_jack_launch
+    voice_settings_open
     vheight=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p")
 
     # TRIG (the tab at 370, 250), "Sounds active" at 60, 286
-    local tab_x tab_y on_x on_y
-    read -r tab_x tab_y on_x on_y <<<"$(python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in (370, 250, 60, 286)))")"
-    xdotool mousemove --window "$vw" "$tab_x" "$tab_y" sleep 0.2 click 1 sleep 0.5
-    xdotool mousemove --window "$vw" "$on_x" "$on_y" sleep 0.2 click 1 sleep 0.8
+    press 370 250
+    press 60 286
+    sleep 0.4
 
     # The "+ REJECT" tile's fill gives the grid's row, the "+" tile's fill in that row its place: its middle across
     # from its pixels in the row, its middle down from its pixels in a column clear of its "+"
