@@ -151,7 +151,7 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor)
              << " raw_ms=" << juce::String (trip.getRawMs(), 1) << " synth_ms=" << juce::String (trip.getSynthMs(), 1);
 
         auto& sounds = panel->trigSounds();
-        line << "\nvoice_trig teaching=" << (panel->trig().isCapturing() ? 1 : 0)
+        line << "\nvoice_trig teaching=" << (panel->trig().isSoundTeachArmed() ? 1 : 0)
              << " status=" << sounds.getDiagLine().replaceCharacters ("\r\n", "  ")
              << (sounds.getDiagAdvice().isNotEmpty() ? " | " + sounds.getDiagAdvice() : juce::String());
         line << "\nvoice_trig_said " << sounds.getLastTeachMessage();

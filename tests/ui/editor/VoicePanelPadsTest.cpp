@@ -323,18 +323,18 @@ TEST_F (Pads, TheGridShowsPadsThePlusAndRejectTilesTheFlashAndTheTakeChips)
     panel->mouseDown (event (*panel, centre (chips[1]), juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (panel->trigSounds().getAuditionedTake(), 1);
     EXPECT_GT (shots().soundLength (VoicePanelSounds::auditionSlot), 0);
-    EXPECT_FALSE (panel->trig().isCapturing());
+    EXPECT_FALSE (panel->trig().isSoundTeachArmed());
 
     // A left press on a chip arms its retake; the hit replaces that take and teaching stops
     const bool inputWasOn = state().voiceInputOn;
     panel->mouseDown (event (*panel, centre (chips[2]), juce::ModifierKeys::leftButtonModifier));
     EXPECT_EQ (panel->trigSounds().getRetakeIndex(), 2);
-    EXPECT_TRUE (panel->trig().isCapturing());
+    EXPECT_TRUE (panel->trig().isSoundTeachArmed());
     sequence = processor.getVoiceInput().getTracker().getTriggers().getLastTaught().sequence;
     panel->trigSounds().teachHit (nextHit (0.25f, 0.25f, 0.5f));
     EXPECT_FLOAT_EQ (state().sounds[0].banks[2][0], 0.25f);
     EXPECT_EQ (state().sounds[0].takeCount, 3);
-    EXPECT_FALSE (panel->trig().isCapturing());
+    EXPECT_FALSE (panel->trig().isSoundTeachArmed());
     EXPECT_EQ (state().voiceInputOn, inputWasOn) << "teaching switched the input on, and off again";
     EXPECT_EQ (toasts[toasts.size() - 1], "Take 3 redone|Replaced just that take. The bank re-learned.");
 }
@@ -346,7 +346,7 @@ TEST_F (Pads, TeachingHandsEveryHitToTheEngineUntilTwelveTakes)
     auto& tracker = processor.getVoiceInput().getTracker();
     sequence = tracker.getTriggers().getLastTaught().sequence;
     panel->trig().toggleCapture();
-    ASSERT_TRUE (panel->trig().isCapturing());
+    ASSERT_TRUE (panel->trig().isSoundTeachArmed());
 
     // Two takes are always kept; a third unlike them is held back and is not a take
     panel->trigSounds().teachHit (nextHit (1.0f, 1.0f, 0.5f));
@@ -367,7 +367,7 @@ TEST_F (Pads, TeachingHandsEveryHitToTheEngineUntilTwelveTakes)
         panel->trigSounds().teachHit (nextHit (1.0f + 0.01f * (float) i, 1.0f, i % 2 == 0 ? 0.9f : 0.05f));
 
     EXPECT_EQ (state().sounds[0].takeCount, 12);
-    EXPECT_FALSE (panel->trig().isCapturing());
+    EXPECT_FALSE (panel->trig().isSoundTeachArmed());
     EXPECT_TRUE (toasts[toasts.size() - 1].startsWith ("Taught - sounds are LIVE|12 takes learned."))
         << toasts[toasts.size() - 1];
     const auto log = getAppDataFolder().getChildFile ("trig_teach.log").loadFileAsString();

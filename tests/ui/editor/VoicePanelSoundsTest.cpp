@@ -198,20 +198,20 @@ TEST_F (VoiceSounds, SoundsActiveAndCaptureSwitchTheTrackerAndVoiceInput)
 
     trig.soundTeachButton.triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    EXPECT_TRUE (trig.isCapturing());
+    EXPECT_TRUE (trig.isSoundTeachArmed());
     EXPECT_TRUE (state().voiceInputOn) << "capture switches voice input on";
     EXPECT_EQ (trig.soundTeachButton.getTooltip(), "Stop capturing");
 
     // Leaving the page ends the capture too
     panel->setTab (VoiceSettingsComponent::outTab);
-    EXPECT_FALSE (trig.isCapturing());
+    EXPECT_FALSE (trig.isSoundTeachArmed());
     EXPECT_FALSE (state().voiceInputOn);
     panel->setTab (VoiceSettingsComponent::trigTab);
     trig.toggleCapture();
-    ASSERT_TRUE (trig.isCapturing());
+    ASSERT_TRUE (trig.isSoundTeachArmed());
 
     trig.soundsActiveToggle.setToggleState (false, juce::sendNotificationSync);
-    EXPECT_FALSE (trig.isCapturing()) << "off ends the capture";
+    EXPECT_FALSE (trig.isSoundTeachArmed()) << "off ends the capture";
     EXPECT_FALSE (state().voiceInputOn) << "and the voice input it switched on";
     EXPECT_FALSE (tracker().triggersActive.load());
     EXPECT_EQ (trig.soundTeachButton.getTooltip(),

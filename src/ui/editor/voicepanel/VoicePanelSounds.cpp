@@ -386,13 +386,13 @@ bool VoicePanelSounds::press (const juce::MouseEvent& e, juce::Point<int> pos)
         else
         {
             // The next hit replaces this take
-            if (! trigTab.isCapturing())
+            if (! trigTab.isSoundTeachArmed())
                 trigTab.toggleCapture();
 
             teachState.rearm();
             teachState.retakeIndex = i;
             teachSound = ctx.panelState().selectedSound;
-            wasCapturing = trigTab.isCapturing();
+            wasTeachArmed = trigTab.isSoundTeachArmed();
         }
 
         ctx.repaintPanel();
@@ -507,7 +507,7 @@ void VoicePanelSounds::teachHit (const VoiceSoundTriggers::TaughtInfo& hit)
     }
 
     // Stopping switches voice input off again when teaching switched it on
-    if (result.stopTeaching && trigTab.isCapturing())
+    if (result.stopTeaching && trigTab.isSoundTeachArmed())
         trigTab.toggleCapture();
 
     if (result.toastTitle.isNotEmpty())
@@ -552,7 +552,7 @@ void VoicePanelSounds::followDiagnostics()
 void VoicePanelSounds::tick()
 {
     auto& tracker = ctx.tracker();
-    tracker.triggerTeach.store (trigTab.isCapturing());
+    tracker.triggerTeach.store (trigTab.isSoundTeachArmed());
 
     if (! trigTab.soundsActive())
         return;
@@ -564,12 +564,12 @@ void VoicePanelSounds::tick()
     followDiagnostics();
 
     // Arming teaching again starts with nothing pending
-    if (trigTab.isCapturing() && ! wasCapturing)
+    if (trigTab.isSoundTeachArmed() && ! wasTeachArmed)
         teachState.rearm();
 
-    wasCapturing = trigTab.isCapturing();
+    wasTeachArmed = trigTab.isSoundTeachArmed();
 
-    if (trigTab.isCapturing())
+    if (trigTab.isSoundTeachArmed())
         if (const auto taught = tracker.getTriggers().getLastTaught(); taught.sequence != lastTaughtSequence)
         {
             lastTaughtSequence = taught.sequence;
@@ -577,7 +577,8 @@ void VoicePanelSounds::tick()
             ctx.repaintPanel();
         }
 
-    if (before > 0 || lastHitTicks > 0 || trigTab.isCapturing() || takeCountOf (ctx.panelState().selectedSound) == 0)
+    if (before > 0 || lastHitTicks > 0 || trigTab.isSoundTeachArmed()
+        || takeCountOf (ctx.panelState().selectedSound) == 0)
         ctx.getPanel().repaint (geometry.padGridBounds.getUnion (geometry.soundInputBox));
 }
 

@@ -138,7 +138,7 @@ private:
     int lastHitPad = -1, lastHitTicks = 0;
     int auditionedTake = -1, teachSound = -1;
     VoiceSoundTeachState teachState;
-    bool guardLearnArmed = false, wasCapturing = false;
+    bool guardLearnArmed = false, wasTeachArmed = false;
     float listenPhase = 0.0f;
     std::array<juce::Rectangle<int>, 12> padTakeChipBounds {};
 };

@@ -67,7 +67,7 @@ void VoicePanelSounds::paint (juce::Graphics& g)
     // The attention hints: a sound with no takes asks to be taught
     const auto& state = ctx.panelState();
     const float pulse = std::sin (listenPhase) * 0.5f + 0.5f;
-    const bool waiting = takeCountOf (state.selectedSound) == 0 && ! trigTab.isCapturing();
+    const bool waiting = takeCountOf (state.selectedSound) == 0 && ! trigTab.isSoundTeachArmed();
     const auto teach = trigTab.soundTeachButton.getBounds().toFloat();
 
     if (waiting && ! geometry.soundInputBox.isEmpty())
@@ -78,7 +78,7 @@ void VoicePanelSounds::paint (juce::Graphics& g)
 
     if (! teach.isEmpty() && ! geometry.soundInputBox.isEmpty())
     {
-        if (trigTab.isCapturing())
+        if (trigTab.isSoundTeachArmed())
         {
             g.setColour (juce::Colour (red).withAlpha (0.2f + 0.25f * pulse));
             g.fillRoundedRectangle (teach.expanded ((float) ctx.scaled (3.0f)), 6.0f);
@@ -103,7 +103,7 @@ void VoicePanelSounds::paintStatus (juce::Graphics& g)
     const auto& state = ctx.panelState();
     const bool hasPad = state.selectedSound >= 0 && state.selectedSound < (int) state.sounds.size();
 
-    if (trigTab.isCapturing() && hasPad)
+    if (trigTab.isSoundTeachArmed() && hasPad)
     {
         const auto& sound = state.sounds[(size_t) state.selectedSound];
         g.setFont (makeUiFontSemiBold (10.0f * ctx.getUiScale()));
@@ -297,7 +297,7 @@ void VoicePanelSounds::paintTakeStrip (juce::Graphics& g)
 
         const auto edge = chip.reduced (0.5f);
 
-        if (trigTab.isCapturing() && i == teachState.retakeIndex)
+        if (trigTab.isSoundTeachArmed() && i == teachState.retakeIndex)
         {
             g.setColour (juce::Colours::white.withAlpha (0.9f));
             g.drawRoundedRectangle (edge, 2.0f, 1.4f);

@@ -127,7 +127,7 @@ void VoicePanelTrigTab::setSoundsActive (bool on)
         publishVoiceSounds();
     else
     {
-        if (capturing)
+        if (soundTeachArmed)
             toggleCapture();
 
         ctx.tracker().triggersActive.store (false);
@@ -232,31 +232,32 @@ void VoicePanelTrigTab::clearSoundTakes()
 void VoicePanelTrigTab::refreshSoundTeachButton()
 {
     soundTeachButton.setButtonText (juce::String (
-        juce::CharPointer_UTF8 (capturing ? "\xe2\x96\xa0" : "\xe2\x97\x8f"))); // a square stops, a dot arms
-    soundTeachButton.setTooltip (capturing ? "Stop capturing"
-                                           : "Arm, then make the selected sound - every hit lands as its own take");
-    soundTeachButton.setColour (juce::TextButton::buttonColourId, juce::Colour (capturing ? 0xffdc2626u : 0xff0f0f14u));
+        juce::CharPointer_UTF8 (soundTeachArmed ? "\xe2\x96\xa0" : "\xe2\x97\x8f"))); // a square stops, a dot arms
+    soundTeachButton.setTooltip (
+        soundTeachArmed ? "Stop capturing" : "Arm, then make the selected sound - every hit lands as its own take");
+    soundTeachButton.setColour (juce::TextButton::buttonColourId,
+                                juce::Colour (soundTeachArmed ? 0xffdc2626u : 0xff0f0f14u));
     soundTeachButton.setColour (juce::TextButton::textColourOffId,
-                                juce::Colour (capturing ? 0xffffffffu : 0xffef4444u));
+                                juce::Colour (soundTeachArmed ? 0xffffffffu : 0xffef4444u));
 }
 
 void VoicePanelTrigTab::toggleCapture()
 {
-    capturing = ! capturing;
-    // While capturing, the tracker hands every hit over as a take instead of firing it
-    ctx.tracker().triggerTeach.store (capturing);
+    soundTeachArmed = ! soundTeachArmed;
+    // While teaching is armed, the tracker hands every hit over as a take instead of firing it
+    ctx.tracker().triggerTeach.store (soundTeachArmed);
 
-    if (capturing)
+    if (soundTeachArmed)
     {
         if (! ctx.panelState().voiceInputOn)
         {
             ctx.editor().getVoice().setVoiceInputActive (true);
-            captureSwitchedInput = true;
+            voiceInputStartedByTeach = true;
         }
     }
-    else if (captureSwitchedInput)
+    else if (voiceInputStartedByTeach)
     {
-        captureSwitchedInput = false;
+        voiceInputStartedByTeach = false;
         ctx.editor().getVoice().setVoiceInputActive (false);
     }
 
@@ -339,7 +340,7 @@ void VoicePanelTrigTab::saveKitTo (const juce::File& chosen)
         return;
     }
 
-    updateKitName();
+    refreshKitName();
     ctx.editor().getServices().showToast ("Kit saved", file.getFileName());
 }
 
@@ -377,7 +378,7 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
 
     state.sounds = std::move (sounds);
     state.selectedSound = 0;
-    updateKitName();
+    refreshKitName();
     publishVoiceSounds();
 
     if (onSoundListChanged)
@@ -386,7 +387,7 @@ void VoicePanelTrigTab::loadKit (const juce::File& file)
     soundsChanged();
 }
 
-void VoicePanelTrigTab::updateKitName()
+void VoicePanelTrigTab::refreshKitName()
 {
     kitNameLabel.setText (ctx.panelState().kitFiles.kitTitle(), juce::dontSendNotification);
 }

@@ -45,7 +45,7 @@ VoicePanelTrigTab::VoicePanelTrigTab (VoicePanelContext& context)
     setUpSoundEditor();
     setUpSoundCallbacks();
     refreshSoundControls();
-    updateKitName();
+    refreshKitName();
 }
 
 void VoicePanelTrigTab::setUpSoundEditor()

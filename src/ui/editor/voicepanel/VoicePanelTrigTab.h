@@ -50,8 +50,8 @@ public:
     void clearSoundTakes();
     /** The capture button: arms or ends the capture of takes (switching voice input on for it when needed). */
     void toggleCapture();
-    bool isCapturing() const noexcept { return capturing; }
-    /** The teach button: a square that stops while capturing, else a dot that arms, with its colours and tip. */
+    bool isSoundTeachArmed() const noexcept { return soundTeachArmed; }
+    /** The teach button: a square that stops while teaching is armed, else a dot that arms, with its colours and tip. */
     void refreshSoundTeachButton();
     /** Where a chosen sample goes (the pads' sample loader), and what follows a changed list (their slots). */
     std::function<void (int sound, const juce::File& file)> onSampleChosen;
@@ -87,7 +87,7 @@ public:
     */
     void loadKit (const juce::File& file);
     /** The kit label: the open kit's name, or "Unsaved kit". */
-    void updateKitName();
+    void refreshKitName();
 
     /** The folder kits are saved in and loaded from ("Kits" in the voice profiles folder). */
     static juce::File kitsFolder();
@@ -101,7 +101,7 @@ private:
     void soundsChanged();
 
     VoicePanelContext& ctx;
-    bool capturing = false, captureSwitchedInput = false, saveAsNewArmed = false;
+    bool soundTeachArmed = false, voiceInputStartedByTeach = false, saveAsNewArmed = false;
 };
 
 } // namespace velmora::ui

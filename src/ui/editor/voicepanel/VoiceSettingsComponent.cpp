@@ -268,7 +268,7 @@ void VoiceSettingsComponent::setTab (int index)
 
     inputCurvePad.setVisible (currentTab == inputTab);
     // Leaving TRIG ends a capture of takes (and the voice input it switched on)
-    if (currentTab != trigTab && trigPart.isCapturing())
+    if (currentTab != trigTab && trigPart.isSoundTeachArmed())
         trigPart.toggleCapture();
 
     // Leaving CAL ends a calibration take and the voice input it switched on
