@@ -193,28 +193,17 @@ TEST (VoiceBusHosting, TheTrackerPlaysTheAudioSendsToneAsNote69AGlideAsOneRising
     juce::ChildProcess child;
     ASSERT_TRUE (startSendChild (child, sung));
 
-    juce::AudioBuffer<float> audio (2, 512);
-    juce::MidiBuffer midi;
     std::vector<juce::MidiMessage> received;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    int blocksAfterChild = 0;
 
-    // Blocks run faster than the sender's, so the reader keeps up; after the child ends, the last frames land
-    while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
-    {
-        if (! child.isRunning())
-            ++blocksAfterChild;
-
-        audio.clear();
-        midi.clear();
-        processor.processBlock (audio, midi);
-
-        for (const auto meta : midi)
-            if (meta.numBytes <= 3)
-                received.push_back (meta.getMessage());
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+    voicesendrig::playWhileSending (
+        processor, child,
+        [&] (const juce::AudioBuffer<float>&, const juce::MidiBuffer& midi)
+        {
+            for (const auto meta : midi)
+                if (meta.numBytes <= 3)
+                    received.push_back (meta.getMessage());
+        },
+        false);
 
     voicelive::switchOff (processor);
     processor.releaseResources();
@@ -320,27 +309,19 @@ TEST (VoiceBusHosting, AHostRecordingWithTheMicArmedKeepsTheAudioSendsToneAsANot
     juce::ChildProcess child;
     ASSERT_TRUE (startSendChild (child, tone));
 
-    juce::AudioBuffer<float> audio (2, 512);
-    juce::MidiBuffer midi;
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    int blocks = 0, blocksAfterChild = 0;
+    int blocks = 0;
 
-    while (juce::Time::getMillisecondCounter() < deadline && blocksAfterChild < 100)
-    {
-        if (! child.isRunning())
-            ++blocksAfterChild;
+    voicesendrig::playWhileSending (
+        processor, child,
+        [&] (const juce::AudioBuffer<float>&, const juce::MidiBuffer&)
+        {
+            head.ppq += 512.0 / 48000.0 * head.bpm / 60.0;
 
-        audio.clear();
-        midi.clear();
-        processor.processBlock (audio, midi);
-        head.ppq += 512.0 / 48000.0 * head.bpm / 60.0;
-
-        // The editor's timer, about every 30 ms of blocks
-        if (++blocks % 3 == 0)
-            editor->runTimerTick();
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (1));
-    }
+            // The editor's timer, about every 30 ms of blocks
+            if (++blocks % 3 == 0)
+                editor->runTimerTick();
+        },
+        false);
 
     output = child.readAllProcessOutput();
     ASSERT_TRUE (output.contains ("sent")) << output;
@@ -348,6 +329,8 @@ TEST (VoiceBusHosting, AHostRecordingWithTheMicArmedKeepsTheAudioSendsToneAsANot
         << "the take is open while the host records";
 
     head.recording = false;
+    juce::AudioBuffer<float> audio (2, 512);
+    juce::MidiBuffer midi;
     processor.processBlock (audio, midi);
     editor->runTimerTick();
     EXPECT_FALSE (processor.getVoiceInput().getRecorder().isCapturingTake());

@@ -1,8 +1,10 @@
 #include "ui/hosting/VoiceSendRig.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 namespace voicesendrig
@@ -29,7 +31,8 @@ bool startSendChild (juce::ChildProcess& child, const juce::File& wav)
 }
 
 void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child,
-                       const std::function<void (const juce::AudioBuffer<float>&, const juce::MidiBuffer&)>& onBlock)
+                       const std::function<void (const juce::AudioBuffer<float>&, const juce::MidiBuffer&)>& onBlock,
+                       bool runMessageLoop)
 {
     juce::AudioBuffer<float> audio (juce::jmax (2, instance.getTotalNumOutputChannels()), 512);
     juce::MidiBuffer midi;
@@ -46,7 +49,11 @@ void playWhileSending (juce::AudioProcessor& instance, juce::ChildProcess& child
         midi.clear();
         instance.processBlock (audio, midi);
         onBlock (audio, midi);
-        editorwindow::pump (2);
+
+        if (runMessageLoop)
+            editorwindow::pump (2);
+        else
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
     }
 }
 
