@@ -26,21 +26,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 first_launch
 launch_window "$home/standalone.log"
 
-open_voice_settings_from_mic 3
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+source "$scripts/standalone-voice-session.sh"
+voice_settings_open 3
 echo "the voice settings window is $vw, $vwidth px wide"
 sleep 1
 
-at() {
-    local IFS=,
-    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
-}
 panel_picture() { xwd -silent -id "$vw" | python3 "$scripts/standalone-picture.py" "$@"; }
-press() {
-    read -r px py <<<"$(at "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.4
-}
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 # Types a name into the file box of the JUCE file chooser titled $1 (63 above its lower edge) and presses Return
 answer_chooser() {

@@ -31,20 +31,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 first_launch
 launch_window "$home/standalone.log"
 
-open_voice_settings_from_mic 3
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+source "$scripts/standalone-voice-session.sh"
+voice_settings_open 3
 echo "the voice settings window is $vw, $vwidth px wide"
 sleep 1
 
-at() {
-    local IFS=,
-    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
-}
-press() {
-    read -r px py <<<"$(at "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.4
-}
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 found() { find "$home" -path "*/$1" -type f 2>/dev/null | head -n 1; }
 saved() { [ -n "$(find "$home" -path "*/Voice Profiles/Voice *.vvc" -type f 2>/dev/null | head -n 1)" ]; }

@@ -1,6 +1,7 @@
-# Helpers of the voice journeys on a private dummy JACK server (jack-dummy-server.sh). The journey script sources
-# this file for voice_calibration_tones; its session body (after standalone-x-session.sh, with fail defined) sources
-# it for the rest.
+# Helpers of the voice journeys: the voice settings window and its design coordinates, and, on a private dummy JACK
+# server (jack-dummy-server.sh), the launch with the inputs open and the guided set-up's first takes. A journey
+# script sources this file for voice_calibration_tones; its session body (after standalone-x-session.sh, with fail
+# defined) sources it for the rest.
 
 # The four tones of the guided set-up's VOLUME and PITCH takes, in $home: quiet.wav and loud.wav (220 Hz, 4 s),
 # low.wav (A2) and high.wav (A4, 6 s each)

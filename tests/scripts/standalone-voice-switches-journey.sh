@@ -25,23 +25,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 first_launch
 launch_window "$home/standalone.log"
 
-open_voice_settings_from_mic 3
-vw=$settings_window
-vwidth=$(xdotool getwindowgeometry "$vw" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+source "$scripts/standalone-voice-session.sh"
+voice_settings_open 3
 echo "the voice settings window is $vw, $vwidth px wide"
 sleep 1
 
-# Panel positions are design lengths at UI scale 1, the panel 480 wide: x ($1) and y ($2) scaled, or a rectangle
-at() {
-    local IFS=,
-    python3 -c "s = $vwidth / 480; print(*(round(v * s) for v in ($*,)))"
-}
 # The panel'"'"'s picture ($@ a standalone-picture.py command)
 panel_picture() { xwd -silent -id "$vw" | python3 "$scripts/standalone-picture.py" "$@"; }
-press() {
-    read -r px py <<<"$(at "$1" "$2")"
-    xdotool mousemove --window "$vw" "$px" "$py" sleep 0.2 click "${3:-1}" sleep 0.4
-}
 # The width of the mode text (a card'"'"'s lower line) of the card at x $1, and a digest of the card'"'"'s inside
 mode_width() {
     read -r y0 y1 x0 x1 <<<"$(at 387 394 "$1 + 6" "$1 + 132")"
