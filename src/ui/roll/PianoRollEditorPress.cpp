@@ -27,6 +27,7 @@
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
@@ -236,6 +237,19 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         stateParts->playback.startTimerIfStopped (pressTimerMs);
         gesture.press().noteId = -1;
         return;
+    }
+
+    // The scan panel takes presses on its card; while locked, only its right-click menu
+    if (auto& scanPanel = getScanPanel(); scanPanel.contains ({ x, y }))
+    {
+        const bool right = mods.isRightButtonDown() || mods.isPopupMenu();
+        if (right ? scanPanel.pressRight ({ x, y })
+                  : scanPanel.pressLeft ({ x, y }, juce::Time::getMillisecondCounterHiRes()))
+        {
+            gesture.press().noteId = -1;
+            repaint();
+            return;
+        }
     }
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
