@@ -186,6 +186,16 @@ TEST_F (RollScanPanelTest, ShiftDisplayAndTuningStepWithinTheirLimits)
         EXPECT_DOUBLE_EQ (c.tuning ? (double) active().referencePitch : (double) active().octaveShift, c.expected);
     }
 
+    // The start offset is asked for in beats; a text that is not a number changes nothing
+    press (hits().startOffset);
+    EXPECT_EQ (services.dialogTitle, "Set Audio Offset");
+    ASSERT_TRUE (services.confirm != nullptr);
+    services.confirm ("1.5");
+    EXPECT_DOUBLE_EQ (active().startOffsetBeats, 1.5);
+    services.confirm ("two");
+    EXPECT_DOUBLE_EQ (active().startOffsetBeats, 1.5);
+    EXPECT_EQ (services.status, "Offset not changed: type a number of beats");
+
     // Without a file's BPM the stretch switch explains itself and changes nothing
     const bool stretch = active().stretchToTempo;
     press (hits().stretch);

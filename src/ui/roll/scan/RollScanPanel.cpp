@@ -706,7 +706,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
         const auto analyserRef = std::weak_ptr<SpectralAnalyzer> (analyser());
         const juce::WeakReference<RollScanPanel> safe (this);
         context.services.showConfirmDialog ("Set Audio Offset", "Enter the start offset in beats.\n0 = no offset.",
-                                            "Beats", juce::String (a.startOffsetBeats, 2), "OK",
+                                            "OK", juce::String (a.startOffsetBeats, 2), "Beats",
                                             [analyserRef, safe] (const juce::String& text)
                                             {
                                                 auto target = analyserRef.lock();
