@@ -2,6 +2,7 @@
 #include "engine/settings/AppSettings.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -106,4 +107,33 @@ TEST_F (RollScanPanelRollTest, AScannedLayerShowsTheCardAndTheRollsPressesReachI
     EXPECT_FALSE (roll.getScan().getActiveAnalyser()->playbackEnabled.load());
     click (panel.getHitAreas().viewTab.getCentre());
     EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 1);
+}
+
+TEST_F (RollScanPanelRollTest, TheCancelButtonOfARunningScanStopsIt)
+{
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto file = folder.getFile().getChildFile ("long tone.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 44100 * 120);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.4f * std::sin (0.0627f * (float) i));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    ASSERT_TRUE (
+        roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 3, -1.0, -1.0));
+    const auto analyser = roll.getScan().getActiveAnalyser();
+    testsupport::paintComponent (roll);
+    if (! analyser->isAnalysing())
+        GTEST_SKIP() << "the scan ended before the picture";
+
+    const auto cancel = roll.getCanvasOverlays().getScanCancelBounds();
+    ASSERT_FALSE (cancel.isEmpty());
+    click (cancel.getCentre());
+    for (int i = 0; i < 3000 && analyser->isAnalysing(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_FALSE (analyser->isAnalysing());
+    EXPECT_TRUE (store.copyNotes().empty());
 }

@@ -453,3 +453,19 @@ TEST_F (RollScanPanelTest, TheAudioTempoFieldCommitsOnceAndEscapeKeepsTheTempo)
         EXPECT_DOUBLE_EQ (active().audioTempo, c.expected) << c.text;
     }
 }
+
+TEST_F (RollScanPanelTest, ARightClickOnTheFirstStopTurnsTheGradientOnAndRemovesNothing)
+{
+    addLayer();
+    paint();
+    press (hits().lookExpander);
+    ASSERT_FALSE (active().customGradient);
+    const int stops = active().getGradientStopCount();
+    ASSERT_GE (stops, 2);
+    ASSERT_FALSE (hits().stopMarkers.empty());
+
+    EXPECT_TRUE (panel.pressRight (hits().stopMarkers.front().getCentre()));
+    EXPECT_TRUE (active().customGradient);
+    EXPECT_EQ (active().getGradientStopCount(), stops);
+    EXPECT_TRUE (menuChosen == nullptr);
+}

@@ -982,6 +982,9 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
         {
             if (hit (areas.stopMarkers[i], p))
             {
+                // The strip turns the custom gradient on even when the stop may not go (first, last, two left)
+                if (! a->customGradient)
+                    a->setCustomGradient (true);
                 a->removeGradientStop ((int) i);
                 a->requestRender();
                 repaint();
