@@ -206,7 +206,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             end = selection.endBeat;
             return selection.on;
         };
-        // waits for the display range dialog (RollScanRange): openRangeDialog and rangeLabel call it
+        // waits for the display range dialog: openRangeDialog calls RollScanRange::openScanRangeDialog, rangeLabel getLabel
     }
     // waits for the scan ridge follower (issue 70): followScanRidge and traceSegmentToNote become followRidge and
     // segmentToNote
