@@ -27,6 +27,7 @@
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -172,6 +173,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     // Waits for the game-controller poller (Standalone): its controller states go to the roll's handler here.
     pages->roll->pianoRoll.getScan().setScanLayers (
         &side.getScanLayers()); // the processor keeps them while windows come and go
+    pages->roll->pianoRoll.getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());
     pages->roll->pianoRoll.getMidiExport().setProcessorValues (
         [this]
         {

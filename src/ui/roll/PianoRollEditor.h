@@ -336,6 +336,8 @@ public:
     void cancelDetuneTool();
     /** The trace drawn over a loaded scan (RollScanTrace.h). */
     RollScanTrace& getScanTrace() noexcept;
+    /** The "Scan" card over the roll (scan/RollScanPanel.h). */
+    RollScanPanel& getScanPanel() noexcept;
 
     //==============================================================================
     // Free Transform (RollFreeTransform.h): the lattice over the selection and its gestures

@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollScanTrace.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
@@ -68,6 +69,7 @@ bool PianoRollEditor::startQuickDetune (int handle) { return pressParts->quickDe
 void PianoRollEditor::applyQuickDetune() { pressParts->quickDetune->applyQuickDetune(); }
 void PianoRollEditor::cancelDetuneTool() { pressParts->quickDetune->cancelDetuneTool(); }
 RollScanTrace& PianoRollEditor::getScanTrace() noexcept { return *pressParts->scanTrace; }
+RollScanPanel& PianoRollEditor::getScanPanel() noexcept { return *pressParts->scanPanel; }
 RollChordReadout& PianoRollEditor::getChordReadout() noexcept { return stateParts->chordReadout; }
 ConfirmDialog* PianoRollEditor::getConfirmDialog() const noexcept { return commandParts->confirmDialog.get(); }
 RollOpenPanels& PianoRollEditor::getOpenPanels() noexcept { return *commandParts->openPanels; }

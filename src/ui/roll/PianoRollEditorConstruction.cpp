@@ -90,6 +90,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -186,8 +187,27 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                || commandParts->toolLaunchers->blockedByExpressionTool ("Detune");
     };
     pressParts->scanTrace = std::make_unique<RollScanTrace> (stateParts->partContext);
-    // waits for the scan panel's TRACE toggle and the analysis snapshot the trace reads (issue 69): they set
-    // traceEnabled and currentSnapshot
+    // The scan panel's TRACE pill sets traceEnabled; the trace reads the active layer's analysis
+    pressParts->scanTrace->currentSnapshot = [this]
+    {
+        const auto analyser = stateParts->scan->getActiveAnalyser();
+        return analyser != nullptr ? analyser->getSnapshot() : nullptr;
+    };
+    pressParts->scanPanel =
+        std::make_unique<RollScanPanel> (stateParts->partContext, *stateParts->scan, *pressParts->scanTrace);
+    {
+        pressParts->scanPanel->setFieldParent (this);
+        auto& links = pressParts->scanPanel->links;
+        links.startAnimation = [this] { stateParts->playback.startTimerIfStopped (33); };
+        links.timeSelection = [this] (double& start, double& end)
+        {
+            const auto& selection = paintParts->headerChrome->getTimeSelection();
+            start = selection.startBeat;
+            end = selection.endBeat;
+            return selection.on;
+        };
+        // waits for the display range dialog: openRangeDialog calls RollScanRange::openScanRangeDialog, rangeLabel getLabel
+    }
     // waits for the scan ridge follower (issue 70): followScanRidge and traceSegmentToNote become followRidge and
     // segmentToNote
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);

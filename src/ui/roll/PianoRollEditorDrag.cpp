@@ -26,6 +26,7 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/RollExportPanel.h"
@@ -92,6 +93,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (isDesignModalOpen() && getDesignModal().isDragging())
     {
         getDesignModal().drag (e.position);
+        return;
+    }
+
+    // A press the scan panel took keeps its drag (the card, a slider, a curve point or a colour stop)
+    if (getScanPanel().isDragging())
+    {
+        getScanPanel().drag (e.position);
         return;
     }
 

@@ -18,6 +18,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -211,7 +212,11 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         repaint();
     }
 
-    // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, scan, MPE record, record arm,
+    // Over the scan panel: the pointing hand over its controls and the panel's hint
+    if (getScanPanel().hover (p))
+        return;
+
+    // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, MPE record, record arm,
     // Set Pitch panel, navigation bar and expression panel header belong to later parts.)
     paintParts->pointerHover.setDragHintText ({});
 

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
@@ -27,6 +28,8 @@
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "processor/plugin/RollHost.h"
@@ -236,6 +239,29 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         stateParts->playback.startTimerIfStopped (pressTimerMs);
         gesture.press().noteId = -1;
         return;
+    }
+
+    // The cancel button of a running scan raises the analyser's cancel request
+    if (const auto analyser = getScan().getActiveAnalyser();
+        analyser != nullptr && analyser->isAnalysing() && getCanvasOverlays().getScanCancelBounds().contains (x, y))
+    {
+        analyser->cancelAnalysis();
+        gesture.press().noteId = -1;
+        repaint();
+        return;
+    }
+
+    // The scan panel takes presses on its card; while locked, only its right-click menu
+    if (auto& scanPanel = getScanPanel(); scanPanel.contains ({ x, y }))
+    {
+        const bool right = mods.isRightButtonDown() || mods.isPopupMenu();
+        if (right ? scanPanel.pressRight ({ x, y })
+                  : scanPanel.pressLeft ({ x, y }, juce::Time::getMillisecondCounterHiRes()))
+        {
+            gesture.press().noteId = -1;
+            repaint();
+            return;
+        }
     }
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;

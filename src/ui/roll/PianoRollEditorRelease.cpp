@@ -20,6 +20,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include <cmath>
 
@@ -57,6 +58,15 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     {
         getDesignModal().release();
         repaint();
+        return;
+    }
+
+    // The scan panel's drags end with their button
+    if (getScanPanel().isDragging())
+    {
+        getScanPanel().release();
+        repaint();
+        pressParts->noteReleases->finishRelease();
         return;
     }
 

@@ -15,6 +15,7 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewZoom.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -74,6 +75,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
         return;
     }
+
+    // Over the scan panel the wheel scrolls its layer list or its page
+    if (getScanPanel().wheel (e.position, dy))
+        return;
 
     const auto& settings = getAppSettings();
     const bool smooth = wheel.isSmooth;

@@ -101,6 +101,7 @@ struct RollCanvasPressParts
     // The canvas tools that take the roll's events first while they run: DETUNE and the scan trace
     std::unique_ptr<RollQuickDetune> quickDetune;
     std::unique_ptr<RollScanTrace> scanTrace;
+    std::unique_ptr<RollScanPanel> scanPanel;
 
     // The heartbeat the roll's timer ticks, and its side of the canvas
     std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;

@@ -51,6 +51,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -128,6 +129,12 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
     // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)
     layers.add ("scan card", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintScanCard (g); });
+    layers.add ("drawScanPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto area = r.getViewport().getNoteArea();
+                    r.getScanPanel().drawScanPanel (g, area, area.getRight());
+                });
     // The grid cursor's cross comes with the keyboard grid cursor, which no part of the roll keeps yet
 
     // Overlays: cursor and keys

@@ -80,6 +80,7 @@ class RollExpressionPanelPainter;
 class RollExpressionTool;
 class RollQuickDetune;
 class RollScanTrace;
+class RollScanPanel;
 class RollExpressionToolCanvas;
 class RollFollow;
 class RollFreeCurve;

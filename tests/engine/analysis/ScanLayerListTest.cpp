@@ -78,3 +78,19 @@ TEST (ScanLayerList, OnlyALayerThatOwnsItsFileDeletesIt)
     EXPECT_FALSE (recording.existsAsFile());
     EXPECT_TRUE (userFile.existsAsFile());
 }
+
+TEST (ScanLayerList, OpacityIsClampedAndAnUnknownLayerChangesNothing)
+{
+    ScanLayerList list;
+    fill (list, 2);
+    const std::pair<float, float> cases[] = { { 0.4f, 0.4f }, { -1.0f, 0.0f }, { 3.0f, 1.0f } };
+    for (const auto& [given, kept] : cases)
+    {
+        list.setLayerOpacity (2, given);
+        EXPECT_FLOAT_EQ (list.getLayers()[1].opacity, kept);
+    }
+
+    list.setLayerOpacity (7, 0.2f);
+    EXPECT_FLOAT_EQ (list.getLayers()[0].opacity, 1.0f);
+    EXPECT_FLOAT_EQ (list.getLayers()[1].opacity, 1.0f);
+}

@@ -428,6 +428,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawQuickDetune",
                                               "header shadow",
                                               "scan card",
+                                              "drawScanPanel",
                                               "segment buttons",
                                               "quick action rail",
                                               "repeat span",

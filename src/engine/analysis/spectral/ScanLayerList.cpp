@@ -191,6 +191,12 @@ void ScanLayerList::setSolo (int id, bool on)
     }
 }
 
+void ScanLayerList::setLayerOpacity (int id, float opacity)
+{
+    if (const int index = indexOf (id); index >= 0)
+        layers[(size_t) index].opacity = std::clamp (opacity, 0.0f, 1.0f);
+}
+
 bool ScanLayerList::hasComparePair() const
 {
     if (indexOf (abFirstId) >= 0 && indexOf (abSecondId) >= 0)

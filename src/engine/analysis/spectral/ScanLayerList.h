@@ -48,6 +48,8 @@ public:
     bool removeLayer (int id);
     bool moveLayer (int id, int delta);
     void setSolo (int id, bool on);
+    /** Sets a layer's opacity, clamped to 0..1. */
+    void setLayerOpacity (int id, float opacity);
 
     /** Both remembered ids of the A/B pair name layers, or at least two layers are visible. */
     bool hasComparePair() const;

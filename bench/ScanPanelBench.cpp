@@ -1,0 +1,120 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/settings/AppSettings.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollScanTrace.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
+
+#include <memory>
+
+using namespace velmora::ui;
+
+// One paint of the scan panel, which the roll rebuilds on every paint: a 320 x 540 card with three layers, on the
+// VIEW page with the layer settings and "Look & colours" open (the curve graph and the colour strip drawn column
+// by column), and on the CONVERT page with Fine-tune open. The goal is 2 ms per paint.
+
+namespace ScanPanelBenchLocal
+{
+struct QuietServices : RollCanvasServices
+{
+    void repaintCanvas() override {}
+    void repaintCanvasArea (juce::Rectangle<int>) override {}
+    void setCanvasCursor (const juce::MouseCursor&) override {}
+    void showStatusMessage (const juce::String&, int) override {}
+    void showToast (const juce::String&, const juce::String&, float) override {}
+    void showConfirmDialog (const juce::String&, const juce::String&, const juce::String&, const juce::String&,
+                            const juce::String&, std::function<void (const juce::String&)>) override
+    {
+    }
+};
+
+struct PanelRig
+{
+    PanelRig()
+    {
+        viewport.setCanvasSize (1040, 600);
+        viewport.setKeyWidth (40);
+        viewport.setHeaderHeight (0);
+        for (int i = 0; i < 3; ++i)
+        {
+            velmora::engine::spectral::ScanLayer layer;
+            layer.id = layers.takeNextId();
+            layer.name = "Groove take " + juce::String (layer.id);
+            layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
+            const int id = layer.id;
+            layers.appendLayer (std::move (layer));
+            layers.selectLayer (id);
+        }
+        scan.setScanLayers (&layers);
+        getAppSettings().setInt ("uiScale", 100, false);
+    }
+
+    NoteSequence store;
+    RollDocument document { store };
+    RollViewport viewport;
+    RollSelection selection;
+    RollSnapping snapping;
+    RollToolState tools;
+    QuietServices services;
+    velmora::processor::RollHost* rollHost = nullptr;
+    RollPlayback playback;
+    RollMenuState menus;
+    RollKeyScale keyScale;
+    RollContext context {
+        document, viewport, selection, snapping, tools, services, rollHost, playback, menus, keyScale
+    };
+    velmora::engine::spectral::ScanLayerList layers;
+    RollScan scan { context };
+    RollScanTrace trace { context };
+    RollScanPanel panel { context, scan, trace };
+};
+
+void paintPanel (benchmark::State& state, bool convertPage)
+{
+    PanelRig rig;
+    getAppSettings().setInt ("scanPanelTab", convertPage ? 4 : 1, false);
+    rig.panel.layerSettingsOpen = true;
+    rig.panel.lookOpen = true;
+    rig.panel.lineOptionsOpen = true;
+    rig.panel.fineTuneOpen = true;
+    rig.trace.traceEnabled = true;
+
+    juce::Image image (juce::Image::ARGB, 1040, 600, true);
+    const juce::Rectangle<float> noteArea (40.0f, 0.0f, 1000.0f, 600.0f);
+
+    // The first paints measure the content height the later ones lay the card out with
+    for (int i = 0; i < 3; ++i)
+    {
+        juce::Graphics g (image);
+        rig.panel.drawScanPanel (g, noteArea, noteArea.getRight());
+    }
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        rig.panel.drawScanPanel (g, noteArea, noteArea.getRight());
+        benchmark::DoNotOptimize (rig.panel.getHitAreas().card);
+    }
+
+    state.counters["width"] = rig.panel.getHitAreas().card.getWidth();
+    state.counters["height"] = rig.panel.getHitAreas().card.getHeight();
+}
+
+void drawScanPanelViewPage (benchmark::State& state) { paintPanel (state, false); }
+void drawScanPanelConvertPage (benchmark::State& state) { paintPanel (state, true); }
+} // namespace ScanPanelBenchLocal
+
+BENCHMARK (ScanPanelBenchLocal::drawScanPanelViewPage)->Unit (benchmark::kMillisecond);
+BENCHMARK (ScanPanelBenchLocal::drawScanPanelConvertPage)->Unit (benchmark::kMillisecond);

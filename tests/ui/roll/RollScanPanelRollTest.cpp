@@ -1,0 +1,139 @@
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/settings/AppSettings.h"
+#include "support/GuiTestHelpers.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasOverlays.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+using namespace velmora::ui;
+
+// The Scan card on a real roll: a scanned tone shows the card in the roll's picture, and the roll's own press,
+// release and wheel handlers reach it (a press on the card places no note).
+
+namespace RollScanPanelRollTesttest
+{
+juce::File writeTone (const juce::File& file)
+{
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (1, 44100);
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 44100.0f));
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+class RollScanPanelRollTest : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        setKnownView (roll);
+        getAppSettings().setInt ("scanPanelTab", 1, false);
+        getAppSettings().setInt ("uiScale", 100, false);
+        roll.getScan().setScanLayers (&layers);
+    }
+
+    void TearDown() override
+    {
+        roll.getScan().setScanLayers (nullptr);
+        PianoRollFixture::TearDown();
+    }
+
+    void scanTone()
+    {
+        const auto file = writeTone (folder.getFile().getChildFile ("tone 440.wav"));
+        ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
+                                                  -1.0, -1.0));
+        const auto analyser = roll.getScan().getActiveAnalyser();
+        for (int i = 0; i < 3000 && analyser->isAnalysing(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        ASSERT_FALSE (analyser->isAnalysing());
+    }
+
+    void click (juce::Point<float> p)
+    {
+        auto& component = static_cast<juce::Component&> (roll);
+        component.mouseDown (testsupport::mouseEventAt (roll, p));
+        component.mouseUp (testsupport::mouseEventAt (roll, p));
+    }
+
+    juce::TemporaryFile folder;
+    velmora::engine::spectral::ScanLayerList layers;
+};
+} // namespace RollScanPanelRollTesttest
+
+using RollScanPanelRollTesttest::RollScanPanelRollTest;
+
+TEST_F (RollScanPanelRollTest, AScannedLayerShowsTheCardAndTheRollsPressesReachIt)
+{
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    auto& panel = roll.getScanPanel();
+
+    // No layer: no card
+    testsupport::paintComponent (roll);
+    EXPECT_TRUE (panel.getHitAreas().card.isEmpty());
+
+    scanTone();
+    testsupport::paintComponent (roll);
+    const auto image = testsupport::paintComponent (roll);
+    const auto card = panel.getHitAreas().card;
+    ASSERT_FALSE (card.isEmpty());
+    EXPECT_FLOAT_EQ (card.getWidth(), 320.0f);
+    EXPECT_TRUE (roll.getViewport().getNoteArea().contains (card.getTopLeft()));
+    ASSERT_EQ (panel.getHitAreas().layers.size(), 1u);
+    EXPECT_EQ (layers.getLayers().front().name, "tone 440.wav");
+
+    // The card's body is the panel's dark fill
+    const auto inside = image.getPixelAt ((int) card.getX() + 4, (int) panel.getHitAreas().body.getCentreY());
+    EXPECT_LT (inside.getBrightness(), 0.12f);
+
+    // The roll's press reaches the CONVERT tab and places no note
+    click (panel.getHitAreas().convertTab.getCentre());
+    EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 4);
+    EXPECT_TRUE (store.copyNotes().empty());
+
+    // The hear strip's SYNTH stops the layer's audio through the same road
+    testsupport::paintComponent (roll);
+    click (panel.getHitAreas().hearSynth.getCentre());
+    EXPECT_FALSE (roll.getScan().getActiveAnalyser()->playbackEnabled.load());
+    click (panel.getHitAreas().viewTab.getCentre());
+    EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 1);
+}
+
+TEST_F (RollScanPanelRollTest, TheCancelButtonOfARunningScanStopsIt)
+{
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto file = folder.getFile().getChildFile ("long tone.wav");
+    {
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> buffer (1, 44100 * 120);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (0, i, 0.4f * std::sin (0.0627f * (float) i));
+        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    }
+    ASSERT_TRUE (
+        roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 3, -1.0, -1.0));
+    const auto analyser = roll.getScan().getActiveAnalyser();
+    testsupport::paintComponent (roll);
+    if (! analyser->isAnalysing())
+        GTEST_SKIP() << "the scan ended before the picture";
+
+    const auto cancel = roll.getCanvasOverlays().getScanCancelBounds();
+    ASSERT_FALSE (cancel.isEmpty());
+    click (cancel.getCentre());
+    for (int i = 0; i < 3000 && analyser->isAnalysing(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    EXPECT_FALSE (analyser->isAnalysing());
+    EXPECT_TRUE (store.copyNotes().empty());
+}
