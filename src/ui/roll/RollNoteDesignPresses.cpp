@@ -1,10 +1,10 @@
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/NoteDesignRange.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CCLaneTitle.h"
 #include "model/notes/NoteEdits.h"
-#include "model/notes/PitchText.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDesignPanelHits.h"
@@ -896,15 +896,18 @@ void RollNoteDesignPresses::editPitchBound (bool high)
 
 bool RollNoteDesignPresses::setPitchRangeBound (bool high, const juce::String& text)
 {
-    const double pitch = parsePitchText (text.trim());
+    auto& st = design.getState();
+    const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+    // A frequency the range reads below pitch 0 ("8hz") is no bound either
+    const double pitch = parsePitchEntry (text, st.exprPitchHz, canvas.getReferencePitchHz(), middleC);
 
     if (pitch < 0.0)
     {
-        ctx.services.showStatusMessage ("Type a note name with its octave, such as C4 or A#3 +20", 3000);
+        ctx.services.showStatusMessage ("Type a note name such as C4 or F#3, a MIDI note or a frequency such as 440hz",
+                                        3000);
         return false;
     }
 
-    auto& st = design.getState();
     (high ? st.exprPitchMax : st.exprPitchMin) = pitch;
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();

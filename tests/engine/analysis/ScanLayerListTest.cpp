@@ -78,3 +78,19 @@ TEST (ScanLayerList, OnlyALayerThatOwnsItsFileDeletesIt)
     EXPECT_FALSE (recording.existsAsFile());
     EXPECT_TRUE (userFile.existsAsFile());
 }
+
+TEST (ScanLayerList, TheActiveLayerIsTheOneCarryingTheActiveId)
+{
+    ScanLayerList list;
+    EXPECT_EQ (list.activeLayer(), nullptr) << "an empty list";
+
+    fill (list, 3);
+    ASSERT_TRUE (list.selectLayer (2));
+    ASSERT_NE (list.activeLayer(), nullptr);
+    EXPECT_EQ (list.activeLayer()->id, 2);
+    EXPECT_EQ (list.activeLayer(), &list.getLayers()[1]);
+
+    // A cleared list carries no layer the active id could name
+    list.clear();
+    EXPECT_EQ (list.activeLayer(), nullptr);
+}
