@@ -68,7 +68,7 @@ double parsePitchEntry (const juce::String& text, bool inHz, double referenceHz,
         return -1.0;
 
     name << (octave.isEmpty() ? juce::String (middleCOctave) : octave);
-    // Read through the shared note-name reader with the user's octave numbering
+    // Waits for the shared typed-number reader parseNumberText, which replaces parsePitchText here
     const double pitch = model::parsePitchText (name, middleCOctave);
     return pitch >= 0.0 && pitch <= 127.0 ? pitch : -1.0;
 }
@@ -88,6 +88,20 @@ bool designRangeLinesShown (const RollContext& ctx, const NoteDesignPanelState& 
     return note != nullptr && note->exprColourSource == toInt (NoteExprSource::pitch);
 }
 
+int designRangeLineAt (const RollContext& ctx, const DesignRangeLinesView& view, juce::Point<float> p)
+{
+    const auto area = ctx.viewport.getNoteArea();
+
+    if (p.x < area.getX() || p.x >= area.getRight())
+        return 0;
+
+    for (const int line : { 2, 1 })
+        if (std::abs (p.y - pitchRowCentreY (ctx, line == 1 ? view.minPitch : view.maxPitch)) <= 4.0f)
+            return line;
+
+    return 0;
+}
+
 void drawDesignRangeLines (juce::Graphics& g, const RollContext& ctx, const NoteDesignPanelState& state,
                            const DesignRangeLinesView& view)
 {
@@ -95,6 +109,7 @@ void drawDesignRangeLines (juce::Graphics& g, const RollContext& ctx, const Note
         return;
 
     const auto area = ctx.viewport.getNoteArea();
+    const int hoverLine = view.hoverLine != 0 ? view.hoverLine : designRangeLineAt (ctx, view, view.pointer);
     const float rollBottom = (float) ctx.viewport.getCanvasHeight(), s = view.uiScale;
     const juce::Colour play (getThemeManager().getPlayColour());
     const auto font = makeUiFontSemiBold (10.0f * s);
@@ -112,7 +127,7 @@ void drawDesignRangeLines (juce::Graphics& g, const RollContext& ctx, const Note
         if (yc < area.getY() - 20.0f || yc > rollBottom + 20.0f)
             continue;
 
-        const bool hovered = view.hoverLine == line;
+        const bool hovered = hoverLine == line;
         g.setColour (play.withMultipliedAlpha (hovered ? 0.95f : 0.65f));
         const float dashes[] = { 6.0f * s, 4.0f * s };
         g.drawDashedLine (juce::Line<float> (area.getX(), yc, area.getRight(), yc), dashes, 2,

@@ -23,8 +23,8 @@ float pitchRowCentreY (const RollContext& ctx, double pitch);
 /** The Note Design panel is open in Global pitch mapping on a note of the working copy coloured by pitch. */
 bool designRangeLinesShown (const RollContext& ctx, const NoteDesignPanelState& state);
 
-/** What the range lines show: the two bounds and their labels' format, and the line the mouse is on or drags
-    (0 none, 1 MIN, 2 MAX).
+/** What the range lines show: the two bounds and their labels' format, and the line a drag holds (0 none, 1 MIN,
+    2 MAX; with none, the line under the pointer is lit).
 */
 struct DesignRangeLinesView
 {
@@ -33,8 +33,12 @@ struct DesignRangeLinesView
     double referenceHz = 440.0;
     int middleCOctave = 4;
     int hoverLine = 0;
+    juce::Point<float> pointer { -1.0e6f, -1.0e6f }; ///< the mouse, when hoverLine is 0
     float uiScale = 1.0f;
 };
+
+/** The range line under a point: 1 MIN, 2 MAX (within 4 px of its row centre over the note area), else 0. */
+int designRangeLineAt (const RollContext& ctx, const DesignRangeLinesView& view, juce::Point<float> p);
 
 /** The dashed MIN and MAX lines across the note area with their labels (MAX above its line, MIN below), skipped
     when more than 20 px outside the roll. Draws nothing unless designRangeLinesShown.

@@ -296,6 +296,10 @@ void RollPaintPass::registerPaintLayers()
                     view.referenceHz = r.getTuningSnap().getReferencePitchHz();
                     view.middleCOctave = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
                     view.uiScale = getAppSettings().getUiScale();
+
+                    if (r.isMouseOver())
+                        view.pointer = r.getMouseXYRelative().toFloat();
+
                     drawDesignRangeLines (g, r.getContext(), st, view);
                 });
     // The Note Design card (and the Brush colour) over the notes and the corner panels

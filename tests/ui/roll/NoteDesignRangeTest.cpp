@@ -137,6 +137,16 @@ TEST_F (DesignRangeLinesTest, TheBoundsShowAsDashedLinesOnlyForANoteColouredByPi
     EXPECT_GT (image.getPixelAt (labelX, minY + 8).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (labelX, minY - 8).getAlpha(), 0);
 
+    // The line under the pointer is the one lit
+    DesignRangeLinesView view;
+    view.minPitch = 60.0;
+    view.maxPitch = 67.0;
+    const float x = roll.getViewport().getNoteArea().getCentreX();
+    EXPECT_EQ (designRangeLineAt (roll.getContext(), view, { x, (float) minY + 3.0f }), 1);
+    EXPECT_EQ (designRangeLineAt (roll.getContext(), view, { x, (float) maxY - 3.0f }), 2);
+    EXPECT_EQ (designRangeLineAt (roll.getContext(), view, { x, (float) maxY + 6.0f }), 0);
+    EXPECT_EQ (designRangeLineAt (roll.getContext(), view, { 10.0f, (float) minY }), 0) << "over the keys";
+
     // A note coloured by something else, or a closed panel: nothing
     st.designPanelOpen = false;
     EXPECT_FALSE (designRangeLinesShown (roll.getContext(), st));

@@ -190,6 +190,7 @@ private:
         juce::Image image, view;
         juce::Rectangle<float> dest;
         juce::Rectangle<int> visible;
+        juce::Rectangle<int> shown; ///< the rows of the view image that hold anything
         float scale = 0.0f;
     };
     /** Draws a picture stretched over dest, of which only the visible part is shown (the graphics' opacity and

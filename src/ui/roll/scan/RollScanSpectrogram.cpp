@@ -79,6 +79,30 @@ int guideRowOf (const velmora::engine::spectral::SpectralAnalysisSnapshot& snaps
     return tops[(tops.size() - 1) * 9 / 10];
 }
 
+/** The band of rows of an image that hold any pixel that is not transparent (empty when none does). */
+juce::Rectangle<int> shownRowsOf (const juce::Image& image)
+{
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+    int first = -1, last = -1;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto* row = reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+
+        for (int x = 0; x < image.getWidth(); ++x)
+        {
+            if (row[x].getAlpha() != 0)
+            {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+        }
+    }
+
+    return first < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (0, first, image.getWidth(), last + 1 - first);
+}
+
 /** The handle: a tab whose lower end tapers to a point, with three grip dots. */
 void drawScanHandle (juce::Graphics& g, juce::Rectangle<float> box, float u, bool dragging, juce::Colour accent,
                      float rollBottom)
@@ -138,9 +162,10 @@ void RollScan::drawPicture (juce::Graphics& g,
 
     if (painted == nullptr)
     {
-        keep.push_back (
-            { pixels, juce::Image (juce::Image::ARGB, pixels->width, pixels->height, false), {}, {}, {}, 0.0f });
+        keep.emplace_back();
         painted = &keep.back();
+        painted->pixels = pixels;
+        painted->image = juce::Image (juce::Image::ARGB, pixels->width, pixels->height, false);
         const juce::Image::BitmapData data (painted->image, juce::Image::BitmapData::writeOnly);
 
         for (int y = 0; y < pixels->height; ++y)
@@ -168,9 +193,19 @@ void RollScan::drawPicture (juce::Graphics& g,
         view.addTransform (
             juce::AffineTransform::translation ((float) -visible.getX(), (float) -visible.getY()).scaled (scale));
         view.drawImage (painted->image, dest, juce::RectanglePlacement::stretchToFit);
+        painted->shown = shownRowsOf (painted->view);
     }
 
-    g.drawImage (painted->view, visible.toFloat(), juce::RectanglePlacement::stretchToFit);
+    if (painted->shown.isEmpty())
+        return;
+
+    // Only the rows that hold something are blended onto the canvas
+    const auto& shown = painted->shown;
+    g.drawImage (painted->view.getClippedImage (shown),
+                 juce::Rectangle<float> ((float) visible.getX() + (float) shown.getX() / scale,
+                                         (float) visible.getY() + (float) shown.getY() / scale,
+                                         (float) shown.getWidth() / scale, (float) shown.getHeight() / scale),
+                 juce::RectanglePlacement::stretchToFit);
 }
 
 void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& range)
