@@ -3,6 +3,8 @@
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanRange.h"
 
@@ -36,7 +38,7 @@ juce::File writeTone (const juce::File& folder, const juce::String& name, double
     return file;
 }
 
-void paintTwoScanLayers (benchmark::State& state, bool pitchLines)
+void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrolling)
 {
     const auto folder = juce::File::createTempFile ("scan-bench");
     folder.createDirectory();
@@ -70,8 +72,21 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         }
 
+        float beat = 0.0f;
+
         for (auto _ : state)
+        {
+            // A scroll moves the view a little before each paint: the pictures are drawn for the new view
+            if (scrolling)
+            {
+                auto view = roll.getViewport();
+                beat = beat > 4.0f ? 0.0f : beat + 0.05f;
+                view.setScrollBeat (beat);
+                roll.getViewMoves().setViewport (view);
+            }
+
             roll.getScan().drawSpectrogramLayer (g, roll.getScanRange());
+        }
 
         roll.getScan().setScanLayers (nullptr);
         layers.clear();
@@ -80,9 +95,11 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines)
     folder.deleteRecursively();
 }
 
-void BM_DrawSpectrogramLayerTwoLayers (benchmark::State& state) { paintTwoScanLayers (state, false); }
-void BM_DrawSpectrogramLayerTwoLayersPitchLines (benchmark::State& state) { paintTwoScanLayers (state, true); }
+void BM_DrawSpectrogramLayerTwoLayers (benchmark::State& state) { paintTwoScanLayers (state, false, false); }
+void BM_DrawSpectrogramLayerTwoLayersPitchLines (benchmark::State& state) { paintTwoScanLayers (state, true, false); }
+void BM_DrawSpectrogramLayerTwoLayersScrolling (benchmark::State& state) { paintTwoScanLayers (state, false, true); }
 } // namespace
 
 BENCHMARK (BM_DrawSpectrogramLayerTwoLayers)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DrawSpectrogramLayerTwoLayersPitchLines)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DrawSpectrogramLayerTwoLayersScrolling)->Unit (benchmark::kMillisecond);

@@ -190,6 +190,7 @@ private:
         juce::Image image, view;
         juce::Rectangle<float> dest;
         juce::Rectangle<int> visible;
+        juce::Range<int> sourceRows; ///< the rows of the picture that hold anything
         juce::Rectangle<int> shown; ///< the rows of the view image that hold anything
         float scale = 0.0f;
     };

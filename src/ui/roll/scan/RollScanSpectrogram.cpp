@@ -168,6 +168,8 @@ void RollScan::drawPicture (juce::Graphics& g,
         painted->image = juce::Image (juce::Image::ARGB, pixels->width, pixels->height, false);
         const juce::Image::BitmapData data (painted->image, juce::Image::BitmapData::writeOnly);
 
+        int first = -1, last = -1;
+
         for (int y = 0; y < pixels->height; ++y)
         {
             const auto* from = pixels->pixels.data() + (size_t) y * (size_t) pixels->width;
@@ -178,9 +180,31 @@ void RollScan::drawPicture (juce::Graphics& g,
                 to[x].setARGB ((juce::uint8) (from[x] >> 24), (juce::uint8) (from[x] >> 16),
                                (juce::uint8) (from[x] >> 8), (juce::uint8) from[x]);
                 to[x].premultiply();
+
+                if ((from[x] >> 24) != 0)
+                {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
             }
         }
+
+        painted->sourceRows = first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
     }
+
+    // Only the rows of the picture that hold anything are drawn (a row more each side for the smoothing)
+    if (painted->sourceRows.isEmpty())
+        return;
+
+    const float rowHeight = dest.getHeight() / (float) pixels->height;
+    const auto rows = juce::Range<float> (dest.getY() + (float) (painted->sourceRows.getStart() - 1) * rowHeight,
+                                          dest.getY() + (float) (painted->sourceRows.getEnd() + 1) * rowHeight);
+    visible = visible.getIntersection (
+        juce::Rectangle<float> (dest.getX(), rows.getStart(), dest.getWidth(), rows.getLength())
+            .getSmallestIntegerContainer());
+
+    if (visible.isEmpty())
+        return;
 
     if (! painted->view.isValid() || painted->dest != dest || painted->visible != visible || painted->scale != scale)
     {
