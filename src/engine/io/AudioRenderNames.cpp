@@ -47,6 +47,14 @@ juce::File makeAudioExportFile (const juce::File& folder, bool flac, juce::Time 
                                 + juce::Uuid().toString().toLowerCase().substring (0, 8) + (flac ? ".flac" : ".wav"));
 }
 
+juce::File makeScanRenderFile (juce::Time now)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmora");
+    folder.createDirectory();
+    return folder.getChildFile ("scan-render-" + now.formatted ("%Y%m%d-%H%M%S-")
+                                + juce::Uuid().toString().substring (0, 8) + ".wav");
+}
+
 juce::String formatAudioExportEstimate (const AudioExportEstimateInput& input)
 {
     const auto bpm = input.bpm > 0.0 ? input.bpm : 120.0;

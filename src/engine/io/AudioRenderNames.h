@@ -19,6 +19,12 @@ juce::String describeRender (const AudioRenderSettings& settings, bool includeEf
 */
 juce::File makeAudioExportFile (const juce::File& folder, bool flac, juce::Time now = juce::Time::getCurrentTime());
 
+/** The file one render of the track for an audio scan goes to (not created): "scan-render-" + local time
+    "%Y%m%d-%H%M%S-" + the first 8 characters of a new UUID + ".wav", in the "Velmora" folder of the system's
+    temporary folder (made when missing), so that two renders within one second get different names.
+*/
+juce::File makeScanRenderFile (juce::Time now = juce::Time::getCurrentTime());
+
 /** What the export panel's estimate line is computed from. */
 struct AudioExportEstimateInput
 {

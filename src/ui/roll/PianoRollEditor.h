@@ -326,6 +326,8 @@ public:
     const RollInstalledExtensions& getInstalledExtensions() const noexcept;
     RollModePillPresses& getModePillPresses() noexcept;
     RollScan& getScan() noexcept;
+    /** The band of frequencies the scan layers show (scan/RollScanRange.h). */
+    RollScanRange& getScanRange() noexcept;
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 

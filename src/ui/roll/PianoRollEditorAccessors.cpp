@@ -13,6 +13,7 @@
 #include "ui/roll/RollHeldFragment.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTriggers.h"
+#include "ui/roll/scan/RollScanRange.h"
 
 #include "ui/UiNamespace.h"
 
@@ -43,6 +44,7 @@ RollToast& PianoRollEditor::getToast() noexcept { return stateParts->toast; }
 RollPatternSwitch& PianoRollEditor::getPatternSwitch() noexcept { return *stateParts->patternSwitch; }
 const RollPatternSwitch& PianoRollEditor::getPatternSwitch() const noexcept { return *stateParts->patternSwitch; }
 RollScan& PianoRollEditor::getScan() noexcept { return *stateParts->scan; }
+RollScanRange& PianoRollEditor::getScanRange() noexcept { return *stateParts->scanRange; }
 RollBrush& PianoRollEditor::getBrush() noexcept { return pressParts->canvasPresses->getBrush(); }
 const RollViewport& PianoRollEditor::getViewport() const noexcept { return stateParts->viewport; }
 RollViewport& PianoRollEditor::getViewport() noexcept { return stateParts->viewport; }

@@ -219,7 +219,8 @@ public:
     void auditionTransposedSelection() override { roll.getPointerRouter().getPreviews().auditionTransposedSelection(); }
     bool arrowsHeldFragmentTakesArrows() const override { return roll.getHeldFragment().takesArrowKeys(); }
     void transposeHeldFragment (int delta) override { roll.getHeldFragment().transposeHeldFragment (delta); }
-    // Ctrl+Shift+Up/Down moves the audition: waits for the sound page's audition transpose
+    bool arrowsAuditionTransposable() const override { return roll.getHeldFragment().auditionTransposable(); }
+    void transposeAudition (int semitones) override { roll.getHeldFragment().transposeHeldFragment (semitones); }
 
     //==============================================================================
     // The tool and command keys' side

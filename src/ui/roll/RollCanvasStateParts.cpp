@@ -11,6 +11,7 @@
 #include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanRange.h"
 
 #include "ui/UiNamespace.h"
 

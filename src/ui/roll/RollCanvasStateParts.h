@@ -107,6 +107,8 @@ struct RollCanvasStateParts
 
     /** The scan layers and the audio-to-notes preview. */
     std::unique_ptr<RollScan> scan;
+    /** The band of frequencies the scan layers show. */
+    std::unique_ptr<RollScanRange> scanRange;
 
     /** The live voice trail and the voice print settings. */
     std::unique_ptr<RollLiveVoice> liveVoice;

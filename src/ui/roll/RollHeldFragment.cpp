@@ -91,6 +91,13 @@ void RollHeldFragment::transposeHeldFragment (int delta)
     ctx.services.repaintCanvas();
 }
 
+bool RollHeldFragment::auditionTransposable() const
+{
+    const bool nothingSelected =
+        ctx.selection.noteCount() == 0 && ! ctx.selection.hasPrimary() && ctx.selection.pointCount() == 0;
+    return heldFragment != nullptr && (nothingSelected || heldArrowKeysFirst) && roll.getHost().isPreviewPlaying();
+}
+
 bool RollHeldFragment::takesArrowKeys() const noexcept
 {
     const bool nothingSelected =

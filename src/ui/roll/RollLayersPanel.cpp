@@ -7,6 +7,7 @@
 #include "model/notes/NoteLinks.h"
 #include "processor/plugin/RollHost.h"
 #include "processor/plugin/RollLayerSource.h"
+#include "ui/roll/LayerSwatchGrid.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -887,15 +888,19 @@ void RollLayersPanel::pressInsidePanel (juce::Point<float> p)
         if (hit.swatch.contains (p))
         {
             const auto instance = hit.instance;
-            showColourSwatches (hit.swatch,
-                                [this, instance] (int colour)
-                                {
-                                    if (auto* src = source())
-                                        src->getRegistry().setInstanceValue (
-                                            instance, colour == 0 ? layersDefaultTint : (std::uint32_t) colour, true);
+            juce::Component::SafePointer<juce::Component> safe (&canvas);
+            showLayerSwatchGrid (canvas, hit.swatch.getSmallestIntegerContainer(),
+                                 [this, safe, instance] (std::uint32_t colour)
+                                 {
+                                     if (safe == nullptr)
+                                         return;
 
-                                    ctx.services.repaintCanvas();
-                                });
+                                     if (auto* src = source())
+                                         src->getRegistry().setInstanceValue (
+                                             instance, colour == 0 ? layersDefaultTint : colour, true);
+
+                                     ctx.services.repaintCanvas();
+                                 });
             return;
         }
 
@@ -941,20 +946,13 @@ bool RollLayersPanel::handleLayersPatternPress (float x, float y)
         if (hit.area.contains (p))
         {
             const int patternId = hit.patternId;
-            showColourSwatches (hit.area,
-                                [this, patternId] (int colour)
-                                {
-                                    auto* src = source();
-                                    auto* pattern =
-                                        src != nullptr ? src->getArrangement().findPattern (patternId) : nullptr;
-
-                                    if (pattern == nullptr || pattern->colour == colour)
-                                        return;
-
-                                    pattern->colour = colour;
-                                    src->arrangementEdited();
-                                    ctx.services.repaintCanvas();
-                                });
+            juce::Component::SafePointer<juce::Component> safe (&canvas);
+            showLayerSwatchGrid (canvas, hit.area.getSmallestIntegerContainer(),
+                                 [this, safe, patternId] (std::uint32_t colour)
+                                 {
+                                     if (safe != nullptr)
+                                         setGhostPatternColour (patternId, colour);
+                                 });
             return true;
         }
     }
@@ -995,11 +993,18 @@ void RollLayersPanel::showGhostModeMenu()
                         });
 }
 
-void RollLayersPanel::showColourSwatches (juce::Rectangle<float> area, std::function<void (int)> onColour)
+bool RollLayersPanel::setGhostPatternColour (int patternId, std::uint32_t colour)
 {
-    // Waits for the layer swatch grid of the instrument panels: the press says so and changes nothing
-    juce::ignoreUnused (area, onColour);
-    ctx.services.showStatusMessage ("Layer colours wait for the layer swatch grid", 2600);
+    auto* src = source();
+    auto* pattern = src != nullptr ? src->getArrangement().findPattern (patternId) : nullptr;
+
+    if (pattern == nullptr || (std::uint32_t) pattern->colour == colour)
+        return false;
+
+    pattern->colour = (int) colour;
+    src->arrangementEdited();
+    ctx.services.repaintCanvas();
+    return true;
 }
 
 //==============================================================================

@@ -103,7 +103,6 @@ public:
     //==============================================================================
     // Operations
     bool handleLayersPatternPress (float x, float y);
-    void showColourSwatches (juce::Rectangle<float> area, std::function<void (int)> onColour);
     void loadHiddenInstances();
     void storeHiddenInstances();
     void beginLinkRename();
@@ -170,6 +169,11 @@ public:
     bool isLinkDragActive() const noexcept { return linkDragActive; }
     const NoteSequence::NoteList& getDraggedNotes() const noexcept { return draggedNotes; }
     juce::TextEditor* getRenameField() const noexcept { return renameField.get(); }
+
+    /** A ghost pattern's colour from the swatch grid (ARGB, 0 its automatic colour): the arrangement changes and
+        the roll repaints; false, and nothing changes, for a pattern that is gone or already has the colour.
+    */
+    bool setGhostPatternColour (int patternId, std::uint32_t colour);
 
     /** Set by the editor: runs before a synth swap or restore. */
     std::function<void()> onBeforeSynthSwap;

@@ -1,10 +1,10 @@
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/NoteDesignRange.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/CCLaneTitle.h"
 #include "model/notes/NoteEdits.h"
-#include "model/notes/PitchText.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDesignPanelHits.h"
@@ -12,6 +12,8 @@
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/widgets/DeferredDelete.h"
+#include "ui/widgets/Fonts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -495,7 +497,7 @@ bool RollNoteDesignPresses::pressExpressionAndShape (juce::Point<float> p, bool 
 
     if (h.inBody (h.pitchLow, p) || h.inBody (h.pitchHigh, p))
     {
-        editPitchBound (h.inBody (h.pitchHigh, p));
+        editDesignRangeBound (h.inBody (h.pitchHigh, p));
         return true;
     }
 
@@ -883,28 +885,95 @@ void RollNoteDesignPresses::showLaneMenu (bool forWidth)
                         });
 }
 
-void RollNoteDesignPresses::editPitchBound (bool high)
+void RollNoteDesignPresses::editDesignRangeBound (bool high)
 {
+    auto* target = canvas.getMenuTarget();
+
+    if (target == nullptr)
+        return;
+
+    commitDesignRangeBound (false);
+
     const auto& st = design.getState();
-    const double pitch = high ? st.exprPitchMax : st.exprPitchMin;
     const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
-    ctx.services.showConfirmDialog (high ? "Highest pitch" : "Lowest pitch",
-                                    "The pitch colour by expression maps to this end of the gradient", "Set",
-                                    noteDesignPitchBoundText (pitch, false, canvas.getReferencePitchHz(), middleC),
-                                    "C4", [this, high] (const juce::String& text) { setPitchRangeBound (high, text); });
+    const auto chip = high ? getHits().pitchHigh : getHits().pitchLow;
+    const auto accent = juce::Colour (getThemeManager().getAccentColour());
+
+    designRangeField = std::make_unique<juce::TextEditor> (high ? "designRangeMax" : "designRangeMin");
+    designRangeFieldEditsMax = high;
+    auto& field = *designRangeField;
+    field.setFont (makeUiFontSemiBold (10.0f));
+    field.setJustification (juce::Justification::centred);
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff0d1117));
+    field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    field.setColour (juce::TextEditor::outlineColourId, accent);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, accent);
+    field.setText (noteDesignPitchBoundText (high ? st.exprPitchMax : st.exprPitchMin, st.exprPitchHz,
+                                             canvas.getReferencePitchHz(), middleC),
+                   false);
+    field.setBounds (chip.getSmallestIntegerContainer());
+
+    const juce::Component::SafePointer<juce::Component> alive (target);
+    field.onReturnKey = [this, alive]
+    {
+        if (alive != nullptr)
+            commitDesignRangeBound (true);
+    };
+    field.onFocusLost = field.onReturnKey;
+    field.onEscapeKey = [this, alive]
+    {
+        if (alive != nullptr)
+            commitDesignRangeBound (false);
+    };
+
+    target->addAndMakeVisible (field);
+    field.selectAll();
+    field.grabKeyboardFocus();
+}
+
+void RollNoteDesignPresses::commitDesignRangeBound (bool commit)
+{
+    if (designRangeField == nullptr)
+        return;
+
+    auto field = std::move (designRangeField);
+    field->onFocusLost = nullptr;
+    field->onReturnKey = nullptr;
+    field->onEscapeKey = nullptr;
+
+    if (commit)
+    {
+        auto& st = design.getState();
+        const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+        const double pitch = parsePitchEntry (field->getText(), st.exprPitchHz, canvas.getReferencePitchHz(), middleC);
+
+        // A frequency the range reads below pitch 0 ("8hz") is no bound either
+        if (pitch >= 0.0)
+        {
+            (designRangeFieldEditsMax ? st.exprPitchMax : st.exprPitchMin) = pitch;
+            ctx.document.syncNotesFromStore();
+        }
+    }
+
+    field->setVisible (false);
+    deleteLater (std::move (field));
+    ctx.services.repaintCanvas();
 }
 
 bool RollNoteDesignPresses::setPitchRangeBound (bool high, const juce::String& text)
 {
-    const double pitch = parsePitchText (text.trim());
+    auto& st = design.getState();
+    const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+    // A frequency the range reads below pitch 0 ("8hz") is no bound either
+    const double pitch = parsePitchEntry (text, st.exprPitchHz, canvas.getReferencePitchHz(), middleC);
 
     if (pitch < 0.0)
     {
-        ctx.services.showStatusMessage ("Type a note name with its octave, such as C4 or A#3 +20", 3000);
+        ctx.services.showStatusMessage ("Type a note name such as C4 or F#3, a MIDI note or a frequency such as 440hz",
+                                        3000);
         return false;
     }
 
-    auto& st = design.getState();
     (high ? st.exprPitchMax : st.exprPitchMin) = pitch;
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();

@@ -101,6 +101,14 @@ public:
     */
     bool setPitchRangeBound (bool high, const juce::String& text);
 
+    /** Opens the in-place field over the MIN or MAX chip (Return and a focus loss commit it, Escape drops it). */
+    void editDesignRangeBound (bool high);
+    /** Ends the in-place field: with commit, its text sets the bound it edits (an invalid text changes nothing);
+        the field goes either way. Nothing without a field, so a focus loss after Return commits only once.
+    */
+    void commitDesignRangeBound (bool commit);
+    juce::TextEditor* getDesignRangeField() const noexcept { return designRangeField.get(); }
+
 private:
     RollNoteDesign& design;
     const RollContext& ctx;
@@ -109,6 +117,8 @@ private:
     RollDesignPanelHits& editHits;
     RollNoteDesignPainter painter;
     juce::Point<float> panelGrab;
+    std::unique_ptr<juce::TextEditor> designRangeField;
+    bool designRangeFieldEditsMax = false;
 
     bool pressFrameAndFill (juce::Point<float> p, bool rightButton);
     bool pressExpressionAndShape (juce::Point<float> p, bool rightButton);
@@ -124,7 +134,6 @@ private:
     void setLineWidthFromTrack (float x, bool undoStep);
     void dragExpressionStop (float x);
     void showLaneMenu (bool forWidth);
-    void editPitchBound (bool high);
     const NoteData* designNote() const;
 };
 

@@ -1,3 +1,4 @@
+#include "ui/roll/NoteDesignRange.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBrush.h"
@@ -49,9 +50,11 @@
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/scan/RollScanRange.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -99,11 +102,24 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("key strip shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
     layers.add ("ghost notes", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawLinkedGhostNotes (g); });
+    // The scan layers lie under the notes, or over them with "scanOverlayOnTop"
+    layers.add ("drawSpectrogramLayer (under notes)",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! getAppSettings().getBool ("scanOverlayOnTop"))
+                        r.getScan().drawSpectrogramLayer (g, r.getScanRange());
+                });
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPaintPass().getNoteLayer().drawNotes (g);
                     r.getViewport().setDisplayScale (g.getInternalContext().getPhysicalPixelScaleFactor());
+                });
+    layers.add ("drawSpectrogramLayer (over notes)",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (getAppSettings().getBool ("scanOverlayOnTop"))
+                        r.getScan().drawSpectrogramLayer (g, r.getScanRange());
                 });
     layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
     layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
@@ -274,6 +290,24 @@ void RollPaintPass::registerPaintLayers()
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
                                                    r.getViewport().getNoteArea(), pointer);
+                });
+    // The Global pitch range's MIN and MAX lines while the Note Design panel colours its note by pitch
+    layers.add ("drawDesignRangeLines",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto& st = r.getNoteDesign().getState();
+                    DesignRangeLinesView view;
+                    view.minPitch = st.exprPitchMin;
+                    view.maxPitch = st.exprPitchMax;
+                    view.inHz = st.exprPitchHz;
+                    view.referenceHz = r.getTuningSnap().getReferencePitchHz();
+                    view.middleCOctave = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
+                    view.uiScale = getAppSettings().getUiScale();
+
+                    if (r.isMouseOver())
+                        view.pointer = r.getMouseXYRelative().toFloat();
+
+                    drawDesignRangeLines (g, r.getContext(), st, view);
                 });
     // The Note Design card (and the Brush colour) over the notes and the corner panels
     layers.add ("drawColorPicker",

@@ -162,6 +162,7 @@ class RollQuickStartCard;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
+class RollScanRange;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

@@ -24,6 +24,8 @@ RollPaintSection rollPaintSectionOfLayer (const char* layerName) noexcept
         { "key strip shadow", RollPaintSection::headNav },
         { "notes", RollPaintSection::notes },
         { "extract preview", RollPaintSection::spectro },
+        { "drawSpectrogramLayer (under notes)", RollPaintSection::spectro },
+        { "drawSpectrogramLayer (over notes)", RollPaintSection::spectro },
         { "delete pops", RollPaintSection::notes },
         { "link badges", RollPaintSection::notes },
         { "LFO edit overlay", RollPaintSection::lfo },

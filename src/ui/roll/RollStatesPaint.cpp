@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/NotesThumbnail.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollPlayback.h"
@@ -376,10 +377,18 @@ void RollStates::paintRows (juce::Graphics& g, juce::Rectangle<float> rows, cons
         g.drawText (juce::String (i + 1), content.removeFromLeft (12.0f), juce::Justification::centred, false);
         content.removeFromLeft (2.0f);
 
-        // The miniature of the notes waits for the notes thumbnail renderer: its box is drawn empty
+        // The miniature of the state's notes
+        const auto miniature = content.removeFromLeft (56.0f);
         g.setColour (juce::Colour (0xff0d1117));
-        g.fillRoundedRectangle (content.removeFromLeft (56.0f), 2.0f);
+        g.fillRoundedRectangle (miniature, 2.0f);
         content.removeFromLeft (8.0f);
+
+        if (const auto* list = current ? &ctx.document.notes : state.notes.get(); list != nullptr && ! list->empty())
+        {
+            juce::Image thumbnail (juce::Image::ARGB, (int) miniature.getWidth(), (int) miniature.getHeight(), true);
+            renderNotesThumbnail (thumbnail, *list, maxNoteEnd (*list), current ? accent.getARGB() : 0xffcbd5e1u);
+            g.drawImageAt (thumbnail, (int) miniature.getX(), (int) miniature.getY());
+        }
 
         const int count =
             current ? (int) ctx.document.notes.size() : (state.notes != nullptr ? (int) state.notes->size() : 0);

@@ -94,3 +94,19 @@ TEST (ScanLayerList, OpacityIsClampedAndAnUnknownLayerChangesNothing)
     EXPECT_FLOAT_EQ (list.getLayers()[0].opacity, 1.0f);
     EXPECT_FLOAT_EQ (list.getLayers()[1].opacity, 1.0f);
 }
+
+TEST (ScanLayerList, TheActiveLayerIsTheOneCarryingTheActiveId)
+{
+    ScanLayerList list;
+    EXPECT_EQ (list.activeLayer(), nullptr) << "an empty list";
+
+    fill (list, 3);
+    ASSERT_TRUE (list.selectLayer (2));
+    ASSERT_NE (list.activeLayer(), nullptr);
+    EXPECT_EQ (list.activeLayer()->id, 2);
+    EXPECT_EQ (list.activeLayer(), &list.getLayers()[1]);
+
+    // A cleared list carries no layer the active id could name
+    list.clear();
+    EXPECT_EQ (list.activeLayer(), nullptr);
+}

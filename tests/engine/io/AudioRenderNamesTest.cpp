@@ -68,6 +68,21 @@ TEST (AudioRenderNames, ExportFilesOlderThanAWeekGoAndNewerOnesAndOtherFilesStay
     folder.deleteRecursively();
 }
 
+TEST (AudioRenderNames, ScanRendersAreNamedInTheTemporaryVelmoraFolderApartWithinOneSecond)
+{
+    const auto now = juce::Time (2026, 4, 9, 13, 5, 7);
+    const auto a = makeScanRenderFile (now), b = makeScanRenderFile (now);
+
+    EXPECT_EQ (a.getParentDirectory(),
+               juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Velmora"));
+    EXPECT_TRUE (a.getParentDirectory().isDirectory());
+    EXPECT_FALSE (a.exists());
+    EXPECT_EQ (a.getFileName().substring (0, 28), "scan-render-20260509-130507-");
+    EXPECT_EQ (a.getFileName().length(), 28 + 8 + 4);
+    EXPECT_TRUE (a.getFileName().endsWith (".wav"));
+    EXPECT_NE (a, b);
+}
+
 namespace
 {
 struct EstimateCase

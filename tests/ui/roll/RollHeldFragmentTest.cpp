@@ -133,6 +133,31 @@ TEST_F (RollHeldFragmentTest, TranspositionStopsAtFortyEightAndPlacementNeedsThe
     EXPECT_EQ (fragment().heldShift % 12, 0);
 }
 
+TEST_F (RollHeldFragmentTest, CtrlShiftUpTransposesARunningAuditionUpToFortyEight)
+{
+    const juce::KeyPress up (juce::KeyPress::upKey,
+                             juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
+    auto& component = static_cast<juce::Component&> (roll);
+
+    // Without a running audition the keys are not the audition's
+    fragment().heldFragment = makeFragment ({ 60 });
+    component.keyPressed (up);
+    EXPECT_EQ (fragment().heldShift, 0);
+
+    owner.playing = true;
+
+    for (int i = 0; i < 50; ++i)
+        EXPECT_TRUE (component.keyPressed (up));
+
+    EXPECT_EQ (fragment().heldShift, 48);
+    EXPECT_EQ (owner.starts, 50) << "every press restarts the audition, also at the limit";
+    EXPECT_EQ (owner.startedNotes.front().pitch, 108);
+
+    component.keyPressed (juce::KeyPress (juce::KeyPress::downKey,
+                                          juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0));
+    EXPECT_EQ (fragment().heldShift, 47);
+}
+
 TEST_F (RollHeldFragmentTest, EndingTheModeStopsAPlayingAuditionAndKeepsTheFragment)
 {
     fragment().heldFragment = makeFragment ({ 60 });

@@ -6,6 +6,7 @@
 #include "model/arrangement/Arrangement.h"
 #include "processor/plugin/InstanceRegistry.h"
 #include "processor/plugin/RollLayerSource.h"
+#include "ui/roll/LayerSwatchGrid.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollLayersPanel.h"
@@ -252,6 +253,59 @@ TEST_F (RollLayersPanelTest, PatternRowsToggleTheHiddenSet)
     EXPECT_TRUE (panel().handleLayersPatternPress (row.x, row.y));
     EXPECT_TRUE (source().hidden.empty());
     EXPECT_FALSE (panel().handleLayersPatternPress (1.0f, 1.0f));
+}
+
+TEST_F (RollLayersPanelTest, APatternSwatchOpensTheColourGridWhosePickSetsThePatternColourOnce)
+{
+    roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
+    paintCard();
+    const auto& swatches = panel().getAreas().patternSwatches;
+    ASSERT_EQ (swatches.size(), 2u);
+    ASSERT_EQ (swatches[1].patternId, other->id);
+    const auto chip = swatches[1].area.getCentre();
+    ASSERT_TRUE (panel().handleLayersPatternPress (chip.x, chip.y));
+
+    // The grid comes up in a call-out box of its own
+    LayerSwatchGrid* grid = nullptr;
+
+    for (int i = 0; i < 50 && grid == nullptr; ++i)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        for (int c = 0; c < juce::Desktop::getInstance().getNumComponents() && grid == nullptr; ++c)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (c)))
+                for (auto* child : box->getChildren())
+                    if (auto* found = dynamic_cast<LayerSwatchGrid*> (child))
+                        grid = found;
+    }
+
+    ASSERT_NE (grid, nullptr);
+    EXPECT_EQ (grid->getWidth(), 150);
+    EXPECT_EQ (grid->getHeight(), 74);
+
+    // The gap between two swatches picks nothing and leaves the box open
+    grid->mouseUp (testsupport::mouseEventAt (*grid, { 23.0f, 10.0f }));
+    EXPECT_EQ (other->colour, 0);
+    EXPECT_EQ (source().edits, 0);
+
+    // A swatch sets the colour, then the box goes
+    juce::Component::SafePointer<juce::Component> alive (grid);
+    grid->mouseUp (testsupport::mouseEventAt (*grid, { 26.0f * 3 + 10.0f, 10.0f }));
+    EXPECT_EQ ((std::uint32_t) other->colour, LayerSwatchGrid::swatchColours[3]);
+    EXPECT_EQ (source().edits, 1);
+
+    for (int i = 0; i < 50 && alive != nullptr; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (alive, nullptr);
+
+    // The colour it already has changes nothing; Auto is 0; a pattern that is gone changes nothing
+    EXPECT_FALSE (panel().setGhostPatternColour (other->id, LayerSwatchGrid::swatchColours[3]));
+    EXPECT_EQ (source().edits, 1);
+    EXPECT_TRUE (panel().setGhostPatternColour (other->id, 0));
+    EXPECT_EQ (other->colour, 0);
+    EXPECT_FALSE (panel().setGhostPatternColour (9999, LayerSwatchGrid::swatchColours[0]));
+    EXPECT_EQ (source().edits, 2);
 }
 
 TEST_F (RollLayersPanelTest, GripDragMergesTheNotesAsOneUndoWithLinksRemapped)

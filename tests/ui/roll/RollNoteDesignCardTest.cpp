@@ -392,6 +392,47 @@ TEST (RollNoteDesignCardText, ThicknessAndPitchLabels)
     EXPECT_EQ (noteDesignPitchBoundText (33.0, true, 440.0, 4), "55.0 Hz");
 }
 
+TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
+{
+    const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
+    roll.getNoteDesign().openNoteDesignPanel (id);
+    paint();
+    click (hits().fillByExpression.getCentre());
+    click (hits().exprSources[1].getCentre());
+    click (hits().pitchGlobal.getCentre());
+    ASSERT_FALSE (hits().pitchHigh.isEmpty());
+    auto& presses = roll.getNoteDesignPresses();
+
+    const struct
+    {
+        bool high;
+        const char* text;
+        bool commit;
+        double min, max;
+    } steps[] = {
+        { true, "440hz", true, 0.0, 69.0 }, // Return
+        { false, "c5", false, 0.0, 69.0 }, // Escape leaves the bound
+        { false, "h4", true, 0.0, 69.0 }, // not a pitch: dropped without a change
+        { false, "8hz", true, 0.0, 69.0 }, // below pitch 0
+        { false, "60.5", true, 60.5, 69.0 }, // a MIDI pitch
+        { true, "f#3", true, 60.5, 54.0 }, // MIN may end above MAX: nothing reorders them
+    };
+
+    for (const auto& step : steps)
+    {
+        click ((step.high ? hits().pitchHigh : hits().pitchLow).getCentre());
+        auto* field = presses.getDesignRangeField();
+        ASSERT_NE (field, nullptr) << step.text;
+        EXPECT_TRUE (field->isVisible());
+        field->setText (step.text, false);
+        presses.commitDesignRangeBound (step.commit);
+        EXPECT_EQ (presses.getDesignRangeField(), nullptr);
+        presses.commitDesignRangeBound (true); // the focus loss after Return finds no field
+        EXPECT_DOUBLE_EQ (state().exprPitchMin, step.min) << step.text;
+        EXPECT_DOUBLE_EQ (state().exprPitchMax, step.max) << step.text;
+    }
+}
+
 TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);

@@ -52,6 +52,12 @@ int ScanLayerList::indexOf (int id) const noexcept
     return -1;
 }
 
+const ScanLayer* ScanLayerList::activeLayer() const noexcept
+{
+    const int index = indexOf (activeId);
+    return index >= 0 ? &layers[(size_t) index] : nullptr;
+}
+
 void ScanLayerList::forgetAbPair() noexcept
 {
     abFirstId = -1;

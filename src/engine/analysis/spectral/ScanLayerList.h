@@ -43,6 +43,8 @@ public:
 
     const std::vector<ScanLayer>& getLayers() const noexcept { return layers; }
     int getActiveId() const noexcept { return activeId; }
+    /** The first layer carrying the active id; none when the list is empty or no layer carries it. */
+    const ScanLayer* activeLayer() const noexcept;
     bool selectLayer (int id);
     void setLayerVisible (int id, bool visible);
     bool removeLayer (int id);

@@ -48,11 +48,8 @@ juce::File VoiceSettingsComponent::TakeDragRow::getTakeFile() const
         return latest;
 
     // Else the audio the roll's active scan layer shows (waits for the roll's scan to take dropped audio)
-    const auto& layers = owner->getSide().getScanLayers();
-
-    for (const auto& layer : layers.getLayers())
-        if (layer.id == layers.getActiveId())
-            return existingTakeFile (layer.sourcePath);
+    if (const auto* layer = owner->getSide().getScanLayers().activeLayer())
+        return existingTakeFile (layer->sourcePath);
 
     return {};
 }

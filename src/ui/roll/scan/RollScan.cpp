@@ -65,18 +65,6 @@ void RollScan::setScanLayers (velmora::engine::spectral::ScanLayerList* list)
     wireScanLayerCallbacks();
 }
 
-const velmora::engine::spectral::ScanLayer* RollScan::activeLayer() const
-{
-    if (scanLayers == nullptr)
-        return nullptr;
-
-    for (const auto& layer : scanLayers->getLayers())
-        if (layer.id == scanLayers->getActiveId())
-            return &layer;
-
-    return nullptr;
-}
-
 std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> RollScan::activeSnapshot() const
 {
     return activeScanAnalyser != nullptr ? activeScanAnalyser->getSnapshot() : nullptr;
@@ -155,7 +143,7 @@ void RollScan::selectActiveScanLayer()
     {
         id = scanLayers->getActiveId();
 
-        if (const auto* layer = activeLayer())
+        if (const auto* layer = scanLayers->activeLayer())
             activeScanAnalyser = layer->analyser;
     }
 

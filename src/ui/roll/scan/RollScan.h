@@ -25,6 +25,7 @@ namespace velmora::ui
 {
 
 struct RollContext;
+class RollScanRange;
 
 /**
     The roll's audio scan layers and the conversion of the active one into notes: the layer list it is handed,
@@ -102,6 +103,25 @@ public:
     /** Paints the preview notes over the canvas, clipped to the note area. */
     void drawExtractPreview (juce::Graphics& g);
 
+    //==============================================================================
+    // The layers on the roll (RollScanSpectrogram.cpp)
+    /** Paints the visible layers over the note area, aligned to the roll's beats and pitches (later layers over
+        earlier ones; while any layer is soloed only the soloed ones), clipped to the display range when one is in
+        force, and the active layer's drag handle at its start. Asks the analysers for the pitch lines of the
+        visible window and paints what they last published; it never waits for them.
+    */
+    void drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& range);
+    /** Where the active layer's handle was last drawn; empty when none was. */
+    juce::Rectangle<float> getScanHandleBounds() const noexcept { return scanHandleBounds; }
+    /** The active layer's guide row (quarter semitones above A0) or -1, as the last paint found it. */
+    int getGuideBin() const noexcept { return guideBin; }
+    /** The decaying peak of the layer paint's time (ms) while the performance trace is on. */
+    float getSpectrogramPeakMs() const noexcept { return spectrogramPeakMs; }
+
+    // While the user drags the active scan by its handle: the press handler sets these, the paint follows them
+    bool scanDragging = false;
+    double scanDragBeats = 0.0;
+
     /** The nearest pitch of the roll's key, +i before -i for i up to 6; the pitch itself when none fits. */
     int snapPitch (int pitch) const;
     /** The roll's time snapping of a beat. */
@@ -134,7 +154,6 @@ private:
     double hostTempo() const;
     int hostBendRange() const;
     velmora::engine::extract::ExtractRequest buildRequest() const;
-    const velmora::engine::spectral::ScanLayer* activeLayer() const;
     /** The active layer's current snapshot, or none. */
     std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> activeSnapshot() const;
     void dropPreview();
@@ -161,6 +180,31 @@ private:
     std::int64_t extractSnapshotId = -1; ///< the analysis snapshot it was made from
     juce::String extractStatus;
     CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
+
+    // The layers' paint: the handle, the guide of the active layer's rendered snapshot, and the pictures drawn: each
+    // published picture as an image (made once), and the part of it the view shows, drawn at the view's size and
+    // kept while the picture, its place and the view stay the same
+    struct PaintedImage
+    {
+        std::shared_ptr<const velmora::engine::spectral::ArgbPixels> pixels;
+        juce::Image image, view;
+        juce::Rectangle<float> dest;
+        juce::Rectangle<int> visible;
+        juce::Range<int> sourceRows; ///< the rows of the picture that hold anything
+        juce::Rectangle<int> shown; ///< the rows of the view image that hold anything
+        float scale = 0.0f;
+    };
+    /** Draws a picture stretched over dest, of which only the visible part is shown (the graphics' opacity and
+        clip apply); scale is the display's pixels per canvas pixel.
+    */
+    void drawPicture (juce::Graphics& g, const std::shared_ptr<const velmora::engine::spectral::ArgbPixels>& pixels,
+                      juce::Rectangle<float> dest, juce::Rectangle<int> visible, float scale,
+                      std::vector<PaintedImage>& keep);
+    juce::Rectangle<float> scanHandleBounds;
+    std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> guideSnapshot;
+    int guideBin = -1;
+    float spectrogramPeakMs = 0.0f;
+    std::vector<PaintedImage> paintedImages;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollScan)
     JUCE_DECLARE_NON_COPYABLE (RollScan)

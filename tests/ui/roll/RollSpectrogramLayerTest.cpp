@@ -1,0 +1,244 @@
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "engine/settings/AppSettings.h"
+#include "support/AnalysisTestSignals.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanRange.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+using namespace velmora::ui;
+
+// Scanned audio painted on the roll: a tone scanned at 120 BPM lies on its pitch's row over its beats, under or
+// over the notes as the setting says, within the display range, with solo, and not at all when the rows are too
+// small to show it.
+
+namespace rollspectrogramlayertest
+{
+/** A 5 s sine at the frequency, written as a 44.1 kHz mono WAV. */
+juce::File writeTone (const juce::File& folder, const juce::String& name, double hz)
+{
+    const auto file = folder.getChildFile (name);
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
+    juce::AudioBuffer<float> buffer (1, 5 * 44100);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 44100.0));
+
+    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+    return file;
+}
+
+class RollSpectrogramLayerTest : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        setKnownView (roll);
+        onTopBefore = getAppSettings().getBool ("scanOverlayOnTop");
+        roll.getScan().setScanLayers (&layers);
+    }
+
+    void TearDown() override
+    {
+        roll.getScan().setScanLayers (nullptr);
+        layers.clear();
+        getAppSettings().setBool ("scanOverlayOnTop", onTopBefore, false);
+        PianoRollFixture::TearDown();
+    }
+
+    template <typename Condition>
+    static bool waitFor (Condition&& condition)
+    {
+        for (int i = 0; i < 3000 && ! condition(); ++i)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+        return condition();
+    }
+
+    /** Scans a tone as a new layer (the spectrum, no pitch lines) and waits for its picture. */
+    void scanTone (double hz)
+    {
+        const auto file = writeTone (temp.folder, "tone" + juce::String ((int) hz) + ".wav", hz);
+        ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
+                                                  -1.0, -1.0));
+        auto analyser = roll.getScan().getActiveAnalyser();
+        ASSERT_NE (analyser, nullptr);
+        analyser->showPitchLines = false;
+        ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+    }
+
+    /** The scan layers alone, painted over a transparent canvas. */
+    juce::Image paintLayersAlone()
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.getScan().drawSpectrogramLayer (g, roll.getScanRange());
+        return image;
+    }
+
+    juce::Image paintWholeRoll()
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        roll.paintEntireComponent (g, false);
+        return image;
+    }
+
+    /** The row centre of a pitch in the known view (rows of 20 px, 72's row at the top below the 88 px header). */
+    float rowCentre (double pitch) const { return roll.getViewport().pitchToY (pitch) + 10.0f; }
+
+    /** The painted rows of the image (any alpha) within the note area, right of the handle at beat 0. */
+    juce::Range<int> paintedRows (const juce::Image& image) const
+    {
+        int top = -1, bottom = -1;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 60; x < image.getWidth(); x += 2)
+                if (image.getPixelAt (x, y).getAlpha() > 0)
+                {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                    break;
+                }
+
+        return top < 0 ? juce::Range<int>() : juce::Range<int> (top, bottom + 1);
+    }
+
+    bool onTopBefore = true;
+    testsupport::TemporaryFolder temp;
+    velmora::engine::spectral::ScanLayerList layers;
+};
+} // namespace rollspectrogramlayertest
+
+using rollspectrogramlayertest::RollSpectrogramLayerTest;
+
+TEST_F (RollSpectrogramLayerTest, AToneLiesOnItsPitchRowOverItsBeatsWithTheHandleAtItsStart)
+{
+    scanTone (440.0);
+    const auto info = roll.getScan().getActiveAnalyser()->getImageInfo();
+    EXPECT_NEAR (info.startBeat, 0.0, 0.25);
+    EXPECT_NEAR (info.endBeat, 10.0, 0.25);
+
+    const auto image = paintLayersAlone();
+    const float row69 = rowCentre (69.0);
+    int onRow = 0, columns = 0;
+
+    for (double beat = 0.5; beat <= 9.5; beat += 0.25)
+    {
+        const int x = (int) roll.getViewport().beatToX (beat);
+        int brightestY = -1;
+        float brightest = -1.0f;
+
+        for (int y = 88; y < image.getHeight(); ++y)
+        {
+            const auto c = image.getPixelAt (x, y);
+            const float level = c.getFloatAlpha() * c.getPerceivedBrightness();
+
+            if (level > brightest)
+            {
+                brightest = level;
+                brightestY = y;
+            }
+        }
+
+        ++columns;
+        onRow += std::abs ((float) brightestY - row69) <= 1.0f ? 1 : 0;
+    }
+
+    EXPECT_EQ (onRow, columns);
+
+    // Nothing right of beat 10.5
+    for (int y = 88; y < image.getHeight(); y += 2)
+        ASSERT_EQ (image.getPixelAt ((int) roll.getViewport().beatToX (10.5), y).getAlpha(), 0) << y;
+
+    // The active layer's handle sits at its start, above the guide row
+    const auto handle = roll.getScan().getScanHandleBounds();
+    ASSERT_FALSE (handle.isEmpty());
+    EXPECT_NEAR (handle.getCentreX(), roll.getViewport().beatToX (info.startBeat), 0.5f);
+    EXPECT_GE (roll.getScan().getGuideBin(), 0);
+    EXPECT_NEAR (roll.getScan().getGuideBin() / 4.0 + 21.0, 69.0, 0.5);
+    EXPECT_LT (handle.getBottom(), row69);
+}
+
+TEST_F (RollSpectrogramLayerTest, TheSettingPutsTheLayerOverOrUnderTheNotes)
+{
+    scanTone (440.0);
+    NoteData n;
+    n.pitch = 69;
+    n.start = 2.0;
+    n.length = 4.0;
+    ASSERT_GT (store.addNote (n), 0);
+    roll.getDocument().syncNotesFromStore();
+
+    const juce::Point<int> inNote ((int) roll.getViewport().beatToX (4.0), (int) rowCentre (69.0));
+
+    auto* list = &layers;
+    roll.getScan().setScanLayers (nullptr);
+    const auto bare = paintWholeRoll().getPixelAt (inNote.x, inNote.y);
+    roll.getScan().setScanLayers (list);
+
+    getAppSettings().setBool ("scanOverlayOnTop", false, false);
+    const auto behind = paintWholeRoll().getPixelAt (inNote.x, inNote.y);
+    getAppSettings().setBool ("scanOverlayOnTop", true, false);
+    const auto above = paintWholeRoll().getPixelAt (inNote.x, inNote.y);
+
+    EXPECT_EQ (behind, bare);
+    EXPECT_NE (above, bare);
+}
+
+TEST_F (RollSpectrogramLayerTest, TheDisplayRangeSoloAndTinyRowsLimitWhatIsDrawn)
+{
+    scanTone (440.0);
+    scanTone (220.0);
+    ASSERT_EQ (layers.getLayers().size(), 2u);
+
+    // Both layers: the tone rows of 69 and 57
+    auto both = paintLayersAlone();
+    const int x = (int) roll.getViewport().beatToX (5.0);
+    EXPECT_GT (both.getPixelAt (x, (int) rowCentre (69.0)).getAlpha(), 0);
+    EXPECT_GT (both.getPixelAt (x, (int) rowCentre (57.0)).getAlpha(), 0);
+
+    // The second soloed: only its row
+    layers.setSolo (layers.getLayers()[1].id, true);
+    const auto solo = paintLayersAlone();
+    EXPECT_EQ (solo.getPixelAt (x, (int) rowCentre (69.0)).getAlpha(), 0);
+    EXPECT_GT (solo.getPixelAt (x, (int) rowCentre (57.0)).getAlpha(), 0);
+    layers.setSolo (layers.getLayers()[1].id, false);
+
+    // A display range of 400 to 480 Hz: nothing outside the band (pitches 67.35 .. 70.5)
+    auto& range = roll.getScanRange();
+    ASSERT_TRUE (range.applyTypedRange ("400", "480", 22050.0));
+    const auto banded = paintLayersAlone();
+    const auto rows = paintedRows (banded);
+    ASSERT_FALSE (rows.isEmpty());
+    const float top = rowCentre (12.0 * std::log2 (480.0 / 440.0) + 69.0);
+    const float bottom = rowCentre (12.0 * std::log2 (400.0 / 440.0) + 69.0);
+    EXPECT_GE ((float) rows.getStart(), std::floor (top));
+    EXPECT_LE ((float) rows.getEnd(), std::ceil (bottom) + 1.0f);
+    range.applyTypedRange ({}, {}, 22050.0);
+
+    // Rows so small that the 348 bins take a pixel or less: nothing, and no handle
+    changeView (roll, [] (RollViewport& view) { view.setZoomY (0.001f); });
+    const auto tiny = paintLayersAlone();
+    EXPECT_TRUE (paintedRows (tiny).isEmpty());
+    EXPECT_TRUE (roll.getScan().getScanHandleBounds().isEmpty());
+}
+
+TEST_F (RollSpectrogramLayerTest, AScanStartingLeftOfTheViewDrawsWithoutItsHandle)
+{
+    scanTone (440.0);
+    changeView (roll, [] (RollViewport& view) { view.setScroll (2.0f, 55.0f); });
+    const auto image = paintLayersAlone();
+    EXPECT_TRUE (roll.getScan().getScanHandleBounds().isEmpty());
+    EXPECT_GT (image.getPixelAt ((int) roll.getViewport().beatToX (5.0), (int) rowCentre (69.0)).getAlpha(), 0);
+}
