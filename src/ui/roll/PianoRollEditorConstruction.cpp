@@ -208,7 +208,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             end = selection.endBeat;
             return selection.on;
         };
-        // waits for the display range dialog: openRangeDialog calls RollScanRange::openScanRangeDialog, rangeLabel getLabel
+        // "Pitch range shown": the display range dialog over the active layer, and its label
+        links.openRangeDialog = [this]
+        { stateParts->scanRange->openScanRangeDialog (stateParts->scan->getActiveAnalyser()); };
+        links.rangeLabel = [this] { return stateParts->scanRange->getLabel(); };
     }
     // waits for the scan ridge follower (issue 70): followScanRidge and traceSegmentToNote become followRidge and
     // segmentToNote
