@@ -102,6 +102,9 @@ struct RollCanvasPressParts
     std::unique_ptr<RollQuickDetune> quickDetune;
     std::unique_ptr<RollScanTrace> scanTrace;
 
+    /** The Cut tool's razor and the box selection of notes. */
+    std::unique_ptr<RollRazor> razor;
+
     // The heartbeat the roll's timer ticks, and its side of the canvas
     std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;
     std::unique_ptr<RollHeartbeat> heartbeat;

@@ -334,6 +334,8 @@ void RollCanvasPresses::beginRubberBand (float x, float y)
     box.active = true;
     gesture.setDragMode (RollGesture::DragMode::rubberBand);
     box.startBeat = ctx.viewport.xToBeat (x);
+    box.currentX = x;
+    box.currentY = y;
     const float rowHeight = ctx.viewport.getRowHeight();
     box.startRow =
         (rowHeight > 0.0f ? (y - ctx.viewport.getNoteArea().getY()) / rowHeight : 0.0f) + ctx.viewport.getScrollRow();

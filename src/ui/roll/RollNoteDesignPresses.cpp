@@ -896,7 +896,8 @@ void RollNoteDesignPresses::editPitchBound (bool high)
 
 bool RollNoteDesignPresses::setPitchRangeBound (bool high, const juce::String& text)
 {
-    const double pitch = parsePitchText (text.trim());
+    // Read in the octave numbering the bound's text is written in
+    const double pitch = parseNumberText (text.trim(), middleCSetting.load() >= 3 ? middleCSetting.load() : 4);
 
     if (pitch < 0.0)
     {

@@ -79,6 +79,8 @@ class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;
 class RollExpressionTool;
 class RollQuickDetune;
+class RollRazor;
+class RollOverlays;
 class RollScanTrace;
 class RollExpressionToolCanvas;
 class RollFollow;
