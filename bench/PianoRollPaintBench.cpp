@@ -1126,7 +1126,8 @@ static void BM_DrawTwentyThousandGhosts (benchmark::State& state)
 BENCHMARK (BM_DrawTwentyThousandGhosts)->Unit (benchmark::kMillisecond);
 
 // The five overlays over 1,000 selected notes, every other one bent (their box samples each curve 21 times), with
-// the marquee, the camera path and a Shift razor line across them (goal: 1 ms)
+// the camera path and a razor line across them (goal: 1 ms); with Shift held the razor also marks the parts a cut
+// removes (argument 1)
 static void BM_PaintSelectionOverlays (benchmark::State& state)
 {
     NoteSequence sequence;
@@ -1147,7 +1148,8 @@ static void BM_PaintSelectionOverlays (benchmark::State& state)
     strip.cutLine = true;
     strip.cutStart = { 300.0f, 100.0f };
     strip.cutEnd = { 320.0f, 800.0f };
-    juce::ModifierKeys::currentModifiers = juce::ModifierKeys::shiftModifier;
+    juce::ModifierKeys::currentModifiers =
+        state.range (0) != 0 ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys();
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
     auto& overlays = roll.getOverlays();
@@ -1166,7 +1168,7 @@ static void BM_PaintSelectionOverlays (benchmark::State& state)
     juce::ModifierKeys::currentModifiers = {};
     getAppSettings().setBool ("stretchBoxOnSelect", false, false);
 }
-BENCHMARK (BM_PaintSelectionOverlays)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PaintSelectionOverlays)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 
 // One drag event of the Cut tool: the crossings of a long line over 5,000 notes, a fifth of them bent (goal: 2 ms)
 static void BM_RazorCrossingsFiveThousandNotes (benchmark::State& state)

@@ -59,18 +59,32 @@ std::array<juce::Point<float>, 8> handlePoints (juce::Rectangle<float> r) noexce
 //==============================================================================
 void RollOverlays::drawBoxDashes (juce::Graphics& g, juce::Rectangle<float> box, juce::Rectangle<float> area)
 {
+    // One fill for all the dashes of the box
+    juce::RectangleList<float> dashes;
+    dashes.ensureStorageAllocated (128);
+
     if (box.getY() >= area.getY())
         dashRun (box.getX(), box.getRight(), area.getX(), area.getRight(),
-                 [&] (float x, float w) { g.fillRect (x, box.getY(), w, 1.0f); });
+                 [&] (float x, float w) {
+                     dashes.addWithoutMerging ({ x, box.getY(), w, 1.0f });
+                 });
     if (box.getBottom() <= area.getBottom())
         dashRun (box.getX(), box.getRight(), area.getX(), area.getRight(),
-                 [&] (float x, float w) { g.fillRect (x, box.getBottom() - 1.0f, w, 1.0f); });
+                 [&] (float x, float w) {
+                     dashes.addWithoutMerging ({ x, box.getBottom() - 1.0f, w, 1.0f });
+                 });
     if (box.getX() >= area.getX())
         dashRun (box.getY(), box.getBottom(), area.getY(), area.getBottom(),
-                 [&] (float y, float h) { g.fillRect (box.getX(), y, 1.0f, h); });
+                 [&] (float y, float h) {
+                     dashes.addWithoutMerging ({ box.getX(), y, 1.0f, h });
+                 });
     if (box.getRight() <= area.getRight())
         dashRun (box.getY(), box.getBottom(), area.getY(), area.getBottom(),
-                 [&] (float y, float h) { g.fillRect (box.getRight() - 1.0f, y, 1.0f, h); });
+                 [&] (float y, float h) {
+                     dashes.addWithoutMerging ({ box.getRight() - 1.0f, y, 1.0f, h });
+                 });
+
+    g.fillRectList (dashes);
 }
 
 void RollOverlays::drawBoxHandles (juce::Graphics& g, juce::Rectangle<float> box, juce::Rectangle<float> area,
