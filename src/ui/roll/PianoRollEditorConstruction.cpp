@@ -183,6 +183,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->razor = std::make_unique<RollRazor> (stateParts->partContext);
     pressParts->razor->isHiddenNote = [this] (const NoteData& note)
     { return getHitTest().isNoteHiddenAttached (note); };
+    pressParts->razor->moveNoteReferences = [this] (int removedId, int keptId)
+    {
+        if (stateParts->follow.getNoteId() == removedId)
+            stateParts->follow.setNoteId (keptId);
+    };
     pressParts->quickDetune->refusesStart = [this]
     {
         const auto& windows = commandParts->toolWindows;

@@ -235,6 +235,9 @@ std::vector<RollRazor::CutPair> RollRazor::applyRazorCut (float x1, float y1, fl
                 const int gone = removed[i];
                 const int kept = mode == 1 ? pairs[i].second : pairs[i].first;
 
+                if (moveNoteReferences)
+                    moveNoteReferences (gone, kept);
+
                 // A group left with one note is dissolved with it
                 if (const auto note = NoteEdits::findNote (*store, gone); note && note->stackGroup > 0)
                     NoteEdits::unlinkNote (*store, gone);

@@ -78,6 +78,11 @@ public:
     */
     std::function<bool (const NoteData&)> isHiddenNote;
 
+    /** Moves what the roll keeps of a note cut away (the followed note) to the part kept in its place; none when
+        unset.
+    */
+    std::function<void (int removedId, int keptId)> moveNoteReferences;
+
 private:
     const RollContext ctx;
     juce::Point<float> lastCutPoint;

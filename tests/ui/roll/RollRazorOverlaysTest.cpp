@@ -128,6 +128,7 @@ TEST_F (RollRazorOverlaysTest, AShiftCutSplitsBothNotesRemovesTheirLeftPartsAndK
     const int high = add (64, 0.0, 2.0);
     roll.getSelection().setNoteIds ({ low, high });
     roll.getSelection().setPrimaryId (low);
+    roll.getFollow().setNoteId (low);
 
     const auto pairs = razor().applyRazorCut (x (1.0), rowTop (64) - 5.0f, x (1.0), rowTop (60) + 25.0f, 1);
 
@@ -145,6 +146,8 @@ TEST_F (RollRazorOverlaysTest, AShiftCutSplitsBothNotesRemovesTheirLeftPartsAndK
     }
 
     EXPECT_EQ (roll.getSelection().noteCount(), 2u);
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), pairs[0].second) << "the primary's kept part";
+    EXPECT_EQ (roll.getFollow().getNoteId(), pairs[0].second) << "the camera follows the kept part";
     EXPECT_EQ (store.getNumUndoStates(), 1) << "one undo step";
     EXPECT_NEAR (roll.getToolState().noteLengthSetting, 1.0, 1e-9) << "new notes take the last left part's length";
 
