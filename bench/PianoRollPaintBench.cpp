@@ -13,6 +13,7 @@
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
@@ -22,6 +23,7 @@
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteStrikes.h"
+#include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPerfRecords.h"
@@ -29,16 +31,21 @@
 #include "ui/roll/RollPlaybackBar.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <set>
 
 using namespace velmora::ui;
 
@@ -1117,3 +1124,69 @@ static void BM_DrawTwentyThousandGhosts (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DrawTwentyThousandGhosts)->Unit (benchmark::kMillisecond);
+
+// The five overlays over 1,000 selected notes, every other one bent (their box samples each curve 21 times), with
+// the camera path and a razor line across them (goal: 1 ms); with Shift held the razor also marks the parts a cut
+// removes (argument 1)
+static void BM_PaintSelectionOverlays (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 1000, 2);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    getAppSettings().setBool ("stretchBoxOnSelect", true, false);
+    roll.getToolState().currentTool = RollTool::highlight;
+
+    std::set<int> ids;
+    for (const auto& n : roll.getDocument().notes)
+        ids.insert (n.id);
+    roll.getSelection().setNoteIds (ids);
+    roll.getFollow().setCameraPath ({ { 0.0, 0.0 }, { 8.0, 2.0, -1.0, 1.0, 1.0, -1.0 }, { 16.0, -2.0 } });
+
+    auto& strip = roll.getPointerRouter().getStripPress();
+    strip.cutLine = true;
+    strip.cutStart = { 300.0f, 100.0f };
+    strip.cutEnd = { 320.0f, 800.0f };
+    juce::ModifierKeys::currentModifiers =
+        state.range (0) != 0 ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys();
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    auto& overlays = roll.getOverlays();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        overlays.drawHighlightRect (g);
+        overlays.drawSelectionBoundingBox (g);
+        overlays.drawPointSelectionBoundingBox (g);
+        overlays.drawCameraPath (g);
+        overlays.drawRazorLine (g);
+        benchmark::ClobberMemory();
+    }
+
+    juce::ModifierKeys::currentModifiers = {};
+    getAppSettings().setBool ("stretchBoxOnSelect", false, false);
+}
+BENCHMARK (BM_PaintSelectionOverlays)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// One drag event of the Cut tool: the crossings of a long line over 5,000 notes, a fifth of them bent (goal: 2 ms)
+static void BM_RazorCrossingsFiveThousandNotes (benchmark::State& state)
+{
+    NoteSequence sequence;
+    fillStore (sequence, 5000, 5);
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    auto& razor = roll.getRazor();
+    size_t cuts = 0;
+
+    for (auto _ : state)
+    {
+        cuts = razor.razorCrossings (200.0f, 90.0f, 1300.0f, 840.0f).size();
+        benchmark::DoNotOptimize (cuts);
+    }
+
+    state.counters["cuts"] = (double) cuts;
+}
+BENCHMARK (BM_RazorCrossingsFiveThousandNotes)->Unit (benchmark::kMillisecond);

@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     };
 
     for (const int middleC : { 3, 4, 5 })
-        check (parsePitchText (text, middleC));
+        check (parseNumberText (text, middleC));
 
     for (const int divisions : { 19, 31, 53 })
         check (parseEdoPitchName (text, divisions, 60.0 + (double) (size % 7), -1));

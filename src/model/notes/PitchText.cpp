@@ -8,7 +8,7 @@
 namespace velmora::model
 {
 
-double parsePitchText (const juce::String& text, int middleCOctave)
+double parseNumberText (const juce::String& text, int middleCOctave)
 {
     const auto s = text.trim();
     auto p = s.getCharPointer();
@@ -36,16 +36,19 @@ double parsePitchText (const juce::String& text, int middleCOctave)
 
     bool negative = false;
 
-    if (*p == '-')
+    if (*p == '-' && juce::CharacterFunctions::isDigit (p[1]))
     {
         negative = true;
         ++p;
     }
 
-    if (! juce::CharacterFunctions::isDigit (*p))
+    // Without an octave the note lies in the middle-C octave (what follows can only be cents)
+    const bool hasOctave = juce::CharacterFunctions::isDigit (*p);
+
+    if (! hasOctave && *p != 0 && *p != ' ' && *p != '\t' && *p != '+' && *p != '-')
         return -1.0;
 
-    int octave = 0;
+    int octave = hasOctave ? 0 : middleCOctave;
 
     for (int digits = 0; juce::CharacterFunctions::isDigit (*p); ++p)
     {

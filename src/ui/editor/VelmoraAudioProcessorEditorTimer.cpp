@@ -603,11 +603,10 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
     const auto sounding = side.getNoteEngine().getActiveVoices();
 
     if (voiceWarnings.polyphonyTick (sounding))
-        getServices().showToast ("Max polyphony reached (15 voices)",
-                                 "Some notes may be cut off -- reduce overlapping notes at the playhead");
+        pages->roll->pianoRoll.getToast().toastMaxPolyphony();
 
     if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), side.getHeldInputCount()))
-        getServices().showToast ("Stuck notes detected", "Press ESC to kill all notes");
+        pages->roll->pianoRoll.getToast().toastStuckNotes();
 }
 
 void VelmoraAudioProcessorEditor::updateStatusLine()

@@ -68,8 +68,7 @@ double parsePitchEntry (const juce::String& text, bool inHz, double referenceHz,
         return -1.0;
 
     name << (octave.isEmpty() ? juce::String (middleCOctave) : octave);
-    // Waits for the shared typed-number reader parseNumberText, which replaces parsePitchText here
-    const double pitch = model::parsePitchText (name, middleCOctave);
+    const double pitch = model::parseNumberText (name, middleCOctave);
     return pitch >= 0.0 && pitch <= 127.0 ? pitch : -1.0;
 }
 

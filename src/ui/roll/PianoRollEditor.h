@@ -127,8 +127,10 @@ public:
     const RollSelection& getSelection() const noexcept;
     RollSelection& getSelection() noexcept;
 
-    /** Selects the notes whose rectangles meet the box between two corners (pixels); with add it adds to them. */
-    void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add);
+    /** The Cut tool's razor and the box selection of notes (RollRazor.h). */
+    RollRazor& getRazor() noexcept;
+    /** The marquee, selection boxes, camera path and razor line the paint pass draws (RollOverlays.h). */
+    RollOverlays& getOverlays() noexcept;
 
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;
@@ -465,7 +467,7 @@ private:
     void showCCLane (int laneId) override;
     void showNoteLane (int kind) override;
     int noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const override;
-    void showPitchLayerHint() override;
+    void toastSwitchToPitchMode() override;
     void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
                             const juce::String& initialText, const juce::String& placeholder,
                             std::function<void (const juce::String&)> onConfirm) override;

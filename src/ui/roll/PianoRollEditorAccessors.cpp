@@ -4,7 +4,9 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -67,6 +69,8 @@ const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { re
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
+RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }
+RollOverlays& PianoRollEditor::getOverlays() noexcept { return *paintParts->overlays; }
 bool PianoRollEditor::startQuickDetune (int handle) { return pressParts->quickDetune->startQuickDetune (handle); }
 void PianoRollEditor::applyQuickDetune() { pressParts->quickDetune->applyQuickDetune(); }
 void PianoRollEditor::cancelDetuneTool() { pressParts->quickDetune->cancelDetuneTool(); }

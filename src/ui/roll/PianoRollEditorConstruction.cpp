@@ -72,6 +72,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRunner.h"
@@ -182,6 +183,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);
     pressParts->freeCurve = std::make_unique<RollFreeCurve> (stateParts->partContext);
     pressParts->quickDetune = std::make_unique<RollQuickDetune> (stateParts->partContext, stateParts->statusLine);
+    pressParts->razor = std::make_unique<RollRazor> (stateParts->partContext);
+    pressParts->razor->isHiddenNote = [this] (const NoteData& note)
+    { return getHitTest().isNoteHiddenAttached (note); };
+    pressParts->razor->moveNoteReferences = [this] (int removedId, int keptId)
+    {
+        if (stateParts->follow.getNoteId() == removedId)
+            stateParts->follow.setNoteId (keptId);
+    };
     pressParts->quickDetune->refusesStart = [this]
     {
         const auto& windows = commandParts->toolWindows;

@@ -158,9 +158,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    // The Cut press's tip follows the pointer
-    if (pressParts->canvasPresses->getStripPress().cutLine)
+    // The Cut press's line and tip follow the pointer
+    if (auto& strip = pressParts->canvasPresses->getStripPress(); strip.cutLine)
+    {
+        strip.cutEnd = e.position;
         updateModifierTip();
+        repaint();
+        return;
+    }
 
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
     if (gesture.beginDragIfNew (e.mouseDownTime))

@@ -5,6 +5,7 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollTuningCommands.h"
 
@@ -61,9 +62,9 @@ public:
         return roll.getPointerRouter().getNoteDrags().resizeLeftNotesAsTheyWere();
     }
 
-    void selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
+    void selectNotesInBox (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {
-        roll.selectNotesInRect (cornerA, cornerB, add);
+        roll.getRazor().selectNotesInBox (cornerA.x, cornerA.y, cornerB.x, cornerB.y, add);
     }
     void showNoteContextMenu (int noteId, juce::Point<float> position) override
     {

@@ -8,6 +8,8 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
+#include "ui/roll/RollExprCutShape.h"
+#include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -17,6 +19,7 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollThemeLook.h"
@@ -226,6 +229,18 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // The left button's release ends a Brush stroke: its notes are placed
     if (pressParts->canvasPresses->getBrush().release (e))
         repaint();
+
+    // The Cut tool's release cuts along its line (Shift also removes the parts before the cuts, Ctrl those after);
+    // the SHAPE chip then offers the pieces' Expression shapes
+    if (auto& strip = pressParts->canvasPresses->getStripPress(); strip.cutLine)
+    {
+        strip.cutEnd = e.position;
+        const auto pairs = pressParts->razor->applyRazorCut (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x,
+                                                             strip.cutEnd.y, RollRazor::razorCutMode (e.mods));
+
+        if (! pairs.empty())
+            getExpressionTool().getCutShape().showExprCutChip (pairs, pressParts->razor->getLastCutPoint());
+    }
 
     handleMouseRelease (e);
 

@@ -163,39 +163,6 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 }
 
 //==============================================================================
-// Selects the notes whose rectangles meet the box between the two corners (pixels); with add the box adds to the
-// selection. The first selected note becomes primary when none is.
-void PianoRollEditor::selectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add)
-{
-    const auto box = juce::Rectangle<float> (cornerA, cornerB);
-
-    if (! add)
-    {
-        stateParts->selection.clearNotes();
-        stateParts->selection.clearPrimary();
-    }
-
-    const float rowHeight = stateParts->viewport.getRowHeight();
-
-    for (const auto& note : stateParts->document.notes)
-    {
-        if (note.ghosted || getHitTest().isNoteHiddenAttached (note))
-            continue;
-
-        const juce::Rectangle<float> body {
-            stateParts->viewport.beatToX (note.start), stateParts->viewport.pitchToY (note.pitch + note.micro),
-            std::max (1.0f, (float) note.length * stateParts->viewport.getPixelsPerBeat()), rowHeight
-        };
-
-        if (body.intersects (box))
-            stateParts->selection.selectNote (note.id);
-    }
-
-    if (! stateParts->selection.hasPrimary() && stateParts->selection.hasNotes())
-        stateParts->selection.setPrimaryId (*stateParts->selection.getNoteIds().begin());
-}
-
-//==============================================================================
 void PianoRollEditor::restoreToolCursor()
 {
     setMouseCursor (paintParts->cursors.forTool ((int) stateParts->toolState.currentTool));

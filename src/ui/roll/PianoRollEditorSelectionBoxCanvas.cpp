@@ -6,6 +6,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollSelectionBoxes.h"
 
 #include "ui/UiNamespace.h"
@@ -29,9 +30,9 @@ public:
     bool boxFreeTransformRunning() const override { return roll.getFreeTransform().isActive(); }
     bool boxStretchModeOn() const override { return roll.getFreeTransform().isStretchMode(); }
 
-    void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
+    void boxSelectNotesInBox (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {
-        roll.selectNotesInRect (cornerA, cornerB, add);
+        roll.getRazor().selectNotesInBox (cornerA.x, cornerA.y, cornerB.x, cornerB.y, add);
     }
 
     void boxNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }

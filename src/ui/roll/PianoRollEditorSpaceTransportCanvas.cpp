@@ -6,6 +6,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include "ui/platform/HostKeyForwarding.h"
@@ -35,6 +36,8 @@ public:
     void transportTogglePlayback (double beat) override { roll.getHost().togglePlayback (beat); }
     void transportStartTimer() override { roll.getPlayback().startTimerIfStopped (33); }
     void transportPostSpaceToHost() override { platform::postSpaceToHostWindow (roll); }
+    void transportToastOutputDisabled() override { roll.getToast().toastOutputDisabled(); }
+    void transportToastStoppedDaw() override { roll.getToast().toastStoppedDaw(); }
 
 private:
     PianoRollEditor& roll;

@@ -16,6 +16,7 @@
 #include "ui/roll/RollHoldErase.h"
 #include "ui/roll/RollStampAuditionKey.h"
 #include "ui/roll/RollStatusHints.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollTriggerCard.h"
 
 #include <algorithm>
@@ -211,16 +212,6 @@ bool PianoRollEditor::playheadCrossedNoteEdge()
 }
 
 //==============================================================================
-void PianoRollEditor::showPitchLayerHint()
-{
-    RollHover::Card card;
-    card.title = "Switch to Pitch mode to place notes";
-    card.body = "Press Alt+1 or click the Pitch lane button";
-    card.anchor = getCanvasBodyBounds();
-    card.placement = card.anchor.withSizeKeepingCentre (std::min (card.anchor.getWidth(), 320.0f), 64.0f);
-    card.showAtMs = juce::Time::getMillisecondCounterHiRes();
-    paintParts->pointerHover.setCard (card);
-    repaint();
-}
+void PianoRollEditor::toastSwitchToPitchMode() { getToast().toastSwitchToPitchMode(); }
 
 } // namespace velmora::ui

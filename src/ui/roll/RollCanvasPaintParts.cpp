@@ -13,6 +13,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNoteStrikes.h"
+#include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollThemeLook.h"
@@ -24,6 +25,7 @@ namespace velmora::ui
 
 RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasStateParts&)
     : canvasOverlays (std::make_unique<RollCanvasOverlays> (canvas))
+    , overlays (std::make_unique<RollOverlays> (canvas))
 {
     // The modifier tip, laid out in the canvas's current size
     modifierTip = std::make_unique<RollModifierTip> (

@@ -108,6 +108,9 @@ struct RollCanvasPaintParts
     /** The small overlays the paint pass draws from their own state records, and their rectangles. */
     std::unique_ptr<RollCanvasOverlays> canvasOverlays;
 
+    /** The marquee, the selection boxes, the camera path and the razor line. */
+    std::unique_ptr<RollOverlays> overlays;
+
     // The modifier tip beside the pointer and its poll (made by the constructor)
     std::unique_ptr<RollModifierTip> modifierTip;
     std::unique_ptr<PianoRollEditor::ModTipPoll> modTipPoll;

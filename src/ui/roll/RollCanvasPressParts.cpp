@@ -25,6 +25,7 @@
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"

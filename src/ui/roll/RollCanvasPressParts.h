@@ -103,6 +103,9 @@ struct RollCanvasPressParts
     std::unique_ptr<RollScanTrace> scanTrace;
     std::unique_ptr<RollScanPanel> scanPanel;
 
+    /** The Cut tool's razor and the box selection of notes. */
+    std::unique_ptr<RollRazor> razor;
+
     // The heartbeat the roll's timer ticks, and its side of the canvas
     std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;
     std::unique_ptr<RollHeartbeat> heartbeat;

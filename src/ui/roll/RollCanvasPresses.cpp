@@ -131,8 +131,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
     }
 
-    // Other right presses and the Highlight, Perform and Cut tools are not handled here yet: they end the press
-    // without placing anything
+    // Other right presses, the Highlight and Perform tools and a right press of the Cut tool end the press without
+    // placing anything
     if (right || ctx.tools.currentTool == RollTool::highlight || ctx.tools.currentTool == RollTool::cut
         || ctx.tools.currentTool == RollTool::perform)
         return;
@@ -334,6 +334,8 @@ void RollCanvasPresses::beginRubberBand (float x, float y)
     box.active = true;
     gesture.setDragMode (RollGesture::DragMode::rubberBand);
     box.startBeat = ctx.viewport.xToBeat (x);
+    box.currentX = x;
+    box.currentY = y;
     const float rowHeight = ctx.viewport.getRowHeight();
     box.startRow =
         (rowHeight > 0.0f ? (y - ctx.viewport.getNoteArea().getY()) / rowHeight : 0.0f) + ctx.viewport.getScrollRow();

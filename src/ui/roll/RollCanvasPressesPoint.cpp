@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
+#include "model/notes/PitchPointInsert.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -203,7 +204,7 @@ bool RollCanvasPresses::addPitchPointAtPointer (int noteId, const juce::MouseEve
 
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
-        NoteEdits::insertPitchPoint (*ctx.document.getStore(), noteId, t, offset);
+        NoteEdits::addPitchPointAt (*ctx.document.getStore(), noteId, t, offset);
         canvas.snapPitchPointAtT (noteId, t);
     }
 

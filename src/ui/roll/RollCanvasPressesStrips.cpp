@@ -289,7 +289,7 @@ void RollCanvasPresses::pressCut (float x, float y, bool alt)
     strip.cutLine = true;
     strip.cutIndex = -1;
     strip.cutStart = strip.cutEnd = { x0, y };
-    // Waits for the Cut tool's release (the split along the line), which then hands its pieces to
+    // The drag moves the line's end; the release cuts along it (RollRazor::applyRazorCut) and hands the pieces to
     // RollExprCutShape::showExprCutChip
     ctx.services.repaintCanvas();
 }

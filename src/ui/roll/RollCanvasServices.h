@@ -110,8 +110,8 @@ public:
     */
     virtual int noteIdAt (float /*x*/, float /*y*/, bool /*bodyOnly*/, bool /*includeGhosted*/) const { return -1; }
 
-    /** Shows the card that asks for the pitch layer before notes are placed (nothing without a card). */
-    virtual void showPitchLayerHint() {}
+    /** The toast that asks for Pitch mode before notes are placed (nothing without a canvas). */
+    virtual void toastSwitchToPitchMode() {}
 
     //==============================================================================
     // Services of later parts of the roll; they do nothing here yet

@@ -248,7 +248,7 @@ void RollCurvePointPresses::press (Layer layer, const juce::MouseEvent& e)
         return;
     }
 
-    ctx.services.showPitchLayerHint();
+    ctx.services.toastSwitchToPitchMode();
 }
 
 bool RollCurvePointPresses::press (const juce::MouseEvent& e)

@@ -108,14 +108,8 @@ double RollEquationLauncher::parseEquationPitch (const juce::String& text) const
     if (const double step = RollSetPitch::parseEdoPitchName (ctx.keyScale, text.trim()); step >= 0.0)
         return step < 128.0 ? step : -1.0;
 
-    // The parser counts middle C as C4; the roll names it with the user's octave
-    const double pitch = parsePitchText (text);
-
-    if (pitch < 0.0)
-        return -1.0;
-
-    const double shifted = pitch + 12.0 * (4 - engine::effectiveMiddleCOctave());
-    return shifted >= 0.0 && shifted < 128.0 ? shifted : -1.0;
+    // Note names in the user's octave numbering
+    return parseNumberText (text, engine::effectiveMiddleCOctave());
 }
 
 double RollEquationLauncher::snapEquationPitch (double pitch) const

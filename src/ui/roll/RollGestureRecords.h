@@ -167,6 +167,7 @@ struct BoxSelect
     bool active = false;
     bool selectsPoints = false;
     double startBeat = 0.0, startRow = 0.0;
+    float currentX = 0.0f, currentY = 0.0f; ///< the pointer's last place in the drag
 };
 
 /** The primary note of a move as it was at the press. */

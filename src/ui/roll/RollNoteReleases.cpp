@@ -202,7 +202,7 @@ bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
                                      (float) ((box.startRow - ctx.viewport.getScrollRow())
                                               * ctx.viewport.getRowHeight())
                                          + ctx.viewport.getNoteArea().getY() };
-    canvas.selectNotesInRect (start, e.position, e.mods.isShiftDown());
+    canvas.selectNotesInBox (start, e.position, e.mods.isShiftDown());
     boxGestures.selectionJustBoxed = ctx.selection.hasNotes();
 
     if (ctx.selection.hasNotes())

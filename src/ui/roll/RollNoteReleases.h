@@ -40,8 +40,8 @@ public:
     virtual void clearNoteDragState() {}
     virtual bool resizeLeftNotesAsTheyWere() const { return false; }
 
-    /** Selects the notes in the rectangle of two canvas corners (add: to the selection). */
-    virtual void selectNotesInRect (juce::Point<float>, juce::Point<float>, bool) {}
+    /** Selects the notes the box between two canvas corners touches (add: to the selection). */
+    virtual void selectNotesInBox (juce::Point<float>, juce::Point<float>, bool) {}
     virtual void showNoteContextMenu (int, juce::Point<float>) {}
     virtual void restoreToolCursor() {}
     virtual void notifyTutorialAction (const juce::String&) {}

@@ -34,6 +34,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointLabels.h"
@@ -134,6 +135,15 @@ void RollPaintPass::registerPaintLayers()
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
                         g, r.getNoteLayerView().arePitchPointsHidden());
                 });
+    // The marquee, the selection boxes, the camera path and the razor line
+    layers.add ("drawHighlightRect", [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawHighlightRect (g); });
+    layers.add ("drawSelectionBoundingBox",
+                [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawSelectionBoundingBox (g); });
+    layers.add ("drawPointSelectionBoundingBox",
+                [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawPointSelectionBoundingBox (g); });
+    layers.add ("drawCameraPath", [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawCameraPath (g); });
+    layers.add ("drawRazorLine", [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawRazorLine (g); });
+
     // Free Transform's stretch bar or Ctrl+T chip after the point box, then its lattice and mode bar
     layers.add ("drawStretchBar", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintStretchBar (g); });
     layers.add ("drawFreeTransform", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintFreeTransform (g); });

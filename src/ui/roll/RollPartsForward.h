@@ -79,6 +79,8 @@ class RollExpressionPanelPaintCanvas;
 class RollExpressionPanelPainter;
 class RollExpressionTool;
 class RollQuickDetune;
+class RollRazor;
+class RollOverlays;
 class RollScanTrace;
 class RollScanPanel;
 class RollExpressionToolCanvas;

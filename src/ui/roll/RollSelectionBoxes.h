@@ -39,8 +39,8 @@ public:
     /** True while the stretch mode shows the box around the selection. */
     virtual bool boxStretchModeOn() const { return false; }
 
-    /** Selects the notes in the rectangle of two canvas corners (add: to the selection). */
-    virtual void boxSelectNotesInRect (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) = 0;
+    /** Selects the notes the box between two canvas corners touches (add: to the selection). */
+    virtual void boxSelectNotesInBox (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) = 0;
 
     /** The hooks after an edit of a note and of its expression. */
     virtual void boxNoteEdited (int noteId) = 0;
@@ -111,6 +111,13 @@ public:
     void dragNoteBox (const juce::MouseEvent& e);
     bool releaseNoteBoxStretch();
 
+    /** A box (beat low, beat high, pitch low, pitch high) on screen as it is drawn and its handles take presses:
+        the notes box from the top of the highest pitch's row to the bottom of the lowest's, the points box
+        through the rows' middles padded by 8 px and at least 12 px on each side.
+    */
+    juce::Rectangle<float> noteBoxOnScreen (const std::array<double, 4>& box) const;
+    juce::Rectangle<float> pointBoxOnScreen (const std::array<double, 4>& box) const;
+
     /** A press of the Pencil inside a selection just made by a rubber band: a block move of the selection. */
     bool pressInsideBoxedSelection (const juce::MouseEvent& e, float x, float y);
 
@@ -123,10 +130,6 @@ private:
         Returns true (the release was taken).
     */
     bool endBoxDrag();
-
-    /** A box (beat low, beat high, pitch low, pitch high) on screen as its handles take presses. */
-    juce::Rectangle<float> noteBoxOnScreen (const std::array<double, 4>& box) const;
-    juce::Rectangle<float> pointBoxOnScreen (const std::array<double, 4>& box) const;
 
     const RollContext ctx;
     RollGesture& gesture;

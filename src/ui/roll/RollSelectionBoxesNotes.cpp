@@ -63,8 +63,26 @@ bool RollSelectionBoxes::getSelectedNotesBox (std::array<double, 4>& box) const
         if (! ctx.selection.containsNote (n.id) || ! std::isfinite (n.start) || ! std::isfinite (n.length))
             continue;
 
-        const double pitch = n.pitch;
-        includeInBox (box, any, n.start, n.start + n.length, pitch, pitch);
+        // The box takes in the curve's points and the curve itself, sampled at 21 beats across the note
+        const double pitch = n.exactPitch();
+        double low = pitch, high = pitch;
+
+        for (const auto& p : n.pitchPoints)
+        {
+            low = std::min (low, pitch + p.value);
+            high = std::max (high, pitch + p.value);
+        }
+
+        if (! n.pitchPoints.empty())
+            for (int i = 0; i <= 20; ++i)
+            {
+                const double offset = n.pitchOffsetAt (n.start + n.length * i / 20.0);
+                low = std::min (low, pitch + offset);
+                high = std::max (high, pitch + offset);
+            }
+
+        if (std::isfinite (low) && std::isfinite (high))
+            includeInBox (box, any, n.start, n.start + n.length, low, high);
     }
 
     return any;
@@ -126,12 +144,12 @@ void RollSelectionBoxes::startNoteBoxDrag (int handle, float x, float y)
         if (ctx.selection.containsNote (n.id))
             drag.originals[n.id] = n;
 
-    // The grab keeps the pointer where it took the handle
+    // The grab keeps the pointer where it took the edge it moves (a middle handle leaves the other axis alone)
     const auto edges = RollBoxGestures::edgesOf (handle);
-    const double handleBeat = edges.start ? drag.box[0] : (edges.end ? drag.box[1] : (drag.box[0] + drag.box[1]) * 0.5);
-    const double handlePitch = edges.high ? drag.box[3] : (edges.low ? drag.box[2] : (drag.box[2] + drag.box[3]) * 0.5);
-    drag.grabBeat = handleBeat - ctx.viewport.xToBeat (x);
-    drag.grabPitch = handlePitch - ctx.viewport.yToPitch (y - ctx.viewport.getRowHeight() * 0.5f);
+    const double mouseBeat = ctx.viewport.xToBeat (x);
+    const double mousePitch = ctx.viewport.yToPitch (y - ctx.viewport.getRowHeight() * 0.5f);
+    drag.grabBeat = edges.start ? drag.box[0] - mouseBeat : (edges.end ? drag.box[1] - mouseBeat : 0.0);
+    drag.grabPitch = edges.high ? drag.box[3] - mousePitch : (edges.low ? drag.box[2] - mousePitch : 0.0);
 
     if (! std::isfinite (drag.grabBeat) || ! std::isfinite (drag.grabPitch))
         drag.grabBeat = drag.grabPitch = 0.0;

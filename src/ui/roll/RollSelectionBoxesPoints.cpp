@@ -343,12 +343,15 @@ bool RollSelectionBoxes::releasePointBox()
 //==============================================================================
 void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
 {
-    const auto& box = gesture.box();
+    auto& box = gesture.box();
     const float x = e.position.x;
     const float y = e.position.y;
 
     if (! std::isfinite (x) || ! std::isfinite (y))
         return;
+
+    box.currentX = x;
+    box.currentY = y;
 
     const juce::Point<float> start { ctx.viewport.beatToX (box.startBeat),
                                      (float) ((box.startRow - ctx.viewport.getScrollRow())
@@ -383,7 +386,7 @@ void RollSelectionBoxes::dragRubberBand (const juce::MouseEvent& e)
     }
     else
     {
-        canvas.boxSelectNotesInRect (start, e.position, e.mods.isShiftDown());
+        canvas.boxSelectNotesInBox (start, e.position, e.mods.isShiftDown());
     }
 
     canvas.boxFinishDragWithAutoScroll (x, y, false);

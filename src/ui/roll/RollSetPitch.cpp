@@ -81,7 +81,7 @@ double RollSetPitch::readPitchName (const RollKeyScale& keyScale, const juce::St
 {
     const auto trimmed = text.trim();
     const double step = parseEdoPitchName (keyScale, trimmed);
-    return step >= 0.0 ? step : parsePitchText (trimmed, engine::effectiveMiddleCOctave());
+    return step >= 0.0 ? step : parseNumberText (trimmed, engine::effectiveMiddleCOctave());
 }
 
 bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, const SetPitchTuning& tuning)

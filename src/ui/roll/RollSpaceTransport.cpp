@@ -64,8 +64,7 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
     switch (action)
     {
         case RollSpaceAction::outputDisabled:
-            ctx.services.showToast ("Output is disabled",
-                                    "Click the dot left of Velmora (top left) to turn it back on");
+            canvas.transportToastOutputDisabled();
             return;
         case RollSpaceAction::stop:
             canvas.transportTogglePlayback (0.0);
@@ -86,7 +85,7 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
             handSpaceToHost();
             return;
         case RollSpaceAction::stoppedDaw:
-            ctx.services.showToast ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora");
+            canvas.transportToastStoppedDaw();
             handSpaceToHost();
             return;
         case RollSpaceAction::play:

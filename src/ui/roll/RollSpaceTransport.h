@@ -33,6 +33,10 @@ public:
 
     /** Posts one Space press to the host's top-level window. */
     virtual void transportPostSpaceToHost() = 0;
+
+    /** The roll's notices of Space with the output switched off and of Space stopping the host (RollToast). */
+    virtual void transportToastOutputDisabled() = 0;
+    virtual void transportToastStoppedDaw() = 0;
 };
 
 /**

@@ -33,6 +33,28 @@ public:
     */
     bool advance();
 
+    /** The fixed notices, each at level 0 (about 6 s): a note placed outside Pitch mode, notes left sounding with
+        nothing playing, more than 14 notes sounding, Space with the output off, and Space stopping the host.
+    */
+    void toastSwitchToPitchMode()
+    {
+        show ("Switch to Pitch mode to place notes", "Press Alt+1 or click the Pitch lane button", 0.0f);
+    }
+    void toastStuckNotes() { show ("Stuck notes detected", "Press ESC to kill all notes", 0.0f); }
+    void toastMaxPolyphony()
+    {
+        show ("Max polyphony reached (15 voices)",
+              "Some notes may be cut off -- reduce overlapping notes at the playhead", 0.0f);
+    }
+    void toastOutputDisabled()
+    {
+        show ("Output is disabled", "Click the dot left of Velmora (top left) to turn it back on", 0.0f);
+    }
+    void toastStoppedDaw()
+    {
+        show ("Stopped your DAW", "Space is set to PLUGIN - press Space again to play Velmora", 0.0f);
+    }
+
     /** Hides the toast at once (the close mark) and repaints. */
     void hide();
 

@@ -53,9 +53,11 @@ struct RecordingSpaceTransportCanvas : RollSpaceTransportCanvas
     void transportTogglePlayback (double beat) override { toggles.push_back (beat); }
     void transportStartTimer() override { ++timerStarts; }
     void transportPostSpaceToHost() override { ++spacesPosted; }
+    void transportToastOutputDisabled() override { ++toasts; }
+    void transportToastStoppedDaw() override { ++toasts; }
 
     std::vector<double> toggles;
-    int timerStarts = 0, spacesPosted = 0;
+    int timerStarts = 0, spacesPosted = 0, toasts = 0;
 };
 
 /** The LFO binding's side of a canvas that does nothing: no LFO window opens in these tests. */

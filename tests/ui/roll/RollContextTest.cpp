@@ -505,7 +505,7 @@ TEST_F (RollContextFixture, LanePressesAddAPointOnEverySelectedNoteAndDragItWith
 struct RecordingSelectionBoxCanvas : RollSelectionBoxCanvas
 {
     void boxRestoreToolCursor() override { ++cursorRestores; }
-    void boxSelectNotesInRect (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
+    void boxSelectNotesInBox (juce::Point<float>, juce::Point<float>, bool) override { ++noteBoxes; }
     void boxNoteEdited (int) override { ++edits; }
     void boxExpressionEdited (int) override { ++edits; }
     void boxFinishDragWithAutoScroll (float, float, bool) override { ++dragEnds; }

@@ -24,6 +24,8 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 
+#include "ui/roll/RollToast.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -386,7 +388,10 @@ TEST_F (CurvePointPressFixture, APressOnEmptyCanvasShowsTheLayerHint)
 {
     const int undoBefore = store.getNumUndoStates();
     press ({ roll.getViewport().beatToX (20.0), 200.0f });
-    EXPECT_EQ (roll.getHover().getCard().title, "Switch to Pitch mode to place notes");
+    EXPECT_TRUE (roll.getToast().isVisible());
+    EXPECT_EQ (roll.getToast().getTitle(), "Switch to Pitch mode to place notes");
+    EXPECT_EQ (roll.getToast().getText(), "Press Alt+1 or click the Pitch lane button");
+    EXPECT_FLOAT_EQ (roll.getToast().getLife(), 1.0f) << "a level-0 toast";
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 }
 
