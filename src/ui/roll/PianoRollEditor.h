@@ -326,6 +326,8 @@ public:
     const RollInstalledExtensions& getInstalledExtensions() const noexcept;
     RollModePillPresses& getModePillPresses() noexcept;
     RollScan& getScan() noexcept;
+    /** The Scan Audio card an audio file brought to the roll opens (made on first use). */
+    RollScanConfirm& getScanConfirm();
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 

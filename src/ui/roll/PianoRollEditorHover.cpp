@@ -18,6 +18,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -81,6 +82,13 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->move (p);
+        return;
+    }
+
+    // Over the Scan Audio card only its own cursors show
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    {
+        setMouseCursor (getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
         return;
     }
 

@@ -20,6 +20,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include <cmath>
 
@@ -49,6 +50,12 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->release();
+        return;
+    }
+
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    {
+        getScanConfirm().release();
         return;
     }
 

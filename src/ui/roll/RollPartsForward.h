@@ -161,6 +161,7 @@ class RollQuickStartCard;
 class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
+class RollScanConfirm;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;
