@@ -144,6 +144,7 @@ private:
     void pressWaveform (float x, float uiScale);
     void dropBpmField();
     void paintSection (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour accent, float s);
+    void drawCardBackground (juce::Graphics& g, juce::Rectangle<float> card, float s);
 
     RollScan& rollScan;
     RollOpenPanels& panels;
@@ -151,6 +152,8 @@ private:
     RollHost* const& host;
     std::unique_ptr<juce::TextEditor> scanConfirmBpmField;
     Hits scanConfirmHits;
+    juce::Image cardBackground; ///< the card's gradient, outline and rows' box at the last size and scale
+    float cardBackgroundScale = 0.0f;
     /** The newest load's id, shared with the reader threads: a read whose id is no longer here stops. */
     std::shared_ptr<std::atomic<int>> currentLoad = std::make_shared<std::atomic<int>> (0);
 

@@ -3,6 +3,7 @@
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/UiNamespace.h"
 
@@ -114,14 +115,21 @@ void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> ro
         const auto inside = accent.withMultipliedAlpha (0.85f);
         const juce::Colour outside (0x30FFFFFF);
 
+        juce::RectangleList<float> insideBars, outsideBars;
+
         for (int i = 0; i < count; ++i)
         {
             const float x = box.getX() + (float) i * step;
             const float half = std::max (std::clamp (scanConfirmPeaks[(size_t) i], 0.0f, 1.0f) * reach, 1.0f);
             const float centre = x + barWidth * 0.5f;
-            g.setColour (centre >= startX && centre <= endX ? inside : outside);
-            g.fillRect (x, centreY - half, barWidth, half * 2.0f);
+            (centre >= startX && centre <= endX ? insideBars : outsideBars)
+                .addWithoutMerging ({ x, centreY - half, barWidth, half * 2.0f });
         }
+
+        g.setColour (inside);
+        g.fillRectList (insideBars);
+        g.setColour (outside);
+        g.fillRectList (outsideBars);
 
         const auto handle = accent.brighter (0.2f);
 
@@ -155,6 +163,38 @@ void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> ro
     g.drawRoundedRectangle (box, radius, 1.0f);
 }
 
+// The card's gradient, outline and rows' box are drawn once per size and pixel scale into an image: a gradient over the whole
+// card costs more than the rest of the card together
+void RollScanConfirm::drawCardBackground (juce::Graphics& g, juce::Rectangle<float> card, float s)
+{
+    const float pixels = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int w = juce::roundToInt (card.getWidth() * pixels), h = juce::roundToInt (card.getHeight() * pixels);
+
+    if (cardBackground.getWidth() != w || cardBackground.getHeight() != h || cardBackgroundScale != s)
+    {
+        cardBackground = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true);
+        cardBackgroundScale = s;
+        juce::Graphics image (cardBackground);
+        image.addTransform (juce::AffineTransform::scale (pixels));
+        const juce::Rectangle<float> local (card.getWidth(), card.getHeight());
+        image.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xF20E1220), 0.0f,
+                                                               juce::Colour (0xF2060A12), local.getBottom()));
+        image.fillRoundedRectangle (local, 10.0f * s);
+        image.setColour (juce::Colour (0xFF39465E));
+        image.drawRoundedRectangle (local.reduced (0.5f), 10.0f * s, 1.0f);
+
+        // The rows' box: 32 below the description line, which lies 86 below the card's top
+        const juce::Rectangle<float> rowsBox (30.0f * s, 118.0f * s, 660.0f * s,
+                                              local.getHeight() - (338.0f - 82.0f) * s);
+        image.setColour (juce::Colour (0x2E000000));
+        image.fillRoundedRectangle (rowsBox, 8.0f * s);
+        image.setColour (juce::Colour (0x14FFFFFF));
+        image.drawRoundedRectangle (rowsBox, 8.0f * s, 1.0f);
+    }
+
+    g.drawImage (cardBackground, card, juce::RectanglePlacement::stretchToFit);
+}
+
 void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<float> roll, juce::Colour accent,
                                             float uiScale, bool withMatchRow)
 {
@@ -162,13 +202,10 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
     const int rows = withMatchRow ? 6 : 5;
     g.fillAll (juce::Colour (0xB8000208));
 
-    const auto card = juce::Rectangle<float> (720.0f * s, cardHeight (rows, s)).withCentre (roll.getCentre());
+    auto card = juce::Rectangle<float> (720.0f * s, cardHeight (rows, s)).withCentre (roll.getCentre());
+    card.setPosition (std::round (card.getX()), std::round (card.getY()));
     scanConfirmHits.panel = card;
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xF20E1220), card.getY(),
-                                                       juce::Colour (0xF2060A12), card.getBottom()));
-    g.fillRoundedRectangle (card, 10.0f * s);
-    g.setColour (juce::Colour (0xFF39465E));
-    g.drawRoundedRectangle (card.reduced (0.5f), 10.0f * s, 1.0f);
+    drawCardBackground (g, card, s);
 
     // Title, file name, description
     float y = card.getY() + 24.0f * s;
@@ -194,10 +231,6 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
 
     // The rows
     const juce::Rectangle<float> rowsBox (x, y, width, (82.0f + 44.0f * (float) rows) * s);
-    g.setColour (juce::Colour (0x2E000000));
-    g.fillRoundedRectangle (rowsBox, 8.0f * s);
-    g.setColour (juce::Colour (0x14FFFFFF));
-    g.drawRoundedRectangle (rowsBox, 8.0f * s, 1.0f);
 
     auto row = juce::Rectangle<float> (rowsBox.getX() + 16.0f * s, rowsBox.getY() + 10.0f * s, 628.0f * s, 62.0f * s);
     paintSection (g, row, accent, s);
