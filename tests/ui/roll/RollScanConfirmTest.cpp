@@ -357,11 +357,15 @@ TEST_F (RollScanConfirmTest, ScanHandsTheSectionTempoChannelAndDetailToTheNewLay
     const struct
     {
         double start, end;
+        const char* bpmText;
         const char* name;
-        double layerStart, layerEnd;
+        double layerStart, layerEnd, audioTempo;
     } cases[] = {
-        { 1.0, 3.0, "Groove 128bpm take2.wav [0:01.0-0:03.0]", 1.0, 3.0 },
-        { 0.01, 4.99, "Groove 128bpm take2.wav", -1.0, -1.0 }, // trims of 0.01 s count as the whole file
+        { 1.0, 3.0, nullptr, "Groove 128bpm take2.wav [0:01.0-0:03.0]", 1.0, 3.0, 128.0 },
+        // Trims of 0.01 s count as the whole file
+        { 0.01, 4.99, "96.5", "Groove 128bpm take2.wav", -1.0, -1.0, 96.5 },
+        // A text that reads as no positive number is the project tempo: the layer has no tempo of its own
+        { 0.0, 5.0, ".", "Groove 128bpm take2.wav", -1.0, -1.0, -1.0 },
     };
 
     host.format = "Standalone";
@@ -372,6 +376,10 @@ TEST_F (RollScanConfirmTest, ScanHandsTheSectionTempoChannelAndDetailToTheNewLay
         card().scanConfirmSectionStart = c.start;
         card().scanConfirmSectionEnd = c.end;
         card().scanConfirmConvertMode = 0;
+
+        if (c.bpmText != nullptr)
+            card().getBpmField()->setText (c.bpmText, false);
+
         press (card().getHits().channel[2].getCentre());
         press (card().getHits().detail[5].getCentre());
         press (card().getHits().scan.getCentre());
@@ -382,13 +390,13 @@ TEST_F (RollScanConfirmTest, ScanHandsTheSectionTempoChannelAndDetailToTheNewLay
         EXPECT_EQ (added.sourcePath, file.getFullPathName());
         EXPECT_DOUBLE_EQ (added.analyser->sectionStartSeconds, c.layerStart);
         EXPECT_DOUBLE_EQ (added.analyser->sectionEndSeconds, c.layerEnd);
-        EXPECT_DOUBLE_EQ (added.analyser->audioTempo, 128.0);
+        EXPECT_DOUBLE_EQ (added.analyser->audioTempo, c.audioTempo);
         EXPECT_EQ (added.analyser->channel, 2);
         EXPECT_EQ (added.analyser->detailChoice, 5);
     }
 
-    EXPECT_EQ (layers.getLayers().size(), 2u);
-    EXPECT_EQ (host.standaloneTempos, (std::vector<double> { 128.0, 128.0 })) << "the match sets the own transport";
+    EXPECT_EQ (layers.getLayers().size(), 3u);
+    EXPECT_EQ (host.standaloneTempos, (std::vector<double> { 128.0, 96.5 })) << "the match sets the own transport";
 }
 
 TEST_F (RollScanConfirmTest, ConvertModesPickThePageAndPresetAndReplaceTakesTheActiveLayer)
