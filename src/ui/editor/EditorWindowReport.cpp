@@ -19,6 +19,8 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -342,6 +344,32 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         report << "\nroll_expression open=" << (panel.isOpen() ? 1 : 0) << " tab=" << panel.getTab()
                << " lane=" << panel.getSelectedLaneId() << " header " << onWindow (panel.getLayout().headerTab)
                << " body " << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
+
+        // The open Scan Audio card: its waveform box, BPM field, Scan and Cancel buttons, section, length and tempo
+        if (auto& card = roll.getScanConfirm(); card.isOpen())
+        {
+            const auto& hits = card.getHits();
+            const auto* field = card.getBpmField();
+            report << "\nroll_scan_card waveform " << onWindow (hits.waveform) << " bpm "
+                   << onWindow (field != nullptr ? field->getBounds().toFloat() : juce::Rectangle<float>()) << " scan "
+                   << onWindow (hits.scan) << " cancel " << onWindow (hits.cancel)
+                   << " section=" << juce::String (card.scanConfirmSectionStart, 3) << "-"
+                   << juce::String (card.scanConfirmSectionEnd, 3)
+                   << " duration=" << juce::String (card.scanConfirmDuration, 3)
+                   << " match=" << (card.scanConfirmMatchTempo ? 1 : 0)
+                   << " bpm_text=" << (field != nullptr ? field->getText() : juce::String());
+        }
+
+        // The scan layers: id, active, audio tempo, channel, detail, section (-1 the whole file) and name
+        if (const auto* layers = roll.getScan().getScanLayers())
+            for (const auto& layer : layers->getLayers())
+                if (layer.analyser != nullptr)
+                    report << "\nroll_scan_layer " << layer.id
+                           << " active=" << (layer.id == layers->getActiveId() ? 1 : 0)
+                           << " tempo=" << juce::String (layer.analyser->audioTempo, 2)
+                           << " channel=" << layer.analyser->channel << " detail=" << layer.analyser->detailChoice
+                           << " section=" << juce::String (layer.analyser->sectionStartSeconds, 3) << "-"
+                           << juce::String (layer.analyser->sectionEndSeconds, 3) << " " << layer.name;
     }
 
     if (window != nullptr)

@@ -330,6 +330,8 @@ public:
     RollScan& getScan() noexcept;
     /** The band of frequencies the scan layers show (scan/RollScanRange.h). */
     RollScanRange& getScanRange() noexcept;
+    /** The Scan Audio card an audio file brought to the roll opens (made on first use). */
+    RollScanConfirm& getScanConfirm();
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 

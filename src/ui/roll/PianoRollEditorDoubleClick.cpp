@@ -12,6 +12,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
@@ -106,7 +107,12 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
     if (getHoldEraseControl().isShortcutDown())
         return;
 
-    // The Scan Audio panel's zoom strip takes the double click here once the panel exists
+    // A double click in the Scan Audio card's waveform resets its section to the whole file
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    {
+        getScanConfirm().doubleClick (e.position);
+        return;
+    }
 
     if (commandParts->openPanels->isOverlayOpen())
         return;

@@ -36,6 +36,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,6 +80,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
+        return;
+    }
+
+    // The Scan Audio card takes every drag while it is open: its section's ends and middle move
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    {
+        getScanConfirm().drag (x);
         return;
     }
 

@@ -3,6 +3,8 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "ui/UiNamespace.h"
 
@@ -11,7 +13,7 @@ namespace velmora::ui
 
 std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::CanvasSides::makeDropTargetsCanvas (PianoRollEditor& canvas)
 {
-    /** The canvas's side of the drop targets: its Design modal and its playhead picture. */
+    /** The canvas's side of the drop targets: its Design modal, its playhead picture and its Scan Audio card. */
     class DropTargetsCanvas final : public RollDropTargetsCanvas
     {
     public:
@@ -25,6 +27,15 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::CanvasSides::makeDropTar
         bool dropLoadPlayheadPicture (const juce::File& picture) override
         {
             return owner.paintParts->playheadPicture.take (picture);
+        }
+
+        bool dropOpenScanAudio (const juce::File& audio) override
+        {
+            if (owner.getScan().getScanLayers() == nullptr)
+                return false;
+
+            owner.getScanConfirm().openScanConfirm (audio.getFullPathName());
+            return true;
         }
 
     private:

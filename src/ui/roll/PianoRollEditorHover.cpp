@@ -19,6 +19,7 @@
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -82,6 +83,13 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->move (p);
+        return;
+    }
+
+    // Over the Scan Audio card only its own cursors show
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    {
+        setMouseCursor (getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
         return;
     }
 

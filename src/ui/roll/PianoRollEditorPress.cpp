@@ -30,8 +30,10 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -154,6 +156,15 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->press ({ x, y });
+        return;
+    }
+
+    // The Scan Audio card takes every press while it is open; only a left press reaches its controls
+    if (commandParts->openPanels->isOpen (P::scanAudio))
+    {
+        if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
+            getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
+
         return;
     }
 

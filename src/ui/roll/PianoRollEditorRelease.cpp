@@ -21,6 +21,7 @@
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include <cmath>
 
@@ -50,6 +51,12 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->release();
+        return;
+    }
+
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    {
+        getScanConfirm().release();
         return;
     }
 

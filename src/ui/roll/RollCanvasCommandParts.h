@@ -90,6 +90,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollPlaybackSettings> playbackSettings; ///< made on first use
     std::unique_ptr<RollStretchBpm> stretchBpm; ///< made on first use
     std::unique_ptr<RollAdjustTiming> adjustTiming; ///< made on first use
+    std::unique_ptr<RollScanConfirm> scanConfirm; ///< made on first use
 
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;

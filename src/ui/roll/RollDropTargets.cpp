@@ -5,7 +5,6 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteSequence.h"
 #include "model/platform/SafeFileCopy.h"
-#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPlayheadPicture.h"
@@ -132,18 +131,11 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
             && placeOverlayPicture (imageOverlay, ctx, juce::File (f)))
             return;
 
-    // Audio opens for scanning when the roll has its scan layers
-    if (scanAudio.getLayers() != nullptr)
-    {
-        for (auto& f : files)
-        {
-            if (RollFileDrop::hasExtension (f, { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" }))
-            {
-                openScanAudio (juce::File (f));
-                return;
-            }
-        }
-    }
+    // Audio opens the Scan Audio card when the roll has its scan layers
+    for (auto& f : files)
+        if (RollFileDrop::hasExtension (f, { ".wav", ".mp3", ".ogg", ".flac", ".aiff", ".aif" })
+            && canvas.dropOpenScanAudio (juce::File (f)))
+            return;
 
     const auto notesFile = std::find_if (files.begin(), files.end(),
                                          [] (const juce::String& f) {
@@ -185,18 +177,6 @@ void RollDropTargets::filesDropped (const juce::StringArray& files, int x, int y
 }
 
 //==============================================================================
-bool RollDropTargets::openScanAudio (const juce::File& audio)
-{
-    const auto result = scanAudio.addLayer (audio, tempoFollowedBy (ctx.rollHost));
-
-    if (result == RollScanAudio::AddResult::full)
-        ctx.services.showToast ("Scan layers are full", "Delete one of the " + juce::String (RollScanAudio::maxLayers)
-                                                            + " layers, then try again");
-
-    ctx.services.repaintCanvas();
-    return result == RollScanAudio::AddResult::added;
-}
-
 bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
 {
     const auto failed = [this]

@@ -3,7 +3,6 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollFileDrop.h"
 #include "ui/roll/RollImageOverlay.h"
-#include "ui/roll/RollScanAudio.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -27,13 +26,16 @@ public:
 
     /** Loads the copied picture as the canvas's playhead picture, named "Playhead"; false when it cannot. */
     virtual bool dropLoadPlayheadPicture (const juce::File& picture) = 0;
+
+    /** Opens the Scan Audio card for the audio file; false (nothing opened) while the roll has no scan layers. */
+    virtual bool dropOpenScanAudio (const juce::File& audio) = 0;
 };
 
 /**
     Files dragged onto the roll and where they go: a MIDI or ".mpe" file previews its notes where they would land
     and adds them in one undo step; Scrivet (".vl") and notes (".vlnotes") files go to the main editor's handlers,
-    a picture to the playhead (on the Design modal's picture box) or to the image overlay, audio to a new scan
-    layer. Message thread only.
+    a picture to the playhead (on the Design modal's picture box) or to the image overlay, audio to the Scan
+    Audio card. Message thread only.
 */
 class RollDropTargets
 {
@@ -56,12 +58,6 @@ public:
         onScrivetFile = std::move (handler);
     }
     void setNotesFileHandler (std::function<void (const juce::File&)> handler) { onNotesFile = std::move (handler); }
-
-    /** Opens the audio file for scanning: a new scan layer of the attached list, its analysis started at the
-        project tempo. False without an attached list, for a missing file, or with every layer in use (a toast).
-    */
-    bool openScanAudio (const juce::File& audio);
-    RollScanAudio& getScanAudio() noexcept { return scanAudio; }
 
     /** Makes the picture (PNG, JPG, GIF or SVG) the playhead picture: copied into the Playhead folder as "head"
         with its extension and remembered in the settings. False, with the failure flag set, when it cannot be
@@ -86,7 +82,6 @@ private:
     RollDropTargetsCanvas& canvas;
     RollFileDrop fileDrop;
     RollImageOverlay imageOverlay;
-    RollScanAudio scanAudio;
     std::function<void (const juce::File&)> onScrivetFile, onNotesFile;
     bool playheadPictureLoadFailed = false;
     juce::Rectangle<int> playheadPictureDropArea;

@@ -41,6 +41,7 @@ public:
         camera,
         stretchBpm,
         adjustTiming,
+        scanAudio, ///< the Scan Audio card (RollScanConfirm)
         count
     };
 

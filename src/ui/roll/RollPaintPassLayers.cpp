@@ -56,6 +56,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -397,6 +398,18 @@ void RollPaintPass::registerPaintLayers()
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getAdjustTiming().drawAdjustTimingPanel (g, pointer);
+                });
+    // The Scan Audio card over the roll (its match row in the Standalone only)
+    layers.add ("drawScanConfirmModal",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::scanAudio))
+                        return;
+
+                    auto& card = r.getScanConfirm();
+                    card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
+                                               juce::Colour (getThemeManager().getAccentColour()),
+                                               getAppSettings().getUiScale(), card.runsStandalone());
                 });
     layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
     // The REC ARMED pill (B5) takes its layer here

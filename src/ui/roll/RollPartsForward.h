@@ -165,6 +165,7 @@ class RollRepeatSpan;
 class RollRepeatSpanCanvas;
 class RollScan;
 class RollScanRange;
+class RollScanConfirm;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

@@ -471,6 +471,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "settings panels",
                                               "drawMpeDefaultsModal",
                                               "drawAdjustTimingPanel",
+                                              "drawScanConfirmModal",
                                               "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);

@@ -9,11 +9,12 @@ namespace velmora::test
 {
 namespace
 {
-/** The drop targets' side of a canvas with a Design modal flag and no playhead picture. */
+/** The drop targets' side of a canvas with a Design modal flag, no playhead picture and no scan layers. */
 struct RecordingDropCanvas : RollDropTargetsCanvas
 {
     bool dropDesignModalOpen() const override { return designOpen; }
     bool dropLoadPlayheadPicture (const juce::File&) override { return false; }
+    bool dropOpenScanAudio (const juce::File&) override { return false; }
 
     bool designOpen = false;
 };

@@ -11,6 +11,8 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/widgets/PlayheadPicture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -335,7 +337,7 @@ TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
     EXPECT_EQ (paintOverlay().getPixelAt (xOfBeat (5.0), yOfPitch (60)).getAlpha(), 0);
 }
 
-TEST_F (RollFileDropTest, AudioOpensAsANewScanLayerOnlyWhenTheRollHasItsLayers)
+TEST_F (RollFileDropTest, AudioOpensTheScanAudioCardOnlyWhenTheRollHasItsLayers)
 {
     const auto wav = files.file ("groove 96bpm.wav");
     {
@@ -354,44 +356,18 @@ TEST_F (RollFileDropTest, AudioOpensAsANewScanLayerOnlyWhenTheRollHasItsLayers)
     // Without scan layers the audio is passed over and the MIDI file beside it is imported
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_FALSE (roll.getScanConfirm().isOpen());
 
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getDropTargets().getScanAudio().attach (&layers);
+    roll.getScan().setScanLayers (&layers);
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
-    drop ({ wav.getFullPathName() }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u) << "the audio ends the drop";
+    EXPECT_TRUE (roll.getScanConfirm().isOpen());
+    EXPECT_EQ (roll.getScanConfirm().scanConfirmPath, wav.getFullPathName());
+    EXPECT_TRUE (layers.getLayers().empty()) << "the card adds the layer on Scan";
 
-    ASSERT_EQ (layers.getLayers().size(), 2u);
-    EXPECT_EQ (layers.getLayers()[0].id, 1);
-    EXPECT_EQ (layers.getLayers()[1].id, 2);
-    EXPECT_EQ (layers.getActiveId(), 2);
-    EXPECT_EQ (layers.getLayers()[1].sourcePath, wav.getFullPathName());
-    EXPECT_FALSE (layers.getLayers()[1].ownsFile);
-    EXPECT_DOUBLE_EQ (layers.getLayers()[1].analyser->audioTempo, 96.0);
-
-    for (int i = 2; i < RollScanAudio::maxLayers; ++i)
-        EXPECT_TRUE (roll.getDropTargets().openScanAudio (wav));
-
-    EXPECT_FALSE (roll.getDropTargets().openScanAudio (wav)) << "every layer is in use";
-    EXPECT_FALSE (roll.getDropTargets().openScanAudio (files.file ("missing.wav")));
-    EXPECT_EQ ((int) layers.getLayers().size(), RollScanAudio::maxLayers);
-
-    for (const auto& layer : layers.getLayers())
-        layer.analyser->stop();
-
-    roll.getDropTargets().getScanAudio().attach (nullptr);
-}
-
-TEST (RollScanAudio, TempoFromTheFileName)
-{
-    const std::pair<const char*, double> cases[] = {
-        { "loop 128bpm.wav", 128.0 }, { "Beat_90BPM_take2.wav", 90.0 }, { "drums 140 bpm.flac", 140.0 },
-        { "pad 400bpm.wav", 0.0 },    { "take 120.wav", 120.0 },        { "song 2024 95.wav", 95.0 },
-        { "voice 7.wav", 0.0 },       { "take 250.wav", 0.0 },          { "hum.wav", 0.0 },
-    };
-
-    for (auto [name, tempo] : cases)
-        EXPECT_DOUBLE_EQ (RollScanAudio::tempoFromFileName (juce::File ("/tmp").getChildFile (name)), tempo) << name;
+    roll.getScanConfirm().closeScanConfirm (false);
+    roll.getScan().setScanLayers (nullptr);
 }
 
 TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead)

@@ -385,22 +385,6 @@ TEST_F (RollScanConversionTest, LayersFollowAProjectTempoOnceItHasHeldFor400Ms)
     roll.setRollHost (nullptr);
 }
 
-TEST (RollScanFileTempo, AFileNameGivesTheAudiosTempo)
-{
-    const struct
-    {
-        const char* name;
-        double tempo;
-    } cases[] = { { "Riff 128bpm.wav", 128.0 },  { "Loop_92.5_Am.wav", 92.5 }, { "take 240.wav", 0.0 },
-                  { "x120y.wav", 0.0 },          { "Song 2024 mix.wav", 0.0 }, { "Beat 90 bpm 120.wav", 90.0 },
-                  { "lead 100 bpm.mp3", 100.0 }, { "090 groove.wav", 0.0 },    { "noise.wav", 0.0 } };
-
-    for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (
-            RollScan::guessTempoFromFileName (juce::File::getCurrentWorkingDirectory().getChildFile (c.name)), c.tempo)
-            << c.name;
-}
-
 TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
 {
     const auto file = writeWav (temp.folder, "steps.wav", threeSteps());

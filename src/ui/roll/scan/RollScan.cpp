@@ -5,7 +5,6 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteSequence.h"
-#include "model/notes/NumberText.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
@@ -239,50 +238,6 @@ bool RollScan::swapScanLayerAB()
     selectActiveScanLayer();
     context.services.repaintCanvas();
     return true;
-}
-
-double RollScan::guessTempoFromFileName (const juce::File& file)
-{
-    const auto name = file.getFileNameWithoutExtension();
-    const int length = name.length();
-    double best = 0.0;
-
-    for (int i = 0; i < length;)
-    {
-        if (! juce::CharacterFunctions::isDigit (name[i]))
-        {
-            ++i;
-            continue;
-        }
-
-        int end = i;
-
-        while (end < length && (juce::CharacterFunctions::isDigit (name[end]) || name[end] == '.'))
-            ++end;
-
-        const auto token = name.substring (i, end);
-        const double value = readNumber (token).value_or (0.0);
-        const bool standalone = i == 0 || ! juce::CharacterFunctions::isLetterOrDigit (name[i - 1]);
-        int after = end;
-
-        while (after < length && name[after] == ' ')
-            ++after;
-
-        if (name.substring (after, after + 3) == "bpm" && value >= 40.0 && value <= 300.0)
-            return value;
-
-        const auto whole = token.upToFirstOccurrenceOf (".", false, false);
-        const bool nextFits =
-            end >= length || ! juce::CharacterFunctions::isLetter (name[end]) || name.substring (end, end + 3) == "bpm";
-
-        if (best == 0.0 && standalone && (whole.length() == 2 || whole.length() == 3) && ! whole.startsWith ("0")
-            && value >= 60.0 && value <= 200.0 && nextFits)
-            best = value;
-
-        i = end;
-    }
-
-    return best;
 }
 
 //==============================================================================

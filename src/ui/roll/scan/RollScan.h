@@ -80,9 +80,6 @@ public:
     */
     void followProjectTempo (juce::uint32 nowMs);
 
-    /** The audio's own tempo as a file's name gives it ("Riff 128bpm", "Loop_92.5_Am"), 0 when none. */
-    static double guessTempoFromFileName (const juce::File& file);
-
     //==============================================================================
     // Conversion
     /** Starts a conversion of the active layer, or cancels the running one; remake re-makes the preview after

@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/analysis/spectral/ScanLayerList.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+
+using namespace velmora::ui;
+
+// The Scan Audio card: one paint of the whole card with a read waveform of 600 bins over a 1400 x 850 roll (goal
+// 1 ms), and the waveform read of a 10-minute stereo WAV at 44.1 kHz, done on the card's own thread (goal 1.5 s).
+
+namespace
+{
+void BM_ScanAudioCardPaint (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    velmora::engine::spectral::ScanLayerList layers;
+    roll.getScan().setScanLayers (&layers);
+    auto& card = roll.getScanConfirm();
+    card.scanConfirmPath = "/audio/Groove 128bpm take2.wav";
+    card.scanConfirmDuration = 5.0;
+    card.scanConfirmSectionStart = 1.0;
+    card.scanConfirmSectionEnd = 3.0;
+    card.scanConfirmPeaks.resize (RollScanConfirm::peakBinCount);
+
+    for (size_t i = 0; i < card.scanConfirmPeaks.size(); ++i)
+        card.scanConfirmPeaks[i] = 0.5f + 0.4f * (float) std::sin ((double) i * 0.05);
+
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        card.drawScanConfirmModal (g, image.getBounds().toFloat(), juce::Colour (0xFF3FA9F5), 1.0f, true);
+        benchmark::DoNotOptimize (image.getPixelAt (700, 425));
+    }
+
+    roll.getScan().setScanLayers (nullptr);
+}
+BENCHMARK (BM_ScanAudioCardPaint)->Unit (benchmark::kMicrosecond);
+
+void BM_ScanAudioWaveformReadTenMinutes (benchmark::State& state)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("velmora-scan-card-bench-" + juce::Uuid().toString() + ".wav");
+    {
+        constexpr int rate = 44100, block = 44100;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            juce::WavAudioFormat().createWriterFor (new juce::FileOutputStream (file), rate, 2, 16, {}, 0));
+        juce::AudioBuffer<float> second (2, block);
+
+        for (int i = 0; i < block; ++i)
+        {
+            const auto v = 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 440.0 * i / rate);
+            second.setSample (0, i, v);
+            second.setSample (1, i, -v * 0.5f);
+        }
+
+        for (int s = 0; s < 600 && writer != nullptr; ++s)
+            writer->writeFromAudioSampleBuffer (second, 0, block);
+    }
+
+    const std::atomic<int> current { 1 };
+
+    for (auto _ : state)
+    {
+        const auto read = readScanWaveformPeaks (file, 1, current);
+        benchmark::DoNotOptimize (read.peaks.data());
+    }
+
+    file.deleteFile();
+}
+BENCHMARK (BM_ScanAudioWaveformReadTenMinutes)->Unit (benchmark::kMillisecond)->Iterations (3);
+} // namespace

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::processor
+{
+class RollHost;
+} // namespace velmora::processor
+
+namespace velmora::ui
+{
+
+class RollOpenPanels;
+class RollScan;
+
+/** Seconds as minutes and tenths: 65.3 gives "1:05.3", 0 (and anything negative) "0:00.0". */
+juce::String formatMinutesSeconds (double seconds);
+
+/** The audio's own tempo as a file name gives it ("Groove 128bpm take2" 128, "song_95_final" 95, "120.5 bpm"
+    120.5), 0 when it gives none. The name is lower-cased and walked by runs of digits and dots: a run followed
+    (after spaces) by "bpm" with a value of 40 to 300 wins at once; otherwise the first run that starts a word,
+    has a whole part of two or three digits not starting with 0, lies within 60 to 200 and is not followed by a
+    letter (unless that is "bpm") is the guess.
+*/
+double guessBpmFromFileName (const juce::String& name);
+
+/** What a waveform read gives: the bins' peaks over the whole file and its length (0 when nothing was read). */
+struct ScanWaveformPeaks
+{
+    std::vector<float> peaks;
+    double duration = 0.0;
+    bool superseded = false; ///< a newer load took over before the read ended; the rest is incomplete
+};
+
+/** Reads the file for its waveform: binCount peak bins, each the largest absolute sample of any channel over its
+    share of the file, read in blocks of 65536 frames into one buffer. Between blocks it stops as soon as
+    currentLoad no longer holds loadId (a newer opening took over). An unreadable file gives zero bins and
+    duration 0. Any thread.
+*/
+ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, const std::atomic<int>& currentLoad,
+                                         int binCount = 600);
+
+/**
+    The Scan Audio card: the modal card over the roll that comes up when an audio file is brought to the roll (a
+    file chosen from a menu, or dropped on it). It shows the file's waveform and lets the user pick the section to
+    scan, type the audio's tempo, pick the channel, the analysis detail, whether the scan adds a layer or replaces
+    the active one, whether the Standalone's transport takes the audio's tempo and whether the scan is converted to
+    notes; Scan adds the layer through the roll's RollScan, Cancel drops the file.
+
+    The card is drawn whole on each paint, which records every control's rectangle; the roll's press, drag,
+    release, double-click and hover handlers ask it while it is open. The only child component is the Audio BPM
+    field. The waveform is read on a short-lived thread of its own; its result is applied only while its load is
+    still the current one, and a superseded read stops at its next block. Message thread only.
+*/
+class RollScanConfirm
+{
+public:
+    /** The rectangles of the card's controls, written by each paint. */
+    struct Hits
+    {
+        juce::Rectangle<float> panel, scan, cancel, matchSwitch, waveform;
+        std::array<juce::Rectangle<float>, 3> convert, channel;
+        std::array<juce::Rectangle<float>, 6> detail;
+        std::array<juce::Rectangle<float>, 2> addAs;
+    };
+
+    /** The detail code each of the six detail buttons ("512", "1K", "2K", "4K", "8K", "BLND") stores. */
+    static constexpr std::array<int, 6> detailCodes { 4, 0, 1, 2, 3, 5 };
+    static constexpr int peakBinCount = 600;
+
+    /** owner is the roll: it paints the card, takes the BPM field as its child and is repainted. */
+    RollScanConfirm (RollScan& scan, RollOpenPanels& openPanels, juce::Component& owner, RollHost* const& rollHost);
+    ~RollScanConfirm();
+
+    bool isOpen() const noexcept { return scanConfirmOpen; }
+
+    /** Opens the card for the file: starts its waveform read, resets the choices (the convert mode stays), takes
+        the detail of the active layer's analyser (2K without one), makes a new BPM field and fills it from the
+        file name's tempo, which also switches the tempo match on.
+    */
+    void openScanConfirm (const juce::String& path);
+
+    /** Starts reading the file for the waveform under a new load id; an earlier read stops and is ignored. */
+    void loadScanConfirmWaveform (const juce::String& path);
+
+    /** Paints the card centred over roll, at the UI scale; withMatchRow shows "Match project tempo". */
+    void drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<float> roll, juce::Colour accent, float uiScale,
+                               bool withMatchRow);
+
+    /** Closes the card; with scan, adds the file as a scan layer with the chosen section, tempo, channel and
+        detail (nothing without a layer list, or for an empty path or a folder).
+    */
+    void closeScanConfirm (bool scan);
+
+    /** A left press while the card is open (its controls in order; outside the card cancels). */
+    void press (juce::Point<float> p, float uiScale);
+    /** Continues a section drag; false when none runs. */
+    bool drag (float x);
+    void release() noexcept { scanConfirmDragMode = 0; }
+    /** A double click in the waveform box resets the section to the whole file; false elsewhere. */
+    bool doubleClick (juce::Point<float> p);
+    /** The cursor over p while the card is open. */
+    juce::MouseCursor::StandardCursorType cursorAt (juce::Point<float> p, float uiScale) const;
+
+    /** The roll runs in the Standalone, whose own transport the tempo match sets (in a host it has no row). */
+    bool runsStandalone() const;
+    /** "Replace active" can be chosen: the roll has its layer list and one of its layers is active. */
+    bool canReplaceActive() const;
+    /** The card's height for that many 44-pixel rows at the UI scale. */
+    static float cardHeight (int rows, float uiScale) noexcept { return (338.0f + 44.0f * (float) rows) * uiScale; }
+
+    const Hits& getHits() const noexcept { return scanConfirmHits; }
+    juce::TextEditor* getBpmField() const noexcept { return scanConfirmBpmField.get(); }
+    /** The load id the reader thread compares its own with. */
+    int getCurrentLoadId() const noexcept { return currentLoad->load(); }
+
+    // The card's state (message thread; none of it is saved)
+    bool scanConfirmOpen = false;
+    juce::String scanConfirmPath;
+    int scanConfirmLoadId = 0;
+    std::vector<float> scanConfirmPeaks;
+    double scanConfirmDuration = 0.0;
+    double scanConfirmSectionStart = 0.0, scanConfirmSectionEnd = 0.0;
+    int scanConfirmDragMode = 0; ///< 0 none, 1 start handle, 2 end handle, 3 whole section
+    float scanConfirmGrabOffset = 0.0f; ///< press x minus the section start's x while the section moves
+    bool scanConfirmMatchTempo = false;
+    bool scanConfirmNewLayer = true;
+    int scanConfirmChannel = 0; ///< 0 Mono, 1 Left, 2 Right
+    int scanConfirmDetail = 1; ///< the analyser's detail code (detailCodes)
+    int scanConfirmConvertMode = 2; ///< 0 Off, 1 Melody, 2 Polyphonic; kept between openings
+
+private:
+    void applyWaveform (int loadId, ScanWaveformPeaks read);
+    bool hasWaveform() const noexcept { return scanConfirmDuration > 0.0 && ! scanConfirmPeaks.empty(); }
+    float xOfSeconds (double seconds) const noexcept;
+    double secondsAtX (float x) const noexcept;
+    void pressWaveform (float x, float uiScale);
+    void dropBpmField();
+    void paintSection (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour accent, float s);
+    void drawCardBackground (juce::Graphics& g, juce::Rectangle<float> card, float s);
+
+    RollScan& rollScan;
+    RollOpenPanels& panels;
+    juce::Component& fieldOwner;
+    RollHost* const& host;
+    std::unique_ptr<juce::TextEditor> scanConfirmBpmField;
+    Hits scanConfirmHits;
+    juce::Image cardBackground; ///< the card's gradient, outline and rows' box at the last size and scale
+    float cardBackgroundScale = 0.0f;
+    /** The newest load's id, shared with the reader threads: a read whose id is no longer here stops. */
+    std::shared_ptr<std::atomic<int>> currentLoad = std::make_shared<std::atomic<int>> (0);
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (RollScanConfirm)
+    JUCE_DECLARE_NON_COPYABLE (RollScanConfirm)
+};
+
+} // namespace velmora::ui
