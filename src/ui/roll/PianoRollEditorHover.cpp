@@ -18,8 +18,8 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
-#include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"

@@ -29,8 +29,8 @@
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScan.h"
-#include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"

@@ -20,8 +20,8 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
-#include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include <cmath>
 

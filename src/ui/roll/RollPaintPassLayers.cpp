@@ -54,9 +54,9 @@
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
-#include "ui/roll/scan/RollScanConfirm.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
