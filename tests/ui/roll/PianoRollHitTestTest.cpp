@@ -13,7 +13,7 @@ using namespace velmora::ui;
 
 namespace
 {
-NoteData makeNote (int id, int pitch, double start, double length, std::vector<CurvePoint> points = {})
+NoteData makeHitTestNote (int id, int pitch, double start, double length, std::vector<CurvePoint> points = {})
 {
     NoteData n;
     n.id = id;
@@ -34,8 +34,8 @@ using HitTestFixture = KnownViewFixture;
 TEST_F (HitTestFixture, NoteContainsTellsBodyFromCurveAndOutside)
 {
     // A flat note over beats 4..6, and a note bending linearly up 4 semitones over beats 10..12
-    const auto flat = makeNote (1, 60, 4.0, 2.0);
-    const auto bent = makeNote (2, 60, 10.0, 2.0, { CurvePoint (0, 0), CurvePoint (1, 4) });
+    const auto flat = makeHitTestNote (1, 60, 4.0, 2.0);
+    const auto bent = makeHitTestNote (2, 60, 10.0, 2.0, { CurvePoint (0, 0), CurvePoint (1, 4) });
     const float midBent = xAt (11.0); // curve at +2 semitones: y 338 - 40 = 298
 
     struct Case
@@ -77,13 +77,18 @@ TEST_F (HitTestFixture, NoteIndexAtPrefersSelectionThenLowerPitchLaterStartShort
 
     const Case cases[] = {
         // Rows 59 and 60 meet at y 348: both match there
-        { "lower pitch", { makeNote (1, 59, 4, 4), makeNote (2, 60, 4, 4) }, {}, -1, 348.0f, 1 },
-        { "selected over lower", { makeNote (1, 59, 4, 4), makeNote (2, 60, 4, 4) }, { 2 }, -1, 348.0f, 2 },
-        { "later start", { makeNote (1, 60, 5, 2), makeNote (2, 60, 4, 4) }, {}, -1, 338.0f, 1 },
-        { "shorter", { makeNote (1, 60, 4, 2), makeNote (2, 60, 4, 4) }, {}, -1, 338.0f, 1 },
-        { "equal: later in list", { makeNote (1, 60, 4, 2), makeNote (2, 60, 4, 2) }, {}, -1, 338.0f, 2 },
-        { "primary first", { makeNote (1, 59, 4, 4), makeNote (2, 60, 4, 4) }, { 1, 2 }, 2, 348.0f, 2 },
-        { "nothing", { makeNote (1, 60, 4, 2) }, {}, -1, 200.0f, -1 },
+        { "lower pitch", { makeHitTestNote (1, 59, 4, 4), makeHitTestNote (2, 60, 4, 4) }, {}, -1, 348.0f, 1 },
+        { "selected over lower",
+          { makeHitTestNote (1, 59, 4, 4), makeHitTestNote (2, 60, 4, 4) },
+          { 2 },
+          -1,
+          348.0f,
+          2 },
+        { "later start", { makeHitTestNote (1, 60, 5, 2), makeHitTestNote (2, 60, 4, 4) }, {}, -1, 338.0f, 1 },
+        { "shorter", { makeHitTestNote (1, 60, 4, 2), makeHitTestNote (2, 60, 4, 4) }, {}, -1, 338.0f, 1 },
+        { "equal: later in list", { makeHitTestNote (1, 60, 4, 2), makeHitTestNote (2, 60, 4, 2) }, {}, -1, 338.0f, 2 },
+        { "primary first", { makeHitTestNote (1, 59, 4, 4), makeHitTestNote (2, 60, 4, 4) }, { 1, 2 }, 2, 348.0f, 2 },
+        { "nothing", { makeHitTestNote (1, 60, 4, 2) }, {}, -1, 200.0f, -1 },
     };
 
     for (const auto& c : cases)
@@ -97,7 +102,7 @@ TEST_F (HitTestFixture, NoteIndexAtPrefersSelectionThenLowerPitchLaterStartShort
 
 TEST_F (HitTestFixture, GhostedNotesAreHitOnlyWhenAsked)
 {
-    auto ghost = makeNote (7, 60, 4, 2, { CurvePoint (0, 0), CurvePoint (1, 0) });
+    auto ghost = makeHitTestNote (7, 60, 4, 2, { CurvePoint (0, 0), CurvePoint (1, 0) });
     ghost.ghosted = true;
     roll.getDocument().notes = { ghost };
 
@@ -111,7 +116,7 @@ TEST_F (HitTestFixture, GhostedNotesAreHitOnlyWhenAsked)
 TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
 {
     // Point 0 at (171, 338) with an out handle 0.5 of the note's width (62.5 px) to the right
-    auto note = makeNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
+    auto note = makeHitTestNote (3, 60, 4, 4, { CurvePoint (0, 0, 0, 0, 0.5, 0), CurvePoint (1, 0) });
     roll.getDocument().notes = { note };
     roll.getSelection().setPrimaryId (3);
     roll.getToolState().currentTool = RollTool::pencil;
@@ -141,8 +146,9 @@ TEST_F (HitTestFixture, HandleHitNeedsAShownHandleWithinItsRadius)
 TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
 {
     // Points 25 px apart (0.4 x 25 = 10 px each), a lone far point keeps 12 px
-    roll.getDocument().notes = { makeNote (4, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (0.2, 0), CurvePoint (1, 0) }),
-                                 makeNote (5, 40, 20, 1, { CurvePoint (0.5, 0) }) };
+    roll.getDocument().notes = { makeHitTestNote (4, 60, 4, 4,
+                                                  { CurvePoint (0, 0), CurvePoint (0.2, 0), CurvePoint (1, 0) }),
+                                 makeHitTestNote (5, 40, 20, 1, { CurvePoint (0.5, 0) }) };
     const float p1 = xAt (4) + 25.0f;
     const float lone = xAt (20.5), loneY = 20.0f * (127 - 40 - 55) + 88.0f + 10.0f;
 
@@ -152,16 +158,16 @@ TEST_F (HitTestFixture, PitchPointToleranceSharesTheSpaceBetweenNearPoints)
     EXPECT_EQ (roll.getHitTest().pitchPointHit (lone, loneY + 12.1f), std::make_pair (-1, -1));
 
     // Points 10 px apart keep at least 5 px
-    roll.getDocument().notes = { makeNote (6, 60, 4, 4,
-                                           { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
+    roll.getDocument().notes = { makeHitTestNote (6, 60, 4, 4,
+                                                  { CurvePoint (0, 0), CurvePoint (0.08, 0), CurvePoint (1, 0) }) };
     EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4) + 10.0f, 338.0f + 4.9f), std::make_pair (6, 1));
     EXPECT_EQ (roll.getHitTest().pitchPointHit (xAt (4) + 10.0f, 338.0f + 5.1f), std::make_pair (-1, -1));
 }
 
 TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
 {
-    roll.getDocument().notes = { makeNote (8, 60, 4, 4,
-                                           { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
+    roll.getDocument().notes = { makeHitTestNote (8, 60, 4, 4,
+                                                  { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 0) }) };
     const float late = xAt (7);
 
     EXPECT_EQ (roll.getHitTest().segmentHit (late, 338.0f + 11.9f), std::make_pair (8, 1));
@@ -174,7 +180,7 @@ TEST_F (HitTestFixture, SegmentHitFindsTheNearestSegmentWithin12Pixels)
 TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
 {
     // One point at the note's end (233.5, 338); the badge's hit rectangle starts 10 px right of it
-    roll.getDocument().notes = { makeNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
+    roll.getDocument().notes = { makeHitTestNote (9, 60, 4, 2, { CurvePoint (1, 0) }) };
     juce::Rectangle<float> badge, hit;
 
     EXPECT_FALSE (roll.getHitTest().curveEndBadgeRect (roll.getViewport(), roll.getDocument().notes[0], badge, hit))
@@ -194,7 +200,7 @@ TEST_F (HitTestFixture, EndBadgeHidesTheNotesPointsUnderIt)
 
 TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 {
-    auto linked = makeNote (10, 60, 4, 2);
+    auto linked = makeHitTestNote (10, 60, 4, 2);
     linked.stackGroup = 2;
     roll.getDocument().notes = { linked };
     const float badgeX = xAt (4) - 24.0f + 10.0f;
@@ -209,8 +215,8 @@ TEST_F (HitTestFixture, BadgesCannotBeHitBelow8PixelsPerBeat)
 
 TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
 {
-    roll.getDocument().notes = { makeNote (11, 60, 4, 4,
-                                           { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
+    roll.getDocument().notes = { makeHitTestNote (11, 60, 4, 4,
+                                                  { CurvePoint (0, 0), CurvePoint (0.5, 0), CurvePoint (1, 3) }) };
 
     EXPECT_TRUE (roll.getHitTest().isPitchCellOccupied (60.0, 4.0));
     EXPECT_FALSE (roll.getHitTest().isPitchCellOccupied (60.0, 8.0)) << "end excluded";
@@ -221,8 +227,8 @@ TEST_F (HitTestFixture, PitchCellOccupancyFollowsTheCurveWithinASemitone)
 //==============================================================================
 TEST_F (HitTestFixture, BaseLineHitNeedsTheCurveOffItsRow)
 {
-    roll.getDocument().notes = { makeNote (12, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0.3) }),
-                                 makeNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
+    roll.getDocument().notes = { makeHitTestNote (12, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0.3) }),
+                                 makeHitTestNote (13, 50, 4, 4, { CurvePoint (0.25, 0), CurvePoint (1, 5) }) };
     const float row50 = 20.0f * (127 - 50 - 55) + 88.0f + 10.0f;
 
     EXPECT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (xAt (7), 338.0f), -1) << "curve stays on its row";
@@ -240,7 +246,7 @@ namespace
 {
 NoteData lfoNote (int id, std::vector<CurvePoint> shape)
 {
-    auto n = makeNote (id, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0) });
+    auto n = makeHitTestNote (id, 60, 4, 4, { CurvePoint (0, 0), CurvePoint (1, 0) });
     NoteLfo lfo;
     lfo.t0 = 0.25;
     lfo.t1 = 0.75;

@@ -26,8 +26,6 @@ using velmora::engine::spectral::SpectralAnalyzer;
 constexpr float panelWidth = 320.0f, headerHeight = 34.0f, footerHeight = 44.0f, hearHeight = 34.0f;
 constexpr int visibleLayerRows = 4;
 
-bool hit (const Rectangle<float>& r, juce::Point<float> p) noexcept { return ! r.isEmpty() && r.contains (p); }
-
 juce::String fftSizeText (const SpectralAnalyzer& a)
 {
     if (a.detailChoice == 5)
@@ -456,7 +454,7 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 
     pressPoint = p;
 
-    if (hit (areas.compare, p))
+    if (scanPanelHit (areas.compare, p))
     {
         if (scan.swapScanLayerAB())
             scan.selectActiveScanLayer();
@@ -464,13 +462,13 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
         return true;
     }
 
-    if (hit (areas.clearButton, p))
+    if (scanPanelHit (areas.clearButton, p))
     {
         clearPressed (nowMs);
         return true;
     }
 
-    if (hit (areas.hearStrip, p))
+    if (scanPanelHit (areas.hearStrip, p))
     {
         pressHear (p);
         return true;
@@ -479,25 +477,25 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     if (pressConvert (p))
         return true;
 
-    if (hit (areas.viewTab, p) || hit (areas.convertTab, p))
+    if (scanPanelHit (areas.viewTab, p) || scanPanelHit (areas.convertTab, p))
     {
-        selectTab (hit (areas.convertTab, p));
+        selectTab (scanPanelHit (areas.convertTab, p));
         return true;
     }
 
-    if (hit (areas.body, p))
+    if (scanPanelHit (areas.body, p))
     {
         pressBody (p);
         return true;
     }
 
-    if (hit (areas.fft, p))
+    if (scanPanelHit (areas.fft, p))
     {
         openFftMenu();
         return true;
     }
 
-    if (hit (areas.header, p))
+    if (scanPanelHit (areas.header, p))
     {
         scanPanelDragging = true;
         dragKind = DragKind::card;
@@ -613,7 +611,7 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
 
     for (const auto& row : areas.layers)
     {
-        if (! hit (row.row, p))
+        if (! scanPanelHit (row.row, p))
             continue;
 
         const int id = row.id;
@@ -622,11 +620,11 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
         if (found == list->getLayers().end())
             return true;
 
-        if (hit (row.visibility, p))
+        if (scanPanelHit (row.visibility, p))
         {
             list->setLayerVisible (id, ! found->visible);
         }
-        else if (hit (row.swatch, p))
+        else if (scanPanelHit (row.swatch, p))
         {
             if (found->analyser != nullptr)
             {
@@ -634,12 +632,12 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
                 found->analyser->setColourMap (found->analyser->colourMap);
             }
         }
-        else if (hit (row.solo, p))
+        else if (scanPanelHit (row.solo, p))
         {
             list->setSolo (id, ! found->solo);
             list->selectLayer (id);
         }
-        else if (hit (row.settings, p))
+        else if (scanPanelHit (row.settings, p))
         {
             const bool wasActive = list->getActiveId() == id;
             list->selectLayer (id);
@@ -685,11 +683,11 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
     auto* list = scan.getScanLayers();
     const int id = areas.settingsLayerId;
 
-    if (hit (areas.audioTempo, p))
+    if (scanPanelHit (areas.audioTempo, p))
     {
         editScanAudioTempo (areas.audioTempo);
     }
-    else if (hit (areas.stretch, p))
+    else if (scanPanelHit (areas.stretch, p))
     {
         if (a.audioTempo <= 0.0)
         {
@@ -701,7 +699,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
             a.reloadSource();
         }
     }
-    else if (hit (areas.startOffset, p))
+    else if (scanPanelHit (areas.startOffset, p))
     {
         const auto analyserRef = std::weak_ptr<SpectralAnalyzer> (analyser());
         const juce::WeakReference<RollScanPanel> safe (this);
@@ -726,37 +724,38 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
                                                 panel->repaint();
                                             });
     }
-    else if (hit (areas.snapStart, p))
+    else if (scanPanelHit (areas.snapStart, p))
     {
         getAppSettings().setBool ("scanAnchorSnap", ! anchorSnap());
     }
-    else if (hit (areas.shiftMinus, p) || hit (areas.shiftPlus, p))
+    else if (scanPanelHit (areas.shiftMinus, p) || scanPanelHit (areas.shiftPlus, p))
     {
-        a.octaveShift = juce::jlimit (-4, 4, a.octaveShift + (hit (areas.shiftPlus, p) ? 1 : -1));
+        a.octaveShift = juce::jlimit (-4, 4, a.octaveShift + (scanPanelHit (areas.shiftPlus, p) ? 1 : -1));
         a.requestRender();
     }
-    else if (hit (areas.tuneMinus, p) || hit (areas.tunePlus, p))
+    else if (scanPanelHit (areas.tuneMinus, p) || scanPanelHit (areas.tunePlus, p))
     {
         const float before = a.referencePitch;
-        a.referencePitch = juce::jlimit (420.0f, 460.0f, a.referencePitch + (hit (areas.tunePlus, p) ? 1.0f : -1.0f));
+        a.referencePitch =
+            juce::jlimit (420.0f, 460.0f, a.referencePitch + (scanPanelHit (areas.tunePlus, p) ? 1.0f : -1.0f));
         if (a.referencePitch != before)
         {
             a.reloadSource();
             animate();
         }
     }
-    else if (hit (areas.opacity, p))
+    else if (scanPanelHit (areas.opacity, p))
     {
         list->selectLayer (id);
         dragKind = DragKind::opacity;
         drag (p);
     }
-    else if (hit (areas.moveUp, p) || hit (areas.moveDown, p))
+    else if (scanPanelHit (areas.moveUp, p) || scanPanelHit (areas.moveDown, p))
     {
         // The list shows layers in their order: up is towards the first
-        list->moveLayer (id, hit (areas.moveUp, p) ? -1 : 1);
+        list->moveLayer (id, scanPanelHit (areas.moveUp, p) ? -1 : 1);
     }
-    else if (hit (areas.remove, p))
+    else if (scanPanelHit (areas.remove, p))
     {
         removeLayer (id);
         return true;
@@ -766,7 +765,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
         bool chose = false;
         for (int i = 0; i < 3; ++i)
         {
-            if (! hit (areas.channel[(size_t) i], p))
+            if (! scanPanelHit (areas.channel[(size_t) i], p))
                 continue;
             chose = true;
             if (a.channel != i)
@@ -788,7 +787,7 @@ bool RollScanPanel::pressDisplay (juce::Point<float> p, SpectralAnalyzer& a)
 {
     auto& settings = getAppSettings();
 
-    if (hit (areas.pitchLines, p))
+    if (scanPanelHit (areas.pitchLines, p))
     {
         if (a.hasPeakRecords())
         {
@@ -801,22 +800,22 @@ bool RollScanPanel::pressDisplay (juce::Point<float> p, SpectralAnalyzer& a)
                                         "This scan has no peak records - rescan the layer");
         }
     }
-    else if (hit (areas.spectrum, p))
+    else if (scanPanelHit (areas.spectrum, p))
     {
         a.showPitchLines = false;
         a.requestRender();
     }
-    else if (hit (areas.behind, p) || hit (areas.above, p))
+    else if (scanPanelHit (areas.behind, p) || scanPanelHit (areas.above, p))
     {
-        settings.setBool ("scanOverlayOnTop", hit (areas.above, p));
+        settings.setBool ("scanOverlayOnTop", scanPanelHit (areas.above, p));
     }
-    else if (hit (areas.dimNotes, p))
+    else if (scanPanelHit (areas.dimNotes, p))
     {
         settings.setBool ("scanGhostNotes", ! settings.getBool ("scanGhostNotes"));
     }
-    else if (hit (areas.traceSmoothing, p) || hit (areas.traceQuantize, p))
+    else if (scanPanelHit (areas.traceSmoothing, p) || scanPanelHit (areas.traceQuantize, p))
     {
-        dragKind = hit (areas.traceSmoothing, p) ? DragKind::traceSmoothing : DragKind::traceQuantize;
+        dragKind = scanPanelHit (areas.traceSmoothing, p) ? DragKind::traceSmoothing : DragKind::traceQuantize;
         drag (p);
     }
     else
@@ -886,14 +885,14 @@ bool RollScanPanel::wheel (juce::Point<float> p, float deltaY)
         return false;
 
     const int count = layerCount();
-    if (count > visibleLayerRows && hit (areas.layerList, p))
+    if (count > visibleLayerRows && scanPanelHit (areas.layerList, p))
     {
         layerListFirstRow = juce::jlimit (0, count - visibleLayerRows, layerListFirstRow + (deltaY > 0.0f ? -1 : 1));
         repaint();
         return true;
     }
 
-    if (hit (areas.body, p) && scanPanelScrollMax > 0.5f && ! scanPanelLocked)
+    if (scanPanelHit (areas.body, p) && scanPanelScrollMax > 0.5f && ! scanPanelLocked)
     {
         scanPanelScroll =
             juce::jlimit (0.0f, scanPanelScrollMax, scanPanelScroll - getAppSettings().getUiScale() * 60.0f * deltaY);
@@ -911,15 +910,15 @@ bool RollScanPanel::isOverControl (juce::Point<float> p) const
     for (const auto* r :
          { &areas.clearButton, &areas.compare, &areas.fft, &areas.viewTab, &areas.convertTab, &areas.hearAudio,
            &areas.hearSynth, &areas.hearBoth, &areas.level, &areas.trace, &areas.convert, &areas.discard })
-        if (hit (*r, p))
+        if (scanPanelHit (*r, p))
             return true;
 
     for (const auto& row : areas.layers)
-        if (hit (row.row, p))
+        if (scanPanelHit (row.row, p))
             return true;
 
     const auto anyHit = [p] (const std::vector<Rectangle<float>>& list)
-    { return std::any_of (list.begin(), list.end(), [p] (const Rectangle<float>& r) { return hit (r, p); }); };
+    { return std::any_of (list.begin(), list.end(), [p] (const Rectangle<float>& r) { return scanPanelHit (r, p); }); };
     if (anyHit (areas.curvePoints) || anyHit (areas.stopMarkers))
         return true;
 
@@ -933,11 +932,11 @@ bool RollScanPanel::isOverControl (juce::Point<float> p) const
                            &areas.rangeChip,    &areas.lineExpander,     &areas.lineReset,       &areas.lineBlur,
                            &areas.noise,        &areas.lineSmoothing,    &areas.fineTune,        &areas.keepTuning,
                            &areas.vibratoAsLfo, &areas.vibratoFromAudio, &areas.slidesFromAudio, &areas.snapToKey })
-        if (hit (*r, p))
+        if (scanPanelHit (*r, p))
             return true;
 
     const auto inArray = [p] (const auto& list)
-    { return std::any_of (list.begin(), list.end(), [p] (const Rectangle<float>& r) { return hit (r, p); }); };
+    { return std::any_of (list.begin(), list.end(), [p] (const Rectangle<float>& r) { return scanPanelHit (r, p); }); };
     return inArray (areas.channel) || inArray (areas.sound) || inArray (areas.sliders) || inArray (areas.method);
 }
 
@@ -960,7 +959,7 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
 
     for (const auto& row : areas.layers)
     {
-        if (hit (row.swatch, p))
+        if (scanPanelHit (row.swatch, p))
         {
             openSwatchMenu (row.id);
             return true;
@@ -971,7 +970,7 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
     {
         for (size_t i = 0; i < areas.curvePoints.size(); ++i)
         {
-            if (hit (areas.curvePoints[i], p))
+            if (scanPanelHit (areas.curvePoints[i], p))
             {
                 openCurvePointMenu ((int) i);
                 return true;
@@ -980,7 +979,7 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
 
         for (size_t i = 0; i < areas.stopMarkers.size(); ++i)
         {
-            if (hit (areas.stopMarkers[i], p))
+            if (scanPanelHit (areas.stopMarkers[i], p))
             {
                 // The strip turns the custom gradient on even when the stop may not go (first, last, two left)
                 if (! a->customGradient)

@@ -24,8 +24,6 @@ namespace
 using juce::Colour;
 using juce::Rectangle;
 
-bool hit (const Rectangle<float>& r, juce::Point<float> p) noexcept { return ! r.isEmpty() && r.contains (p); }
-
 const juce::StringArray soundPills { "VOICE", "BASS", "LEAD", "ALL", "POLYPHONIC" };
 } // namespace
 
@@ -238,15 +236,15 @@ void RollScanPanel::setFineTune (int index, float value)
 
 bool RollScanPanel::pressHear (juce::Point<float> p)
 {
-    if (hit (areas.hearAudio, p))
+    if (scanPanelHit (areas.hearAudio, p))
         chooseHear (0);
-    else if (hit (areas.hearSynth, p))
+    else if (scanPanelHit (areas.hearSynth, p))
         chooseHear (1);
-    else if (hit (areas.hearBoth, p))
+    else if (scanPanelHit (areas.hearBoth, p))
         chooseHear (2);
-    else if (hit (areas.trace, p))
+    else if (scanPanelHit (areas.trace, p))
         trace.traceEnabled = ! trace.traceEnabled;
-    else if (hit (areas.level, p))
+    else if (scanPanelHit (areas.level, p))
     {
         dragKind = DragKind::level;
         drag (p);
@@ -261,7 +259,7 @@ bool RollScanPanel::pressHear (juce::Point<float> p)
 
 bool RollScanPanel::pressConvert (juce::Point<float> p)
 {
-    if (hit (areas.convert, p))
+    if (scanPanelHit (areas.convert, p))
     {
         if (scan.extractMethod != 1 && ! scan.getPreviewNotes().empty() && ! scan.isExtractRunning())
             scan.acceptExtractPreview();
@@ -271,19 +269,19 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
         return true;
     }
 
-    if (hit (areas.discard, p))
+    if (scanPanelHit (areas.discard, p))
     {
         scan.clearExtractPreview();
         repaint();
         return true;
     }
 
-    if (! hit (areas.body, p) || getAppSettings().getInt ("scanPanelTab") != 4)
+    if (! scanPanelHit (areas.body, p) || getAppSettings().getInt ("scanPanelTab") != 4)
         return false;
 
     for (int i = 0; i < 5; ++i)
     {
-        if (hit (areas.sound[(size_t) i], p))
+        if (scanPanelHit (areas.sound[(size_t) i], p))
         {
             chooseSoundPreset (i);
             return true;
@@ -292,7 +290,7 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
 
     for (int i = 0; i < 8; ++i)
     {
-        if (hit (areas.sliders[(size_t) i], p))
+        if (scanPanelHit (areas.sliders[(size_t) i], p))
         {
             dragKind = DragKind::fineTune;
             dragIndex = i;
@@ -304,37 +302,38 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
         }
     }
 
-    if (hit (areas.keepTuning, p))
+    if (scanPanelHit (areas.keepTuning, p))
     {
         scan.extractKeepTuning = ! scan.extractKeepTuning;
         scan.extractPreset = -1;
         scan.extractSliderChanged (4);
     }
-    else if (hit (areas.vibratoAsLfo, p))
+    else if (scanPanelHit (areas.vibratoAsLfo, p))
     {
         scan.extractVibratoAsLfo = ! scan.extractVibratoAsLfo;
         scan.extractSliderChanged (4);
     }
-    else if (hit (areas.vibratoFromAudio, p) || hit (areas.slidesFromAudio, p))
+    else if (scanPanelHit (areas.vibratoFromAudio, p) || scanPanelHit (areas.slidesFromAudio, p))
     {
-        auto& flag = hit (areas.vibratoFromAudio, p) ? scan.extractVibratoFromAudio : scan.extractSlidesFromAudio;
+        auto& flag =
+            scanPanelHit (areas.vibratoFromAudio, p) ? scan.extractVibratoFromAudio : scan.extractSlidesFromAudio;
         flag = ! flag;
         scan.extractSliderChanged (0);
     }
-    else if (hit (areas.snapToKey, p))
+    else if (scanPanelHit (areas.snapToKey, p))
     {
         scan.extractSnapToKey = ! scan.extractSnapToKey;
         if (scan.extractSnapToKey && ! context.keyScale.isKeyChosen())
             context.services.showStatusMessage ("Snap to the key needs a key: set one in the key / scale menu", 3000);
         scan.extractSliderChanged (4);
     }
-    else if (hit (areas.fineTune, p))
+    else if (scanPanelHit (areas.fineTune, p))
     {
         fineTuneOpen = ! fineTuneOpen;
     }
-    else if (hit (areas.method[0], p) || hit (areas.method[1], p))
+    else if (scanPanelHit (areas.method[0], p) || scanPanelHit (areas.method[1], p))
     {
-        scan.extractMethod = hit (areas.method[1], p) ? 1 : 0;
+        scan.extractMethod = scanPanelHit (areas.method[1], p) ? 1 : 0;
     }
     else
     {

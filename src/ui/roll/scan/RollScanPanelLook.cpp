@@ -25,8 +25,6 @@ using juce::Colour;
 using juce::Rectangle;
 using velmora::engine::spectral::SpectralAnalyzer;
 
-bool hit (const Rectangle<float>& r, juce::Point<float> p) noexcept { return ! r.isEmpty() && r.contains (p); }
-
 constexpr int maxCurvePoints = 16, maxStops = 8;
 
 /** The points of the curve in use: the custom points, or the simple curve's break points. */
@@ -227,7 +225,7 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         return true;
     };
 
-    if (hit (areas.lookExpander, p))
+    if (scanPanelHit (areas.lookExpander, p))
     {
         lookOpen = ! lookOpen;
         repaint();
@@ -237,9 +235,9 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
     if (! lookOpen)
         return false;
 
-    if (hit (areas.eachMoment, p) || hit (areas.wholeFile, p))
+    if (scanPanelHit (areas.eachMoment, p) || scanPanelHit (areas.wholeFile, p))
     {
-        const bool whole = hit (areas.wholeFile, p);
+        const bool whole = scanPanelHit (areas.wholeFile, p);
         if (whole == a.wholeFileLoudness)
             return true;
         a.wholeFileLoudness = whole;
@@ -254,7 +252,7 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
                                                                        DragKind::lineSmoothing } };
     for (const auto& [r, kind] : sliders)
     {
-        if (hit (*r, p))
+        if (scanPanelHit (*r, p))
         {
             dragKind = kind;
             dragLook (p, a);
@@ -263,19 +261,19 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         }
     }
 
-    if (hit (areas.simple, p))
+    if (scanPanelHit (areas.simple, p))
     {
         a.customCurve.custom = false;
         return render();
     }
 
-    if (hit (areas.custom, p))
+    if (scanPanelHit (areas.custom, p))
     {
         startCustomCurve (a);
         return render();
     }
 
-    if (hit (areas.rangeChip, p))
+    if (scanPanelHit (areas.rangeChip, p))
     {
         // The display range dialog is the roll's (it validates and applies the band)
         if (links.openRangeDialog)
@@ -283,7 +281,7 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         return true;
     }
 
-    if (hit (areas.lineReset, p))
+    if (scanPanelHit (areas.lineReset, p))
     {
         a.lineBlur = 0.0f;
         a.noiseSuppression = 0.2f;
@@ -292,17 +290,17 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
         return render();
     }
 
-    if (hit (areas.lineExpander, p))
+    if (scanPanelHit (areas.lineExpander, p))
     {
         lineOptionsOpen = ! lineOptionsOpen;
         repaint();
         return true;
     }
 
-    if (hit (areas.colourStrip, p))
+    if (scanPanelHit (areas.colourStrip, p))
         return pressColourStrip (p, a);
 
-    if (hit (areas.curveGraph, p))
+    if (scanPanelHit (areas.curveGraph, p))
         return pressCurveGraph (p, a);
 
     return false;
@@ -355,7 +353,7 @@ bool RollScanPanel::pressColourStrip (juce::Point<float> p, SpectralAnalyzer& a)
     stopMoved = false;
     for (size_t i = 0; i < areas.stopMarkers.size(); ++i)
     {
-        if (hit (areas.stopMarkers[i], p))
+        if (scanPanelHit (areas.stopMarkers[i], p))
         {
             dragKind = DragKind::gradientStop;
             dragIndex = (int) i;

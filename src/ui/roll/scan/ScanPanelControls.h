@@ -32,6 +32,12 @@ struct ScanPanelControls
                            headerStep = 18.0f;
 };
 
+/** Whether a rectangle a paint recorded (an empty one was not drawn) holds the point. */
+inline bool scanPanelHit (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
+{
+    return ! r.isEmpty() && r.contains (p);
+}
+
 namespace ScanControlColours
 {
 /** The accent with its alpha replaced. */
