@@ -1,10 +1,20 @@
 # Sourced inside a virtual X server: start_window_manager LOG [ARGS...] starts openbox (ARGS are its options),
 # sets wm to its pid and returns once it manages the display. openbox answers within a second on an idle machine;
 # a loaded one can take far longer, and now and then openbox ends before it manages the display: it gets 15 s to
-# answer and is started once more when it did not.
+# answer and is started once more when it did not. A server under load may not take clients yet when the session
+# starts (openbox then ends at once, unable to open the display): each start first waits up to 15 s for the display.
+wait_for_display() {
+    for _ in $(seq 1 150); do
+        { xwininfo -root || xdotool getdisplaygeometry; } >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 start_window_manager_once() {
     local log="$1"
     shift
+    wait_for_display || echo "the display $DISPLAY did not answer within 15 s"
     openbox "$@" >>"$log" 2>&1 &
     wm=$!
     for _ in $(seq 1 150); do

@@ -47,7 +47,7 @@ juce::File VoiceSettingsComponent::TakeDragRow::getTakeFile() const
     if (auto latest = existingTakeFile (owner->getVoice().voicePanelState.latestTakeFile); latest != juce::File())
         return latest;
 
-    // Else the audio the roll's active scan layer shows (waits for the roll's scan to take dropped audio)
+    // Else the audio the roll's active scan layer shows
     if (const auto* layer = owner->getSide().getScanLayers().activeLayer())
         return existingTakeFile (layer->sourcePath);
 
