@@ -311,6 +311,7 @@ void RollScanConfirm::closeScanConfirm (bool scan)
         name << " [" << formatMinutesSeconds (start) << "-" << formatMinutesSeconds (end) << "]";
 
     const int convert = std::clamp (scanConfirmConvertMode, 0, 2);
+    rollScan.scanConvertSkipped = convert == 0;
 
     if (convert != 0)
     {
@@ -329,6 +330,9 @@ void RollScanConfirm::closeScanConfirm (bool scan)
 
     if (added && convert != 0)
         setConvertPageTab();
+
+    // The view centres on what the scan found once it has run
+    rollScan.scanCentrePending = rollScan.scanCentrePending || added;
 
     fieldOwner.repaint();
 }
