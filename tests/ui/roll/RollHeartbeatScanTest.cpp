@@ -251,3 +251,37 @@ TEST_F (HeartbeatScanFixture, TheLayerPaintsStampsRepaintAfter160And200MsAndHold
     EXPECT_TRUE (scan().spectrogramStamps[0].has_value());
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0);
 }
+
+TEST_F (HeartbeatScanFixture, TheCardsConvertChoicePicksTheTrackerAndKeepsSlidersTunedForIt)
+{
+    // The preset before, a slider tuned by hand after it, the card's choice: the tracker and preset the scan converts with
+    const std::vector<std::tuple<int, bool, int, bool, int>> cases {
+        { 4, false, 1, false, 0 }, // Melody after the polyphonic preset: the voice preset
+        { 4, true, 1, false, 0 }, // ... also once a polyphonic slider was tuned by hand
+        { 2, true, 1, false, -1 }, // Melody keeps a tuned monophonic set
+        { 0, false, 2, true, 4 }, // Polyphonic after a monophonic preset: the polyphonic preset
+        { 4, true, 2, true, -1 }, // Polyphonic keeps a tuned polyphonic set
+        { 1, false, 0, false, 1 }, // Off changes nothing
+    };
+
+    for (const auto& [preset, tuned, choice, polyphonic, presetAfter] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "preset " << preset << " tuned " << tuned << " choice " << choice);
+        scan().clearScanLayers();
+        scan().applyExtractPreset (preset);
+
+        if (tuned)
+            scan().extractPreset = -1;
+
+        auto& card = roll.getScanConfirm();
+        card.scanConfirmConvertMode = choice;
+        card.openScanConfirm (tone.getFullPathName());
+        card.closeScanConfirm (true);
+
+        EXPECT_EQ (scan().extractPolyphonic, polyphonic);
+        EXPECT_EQ (scan().extractPreset, presetAfter);
+        EXPECT_EQ (scan().scanConvertSkipped, choice == 0);
+        EXPECT_TRUE (scan().scanCentrePending);
+        scan().scanCentrePending = false;
+    }
+}

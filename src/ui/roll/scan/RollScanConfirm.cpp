@@ -318,9 +318,10 @@ void RollScanConfirm::closeScanConfirm (bool scan)
         setConvertPageTab();
         rollScan.clearExtractPreview();
 
-        if (convert == 2 && rollScan.extractPreset != 4)
+        // The choice picks the tracker: sliders tuned by hand for the same tracker are kept
+        if (convert == 2 && ! rollScan.extractPolyphonic)
             rollScan.applyExtractPreset (4);
-        else if (convert == 1 && rollScan.extractPreset == 4)
+        else if (convert == 1 && rollScan.extractPolyphonic)
             rollScan.applyExtractPreset (0);
     }
 
