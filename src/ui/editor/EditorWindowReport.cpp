@@ -21,6 +21,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -356,8 +357,20 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " section=" << juce::String (card.scanConfirmSectionStart, 3) << "-"
                    << juce::String (card.scanConfirmSectionEnd, 3)
                    << " duration=" << juce::String (card.scanConfirmDuration, 3)
-                   << " match=" << (card.scanConfirmMatchTempo ? 1 : 0)
+                   << " match=" << (card.scanConfirmMatchTempo ? 1 : 0) << " convert_off " << onWindow (hits.convert[0])
+                   << " melody " << onWindow (hits.convert[1]) << " polyphonic " << onWindow (hits.convert[2])
+                   << " convert=" << card.scanConfirmConvertMode
                    << " bpm_text=" << (field != nullptr ? field->getText() : juce::String());
+        }
+
+        // The scan panel as last painted: its page, the footer's Convert / "Accept n notes" button and the
+        // conversion's state (its preview notes, whether it runs, its status line)
+        if (const auto& areas = roll.getScanPanel().getHitAreas(); ! areas.card.isEmpty())
+        {
+            const auto& scan = roll.getScan();
+            report << "\nroll_scan_panel tab=" << getAppSettings().getInt ("scanPanelTab") << " convert_button "
+                   << onWindow (areas.convert) << " previews=" << (int) scan.getPreviewNotes().size()
+                   << " running=" << (scan.isExtractRunning() ? 1 : 0) << " status=" << scan.getStatus();
         }
 
         // The scan layers: id, active, audio tempo, channel, detail, section (-1 the whole file) and name

@@ -178,6 +178,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                                          CanvasSides::makeModePillPressCanvas (*this));
     paintParts->headerChrome = std::make_unique<RollHeaderChrome>();
     stateParts->scan = std::make_unique<RollScan> (stateParts->partContext);
+    stateParts->scan->startHeartbeat = [this] { stateParts->playback.startTimerIfStopped (33); };
     stateParts->scanRange = std::make_unique<RollScanRange> (stateParts->partContext, this);
     commandParts->linkedNotes = std::make_unique<RollLinkedNotes> (stateParts->partContext);
     commandParts->clipboard = std::make_unique<RollClipboard> (stateParts->partContext);

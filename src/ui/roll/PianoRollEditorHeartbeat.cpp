@@ -73,10 +73,7 @@ public:
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 
-    std::shared_ptr<engine::spectral::SpectralAnalyzer> beatActiveScanAnalyser() const override
-    {
-        return roll.getScan().getActiveAnalyser();
-    }
+    RollScan* beatScan() const override { return &roll.getScan(); }
 
     bool beatRepaintModifierTip() override
     {

@@ -19,6 +19,7 @@
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +196,26 @@ void RollHeartbeat::endCursorFlash() { canvas.beatEndCursorFlash (now()); }
 
 void RollHeartbeat::repaintSpectrogramStamps()
 {
-    // Waits for the scan painter's repaint stamps (group D's Scan Audio panel).
+    auto* scan = canvas.beatScan();
+
+    if (scan == nullptr)
+        return;
+
+    bool due = false;
+
+    for (size_t i = 0; i < scan->spectrogramStamps.size(); ++i)
+    {
+        auto& stamp = scan->spectrogramStamps[i];
+
+        if (stamp.has_value() && (juce::uint32) (now() - *stamp) >= RollScan::spectrogramStampDelaysMs[i])
+        {
+            stamp.reset();
+            due = true;
+        }
+    }
+
+    if (due)
+        parts.ctx.services.repaintCanvas();
 }
 
 void RollHeartbeat::clearNoteDragFlag() { canvas.beatSyncNoteDragFlag(); }
@@ -559,7 +579,14 @@ void RollHeartbeat::tickRowFolding()
 // Step 40: scans and the idle check
 void RollHeartbeat::followScanLayers()
 {
-    // Waits for the scan layers' busy repaint of the Scan Audio panel (group D).
+    const auto* scan = canvas.beatScan();
+    const bool busy = scan != nullptr && scan->anyScanLayerBusy();
+
+    // The layers' progress shows on every tick while one analyses, and once more when the last one ended
+    if (busy || scanLayersBusy)
+        parts.ctx.services.repaintCanvas();
+
+    scanLayersBusy = busy;
 }
 
 std::optional<juce::String> RollHeartbeat::scanCapHeadline (double scannedSeconds, double sourceSeconds)
@@ -573,7 +600,8 @@ std::optional<juce::String> RollHeartbeat::scanCapHeadline (double scannedSecond
 
 void RollHeartbeat::endScan()
 {
-    const auto analyser = canvas.beatActiveScanAnalyser();
+    auto* scan = canvas.beatScan();
+    const auto analyser = scan != nullptr ? scan->getActiveAnalyser() : nullptr;
     const bool running = analyser != nullptr && analyser->isAnalysing();
 
     if (running)
@@ -582,24 +610,40 @@ void RollHeartbeat::endScan()
         return;
     }
 
-    if (! scanWasRunning)
+    // A scan started here that ended before any tick saw it run ends as one all the same
+    const bool startedUnseen = scan != nullptr && scan->takeScanStarted();
+
+    if (! scanWasRunning && ! startedUnseen)
         return;
 
     scanWasRunning = false;
     parts.playback.startTimerIfStopped (33);
 
-    // The audio-to-notes extraction that starts itself after a scan waits for the Scan Audio panel (group D).
+    if (scan != nullptr)
+        scan->convertFinishedScan();
+
     if (analyser != nullptr)
         if (const auto headline = scanCapHeadline (analyser->getAnalysedDuration(), analyser->getSourceDuration()))
             parts.ctx.services.showToast (*headline, scanCapText(), 0.0f);
+
+    // The view centres on the scan's pitches (its median) when the scan asked for it
+    if (scan != nullptr && std::exchange (scan->scanCentrePending, false) && analyser != nullptr)
+        if (const double pitch = analyser->getMedianPitch(); pitch > 0.0)
+            parts.viewport.setScrollRow (parts.viewport.clampVerticalScroll (
+                (float) (parts.viewport.pitchToRowPosition (pitch) - parts.viewport.getVisibleRowCount() / 2.0)));
 
     parts.ctx.services.repaintCanvas();
 }
 
 bool RollHeartbeat::isIdle() const
 {
-    if (parts.playback.isRunning() || scanWasRunning)
+    if (parts.playback.isRunning() || scanWasRunning || scanLayersBusy)
         return false;
+
+    if (const auto* scan = canvas.beatScan())
+        for (const auto& stamp : scan->spectrogramStamps)
+            if (stamp.has_value())
+                return false;
 
     if (parts.gesture.isHoldArmed() || parts.gesture.rightPress().hold || pendingHold.armed)
         return false;

@@ -13,11 +13,6 @@ namespace velmora::processor
 class RollHost;
 } // namespace velmora::processor
 
-namespace velmora::engine::spectral
-{
-class SpectralAnalyzer;
-} // namespace velmora::engine::spectral
-
 namespace velmora::ui
 {
 
@@ -27,6 +22,7 @@ class RollFollow;
 class RollGesture;
 class RollPlayback;
 class RollPointHold;
+class RollScan;
 class RollSpaceTransport;
 class RollViewport;
 
@@ -40,8 +36,10 @@ public:
     virtual void beatRepaintColumn (float x) = 0;
     /** A held segment grabs its whole note: every pitch point of it selected, the note moved from the press. */
     virtual void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) = 0;
-    /** The active scan layer's analyser, or none. */
-    virtual std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> beatActiveScanAnalyser() const = 0;
+    /** The roll's scan layers and their conversion (the active analyser, the layer paint's stamps, what a scan's
+        end does), or none.
+    */
+    virtual RollScan* beatScan() const = 0;
 
     /** Repaints a modifier tip whose time has come; true while one waits to be drawn. */
     virtual bool beatRepaintModifierTip() = 0;
@@ -161,6 +159,9 @@ public:
     /** The bottom bar's height at a UI scale (1 = 100 %): 40 px, growing 0.4 as fast as the scale above 1. */
     static int bottomBarHeightFor (float uiScale) noexcept;
 
+    /** A scan layer was analysing at the last tick (the tick repaints while one does). */
+    bool areScanLayersBusy() const noexcept { return scanLayersBusy; }
+
     /** True when nothing the tick runs needs another tick. */
     bool isIdle() const;
 
@@ -223,6 +224,7 @@ private:
     int soloCountSent = -1;
     std::int64_t soloCountVersion = -1; ///< the working copy's version the solo count was taken at
     bool scanWasRunning = false;
+    bool scanLayersBusy = false; ///< a scan layer was analysing at the last tick
     bool modifierTipWaiting = false;
     bool strikesStanding = false;
     bool layersTicking = false; ///< the Layers card asked for further ticks

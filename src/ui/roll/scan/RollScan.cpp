@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -129,6 +130,12 @@ bool RollScan::addScanLayer (const juce::String& path, double tempoBpm, double s
         // A thread that cannot start leaves the layer without a scan; it shows as not analysed
     }
 
+    // The heartbeat follows the analysis to its end (the conversion, the centring and the cap's toast)
+    scanStarted = true;
+
+    if (startHeartbeat)
+        startHeartbeat();
+
     context.services.repaintCanvas();
     return true;
 }
@@ -238,6 +245,44 @@ bool RollScan::swapScanLayerAB()
     selectActiveScanLayer();
     context.services.repaintCanvas();
     return true;
+}
+
+bool RollScan::anyScanLayerBusy() const
+{
+    if (scanLayers == nullptr)
+        return false;
+
+    for (const auto& layer : scanLayers->getLayers())
+        if (layer.analyser != nullptr && layer.analyser->isAnalysing())
+            return true;
+
+    return false;
+}
+
+bool RollScan::convertFinishedScan()
+{
+    const bool skipped = std::exchange (scanConvertSkipped, false);
+
+    // The heat-map method inserts its notes itself: only the pitch tracker's preview waits for an Accept
+    if (skipped || getAppSettings().getInt ("scanPanelTab") != 4 || extractMethod != 0 || hasConversion()
+        || activeScanAnalyser == nullptr)
+        return false;
+
+    startExtraction (false);
+    return extractRunning;
+}
+
+void RollScan::stampSpectrogram (int which)
+{
+    auto& stamp = spectrogramStamps[(size_t) which];
+
+    if (stamp.has_value())
+        return;
+
+    stamp = juce::Time::getMillisecondCounter();
+
+    if (startHeartbeat)
+        startHeartbeat();
 }
 
 //==============================================================================

@@ -9,9 +9,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -119,6 +121,32 @@ public:
     bool scanDragging = false;
     double scanDragBeats = 0.0;
 
+    /** The layer paint's repaint stamps (millisecond counter; none while unset), which the roll's heartbeat turns
+        into a repaint once they come due and then clears: the first when the paint asked for the pitch lines of a
+        view (repainted 160 ms later, so that a picture that has not come is asked for again), the second when a
+        shown layer was still rendering its picture (repainted 200 ms later, to show what has come). A stamp
+        already set keeps its time; a paint that sets one starts the heartbeat.
+    */
+    std::array<std::optional<juce::uint32>, 2> spectrogramStamps;
+    static constexpr std::array<juce::uint32, 2> spectrogramStampDelaysMs { 160, 200 };
+    /** Starts the roll's heartbeat (the canvas wires it; none in a test without a canvas). */
+    std::function<void()> startHeartbeat;
+
+    // What the end of a scan does (the roll's heartbeat acts on these once the active layer's analysis ends)
+    bool scanConvertSkipped = false; ///< the scan was asked for with "Convert to notes" off: it converts nothing
+    bool scanCentrePending = false; ///< the view centres on the scan's pitches when it ends
+    /** True once after a layer's analysis was started here (addScanLayer): the heartbeat takes it at the scan's end,
+        so that a scan that ends before a tick saw it run still ends as one.
+    */
+    bool takeScanStarted() noexcept { return std::exchange (scanStarted, false); }
+    /** True while the analyser of any layer is analysing. */
+    bool anyScanLayerBusy() const;
+    /** After the active layer's analysis ended: with the scan panel on its CONVERT page ("scanPanelTab" 4), the
+        pitch tracker chosen, no conversion running or kept and the scan not asked for without one, starts the
+        conversion of it; either way the next scan may convert again. True when a conversion started.
+    */
+    bool convertFinishedScan();
+
     /** The nearest pitch of the roll's key, +i before -i for i up to 6; the pitch itself when none fits. */
     int snapPitch (int pitch) const;
     /** The roll's time snapping of a beat. */
@@ -154,6 +182,8 @@ private:
     /** The active layer's current snapshot, or none. */
     std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> activeSnapshot() const;
     void dropPreview();
+    /** Sets a repaint stamp of the layer paint that is not set yet, and makes sure the heartbeat runs. */
+    void stampSpectrogram (int which);
     /** Raises the generation, cancels the job and drops the result and preview. */
     void endConversion();
 
@@ -164,6 +194,7 @@ private:
     std::optional<juce::uint32> tempoChangedAtMs; ///< when it last changed, until the layers followed it
     std::shared_ptr<velmora::engine::spectral::SpectralAnalyzer> activeScanAnalyser;
     int activeScanLayerId = -1;
+    bool scanStarted = false; ///< an analysis was started and the heartbeat has not taken it yet
 
     std::unique_ptr<velmora::engine::extract::ExtractJob> extractJob;
     std::uint64_t extractGeneration = 1;

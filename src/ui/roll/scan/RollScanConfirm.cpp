@@ -311,15 +311,17 @@ void RollScanConfirm::closeScanConfirm (bool scan)
         name << " [" << formatMinutesSeconds (start) << "-" << formatMinutesSeconds (end) << "]";
 
     const int convert = std::clamp (scanConfirmConvertMode, 0, 2);
+    rollScan.scanConvertSkipped = convert == 0;
 
     if (convert != 0)
     {
         setConvertPageTab();
         rollScan.clearExtractPreview();
 
-        if (convert == 2 && rollScan.extractPreset != 4)
+        // The choice picks the tracker: sliders tuned by hand for the same tracker are kept
+        if (convert == 2 && ! rollScan.extractPolyphonic)
             rollScan.applyExtractPreset (4);
-        else if (convert == 1 && rollScan.extractPreset == 4)
+        else if (convert == 1 && rollScan.extractPolyphonic)
             rollScan.applyExtractPreset (0);
     }
 
@@ -329,6 +331,9 @@ void RollScanConfirm::closeScanConfirm (bool scan)
 
     if (added && convert != 0)
         setConvertPageTab();
+
+    // The view centres on what the scan found once it has run
+    rollScan.scanCentrePending = rollScan.scanCentrePending || added;
 
     fieldOwner.repaint();
 }

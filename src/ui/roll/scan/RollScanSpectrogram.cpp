@@ -287,6 +287,9 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
             continue;
         }
 
+        if (analyser->getRenderWorker().isBusy())
+            stampSpectrogram (1);
+
         const auto info = analyser->getImageInfo();
 
         if (! info.hasImage || info.image == nullptr || info.image->width <= 0 || info.image->height <= 0)
@@ -372,7 +375,8 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
                 drawPicture (g, fine->image, dest, visible, scale, keep);
             }
 
-            analyser->requestPitchLines (view);
+            if (analyser->requestPitchLines (view))
+                stampSpectrogram (0);
         }
         else
         {
