@@ -242,3 +242,45 @@ TEST_F (RollSpectrogramLayerTest, AScanStartingLeftOfTheViewDrawsWithoutItsHandl
     EXPECT_TRUE (roll.getScan().getScanHandleBounds().isEmpty());
     EXPECT_GT (image.getPixelAt ((int) roll.getViewport().beatToX (5.0), (int) rowCentre (69.0)).getAlpha(), 0);
 }
+
+TEST_F (RollSpectrogramLayerTest, AScrolledViewShowsWhatAFreshPaintOfThatViewShows)
+{
+    scanTone (440.0);
+    paintLayersAlone();
+
+    // A scroll of a fraction of a pixel and more: the kept tiles only move
+    changeView (roll, [] (RollViewport& view) { view.setScroll (1.37f, 55.4f); });
+    const auto scrolled = paintLayersAlone();
+
+    // A zoom there and back draws the picture anew at that view
+    changeView (roll, [] (RollViewport& view) { view.setZoomX (3.0f); });
+    paintLayersAlone();
+    changeView (roll, [] (RollViewport& view) { view.setZoomX (2.0f); });
+    const auto fresh = paintLayersAlone();
+
+    int differing = 0, painted = 0;
+
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 60; x < fresh.getWidth(); ++x)
+        {
+            painted += fresh.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            differing += scrolled.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+        }
+
+    EXPECT_GT (painted, 1000);
+    EXPECT_EQ (differing, 0);
+
+    // The tone moved with the view: it still lies on pitch 69's row
+    const int x = (int) roll.getViewport().beatToX (5.0);
+    int brightestY = -1;
+    float brightest = -1.0f;
+
+    for (int y = 88; y < scrolled.getHeight(); ++y)
+        if (const auto c = scrolled.getPixelAt (x, y); c.getFloatAlpha() * c.getPerceivedBrightness() > brightest)
+        {
+            brightest = c.getFloatAlpha() * c.getPerceivedBrightness();
+            brightestY = y;
+        }
+
+    EXPECT_NEAR ((float) brightestY, rowCentre (69.0), 1.0f);
+}

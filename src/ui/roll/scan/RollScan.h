@@ -179,17 +179,21 @@ private:
     CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
 
     // The layers' paint: the handle, the guide of the active layer's rendered snapshot, and the pictures drawn: each
-    // published picture as an image (made once), and the part of it the view shows, drawn at the view's size and
-    // kept while the picture, its place and the view stay the same
+    // published picture as an image (made once), and tiles of it drawn at the size it has on the roll, kept while
+    // that size stays, so that a scroll only blits them at their new place and makes the tiles it uncovers
+    struct PaintedTile
+    {
+        int column = 0, row = 0;
+        juce::Image image;
+        juce::Rectangle<int> shown; ///< the rows of the tile that hold anything (empty: nothing to draw)
+    };
     struct PaintedImage
     {
         std::shared_ptr<const velmora::engine::spectral::ArgbPixels> pixels;
-        juce::Image image, view;
-        juce::Rectangle<float> dest;
-        juce::Rectangle<int> visible;
+        juce::Image image;
         juce::Range<int> sourceRows; ///< the rows of the picture that hold anything
-        juce::Rectangle<int> shown; ///< the rows of the view image that hold anything
-        float scale = 0.0f;
+        float drawnWidth = 0.0f, drawnHeight = 0.0f, scale = 0.0f; ///< the tiles' picture size in display pixels
+        std::vector<PaintedTile> tiles;
     };
     /** Draws a picture stretched over dest, of which only the visible part is shown (the graphics' opacity and
         clip apply); scale is the display's pixels per canvas pixel.

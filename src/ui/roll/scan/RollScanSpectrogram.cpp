@@ -19,6 +19,9 @@ namespace velmora::ui
 
 namespace
 {
+/** The pictures are kept as tiles of this many display pixels. */
+constexpr int spectrogramTileWidth = 128, spectrogramTileHeight = 256;
+
 /** The total pixel area of the pitch-line pictures one paint may ask for. */
 constexpr double pitchLinePixelBudget = 16777216.0;
 
@@ -206,30 +209,83 @@ void RollScan::drawPicture (juce::Graphics& g,
     if (visible.isEmpty())
         return;
 
-    if (! painted->view.isValid() || painted->dest != dest || painted->visible != visible || painted->scale != scale)
+    // The picture at its size on the roll, in display pixels from its top left corner, which sits on a whole display
+    // pixel; a new size (a zoom) or display scale makes the tiles again, a new place (a scroll) only moves them
+    const float width = dest.getWidth() * scale, height = dest.getHeight() * scale;
+
+    if (std::abs (width - painted->drawnWidth) > 0.01f || std::abs (height - painted->drawnHeight) > 0.01f
+        || painted->scale != scale)
     {
-        painted->dest = dest;
-        painted->visible = visible;
+        painted->tiles.clear();
+        painted->drawnWidth = width;
+        painted->drawnHeight = height;
         painted->scale = scale;
-        painted->view = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (visible.getWidth() * scale)),
-                                     juce::jmax (1, juce::roundToInt (visible.getHeight() * scale)), true);
-        juce::Graphics view (painted->view);
-        view.addTransform (
-            juce::AffineTransform::translation ((float) -visible.getX(), (float) -visible.getY()).scaled (scale));
-        view.drawImage (painted->image, dest, juce::RectanglePlacement::stretchToFit);
-        painted->shown = shownRowsOf (painted->view);
     }
 
-    if (painted->shown.isEmpty())
-        return;
+    const int originX = juce::roundToInt (dest.getX() * scale), originY = juce::roundToInt (dest.getY() * scale);
+    const int columns = (int) std::ceil (width / (float) spectrogramTileWidth);
+    const int tileRows = (int) std::ceil (height / (float) spectrogramTileHeight);
+    const int left = (int) std::floor ((float) visible.getX() * scale) - originX;
+    const int top = (int) std::floor ((float) visible.getY() * scale) - originY;
+    const int right = (int) std::ceil ((float) visible.getRight() * scale) - originX;
+    const int bottom = (int) std::ceil ((float) visible.getBottom() * scale) - originY;
+    const int c0 = std::max (0, left / spectrogramTileWidth),
+              c1 = std::min (columns - 1, (right - 1) / spectrogramTileWidth);
+    const int r0 = std::max (0, top / spectrogramTileHeight),
+              r1 = std::min (tileRows - 1, (bottom - 1) / spectrogramTileHeight);
 
-    // Only the rows that hold something are blended onto the canvas
-    const auto& shown = painted->shown;
-    g.drawImage (painted->view.getClippedImage (shown),
-                 juce::Rectangle<float> ((float) visible.getX() + (float) shown.getX() / scale,
-                                         (float) visible.getY() + (float) shown.getY() / scale,
-                                         (float) shown.getWidth() / scale, (float) shown.getHeight() / scale),
-                 juce::RectanglePlacement::stretchToFit);
+    // Tiles far from the view are dropped; one more each side stays for a scroll back
+    auto& tiles = painted->tiles;
+    tiles.erase (std::remove_if (tiles.begin(), tiles.end(),
+                                 [&] (const PaintedTile& t) {
+                                     return t.column < c0 - 1 || t.column > c1 + 1 || t.row < r0 - 1 || t.row > r1 + 1;
+                                 }),
+                 tiles.end());
+
+    for (int r = r0; r <= r1; ++r)
+    {
+        for (int c = c0; c <= c1; ++c)
+        {
+            auto tile = std::find_if (tiles.begin(), tiles.end(),
+                                      [c, r] (const PaintedTile& t) { return t.column == c && t.row == r; });
+
+            if (tile == tiles.end())
+            {
+                PaintedTile made;
+                made.column = c;
+                made.row = r;
+                made.image = juce::Image (juce::Image::ARGB, spectrogramTileWidth, spectrogramTileHeight, true);
+                {
+                    juce::Graphics tileGraphics (made.image);
+                    tileGraphics.addTransform (juce::AffineTransform::translation (
+                        (float) (-c * spectrogramTileWidth), (float) (-r * spectrogramTileHeight)));
+                    tileGraphics.drawImage (painted->image, juce::Rectangle<float> (width, height),
+                                            juce::RectanglePlacement::stretchToFit);
+                }
+                made.shown = shownRowsOf (made.image);
+
+                // An empty tile keeps only its place
+                if (made.shown.isEmpty())
+                    made.image = {};
+
+                tiles.push_back (std::move (made));
+                tile = std::prev (tiles.end());
+            }
+
+            // Only the rows that hold something are blended onto the canvas
+            const auto& shown = tile->shown;
+
+            if (shown.isEmpty())
+                continue;
+
+            const float x = (float) (originX + c * spectrogramTileWidth + shown.getX()) / scale;
+            const float y = (float) (originY + r * spectrogramTileHeight + shown.getY()) / scale;
+            g.drawImage (
+                tile->image.getClippedImage (shown),
+                juce::Rectangle<float> (x, y, (float) shown.getWidth() / scale, (float) shown.getHeight() / scale),
+                juce::RectanglePlacement::stretchToFit);
+        }
+    }
 }
 
 void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& range)
