@@ -26,6 +26,7 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
@@ -108,6 +109,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (getScanPanel().isDragging())
     {
         getScanPanel().drag (e.position);
+        return;
+    }
+
+    // A drag of the scan's start tab moves the layer's start
+    if (getScan().dragScanHandle (e.position.x - e.mouseDownPosition.x, mods.isAltDown()))
+    {
+        repaint();
         return;
     }
 

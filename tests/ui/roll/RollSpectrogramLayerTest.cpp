@@ -4,6 +4,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanRange.h"
@@ -35,6 +36,15 @@ juce::File writeTone (const juce::File& folder, const juce::String& name, double
 
     writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     return file;
+}
+
+/** A left-button event at p, pressed at down, with Alt held or not. */
+juce::MouseEvent tabEvent (juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool alt)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const int mods = juce::ModifierKeys::leftButtonModifier | (alt ? juce::ModifierKeys::altModifier : 0);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (mods), 0.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, false);
 }
 
 class RollSpectrogramLayerTest : public PianoRollFixture
@@ -121,6 +131,7 @@ protected:
 } // namespace rollspectrogramlayertest
 
 using rollspectrogramlayertest::RollSpectrogramLayerTest;
+using rollspectrogramlayertest::tabEvent;
 
 TEST_F (RollSpectrogramLayerTest, AToneLiesOnItsPitchRowOverItsBeatsWithTheHandleAtItsStart)
 {
@@ -283,4 +294,75 @@ TEST_F (RollSpectrogramLayerTest, AScrolledViewShowsWhatAFreshPaintOfThatViewSho
         }
 
     EXPECT_NEAR ((float) brightestY, rowCentre (69.0), 1.0f);
+}
+
+TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
+{
+    scanTone (440.0);
+    const auto analyser = roll.getScan().getActiveAnalyser();
+    const bool snapBefore = getAppSettings().getBool ("scanAnchorSnap");
+    const float ppb = roll.getViewport().getPixelsPerBeat();
+    auto& component = static_cast<juce::Component&> (roll);
+
+    struct Case
+    {
+        bool snap, alt;
+        double beats;
+    };
+
+    for (const auto& c : { Case { false, false, 1.3 }, Case { true, false, 1.3 }, Case { true, true, -0.7 },
+                           Case { false, false, 0.0 } })
+    {
+        ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+        getAppSettings().setBool ("scanAnchorSnap", c.snap, false);
+        paintLayersAlone();
+        const auto tab = roll.getScan().getScanHandleBounds();
+        ASSERT_FALSE (tab.isEmpty());
+        const double offsetBefore = analyser->startOffsetBeats;
+        const double startBefore = analyser->getImageInfo().startBeat;
+        const auto from = tab.getCentre();
+        const juce::Point<float> to (from.x + (float) c.beats * ppb, from.y + 30.0f);
+
+        component.mouseDown (tabEvent (roll, from, from, c.alt));
+        EXPECT_TRUE (roll.getScan().scanDragging);
+        EXPECT_TRUE (roll.getStatusLine().read().startsWith ("Drag to move the scan ("
+                                                             + juce::String (c.snap ? "snapping" : "free")));
+        component.mouseDrag (tabEvent (roll, to, from, c.alt));
+        paintLayersAlone();
+        EXPECT_NEAR (roll.getScan().getScanHandleBounds().getCentreX(),
+                     from.x + (float) roll.getScan().scanDragBeats * ppb, 0.01f)
+            << "the tab follows the drag";
+        component.mouseUp (tabEvent (roll, to, from, c.alt));
+        EXPECT_FALSE (roll.getScan().scanDragging);
+
+        const double moved = analyser->startOffsetBeats - offsetBefore;
+
+        if (c.snap && ! c.alt)
+        {
+            const double start = startBefore + moved;
+            EXPECT_NEAR (roll.getContext().snapBeatToGrid (start), start, 1.0e-9) << "the start lies on the grid";
+            EXPECT_NEAR (moved, c.beats, 0.5);
+        }
+        else
+            EXPECT_NEAR (moved, c.beats, 1.0e-3);
+
+        if (c.beats != 0.0)
+            EXPECT_EQ (roll.getStatusLine().read(),
+                       "Scan offset " + juce::String (analyser->startOffsetBeats, 2) + " b");
+        else
+            EXPECT_FALSE (analyser->isAnalysing()) << "a tab let go where it was pressed reads nothing again";
+    }
+
+    // The layer is read again at its new start
+    ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+    EXPECT_NEAR (analyser->getImageInfo().startBeat, analyser->startOffsetBeats, 0.25);
+
+    // A press beside the tab moves nothing
+    paintLayersAlone();
+    const auto tab = roll.getScan().getScanHandleBounds();
+    const juce::Point<float> beside (tab.getRight() + 40.0f, tab.getCentreY());
+    component.mouseDown (tabEvent (roll, beside, beside, false));
+    EXPECT_FALSE (roll.getScan().scanDragging);
+    component.mouseUp (tabEvent (roll, beside, beside, false));
+    getAppSettings().setBool ("scanAnchorSnap", snapBefore, false);
 }

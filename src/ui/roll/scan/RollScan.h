@@ -119,6 +119,20 @@ public:
     bool scanDragging = false;
     double scanDragBeats = 0.0;
 
+    /** A left press on the active layer's handle (where the last paint drew it) starts moving the layer in time and
+        says so on the status line; false elsewhere, or while the layer is being analysed.
+    */
+    bool pressScanHandle (juce::Point<float> p);
+    /** Follows the pointer, that many pixels right of the press, while the handle is dragged: the distance in beats,
+        with the layer's start on the grid while "Snap start to grid" is on and Alt is not held. False when no drag
+        runs.
+    */
+    bool dragScanHandle (float pixelsFromPress, bool altHeld);
+    /** Ends the drag: the layer's start offset takes the distance dragged (when it moved) and the layer reads its
+        source again. False when no drag ran.
+    */
+    bool releaseScanHandle();
+
     /** The nearest pitch of the roll's key, +i before -i for i up to 6; the pitch itself when none fits. */
     int snapPitch (int pitch) const;
     /** The roll's time snapping of a beat. */
@@ -202,6 +216,9 @@ private:
                       juce::Rectangle<float> dest, juce::Rectangle<int> visible, float scale,
                       std::vector<PaintedImage>& keep);
     juce::Rectangle<float> scanHandleBounds;
+    // The handle's drag: the layer it moves and the layer's start at the press
+    std::weak_ptr<velmora::engine::spectral::SpectralAnalyzer> scanMoveAnalyser;
+    double scanMoveStartLayerBeat = 0.0;
     std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> guideSnapshot;
     int guideBin = -1;
     float spectrogramPeakMs = 0.0f;

@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollViewport.h"
@@ -453,6 +454,67 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
 
     drawScanHandle (g, box, u, scanDragging, juce::Colour (getThemeManager().getAccentColour()), rollBottom);
     scanHandleBounds = box;
+}
+
+//==============================================================================
+bool RollScan::pressScanHandle (juce::Point<float> p)
+{
+    const auto analyser = activeScanAnalyser;
+
+    if (scanHandleBounds.isEmpty() || ! scanHandleBounds.contains (p) || analyser == nullptr || analyser->isAnalysing())
+        return false;
+
+    const auto info = analyser->getImageInfo();
+
+    if (! info.hasImage)
+        return false;
+
+    scanDragging = true;
+    scanDragBeats = 0.0;
+    scanMoveAnalyser = analyser;
+    scanMoveStartLayerBeat = info.startBeat;
+    context.services.showStatusMessage (getAppSettings().getBool ("scanAnchorSnap")
+                                            ? "Drag to move the scan (snapping - ALIGN > Snap anchor)"
+                                            : "Drag to move the scan (free - ALIGN > Snap anchor)",
+                                        4000);
+    return true;
+}
+
+bool RollScan::dragScanHandle (float pixelsFromPress, bool altHeld)
+{
+    if (! scanDragging)
+        return false;
+
+    const float pixelsPerBeat = context.viewport.getPixelsPerBeat();
+    double moved = pixelsPerBeat > 0.0f ? (double) (pixelsFromPress / pixelsPerBeat) : 0.0;
+
+    if (getAppSettings().getBool ("scanAnchorSnap") && ! altHeld)
+        moved = context.snapBeatToGrid (scanMoveStartLayerBeat + moved) - scanMoveStartLayerBeat;
+
+    scanDragBeats = std::isfinite (moved) ? moved : 0.0;
+    return true;
+}
+
+bool RollScan::releaseScanHandle()
+{
+    if (! scanDragging)
+        return false;
+
+    const double moved = scanDragBeats;
+    scanDragging = false;
+    scanDragBeats = 0.0;
+    const auto analyser = scanMoveAnalyser.lock();
+    scanMoveAnalyser.reset();
+
+    // A drag that ends where it began changes nothing
+    if (analyser != nullptr && std::abs (moved) > 1.0e-6)
+    {
+        analyser->startOffsetBeats += moved;
+        analyser->reloadSource();
+        context.services.showStatusMessage ("Scan offset " + juce::String (analyser->startOffsetBeats, 2) + " b", 4000);
+    }
+
+    return true;
 }
 
 } // namespace velmora::ui
