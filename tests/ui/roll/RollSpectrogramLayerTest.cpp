@@ -344,7 +344,7 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
             EXPECT_NEAR (moved, c.beats, 0.5);
         }
         else
-            EXPECT_NEAR (moved, c.beats, 1.0e-3);
+            EXPECT_NEAR (moved, c.beats, 1.0 / ppb) << "within the pixel the pointer lies in";
 
         if (c.beats != 0.0)
             EXPECT_EQ (roll.getStatusLine().read(),
@@ -357,9 +357,29 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
     ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
     EXPECT_NEAR (analyser->getImageInfo().startBeat, analyser->startOffsetBeats, 0.25);
 
+    // At the note area's right side the view scrolls along, and the layer follows the beat under the pointer
+    getAppSettings().setBool ("scanAnchorSnap", false, false);
+    paintLayersAlone();
+    auto tab = roll.getScan().getScanHandleBounds();
+    const auto from = tab.getCentre();
+    const double pressBeat = roll.getViewport().xToBeat ((float) juce::roundToInt (from.x));
+    const float scrollBefore = roll.getViewport().getScrollBeat();
+    const juce::Point<float> edge ((float) juce::roundToInt (roll.getViewport().getNoteArea().getRight() - 2.0f),
+                                   from.y);
+    const double offsetBefore = analyser->startOffsetBeats;
+    component.mouseDown (tabEvent (roll, from, from, false));
+    component.mouseDrag (tabEvent (roll, edge, from, false));
+    component.mouseDrag (tabEvent (roll, edge, from, false));
+    EXPECT_GT (roll.getViewport().getScrollBeat(), scrollBefore);
+    const double expected = roll.getViewport().xToBeat (edge.x) - pressBeat;
+    component.mouseUp (tabEvent (roll, edge, from, false));
+    EXPECT_NEAR (analyser->startOffsetBeats - offsetBefore, expected, 1.0e-6);
+    changeView (roll, [] (RollViewport& view) { view.setScrollBeat (0.0f); });
+    ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+
     // A press beside the tab moves nothing
     paintLayersAlone();
-    const auto tab = roll.getScan().getScanHandleBounds();
+    tab = roll.getScan().getScanHandleBounds();
     const juce::Point<float> beside (tab.getRight() + 40.0f, tab.getCentreY());
     component.mouseDown (tabEvent (roll, beside, beside, false));
     EXPECT_FALSE (roll.getScan().scanDragging);

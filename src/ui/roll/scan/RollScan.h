@@ -123,11 +123,11 @@ public:
         says so on the status line; false elsewhere, or while the layer is being analysed.
     */
     bool pressScanHandle (juce::Point<float> p);
-    /** Follows the pointer, that many pixels right of the press, while the handle is dragged: the distance in beats,
+    /** Follows the pointer at x while the handle is dragged: the distance in beats from the beat under the press,
         with the layer's start on the grid while "Snap start to grid" is on and Alt is not held. False when no drag
         runs.
     */
-    bool dragScanHandle (float pixelsFromPress, bool altHeld);
+    bool dragScanHandle (float x, bool altHeld);
     /** Ends the drag: the layer's start offset takes the distance dragged (when it moved) and the layer reads its
         source again. False when no drag ran.
     */
@@ -216,9 +216,9 @@ private:
                       juce::Rectangle<float> dest, juce::Rectangle<int> visible, float scale,
                       std::vector<PaintedImage>& keep);
     juce::Rectangle<float> scanHandleBounds;
-    // The handle's drag: the layer it moves and the layer's start at the press
+    // The handle's drag: the layer it moves, the beat under the press and the layer's start there
     std::weak_ptr<velmora::engine::spectral::SpectralAnalyzer> scanMoveAnalyser;
-    double scanMoveStartLayerBeat = 0.0;
+    double scanMoveStartBeat = 0.0, scanMoveStartLayerBeat = 0.0;
     std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> guideSnapshot;
     int guideBin = -1;
     float spectrogramPeakMs = 0.0f;

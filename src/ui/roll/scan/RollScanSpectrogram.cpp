@@ -472,6 +472,7 @@ bool RollScan::pressScanHandle (juce::Point<float> p)
     scanDragging = true;
     scanDragBeats = 0.0;
     scanMoveAnalyser = analyser;
+    scanMoveStartBeat = context.viewport.xToBeat (p.x);
     scanMoveStartLayerBeat = info.startBeat;
     context.services.showStatusMessage (getAppSettings().getBool ("scanAnchorSnap")
                                             ? "Drag to move the scan (snapping - ALIGN > Snap anchor)"
@@ -480,13 +481,13 @@ bool RollScan::pressScanHandle (juce::Point<float> p)
     return true;
 }
 
-bool RollScan::dragScanHandle (float pixelsFromPress, bool altHeld)
+bool RollScan::dragScanHandle (float x, bool altHeld)
 {
     if (! scanDragging)
         return false;
 
-    const float pixelsPerBeat = context.viewport.getPixelsPerBeat();
-    double moved = pixelsPerBeat > 0.0f ? (double) (pixelsFromPress / pixelsPerBeat) : 0.0;
+    // The beat under the pointer against the one under the press, so that a scroll during the drag counts
+    double moved = context.viewport.xToBeat (x) - scanMoveStartBeat;
 
     if (getAppSettings().getBool ("scanAnchorSnap") && ! altHeld)
         moved = context.snapBeatToGrid (scanMoveStartLayerBeat + moved) - scanMoveStartLayerBeat;
