@@ -243,35 +243,43 @@ void RollScan::drawPicture (juce::Graphics& g,
                                  }),
                  tiles.end());
 
+    const auto findTile = [&tiles] (int c, int r)
+    {
+        return std::find_if (tiles.begin(), tiles.end(),
+                             [c, r] (const PaintedTile& t) { return t.column == c && t.row == r; });
+    };
+
+    const auto makeTile = [&] (int c, int r)
+    {
+        PaintedTile made;
+        made.column = c;
+        made.row = r;
+        made.image = juce::Image (juce::Image::ARGB, spectrogramTileWidth, spectrogramTileHeight, true);
+        {
+            juce::Graphics tileGraphics (made.image);
+            tileGraphics.addTransform (juce::AffineTransform::translation ((float) (-c * spectrogramTileWidth),
+                                                                           (float) (-r * spectrogramTileHeight)));
+            tileGraphics.drawImage (painted->image, juce::Rectangle<float> (width, height),
+                                    juce::RectanglePlacement::stretchToFit);
+        }
+        made.shown = shownRowsOf (made.image);
+
+        // An empty tile keeps only its place
+        if (made.shown.isEmpty())
+            made.image = {};
+
+        tiles.push_back (std::move (made));
+        return std::prev (tiles.end());
+    };
+
     for (int r = r0; r <= r1; ++r)
     {
         for (int c = c0; c <= c1; ++c)
         {
-            auto tile = std::find_if (tiles.begin(), tiles.end(),
-                                      [c, r] (const PaintedTile& t) { return t.column == c && t.row == r; });
+            auto tile = findTile (c, r);
 
             if (tile == tiles.end())
-            {
-                PaintedTile made;
-                made.column = c;
-                made.row = r;
-                made.image = juce::Image (juce::Image::ARGB, spectrogramTileWidth, spectrogramTileHeight, true);
-                {
-                    juce::Graphics tileGraphics (made.image);
-                    tileGraphics.addTransform (juce::AffineTransform::translation (
-                        (float) (-c * spectrogramTileWidth), (float) (-r * spectrogramTileHeight)));
-                    tileGraphics.drawImage (painted->image, juce::Rectangle<float> (width, height),
-                                            juce::RectanglePlacement::stretchToFit);
-                }
-                made.shown = shownRowsOf (made.image);
-
-                // An empty tile keeps only its place
-                if (made.shown.isEmpty())
-                    made.image = {};
-
-                tiles.push_back (std::move (made));
-                tile = std::prev (tiles.end());
-            }
+                tile = makeTile (c, r);
 
             // Only the rows that hold something are blended onto the canvas
             const auto& shown = tile->shown;
@@ -287,6 +295,17 @@ void RollScan::drawPicture (juce::Graphics& g,
                 juce::RectanglePlacement::stretchToFit);
         }
     }
+
+    // The columns just beside the view are made ahead, two tiles a paint, so that a scroll finds them made
+    int ahead = 2;
+
+    for (const int c : { c1 + 1, c0 - 1 })
+        for (int r = r0; r <= r1 && ahead > 0 && c >= 0 && c < columns; ++r)
+            if (findTile (c, r) == tiles.end())
+            {
+                makeTile (c, r);
+                --ahead;
+            }
 }
 
 void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& range)
