@@ -10,6 +10,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace velmora::ui;
@@ -73,6 +74,7 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
         }
 
         float beat = 0.0f;
+        double worstMs = 0.0;
 
         for (auto _ : state)
         {
@@ -85,9 +87,13 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
                 roll.getViewMoves().setViewport (view);
             }
 
+            const double before = juce::Time::getMillisecondCounterHiRes();
             roll.getScan().drawSpectrogramLayer (g, roll.getScanRange());
+            worstMs = std::max (worstMs, juce::Time::getMillisecondCounterHiRes() - before);
         }
 
+        // The slowest single paint: a scroll that uncovers new tiles makes them
+        state.counters["worst_ms"] = worstMs;
         roll.getScan().setScanLayers (nullptr);
         layers.clear();
     }

@@ -13,11 +13,11 @@
 using namespace velmora::ui;
 
 // The Scan Audio card: one paint of the whole card with a read waveform of 600 bins over a 1400 x 850 roll (goal
-// 1 ms), and the waveform read of a 10-minute stereo WAV at 44.1 kHz, done on the card's own thread (goal 1.5 s).
+// 1 ms), the repaint of its waveform box while the section is dragged (the area a drag repaints), and the waveform read of a 10-minute stereo WAV at 44.1 kHz, done on the card's own thread (goal 1.5 s).
 
 namespace
 {
-void BM_ScanAudioCardPaint (benchmark::State& state)
+void scanAudioCardPaint (benchmark::State& state, bool dragging)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
@@ -35,17 +35,36 @@ void BM_ScanAudioCardPaint (benchmark::State& state)
         card.scanConfirmPeaks[i] = 0.5f + 0.4f * (float) std::sin ((double) i * 0.05);
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    {
+        juce::Graphics g (image);
+        card.drawScanConfirmModal (g, image.getBounds().toFloat(), juce::Colour (0xFF3FA9F5), 1.0f, true);
+    }
+    const auto dragArea = card.getHits().waveform.expanded (16.0f, 2.0f).getSmallestIntegerContainer();
+    double end = 3.0;
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
+
+        // A drag moves the section's end a little before each paint, which covers the area the drag repaints
+        if (dragging)
+        {
+            end = end > 4.5 ? 2.0 : end + 0.01;
+            card.scanConfirmSectionEnd = end;
+            g.reduceClipRegion (dragArea);
+        }
+
         card.drawScanConfirmModal (g, image.getBounds().toFloat(), juce::Colour (0xFF3FA9F5), 1.0f, true);
         benchmark::DoNotOptimize (image.getPixelAt (700, 425));
     }
 
     roll.getScan().setScanLayers (nullptr);
 }
+
+void BM_ScanAudioCardPaint (benchmark::State& state) { scanAudioCardPaint (state, false); }
+void BM_ScanAudioCardSectionDragPaint (benchmark::State& state) { scanAudioCardPaint (state, true); }
 BENCHMARK (BM_ScanAudioCardPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_ScanAudioCardSectionDragPaint)->Unit (benchmark::kMicrosecond);
 
 void BM_ScanAudioWaveformReadTenMinutes (benchmark::State& state)
 {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Scan Audio card in the Standalone under a virtual X server with openbox: a sox-made 440 Hz tone of 5 s named
 # "Groove 128bpm take2.wav" dropped from outside on the roll (XDND, with the test drag source velmora_test_file_drag)
-# opens "Scan Audio" with the file's waveform and 128 in its Audio BPM field (the name's tempo); the section's ends
-# are dragged to 1 s and 3 s, 100 is typed as the audio's BPM and Scan adds the scan layer, read back from the window
+# opens "Scan Audio" with the file's waveform and 128 in its Audio BPM field (the name's tempo); Escape closes it
+# without a layer; dropped again, the section's ends are dragged to 1 s and 3 s (the end by the half of its handle
+# beyond the waveform box), 100 is typed as the audio's BPM and Scan adds the scan layer, read back from the window
 # report: "Groove 128bpm take2.wav [0:01.0-0:03.0]" with its section and audio tempo, and the card closed; the
 # tempo match the name's tempo switched on leaves the Standalone's tempo at 100 in the saved state.
 # Usage: standalone-scan-audio-journey.sh BINARY TITLE FILE_DRAG
@@ -33,15 +34,27 @@ launch_window "$home/standalone.log"
 file_button_x=256; file_button_y=23
 
 # 1. The file dropped on the middle of the roll opens the card; its waveform is read on a thread of its own
-file_drop $((width / 2)) $((height / 2 + 60)) "$audio" || fail "the drag did not end"
-card=
-for _ in 1 2 3 4 5; do
-    card=$(window_report | grep "^roll_scan_card ")
-    [[ "$card" == *"duration=5.000"* ]] && break
-    sleep 1
-done
-echo "$card"
-[[ "$card" == *"duration=5.000"* ]] || fail "the dropped file opened no card with its 5 s waveform"
+drop_and_read() {
+    file_drop $((width / 2)) $((height / 2 + 60)) "$audio" || fail "the drag did not end"
+    card=
+    for _ in 1 2 3 4 5; do
+        card=$(window_report | grep "^roll_scan_card ")
+        [[ "$card" == *"duration=5.000"* ]] && break
+        sleep 1
+    done
+    echo "$card"
+    [[ "$card" == *"duration=5.000"* ]] || fail "the dropped file opened no card with its 5 s waveform"
+}
+drop_and_read
+
+# Escape drops the file: the card closes and no layer is added; the file is dropped again for the rest
+refocus
+xdotool key Escape
+sleep 0.5
+report=$(window_report)
+grep -q "^roll_scan_card " <<<"$report" && fail "Escape left the card open"
+grep -q "^roll_scan_layer " <<<"$report" && fail "Escape added a layer"
+drop_and_read
 [[ "$card" == *"bpm_text=128"* ]] || fail "the Audio BPM field does not hold the name'"'"'s 128"
 
 # Rectangles of the report: "x,y wxh" after a name
@@ -51,11 +64,12 @@ read -r bx by bw bh <<<"$(area waveform)"
 at() { python3 -c "print(round($bx + $bw * $1 / 5.0))"; }
 middle=$((by + bh / 2))
 
-# 2. The start handle dragged to 1 s, the end handle (its left half: the box ends at the file'"'"'s end) to 3 s
+# 2. The start handle dragged to 1 s, the end handle by its right half (beyond the box, which ends at the file'"'"'s end)
+# to 3 s
 refocus
 xdotool mousemove --window "$w" "$(at 0)" "$middle" sleep 0.3 mousedown 1 sleep 0.2 \
     mousemove --window "$w" "$(at 0.5)" "$middle" sleep 0.2 mousemove --window "$w" "$(at 1)" "$middle" sleep 0.3 mouseup 1
-xdotool mousemove --window "$w" "$(at 4.97)" "$middle" sleep 0.3 mousedown 1 sleep 0.2 \
+xdotool mousemove --window "$w" $(($(at 5) + 2)) "$middle" sleep 0.3 mousedown 1 sleep 0.2 \
     mousemove --window "$w" "$(at 4)" "$middle" sleep 0.2 mousemove --window "$w" "$(at 3)" "$middle" sleep 0.3 mouseup 1
 
 # 3. 100 typed as the audio'"'"'s BPM

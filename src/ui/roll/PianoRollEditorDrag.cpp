@@ -26,6 +26,8 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
@@ -108,6 +110,17 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (getScanPanel().isDragging())
     {
         getScanPanel().drag (e.position);
+        return;
+    }
+
+    // A drag of the scan's start tab moves the layer's start; at the note area's sides the view scrolls along in time
+    if (getScan().scanDragging)
+    {
+        // In whole pixels, as the press was taken
+        const auto at = e.getPosition().toFloat();
+        getViewMoves().autoScrollAtEdges (at.x, at.y, true);
+        getScan().dragScanHandle (at.x, mods.isAltDown());
+        repaint();
         return;
     }
 

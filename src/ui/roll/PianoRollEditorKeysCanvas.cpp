@@ -36,6 +36,7 @@
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
 
@@ -83,6 +84,13 @@ public:
     bool keysCloseInCanvasPanel() override
     {
         using Panel = RollOpenPanels::Panel;
+
+        // The Scan Audio card: Escape drops the file, as Cancel does
+        if (roll.getOpenPanels().isOpen (Panel::scanAudio))
+        {
+            roll.getScanConfirm().closeScanConfirm (false);
+            return true;
+        }
 
         if (roll.getOpenPanels().isOpen (Panel::camera))
         {

@@ -275,6 +275,15 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         }
     }
 
+    // The tab at the active scan layer's start moves the layer in time
+    if (mods.isLeftButtonDown() && ! mods.isRightButtonDown() && ! mods.isPopupMenu()
+        && ! getScanPanel().contains ({ x, y }) && getScan().pressScanHandle ({ x, y }))
+    {
+        gesture.press().noteId = -1;
+        repaint();
+        return;
+    }
+
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote =
         gesture.press().noteId >= 0 && ! stateParts->selection.isNoteSelected (gesture.press().noteId);

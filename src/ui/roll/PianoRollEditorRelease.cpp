@@ -20,6 +20,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -72,6 +73,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (getScanPanel().isDragging())
     {
         getScanPanel().release();
+        repaint();
+        pressParts->noteReleases->finishRelease();
+        return;
+    }
+
+    // The scan's start tab lets go: the layer takes its new start
+    if (getScan().releaseScanHandle())
+    {
         repaint();
         pressParts->noteReleases->finishRelease();
         return;

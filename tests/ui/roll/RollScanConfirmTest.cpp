@@ -338,6 +338,70 @@ TEST_F (RollScanConfirmTest, TheSectionsEndsAndMiddleMove)
     EXPECT_EQ (c.cursorAt (c.getHits().convert[0].getCentre(), 1.0f), juce::MouseCursor::NormalCursor);
 }
 
+TEST_F (RollScanConfirmTest, TheHandlesTakePressesOnBothHalvesAtTheFilesEnds)
+{
+    dropAndRead (tone (temp.folder.getChildFile ("five.wav"), 5.0));
+    auto& c = card();
+    const auto box = c.getHits().waveform;
+
+    // At the file's end the end handle's right half lies beyond the box, at its start the start handle's left half
+    drag ({ box.getRight() + 2.0f, box.getCentreY() }, { xOf (3.0) });
+    EXPECT_NEAR (c.scanConfirmSectionEnd, 3.0, 0.02);
+    drag ({ box.getX() - 2.0f, box.getCentreY() }, { xOf (1.0) });
+    EXPECT_NEAR (c.scanConfirmSectionStart, 1.0, 0.02);
+    EXPECT_NEAR (c.scanConfirmSectionEnd, 3.0, 0.02);
+
+    // Beyond the grab tolerance, or beside the box's height, a press is the card's background
+    c.scanConfirmSectionEnd = 5.0;
+    press ({ box.getRight() + 10.0f, box.getCentreY() });
+    press ({ box.getRight() + 2.0f, box.getBottom() + 2.0f });
+    EXPECT_TRUE (c.isOpen());
+    EXPECT_DOUBLE_EQ (c.scanConfirmSectionEnd, 5.0);
+    EXPECT_EQ (c.cursorAt ({ box.getRight() + 2.0f, box.getCentreY() }, 1.0f),
+               juce::MouseCursor::LeftRightResizeCursor);
+}
+
+TEST_F (RollScanConfirmTest, TheKeptCardImageShowsEachNewChoiceAndTheDimmingAroundIt)
+{
+    dropAndRead (tone (temp.folder.getChildFile ("hum.wav"), 1.0));
+    const auto buttonPixel = [this] (const juce::Image& image, int i)
+    {
+        const auto r = card().getHits().channel[(size_t) i];
+        return image.getPixelAt ((int) r.getX() + 3, (int) r.getY() + 3);
+    };
+
+    const auto before = paint();
+    press (card().getHits().channel[1].getCentre());
+    const auto after = paint();
+    EXPECT_NE (buttonPixel (before, 1), buttonPixel (after, 1)) << "the card is drawn again for the new channel";
+    EXPECT_EQ (buttonPixel (before, 2), buttonPixel (after, 2));
+    EXPECT_EQ (after.getPixelAt (2, 2).getAlpha(), 0xB8) << "the roll beside the card is dimmed";
+    EXPECT_EQ (after.getPixelAt (2, 2), before.getPixelAt (2, 2));
+
+    // Under the card the dimming is in its image: a corner pixel of the card is the dimming alone
+    const auto panel = card().getHits().panel;
+    EXPECT_EQ (after.getPixelAt ((int) panel.getX(), (int) panel.getY()).getAlpha(), 0xB8);
+}
+
+TEST_F (RollScanConfirmTest, EscapeCancelsTheCardFromTheRollAndFromTheBpmField)
+{
+    const auto file = tone (temp.folder.getChildFile ("Groove 128bpm take2.wav"), 1.0);
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+
+    // On the roll
+    dropAndRead (file);
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (escape));
+    EXPECT_FALSE (card().isOpen());
+    EXPECT_EQ (card().getBpmField(), nullptr);
+
+    // In the BPM field, which takes the keys while it has the focus
+    dropAndRead (file);
+    ASSERT_NE (card().getBpmField(), nullptr);
+    EXPECT_TRUE (card().getBpmField()->keyPressed (escape));
+    EXPECT_TRUE (waitFor ([this] { return ! card().isOpen(); })) << "the field posts its Escape";
+    EXPECT_TRUE (layers.getLayers().empty()) << "Escape scans nothing";
+}
+
 TEST_F (RollScanConfirmTest, AFileShorterThanTheMinimumKeepsItsWholeLength)
 {
     dropAndRead (tone (temp.folder.getChildFile ("blip.wav"), 0.05));

@@ -4,6 +4,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanRange.h"
@@ -35,6 +36,15 @@ juce::File writeTone (const juce::File& folder, const juce::String& name, double
 
     writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
     return file;
+}
+
+/** A left-button event at p, pressed at down, with Alt held or not. */
+juce::MouseEvent tabEvent (juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool alt)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const int mods = juce::ModifierKeys::leftButtonModifier | (alt ? juce::ModifierKeys::altModifier : 0);
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (mods), 0.0f,
+                             0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, down, now, 1, false);
 }
 
 class RollSpectrogramLayerTest : public PianoRollFixture
@@ -121,6 +131,7 @@ protected:
 } // namespace rollspectrogramlayertest
 
 using rollspectrogramlayertest::RollSpectrogramLayerTest;
+using rollspectrogramlayertest::tabEvent;
 
 TEST_F (RollSpectrogramLayerTest, AToneLiesOnItsPitchRowOverItsBeatsWithTheHandleAtItsStart)
 {
@@ -241,4 +252,137 @@ TEST_F (RollSpectrogramLayerTest, AScanStartingLeftOfTheViewDrawsWithoutItsHandl
     const auto image = paintLayersAlone();
     EXPECT_TRUE (roll.getScan().getScanHandleBounds().isEmpty());
     EXPECT_GT (image.getPixelAt ((int) roll.getViewport().beatToX (5.0), (int) rowCentre (69.0)).getAlpha(), 0);
+}
+
+TEST_F (RollSpectrogramLayerTest, AScrolledViewShowsWhatAFreshPaintOfThatViewShows)
+{
+    scanTone (440.0);
+    paintLayersAlone();
+
+    // A scroll of a fraction of a pixel and more: the kept tiles only move
+    changeView (roll, [] (RollViewport& view) { view.setScroll (1.37f, 55.4f); });
+    const auto scrolled = paintLayersAlone();
+
+    // A zoom there and back draws the picture anew at that view
+    changeView (roll, [] (RollViewport& view) { view.setZoomX (3.0f); });
+    paintLayersAlone();
+    changeView (roll, [] (RollViewport& view) { view.setZoomX (2.0f); });
+    const auto fresh = paintLayersAlone();
+
+    int differing = 0, painted = 0;
+
+    for (int y = 0; y < fresh.getHeight(); ++y)
+        for (int x = 60; x < fresh.getWidth(); ++x)
+        {
+            painted += fresh.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            differing += scrolled.getPixelAt (x, y) != fresh.getPixelAt (x, y) ? 1 : 0;
+        }
+
+    EXPECT_GT (painted, 1000);
+    EXPECT_EQ (differing, 0);
+
+    // The tone moved with the view: it still lies on pitch 69's row
+    const int x = (int) roll.getViewport().beatToX (5.0);
+    int brightestY = -1;
+    float brightest = -1.0f;
+
+    for (int y = 88; y < scrolled.getHeight(); ++y)
+        if (const auto c = scrolled.getPixelAt (x, y); c.getFloatAlpha() * c.getPerceivedBrightness() > brightest)
+        {
+            brightest = c.getFloatAlpha() * c.getPerceivedBrightness();
+            brightestY = y;
+        }
+
+    EXPECT_NEAR ((float) brightestY, rowCentre (69.0), 1.0f);
+}
+
+TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
+{
+    scanTone (440.0);
+    const auto analyser = roll.getScan().getActiveAnalyser();
+    const bool snapBefore = getAppSettings().getBool ("scanAnchorSnap");
+    const float ppb = roll.getViewport().getPixelsPerBeat();
+    auto& component = static_cast<juce::Component&> (roll);
+
+    struct Case
+    {
+        bool snap, alt;
+        double beats;
+    };
+
+    for (const auto& c : { Case { false, false, 1.3 }, Case { true, false, 1.3 }, Case { true, true, -0.7 },
+                           Case { false, false, 0.0 } })
+    {
+        ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+        getAppSettings().setBool ("scanAnchorSnap", c.snap, false);
+        paintLayersAlone();
+        const auto tab = roll.getScan().getScanHandleBounds();
+        ASSERT_FALSE (tab.isEmpty());
+        const double offsetBefore = analyser->startOffsetBeats;
+        const double startBefore = analyser->getImageInfo().startBeat;
+        const auto from = tab.getCentre();
+        const juce::Point<float> to (from.x + (float) c.beats * ppb, from.y + 30.0f);
+
+        component.mouseDown (tabEvent (roll, from, from, c.alt));
+        EXPECT_TRUE (roll.getScan().scanDragging);
+        EXPECT_TRUE (roll.getStatusLine().read().startsWith ("Drag to move the scan ("
+                                                             + juce::String (c.snap ? "snapping" : "free")));
+        component.mouseDrag (tabEvent (roll, to, from, c.alt));
+        paintLayersAlone();
+        EXPECT_NEAR (roll.getScan().getScanHandleBounds().getCentreX(),
+                     from.x + (float) roll.getScan().scanDragBeats * ppb, 0.01f)
+            << "the tab follows the drag";
+        component.mouseUp (tabEvent (roll, to, from, c.alt));
+        EXPECT_FALSE (roll.getScan().scanDragging);
+
+        const double moved = analyser->startOffsetBeats - offsetBefore;
+
+        if (c.snap && ! c.alt)
+        {
+            const double start = startBefore + moved;
+            EXPECT_NEAR (roll.getContext().snapBeatToGrid (start), start, 1.0e-9) << "the start lies on the grid";
+            EXPECT_NEAR (moved, c.beats, 0.5);
+        }
+        else
+            EXPECT_NEAR (moved, c.beats, 1.0 / ppb) << "within the pixel the pointer lies in";
+
+        if (c.beats != 0.0)
+            EXPECT_EQ (roll.getStatusLine().read(),
+                       "Scan offset " + juce::String (analyser->startOffsetBeats, 2) + " b");
+        else
+            EXPECT_FALSE (analyser->isAnalysing()) << "a tab let go where it was pressed reads nothing again";
+    }
+
+    // The layer is read again at its new start
+    ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+    EXPECT_NEAR (analyser->getImageInfo().startBeat, analyser->startOffsetBeats, 0.25);
+
+    // At the note area's right side the view scrolls along, and the layer follows the beat under the pointer
+    getAppSettings().setBool ("scanAnchorSnap", false, false);
+    paintLayersAlone();
+    auto tab = roll.getScan().getScanHandleBounds();
+    const auto from = tab.getCentre();
+    const double pressBeat = roll.getViewport().xToBeat ((float) juce::roundToInt (from.x));
+    const float scrollBefore = roll.getViewport().getScrollBeat();
+    const juce::Point<float> edge ((float) juce::roundToInt (roll.getViewport().getNoteArea().getRight() - 2.0f),
+                                   from.y);
+    const double offsetBefore = analyser->startOffsetBeats;
+    component.mouseDown (tabEvent (roll, from, from, false));
+    component.mouseDrag (tabEvent (roll, edge, from, false));
+    component.mouseDrag (tabEvent (roll, edge, from, false));
+    EXPECT_GT (roll.getViewport().getScrollBeat(), scrollBefore);
+    const double expected = roll.getViewport().xToBeat (edge.x) - pressBeat;
+    component.mouseUp (tabEvent (roll, edge, from, false));
+    EXPECT_NEAR (analyser->startOffsetBeats - offsetBefore, expected, 1.0e-6);
+    changeView (roll, [] (RollViewport& view) { view.setScrollBeat (0.0f); });
+    ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+
+    // A press beside the tab moves nothing
+    paintLayersAlone();
+    tab = roll.getScan().getScanHandleBounds();
+    const juce::Point<float> beside (tab.getRight() + 40.0f, tab.getCentreY());
+    component.mouseDown (tabEvent (roll, beside, beside, false));
+    EXPECT_FALSE (roll.getScan().scanDragging);
+    component.mouseUp (tabEvent (roll, beside, beside, false));
+    getAppSettings().setBool ("scanAnchorSnap", snapBefore, false);
 }

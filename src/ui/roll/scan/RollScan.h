@@ -147,6 +147,20 @@ public:
     */
     bool convertFinishedScan();
 
+    /** A left press on the active layer's handle (where the last paint drew it) starts moving the layer in time and
+        says so on the status line; false elsewhere, or while the layer is being analysed.
+    */
+    bool pressScanHandle (juce::Point<float> p);
+    /** Follows the pointer at x while the handle is dragged: the distance in beats from the beat under the press,
+        with the layer's start on the grid while "Snap start to grid" is on and Alt is not held. False when no drag
+        runs.
+    */
+    bool dragScanHandle (float x, bool altHeld);
+    /** Ends the drag: the layer's start offset takes the distance dragged (when it moved) and the layer reads its
+        source again. False when no drag ran.
+    */
+    bool releaseScanHandle();
+
     /** The nearest pitch of the roll's key, +i before -i for i up to 6; the pitch itself when none fits. */
     int snapPitch (int pitch) const;
     /** The roll's time snapping of a beat. */
@@ -210,17 +224,21 @@ private:
     CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
 
     // The layers' paint: the handle, the guide of the active layer's rendered snapshot, and the pictures drawn: each
-    // published picture as an image (made once), and the part of it the view shows, drawn at the view's size and
-    // kept while the picture, its place and the view stay the same
+    // published picture as an image (made once), and tiles of it drawn at the size it has on the roll, kept while
+    // that size stays, so that a scroll only blits them at their new place and makes the tiles it uncovers
+    struct PaintedTile
+    {
+        int column = 0, row = 0;
+        juce::Image image;
+        juce::Rectangle<int> shown; ///< the rows of the tile that hold anything (empty: nothing to draw)
+    };
     struct PaintedImage
     {
         std::shared_ptr<const velmora::engine::spectral::ArgbPixels> pixels;
-        juce::Image image, view;
-        juce::Rectangle<float> dest;
-        juce::Rectangle<int> visible;
+        juce::Image image;
         juce::Range<int> sourceRows; ///< the rows of the picture that hold anything
-        juce::Rectangle<int> shown; ///< the rows of the view image that hold anything
-        float scale = 0.0f;
+        float drawnWidth = 0.0f, drawnHeight = 0.0f, scale = 0.0f; ///< the tiles' picture size in display pixels
+        std::vector<PaintedTile> tiles;
     };
     /** Draws a picture stretched over dest, of which only the visible part is shown (the graphics' opacity and
         clip apply); scale is the display's pixels per canvas pixel.
@@ -229,6 +247,9 @@ private:
                       juce::Rectangle<float> dest, juce::Rectangle<int> visible, float scale,
                       std::vector<PaintedImage>& keep);
     juce::Rectangle<float> scanHandleBounds;
+    // The handle's drag: the layer it moves, the beat under the press and the layer's start there
+    std::weak_ptr<velmora::engine::spectral::SpectralAnalyzer> scanMoveAnalyser;
+    double scanMoveStartBeat = 0.0, scanMoveStartLayerBeat = 0.0;
     std::shared_ptr<const velmora::engine::spectral::SpectralAnalysisSnapshot> guideSnapshot;
     int guideBin = -1;
     float spectrogramPeakMs = 0.0f;

@@ -192,6 +192,12 @@ void RollScanConfirm::openScanConfirm (const juce::String& path)
     field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     field.setInputRestrictions (6, "0123456789.");
     field.setTextToShowWhenEmpty ("project", juce::Colour (0xFF5F7089));
+    // The field takes the keys while it has the focus: Escape there cancels the card as it does on the roll
+    field.onEscapeKey = [card = juce::WeakReference<RollScanConfirm> (this)]
+    {
+        if (auto* target = card.get(); target != nullptr && target->isOpen())
+            target->closeScanConfirm (false);
+    };
 
     if (const double guess = guessBpmFromFileName (fileOf (path).getFileNameWithoutExtension()); guess > 0.0)
     {
@@ -200,6 +206,11 @@ void RollScanConfirm::openScanConfirm (const juce::String& path)
     }
 
     fieldOwner.addAndMakeVisible (field);
+
+    // The roll takes the keys while the card is up (Escape cancels it)
+    if (fieldOwner.isShowing() && fieldOwner.getWantsKeyboardFocus())
+        fieldOwner.grabKeyboardFocus();
+
     fieldOwner.repaint();
 }
 
@@ -378,7 +389,7 @@ void RollScanConfirm::press (juce::Point<float> p, float uiScale)
         else if (canReplaceActive())
             scanConfirmNewLayer = false;
     }
-    else if (h.waveform.contains (p))
+    else if (h.waveform.contains (p) || onSectionHandle (p, uiScale))
     {
         // While the file is still being read the press only ends here
         if (hasWaveform() && h.waveform.getWidth() > 0.0f)
@@ -397,7 +408,22 @@ void RollScanConfirm::press (juce::Point<float> p, float uiScale)
     else
         return; // the card's own background
 
-    fieldOwner.repaint();
+    // A choice or the section changed: only the card looks different
+    fieldOwner.repaint (scanConfirmHits.panel.getSmallestIntegerContainer());
+}
+
+// The handles stand half outside the box when the section reaches the file's start or end: the part outside still
+// takes the press
+bool RollScanConfirm::onSectionHandle (juce::Point<float> p, float uiScale) const noexcept
+{
+    const auto& box = scanConfirmHits.waveform;
+
+    if (! hasWaveform() || box.getWidth() <= 0.0f || p.y < box.getY() || p.y >= box.getBottom())
+        return false;
+
+    const float tolerance = 9.0f * uiScale;
+    return std::abs (p.x - xOfSeconds (scanConfirmSectionStart)) <= tolerance
+           || std::abs (p.x - xOfSeconds (scanConfirmSectionEnd)) <= tolerance;
 }
 
 void RollScanConfirm::pressWaveform (float x, float uiScale)
@@ -455,8 +481,14 @@ bool RollScanConfirm::drag (float x)
         scanConfirmSectionEnd = scanConfirmSectionStart + length;
     }
 
-    fieldOwner.repaint();
+    repaintWaveform();
     return true;
+}
+
+// A section change shows only in the waveform box and its handles, which reach a few pixels beyond its sides
+void RollScanConfirm::repaintWaveform()
+{
+    fieldOwner.repaint (scanConfirmHits.waveform.expanded (16.0f, 2.0f).getSmallestIntegerContainer());
 }
 
 bool RollScanConfirm::doubleClick (juce::Point<float> p)
@@ -469,7 +501,7 @@ bool RollScanConfirm::doubleClick (juce::Point<float> p)
         scanConfirmSectionStart = 0.0;
         scanConfirmSectionEnd = scanConfirmDuration;
         scanConfirmDragMode = 0;
-        fieldOwner.repaint();
+        repaintWaveform();
     }
 
     return true;
@@ -480,7 +512,7 @@ juce::MouseCursor::StandardCursorType RollScanConfirm::cursorAt (juce::Point<flo
     using Cursor = juce::MouseCursor::StandardCursorType;
     const auto& h = scanConfirmHits;
 
-    if (h.waveform.contains (p) && hasWaveform())
+    if ((h.waveform.contains (p) && hasWaveform()) || onSectionHandle (p, uiScale))
     {
         const float tolerance = 9.0f * uiScale;
         const float startX = xOfSeconds (scanConfirmSectionStart), endX = xOfSeconds (scanConfirmSectionEnd);

@@ -66,6 +66,7 @@ public:
     struct Hits
     {
         juce::Rectangle<float> panel, scan, cancel, matchSwitch, waveform;
+        juce::Rectangle<float> bpmEntry; ///< the Audio BPM entry's box, which the field sits in
         std::array<juce::Rectangle<float>, 3> convert, channel;
         std::array<juce::Rectangle<float>, 6> detail;
         std::array<juce::Rectangle<float>, 2> addAs;
@@ -142,9 +143,15 @@ private:
     float xOfSeconds (double seconds) const noexcept;
     double secondsAtX (float x) const noexcept;
     void pressWaveform (float x, float uiScale);
+    /** p lies within the grab tolerance of a section end, at the waveform box's height (inside the box or not). */
+    bool onSectionHandle (juce::Point<float> p, float uiScale) const noexcept;
     void dropBpmField();
-    void paintSection (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour accent, float s);
-    void drawCardBackground (juce::Graphics& g, juce::Rectangle<float> card, float s);
+    void paintWaveform (juce::Graphics& g, juce::Colour accent, float s);
+    void drawCardBody (juce::Graphics& g, juce::Rectangle<float> card, juce::Colour accent, float s, int rows,
+                       Hits& hits);
+    juce::String shownFileName() const;
+    bool bpmFieldFocused() const;
+    void repaintWaveform();
 
     RollScan& rollScan;
     RollOpenPanels& panels;
@@ -152,8 +159,29 @@ private:
     RollHost* const& host;
     std::unique_ptr<juce::TextEditor> scanConfirmBpmField;
     Hits scanConfirmHits;
-    juce::Image cardBackground; ///< the card's gradient, outline and rows' box at the last size and scale
-    float cardBackgroundScale = 0.0f;
+    /** What the kept card image shows: it is drawn again when any of this changes. */
+    struct CardLook
+    {
+        int width = 0, height = 0, rows = 0, channel = 0, detail = 0, convert = 0;
+        float uiScale = 0.0f;
+        juce::uint32 accent = 0;
+        bool read = false, focused = false, replaceEnabled = false, newLayer = false, matchTempo = false;
+        juce::String fileName;
+
+        bool operator== (const CardLook& o) const noexcept
+        {
+            return width == o.width && height == o.height && rows == o.rows && channel == o.channel
+                   && detail == o.detail && convert == o.convert && uiScale == o.uiScale && accent == o.accent
+                   && read == o.read && focused == o.focused && replaceEnabled == o.replaceEnabled
+                   && newLayer == o.newLayer && matchTempo == o.matchTempo && fileName == o.fileName;
+        }
+    };
+    CardLook cardLook;
+    juce::Image cardImage; ///< the card but the waveform box's contents, over the dimming, at the card's pixel size
+    Hits cardHits; ///< the controls' rectangles in the card image, from its top left corner
+    juce::String sectionText; ///< the section's text as last laid out, with its box and glyphs
+    juce::Rectangle<float> sectionTextBox;
+    juce::GlyphArrangement sectionTextLayout;
     /** The newest load's id, shared with the reader threads: a read whose id is no longer here stops. */
     std::shared_ptr<std::atomic<int>> currentLoad = std::make_shared<std::atomic<int>> (0);
 

@@ -90,19 +90,14 @@ void drawRowText (juce::Graphics& g, juce::Rectangle<float> row, float s, const 
 }
 } // namespace
 
-void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> row, juce::Colour accent, float s)
+// The waveform box's changing part, drawn on every paint over the kept card: the section, the bars, the handles, the
+// section's text and the box's outline
+void RollScanConfirm::paintWaveform (juce::Graphics& g, juce::Colour accent, float s)
 {
-    const bool read = hasWaveform();
-    drawRowText (g, row, s, "Section",
-                 read ? "Drag an end, or the middle. Double-click resets." : "Reading the file...");
-
-    const juce::Rectangle<float> box (row.getX() + 280.0f * s, row.getY() + 4.0f * s, 348.0f * s, 46.0f * s);
-    scanConfirmHits.waveform = box;
+    const auto& box = scanConfirmHits.waveform;
     const float radius = 7.0f * s;
-    g.setColour (juce::Colour (0xFF0A0F1A));
-    g.fillRoundedRectangle (box, radius);
 
-    if (read)
+    if (hasWaveform())
     {
         const float startX = xOfSeconds (scanConfirmSectionStart), endX = xOfSeconds (scanConfirmSectionEnd);
         g.setColour (accent.withMultipliedAlpha (0.1f));
@@ -112,10 +107,10 @@ void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> ro
         const auto count = (int) scanConfirmPeaks.size();
         const float step = box.getWidth() / (float) count, barWidth = std::max (step, 1.0f);
         const float centreY = box.getCentreY(), reach = box.getHeight() * 0.5f - 4.0f;
-        const auto inside = accent.withMultipliedAlpha (0.85f);
-        const juce::Colour outside (0x30FFFFFF);
 
         juce::RectangleList<float> insideBars, outsideBars;
+        insideBars.ensureStorageAllocated (count);
+        outsideBars.ensureStorageAllocated (count);
 
         for (int i = 0; i < count; ++i)
         {
@@ -126,9 +121,9 @@ void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> ro
                 .addWithoutMerging ({ x, centreY - half, barWidth, half * 2.0f });
         }
 
-        g.setColour (inside);
+        g.setColour (accent.withMultipliedAlpha (0.85f));
         g.fillRectList (insideBars);
-        g.setColour (outside);
+        g.setColour (juce::Colour (0x30FFFFFF));
         g.fillRectList (outsideBars);
 
         const auto handle = accent.brighter (0.2f);
@@ -143,14 +138,27 @@ void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> ro
                 g.fillRect (x - 1.0f * s, centreY + dy * s, 2.0f * s, 2.0f * s);
         }
 
+        // The section's text is laid out again only when it or the box changes
         const auto text = formatMinutesSeconds (scanConfirmSectionStart) + " - "
                           + formatMinutesSeconds (scanConfirmSectionEnd) + "   ("
                           + juce::String (scanConfirmSectionEnd - scanConfirmSectionStart, 1) + " s of "
                           + juce::String (scanConfirmDuration, 1) + " s)";
+        const auto textBox = box.reduced (8.0f * s, 0.0f).withY (box.getY() + 2.0f * s).withHeight (14.0f * s);
+
+        if (text != sectionText || textBox != sectionTextBox)
+        {
+            sectionText = text;
+            sectionTextBox = textBox;
+            sectionTextLayout.clear();
+            sectionTextLayout.addCurtailedLineOfText (makeUiFontSemiBold (10.5f * s), text, 0.0f, 0.0f,
+                                                      textBox.getWidth(), true);
+            sectionTextLayout.justifyGlyphs (0, sectionTextLayout.getNumGlyphs(), textBox.getX(), textBox.getY(),
+                                             textBox.getWidth(), textBox.getHeight(),
+                                             juce::Justification::centredRight);
+        }
+
         g.setColour (juce::Colours::white.withAlpha (0.9f));
-        g.setFont (makeUiFontSemiBold (10.5f * s));
-        g.drawText (text, box.reduced (8.0f * s, 0.0f).withY (box.getY() + 2.0f * s).withHeight (14.0f * s),
-                    juce::Justification::centredRight, true);
+        sectionTextLayout.draw (g);
     }
     else
     {
@@ -163,49 +171,17 @@ void RollScanConfirm::paintSection (juce::Graphics& g, juce::Rectangle<float> ro
     g.drawRoundedRectangle (box, radius, 1.0f);
 }
 
-// The card's gradient, outline and rows' box are drawn once per size and pixel scale into an image: a gradient over the whole
-// card costs more than the rest of the card together
-void RollScanConfirm::drawCardBackground (juce::Graphics& g, juce::Rectangle<float> card, float s)
+// The card's look besides the waveform box: drawn at the card's top left corner (0, 0), recording the controls'
+// rectangles there
+void RollScanConfirm::drawCardBody (juce::Graphics& g, juce::Rectangle<float> card, juce::Colour accent, float s,
+                                    int rows, Hits& hits)
 {
-    const float pixels = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const int w = juce::roundToInt (card.getWidth() * pixels), h = juce::roundToInt (card.getHeight() * pixels);
-
-    if (cardBackground.getWidth() != w || cardBackground.getHeight() != h || cardBackgroundScale != s)
-    {
-        cardBackground = juce::Image (juce::Image::ARGB, std::max (1, w), std::max (1, h), true);
-        cardBackgroundScale = s;
-        juce::Graphics image (cardBackground);
-        image.addTransform (juce::AffineTransform::scale (pixels));
-        const juce::Rectangle<float> local (card.getWidth(), card.getHeight());
-        image.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xF20E1220), 0.0f,
-                                                               juce::Colour (0xF2060A12), local.getBottom()));
-        image.fillRoundedRectangle (local, 10.0f * s);
-        image.setColour (juce::Colour (0xFF39465E));
-        image.drawRoundedRectangle (local.reduced (0.5f), 10.0f * s, 1.0f);
-
-        // The rows' box: 32 below the description line, which lies 86 below the card's top
-        const juce::Rectangle<float> rowsBox (30.0f * s, 118.0f * s, 660.0f * s,
-                                              local.getHeight() - (338.0f - 82.0f) * s);
-        image.setColour (juce::Colour (0x2E000000));
-        image.fillRoundedRectangle (rowsBox, 8.0f * s);
-        image.setColour (juce::Colour (0x14FFFFFF));
-        image.drawRoundedRectangle (rowsBox, 8.0f * s, 1.0f);
-    }
-
-    g.drawImage (cardBackground, card, juce::RectanglePlacement::stretchToFit);
-}
-
-void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<float> roll, juce::Colour accent,
-                                            float uiScale, bool withMatchRow)
-{
-    const float s = uiScale > 0.0f ? uiScale : 1.0f;
-    const int rows = withMatchRow ? 6 : 5;
-    g.fillAll (juce::Colour (0xB8000208));
-
-    auto card = juce::Rectangle<float> (720.0f * s, cardHeight (rows, s)).withCentre (roll.getCentre());
-    card.setPosition (std::round (card.getX()), std::round (card.getY()));
-    scanConfirmHits.panel = card;
-    drawCardBackground (g, card, s);
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xF20E1220), card.getY(),
+                                                       juce::Colour (0xF2060A12), card.getBottom()));
+    g.fillRoundedRectangle (card, 10.0f * s);
+    g.setColour (juce::Colour (0xFF39465E));
+    g.drawRoundedRectangle (card.reduced (0.5f), 10.0f * s, 1.0f);
+    hits.panel = card;
 
     // Title, file name, description
     float y = card.getY() + 24.0f * s;
@@ -214,13 +190,9 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
     g.setFont (makeLabelFontSemiBold (20.0f * s));
     g.drawText ("Scan Audio", juce::Rectangle<float> (x, y, width, 26.0f * s), juce::Justification::centredLeft, true);
     y += 34.0f * s;
-    const auto fileName = scanConfirmPath.isEmpty() ? juce::String()
-                                                    : (juce::File::isAbsolutePath (scanConfirmPath)
-                                                           ? juce::File (scanConfirmPath).getFileName()
-                                                           : scanConfirmPath);
     g.setColour (accent.brighter (0.2f));
     g.setFont (makeUiFontSemiBold (14.0f * s));
-    g.drawFittedText (fileName, juce::Rectangle<float> (x, y, width, 20.0f * s).toNearestInt(),
+    g.drawFittedText (shownFileName(), juce::Rectangle<float> (x, y, width, 20.0f * s).toNearestInt(),
                       juce::Justification::centredLeft, 1, 1.0f);
     y += 28.0f * s;
     g.setColour (juce::Colour (0xFFA9B6C8));
@@ -231,37 +203,40 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
 
     // The rows
     const juce::Rectangle<float> rowsBox (x, y, width, (82.0f + 44.0f * (float) rows) * s);
+    g.setColour (juce::Colour (0x2E000000));
+    g.fillRoundedRectangle (rowsBox, 8.0f * s);
+    g.setColour (juce::Colour (0x14FFFFFF));
+    g.drawRoundedRectangle (rowsBox, 8.0f * s, 1.0f);
 
+    // Section: the waveform box's fill; what it shows is drawn on every paint
     auto row = juce::Rectangle<float> (rowsBox.getX() + 16.0f * s, rowsBox.getY() + 10.0f * s, 628.0f * s, 62.0f * s);
-    paintSection (g, row, accent, s);
+    drawRowText (g, row, s, "Section",
+                 hasWaveform() ? "Drag an end, or the middle. Double-click resets." : "Reading the file...");
+    hits.waveform = { row.getX() + 280.0f * s, row.getY() + 4.0f * s, 348.0f * s, 46.0f * s };
+    g.setColour (juce::Colour (0xFF0A0F1A));
+    g.fillRoundedRectangle (hits.waveform, 7.0f * s);
     row = row.withY (row.getBottom()).withHeight (44.0f * s);
 
     // Audio BPM
     drawRowText (g, row, s, "Audio BPM", "Empty = project tempo. Set it if the audio has its own.");
     const juce::Rectangle<float> entry (row.getRight() - 124.0f * s, row.getY() + 4.0f * s, 124.0f * s, 34.0f * s);
+    hits.bpmEntry = entry;
     g.setColour (juce::Colour (0xFF0A0F1A));
     g.fillRoundedRectangle (entry, 7.0f * s);
-    const bool focused = scanConfirmBpmField != nullptr && scanConfirmBpmField->hasKeyboardFocus (true);
+    const bool focused = bpmFieldFocused();
     g.setColour (focused ? accent : juce::Colour (0xFF3D4A60));
     g.drawRoundedRectangle (entry, 7.0f * s, focused ? 1.5f : 1.0f);
-
-    if (scanConfirmBpmField != nullptr)
-        if (const auto bounds = entry.reduced (6.0f * s, 4.0f * s).toNearestInt();
-            scanConfirmBpmField->getBounds() != bounds)
-            scanConfirmBpmField->setBounds (bounds);
-
     row = row.translated (0.0f, 44.0f * s);
 
     // Channel and detail
     drawRowText (g, row, s, "Channel", "A part living in one side scans cleaner alone.");
-    drawJoinedButtons (g, row, 76.0f * s, s, scanConfirmChannel, channelLabels, 12.5f, accent, scanConfirmHits.channel,
-                       46, 217);
+    drawJoinedButtons (g, row, 76.0f * s, s, scanConfirmChannel, channelLabels, 12.5f, accent, hits.channel, 46, 217);
     row = row.translated (0.0f, 44.0f * s);
 
     const int detailButton = detailButtonOf (scanConfirmDetail);
     drawRowText (g, row, s, "Detail (FFT)", detailChoices[detailButton].hint);
     const char* const detailLabels[] = { "512", "1K", "2K", "4K", "8K", "BLND" };
-    drawJoinedButtons (g, row, 54.0f * s, s, detailButton, detailLabels, 11.5f, accent, scanConfirmHits.detail);
+    drawJoinedButtons (g, row, 54.0f * s, s, detailButton, detailLabels, 11.5f, accent, hits.detail);
     row = row.translated (0.0f, 44.0f * s);
 
     // Add as
@@ -273,7 +248,7 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
     {
         const juce::Rectangle<float> r (row.getRight() - 116.0f * s * (float) (2 - i), row.getY() + 6.0f * s,
                                         116.0f * s, 30.0f * s);
-        scanConfirmHits.addAs[(size_t) i] = r;
+        hits.addAs[(size_t) i] = r;
         const bool enabled = i == 0 || replaceEnabled;
         const bool on = enabled && (i == 0) == scanConfirmNewLayer;
         g.setColour (on ? accent.withAlpha ((juce::uint8) 46) : juce::Colour (enabled ? 0x10FFFFFFu : 0x08000000u));
@@ -287,13 +262,13 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
     row = row.translated (0.0f, 44.0f * s);
 
     // Match project tempo (Standalone only)
-    scanConfirmHits.matchSwitch = {};
+    hits.matchSwitch = {};
 
-    if (withMatchRow)
+    if (rows == 6)
     {
         drawRowText (g, row, s, "Match project tempo", "Sets Velmora's transport to this BPM.");
         const juce::Rectangle<float> track (row.getRight() - 38.0f * s, row.getY() + 11.0f * s, 38.0f * s, 19.0f * s);
-        scanConfirmHits.matchSwitch = track.expanded (8.0f * s);
+        hits.matchSwitch = track.expanded (8.0f * s);
         const bool on = scanConfirmMatchTempo;
         g.setColour (on ? accent.withAlpha ((juce::uint8) 217) : juce::Colour (0x26FFFFFF));
         g.fillRoundedRectangle (track, track.getHeight() * 0.5f);
@@ -308,15 +283,15 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
     const int convert = std::clamp (scanConfirmConvertMode, 0, 2);
     drawRowText (g, row, s, "Convert to notes", convertChoices[convert].hint);
     const char* const convertLabels[] = { "Off", "Melody", "Polyphonic" };
-    drawJoinedButtons (g, row, 96.0f * s, s, convert, convertLabels, 11.5f, accent, scanConfirmHits.convert);
+    drawJoinedButtons (g, row, 96.0f * s, s, convert, convertLabels, 11.5f, accent, hits.convert);
 
     // Cancel and Scan
     const float buttonsY = card.getBottom() - 58.0f * s;
     const juce::Rectangle<float> scanButton (card.getRight() - 30.0f * s - 110.0f * s, buttonsY, 110.0f * s, 36.0f * s);
     const juce::Rectangle<float> cancelButton (scanButton.getX() - 12.0f * s - 96.0f * s, buttonsY, 96.0f * s,
                                                36.0f * s);
-    scanConfirmHits.scan = scanButton;
-    scanConfirmHits.cancel = cancelButton;
+    hits.scan = scanButton;
+    hits.cancel = cancelButton;
     g.setFont (makeLabelFontSemiBold (13.5f * s));
 
     g.setColour (juce::Colour (0x14FFFFFF));
@@ -333,6 +308,99 @@ void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<f
     g.drawRoundedRectangle (scanButton, 7.0f * s, 1.0f);
     g.setColour (juce::Colours::white);
     g.drawText ("Scan", scanButton, juce::Justification::centred, false);
+}
+
+juce::String RollScanConfirm::shownFileName() const
+{
+    if (scanConfirmPath.isEmpty())
+        return {};
+
+    return juce::File::isAbsolutePath (scanConfirmPath) ? juce::File (scanConfirmPath).getFileName() : scanConfirmPath;
+}
+
+bool RollScanConfirm::bpmFieldFocused() const
+{
+    return scanConfirmBpmField != nullptr && scanConfirmBpmField->hasKeyboardFocus (true);
+}
+
+// Everything on the card but the waveform box's contents changes only with a press, so the card is drawn once into an
+// image for each look (its choices, focus, size and pixel scale) and only blitted while it stays; the dimming under
+// the card is drawn into the same image, the roll beside the card is dimmed directly. A section drag draws only the
+// waveform box again.
+void RollScanConfirm::drawScanConfirmModal (juce::Graphics& g, juce::Rectangle<float> roll, juce::Colour accent,
+                                            float uiScale, bool withMatchRow)
+{
+    const float s = uiScale > 0.0f ? uiScale : 1.0f;
+    const int rows = withMatchRow ? 6 : 5;
+    const juce::Colour dim (0xB8000208);
+
+    auto card = juce::Rectangle<float> (720.0f * s, cardHeight (rows, s)).withCentre (roll.getCentre());
+    card.setPosition (std::round (card.getX()), std::round (card.getY()));
+
+    const float pixels = std::max (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int w = std::max (1, juce::roundToInt (card.getWidth() * pixels));
+    const int h = std::max (1, juce::roundToInt (card.getHeight() * pixels));
+
+    CardLook look;
+    look.width = w;
+    look.height = h;
+    look.uiScale = s;
+    look.accent = accent.getARGB();
+    look.rows = rows;
+    look.read = hasWaveform();
+    look.focused = bpmFieldFocused();
+    look.replaceEnabled = canReplaceActive();
+    look.newLayer = scanConfirmNewLayer;
+    look.matchTempo = scanConfirmMatchTempo;
+    look.channel = scanConfirmChannel;
+    look.detail = scanConfirmDetail;
+    look.convert = scanConfirmConvertMode;
+    look.fileName = shownFileName();
+
+    if (! cardImage.isValid() || ! (look == cardLook))
+    {
+        cardLook = look;
+        cardImage = juce::Image (juce::Image::ARGB, w, h, true);
+        juce::Graphics image (cardImage);
+        image.addTransform (juce::AffineTransform::scale ((float) w / card.getWidth(), (float) h / card.getHeight()));
+        image.setColour (dim);
+        image.fillRect (juce::Rectangle<float> (card.getWidth(), card.getHeight()));
+        drawCardBody (image, { card.getWidth(), card.getHeight() }, accent, s, rows, cardHits);
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.excludeClipRegion (card.toNearestInt());
+        g.fillAll (dim);
+    }
+
+    g.drawImage (cardImage, card, juce::RectanglePlacement::stretchToFit);
+
+    const auto origin = card.getPosition();
+    const auto moved = [origin] (auto& rects)
+    {
+        for (auto& r : rects)
+            r = r.isEmpty() ? r : r + origin;
+    };
+    scanConfirmHits = cardHits;
+    scanConfirmHits.panel = card;
+    scanConfirmHits.scan += origin;
+    scanConfirmHits.cancel += origin;
+    scanConfirmHits.waveform += origin;
+    scanConfirmHits.bpmEntry += origin;
+    if (! scanConfirmHits.matchSwitch.isEmpty())
+        scanConfirmHits.matchSwitch += origin;
+    moved (scanConfirmHits.convert);
+    moved (scanConfirmHits.channel);
+    moved (scanConfirmHits.detail);
+    moved (scanConfirmHits.addAs);
+
+    if (scanConfirmBpmField != nullptr)
+        if (const auto bounds = scanConfirmHits.bpmEntry.reduced (6.0f * s, 4.0f * s).toNearestInt();
+            scanConfirmBpmField->getBounds() != bounds)
+            scanConfirmBpmField->setBounds (bounds);
+
+    paintWaveform (g, accent, s);
 }
 
 } // namespace velmora::ui

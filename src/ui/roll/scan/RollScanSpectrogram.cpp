@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollViewport.h"
@@ -19,6 +20,9 @@ namespace velmora::ui
 
 namespace
 {
+/** The pictures are kept as tiles of this many display pixels. */
+constexpr int spectrogramTileWidth = 128, spectrogramTileHeight = 256;
+
 /** The total pixel area of the pitch-line pictures one paint may ask for. */
 constexpr double pitchLinePixelBudget = 16777216.0;
 
@@ -206,30 +210,102 @@ void RollScan::drawPicture (juce::Graphics& g,
     if (visible.isEmpty())
         return;
 
-    if (! painted->view.isValid() || painted->dest != dest || painted->visible != visible || painted->scale != scale)
+    // The picture at its size on the roll, in display pixels from its top left corner, which sits on a whole display
+    // pixel; a new size (a zoom) or display scale makes the tiles again, a new place (a scroll) only moves them
+    const float width = dest.getWidth() * scale, height = dest.getHeight() * scale;
+
+    if (std::abs (width - painted->drawnWidth) > 0.01f || std::abs (height - painted->drawnHeight) > 0.01f
+        || painted->scale != scale)
     {
-        painted->dest = dest;
-        painted->visible = visible;
+        painted->tiles.clear();
+        painted->drawnWidth = width;
+        painted->drawnHeight = height;
         painted->scale = scale;
-        painted->view = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (visible.getWidth() * scale)),
-                                     juce::jmax (1, juce::roundToInt (visible.getHeight() * scale)), true);
-        juce::Graphics view (painted->view);
-        view.addTransform (
-            juce::AffineTransform::translation ((float) -visible.getX(), (float) -visible.getY()).scaled (scale));
-        view.drawImage (painted->image, dest, juce::RectanglePlacement::stretchToFit);
-        painted->shown = shownRowsOf (painted->view);
     }
 
-    if (painted->shown.isEmpty())
-        return;
+    const int originX = juce::roundToInt (dest.getX() * scale), originY = juce::roundToInt (dest.getY() * scale);
+    const int columns = (int) std::ceil (width / (float) spectrogramTileWidth);
+    const int tileRows = (int) std::ceil (height / (float) spectrogramTileHeight);
+    const int left = (int) std::floor ((float) visible.getX() * scale) - originX;
+    const int top = (int) std::floor ((float) visible.getY() * scale) - originY;
+    const int right = (int) std::ceil ((float) visible.getRight() * scale) - originX;
+    const int bottom = (int) std::ceil ((float) visible.getBottom() * scale) - originY;
+    const int c0 = std::max (0, left / spectrogramTileWidth),
+              c1 = std::min (columns - 1, (right - 1) / spectrogramTileWidth);
+    const int r0 = std::max (0, top / spectrogramTileHeight),
+              r1 = std::min (tileRows - 1, (bottom - 1) / spectrogramTileHeight);
 
-    // Only the rows that hold something are blended onto the canvas
-    const auto& shown = painted->shown;
-    g.drawImage (painted->view.getClippedImage (shown),
-                 juce::Rectangle<float> ((float) visible.getX() + (float) shown.getX() / scale,
-                                         (float) visible.getY() + (float) shown.getY() / scale,
-                                         (float) shown.getWidth() / scale, (float) shown.getHeight() / scale),
-                 juce::RectanglePlacement::stretchToFit);
+    // Tiles far from the view are dropped; one more each side stays for a scroll back
+    auto& tiles = painted->tiles;
+    tiles.erase (std::remove_if (tiles.begin(), tiles.end(),
+                                 [&] (const PaintedTile& t) {
+                                     return t.column < c0 - 1 || t.column > c1 + 1 || t.row < r0 - 1 || t.row > r1 + 1;
+                                 }),
+                 tiles.end());
+
+    const auto findTile = [&tiles] (int c, int r)
+    {
+        return std::find_if (tiles.begin(), tiles.end(),
+                             [c, r] (const PaintedTile& t) { return t.column == c && t.row == r; });
+    };
+
+    const auto makeTile = [&] (int c, int r)
+    {
+        PaintedTile made;
+        made.column = c;
+        made.row = r;
+        made.image = juce::Image (juce::Image::ARGB, spectrogramTileWidth, spectrogramTileHeight, true);
+        {
+            juce::Graphics tileGraphics (made.image);
+            tileGraphics.addTransform (juce::AffineTransform::translation ((float) (-c * spectrogramTileWidth),
+                                                                           (float) (-r * spectrogramTileHeight)));
+            tileGraphics.drawImage (painted->image, juce::Rectangle<float> (width, height),
+                                    juce::RectanglePlacement::stretchToFit);
+        }
+        made.shown = shownRowsOf (made.image);
+
+        // An empty tile keeps only its place
+        if (made.shown.isEmpty())
+            made.image = {};
+
+        tiles.push_back (std::move (made));
+        return std::prev (tiles.end());
+    };
+
+    for (int r = r0; r <= r1; ++r)
+    {
+        for (int c = c0; c <= c1; ++c)
+        {
+            auto tile = findTile (c, r);
+
+            if (tile == tiles.end())
+                tile = makeTile (c, r);
+
+            // Only the rows that hold something are blended onto the canvas
+            const auto& shown = tile->shown;
+
+            if (shown.isEmpty())
+                continue;
+
+            const float x = (float) (originX + c * spectrogramTileWidth + shown.getX()) / scale;
+            const float y = (float) (originY + r * spectrogramTileHeight + shown.getY()) / scale;
+            g.drawImage (
+                tile->image.getClippedImage (shown),
+                juce::Rectangle<float> (x, y, (float) shown.getWidth() / scale, (float) shown.getHeight() / scale),
+                juce::RectanglePlacement::stretchToFit);
+        }
+    }
+
+    // The columns just beside the view are made ahead, two tiles a paint, so that a scroll finds them made
+    int ahead = 2;
+
+    for (const int c : { c1 + 1, c0 - 1 })
+        for (int r = r0; r <= r1 && ahead > 0 && c >= 0 && c < columns; ++r)
+            if (findTile (c, r) == tiles.end())
+            {
+                makeTile (c, r);
+                --ahead;
+            }
 }
 
 void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& range)
@@ -401,6 +477,68 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
 
     drawScanHandle (g, box, u, scanDragging, juce::Colour (getThemeManager().getAccentColour()), rollBottom);
     scanHandleBounds = box;
+}
+
+//==============================================================================
+bool RollScan::pressScanHandle (juce::Point<float> p)
+{
+    const auto analyser = activeScanAnalyser;
+
+    if (scanHandleBounds.isEmpty() || ! scanHandleBounds.contains (p) || analyser == nullptr || analyser->isAnalysing())
+        return false;
+
+    const auto info = analyser->getImageInfo();
+
+    if (! info.hasImage)
+        return false;
+
+    scanDragging = true;
+    scanDragBeats = 0.0;
+    scanMoveAnalyser = analyser;
+    scanMoveStartBeat = context.viewport.xToBeat (p.x);
+    scanMoveStartLayerBeat = info.startBeat;
+    context.services.showStatusMessage (getAppSettings().getBool ("scanAnchorSnap")
+                                            ? "Drag to move the scan (snapping - ALIGN > Snap anchor)"
+                                            : "Drag to move the scan (free - ALIGN > Snap anchor)",
+                                        4000);
+    return true;
+}
+
+bool RollScan::dragScanHandle (float x, bool altHeld)
+{
+    if (! scanDragging)
+        return false;
+
+    // The beat under the pointer against the one under the press, so that a scroll during the drag counts
+    double moved = context.viewport.xToBeat (x) - scanMoveStartBeat;
+
+    if (getAppSettings().getBool ("scanAnchorSnap") && ! altHeld)
+        moved = context.snapBeatToGrid (scanMoveStartLayerBeat + moved) - scanMoveStartLayerBeat;
+
+    scanDragBeats = std::isfinite (moved) ? moved : 0.0;
+    return true;
+}
+
+bool RollScan::releaseScanHandle()
+{
+    if (! scanDragging)
+        return false;
+
+    const double moved = scanDragBeats;
+    scanDragging = false;
+    scanDragBeats = 0.0;
+    const auto analyser = scanMoveAnalyser.lock();
+    scanMoveAnalyser.reset();
+
+    // A drag that ends where it began changes nothing
+    if (analyser != nullptr && std::abs (moved) > 1.0e-6)
+    {
+        analyser->startOffsetBeats += moved;
+        analyser->reloadSource();
+        context.services.showStatusMessage ("Scan offset " + juce::String (analyser->startOffsetBeats, 2) + " b", 4000);
+    }
+
+    return true;
 }
 
 } // namespace velmora::ui
