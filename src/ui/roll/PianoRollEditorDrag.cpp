@@ -8,6 +8,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
@@ -26,6 +27,7 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppSettings.h"
@@ -108,6 +110,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (getScanPanel().isDragging())
     {
         getScanPanel().drag (e.position);
+        return;
+    }
+
+    // A slider of the IMAGE panel follows the pointer
+    if (dragImageOverlayPanel (getDropTargets().getImageOverlay(), e.position, getViewport().getVisibleBeatCount()))
+    {
+        repaint();
         return;
     }
 

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -72,6 +74,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (getScanPanel().isDragging())
     {
         getScanPanel().release();
+        repaint();
+        pressParts->noteReleases->finishRelease();
+        return;
+    }
+
+    // So does an IMAGE panel slider
+    if (releaseImageOverlayPanel (getDropTargets().getImageOverlay()))
+    {
         repaint();
         pressParts->noteReleases->finishRelease();
         return;
