@@ -21,6 +21,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/scan/RollScanPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -370,6 +371,22 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            << " channel=" << layer.analyser->channel << " detail=" << layer.analyser->detailChoice
                            << " section=" << juce::String (layer.analyser->sectionStartSeconds, 3) << "-"
                            << juce::String (layer.analyser->sectionEndSeconds, 3) << " " << layer.name;
+
+        // The Scan panel while it shows: its card, CLEAR, ABOVE NOTES, the first layer's settings button and, with
+        // the settings open, A4 tuning's plus; the active layer's A4 tuning and octave shift
+        if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
+        {
+            const auto& hits = scanPanel.getHitAreas();
+            const auto active = roll.getScan().getActiveAnalyser();
+            report << "\nroll_scan_panel card " << onWindow (hits.card) << " view " << onWindow (hits.viewTab)
+                   << " clear " << onWindow (hits.clearButton) << " above " << onWindow (hits.above) << " settings "
+                   << onWindow (hits.layers.empty() ? juce::Rectangle<float>() : hits.layers.front().settings)
+                   << " tune_plus " << onWindow (hits.tunePlus)
+                   << " a4=" << (active != nullptr ? juce::String (active->referencePitch, 1) : juce::String ("-"))
+                   << " octave=" << (active != nullptr ? active->octaveShift : 0)
+                   << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
+                   << " tab=" << getAppSettings().getInt ("scanPanelTab");
+        }
     }
 
     if (window != nullptr)

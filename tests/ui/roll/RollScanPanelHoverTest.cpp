@@ -214,3 +214,29 @@ TEST_F (RollScanPanelHoverTest, TheHoveredTabLightsOnlyWhileItIsNotTheCurrentOne
     EXPECT_EQ (panel.getHoveredTab(), -1);
     EXPECT_EQ (fillAt (paint()), juce::Colour (0xFF0A0D16u));
 }
+
+TEST_F (RollScanPanelHoverTest, TheCurvePointMenuNeverRemovesTheCurvesEnds)
+{
+    auto& a = *scan.getActiveAnalyser();
+    a.customCurve.custom = true;
+    a.customCurve.points = { { 0.0f, 0.0f }, { 0.5f, 0.3f }, { 0.8f, 0.7f }, { 1.0f, 1.0f } };
+
+    struct Case
+    {
+        int index;
+        size_t left;
+        const char* status;
+    };
+    for (const auto& c : { Case { 0, 4u, "" }, Case { 3, 4u, "" }, Case { 1, 3u, "Point removed" } })
+    {
+        services.status.clear();
+        panel.curvePointMenuChosen (c.index, RollScanPanel::pointRemove);
+        EXPECT_EQ (a.customCurve.points.size(), c.left) << c.index;
+        EXPECT_EQ (services.status, c.status) << c.index;
+    }
+
+    // With the middle points gone a curve of two keeps both
+    panel.curvePointMenuChosen (1, RollScanPanel::pointRemove);
+    panel.curvePointMenuChosen (1, RollScanPanel::pointRemove);
+    EXPECT_EQ (a.customCurve.points.size(), 2u);
+}
