@@ -45,17 +45,18 @@ protected:
 };
 } // namespace RollImageOverlayPanelTesttest
 
-using namespace RollImageOverlayPanelTesttest;
+using RollImageOverlayPanelTesttest::ImageOverlayRollTest;
+namespace imagepaneltest = RollImageOverlayPanelTesttest;
 
 TEST (RollImageOverlayPanel, ThePanelIsDrawnOnlyForAShownPictureAndScalesWithTheUi)
 {
     RollImageOverlay none;
-    EXPECT_TRUE (drawPanel (none).isEmpty());
+    EXPECT_TRUE (imagepaneltest::drawPanel (none).isEmpty());
     EXPECT_TRUE (none.panelAreas.clearButton.isEmpty() && none.panelAreas.sliders[0].isEmpty());
 
-    auto closed = shownPicture();
+    auto closed = imagepaneltest::shownPicture();
     closed.panelOpen = false;
-    EXPECT_TRUE (drawPanel (closed).isEmpty());
+    EXPECT_TRUE (imagepaneltest::drawPanel (closed).isEmpty());
 
     struct Case
     {
@@ -63,8 +64,8 @@ TEST (RollImageOverlayPanel, ThePanelIsDrawnOnlyForAShownPictureAndScalesWithThe
     };
     for (const auto& c : { Case { 1.0f, 150.0f, 210.0f }, Case { 1.5f, 225.0f, 315.0f } })
     {
-        auto overlay = shownPicture();
-        const auto panel = drawPanel (overlay, c.s);
+        auto overlay = imagepaneltest::shownPicture();
+        const auto panel = imagepaneltest::drawPanel (overlay, c.s);
         EXPECT_FLOAT_EQ (panel.getWidth(), c.width);
         EXPECT_FLOAT_EQ (panel.getHeight(), c.height);
         EXPECT_FLOAT_EQ (panel.getRight(), 1040.0f - 8.0f * c.s);
@@ -77,7 +78,7 @@ TEST (RollImageOverlayPanel, ThePanelIsDrawnOnlyForAShownPictureAndScalesWithThe
 
 TEST (RollImageOverlayPanel, ValueTextsAndSliderFractionsFollowTheirRanges)
 {
-    auto overlay = shownPicture();
+    auto overlay = imagepaneltest::shownPicture();
     overlay.opacity = 0.5f;
     overlay.pitch = 147.0f;
     overlay.scaleX = 0.1f;
@@ -108,8 +109,8 @@ TEST (RollImageOverlayPanel, ValueTextsAndSliderFractionsFollowTheirRanges)
 
 TEST (RollImageOverlayPanel, SlidersLockAndClearAnswerTheirPresses)
 {
-    auto overlay = shownPicture();
-    drawPanel (overlay);
+    auto overlay = imagepaneltest::shownPicture();
+    imagepaneltest::drawPanel (overlay);
     const auto& a = overlay.panelAreas;
 
     // Each slider from its left end to its right end
@@ -166,7 +167,7 @@ TEST (RollImageOverlayPanel, SlidersLockAndClearAnswerTheirPresses)
 TEST_F (ImageOverlayRollTest, TheRollsPressesReachThePanelAndPlaceNoNote)
 {
     auto& overlay = roll.getDropTargets().getImageOverlay();
-    overlay = shownPicture();
+    overlay = imagepaneltest::shownPicture();
     testsupport::paintComponent (roll);
     const auto slider = overlay.panelAreas.sliders[0];
     ASSERT_FALSE (slider.isEmpty());
@@ -193,7 +194,7 @@ class ImageOverlayFileTest : public velmora::test::RollContextFixture
 TEST_F (ImageOverlayFileTest, AFileThatIsNoPictureIsSaidSoAndChangesNothing)
 {
     const testsupport::TemporaryFolder temp;
-    auto overlay = shownPicture();
+    auto overlay = imagepaneltest::shownPicture();
     overlay.opacity = 0.3f;
     overlay.beat = 7.0f;
 
