@@ -4,7 +4,9 @@
 # layer and the Scan panel shows on its VIEW page. Its ABOVE NOTES pill puts the scan over the notes (the setting
 # "scanOverlayOnTop" in the saved settings), the layer's settings button opens LAYER SETTINGS and two presses of
 # A4 tuning's plus raise the layer's A4 to 442 Hz (the window report). The pointer resting on CLEAR brings up that
-# control's help card above it (the window's picture changes there, and goes back once the pointer leaves).
+# control's help card above it (the window's picture changes there, and goes back once the pointer leaves). A dropped
+# file that is no picture says "Image not loaded" and places nothing; a PNG shows half opaque with its IMAGE panel,
+# whose Opacity slider pressed at a quarter gives 0.25 and whose "Clear Image" removes it.
 # Usage: standalone-scan-panel-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
 binary="$1"
@@ -15,7 +17,7 @@ source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 sox
 [ -x "$plugins" ] || { echo "no drag source program at $plugins"; exit 1; }
 
-standalone_journey 170 standalone-file-drop.sh <<'JOURNEY'
+standalone_journey 220 standalone-file-drop.sh <<'JOURNEY'
 file_drag="$plugins"
 fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
 
@@ -111,6 +113,38 @@ restored=$(paste <(echo "$before") <(echo "$after") | awk '$1 != $2' | wc -l)
 echo "help card: $changed of $(echo "$before" | wc -l) tiles changed over CLEAR, $restored differ after it"
 [ "$changed" -ge 12 ] || fail "no help card came up over CLEAR"
 [ "$restored" -le 2 ] || fail "the help card stayed after the pointer left CLEAR"
+
+# 6. A picture file that is no picture is refused with a message; a real one shows with its IMAGE panel, whose
+# Opacity slider and "Clear Image" answer
+printf "not a picture" >"$home/broken.png"
+python3 - "$home/stripes.png" <<'PNG'
+import struct, sys, zlib
+width, height = 64, 32
+rows = b"".join(b"\0" + b"".join(bytes((255 if (x // 8) % 2 else 40, 120, 40)) for x in range(width))
+               for _ in range(height))
+chunk = lambda kind, data: struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+open(sys.argv[1], "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
+                              + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PNG
+drop_x=$((width / 3)); drop_y=$((height / 2))
+file_drop "$drop_x" "$drop_y" "$home/broken.png" || fail "the drag of the broken picture did not end"
+report=$(window_report)
+grep -q "^roll_toast shown=[01] Image not loaded\$" <<<"$report" || fail "the broken picture gave no \"Image not loaded\" message"
+grep -q "^roll_image_panel " <<<"$report" && fail "the broken picture placed an image"
+
+file_drop "$drop_x" "$drop_y" "$home/stripes.png" || fail "the drag of the picture did not end"
+image=$(window_report | grep "^roll_image_panel ")
+echo "$image"
+[[ "$image" == *" opacity=0.50 size=64x32"* ]] || fail "the dropped picture did not show half opaque with its panel"
+read -r ix iy iw ih <<<"$(area "$image" opacity)"
+[ -n "${ih:-}" ] && [ "$iw" -gt 0 ] || fail "the IMAGE panel gives no Opacity slider"
+xdotool mousemove --window "$w" $((ix + iw / 4)) $((iy + ih / 2)) sleep 0.4 click 1 sleep 0.5
+image=$(window_report | grep "^roll_image_panel ")
+echo "$image"
+opacity=$(sed -n "s/.* opacity=\([0-9.]*\) .*/\1/p" <<<"$image")
+python3 -c "assert abs(float(\"$opacity\") - 0.25) < 0.03" || fail "the Opacity slider pressed at a quarter gives $opacity"
+click_on "$(area "$image" clear)" || fail "the IMAGE panel gives no Clear Image button"
+window_report | grep -q "^roll_image_panel " && fail "Clear Image left the picture"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 top=$(json scanOverlayOnTop)

@@ -16,9 +16,11 @@
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -387,6 +389,17 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
                    << " tab=" << getAppSettings().getInt ("scanPanelTab");
         }
+
+        // The roll's last toast (kept after it faded) and whether it shows
+        if (const auto& toast = roll.getToast(); toast.getTitle().isNotEmpty())
+            report << "\nroll_toast shown=" << (toast.isVisible() ? 1 : 0) << " " << toast.getTitle();
+
+        // The placed picture's IMAGE panel: its box, the Opacity slider, "Clear Image" and the opacity
+        if (const auto& overlay = roll.getDropTargets().getImageOverlay(); overlay.shown)
+            report << "\nroll_image_panel panel " << onWindow (overlay.panelAreas.panel) << " opacity "
+                   << onWindow (overlay.panelAreas.sliders[0]) << " clear " << onWindow (overlay.panelAreas.clearButton)
+                   << " opacity=" << juce::String (overlay.opacity, 2) << " size=" << overlay.image.getWidth() << "x"
+                   << overlay.image.getHeight();
     }
 
     if (window != nullptr)

@@ -227,10 +227,6 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     if (getCanvasOverlays().hoverKeyboardBanner (p))
         return;
 
-    // Over the scan panel: the pointing hand over its controls, their hints and help cards
-    if (getScanPanel().hover (p, paintParts->pointerHover))
-        return;
-
     // Over the IMAGE panel: the pointing hand over its sliders and buttons
     if (const auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (p))
     {
@@ -238,6 +234,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
                                                                : juce::MouseCursor::NormalCursor);
         return;
     }
+
+    // Over the scan panel: the pointing hand over its controls, their hints and help cards
+    if (getScanPanel().hover (p, paintParts->pointerHover))
+        return;
 
     // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, MPE record, record arm,
     // Set Pitch panel, navigation bar and expression panel header belong to later parts.)

@@ -273,6 +273,18 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
+    // The IMAGE panel of a placed picture is drawn over the scan panel: it takes every press on it first (a right
+    // press ends there without effect)
+    if (auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (x, y))
+    {
+        if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
+            pressImageOverlayPanel (overlay, { x, y }, getViewport().getVisibleBeatCount());
+
+        gesture.press().noteId = -1;
+        repaint();
+        return;
+    }
+
     // The scan panel takes presses on its card; while locked, only its right-click menu
     if (auto& scanPanel = getScanPanel(); scanPanel.contains ({ x, y }))
     {
@@ -284,17 +296,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
             repaint();
             return;
         }
-    }
-
-    // The IMAGE panel of a placed picture takes every press on it (a right press ends there without effect)
-    if (auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (x, y))
-    {
-        if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
-            pressImageOverlayPanel (overlay, { x, y }, getViewport().getVisibleBeatCount());
-
-        gesture.press().noteId = -1;
-        repaint();
-        return;
     }
 
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
