@@ -12,8 +12,6 @@ namespace velmora::ui
 
 namespace
 {
-using juce::Colour;
-using juce::Rectangle;
 
 constexpr float imagePanelWidth = 150.0f, imagePanelHeight = 210.0f;
 constexpr float imageScaleMin = 0.1f, imageScaleMax = 10.0f;
@@ -22,7 +20,7 @@ constexpr float imageRowMin = -20.0f, imageRowMax = 147.0f;
 const char* const imageSliderLabels[] = { "Opacity", "Position X", "Position Y", "Scale W", "Scale H" };
 constexpr std::uint32_t imageSliderColours[] = { 0xffa78bfa, 0xff38bdf8, 0xff38bdf8, 0xff22c55e, 0xff22c55e };
 
-float imagePanelFraction (const Rectangle<float>& r, float x) noexcept
+float imagePanelFraction (const juce::Rectangle<float>& r, float x) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, (x - r.getX()) / std::max (1.0f, r.getWidth()));
 }
@@ -121,20 +119,20 @@ float drawImageOverlayPanel (juce::Graphics& g, RollImageOverlay& overlay, juce:
     const float x = noteArea.getRight() - w - 8.0f * s;
     const float y = stackedOn.getWidth() > 0.0f && stackedOn.getHeight() > 0.0f ? stackedOn.getBottom() + 8.0f * s
                                                                                 : noteArea.getCentreY() - h * 0.5f;
-    const Rectangle<float> panel (x, y, w, h);
+    const juce::Rectangle<float> panel (x, y, w, h);
 
-    g.setColour (Colour (0xdd0a1520));
+    g.setColour (juce::Colour (0xdd0a1520));
     g.fillRoundedRectangle (panel, 6.0f * s);
-    g.setColour (Colour (0x44ffffff));
+    g.setColour (juce::Colour (0x44ffffff));
     g.drawRoundedRectangle (panel, 6.0f * s, s);
 
     // Title
     auto titleFont = makeUiFont (9.0f * s);
     g.setFont (titleFont);
-    g.setColour (Colour (0xffa78bfa));
+    g.setColour (juce::Colour (0xffa78bfa));
     g.drawText ("IMAGE",
-                Rectangle<float> (x + 6.0f * s, y + 4.0f * s, w - 12.0f * s,
-                                  std::max (2.0f * s + titleFont.getHeight(), 12.0f * s)),
+                juce::Rectangle<float> (x + 6.0f * s, y + 4.0f * s, w - 12.0f * s,
+                                        std::max (2.0f * s + titleFont.getHeight(), 12.0f * s)),
                 juce::Justification::centredLeft, false);
 
     // Sliders
@@ -149,44 +147,44 @@ float drawImageOverlayPanel (juce::Graphics& g, RollImageOverlay& overlay, juce:
     {
         const float t = tops[i];
         const float f = imageOverlaySliderFraction (overlay, i, visibleBeats);
-        const Rectangle<float> label (c, t, cw, labelHeight);
-        g.setColour (Colour (lightTheme ? 0xff555555 : 0xffb0bec5));
+        const juce::Rectangle<float> label (c, t, cw, labelHeight);
+        g.setColour (juce::Colour (lightTheme ? 0xff555555 : 0xffb0bec5));
         g.drawText (imageSliderLabels[i], label, juce::Justification::centredLeft, false);
         g.drawText (imageOverlayValueText (overlay, i), label, juce::Justification::centredRight, false);
 
-        const Rectangle<float> track (c, t + trackOffset, cw, 6.0f * s);
-        g.setColour (Colour (0x33ffffff));
+        const juce::Rectangle<float> track (c, t + trackOffset, cw, 6.0f * s);
+        g.setColour (juce::Colour (0x33ffffff));
         g.fillRoundedRectangle (track, 3.0f * s);
-        g.setColour (Colour (imageSliderColours[i]));
+        g.setColour (juce::Colour (imageSliderColours[i]));
         g.fillRoundedRectangle (track.withWidth (f * cw), 3.0f * s);
-        g.setColour (Colour (lightTheme ? 0xff111111 : 0xfff1f5f9));
+        g.setColour (juce::Colour (lightTheme ? 0xff111111 : 0xfff1f5f9));
         g.fillEllipse (c + f * cw - 4.0f * s, t + trackOffset - s, 8.0f * s, 8.0f * s);
         overlay.panelAreas.sliders[(size_t) i] = { c, t + trackOffset - 4.0f * s, cw, 14.0f * s };
     }
 
     // The aspect lock between the two scale rows
     const auto lockFont = makeUiFont (7.5f * s);
-    const Rectangle<float> lock (c + (cw - 40.0f * s) * 0.5f, r0 + 104.0f * s - 4.0f * s, 40.0f * s,
-                                 std::max (2.0f * s + lockFont.getHeight(), 14.0f * s));
-    g.setColour (Colour (overlay.scaleLocked ? 0x66a78bfa : 0x33ffffff));
+    const juce::Rectangle<float> lock (c + (cw - 40.0f * s) * 0.5f, r0 + 104.0f * s - 4.0f * s, 40.0f * s,
+                                       std::max (2.0f * s + lockFont.getHeight(), 14.0f * s));
+    g.setColour (juce::Colour (overlay.scaleLocked ? 0x66a78bfa : 0x33ffffff));
     g.fillRoundedRectangle (lock, 3.0f * s);
-    g.setColour (Colour (overlay.scaleLocked ? 0xffa78bfa : 0xff64748b));
+    g.setColour (juce::Colour (overlay.scaleLocked ? 0xffa78bfa : 0xff64748b));
     g.drawRoundedRectangle (lock, 3.0f * s, 0.5f * s);
     g.setFont (lockFont);
-    g.setColour (Colour (lightTheme ? 0xe6111111 : 0xe6f1f5f9));
+    g.setColour (juce::Colour (lightTheme ? 0xe6111111 : 0xe6f1f5f9));
     g.drawText (overlay.scaleLocked ? "Locked" : "Free", lock, juce::Justification::centred, false);
     overlay.panelAreas.lockButton = lock;
 
     // "Clear Image"
     const auto clearFont = makeUiFont (8.0f * s);
     const float hb = std::max (4.0f * s + clearFont.getHeight(), 16.0f * s);
-    const Rectangle<float> clear (c, panel.getBottom() - hb - 6.0f * s, cw, hb);
-    g.setColour (Colour (0x33ff6666));
+    const juce::Rectangle<float> clear (c, panel.getBottom() - hb - 6.0f * s, cw, hb);
+    g.setColour (juce::Colour (0x33ff6666));
     g.fillRoundedRectangle (clear, 3.0f * s);
-    g.setColour (Colour (0xffff6666));
+    g.setColour (juce::Colour (0xffff6666));
     g.drawRoundedRectangle (clear, 3.0f * s, 0.5f * s);
     g.setFont (clearFont);
-    g.setColour (Colour (0xffff9999));
+    g.setColour (juce::Colour (0xffff9999));
     g.drawText ("Clear Image", clear, juce::Justification::centred, false);
     overlay.panelAreas.clearButton = clear;
 
@@ -263,7 +261,7 @@ bool isOverImageOverlayControl (const RollImageOverlay& overlay, juce::Point<flo
         return false;
 
     return std::any_of (areas.sliders.begin(), areas.sliders.end(),
-                        [p] (const Rectangle<float>& r) { return r.contains (p); })
+                        [p] (const juce::Rectangle<float>& r) { return r.contains (p); })
            || areas.lockButton.contains (p) || areas.clearButton.contains (p);
 }
 
