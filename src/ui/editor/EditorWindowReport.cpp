@@ -16,9 +16,11 @@
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/NativeWindowChain.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -383,6 +385,33 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            << " channel=" << layer.analyser->channel << " detail=" << layer.analyser->detailChoice
                            << " section=" << juce::String (layer.analyser->sectionStartSeconds, 3) << "-"
                            << juce::String (layer.analyser->sectionEndSeconds, 3) << " " << layer.name;
+
+        // The Scan panel while it shows: its card, CLEAR, ABOVE NOTES, the first layer's settings button and, with
+        // the settings open, A4 tuning's plus; the active layer's A4 tuning and octave shift
+        if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
+        {
+            const auto& hits = scanPanel.getHitAreas();
+            const auto active = roll.getScan().getActiveAnalyser();
+            report << "\nroll_scan_panel card " << onWindow (hits.card) << " view " << onWindow (hits.viewTab)
+                   << " clear " << onWindow (hits.clearButton) << " above " << onWindow (hits.above) << " settings "
+                   << onWindow (hits.layers.empty() ? juce::Rectangle<float>() : hits.layers.front().settings)
+                   << " tune_plus " << onWindow (hits.tunePlus)
+                   << " a4=" << (active != nullptr ? juce::String (active->referencePitch, 1) : juce::String ("-"))
+                   << " octave=" << (active != nullptr ? active->octaveShift : 0)
+                   << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
+                   << " tab=" << getAppSettings().getInt ("scanPanelTab");
+        }
+
+        // The roll's last toast (kept after it faded) and whether it shows
+        if (const auto& toast = roll.getToast(); toast.getTitle().isNotEmpty())
+            report << "\nroll_toast shown=" << (toast.isVisible() ? 1 : 0) << " " << toast.getTitle();
+
+        // The placed picture's IMAGE panel: its box, the Opacity slider, "Clear Image" and the opacity
+        if (const auto& overlay = roll.getDropTargets().getImageOverlay(); overlay.shown)
+            report << "\nroll_image_panel panel " << onWindow (overlay.panelAreas.panel) << " opacity "
+                   << onWindow (overlay.panelAreas.sliders[0]) << " clear " << onWindow (overlay.panelAreas.clearButton)
+                   << " opacity=" << juce::String (overlay.opacity, 2) << " size=" << overlay.image.getWidth() << "x"
+                   << overlay.image.getHeight();
     }
 
     if (window != nullptr)

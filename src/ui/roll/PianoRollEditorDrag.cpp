@@ -8,6 +8,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
@@ -27,6 +28,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -120,6 +122,13 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
         const auto at = e.getPosition().toFloat();
         getViewMoves().autoScrollAtEdges (at.x, at.y, true);
         getScan().dragScanHandle (at.x, mods.isAltDown());
+        repaint();
+        return;
+    }
+
+    // A slider of the IMAGE panel follows the pointer
+    if (dragImageOverlayPanel (getDropTargets().getImageOverlay(), e.position, getViewport().getVisibleBeatCount()))
+    {
         repaint();
         return;
     }

@@ -3,10 +3,12 @@
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
@@ -18,6 +20,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -220,8 +223,20 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         repaint();
     }
 
-    // Over the scan panel: the pointing hand over its controls and the panel's hint
-    if (getScanPanel().hover (p))
+    // Over the computer keyboard's banner: the pointing hand (its close mark lights)
+    if (getCanvasOverlays().hoverKeyboardBanner (p))
+        return;
+
+    // Over the IMAGE panel: the pointing hand over its sliders and buttons
+    if (const auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (p))
+    {
+        setMouseCursor (isOverImageOverlayControl (overlay, p) ? juce::MouseCursor::PointingHandCursor
+                                                               : juce::MouseCursor::NormalCursor);
+        return;
+    }
+
+    // Over the scan panel: the pointing hand over its controls, their hints and help cards
+    if (getScanPanel().hover (p, paintParts->pointerHover))
         return;
 
     // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, MPE record, record arm,

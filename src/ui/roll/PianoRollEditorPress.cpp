@@ -10,6 +10,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
@@ -28,6 +29,7 @@
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -129,6 +131,15 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
         getNoteDesignPresses().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu());
+        return;
+    }
+
+    // The computer keyboard's banner is drawn over the mode pills and the canvas widgets, so it answers before them:
+    // its close area turns the keyboard off, the rest opens its window
+    if (! commandParts->openPanels->isOverlayOpen() && ! mods.isRightButtonDown() && ! mods.isPopupMenu()
+        && getCanvasOverlays().pressKeyboardBanner ({ x, y }))
+    {
+        gesture.press().noteId = -1;
         return;
     }
 
@@ -257,6 +268,18 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         analyser != nullptr && analyser->isAnalysing() && getCanvasOverlays().getScanCancelBounds().contains (x, y))
     {
         analyser->cancelAnalysis();
+        gesture.press().noteId = -1;
+        repaint();
+        return;
+    }
+
+    // The IMAGE panel of a placed picture is drawn over the scan panel: it takes every press on it first (a right
+    // press ends there without effect)
+    if (auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (x, y))
+    {
+        if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
+            pressImageOverlayPanel (overlay, { x, y }, getViewport().getVisibleBeatCount());
+
         gesture.press().noteId = -1;
         repaint();
         return;

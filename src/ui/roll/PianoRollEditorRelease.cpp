@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -80,6 +82,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
     // The scan's start tab lets go: the layer takes its new start
     if (getScan().releaseScanHandle())
+    {
+        repaint();
+        pressParts->noteReleases->finishRelease();
+        return;
+    }
+
+    // So does an IMAGE panel slider
+    if (releaseImageOverlayPanel (getDropTargets().getImageOverlay()))
     {
         repaint();
         pressParts->noteReleases->finishRelease();

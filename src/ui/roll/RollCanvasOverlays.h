@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 #include "ui/UiNamespace.h"
 
@@ -43,6 +44,8 @@ public:
     void paintKeyStripMarkers (juce::Graphics& g);
     void paintHoldRing (juce::Graphics& g);
     void paintPlaybackOffsetBadge (juce::Graphics& g);
+    /** The computer keyboard's banner (RollCanvasOverlaysBanner.cpp). */
+    void paintKeyboardBanner (juce::Graphics& g);
 
     /** One animation tick: repaints the hold ring while a hold is timed and the scan card while a scan runs (they
         read the clock as they are drawn, so nothing else repaints them while the pointer rests), and the key strip
@@ -56,6 +59,28 @@ public:
 
     /** The playback offset badge (empty while the offset is 0). */
     juce::Rectangle<float> getPlaybackOffsetBadgeBounds() const noexcept { return playbackOffsetBadgeBounds; }
+
+    /** The keyboard banner's box and its close area at its right end (both empty while it is hidden). */
+    juce::Rectangle<float> getKeyboardBannerBounds() const noexcept { return keyboardBannerBounds; }
+    juce::Rectangle<float> getKeyboardBannerCloseBounds() const noexcept { return keyboardBannerCloseBounds; }
+
+    /** A press on the shown banner: the close area turns the computer keyboard off (its held notes released),
+        the rest of the banner opens the Computer Keyboard window. True when the press was on the banner.
+    */
+    bool pressKeyboardBanner (juce::Point<float> p);
+
+    /** The pointer over the shown banner: the pointing hand, and the close mark lit over its area. True over it. */
+    bool hoverKeyboardBanner (juce::Point<float> p);
+
+    /** "\u26a0  Some Shortcuts disabled \u2014 Computer Keyboard active  \u26a0" */
+    static juce::String keyboardBannerText();
+
+    /** Draws the banner centred in the note area, its bottom 32 s above the note area's bottom while the dock is
+        open, else 50 s above the component's bottom; returns its box and its close area.
+    */
+    static std::pair<juce::Rectangle<float>, juce::Rectangle<float>>
+        drawKeyboardBanner (juce::Graphics& g, juce::Rectangle<float> noteArea, float componentBottom, bool dockOpen,
+                            float s, bool closeHovered);
 
     /** The hold the ring shows now: a right press held on a note or a pitch point in press-and-hold mode. */
     RollHoldRingState getHoldRingState() const;
@@ -89,6 +114,8 @@ private:
     PianoRollEditor& roll;
 
     juce::Rectangle<float> scanCancelBounds, playbackOffsetBadgeBounds;
+    juce::Rectangle<float> keyboardBannerBounds, keyboardBannerCloseBounds;
+    bool keyboardBannerCloseHovered = false;
 
     // The input pitches the key strip was last painted with
     std::uint16_t shownInputMask = 0;

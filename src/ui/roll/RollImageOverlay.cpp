@@ -78,7 +78,11 @@ bool RollImageOverlay::advanceFrame (juce::uint32 nowMs)
 bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, const juce::File& file)
 {
     if (! overlay.loadPicture (file))
+    {
+        ctx.services.showToast ("Image not loaded", "\"" + file.getFileName()
+                                                        + "\" could not be read as a picture (PNG, JPEG, GIF or BMP)");
         return false;
+    }
 
     const auto& view = ctx.viewport;
     overlay.shown = true;
@@ -88,6 +92,8 @@ bool placeOverlayPicture (RollImageOverlay& overlay, const RollContext& ctx, con
     overlay.scaleX = overlay.scaleY = 1.0f;
     overlay.zoomX = view.getZoomX();
     overlay.zoomY = view.getZoomY();
+    overlay.panelOpen = true;
+    overlay.sliderDrag = -1;
     ctx.services.repaintCanvas();
     return true;
 }

@@ -212,6 +212,14 @@ void RollPaintPass::registerPaintLayers()
                                                 r.getMidiExport().hasExportableContent());
                 });
     // The Tuning Snap panel paints in the pop-up's layer, over it
+    // The IMAGE panel of a placed picture follows the drag-out button in the same step
+    layers.add ("drawImageOverlayPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    drawImageOverlayPanel (g, r.getDropTargets().getImageOverlay(), r.getViewport().getNoteArea(),
+                                           getAppSettings().getUiScale(), getThemeManager().isLightTheme(),
+                                           r.getViewport().getVisibleBeatCount());
+                });
     layers.add ("navigation pop-up",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -231,6 +239,7 @@ void RollPaintPass::registerPaintLayers()
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
     layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
+    layers.add ("keyboard banner", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintKeyboardBanner (g); });
     // The Layers corner button stands 28 above the help button; its card lies over the canvas's lower layers
     layers.add ("drawLinkPanel",
                 [] (Roll& r, juce::Graphics& g)

@@ -3,6 +3,7 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollCanvasOverlays.h"
+#include "ui/roll/RollDropTargets.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -136,4 +137,28 @@ TEST_F (RollScanPanelRollTest, TheCancelButtonOfARunningScanStopsIt)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     EXPECT_FALSE (analyser->isAnalysing());
     EXPECT_TRUE (store.copyNotes().empty());
+}
+
+TEST_F (RollScanPanelRollTest, TheImagePanelDrawnOverTheScanCardTakesThePressesThere)
+{
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    scanTone();
+    auto& overlay = roll.getDropTargets().getImageOverlay();
+    overlay.image = juce::Image (juce::Image::ARGB, 40, 20, true);
+    overlay.shown = true;
+    testsupport::paintComponent (roll);
+    testsupport::paintComponent (roll);
+
+    const auto card = roll.getScanPanel().getHitAreas().card;
+    const auto slider = overlay.panelAreas.sliders[0];
+    const juce::Point<float> p (slider.getX() + slider.getWidth() * 0.25f, slider.getCentreY());
+    if (! card.contains (p))
+        GTEST_SKIP() << "the two panels do not overlap at this size";
+
+    const int tab = getAppSettings().getInt ("scanPanelTab");
+    click (p);
+    EXPECT_NEAR (overlay.opacity, 0.25f, 0.01f);
+    EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), tab);
+    EXPECT_FALSE (roll.getScanPanel().isDragging());
+    overlay = {};
 }

@@ -152,7 +152,8 @@ void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> not
         const Rectangle<float> tab (tabRow.getX() + (float) i * (tabWidth + 3.0f * s), tabRow.getY(), tabWidth,
                                     tabRow.getHeight());
         const bool current = (i == 1) == convertPage;
-        g.setColour (Colour (current ? 0xFF0D1120u : 0xFF0A0D16u));
+        const bool lit = ! current && hoveredTab == i;
+        g.setColour (Colour (current ? 0xFF0D1120u : lit ? 0xFF141A2Au : 0xFF0A0D16u));
         g.fillRoundedRectangle (tab, 4.0f * s);
         juce::Path outline;
         outline.startNewSubPath (tab.getBottomLeft());
@@ -161,7 +162,7 @@ void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> not
         outline.lineTo (tab.getBottomRight());
         g.setColour (current ? accent.withAlpha (0.55f) : Colour (0xFF334155));
         g.strokePath (outline, juce::PathStrokeType (current ? 1.4f * s : 1.0f * s));
-        g.setColour (current ? juce::Colours::white : Colour (0xFF8291A6));
+        g.setColour (current ? juce::Colours::white : Colour (lit ? 0xFFCBD5E1u : 0xFF8291A6u));
         g.drawText (i == 0 ? "VIEW" : "CONVERT", tab, juce::Justification::centred, false);
         (i == 0 ? areas.viewTab : areas.convertTab) = tab;
     }
@@ -899,55 +900,6 @@ bool RollScanPanel::wheel (juce::Point<float> p, float deltaY)
         repaint();
     }
 
-    return true;
-}
-
-bool RollScanPanel::isOverControl (juce::Point<float> p) const
-{
-    if (scanPanelLocked || ! areas.card.contains (p))
-        return false;
-
-    for (const auto* r :
-         { &areas.clearButton, &areas.compare, &areas.fft, &areas.viewTab, &areas.convertTab, &areas.hearAudio,
-           &areas.hearSynth, &areas.hearBoth, &areas.level, &areas.trace, &areas.convert, &areas.discard })
-        if (scanPanelHit (*r, p))
-            return true;
-
-    for (const auto& row : areas.layers)
-        if (scanPanelHit (row.row, p))
-            return true;
-
-    const auto anyHit = [p] (const std::vector<Rectangle<float>>& list)
-    { return std::any_of (list.begin(), list.end(), [p] (const Rectangle<float>& r) { return scanPanelHit (r, p); }); };
-    if (anyHit (areas.curvePoints) || anyHit (areas.stopMarkers))
-        return true;
-
-    for (const auto* r : { &areas.audioTempo,   &areas.stretch,          &areas.startOffset,     &areas.snapStart,
-                           &areas.shiftMinus,   &areas.shiftPlus,        &areas.tuneMinus,       &areas.tunePlus,
-                           &areas.opacity,      &areas.moveUp,           &areas.moveDown,        &areas.remove,
-                           &areas.pitchLines,   &areas.spectrum,         &areas.behind,          &areas.above,
-                           &areas.dimNotes,     &areas.traceSmoothing,   &areas.traceQuantize,   &areas.lookExpander,
-                           &areas.eachMoment,   &areas.wholeFile,        &areas.hideBelow,       &areas.brightness,
-                           &areas.colourStrip,  &areas.curveGraph,       &areas.simple,          &areas.custom,
-                           &areas.rangeChip,    &areas.lineExpander,     &areas.lineReset,       &areas.lineBlur,
-                           &areas.noise,        &areas.lineSmoothing,    &areas.fineTune,        &areas.keepTuning,
-                           &areas.vibratoAsLfo, &areas.vibratoFromAudio, &areas.slidesFromAudio, &areas.snapToKey })
-        if (scanPanelHit (*r, p))
-            return true;
-
-    const auto inArray = [p] (const auto& list)
-    { return std::any_of (list.begin(), list.end(), [p] (const Rectangle<float>& r) { return scanPanelHit (r, p); }); };
-    return inArray (areas.channel) || inArray (areas.sound) || inArray (areas.sliders) || inArray (areas.method);
-}
-
-bool RollScanPanel::hover (juce::Point<float> p)
-{
-    if (! areas.card.contains (p))
-        return false;
-
-    context.services.setCanvasCursor (isOverControl (p) ? juce::MouseCursor::PointingHandCursor
-                                                        : juce::MouseCursor::NormalCursor);
-    context.services.setHintLine ("Scan  |  Right-click: hide settings or lock the panel");
     return true;
 }
 

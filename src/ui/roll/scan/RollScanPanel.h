@@ -23,6 +23,13 @@ struct RollContext;
 struct ScanPanelControls;
 class RollScan;
 class RollScanTrace;
+class RollHover;
+
+/** What the scan panel says about one of its controls: the hint line and the help card's title and body. */
+struct ScanPanelControlHelp
+{
+    juce::String hint, title, body;
+};
 
 /** Every control's rectangle of the scan panel's last paint (cleared at the start of each paint). */
 struct ScanPanelHitAreas
@@ -130,8 +137,18 @@ public:
     bool wheel (juce::Point<float> p, float deltaY);
     /** True over one of the controls (the pointing hand), never while locked. */
     bool isOverControl (juce::Point<float> p) const;
-    /** The hover over the card: the pointing hand over a control and the panel's hint line; false off the card. */
-    bool hover (juce::Point<float> p);
+    /** The hover over the card: the pointing hand over a control, its hint line and its help card on the pointer's
+        hover, the hovered tab lit; elsewhere on the card the panel's own hint. Locked, the controls ignore the
+        pointer. False off the card (the lit tab goes out).
+    */
+    bool hover (juce::Point<float> p, RollHover& pointer);
+    /** The help of the control under p (its rectangle into anchor; scratch holds texts made for it), or null off the
+        controls or while locked.
+    */
+    const ScanPanelControlHelp* controlHelpAt (juce::Point<float> p, juce::Rectangle<float>& anchor,
+                                               ScanPanelControlHelp& scratch) const;
+    /** The tab under the pointer: 0 VIEW, 1 CONVERT, -1 none. */
+    int getHoveredTab() const noexcept { return hoveredTab; }
 
     //==============================================================================
     // Menu results (the menus' ids)
@@ -229,6 +246,7 @@ private:
     void animate();
     double nowMs() const;
     void showMenu (const juce::PopupMenu& menu, std::function<void (int)> chosen);
+    void setHoveredTab (int tab);
 
     // Pages (RollScanPanel.cpp, RollScanPanelConvert.cpp, RollScanPanelLook.cpp)
     void drawHeader (ScanPanelControls& c, juce::Rectangle<float> card, bool canCompare);
@@ -269,6 +287,7 @@ private:
     juce::Point<float> pressPoint;
     bool stopMoved = false;
     juce::String scrollLine;
+    int hoveredTab = -1;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RollScanPanel)
     JUCE_DECLARE_NON_COPYABLE (RollScanPanel)

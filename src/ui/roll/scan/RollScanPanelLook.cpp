@@ -609,7 +609,9 @@ void RollScanPanel::openCurvePointMenu (int pointIndex)
     menu.addSectionHeader ("Point " + juce::String (pointIndex + 1) + ": "
                            + juce::String (std::lround (px * 90.0f - 90.0f)) + " dB -> "
                            + juce::String (std::lround (py * 100.0f)) + " %");
-    menu.addItem (pointRemove, "Remove point", points.size() >= 3);
+    // The curve's ends hold it at the quietest and the loudest level: only the points between them may go
+    const bool removable = points.size() >= 3 && pointIndex > 0 && pointIndex < (int) points.size() - 1;
+    menu.addItem (pointRemove, "Remove point", removable);
     menu.addItem (pointReset, "Reset to simple curve");
 
     const juce::WeakReference<RollScanPanel> safe (this);
@@ -629,11 +631,17 @@ void RollScanPanel::curvePointMenuChosen (int pointIndex, int id)
 
     if (id == pointRemove)
     {
+        // The ends are never removed, nor a point of a curve of two: nothing changes then
+        if (const int count = (int) curvePointsInUse (*a).size();
+            count < 3 || pointIndex <= 0 || pointIndex >= count - 1)
+            return;
+
         startCustomCurve (*a);
         auto& points = a->customCurve.points;
-        if (points.size() < 3 || pointIndex < 0 || pointIndex >= (int) points.size())
+        if (pointIndex >= (int) points.size() - 1)
             return;
         points.erase (points.begin() + pointIndex);
+        context.services.showStatusMessage ("Point removed", 4000);
     }
     else if (id == pointReset)
     {

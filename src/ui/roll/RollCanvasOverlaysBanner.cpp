@@ -1,0 +1,115 @@
+#include "ui/roll/RollCanvasOverlays.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollKeyboardLauncher.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+
+#include "ui/UiNamespace.h"
+
+// The computer keyboard's banner: while the typing keys play notes, a strip over the notes says that some
+// shortcuts are off; its close area turns the keyboard off and the rest opens the Computer Keyboard window.
+
+namespace velmora::ui
+{
+
+juce::String RollCanvasOverlays::keyboardBannerText()
+{
+    return juce::String::fromUTF8 ("\xe2\x9a\xa0  Some Shortcuts disabled \xe2\x80\x94 Computer Keyboard active  "
+                                   "\xe2\x9a\xa0");
+}
+
+std::pair<juce::Rectangle<float>, juce::Rectangle<float>>
+    RollCanvasOverlays::drawKeyboardBanner (juce::Graphics& g, juce::Rectangle<float> noteArea, float componentBottom,
+                                            bool dockOpen, float s, bool closeHovered)
+{
+    const auto amber = juce::Colour (0xfffbbf24);
+    const auto font = makeUiFontSemiBold (11.0f * s);
+    const auto text = keyboardBannerText();
+    const float h = 26.0f * s;
+    const float width = std::min (std::max (320.0f * s, font.getStringWidthFloat (text) + 24.0f * s) + h,
+                                  std::max (120.0f, noteArea.getWidth() - 16.0f * s));
+    const float bottom = dockOpen ? noteArea.getBottom() - 32.0f * s : componentBottom - 50.0f * s;
+    const juce::Rectangle<float> box (noteArea.getCentreX() - width * 0.5f, bottom - h, width, h);
+    const auto close = box.withLeft (box.getRight() - h);
+
+    g.setColour (juce::Colour (0xe00f172a));
+    g.fillRoundedRectangle (box, 6.0f * s);
+    g.setColour (amber.withAlpha (0.3f));
+    g.drawRoundedRectangle (box, 6.0f * s, s);
+
+    g.setColour (amber.withAlpha (0.25f));
+    g.drawLine (close.getX(), close.getY() + 5.0f * s, close.getX(), close.getBottom() - 5.0f * s, 1.0f);
+    const auto centre = close.getCentre();
+    const float half = 4.0f * s;
+    g.setColour (amber.withAlpha (closeHovered ? 1.0f : 0.7f));
+    g.drawLine (centre.x - half, centre.y - half, centre.x + half, centre.y + half, 1.6f * s);
+    g.drawLine (centre.x - half, centre.y + half, centre.x + half, centre.y - half, 1.6f * s);
+
+    g.setFont (font);
+    g.setColour (amber);
+    g.drawText (text, box.withRight (close.getX()).withTrimmedLeft (h * 0.5f), juce::Justification::centred, true);
+    return { box, close };
+}
+
+void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
+{
+    keyboardBannerBounds = keyboardBannerCloseBounds = {};
+
+    // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
+    if (! roll.getComputerKeyboard().keyboardMidiOn || roll.getKeys().getShortcutCard().isOpen()
+        || roll.isDesignModalOpen() || roll.getQuickStartCard().isVisible()
+        || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
+        return;
+
+    std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) = drawKeyboardBanner (
+        g, roll.getViewport().getNoteArea(), (float) roll.getHeight(), roll.getExpressionPanel().isOpen(),
+        getAppSettings().getUiScale(), keyboardBannerCloseHovered);
+}
+
+bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
+{
+    if (keyboardBannerBounds.isEmpty() || ! keyboardBannerBounds.contains (p))
+        return false;
+
+    if (keyboardBannerCloseBounds.contains (p))
+    {
+        roll.getKeyboardLauncher().setKeyboardMidiOn (false);
+        keyboardBannerCloseHovered = false;
+    }
+    else
+    {
+        roll.showComputerKeyboardDialog();
+    }
+
+    roll.repaint();
+    return true;
+}
+
+bool RollCanvasOverlays::hoverKeyboardBanner (juce::Point<float> p)
+{
+    const bool over = ! keyboardBannerBounds.isEmpty() && keyboardBannerBounds.contains (p);
+    const bool overClose = over && keyboardBannerCloseBounds.contains (p);
+
+    if (overClose != keyboardBannerCloseHovered)
+    {
+        keyboardBannerCloseHovered = overClose;
+        roll.repaint (keyboardBannerCloseBounds.getSmallestIntegerContainer().expanded (2));
+    }
+
+    if (over)
+        roll.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    return over;
+}
+
+} // namespace velmora::ui
