@@ -19,8 +19,6 @@ struct ModalStandIn : juce::Component
 
 } // namespace pianorolleditorpostedtest
 
-using namespace pianorolleditorpostedtest;
-
 using PianoRollEditorPostedTest = KnownViewFixture;
 
 TEST_F (PianoRollEditorPostedTest, PostedCallsDoNothingOnceTheRollIsGone)
@@ -31,7 +29,7 @@ TEST_F (PianoRollEditorPostedTest, PostedCallsDoNothingOnceTheRollIsGone)
     gone->focusLater();
     gone->dropCustomNoteSettingsLater();
     gone.reset();
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
     SUCCEED() << "the three posted calls found no roll and did nothing";
 }
 
@@ -39,7 +37,7 @@ TEST_F (PianoRollEditorPostedTest, TheNoteSettingsCardGoesOnceTheCallThatAskedHa
 {
     // Without a card the posted drop only repaints
     roll.dropCustomNoteSettingsLater();
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
     EXPECT_EQ (roll.getToolWindows().customNoteSettings, nullptr);
 
     auto& slot = roll.getToolWindows().customNoteSettings;
@@ -50,7 +48,7 @@ TEST_F (PianoRollEditorPostedTest, TheNoteSettingsCardGoesOnceTheCallThatAskedHa
     roll.dropCustomNoteSettingsLater();
     EXPECT_EQ (slot.get(), card) << "the card stays until the posted call runs";
     EXPECT_GE (roll.getIndexOfChildComponent (card), 0);
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
     EXPECT_EQ (slot, nullptr);
     EXPECT_LT (roll.getIndexOfChildComponent (card), 0) << "no longer the roll's child";
 }
@@ -65,27 +63,27 @@ TEST_F (PianoRollEditorPostedTest, FocusLaterTakesTheKeysOnlyWhileShowingWithNoM
 
     // Hidden: the posted call leaves the focus alone
     roll.focusLater();
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
     EXPECT_FALSE (roll.hasKeyboardFocus (false));
 
     roll.addToDesktop (0);
     roll.setVisible (true);
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
 
     // A menu or a question up when the call runs keeps the focus
     {
-        ModalStandIn modal;
+        pianorolleditorpostedtest::ModalStandIn modal;
         roll.focusLater();
-        runPostedCalls();
+        pianorolleditorpostedtest::runPostedCalls();
         EXPECT_FALSE (roll.hasKeyboardFocus (false));
     }
 
     roll.focusLater();
     EXPECT_FALSE (roll.hasKeyboardFocus (false)) << "the focus comes from the posted call, not at once";
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
     EXPECT_TRUE (roll.hasKeyboardFocus (false));
 
     roll.repaintLater();
-    runPostedCalls();
+    pianorolleditorpostedtest::runPostedCalls();
     roll.removeFromDesktop();
 }
