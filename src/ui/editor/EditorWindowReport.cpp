@@ -348,6 +348,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                << " lane=" << panel.getSelectedLaneId() << " header " << onWindow (panel.getLayout().headerTab)
                << " body " << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
 
+        report << writeRollPanelReportLines (editor, *window);
+
         // The open Scan Audio card: its waveform box, BPM field, Scan and Cancel buttons, section, length and tempo
         if (auto& card = roll.getScanConfirm(); card.isOpen())
         {

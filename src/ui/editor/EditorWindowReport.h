@@ -38,6 +38,14 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the roll's small panels (EditorWindowReportRoll.cpp), in the window's
+    coordinates while the roll shows in it: "roll_layers_pattern", each ghost pattern's colour chip while the Layers
+    card is open; "roll_design_range", the open Note Design card's Global pitch mapping, its bounds and its MIN and
+    MAX chips; "roll_state_row", each row of the shown STATES panel and the miniature of its notes. Each line starts
+    with "\n".
+*/
+juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the voice (EditorWindowReportVoice.cpp): "voice_input", "voice_track" and
     "voice_tune", the recorder's and the live tracker's settings as "key=value" under their preset keys;
     "voice_panel", the voice panel's choices the editor keeps; "voice_out", the OUT page's notes, switch grid,

@@ -208,9 +208,9 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
         owner.getPages().roll->pianoRoll.repaint();
 
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
-        // itself, which the menu or the closed question leaves the focus with, passes it on to the window)
-        if (owner.getPages().roll->pianoRoll.isShowing())
-            owner.getPages().roll->pianoRoll.grabKeyboardFocus();
+        // itself, which the menu or the closed question leaves the focus with, passes it on to the window), once
+        // the question is gone
+        owner.getPages().roll->pianoRoll.focusLater();
 
         owner.getServices().showStatus (
             (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())

@@ -77,19 +77,6 @@ int noteSettingsTop (const PianoRollEditor& roll, float y, int height)
     return std::max (header, std::min (roll.getHeight() - height - 4, top));
 }
 
-/** Removes the open card from the roll after the callback that asked has returned, and repaints the roll. */
-void closeCustomNoteSettingsLater (PianoRollEditor& roll)
-{
-    juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll)]
-        {
-            if (safe == nullptr)
-                return;
-
-            closeToolWindowOf (*safe, safe->getToolWindows().customNoteSettings);
-            safe->repaint();
-        });
-}
 } // namespace
 
 //==============================================================================
@@ -321,11 +308,11 @@ void showCustomNoteSettings (PianoRollEditor& roll, int noteNumber, float y)
             [&] (PianoRollEditor& owner)
             {
                 applyCustomNoteSettings (owner, noteNumber, result);
-                closeCustomNoteSettingsLater (owner);
+                owner.dropCustomNoteSettingsLater();
             });
     };
     card.onCancel = [forOpenCard]
-    { forOpenCard ([] (PianoRollEditor& owner) { closeCustomNoteSettingsLater (owner); }); };
+    { forOpenCard ([] (PianoRollEditor& owner) { owner.dropCustomNoteSettingsLater(); }); };
     card.onAutoColourChanged = [forOpenCard, open = &card] (bool shown)
     {
         forOpenCard (

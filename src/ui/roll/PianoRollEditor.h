@@ -431,6 +431,19 @@ public:
     /** Repaints a 10 px column of the note area centred on x. */
     void repaintPlayheadColumn (float x);
 
+    //==============================================================================
+    // Calls the roll posts to its own message queue; each does nothing once the roll is gone
+    /** Repaints the whole roll from a message of its own (from a paint, or a callback that must not repaint). */
+    void repaintLater();
+    /** Takes the keyboard focus from a message of its own, when the roll then shows and no modal component (a menu,
+        a question) is up: after a menu or a question has handed the focus back to where it was.
+    */
+    void focusLater();
+    /** Removes and deletes the key strip's Note Settings card, when one is open, from a message of its own (the card
+        calls it from its own buttons), then repaints.
+    */
+    void dropCustomNoteSettingsLater();
+
 private:
     /** The heartbeat's tick, run by the roll's own timer at RollPlayback's interval. */
     void timerCallback() override;

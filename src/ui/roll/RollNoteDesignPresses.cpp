@@ -941,19 +941,9 @@ void RollNoteDesignPresses::commitDesignRangeBound (bool commit)
     field->onReturnKey = nullptr;
     field->onEscapeKey = nullptr;
 
+    // A text that is no pitch changes nothing; the status line says what the field takes
     if (commit)
-    {
-        auto& st = design.getState();
-        const int middleC = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
-        const double pitch = parsePitchEntry (field->getText(), st.exprPitchHz, canvas.getReferencePitchHz(), middleC);
-
-        // A frequency the range reads below pitch 0 ("8hz") is no bound either
-        if (pitch >= 0.0)
-        {
-            (designRangeFieldEditsMax ? st.exprPitchMax : st.exprPitchMin) = pitch;
-            ctx.document.syncNotesFromStore();
-        }
-    }
+        setPitchRangeBound (designRangeFieldEditsMax, field->getText());
 
     field->setVisible (false);
     deleteLater (std::move (field));

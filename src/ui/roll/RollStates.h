@@ -119,11 +119,11 @@ public:
     bool isPanelOpen() const noexcept;
     void setPanelOpen (bool open);
 
-    /** One drawn row: the state and its box. */
+    /** One drawn row: the state, its box and the miniature of its notes inside it. */
     struct StateRowHit
     {
         int stateId = 0;
-        juce::Rectangle<float> bounds;
+        juce::Rectangle<float> bounds, thumbnail;
     };
 
     /** The rectangles of the last paint (empty while the panel is hidden). */

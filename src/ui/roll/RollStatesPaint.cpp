@@ -410,7 +410,7 @@ void RollStates::paintRows (juce::Graphics& g, juce::Rectangle<float> rows, cons
             g.drawText (state.name, content, juce::Justification::centredLeft, true);
         }
 
-        hits.rows.push_back ({ state.id, box });
+        hits.rows.push_back ({ state.id, box, miniature });
     }
 }
 

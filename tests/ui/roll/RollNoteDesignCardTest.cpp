@@ -7,6 +7,7 @@
 #include "ui/roll/RollNoteDesignPainter.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -409,17 +410,20 @@ TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
         const char* text;
         bool commit;
         double min, max;
+        bool refused;
     } steps[] = {
-        { true, "440hz", true, 0.0, 69.0 }, // Return
-        { false, "c5", false, 0.0, 69.0 }, // Escape leaves the bound
-        { false, "h4", true, 0.0, 69.0 }, // not a pitch: dropped without a change
-        { false, "8hz", true, 0.0, 69.0 }, // below pitch 0
-        { false, "60.5", true, 60.5, 69.0 }, // a MIDI pitch
-        { true, "f#3", true, 60.5, 54.0 }, // MIN may end above MAX: nothing reorders them
+        { true, "440hz", true, 0.0, 69.0, false }, // Return
+        { false, "c5", false, 0.0, 69.0, false }, // Escape leaves the bound
+        { false, "h4", true, 0.0, 69.0, true }, // not a pitch: refused without a change
+        { false, "8hz", true, 0.0, 69.0, true }, // below pitch 0
+        { false, "60.5", true, 60.5, 69.0, false }, // a MIDI pitch
+        { true, "f#3", true, 60.5, 54.0, false }, // MIN may end above MAX: nothing reorders them
     };
+    const juce::String refusal = "Type a note name such as C4 or F#3, a MIDI note or a frequency such as 440hz";
 
     for (const auto& step : steps)
     {
+        roll.getStatusLine().showAt ("-", 60000, juce::Time::getMillisecondCounter());
         click ((step.high ? hits().pitchHigh : hits().pitchLow).getCentre());
         auto* field = presses.getDesignRangeField();
         ASSERT_NE (field, nullptr) << step.text;
@@ -430,6 +434,7 @@ TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
         presses.commitDesignRangeBound (true); // the focus loss after Return finds no field
         EXPECT_DOUBLE_EQ (state().exprPitchMin, step.min) << step.text;
         EXPECT_DOUBLE_EQ (state().exprPitchMax, step.max) << step.text;
+        EXPECT_EQ (roll.getStatusLine().read() == refusal, step.refused) << step.text;
     }
 }
 

@@ -1,0 +1,52 @@
+// The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
+// card's Global pitch range and the STATES panel's rows with their note miniatures.
+
+#include "ui/editor/EditorWindowReport.h"
+
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollStates.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
+{
+    auto& roll = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll();
+    juce::String lines;
+
+    if (! roll.isShowing() || roll.getTopLevelComponent() != &window)
+        return lines;
+
+    const auto onWindow = [&window, &roll] (juce::Rectangle<float> area)
+    { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
+
+    // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
+    if (auto& layers = roll.getLayersPanel(); layers.isOpen())
+        for (const auto& hit : layers.getAreas().patternSwatches)
+            lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area);
+
+    // The open Note Design card's Global pitch range: its mapping, both bounds and the MIN and MAX chips
+    if (const auto& st = roll.getNoteDesign().getState(); st.designPanelOpen)
+    {
+        const auto& hits = roll.getNoteDesignPresses().getHits();
+        lines << "\nroll_design_range global=" << (st.exprPitchGlobal ? 1 : 0) << " hz=" << (st.exprPitchHz ? 1 : 0)
+              << " min=" << juce::String (st.exprPitchMin, 3) << " max=" << juce::String (st.exprPitchMax, 3)
+              << " min_chip " << onWindow (hits.pitchLow) << " max_chip " << onWindow (hits.pitchHigh);
+    }
+
+    // The STATES panel's rows while it shows: each state's row and the miniature of its notes
+    for (const auto& row : roll.getStates().getHits().rows)
+        lines << "\nroll_state_row " << row.stateId << " box " << onWindow (row.bounds) << " thumbnail "
+              << onWindow (row.thumbnail);
+
+    return lines;
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,43 @@
+#include "ui/roll/CustomNoteSettingsDialog.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToolWindows.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+void PianoRollEditor::repaintLater()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+        {
+            if (safe != nullptr)
+                safe->repaint();
+        });
+}
+
+void PianoRollEditor::focusLater()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+        {
+            if (safe != nullptr && safe->isShowing() && juce::Component::getNumCurrentlyModalComponents() == 0)
+                safe->grabKeyboardFocus();
+        });
+}
+
+void PianoRollEditor::dropCustomNoteSettingsLater()
+{
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+        {
+            if (safe == nullptr)
+                return;
+
+            closeToolWindowOf (*safe, safe->getToolWindows().customNoteSettings);
+            safe->repaint();
+        });
+}
+
+} // namespace velmora::ui
