@@ -367,16 +367,6 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " bpm_text=" << (field != nullptr ? field->getText() : juce::String());
         }
 
-        // The scan panel as last painted: its page, the footer's Convert / "Accept n notes" button and the
-        // conversion's state (its preview notes, whether it runs, its status line)
-        if (const auto& areas = roll.getScanPanel().getHitAreas(); ! areas.card.isEmpty())
-        {
-            const auto& scan = roll.getScan();
-            report << "\nroll_scan_panel tab=" << getAppSettings().getInt ("scanPanelTab") << " convert_button "
-                   << onWindow (areas.convert) << " previews=" << (int) scan.getPreviewNotes().size()
-                   << " running=" << (scan.isExtractRunning() ? 1 : 0) << " status=" << scan.getStatus();
-        }
-
         // The scan layers: id, active, audio tempo, channel, detail, section (-1 the whole file) and name
         if (const auto* layers = roll.getScan().getScanLayers())
             for (const auto& layer : layers->getLayers())
@@ -388,20 +378,25 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                            << " section=" << juce::String (layer.analyser->sectionStartSeconds, 3) << "-"
                            << juce::String (layer.analyser->sectionEndSeconds, 3) << " " << layer.name;
 
-        // The Scan panel while it shows: its card, CLEAR, ABOVE NOTES, the first layer's settings button and, with
-        // the settings open, A4 tuning's plus; the active layer's A4 tuning and octave shift
+        // The Scan panel as last painted: its page, its card, VIEW, CLEAR, ABOVE NOTES, the first layer's settings
+        // button and, with the settings open, A4 tuning's plus; the footer's Convert / "Accept n notes" button; the
+        // active layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs and
+        // its status line (last: it has spaces)
         if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
         {
             const auto& hits = scanPanel.getHitAreas();
-            const auto active = roll.getScan().getActiveAnalyser();
-            report << "\nroll_scan_panel card " << onWindow (hits.card) << " view " << onWindow (hits.viewTab)
-                   << " clear " << onWindow (hits.clearButton) << " above " << onWindow (hits.above) << " settings "
+            const auto& scan = roll.getScan();
+            const auto active = scan.getActiveAnalyser();
+            report << "\nroll_scan_panel tab=" << getAppSettings().getInt ("scanPanelTab") << " card "
+                   << onWindow (hits.card) << " view " << onWindow (hits.viewTab) << " clear "
+                   << onWindow (hits.clearButton) << " above " << onWindow (hits.above) << " settings "
                    << onWindow (hits.layers.empty() ? juce::Rectangle<float>() : hits.layers.front().settings)
-                   << " tune_plus " << onWindow (hits.tunePlus)
+                   << " tune_plus " << onWindow (hits.tunePlus) << " convert_button " << onWindow (hits.convert)
                    << " a4=" << (active != nullptr ? juce::String (active->referencePitch, 1) : juce::String ("-"))
                    << " octave=" << (active != nullptr ? active->octaveShift : 0)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
-                   << " tab=" << getAppSettings().getInt ("scanPanelTab");
+                   << " previews=" << (int) scan.getPreviewNotes().size()
+                   << " running=" << (scan.isExtractRunning() ? 1 : 0) << " status=" << scan.getStatus();
         }
 
         // The roll's last toast (kept after it faded) and whether it shows

@@ -68,7 +68,7 @@ void RollHeartbeat::tick()
     tickLfoDialogAndExpressionTool();
     publishSoloCount();
     rebuildThemeCursors();
-    slideDock();
+    stepLowerPanelFade();
     endCursorFlash();
     repaintSpectrogramStamps();
     clearNoteDragFlag();
@@ -173,7 +173,7 @@ void RollHeartbeat::rebuildThemeCursors() { canvas.beatRebuildThemeCursors(); }
 
 //==============================================================================
 // Steps 11 to 20
-void RollHeartbeat::slideDock()
+void RollHeartbeat::stepLowerPanelFade()
 {
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;
     const float slide = parts.viewport.getDockSlide();

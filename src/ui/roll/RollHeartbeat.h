@@ -176,7 +176,7 @@ public:
     void tickLfoDialogAndExpressionTool();
     void publishSoloCount();
     void rebuildThemeCursors();
-    void slideDock();
+    void stepLowerPanelFade();
     void endCursorFlash();
     void repaintSpectrogramStamps();
     void clearNoteDragFlag();
