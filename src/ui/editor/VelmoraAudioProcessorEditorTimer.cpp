@@ -607,6 +607,10 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 
     if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), side.getHeldInputCount()))
         pages->roll->pianoRoll.getToast().toastStuckNotes();
+
+    // After the toast and the checks, the roll's holds: a held segment, then a held note or point
+    pages->roll->pianoRoll.tickSegmentHold();
+    pages->roll->pianoRoll.tickPressHolds();
 }
 
 void VelmoraAudioProcessorEditor::updateStatusLine()
