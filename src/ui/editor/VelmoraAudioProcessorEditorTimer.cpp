@@ -596,7 +596,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
-    pages->roll->pianoRoll.getToast().advance();
+    pages->roll->pianoRoll.getToast().tickToast();
     pages->roll->pianoRoll.getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 

@@ -65,7 +65,8 @@ void RollPressHolds::armSegmentHold (int noteId, int indexA, int indexB, juce::P
 {
     const auto* store = ctx.document.getStore();
     segment = {
-        true, gesture.holdNow(), noteId, indexA, indexB, position, store != nullptr ? store->newestUndoSerial() : 0
+        true, gesture.holdNow(), noteId, indexA, indexB, position, store != nullptr ? store->newestUndoSerial() : 0,
+        store
     };
 }
 
@@ -89,6 +90,10 @@ void RollPressHolds::tickSegmentHold()
     const auto held = segment;
     cancelSegmentHold();
     auto* store = ctx.document.getStore();
+
+    // The roll shows another pattern than the press was made in: its history is not the press's
+    if (store != held.store)
+        return;
 
     // What the drag wrote so far goes back, with the groove values the press found
     if (store != nullptr)

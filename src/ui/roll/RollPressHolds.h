@@ -8,6 +8,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::model
+{
+class NoteSequence;
+} // namespace velmora::model
+
 namespace velmora::ui
 {
 
@@ -83,6 +88,7 @@ public:
         int noteId = -1, indexA = -1, indexB = -1;
         juce::Point<float> position;
         std::uint64_t undoSerialAtPress = 0; ///< the store's newest undo step at the press: the drag's lie above it
+        const NoteSequence* store = nullptr; ///< the store the press was made in (another one at the time: no hold)
     };
     const SegmentHold& getSegmentHold() const noexcept { return segment; }
 
