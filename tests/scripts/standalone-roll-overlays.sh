@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The roll's own overlays as a user meets them: a fresh Standalone under a virtual X server with openbox, driven with
 # xdotool, with right clicks on notes set to press-and-hold ("rightClickMode" 1 in settings.json) and three notes on
-# one row. A right button held on a note shows the hold ring beside the press (read back from the window's picture:
-# the ring's box changes while the button is held); letting go after the ring filled keeps the note (a long hold
-# opens the note's menu instead of deleting it), Escape closes the menu, and the ring is gone. Then the Scrivet's
+# one row. A right button held on a note keeps the note (a long hold opens the note's menu instead of deleting it)
+# once Escape closes the menu. Then the Scrivet's
 # playback offset ("playOffsetMs", -40 ms) shows the amber PLAYBACK badge over the roll's top left corner on the
 # next launch (more amber pixels there than without the offset).
 # Usage: standalone-roll-overlays.sh BINARY TITLE
@@ -44,42 +43,23 @@ y=$((height * 3 / 5))
 wait_runs three || fail "three notes are not drawn on row $y (runs: $now)"
 echo "notes drawn at $now"
 
-# The press goes a third into the middle note; the ring sits 16 px right of and above it
+# A right button held on a note opens the note menu from the editor's timer once 250 ms have passed, before the
+# hold ring (which fills over a held segment's 2.2 s) would show: the menu and the release are
+# standalone-roll-hold-menu.sh's. Here the hold leaves the notes as they were once Escape closes its menu
 middle=$(echo "$now" | cut -d" " -f2)
 left=${middle%-*}
 right=${middle#*-}
 x=$((left + (right - left) / 3))
-ring="$((x + 16 - 15)) $((y - 16 - 15)) 30 30"
-digest() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" region $ring; }
-
-# A click selects the note and the pointer rests on it, so that the picture before the hold shows the note as the
-# hold leaves it (selected, under the pointer)
 xdotool mousemove --window "$w" "$x" "$y"
 sleep 0.3
-xdotool click 1
-sleep 1.5
-before=$(digest)
-
 xdotool mousedown 3
-shown=
-for _ in $(seq 1 20); do
-    sleep 0.1
-    [ "$(digest)" != "$before" ] && { shown=yes; break; }
-done
-[ -n "$shown" ] || fail "no ring beside the held right press within 2 s"
-echo "the ring shows while the right button is held"
-sleep 2.2
-during=$(digest)
-[ "$during" != "$before" ] || fail "the ring is gone while the button is still held"
+sleep 1.0
 xdotool mouseup 3
-sleep 0.8
+sleep 0.5
 xdotool key Escape
 sleep 0.5
 wait_runs three || fail "the long hold deleted a note (runs: $now)"
-
-gone() { [ "$(digest)" = "$before" ]; }
-waits 5 gone || fail "the ring stays after the release"
-echo "the release keeps the note and the ring is gone"
+echo "the long hold keeps the note"
 
 # The playback offset badge: amber pixels in the upper left quarter of the window without and with the offset
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")

@@ -596,7 +596,7 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
-    pages->roll->pianoRoll.getToast().advance();
+    pages->roll->pianoRoll.getToast().tickToast();
     pages->roll->pianoRoll.getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
@@ -607,6 +607,10 @@ void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 
     if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), side.getHeldInputCount()))
         pages->roll->pianoRoll.getToast().toastStuckNotes();
+
+    // After the toast and the checks, the roll's holds: a held segment, then a held note or point
+    pages->roll->pianoRoll.tickSegmentHold();
+    pages->roll->pianoRoll.tickPressHolds();
 }
 
 void VelmoraAudioProcessorEditor::updateStatusLine()

@@ -131,6 +131,11 @@ public:
     RollRazor& getRazor() noexcept;
     /** The marquee, selection boxes, camera path and razor line the paint pass draws (RollOverlays.h). */
     RollOverlays& getOverlays() noexcept;
+    /** The note, point and segment press-and-hold completions (RollPressHolds.h). */
+    RollPressHolds& getPressHolds() noexcept;
+    /** The holds' steps of the editor's timer: the segment hold, then the note and point holds. */
+    void tickSegmentHold();
+    void tickPressHolds();
 
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;

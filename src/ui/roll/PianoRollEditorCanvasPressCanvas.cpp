@@ -28,6 +28,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -165,9 +166,12 @@ public:
     {
         roll.getPointerRouter().getNoteDrags().armSegmentMove (noteId, index, x, y);
 
-        // Held without moving, the segment grabs its whole note
+        // Held without moving, the segment grabs its whole note, and held on, it turns into the stretch box
         if (getAppSettings().getBool ("segmentHoldWholeNote"))
+        {
             roll.getHeartbeat().armPendingHold (noteId, { x, y });
+            roll.getPressHolds().armSegmentHold (noteId, index, index + 1, { x, y });
+        }
     }
     void armPencilDraw (int noteId) override { roll.getPointerRouter().getNoteDrags().armPencilDraw (noteId); }
     void armResizeAt (int noteId, bool fromStart, bool multi) override

@@ -70,6 +70,7 @@
 #include "ui/roll/RollPitchSnapping.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRazor.h"
@@ -191,6 +192,20 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     {
         if (stateParts->follow.getNoteId() == removedId)
             stateParts->follow.setNoteId (keptId);
+
+        // The LFO window and the LFO handles on the canvas stay with the part kept in the note's place
+        auto& windows = commandParts->toolWindows;
+
+        if (windows.lfoNoteId == removedId)
+            windows.lfoNoteId = keptId;
+
+        auto& lfoEdit = stateParts->lfoEdit;
+
+        if (lfoEdit.getNoteId() == removedId)
+            lfoEdit.setTarget (keptId, lfoEdit.getIndex(), stateParts->document.getStore());
+
+        if (lfoEdit.speedCardNoteId == removedId)
+            lfoEdit.speedCardNoteId = keptId;
     };
     pressParts->quickDetune->refusesStart = [this]
     {
@@ -342,6 +357,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         RollHeartbeat::Parts { stateParts->partContext, stateParts->playback, stateParts->viewport, stateParts->follow,
                                stateParts->exprPanel, gesture, *pressParts->pointHold, *pressParts->spaceTransport },
         *pressParts->heartbeatCanvas);
+    pressParts->pressHoldsCanvas = CanvasSides::makePressHoldsCanvas (*this);
+    pressParts->pressHolds =
+        std::make_unique<RollPressHolds> (stateParts->partContext, gesture, *pressParts->pressHoldsCanvas);
     stateParts->playback.onTimerIntervalChanged = [this] (int ms)
     {
         if (ms > 0)

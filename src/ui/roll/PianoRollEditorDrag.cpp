@@ -22,6 +22,7 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollScanTrace.h"
@@ -74,6 +75,7 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 
     // A held segment's grab ends once the pointer wanders off the press
     pressParts->heartbeat->dragMovedTo (e.position);
+    pressParts->pressHolds->segmentDragMovedTo (e.position);
     const auto distance = (float) e.getDistanceFromDragStart();
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 

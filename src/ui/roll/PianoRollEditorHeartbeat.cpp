@@ -172,15 +172,7 @@ void PianoRollEditor::refreshAfterStateChange()
 
     // The groove values the store keeps with each state; the roll's other groove fields stay
     if (auto* store = document.getStore())
-    {
-        const auto values = store->getGroove();
-        auto groove = stateParts->snapping.getGroove();
-        groove.enabled = values.active;
-        groove.divisionsPerBeat = values.divisions;
-        groove.swing = values.swing;
-        groove.tighten = values.tighten;
-        stateParts->snapping.setGroove (groove);
-    }
+        stateParts->snapping.takeStoredGroove (store->getGroove());
 
     document.syncNotesFromStore();
 

@@ -18,6 +18,7 @@
 #include "ui/roll/RollNoteDragFlag.h"
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
 #include "ui/roll/RollScanTrace.h"
@@ -183,6 +184,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
     auto& gesture = pressParts->pointerRouter->pointerState();
     pressParts->heartbeat->cancelPendingHold();
+    pressParts->pressHolds->cancelSegmentHold();
 
     // A running DETUNE tool ends its pull or rail drag first
     if (pressParts->quickDetune->mouseUp())

@@ -13,6 +13,7 @@
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollPaintPrimitives.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/widgets/Fonts.h"
@@ -214,7 +215,10 @@ RollHoldRingState RollCanvasOverlays::getHoldRingState() const
     const auto& right = queries.rightPressHold();
     RollHoldRingState state;
 
-    if (right.hold && right.holdNoteId >= 0)
+    // The ring fills over the segment hold's 2.2 s (the right-button holds open their menus long before it shows)
+    if (const auto& segment = roll.getPressHolds().getSegmentHold(); segment.armed && segment.noteId >= 0)
+        state = { true, segment.noteId, segment.pressMs, segment.position.x, segment.position.y };
+    else if (right.hold && right.holdNoteId >= 0)
         state = { true, right.holdNoteId, (juce::uint32) right.holdTimeMs, right.holdPos.x, right.holdPos.y };
     else if (right.pointHold && right.pointNoteId >= 0)
         state = { true, right.pointNoteId, (juce::uint32) right.pointHoldTimeMs, right.pointPos.x, right.pointPos.y };

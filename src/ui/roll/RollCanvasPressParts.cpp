@@ -24,6 +24,7 @@
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
 #include "ui/roll/RollRepeatSpan.h"

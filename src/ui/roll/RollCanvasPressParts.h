@@ -106,6 +106,10 @@ struct RollCanvasPressParts
     /** The Cut tool's razor and the box selection of notes. */
     std::unique_ptr<RollRazor> razor;
 
+    /** The press-and-hold completions the editor's timer ticks, and their side of the canvas. */
+    std::unique_ptr<RollPressHoldsCanvas> pressHoldsCanvas;
+    std::unique_ptr<RollPressHolds> pressHolds;
+
     // The heartbeat the roll's timer ticks, and its side of the canvas
     std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;
     std::unique_ptr<RollHeartbeat> heartbeat;

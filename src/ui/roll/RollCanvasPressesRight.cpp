@@ -208,7 +208,8 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         return true;
     }
 
-    // A note: it becomes the selection, and its menu opens on release (or a quick release deletes it)
+    // A note: it becomes the selection, and its menu opens on release (press-and-hold mode: a quick release deletes
+    // it, a hold opens the menu)
     if (! ctx.selection.containsNote (noteId))
     {
         ctx.selection.setNoteIds ({ noteId });
@@ -230,7 +231,8 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         right.holdPos = position;
         right.holdTimeMs = (juce::int64) gesture.holdNow();
 
-        // Held for 250 ms, the press opens the note's menu from the heartbeat's tick
+        // Held for 250 ms, the press opens the note's menu from the editor's timer (RollPressHolds); the heartbeat
+        // keeps ticking for the hold ring
         if (gesture.onHoldArmed)
             gesture.onHoldArmed();
     }

@@ -8,6 +8,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningSnap.h"
@@ -25,7 +26,6 @@ namespace velmora::ui
 namespace
 {
 constexpr float clickReachPx = 4.0f;
-constexpr juce::uint32 quickPointDeleteMs = 400;
 constexpr int boxedPointsMessageMs = 4000;
 
 } // namespace
@@ -118,13 +118,20 @@ bool RollCurveGestures::releasePointRightClick()
 {
     auto& right = gesture.rightPress();
 
+    // The hold opened the point's menu while the button was down: the release is that menu's
+    if (right.holdMenuOpened)
+    {
+        right.holdMenuOpened = false;
+        return true;
+    }
+
     if (! right.pointHold && ! right.pointMenuPending)
         return false;
 
     const int id = right.pointNoteId, index = right.pointIndex;
     const bool quick =
         right.pointHold
-        && (juce::uint32) (gesture.holdNow() - (juce::uint32) right.pointHoldTimeMs) < quickPointDeleteMs;
+        && (juce::uint32) (gesture.holdNow() - (juce::uint32) right.pointHoldTimeMs) < RollPressHolds::pointHoldMs;
     right.pointHold = right.pointMenuPending = false;
     right.pointNoteId = right.pointIndex = -1;
 

@@ -25,6 +25,7 @@ void RollGesture::beginPress (juce::Point<float> position) noexcept
     press_.maxDragDistance = 0.0f;
     dragOut_ = {};
     hold_ = {};
+    rightPress_.holdMenuOpened = false; // a release the last hold's menu took may not have reached the roll
 }
 
 void RollGesture::recordPressStore (std::int64_t storeVersion, std::unordered_map<int, std::uint64_t> pointHashes)

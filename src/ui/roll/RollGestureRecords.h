@@ -459,6 +459,7 @@ struct RightPress
     juce::int64 pointHoldTimeMs = 0; ///< the hold clock's milliseconds at the press (holdNow())
 
     bool deselected = false; ///< this press on empty canvas cleared a selection
+    bool holdMenuOpened = false; ///< a hold opened its menu while the button was down: the release does nothing more
 };
 
 /** The repeat span's handle or button under the press, and the copies its drag asks for. */

@@ -497,9 +497,8 @@ void RollHeartbeat::fireDeferredClick()
 
 void RollHeartbeat::openDeferredMenu()
 {
-    // A right press held on a note opens its menu at the release (RollNoteReleases), not here: a menu that opened
-    // under the held button would take the button's release as a click on the item under the pointer (the
-    // note's Delete). The tick keeps running while the press is held, for the hold ring.
+    // Nothing opens here: a right press held on a note or a pitch point opens its menu from the editor's timer
+    // (RollPressHolds::tickPressHolds), beside the pointer so that the held button's release picks no item
 }
 
 void RollHeartbeat::armPendingHold (int noteId, juce::Point<float> position)

@@ -1,5 +1,7 @@
 #include "ui/roll/RollMenuModel.h"
 
+#include <algorithm>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -139,6 +141,38 @@ juce::PopupMenu::Options RollMenu::optionsAt (juce::Component& target, juce::Poi
 {
     const auto screen = target.localPointToGlobal (position.roundToInt());
     return juce::PopupMenu::Options().withTargetComponent (&target).withTargetScreenArea ({ screen.x, screen.y, 1, 1 });
+}
+
+juce::PopupMenu::Options RollMenu::optionsBeside (juce::Component& target, juce::Point<float> position,
+                                                  const juce::PopupMenu& menu)
+{
+    constexpr int gap = 4;
+    const auto screen = target.localPointToGlobal (position.roundToInt());
+    const auto options = juce::PopupMenu::Options().withTargetComponent (&target);
+
+    // The menu's width as its window lays it out (in the default look, which a menu window without a look of its
+    // own takes): its widest item between the window's borders
+    auto& lookAndFeel = juce::LookAndFeel::getDefaultLookAndFeel();
+    int width = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        int itemWidth = 0, itemHeight = 0;
+        const auto& item = it.getItem();
+        lookAndFeel.getIdealPopupMenuItemSizeWithOptions (item.text, item.isSeparator, options.getStandardItemHeight(),
+                                                          itemWidth, itemHeight, options);
+        width = std::max (width, itemWidth);
+    }
+
+    width += 2 * lookAndFeel.getPopupMenuBorderSizeWithOptions (options) + 2 * gap;
+
+    int x = screen.x + gap;
+
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (screen);
+        display != nullptr && x + width + 6 > display->userArea.getRight())
+        x = screen.x - gap - width;
+
+    return options.withTargetScreenArea ({ x, screen.y, 1, 1 });
 }
 
 } // namespace velmora::ui

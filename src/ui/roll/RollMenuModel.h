@@ -60,6 +60,14 @@ public:
     /** Options that open a menu at a position of a component (in its own coordinates), as the roll's menus open. */
     static juce::PopupMenu::Options optionsAt (juce::Component& target, juce::Point<float> position);
 
+    /** Options that open menu beside a position of a component, never under it: its left edge a few pixels right of
+        the position, or, where it would not fit before the display's right edge, its right edge a few pixels left of
+        it. A menu opened while a mouse button is still held (a press-and-hold) then has no item under the pointer
+        for the button's release to pick.
+    */
+    static juce::PopupMenu::Options optionsBeside (juce::Component& target, juce::Point<float> position,
+                                                   const juce::PopupMenu& menu);
+
 private:
     std::vector<RollMenuItem> items;
 };

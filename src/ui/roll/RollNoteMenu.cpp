@@ -288,13 +288,13 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
     auto& target = canvas.getMenuTarget();
     auto menu = buildNoteMenu (facts);
     canvas.menuAddExtensionsSubmenu (menu);
-    menu.toPopupMenu().showMenuAsync (
-        RollMenu::optionsAt (target, position),
-        [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
-        {
-            if (safe != nullptr)
-                handleNoteMenuResult (result, context);
-        });
+    auto popup = menu.toPopupMenu();
+    popup.showMenuAsync (RollMenu::optionsBeside (target, position, popup),
+                         [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
+                         {
+                             if (safe != nullptr)
+                                 handleNoteMenuResult (result, context);
+                         });
 }
 
 void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> position)

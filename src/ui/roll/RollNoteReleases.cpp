@@ -7,6 +7,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -150,14 +151,21 @@ bool RollNoteReleases::releaseNoteRightClick (const juce::MouseEvent&)
 {
     auto& rightPress = gesture.rightPress();
 
+    // The hold opened the note's menu while the button was down: the release is that menu's
+    if (rightPress.holdMenuOpened)
+    {
+        rightPress.holdMenuOpened = false;
+        return true;
+    }
+
     if (rightPress.hold)
     {
         rightPress.hold = false;
         const int id = rightPress.holdNoteId;
         rightPress.holdNoteId = -1;
 
-        // A quick right-click deletes the note; a longer one opens its menu instead
-        if ((juce::uint32) (gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < 250)
+        // A quick right-click deletes the note; a longer one whose menu the timer has not opened yet opens it now
+        if ((juce::uint32) (gesture.holdNow() - (juce::uint32) rightPress.holdTimeMs) < RollPressHolds::noteHoldMs)
         {
             if (ctx.document.getStore() != nullptr && NoteEdits::hasNote (*ctx.document.getStore(), id))
             {

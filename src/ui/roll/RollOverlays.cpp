@@ -320,4 +320,20 @@ void RollOverlays::drawRazorLine (juce::Graphics& g)
     }
 }
 
+//==============================================================================
+bool RollOverlays::hitPlayStartMarker (float x, float y) const
+{
+    const auto& view = roll.getViewport();
+    return hitsPlayStartMarker (view.beatToX (roll.getPlayback().getCursor()), view.getNoteArea(), x, y);
+}
+
+bool RollOverlays::hitsPlayStartMarker (float markerX, juce::Rectangle<float> noteArea, float x, float y) noexcept
+{
+    if (! std::isfinite (markerX) || markerX < noteArea.getX() || markerX > noteArea.getRight())
+        return false;
+
+    const float top = noteArea.getY(), across = std::abs (x - markerX);
+    return (across <= 7.0f && y >= top - 10.0f && y <= top + 4.0f) || (across <= 3.0f && y > top);
+}
+
 } // namespace velmora::ui

@@ -46,6 +46,14 @@ public:
     static void drawBoxHandles (juce::Graphics& g, juce::Rectangle<float> box, juce::Rectangle<float> area, float reach,
                                 float size);
 
+    /** True when (x, y) is on the playback start marker's handle: the head just above and below the note area's top
+        (7 px either side of the marker, from 10 px above the top to 4 px below it) or the line below it (3 px either
+        side). The marker stands at the playback start beat's x and counts only while that x lies inside the note
+        area.
+    */
+    bool hitPlayStartMarker (float x, float y) const;
+    static bool hitsPlayStartMarker (float markerX, juce::Rectangle<float> noteArea, float x, float y) noexcept;
+
 private:
     PianoRollEditor& roll;
 

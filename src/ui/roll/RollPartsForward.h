@@ -81,6 +81,8 @@ class RollExpressionTool;
 class RollQuickDetune;
 class RollRazor;
 class RollOverlays;
+class RollPressHolds;
+class RollPressHoldsCanvas;
 class RollScanTrace;
 class RollScanPanel;
 class RollExpressionToolCanvas;

@@ -253,17 +253,14 @@ void RollPitchPointMenu::showPointMenu (const RollContext& ctx, RollMenuCanvas& 
 
     auto choice = gather (ctx, canvas, noteId, pointIndex);
     auto& owner = canvas.getMenuTarget();
-    const auto screen = owner.localPointToGlobal (position.roundToInt());
     juce::Component::SafePointer<juce::Component> safe (&owner);
-    build (choice.facts)
-        .toPopupMenu()
-        .showMenuAsync (
-            juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
-            [safe, &ctx, &canvas, choice] (int result)
-            {
-                if (safe != nullptr)
-                    handlePointMenuResult (ctx, canvas, choice, result);
-            });
+    auto popup = build (choice.facts).toPopupMenu();
+    popup.showMenuAsync (RollMenu::optionsBeside (owner, position, popup),
+                         [safe, &ctx, &canvas, choice] (int result)
+                         {
+                             if (safe != nullptr)
+                                 handlePointMenuResult (ctx, canvas, choice, result);
+                         });
 }
 
 void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenuCanvas& canvas,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/GrooveSettings.h"
+#include "model/notes/NoteSequenceTypes.h"
 
 #include "ui/UiNamespace.h"
 
@@ -45,6 +46,16 @@ public:
     bool isDottedGrid() const noexcept { return dottedGrid; }
 
     void setGroove (const GrooveSettings& settings) { groove = settings; }
+    /** The groove values a pattern's store keeps with each state (and gives back with an undo) become the groove's;
+        its other fields stay.
+    */
+    void takeStoredGroove (const notestore::GrooveValues& values) noexcept
+    {
+        groove.enabled = values.active;
+        groove.divisionsPerBeat = values.divisions;
+        groove.swing = values.swing;
+        groove.tighten = values.tighten;
+    }
     const GrooveSettings& getGroove() const noexcept { return groove; }
 
     /** Grid lines per beat at a zoom of pixelsPerBeat; 0 when the grid is coarser than a beat. */

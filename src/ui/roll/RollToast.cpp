@@ -38,7 +38,7 @@ void RollToast::show (const juce::String& newTitle, const juce::String& newText,
     canvasServices.repaintCanvas();
 }
 
-bool RollToast::advance()
+bool RollToast::tickToast()
 {
     if (! visible)
         return false;

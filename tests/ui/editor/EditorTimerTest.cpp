@@ -18,8 +18,12 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollStatusHints.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
@@ -465,6 +469,42 @@ TEST_F (EditorTimer, RunsFasterOnlyWhileTheRollPlays)
     ticks (1);
     EXPECT_EQ (editor->getTimerPeriodMs(), 33);
     EXPECT_FALSE (editor->getPianoRoll().getPlayback().isRunning());
+}
+
+TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms)
+{
+    auto& roll = editor->getPianoRoll();
+    auto* store = roll.getDocument().getStore();
+    ASSERT_NE (store, nullptr);
+    const int id = NoteEdits::addNoteAt (*store, 60, 0.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+
+    juce::uint32 clock = 1000;
+    auto& gesture = roll.getPointerRouter().pointerState();
+    gesture.setHoldClock ([&clock] { return clock; });
+    auto& right = gesture.rightPress();
+    right.hold = true;
+    right.holdNoteId = id;
+    right.holdTimeMs = 1000;
+    right.holdPos = { 100.0f, 100.0f };
+    roll.getPressHolds().armSegmentHold (id, 0, 1, { 100.0f, 100.0f });
+
+    clock = 1249;
+    ticks (1);
+    EXPECT_TRUE (right.hold);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
+
+    clock = 1250;
+    ticks (1);
+    EXPECT_FALSE (right.hold);
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the note menu opened";
+    EXPECT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
+
+    clock = 3200;
+    ticks (1);
+    EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
+    right.holdMenuOpened = false;
+    gesture.setHoldClock (nullptr);
 }
 
 TEST_F (EditorTimer, TheRollsPlayheadHoldsOnASmallStepBackAndTakesALoopAtOnce)

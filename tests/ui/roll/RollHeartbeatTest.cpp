@@ -181,7 +181,7 @@ TEST_F (HeartbeatFixture, TheDeferredClickOnAPitchPointFiresAt400MsAndASecondCli
     }
 }
 
-TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPressWaitsForItsRelease)
+TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPressIsLeftToTheEditorTimer)
 {
     const int id = addBentNote();
     getAppSettings().setBool ("segmentHoldWholeNote", true, false);
@@ -212,8 +212,8 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
     beat().dragMovedTo ({ 104.0f, 300.0f });
     EXPECT_FALSE (beat().getPendingHold().armed);
 
-    // The right press held in press-and-hold mode stays armed past 250 ms: its menu opens at the release, so that
-    // the release cannot pick an item of a menu that opened under the button
+    // The heartbeat leaves a right press held in press-and-hold mode armed past 250 ms: its menu opens from the
+    // editor's timer (RollPressHolds)
     auto& right = roll.getPointerRouter().pointerState().rightPress();
     right.hold = true;
     right.holdNoteId = id;

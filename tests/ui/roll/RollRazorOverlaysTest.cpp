@@ -7,6 +7,8 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -14,6 +16,8 @@
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +133,8 @@ TEST_F (RollRazorOverlaysTest, AShiftCutSplitsBothNotesRemovesTheirLeftPartsAndK
     roll.getSelection().setNoteIds ({ low, high });
     roll.getSelection().setPrimaryId (low);
     roll.getFollow().setNoteId (low);
+    roll.getLfoEdit().setTarget (low, 0, &store);
+    roll.getToolWindows().lfoNoteId = low;
 
     const auto pairs = razor().applyRazorCut (x (1.0), rowTop (64) - 5.0f, x (1.0), rowTop (60) + 25.0f, 1);
 
@@ -148,6 +154,8 @@ TEST_F (RollRazorOverlaysTest, AShiftCutSplitsBothNotesRemovesTheirLeftPartsAndK
     EXPECT_EQ (roll.getSelection().noteCount(), 2u);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), pairs[0].second) << "the primary's kept part";
     EXPECT_EQ (roll.getFollow().getNoteId(), pairs[0].second) << "the camera follows the kept part";
+    EXPECT_EQ (roll.getLfoEdit().getNoteId(), pairs[0].second) << "the LFO handles follow the kept part";
+    EXPECT_EQ (roll.getToolWindows().lfoNoteId, pairs[0].second) << "so does the LFO window";
     EXPECT_EQ (store.getNumUndoStates(), 1) << "one undo step";
     EXPECT_NEAR (roll.getToolState().noteLengthSetting, 1.0, 1e-9) << "new notes take the last left part's length";
 
@@ -317,6 +325,34 @@ TEST_F (RollRazorOverlaysTest, TheMarqueeAndACameraPathOfOnePointDrawWhatTheySho
 }
 
 //==============================================================================
+TEST_F (RollRazorOverlaysTest, ThePlayStartMarkerTakesItsHeadAroundTheTopAndItsLineBelow)
+{
+    const juce::Rectangle<float> area { 46.0f, 100.0f, 1000.0f, 400.0f };
+    const struct
+    {
+        float markerX, x, y;
+        bool hit;
+    } cases[] = {
+        { 200.0f, 207.0f, 90.0f, true }, // the head: 7 px either side, from 10 px above the top
+        { 200.0f, 208.0f, 95.0f, false },  { 200.0f, 200.0f, 89.0f, false },
+        { 200.0f, 193.0f, 104.0f, true }, // ... to 4 px below it
+        { 200.0f, 203.0f, 300.0f, true }, // the line below the top: 3 px either side
+        { 200.0f, 204.0f, 300.0f, false }, { 200.0f, 200.0f, 105.0f, true },
+        { 45.0f, 45.0f, 95.0f, false }, // a marker outside the note area counts nowhere
+        { 1046.0f, 1046.0f, 95.0f, true }, { 1047.0f, 1047.0f, 95.0f, false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (RollOverlays::hitsPlayStartMarker (c.markerX, area, c.x, c.y), c.hit)
+            << c.markerX << " " << c.x << " " << c.y;
+
+    // On the roll the marker stands at the play cursor's beat
+    roll.getPlayback().setCursor (4.0);
+    const float top = roll.getViewport().getNoteArea().getY();
+    EXPECT_TRUE (roll.getOverlays().hitPlayStartMarker (x (4.0), top));
+    EXPECT_FALSE (roll.getOverlays().hitPlayStartMarker (x (4.0) + 8.0f, top));
+}
+
 TEST_F (RollRazorOverlaysTest, TheFixedToastsShowTheirTitlesAndTextsAtLevelZero)
 {
     const struct
@@ -347,7 +383,7 @@ TEST_F (RollRazorOverlaysTest, TheFixedToastsShowTheirTitlesAndTextsAtLevelZero)
         EXPECT_FALSE (toast.hasCloseMark()) << c.title;
 
         int ticks = 0;
-        while (toast.advance() && toast.isVisible())
+        while (toast.tickToast() && toast.isVisible())
             ++ticks;
         EXPECT_NEAR (ticks, 182, 1) << "about 6 s on the 30 Hz timer: " << c.title;
     }

@@ -1,0 +1,129 @@
+#include "ui/roll/RollPressHolds.h"
+
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollSelection.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollPressHolds::RollPressHolds (const RollContext& context, RollGesture& gestureState,
+                                RollPressHoldsCanvas& canvasSide) noexcept
+    : ctx (context)
+    , gesture (gestureState)
+    , canvas (canvasSide)
+{
+}
+
+//==============================================================================
+void RollPressHolds::tickPressHolds()
+{
+    auto& right = gesture.rightPress();
+    const auto now = gesture.holdNow();
+    const auto* store = ctx.document.getStore();
+    const auto noteIsThere = [store] (int id) { return store != nullptr && NoteEdits::hasNote (*store, id); };
+
+    if (right.hold && (juce::uint32) (now - (juce::uint32) right.holdTimeMs) >= noteHoldMs)
+    {
+        const int id = right.holdNoteId;
+        right.hold = false;
+        right.holdNoteId = -1;
+
+        // The release that follows belongs to this menu: it neither deletes the note nor opens the menu again
+        if (noteIsThere (id))
+        {
+            right.holdMenuOpened = true;
+            canvas.holdsShowNoteMenu (id, right.holdPos);
+        }
+
+        ctx.services.repaintCanvas();
+    }
+
+    if (right.pointHold && (juce::uint32) (now - (juce::uint32) right.pointHoldTimeMs) >= pointHoldMs)
+    {
+        const int id = right.pointNoteId, index = right.pointIndex;
+        right.pointHold = false;
+        right.pointNoteId = right.pointIndex = -1;
+
+        if (noteIsThere (id))
+        {
+            right.holdMenuOpened = true;
+            canvas.holdsShowPointMenu (id, index, right.pointPos);
+        }
+
+        ctx.services.repaintCanvas();
+    }
+}
+
+//==============================================================================
+void RollPressHolds::armSegmentHold (int noteId, int indexA, int indexB, juce::Point<float> position)
+{
+    const auto* store = ctx.document.getStore();
+    segment = {
+        true, gesture.holdNow(), noteId, indexA, indexB, position, store != nullptr ? store->newestUndoSerial() : 0,
+        store
+    };
+}
+
+void RollPressHolds::segmentDragMovedTo (juce::Point<float> position) noexcept
+{
+    if (segment.armed && segment.position.getDistanceFrom (position) > segmentHoldDriftPx)
+        cancelSegmentHold();
+}
+
+void RollPressHolds::tickSegmentHold()
+{
+    if (! segment.armed)
+        return;
+
+    if ((juce::uint32) (gesture.holdNow() - segment.pressMs) < segmentHoldMs)
+    {
+        ctx.services.repaintCanvas();
+        return;
+    }
+
+    const auto held = segment;
+    cancelSegmentHold();
+    auto* store = ctx.document.getStore();
+
+    // The roll shows another pattern than the press was made in: its history is not the press's
+    if (store != held.store)
+        return;
+
+    // What the drag wrote so far goes back, with the groove values the press found
+    if (store != nullptr)
+    {
+        while (store->canUndo() && store->newestUndoSerial() > held.undoSerialAtPress)
+            store->undo();
+
+        canvas.holdsCopyGrooveFromStore();
+    }
+
+    // The held note is what the box stands around when nothing else is selected; the points the hold grabbed go
+    auto& selection = ctx.selection;
+
+    if (! selection.hasNotes() && store != nullptr && NoteEdits::hasNote (*store, held.noteId))
+    {
+        selection.setNoteIds ({ held.noteId });
+        selection.setPrimaryId (held.noteId);
+    }
+
+    selection.clearCurveParts();
+    canvas.holdsShowStretchBox();
+
+    // The press is one step of the history
+    if (store != nullptr)
+        store->pushUndoState();
+
+    ctx.document.invalidate();
+    ctx.document.syncNotesFromStore();
+    canvas.holdsEndSegmentDrag();
+    ctx.services.repaintCanvas();
+}
+
+} // namespace velmora::ui
