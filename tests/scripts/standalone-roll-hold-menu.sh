@@ -19,28 +19,7 @@ source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-first_launch
-app_settings=$(find "$home" -name settings.json 2>/dev/null | head -n 1)
-[ -n "$app_settings" ] || fail "the first launch wrote no settings.json"
-python3 - "$app_settings" <<PY || fail "rightClickMode could not be written into $app_settings"
-import json, sys
-path = sys.argv[1]
-data = json.load(open(path))
-data["rightClickMode"] = 1
-json.dump(data, open(path, "w"), indent=2)
-PY
-python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
-    || fail "the notes could not be written into $settings"
-
-"$binary" >"$home/hold-menu.log" 2>&1 &
-pid=$!
-w=$(window_of)
-[ -n "$w" ] || fail "no window on the second launch"
-xdotool windowactivate --sync "$w" 2>/dev/null
-height=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: [0-9]*x//p")
-y=$((height * 3 / 5))
-wait_runs three || fail "three notes are not drawn on row $y (runs: $now)"
-echo "notes drawn at $now"
+launch_with_three_notes "$home/hold-menu.log" '{"rightClickMode": 1}'
 
 # The press goes a third into the middle note; the menu opens beside it, below and to the right
 first=$(echo "$now" | cut -d" " -f1)

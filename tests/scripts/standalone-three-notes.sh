@@ -20,9 +20,13 @@ three() { [ $# -eq 3 ]; }
 
 # Writes notes at beats 1, 6 and 11 (three beats long) into the settings file of a first launch, starts the
 # Standalone with its output in log $1 and sets pid, w, height and y (below the middle of the window: on the note
-# row, clear of the notes' labels); exits the script when the three notes are not drawn
+# row, clear of the notes' labels); exits the script when the three notes are not drawn. $2, when given, holds
+# settings.json members ('{"key": value}') written before the Standalone starts again
 launch_with_three_notes() {
     first_launch
+    if [ -n "${2:-}" ]; then
+        json _ "$2" || { echo "FAIL: the settings $2 could not be written"; exit 1; }
+    fi
     python3 "$scripts/standalone-state.py" put "$settings" 1:72:1:3 2:72:6:3 3:72:11:3 \
         || { echo "FAIL: the notes could not be written into $settings"; exit 1; }
 

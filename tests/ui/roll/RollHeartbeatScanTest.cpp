@@ -6,6 +6,7 @@
 #include "support/AnalysisTestSignals.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestWavFile.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -32,18 +33,6 @@ namespace rollheartbeatscantest
 std::vector<float> scanTone()
 {
     return analysistest::synthesise ({ { 1.5, 69.0, 69.0 }, { 0.2, 69.0, 69.0, 0.0 } }, 44100.0);
-}
-
-juce::File writeScanWav (const juce::File& folder, const juce::String& name, const std::vector<float>& samples)
-{
-    const auto file = folder.getChildFile (name);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (1, (int) samples.size());
-    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    return file;
 }
 
 class HeartbeatScanFixture : public KnownViewFixture
@@ -99,7 +88,7 @@ protected:
     }
 
     testsupport::TemporaryFolder temp;
-    juce::File tone = writeScanWav (temp.folder, "tone.wav", scanTone());
+    juce::File tone = testsupport::writeMonoWav (temp.folder.getChildFile ("tone.wav"), scanTone());
     velmora::engine::spectral::ScanLayerList layers;
     juce::uint32 clock = 0xfffffff0u;
 };

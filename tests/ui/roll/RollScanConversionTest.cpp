@@ -4,6 +4,7 @@
 #include "support/AnalysisTestSignals.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestWavFile.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPatternSwitch.h"
@@ -35,18 +36,6 @@ std::vector<float> threeSteps()
                                        { 0.6, 67.0, 67.0 },
                                        { 0.2, 67.0, 67.0, 0.0 } },
                                      44100.0);
-}
-
-juce::File writeWav (const juce::File& folder, const juce::String& name, const std::vector<float>& samples)
-{
-    const auto file = folder.getChildFile (name);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (1, (int) samples.size());
-    buffer.copyFrom (0, 0, samples.data(), (int) samples.size());
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    return file;
 }
 
 class RollScanConversionTest : public PianoRollFixture
@@ -112,7 +101,7 @@ protected:
 
 TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneUndoStep)
 {
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     EXPECT_EQ (layers.getLayers().front().name, "steps.wav");
 
     // A preset without a conversion only sets the sliders
@@ -169,7 +158,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 
 TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 {
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
@@ -207,7 +196,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 
 TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
 {
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
@@ -236,7 +225,7 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
     if (basicpitch::builtInModelSize() == 0)
         GTEST_SKIP() << "this build carries no polyphonic model";
 
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     ASSERT_TRUE (scan().extractPolyphonic) << "the POLYPHONIC preset at the start";
     convert();
     ASSERT_NE (scan().getResult(), nullptr) << scan().getStatus();
@@ -270,7 +259,7 @@ TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelecti
     EXPECT_FALSE (scan().isExtractRunning());
 
     // 40 ms of audio selected (0.08 beats at 120 BPM)
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getPlayback().setLoop (true, 1.0, 1.08);
     roll.getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(),
@@ -287,7 +276,7 @@ TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelecti
 
 TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
 {
-    const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
+    const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
     scanFile (file);
     roll.getScan().applyExtractPreset (0);
     convert();
@@ -329,7 +318,7 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
     } host;
 
     roll.setRollHost (&host);
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getScan().applyExtractPreset (0);
     convert();
     EXPECT_EQ (scan().getBendRange(), 48);
@@ -346,7 +335,7 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
 TEST_F (RollScanConversionTest, LayersFollowAProjectTempoOnceItHasHeldFor400Ms)
 {
     StubRollHost host;
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     auto analyser = scan().getActiveAnalyser();
     const int published = analyser->getPublishCount();
 
@@ -387,7 +376,7 @@ TEST_F (RollScanConversionTest, LayersFollowAProjectTempoOnceItHasHeldFor400Ms)
 
 TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
 {
-    const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
+    const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
     EXPECT_FALSE (roll.getScan().swapScanLayerAB()) << "no layers";
     scanFile (file);
     EXPECT_FALSE (layers.hasComparePair());
@@ -419,7 +408,7 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
         samples.insert (samples.end(), steps.begin(), steps.end());
     }
 
-    scanFile (writeWav (temp.folder, "long.wav", samples));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("long.wav"), samples));
     roll.getScan().applyExtractPreset (0);
     roll.getScan().startExtraction (false);
     ASSERT_TRUE (scan().isExtractRunning());
@@ -434,7 +423,7 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
 
 TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
 {
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     const int undoBefore = store.getNumUndoStates();
 
     // Accept without a preview
@@ -453,7 +442,7 @@ TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
 
 TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
 {
-    scanFile (writeWav (temp.folder, "steps.wav", threeSteps()));
+    scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getScan().applyExtractPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
@@ -495,7 +484,7 @@ TEST_F (RollScanConversionTest, SnapToTheKeyTakesTheNearestKeyPitchUpwardFirst)
 
 TEST_F (RollScanConversionTest, EightLayersAreTheMostAndReplacingKeepsTheScanPage)
 {
-    const auto file = writeWav (temp.folder, "steps.wav", threeSteps());
+    const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
     scanFile (file);
     ASSERT_EQ (getAppSettings().getInt ("scanPanelTab"), 1);
 

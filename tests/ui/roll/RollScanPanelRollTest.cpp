@@ -2,6 +2,7 @@
 #include "engine/settings/AppSettings.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/TestWavFile.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/scan/RollScan.h"
@@ -19,18 +20,6 @@ using namespace velmora::ui;
 
 namespace RollScanPanelRollTesttest
 {
-juce::File writeTone (const juce::File& file)
-{
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (1, 44100);
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        buffer.setSample (0, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 440.0f * (float) i / 44100.0f));
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    return file;
-}
-
 class RollScanPanelRollTest : public PianoRollFixture
 {
 protected:
@@ -51,7 +40,8 @@ protected:
 
     void scanTone()
     {
-        const auto file = writeTone (folder.getFile().getChildFile ("tone 440.wav"));
+        const auto file = testsupport::writeMonoWav (folder.getFile().getChildFile ("tone 440.wav"),
+                                                     testsupport::sineSamples (440.0, 1.0, 0.5f));
         ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
                                                   -1.0, -1.0));
         const auto analyser = roll.getScan().getActiveAnalyser();
@@ -113,16 +103,8 @@ TEST_F (RollScanPanelRollTest, AScannedLayerShowsTheCardAndTheRollsPressesReachI
 TEST_F (RollScanPanelRollTest, TheCancelButtonOfARunningScanStopsIt)
 {
     ASSERT_TRUE (folder.getFile().createDirectory());
-    const auto file = folder.getFile().getChildFile ("long tone.wav");
-    {
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
-        juce::AudioBuffer<float> buffer (1, 44100 * 120);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (0, i, 0.4f * std::sin (0.0627f * (float) i));
-        writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    }
+    const auto file = testsupport::writeMonoWav (folder.getFile().getChildFile ("long tone.wav"),
+                                                 testsupport::sineSamples (440.0, 120.0, 0.4f));
     ASSERT_TRUE (
         roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 3, -1.0, -1.0));
     const auto analyser = roll.getScan().getActiveAnalyser();

@@ -3,6 +3,7 @@
 #include "support/AnalysisTestSignals.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TestWavFile.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollViewport.h"
@@ -22,22 +23,6 @@ using namespace velmora::ui;
 
 namespace rollspectrogramlayertest
 {
-/** A 5 s sine at the frequency, written as a 44.1 kHz mono WAV. */
-juce::File writeTone (const juce::File& folder, const juce::String& name, double hz)
-{
-    const auto file = folder.getChildFile (name);
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (new juce::FileOutputStream (file), 44100.0, 1, 16, {}, 0));
-    juce::AudioBuffer<float> buffer (1, 5 * 44100);
-
-    for (int i = 0; i < buffer.getNumSamples(); ++i)
-        buffer.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 44100.0));
-
-    writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    return file;
-}
-
 /** A left-button event at p, pressed at down, with Alt held or not. */
 juce::MouseEvent tabEvent (juce::Component& c, juce::Point<float> p, juce::Point<float> down, bool alt)
 {
@@ -78,7 +63,9 @@ protected:
     /** Scans a tone as a new layer (the spectrum, no pitch lines) and waits for its picture. */
     void scanTone (double hz)
     {
-        const auto file = writeTone (temp.folder, "tone" + juce::String ((int) hz) + ".wav", hz);
+        const auto file =
+            testsupport::writeMonoWav (temp.folder.getChildFile ("tone" + juce::String ((int) hz) + ".wav"),
+                                       testsupport::sineSamples (hz, 5.0, 0.5f));
         ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
                                                   -1.0, -1.0));
         auto analyser = roll.getScan().getActiveAnalyser();
