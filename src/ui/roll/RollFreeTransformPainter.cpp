@@ -44,7 +44,7 @@ private:
     juce::Graphics::ScopedSaveState saved;
 };
 
-juce::Font pillFont() { return makeLabelFontSemiBold (10.5f); }
+juce::Font transformPillFont() { return makeLabelFontSemiBold (10.5f); }
 juce::Font escFont() { return makeLabelFontSemiBold (8.0f); }
 juce::Font hintFont() { return makeLabelFontSemiBold (11.0f); }
 
@@ -537,9 +537,9 @@ void addLookToKey (LayerKey& key)
     key.add (theme.getButtonColour (0xf00f172a));
     key.add (theme.getButtonLabelColour (0x15ffffff));
     key.add (theme.getButtonHoverColour (0xff475569));
-    key.add (pillFont().getHeight());
+    key.add (transformPillFont().getHeight());
     key.add (hintFont().getHeight());
-    key.text << pillFont().getTypefaceName() << "|" << hintFont().getTypefaceName();
+    key.text << transformPillFont().getTypefaceName() << "|" << hintFont().getTypefaceName();
 }
 
 /** Paints into an image what paint draws inside area (whole pixels), keyed by key and the device scale, and blits
@@ -730,7 +730,7 @@ FreeTransformColours FreeTransformColours::fromTheme()
 
 float transformPillWidth (const juce::String& text, TransformPillKind kind)
 {
-    float w = std::ceil (textWidth (pillFont(), text)) + 20.0f;
+    float w = std::ceil (textWidth (transformPillFont(), text)) + 20.0f;
     if (kind == TransformPillKind::returnKey)
         w += 13.0f;
     else if (kind == TransformPillKind::escape)
@@ -752,7 +752,7 @@ void drawTransformPill (juce::Graphics& g, juce::Rectangle<float> r, const juce:
         return;
     }
 
-    const auto font = pillFont();
+    const auto font = transformPillFont();
     const auto readable = juce::Colour (pickReadableTextColour (pillColour.getARGB()));
     const float textW = std::ceil (textWidth (font, text));
     const float markW = kind == TransformPillKind::returnKey ? 9.0f : std::ceil (textWidth (escFont(), "esc"));
@@ -934,7 +934,7 @@ StretchBarRects drawStretchBar (juce::Graphics& g, const StretchBarView& view)
 
     if (view.stretchMode && view.offersStretchWarpChips)
     {
-        const auto font = pillFont();
+        const auto font = transformPillFont();
         const float stretchW = std::ceil (textWidth (font, "STRETCH")) + 20.0f;
         const float warpW = std::ceil (textWidth (font, "WARP")) + 20.0f;
         const float doneW = transformPillWidth ("DONE", TransformPillKind::returnKey);
