@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace
 {
@@ -64,6 +65,17 @@ TEST (RackWorkersOutput, EveryBlockOnTheWorkersEqualsTheAudioThreadAloneBitForBi
             pool.block (true, p);
             blocksOnWorkers += pool.renderer.didLastBlockUseWorkers() ? 1 : 0;
             ASSERT_TRUE (sameSamples (alone.audio, pool.audio)) << workerCount << " workers, block " << i;
+        }
+
+        // On a loaded machine the audio thread may have taken every task itself so far (it runs what no worker
+        // has picked up): the held notes play on until a worker has run one, compared the same way
+        for (int i = blocks; i < blocks + 4000 && pool.workers.getTasksRunByWorkers() == 0u; ++i)
+        {
+            auto a = notesOfBlock (i), p = notesOfBlock (i);
+            alone.block (false, a);
+            pool.block (true, p);
+            ASSERT_TRUE (sameSamples (alone.audio, pool.audio)) << workerCount << " workers, block " << i;
+            std::this_thread::yield();
         }
 
         // The copies are heavy enough for the pool to take them, and workers ran some: the comparison is of real
