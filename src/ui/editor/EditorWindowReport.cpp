@@ -380,8 +380,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
 
         // The Scan panel as last painted: its page, its card, VIEW, CLEAR, ABOVE NOTES, the first layer's settings
         // button and, with the settings open, A4 tuning's plus; the footer's Convert / "Accept n notes" button; the
-        // active layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs and
-        // its status line (last: it has spaces)
+        // active layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs; the
+        // hear strip's AUDIO, SYNTH and BOTH pills and level slider, the lit pill (0 AUDIO, 1 SYNTH, 2 BOTH) and the
+        // layer's audio level; and its status line (last: it has spaces)
         if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
         {
             const auto& hits = scanPanel.getHitAreas();
@@ -396,7 +397,11 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " octave=" << (active != nullptr ? active->octaveShift : 0)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
                    << " previews=" << (int) scan.getPreviewNotes().size()
-                   << " running=" << (scan.isExtractRunning() ? 1 : 0) << " status=" << scan.getStatus();
+                   << " running=" << (scan.isExtractRunning() ? 1 : 0) << " hear_audio " << onWindow (hits.hearAudio)
+                   << " hear_synth " << onWindow (hits.hearSynth) << " hear_both " << onWindow (hits.hearBoth)
+                   << " hear_level " << onWindow (hits.level) << " hear=" << scanPanel.litHear()
+                   << " level=" << juce::String (active != nullptr ? active->playbackGain.load() : 0.0f, 2)
+                   << " status=" << scan.getStatus();
         }
 
         // The roll's last toast (kept after it faded) and whether it shows
