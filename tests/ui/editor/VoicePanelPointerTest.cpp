@@ -560,7 +560,8 @@ TEST_F (VoicePanelPointerTest, APressOnTheEmptyFileStripAsksForAFileAndLoadsIt)
     for (int i = 0; i < 300 && recorder().fileLength.load() <= 0; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
-    for (int i = 0; i < 20 && toasts.isEmpty(); ++i)
+    // The decode's end is posted to the message thread after the length is stored: its toast follows the first
+    for (int i = 0; i < 300 && toasts.size() < 2; ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
     EXPECT_GT (recorder().fileLength.load(), 40000);
