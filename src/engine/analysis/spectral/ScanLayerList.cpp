@@ -52,9 +52,11 @@ int ScanLayerList::indexOf (int id) const noexcept
     return -1;
 }
 
-const ScanLayer* ScanLayerList::activeLayer() const noexcept
+const ScanLayer* ScanLayerList::activeLayer() const noexcept { return findLayer (activeId); }
+
+const ScanLayer* ScanLayerList::findLayer (int id) const noexcept
 {
-    const int index = indexOf (activeId);
+    const int index = indexOf (id);
     return index >= 0 ? &layers[(size_t) index] : nullptr;
 }
 

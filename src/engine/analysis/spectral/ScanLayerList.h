@@ -45,6 +45,8 @@ public:
     int getActiveId() const noexcept { return activeId; }
     /** The first layer carrying the active id; none when the list is empty or no layer carries it. */
     const ScanLayer* activeLayer() const noexcept;
+    /** The first layer carrying the id; none when no layer carries it. */
+    const ScanLayer* findLayer (int id) const noexcept;
     bool selectLayer (int id);
     void setLayerVisible (int id, bool visible);
     bool removeLayer (int id);

@@ -280,9 +280,7 @@ bool RollScanConfirm::canReplaceActive() const
     if (layers == nullptr)
         return false;
 
-    const auto& all = layers->getLayers();
-    return std::any_of (all.begin(), all.end(),
-                        [id = layers->getActiveId()] (const auto& layer) { return layer.id == id; });
+    return layers->activeLayer() != nullptr;
 }
 
 //==============================================================================

@@ -616,9 +616,8 @@ bool RollScanPanel::pressLayerRows (juce::Point<float> p)
             continue;
 
         const int id = row.id;
-        const auto found = std::find_if (list->getLayers().begin(), list->getLayers().end(),
-                                         [id] (const ScanLayer& l) { return l.id == id; });
-        if (found == list->getLayers().end())
+        const auto* found = list->findLayer (id);
+        if (found == nullptr)
             return true;
 
         if (scanPanelHit (row.visibility, p))

@@ -459,10 +459,8 @@ void RollScanPanel::openSwatchMenu (int layerId)
     if (list == nullptr)
         return;
 
-    const auto& layers = list->getLayers();
-    const auto found =
-        std::find_if (layers.begin(), layers.end(), [layerId] (const auto& l) { return l.id == layerId; });
-    if (found == layers.end() || found->analyser == nullptr)
+    const auto* found = list->findLayer (layerId);
+    if (found == nullptr || found->analyser == nullptr)
         return;
 
     const auto& a = *found->analyser;
@@ -492,10 +490,8 @@ void RollScanPanel::swatchMenuChosen (int layerId, int id)
     if (list == nullptr)
         return;
 
-    const auto& layers = list->getLayers();
-    const auto found =
-        std::find_if (layers.begin(), layers.end(), [layerId] (const auto& l) { return l.id == layerId; });
-    if (found == layers.end() || found->analyser == nullptr)
+    const auto* found = list->findLayer (layerId);
+    if (found == nullptr || found->analyser == nullptr)
         return;
 
     auto& a = *found->analyser;
@@ -522,7 +518,7 @@ void RollScanPanel::swatchMenuChosen (int layerId, int id)
     }
     else if (id == swatchCopyToAll && a.customGradient)
     {
-        for (const auto& other : layers)
+        for (const auto& other : list->getLayers())
         {
             if (other.id == layerId || other.analyser == nullptr)
                 continue;
