@@ -6,11 +6,12 @@
 
 #include <cmath>
 
+// The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
+namespace heatmapconversiontest
+{
 using namespace velmora::engine::heatmap;
 using velmora::model::NoteData;
 
-namespace heatmapconversiontest
-{
 /** A synthetic spectrogram: frames of 10 ms (0.02 beat at 120 BPM) with a faint floor, and tones drawn as their
     harmonics (amplitude 1 / h, each a peak with two lower neighbours).
 */
@@ -57,9 +58,6 @@ void pumpUntil (const std::function<bool()>& done)
     for (int i = 0; i < 500 && ! done(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
-} // namespace heatmapconversiontest
-
-using namespace heatmapconversiontest;
 
 //==============================================================================
 TEST (HeatmapCandidates, MagnitudeBlendsBetweenBinsAndReadsZeroOutside)
@@ -521,3 +519,5 @@ TEST (HeatmapJobTest, ACompletionAfterTheJobIsGoneDoesNothing)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_FALSE (called);
 }
+
+} // namespace heatmapconversiontest
