@@ -380,6 +380,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
 
         // The Scan panel as last painted: its page, its card, VIEW, CLEAR, ABOVE NOTES, the first layer's settings
         // button and, with the settings open, A4 tuning's plus; the footer's Convert / "Accept n notes" button; the
+        // Fine-tune expander, the HEATMAP (OLD) method (while Fine-tune is open) and the chosen method; the
         // active layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs and
         // its status line (last: it has spaces)
         if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
@@ -392,6 +393,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << onWindow (hits.clearButton) << " above " << onWindow (hits.above) << " settings "
                    << onWindow (hits.layers.empty() ? juce::Rectangle<float>() : hits.layers.front().settings)
                    << " tune_plus " << onWindow (hits.tunePlus) << " convert_button " << onWindow (hits.convert)
+                   << " fine_tune " << onWindow (hits.fineTune) << " method_heatmap " << onWindow (hits.method[1])
+                   << " method=" << scan.extractMethod
                    << " a4=" << (active != nullptr ? juce::String (active->referencePitch, 1) : juce::String ("-"))
                    << " octave=" << (active != nullptr ? active->octaveShift : 0)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
