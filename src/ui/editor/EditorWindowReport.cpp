@@ -20,7 +20,9 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -400,6 +402,17 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
                    << " previews=" << (int) scan.getPreviewNotes().size()
                    << " running=" << (scan.isExtractRunning() ? 1 : 0) << " status=" << scan.getStatus();
+        }
+
+        // Where a note of pitch 60 from beat 0 to beat 1 would lie in the window (the view's beats and rows), and the
+        // scan panel's TRACE pill with its switch
+        {
+            const auto& view = roll.getViewport();
+            const float x0 = view.beatToX (0.0), x1 = view.beatToX (1.0), y = view.noteNumberToY (60);
+            report << "\nroll_grid note60_beat0 "
+                   << onWindow ({ x0, y, std::max (1.0f, x1 - x0), std::max (1.0f, view.getRowHeight()) }) << " trace "
+                   << onWindow (roll.getScanPanel().getHitAreas().trace)
+                   << " tracing=" << (roll.getScanTrace().traceEnabled ? 1 : 0);
         }
 
         // The roll's last toast (kept after it faded) and whether it shows
