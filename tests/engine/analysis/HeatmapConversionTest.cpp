@@ -446,7 +446,7 @@ TEST (HeatmapJobTest, CompletesOnceAndASecondStartCancelsTheFirst)
     EXPECT_FALSE (job.isRunning());
     EXPECT_EQ (job.getProgress(), 1.0f);
 
-    // A long view cancelled while it runs, then a second start: the first completes empty, the second with notes
+    // A second start while a long view converts cancels it and waits: the first completes empty, the second with notes
     Fixture big (4000);
 
     for (int i = 0; i < 4000; ++i)
@@ -462,7 +462,6 @@ TEST (HeatmapJobTest, CompletesOnceAndASecondStartCancelsTheFirst)
                    first = std::move (notes);
                });
     EXPECT_TRUE (job.isRunning());
-    job.cancel();
     job.start (f.magnitudes, {}, f.frames, 0.0, f.frames * 0.02, 120.0, defaults(),
                [&] (std::vector<NoteData> notes)
                {
