@@ -20,7 +20,9 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -380,8 +382,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
 
         // The Scan panel as last painted: its page, its card, VIEW, CLEAR, ABOVE NOTES, the first layer's settings
         // button and, with the settings open, A4 tuning's plus; the footer's Convert / "Accept n notes" button; the
-        // active layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs; the
-        // hear strip's AUDIO, SYNTH and BOTH pills and level slider, the lit pill (0 AUDIO, 1 SYNTH, 2 BOTH) and the
+        // Fine-tune expander, the HEATMAP (OLD) method (while Fine-tune is open) and the chosen method; the active
+        // layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs; the hear
+        // strip's AUDIO, SYNTH and BOTH pills and level slider, the lit pill (0 AUDIO, 1 SYNTH, 2 BOTH) and the
         // layer's audio level; and its status line (last: it has spaces)
         if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
         {
@@ -393,6 +396,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << onWindow (hits.clearButton) << " above " << onWindow (hits.above) << " settings "
                    << onWindow (hits.layers.empty() ? juce::Rectangle<float>() : hits.layers.front().settings)
                    << " tune_plus " << onWindow (hits.tunePlus) << " convert_button " << onWindow (hits.convert)
+                   << " fine_tune " << onWindow (hits.fineTune) << " method_heatmap " << onWindow (hits.method[1])
+                   << " method=" << scan.extractMethod
                    << " a4=" << (active != nullptr ? juce::String (active->referencePitch, 1) : juce::String ("-"))
                    << " octave=" << (active != nullptr ? active->octaveShift : 0)
                    << " analysing=" << (active != nullptr && active->isAnalysing() ? 1 : 0)
@@ -402,6 +407,17 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " hear_level " << onWindow (hits.level) << " hear=" << scanPanel.litHear()
                    << " level=" << juce::String (active != nullptr ? active->playbackGain.load() : 0.0f, 2)
                    << " status=" << scan.getStatus();
+        }
+
+        // Where a note of pitch 60 from beat 0 to beat 1 would lie in the window (the view's beats and rows), and the
+        // scan panel's TRACE pill with its switch
+        {
+            const auto& view = roll.getViewport();
+            const float x0 = view.beatToX (0.0), x1 = view.beatToX (1.0), y = view.noteNumberToY (60);
+            report << "\nroll_grid note60_beat0 "
+                   << onWindow ({ x0, y, std::max (1.0f, x1 - x0), std::max (1.0f, view.getRowHeight()) }) << " trace "
+                   << onWindow (roll.getScanPanel().getHitAreas().trace)
+                   << " tracing=" << (roll.getScanTrace().traceEnabled ? 1 : 0);
         }
 
         // The roll's last toast (kept after it faded) and whether it shows

@@ -220,6 +220,11 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         const auto analyser = stateParts->scan->getActiveAnalyser();
         return analyser != nullptr ? analyser->getSnapshot() : nullptr;
     };
+    // The trace follows the heatmap's ridge with the roll's one heatmap settings record
+    pressParts->scanTrace->followRidge = [this] (const RollScanTrace::Snapshot& snapshot,
+                                                 const std::vector<std::pair<double, double>>& path, double width)
+    { return RollScanTrace::followHeatmapRidge (snapshot, path, width, stateParts->scan->heatmapSettings); };
+    pressParts->scanTrace->segmentToNote = RollScanTrace::heatmapSegmentToNote;
     pressParts->scanPanel =
         std::make_unique<RollScanPanel> (stateParts->partContext, *stateParts->scan, *pressParts->scanTrace);
     {

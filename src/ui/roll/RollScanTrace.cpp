@@ -1,5 +1,6 @@
 #include "ui/roll/RollScanTrace.h"
 
+#include "engine/analysis/spectral/HeatmapConversion.h"
 #include "engine/analysis/spectral/SpectralRecords.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteSequence.h"
@@ -35,8 +36,69 @@ bool RollScanTrace::wantsPress (float x, float y, const juce::ModifierKeys& mods
     if (tool != RollTool::pencil && tool != RollTool::brush)
         return false;
 
-    // waits for the scan ridge follower (issue 70): isOverTraceableScan (x, y) decides here
-    return false;
+    // Only over a scan whose spectrogram can be read, inside its beats and the note area
+    const auto snapshot = currentSnapshot ? currentSnapshot() : nullptr;
+
+    if (snapshot == nullptr || ! velmora::engine::spectral::snapshotGridComplete (*snapshot)
+        || ! ctx.viewport.getNoteArea().contains (x, y))
+        return false;
+
+    const double beat = ctx.viewport.xToBeat (x);
+    return beat >= snapshot->firstFrameStartBeat && beat <= snapshot->lastFrameEndBeat;
+}
+
+std::vector<TraceSegment> RollScanTrace::followHeatmapRidge (const Snapshot& snapshot,
+                                                             const std::vector<std::pair<double, double>>& path,
+                                                             double width,
+                                                             const velmora::engine::heatmap::HeatmapSettings& settings)
+{
+    namespace heatmap = velmora::engine::heatmap;
+
+    if (snapshot == nullptr || ! velmora::engine::spectral::snapshotGridComplete (*snapshot)
+        || snapshot->rows != velmora::engine::spectral::SpectralAnalysisSnapshot::rowCount)
+        return {};
+
+    std::vector<heatmap::TracePoint> points;
+    points.reserve (path.size());
+
+    for (const auto& [column, pitch] : path)
+        points.push_back ({ column, pitch });
+
+    std::vector<TraceSegment> segments;
+
+    for (const auto& note :
+         heatmap::traceAlongPath (heatmap::makeSpectrogramFrames (*snapshot), settings, std::move (points), width))
+    {
+        TraceSegment segment;
+        segment.pitch = note.pitch;
+        segment.start = note.start;
+        segment.length = note.length;
+        segment.velocity = note.velocity;
+        segment.confidence = note.meanSalience;
+
+        for (const auto& p : note.curve)
+            segment.points.push_back (p.hasHandles ? CurvePoint (p.t, p.value, p.inDt, p.inDv, p.outDt, p.outDv)
+                                                   : CurvePoint (p.t, p.value));
+
+        segments.push_back (std::move (segment));
+    }
+
+    return segments;
+}
+
+NoteData RollScanTrace::heatmapSegmentToNote (const TraceSegment& segment)
+{
+    velmora::engine::heatmap::ExtractedNote note;
+    note.pitch = segment.pitch;
+    note.start = segment.start;
+    note.length = segment.length;
+    note.velocity = segment.velocity;
+    note.meanSalience = segment.confidence;
+
+    for (const auto& p : segment.points)
+        note.curve.push_back ({ p.t, p.value, p.hasHandles(), p.outX, p.outY, p.inX, p.inY });
+
+    return velmora::engine::heatmap::extractedNoteToNoteData (note, false);
 }
 
 std::pair<double, double> RollScanTrace::traceScanPosition (float x, float y) const

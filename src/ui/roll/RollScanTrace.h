@@ -17,6 +17,11 @@ namespace velmora::engine::spectral
 struct SpectralAnalysisSnapshot;
 } // namespace velmora::engine::spectral
 
+namespace velmora::engine::heatmap
+{
+struct HeatmapSettings;
+} // namespace velmora::engine::heatmap
+
 namespace velmora::ui
 {
 
@@ -104,6 +109,18 @@ public:
     */
     static std::pair<double, double> quantizeTraceSpan (double start, double length, float quantize,
                                                         const std::function<double (double)>& snap);
+
+    /** The ridge follower the roll uses: the heatmap trace of the path (columns, pitches) over the snapshot's
+        spectrogram within width semitones, each traced note a segment; none for a snapshot whose grid is not whole.
+    */
+    static std::vector<TraceSegment> followHeatmapRidge (const Snapshot& snapshot,
+                                                         const std::vector<std::pair<double, double>>& path,
+                                                         double width,
+                                                         const velmora::engine::heatmap::HeatmapSettings& settings);
+    /** A traced segment as a note: as the heatmap conversion makes its notes (not ghosted; weakly heard ones half
+        transparent amber).
+    */
+    static NoteData heatmapSegmentToNote (const TraceSegment& segment);
 
     /** The paint step: the path drawn so far and the preview's glowing segments, while a trace runs. */
     void drawTracePreview (juce::Graphics& g);

@@ -421,7 +421,7 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
     EXPECT_TRUE (store.copyNotes().empty());
 }
 
-TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
+TEST_F (RollScanConversionTest, AnEmptyAcceptInsertsNothingAndTheHeatMapMethodInsertsStraightIntoTheStore)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     const int undoBefore = store.getNumUndoStates();
@@ -431,13 +431,14 @@ TEST_F (RollScanConversionTest, TheHeatMapMethodAndAnEmptyAcceptInsertNothing)
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (scan().getStatus().isEmpty());
 
-    // The heat-map method has no note finding in this build: it says so and starts nothing
+    // The heat-map method makes no preview: it converts on its worker and inserts straight into the store
     scan().extractMethod = 1;
     roll.getScan().startExtraction (false);
-    EXPECT_EQ (scan().getStatus(), "not in this build");
-    EXPECT_FALSE (scan().isExtractRunning());
-    EXPECT_TRUE (store.copyNotes().empty());
-    EXPECT_EQ (store.getNumUndoStates(), undoBefore);
+    EXPECT_EQ (scan().getStatus(), "Heatmap: converting...");
+    EXPECT_TRUE (scan().isExtractRunning());
+    ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning() && ! store.copyNotes().empty(); }));
+    EXPECT_TRUE (scan().getPreviewNotes().empty());
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
 
 TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)

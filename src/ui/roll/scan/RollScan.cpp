@@ -367,9 +367,7 @@ void RollScan::startExtraction (bool remake)
 
     if (extractMethod == 1)
     {
-        // The heat-map method finds no notes in this build
-        extractStatus = "not in this build";
-        context.services.repaintCanvas();
+        startHeatmapConversion();
         return;
     }
 
@@ -614,6 +612,10 @@ void RollScan::endConversion()
 void RollScan::clearExtractPreview()
 {
     endConversion();
+
+    // A heatmap conversion on its way then delivers nothing
+    if (heatmapJob != nullptr)
+        heatmapJob->cancel();
     extractStatus.clear();
     context.services.repaintCanvas();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/analysis/extract/ExtractTypes.h"
+#include "engine/analysis/spectral/HeatmapConversion.h"
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "model/notes/CurveFit.h"
 #include "model/notes/NoteData.h"
@@ -99,6 +100,17 @@ public:
     void extractSliderChanged (int index);
     /** A sound preset 0..4 (VOICE, BASS, LEAD, ALL, POLYPHONIC) sets the sliders; larger indices do nothing. */
     void applyExtractPreset (int index);
+    /** The heatmap method's delivery: the notes go into the store as one undo step, each pitch curve cleaned like a
+        voice take, and become the selection, with the toast "N notes extracted". An empty list changes nothing.
+    */
+    void onExtractedNotesReady (std::vector<NoteData> notes);
+    /** True while the heatmap method converts on its worker. */
+    bool isHeatmapRunning() const noexcept { return heatmapJob != nullptr && heatmapJob->isRunning(); }
+    /** The heatmap conversion's progress, 0..1. */
+    float getHeatmapProgress() const noexcept { return heatmapJob != nullptr ? heatmapJob->getProgress() : 0.0f; }
+    /** The settings of every heatmap conversion and drawn trace (made with their defaults). */
+    velmora::engine::heatmap::HeatmapSettings heatmapSettings;
+
     /** Paints the preview notes over the canvas, clipped to the note area. */
     void drawExtractPreview (juce::Graphics& g);
 
@@ -173,7 +185,7 @@ public:
     int extractPreset = 4, extractMethod = 0, extractPreviewMode = 0;
 
     // What the conversion shows
-    bool isExtractRunning() const noexcept { return extractRunning; }
+    bool isExtractRunning() const noexcept { return extractRunning || isHeatmapRunning(); }
     const std::vector<NoteData>& getPreviewNotes() const noexcept { return extractPreviewNotes; }
     const std::vector<std::string>& getWarnings() const noexcept { return extractWarnings; }
     const juce::String& getStatus() const noexcept { return extractStatus; }
@@ -222,6 +234,10 @@ private:
     std::int64_t extractSnapshotId = -1; ///< the analysis snapshot it was made from
     juce::String extractStatus;
     CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
+
+    // The heatmap method (RollScanHeatmap.cpp)
+    void startHeatmapConversion();
+    std::unique_ptr<velmora::engine::heatmap::HeatmapJob> heatmapJob;
 
     // The layers' paint: the handle, the guide of the active layer's rendered snapshot, and the pictures drawn: each
     // published picture as an image (made once), and tiles of it drawn at the size it has on the roll, kept while

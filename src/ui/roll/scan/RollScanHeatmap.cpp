@@ -1,0 +1,106 @@
+#include "ui/roll/scan/RollScan.h"
+
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/RecordedCurveCleanup.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
+
+#include <cmath>
+#include <set>
+
+// The heatmap method of the scan panel's CONVERT page: it reads pitches straight from the active layer's
+// spectrogram and puts its notes into the store directly (undo reverts them).
+
+namespace velmora::ui
+{
+
+void RollScan::startHeatmapConversion()
+{
+    if (heatmapJob != nullptr && heatmapJob->isRunning())
+    {
+        heatmapJob->cancel();
+        extractStatus = "Cancelling...";
+        context.services.repaintCanvas();
+        return;
+    }
+
+    const auto snapshot = activeSnapshot();
+
+    if (snapshot == nullptr || ! velmora::engine::spectral::snapshotGridComplete (*snapshot)
+        || snapshot->rows != velmora::engine::spectral::SpectralAnalysisSnapshot::rowCount)
+    {
+        extractStatus = "Scan a file first.";
+        context.services.repaintCanvas();
+        return;
+    }
+
+    if (heatmapJob == nullptr)
+        heatmapJob = std::make_unique<velmora::engine::heatmap::HeatmapJob>();
+
+    const int frames = snapshot->frameCount;
+    std::vector<float> magnitudes (snapshot->magnitudes.begin(),
+                                   snapshot->magnitudes.begin() + (std::ptrdiff_t) frames * snapshot->rows);
+    std::vector<float> loudness;
+
+    if (snapshot->columnLevels.size() >= (size_t) frames)
+        loudness.assign (snapshot->columnLevels.begin(), snapshot->columnLevels.begin() + frames);
+
+    extractStatus = "Heatmap: converting...";
+    const juce::WeakReference<RollScan> safe (this);
+    heatmapJob->start (std::move (magnitudes), std::move (loudness), frames, snapshot->firstFrameStartBeat,
+                       snapshot->lastFrameEndBeat, snapshot->tempo, heatmapSettings,
+                       [safe] (std::vector<NoteData> notes)
+                       {
+                           if (auto* scan = safe.get())
+                               scan->onExtractedNotesReady (std::move (notes));
+                       });
+    context.services.repaintCanvas();
+}
+
+void RollScan::onExtractedNotesReady (std::vector<NoteData> notes)
+{
+    extractStatus = {};
+
+    if (notes.empty())
+    {
+        context.services.repaintCanvas();
+        return;
+    }
+
+    auto* store = context.document.getStore();
+
+    if (store == nullptr)
+        return;
+
+    // One undo step for the whole delivery; each pitch curve cleaned as a voice take's is, without its LFOs
+    store->pushUndoState();
+    auto& selection = context.selection;
+    selection.clearNotes();
+    std::set<int> added;
+
+    {
+        NoteSequence::ScopedBatch batch (*store);
+
+        for (const auto& note : notes)
+        {
+            const int id = store->addNote (note);
+
+            if (id < 0)
+                continue;
+
+            cleanNoteCurve (*store, id, true, false);
+            added.insert (id);
+        }
+    }
+
+    selection.setNoteIds (std::move (added));
+    context.document.syncNotesFromStore();
+    context.services.repaintCanvas();
+    const int count = (int) notes.size();
+    context.services.showToast (juce::String (count) + " notes extracted", "Cleaned like a voice take - undo to revert",
+                                0.0f);
+}
+
+} // namespace velmora::ui

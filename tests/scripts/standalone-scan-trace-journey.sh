@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The drawn trace in the Standalone under a virtual X server with openbox: a sox-made melody (sine tones of 440, 494
+# and 523 Hz, 0.5 s each) dropped from outside on the roll (XDND, with the test drag source velmora_test_file_drag)
+# is scanned; TRACE on the scan panel's hear strip is switched on and a drag with the pencil along the first tone's
+# line, drawn a little above it, traces a note that follows the line: the saved state holds one note of pitch 69
+# inside the first tone (no conversion was accepted).
+# Usage: standalone-scan-trace-journey.sh BINARY TITLE FILE_DRAG
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 sox
+[ -x "$plugins" ] || { echo "no drag source program at $plugins"; exit 1; }
+
+standalone_journey 170 standalone-file-drop.sh <<'JOURNEY'
+file_drag="$plugins"
+fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
+
+first_launch
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"playlistOpen\": false}"
+audio="$home/melody.wav"
+for hz in 440 494 523; do
+    sox -n -r 44100 -c 1 -b 16 "$home/tone-$hz.wav" synth 0.5 sine "$hz" vol 0.5 || fail "sox made no $hz Hz tone"
+done
+sox "$home/tone-440.wav" "$home/tone-494.wav" "$home/tone-523.wav" "$audio" || fail "sox joined no melody"
+
+launch_window "$home/standalone.log"
+# The File button at a UI scale of 100 %
+file_button_x=256; file_button_y=23
+
+# 1. The file dropped on the middle of the roll opens the card
+file_drop $((width / 2)) $((height / 2 + 60)) "$audio" || fail "the drag did not end"
+card=
+for _ in 1 2 3 4 5; do
+    card=$(window_report | grep "^roll_scan_card ")
+    [[ "$card" == *"duration=1.500"* ]] && break
+    sleep 1
+done
+echo "$card"
+[[ "$card" == *"duration=1.500"* ]] || fail "the dropped melody opened no card with its 1.5 s waveform"
+
+# Rectangles of a report line: "x,y wxh" after a name
+area() { sed -n "s/.* $1 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$2"; }
+press() { xdotool mousemove --window "$w" $(($1 + $3 / 2)) $(($2 + $4 / 2)) sleep 0.3 click 1 sleep 0.3; }
+
+# 2. "Convert to notes": Melody
+read -r mx my mw mh <<<"$(area melody "$card")"
+[ -n "$mw" ] || fail "the report gives no Melody button"
+refocus
+press "$mx" "$my" "$mw" "$mh"
+card=$(window_report | grep "^roll_scan_card ")
+echo "$card"
+[[ "$card" == *" convert=1 "* ]] || fail "Melody is not the chosen conversion"
+
+# 3. Scan: the layer is added, and once scanned it is converted on the CONVERT page by itself
+read -r sx sy sw sh <<<"$(area scan "$card")"
+press "$sx" "$sy" "$sw" "$sh"
+panel=
+for _ in $(seq 1 12); do
+    panel=$(window_report | grep "^roll_scan_panel ")
+    [[ "$panel" == *" running=0 "* && "$panel" != *" previews=0 "* ]] && break
+done
+echo "$panel"
+[[ "$panel" == *"tab=4 "* ]] || fail "the scan panel is not on its CONVERT page"
+[[ "$panel" == *" running=0 "* && "$panel" != *" previews=0 "* ]] || fail "the scan converted into no preview by itself"
+[[ "$panel" == *"Drag the sliders - Accept inserts them."* ]] || fail "the conversion reports no preview"
+
+# 4. TRACE on, then a drag along the 440 Hz line from beat 0.2 to beat 0.8, a third of a row above it
+grid=$(window_report | grep "^roll_grid ")
+echo "$grid"
+read -r tx ty tw th <<<"$(area trace "$grid")"
+[ -n "$tw" ] && [ "$tw" -gt 0 ] || fail "the report gives no TRACE pill: $grid"
+press "$tx" "$ty" "$tw" "$th"
+grid=$(window_report | grep "^roll_grid ")
+[[ "$grid" == *" tracing=1"* ]] || fail "TRACE did not switch on: $grid"
+read -r gx gy gw gh <<<"$(area note60_beat0 "$grid")"
+y=$((gy - 9 * gh + gh / 2 - gh / 3))
+x0=$((gx + gw / 5)); x1=$((gx + gw * 4 / 5))
+xdotool mousemove --window "$w" "$x0" "$y" sleep 0.3 mousedown 1 sleep 0.2
+for step in $(seq 1 12); do
+    xdotool mousemove --window "$w" $((x0 + (x1 - x0) * step / 12)) "$y" sleep 0.05
+done
+xdotool sleep 0.2 mouseup 1 sleep 0.5
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+
+notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
+tempo=$(python3 "$scripts/standalone-state.py" attrs "$settings" tempoBpm)
+echo "saved at tempo $tempo: $(echo "$notes" | tr "\n" ";")"
+python3 - "$notes" "$tempo" <<EOF || fail "the saved notes hold no traced note on the first tone"
+import sys
+rows = [l.split() for l in sys.argv[1].splitlines() if l.strip()]
+notes = [(int(r[1]), float(r[2]), float(r[3])) for r in rows]
+tempo = float(sys.argv[2]) if sys.argv[2].strip() else 120.0
+assert len(notes) == 1, ("one traced note", notes)
+pitch, start, length = notes[0]
+assert pitch == 69, notes
+assert 0.0 <= start and start + length <= 1.0 * tempo / 60.0 + 0.1, notes
+EOF
+echo "PASS"
+JOURNEY
