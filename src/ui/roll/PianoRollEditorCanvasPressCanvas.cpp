@@ -30,12 +30,14 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -266,6 +268,8 @@ public:
         return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
                                                         roll.getContext().getBendUnitsPerSemitone());
     }
+    void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
+    double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
     void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override

@@ -128,6 +128,10 @@ public:
     virtual void snapNoteAndNeighboursToTuning (int) {}
     /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
     virtual int keyboardTuningBend (int) { return 8192; }
+    /** Shows the rows from this (already clamped) scroll row on. */
+    virtual void scrollRowsTo (float) {}
+    /** The song's length in beats (the window end of a pattern marker without an end stays inside it). */
+    virtual double songLengthBeats() const { return 0.0; }
     virtual void applyMpeDefaultsToNote (int) {}
     virtual void applyActiveDesignToNote (int) {}
     virtual void applyRowColourToNote (int, int) {}
@@ -171,6 +175,27 @@ public:
 
     /** The pressed loop flag, else the ruler's range selection, follows the pointer; false when neither runs. */
     bool drag (const juce::MouseEvent& e) override;
+
+    /** The pressed song start or end flag follows the pointer (see RollLoop::dragFlag); false while none is pressed. */
+    bool dragLoopFlag (const juce::MouseEvent& e);
+
+    /** The playhead pressed on the ruler follows the pointer: at beat 0 or later, on the grid unless Alt; a scrub
+        audition that sounds is silenced. False while the playhead is not dragged.
+    */
+    bool dragPlayhead (const juce::MouseEvent& e);
+
+    /** The piano-key column's drag. A press that sounds a key plays the keys the pointer passes over while it stays
+        left of the column's right edge (the old key off, the new key's tuned bend, its note-on when key previews are
+        allowed; the same key again sends nothing). Otherwise, once the pointer has moved more than 4 px vertically,
+        the drag scrolls the rows (a sounding key is released then). False while no key press runs.
+    */
+    bool dragKeyStrip (const juce::MouseEvent& e);
+
+    /** The dragged trigger-mode pattern marker moves its edge (dragPatternMarkerEdge) to the beat under the pointer,
+        on the grid unless Alt; the cues go to the processor, which publishes the trigger state. False while none is
+        dragged.
+    */
+    bool dragPatternMarker (const juce::MouseEvent& e);
 
     /** The release and a cancel forget what these presses armed. */
     void release (const juce::MouseEvent&) override { endStripPresses(); }
