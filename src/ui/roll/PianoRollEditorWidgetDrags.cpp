@@ -86,7 +86,12 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        const auto area = view.getNoteArea();
                        const float x =
                            juce::jlimit (area.getX(), std::max (area.getX(), area.getRight()), e.position.x);
-                       r->stateParts->previews.scrubAuditionAt (std::max (0.0, view.xToBeat (x)));
+                       auto& previews = r->stateParts->previews;
+                       previews.scrubAuditionAt (std::max (0.0, view.xToBeat (x)));
+
+                       // The scrub's cursor while notes sound under it, the plain one between them
+                       r->setMouseCursor (previews.scrubNotes.empty() ? juce::MouseCursor::NormalCursor
+                                                                      : juce::MouseCursor::LeftRightResizeCursor);
                        r->repaint();
                        return true;
                    });
@@ -156,7 +161,8 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
 
     // Row::recordPanelSliders and Row::recordPanelMove wait for the Recording panel's drags (RollRecordPanel)
 
-    // A trace over a scan layer follows the pointer (the heatmap trace's rebuild joins it with HeatmapConversion)
+    // A trace over a scan layer follows the pointer (the heatmap trace's rebuild of its notes, traceAlongPath, waits for
+    // HeatmapConversion)
     drags->setRow (Row::scanTrace,
                    [r] (const juce::MouseEvent& e)
                    {

@@ -11,6 +11,7 @@
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollPatternMarkerDrag.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollStripPress.h"
@@ -296,4 +297,39 @@ TEST_F (RollWidgetDragsTest, ALevelCurvePointIsKeptTenPixelsOutsideTheCurveAndRe
     EXPECT_EQ (analyser->customCurve.points.size(), count - 1) << "20 px outside removes it";
     EXPECT_EQ (roll.getStatusLine().read(), "Point removed");
     component().mouseUp (leftEvent (roll, spot, { spot.x, box.getBottom() + 20.0f }));
+}
+
+TEST_F (RollWidgetDragsTest, ThePlayheadDraggedOnTheRulerFollowsTheGridUnlessAlt)
+{
+    const auto& view = roll.getViewport();
+    const double step = roll.getContext().getGridStepBeats();
+    ASSERT_GT (step, 0.0);
+    const float y = view.getNoteArea().getY() - 4.0f;
+    const juce::Point<float> down (view.beatToX (2.0), y);
+
+    struct Case
+    {
+        const char* what;
+        double beat;
+        int mods;
+        double want;
+    };
+
+    const Case cases[] = {
+        { "on the grid", 5.0 + 0.4 * step, 0, 5.0 },
+        { "free with Alt", 5.0 + 0.4 * step, juce::ModifierKeys::altModifier, 5.0 + 0.4 * step },
+        { "never before the start", -3.0, 0, 0.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        component().mouseDown (leftEvent (roll, down, down));
+        ASSERT_TRUE (roll.getPointerRouter().getStripPress().playheadDrag);
+        const float x = c.beat < 0.0 ? view.getNoteArea().getX() - 30.0f : view.beatToX (c.beat);
+        component().mouseDrag (leftEvent (roll, down, { x, y }, c.mods));
+        EXPECT_NEAR (roll.getPlayback().getCursor(), c.want, 0.02);
+        component().mouseUp (leftEvent (roll, down, { x, y }, c.mods));
+        EXPECT_FALSE (roll.getPointerRouter().getStripPress().playheadDrag);
+    }
 }

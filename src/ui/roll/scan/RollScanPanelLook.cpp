@@ -433,7 +433,8 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
             break;
         }
         case DragKind::gradientStop:
-            if (! stopMoved && p.getDistanceFrom (pressPoint) <= 3.0f)
+            // A stop moves once the pointer has gone more than 3 px sideways from the press
+            if (! stopMoved && std::abs (p.x - pressPoint.x) <= 3.0f)
                 return;
             stopMoved = true;
             a.moveGradientStop (dragIndex, juce::jlimit (0.0f, 1.0f,
