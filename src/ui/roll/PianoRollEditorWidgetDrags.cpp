@@ -195,7 +195,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        if (! r->getNoteDesign().getState().designPanelOpen)
                            return false;
 
-                       r->getNoteDesignPresses().drag (e.position);
+                       r->getNoteDesignPresses().drag (e.position, e.mods.isCtrlDown());
                        return true;
                    });
 

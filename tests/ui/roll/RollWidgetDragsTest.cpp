@@ -6,10 +6,12 @@
 #include "support/PianoRollTestSupport.h"
 #include "support/TestWavFile.h"
 #include "ui/roll/CapturedDrags.h"
+#include "ui/roll/NoteDesignRange.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollPatternMarkerDrag.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 using namespace velmora::ui;
@@ -331,5 +334,60 @@ TEST_F (RollWidgetDragsTest, ThePlayheadDraggedOnTheRulerFollowsTheGridUnlessAlt
         EXPECT_NEAR (roll.getPlayback().getCursor(), c.want, 0.02);
         component().mouseUp (leftEvent (roll, down, { x, y }, c.mods));
         EXPECT_FALSE (roll.getPointerRouter().getStripPress().playheadDrag);
+    }
+}
+
+TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitchesUnlessCtrl)
+{
+    NoteData n;
+    n.pitch = 64;
+    n.start = 1.0;
+    n.length = 2.0;
+    n.exprColourSource = toInt (NoteExprSource::pitch);
+    const int id = store.addNote (n);
+    roll.getDocument().syncNotesFromStore();
+    roll.getNoteDesign().openNoteDesignPanel (id);
+    auto& st = roll.getNoteDesign().getState();
+    ASSERT_TRUE (st.designPanelOpen);
+    st.exprPitchGlobal = true;
+    const auto& ctx = roll.getContext();
+    const float x = roll.getViewport().getNoteArea().getX() + 40.0f;
+
+    struct Case
+    {
+        const char* what;
+        double from;
+        float toY;
+        int mods;
+        double wantMin, wantMax;
+    };
+
+    const auto centre = [&ctx] (double pitch) { return pitchRowCentreY (ctx, pitch); };
+    const Case cases[] = {
+        { "MIN onto pitch 62's row", 60.0, centre (62.0), 0, 62.0, 67.0 },
+        { "MAX onto pitch 70's row", 67.0, centre (70.0), 0, 60.0, 70.0 },
+        { "MIN free with Ctrl", 60.0, centre (62.0) - 0.25f * roll.getViewport().getRowHeight(),
+          juce::ModifierKeys::ctrlModifier, -1.0, 67.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        st.exprPitchMin = 60.0;
+        st.exprPitchMax = 67.0;
+        const juce::Point<float> down (x, centre (c.from));
+        component().mouseDown (leftEvent (roll, down, down));
+        EXPECT_NE (st.draggedRangeLine, 0);
+        component().mouseDrag (leftEvent (roll, down, { x, c.toY }, c.mods));
+        component().mouseUp (leftEvent (roll, down, { x, c.toY }, c.mods));
+        EXPECT_EQ (st.draggedRangeLine, 0);
+        EXPECT_TRUE (st.designPanelOpen) << "a press on a line keeps the card";
+
+        if (c.wantMin >= 0.0)
+            EXPECT_DOUBLE_EQ (st.exprPitchMin, c.wantMin);
+        else
+            EXPECT_NE (st.exprPitchMin, std::floor (st.exprPitchMin)) << "a fractional pitch with Ctrl";
+
+        EXPECT_DOUBLE_EQ (st.exprPitchMax, c.wantMax);
     }
 }
