@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
@@ -267,6 +268,15 @@ public:
         const double beat = playback.isRunning() && live >= 0.0 ? live : playback.getCursor();
         return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
                                                         roll.getContext().getBendUnitsPerSemitone());
+    }
+    bool isKeyStripEdge (float x, float y) const override
+    {
+        return RollCursors::keyStripEdgeAt (roll.getViewport(), {}, x, y);
+    }
+    void keyStripWidthChanged() override
+    {
+        roll.updateKeyStripWidth();
+        roll.repaint();
     }
     void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
     double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }

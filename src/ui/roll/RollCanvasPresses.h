@@ -128,6 +128,10 @@ public:
     virtual void snapNoteAndNeighboursToTuning (int) {}
     /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
     virtual int keyboardTuningBend (int) { return 8192; }
+    /** The key column's right edge lies under the point (RollCursors::keyStripEdgeAt). */
+    virtual bool isKeyStripEdge (float, float) const { return false; }
+    /** "pianoKeyUserWidth" changed: the key column takes its new width. */
+    virtual void keyStripWidthChanged() {}
     /** Shows the rows from this (already clamped) scroll row on. */
     virtual void scrollRowsTo (float) {}
     /** The song's length in beats (the window end of a pattern marker without an end stays inside it). */
@@ -184,7 +188,8 @@ public:
     */
     bool dragPlayhead (const juce::MouseEvent& e);
 
-    /** The piano-key column's drag. A press that sounds a key plays the keys the pointer passes over while it stays
+    /** The piano-key column's drag. A press on the column's right edge sets "pianoKeyUserWidth" to the pointer's x
+        (28 to 240 px; the release saves it). A press that sounds a key plays the keys the pointer passes over while it stays
         left of the column's right edge (the old key off, the new key's tuned bend, its note-on when key previews are
         allowed; the same key again sends nothing). Otherwise, once the pointer has moved more than 4 px vertically,
         the drag scrolls the rows (a sounding key is released then). False while no key press runs.
@@ -251,7 +256,9 @@ public:
     /** Adds the Pencil's note (one undo step), selects it, arms its draw and auditions it. */
     void placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y);
 
-    /** The press on the piano keys: previews the key on the preview voice. */
+    /** The press on the piano keys: on the column's right edge a double press gives the keys their automatic width
+        back and a single one arms the resize; elsewhere it previews the key on the preview voice.
+    */
     void pressKeyStrip (const juce::MouseEvent& e, float x, float y);
     /** The text of the paint probe at a pixel (CR LF lines) and its file in the Documents folder. */
     /** Ctrl+Shift+Alt with the left button: the paint probe report written as "paint_probe.txt" in the user's
@@ -286,7 +293,7 @@ public:
     */
     void finishRulerRange (const juce::MouseEvent& e);
     /** Forgets what these presses armed (the release's end). */
-    void endStripPresses() noexcept;
+    void endStripPresses();
 
     // Right presses on the note canvas
     bool pressRight (const juce::MouseEvent& e, float x, float y);

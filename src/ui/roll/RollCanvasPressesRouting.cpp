@@ -1,6 +1,7 @@
 #include "ui/roll/RollCanvasPresses.h"
 
 #include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
 #include "model/platform/SafeFileCopy.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
@@ -60,9 +61,25 @@ void RollCanvasPresses::pressKeyStrip (const juce::MouseEvent& e, float x, float
         || ctx.rollHost == nullptr)
         return;
 
-    // The drag that follows plays the keys it passes over, or scrolls the rows
     auto& keys = stripPress.keyColumn;
     keys = {};
+
+    // The column's right edge: a double press gives the keys their automatic width back, a single one resizes them
+    if (canvas.isKeyStripEdge (x, y))
+    {
+        if (e.getNumberOfClicks() >= 2)
+        {
+            getAppSettings().setInt ("pianoKeyUserWidth", 0, true);
+            canvas.keyStripWidthChanged();
+            return;
+        }
+
+        keys.armed = keys.edgeResize = true;
+        gesture.setDragMode (RollGesture::DragMode::panelResize);
+        return;
+    }
+
+    // The drag that follows plays the keys it passes over, or scrolls the rows
     keys.armed = true;
     keys.pressY = y;
     keys.startRow = ctx.viewport.getScrollRow();
@@ -97,6 +114,14 @@ bool RollCanvasPresses::dragKeyStrip (const juce::MouseEvent& e)
 
     if (! std::isfinite (x) || ! std::isfinite (y))
         return true;
+
+    if (keys.edgeResize)
+    {
+        getAppSettings().setInt ("pianoKeyUserWidth", juce::jlimit (28, 240, (int) std::lround (x)), false);
+        canvas.keyStripWidthChanged();
+        ctx.services.setCanvasCursor (juce::MouseCursor::LeftRightResizeCursor);
+        return true;
+    }
 
     const float dy = y - keys.pressY;
     const bool overKeys = x < ctx.viewport.getNoteArea().getX();

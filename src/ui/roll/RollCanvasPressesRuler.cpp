@@ -1,5 +1,6 @@
 #include "ui/roll/RollCanvasPresses.h"
 
+#include "engine/settings/AppSettings.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -254,7 +255,7 @@ void RollCanvasPresses::finishRulerRange (const juce::MouseEvent& e)
     }
 }
 
-void RollCanvasPresses::endStripPresses() noexcept
+void RollCanvasPresses::endStripPresses()
 {
     canvas.cancelLoopFlagPress();
     auto& strip = stripPress;
@@ -264,6 +265,10 @@ void RollCanvasPresses::endStripPresses() noexcept
     strip.cutLine = false;
     strip.rangeSelectActive = strip.rangeEdgeDrag = strip.rangeSelectClickPending = false;
     strip.playheadDrag = false;
+    // A key column resize saves its width once, at its end
+    if (strip.keyColumn.edgeResize)
+        getAppSettings().save();
+
     strip.keyColumn = {};
     strip.patternMarkerDrag = {};
 }

@@ -50,12 +50,13 @@ struct RollStripPress
     std::pair<double, double> rangePrevious { 0.0, 0.0 };
     bool playheadDrag = false;
 
-    /** The piano-key column's press: where it lay, the row the view showed then, and whether its drag has become
-        a vertical scroll (a drag that does not sound keys along the column).
+    /** The piano-key column's press: where it lay, the row the view showed then, whether its drag has become a
+        vertical scroll (a drag that does not sound keys along the column), or whether it resizes the column.
     */
     struct KeyColumnDrag
     {
         bool armed = false, scrolling = false;
+        bool edgeResize = false; ///< the press lay on the column's right edge: the drag sets the column's width
         float pressY = 0.0f, startRow = 0.0f;
     } keyColumn;
 

@@ -391,3 +391,46 @@ TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitche
         EXPECT_DOUBLE_EQ (st.exprPitchMax, c.wantMax);
     }
 }
+
+TEST_F (RollWidgetDragsTest, TheKeyColumnEdgeSetsTheColumnWidthInsideItsLimitsAndADoublePressMakesItAutomatic)
+{
+    auto& settings = getAppSettings();
+    const int widthBefore = settings.getInt ("pianoKeyUserWidth");
+    const auto& view = roll.getViewport();
+    const float y = keyY (60);
+
+    struct Case
+    {
+        float toX;
+        int want;
+    };
+
+    for (const auto& c : { Case { 90.0f, 90 }, Case { 10.0f, 28 }, Case { 400.0f, 240 } })
+    {
+        SCOPED_TRACE (c.toX);
+        settings.setInt ("pianoKeyUserWidth", 0, false);
+        roll.updateKeyStripWidth();
+        const juce::Point<float> edge ((float) view.getKeyWidth() - 2.0f, y);
+        host.messages.clear();
+        component().mouseDown (leftEvent (roll, edge, edge));
+        component().mouseDrag (leftEvent (roll, edge, { c.toX, y }));
+        EXPECT_EQ (settings.getInt ("pianoKeyUserWidth"), c.want);
+        EXPECT_EQ (view.getKeyWidth(), c.want);
+        component().mouseUp (leftEvent (roll, edge, { c.toX, y }));
+        EXPECT_TRUE (host.messages.empty()) << "a press on the edge sounds no key";
+    }
+
+    // A double press on the edge gives the keys their automatic width back
+    const juce::Point<float> edge ((float) view.getKeyWidth() - 2.0f, y);
+    const auto time = juce::Time (9000);
+    const juce::MouseEvent twice (juce::Desktop::getInstance().getMainMouseSource(), edge,
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &roll, &roll, time, edge, time, 2, false);
+    component().mouseDown (twice);
+    component().mouseUp (twice);
+    EXPECT_EQ (settings.getInt ("pianoKeyUserWidth"), 0);
+    EXPECT_EQ (view.getKeyWidth(), 46);
+
+    settings.setInt ("pianoKeyUserWidth", widthBefore, false);
+    roll.updateKeyStripWidth();
+}
