@@ -287,15 +287,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        if (! strip.cutLine)
                            return false;
 
-                       auto end = e.position;
-
-                       if (! e.mods.isAltDown() && std::isfinite (end.x))
-                       {
-                           const auto& view = r->stateParts->viewport;
-                           end.x = view.beatToX (r->stateParts->partContext.snapBeat (view.xToBeat (end.x), false));
-                       }
-
-                       strip.cutEnd = end;
+                       strip.cutEnd = r->pressParts->canvasPresses->cutLineEndAt (e.position, e.mods.isAltDown());
                        r->updateModifierTip();
                        r->repaint();
                        return true;

@@ -196,6 +196,9 @@ public:
     */
     bool dragKeyStrip (const juce::MouseEvent& e);
 
+    /** Where the Cut line ends for the pointer at p: its x on the grid unless alt, its y as the pointer has it. */
+    juce::Point<float> cutLineEndAt (juce::Point<float> p, bool alt) const;
+
     /** The dragged trigger-mode pattern marker moves its edge (dragPatternMarkerEdge) to the beat under the pointer,
         on the grid unless Alt; the cues go to the processor, which publishes the trigger state. False while none is
         dragged.

@@ -89,6 +89,14 @@ bool RollCanvasPresses::dragPlayhead (const juce::MouseEvent& e)
     return true;
 }
 
+juce::Point<float> RollCanvasPresses::cutLineEndAt (juce::Point<float> p, bool alt) const
+{
+    if (! alt && std::isfinite (p.x))
+        p.x = ctx.viewport.beatToX (ctx.snapBeat (ctx.viewport.xToBeat (p.x), false));
+
+    return p;
+}
+
 bool RollCanvasPresses::dragPatternMarker (const juce::MouseEvent& e)
 {
     const auto marker = stripPress.patternMarkerDrag;

@@ -46,7 +46,7 @@ public:
         // practice grid)
         // (the Stamp tool's custom chord editor, Stamp panel, arpeggio gate and pending chord placement wait for the
         // Stamp panel and the chord tool)
-        keyColumn, ///< the piano-key column: vertical scroll or glissando
+        keyColumn, ///< the piano-key column: its right edge's width, a glissando or a vertical scroll
         brush, ///< the Brush tool's stroke (the Brush panel's position and simplify slider wait for the Brush panel)
         // (the Perform panel's two simplify sliders wait for the Perform panel)
         scanPanel, ///< the scan panel: its header, controls, level-curve points and colour-strip stops

@@ -17,6 +17,8 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -433,4 +435,31 @@ TEST_F (RollWidgetDragsTest, TheKeyColumnEdgeSetsTheColumnWidthInsideItsLimitsAn
 
     settings.setInt ("pianoKeyUserWidth", widthBefore, false);
     roll.updateKeyStripWidth();
+}
+
+TEST_F (RollWidgetDragsTest, TheCutLinesEndFollowsThePointerOnTheGridUnlessAlt)
+{
+    roll.getToolState().currentTool = RollTool::cut;
+    const auto& view = roll.getViewport();
+    const float x = 118.0f, toX = 211.0f; // beats 2.3 and 5.28
+    const float snapped = view.beatToX (roll.getContext().snapBeat (view.xToBeat (toX), false));
+    ASSERT_NE (snapped, toX);
+
+    struct Case
+    {
+        int mods;
+        float wantX;
+    };
+
+    for (const auto& c : { Case { juce::ModifierKeys::altModifier, toX }, Case { 0, snapped } })
+    {
+        const juce::Point<float> down (x, 338.0f), to (toX, 300.0f);
+        component().mouseDown (leftEvent (roll, down, down, c.mods));
+        component().mouseDrag (leftEvent (roll, down, to, c.mods));
+        const auto& strip = roll.getPointerRouter().getStripPress();
+        ASSERT_TRUE (strip.cutLine);
+        EXPECT_FLOAT_EQ (strip.cutEnd.x, c.wantX);
+        EXPECT_FLOAT_EQ (strip.cutEnd.y, 300.0f) << "the line's end keeps the pointer's height";
+        component().mouseUp (leftEvent (roll, down, to, c.mods));
+    }
 }
