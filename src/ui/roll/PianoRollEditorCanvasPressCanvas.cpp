@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
@@ -30,12 +31,14 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTriggerCard.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/roll/RollViewport.h"
 
 #include "ui/UiNamespace.h"
 
@@ -266,6 +269,17 @@ public:
         return roll.getTuningSnap().keyboardTuningBend (midiNote, beat, roll.getDocument().notes,
                                                         roll.getContext().getBendUnitsPerSemitone());
     }
+    bool isKeyStripEdge (float x, float y) const override
+    {
+        return RollCursors::keyStripEdgeAt (roll.getViewport(), {}, x, y);
+    }
+    void keyStripWidthChanged() override
+    {
+        roll.updateKeyStripWidth();
+        roll.repaint();
+    }
+    void scrollRowsTo (float row) override { roll.getViewport().setScrollRow (row); }
+    double songLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
     void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void applyRowColourToNote (int noteId, int pitch) override

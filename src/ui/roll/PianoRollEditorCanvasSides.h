@@ -11,6 +11,7 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollPaintProbeCanvas;
+class RollWidgetDrags;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -67,6 +68,9 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollTuningCommandsCanvas> makeTuningCommandsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollHeaderChromeCanvas> makeHeaderChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollMenuCanvas> makeMenuCanvas (PianoRollEditor& canvas);
+
+    // The drag table's rows over the canvas's parts
+    static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);

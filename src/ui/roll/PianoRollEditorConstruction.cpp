@@ -91,6 +91,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
@@ -305,6 +306,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->laneStrip = std::make_unique<RollLaneStripPresses> (
         stateParts->partContext, gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
         pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
+    pressParts->widgetDrags = CanvasSides::makeWidgetDrags (*this);
     pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
     pressParts->navControls = std::make_unique<RollNavControls> (stateParts->partContext, stateParts->viewport, gesture,
                                                                  *pressParts->navCanvas);

@@ -30,6 +30,7 @@
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWidgetDrags.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -57,17 +58,9 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
 
-    // A running DETUNE tool takes its pull and rail drags first
-    if (pressParts->quickDetune->mouseDrag (e))
-        return;
-
-    if (pressParts->scanTrace->isActive())
-        return pressParts->scanTrace->extendTrace (e.position.x, e.position.y);
-
     auto& gesture = pressParts->pointerRouter->pointerState();
     const RollNoteDragFlagScope<RollGesture> noteDragFlag (stateParts->rollHost, gesture);
     auto& scroll = gesture.handScroll();
-    auto& dragOut = gesture.dragOut();
 
     const float x = e.position.x;
     const float y = e.position.y;
@@ -79,125 +72,10 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     const auto distance = (float) e.getDistanceFromDragStart();
     gesture.press().maxDragDistance = std::max (gesture.press().maxDragDistance, distance);
 
-    if (getFreeTransform().freeTransformMouseDrag (e))
+    // The drags that are not notes or curves: the drag-out, the scrub, the panels, the key column, the ruler's
+    // markers and the Cut line, in their fixed order
+    if (pressParts->widgetDrags->drag (e))
         return;
-
-    // The export panel takes every drag while it is open: only its drag chip starts a drag-out
-    if (commandParts->exportPanel->isOpen())
-    {
-        commandParts->exportPanel->drag (e.mouseDownPosition, e.position);
-        return;
-    }
-
-    // The Scan Audio card takes every drag while it is open: its section's ends and middle move
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
-    {
-        getScanConfirm().drag (x);
-        return;
-    }
-
-    // The open Adjust Timing panel takes every drag: its top strip moves it
-    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->isOpen())
-    {
-        commandParts->adjustTiming->dragTo (e.position);
-        return;
-    }
-
-    // A press the Design modal took keeps its drag (the header, a stop, a colour channel or a section's slider)
-    if (isDesignModalOpen() && getDesignModal().isDragging())
-    {
-        getDesignModal().drag (e.position);
-        return;
-    }
-
-    // A press the scan panel took keeps its drag (the card, a slider, a curve point or a colour stop)
-    if (getScanPanel().isDragging())
-    {
-        getScanPanel().drag (e.position);
-        return;
-    }
-
-    // A drag of the scan's start tab moves the layer's start; at the note area's sides the view scrolls along in time
-    if (getScan().scanDragging)
-    {
-        // In whole pixels, as the press was taken
-        const auto at = e.getPosition().toFloat();
-        getViewMoves().autoScrollAtEdges (at.x, at.y, true);
-        getScan().dragScanHandle (at.x, mods.isAltDown());
-        repaint();
-        return;
-    }
-
-    // A slider of the IMAGE panel follows the pointer
-    if (dragImageOverlayPanel (getDropTargets().getImageOverlay(), e.position, getViewport().getVisibleBeatCount()))
-    {
-        repaint();
-        return;
-    }
-
-    // A drag of another instance's notes, or of the Layers card's title band, follows the pointer
-    if (commandParts->layersPanel->drag (e.position))
-        return;
-
-    // A press the shortcut card took keeps its drag (its scroll bar follows it)
-    if (pressParts->keys.getShortcutCard().drag (y))
-    {
-        repaint();
-        return;
-    }
-
-    // The Note Design card's drags follow the pointer
-    if (getNoteDesign().getState().designPanelOpen)
-    {
-        getNoteDesignPresses().drag (e.position);
-        return;
-    }
-
-    // The Camera Settings sliders follow the pointer
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
-    {
-        getCameraPanel().drag (e.position);
-        repaint();
-        return;
-    }
-
-    // The MPE Expression Defaults sliders follow the pointer in Manual mode
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
-    {
-        getMpeDefaults().drag (e.position);
-        repaint();
-        return;
-    }
-
-    // The User Preferences window's scrollbar and sliders follow the pointer
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
-    {
-        getPreferences().drag (e.position);
-        return;
-    }
-
-    // The Brush's pitch and lane strokes follow the pointer
-    if (pressParts->canvasPresses->getBrush().drag (e))
-        return;
-
-    // The scrub audition sounds the moment under the pointer, kept inside the note area
-    if (gesture.scrub().active)
-    {
-        const auto area = stateParts->viewport.getNoteArea();
-        const float scrubX = juce::jlimit (area.getX(), std::max (area.getX(), area.getRight()), x);
-        stateParts->previews.scrubAuditionAt (std::max (0.0, stateParts->viewport.xToBeat (scrubX)));
-        repaint();
-        return;
-    }
-
-    // The Cut press's line and tip follow the pointer
-    if (auto& strip = pressParts->canvasPresses->getStripPress(); strip.cutLine)
-    {
-        strip.cutEnd = e.position;
-        updateModifierTip();
-        repaint();
-        return;
-    }
 
     // The first drag event of a gesture anchors the zoom drag and the erase path at the press point
     if (gesture.beginDragIfNew (e.mouseDownTime))
@@ -217,25 +95,6 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
             gesture.erase().lastPoint = e.mouseDownPosition;
             gesture.erase().mouseDown = true;
         }
-    }
-
-    // The framework owns the external drag once it has started
-    if (dragOut.active)
-        return;
-
-    if (dragOut.armed)
-    {
-        if (distance > 4.0f)
-        {
-            dragOut.armed = false;
-            dragOut.active = true;
-            paintParts->dragOutButton.setPressed (false);
-            repaint (paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
-            notifyTutorialAction ("dragout");
-            getMidiExport().startMidiDragOut (*this);
-        }
-
-        return;
     }
 
     // The expression panel's resize and velocity painting

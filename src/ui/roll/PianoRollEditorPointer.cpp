@@ -236,7 +236,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // the SHAPE chip then offers the pieces' Expression shapes
     if (auto& strip = pressParts->canvasPresses->getStripPress(); strip.cutLine)
     {
-        strip.cutEnd = e.position;
+        strip.cutEnd = pressParts->canvasPresses->cutLineEndAt (e.position, e.mods.isAltDown());
         const auto pairs = pressParts->razor->applyRazorCut (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x,
                                                              strip.cutEnd.y, RollRazor::razorCutMode (e.mods));
 

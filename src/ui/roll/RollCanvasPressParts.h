@@ -15,6 +15,8 @@
 namespace velmora::ui
 {
 
+class RollWidgetDrags;
+
 /** The press, drag and release families, their canvas sides and what they keep between events (gesture
     helpers, lane ruler, hold to erase, keys, wheel, drop targets).
 
@@ -78,6 +80,9 @@ struct RollCanvasPressParts
     std::unique_ptr<RollHeaderStripPresses> headerStripPresses;
     std::unique_ptr<RollLaneStripCanvas> laneStripCanvas;
     std::unique_ptr<RollLaneStripPresses> laneStrip;
+
+    /** The drags that are not notes or curves, in their fixed order (made after the parts its rows ask). */
+    std::unique_ptr<RollWidgetDrags> widgetDrags;
     std::unique_ptr<RollNavCanvas> navCanvas;
     std::unique_ptr<RollNavControls> navControls;
 

@@ -128,6 +128,14 @@ public:
     virtual void snapNoteAndNeighboursToTuning (int) {}
     /** The bend that sounds a key of the key strip at its tuned pitch (RollTuningSnap::keyboardTuningBend). */
     virtual int keyboardTuningBend (int) { return 8192; }
+    /** The key column's right edge lies under the point (RollCursors::keyStripEdgeAt). */
+    virtual bool isKeyStripEdge (float, float) const { return false; }
+    /** "pianoKeyUserWidth" changed: the key column takes its new width. */
+    virtual void keyStripWidthChanged() {}
+    /** Shows the rows from this (already clamped) scroll row on. */
+    virtual void scrollRowsTo (float) {}
+    /** The song's length in beats (the window end of a pattern marker without an end stays inside it). */
+    virtual double songLengthBeats() const { return 0.0; }
     virtual void applyMpeDefaultsToNote (int) {}
     virtual void applyActiveDesignToNote (int) {}
     virtual void applyRowColourToNote (int, int) {}
@@ -171,6 +179,31 @@ public:
 
     /** The pressed loop flag, else the ruler's range selection, follows the pointer; false when neither runs. */
     bool drag (const juce::MouseEvent& e) override;
+
+    /** The pressed song start or end flag follows the pointer (see RollLoop::dragFlag); false while none is pressed. */
+    bool dragLoopFlag (const juce::MouseEvent& e);
+
+    /** The playhead pressed on the ruler follows the pointer: at beat 0 or later, on the grid unless Alt; a scrub
+        audition that sounds is silenced. False while the playhead is not dragged.
+    */
+    bool dragPlayhead (const juce::MouseEvent& e);
+
+    /** The piano-key column's drag. A press on the column's right edge sets "pianoKeyUserWidth" to the pointer's x
+        (28 to 240 px; the release saves it). A press that sounds a key plays the keys the pointer passes over while it stays
+        left of the column's right edge (the old key off, the new key's tuned bend, its note-on when key previews are
+        allowed; the same key again sends nothing). Otherwise, once the pointer has moved more than 4 px vertically,
+        the drag scrolls the rows (a sounding key is released then). False while no key press runs.
+    */
+    bool dragKeyStrip (const juce::MouseEvent& e);
+
+    /** Where the Cut line ends for the pointer at p: its x on the grid unless alt, its y as the pointer has it. */
+    juce::Point<float> cutLineEndAt (juce::Point<float> p, bool alt) const;
+
+    /** The dragged trigger-mode pattern marker moves its edge (dragPatternMarkerEdge) to the beat under the pointer,
+        on the grid unless Alt; the cues go to the processor, which publishes the trigger state. False while none is
+        dragged.
+    */
+    bool dragPatternMarker (const juce::MouseEvent& e);
 
     /** The release and a cancel forget what these presses armed. */
     void release (const juce::MouseEvent&) override { endStripPresses(); }
@@ -226,7 +259,9 @@ public:
     /** Adds the Pencil's note (one undo step), selects it, arms its draw and auditions it. */
     void placeNewNote (int noteNumber, double pitch, double beat, bool alt, float x, float y);
 
-    /** The press on the piano keys: previews the key on the preview voice. */
+    /** The press on the piano keys: on the column's right edge a double press gives the keys their automatic width
+        back and a single one arms the resize; elsewhere it previews the key on the preview voice.
+    */
     void pressKeyStrip (const juce::MouseEvent& e, float x, float y);
     /** The text of the paint probe at a pixel (CR LF lines) and its file in the Documents folder. */
     /** Ctrl+Shift+Alt with the left button: the paint probe report written as "paint_probe.txt" in the user's
@@ -261,7 +296,7 @@ public:
     */
     void finishRulerRange (const juce::MouseEvent& e);
     /** Forgets what these presses armed (the release's end). */
-    void endStripPresses() noexcept;
+    void endStripPresses();
 
     // Right presses on the note canvas
     bool pressRight (const juce::MouseEvent& e, float x, float y);

@@ -1,11 +1,14 @@
 #include "ui/roll/RollCanvasPresses.h"
 
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeCurve.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollPatternMarkerDrag.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
@@ -59,9 +62,68 @@ bool RollCanvasPresses::press (const juce::MouseEvent& e)
     return pressRuler (e, x, moveSongEndStripPress (x, (float) e.getPosition().y));
 }
 
+bool RollCanvasPresses::dragLoopFlag (const juce::MouseEvent& e)
+{
+    return canvas.dragLoopFlag (e.position, (float) e.getDistanceFromDragStart(), e.mods.isAltDown());
+}
+
+bool RollCanvasPresses::dragPlayhead (const juce::MouseEvent& e)
+{
+    if (! stripPress.playheadDrag)
+        return false;
+
+    if (! std::isfinite (e.position.x))
+        return true;
+
+    double beat = std::max (0.0, ctx.viewport.xToBeat (e.position.x));
+
+    if (! e.mods.isAltDown())
+        beat = ctx.snapBeat (beat, false);
+
+    canvas.setPlayCursor (beat);
+
+    if (! previews.scrubNotes.empty())
+        previews.stopScrubAudition();
+
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+juce::Point<float> RollCanvasPresses::cutLineEndAt (juce::Point<float> p, bool alt) const
+{
+    if (! alt && std::isfinite (p.x))
+        p.x = ctx.viewport.beatToX (ctx.snapBeat (ctx.viewport.xToBeat (p.x), false));
+
+    return p;
+}
+
+bool RollCanvasPresses::dragPatternMarker (const juce::MouseEvent& e)
+{
+    const auto marker = stripPress.patternMarkerDrag;
+
+    if (marker.cue < 0)
+        return false;
+
+    if (ctx.rollHost == nullptr || ! std::isfinite (e.position.x))
+        return true;
+
+    auto cues = ctx.rollHost->copyTriggerCues();
+
+    if (marker.cue >= (int) cues.size())
+        return true;
+
+    const double beat = ctx.snapBeat (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown());
+    dragPatternMarkerEdge (cues[(size_t) marker.cue], (PatternMarkerEdge) juce::jlimit (0, 2, marker.edge), beat,
+                           canvas.songLengthBeats());
+    ctx.rollHost->setTriggerCues (cues);
+    ctx.rollHost->publishTriggerState();
+    ctx.services.repaintCanvas();
+    return true;
+}
+
 bool RollCanvasPresses::drag (const juce::MouseEvent& e)
 {
-    if (canvas.dragLoopFlag (e.position, (float) e.getDistanceFromDragStart(), e.mods.isAltDown()))
+    if (dragLoopFlag (e))
         return true;
 
     auto& strip = stripPress;
@@ -201,7 +263,7 @@ void RollCanvasPresses::finishRulerRange (const juce::MouseEvent& e)
     }
 }
 
-void RollCanvasPresses::endStripPresses() noexcept
+void RollCanvasPresses::endStripPresses()
 {
     canvas.cancelLoopFlagPress();
     auto& strip = stripPress;
@@ -211,6 +273,12 @@ void RollCanvasPresses::endStripPresses() noexcept
     strip.cutLine = false;
     strip.rangeSelectActive = strip.rangeEdgeDrag = strip.rangeSelectClickPending = false;
     strip.playheadDrag = false;
+    // A key column resize saves its width once, at its end
+    if (strip.keyColumn.edgeResize)
+        getAppSettings().save();
+
+    strip.keyColumn = {};
+    strip.patternMarkerDrag = {};
 }
 
 } // namespace velmora::ui

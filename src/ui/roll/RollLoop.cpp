@@ -448,23 +448,23 @@ bool RollLoop::dragFlag (juce::Point<float> p, float distanceFromPress, bool alt
     if (distanceFromPress < loopFlagClickDistance || ! std::isfinite (p.x))
         return true;
 
-    const double beat = ctx.snapBeatClamped (ctx.viewport.xToBeat (p.x), alt);
-    const double gridStep = ctx.getGridStepBeats();
-    const double step = std::isfinite (gridStep) && gridStep > 0.0 ? gridStep : 1.0;
-
     if (pressedFlag == Flag::start)
     {
-        // The start stays on the grid, at 0 or later and a grid step before the end
+        // The start stays on the grid, at 0 or later and at least a beat before the song's end
+        const double beat = ctx.snapBeatClamped (ctx.viewport.xToBeat (p.x), alt);
         auto loop = playback.getPatternLoop();
-        loop.start = std::max (0.0, std::min (beat, shownEndBeats() - step));
+        loop.start = std::clamp (beat, 0.0, std::max (0.0, shownEndBeats() - 1.0));
         playback.setPatternLoop (loop);
         flagHover = {};
         flagHover.start = true;
     }
     else
     {
-        // The end is placed by hand, a grid step after the start at least; the placeholder's drag makes the loop
-        const double end = std::max (beat, getLoopStartBeats() + step);
+        // The end is placed by hand, inside the visible beats, on the grid and at least a beat after the start; the
+        // placeholder's drag makes the loop
+        const double rightEdge = ctx.viewport.xToBeat (ctx.viewport.getNoteArea().getRight());
+        const double pointer = std::clamp (ctx.viewport.xToBeat (p.x), 1.0, std::max (1.0, rightEdge));
+        const double end = std::max (getLoopStartBeats() + 1.0, ctx.snapBeatClamped (pointer, alt));
 
         if (pressedFlag == Flag::placeholder)
         {

@@ -76,6 +76,7 @@ struct NoteDesignPanelState
     // Drags
     bool draggingPicker = false, draggingHue = false, draggingLineWidth = false, draggingExprStop = false,
          draggingPanel = false;
+    int draggedRangeLine = 0; ///< the Global pitch range line a drag holds: 1 MIN, 2 MAX, 0 none
 
     float designScroll = 0.0f, designScrollMax = 0.0f;
     juce::Point<float> designPanelOffset;

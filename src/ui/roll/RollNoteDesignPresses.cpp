@@ -12,6 +12,7 @@
 #include "ui/roll/RollGradients.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/widgets/DeferredDelete.h"
 #include "ui/widgets/Fonts.h"
 
@@ -133,6 +134,22 @@ void RollNoteDesignPresses::press (juce::Point<float> p, bool rightButton)
 {
     if (! isOpen())
         return;
+
+    // A press on the Global pitch range's MIN or MAX line beside the card holds that line for the drag
+    if (auto& st = design.getState();
+        ! rightButton && ! getHits().panel.contains (p) && designRangeLinesShown (ctx, st))
+    {
+        DesignRangeLinesView lines;
+        lines.minPitch = st.exprPitchMin;
+        lines.maxPitch = st.exprPitchMax;
+
+        if (const int line = designRangeLineAt (ctx, lines, p); line != 0)
+        {
+            st.draggedRangeLine = line;
+            ctx.services.repaintCanvas();
+            return;
+        }
+    }
 
     const bool reachedControl = pressFrameAndFill (p, rightButton);
 
@@ -737,13 +754,30 @@ void RollNoteDesignPresses::dragExpressionStop (float x)
                  });
 }
 
-void RollNoteDesignPresses::drag (juce::Point<float> p)
+void RollNoteDesignPresses::drag (juce::Point<float> p, bool ctrl)
 {
     if (! isOpen())
         return;
 
     auto& st = design.getState();
     const auto& h = getHits();
+
+    // A held range line takes the pitch under the pointer: a whole pitch unless Ctrl, inside 0..127
+    if (st.draggedRangeLine != 0)
+    {
+        if (! std::isfinite (p.y))
+            return;
+
+        double v = ctx.viewport.yToPitch (p.y) + 0.5;
+
+        if (! ctrl)
+            v = std::floor (v + 0.5);
+
+        (st.draggedRangeLine == 1 ? st.exprPitchMin : st.exprPitchMax) = juce::jlimit (0.0, 127.0, v);
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
+        return;
+    }
 
     if (st.draggingPanel)
     {
@@ -793,6 +827,7 @@ void RollNoteDesignPresses::release()
     auto& st = design.getState();
     st.draggedInnerStop = -1;
     st.draggingPicker = st.draggingHue = st.draggingLineWidth = st.draggingExprStop = st.draggingPanel = false;
+    st.draggedRangeLine = 0;
 }
 
 bool RollNoteDesignPresses::wheel (juce::Point<float> p, float deltaY)

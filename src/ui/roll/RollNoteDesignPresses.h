@@ -73,10 +73,11 @@ public:
     /** A press while the card is open; always taken. */
     void press (juce::Point<float> p, bool rightButton);
 
-    /** A drag step: the card's move, an inner fill stop, the hue square, the hue bar, the line thickness or an
-        expression stop, whichever the press started.
+    /** A drag step: the card's move, an inner fill stop, the hue square, the hue bar, the line thickness, an
+        expression stop or a Global pitch range line (the pitch under the pointer, whole unless ctrl), whichever the
+        press started.
     */
-    void drag (juce::Point<float> p);
+    void drag (juce::Point<float> p, bool ctrl = false);
 
     /** Ends every drag. */
     void release();

@@ -323,6 +323,7 @@ void RollPaintPass::registerPaintLayers()
                     view.referenceHz = r.getTuningSnap().getReferencePitchHz();
                     view.middleCOctave = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
                     view.uiScale = getAppSettings().getUiScale();
+                    view.hoverLine = st.draggedRangeLine;
 
                     if (r.isMouseOver())
                         view.pointer = r.getMouseXYRelative().toFloat();

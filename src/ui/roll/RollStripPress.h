@@ -50,6 +50,25 @@ struct RollStripPress
     std::pair<double, double> rangePrevious { 0.0, 0.0 };
     bool playheadDrag = false;
 
+    /** The piano-key column's press: where it lay, the row the view showed then, whether its drag has become a
+        vertical scroll (a drag that does not sound keys along the column), or whether it resizes the column.
+    */
+    struct KeyColumnDrag
+    {
+        bool armed = false, scrolling = false;
+        bool edgeResize = false; ///< the press lay on the column's right edge: the drag sets the column's width
+        float pressY = 0.0f, startRow = 0.0f;
+    } keyColumn;
+
+    /** A trigger-mode pattern marker being dragged: the cue's index (-1 none) and its edge (0 start, 1 end, 2 window
+        end).
+    */
+    struct PatternMarkerDrag
+    {
+        int cue = -1;
+        int edge = 0;
+    } patternMarkerDrag;
+
     /** Clock of the press times; the high-resolution millisecond counter when none is set. */
     std::function<double()> clock;
 

@@ -408,8 +408,9 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
 
             const auto& box = areas.curveGraph;
             const int last = (int) points.size() - 1;
+            // A middle point leaves the curve once the pointer is more than 18 px (scaled) outside the curve's box
             const float grow = 18.0f * getAppSettings().getUiScale();
-            if (dragIndex > 0 && dragIndex < last && ! box.expanded (grow).contains (p))
+            if (dragIndex > 0 && dragIndex < last && ! areas.curveBox.expanded (grow).contains (p))
             {
                 points.erase (points.begin() + dragIndex);
                 dragKind = DragKind::none;
@@ -432,7 +433,8 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
             break;
         }
         case DragKind::gradientStop:
-            if (! stopMoved && p.getDistanceFrom (pressPoint) <= 3.0f)
+            // A stop moves once the pointer has gone more than 3 px sideways from the press
+            if (! stopMoved && std::abs (p.x - pressPoint.x) <= 3.0f)
                 return;
             stopMoved = true;
             a.moveGradientStop (dragIndex, juce::jlimit (0.0f, 1.0f,
