@@ -161,6 +161,17 @@ TEST_F (SetPitchPanelTest, FrequencyModeSwapsTheFieldAndAChangedReferenceBecomes
     EXPECT_TRUE (panel().getFrequencyField()->isVisible());
     EXPECT_EQ (panel().getFrequencyField()->getBounds(), panel().getNoteField()->getBounds()) << "the same place";
     EXPECT_EQ (panel().hintText(), "e.g. 440.0, 261.63");
+    pressOn (&RollSetPitchPanel::HitAreas::noteMode);
+    EXPECT_EQ (panel().hintText(), "e.g. G#5, C4 +40, Eb3 -20");
+
+    // On a 19-step grid the hint names the grid's own steps
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    const auto& keys = roll.getKeyScale();
+    EXPECT_EQ (panel().hintText(), "e.g. " + formatPitchLabel (keys, keys.snapPitchToEdo (62.0)) + ", "
+                                       + formatPitchLabel (keys, keys.snapPitchToEdo (64.0) - 12.0 / 19.0)
+                                       + " +10  (19-EDO names; C4 +40 works too)");
+    roll.getKeyScale().setEdoGrid (12, 60.0);
+    pressOn (&RollSetPitchPanel::HitAreas::frequencyMode);
 
     panel().getFrequencyField()->setText ("880", juce::dontSendNotification);
     pressOn (&RollSetPitchPanel::HitAreas::apply);

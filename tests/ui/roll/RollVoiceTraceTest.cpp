@@ -12,12 +12,12 @@ using namespace velmora::ui;
 
 namespace RollVoiceTraceTesttest
 {
-constexpr float none = -1.0f;
+constexpr float noBand = -1.0f;
 
 class VoiceTraceTest : public KnownViewFixture
 {
 protected:
-    /** A trail of samples at one pitch from beat 0 to 8, every band at its given width (none = -1). */
+    /** A trail of samples at one pitch from beat 0 to 8, every band at its given width (noBand = -1). */
     RollVoiceTrail flatTrail (float pitch, float pressure, float slide, float pan, int count = 33)
     {
         RollVoiceTrail trail;
@@ -66,13 +66,13 @@ protected:
 };
 } // namespace RollVoiceTraceTesttest
 
-using RollVoiceTraceTesttest::none;
+using RollVoiceTraceTesttest::noBand;
 using RollVoiceTraceTesttest::VoiceTraceTest;
 
 TEST_F (VoiceTraceTest, ASingleSampleDrawsNothingAndGapsBreakTheLine)
 {
     int segments = -1;
-    const auto one = flatTrail (60.0f, 1.0f, none, none, 1);
+    const auto one = flatTrail (60.0f, 1.0f, noBand, noBand, 1);
     const auto image = paint (one, &segments);
     EXPECT_EQ (segments, 0);
     EXPECT_EQ (paintedHeight (image, (int) roll.getViewport().beatToX (0.0)), 0);
@@ -82,7 +82,7 @@ TEST_F (VoiceTraceTest, ASingleSampleDrawsNothingAndGapsBreakTheLine)
     gap.begin (0);
 
     for (int i = 0; i < 12; ++i)
-        gap.add ({ (float) i * 0.5f, i >= 4 && i <= 7 ? 0.0f : 60.0f, 0.0f, 0.5f, 1.0f, none, none }, 0);
+        gap.add ({ (float) i * 0.5f, i >= 4 && i <= 7 ? 0.0f : 60.0f, 0.0f, 0.5f, 1.0f, noBand, noBand }, 0);
 
     const auto gapped = paint (gap, &segments);
     EXPECT_EQ (segments, 11 - 5);
@@ -108,8 +108,8 @@ TEST_F (VoiceTraceTest, SegmentsMoreThanTwoPixelsBesideTheNoteAreaAreCulled)
         RollVoiceTrail trail;
         trail.begin (0);
         const double end = left + c.rightEndPx * pxBeat;
-        trail.add ({ (float) (end - 0.5), 60.0f, 60.0f, 0.5f, 0.5f, none, none }, 0);
-        trail.add ({ (float) end, 60.0f, 60.0f, 0.5f, 0.5f, none, none }, 0);
+        trail.add ({ (float) (end - 0.5), 60.0f, 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
+        trail.add ({ (float) end, 60.0f, 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
         int segments = -1;
         paint (trail, &segments);
         EXPECT_EQ (segments, c.drawn) << c.rightEndPx;
@@ -118,9 +118,9 @@ TEST_F (VoiceTraceTest, SegmentsMoreThanTwoPixelsBesideTheNoteAreaAreCulled)
     // Both ends far above the note area: culled; one end inside: drawn
     RollVoiceTrail high;
     high.begin (0);
-    high.add ({ 1.0f, 127.0f, 0.0f, 0.5f, none, none, none }, 0);
-    high.add ({ 2.0f, 127.0f, 0.0f, 0.5f, none, none, none }, 0);
-    high.add ({ 3.0f, 60.0f, 0.0f, 0.5f, none, none, none }, 0);
+    high.add ({ 1.0f, 127.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
+    high.add ({ 2.0f, 127.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
+    high.add ({ 3.0f, 60.0f, 0.0f, 0.5f, noBand, noBand, noBand }, 0);
     const float top127 = vp.pitchToY (127.0) + vp.getRowHeight() * 0.5f;
     ASSERT_LT (top127, area.getY() - 64.0f) << "the known view scrolls 127 far above";
     int segments = -1;
@@ -143,7 +143,7 @@ TEST_F (VoiceTraceTest, EachBandIsItsScaleOfTheRowHeightAndMinusOneSkipsIt)
     {
         EXPECT_FLOAT_EQ (voiceTraceBandScales[c.band], c.scale);
         const auto trail =
-            flatTrail (60.0f, c.band == 0 ? 1.0f : none, c.band == 1 ? 1.0f : none, c.band == 2 ? 1.0f : none);
+            flatTrail (60.0f, c.band == 0 ? 1.0f : noBand, c.band == 1 ? 1.0f : noBand, c.band == 2 ? 1.0f : noBand);
         const int painted = paintedHeight (paint (trail), x);
         // The band's height, or the smoothed line's 1.6 px where the band is thinner
         EXPECT_NEAR ((float) painted, std::max (rowHeight * c.scale, 1.6f), 2.0f) << c.band;
@@ -151,7 +151,7 @@ TEST_F (VoiceTraceTest, EachBandIsItsScaleOfTheRowHeightAndMinusOneSkipsIt)
 
     // A width of 0 draws no band (only the line); -1 on every band the same
     const auto zero = paintedHeight (paint (flatTrail (60.0f, 0.0f, 0.0f, 0.0f)), x);
-    const auto skipped = paintedHeight (paint (flatTrail (60.0f, none, none, none)), x);
+    const auto skipped = paintedHeight (paint (flatTrail (60.0f, noBand, noBand, noBand)), x);
     EXPECT_EQ (zero, skipped);
     EXPECT_LE (skipped, 3);
 }
@@ -166,20 +166,20 @@ TEST_F (VoiceTraceTest, TheLevelLineFollowsTheRouteAndALaneChangeHidesItsEarlier
     trail.begin (2);
 
     for (int i = 0; i < 9; ++i)
-        trail.add ({ (float) i, 0.0f, 0.0f, 1.0f, none, none, none }, 2);
+        trail.add ({ (float) i, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 2);
 
     const int x = (int) roll.getViewport().beatToX (2.5);
     const auto lined = paint (trail, nullptr, v);
     EXPECT_GT (lined.getPixelAt (x, 500).getBrightness(), 0.1f) << "a level of 1 at the strip's top";
 
-    trail.add ({ 9.0f, 0.0f, 0.0f, 1.0f, none, none, none }, 3);
+    trail.add ({ 9.0f, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 3);
     EXPECT_LT (paint (trail, nullptr, v).getPixelAt (x, 500).getBrightness(), 0.02f);
 
     v.showsVoiceLane = false;
     trail.begin (2);
 
     for (int i = 0; i < 9; ++i)
-        trail.add ({ (float) i, 0.0f, 0.0f, 1.0f, none, none, none }, 2);
+        trail.add ({ (float) i, 0.0f, 0.0f, 1.0f, noBand, noBand, noBand }, 2);
 
     EXPECT_LT (paint (trail, nullptr, v).getPixelAt (x, 500).getBrightness(), 0.02f) << "no voice lane shown";
 }
