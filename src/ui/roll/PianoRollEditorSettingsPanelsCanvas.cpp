@@ -9,6 +9,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
+#include "ui/tuning/ReferencePitchMenu.h"
 
 #include "ui/UiNamespace.h"
 
@@ -52,12 +53,13 @@ RollSetPitchPanel& PianoRollEditor::getSetPitchPanel()
 {
     if (commandParts->setPitchPanel == nullptr)
     {
-        // A reference changed on Apply becomes the roll's A4, and the roll re-tunes as a reference change does
+        // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
+        // roll re-tunes as a reference change does
         RollSetPitchPanel::Reference reference;
         reference.get = [this] { return getTuningSnap().getReferencePitchHz(); };
         reference.set = [this] (double hz)
         {
-            getTuningSnap().setReferencePitchHz (hz);
+            getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
             getTuningCommands().warnStaleTuning();
         };
         commandParts->setPitchPanel =

@@ -186,6 +186,15 @@ TEST_F (SetPitchPanelTest, FrequencyModeSwapsTheFieldAndAChangedReferenceBecomes
     pressOn (&RollSetPitchPanel::HitAreas::apply);
     EXPECT_NEAR (note (bentId).exactPitch() + note (bentId).pitchPoints[0].value, 69.0, 1e-9);
     EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), 432.0);
+
+    // A reference far outside the roll's range sets the pitch against itself; the roll keeps to 380..480
+    openOnPoint (0);
+    pressOn (&RollSetPitchPanel::HitAreas::frequencyMode);
+    panel().getFrequencyField()->setText ("200", juce::dontSendNotification);
+    panel().getReferenceField()->setText ("200", juce::dontSendNotification);
+    pressOn (&RollSetPitchPanel::HitAreas::apply);
+    EXPECT_NEAR (note (bentId).exactPitch() + note (bentId).pitchPoints[0].value, 69.0, 1e-9);
+    EXPECT_DOUBLE_EQ (roll.getTuningSnap().getReferencePitchHz(), 380.0);
     roll.getTuningSnap().setReferencePitchHz (440.0);
 }
 
