@@ -1207,20 +1207,23 @@ static void BM_PaintVoiceTrace (benchmark::State& state)
     const float first = (float) viewport.xToBeat (viewport.getNoteArea().getX());
     const float span =
         (float) (viewport.xToBeat (viewport.getNoteArea().getRight()) - first) * (state.range (0) == 1 ? 8.0f : 1.0f);
+    // The voice sings around the pitch in the middle of the view, so every sample is in sight
+    const float middle = (float) viewport.yToPitch (viewport.getNoteArea().getCentreY());
     RollVoiceTrail trail;
     trail.begin (0);
 
     for (std::size_t i = 0; i < RollVoiceTrail::maxPoints; ++i)
     {
         const float t = (float) i / (float) RollVoiceTrail::maxPoints;
-        const float pitch = 60.0f + 7.0f * std::sin (t * 40.0f);
+        const float pitch = middle + 7.0f * std::sin (t * 40.0f);
         const float wave = 0.5f + 0.5f * std::sin (t * 90.0f);
         trail.add ({ first + t * span, pitch, pitch + 0.3f * std::sin (t * 900.0f), wave, wave, 1.0f - wave, 0.5f }, 0);
     }
 
     VoiceTraceView view;
     view.noteArea = viewport.getNoteArea();
-    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+    // range(1) = 1 paints into an opaque window's pixel format, as the roll's window is
+    juce::Image image (state.range (1) == 1 ? juce::Image::RGB : juce::Image::ARGB, 1400, 850, true);
     int drawn = 0;
 
     for (auto _ : state)
@@ -1232,7 +1235,7 @@ static void BM_PaintVoiceTrace (benchmark::State& state)
 
     state.counters["segments"] = (double) drawn;
 }
-BENCHMARK (BM_PaintVoiceTrace)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PaintVoiceTrace)->Args ({ 0, 0 })->Args ({ 0, 1 })->Args ({ 1, 0 })->Unit (benchmark::kMillisecond);
 
 // The IMAGE panel over a 1400 x 850 roll, light and dark (goal: 1 ms)
 static void BM_PaintImageOverlayPanel (benchmark::State& state)

@@ -13,6 +13,11 @@ namespace velmora::ui
 
 namespace
 {
+/** The least x step between the vertices a run keeps (its ends always stay): 2 px keeps a dense trace to half as
+    many vertices as it has pixels across, which its 1 to 1.6 px lines and soft bands show no different.
+*/
+constexpr float voiceTraceVertexSpacing = 2.0f;
+
 /** The samples of one run on screen: each sample's x and its smoothed-pitch y, with a flag per segment (the
     segment ending at sample i) for whether it survived the cull.
 */
@@ -24,8 +29,8 @@ struct VoiceTraceScreen
 
 /**
     Calls emit (first, last, indices) for every run of neighbouring segments that pass the test, with the samples
-    of the run thinned to about one a pixel across (the run's ends always kept), so a dense trace draws as many
-    vertices as it has pixels.
+    of the run thinned to one every voiceTraceVertexSpacing pixels across (the run's ends always kept), so a dense
+    trace draws no more vertices than its width allows.
 */
 template <typename Test, typename Emit>
 void forEachVoiceTraceRun (const VoiceTraceScreen& screen, std::vector<std::size_t>& run, Test&& test, Emit&& emit)
@@ -49,7 +54,7 @@ void forEachVoiceTraceRun (const VoiceTraceScreen& screen, std::vector<std::size
         {
             const bool runEnds = i + 1 >= count || screen.kept[i + 1] == 0 || ! test (i + 1);
 
-            if (runEnds || std::abs (screen.x[i] - lastX) >= 1.0f)
+            if (runEnds || std::abs (screen.x[i] - lastX) >= voiceTraceVertexSpacing)
             {
                 run.push_back (i);
                 lastX = screen.x[i];
@@ -119,6 +124,9 @@ int drawVoiceTrace (juce::Graphics& g, const RollVoiceTrail& trail, const RollVi
 
         // The raw pitch, then the smoothed pitch, each one path of polylines
         juce::Path raw, smooth;
+        const int vertices = (int) std::min<std::size_t> (count, (std::size_t) area.getWidth() + 8) * 3;
+        raw.preallocateSpace (vertices);
+        smooth.preallocateSpace (vertices);
         forEachVoiceTraceRun (
             screen, run,
             [&samples] (std::size_t i) { return samples[i - 1].rawPitch > 0.0f && samples[i].rawPitch > 0.0f; },
@@ -140,9 +148,9 @@ int drawVoiceTrace (juce::Graphics& g, const RollVoiceTrail& trail, const RollVi
             });
 
         g.setColour (juce::Colour (0x6694a3b8));
-        g.strokePath (raw, juce::PathStrokeType (1.0f));
+        g.strokePath (raw, juce::PathStrokeType (1.0f, juce::PathStrokeType::beveled));
         g.setColour (juce::Colour (0xcc22c55e));
-        g.strokePath (smooth, juce::PathStrokeType (1.6f));
+        g.strokePath (smooth, juce::PathStrokeType (1.6f, juce::PathStrokeType::beveled));
 
         // The bands, pressure, slide and pan: each run one outline, along the top and back along the bottom
         const std::uint32_t colours[3] = { 0x4df97316, 0x5538bdf8, 0x66a78bfa };
@@ -156,6 +164,7 @@ int drawVoiceTrace (juce::Graphics& g, const RollVoiceTrail& trail, const RollVi
                 return band == 0 ? s.pressure : band == 1 ? s.slide : s.pan;
             };
             juce::Path outline;
+            outline.preallocateSpace (2 * vertices);
             forEachVoiceTraceRun (
                 screen, run, [&widthOf] (std::size_t i) { return widthOf (i - 1) >= 0.0f && widthOf (i) >= 0.0f; },
                 [&] (const std::vector<std::size_t>& r)
