@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "BenchRollHost.h"
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
@@ -15,6 +17,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollImageOverlay.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayerList.h"
@@ -42,6 +45,8 @@
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollVoiceTrace.h"
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -1190,3 +1195,61 @@ static void BM_RazorCrossingsFiveThousandNotes (benchmark::State& state)
     state.counters["cuts"] = (double) cuts;
 }
 BENCHMARK (BM_RazorCrossingsFiveThousandNotes)->Unit (benchmark::kMillisecond);
+
+// The voice trace at its most: 8,192 samples of a voice wandering across a 1400 x 850 roll with all three bands
+// (goal: 1.5 ms); range(0) = 1 lets the samples run over the whole timeline, so most of them are culled
+static void BM_PaintVoiceTrace (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    const auto& viewport = roll.getViewport();
+    const float first = (float) viewport.xToBeat (viewport.getNoteArea().getX());
+    const float span =
+        (float) (viewport.xToBeat (viewport.getNoteArea().getRight()) - first) * (state.range (0) == 1 ? 8.0f : 1.0f);
+    // The voice sings around the pitch in the middle of the view, so every sample is in sight
+    const float middle = (float) viewport.yToPitch (viewport.getNoteArea().getCentreY());
+    RollVoiceTrail trail;
+    trail.begin (0);
+
+    for (std::size_t i = 0; i < RollVoiceTrail::maxPoints; ++i)
+    {
+        const float t = (float) i / (float) RollVoiceTrail::maxPoints;
+        const float pitch = middle + 7.0f * std::sin (t * 40.0f);
+        const float wave = 0.5f + 0.5f * std::sin (t * 90.0f);
+        trail.add ({ first + t * span, pitch, pitch + 0.3f * std::sin (t * 900.0f), wave, wave, 1.0f - wave, 0.5f }, 0);
+    }
+
+    VoiceTraceView view;
+    view.noteArea = viewport.getNoteArea();
+    // range(1) = 1 paints into an opaque window's pixel format, as the roll's window is
+    juce::Image image (state.range (1) == 1 ? juce::Image::RGB : juce::Image::ARGB, 1400, 850, true);
+    int drawn = 0;
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        drawn = drawVoiceTrace (g, trail, viewport, view);
+        benchmark::ClobberMemory();
+    }
+
+    state.counters["segments"] = (double) drawn;
+}
+BENCHMARK (BM_PaintVoiceTrace)->Args ({ 0, 0 })->Args ({ 0, 1 })->Args ({ 1, 0 })->Unit (benchmark::kMillisecond);
+
+// The IMAGE panel over a 1400 x 850 roll, light and dark (goal: 1 ms)
+static void BM_PaintImageOverlayPanel (benchmark::State& state)
+{
+    RollImageOverlay overlay;
+    overlay.image = juce::Image (juce::Image::ARGB, 64, 64, true);
+    overlay.shown = true;
+    juce::Image image (juce::Image::ARGB, 1400, 850, true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        drawImageOverlayPanel (g, overlay, { 60.0f, 40.0f, 1340.0f, 760.0f }, 1.0f, state.range (0) == 1, 32.0f);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PaintImageOverlayPanel)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -222,6 +222,8 @@ public:
     RollCameraPanel& getCameraPanel();
     RollPlaybackSettings& getPlaybackSettings();
     RollStretchBpm& getStretchBpm();
+    /** The Set Pitch panel, made on first use. */
+    RollSetPitchPanel& getSetPitchPanel();
     /** The Adjust Timing panel, made on first use, and its ways in (RollAdjustTiming.h). */
     RollAdjustTiming& getAdjustTiming();
     void showAdjustTiming (int kind) override;

@@ -18,6 +18,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelectionBoxes.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
@@ -186,8 +187,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     if (commandParts->openPanels->isOverlayOpen()
-        && ! commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord)
-        && ! commandParts->openPanels->isOpen (RollOpenPanels::Panel::setPitch))
+        && ! commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -201,6 +201,15 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         // The camera and playback settings panels show the pointing hand over their controls
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera) && getCameraPanel().isOverControl (p))
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+        // The Set Pitch panel lights its buttons under the pointer
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::setPitch))
+        {
+            if (getSetPitchPanel().isOverControl (p))
+                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+            repaint();
+        }
 
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::playbackSettings))
         {

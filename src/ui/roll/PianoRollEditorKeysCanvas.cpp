@@ -28,6 +28,7 @@
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollScrollLimits.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -98,7 +99,13 @@ public:
             return true;
         }
 
-        for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
+        if (roll.getOpenPanels().isOpen (Panel::setPitch))
+        {
+            roll.getSetPitchPanel().closeSetPitchPanel();
+            return true;
+        }
+
+        for (const auto panel : { Panel::mpeRecord })
         {
             if (roll.getOpenPanels().isOpen (panel))
             {

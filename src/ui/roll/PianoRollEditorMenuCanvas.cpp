@@ -15,6 +15,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -103,6 +104,10 @@ public:
     void menuShowStrumDialog() override { roll.getToolLaunchers().showStrumDialog(); }
     void menuShowTuneDialog() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialog(); }
     void menuShowTuneDialogForPoints() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialogForPoints(); }
+    void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) override
+    {
+        roll.getSetPitchPanel().openSetPitchPanel (points, notes);
+    }
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }

@@ -11,6 +11,7 @@
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTriggers.h"
@@ -65,6 +66,10 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
                 roll.commandParts->tuningPanels->closeJiRatioDialog();
 
             using Panel = RollOpenPanels::Panel;
+
+            // Set Pitch's targets are ids of the old store's notes: its fields go with it
+            if (roll.commandParts->setPitchPanel != nullptr)
+                roll.commandParts->setPitchPanel->closeSetPitchPanel();
 
             for (const auto panel : { Panel::setPitch, Panel::stretchBpm, Panel::adjustTiming })
                 roll.commandParts->openPanels->setOpen (panel, false);

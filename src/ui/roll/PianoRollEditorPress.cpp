@@ -26,6 +26,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
@@ -217,8 +218,16 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (takesPress ({ P::adjustTiming, P::setPitch }))
+    if (takesPress ({ P::adjustTiming }))
     {
+        repaint();
+        return;
+    }
+
+    // The Set Pitch panel takes every press while it is open
+    if (commandParts->openPanels->isOpen (P::setPitch))
+    {
+        getSetPitchPanel().press ({ x, y });
         repaint();
         return;
     }

@@ -4,8 +4,12 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPlaybackSettings.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStretchBpm.h"
+#include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollTuningSnap.h"
+#include "ui/tuning/ReferencePitchMenu.h"
 
 #include "ui/UiNamespace.h"
 
@@ -43,6 +47,26 @@ RollStretchBpm& PianoRollEditor::getStretchBpm()
     }
 
     return *commandParts->stretchBpm;
+}
+
+RollSetPitchPanel& PianoRollEditor::getSetPitchPanel()
+{
+    if (commandParts->setPitchPanel == nullptr)
+    {
+        // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
+        // roll re-tunes as a reference change does
+        RollSetPitchPanel::Reference reference;
+        reference.get = [this] { return getTuningSnap().getReferencePitchHz(); };
+        reference.set = [this] (double hz)
+        {
+            getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
+            getTuningCommands().warnStaleTuning();
+        };
+        commandParts->setPitchPanel =
+            std::make_unique<RollSetPitchPanel> (getContext(), *commandParts->openPanels, *this, std::move (reference));
+    }
+
+    return *commandParts->setPitchPanel;
 }
 
 } // namespace velmora::ui

@@ -31,6 +31,7 @@
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollScriptedRun.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStretchBpm.h"

@@ -89,6 +89,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollMpeDefaults> mpeDefaults; ///< made on first use
     std::unique_ptr<RollPlaybackSettings> playbackSettings; ///< made on first use
     std::unique_ptr<RollStretchBpm> stretchBpm; ///< made on first use
+    std::unique_ptr<RollSetPitchPanel> setPitchPanel; ///< made on first use
     std::unique_ptr<RollAdjustTiming> adjustTiming; ///< made on first use
     std::unique_ptr<RollScanConfirm> scanConfirm; ///< made on first use
 

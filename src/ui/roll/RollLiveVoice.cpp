@@ -15,10 +15,10 @@ namespace velmora::ui
 
 void RollLiveVoice::beginVoiceTrail (int trailLaneKind) { trail.begin (trailLaneKind); }
 
-void RollLiveVoice::addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind,
+void RollLiveVoice::addVoiceTrailPoint (double beat, float pitch, float rawPitch, float laneValue, int trailLaneKind,
                                         float pressure, float slide, float pan)
 {
-    if (! trail.add ({ (float) beat, pitch, level, laneValue, pressure, slide, pan }, trailLaneKind))
+    if (! trail.add ({ (float) beat, pitch, rawPitch, laneValue, pressure, slide, pan }, trailLaneKind))
         return;
 
     const auto& viewport = ctx.viewport;

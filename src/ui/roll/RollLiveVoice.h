@@ -33,8 +33,8 @@ public:
 
     /** The live voice trail: begin empties it; a point added repaints the strip around its beat. */
     void beginVoiceTrail (int trailLaneKind);
-    void addVoiceTrailPoint (double beat, float pitch, float level, float laneValue, int trailLaneKind, float pressure,
-                             float slide, float pan);
+    void addVoiceTrailPoint (double beat, float pitch, float rawPitch, float laneValue, int trailLaneKind,
+                             float pressure, float slide, float pan);
     const RollVoiceTrail& getVoiceTrail() const noexcept { return trail; }
 
     /** Prints a voice take into the store with the print settings (the tempo from the tempo source): one undo

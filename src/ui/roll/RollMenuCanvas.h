@@ -90,6 +90,9 @@ public:
     virtual void menuShowTuneDialog() {}
     virtual void menuShowTuneDialogForPoints() {}
 
+    /** "Set Pitch...": the Set Pitch panel on pitch points (note id, index), or on whole notes when there are none. */
+    virtual void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) = 0;
+
     /** "Join n notes" (the quick join of the selection) and "Join Points" (the points' join). */
     virtual void menuJoinNotes() = 0;
     virtual void menuJoinSelectedPoints() = 0;

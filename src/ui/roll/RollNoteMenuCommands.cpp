@@ -82,7 +82,7 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             RollNoteCommands::deleteNotes (ctx, ctx.selection.getNoteIds());
             break;
         case notemenu::setPitch:
-            showSetPitchPrompt (ctx, selectionPlusClicked);
+            canvas.menuOpenSetPitchPanel ({}, selectionPlusClicked);
             break;
         case notemenu::copyPitch:
             RollNoteCommands::copyPitch (ctx, clicked);
@@ -332,7 +332,7 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             ctx.services.repaintCanvas();
             break;
         case selectionmenu::setPitch:
-            showSetPitchPrompt (ctx, selected);
+            canvas.menuOpenSetPitchPanel ({}, selected);
             break;
         case selectionmenu::arpeggiate:
             canvas.menuShowArpDialog();

@@ -24,6 +24,7 @@
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModifierTip.h"
@@ -45,6 +46,7 @@
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScanTrace.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStretchBpm.h"
@@ -53,6 +55,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollVoiceTrace.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -199,6 +202,15 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
     layers.add ("drawLaneStrokePreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawLaneStrokePreview (g); });
+    // What the voice did: raw and smoothed pitch and the pressure, slide and pan bands over the notes. The route's
+    // level line needs a voice lane in the lane strip, which the roll does not offer yet: no lane is passed
+    layers.add ("drawVoiceTrace",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    VoiceTraceView view;
+                    view.noteArea = r.getViewport().getNoteArea();
+                    drawVoiceTrace (g, r.getLiveVoice().getVoiceTrail(), r.getViewport(), view);
+                });
     layers.add ("mode pills",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });
 
@@ -396,6 +408,18 @@ void RollPaintPass::registerPaintLayers()
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getMpeDefaults().drawMpeDefaultsModal (
+                        g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
+                });
+    // The Set Pitch panel over the whole roll
+    layers.add ("drawSetPitchModal",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::setPitch))
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getSetPitchPanel().drawSetPitchModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
     // The Adjust Timing panel, the last of the modal panels

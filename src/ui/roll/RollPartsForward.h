@@ -72,6 +72,7 @@ class EyedropperOverlay;
 class RollDesignModalCanvas;
 class RollPlaybackSettings;
 class RollStretchBpm;
+class RollSetPitchPanel;
 class RollAdjustTiming;
 class RollPreferencesCanvas;
 class RollExpressionPanel;

@@ -7,7 +7,6 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteCommands.h"
-#include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollToolState.h"
 
 #include <algorithm>
@@ -284,7 +283,7 @@ void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenu
     else if (result == ids.setPitch)
     {
         // The selected points, or the clicked one when none is selected
-        showSetPitchPrompt (ctx, {}, choice.points.empty() ? clicked : choice.points);
+        canvas.menuOpenSetPitchPanel (choice.points.empty() ? clicked : choice.points, {});
     }
     else if (result == ids.adjustTiming)
     {

@@ -10,7 +10,6 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollNoteCommands.h"
-#include "ui/roll/RollPitchLabels.h"
 
 #include <cmath>
 #include <map>
@@ -56,15 +55,6 @@ bool setNotePitch (NoteData& note, const NoteTarget& target, double pitch)
 
     return ! (note.pitchPoints == before.pitchPoints);
 }
-
-/** The pitch a target sounds at first: a point's, or a note's curve start. */
-double targetPitch (const NoteData& note, int pointIndex)
-{
-    if (pointIndex >= 0 && pointIndex < (int) note.pitchPoints.size())
-        return note.exactPitch() + note.pitchPoints[(size_t) pointIndex].value;
-
-    return note.exactPitch() + (note.pitchPoints.empty() ? 0.0 : note.pitchPoints.front().value);
-}
 } // namespace
 
 //==============================================================================
@@ -88,15 +78,28 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
 {
     if (state.setPitchReferenceField.has_value())
         if (const double hz = fieldNumber (*state.setPitchReferenceField); hz > 0.0)
-            state.setPitchReferenceHz = hz;
+            state.setPitchReference = hz;
 
     double pitch = -1.0;
 
     if (state.setPitchMode == 0 && state.setPitchNameField.has_value())
-        pitch = readPitchName (ctx.keyScale, *state.setPitchNameField);
+    {
+        // "440hz" typed as the note reads as a frequency against the entry's reference
+        const auto typed = state.setPitchNameField->trim();
+
+        if (typed.endsWithIgnoreCase ("hz"))
+        {
+            if (const double hz = fieldNumber (typed.dropLastCharacters (2)); hz > 0.0)
+                pitch = hzToMidiNote (hz, state.setPitchReference);
+        }
+        else
+        {
+            pitch = readPitchName (ctx.keyScale, typed);
+        }
+    }
     else if (state.setPitchMode == 1 && state.setPitchHzField.has_value())
         if (const double hz = fieldNumber (*state.setPitchHzField); hz > 0.0)
-            pitch = hzToMidiNote (hz, state.setPitchReferenceHz);
+            pitch = hzToMidiNote (hz, state.setPitchReference);
 
     if (! std::isfinite (pitch) || pitch < 0.0)
     {
@@ -134,10 +137,9 @@ bool RollSetPitch::applySetPitch (const RollContext& ctx, SetPitchState& state, 
             return true;
         });
 
-    if (tuning.tuningReferenceHz != nullptr
-        && std::abs (state.setPitchReferenceHz - *tuning.tuningReferenceHz) > 1.0e-9)
+    if (tuning.tuningReferenceHz != nullptr && std::abs (state.setPitchReference - *tuning.tuningReferenceHz) > 1.0e-9)
     {
-        *tuning.tuningReferenceHz = state.setPitchReferenceHz;
+        *tuning.tuningReferenceHz = state.setPitchReference;
 
         if (tuning.warnStaleTuning != nullptr)
             tuning.warnStaleTuning();
@@ -156,67 +158,6 @@ void RollSetPitch::closeSetPitchPanel (const RollContext& ctx, SetPitchState& st
     state.setPitchPoints.clear();
     state.setPitchNotes.clear();
     ctx.services.repaintCanvas();
-}
-
-//==============================================================================
-void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids, const RollSelection::PointSet& points)
-{
-    if (ids.empty() && points.empty())
-        return;
-
-    const auto& keys = ctx.keyScale;
-    const juce::String example =
-        keys.usesEdoGrid()
-            ? "(this grid's names, e.g. "
-                  + formatPitchLabel (keys, keys.snapPitchToEdo (64.0) - keys.getEdoStepSemitones()) + ", or C4 +40)."
-            : juce::String ("(e.g. G#5, C4 +40, Eb3 -20, 261.6 Hz).");
-
-    // The field starts at the first target's pitch label: the first point, else the first note's curve start
-    juce::String initial ("C5");
-    const auto first = ! points.empty() ? *points.begin() : std::pair<int, int> { *ids.begin(), -1 };
-
-    if (const auto* note = ctx.document.findWorkingNote (first.first))
-        if (const double pitch = targetPitch (*note, first.second); std::isfinite (pitch) && pitch >= 0.0)
-            initial = formatPitchLabel (keys, pitch);
-
-    const auto message = ids.empty()
-                             ? "Target pitch for the " + juce::String ((int) points.size()) + " selected points "
-                             : "Target pitch for all points in " + juce::String ((int) ids.size()) + " notes ";
-
-    // The dialog that keeps this is the canvas's own, so the context outlives it
-    ctx.services.showConfirmDialog (
-        "Set Pitch", message + example, "Set", initial, "Note + cents",
-        [ctx, ids, points] (const juce::String& text)
-        {
-            SetPitchState state;
-            state.setPitchOpen = true;
-            state.setPitchNotes = ids;
-            state.setPitchPoints = points;
-            const auto typed = text.trim();
-
-            // "261.6 Hz" is a frequency against A4 = 440 Hz, anything else a name
-            if (typed.endsWithIgnoreCase ("hz"))
-            {
-                state.setPitchMode = 1;
-                state.setPitchHzField = typed.dropLastCharacters (2).trim();
-            }
-            else
-            {
-                state.setPitchNameField = typed;
-            }
-
-            const bool readable = state.setPitchMode == 1 ? fieldNumber (*state.setPitchHzField) > 0.0
-                                                          : RollSetPitch::readPitchName (ctx.keyScale, typed) >= 0.0;
-
-            if (! readable)
-            {
-                ctx.services.showStatusMessage (
-                    "Set Pitch: \"" + typed + "\" is not a note name, a step name or a frequency in Hz", 4000);
-                return;
-            }
-
-            RollSetPitch::applySetPitch (ctx, state);
-        });
 }
 
 } // namespace velmora::ui

@@ -22,8 +22,8 @@ struct SetPitchState
     bool setPitchOpen = false;
     RollSelection::PointSet setPitchPoints; ///< pitch points to set, as (note id, point index)
     std::set<int> setPitchNotes; ///< whole notes to set
-    int setPitchMode = 0; ///< 0 a note or step name, 1 a frequency
-    double setPitchReferenceHz = 440.0; ///< A4 for the frequency entry
+    int setPitchMode = 0; ///< 0 a note or step name (or "440hz"), 1 a frequency
+    double setPitchReference = 440.0; ///< A4 for the frequency entry
 
     /** The texts of the entry's name, frequency and reference fields; absent when the entry has no such field. */
     std::optional<juce::String> setPitchNameField, setPitchHzField, setPitchReferenceField;
@@ -41,8 +41,7 @@ struct SetPitchTuning
     of the roll's equal-division grid, or a frequency against a reference A4. Applying is one undo step and one
     publish (none when the pitch is unreadable or changes nothing) and always closes the entry.
 
-    Until the roll has a panel of its own, the text prompt of showSetPitchPrompt fills the name field.
-    Message thread only.
+    The roll's Set Pitch panel (RollSetPitchPanel) fills the entry from its fields. Message thread only.
 */
 struct RollSetPitch
 {
@@ -62,11 +61,5 @@ struct RollSetPitch
     */
     static double readPitchName (const RollKeyScale& keyScale, const juce::String& text);
 };
-
-/** The "Set Pitch" prompt for notes (ids) and pitch points: the canvas's text prompt starts at the first target's
-    pitch label; confirming applies the typed pitch through RollSetPitch::applySetPitch (every selected note's
-    curve laid flat at it, each point moved to it; one undo step). An unreadable answer changes nothing.
-*/
-void showSetPitchPrompt (const RollContext& ctx, const std::set<int>& ids, const RollSelection::PointSet& points = {});
 
 } // namespace velmora::ui

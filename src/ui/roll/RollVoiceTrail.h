@@ -15,10 +15,12 @@ namespace velmora::ui
 class RollVoiceTrail
 {
 public:
-    /** One point of the trail. */
+    /** One point of the trail: the smoothed and the raw detected pitch (MIDI pitch, 0 or below = none), the level
+        of the lane's route (0..1, below 0 = none) and the pressure, slide and pan band widths (0..1, below 0 = none).
+    */
     struct Point
     {
-        float beat = 0.0f, pitch = 0.0f, level = 0.0f, laneValue = 0.0f;
+        float beat = 0.0f, pitch = 0.0f, rawPitch = 0.0f, laneValue = 0.0f;
         float pressure = 0.0f, slide = 0.0f, pan = 0.0f;
     };
 

@@ -36,6 +36,7 @@
 #include "ui/roll/RollNotePainter.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollNoteSolo.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollPlayback.h"
@@ -45,6 +46,7 @@
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
@@ -314,7 +316,39 @@ TEST_F (RollContextFixture, NoteCommandsAndCleanUpsEditTheContextsDocument)
     EXPECT_EQ (services.status, "No duplicates to remove");
 }
 
-TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDocumentsNotes)
+namespace RollContextTesttest
+{
+/** The Set Pitch panel over a bare component and a context without a canvas. */
+struct SetPitchHarness
+{
+    struct NoOtherPanels : RollOpenPanelsCanvas
+    {
+        bool isExportPanelOpen() const override { return false; }
+        bool isTuningSnapPanelOpen() const override { return false; }
+    };
+
+    explicit SetPitchHarness (const RollContext& context)
+        : panel (context, panels, owner, { [this] { return referenceHz; }, [this] (double hz) { referenceHz = hz; } })
+    {
+    }
+
+    /** Opens the panel on the notes, types text into the note field and applies it. */
+    bool apply (const std::set<int>& notes, const juce::String& text)
+    {
+        panel.openSetPitchPanel ({}, notes);
+        panel.getNoteField()->setText (text, juce::dontSendNotification);
+        return panel.applySetPitch();
+    }
+
+    double referenceHz = 440.0;
+    juce::Component owner;
+    NoOtherPanels canvas;
+    RollOpenPanels panels { canvas };
+    RollSetPitchPanel panel;
+};
+} // namespace RollContextTesttest
+
+TEST_F (RollContextFixture, TheSetPitchPanelReadsItsNoteFieldAndSetsTheDocumentsNotes)
 {
     document.commit (
         [] (NoteSequence& s)
@@ -325,22 +359,29 @@ TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDoc
     ASSERT_EQ (document.notes.size(), 2u);
     const int a = document.notes[0].id, b = document.notes[1].id;
     const testsupport::ScopedMiddleC middleC (4, 5);
+    RollContextTesttest::SetPitchHarness harness (context);
+    auto& panel = harness.panel;
 
-    showSetPitchPrompt (context, { a, b });
-    ASSERT_TRUE (services.confirm != nullptr);
-    EXPECT_EQ (services.dialogTitle, "Set Pitch");
-    EXPECT_TRUE (services.dialogMessage.contains ("2 notes"));
-    EXPECT_EQ (services.dialogText, "D4") << "starts at the first note's pitch";
-    EXPECT_EQ (services.dialogText, formatPitchLabel (context.keyScale, 62.0));
+    panel.openSetPitchPanel ({}, { a, b });
+    ASSERT_TRUE (panel.isOpen());
+    ASSERT_NE (panel.getNoteField(), nullptr);
+    EXPECT_EQ (panel.getNoteField()->getText(), "D4") << "starts at the first note's pitch";
+    EXPECT_EQ (panel.getNoteField()->getText(), formatPitchLabel (context.keyScale, 62.0));
+    EXPECT_EQ (panel.getNoteField()->getParentComponent(), &harness.owner);
+    EXPECT_EQ (panel.getReferenceField()->getText(), "440.0");
+    panel.closeSetPitchPanel();
+    EXPECT_FALSE (panel.isOpen());
+    EXPECT_EQ (harness.owner.getNumChildComponents(), 0) << "the fields go with the panel";
 
-    // An answer that is not a pitch changes nothing; a pitch goes to every note as one undo step
+    // An answer that is not a pitch changes nothing and says so; a pitch goes to every note as one undo step
     const int steps = store.getNumUndoStates();
-    services.confirm ("not a pitch");
+    EXPECT_FALSE (harness.apply ({ a, b }, "not a pitch"));
     EXPECT_EQ (store.getNumUndoStates(), steps);
-    EXPECT_EQ (services.status, "Set Pitch: \"not a pitch\" is not a note name, a step name or a frequency in Hz");
-    services.confirm ("0 Hz");
+    EXPECT_EQ (services.status, "Set Pitch: type a note name such as D#4 +25, or a frequency such as 440hz");
+    EXPECT_FALSE (panel.isOpen());
+    EXPECT_FALSE (harness.apply ({ a, b }, "0 Hz"));
     EXPECT_EQ (store.getNumUndoStates(), steps);
-    services.confirm ("C4 +40");
+    EXPECT_TRUE (harness.apply ({ a, b }, "C4 +40"));
     EXPECT_EQ (store.getNumUndoStates(), steps + 1);
 
     for (const int id : { a, b })
@@ -351,8 +392,8 @@ TEST_F (RollContextFixture, TheSetPitchPromptAsksThroughTheServicesAndSetsTheDoc
         EXPECT_NEAR (note->micro, 0.4, 1e-9);
     }
 
-    // A frequency is read against A4 = 440 Hz: 466.16 Hz is A#4, a hair flat
-    services.confirm ("466.16 Hz");
+    // A frequency typed as the note is read against the panel's A4 = 440 Hz: 466.16 Hz is A#4, a hair flat
+    EXPECT_TRUE (harness.apply ({ a, b }, "466.16 Hz"));
     EXPECT_EQ (store.getNumUndoStates(), steps + 2);
 
     for (const int id : { a, b })
@@ -585,6 +626,15 @@ struct RecordingMenuCanvas : RollMenuCanvas
     }
 
     int menuPitchLfoDialogNote() const noexcept override { return -1; }
+
+    void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) override
+    {
+        setPitchPoints = points;
+        setPitchNotes = notes;
+    }
+
+    std::set<std::pair<int, int>> setPitchPoints;
+    std::set<int> setPitchNotes;
     void menuSyncPitchLfoDialog() override {}
     RollSpanLfoBinding* menuSpanLfo() noexcept override { return nullptr; }
     LFODialog* menuLfoWindow() noexcept override { return nullptr; }
@@ -665,6 +715,11 @@ TEST_F (RollContextFixture, TheNoteMenusItemsEditTheContextsDocumentOneUndoStepE
     EXPECT_FALSE (document.findWorkingNote (c)->pitchPoints.empty()) << "a new LFO gives a flat note its start point";
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_EQ (canvasSide.dialogs, std::vector<juce::String> { "quantize" });
+
+    // "Set Pitch..." hands the canvas's panel the clicked note (the selection then holds it alone) and no points
+    menu.handleNoteMenuResult (notemenu::setPitch, clicked);
+    EXPECT_TRUE (canvasSide.setPitchPoints.empty());
+    EXPECT_EQ (canvasSide.setPitchNotes, std::set<int> { c });
 
     // Ramp opens on the selection the same way
     selection.setNoteIds ({ a });

@@ -12,6 +12,7 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSetPitchPanel.h"
 
 #include "model/notes/CurveEval.h"
 #include "model/notes/LfoRender.h"
@@ -677,18 +678,18 @@ TEST_F (CurveClicksFixture, SetPitchFromThePointMenuMovesTheSelectedPointsToTheT
         const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, clicked);
         RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice,
                                                    choice.ids.setPitch);
-        auto* dialog = roll.getConfirmDialog();
+        auto& panel = roll.getSetPitchPanel();
 
-        if (dialog == nullptr)
-            return juce::String ("(no prompt)");
+        if (! panel.isOpen() || panel.getNoteField() == nullptr)
+            return juce::String ("(no panel)");
 
-        const auto initial = dialog->getText();
-        dialog->addTextField (text, "Note + cents");
-        dialog->answer (true);
+        const auto initial = panel.getNoteField()->getText();
+        panel.getNoteField()->setText (text, juce::dontSendNotification);
+        panel.applySetPitch();
         return initial;
     };
 
-    // The prompt starts at the first selected point's pitch and moves the selected points only
+    // The Set Pitch panel starts at the first selected point's pitch and moves the selected points only
     EXPECT_EQ (setPitchOn ({ { id, 1 }, { id, 2 } }, 1, "D4 +10"), "C#4");
     auto curve = note().pitchPoints;
     EXPECT_NEAR (curve[1].value, 2.1, 1e-9);

@@ -230,3 +230,49 @@ TEST_F (ImageOverlayFileTest, AFileThatIsNoPictureIsSaidSoAndChangesNothing)
     EXPECT_EQ (overlay.opacity, 0.5f);
     EXPECT_TRUE (overlay.panelOpen);
 }
+
+TEST (RollImageOverlayPanel, TheThumbsAndTextsFollowALightOrADarkThemeAndThePanelStacksUnderAnother)
+{
+    struct Case
+    {
+        bool light;
+        juce::uint32 thumb;
+    };
+
+    for (const auto& c : { Case { true, 0xff111111 }, Case { false, 0xfff1f5f9 } })
+    {
+        auto overlay = imagepaneltest::shownPicture();
+        overlay.opacity = 0.5f;
+        juce::Image image (juce::Image::ARGB, 1200, 900, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (c.light ? 0xfff8fafc : 0xff0b1018));
+        drawImageOverlayPanel (g, overlay, { 40.0f, 0.0f, 1000.0f, 800.0f }, 1.0f, c.light, 32.0f);
+
+        // The opacity thumb's middle, half way along its track
+        const auto& hit = overlay.panelAreas.sliders[0];
+        const auto thumb = image.getPixelAt ((int) (hit.getX() + 0.5f * hit.getWidth()), (int) hit.getY() + 7);
+        EXPECT_EQ (thumb.getARGB(), c.thumb) << (c.light ? "light" : "dark");
+    }
+
+    // Under a panel of positive size the card starts 8 s below its bottom; a panel of no size leaves it centred
+    struct Stack
+    {
+        float s;
+        juce::Rectangle<float> above;
+        float top;
+    };
+
+    for (const auto& c : { Stack { 1.0f, { 880.0f, 100.0f, 152.0f, 50.0f }, 158.0f },
+                           Stack { 1.5f, { 880.0f, 100.0f, 152.0f, 50.0f }, 162.0f },
+                           Stack { 1.0f, { 880.0f, 100.0f, 0.0f, 50.0f }, 400.0f - 105.0f } })
+    {
+        auto overlay = imagepaneltest::shownPicture();
+        juce::Image image (juce::Image::ARGB, 1200, 900, true);
+        juce::Graphics g (image);
+        const float width =
+            drawImageOverlayPanel (g, overlay, { 40.0f, 0.0f, 1000.0f, 800.0f }, c.s, false, 32.0f, c.above);
+        EXPECT_FLOAT_EQ (width, 150.0f * c.s);
+        EXPECT_FLOAT_EQ (overlay.panelAreas.panel.getY(), c.top) << c.s;
+        EXPECT_FLOAT_EQ (overlay.panelAreas.clearButton.getBottom(), overlay.panelAreas.panel.getBottom() - 6.0f * c.s);
+    }
+}

@@ -13,6 +13,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSetPitch.h"
+#include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/widgets/ConfirmDialog.h"
 
@@ -240,20 +241,20 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
     for (const auto& p : note (b).pitchPoints)
         EXPECT_NEAR (p.value, 60.4 - 64.0, 1e-9);
 
-    // The selection menu's item asks in a prompt that starts at the first note's pitch label; Cancel changes nothing
+    // The selection menu's item opens the Set Pitch panel at the first note's pitch label; Cancel changes nothing
     select ({ a, b });
     roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
-    auto* dialog = roll.getConfirmDialog();
-    ASSERT_NE (dialog, nullptr);
-    EXPECT_EQ (dialog->getText(), juce::String::fromUTF8 ("C4 +40\xc2\xa2"));
-    dialog->answer (false);
+    auto& panel = roll.getSetPitchPanel();
+    ASSERT_TRUE (panel.isOpen());
+    ASSERT_NE (panel.getNoteField(), nullptr);
+    EXPECT_EQ (panel.getNoteField()->getText(), juce::String::fromUTF8 ("C4 +40\xc2\xa2"));
+    panel.closeSetPitchPanel();
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
-    dialog = roll.getConfirmDialog();
-    ASSERT_NE (dialog, nullptr);
-    dialog->addTextField ("G#5", "Note + cents");
-    dialog->answer (true);
+    ASSERT_TRUE (panel.isOpen());
+    panel.getNoteField()->setText ("G#5", juce::dontSendNotification);
+    EXPECT_TRUE (panel.applySetPitch());
     EXPECT_EQ (store.getNumUndoStates(), 2);
     EXPECT_EQ (note (a).pitch, 80);
 }
