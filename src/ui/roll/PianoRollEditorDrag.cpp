@@ -24,6 +24,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -165,6 +166,14 @@ void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
     {
         getMpeDefaults().drag (e.position);
+        repaint();
+        return;
+    }
+
+    // The Recording card's two sliders follow the pointer, else its title strip moves it
+    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+    {
+        getRecordPanel().drag (e.position);
         repaint();
         return;
     }

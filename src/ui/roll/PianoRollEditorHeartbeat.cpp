@@ -20,6 +20,7 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/scan/RollScan.h"
@@ -81,6 +82,12 @@ public:
     }
 
     void beatEndCursorFlash (juce::uint32 nowMs) override { roll.getCursors().endCursorFlash (roll, nowMs); }
+
+    juce::Rectangle<float> beatRecordArmArea() const override
+    {
+        const auto& arms = roll.getRecordArmPanel();
+        return arms.getPillBounds().getUnion (arms.getPanelBounds());
+    }
 
     void beatSyncNoteDragFlag() override
     {

@@ -98,7 +98,13 @@ public:
             return true;
         }
 
-        for (const auto panel : { Panel::mpeRecord, Panel::setPitch })
+        if (roll.getOpenPanels().isOpen (Panel::mpeRecord))
+        {
+            roll.closeMpeRecordModal();
+            return true;
+        }
+
+        for (const auto panel : { Panel::setPitch })
         {
             if (roll.getOpenPanels().isOpen (panel))
             {
