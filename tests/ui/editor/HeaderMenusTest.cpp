@@ -15,6 +15,7 @@
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollShortcutCard.h"
 
 using namespace velmora::ui;
@@ -233,6 +234,12 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     EXPECT_EQ (lanesNow[5].text, tick + "Filter");
     EXPECT_EQ (lanesNow[6].text, tick + "Pitch Bend");
     EXPECT_EQ (lanesNow[7].text, controllerName (11));
+    // One map with the roll's record-arm card
+    const auto laneList = lanes.getCCLanes().copyLanes();
+    auto& cardArms = editor->getPages().roll->pianoRoll.getRecordArmPanel();
+    EXPECT_TRUE (cardArms.isLaneArmed (laneList[0].id));
+    EXPECT_TRUE (cardArms.isLaneArmed (laneList[1].id));
+    EXPECT_FALSE (cardArms.isLaneArmed (laneList[2].id));
     editor->getMenus().handleRecordMenuResult (100);
     EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu())[5].text, "Filter");
     editor->getMenus().handleRecordMenuResult (150); // past the lanes shown: nothing
