@@ -21,6 +21,7 @@
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRecordArmPanel.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/scan/RollScan.h"
@@ -87,6 +88,12 @@ public:
     {
         const auto& arms = roll.getRecordArmPanel();
         return arms.getPillBounds().getUnion (arms.getPanelBounds());
+    }
+
+    juce::Rectangle<float> beatRecordingStatusArea() const override
+    {
+        auto& panel = roll.getRecordPanel();
+        return panel.isMpeRecordModalOpen() ? panel.getAreas().midiStatus : juce::Rectangle<float>();
     }
 
     void beatSyncNoteDragFlag() override

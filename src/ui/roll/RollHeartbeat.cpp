@@ -322,6 +322,10 @@ void RollHeartbeat::repaintRecordArmPanel()
 
     if (recordArmSeen && ! area.isEmpty())
         parts.ctx.services.repaintCanvasArea (area.expanded (2.0f).getSmallestIntegerContainer());
+
+    // The open Recording card's source card shows whether MIDI is arriving
+    if (const auto status = canvas.beatRecordingStatusArea(); ! status.isEmpty())
+        parts.ctx.services.repaintCanvasArea (status.expanded (2.0f).getSmallestIntegerContainer());
 }
 
 //==============================================================================

@@ -60,6 +60,8 @@ public:
     virtual void beatFollowLfoDialogAndExpressionTool() = 0;
     /** Where the REC ARMED pill and the open record-arm card were last drawn (empty when neither). */
     virtual juce::Rectangle<float> beatRecordArmArea() const { return {}; }
+    /** The open Recording card's MIDI source card (empty while the card is closed). */
+    virtual juce::Rectangle<float> beatRecordingStatusArea() const { return {}; }
     /** True while the Expression tool's window shows (the tick keeps running for it). */
     virtual bool beatExpressionToolShowing() const = 0;
     /** Rebuilds the tinted cursors when the theme's note colour changed; true when it rebuilt them. */

@@ -272,6 +272,7 @@ bool RollRecordPanel::drawMpeRecordModal (juce::Graphics& g, juce::Rectangle<flo
     // MIDI status card
     {
         const juce::Rectangle<float> box (L, y, I, 44.0f);
+        areas.midiStatus = box;
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xe0080c14), 0.0f, y, juce::Colour (0xf0040810), 0.0f,
                                                  y + 44.0f, false));
         g.fillRoundedRectangle (box, 4.0f);

@@ -37,6 +37,7 @@ public:
     /** Where the last paint put each control (empty while not shown). */
     struct Areas
     {
+        juce::Rectangle<float> midiStatus; ///< the MIDI source card, which follows the input while the card is open
         juce::Rectangle<float> close, done, midiSettings, pitchSlider, exprSlider, countIn, rawCard, lfoRow, fineRow,
             minus, plus;
         std::array<juce::Rectangle<float>, 4> bendCells, expressionCells;

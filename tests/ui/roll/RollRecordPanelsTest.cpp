@@ -4,6 +4,7 @@
 #include "ui/roll/RollConnectCard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPlaybackSettings.h"
@@ -157,6 +158,10 @@ TEST_F (RollRecordPanelsTest, TheRecordingCardOpensFromThePillAndSettlesToItsCon
     EXPECT_GE (settled, 200.0f);
     EXPECT_LE (settled, 1500.0f);
     EXPECT_LT (areas().rawCard.getBottom(), areas().done.getY() + 1.0f);
+    // The MIDI source card, which the heartbeat repaints while the card is open, names the enabled input
+    EXPECT_TRUE (roll.getRecordPanel().getModalBounds().contains (areas().midiStatus));
+    EXPECT_EQ (RollRecordPanel::readSource (&host).inputs, juce::StringArray ("Keys A"));
+    roll.getHeartbeat().tick();
 
     // A press on a control keeps it open; Done, the close cross, Escape and a press outside close it
     click (areas().countIn.getCentre());
