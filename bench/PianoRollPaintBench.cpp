@@ -35,6 +35,8 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollRazor.h"
+#include "ui/roll/RollRecordArmPanel.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScriptedRun.h"
@@ -236,6 +238,49 @@ BENCHMARK (BM_PaintDesignModal)
     ->Args ({ 1, 2 })
     ->Args ({ 2, 2 })
     ->Args ({ 3, 2 })
+    ->Unit (benchmark::kMillisecond);
+
+// The record-arm card (with its pill) and the Recording card over a 1400 x 850 roll, per scale (their goal: 1 ms)
+static void BM_PaintRecordCards (benchmark::State& state)
+{
+    NoteSequence sequence;
+    PianoRollEditor roll (sequence);
+    roll.setSize (1400, 850);
+    const bool recording = state.range (0) == 1;
+    const float scale = (float) state.range (1);
+    juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
+    const auto bounds = roll.getLocalBounds().toFloat();
+    const juce::Colour accent (0xff38bdf8), play (0xff22c55e);
+    auto& arms = roll.getRecordArmPanel();
+    arms.recArmPanelOpen = true;
+    const std::vector<CCAutomationLane> lanes (3);
+    const RollRecordPanel::Source source;
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (recording)
+        {
+            roll.getRecordPanel().drawMpeRecordModal (g, bounds, source, accent, play, { -1.0e6f, -1.0e6f }, scale);
+        }
+        else
+        {
+            arms.drawRecArmPill (g, true, 1400.0f, 88.0f, 0.0);
+            arms.drawRecArmPanel (g, lanes, true, 46.0f, 1400.0f, accent, { -1.0e6f, -1.0e6f }, scale);
+        }
+
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintRecordCards)
+    ->Args ({ 0, 1 })
+    ->Args ({ 0, 2 })
+    ->Args ({ 1, 1 })
+    ->Args ({ 1, 2 })
     ->Unit (benchmark::kMillisecond);
 
 // The same frames in an opaque window's pixel format

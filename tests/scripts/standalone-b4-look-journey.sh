@@ -48,14 +48,14 @@ find_modal() {
 at() { python3 -c "print(round($content_x + $1 * $s), round($content_y + $2 * $s))"; }
 tab_at() { python3 -c "print(round($content_x + ($1 * 110.75 + 50) * $s), round($strip_y + 8 * $s))"; }
 
-# Settings (the gear, 56 in from the right edge) > "Change Design": User Preferences, MIDI and Audio Settings come
-# first, the disabled Recording Settings is passed over
+# Settings (the gear, 56 in from the right edge) > "Change Design": User Preferences, MIDI, Audio and Recording
+# Settings come first
 open_design() {
     refocus
     xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
     waits 5 popup_menu_shown || fail "the gear opened no menu"
     sleep 0.5
-    xdotool key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Return
+    xdotool key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Return
     park
 }
 

@@ -26,14 +26,14 @@ click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0
 # The roll'"'"'s background: a pixel low in the note area, clear of the notes of a new document
 roll_pixel() { picture pixel $((width / 2 + 420)) $((height - 170)); }
 
-# Settings (the gear, 56 in from the right edge) > "Change Design": the fourth item that can be chosen (the disabled
-# "Recording Settings..." is passed over)
+# Settings (the gear, 56 in from the right edge) > "Change Design": the fifth item that can be chosen (after
+# "Recording Settings...")
 open_design() {
     refocus
     xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
     waits 5 popup_menu_shown || fail "the gear opened no menu"
     sleep 0.5
-    xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Return
+    xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Return
     park
 }
 

@@ -39,13 +39,13 @@ centre=$((roll_x + roll_w / 2))
 echo "roll at $roll_x, $roll_y, $roll_w x $roll_h; the modal centres on x $centre"
 [ -z "$(themes)" ] || fail "a theme file exists before any save: $(themes)"
 
-# Settings (the gear, 56 in from the right edge) > "Change Design" (the fifth item in the Standalone, after the
-# disabled "Recording Settings...", which the keys skip)
+# Settings (the gear, 56 in from the right edge) > "Change Design" (the fifth item that can be chosen in the
+# Standalone, after "Recording Settings...")
 refocus
 xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
 waits 5 popup_menu_shown || fail "the gear opened no menu"
 sleep 0.5
-xdotool key --delay 150 Down Down Down Down Return
+xdotool key --delay 150 Down Down Down Down Down Return
 park
 
 # "+ Save": the first accent outline from the top that lies wholly inside a span from 80 to 14 left of the modal'"'"'s

@@ -337,7 +337,9 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
         capture.nowMs = (double) platform::HighResClock::nowNanos() / 1.0e6;
         capture.playRangeEnd = w.playRangeApplies ? w.transport.playRangeEnd : -1.0;
         capture.rangeEnd = w.rangeValid ? w.rangeEnd : -1.0;
-        capture.settings.memberBendRange = p.effectivePitchBendRange();
+        // The Recording panel's bend range, when one is chosen, reads the controller's wheels
+        const int chosenRange = p.capture->getMidiRecorder().getRecordBendRangeSetting();
+        capture.settings.memberBendRange = chosenRange > 0 ? (double) chosenRange : p.effectivePitchBendRange();
         capture.settings.managerBendRange = setup.managerRange;
         capture.settings.wheelEnabled = setup.wheelEnabled;
         capture.settings.keepChannel = setup.outputMode == 0 && (setup.keepChannels || setup.multiChannelOut);

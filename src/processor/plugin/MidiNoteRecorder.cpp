@@ -192,6 +192,9 @@ void MidiNoteRecorder::handle (const juce::MidiMessage& m, double beat, double n
             p = Pending {};
         }
 
+        if (! notesArmed.load (std::memory_order_relaxed))
+            return;
+
         if (auto* voice = openVoice (beat, channel >= 2))
             startVoice (*voice, channel, m.getNoteNumber(), m.getVelocity(), beat, first);
     }

@@ -97,6 +97,19 @@ public:
     void setCurveArmed (Curve curve, bool on) noexcept { curveArms[(size_t) curve].store (on); }
     bool isCurveArmed (Curve curve) const noexcept { return curveArms[(size_t) curve].load(); }
 
+    /** Whether a take records notes (any thread; on at first). While off, capture still records the armed lanes
+        (an overdub) but opens no note; a note already open still ends as a note. */
+    void setNotesArmed (bool on) noexcept { notesArmed.store (on); }
+    bool isNotesArmed() const noexcept { return notesArmed.load(); }
+
+    /** The bend range incoming member-channel wheels are read with (any thread): 24, 48 or 96 semitones, or 0
+        (Auto) for the output's own range. Other values count as Auto. Not saved. */
+    void setRecordBendRange (int semitones) noexcept
+    {
+        recordBendRange.store (semitones == 24 || semitones == 48 || semitones == 96 ? semitones : 0);
+    }
+    int getRecordBendRangeSetting() const noexcept { return recordBendRange.load(); }
+
     /** The lanes whose controllers are recorded as lane points while capture runs. */
     ArmedLanes& getArmedLanes() noexcept { return armedLanes; }
 
@@ -244,6 +257,8 @@ private:
     std::atomic<int> editorsTaking { 0 };
     std::atomic<bool> recording { false }, captureNotesOn { false }, forced { false }, fineCapture { false };
     std::array<std::atomic<bool>, 4> curveArms { true, true, true, false };
+    std::atomic<bool> notesArmed { true };
+    std::atomic<int> recordBendRange { 0 };
     Settings settings; ///< audio thread
     double captureGlobalBend = 0.0; ///< audio thread: semitones
     double lastCaptureBeat = -1.0; ///< audio thread

@@ -174,6 +174,71 @@ bool ProcessorRollHost::isRecordArmed() const
     return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
 }
 
+void ProcessorRollHost::setRecordNotesArmed (bool on)
+{
+    processor.getMidiCapture().getMidiRecorder().setNotesArmed (on);
+}
+
+void ProcessorRollHost::setRecordCurveArmed (int curve, bool on)
+{
+    if (curve >= 0 && curve < 4)
+        processor.getMidiCapture().getMidiRecorder().setCurveArmed ((MidiNoteRecorder::Curve) curve, on);
+}
+
+void ProcessorRollHost::setRecordLaneArmed (int controller, int channel, bool on)
+{
+    // A lane on every channel (0) records its controller from each of them
+    auto& armed = processor.getMidiCapture().getMidiRecorder().getArmedLanes();
+    const int first = channel >= 1 && channel <= 16 ? channel : 1;
+    const int last = channel >= 1 && channel <= 16 ? channel : 16;
+
+    for (int c = first; c <= last; ++c)
+        armed.setLaneArmed ({ controller, c }, on);
+}
+
+int ProcessorRollHost::getRecordBendRangeChoice() const
+{
+    return processor.getMidiCapture().getMidiRecorder().getRecordBendRangeSetting();
+}
+
+void ProcessorRollHost::setRecordBendRangeChoice (int semitones)
+{
+    processor.getMidiCapture().getMidiRecorder().setRecordBendRange (semitones);
+}
+
+void ProcessorRollHost::setRecordFineCapture (bool on)
+{
+    processor.getMidiCapture().getMidiRecorder().setFineCapture (on);
+}
+
+void ProcessorRollHost::setRecordOffsetMs (int ms)
+{
+    processor.getMidiCapture().getMidiRecorder().setCaptureLatencyMs (juce::jlimit (-150, 150, ms));
+}
+
+juce::StringArray ProcessorRollHost::getEnabledMidiInputNames() const
+{
+    return processor.getMidiIo().getInputs().getEnabledNames();
+}
+
+int ProcessorRollHost::getMillisSinceMidiInput() const
+{
+    const auto& inputs = processor.getMidiIo().getInputs();
+    const auto now = juce::Time::getMillisecondCounter();
+    int newest = -1;
+
+    for (const auto& name : inputs.getEnabledNames())
+        if (const int since = inputs.millisSince (name, ProcessorMidiInputs::Activity::anyMessage, now); since >= 0)
+            newest = newest < 0 ? since : juce::jmin (newest, since);
+
+    return newest;
+}
+
+bool ProcessorRollHost::isHostMidiIgnored() const
+{
+    return processor.getScrivetState().settings.midiInIgnoreHost.load();
+}
+
 bool ProcessorRollHost::hasPlacedTriggerCue() const
 {
     const auto& cues = processor.getTriggers().getTriggerCues().getCues();

@@ -58,6 +58,16 @@ public:
     bool isHostTransportPlaying() const override;
     bool isOutputEnabled() const override;
     bool isRecordArmed() const override;
+    void setRecordNotesArmed (bool on) override;
+    void setRecordCurveArmed (int curve, bool on) override;
+    void setRecordLaneArmed (int controller, int channel, bool on) override;
+    int getRecordBendRangeChoice() const override;
+    void setRecordBendRangeChoice (int semitones) override;
+    void setRecordFineCapture (bool on) override;
+    void setRecordOffsetMs (int ms) override;
+    juce::StringArray getEnabledMidiInputNames() const override;
+    int getMillisSinceMidiInput() const override;
+    bool isHostMidiIgnored() const override;
     bool hasPlacedTriggerCue() const override;
     int getSoundingTriggerCueCount() const override;
     std::vector<TriggerCue> copyTriggerCues() const override;

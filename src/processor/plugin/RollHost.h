@@ -145,6 +145,28 @@ public:
     virtual bool isOutputEnabled() const { return true; }
     /** The processor records what plays once its playback runs. */
     virtual bool isRecordArmed() const { return false; }
+
+    /** The recorder's arms and capture settings, which the Recording and record-arm cards write (message thread;
+        the audio thread reads them as atomics). Curves: 0 pitch, 1 pressure, 2 slide, 3 pan. */
+    virtual void setRecordNotesArmed (bool on) { juce::ignoreUnused (on); }
+    virtual void setRecordCurveArmed (int curve, bool on) { juce::ignoreUnused (curve, on); }
+    /** Arms or disarms the recording of a lane's controller (CC 0..127, -1 wheel, -2 pressure) on its channel,
+        0 = every channel. */
+    virtual void setRecordLaneArmed (int controller, int channel, bool on)
+    {
+        juce::ignoreUnused (controller, channel, on);
+    }
+    /** The chosen record bend range: 0 Auto, 24, 48 or 96. */
+    virtual int getRecordBendRangeChoice() const { return 0; }
+    virtual void setRecordBendRangeChoice (int semitones) { juce::ignoreUnused (semitones); }
+    /** "High sample" capture and the record timing offset (clamped to -150..150 ms). */
+    virtual void setRecordFineCapture (bool on) { juce::ignoreUnused (on); }
+    virtual void setRecordOffsetMs (int ms) { juce::ignoreUnused (ms); }
+    /** The enabled MIDI inputs, the milliseconds since the newest message of one of them (-1 never) and whether
+        the host's MIDI is ignored. */
+    virtual juce::StringArray getEnabledMidiInputNames() const { return {}; }
+    virtual int getMillisSinceMidiInput() const { return -1; }
+    virtual bool isHostMidiIgnored() const { return false; }
     /** A trigger cue was placed on the timeline: one starts after beat 0 or has an end. */
     virtual bool hasPlacedTriggerCue() const { return false; }
     /** How many trigger cues sound now (their keys held). */
@@ -481,6 +503,17 @@ inline double activeBendRangeOf (const RollHost* host)
         return 48.0;
 
     return host->isSingleChannelOutput() ? host->getSingleChannelBendRange() : host->getMpeBendRange();
+}
+
+/** The bend range recorded bends are read with: the chosen one, else the output's (48 when that is not positive,
+    and without a host). */
+inline int recordBendRangeOf (const RollHost* host)
+{
+    if (host != nullptr && host->getRecordBendRangeChoice() > 0)
+        return host->getRecordBendRangeChoice();
+
+    const int output = (int) std::lround (activeBendRangeOf (host));
+    return output > 0 ? output : 48;
 }
 
 /** The tempo a roll with that host follows: the host's current tempo, 120 without a host or when its answer

@@ -353,6 +353,17 @@ static void openRollCameraPanel (VelmoraAudioProcessorEditor& editor)
     roll.repaint();
 }
 
+// "Recording Settings...": the roll's Recording card, on the Piano Roll page
+static void openRollRecordingCard (VelmoraAudioProcessorEditor& editor)
+{
+    if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
+        editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+    auto& roll = editor.getPages().roll->pianoRoll;
+    roll.openMpeRecordModal();
+    roll.grabKeyboardFocus();
+}
+
 // "Change Design": the roll's Design modal, on the Piano Roll page
 static void openRollDesignModal (VelmoraAudioProcessorEditor& editor)
 {
@@ -369,7 +380,6 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     using namespace settingsmenu;
     const bool standalone = editor.isStandaloneWrapper();
 
-    // The recording panel waits for the roll's recording settings panel: shown disabled until then
     juce::PopupMenu menu;
     menu.addItem (userPreferences, "User Preferences...");
     menu.addItem (midiSettings, "MIDI Settings...");
@@ -377,7 +387,7 @@ juce::PopupMenu EditorMenus::buildSettingsMenu() const
     if (standalone)
         menu.addItem (audioSettings, "Audio Settings...");
 
-    menu.addItem (recordingSettings, "Recording Settings...", false);
+    menu.addItem (recordingSettings, "Recording Settings...");
     menu.addSeparator();
     menu.addItem (changeDesign, "Change Design");
     menu.addItem (customizeShortcuts, "Customize Shortcuts");
@@ -444,6 +454,9 @@ void EditorMenus::runSettingsMenuResult (int result)
     if (result == settingsmenu::midiSettings)
         editor.getMidiSettings().showMidiSettings (-1);
 
+    if (result == settingsmenu::recordingSettings)
+        openRollRecordingCard (editor);
+
     if (result == settingsmenu::cameraSettings)
         openRollCameraPanel (editor);
 
@@ -478,8 +491,7 @@ juce::PopupMenu EditorMenus::buildRecordMenu()
                              ? juce::String::fromUTF8 ("\xe2\x9c\x93 Notes")
                              : juce::String ("Notes"));
     menu.addSeparator();
-    // The roll's Recording Settings panel waits for its window: disabled
-    menu.addItem (recordingSettings, "Recording Settings...", false);
+    menu.addItem (recordingSettings, "Recording Settings...");
 
     // The lanes of the store recorded into, copied under its lock; a choice names the lane as shown here.
     auto& drain = editor.getRecordDrain();
@@ -534,6 +546,9 @@ void EditorMenus::handleRecordMenuResult (int result)
         editor.getHeader().recordButton.armed = recorder.toggleCaptureNotesOn();
         editor.getHeader().recordButton.repaint();
     }
+
+    if (result == recordmenu::recordingSettings)
+        openRollRecordingCard (editor);
 
     if (result >= recordmenu::firstLane)
         editor.getRecordDrain().toggleMenuLane (result - recordmenu::firstLane);

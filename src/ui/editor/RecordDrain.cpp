@@ -20,6 +20,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollRowSettings.h"
 
 #include <algorithm>
@@ -75,6 +76,7 @@ public:
         return roll.getKeyScale().getEdoReferenceOffset (pitch);
     }
     void repaintRoll() override { roll.repaint(); }
+    std::map<int, bool>* getRecordArmLanes() override { return &roll.getRecordArmPanel().recArmLanes; }
 
 private:
     PianoRollEditor& roll;
@@ -540,10 +542,23 @@ const std::vector<CCAutomationLane>& RecordDrain::copyLanesForMenu()
     return menuLanes;
 }
 
+std::map<int, bool>& RecordDrain::armedLaneMap()
+{
+    auto* shared = roll != nullptr ? roll->getRecordArmLanes() : nullptr;
+    return shared != nullptr ? *shared : recordLanes;
+}
+
+const std::map<int, bool>& RecordDrain::armedLaneMap() const
+{
+    auto* shared = roll != nullptr ? roll->getRecordArmLanes() : nullptr;
+    return shared != nullptr ? *shared : recordLanes;
+}
+
 bool RecordDrain::isLaneRecorded (int laneId) const
 {
-    const auto found = recordLanes.find (laneId);
-    return found != recordLanes.end() && found->second;
+    const auto& lanes = armedLaneMap();
+    const auto found = lanes.find (laneId);
+    return found != lanes.end() && found->second;
 }
 
 bool RecordDrain::toggleMenuLane (int index)
@@ -553,7 +568,7 @@ bool RecordDrain::toggleMenuLane (int index)
 
     const auto& lane = menuLanes[(size_t) index];
     const bool on = ! isLaneRecorded (lane.id);
-    recordLanes[lane.id] = on;
+    armedLaneMap()[lane.id] = on;
 
     // A lane on all channels (0) records its controller from every channel.
     auto& armed = side.getMidiCapture().getMidiRecorder().getArmedLanes();

@@ -52,6 +52,9 @@ public:
         virtual double getEdoStepSemitones() const = 0;
         virtual double getEdoReferenceOffset (double pitch) const = 0;
         virtual void repaintRoll() = 0;
+        /** The roll's map of lanes armed for recording (lane id -> armed), which the record menu shows and flips;
+            none, and the drain keeps its own. */
+        virtual std::map<int, bool>* getRecordArmLanes() { return nullptr; }
     };
 
     /** The roll of a window as the drain sees it. */
@@ -119,7 +122,10 @@ private:
     NoteSequence* ccLaneMapStore = nullptr;
     std::map<int, CurvePointList> ccTakePending;
     std::vector<CCAutomationLane> menuLanes;
-    std::map<int, bool> recordLanes;
+    std::map<int, bool> recordLanes; ///< used while the roll has no map of its own
+
+    std::map<int, bool>& armedLaneMap();
+    const std::map<int, bool>& armedLaneMap() const;
 
     JUCE_DECLARE_NON_COPYABLE (RecordDrain)
 };

@@ -37,7 +37,11 @@ void armRecordFromHeader (VelmoraAudioProcessorEditor& editor)
     button.armed = arm;
     button.repaint();
 
-    if (auto& roll = editor.getPianoRoll(); roll.isShowing())
+    // The roll shows its REC ARMED pill while armed
+    auto& roll = editor.getPianoRoll();
+    roll.repaint();
+
+    if (roll.isShowing())
         roll.grabKeyboardFocus();
 }
 

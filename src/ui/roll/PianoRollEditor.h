@@ -235,6 +235,16 @@ public:
     /** Gives a drawn note the MPE defaults' pressure, slide and pan; sends them live on a channel. */
     void applyMpeDefaultsToNote (int noteId) override;
     void sendLiveExpressionState (int channel) override;
+    /** The REC ARMED pill with the record-arm card, and the Recording card, made on first use
+        (RollRecordArmPanel.h, RollRecordPanel.h). */
+    RollRecordArmPanel& getRecordArmPanel();
+    RollRecordPanel& getRecordPanel();
+    void openMpeRecordModal();
+    void closeMpeRecordModal();
+    /** The connect card's presses (RollConnectCard.h), made on first use. */
+    RollConnectCard& getConnectCard();
+    /** A press on the REC ARMED pill or the open record-arm card; true when one took it. */
+    bool pressRecordArmCards (juce::Point<float> p, bool popupMenu);
     /** The Quick Start card over the lower right of the canvas, opened by the help button. */
     RollQuickStartCard& getQuickStartCard() noexcept;
     /** The named states: switching, logging, their blocker, the STATES corner button and panel. */

@@ -24,6 +24,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollSelectionBoxes.h"

@@ -20,6 +20,8 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRecordArmPanel.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/scan/RollScan.h"
@@ -81,6 +83,18 @@ public:
     }
 
     void beatEndCursorFlash (juce::uint32 nowMs) override { roll.getCursors().endCursorFlash (roll, nowMs); }
+
+    juce::Rectangle<float> beatRecordArmArea() const override
+    {
+        const auto& arms = roll.getRecordArmPanel();
+        return arms.getPillBounds().getUnion (arms.getPanelBounds());
+    }
+
+    juce::Rectangle<float> beatRecordingStatusArea() const override
+    {
+        auto& panel = roll.getRecordPanel();
+        return panel.isMpeRecordModalOpen() ? panel.getAreas().midiStatus : juce::Rectangle<float>();
+    }
 
     void beatSyncNoteDragFlag() override
     {

@@ -17,6 +17,8 @@
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollRecordArmPanel.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollStates.h"
@@ -186,8 +188,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    if (commandParts->openPanels->isOverlayOpen()
-        && ! commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+    if (commandParts->openPanels->isOverlayOpen())
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
         setMouseCursor (juce::MouseCursor::NormalCursor);
@@ -219,6 +220,15 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             repaint();
         }
 
+        // The Recording card lights its controls at paint time: it repaints on every move
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+        {
+            if (getRecordPanel().isOverControl (p))
+                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+            repaint (getRecordPanel().getModalBounds().getSmallestIntegerContainer().expanded (2));
+        }
+
         return;
     }
 
@@ -235,6 +245,19 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // Over the computer keyboard's banner: the pointing hand (its close mark lights)
     if (getCanvasOverlays().hoverKeyboardBanner (p))
         return;
+
+    // Over the REC ARMED pill or its open card: the pointing hand and what a click does
+    if (auto& arms = getRecordArmPanel(); arms.getPillBounds().contains (p) || arms.getPanelBounds().contains (p))
+    {
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+        if (const juce::String tip ("Recording armed  |  Click: record settings");
+            tip != paintParts->pointerHover.getHoverHintText())
+            paintParts->pointerHover.setHoverHintText (tip);
+
+        repaint (arms.getPillBounds().getUnion (arms.getPanelBounds()).getSmallestIntegerContainer().expanded (2));
+        return;
+    }
 
     // Over the IMAGE panel: the pointing hand over its sliders and buttons
     if (const auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (p))

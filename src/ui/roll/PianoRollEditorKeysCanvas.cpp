@@ -105,13 +105,10 @@ public:
             return true;
         }
 
-        for (const auto panel : { Panel::mpeRecord })
+        if (roll.getOpenPanels().isOpen (Panel::mpeRecord))
         {
-            if (roll.getOpenPanels().isOpen (panel))
-            {
-                roll.getOpenPanels().setOpen (panel, false);
-                return true;
-            }
+            roll.closeMpeRecordModal();
+            return true;
         }
 
         return false;

@@ -9,6 +9,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollConnectCard.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
@@ -25,6 +26,7 @@
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollShortcutCard.h"
@@ -144,6 +146,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
+    // The REC ARMED pill and the record-arm card below it are drawn over the canvas widgets: they answer first
+    if (! commandParts->openPanels->isOverlayOpen() && pressRecordArmCards ({ x, y }, mods.isPopupMenu()))
+    {
+        gesture.press().noteId = -1;
+        return;
+    }
+
     // Panel guard: the open panel's own step below takes the press
     if (commandParts->openPanels->isOverlayOpen())
     {
@@ -189,10 +198,32 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return false;
     };
 
-    // The Camera Settings panel, then the stretch and playback settings panels: each takes every press
+    // The Camera Settings panel takes every press
     if (commandParts->openPanels->isOpen (P::camera))
     {
         getCameraPanel().press ({ x, y });
+        repaint();
+        return;
+    }
+
+    // The modal panels in their order: Adjust Timing, Set Pitch, Stretch MIDI to BPM, PLAYBACK SETTINGS, Tuning
+    // Snap, MPE Expression Defaults, Recording and the connect card; each takes every press while it is open
+    // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
+    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
+    {
+        repaint();
+        return;
+    }
+
+    if (takesPress ({ P::adjustTiming }))
+    {
+        repaint();
+        return;
+    }
+
+    if (commandParts->openPanels->isOpen (P::setPitch))
+    {
+        getSetPitchPanel().press ({ x, y });
         repaint();
         return;
     }
@@ -211,27 +242,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The Adjust Timing panel takes every press while it is open (one outside it cancels and goes no further)
-    if (commandParts->adjustTiming != nullptr && commandParts->adjustTiming->adjustTimingPanelPressed (x, y))
-    {
-        repaint();
-        return;
-    }
-
-    if (takesPress ({ P::adjustTiming }))
-    {
-        repaint();
-        return;
-    }
-
-    // The Set Pitch panel takes every press while it is open
-    if (commandParts->openPanels->isOpen (P::setPitch))
-    {
-        getSetPitchPanel().press ({ x, y });
-        repaint();
-        return;
-    }
-
     if (commandParts->openPanels->isTuningSnapPanelOpen())
     {
         commandParts->tuningPanels->pressPanel ({ x, y });
@@ -246,8 +256,16 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (takesPress ({ P::mpeRecord, P::aiConnect }))
+    if (commandParts->openPanels->isOpen (P::mpeRecord))
     {
+        getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale());
+        repaint();
+        return;
+    }
+
+    if (commandParts->openPanels->isOpen (P::aiConnect))
+    {
+        getConnectCard().press ({ x, y });
         repaint();
         return;
     }

@@ -20,6 +20,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
@@ -151,6 +152,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
         if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
             getMpeDefaults().release();
+
+        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+            getRecordPanel().release();
 
         repaint();
         pressParts->noteReleases->finishRelease();

@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
@@ -20,6 +21,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
@@ -137,6 +139,13 @@ public:
         RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getMenuCanvas(), screen);
     }
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
+
+    void writeLaneRecordArm (int laneId, bool armed) override
+    {
+        for (const auto& lane : roll.getDocument().ccLanes)
+            if (lane.id == laneId)
+                roll.getRecordArmPanel().setLaneArm (lane, armed, roll.getContext().rollHost);
+    }
 
 private:
     PianoRollEditor& roll;

@@ -23,6 +23,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollQuickDetune.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollViewMoves.h"
@@ -159,10 +160,34 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        return true;
                    });
 
-    // Row::recordPanelSliders and Row::recordPanelMove wait for the Recording panel's drags (RollRecordPanel)
+    // The Recording card's two simplify sliders follow the pointer
+    drags->setRow (Row::recordPanelSliders,
+                   [r] (const juce::MouseEvent& e)
+                   {
+                       auto& panel = r->getRecordPanel();
 
-    // A trace over a scan layer follows the pointer (the heatmap trace's rebuild of its notes, traceAlongPath, waits for
-    // HeatmapConversion)
+                       if (! r->commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord)
+                           || (panel.getSliderDrag() != 0 && panel.getSliderDrag() != 1))
+                           return false;
+
+                       panel.drag (e.position);
+                       r->repaint();
+                       return true;
+                   });
+
+    // The Recording card takes every other drag while it is open: a held title strip moves it
+    drags->setRow (Row::recordPanelMove,
+                   [r] (const juce::MouseEvent& e)
+                   {
+                       if (! r->commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+                           return false;
+
+                       r->getRecordPanel().drag (e.position);
+                       r->repaint();
+                       return true;
+                   });
+
+    // A trace over a scan layer follows the pointer, and its notes follow the heatmap's ridge along it
     drags->setRow (Row::scanTrace,
                    [r] (const juce::MouseEvent& e)
                    {

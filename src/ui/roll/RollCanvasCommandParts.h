@@ -87,6 +87,9 @@ struct RollCanvasCommandParts
 
     std::unique_ptr<RollCameraPanel> cameraPanel; ///< made on first use
     std::unique_ptr<RollMpeDefaults> mpeDefaults; ///< made on first use
+    std::unique_ptr<RollRecordArmPanel> recordArmPanel; ///< made on first use
+    std::unique_ptr<RollRecordPanel> recordPanel; ///< made on first use
+    std::unique_ptr<RollConnectCard> connectCard; ///< made on first use
     std::unique_ptr<RollPlaybackSettings> playbackSettings; ///< made on first use
     std::unique_ptr<RollStretchBpm> stretchBpm; ///< made on first use
     std::unique_ptr<RollSetPitchPanel> setPitchPanel; ///< made on first use

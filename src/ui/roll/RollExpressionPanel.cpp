@@ -26,8 +26,8 @@ bool RollExpressionPanel::isRecArmed (int tab, int laneId) const noexcept
     if (tab >= velocityTab && tab <= panTab)
         return exprRecArmed[(size_t) tab];
 
-    const auto it = ccRecArmed.find (laneId);
-    return it != ccRecArmed.end() && it->second;
+    const auto it = recArmLanes.find (laneId);
+    return it != recArmLanes.end() && it->second;
 }
 
 void RollExpressionPanel::setRecArmed (int tab, int laneId, bool armed)
@@ -35,7 +35,7 @@ void RollExpressionPanel::setRecArmed (int tab, int laneId, bool armed)
     if (tab >= velocityTab && tab <= panTab)
         exprRecArmed[(size_t) tab] = armed;
     else
-        ccRecArmed[laneId] = armed;
+        recArmLanes[laneId] = armed;
 }
 
 double RollExpressionPanel::snapValueStep (float bodyHeight) noexcept

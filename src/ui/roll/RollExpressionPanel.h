@@ -76,6 +76,8 @@ public:
     /** REC of a note lane (tabs 0..3) or of a CC lane. */
     bool isRecArmed (int tab, int laneId) const noexcept;
     void setRecArmed (int tab, int laneId, bool armed);
+    /** The CC lanes armed for recording, by lane id: one map with the record-arm card's (RollRecordArmPanel). */
+    std::map<int, bool>& getRecArmLanes() noexcept { return recArmLanes; }
 
     /** The value step of SNAP for a body of that height: 0.05, 0.1 or 0.25. */
     static double snapValueStep (float bodyHeight) noexcept;
@@ -161,7 +163,7 @@ private:
     bool exprSnapOn = false;
     bool exprLockOn = false;
     std::array<bool, 4> exprRecArmed {};
-    std::map<int, bool> ccRecArmed;
+    std::map<int, bool> recArmLanes;
     RollLaneHover laneHover;
 
     Layout layout;

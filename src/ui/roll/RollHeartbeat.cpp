@@ -222,7 +222,15 @@ void RollHeartbeat::clearNoteDragFlag() { canvas.beatSyncNoteDragFlag(); }
 
 void RollHeartbeat::followRecordArm()
 {
-    // Waits for the REC ARMED pill (B5).
+    // The REC ARMED pill shows and goes with the record arm
+    const auto* host = rollHost();
+    const bool armed = host != nullptr && host->isRecordArmed();
+
+    if (armed != recordArmSeen)
+    {
+        recordArmSeen = armed;
+        parts.ctx.services.repaintCanvas();
+    }
 }
 
 void RollHeartbeat::followStoppedPlayhead()
@@ -309,7 +317,15 @@ void RollHeartbeat::followHostTimeSignature()
 
 void RollHeartbeat::repaintRecordArmPanel()
 {
-    // Waits for the REC ARMED pill's rectangle (B5).
+    // The pill's dot pulses and the card's rows follow the recorder while armed
+    const auto area = canvas.beatRecordArmArea();
+
+    if (recordArmSeen && ! area.isEmpty())
+        parts.ctx.services.repaintCanvasArea (area.expanded (2.0f).getSmallestIntegerContainer());
+
+    // The open Recording card's source card shows whether MIDI is arriving
+    if (const auto status = canvas.beatRecordingStatusArea(); ! status.isEmpty())
+        parts.ctx.services.repaintCanvasArea (status.expanded (2.0f).getSmallestIntegerContainer());
 }
 
 //==============================================================================

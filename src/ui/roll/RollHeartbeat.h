@@ -58,6 +58,10 @@ public:
     virtual void beatRepaintNavMarker (double beat) = 0;
     /** Keeps an open LFO dialog in step with its note, then the Expression tool's tick. */
     virtual void beatFollowLfoDialogAndExpressionTool() = 0;
+    /** Where the REC ARMED pill and the open record-arm card were last drawn (empty when neither). */
+    virtual juce::Rectangle<float> beatRecordArmArea() const { return {}; }
+    /** The open Recording card's MIDI source card (empty while the card is closed). */
+    virtual juce::Rectangle<float> beatRecordingStatusArea() const { return {}; }
     /** True while the Expression tool's window shows (the tick keeps running for it). */
     virtual bool beatExpressionToolShowing() const = 0;
     /** Rebuilds the tinted cursors when the theme's note colour changed; true when it rebuilt them. */
@@ -224,6 +228,7 @@ private:
     int soloCountSent = -1;
     std::int64_t soloCountVersion = -1; ///< the working copy's version the solo count was taken at
     bool scanWasRunning = false;
+    bool recordArmSeen = false; ///< the processor's record arm at the last tick
     bool scanLayersBusy = false; ///< a scan layer was analysing at the last tick
     bool modifierTipWaiting = false;
     bool strikesStanding = false;

@@ -133,7 +133,11 @@ bool RollLaneStripPresses::pressLaneStrip (const juce::MouseEvent& e)
     else if (layout.recButton.contains (p))
     {
         const int tab = exprPanel.getTab(), laneId = exprPanel.getSelectedLaneId();
-        exprPanel.setRecArmed (tab, laneId, ! exprPanel.isRecArmed (tab, laneId));
+        const bool armed = ! exprPanel.isRecArmed (tab, laneId);
+        exprPanel.setRecArmed (tab, laneId, armed);
+
+        if (tab == RollExpressionPanel::ccTab)
+            canvas.writeLaneRecordArm (laneId, armed);
     }
     else if (layout.simpButton.contains (p))
     {

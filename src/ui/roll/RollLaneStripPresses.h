@@ -27,6 +27,8 @@ public:
     virtual ~RollLaneStripCanvas() = default;
 
     virtual juce::Rectangle<float> getExpressionPanelBounds() const { return {}; }
+    /** A CC lane's REC button changed its arm: the recorder follows. */
+    virtual void writeLaneRecordArm (int laneId, bool armed) { juce::ignoreUnused (laneId, armed); }
     virtual juce::Rectangle<float> getLaneRulerBounds() const { return {}; }
     virtual int velocityStemAt (float, float) const { return -1; }
 

@@ -5,11 +5,14 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChannelBadges.h"
 
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasOverlays.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
@@ -43,6 +46,8 @@
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollRecordArmPanel.h"
+#include "ui/roll/RollRecordPanel.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScanTrace.h"
@@ -368,6 +373,27 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
                 { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
+    // The REC ARMED pill while recording is armed, and the record-arm card hanging below it (the modal panels
+    // after them cover both)
+    layers.add ("REC ARMED pill",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto* host = r.getContext().rollHost;
+                    r.getRecordArmPanel().drawRecArmPill (
+                        g, host != nullptr && host->isRecordArmed(), (float) r.getWidth(),
+                        (float) r.getViewport().getHeaderHeight(), juce::Time::getMillisecondCounterHiRes());
+                });
+    layers.add ("drawRecArmPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto* host = r.getContext().rollHost;
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    r.getRecordArmPanel().drawRecArmPanel (
+                        g, r.getDocument().ccLanes, host == nullptr || ! host->isSingleChannelOutput(),
+                        (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
+                        juce::Colour (getThemeManager().getAccentColour()), pointer, getAppSettings().getUiScale());
+                });
     layers.add ("drawPreferencesModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
@@ -422,6 +448,24 @@ void RollPaintPass::registerPaintLayers()
                     r.getSetPitchPanel().drawSetPitchModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
+    // The Recording card, after the MPE defaults panel; it settles to its measured content on the next paint
+    layers.add ("drawMpeRecordModal",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeRecord))
+                        return;
+
+                    const auto pointer =
+                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    auto& theme = getThemeManager();
+                    auto& panel = r.getRecordPanel();
+
+                    if (panel.drawMpeRecordModal (
+                            g, r.getLocalBounds().toFloat(), RollRecordPanel::readSource (r.getContext().rollHost),
+                            juce::Colour (theme.getAccentColour()), juce::Colour (theme.getPlayColour()), pointer,
+                            getAppSettings().getUiScale()))
+                        r.repaint();
+                });
     // The Adjust Timing panel, the last of the modal panels
     layers.add ("drawAdjustTimingPanel",
                 [] (Roll& r, juce::Graphics& g)
@@ -446,7 +490,6 @@ void RollPaintPass::registerPaintLayers()
                                                getAppSettings().getUiScale(), card.runsStandalone());
                 });
     layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
-    // The REC ARMED pill (B5) takes its layer here
     layers.add ("playback offset badge",
                 [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintPlaybackOffsetBadge (g); });
 }

@@ -265,3 +265,26 @@ TEST (MidiNoteRecorder, ABlockIsRecordedAtItsBeatsOnlyWhileRecordingAndTheNotesR
     EXPECT_DOUBLE_EQ (notes[1].length, 1.5);
     EXPECT_EQ (rec.addFinishedNotesTo (sequence), 0);
 }
+
+TEST (MidiNoteRecorder, NotesDisarmedOpenNoNoteAndTheBendRangeKeepsOnlyItsChoices)
+{
+    RecorderUnderTest r;
+    auto& rec = r.recorder;
+    EXPECT_TRUE (rec.isNotesArmed());
+
+    // A note open when the notes are disarmed still ends as a note; a later one opens nothing
+    rec.handle (juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100), 0.0, 0.0);
+    rec.setNotesArmed (false);
+    rec.handle (juce::MidiMessage::noteOn (3, 62, (juce::uint8) 100), 0.5, 0.0);
+    rec.handle (juce::MidiMessage::noteOff (2, 60), 1.0, 0.0);
+    rec.handle (juce::MidiMessage::noteOff (3, 62), 1.5, 0.0);
+    const auto notes = r.take();
+    ASSERT_EQ (notes.size(), 1u);
+    EXPECT_EQ (notes[0].pitch, 60);
+
+    for (const auto& [chosen, kept] : { std::pair { 24, 24 }, { 48, 48 }, { 96, 96 }, { 0, 0 }, { 30, 0 }, { -5, 0 } })
+    {
+        rec.setRecordBendRange (chosen);
+        EXPECT_EQ (rec.getRecordBendRangeSetting(), kept) << chosen;
+    }
+}

@@ -134,3 +134,45 @@ TEST (ProcessorMidiRecording, AKeyHeldWhenCaptureStartsSoundsAgainAndIsCapturedF
     rig.advance();
     EXPECT_EQ (noteOnsOf60 (rig.run()), 0); // once only
 }
+
+TEST (ProcessorMidiRecording, TheRollsArmsAndTimingOffsetShapeATake)
+{
+    // Pressure disarmed through the roll's host: a take with channel pressure keeps its pitch and slide curves only;
+    // an offset of +50 ms moves its starts 0.1 beat later at 120 bpm
+    for (const int offsetMs : { 0, 50 })
+    {
+        SCOPED_TRACE (offsetMs);
+        proctest::ProcessorRig rig (6000); // a quarter beat a block at 120 bpm
+        auto& p = *rig.processor;
+        auto& host = p.getRollHost();
+        const auto block = [&] (std::initializer_list<juce::MidiMessage> list)
+        {
+            rig.run (proctest::messages (list));
+            rig.advance();
+        };
+
+        host.setRecordCurveArmed (1, false);
+        host.setRecordOffsetMs (offsetMs);
+        p.getMidiCapture().getMidiRecorder().setCaptureNotesOn (true);
+        ASSERT_TRUE (host.isRecordArmed());
+        rig.head.playing = true;
+        block ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) });
+        block ({ juce::MidiMessage::pitchWheel (2, 12288), juce::MidiMessage::channelPressureChange (2, 90),
+                 juce::MidiMessage::controllerEvent (2, 74, 100) });
+        block ({ juce::MidiMessage::pitchWheel (2, 10000), juce::MidiMessage::channelPressureChange (2, 40),
+                 juce::MidiMessage::controllerEvent (2, 74, 20) });
+        block ({ juce::MidiMessage::noteOff (2, 60) });
+        rig.head.playing = false;
+        block ({});
+
+        NoteSequence store;
+        ASSERT_EQ (p.getMidiCapture().getMidiRecorder().addFinishedNotesTo (store), 1);
+        const auto note = store.copyNotes()[0];
+        EXPECT_NEAR (note.start, offsetMs == 0 ? 0.0 : 0.1, 1.0e-6);
+        EXPECT_GE (note.pitchPoints.size(), 2u);
+        EXPECT_GE (note.slidePoints.size(), 2u);
+        // The store gives a note without a pressure curve its flat default: none of the played pressure is kept
+        for (const auto& point : note.pressurePoints)
+            EXPECT_DOUBLE_EQ (point.value, 1.0);
+    }
+}

@@ -13,7 +13,9 @@
 #include "ui/editor/RollPage.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollShortcutCard.h"
 
 using namespace velmora::ui;
@@ -85,12 +87,12 @@ const juce::String fullscreenTicked = juce::String::fromUTF8 ("\xe2\x9c\x93 Full
 //==============================================================================
 TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 {
-    // In a plug-in: six items, those whose panels are not built yet disabled (Change Design opens the Design
-    // panel, User Preferences the roll's preferences window, Customize Shortcuts the shortcut card's editor page),
-    // and no full screen
+    // In a plug-in: six items, every one enabled (Change Design opens the Design panel, User Preferences the roll's
+    // preferences window, Customize Shortcuts the shortcut card's editor page, Recording Settings the roll's
+    // Recording card), and no full screen
     const std::vector<Item> plugin { { 3, "User Preferences...", true, false },
                                      { 6, "MIDI Settings...", true, false },
-                                     { 4, "Recording Settings...", false, false },
+                                     { 4, "Recording Settings...", true, false },
                                      { 0, "", true, false },
                                      { 2, "Change Design", true, false },
                                      { 1, "Customize Shortcuts", true, false },
@@ -200,7 +202,12 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu()),
                (std::vector<Item> { { 1, "Notes", true, false },
                                     { 0, "", true, false },
-                                    { 20, "Recording Settings...", false, false } }));
+                                    { 20, "Recording Settings...", true, false } }));
+
+    // "Recording Settings..." opens the roll's Recording card
+    editor->getMenus().handleRecordMenuResult (20);
+    EXPECT_TRUE (editor->getPages().roll->pianoRoll.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeRecord));
+    editor->getPages().roll->pianoRoll.closeMpeRecordModal();
 
     auto& lanes = processor.getDocument().getMainSequence();
     lanes.getCCLanes().addLane (74, "Filter");
@@ -210,14 +217,12 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     EXPECT_TRUE (processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn());
     EXPECT_TRUE (onlyChild<RecordButton> (editor->getHeader()).armed);
 
-    const std::vector<Item> armed { { 1, tick + "Notes", true, false },
-                                    { 0, "", true, false },
-                                    { 20, "Recording Settings...", false, false },
-                                    { 0, "", true, false },
-                                    { 0, "[CC Automation]", true, false },
-                                    { 100, "Filter", true, false },
-                                    { 101, "Pitch Bend", true, false },
-                                    { 102, controllerName (11), true, false } };
+    const std::vector<Item> armed {
+        { 1, tick + "Notes", true, false },           { 0, "", true, false },
+        { 20, "Recording Settings...", true, false }, { 0, "", true, false },
+        { 0, "[CC Automation]", true, false },        { 100, "Filter", true, false },
+        { 101, "Pitch Bend", true, false },           { 102, controllerName (11), true, false }
+    };
     EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu()), armed);
 
     for (const int other : { 20, 100, 101, 7 })
@@ -229,6 +234,12 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     EXPECT_EQ (lanesNow[5].text, tick + "Filter");
     EXPECT_EQ (lanesNow[6].text, tick + "Pitch Bend");
     EXPECT_EQ (lanesNow[7].text, controllerName (11));
+    // One map with the roll's record-arm card
+    const auto laneList = lanes.getCCLanes().copyLanes();
+    auto& cardArms = editor->getPages().roll->pianoRoll.getRecordArmPanel();
+    EXPECT_TRUE (cardArms.isLaneArmed (laneList[0].id));
+    EXPECT_TRUE (cardArms.isLaneArmed (laneList[1].id));
+    EXPECT_FALSE (cardArms.isLaneArmed (laneList[2].id));
     editor->getMenus().handleRecordMenuResult (100);
     EXPECT_EQ (itemsOf (editor->getMenus().buildRecordMenu())[5].text, "Filter");
     editor->getMenus().handleRecordMenuResult (150); // past the lanes shown: nothing

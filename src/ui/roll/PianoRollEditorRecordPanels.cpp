@@ -1,0 +1,113 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollConnectCard.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRecordArmPanel.h"
+#include "ui/roll/RollRecordPanel.h"
+
+#include "model/notes/NoteSequence.h"
+#include "processor/plugin/RollHost.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollRecordArmPanel& PianoRollEditor::getRecordArmPanel()
+{
+    if (commandParts->recordArmPanel == nullptr)
+        commandParts->recordArmPanel = std::make_unique<RollRecordArmPanel> (stateParts->exprPanel.getRecArmLanes());
+
+    return *commandParts->recordArmPanel;
+}
+
+RollRecordPanel& PianoRollEditor::getRecordPanel()
+{
+    if (commandParts->recordPanel == nullptr)
+    {
+        commandParts->recordPanel = std::make_unique<RollRecordPanel> (*commandParts->openPanels, getRecordArmPanel());
+        commandParts->recordPanel->onOpenMidiSettings = [this] { getHost().showMidiSettings(); };
+    }
+
+    return *commandParts->recordPanel;
+}
+
+RollConnectCard& PianoRollEditor::getConnectCard()
+{
+    if (commandParts->connectCard == nullptr)
+        commandParts->connectCard = std::make_unique<RollConnectCard> (*commandParts->openPanels);
+
+    return *commandParts->connectCard;
+}
+
+void PianoRollEditor::openMpeRecordModal()
+{
+    getRecordPanel().openMpeRecordModal();
+    repaint();
+}
+
+void PianoRollEditor::closeMpeRecordModal()
+{
+    getRecordPanel().closeMpeRecordModal();
+    repaint();
+}
+
+/** The REC ARMED pill and the open record-arm card: a press on either is taken. An add-lane chip adds the lane
+    to the pattern, arms it and shows it in the lane panel (opening the panel when it is closed). */
+bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
+{
+    auto& arms = getRecordArmPanel();
+    auto* host = getContext().rollHost;
+
+    if (bool openRecording = false; arms.pressRecArmPill (p, popupMenu, openRecording))
+    {
+        if (openRecording)
+            openMpeRecordModal();
+
+        repaint();
+        return true;
+    }
+
+    auto& document = getDocument();
+    const auto press = arms.pressRecArmPanel (p, document.ccLanes, host);
+
+    if (! press.consumed)
+        return false;
+
+    if (press.addLane)
+    {
+        if (auto* store = document.getStore())
+        {
+            const int laneId = store->getCCLanes().addLane (press.addController,
+                                                            RollRecordArmPanel::addedLaneName (press.addController));
+            document.ccLanes = store->getCCLanes().copyLanes();
+
+            for (const auto& lane : document.ccLanes)
+                if (lane.id == laneId)
+                    arms.setLaneArm (lane, true, host);
+
+            getServices().showCCLane (laneId);
+
+            // A closed lane panel opens to show it (it slides in on the heartbeat)
+            if (! getExpressionPanel().isOpen())
+            {
+                getExpressionPanel().setOpen (true);
+                getPlayback().kickAnimation (getPointerRouter().pointerState().holdNow());
+            }
+        }
+    }
+
+    repaint();
+    return true;
+}
+
+} // namespace velmora::ui
