@@ -387,7 +387,7 @@ TEST (HeatmapConversion, NoteDataColoursCurvesAndVelocityOfEqualNotes)
 
     for (const auto& c : { Case { 0.05, true }, Case { 0.1, false } })
     {
-        ExtractedNote e;
+        velmora::engine::heatmap::ExtractedNote e;
         e.pitch = 70;
         e.meanSalience = c.salience;
         e.curve = { { 0.0, 0.1 }, { 0.5, 0.3, true, 0.1, 0.02, -0.1, -0.02 }, { 1.0, 0.0 } };
