@@ -50,6 +50,8 @@ protected:
     {
         KnownViewFixture::SetUp();
         getAppSettings().setBool ("stretchBoxOnSelect", false, false);
+        // The DETUNE pull spreads into the shipped three voices, whatever count an earlier test's wheel left
+        getAppSettings().setInt ("quickDetuneVoices", 3, false);
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.getDocument().syncNotesFromStore();
         roll.getPointerRouter().getBoxGestures().clock = [this] { return nowMs; };
