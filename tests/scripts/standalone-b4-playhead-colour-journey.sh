@@ -27,13 +27,14 @@ fail() { echo "FAIL: $*"; exit 1; }
 park() { xdotool mousemove --window "$w" 5 $((height - 5)) sleep 0.3; }
 click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 1 sleep 0.4; park; }
 
-# Settings (the gear, 56 in from the right edge) > "Change Design": the fourth item that can be chosen
+# Settings (the gear, 56 in from the right edge) > "Change Design": the fifth item that can be chosen, after User
+# Preferences, MIDI, Audio and Recording Settings
 open_design() {
     refocus
     xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
     waits 5 popup_menu_shown || return 1
     sleep 0.5
-    xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Return
+    xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Return
     park
 }
 tabs=

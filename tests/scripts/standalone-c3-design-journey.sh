@@ -50,7 +50,7 @@ open_design() {
     xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
     waits 5 popup_menu_shown || fail "the gear opened no menu"
     sleep 0.5
-    xdotool key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Return
+    xdotool key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Down sleep 0.15 key Return
     park
 }
 
