@@ -323,8 +323,9 @@ void RollPaintPass::registerPaintLayers()
                     const bool shown = r.getToolState().currentTool == RollTool::brush && ! r.isDesignModalOpen()
                                        && ! r.getNoteDesign().getState().designPanelOpen
                                        && ! r.getExportPanel().isOpen();
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    // (the pointer is asked of the window system only when the panel shows)
+                    const auto pointer = shown && r.isMouseOver() ? r.getMouseXYRelative().toFloat()
+                                                                  : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
                                                    r.getViewport().getNoteArea(), pointer);
                 });
@@ -333,6 +334,10 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const auto& st = r.getNoteDesign().getState();
+
+                    if (! designRangeLinesShown (r.getContext(), st))
+                        return;
+
                     DesignRangeLinesView view;
                     view.minPitch = st.exprPitchMin;
                     view.maxPitch = st.exprPitchMax;
@@ -386,10 +391,15 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawRecArmPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
+                    auto& panel = r.getRecordArmPanel();
+
+                    if (! panel.recArmPanelOpen)
+                        return panel.clearRecArmPanel();
+
                     const auto* host = r.getContext().rollHost;
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getRecordArmPanel().drawRecArmPanel (
+                    panel.drawRecArmPanel (
                         g, r.getDocument().ccLanes, host == nullptr || ! host->isSingleChannelOutput(),
                         (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
                         juce::Colour (getThemeManager().getAccentColour()), pointer, getAppSettings().getUiScale());
