@@ -19,6 +19,7 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollToast.h"
@@ -418,6 +419,26 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << onWindow ({ x0, y, std::max (1.0f, x1 - x0), std::max (1.0f, view.getRowHeight()) }) << " trace "
                    << onWindow (roll.getScanPanel().getHitAreas().trace)
                    << " tracing=" << (roll.getScanTrace().traceEnabled ? 1 : 0);
+        }
+
+        // The ruler's drags: the play cursor's beat, the loop's start, its hand-set end (-1 none) and switch, the start
+        // and end flags' x in the window (-1 while not drawn), and the key column's right edge in the window with the
+        // saved column width ("pianoKeyUserWidth", 0 automatic)
+        {
+            auto& loop = roll.getLoop();
+            const auto flagX = [window, &roll, &loop] (RollLoop::Flag flag)
+            {
+                const auto place = loop.getFlagPlace (flag);
+                return place.shown ? window->getLocalPoint (&roll, juce::Point<float> (place.x, 0.0f)).x : -1.0f;
+            };
+            report << "\nroll_ruler cursor=" << juce::String (roll.getPlayback().getCursor(), 3)
+                   << " loop_start=" << juce::String (loop.getLoopStartBeats(), 3)
+                   << " loop_end=" << juce::String (loop.getLoopEndBeats(), 3)
+                   << " loop_on=" << (loop.isLoopOff() ? 0 : 1)
+                   << " start_flag_x=" << juce::roundToInt (flagX (RollLoop::Flag::start))
+                   << " end_flag_x=" << juce::roundToInt (flagX (RollLoop::Flag::end)) << " key_edge_x="
+                   << window->getLocalPoint (&roll, juce::Point<int> (roll.getViewport().getKeyWidth(), 0)).x
+                   << " key_width=" << getAppSettings().getInt ("pianoKeyUserWidth");
         }
 
         // The roll's last toast (kept after it faded) and whether it shows

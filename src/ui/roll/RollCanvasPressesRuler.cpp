@@ -203,8 +203,8 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
         }
     }
 
-    // The song's endless mode (flipped by a right press at the song end) and trigger mode's pattern markers
-    // are not in the roll yet: no press lies near a pattern marker
+    // The song's endless mode (flipped by a right press at the song end) is not in the roll yet. A press near a
+    // pattern marker waits for the trigger strip's pattern list with its selected pattern: no press lies near one
     const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
     const bool startsRange =
         ctx.tools.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
@@ -235,7 +235,7 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
         return true;
     }
 
-    // The start and end markers' drags and the pattern markers' presses are not in the roll yet
+    // (The song's start and end flags took their presses before the ruler band: RollLoop::pressFlag)
 
     double beat = std::max (0.0, ctx.viewport.xToBeat (x));
 

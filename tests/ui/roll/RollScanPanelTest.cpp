@@ -469,3 +469,52 @@ TEST_F (RollScanPanelTest, ARightClickOnTheFirstStopTurnsTheGradientOnAndRemoves
     EXPECT_EQ (active().getGradientStopCount(), stops);
     EXPECT_TRUE (menuChosen == nullptr);
 }
+
+TEST_F (RollScanPanelTest, TheLookSlidersFollowThePointerAcrossTheirTracks)
+{
+    addLayer();
+    paint();
+    press (hits().lookExpander);
+    press (hits().lineExpander);
+    ASSERT_TRUE (panel.lookOpen && panel.lineOptionsOpen);
+
+    struct Case
+    {
+        const char* what;
+        const juce::Rectangle<float> ScanPanelHitAreas::*slider;
+        float fraction;
+        float SpectralAnalyzer::*value; ///< null: the line smoothing's whole steps
+        float want;
+    };
+    const Case cases[] = {
+        { "Hide below: -90 dB to 0 dB", &ScanPanelHitAreas::hideBelow, 0.5f, &SpectralAnalyzer::floorDb, -45.0f },
+        { "Brightness: 4 times the position", &ScanPanelHitAreas::brightness, 0.25f, &SpectralAnalyzer::brightness,
+          1.0f },
+        { "Line blur: twice the position", &ScanPanelHitAreas::lineBlur, 0.75f, &SpectralAnalyzer::lineBlur, 1.5f },
+        { "Noise suppression: the position", &ScanPanelHitAreas::noise, 0.3f, &SpectralAnalyzer::noiseSuppression,
+          0.3f },
+        { "Line smoothing: the nearest of 0..3", &ScanPanelHitAreas::lineSmoothing, 0.55f, nullptr, 2.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // The page scrolls down until the slider shows in its body
+        for (int i = 0; i < 20 && ! hits().body.contains ((hits().*c.slider).getCentre()); ++i)
+        {
+            panel.wheel (hits().body.getCentre(), -1.0f);
+            paint();
+        }
+        const auto track = hits().*c.slider;
+        ASSERT_FALSE (track.isEmpty());
+        ASSERT_TRUE (hits().body.contains (track.getCentre()));
+        const float y = track.getCentreY();
+        ASSERT_TRUE (panel.pressLeft ({ track.getX() + 2.0f, y }, nowMs));
+        // The drag follows the pointer, kept inside the track
+        panel.drag ({ track.getX() - 50.0f, y });
+        panel.drag ({ track.getX() + c.fraction * track.getWidth(), y });
+        panel.release();
+        EXPECT_NEAR (c.value != nullptr ? active().*c.value : (float) active().lineSmoothing, c.want, 1e-3f);
+        paint();
+    }
+}

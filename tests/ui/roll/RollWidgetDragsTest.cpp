@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -294,6 +295,14 @@ TEST_F (RollWidgetDragsTest, ALevelCurvePointIsKeptTenPixelsOutsideTheCurveAndRe
     const auto count = analyser->customCurve.points.size();
     ASSERT_GE (count, 3u);
 
+    // Inside the curve's area the point follows the pointer: it is drawn where the pointer is
+    const juce::Point<float> inside (graph.getX() + graph.getWidth() * 0.62f, graph.getY() + graph.getHeight() * 0.25f);
+    component().mouseDrag (leftEvent (roll, spot, inside));
+    EXPECT_TRUE (
+        std::any_of (analyser->customCurve.points.begin(), analyser->customCurve.points.end(),
+                     [graph, inside] (const auto& point)
+                     { return RollScanPanel::levelCurvePointCentre (graph, point).getDistanceFrom (inside) < 0.5f; }));
+
     component().mouseDrag (leftEvent (roll, spot, { spot.x, box.getBottom() + 10.0f }));
     EXPECT_EQ (analyser->customCurve.points.size(), count) << "10 px outside the curve keeps the point";
     EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
@@ -302,6 +311,50 @@ TEST_F (RollWidgetDragsTest, ALevelCurvePointIsKeptTenPixelsOutsideTheCurveAndRe
     EXPECT_EQ (analyser->customCurve.points.size(), count - 1) << "20 px outside removes it";
     EXPECT_EQ (roll.getStatusLine().read(), "Point removed");
     component().mouseUp (leftEvent (roll, spot, { spot.x, box.getBottom() + 20.0f }));
+}
+
+TEST (RollWidgetDragsLevelCurve, APointMapsFromTheCurvesBaseLineAndHeightKeptInsideItsArea)
+{
+    struct Case
+    {
+        const char* what;
+        float scale;
+        juce::Point<float> pointer;
+        float wantX, wantY;
+    };
+
+    // A 200 x 98 box at scale 1: the curve's area runs from y 12 down to its base line at 92 (80 high); at scale 2
+    // the 196 high box's area runs from 14 down to 174 (160 high)
+    const Case cases[] = {
+        { "on the base line at the left edge", 1.0f, { 10.0f, 92.0f }, 0.0f, 0.0f },
+        { "at the area's top at the right edge", 1.0f, { 210.0f, 12.0f }, 1.0f, 1.0f },
+        { "a quarter up, halfway across", 1.0f, { 110.0f, 72.0f }, 0.5f, 0.25f },
+        { "below the base line and left of the box", 1.0f, { -40.0f, 97.0f }, 0.0f, 0.0f },
+        { "above the area and right of the box", 1.0f, { 400.0f, 0.0f }, 1.0f, 1.0f },
+        { "at scale 2, halfway up", 2.0f, { 35.0f, 94.0f }, 0.25f, 0.5f },
+        { "a pointer off the numbers", 1.0f, { std::nanf (""), INFINITY }, 0.0f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::Rectangle<float> box (10.0f, 10.0f, c.scale == 1.0f ? 200.0f : 100.0f, 98.0f * c.scale);
+        const auto area = RollScanPanel::levelCurveArea (box, c.scale);
+        EXPECT_FLOAT_EQ (area.getBottom(), box.getBottom() - 16.0f * c.scale);
+        EXPECT_FLOAT_EQ (area.getHeight(), box.getHeight() - 18.0f * c.scale);
+        const auto [x, y] = RollScanPanel::levelCurvePointAt (area, c.pointer);
+        EXPECT_NEAR (x, c.wantX, 1e-5f);
+        EXPECT_NEAR (y, c.wantY, 1e-5f);
+
+        // A point inside the area is drawn where it was read
+        if (c.wantX > 0.0f && c.wantX < 1.0f && c.wantY > 0.0f && c.wantY < 1.0f)
+            EXPECT_LT (RollScanPanel::levelCurvePointCentre (area, { x, y }).getDistanceFrom (c.pointer), 1e-3f);
+    }
+
+    // An empty area counts as a pixel: the point stays a number
+    const auto [x, y] = RollScanPanel::levelCurvePointAt ({ 5.0f, 5.0f, 0.0f, 0.0f }, { 5.5f, 4.5f });
+    EXPECT_FLOAT_EQ (x, 0.5f);
+    EXPECT_FLOAT_EQ (y, 0.5f);
 }
 
 TEST_F (RollWidgetDragsTest, ThePlayheadDraggedOnTheRulerFollowsTheGridUnlessAlt)

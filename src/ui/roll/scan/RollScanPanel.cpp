@@ -919,15 +919,8 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
 
     if (const auto a = analyser())
     {
-        for (size_t i = 0; i < areas.curvePoints.size(); ++i)
-        {
-            if (scanPanelHit (areas.curvePoints[i], p))
-            {
-                openCurvePointMenu ((int) i);
-                return true;
-            }
-        }
-
+        // A stop's marker comes before the curve's points: the ends of the curve sit on its base line, right over
+        // the colour strip's band
         for (size_t i = 0; i < areas.stopMarkers.size(); ++i)
         {
             if (scanPanelHit (areas.stopMarkers[i], p))
@@ -938,6 +931,15 @@ bool RollScanPanel::pressRight (juce::Point<float> p)
                 a->removeGradientStop ((int) i);
                 a->requestRender();
                 repaint();
+                return true;
+            }
+        }
+
+        for (size_t i = 0; i < areas.curvePoints.size(); ++i)
+        {
+            if (scanPanelHit (areas.curvePoints[i], p))
+            {
+                openCurvePointMenu ((int) i);
                 return true;
             }
         }

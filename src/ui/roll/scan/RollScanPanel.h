@@ -150,6 +150,18 @@ public:
     /** The tab under the pointer: 0 VIEW, 1 CONVERT, -1 none. */
     int getHoveredTab() const noexcept { return hoveredTab; }
 
+    /** The level curve's area in its box (98 px high at UI scale s): the box's width, from 2 px under its top down to
+        its base line 16 px above its bottom, where the colour strip's band begins.
+    */
+    static juce::Rectangle<float> levelCurveArea (juce::Rectangle<float> box, float s) noexcept;
+    /** Where a level-curve point (x, y, each 0..1) lies on the curve's area: x across it, y up from its base line. */
+    static juce::Point<float> levelCurvePointCentre (juce::Rectangle<float> area,
+                                                     std::pair<float, float> point) noexcept;
+    /** The level-curve point (x, y, each kept to 0..1) under p on the curve's area; an area under a pixel wide or
+        high counts as one, and a pointer off the numbers gives 0.
+    */
+    static std::pair<float, float> levelCurvePointAt (juce::Rectangle<float> area, juce::Point<float> p) noexcept;
+
     //==============================================================================
     // Menu results (the menus' ids)
     enum MenuId

@@ -47,6 +47,23 @@ void startCustomCurve (SpectralAnalyzer& a)
 }
 } // namespace
 
+Rectangle<float> RollScanPanel::levelCurveArea (Rectangle<float> box, float s) noexcept
+{
+    return { box.getX(), box.getY() + 2.0f * s, box.getWidth(), std::max (0.0f, box.getHeight() - 18.0f * s) };
+}
+
+juce::Point<float> RollScanPanel::levelCurvePointCentre (Rectangle<float> area, std::pair<float, float> point) noexcept
+{
+    return { area.getX() + point.first * area.getWidth(), area.getBottom() - point.second * area.getHeight() };
+}
+
+std::pair<float, float> RollScanPanel::levelCurvePointAt (Rectangle<float> area, juce::Point<float> p) noexcept
+{
+    const auto clamp01 = [] (float v) { return std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, v) : 0.0f; };
+    return { clamp01 ((p.x - area.getX()) / std::max (1.0f, area.getWidth())),
+             clamp01 ((area.getBottom() - p.y) / std::max (1.0f, area.getHeight())) };
+}
+
 bool RollScanPanel::lineOptionsChanged (const SpectralAnalyzer& a) noexcept
 {
     return std::abs (a.lineBlur) > 0.01f || std::abs (a.noiseSuppression - 0.2f) > 0.01f || a.lineSmoothing != 1
@@ -130,7 +147,7 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
     g.fillRoundedRectangle (box, 4.0f * s);
 
     const float stripHeight = 12.0f * s;
-    const auto inner = box.reduced (4.0f * s).withTrimmedBottom (stripHeight + 4.0f * s);
+    const auto inner = levelCurveArea (box, s);
     areas.curveGraph = inner;
     const int columns = std::max (2, (int) inner.getWidth());
 
@@ -166,8 +183,7 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
 
     for (const auto& [px, py] : curvePointsInUse (a))
     {
-        const juce::Point<float> centre (inner.getX() + px * inner.getWidth(),
-                                         inner.getBottom() - py * inner.getHeight());
+        const auto centre = levelCurvePointCentre (inner, { px, py });
         g.setColour (c.accent.withAlpha (0.3f));
         g.fillEllipse (Rectangle<float> (12.0f * s, 12.0f * s).withCentre (centre));
         g.setColour (juce::Colours::white);
@@ -176,8 +192,8 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
     }
 
     // The colour strip and its stops
-    const Rectangle<float> strip (inner.getX(), box.getBottom() - 4.0f * s - stripHeight, inner.getWidth(),
-                                  stripHeight);
+    const Rectangle<float> strip (box.getX() + 4.0f * s, box.getBottom() - 4.0f * s - stripHeight,
+                                  std::max (0.0f, box.getWidth() - 8.0f * s), stripHeight);
     areas.colourStrip = strip;
     const int stripColumns = std::max (2, (int) strip.getWidth());
     for (int i = 0; i < stripColumns; ++i)
@@ -208,7 +224,7 @@ void RollScanPanel::drawCurveGraph (ScanPanelControls& c, SpectralAnalyzer& a)
 
     g.setFont (makeUiFont (9.0f * s));
     g.setColour (Colour (0xFF7F8EA6));
-    const auto labels = inner.withTop (inner.getBottom() - 12.0f * s);
+    const auto labels = inner.reduced (4.0f * s, 0.0f).withTop (inner.getBottom() - 12.0f * s);
     g.drawText ("-90 dB", labels, juce::Justification::bottomLeft, false);
     g.drawText (a.wholeFileLoudness ? "0 = file's loudest" : "0 = moment's peak", labels,
                 juce::Justification::bottomRight, false);
@@ -315,9 +331,7 @@ bool RollScanPanel::pressCurveGraph (juce::Point<float> p, SpectralAnalyzer& a)
     const float s = getAppSettings().getUiScale();
     for (size_t i = 0; i < points.size(); ++i)
     {
-        const juce::Point<float> centre (box.getX() + points[i].first * box.getWidth(),
-                                         box.getBottom() - points[i].second * box.getHeight());
-        if (centre.getDistanceFrom (p) <= 10.0f * s)
+        if (levelCurvePointCentre (box, points[i]).getDistanceFrom (p) <= 10.0f * s)
         {
             dragKind = DragKind::curvePoint;
             dragIndex = (int) i;
@@ -329,8 +343,7 @@ bool RollScanPanel::pressCurveGraph (juce::Point<float> p, SpectralAnalyzer& a)
 
     if ((int) points.size() < maxCurvePoints)
     {
-        const float x = juce::jlimit (0.0f, 1.0f, (p.x - box.getX()) / box.getWidth());
-        const float y = juce::jlimit (0.0f, 1.0f, (box.getBottom() - p.y) / box.getHeight());
+        const auto [x, y] = levelCurvePointAt (box, p);
         points.emplace_back (x, y);
         std::stable_sort (points.begin(), points.end(),
                           [] (const auto& l, const auto& r) { return l.first < r.first; });
@@ -419,7 +432,7 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
                 break;
             }
 
-            float x = juce::jlimit (0.0f, 1.0f, (p.x - box.getX()) / box.getWidth());
+            auto [x, y] = levelCurvePointAt (box, p);
             if (dragIndex == 0)
                 x = 0.0f;
             else if (dragIndex == last)
@@ -429,7 +442,7 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
                                   std::max (points[(size_t) dragIndex - 1].first + 0.005f,
                                             points[(size_t) dragIndex + 1].first - 0.005f),
                                   x);
-            points[(size_t) dragIndex] = { x, juce::jlimit (0.0f, 1.0f, (box.getBottom() - p.y) / box.getHeight()) };
+            points[(size_t) dragIndex] = { x, y };
             break;
         }
         case DragKind::gradientStop:
