@@ -244,8 +244,6 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         { stateParts->scanRange->openScanRangeDialog (stateParts->scan->getActiveAnalyser()); };
         links.rangeLabel = [this] { return stateParts->scanRange->getLabel(); };
     }
-    // waits for the scan ridge follower (issue 70): followScanRidge and traceSegmentToNote become followRidge and
-    // segmentToNote
     commandParts->pitchSnappingPart = std::make_unique<RollPitchSnapping> (stateParts->partContext);
     paintParts->notePaintCanvas = CanvasSides::makeNotePaintCanvas (*this);
     paintParts->notePainter =
