@@ -53,14 +53,19 @@ last=$(sed -n "s/.* last_pitch=\([0-9.-]*\) .*/\1/p" <<<"$trace")
 python3 -c "import sys; sys.exit(0 if abs(float(sys.argv[1]) - 69) < 0.5 else 1)" "$last" \
     || fail "the newest sung pitch of the trace is $last, not A4 (69)"
 
-# The picture: A4's row across the note area holds the trace's green line, the rows a third above and below not
+# The picture: A4's row across the note area holds the trace's green line (under its bands), the rows four above
+# and below do not. The voice settings window covers part of the roll: only the roll left of it is read
 read -r ax ay aw ah <<<"$(area a4_row "$trace")"
-[ -n "${ah:-}" ] && [ "$ay" -gt 0 ] && [ $((ay + ah)) -lt "$height" ] || fail "A4's row is not in the window: $trace"
-green=$(picture greencount "$ax" "$ay" "$aw" "$ah")
-above=$(picture greencount "$ax" $((ay - 4 * ah)) "$aw" "$ah")
-below=$(picture greencount "$ax" $((ay + 4 * ah)) "$aw" "$ah")
+[ -n "${ah:-}" ] && [ "$ay" -gt $((4 * ah)) ] && [ $((ay + 5 * ah)) -lt "$height" ] \
+    || fail "A4's row is not in the window: $trace"
+left_of() { xdotool getwindowgeometry "$1" | sed -n "s/.*Position: \([0-9-]*\),.*/\1/p"; }
+covered=$(( $(left_of "$settings_window") - $(left_of "$main") ))
+[ "$covered" -gt "$ax" ] && [ "$covered" -lt $((ax + aw)) ] && aw=$((covered - ax))
+green=$(picture greenishcount "$ax" "$ay" "$aw" "$ah")
+above=$(picture greenishcount "$ax" $((ay - 4 * ah)) "$aw" "$ah")
+below=$(picture greenishcount "$ax" $((ay + 4 * ah)) "$aw" "$ah")
 echo "green pixels: A4's row $green, four rows above $above, four below $below"
-[ "$green" -ge 10 ] || fail "A4's row shows no green line of the trace"
+[ "$green" -ge 60 ] || fail "A4's row shows no green line of the trace"
 [ "$green" -gt $((above + below)) ] || fail "the green line is not on A4's row"
 
 xdotool key space
