@@ -13,7 +13,7 @@ namespace velmora::ui
 namespace
 {
 /** The route targets of the three bands: channel pressure (any negative target), CC74 and CC10. */
-constexpr int pressureTarget = -1, slideTarget = 74, panTarget = 10;
+constexpr int voiceFeedPressureTarget = -1, voiceFeedSlideTarget = 74, voiceFeedPanTarget = 10;
 
 /** A pitch of the tracker's trace as the trace keeps it: a MIDI pitch above 0, else -1 (none). */
 float traceFeedPitch (float pitch) noexcept { return std::isfinite (pitch) && pitch > 0.0f ? pitch : -1.0f; }
@@ -34,19 +34,19 @@ float VoiceTraceFeed::laneRouteLevel (const VoiceTracker& tracker, int laneKind,
     switch (laneKind)
     {
         case 1:
-            target = pressureTarget;
+            target = voiceFeedPressureTarget;
             break;
         case 2:
-            target = slideTarget;
+            target = voiceFeedSlideTarget;
             break;
         case 3:
-            target = panTarget;
+            target = voiceFeedPanTarget;
             break;
         case 4:
             if (lanecc::isMidiCC (laneController))
                 target = laneController;
             else if (laneController == lanecc::channelPressure)
-                target = pressureTarget;
+                target = voiceFeedPressureTarget;
             else
                 return -1.0f;
             break;
@@ -90,9 +90,9 @@ int VoiceTraceFeed::feed (const VoiceTracker& tracker, RollLiveVoice& roll, cons
         roll.beginVoiceTrail (traceLane);
 
     const float laneLevel = laneRouteLevel (tracker, tick.laneKind, tick.laneController);
-    const float pressure = tracker.getRouteValueForTarget (pressureTarget);
-    const float slide = tracker.getRouteValueForTarget (slideTarget);
-    const float pan = tracker.getRouteValueForTarget (panTarget);
+    const float pressure = tracker.getRouteValueForTarget (voiceFeedPressureTarget);
+    const float slide = tracker.getRouteValueForTarget (voiceFeedSlideTarget);
+    const float pan = tracker.getRouteValueForTarget (voiceFeedPanTarget);
     int added = 0;
 
     // Oldest first: the frame framesBack before the newest lies at its share of the beats moved through
