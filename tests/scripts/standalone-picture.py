@@ -84,6 +84,9 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         in each channel: a flat fill
        ... | standalone-picture.py greencount X Y W H                  prints how many pixels of a rectangle are
                                                                         accent green (as green reads them)
+       ... | standalone-picture.py greenishcount X Y W H              prints how many pixels of a rectangle have a
+                                                                        green 40 above their red and blue: a green
+                                                                        line under a translucent tint
        ... | standalone-picture.py darkcount X Y W H                   prints how many pixels of a rectangle are
                                                                         dark (no channel above 70)
        ... | standalone-picture.py overlay                            prints "NAME X TOP BOTTOM" for the leftmost
@@ -419,6 +422,10 @@ elif command == "lines":
         best = max(runs, key=lambda run: run[0]) if runs else (0, 0, -1)
         if best[0] >= least:
             print("%d %d %d" % (y, best[1], best[2]))
+elif command == "greenishcount":
+    x0, y0, w, h = numbers
+    print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))
+              if (lambda r, g, b: g - r >= 40 and g - b >= 40)(*rgb(x, y))))
 elif command == "greencount":
     x0, y0, w, h = numbers
     print(sum(1 for y in range(max(y0, 0), min(y0 + h, height)) for x in range(max(x0, 0), min(x0 + w, width))

@@ -19,6 +19,7 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollScanTrace.h"
@@ -451,6 +452,29 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << onWindow (overlay.panelAreas.sliders[0]) << " clear " << onWindow (overlay.panelAreas.clearButton)
                    << " opacity=" << juce::String (overlay.opacity, 2) << " size=" << overlay.image.getWidth() << "x"
                    << overlay.image.getHeight();
+
+        // The voice trace over the notes: its samples, those with a pitch, the newest smoothed pitch of one, the
+        // key column's marker, and A4's row across the note area (where a sung 440 Hz is drawn)
+        if (const auto& trace = roll.getLiveVoice().getVoiceTrail().getPoints(); ! trace.empty())
+        {
+            int pitched = 0;
+            float lastPitch = -1.0f;
+
+            for (const auto& sample : trace)
+                if (sample.pitch > 0.0f)
+                {
+                    ++pitched;
+                    lastPitch = sample.pitch;
+                }
+
+            const auto& view = roll.getViewport();
+            const auto area = view.getNoteArea();
+            const float rowY = view.noteNumberToY (69);
+            report << "\nroll_voice_trace samples=" << (int) trace.size() << " pitched=" << pitched
+                   << " last_pitch=" << juce::String (lastPitch, 2)
+                   << " marker=" << juce::String (roll.getLiveVoice().getVoiceMarkerPitch(), 2) << " a4_row "
+                   << onWindow ({ area.getX(), rowY, area.getWidth(), std::max (1.0f, view.getRowHeight()) });
+        }
     }
 
     if (window != nullptr)

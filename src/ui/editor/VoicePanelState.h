@@ -47,7 +47,7 @@ struct VoicePanelState
     bool monNotes = true, monExpr = true, monTrigs = true, gateSame = true, previewPlayback = true;
     bool voiceInputOn = false, voiceRecordOn = false, voiceEnabled = false;
     bool overdub = false; ///< notes are not printed: the voice drives only the routes
-    bool voiceTrace = false; ///< the live trace of the sung note on the roll
+    bool voiceTrace = true; ///< the live trace of the sung note on the roll ("Live trace", on as in a new preset)
     bool soundsActive = false; ///< the voice sounds listen and fire
     /** The TRIG page's voice sounds (at least one, at most eight), the selected one and the open kit file (none
         until a kit is opened or saved).

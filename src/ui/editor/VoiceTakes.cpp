@@ -17,6 +17,7 @@
 #include "ui/editor/VoiceCommands.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollLiveVoice.h"
 #include "ui/roll/VoiceRouteEmitters.h"
@@ -109,8 +110,70 @@ void VoiceTakes::tickVoiceInput()
 
     updateAutoTuneTargets();
     updateTuneGate();
-    // The live voice cursor and trace on the roll wait for the roll's live trace (setLiveVoicePitch,
-    // addVoiceTracePoint)
+    followLiveVoice();
+}
+
+VoiceTraceFeed::Tick VoiceTakes::voiceTraceTick()
+{
+    auto& roll = editor.getPianoRoll();
+    const auto& panel = roll.getExpressionPanel();
+    VoiceTraceFeed::Tick tick;
+    tick.beat = takePosition();
+
+    // The lane the expression panel shows: a note lane (pressure, slide, pan) or a CC lane by its controller
+    if (panel.isOpen() && panel.getTab() >= RollExpressionPanel::pressureTab)
+    {
+        tick.laneKind = panel.getTab();
+
+        if (tick.laneKind == RollExpressionPanel::ccTab)
+        {
+            tick.laneId = panel.getSelectedLaneId();
+
+            for (const auto& lane : roll.getDocument().ccLanes)
+                if (lane.id == tick.laneId)
+                    tick.laneController = lane.cc;
+        }
+    }
+
+    return tick;
+}
+
+void VoiceTakes::beginVoiceTrace()
+{
+    const auto tick = voiceTraceTick();
+    traceFeed.begin (side.getVoiceInput().getTracker(), editor.getPianoRoll().getLiveVoice(),
+                     RollVoiceTrail::laneCodeOf (tick.laneKind, tick.laneId), tick.beat);
+}
+
+void VoiceTakes::followLiveVoice()
+{
+    const auto& state = editor.getVoice().voicePanelState;
+    const auto& recorder = side.getVoiceInput().getRecorder();
+    const auto& tracker = side.getVoiceInput().getTracker();
+    auto& liveVoice = editor.getPianoRoll().getLiveVoice();
+    const bool live =
+        state.voiceInputOn && (recorder.isRecording() || recorder.isCapturingTake() || recorder.isAnalysisRunning());
+
+    if (! live)
+    {
+        liveVoice.setVoicePitches (-1.0f, -1.0f);
+        traceFeed.stop();
+        return;
+    }
+
+    liveVoice.setVoicePitches (tracker.heldPitchOut.load(), tracker.outputPitchOut.load());
+
+    if (! state.voiceTrace)
+    {
+        traceFeed.stop();
+        return;
+    }
+
+    // A voice session that has just gone live (or "Live trace" just switched on) starts its own trace
+    if (! traceFeed.isStarted())
+        beginVoiceTrace();
+
+    traceFeed.feed (tracker, liveVoice, voiceTraceTick());
 }
 
 void VoiceTakes::runStandaloneRule()
@@ -183,8 +246,8 @@ void VoiceTakes::openHostTake()
         side.installVoiceTracker (rate);
     }
 
-    // The roll's live trace of the take (beginVoiceTrail) waits for the roll's live trace
     recorder.beginTakeCapture (voiceTakeLastBeat);
+    beginVoiceTrace();
 }
 
 void VoiceTakes::closeHostTake()
@@ -240,7 +303,7 @@ void VoiceTakes::startRecordingTake()
             recorder.filePlaying.store (true);
 
         timing.sampleRate = recorder.getSampleRate();
-        // The roll's live trace of the take (beginVoiceTrace) waits for the roll's live trace
+        beginVoiceTrace();
         return;
     }
 

@@ -2,6 +2,7 @@
 
 #include "ui/editor/VoiceTakeSegmenter.h"
 #include "ui/roll/VoicePrint.h"
+#include "ui/roll/VoiceTraceFeed.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,7 +30,8 @@ class VelmoraAudioProcessorEditor;
     cut into phrases while the take runs and every phrase is printed on the roll as soon as it ends.
 
     tickVoiceInput is the editor timer's voice step; it also keeps the tracker's auto-tune targets and Tune
-    Bind gate current. Message thread only.
+    Bind gate current, and the live voice on the roll: the key column's marker and, with "Live trace" on, the
+    voice trace over the notes. Message thread only.
 */
 class VoiceTakes
 {
@@ -93,6 +95,9 @@ public:
     static std::pair<int, int> autoTuneTarget (int scaleSel, bool rollHighlight, int rollMask, int rollRoot,
                                                int panelRoot) noexcept;
 
+    /** The roll's voice trace starts anew (a voice session or a take begins): empty, on the lane the roll shows. */
+    void beginVoiceTrace();
+
 private:
     void runStandaloneRule();
     void runHostRule();
@@ -100,6 +105,11 @@ private:
     void openHostTake();
     void updateAutoTuneTargets();
     void updateTuneGate();
+    /** While voice input is live: the key column's marker follows the tracker, and with "Live trace" on the
+        tracker's new frames go into the roll's voice trace. Otherwise the marker is hidden.
+    */
+    void followLiveVoice();
+    VoiceTraceFeed::Tick voiceTraceTick();
     void emitTakeSegment (int first, int last);
     void placeVoicePiece (const std::vector<VoiceTakeFrame>& piece);
     /** The frames of a phrase at their take beats, wrapped into the take loop. */
@@ -126,6 +136,9 @@ private:
     // The host's take
     double voiceTakeLastBeat = 0.0;
     std::uint32_t voiceTakeLastMoveMs = 0; ///< 0: the position never moved
+
+    // The roll's live voice trace
+    VoiceTraceFeed traceFeed;
 
     // Tune Bind
     bool tuneLatched = true, tuneKeyWasDown = false;

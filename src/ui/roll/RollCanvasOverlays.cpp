@@ -159,14 +159,14 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
             if (const float y = pitchToMarkerY (view, shownInputPitches[slot]); y > top && y < bottom)
                 drawInputMarker (g, (float) view.getKeyWidth(), y, accent);
 
-    // The live voice: its newest trail point is the marker, the one before it the ghost
-    const auto& points = roll.getLiveVoice().getVoiceTrail().getPoints();
+    // The live voice: the pitch played is the marker, the pitch sung the ghost
+    const auto& liveVoice = roll.getLiveVoice();
+    const float marker = liveVoice.getVoiceMarkerPitch();
+    const float ghost = liveVoice.getVoiceGhostPitch();
 
-    if (points.empty() || ! (points.back().pitch > 0.0f))
+    if (! (marker > 0.0f))
         return;
 
-    const float marker = points.back().pitch;
-    const float ghost = points.size() >= 2 ? points[points.size() - 2].pitch : -1.0f;
     const float markerY = pitchToMarkerY (view, marker);
     const float ghostY = pitchToMarkerY (view, ghost);
 

@@ -13,7 +13,27 @@
 namespace velmora::ui
 {
 
-void RollLiveVoice::beginVoiceTrail (int trailLaneKind) { trail.begin (trailLaneKind); }
+void RollLiveVoice::beginVoiceTrail (int trailLaneKind)
+{
+    const bool shown = ! trail.getPoints().empty();
+    trail.begin (trailLaneKind);
+
+    if (shown)
+        ctx.services.repaintCanvas();
+}
+
+void RollLiveVoice::setVoicePitches (float ghost, float marker)
+{
+    if (ghost == voiceGhostPitch && marker == voiceMarkerPitch)
+        return;
+
+    voiceGhostPitch = ghost;
+    voiceMarkerPitch = marker;
+    const auto& viewport = ctx.viewport;
+    const int top = viewport.getHeaderHeight();
+    ctx.services.repaintCanvasArea (
+        { 0, top, viewport.getKeyWidth() + 24, std::max (0, viewport.getCanvasHeight() - top) });
+}
 
 void RollLiveVoice::addVoiceTrailPoint (double beat, float pitch, float rawPitch, float laneValue, int trailLaneKind,
                                         float pressure, float slide, float pan)

@@ -31,11 +31,20 @@ public:
     {
     }
 
-    /** The live voice trail: begin empties it; a point added repaints the strip around its beat. */
+    /** The live voice trail: begin empties it (repainting the roll when it held points); a point added repaints
+        the strip around its beat.
+    */
     void beginVoiceTrail (int trailLaneKind);
     void addVoiceTrailPoint (double beat, float pitch, float rawPitch, float laneValue, int trailLaneKind,
                              float pressure, float slide, float pan);
     const RollVoiceTrail& getVoiceTrail() const noexcept { return trail; }
+
+    /** The live voice at the key column: the pitch sung (the ghost) and the pitch played (the marker), as MIDI
+        pitches; 0 or below = none. A change repaints the key column (its width and 24 px more, below the header).
+    */
+    void setVoicePitches (float ghost, float marker);
+    float getVoiceGhostPitch() const noexcept { return voiceGhostPitch; }
+    float getVoiceMarkerPitch() const noexcept { return voiceMarkerPitch; }
 
     /** Prints a voice take into the store with the print settings (the tempo from the tempo source): one undo
         step, which the calls that continue a take already printing extend; the working notes refresh when notes
@@ -67,6 +76,7 @@ public:
 private:
     const RollContext& ctx;
     RollVoiceTrail trail;
+    float voiceGhostPitch = -1.0f, voiceMarkerPitch = -1.0f;
     VoicePrintSettings printSettings;
     std::function<double()> tempoSource;
 

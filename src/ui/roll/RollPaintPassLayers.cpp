@@ -207,14 +207,28 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
     layers.add ("drawLaneStrokePreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawLaneStrokePreview (g); });
-    // What the voice did: raw and smoothed pitch and the pressure, slide and pan bands over the notes. The route's
-    // level line needs a voice lane in the lane strip, which the roll does not offer yet: no lane is passed
+    // What the voice did: raw and smoothed pitch and the pressure, slide and pan bands over the notes, and the
+    // route's level in the expression panel while it shows the lane the trace records (the voice lane)
     layers.add ("drawVoiceTrace",
                 [] (Roll& r, juce::Graphics& g)
                 {
+                    const auto& viewport = r.getViewport();
+                    const auto& panel = r.getExpressionPanel();
+                    const auto& trail = r.getLiveVoice().getVoiceTrail();
                     VoiceTraceView view;
-                    view.noteArea = r.getViewport().getNoteArea();
-                    drawVoiceTrace (g, r.getLiveVoice().getVoiceTrail(), r.getViewport(), view);
+                    view.noteArea = viewport.getNoteArea();
+                    view.showsVoiceLane = panel.isOpen()
+                                          && RollVoiceTrail::laneCodeOf (panel.getTab(), panel.getSelectedLaneId())
+                                                 == trail.getLaneKind();
+
+                    if (view.showsVoiceLane)
+                    {
+                        const auto body = r.getPaintPass().getExpressionPanelPainter().getBodyBounds();
+                        view.laneStrip = { view.noteArea.getX(), body.getY(),
+                                           (float) viewport.getCanvasWidth() - view.noteArea.getX(), body.getHeight() };
+                    }
+
+                    drawVoiceTrace (g, trail, viewport, view);
                 });
     layers.add ("mode pills",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintModePills (g); });

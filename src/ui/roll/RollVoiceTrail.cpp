@@ -10,6 +10,7 @@ void RollVoiceTrail::begin (int newLaneKind)
     points.clear();
     points.reserve (maxPoints);
     laneKind = newLaneKind;
+    increasing = true;
 }
 
 bool RollVoiceTrail::add (const Point& point, int newLaneKind)
@@ -24,6 +25,9 @@ bool RollVoiceTrail::add (const Point& point, int newLaneKind)
 
     if (points.size() >= maxPoints)
         return false;
+
+    if (! points.empty() && ! (point.beat >= points.back().beat))
+        increasing = false;
 
     points.push_back (point);
     return true;

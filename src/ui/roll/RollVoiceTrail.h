@@ -26,6 +26,18 @@ public:
 
     static constexpr std::size_t maxPoints = 8192;
 
+    /** The lane a trail records its route levels for, from the expression panel's lane (1 pressure, 2 slide, 3 pan,
+        4 a CC lane by its id): 1..3 the note lanes, 1000 + the id for a CC lane, -1 none. Showing another CC lane
+        so hides the levels recorded for the one before.
+    */
+    static int laneCodeOf (int laneKind, int laneId) noexcept
+    {
+        if (laneKind >= 1 && laneKind <= 3)
+            return laneKind;
+
+        return laneKind == 4 && laneId >= 0 ? 1000 + laneId : -1;
+    }
+
     /** Empties the trail and starts it on an expression lane. */
     void begin (int laneKind);
 
@@ -37,9 +49,15 @@ public:
     const std::vector<Point>& getPoints() const noexcept { return points; }
     int getLaneKind() const noexcept { return laneKind; }
 
+    /** True while no point lies at an earlier beat than the one before it (the painter then finds the points in
+        view by binary search).
+    */
+    bool beatsIncrease() const noexcept { return increasing; }
+
 private:
     std::vector<Point> points;
     int laneKind = -1;
+    bool increasing = true;
 };
 
 } // namespace velmora::ui

@@ -183,3 +183,50 @@ TEST_F (VoiceTraceTest, TheLevelLineFollowsTheRouteAndALaneChangeHidesItsEarlier
 
     EXPECT_LT (paint (trail, nullptr, v).getPixelAt (x, 500).getBrightness(), 0.02f) << "no voice lane shown";
 }
+
+TEST_F (VoiceTraceTest, ALongTraceDrawsTheSegmentsInViewWhetherItsBeatsIncreaseOrNot)
+{
+    const auto area = view().noteArea;
+    const auto& vp = roll.getViewport();
+    const double first = vp.xToBeat (area.getX()) - 40.0, span = 120.0;
+
+    // The segments the cull keeps, counted one by one: both pitches, not more than 2 px beside the note area
+    const auto expected = [&] (const RollVoiceTrail& trail)
+    {
+        int kept = 0;
+        const auto& p = trail.getPoints();
+
+        for (size_t i = 1; i < p.size(); ++i)
+        {
+            const float x0 = vp.beatToX (p[i - 1].beat), x1 = vp.beatToX (p[i].beat);
+
+            if (std::max (x0, x1) >= area.getX() - 2.0f && std::min (x0, x1) <= area.getRight() + 2.0f)
+                ++kept;
+        }
+
+        return kept;
+    };
+
+    for (const bool inOrder : { true, false })
+    {
+        SCOPED_TRACE (inOrder ? "beats increase" : "one sample out of order");
+        RollVoiceTrail trail;
+        trail.begin (0);
+
+        for (size_t i = 0; i < RollVoiceTrail::maxPoints; ++i)
+        {
+            float beat = (float) (first + span * (double) i / (double) RollVoiceTrail::maxPoints);
+
+            if (! inOrder && i == RollVoiceTrail::maxPoints / 2)
+                beat = (float) first;
+
+            trail.add ({ beat, 60.0f + (float) (i % 5), 60.0f, 0.5f, 0.5f, noBand, noBand }, 0);
+        }
+
+        EXPECT_EQ (trail.beatsIncrease(), inOrder);
+        int segments = -1;
+        paint (trail, &segments);
+        EXPECT_EQ (segments, expected (trail));
+        EXPECT_GT (segments, 0);
+    }
+}

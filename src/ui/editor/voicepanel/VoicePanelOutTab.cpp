@@ -9,6 +9,8 @@
 #include "processor/plugin/EditorSide.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoicePanelState.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLiveVoice.h"
 
 #include "ui/UiNamespace.h"
 
@@ -218,9 +220,12 @@ VoicePanelOutTab::VoicePanelOutTab (VoicePanelContext& context)
                 if (notes)
                     ctx.panelState().overdub = ! on;
 
-                // Emptying the roll's live trace when it goes off waits for the roll's live voice trace
+                // Switched off, the trace drawn over the roll goes at once
+                if (trace && ! on)
+                    ctx.editor().getPianoRoll().getLiveVoice().beginVoiceTrail (-1);
+
                 if (trace)
-                    ctx.editor().repaint();
+                    ctx.editor().getPianoRoll().repaint();
             },
             VoiceSettingsComponent::outTab);
         r.toggle.setMouseCursor (juce::MouseCursor::PointingHandCursor);
