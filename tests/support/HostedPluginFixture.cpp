@@ -145,6 +145,7 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> MovingPlayHead::getPosition() 
     info.setTimeInSeconds ((double) samplePosition / sampleRate);
     info.setPpqPosition ((double) samplePosition / sampleRate * bpm / 60.0);
     info.setIsPlaying (playing);
+    info.setIsRecording (recording);
     return info;
 }
 

@@ -21,6 +21,7 @@ public:
     double sampleRate = 48000.0;
     juce::int64 samplePosition = 0;
     bool playing = true;
+    bool recording = false; ///< the host's transport records
 
     juce::Optional<PositionInfo> getPosition() const override;
     void advance (int numSamples) { samplePosition += numSamples; }

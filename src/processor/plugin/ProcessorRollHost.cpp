@@ -185,6 +185,17 @@ void ProcessorRollHost::setRecordCurveArmed (int curve, bool on)
         processor.getMidiCapture().getMidiRecorder().setCurveArmed ((MidiNoteRecorder::Curve) curve, on);
 }
 
+bool ProcessorRollHost::isRecordNotesArmed() const
+{
+    return processor.getMidiCapture().getMidiRecorder().isNotesArmed();
+}
+
+bool ProcessorRollHost::isRecordCurveArmed (int curve) const
+{
+    return curve >= 0 && curve < 4
+           && processor.getMidiCapture().getMidiRecorder().isCurveArmed ((MidiNoteRecorder::Curve) curve);
+}
+
 void ProcessorRollHost::setRecordLaneArmed (int controller, int channel, bool on)
 {
     // A lane on every channel (0) records its controller from each of them

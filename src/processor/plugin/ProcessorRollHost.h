@@ -60,6 +60,8 @@ public:
     bool isRecordArmed() const override;
     void setRecordNotesArmed (bool on) override;
     void setRecordCurveArmed (int curve, bool on) override;
+    bool isRecordNotesArmed() const override;
+    bool isRecordCurveArmed (int curve) const override;
     void setRecordLaneArmed (int controller, int channel, bool on) override;
     int getRecordBendRangeChoice() const override;
     void setRecordBendRangeChoice (int semitones) override;

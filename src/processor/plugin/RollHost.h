@@ -150,6 +150,9 @@ public:
         the audio thread reads them as atomics). Curves: 0 pitch, 1 pressure, 2 slide, 3 pan. */
     virtual void setRecordNotesArmed (bool on) { juce::ignoreUnused (on); }
     virtual void setRecordCurveArmed (int curve, bool on) { juce::ignoreUnused (curve, on); }
+    /** The arms as the recorder holds them, which a card made later (the editor opened again) starts from. */
+    virtual bool isRecordNotesArmed() const { return true; }
+    virtual bool isRecordCurveArmed (int curve) const { return curve >= 0 && curve < 3; }
     /** Arms or disarms the recording of a lane's controller (CC 0..127, -1 wheel, -2 pressure) on its channel,
         0 = every channel. */
     virtual void setRecordLaneArmed (int controller, int channel, bool on)

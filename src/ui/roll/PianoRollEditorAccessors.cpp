@@ -7,6 +7,7 @@
 #include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRazor.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
@@ -37,6 +38,10 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
 
     if (newRollHost != nullptr)
         newRollHost->publishKeySpelling (stateParts->keyScale.getSpelling());
+
+    // The record arms shown follow the recorder the roll now writes
+    if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)
+        commandParts->recordArmPanel->followRecorder (*newRollHost);
 }
 const RollContext& PianoRollEditor::getContext() const noexcept { return stateParts->partContext; }
 RollStartupPrompts& PianoRollEditor::getStartupPrompts() noexcept { return *stateParts->startupPrompts; }

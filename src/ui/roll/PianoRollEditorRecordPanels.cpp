@@ -25,7 +25,12 @@ namespace velmora::ui
 RollRecordArmPanel& PianoRollEditor::getRecordArmPanel()
 {
     if (commandParts->recordArmPanel == nullptr)
+    {
         commandParts->recordArmPanel = std::make_unique<RollRecordArmPanel> (stateParts->exprPanel.getRecArmLanes());
+
+        if (const auto* host = getContext().rollHost)
+            commandParts->recordArmPanel->followRecorder (*host);
+    }
 
     return *commandParts->recordArmPanel;
 }

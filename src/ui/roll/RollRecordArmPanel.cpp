@@ -62,6 +62,15 @@ void RollRecordArmPanel::setNotesArm (bool on, processor::RollHost* host)
         host->setRecordNotesArmed (on);
 }
 
+void RollRecordArmPanel::followRecorder (const processor::RollHost& host)
+{
+    recArmNotes = host.isRecordNotesArmed();
+    recArmPitchBend = host.isRecordCurveArmed (0);
+    recArmPressure = host.isRecordCurveArmed (1);
+    recArmSlide = host.isRecordCurveArmed (2);
+    recArmPan = host.isRecordCurveArmed (3);
+}
+
 void RollRecordArmPanel::setLaneArm (const model::CCAutomationLane& lane, bool on, processor::RollHost* host)
 {
     // A synth parameter lane has no MIDI controller to record

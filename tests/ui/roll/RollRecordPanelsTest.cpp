@@ -40,6 +40,12 @@ struct RecordingHost : StubRollHost
     bool isSingleChannelOutput() const override { return singleChannel; }
     void setRecordNotesArmed (bool on) override { notesArmed = on; }
     void setRecordCurveArmed (int curve, bool on) override { curves[curve] = on; }
+    bool isRecordNotesArmed() const override { return notesArmed; }
+    bool isRecordCurveArmed (int curve) const override
+    {
+        const auto found = curves.find (curve);
+        return found != curves.end() && found->second;
+    }
     void setRecordLaneArmed (int controller, int channel, bool on) override
     {
         laneArms.emplace_back (controller, channel, on);
@@ -369,6 +375,32 @@ TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecor
     paintCards();
     EXPECT_TRUE (arms.getPillBounds().isEmpty());
     EXPECT_TRUE (arms.getPanelBounds().isEmpty());
+
+    // A roll made later (the editor opened again) shows the arms the recorder holds, whether its card was made
+    // before or after the roll met the processor, and writes none back
+    host.curves[3] = true;
+    const auto heldCurves = host.curves;
+
+    for (const bool cardFirst : { true, false })
+    {
+        SCOPED_TRACE (cardFirst);
+        PianoRollEditor reopened { store };
+        reopened.setSize (1046, 588);
+
+        if (cardFirst)
+            reopened.getRecordArmPanel();
+
+        reopened.setRollHost (&host);
+        const auto& shown = reopened.getRecordArmPanel();
+        EXPECT_FALSE (shown.recArmNotes);
+        EXPECT_TRUE (shown.recArmPitchBend);
+        EXPECT_FALSE (shown.recArmPressure);
+        EXPECT_TRUE (shown.recArmSlide);
+        EXPECT_TRUE (shown.recArmPan);
+        EXPECT_FALSE (host.notesArmed);
+        EXPECT_EQ (host.curves, heldCurves);
+        reopened.setRollHost (nullptr);
+    }
 }
 
 TEST_F (RollRecordPanelsTest, BothCardsPaintAtScaleOneAndTwo)
