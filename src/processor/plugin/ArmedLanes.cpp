@@ -49,6 +49,12 @@ void ArmedLanes::setLaneArmed (Lane lane, bool armed)
     setArmedLanes (next);
 }
 
+bool ArmedLanes::isLaneArmed (Lane lane)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    return std::find (lanes.begin(), lanes.end(), lane) != lanes.end();
+}
+
 void ArmedLanes::copyArmedLanes (Snapshot& into) noexcept
 {
     into.count = 0;

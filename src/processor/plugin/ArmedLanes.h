@@ -45,6 +45,8 @@ public:
 
     /** Message thread: arms or disarms one lane. */
     void setLaneArmed (Lane lane, bool armed);
+    /** Message thread: whether the lane is in the list. */
+    bool isLaneArmed (Lane lane);
 
     /** Any thread: a non-blocking try of the list's mutex; unlockArmedLanes only after it returned true. */
     bool tryLockArmedLanes() noexcept { return mutex.try_lock(); }

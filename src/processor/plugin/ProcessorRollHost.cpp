@@ -196,6 +196,20 @@ bool ProcessorRollHost::isRecordCurveArmed (int curve) const
            && processor.getMidiCapture().getMidiRecorder().isCurveArmed ((MidiNoteRecorder::Curve) curve);
 }
 
+std::optional<bool> ProcessorRollHost::isRecordLaneArmed (int controller, int channel) const
+{
+    // A lane on every channel counts as armed when each channel records its controller
+    auto& armed = processor.getMidiCapture().getMidiRecorder().getArmedLanes();
+    const int first = channel >= 1 && channel <= 16 ? channel : 1;
+    const int last = channel >= 1 && channel <= 16 ? channel : 16;
+
+    for (int c = first; c <= last; ++c)
+        if (! armed.isLaneArmed ({ controller, c }))
+            return false;
+
+    return true;
+}
+
 void ProcessorRollHost::setRecordLaneArmed (int controller, int channel, bool on)
 {
     // A lane on every channel (0) records its controller from each of them

@@ -62,6 +62,7 @@ public:
     void setRecordCurveArmed (int curve, bool on) override;
     bool isRecordNotesArmed() const override;
     bool isRecordCurveArmed (int curve) const override;
+    std::optional<bool> isRecordLaneArmed (int controller, int channel) const override;
     void setRecordLaneArmed (int controller, int channel, bool on) override;
     int getRecordBendRangeChoice() const override;
     void setRecordBendRangeChoice (int semitones) override;

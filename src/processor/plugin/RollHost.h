@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -155,6 +156,13 @@ public:
     virtual bool isRecordCurveArmed (int curve) const { return curve >= 0 && curve < 3; }
     /** Arms or disarms the recording of a lane's controller (CC 0..127, -1 wheel, -2 pressure) on its channel,
         0 = every channel. */
+    /** Whether the recorder records that lane's controller (every channel for 0); empty when the host keeps no
+        lane arms of its own. */
+    virtual std::optional<bool> isRecordLaneArmed (int controller, int channel) const
+    {
+        juce::ignoreUnused (controller, channel);
+        return std::nullopt;
+    }
     virtual void setRecordLaneArmed (int controller, int channel, bool on)
     {
         juce::ignoreUnused (controller, channel, on);

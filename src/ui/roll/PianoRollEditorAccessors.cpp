@@ -41,7 +41,7 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
 
     // The record arms shown follow the recorder the roll now writes
     if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)
-        commandParts->recordArmPanel->followRecorder (*newRollHost);
+        commandParts->recordArmPanel->followRecorder (*newRollHost, getDocument().ccLanes);
 }
 const RollContext& PianoRollEditor::getContext() const noexcept { return stateParts->partContext; }
 RollStartupPrompts& PianoRollEditor::getStartupPrompts() noexcept { return *stateParts->startupPrompts; }

@@ -29,7 +29,7 @@ RollRecordArmPanel& PianoRollEditor::getRecordArmPanel()
         commandParts->recordArmPanel = std::make_unique<RollRecordArmPanel> (stateParts->exprPanel.getRecArmLanes());
 
         if (const auto* host = getContext().rollHost)
-            commandParts->recordArmPanel->followRecorder (*host);
+            commandParts->recordArmPanel->followRecorder (*host, getDocument().ccLanes);
     }
 
     return *commandParts->recordArmPanel;
@@ -77,6 +77,8 @@ bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
     {
         if (openRecording)
             openMpeRecordModal();
+        else if (arms.recArmPanelOpen && host != nullptr)
+            arms.followRecorder (*host, getDocument().ccLanes);
 
         repaint();
         return true;

@@ -62,13 +62,20 @@ void RollRecordArmPanel::setNotesArm (bool on, processor::RollHost* host)
         host->setRecordNotesArmed (on);
 }
 
-void RollRecordArmPanel::followRecorder (const processor::RollHost& host)
+void RollRecordArmPanel::followRecorder (const processor::RollHost& host,
+                                         const std::vector<model::CCAutomationLane>& lanes)
 {
     recArmNotes = host.isRecordNotesArmed();
     recArmPitchBend = host.isRecordCurveArmed (0);
     recArmPressure = host.isRecordCurveArmed (1);
     recArmSlide = host.isRecordCurveArmed (2);
     recArmPan = host.isRecordCurveArmed (3);
+
+    // A synth parameter lane has no controller the recorder could hold
+    for (const auto& lane : lanes)
+        if (lane.cc >= -499)
+            if (const auto armed = host.isRecordLaneArmed (lane.cc, lane.channel))
+                recArmLanes[lane.id] = *armed;
 }
 
 void RollRecordArmPanel::setLaneArm (const model::CCAutomationLane& lane, bool on, processor::RollHost* host)

@@ -81,9 +81,9 @@ public:
     void setExpressionArm (int id, bool on, processor::RollHost* host);
     bool getExpressionArm (int id) const noexcept;
     void setNotesArm (bool on, processor::RollHost* host);
-    /** Takes the notes and expression arms the processor's recorder holds, writing nothing back: a card made for
-        an editor opened again shows what the next take records. */
-    void followRecorder (const processor::RollHost& host);
+    /** Takes the notes, expression and lane arms the processor's recorder holds, writing nothing back: a card made
+        for an editor opened again, or opened over a pattern's lanes, shows what the next take records. */
+    void followRecorder (const processor::RollHost& host, const std::vector<model::CCAutomationLane>& lanes);
     /** Arms or disarms a lane and its controller in the processor; lanes of synth parameters are never armed. */
     void setLaneArm (const model::CCAutomationLane& lane, bool on, processor::RollHost* host);
     bool isLaneArmed (int laneId) const noexcept;

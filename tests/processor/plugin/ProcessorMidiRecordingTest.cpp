@@ -176,3 +176,21 @@ TEST (ProcessorMidiRecording, TheRollsArmsAndTimingOffsetShapeATake)
             EXPECT_DOUBLE_EQ (point.value, 1.0);
     }
 }
+
+TEST (ProcessorMidiRecording, TheRollsLaneArmsReadBackAsTheRecorderHoldsThem)
+{
+    // A lane on every channel (0) counts as armed while each channel records its controller
+    proctest::ProcessorRig rig (6000);
+    auto& host = rig.processor->getRollHost();
+
+    EXPECT_EQ (host.isRecordLaneArmed (74, 0), false);
+    host.setRecordLaneArmed (74, 0, true);
+    host.setRecordLaneArmed (1, 5, true);
+    EXPECT_EQ (host.isRecordLaneArmed (74, 0), true);
+    EXPECT_EQ (host.isRecordLaneArmed (74, 3), true);
+    EXPECT_EQ (host.isRecordLaneArmed (1, 5), true);
+    EXPECT_EQ (host.isRecordLaneArmed (1, 0), false);
+    host.setRecordLaneArmed (74, 3, false);
+    EXPECT_EQ (host.isRecordLaneArmed (74, 0), false);
+    EXPECT_EQ (host.isRecordLaneArmed (74, 4), true);
+}

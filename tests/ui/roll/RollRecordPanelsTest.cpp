@@ -19,7 +19,10 @@
 #include "model/notes/CCAutomationLane.h"
 
 #include <map>
+#include <optional>
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 using namespace velmora::ui;
@@ -49,6 +52,11 @@ struct RecordingHost : StubRollHost
     void setRecordLaneArmed (int controller, int channel, bool on) override
     {
         laneArms.emplace_back (controller, channel, on);
+    }
+    std::set<std::pair<int, int>> heldLaneArms;
+    std::optional<bool> isRecordLaneArmed (int controller, int channel) const override
+    {
+        return heldLaneArms.count ({ controller, channel }) > 0;
     }
     int getRecordBendRangeChoice() const override { return bendChoice; }
     void setRecordBendRangeChoice (int semitones) override { bendChoice = semitones; }
@@ -380,6 +388,15 @@ TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecor
     // before or after the roll met the processor, and writes none back
     host.curves[3] = true;
     const auto heldCurves = host.curves;
+    const int heldLane = store.getCCLanes().addLane (74, "Slide");
+    const int freeLane = store.getCCLanes().addLane (1, "Mod wheel");
+    const auto lanes = store.getCCLanes().copyLanes();
+
+    for (const auto& lane : lanes)
+        if (lane.id == heldLane)
+            host.heldLaneArms.insert ({ lane.cc, lane.channel });
+
+    const auto laneCalls = host.laneArms.size();
 
     for (const bool cardFirst : { true, false })
     {
@@ -390,8 +407,12 @@ TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecor
         if (cardFirst)
             reopened.getRecordArmPanel();
 
+        reopened.getDocument().ccLanes = lanes;
         reopened.setRollHost (&host);
         const auto& shown = reopened.getRecordArmPanel();
+        EXPECT_TRUE (shown.isLaneArmed (heldLane));
+        EXPECT_FALSE (shown.isLaneArmed (freeLane));
+        EXPECT_EQ (host.laneArms.size(), laneCalls);
         EXPECT_FALSE (shown.recArmNotes);
         EXPECT_TRUE (shown.recArmPitchBend);
         EXPECT_FALSE (shown.recArmPressure);
