@@ -5,12 +5,13 @@
 # layer: "New layer" stays) give a layer of channel 2 and detail 4; on the second "1K" with "Replace active" replaces
 # that layer; on the third "2K" with "New layer" adds a second one (the window report's scan lines). On the Scan
 # panel a right press on a layer's colour button opens its colour-map menu: "Green" gives map 4, "Use custom
-# gradient" seeds the layer's stops from it, and "Copy custom gradient to all layers" gives the other layer the same
-# stops. The FFT pill's menu sets the active layer's resolution ("4096": detail 2), which analyses again. In
-# "Look & colours" a middle point of the level curve's menu "Remove point" turns the custom curve on with one point
-# less, and an end point's "Reset to simple curve" turns it off. The card's menu hides and shows its settings and
-# locks it (a left press then changes nothing), and unlocks it. "Pitch range shown" asks for the "Scan display
-# range": 100 and 2000 limit the band, 300 and 300 are refused with "Range not applied".
+# gradient" seeds the layer's stops from it, "Custom gradient: low colour..." opens a colour picker that colours the
+# first stop, and "Copy custom gradient to all layers" gives the other layer the same stops. The FFT pill's menu sets
+# the active layer's resolution ("4096": detail 2), which analyses again. In "Look & colours" a middle point of the
+# level curve's menu "Remove point" turns the custom curve on with one point less, and an end point's "Reset to
+# simple curve" turns it off. "Pitch range shown" asks for the "Scan display range": 100 and 2000 limit the band, 300
+# and 300 are refused with "Range not applied". The card's menu hides and shows its settings, and locks it (a left
+# press then changes nothing) and unlocks it.
 # Usage: standalone-scan-menus-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
 binary="$1"
@@ -18,7 +19,7 @@ title="$2"
 plugins="$3"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 sox
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3 sox
 [ -x "$plugins" ] || { echo "no drag source program at $plugins"; exit 1; }
 
 standalone_journey 330 standalone-file-drop.sh <<'JOURNEY'
@@ -171,6 +172,38 @@ echo "$newer"
 stops=$(value "$old" stops)
 [ -n "$stops" ] && [ "$stops" != "-" ] || fail "the custom gradient has no stops"
 [ "$(value "$newer" stops)" != "$stops" ] || fail "the other layer had the green stops before any copy"
+
+# "Custom gradient: low colour..." (the seventh) opens the first stop's colour picker beside the pointer, in a
+# window of its own: a press in the middle of its colour square gives the stop another colour
+shown_windows() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p"); do
+        xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"
+    done | sort
+}
+before_picker=$(shown_windows)
+menu_pick 3 "$(area "$old" swatch)" 7 || fail "no colour-map menu for the low colour"
+picker=
+for _ in $(seq 1 20); do
+    picker=$(comm -13 <(echo "$before_picker") <(shown_windows) | head -n 1)
+    [ -n "$picker" ] && break
+    sleep 0.25
+done
+[ -n "$picker" ] || fail "the low colour opened no colour picker"
+eval "$(xwininfo -id "$picker" | sed -n "s/^ *Absolute upper-left X: *\([0-9-]*\)/px=\1/p; s/^ *Absolute upper-left Y: *\([0-9-]*\)/py=\1/p; s/^ *Width: *\([0-9]*\)/pw=\1/p; s/^ *Height: *\([0-9]*\)/ph=\1/p")"
+echo "the colour picker at $px,$py ${pw}x$ph"
+xdotool mousemove $((px + pw * 2 / 5)) $((py + ph / 2)) sleep 0.4 click 1 sleep 0.6
+xdotool key Escape
+sleep 0.6
+comm -13 <(echo "$before_picker") <(shown_windows) | grep -q . && { xdotool key Escape; sleep 0.6; }
+refocus
+report=$(window_report)
+old=$(layer_line "$report" "$old_id")
+echo "$old"
+edited=$(value "$old" stops)
+[ "${edited%%@*}" != "${stops%%@*}" ] || fail "the press in the picker left the low stop at ${stops%%@*}"
+[ "${edited#*,}" = "${stops#*,}" ] || fail "the low colour changed other stops: $edited"
+stops="$edited"
 
 # "Copy custom gradient to all layers" (the tenth item, enabled with the custom gradient on)
 menu_pick 3 "$(area "$old" swatch)" 10 || fail "no colour-map menu for the copy"
