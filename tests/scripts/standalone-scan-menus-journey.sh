@@ -7,11 +7,11 @@
 # panel a right press on a layer's colour button opens its colour-map menu: "Green" gives map 4, "Use custom
 # gradient" seeds the layer's stops from it, "Custom gradient: low colour..." opens a colour picker that colours the
 # first stop, and "Copy custom gradient to all layers" gives the other layer the same stops. The FFT pill's menu sets
-# the active layer's resolution ("4096": detail 2), which analyses again. In "Look & colours" a middle point of the
-# level curve's menu "Remove point" turns the custom curve on with one point less, and an end point's "Reset to
-# simple curve" turns it off. "Pitch range shown" asks for the "Scan display range": 100 and 2000 limit the band, 300
-# and 300 are refused with "Range not applied". The card's menu hides and shows its settings, and locks it (a left
-# press then changes nothing) and unlocks it.
+# the active layer's resolution ("4096": detail 2, then BLEND with its "Bands" mode), which analyses again. In
+# "Look & colours" a middle point of the level curve's menu "Remove point" turns the custom curve on with one point
+# less, and an end point's "Reset to simple curve" turns it off. "Pitch range shown" asks for the "Scan display
+# range": 100 and 2000 limit the band, 300 and 300 are refused with "Range not applied". The card's menu hides and
+# shows its settings, and locks it (a left press then changes nothing) and unlocks it.
 # Usage: standalone-scan-menus-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
 binary="$1"
@@ -220,6 +220,17 @@ analysed || fail "the new resolution was not analysed"
 newer=$(layer_line "$report" "$new_id")
 echo "$newer"
 [[ "$newer" == *" detail=2 "* ]] || fail "4096 did not set the active layer's detail to 2"
+# "BLEND (multi-resolution, 512-8k)" (the sixth) blends all resolutions; its blend modes then follow it in the menu:
+# "Bands - bass long, treble short" is the ninth item
+menu_pick 1 "$(area "$panel" fft)" 6 || fail "no FFT menu for the blend"
+analysed || fail "the blend was not analysed"
+newer=$(layer_line "$report" "$new_id")
+[[ "$newer" == *" detail=5 blend=0 "* ]] || fail "BLEND did not set the active layer's detail to 5"
+menu_pick 1 "$(area "$panel" fft)" 9 || fail "no FFT menu for the blend mode"
+analysed || fail "the Bands blend was not analysed"
+newer=$(layer_line "$report" "$new_id")
+echo "$newer"
+[[ "$newer" == *" detail=5 blend=2 "* ]] || fail "Bands did not set the blend mode to 2"
 
 # 6. The level curve's point menu in "Look & colours"
 click_on "$(area "$panel" look)" || fail "the report gives no Look & colours expander"

@@ -380,7 +380,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " bpm_text=" << (field != nullptr ? field->getText() : juce::String());
         }
 
-        // The scan layers: id, active, audio tempo, channel, detail, section (-1 the whole file), colour map, custom
+        // The scan layers: id, active, audio tempo, channel, detail, blend mode, section (-1 the whole file), colour
+        // map, custom
         // gradient with its stops (argb@position), the Scan panel's colour button of the layer and name
         if (const auto* layers = roll.getScan().getScanLayers())
             for (const auto& layer : layers->getLayers())
@@ -398,8 +399,9 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                     report << "\nroll_scan_layer " << layer.id
                            << " active=" << (layer.id == layers->getActiveId() ? 1 : 0)
                            << " tempo=" << juce::String (a.audioTempo, 2) << " channel=" << a.channel
-                           << " detail=" << a.detailChoice << " section=" << juce::String (a.sectionStartSeconds, 3)
-                           << "-" << juce::String (a.sectionEndSeconds, 3) << " map=" << a.colourMap
+                           << " detail=" << a.detailChoice << " blend=" << a.blendMode
+                           << " section=" << juce::String (a.sectionStartSeconds, 3) << "-"
+                           << juce::String (a.sectionEndSeconds, 3) << " map=" << a.colourMap
                            << " custom=" << (a.customGradient ? 1 : 0)
                            << " stops=" << (stops.isEmpty() ? juce::String ("-") : stops.joinIntoString (","))
                            << " swatch " << onWindow (swatch) << " " << layer.name;
