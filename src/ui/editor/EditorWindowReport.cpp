@@ -28,6 +28,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/scan/RollScanRange.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -367,20 +368,46 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " duration=" << juce::String (card.scanConfirmDuration, 3)
                    << " match=" << (card.scanConfirmMatchTempo ? 1 : 0) << " convert_off " << onWindow (hits.convert[0])
                    << " melody " << onWindow (hits.convert[1]) << " polyphonic " << onWindow (hits.convert[2])
-                   << " convert=" << card.scanConfirmConvertMode
+                   << " convert=" << card.scanConfirmConvertMode;
+            // The channel (Mono, Left, Right), detail ("512" .. "BLND") and "Add as" (New layer, Replace active)
+            // buttons, with what they hold
+            for (size_t i = 0; i < hits.channel.size(); ++i)
+                report << " channel" << (int) i << " " << onWindow (hits.channel[i]);
+            for (size_t i = 0; i < hits.detail.size(); ++i)
+                report << " detail" << (int) i << " " << onWindow (hits.detail[i]);
+            for (size_t i = 0; i < hits.addAs.size(); ++i)
+                report << " add" << (int) i << " " << onWindow (hits.addAs[i]);
+            report << " channel=" << card.scanConfirmChannel << " detail=" << card.scanConfirmDetail
+                   << " new_layer=" << (card.scanConfirmNewLayer ? 1 : 0)
                    << " bpm_text=" << (field != nullptr ? field->getText() : juce::String());
         }
 
-        // The scan layers: id, active, audio tempo, channel, detail, section (-1 the whole file) and name
+        // The scan layers: id, active, audio tempo, channel, detail, blend mode, section (-1 the whole file), colour
+        // map, custom
+        // gradient with its stops (argb@position), the Scan panel's colour button of the layer and name
         if (const auto* layers = roll.getScan().getScanLayers())
             for (const auto& layer : layers->getLayers())
                 if (layer.analyser != nullptr)
+                {
+                    const auto& a = *layer.analyser;
+                    juce::StringArray stops;
+                    for (const auto& stop : a.gradientStops)
+                        stops.add (juce::String::toHexString ((juce::int64) stop.argb).paddedLeft ('0', 8) + "@"
+                                   + juce::String (stop.position, 3));
+                    juce::Rectangle<float> swatch;
+                    for (const auto& row : roll.getScanPanel().getHitAreas().layers)
+                        if (row.id == layer.id)
+                            swatch = row.swatch;
                     report << "\nroll_scan_layer " << layer.id
                            << " active=" << (layer.id == layers->getActiveId() ? 1 : 0)
-                           << " tempo=" << juce::String (layer.analyser->audioTempo, 2)
-                           << " channel=" << layer.analyser->channel << " detail=" << layer.analyser->detailChoice
-                           << " section=" << juce::String (layer.analyser->sectionStartSeconds, 3) << "-"
-                           << juce::String (layer.analyser->sectionEndSeconds, 3) << " " << layer.name;
+                           << " tempo=" << juce::String (a.audioTempo, 2) << " channel=" << a.channel
+                           << " detail=" << a.detailChoice << " blend=" << a.blendMode
+                           << " section=" << juce::String (a.sectionStartSeconds, 3) << "-"
+                           << juce::String (a.sectionEndSeconds, 3) << " map=" << a.colourMap
+                           << " custom=" << (a.customGradient ? 1 : 0)
+                           << " stops=" << (stops.isEmpty() ? juce::String ("-") : stops.joinIntoString (","))
+                           << " swatch " << onWindow (swatch) << " " << layer.name;
+                }
 
         // The Scan panel as last painted: its page, its card, VIEW, CLEAR, ABOVE NOTES, the first layer's settings
         // button and, with the settings open, A4 tuning's plus; the footer's Convert / "Accept n notes" button; the
@@ -407,8 +434,19 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << " running=" << (scan.isExtractRunning() ? 1 : 0) << " hear_audio " << onWindow (hits.hearAudio)
                    << " hear_synth " << onWindow (hits.hearSynth) << " hear_both " << onWindow (hits.hearBoth)
                    << " hear_level " << onWindow (hits.level) << " hear=" << scanPanel.litHear()
-                   << " level=" << juce::String (active != nullptr ? active->playbackGain.load() : 0.0f, 2)
-                   << " status=" << scan.getStatus();
+                   << " level=" << juce::String (active != nullptr ? active->playbackGain.load() : 0.0f, 2);
+            // The FFT pill, "Look & colours", the level curve's points (custom or the simple curve's) and
+            // "Pitch range shown"; hidden settings, the lock and the display range (0-0: the full range)
+            report << " fft " << onWindow (hits.fft) << " look " << onWindow (hits.lookExpander) << " range_chip "
+                   << onWindow (hits.rangeChip) << " curve_points=" << (int) hits.curvePoints.size();
+            for (size_t i = 0; i < hits.curvePoints.size(); ++i)
+                report << " curve_point" << (int) i << " " << onWindow (hits.curvePoints[i]);
+            const auto& range = roll.getScanRange();
+            report << " custom_curve=" << (active != nullptr && active->customCurve.custom ? 1 : 0)
+                   << " collapsed=" << (scanPanel.scanPanelCollapsed ? 1 : 0)
+                   << " locked=" << (scanPanel.scanPanelLocked ? 1 : 0)
+                   << " range=" << juce::String (range.scanRangeMinHz, 1) << "-"
+                   << juce::String (range.scanRangeMaxHz, 1) << " status=" << scan.getStatus();
         }
 
         // Where a note of pitch 60 from beat 0 to beat 1 would lie in the window (the view's beats and rows), and the

@@ -1,0 +1,345 @@
+#!/usr/bin/env bash
+# The Scan Audio card's choices and the Scan panel's menus in the Standalone under a virtual X server with openbox.
+# sox-made tones dropped from outside on the roll (XDND, with the test drag source velmora_test_file_drag) open
+# "Scan Audio": on the first (a stereo file) the Right channel, "512" (detail 4) and "Replace active" (refused with no
+# layer: "New layer" stays) give a layer of channel 2 and detail 4; on the second "1K" with "Replace active" replaces
+# that layer; on the third "2K" with "New layer" adds a second one (the window report's scan lines). On the Scan
+# panel a right press on a layer's colour button opens its colour-map menu: "Green" gives map 4, "Use custom
+# gradient" seeds the layer's stops from it, "Custom gradient: low colour..." opens a colour picker that colours the
+# first stop, and "Copy custom gradient to all layers" gives the other layer the same stops. The FFT pill's menu sets
+# the active layer's resolution ("4096": detail 2, then BLEND with its "Bands" mode), which analyses again. In
+# "Look & colours" a middle point of the level curve's menu "Remove point" turns the custom curve on with one point
+# less, and an end point's "Reset to simple curve" turns it off. "Pitch range shown" asks for the "Scan display
+# range": 100 and 2000 limit the band, 300 and 300 are refused with "Range not applied". The card's menu hides and
+# shows its settings, and locks it (a left press then changes nothing) and unlocks it.
+# Usage: standalone-scan-menus-journey.sh BINARY TITLE FILE_DRAG
+set -uo pipefail
+binary="$1"
+title="$2"
+plugins="$3"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3 sox
+[ -x "$plugins" ] || { echo "no drag source program at $plugins"; exit 1; }
+
+standalone_journey 330 standalone-file-drop.sh <<'JOURNEY'
+file_drag="$plugins"
+fail() { echo "FAIL: $*"; cat "$home/file-drag.log" 2>/dev/null; exit 1; }
+
+first_launch
+json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"playlistOpen\": false, \"scanOverlayOnTop\": false, \"scanPanelTab\": 1}"
+sox -n -r 44100 -c 2 -b 16 "$home/two tones.wav" synth 3 sine 440 sine 660 vol 0.5 || fail "sox made no stereo file"
+sox -n -r 44100 -c 1 -b 16 "$home/tone 660.wav" synth 3 sine 660 vol 0.5 || fail "sox made no tone"
+sox -n -r 44100 -c 1 -b 16 "$home/tone 440.wav" synth 3 sine 440 vol 0.5 || fail "sox made no tone"
+
+launch_window "$home/standalone.log"
+# The File button at a UI scale of 100 %
+file_button_x=256; file_button_y=23
+
+# Rectangles of a report line ($1): "x,y wxh" after a name ($2), as "x y w h"
+area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
+# A value "name=value" of a report line ($1, name $2)
+value() { sed -n "s/.* $2=\([^ ]*\).*/\1/p" <<<"$1"; }
+# A click on the middle of a rectangle "x y w h" (not an empty one)
+click_on() {
+    local x y rw rh
+    read -r x y rw rh <<<"$1"
+    [ -n "$rh" ] && [ "$rw" -gt 0 ] || return 1
+    xdotool mousemove --window "$w" $((x + rw / 2)) $((y + rh / 2)) sleep 0.4 click 1 sleep 0.5
+}
+# The menu a press of button $1 (1 left, 3 right) on the middle of rectangle $2 opens, and its item $3 counted
+# among the items that can be chosen from the top: the pointer goes off the menu, the keys pick the item
+menu_pick() {
+    local button="$1" x y rw rh
+    read -r x y rw rh <<<"$2"
+    [ -n "$rh" ] && [ "$rw" -gt 0 ] || return 1
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$w" $((x + rw / 2)) $((y + rh / 2)) sleep 0.4 click "$button"
+        if waits 5 popup_menu_shown; then
+            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+            sleep 0.6
+            for _ in $(seq 1 "$3"); do xdotool key --delay 150 Down; done
+            xdotool key Return
+            sleep 0.8
+            popup_menu_shown && { xdotool key Escape; return 1; }
+            return 0
+        fi
+        xdotool key Escape
+        refocus
+    done
+    return 1
+}
+layer_line() { grep "^roll_scan_layer $2 " <<<"$1"; }
+panel_line() { grep "^roll_scan_panel " <<<"$1"; }
+
+# A file ($1) dropped on the roll opens its card (the report's card line, duration $2)
+open_card() {
+    file_drop $((width / 2)) $((height / 2 + 60)) "$1" || fail "the drag of $1 did not end"
+    card=
+    for _ in 1 2 3 4 5; do
+        card=$(window_report | grep "^roll_scan_card ")
+        [[ "$card" == *" duration=3.000"* ]] && return 0
+        sleep 1
+    done
+    fail "the dropped $1 opened no card with its 3 s waveform"
+}
+card_line() { window_report | grep "^roll_scan_card "; }
+# The panel analysed its active layer
+analysed() {
+    for _ in 1 2 3 4 5 6 7 8; do
+        report=$(window_report)
+        panel=$(panel_line "$report")
+        [[ "$panel" == *" analysing=0"* ]] && return 0
+        sleep 1
+    done
+    return 1
+}
+
+# 1. The stereo file: Off, Right, "512"; "Replace active" with no layer keeps "New layer"
+open_card "$home/two tones.wav"
+echo "$card"
+click_on "$(area "$card" convert_off)" || fail "the report gives no Off button"
+click_on "$(area "$card" channel2)" || fail "the report gives no Right channel button"
+click_on "$(area "$card" detail0)" || fail "the report gives no 512 button"
+click_on "$(area "$card" add1)" || fail "the report gives no Replace active button"
+card=$(card_line)
+echo "$card"
+[[ "$card" == *" convert=0 "* ]] || fail "Off was not chosen"
+[[ "$card" == *" channel=2 detail=4 new_layer=1 "* ]] \
+    || fail "the card does not hold the Right channel, detail 4 (512) and New layer"
+click_on "$(area "$card" scan)" || fail "the report gives no Scan button"
+analysed || fail "no Scan panel shows the analysed layer"
+first=$(grep "^roll_scan_layer " <<<"$report")
+echo "$first"
+[ "$(grep -c "^roll_scan_layer " <<<"$report")" = 1 ] || fail "Scan did not add exactly one layer"
+[[ "$first" == *" channel=2 detail=4 "* ]] || fail "the layer does not scan the Right channel at detail 4"
+[[ "$first" == *" two tones.wav" ]] || fail "the layer is not named after the stereo file"
+first_id=$(sed -n "s/^roll_scan_layer \([0-9]*\) .*/\1/p" <<<"$first")
+
+# 2. The second file replaces the active layer at "1K" (detail 0)
+open_card "$home/tone 660.wav"
+click_on "$(area "$card" detail1)" || fail "the report gives no 1K button"
+click_on "$(area "$card" add1)" || fail "the report gives no Replace active button"
+card=$(card_line)
+echo "$card"
+[[ "$card" == *" detail=0 new_layer=0 "* ]] || fail "the card does not hold 1K and Replace active"
+click_on "$(area "$card" scan)" || fail "the report gives no Scan button"
+analysed || fail "the replaced layer was not analysed"
+grep "^roll_scan_layer " <<<"$report"
+[ "$(grep -c "^roll_scan_layer " <<<"$report")" = 1 ] || fail "Replace active did not keep one layer"
+grep -q "^roll_scan_layer .* detail=0 .* tone 660.wav\$" <<<"$report" \
+    || fail "the layer was not replaced by the 660 Hz tone at detail 0"
+
+# 3. The third file is a new layer at "2K" (detail 1)
+open_card "$home/tone 440.wav"
+click_on "$(area "$card" detail2)" || fail "the report gives no 2K button"
+click_on "$(area "$card" add0)" || fail "the report gives no New layer button"
+card=$(card_line)
+echo "$card"
+[[ "$card" == *" detail=1 new_layer=1 "* ]] || fail "the card does not hold 2K and New layer"
+click_on "$(area "$card" scan)" || fail "the report gives no Scan button"
+analysed || fail "the new layer was not analysed"
+grep "^roll_scan_layer " <<<"$report"
+[ "$(grep -c "^roll_scan_layer " <<<"$report")" = 2 ] || fail "New layer did not add a second layer"
+newer=$(grep "^roll_scan_layer .* active=1 .* tone 440.wav\$" <<<"$report")
+[[ "$newer" == *" detail=1 "* ]] || fail "the new layer is not the active one at detail 1"
+new_id=$(sed -n "s/^roll_scan_layer \([0-9]*\) .*/\1/p" <<<"$newer")
+old=$(grep "^roll_scan_layer .* tone 660.wav\$" <<<"$report")
+old_id=$(sed -n "s/^roll_scan_layer \([0-9]*\) .*/\1/p" <<<"$old")
+[ -n "$old_id" ] && [ -n "$new_id" ] && [ "$old_id" != "$new_id" ] || fail "the two layers are not told apart"
+echo "layers: $old_id (660 Hz), $new_id (440 Hz); the first scan was $first_id"
+
+# The VIEW page shows the layer rows
+panel=$(panel_line "$report")
+if [[ "$panel" != *" tab=1"* ]]; then
+    click_on "$(area "$panel" view)" || fail "the report gives no VIEW tab"
+    report=$(window_report)
+fi
+
+# 4. The older layer's colour-map menu: "Green" (the fifth map), then "Use custom gradient" seeds its stops
+menu_pick 3 "$(area "$(layer_line "$report" "$old_id")" swatch)" 5 || fail "no colour-map menu on the layer's button"
+report=$(window_report)
+old=$(layer_line "$report" "$old_id")
+echo "$old"
+[[ "$old" == *" map=4 custom=0 "* ]] || fail "Green did not become the layer's colour map"
+menu_pick 3 "$(area "$old" swatch)" 6 || fail "no colour-map menu for the custom gradient"
+report=$(window_report)
+old=$(layer_line "$report" "$old_id")
+newer=$(layer_line "$report" "$new_id")
+echo "$old"
+echo "$newer"
+[[ "$old" == *" map=4 custom=1 "* ]] || fail "Use custom gradient did not turn the layer's gradient on"
+stops=$(value "$old" stops)
+[ -n "$stops" ] && [ "$stops" != "-" ] || fail "the custom gradient has no stops"
+[ "$(value "$newer" stops)" != "$stops" ] || fail "the other layer had the green stops before any copy"
+
+# "Custom gradient: low colour..." (the seventh) opens the first stop's colour picker beside the pointer, in a
+# window of its own: a press in the middle of its colour square gives the stop another colour
+shown_windows() {
+    local id
+    for id in $(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) .*/\1/p"); do
+        xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" && echo "$id"
+    done | sort
+}
+before_picker=$(shown_windows)
+menu_pick 3 "$(area "$old" swatch)" 7 || fail "no colour-map menu for the low colour"
+picker=
+for _ in $(seq 1 20); do
+    picker=$(comm -13 <(echo "$before_picker") <(shown_windows) | head -n 1)
+    [ -n "$picker" ] && break
+    sleep 0.25
+done
+[ -n "$picker" ] || fail "the low colour opened no colour picker"
+eval "$(xwininfo -id "$picker" | sed -n "s/^ *Absolute upper-left X: *\([0-9-]*\)/px=\1/p; s/^ *Absolute upper-left Y: *\([0-9-]*\)/py=\1/p; s/^ *Width: *\([0-9]*\)/pw=\1/p; s/^ *Height: *\([0-9]*\)/ph=\1/p")"
+echo "the colour picker at $px,$py ${pw}x$ph"
+xdotool mousemove $((px + pw * 2 / 5)) $((py + ph / 2)) sleep 0.4 click 1 sleep 0.6
+xdotool key Escape
+sleep 0.6
+comm -13 <(echo "$before_picker") <(shown_windows) | grep -q . && { xdotool key Escape; sleep 0.6; }
+refocus
+report=$(window_report)
+old=$(layer_line "$report" "$old_id")
+echo "$old"
+edited=$(value "$old" stops)
+[ "${edited%%@*}" != "${stops%%@*}" ] || fail "the press in the picker left the low stop at ${stops%%@*}"
+[ "${edited#*,}" = "${stops#*,}" ] || fail "the low colour changed other stops: $edited"
+stops="$edited"
+
+# "Copy custom gradient to all layers" (the tenth item, enabled with the custom gradient on)
+menu_pick 3 "$(area "$old" swatch)" 10 || fail "no colour-map menu for the copy"
+report=$(window_report)
+newer=$(layer_line "$report" "$new_id")
+echo "$newer"
+[[ "$newer" == *" custom=1 "* ]] || fail "the copy did not turn the other layer's custom gradient on"
+[ "$(value "$newer" stops)" = "$stops" ] || fail "the other layer's stops are $(value "$newer" stops), not $stops"
+
+# 5. The FFT pill's menu: "4096" (the fourth) sets the active layer's detail to 2, which analyses again
+panel=$(panel_line "$report")
+menu_pick 1 "$(area "$panel" fft)" 4 || fail "no FFT menu on the FFT pill"
+analysed || fail "the new resolution was not analysed"
+newer=$(layer_line "$report" "$new_id")
+echo "$newer"
+[[ "$newer" == *" detail=2 "* ]] || fail "4096 did not set the active layer's detail to 2"
+# "BLEND (multi-resolution, 512-8k)" (the sixth) blends all resolutions; its blend modes then follow it in the menu:
+# "Bands - bass long, treble short" is the ninth item
+menu_pick 1 "$(area "$panel" fft)" 6 || fail "no FFT menu for the blend"
+analysed || fail "the blend was not analysed"
+newer=$(layer_line "$report" "$new_id")
+[[ "$newer" == *" detail=5 blend=0 "* ]] || fail "BLEND did not set the active layer's detail to 5"
+menu_pick 1 "$(area "$panel" fft)" 9 || fail "no FFT menu for the blend mode"
+analysed || fail "the Bands blend was not analysed"
+newer=$(layer_line "$report" "$new_id")
+echo "$newer"
+[[ "$newer" == *" detail=5 blend=2 "* ]] || fail "Bands did not set the blend mode to 2"
+
+# 6. The level curve's point menu in "Look & colours"
+click_on "$(area "$panel" look)" || fail "the report gives no Look & colours expander"
+report=$(window_report)
+panel=$(panel_line "$report")
+points=$(value "$panel" curve_points)
+echo "$panel"
+[ "${points:-0}" -ge 3 ] || fail "the level curve shows $points points, not a middle one"
+[[ "$panel" == *" custom_curve=0 "* ]] || fail "the curve is custom before any edit"
+# Scrolled into view when the card cuts the graph off
+read -r _ card_y _ card_h <<<"$(area "$panel" card)"
+read -r px py pw ph <<<"$(area "$panel" curve_point1)"
+for _ in 1 2 3 4 5; do
+    [ $((py + ph)) -lt $((card_y + card_h - 40)) ] && break
+    xdotool mousemove --window "$w" $((px + 40)) $((card_y + card_h / 2)) sleep 0.2 click 5 click 5 click 5 sleep 0.4
+    report=$(window_report)
+    panel=$(panel_line "$report")
+    read -r px py pw ph <<<"$(area "$panel" curve_point1)"
+done
+menu_pick 3 "$px $py $pw $ph" 1 || fail "no point menu on the curve's middle point"
+report=$(window_report)
+panel=$(panel_line "$report")
+echo "$panel"
+[[ "$panel" == *" custom_curve=1 "* ]] || fail "Remove point did not turn the custom curve on"
+[ "$(value "$panel" curve_points)" = $((points - 1)) ] || fail "Remove point left $(value "$panel" curve_points) points"
+grep -q "^status_line Point removed" <<<"$report" || fail "Remove point said nothing ($(grep "^status_line" <<<"$report"))"
+# An end point may not go: its menu's only item is the reset
+menu_pick 3 "$(area "$panel" curve_point0)" 1 || fail "no point menu on the curve's first point"
+report=$(window_report)
+panel=$(panel_line "$report")
+[[ "$panel" == *" custom_curve=0 "* ]] || fail "Reset to simple curve left the custom curve on"
+[ "$(value "$panel" curve_points)" = "$points" ] || fail "the simple curve came back with other points"
+
+# 7. "Scan display range": 100 to 2000 Hz limit the band; 300 to 300 are refused
+range_dialog() {
+    local dialog
+    click_on "$(area "$panel" range_chip)" || return 1
+    for _ in $(seq 1 25); do
+        dialog=$(xdotool search --onlyvisible --name "^Scan display range\$" 2>/dev/null | head -n 1)
+        [ -n "$dialog" ] && break
+        sleep 0.2
+    done
+    [ -n "$dialog" ] || return 1
+    xdotool windowactivate --sync "$dialog" 2>/dev/null || xdotool windowfocus --sync "$dialog"
+    sleep 0.5
+    # The buttons come first in the window's focus order, then "min" and "max" (each selects all when focused)
+    xdotool key --delay 150 Tab Tab
+    xdotool type --delay 80 "$1"
+    xdotool key --delay 150 Tab
+    xdotool type --delay 80 "$2"
+    # Round to OK, the first button
+    xdotool key --delay 150 Tab Return
+    sleep 0.8
+    xdotool search --onlyvisible --name "^Scan display range\$" >/dev/null 2>&1 && return 1
+    refocus
+    return 0
+}
+range_dialog 100 2000 || fail "the Scan display range window did not take 100 and 2000"
+report=$(window_report)
+panel=$(panel_line "$report")
+grep "^roll_toast " <<<"$report"
+[[ "$panel" == *" range=100.0-2000.0 "* ]] || fail "the range is $(value "$panel" range), not 100-2000"
+grep -q "^roll_toast shown=[01] Scan range 100.0 Hz" <<<"$report" || fail "the range gave no message"
+range_dialog 300 300 || fail "the Scan display range window did not take 300 and 300"
+report=$(window_report)
+panel=$(panel_line "$report")
+grep -q "^roll_toast shown=[01] Range not applied\$" <<<"$report" || fail "300 to 300 gave no \"Range not applied\""
+[[ "$panel" == *" range=100.0-2000.0 "* ]] || fail "a refused range changed the band to $(value "$panel" range)"
+
+# 8. The card's menu (a right press on its title): "Hide Settings" leaves the header, "Show Settings" brings the
+# page back; "Lock" makes the card let left presses go, "Unlock" ends it
+read -r cx cy cw ch <<<"$(area "$panel" card)"
+title_spot="$((cx + 8)) $((cy + 6)) 24 12"
+menu_pick 3 "$title_spot" 1 || fail "no menu on the card's title"
+report=$(window_report)
+panel=$(panel_line "$report")
+echo "$panel"
+[[ "$panel" == *" collapsed=1 "* ]] || fail "Hide Settings did not hide the settings"
+# (a control not drawn has an empty rectangle)
+read -r _ _ vw _ <<<"$(area "$panel" view)"
+[ "${vw:-1}" = 0 ] || fail "the hidden settings still show the VIEW tab"
+menu_pick 3 "$title_spot" 1 || fail "no menu on the hidden card's title"
+report=$(window_report)
+panel=$(panel_line "$report")
+[[ "$panel" == *" collapsed=0 "* ]] || fail "Show Settings did not bring the settings back"
+view="$(area "$panel" view)"
+read -r _ _ vw _ <<<"$view"
+[ "${vw:-0}" -gt 0 ] || fail "the shown settings have no VIEW tab"
+
+menu_pick 3 "$title_spot" 2 || fail "no menu for the lock"
+report=$(window_report)
+panel=$(panel_line "$report")
+[[ "$panel" == *" locked=1 "* ]] || fail "Lock did not lock the card"
+# The CONVERT tab sits right of VIEW: locked, its press changes no page
+read -r vx vy vw vh <<<"$view"
+xdotool mousemove --window "$w" $((vx + vw * 3 / 2 + 3)) $((vy + vh / 2)) sleep 0.4 click 1 sleep 0.6
+report=$(window_report)
+panel=$(panel_line "$report")
+[[ "$panel" == *"roll_scan_panel tab=1 "* ]] || fail "a press on the locked card changed its page"
+menu_pick 3 "$title_spot" 2 || fail "no menu for the unlock"
+report=$(window_report)
+panel=$(panel_line "$report")
+[[ "$panel" == *" locked=0 "* ]] || fail "Unlock left the card locked"
+# Unlocked, the same press opens the CONVERT page
+xdotool mousemove --window "$w" $((vx + vw * 3 / 2 + 3)) $((vy + vh / 2)) sleep 0.4 click 1 sleep 0.6
+report=$(window_report)
+panel=$(panel_line "$report")
+[[ "$panel" == *"roll_scan_panel tab=4 "* ]] || fail "a press on the CONVERT tab of the unlocked card opened no CONVERT page"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+echo "PASS"
+JOURNEY
