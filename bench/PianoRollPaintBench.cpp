@@ -240,13 +240,14 @@ BENCHMARK (BM_PaintDesignModal)
     ->Args ({ 3, 2 })
     ->Unit (benchmark::kMillisecond);
 
-// The record-arm card (with its pill) and the Recording card over a 1400 x 850 roll, per scale (their goal: 1 ms)
+// The record-arm card (with its pill) and the Recording card over a 1400 x 850 roll, per scale (their goal: 1 ms);
+// card 2 is the Recording card's frame while the heartbeat repaints only its MIDI source card
 static void BM_PaintRecordCards (benchmark::State& state)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    const bool recording = state.range (0) == 1;
+    const bool recording = state.range (0) >= 1, statusOnly = state.range (0) == 2;
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
     const auto bounds = roll.getLocalBounds().toFloat();
@@ -263,6 +264,11 @@ static void BM_PaintRecordCards (benchmark::State& state)
 
         if (recording)
         {
+            const auto status = roll.getRecordPanel().getAreas().midiStatus;
+
+            if (statusOnly && ! status.isEmpty())
+                g.reduceClipRegion (status.expanded (2.0f).getSmallestIntegerContainer());
+
             roll.getRecordPanel().drawMpeRecordModal (g, bounds, source, accent, play, { -1.0e6f, -1.0e6f }, scale);
         }
         else
@@ -285,6 +291,8 @@ BENCHMARK (BM_PaintRecordCards)
     ->Args ({ 0, 2 })
     ->Args ({ 1, 1 })
     ->Args ({ 1, 2 })
+    ->Args ({ 2, 1 })
+    ->Args ({ 2, 2 })
     ->Unit (benchmark::kMillisecond);
 
 // The floor under the Recording card: the one translucent fill that dims a 1400 x 850 roll, per scale (every
