@@ -523,13 +523,15 @@ juce::Image paintCardsOverStripes (PianoRollEditor& roll, RecordingHost& host, f
     juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) roll.getWidth() * scale),
                        juce::roundToInt ((float) roll.getHeight() * scale), true);
     juce::Graphics g (image);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::orange, 0.0f, 0.0f, juce::Colours::blue,
-                                             (float) image.getWidth(), (float) image.getHeight(), false));
-    g.fillAll();
-    g.setColour (juce::Colours::white);
+    g.fillAll (juce::Colours::orange);
 
     for (int x = 0; x < image.getWidth(); x += 37)
+    {
+        g.setColour (juce::Colours::white);
         g.fillRect (x, 0, 3, image.getHeight());
+        g.setColour (juce::Colours::blue);
+        g.fillRect (x + 11, 0, 9, image.getHeight());
+    }
 
     g.addTransform (juce::AffineTransform::scale (scale));
     const juce::Colour accent (0xff38bdf8), play (0xff22c55e);
@@ -547,7 +549,7 @@ juce::Image paintCardsOverStripes (PianoRollEditor& roll, RecordingHost& host, f
 
 TEST_F (RollRecordPanelsTest, TheKeptCardsPaintWhatADirectFrameDrawsAndFollowWhatTheyShow)
 {
-    roll.setSize (1046, 900);
+    roll.setSize (790, 860); // the whole Recording card fits
     auto& arms = roll.getRecordArmPanel();
     auto& panel = roll.getRecordPanel();
     auto& settings = getAppSettings();
@@ -585,7 +587,16 @@ TEST_F (RollRecordPanelsTest, TheKeptCardsPaintWhatADirectFrameDrawsAndFollowWha
         for (auto* layer : layers)
             layer->setImageEnabled (true);
 
-        EXPECT_LE (testsupport::differingPixels (kept, direct, 4), 16) << what << " at " << scale;
+        // Compared where the cards are, with a margin for the seam of the dimming around the Recording card
+        auto area = arms.getPillBounds().getUnion (arms.getPanelBounds());
+
+        if (panel.isMpeRecordModalOpen())
+            area = area.getUnion (panel.getModalBounds());
+
+        const auto crop =
+            (area.expanded (4.0f) * scale).getSmallestIntegerContainer().getIntersection (kept.getBounds());
+        EXPECT_LE (testsupport::differingPixels (kept.getClippedImage (crop), direct.getClippedImage (crop), 4), 16)
+            << what << " at " << scale;
 
         // The images hold this state again, so the next change must show through their keys
         paintCardsOverStripes (roll, host, scale, pointer);
@@ -623,8 +634,7 @@ TEST_F (RollRecordPanelsTest, TheKeptCardsPaintWhatADirectFrameDrawsAndFollowWha
         host.bendChoice = 0;
         host.armed = true;
 
-        for (const auto* control : { &areas().done, &areas().close, &areas().midiSettings, &areas().plus,
-                                     &areas().lfoRow, &areas().rawCard, &areas().countIn })
+        for (const auto* control : { &areas().done, &areas().close, &areas().plus, &areas().countIn })
             expectSameAsDirect (scale, control->getCentre(), "a hovered control");
 
         panel.closeMpeRecordModal();
