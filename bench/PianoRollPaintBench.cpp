@@ -240,13 +240,14 @@ BENCHMARK (BM_PaintDesignModal)
     ->Args ({ 3, 2 })
     ->Unit (benchmark::kMillisecond);
 
-// The record-arm card (with its pill) and the Recording card over a 1400 x 850 roll, per scale (their goal: 1 ms)
+// The record-arm card (with its pill) and the Recording card over a 1400 x 850 roll, per scale (their goal: 1 ms);
+// card 2 is the Recording card's frame while the heartbeat repaints only its MIDI source card
 static void BM_PaintRecordCards (benchmark::State& state)
 {
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    const bool recording = state.range (0) == 1;
+    const bool recording = state.range (0) >= 1, statusOnly = state.range (0) == 2;
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
     const auto bounds = roll.getLocalBounds().toFloat();
@@ -263,6 +264,11 @@ static void BM_PaintRecordCards (benchmark::State& state)
 
         if (recording)
         {
+            const auto status = roll.getRecordPanel().getAreas().midiStatus;
+
+            if (statusOnly && ! status.isEmpty())
+                g.reduceClipRegion (status.expanded (2.0f).getSmallestIntegerContainer());
+
             roll.getRecordPanel().drawMpeRecordModal (g, bounds, source, accent, play, { -1.0e6f, -1.0e6f }, scale);
         }
         else
@@ -275,13 +281,39 @@ static void BM_PaintRecordCards (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations());
+    // Frames that change nothing blit the kept images: these count the paints into them
+    state.counters["stillImagePaints"] =
+        (double) (recording ? roll.getRecordPanel().getCardLayer().getRenderCount()
+                            : arms.getPillLayer().getRenderCount() + arms.getCardLayer().getRenderCount());
 }
 BENCHMARK (BM_PaintRecordCards)
     ->Args ({ 0, 1 })
     ->Args ({ 0, 2 })
     ->Args ({ 1, 1 })
     ->Args ({ 1, 2 })
+    ->Args ({ 2, 1 })
+    ->Args ({ 2, 2 })
     ->Unit (benchmark::kMillisecond);
+
+// The floor under the Recording card: the one translucent fill that dims a 1400 x 850 roll, per scale (every
+// pixel of the roll is blended once, by this fill or by the card's kept image)
+static void BM_PaintRollDimming (benchmark::State& state)
+{
+    const float scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.setColour (juce::Colour (0xcc0a0f1a));
+        g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, 1400.0f, 850.0f));
+        benchmark::ClobberMemory();
+    }
+
+    state.SetItemsProcessed (state.iterations());
+}
+BENCHMARK (BM_PaintRollDimming)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 
 // The same frames in an opaque window's pixel format
 static void BM_PaintEmptyRollOpaqueWindow (benchmark::State& state)

@@ -192,37 +192,61 @@ std::vector<RollRecordArmPanel::SuggestedLane>
 }
 
 //==============================================================================
+float RollRecordArmPanel::pillTextWidth (int text)
+{
+    auto& width = recArmPillTextWidths[(size_t) text];
+
+    // The fonts are the embedded ones, so a measured width holds for the session
+    if (width < 0.0f)
+        width = text == 0 ? getTextWidthWithFallback (makeUiFontSemiBold (11.0f), "REC ARMED") + 2.0f
+                          : getTextWidthWithFallback (makeUiFont (10.0f), text == 1 ? "close" : "settings") + 2.0f;
+
+    return width;
+}
+
 void RollRecordArmPanel::drawRecArmPill (juce::Graphics& g, bool armed, float rollWidth, float headerHeight,
                                          double nowMs)
 {
     recArmPillBounds = {};
 
     if (! armed)
+    {
+        recArmPillLayer.reset();
         return;
+    }
 
-    const auto title = makeUiFontSemiBold (11.0f), second = makeUiFont (10.0f);
-    const juce::String secondText = recArmPanelOpen ? "close" : "settings";
-    const float a = getTextWidthWithFallback (title, "REC ARMED") + 2.0f;
-    const float b = getTextWidthWithFallback (second, secondText) + 2.0f;
+    const bool open = recArmPanelOpen;
+    const float a = pillTextWidth (0), b = pillTextWidth (open ? 1 : 2);
     const float width = std::max (186.0f, 26.0f + a + 10.0f + b + 8.0f), height = 26.0f;
     const juce::Rectangle<float> pill (rollWidth - width - 52.0f, headerHeight + 10.0f, width, height);
     recArmPillBounds = pill;
 
-    g.setColour (juce::Colour (0xe8140a0c));
-    g.fillRoundedRectangle (pill, 13.0f);
-    g.setColour (juce::Colour (0xffef4444).withAlpha (0.85f));
-    g.drawRoundedRectangle (pill, 13.0f, 1.0f);
+    // The body and texts are kept; the pulsing dot, clear of both texts, is drawn over them each frame
+    auto key = RollLayerImage::mixKey (RollLayerImage::keyStart, (std::uint64_t) (open ? 1 : 2));
+
+    for (const float v : { pill.getX(), pill.getY(), pill.getWidth() })
+        key = RollLayerImage::mixKey (key, v);
+
+    recArmPillLayer.draw (g, pill.getSmallestIntegerContainer(), key,
+                          [&] (juce::Graphics& lg)
+                          {
+                              lg.setColour (juce::Colour (0xe8140a0c));
+                              lg.fillRoundedRectangle (pill, 13.0f);
+                              lg.setColour (juce::Colour (0xffef4444).withAlpha (0.85f));
+                              lg.drawRoundedRectangle (pill, 13.0f, 1.0f);
+                              lg.setColour (juce::Colours::white);
+                              drawTextWithFallback (lg, "REC ARMED", makeUiFontSemiBold (11.0f),
+                                                    { pill.getX() + 26.0f, pill.getY(), a, height },
+                                                    juce::Justification::centredLeft, false);
+                              lg.setColour (juce::Colour (0xff94a3b8));
+                              drawTextWithFallback (lg, open ? "close" : "settings", makeUiFont (10.0f),
+                                                    { pill.getRight() - 8.0f - b, pill.getY(), b, height },
+                                                    juce::Justification::centredRight, false);
+                          });
 
     const float pulse = 0.72f + 0.28f * (float) std::sin (nowMs / 280.0);
     g.setColour (juce::Colour (0xffef4444).withAlpha (juce::jlimit (0.0f, 1.0f, pulse)));
     g.fillEllipse (pill.getX() + 9.0f, pill.getCentreY() - 5.0f, 10.0f, 10.0f);
-
-    g.setColour (juce::Colours::white);
-    drawTextWithFallback (g, "REC ARMED", title, { pill.getX() + 26.0f, pill.getY(), a, height },
-                          juce::Justification::centredLeft, false);
-    g.setColour (juce::Colour (0xff94a3b8));
-    drawTextWithFallback (g, secondText, second, { pill.getRight() - 8.0f - b, pill.getY(), b, height },
-                          juce::Justification::centredRight, false);
 }
 
 void RollRecordArmPanel::clearRecArmPanel() noexcept
@@ -239,7 +263,10 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
     clearRecArmPanel();
 
     if (! recArmPanelOpen || recArmPillBounds.isEmpty())
+    {
+        recArmCardLayer.reset();
         return;
+    }
 
     // Lengths the card gives in plain pixels
     const float px = 1.0f / std::max (0.25f, uiScale);
@@ -254,6 +281,58 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
     const float X = lo > hi ? lo : std::min (std::max (rollWidth - W - 4.0f * px, lo), hi);
     const float Y = recArmPillBounds.getBottom() + 6.0f * px;
     recArmPanelBounds = { X, Y, W, H };
+    recArmCloseBounds = { X + W - 26.0f, Y + 11.0f, 14.0f, 14.0f };
+    const bool closeHovered = recArmCloseBounds.contains (pointer);
+
+    // The pressable places each frame, and the key of everything the kept image shows
+    auto key = RollLayerImage::keyStart;
+    const auto mixInt = [&key] (std::int64_t v) { key = RollLayerImage::mixKey (key, (std::uint64_t) v); };
+
+    for (const float v : { X, Y, H, px })
+        key = RollLayerImage::mixKey (key, v);
+
+    mixInt ((std::int64_t) accent.getARGB());
+    mixInt (closeHovered ? 1 : 0);
+    float y = Y + 29.0f;
+
+    for (const auto& row : rows)
+    {
+        mixInt (row.label.hashCode64());
+        mixInt (row.note.hashCode64());
+        mixInt ((row.header ? 1 : 0) | (row.on ? 2 : 0) | (row.indented ? 4 : 0) | (row.clickable ? 8 : 0));
+
+        if (! row.header && row.clickable)
+            recArmHits.push_back ({ { X + 6.0f, y, W - 12.0f, recArmRowHeight }, row.kind, row.id, true });
+
+        y += recArmRowHeight;
+    }
+
+    if (! chips.empty())
+    {
+        y += 15.0f;
+        const float cw = (W - 30.0f) / 2.0f;
+
+        for (size_t k = 0; k < chips.size(); ++k)
+        {
+            const juce::Rectangle<float> chip (X + 12.0f + (float) (k % 2) * (cw + 6.0f),
+                                               y + (float) (k / 2) * recArmRowHeight + 1.0f * px, cw,
+                                               recArmRowHeight - 3.0f * px);
+            recArmHits.push_back ({ chip, 4, chips[k].controller, true });
+            mixInt (chips[k].controller);
+        }
+    }
+
+    recArmCardLayer.draw (g, recArmPanelBounds.getSmallestIntegerContainer(), key,
+                          [&] (juce::Graphics& lg) { paintRecArmCard (lg, rows, chips, accent, closeHovered, px); });
+}
+
+void RollRecordArmPanel::paintRecArmCard (juce::Graphics& g, const std::vector<Row>& rows,
+                                          const std::vector<SuggestedLane>& chips, juce::Colour accent,
+                                          bool closeHovered, float px) const
+{
+    const float X = recArmPanelBounds.getX(), Y = recArmPanelBounds.getY();
+    const float W = recArmPanelBounds.getWidth(), H = recArmPanelBounds.getHeight();
+    const int chipLines = ((int) chips.size() + 1) / 2;
 
     g.setGradientFill (
         juce::ColourGradient (juce::Colour (0xf20e1220), 0.0f, Y, juce::Colour (0xf2060a12), 0.0f, Y + H, false));
@@ -266,10 +345,9 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
     drawTextWithFallback (g, "Armed for recording", makeUiFontSemiBold (12.0f), { X + 12.0f, y, W - 44.0f, 22.0f },
                           juce::Justification::centredLeft);
 
-    recArmCloseBounds = { X + W - 26.0f, y + 4.0f, 14.0f, 14.0f };
     {
         const auto cross = recArmCloseBounds.reduced (3.5f);
-        g.setColour (recArmCloseBounds.contains (pointer) ? juce::Colour (0xffef4444) : juce::Colour (0xff64748b));
+        g.setColour (closeHovered ? juce::Colour (0xffef4444) : juce::Colour (0xff64748b));
         g.drawLine (cross.getX(), cross.getY(), cross.getRight(), cross.getBottom(), 1.4f * px);
         g.drawLine (cross.getRight(), cross.getY(), cross.getX(), cross.getBottom(), 1.4f * px);
     }
@@ -289,10 +367,6 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
         }
 
         const float bx = X + 12.0f + (row.indented ? 14.0f : 0.0f), by = y + 4.0f, box = 12.0f;
-
-        if (row.clickable)
-            recArmHits.push_back ({ { X + 6.0f, y, W - 12.0f, recArmRowHeight }, row.kind, row.id, true });
-
         const bool lit = row.on && row.clickable;
         g.setColour (lit ? accent.withAlpha (0.25f) : juce::Colour (0x14ffffff));
         g.fillRoundedRectangle (bx, by, box, box, 2.5f * px);
@@ -340,7 +414,6 @@ void RollRecordArmPanel::drawRecArmPanel (juce::Graphics& g, const std::vector<m
             const juce::Rectangle<float> chip (X + 12.0f + (float) (k % 2) * (cw + 6.0f),
                                                y + (float) (k / 2) * recArmRowHeight + 1.0f * px, cw,
                                                recArmRowHeight - 3.0f * px);
-            recArmHits.push_back ({ chip, 4, chips[k].controller, true });
             g.setColour (juce::Colour (0x14ffffff));
             g.fillRoundedRectangle (chip, 3.0f * px);
             g.setColour (juce::Colour (0xff475569));

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "model/notes/CCAutomationLane.h"
+#include "ui/roll/RollLayerImage.h"
 
 #include <array>
 #include <map>
@@ -130,9 +131,21 @@ public:
     /** Empties the card's rectangles and hit list (a frame without the card). */
     void clearRecArmPanel() noexcept;
 
+    /** The kept images of the pill (without its pulsing dot) and of the card, each painted again only when what
+        it shows changes (switched off, every frame paints them directly). */
+    RollLayerImage& getPillLayer() noexcept { return recArmPillLayer; }
+    RollLayerImage& getCardLayer() noexcept { return recArmCardLayer; }
+
 private:
     juce::Rectangle<float> recArmPillBounds, recArmPanelBounds, recArmCloseBounds;
     std::vector<Hit> recArmHits;
+    RollLayerImage recArmPillLayer, recArmCardLayer;
+    std::array<float, 3> recArmPillTextWidths { -1.0f, -1.0f, -1.0f }; ///< "REC ARMED", "close", "settings"
+
+    /** The width a pill text takes (0 "REC ARMED", 1 "close", 2 "settings"), measured once. */
+    float pillTextWidth (int text);
+    void paintRecArmCard (juce::Graphics& g, const std::vector<Row>& rows, const std::vector<SuggestedLane>& chips,
+                          juce::Colour accent, bool closeHovered, float px) const;
 };
 
 } // namespace velmora::ui

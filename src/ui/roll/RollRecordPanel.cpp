@@ -188,6 +188,8 @@ void RollRecordPanel::closeMpeRecordModal()
     mpeRecordSliderDrag = -1;
     areas = {};
     mpeRecordModalBounds = {};
+    cardLayer.reset();
+    cardLayoutKey = 0;
 }
 
 RollRecordPanel::Source RollRecordPanel::readSource (const processor::RollHost* host)
@@ -223,14 +225,57 @@ juce::String RollRecordPanel::expressionStrengthText (float strength)
 }
 
 //==============================================================================
+std::uint64_t RollRecordPanel::mpeRecordLayoutKey (juce::Rectangle<float> roll, const Source& source,
+                                                   juce::Colour accent, juce::Colour play, float uiScale) const
+{
+    auto& settings = getAppSettings();
+    auto key = RollLayerImage::keyStart;
+    const auto mixInt = [&key] (std::int64_t v) { key = RollLayerImage::mixKey (key, (std::uint64_t) v); };
+
+    for (const float v :
+         { roll.getX(), roll.getY(), roll.getWidth(), roll.getHeight(), mpeRecordModalBounds.getX(),
+           mpeRecordModalBounds.getY(), mpeRecordModalBounds.getHeight(), uiScale,
+           settings.getFloat ("recordSimplifyStrength"), settings.getFloat ("recordSimplifyStrengthExpr") })
+        key = RollLayerImage::mixKey (key, v);
+
+    const int flags =
+        (source.hasProcessor ? 1 : 0) | (source.inHost ? 2 : 0) | (source.hostMidiIgnored ? 4 : 0)
+        | (source.receiving ? 8 : 0) | (source.armed ? 16 : 0) | (recordArms.recArmPressure ? 32 : 0)
+        | (recordArms.recArmSlide ? 64 : 0) | (recordArms.recArmPan ? 128 : 0)
+        | (settings.getBool ("mpeHighSampleRecording") ? 256 : 0) | (settings.getBool ("recordCaptureLFOs") ? 512 : 0)
+        | (settings.getBool ("preserveFineTuning") ? 1024 : 0) | (settings.getBool ("recordCountIn") ? 2048 : 0)
+        | (settings.getRecordRawAndSimplified() ? 4096 : 0);
+
+    for (const std::int64_t v :
+         { (std::int64_t) flags, (std::int64_t) accent.getARGB(), (std::int64_t) play.getARGB(),
+           (std::int64_t) source.bendChoice, (std::int64_t) source.autoBendRange, (std::int64_t) source.inputs.size(),
+           (std::int64_t) source.inputs.joinIntoString ("\n").hashCode64(),
+           (std::int64_t) settings.getInt ("recordSimplifyMode"), (std::int64_t) settings.getInt ("recordOffsetMs") })
+        mixInt (v);
+
+    return key == 0 ? 1 : key;
+}
+
+int RollRecordPanel::hoveredRecordControl (juce::Point<float> p) const noexcept
+{
+    int index = 0;
+
+    for (const auto& r : { areas.close, areas.midiSettings, areas.lfoRow, areas.fineRow, areas.minus, areas.plus,
+                           areas.countIn, areas.rawCard, areas.done })
+    {
+        ++index;
+
+        if (r.contains (p))
+            return index;
+    }
+
+    return 0;
+}
+
 bool RollRecordPanel::drawMpeRecordModal (juce::Graphics& g, juce::Rectangle<float> roll, const Source& source,
                                           juce::Colour accent, juce::Colour play, juce::Point<float> pointer,
                                           float uiScale)
 {
-    auto& settings = getAppSettings();
-    const float px = 1.0f / std::max (0.25f, uiScale);
-    areas = {};
-
     // Frame
     const float W = 736.0f, H = mpeRecordModalHeight > 1.0f ? mpeRecordModalHeight : 760.0f;
     const auto place = [] (float start, float size, float span, float offset)
@@ -242,8 +287,77 @@ bool RollRecordPanel::drawMpeRecordModal (juce::Graphics& g, juce::Rectangle<flo
     const float T = place (roll.getY(), H, roll.getHeight(), mpeRecordModalOffset.y);
     mpeRecordModalBounds = { X, T, W, H };
 
-    g.setColour (juce::Colour (0xcc0a0f1a));
-    g.fillRect (roll);
+    // The areas of the last paint hold while the layout key does; another layout is painted (and laid out) afresh
+    const auto layout = mpeRecordLayoutKey (roll, source, accent, play, uiScale);
+
+    if (layout != cardLayoutKey)
+        cardLayer.reset();
+
+    const int hovered = hoveredRecordControl (pointer);
+
+    // The roll is dimmed by one fill outside the card; under it, the kept image holds the dimming and the card.
+    // At a display scale that is not a whole number (the image is not kept there) the roll is dimmed whole and the
+    // card painted over it, so no seam of the two clips shows.
+    const juce::Colour backdrop (0xcc0a0f1a);
+    const float deviceScale = RollLayerImage::deviceScaleOf (g);
+
+    if (! cardLayer.isImageEnabled() || std::abs (deviceScale - std::round (deviceScale)) >= 1.0e-3f)
+    {
+        g.setColour (backdrop);
+        g.fillRect (roll);
+        paintMpeRecordCard (g, source, accent, play, pointer, uiScale);
+    }
+    else
+    {
+        const auto frameArea = mpeRecordModalBounds.getSmallestIntegerContainer();
+        {
+            const juce::Graphics::ScopedSaveState outside (g);
+            g.excludeClipRegion (frameArea);
+            g.setColour (backdrop);
+            g.fillRect (roll);
+        }
+
+        cardLayer.draw (g, frameArea, RollLayerImage::mixKey (layout, (std::uint64_t) hovered),
+                        [&] (juce::Graphics& lg)
+                        {
+                            lg.setColour (backdrop);
+                            lg.fillRect (roll.getIntersection (frameArea.toFloat()));
+                            paintMpeRecordCard (lg, source, accent, play, pointer, uiScale);
+                        });
+    }
+
+    // A fresh layout may put another control under the pointer than the stale areas did: the image then waits
+    // for the next frame's key
+    if (layout != cardLayoutKey)
+    {
+        cardLayoutKey = layout;
+
+        if (hoveredRecordControl (pointer) != hovered)
+            cardLayer.reset();
+    }
+
+    // The card settles to its content on the next paint
+    const float content = mpeRecordContentHeight;
+    const float measured = content < 200.0f ? 200.0f : std::min (content, 1500.0f);
+
+    if (std::abs (measured - mpeRecordModalHeight) > 1.0f)
+    {
+        mpeRecordModalHeight = measured;
+        return true;
+    }
+
+    return false;
+}
+
+void RollRecordPanel::paintMpeRecordCard (juce::Graphics& g, const Source& source, juce::Colour accent,
+                                          juce::Colour play, juce::Point<float> pointer, float uiScale)
+{
+    auto& settings = getAppSettings();
+    const float px = 1.0f / std::max (0.25f, uiScale);
+    areas = {};
+    const float X = mpeRecordModalBounds.getX(), T = mpeRecordModalBounds.getY();
+    const float W = mpeRecordModalBounds.getWidth(), H = mpeRecordModalBounds.getHeight();
+
     juce::Path card;
     card.addRoundedRectangle (mpeRecordModalBounds, 6.0f);
     g.setGradientFill (
@@ -474,17 +588,7 @@ bool RollRecordPanel::drawMpeRecordModal (juce::Graphics& g, juce::Rectangle<flo
             makeUiFont (11.0f), { right.x, T + H - 48.0f, C - 110.0f, 20.0f }, juce::Justification::centredLeft);
     }
 
-    // The card settles to its content on the next paint
-    const float content = 72.0f + std::max (right.y, leftBottom) - T;
-    const float measured = content < 200.0f ? 200.0f : std::min (content, 1500.0f);
-
-    if (std::abs (measured - mpeRecordModalHeight) > 1.0f)
-    {
-        mpeRecordModalHeight = measured;
-        return true;
-    }
-
-    return false;
+    mpeRecordContentHeight = 72.0f + std::max (right.y, leftBottom) - T;
 }
 
 //==============================================================================

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollLayerImage.h"
+
 #include <array>
+#include <cstdint>
 #include <functional>
 
 #include "ui/UiNamespace.h"
@@ -27,8 +30,9 @@ class RollRecordArmPanel;
     Its open flag is the open panels' mpeRecord entry, so while it is open the roll's press, wheel and key guards
     hand it the input. The settings go to settings.json through AppSettings; the processor's copies (bend range,
     high-sample capture, offset, the expression arms, which it shares with the record-arm card) go through the
-    roll's host. Each paint lays the card out afresh and stores the rectangles the presses test; a control that is
-    not drawn keeps an empty rectangle. Lengths are logical (the editor's transform applies the UI scale); the
+    roll's host. A paint lays the card out and stores the rectangles the presses test (a control that is not drawn
+    keeps an empty rectangle); the card and the dimmed roll under it are kept as an image, painted again only when
+    something it shows changes (a value, the source, the accent, the place, the scale, the control under the pointer). Lengths are logical (the editor's transform applies the UI scale); the
     46 px title strip and the one-pixel lines are plain pixels, divided by the scale. Message thread only.
 */
 class RollRecordPanel
@@ -93,6 +97,8 @@ public:
     juce::Point<float> getOffset() const noexcept { return mpeRecordModalOffset; }
     int getSliderDrag() const noexcept { return mpeRecordSliderDrag; }
     bool isTitleDragging() const noexcept { return mpeRecordModalDragging; }
+    /** The kept image of the card (switched off, every frame paints it directly). */
+    RollLayerImage& getCardLayer() noexcept { return cardLayer; }
 
 private:
     RollOpenPanels& panels;
@@ -104,7 +110,16 @@ private:
     int mpeRecordSliderDrag = -1;
     juce::Rectangle<float> mpeRecordModalBounds;
     Areas areas;
+    RollLayerImage cardLayer;
+    std::uint64_t cardLayoutKey = 0; ///< what the areas were laid out for (0: not laid out)
+    float mpeRecordContentHeight = 0.0f; ///< the content height the last layout measured
 
+    void paintMpeRecordCard (juce::Graphics& g, const Source& source, juce::Colour accent, juce::Colour play,
+                             juce::Point<float> pointer, float uiScale);
+    std::uint64_t mpeRecordLayoutKey (juce::Rectangle<float> roll, const Source& source, juce::Colour accent,
+                                      juce::Colour play, float uiScale) const;
+    /** 1 + the index of the lit control under p (0: none), as the painter lights them. */
+    int hoveredRecordControl (juce::Point<float> p) const noexcept;
     void setSliderFromPointer (int slider, float x, bool save);
 };
 

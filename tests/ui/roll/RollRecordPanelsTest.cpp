@@ -1,3 +1,4 @@
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -18,6 +19,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCAutomationLane.h"
 
+#include <array>
 #include <map>
 #include <optional>
 #include <set>
@@ -565,6 +567,131 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
     click (card.closeTop.getCentre());
     EXPECT_FALSE (roll.getConnectCard().isConnectCardOpen());
     RollConnectCard::linkLauncher() = shippedLauncher;
+}
+
+//==============================================================================
+/** Both cards over a striped roll, so that a wrongly blended kept image shows, with the pointer at a place. */
+juce::Image paintCardsOverStripes (PianoRollEditor& roll, RecordingHost& host, float scale, juce::Point<float> pointer)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) roll.getWidth() * scale),
+                       juce::roundToInt ((float) roll.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::orange);
+
+    for (int x = 0; x < image.getWidth(); x += 37)
+    {
+        g.setColour (juce::Colours::white);
+        g.fillRect (x, 0, 3, image.getHeight());
+        g.setColour (juce::Colours::blue);
+        g.fillRect (x + 11, 0, 9, image.getHeight());
+    }
+
+    g.addTransform (juce::AffineTransform::scale (scale));
+    const juce::Colour accent (0xff38bdf8), play (0xff22c55e);
+    auto& arms = roll.getRecordArmPanel();
+    const std::vector<CCAutomationLane> lanes (2);
+    arms.drawRecArmPill (g, true, (float) roll.getWidth(), 88.0f, 0.0); // a fixed moment of the pulsing dot
+    arms.drawRecArmPanel (g, lanes, true, 46.0f, (float) roll.getWidth(), accent, pointer, scale);
+
+    if (roll.getRecordPanel().isMpeRecordModalOpen())
+        roll.getRecordPanel().drawMpeRecordModal (g, roll.getLocalBounds().toFloat(),
+                                                  RollRecordPanel::readSource (&host), accent, play, pointer, scale);
+
+    return image;
+}
+
+TEST_F (RollRecordPanelsTest, TheKeptCardsPaintWhatADirectFrameDrawsAndFollowWhatTheyShow)
+{
+    roll.setSize (790, 860); // the whole Recording card fits
+    auto& arms = roll.getRecordArmPanel();
+    auto& panel = roll.getRecordPanel();
+    auto& settings = getAppSettings();
+    arms.recArmPanelOpen = true;
+    const std::array<RollLayerImage*, 3> layers { &arms.getPillLayer(), &arms.getCardLayer(), &panel.getCardLayer() };
+    const auto renders = [&layers]
+    {
+        int n = 0;
+
+        for (auto* layer : layers)
+            n += layer->getRenderCount();
+
+        return n;
+    };
+
+    // A kept frame against one that paints everything directly: blending the kept image rounds a few edge pixels,
+    // a stale one differs in hundreds (a lit cell, a hovered button, another text)
+    const auto expectSameAsDirect = [&] (float scale, juce::Point<float> pointer, const char* what)
+    {
+        // (a new layout settles to its height, and may move another control under the pointer, in two frames)
+        paintCardsOverStripes (roll, host, scale, pointer);
+        paintCardsOverStripes (roll, host, scale, pointer);
+        const auto kept = paintCardsOverStripes (roll, host, scale, pointer);
+
+        // A frame that changes nothing paints no layer again
+        const int before = renders();
+        paintCardsOverStripes (roll, host, scale, pointer);
+        EXPECT_EQ (renders(), before) << what << " at " << scale;
+
+        for (auto* layer : layers)
+            layer->setImageEnabled (false);
+
+        const auto direct = paintCardsOverStripes (roll, host, scale, pointer);
+
+        for (auto* layer : layers)
+            layer->setImageEnabled (true);
+
+        // Compared where the cards are, with a margin for the seam of the dimming around the Recording card
+        auto area = arms.getPillBounds().getUnion (arms.getPanelBounds());
+
+        if (panel.isMpeRecordModalOpen())
+            area = area.getUnion (panel.getModalBounds());
+
+        const auto crop =
+            (area.expanded (4.0f) * scale).getSmallestIntegerContainer().getIntersection (kept.getBounds());
+        EXPECT_LE (testsupport::differingPixels (kept.getClippedImage (crop), direct.getClippedImage (crop), 4), 16)
+            << what << " at " << scale;
+
+        // The images hold this state again, so the next change must show through their keys
+        paintCardsOverStripes (roll, host, scale, pointer);
+        paintCardsOverStripes (roll, host, scale, pointer);
+    };
+
+    const juce::Point<float> away (-1.0e6f, -1.0e6f);
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        expectSameAsDirect (scale, away, "record-arm card");
+        expectSameAsDirect (scale, arms.getCloseBounds().getCentre(), "record-arm close hovered");
+        arms.recArmPressure = false;
+        expectSameAsDirect (scale, arms.getCloseBounds().getCentre(), "pressure disarmed");
+        arms.recArmPressure = true;
+
+        panel.openMpeRecordModal();
+        expectSameAsDirect (scale, away, "Recording");
+
+        // Every value the card shows reaches the next frame (each step changes only its value)
+        settings.setInt ("recordOffsetMs", 25);
+        expectSameAsDirect (scale, away, "offset");
+        settings.setFloat ("recordSimplifyStrength", 0.25f);
+        expectSameAsDirect (scale, away, "slider");
+        host.bendChoice = 96;
+        expectSameAsDirect (scale, away, "bend range");
+        host.armed = false;
+        expectSameAsDirect (scale, away, "disarmed");
+        settings.setBool ("mpeHighSampleRecording", true);
+        expectSameAsDirect (scale, away, "high sample");
+        settings.setBool ("mpeHighSampleRecording", false);
+        settings.setInt ("recordOffsetMs", 0);
+        settings.setFloat ("recordSimplifyStrength", 1.0f);
+        host.bendChoice = 0;
+        host.armed = true;
+
+        for (const auto* control : { &areas().done, &areas().close, &areas().plus, &areas().countIn })
+            expectSameAsDirect (scale, control->getCentre(), "a hovered control");
+
+        panel.closeMpeRecordModal();
+    }
 }
 
 } // namespace rollrecordpanelstest
