@@ -351,6 +351,8 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
         EXPECT_EQ (roll.getSelection().getNoteIds().empty(), c.deletes);
         EXPECT_EQ (roll.getSelection().getPrimaryId(), c.deletes ? -1 : id);
         expectUndoRestores (before, 0, c.deletes ? 1 : 0);
+        // The long hold's note menu is open; it goes, so that no later test runs under it
+        EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), ! c.deletes);
     }
 }
 
