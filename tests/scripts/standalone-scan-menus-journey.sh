@@ -257,8 +257,10 @@ echo "$panel"
 [[ "$panel" == *" custom_curve=1 "* ]] || fail "Remove point did not turn the custom curve on"
 [ "$(value "$panel" curve_points)" = $((points - 1)) ] || fail "Remove point left $(value "$panel" curve_points) points"
 grep -q "^status_line Point removed" <<<"$report" || fail "Remove point said nothing ($(grep "^status_line" <<<"$report"))"
-# An end point may not go: its menu's only item is the reset
-menu_pick 3 "$(area "$panel" curve_point0)" 1 || fail "no point menu on the curve's first point"
+# An end point may not go: its menu's only item is the reset. It sits on the curve's base line, right over the colour
+# strip, whose stop markers take a press first: the press goes to the point's upper edge, above the strip
+read -r px py pw ph <<<"$(area "$panel" curve_point0)"
+menu_pick 3 "$px $py $pw 4" 1 || fail "no point menu on the curve's first point"
 report=$(window_report)
 panel=$(panel_line "$report")
 [[ "$panel" == *" custom_curve=0 "* ]] || fail "Reset to simple curve left the custom curve on"
