@@ -29,13 +29,7 @@ standalone_journey 150 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The note area from a probe in the middle of the window: sets ox, oy (the roll in the window) and gx gy gw gh
-find_note_area() {
-    local report px py rw rh
-    report=$(probe_at 700 450) || fail "the paint probe wrote no report"
-    read -r px py rw rh _ gx gy gw gh < <(probe_geometry "$report")
-    [ -n "${gh:-}" ] || fail "the probe report has no roll geometry: $(sed -n 2p "$report")"
-    ox=$((700 - px)); oy=$((450 - py))
-}
+find_note_area() { probe_roll_at 700 450 || fail "the note area was not found"; }
 
 # The window x of a beat of the view of beats 0 to 32 (a beat may have a fraction)
 beat_x() { python3 -c "import sys; print(int(round($ox + $gx + $gw * float(sys.argv[1]) / 32)))" "$1"; }

@@ -14,7 +14,7 @@
 /** The older way of reading notes out of a scan layer (the "heatmap"): pitches are picked straight from the
     quarter-semitone spectrogram frame by frame, linked into tracks, cut where the pitch moves to a new level and
     shaped into notes with simplified pitch curves. The drawn trace follows a path the user drags along a line of
-    the spectrogram with the same pieces. Everything here is a pure computation over a read-only spectrogram: no
+    the spectrogram with the same functions. Everything here is a pure computation over a read-only spectrogram: no
     locks, no state between calls, callable from any thread.
 */
 namespace velmora::engine::heatmap

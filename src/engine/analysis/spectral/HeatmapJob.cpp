@@ -295,9 +295,9 @@ std::vector<ExtractedNote> traceAlongPath (const SpectrogramFrames& view, const 
     track.matches = (int) track.pitches.size();
     std::vector<ExtractedNote> notes;
 
-    for (const auto& piece : segmentPitchTrack (context, track))
+    for (const auto& trackSegment : segmentPitchTrack (context, track))
     {
-        auto note = buildExtractedNote (context, piece);
+        auto note = buildExtractedNote (context, trackSegment);
         note.velocity = heatmapVelocityOf (settings, std::clamp (2.0 * note.meanSalience, 0.0, 1.0));
         notes.push_back (std::move (note));
     }
