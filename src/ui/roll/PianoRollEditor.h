@@ -349,6 +349,11 @@ public:
     RollScanRange& getScanRange() noexcept;
     /** The Scan Audio card an audio file brought to the roll opens (made on first use). */
     RollScanConfirm& getScanConfirm();
+    /** The Stamp tool's Stamps tab (stamp/RollStampBrowser.h; made on first use). */
+    RollStampBrowser& getStampBrowser();
+    /** The Save as Stamp card (stamp/RollSaveStampCard.h; made on first use) and its opening on the selected notes. */
+    RollSaveStampCard& getSaveStampCard();
+    void openSaveStampCard();
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 

@@ -125,6 +125,8 @@ public:
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
     }
 
+    void menuSaveSelectionAsStamp() override { roll.openSaveStampCard(); }
+
     void menuFlipSelection (bool horizontal) override
     {
         auto& flip = roll.getToolLaunchers().getFlipTools();

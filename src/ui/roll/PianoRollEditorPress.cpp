@@ -36,6 +36,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -186,6 +187,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
             getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
 
+        return;
+    }
+
+    // The Save as Stamp card takes every press while it is open, before any note, tool or side panel
+    if (commandParts->openPanels->isOpen (P::saveStamp))
+    {
+        getSaveStampCard().press ({ x, y }, getLocalBounds().toFloat());
         return;
     }
 

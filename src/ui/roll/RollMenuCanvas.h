@@ -116,6 +116,9 @@ public:
     /** "Save as Chop Rhythm": asks for a name and saves the selected notes' timing as a rhythm file. */
     virtual void menuSaveSelectionAsChopRhythm() = 0;
 
+    /** "Save as Stamp...": the Save as Stamp card on the selected notes (nothing without a selected note). */
+    virtual void menuSaveSelectionAsStamp() {}
+
     /** Flip of the selection in time (horizontal) or in pitch, and the Time-Stretch prompt on it. */
     virtual void menuFlipSelection (bool horizontal) { juce::ignoreUnused (horizontal); }
     virtual void menuShowTimeStretchDialog() {}

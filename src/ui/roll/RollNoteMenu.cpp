@@ -135,8 +135,7 @@ RollMenu buildNoteMenu (const NoteMenuFacts& f)
                      channels);
     menu.addItem (follow, f.followsClickedNote ? "Stop Following Note" : "Follow Note").addSeparator();
 
-    // "Save as Stamp..." waits for the stamp library: shown disabled until then
-    menu.addItem (saveStamp, "Save as Stamp...", false);
+    menu.addItem (saveStamp, "Save as Stamp...");
     RollMenu keys;
     keys.addItem (keyFromAny, "From any key (moves with the key)")
         .addItem (keyFromOwn, "From its own key only")

@@ -169,9 +169,9 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             ctx.services.showAdjustTiming (0);
             break;
         case notemenu::saveStamp:
-            // Waits for the Save Stamp window (note tools): the press only selects
             selectIfNeeded();
             ctx.services.repaintCanvas();
+            canvas.menuSaveSelectionAsStamp();
             break;
         case notemenu::saveChopRhythm:
             selectIfNeeded();
@@ -359,6 +359,9 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         case selectionmenu::saveChopRhythm:
             canvas.menuSaveSelectionAsChopRhythm();
+            break;
+        case selectionmenu::saveStamp:
+            canvas.menuSaveSelectionAsStamp();
             break;
 
         case selectionmenu::flipHorizontal:

@@ -42,6 +42,7 @@ public:
         stretchBpm,
         adjustTiming,
         scanAudio, ///< the Scan Audio card (RollScanConfirm)
+        saveStamp, ///< the Save as Stamp card (RollSaveStampCard)
         count
     };
 

@@ -65,6 +65,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -512,6 +513,14 @@ void RollPaintPass::registerPaintLayers()
                     card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
                                                juce::Colour (getThemeManager().getAccentColour()),
                                                getAppSettings().getUiScale(), card.runsStandalone());
+                });
+    // The Save as Stamp card over the roll, whatever the tool
+    layers.add ("drawSaveStampDialog",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (r.getOpenPanels().isOpen (RollOpenPanels::Panel::saveStamp))
+                        r.getSaveStampCard().drawSaveStampDialog (g, r.getLocalBounds().toFloat(),
+                                                                  juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
     layers.add ("playback offset badge",

@@ -172,6 +172,8 @@ class RollRepeatSpanCanvas;
 class RollScan;
 class RollScanRange;
 class RollScanConfirm;
+class RollSaveStampCard;
+class RollStampBrowser;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

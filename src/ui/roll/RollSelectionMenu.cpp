@@ -50,8 +50,6 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
                                            + ")");
 
     RollMenu points;
-    // "Adjust Timing..." waits for its tool window, "Save as Stamp..." for the stamp library: shown disabled until
-    // then
     points.addItem (simplify, "Simplify Pitch Points  (Ctrl+Q)");
 
     if (f.simplifyLaneName.isNotEmpty())
@@ -117,7 +115,7 @@ RollMenu buildSelectionMenu (const SelectionMenuFacts& f)
                                       : juce::String ("Channel"),
                      channels)
         .addSeparator()
-        .addItem (saveStamp, "Save as Stamp...", false)
+        .addItem (saveStamp, "Save as Stamp...")
         .addItem (saveChopRhythm, "Save as Chop Rhythm...");
 
     return menu;

@@ -95,8 +95,7 @@ INSTANTIATE_TEST_SUITE_P (
         LabelCase { "simplify", none, simplify, "Simplify Pitch Points  (Ctrl+Q)", true, false },
         LabelCase { "adjustTiming", [] (NoteMenuFacts& f) { f.adjustTimingShortcut = "Ctrl+Shift+T"; }, adjustTiming,
                     "Adjust Timing...  (Ctrl+Shift+T)", true, false },
-        // Shown disabled until the stamp library exists
-        LabelCase { "saveStampWaits", none, saveStamp, "Save as Stamp...", false, false },
+        LabelCase { "saveStamp", none, saveStamp, "Save as Stamp...", true, false },
         LabelCase { "polishNeedsPoints", none, polishTake, "Polish Take", false, false },
         LabelCase { "convertWithPoints", [] (NoteMenuFacts& f) { f.anyPitchPoints = true; }, convertToMidi,
                     "Convert to Standard MIDI", true, false },

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# "Save as Stamp..." in the Standalone under a virtual X server with openbox, driven with xdotool: three notes on one
+# row (pitch 72 shown alone over the whole roll) at beats 1, 6 and 11, three beats long.
+# 1. Ctrl+A selects them; the selection menu of a right-click on the middle note offers "Save as Stamp..." just above
+#    its last item ("Save as Chop Rhythm..."): the Save as Stamp card opens with its name field focused, takes
+#    "Journey Stamp" and Return saves it.
+# 2. The Stamps folder of the app-data folder then holds "Journey_Stamp.vlmstamp": its name, the three notes a pitch
+#    offset of 0 and 5 beats apart from 0, each 3 beats long, and a total of 13 beats.
+# 3. Ctrl+Q: the state saved on quitting holds the three notes as they were (saving a stamp changes no note).
+# Usage: standalone-save-stamp-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
+
+standalone_journey 200 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
+
+fail() { echo "FAIL: $*"; exit 1; }
+menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
+menu_shown() { [ -n "$(menu_window)" ]; }
+
+# Right-clicks the canvas at x, y until a menu stays open, then clicks the item above its last one (its middle 41 px
+# above the menu window's bottom edge: the last item's middle is 14 px above it and items are 27 px high)
+second_to_last_menu_item() {
+    local attempt
+    local menu geometry
+    for attempt in 1 2 3 4; do
+        xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
+        # A menu counts once it is still open a moment later: under load one can flash up and close again
+        if waits 5 menu_shown; then
+            sleep 0.8
+            menu=$(menu_window)
+            [ -n "$menu" ] && break
+        fi
+        echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
+        xdotool key Escape
+        refocus
+    done
+    [ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
+    geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
+    xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 41 )) sleep 0.4 click 1
+    sleep 0.8
+}
+
+# The saved stamp as "name|totalBeats|beatOffset:pitchOffset:lengthBeats ..." (empty when it cannot be read)
+stamp_summary() {
+    /usr/bin/python3 - "$1" <<"EOF" 2>/dev/null
+import json, sys
+s = json.load(open(sys.argv[1]))
+notes = " ".join("%g:%d:%g" % (n["beatOffset"], n["pitchOffset"], n["lengthBeats"]) for n in s["notes"])
+print("%s|%g|%s" % (s["name"], s["totalBeats"], notes))
+EOF
+}
+
+launch_with_three_notes "$home/stamp.log"
+read -r first second third <<<"$now"
+before=$(python3 "$scripts/standalone-state.py" notes "$settings")
+middle2=$(( (${second%-*} + ${second#*-}) / 2 ))
+
+# 1. All three notes, saved as "Journey Stamp" through the card
+xdotool windowactivate --sync "$w" 2>/dev/null
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key ctrl+a
+sleep 0.5
+second_to_last_menu_item "$middle2" "$y"
+sleep 0.5
+xdotool type --delay 30 "Journey Stamp"
+sleep 0.3
+xdotool key Return
+
+# 2. The stamp file and its notes
+saved() { find "$home" -name "Journey_Stamp.vlmstamp" -path "*/Stamps/*" | grep -q .; }
+waits 10 saved || fail "no \"Journey_Stamp.vlmstamp\" in a Stamps folder (files: $(find "$home" -name "*.vlmstamp"))"
+file=$(find "$home" -name "Journey_Stamp.vlmstamp" -path "*/Stamps/*" | head -n 1)
+echo "saved $file"
+got=$(stamp_summary "$file")
+echo "stamp: $got"
+[ "$got" = "Journey Stamp|13|0:0:3 5:0:3 10:0:3" ] || fail "the stamp file holds \"$got\""
+[ "$(find "$home" -name "*.vlmstamp" | wc -l)" -eq 1 ] || fail "more than the one stamp was written"
+
+# 3. The notes are as they were
+quit "$w" || fail "the Standalone did not quit cleanly"
+after=$(python3 "$scripts/standalone-state.py" notes "$settings")
+[ "$after" = "$before" ] || fail "the notes changed: \"$before\" became \"$after\""
+echo "PASS"
+JOURNEY
