@@ -135,6 +135,16 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
     EXPECT_FALSE (card().isOpen());
     EXPECT_TRUE (stampFiles().isEmpty());
     EXPECT_EQ (store.copyNotes(), notesBefore);
+
+    // The note menu on a note outside the selection captures that note alone
+    NoteMenuContext context;
+    context.clickedNoteId = store.copyNotes().back().id;
+    ASSERT_EQ (selected.count (context.clickedNoteId), 0u);
+    roll.getNoteMenu().handleNoteMenuResult (notemenu::saveStamp, context);
+    ASSERT_TRUE (card().isOpen());
+    EXPECT_EQ (card().pendingStamp.noteCount, 1);
+    EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { context.clickedNoteId });
+    card().closeSaveStampCard();
 }
 
 TEST_F (RollSaveStampCardTest, SaveWritesTheStampFileListsItAndChoosesItUnderTheStampTool)
