@@ -119,6 +119,13 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
     pressRoll (l.add.getCentre());
     auto* prompt = roll.getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
+
+    // Painted again under the prompt, the card leaves the prompt on top
+    {
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawSaveStampDialog", g);
+    }
+    EXPECT_EQ (roll.getChildComponent (roll.getNumChildComponents() - 1), prompt);
     EXPECT_EQ (prompt->getTitle(), "Add Tag");
     EXPECT_EQ (prompt->getMessage(), "A word to find this stamp by in the browser.");
     prompt->addTextField ("  Warm Pads ", "Tag");

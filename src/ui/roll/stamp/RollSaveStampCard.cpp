@@ -8,6 +8,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/tools/stamps/StampLibrary.h"
+#include "ui/widgets/ConfirmDialog.h"
 #include "ui/widgets/Fonts.h"
 
 #include <algorithm>
@@ -214,10 +215,20 @@ void RollSaveStampCard::drawSaveStampDialog (juce::Graphics& g, juce::Rectangle<
     if (stampNameEditor != nullptr)
     {
         stampNameEditor->setBounds (l.nameRow.getSmallestIntegerContainer());
-        stampNameEditor->toFront (false);
 
-        if (! stampNameEditor->hasKeyboardFocus (false) && pendingStampName.isEmpty() && stampNameEditor->isShowing())
-            stampNameEditor->grabKeyboardFocus();
+        // A prompt opened from the card ("+ Add") stays above the field and keeps the keys
+        const int children = owner.getNumChildComponents();
+        const bool promptOver =
+            children > 0 && dynamic_cast<ConfirmDialog*> (owner.getChildComponent (children - 1)) != nullptr;
+
+        if (! promptOver)
+        {
+            stampNameEditor->toFront (false);
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+            if ((focused == nullptr || focused == &owner) && pendingStampName.isEmpty() && stampNameEditor->isShowing())
+                stampNameEditor->grabKeyboardFocus();
+        }
     }
     else
     {
