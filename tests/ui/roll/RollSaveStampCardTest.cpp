@@ -19,10 +19,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace velmora::ui;
-
 namespace rollsavestampcardtest
 {
+using namespace velmora::ui;
+
 /** A roll over a private app-data folder with two selected notes (60 at beat 1, 64 at beat 2.5, 1.5 beats long) and
     an unselected one.
 */
@@ -74,9 +74,6 @@ protected:
     PianoRollEditor roll { store };
     std::set<int> selected;
 };
-} // namespace rollsavestampcardtest
-
-using rollsavestampcardtest::RollSaveStampCardTest;
 
 TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEveryPress)
 {
@@ -276,3 +273,5 @@ TEST_F (RollSaveStampCardTest, AFailedWriteKeepsTheCardOpenWithTheNameAsTypedAnd
     EXPECT_TRUE (card().save());
     EXPECT_EQ (StampLibrary::getInstance().size(), 1);
 }
+
+} // namespace rollsavestampcardtest

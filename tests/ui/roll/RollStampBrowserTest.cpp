@@ -15,10 +15,10 @@
 
 #include <memory>
 
-using namespace velmora::ui;
-
 namespace rollstampbrowsertest
 {
+using namespace velmora::ui;
+
 /** A stamp of n notes on pitch 60 a beat apart, with its name and tags. */
 SavedStamp makeStamp (const juce::String& name, const juce::StringArray& tags, int n = 2)
 {
@@ -105,9 +105,6 @@ protected:
     juce::Array<juce::File> files;
     const juce::Rectangle<float> area { 600.0f, 100.0f, 344.0f, 440.0f };
 };
-} // namespace rollstampbrowsertest
-
-using rollstampbrowsertest::RollStampBrowserTest;
 
 TEST_F (RollStampBrowserTest, PaintsTheWrittenStampsAsCardsWithTheirChipsAndButtons)
 {
@@ -230,7 +227,7 @@ TEST_F (RollStampBrowserTest, RenameAndEditTagsActOnTheFileTheMenuWasOpenedOn)
     EXPECT_EQ (menu.topLevelLabels(), juce::StringArray ({ "Rename...", "Edit Tags...", "-", "Delete" }));
     EXPECT_TRUE (menu.findItem (3)->enabled);
 
-    auto factory = rollstampbrowsertest::makeStamp ("Factory", {});
+    auto factory = makeStamp ("Factory", {});
     factory.isFactory = true;
     const auto locked = RollStampBrowser::buildCardMenu (factory);
 
@@ -303,7 +300,7 @@ TEST_F (RollStampBrowserTest, TheWheelScrollsTheGridWhichThePainterKeepsInsideIt
 
     for (int i = 0; i < 9; ++i)
     {
-        auto stamp = rollstampbrowsertest::makeStamp ("More " + juce::String (i), {});
+        auto stamp = makeStamp ("More " + juce::String (i), {});
         ASSERT_TRUE (library.addStamp (stamp).wasOk());
     }
 
@@ -339,3 +336,5 @@ TEST_F (RollStampBrowserTest, TheWheelScrollsTheGridWhichThePainterKeepsInsideIt
     EXPECT_EQ (browser().getChosenStamp(), nullptr);
     EXPECT_EQ (library.size(), 12);
 }
+
+} // namespace rollstampbrowsertest
