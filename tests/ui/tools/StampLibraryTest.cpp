@@ -6,6 +6,8 @@
 
 #include <glib.h>
 
+#include <cmath>
+
 namespace velmora::ui
 {
 
@@ -169,6 +171,44 @@ TEST_F (StampLibraryTest, ReloadListsUserThenFactoryStampsWithNotesOnly)
     EXPECT_TRUE (folder().isDirectory());
     EXPECT_EQ (library.size(), 0);
     EXPECT_TRUE (library.tags().isEmpty());
+}
+
+TEST_F (StampLibraryTest, HostileStampFilesLoadSafelyOrAreSkipped)
+{
+    writeFile (folder(), "nan.vlmstamp",
+               R"({"name": "Not a number", "notes": [{"beatOffset": "nan", )"
+               R"("lengthBeats": "inf", "velocity": "NaN", "pitchPoints": [{"t": "nan", )"
+               R"("p": "-inf"}], "slide": [{"v": "1e999"}]}]})");
+
+    juce::MemoryOutputStream million;
+    million << "{\"name\": \"Million\", \"notes\": [{}";
+
+    for (int i = 1; i < 1000000; ++i)
+        million << ",{}";
+
+    million << "]}";
+    writeFile (folder(), "million.vlmstamp", million.toString());
+
+    juce::String huge ("{\"name\": \"Huge\", \"notes\": [{}], \"padding\": \"");
+    huge << juce::String::repeatedString ("x", 10 * 1024 * 1024) << "\"}";
+    writeFile (folder(), "huge.vlmstamp", huge);
+    writeFile (folder(), "deep.vlmstamp", juce::String::repeatedString ("[", 100000));
+
+    library.reload();
+    ASSERT_EQ (library.size(), 1);
+    const auto& stamp = library.stamps().front();
+    EXPECT_EQ (stamp.name, "Not a number");
+    ASSERT_EQ (stamp.notes.size(), 1u);
+    EXPECT_EQ (stamp.notes[0].beatOffset, 0.0);
+    EXPECT_EQ (stamp.notes[0].lengthBeats, 1.0 / 64.0);
+    EXPECT_EQ (stamp.notes[0].velocity, 1);
+    EXPECT_EQ (stamp.notes[0].pitchPoints, (CurvePointList { CurvePoint (0.0, 0.0) }));
+    EXPECT_EQ (stamp.notes[0].slide, (CurvePointList { CurvePoint (0.0, 0.0) }));
+    EXPECT_TRUE (std::isfinite (stamp.totalBeats));
+
+    auto shown = stamp;
+    shown.renderPreview (280, 60);
+    EXPECT_TRUE (shown.preview.isValid());
 }
 
 TEST_F (StampLibraryTest, SearchByNameAndTagIgnoresCase)
