@@ -223,9 +223,9 @@ juce::StringArray StampLibrary::parseTypedTags (const juce::String& typedTags)
 {
     juce::StringArray tags;
 
-    for (const auto& piece : juce::StringArray::fromTokens (typedTags, ",", {}))
+    for (const auto& entry : juce::StringArray::fromTokens (typedTags, ",", {}))
     {
-        const auto tag = piece.trim().toLowerCase();
+        const auto tag = entry.trim().toLowerCase();
 
         if (tag.isNotEmpty())
             tags.add (tag);
