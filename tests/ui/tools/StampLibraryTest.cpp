@@ -110,6 +110,12 @@ TEST_F (StampLibraryTest, NewStampsGetFreeFilesMadeFromTheirNames)
     EXPECT_EQ (library.size(), (int) std::size (cases));
     EXPECT_EQ (library.makeDefaultName(), "Stamp " + juce::String ((int) std::size (cases) + 1));
 
+    // An empty name takes the next default name.
+    auto unnamed = stamplibrarytest::makeStamp ({});
+    ASSERT_TRUE (library.addStamp (unnamed).wasOk());
+    EXPECT_EQ (unnamed.name, "Stamp 12");
+    EXPECT_EQ (unnamed.file.getFileName(), "Stamp_12.vlmstamp");
+
     // A factory stamp of the same file name causes no suffix; a folder of that name is passed over.
     writeFile (folder().getChildFile ("Factory"), "Lead.vlmstamp", R"({"notes": [{}]})");
     EXPECT_EQ (library.makeFileForName ("Lead"), folder().getChildFile ("Lead.vlmstamp"));

@@ -83,6 +83,9 @@ juce::Result StampLibrary::addStamp (SavedStamp& stamp)
     if (! folder.isDirectory() && (folder.createDirectory().failed() || ! folder.isDirectory()))
         return juce::Result::fail ("couldn't make the folder " + folder.getFullPathName());
 
+    if (stamp.name.isEmpty())
+        stamp.name = makeDefaultName();
+
     stamp.file = makeFileForName (stamp.name);
     stamp.isFactory = false;
     stamp.createdDate = makeStampDate();

@@ -67,7 +67,7 @@ public:
     void loadFolder (const juce::File& folder, bool isFactory);
 
     /** Saves a new stamp: creates the folder, gives the record its file (makeFileForName), its created date and
-        its derived fields, writes it and appends a copy to the list. When the stamp can't be written nothing is
+        its derived fields (and makeDefaultName when its name is empty), writes it and appends a copy to the list. When the stamp can't be written nothing is
         listed, the record's file is cleared again, and the result says why.
     */
     juce::Result addStamp (SavedStamp& stamp);
