@@ -316,10 +316,9 @@ StampRemoval StampLibrary::deleteStampForGood (const juce::File& file)
 //==============================================================================
 juce::String StampLibrary::makeFileBaseName (const juce::String& name)
 {
-    // Path separators name no word of the stamp: they are dropped, so that a name of slashes gives "stamp".
-    auto base = name.removeCharacters ("/\\");
+    auto base = name;
 
-    for (auto* c = " :*?\"<>|"; *c != 0; ++c)
+    for (auto* c = " /\\:*?\"<>|"; *c != 0; ++c)
         base = base.replaceCharacter ((juce::juce_wchar) *c, '_');
 
     base = base.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-")
