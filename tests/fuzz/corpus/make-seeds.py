@@ -127,6 +127,24 @@ SEEDS = {
 </LoomworkPreset>
 """.replace(b"\n", b"\r\n"),
     },
+    # Stamp files (".vlmstamp") as the Stamps folder may hold them: a saved one, numbers of every hostile kind
+    # (texts for the non-finite ones, which JSON itself can't carry), values of other types, and no object at all.
+    "stamp_file_fuzzer": {
+        "saved.vlmstamp": b'{"name": "Warm pad", "version": 1, "totalBeats": 2.0, "pitchSpan": 7, '
+                          b'"createdDate": "2026-12-31T19:34:46.125+01:00", "tags": ["Pads", "chill"], "notes": '
+                          b'[{"beatOffset": 0.0, "pitchOffset": 0, "lengthBeats": 1.5, "velocity": 90, "pitchPoints": '
+                          b'[{"t": 0.0, "p": 0.0}, {"t": 0.5, "p": 2.25, "hix": -0.125, "hiy": -0.5, "hox": 0.125, '
+                          b'"hoy": 0.5, "brk": true}, {"t": 1.0, "p": -1.0, "org": 1}], "pressure": [{"t": 0.0, '
+                          b'"v": 0.25}]}, {"beatOffset": 0.5, "pitchOffset": 7, "microPitch": -0.25, "lengthBeats": '
+                          b'1.5, "velocity": 127, "slide": [{"t": 0.0, "v": 0.5}], "pan": [{"t": 1.0, "v": 0.0}]}]}',
+        "hostile-numbers.vlmstamp": b'{"name": "Hostile", "notes": [{"beatOffset": -1e308, "pitchOffset": 1e300, '
+                                    b'"microPitch": "nan", "lengthBeats": "0e7777777777777", "velocity": '
+                                    b'99999999999999999999, "pitchPoints": [{"t": "inf", "p": "-1e999", "hix": 1e39, '
+                                    b'"org": 1e300}], "pressure": [{"t": 2, "v": -3}, {"t": -1, "v": "-inf"}]}]}',
+        "other-types.vlmstamp": b'{"name": 12, "tags": "solo", "createdDate": [], "notes": [7, "x", null, '
+                                b'{"lengthBeats": "0.5", "velocity": "64", "pan": {"t": 1}, "brk": "yes"}]}',
+        "not-an-object.vlmstamp": b'[{"name": "Inside an array", "notes": [{}]}]',
+    },
     # Whole plug-in states a host may hand back: the hosting test plays each in both formats.
     "hostile_states": hostile_states(),
 }

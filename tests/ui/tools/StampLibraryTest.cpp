@@ -6,6 +6,8 @@
 
 #include <glib.h>
 
+#include <cmath>
+
 namespace velmora::ui
 {
 
@@ -83,10 +85,10 @@ TEST_F (StampLibraryTest, NewStampsGetFreeFilesMadeFromTheirNames)
         { "My Stamp: take 2.0", "My_Stamp__take_20_3.vlmstamp" },
         { "My Stamp", "My_Stamp.vlmstamp" },
         { "My Stamp", "My_Stamp_2.vlmstamp" },
-        { "///", "stamp.vlmstamp" },
-        { "\xc3\xa9\xc3\xa8", "stamp_2.vlmstamp" },
-        { "   ", "___.vlmstamp" },
-        { "a/b\\c|d", "abc_d.vlmstamp" },
+        { "///", "___.vlmstamp" },
+        { "\xc3\xa9\xc3\xa8", "stamp.vlmstamp" },
+        { "   ", "____2.vlmstamp" },
+        { "a/b\\c|d", "a_b_c_d.vlmstamp" },
         { "0123456789012345678901234567890123456789012345678901234567890123456789abcdefghij",
           "012345678901234567890123456789012345678901234567890123456789.vlmstamp" },
         { "0123456789012345678901234567890123456789012345678901234567890123456789abcdefghij",
@@ -107,6 +109,12 @@ TEST_F (StampLibraryTest, NewStampsGetFreeFilesMadeFromTheirNames)
 
     EXPECT_EQ (library.size(), (int) std::size (cases));
     EXPECT_EQ (library.makeDefaultName(), "Stamp " + juce::String ((int) std::size (cases) + 1));
+
+    // An empty name takes the next default name.
+    auto unnamed = stamplibrarytest::makeStamp ({});
+    ASSERT_TRUE (library.addStamp (unnamed).wasOk());
+    EXPECT_EQ (unnamed.name, "Stamp 12");
+    EXPECT_EQ (unnamed.file.getFileName(), "Stamp_12.vlmstamp");
 
     // A factory stamp of the same file name causes no suffix; a folder of that name is passed over.
     writeFile (folder().getChildFile ("Factory"), "Lead.vlmstamp", R"({"notes": [{}]})");
@@ -169,6 +177,44 @@ TEST_F (StampLibraryTest, ReloadListsUserThenFactoryStampsWithNotesOnly)
     EXPECT_TRUE (folder().isDirectory());
     EXPECT_EQ (library.size(), 0);
     EXPECT_TRUE (library.tags().isEmpty());
+}
+
+TEST_F (StampLibraryTest, HostileStampFilesLoadSafelyOrAreSkipped)
+{
+    writeFile (folder(), "nan.vlmstamp",
+               R"({"name": "Not a number", "notes": [{"beatOffset": "nan", )"
+               R"("lengthBeats": "inf", "velocity": "NaN", "pitchPoints": [{"t": "nan", )"
+               R"("p": "-inf"}], "slide": [{"v": "1e999"}]}]})");
+
+    juce::MemoryOutputStream million;
+    million << "{\"name\": \"Million\", \"notes\": [{}";
+
+    for (int i = 1; i < 1000000; ++i)
+        million << ",{}";
+
+    million << "]}";
+    writeFile (folder(), "million.vlmstamp", million.toString());
+
+    juce::String huge ("{\"name\": \"Huge\", \"notes\": [{}], \"padding\": \"");
+    huge << juce::String::repeatedString ("x", 10 * 1024 * 1024) << "\"}";
+    writeFile (folder(), "huge.vlmstamp", huge);
+    writeFile (folder(), "deep.vlmstamp", juce::String::repeatedString ("[", 100000));
+
+    library.reload();
+    ASSERT_EQ (library.size(), 1);
+    const auto& stamp = library.stamps().front();
+    EXPECT_EQ (stamp.name, "Not a number");
+    ASSERT_EQ (stamp.notes.size(), 1u);
+    EXPECT_EQ (stamp.notes[0].beatOffset, 0.0);
+    EXPECT_EQ (stamp.notes[0].lengthBeats, 1.0 / 64.0);
+    EXPECT_EQ (stamp.notes[0].velocity, 1);
+    EXPECT_EQ (stamp.notes[0].pitchPoints, (CurvePointList { CurvePoint (0.0, 0.0) }));
+    EXPECT_EQ (stamp.notes[0].slide, (CurvePointList { CurvePoint (0.0, 0.0) }));
+    EXPECT_TRUE (std::isfinite (stamp.totalBeats));
+
+    auto shown = stamp;
+    shown.renderPreview (280, 60);
+    EXPECT_TRUE (shown.preview.isValid());
 }
 
 TEST_F (StampLibraryTest, SearchByNameAndTagIgnoresCase)

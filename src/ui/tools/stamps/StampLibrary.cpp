@@ -83,6 +83,9 @@ juce::Result StampLibrary::addStamp (SavedStamp& stamp)
     if (! folder.isDirectory() && (folder.createDirectory().failed() || ! folder.isDirectory()))
         return juce::Result::fail ("couldn't make the folder " + folder.getFullPathName());
 
+    if (stamp.name.isEmpty())
+        stamp.name = makeDefaultName();
+
     stamp.file = makeFileForName (stamp.name);
     stamp.isFactory = false;
     stamp.createdDate = makeStampDate();
@@ -223,9 +226,9 @@ juce::StringArray StampLibrary::parseTypedTags (const juce::String& typedTags)
 {
     juce::StringArray tags;
 
-    for (const auto& piece : juce::StringArray::fromTokens (typedTags, ",", {}))
+    for (const auto& entry : juce::StringArray::fromTokens (typedTags, ",", {}))
     {
-        const auto tag = piece.trim().toLowerCase();
+        const auto tag = entry.trim().toLowerCase();
 
         if (tag.isNotEmpty())
             tags.add (tag);
@@ -313,10 +316,9 @@ StampRemoval StampLibrary::deleteStampForGood (const juce::File& file)
 //==============================================================================
 juce::String StampLibrary::makeFileBaseName (const juce::String& name)
 {
-    // Path separators name no word of the stamp: they are dropped, so that a name of slashes gives "stamp".
-    auto base = name.removeCharacters ("/\\");
+    auto base = name;
 
-    for (auto* c = " :*?\"<>|"; *c != 0; ++c)
+    for (auto* c = " /\\:*?\"<>|"; *c != 0; ++c)
         base = base.replaceCharacter ((juce::juce_wchar) *c, '_');
 
     base = base.retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-")

@@ -67,7 +67,7 @@ public:
     void loadFolder (const juce::File& folder, bool isFactory);
 
     /** Saves a new stamp: creates the folder, gives the record its file (makeFileForName), its created date and
-        its derived fields, writes it and appends a copy to the list. When the stamp can't be written nothing is
+        its derived fields (and makeDefaultName when its name is empty), writes it and appends a copy to the list. When the stamp can't be written nothing is
         listed, the record's file is cleared again, and the result says why.
     */
     juce::Result addStamp (SavedStamp& stamp);
@@ -111,14 +111,14 @@ public:
     */
     bool renameStamp (const juce::File& file, const juce::String& newName, juce::String* error = nullptr);
 
-    /** Replaces the tags of the stamp of that file with the typed text split at commas, each piece trimmed and
-        lower-cased, empty pieces dropped (an empty text clears them), rewrites its file and rebuilds the tag list.
+    /** Replaces the tags of the stamp of that file with the typed text split at commas, each entry trimmed and
+        lower-cased, empty entries dropped (an empty text clears them), rewrites its file and rebuilds the tag list.
         False, changing nothing, for a factory stamp or a file no stamp is listed for; false with the old tags back
         when the file can't be rewritten (error then says why).
     */
     bool setStampTags (const juce::File& file, const juce::String& typedTags, juce::String* error = nullptr);
 
-    /** The tags typed into the Edit Tags card: split at commas, trimmed, lower-cased, empty pieces dropped. */
+    /** The tags typed into the Edit Tags card: split at commas, trimmed, lower-cased, empty entries dropped. */
     static juce::StringArray parseTypedTags (const juce::String& typedTags);
 
     /** Removes the stamp of that file: its file goes to the desktop's trash (trash::removeFile); only when the trash
