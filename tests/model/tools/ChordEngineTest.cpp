@@ -55,10 +55,9 @@ TuningPreset justOnC()
 const std::vector<int> majorTriad { 0, 4, 7 };
 } // namespace chordenginetest
 
-using namespace chordenginetest;
-
 TEST (ChordEngine, InversionsTurnTheListAndDropItAnOctave)
 {
+    using namespace chordenginetest;
     struct Case
     {
         std::vector<int> intervals;
@@ -85,6 +84,7 @@ TEST (ChordEngine, InversionsTurnTheListAndDropItAnOctave)
 
 TEST (ChordEngine, BassAndChordRootFollowTheBassMode)
 {
+    using namespace chordenginetest;
     struct Case
     {
         bool enabled, below;
@@ -119,6 +119,7 @@ TEST (ChordEngine, BassAndChordRootFollowTheBassMode)
 
 TEST (ChordEngine, AnchoredChordsAreCopiesOfTheAnchorWithoutItsOwnPitchOrDuplicates)
 {
+    using namespace chordenginetest;
     struct Case
     {
         const char* what;
@@ -165,6 +166,7 @@ TEST (ChordEngine, AnchoredChordsAreCopiesOfTheAnchorWithoutItsOwnPitchOrDuplica
 
 TEST (ChordEngine, ANoteMovedOffItsAnchorForgetsTheJustRatioLink)
 {
+    using namespace chordenginetest;
     auto anchor = anchorAt (60);
     anchor.ratioKey = 4;
     anchor.ratioFrom = 2;
@@ -178,6 +180,7 @@ TEST (ChordEngine, ANoteMovedOffItsAnchorForgetsTheJustRatioLink)
 
 TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
 {
+    using namespace chordenginetest;
     auto inputs = chord ({ 0, 2, 4 });
     inputs.snapPitch = [] (int p) { return (p + 3) / 4 * 4; };
     const ChordMpeDefaults mpe { 0.7, 0.25, 0.4 };
@@ -207,6 +210,7 @@ TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
 
 TEST (ChordEngine, TheArpeggioStepsThroughTheChordWithTheBassWhereItsSwitchSays)
 {
+    using namespace chordenginetest;
     auto inputs = chord (majorTriad);
     inputs.settings.chordArpEnabled = true;
     inputs.settings.chordArpRateIndex = 2; // a beat a step
@@ -244,6 +248,7 @@ TEST (ChordEngine, TheArpeggioStepsThroughTheChordWithTheBassWhereItsSwitchSays)
 
 TEST (ChordEngine, TheArpReplacesTheAnchorOnlyWhenItsStepsCarryTheChord)
 {
+    using namespace chordenginetest;
     struct Case
     {
         bool arp, bass, below, inArp;
@@ -270,6 +275,7 @@ TEST (ChordEngine, TheArpReplacesTheAnchorOnlyWhenItsStepsCarryTheChord)
 
 TEST (ChordEngine, TheArpSettingsClampTheToolsValues)
 {
+    using namespace chordenginetest;
     ChordToolSettings s;
     s.chordArpRateIndex = 9;
     s.chordArpRateMode = 5;
@@ -290,6 +296,7 @@ TEST (ChordEngine, TheArpSettingsClampTheToolsValues)
 
 TEST (ChordEngine, TheSettingsHashChangesWithEachField)
 {
+    using namespace chordenginetest;
     const ChordToolSettings base;
     const auto reference = getChordSettingsHash (base, majorTriad);
     EXPECT_EQ (getChordSettingsHash (base, majorTriad), reference);
@@ -320,6 +327,7 @@ TEST (ChordEngine, TheSettingsHashChangesWithEachField)
 
 TEST (ChordEngine, TheChordKeyFollowsTheStoreAndTheAnchor)
 {
+    using namespace chordenginetest;
     const auto inputs = chord (majorTriad);
     auto anchor = anchorAt (60);
     const auto reference = chordNotesKey (inputs, anchor, 5);
@@ -335,6 +343,7 @@ TEST (ChordEngine, TheChordKeyFollowsTheStoreAndTheAnchor)
 
 TEST (ChordEngine, FlatCurvesHaveNoLfoAndNoStep)
 {
+    using namespace chordenginetest;
     NoteData n;
     EXPECT_TRUE (hasFlatPitchCurve (n));
     n.pitchPoints = { { 0.0, 0.3 }, { 1.0, 0.3 + 1e-7 } };
@@ -348,6 +357,7 @@ TEST (ChordEngine, FlatCurvesHaveNoLfoAndNoStep)
 
 TEST (ChordEngine, TuningPutsChordNotesOnTheTuningAndMovesBentOnesWithTheirAnchor)
 {
+    using namespace chordenginetest;
     const auto just = justOnC();
     const std::vector<NoteData> pattern;
     ChordTuningInputs tuning;

@@ -48,10 +48,9 @@ std::vector<int> pitchesOf (const std::vector<NoteData>& notes)
 }
 } // namespace rollchordbuildertest
 
-using namespace rollchordbuildertest;
-
 TEST (RollChordBuilder, TheAnchoredChordIsCachedUntilTheSettingsOrThePatternChange)
 {
+    using namespace rollchordbuildertest;
     Bench bench;
     const auto anchor = bench.addNote (60, 0.0, 1.0);
 
@@ -80,6 +79,7 @@ TEST (RollChordBuilder, TheAnchoredChordIsCachedUntilTheSettingsOrThePatternChan
 
 TEST (RollChordBuilder, BareChordsTakeTheRollsMpeDefaultsAndTheAnchorJoinsItsChord)
 {
+    using namespace rollchordbuildertest;
     Bench bench;
     const auto bare = bench.builder.makeChordNotesAt (60, 1.0, 2.0);
     ASSERT_EQ (bare.size(), 3u);
@@ -107,6 +107,7 @@ TEST (RollChordBuilder, BareChordsTakeTheRollsMpeDefaultsAndTheAnchorJoinsItsCho
 
 TEST (RollChordBuilder, TheSettingsHashFollowsTheTool)
 {
+    using namespace rollchordbuildertest;
     Bench bench;
     const auto reference = bench.builder.getChordSettingsHash();
     bench.tool.chordArpGate = 0.4;
