@@ -34,7 +34,7 @@ NoteData anchorAt (int pitch, double start = 1.0, double length = 2.0)
     return n;
 }
 
-std::vector<int> pitchesOf (const std::vector<NoteData>& notes)
+std::vector<int> chordEnginePitches (const std::vector<NoteData>& notes)
 {
     std::vector<int> pitches;
 
@@ -150,7 +150,7 @@ TEST (ChordEngine, AnchoredChordsAreCopiesOfTheAnchorWithoutItsOwnPitchOrDuplica
         inputs.snapPitch = c.snap;
         const auto anchor = anchorAt (c.anchorPitch);
         const auto notes = makeChordNotesFromAnchor (inputs, anchor);
-        EXPECT_EQ (pitchesOf (notes), c.expected) << c.what;
+        EXPECT_EQ (chordEnginePitches (notes), c.expected) << c.what;
 
         for (const auto& n : notes)
         {
@@ -185,7 +185,7 @@ TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
     inputs.snapPitch = [] (int p) { return (p + 3) / 4 * 4; };
     const ChordMpeDefaults mpe { 0.7, 0.25, 0.4 };
     const auto notes = makeChordNotesAt (inputs, 60, 2.0, 1.5, mpe);
-    EXPECT_EQ (pitchesOf (notes), (std::vector<int> { 60, 64, 64 }));
+    EXPECT_EQ (chordEnginePitches (notes), (std::vector<int> { 60, 64, 64 }));
 
     for (const auto& n : notes)
     {
@@ -202,7 +202,8 @@ TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
     auto withBass = chord (majorTriad);
     withBass.settings.chordBassEnabled = true;
     withBass.settings.chordBassBelow = false;
-    EXPECT_EQ (pitchesOf (makeChordNotesAt (withBass, 60, 0.0, 1.0, mpe)), (std::vector<int> { 72, 76, 79, 60 }));
+    EXPECT_EQ (chordEnginePitches (makeChordNotesAt (withBass, 60, 0.0, 1.0, mpe)),
+               (std::vector<int> { 72, 76, 79, 60 }));
     EXPECT_TRUE (makeChordNotesAt (withBass, 128, 0.0, 1.0, mpe).empty());
     EXPECT_TRUE (makeChordNotesAt (withBass, -1, 0.0, 1.0, mpe).empty());
     EXPECT_TRUE (makeChordNotesAt (chord ({}), 60, 0.0, 1.0, mpe).empty());
@@ -222,7 +223,7 @@ TEST (ChordEngine, TheArpeggioStepsThroughTheChordWithTheBassWhereItsSwitchSays)
     // Bass in the arpeggio: the steps go up from the bass, and the anchor's place is taken
     const auto inArp = makeChordNotesFromAnchor (inputs, anchor);
     ASSERT_EQ (inArp.size(), 4u);
-    EXPECT_EQ (pitchesOf (inArp), (std::vector<int> { 48, 60, 64, 67 }));
+    EXPECT_EQ (chordEnginePitches (inArp), (std::vector<int> { 48, 60, 64, 67 }));
     EXPECT_EQ (inArp[1].start, 1.0);
     EXPECT_TRUE (chordArpReplacesAnchor (inputs.settings, 3));
 
