@@ -406,3 +406,28 @@ TEST (ChordEngine, TuningPutsChordNotesOnTheTuningAndMovesBentOnesWithTheirAncho
     assembleChordWithAnchor (arp, anchor, bent, bentTuned, tuning, out);
     EXPECT_EQ (out.size(), 2u);
 }
+
+TEST (ChordEngine, WithoutAKeyChordOffsetsAreMeasuredFromTheAnchorsClass)
+{
+    using namespace chordenginetest;
+    const auto just = justOnC();
+    const std::vector<NoteData> pattern;
+    ChordTuningInputs tuning;
+    tuning.snapOn = true;
+    tuning.loaded = true;
+    tuning.tuning = &just;
+    tuning.rootOverride = 0;
+    tuning.context = &pattern;
+
+    // D with its major third F#: from the key root C the two are 9/8 and 45/32; from D itself 1/1 and 5/4
+    const auto inputs = chord (majorTriad);
+    auto anchor = anchorAt (62);
+    anchor.micro = 0.0;
+    auto third = anchor;
+    third.pitch = 66;
+    const double fromC = (1200.0 * std::log2 (45.0 / 32.0) - 600.0 - (1200.0 * std::log2 (9.0 / 8.0) - 200.0)) / 100.0;
+    const double fromD = (1200.0 * std::log2 (5.0 / 4.0) - 400.0) / 100.0;
+    EXPECT_NEAR (chordNoteTuningOffset (inputs, anchor, third, tuning), fromC, 1e-6);
+    tuning.keyChosen = false;
+    EXPECT_NEAR (chordNoteTuningOffset (inputs, anchor, third, tuning), fromD, 1e-6);
+}
