@@ -349,6 +349,16 @@ public:
     RollScanRange& getScanRange() noexcept;
     /** The Scan Audio card an audio file brought to the roll opens (made on first use). */
     RollScanConfirm& getScanConfirm();
+    /** The Create / Edit Custom Chord card of the Stamp tool (stamp/RollCustomChordCard.h, made on first use) and
+        its entry points: a new chord, an edit of custom chord customIndex, a press while it is open, whether it is
+        open, a custom chord's delete and the menu of its chip at the pointer ("Edit", "Delete"). */
+    RollCustomChordCard& getCustomChordCard();
+    void openCustomChordDialog();
+    bool openCustomChordDialog (int customIndex);
+    bool handleCustomChordDialogPress (juce::Point<float> position);
+    bool isCustomChordDialogOpen() const noexcept;
+    bool deleteCustomChord (int customIndex);
+    void showCustomChordMenu (int customIndex);
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 

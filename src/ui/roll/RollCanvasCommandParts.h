@@ -95,6 +95,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollSetPitchPanel> setPitchPanel; ///< made on first use
     std::unique_ptr<RollAdjustTiming> adjustTiming; ///< made on first use
     std::unique_ptr<RollScanConfirm> scanConfirm; ///< made on first use
+    std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
 
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;

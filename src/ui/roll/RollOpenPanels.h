@@ -42,6 +42,7 @@ public:
         stretchBpm,
         adjustTiming,
         scanAudio, ///< the Scan Audio card (RollScanConfirm)
+        customChord, ///< the Create / Edit Custom Chord card (RollCustomChordCard)
         count
     };
 

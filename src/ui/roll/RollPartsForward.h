@@ -172,6 +172,7 @@ class RollRepeatSpanCanvas;
 class RollScan;
 class RollScanRange;
 class RollScanConfirm;
+class RollCustomChordCard;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

@@ -479,6 +479,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawMpeRecordModal",
                                               "drawAdjustTimingPanel",
                                               "drawScanConfirmModal",
+                                              "drawCustomChordCard",
                                               "synth swap card",
                                               "playback offset badge" };
     EXPECT_EQ (names, expected);
