@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollToolState.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +106,10 @@ protected:
 };
 } // namespace rollcustomchordcardtest
 
-using namespace rollcustomchordcardtest;
+using RollCustomChordCardTest = rollcustomchordcardtest::CardFixture;
+using rollcustomchordcardtest::chordsNamed;
 
-TEST_F (CardFixture, ANewCardPaintsItsPartsOverAVeil)
+TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
 {
     roll.openCustomChordDialog();
     ASSERT_TRUE (roll.isCustomChordDialogOpen());
@@ -167,7 +169,7 @@ TEST_F (CardFixture, ANewCardPaintsItsPartsOverAVeil)
     EXPECT_EQ (card().getNameField(), nullptr);
 }
 
-TEST_F (CardFixture, TheKeysToggleTheSortedIntervals)
+TEST_F (RollCustomChordCardTest, TheKeysToggleTheSortedIntervals)
 {
     roll.openCustomChordDialog();
     paint();
@@ -202,7 +204,7 @@ TEST_F (CardFixture, TheKeysToggleTheSortedIntervals)
     EXPECT_TRUE (tool().getCustomChords().empty()) << "nothing is kept before Save";
 }
 
-TEST_F (CardFixture, SaveWritesTheFileAndChoosesTheNewChord)
+TEST_F (RollCustomChordCardTest, SaveWritesTheFileAndChoosesTheNewChord)
 {
     useChords (chordsNamed ({ "First" }));
     tool().chordInversion = 2;
@@ -237,7 +239,7 @@ TEST_F (CardFixture, SaveWritesTheFileAndChoosesTheNewChord)
     EXPECT_STREQ (tool().getSelectedChordType().name, "Minor 7");
 }
 
-TEST_F (CardFixture, EditReplacesTheChordInPlaceAndEnterSaves)
+TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
 {
     useChords (chordsNamed ({ "One", "Two", "Three" }));
     EXPECT_FALSE (roll.openCustomChordDialog (3));
@@ -275,7 +277,7 @@ TEST_F (CardFixture, EditReplacesTheChordInPlaceAndEnterSaves)
     EXPECT_EQ (card().customChordDialogOffset, juce::Point<float>());
 }
 
-TEST_F (CardFixture, DeleteRemovesTheChordAndKeepsTheChoiceValid)
+TEST_F (RollCustomChordCardTest, DeleteRemovesTheChordAndKeepsTheChoiceValid)
 {
     useChords (chordsNamed ({ "One", "Two", "Three" }));
     tool().chordFamilyIndex = RollChordTool::customFamily;
@@ -311,7 +313,7 @@ TEST_F (CardFixture, DeleteRemovesTheChordAndKeepsTheChoiceValid)
     EXPECT_FALSE (roll.isCustomChordDialogOpen());
 }
 
-TEST_F (CardFixture, AChordKeepsAtMostThirtyTwoIntervals)
+TEST_F (RollCustomChordCardTest, AChordKeepsAtMostThirtyTwoIntervals)
 {
     CustomChord wide;
     wide.name = "Wide";
@@ -340,7 +342,7 @@ TEST_F (CardFixture, AChordKeepsAtMostThirtyTwoIntervals)
     EXPECT_EQ ((int) loadCustomChordsFile (chordsFile())[0].intervals.size(), maxCustomChordIntervals);
 }
 
-TEST_F (CardFixture, EscapeClosesWithoutAChange)
+TEST_F (RollCustomChordCardTest, EscapeClosesWithoutAChange)
 {
     useChords (chordsNamed ({ "One" }));
     const auto before = chordsFile().loadFileAsString();
@@ -375,7 +377,7 @@ TEST_F (CardFixture, EscapeClosesWithoutAChange)
     EXPECT_TRUE (roll.isCustomChordDialogOpen());
 }
 
-TEST_F (CardFixture, AWriteThatFailsIsSaidAndLosesNothing)
+TEST_F (RollCustomChordCardTest, AWriteThatFailsIsSaidAndLosesNothing)
 {
     useChords (chordsNamed ({ "One", "Two" }));
     ASSERT_TRUE (chordsFile().deleteFile());
@@ -403,7 +405,7 @@ TEST_F (CardFixture, AWriteThatFailsIsSaidAndLosesNothing)
     EXPECT_EQ (roll.getToast().getTitle(), "Couldn't delete the chord");
 }
 
-TEST_F (CardFixture, TheCardTakesTheRollsPressesAndDragsWhileOpen)
+TEST_F (RollCustomChordCardTest, TheCardTakesTheRollsPressesAndDragsWhileOpen)
 {
     roll.openCustomChordDialog();
     paint();
@@ -426,6 +428,13 @@ TEST_F (CardFixture, TheCardTakesTheRollsPressesAndDragsWhileOpen)
     paint();
     EXPECT_EQ (card().customChordDialogBounds.getX(), 0.0f);
     EXPECT_EQ (card().customChordDialogBounds.getBottom(), (float) roll.getHeight());
+
+    // The Stamp tool's wheel leaves the chord alone while the card is up
+    roll.getToolState().currentTool = RollTool::stamp;
+    juce::MouseWheelDetails wheel {};
+    wheel.deltaY = 1.0f;
+    static_cast<juce::Component&> (roll).mouseWheelMove (testsupport::mouseEventAt (roll, { 900.0f, 400.0f }), wheel);
+    EXPECT_EQ (tool().chordTypeIndex, 0);
 
     // A press on the note area beside the card closes it and places nothing
     card().customChordDialogOffset = {};

@@ -15,7 +15,7 @@ namespace velmora::ui
 
 namespace
 {
-constexpr float dragStripHeight = 28.0f;
+constexpr float chordCardDragStripHeight = 28.0f;
 } // namespace
 
 juce::String describeCustomChordsWriteFailure (const juce::File& file)
@@ -194,7 +194,7 @@ bool RollCustomChordCard::handleCustomChordDialogPress (juce::Point<float> p)
         return true;
     }
 
-    if (p.y < customChordDialogBounds.getY() + dragStripHeight)
+    if (p.y < customChordDialogBounds.getY() + chordCardDragStripHeight)
     {
         customChordDialogDragging = true;
         customChordDialogLastDrag = p;
@@ -267,7 +267,7 @@ juce::MouseCursor::StandardCursorType RollCustomChordCard::cursorAt (juce::Point
     if (! customChordDialogOpen || ! customChordDialogBounds.contains (p))
         return C::NormalCursor;
 
-    if (customChordDialogDragging || p.y < customChordDialogBounds.getY() + dragStripHeight)
+    if (customChordDialogDragging || p.y < customChordDialogBounds.getY() + chordCardDragStripHeight)
         return C::DraggingHandCursor;
 
     for (int interval = 1; interval <= 24; ++interval)
@@ -417,8 +417,7 @@ void RollCustomChordCard::clampChordSelection()
             chordTool.chordTypeIndex < 0 ? 0 : std::min (chordTool.chordTypeIndex, std::max (size - 1, 0));
     }
 
-    const int notes = (int) chordTool.getSelectedChordType().intervals.size();
-    chordTool.chordInversion = std::min (chordTool.chordInversion, std::max (notes - 1, 0));
+    chordTool.clampChordInversion();
 }
 
 //==============================================================================
