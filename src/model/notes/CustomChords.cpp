@@ -47,7 +47,8 @@ CustomChord chordOf (const juce::var& entry)
 
         if (auto* intervals = object->getProperty ("intervals").getArray())
             for (const auto& v : *intervals)
-                chord.intervals.push_back (intervalOf (v));
+                if ((int) chord.intervals.size() < maxCustomChordIntervals)
+                    chord.intervals.push_back (intervalOf (v));
 
         if (chord.intervals.empty())
             chord.intervals = { 0 };

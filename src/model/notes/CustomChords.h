@@ -24,9 +24,14 @@ struct CustomChord
     within the MIDI range's reach of its root. */
 constexpr int maxCustomChordInterval = 127;
 
+/** The most intervals a custom chord keeps (the card's keyboard offers 25): a file's longer list keeps its first
+    ones, in the file's order. */
+constexpr int maxCustomChordIntervals = 32;
+
 /** Reads "custom_chords.json" text: one array of objects with "name", "family", "allowInversions" and "intervals".
-    Entries that are not objects and missing keys take the defaults; empty intervals become { 0 }. Text that is not
-    a JSON array gives no chords. Never throws. */
+    Entries that are not objects and missing keys take the defaults; empty intervals become { 0 }; intervals keep
+    their order and duplicates, at most maxCustomChordIntervals of them. Text that is not a JSON array gives no
+    chords. Never throws. */
 std::vector<CustomChord> customChordsFromJson (const juce::String& text);
 
 /** The chords as one line of JSON, keys in the order "name", "family", "allowInversions", "intervals". */

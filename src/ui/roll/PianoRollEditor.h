@@ -374,6 +374,16 @@ public:
     /** The Save as Stamp card (stamp/RollSaveStampCard.h; made on first use) and its opening on the selected notes. */
     RollSaveStampCard& getSaveStampCard();
     void openSaveStampCard();
+    /** The Create / Edit Custom Chord card of the Stamp tool (stamp/RollCustomChordCard.h, made on first use) and
+        its entry points: a new chord, an edit of custom chord customIndex, a press while it is open, whether it is
+        open, a custom chord's delete and the menu of its chip at the pointer ("Edit", "Delete"). */
+    RollCustomChordCard& getCustomChordCard();
+    void openCustomChordDialog();
+    bool openCustomChordDialog (int customIndex);
+    bool handleCustomChordDialogPress (juce::Point<float> position);
+    bool isCustomChordDialogOpen() const noexcept;
+    bool deleteCustomChord (int customIndex);
+    void showCustomChordMenu (int customIndex);
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 

@@ -26,6 +26,7 @@
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -96,6 +97,13 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
     {
         setMouseCursor (getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
+        return;
+    }
+
+    // Over the custom chord card only its own cursors show
+    if (isCustomChordDialogOpen())
+    {
+        setMouseCursor (getCustomChordCard().cursorAt (p));
         return;
     }
 

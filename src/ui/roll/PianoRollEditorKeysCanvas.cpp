@@ -38,6 +38,7 @@
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
 
@@ -270,6 +271,10 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     // While the Note Design card takes a name, every key goes to it
     if (getNoteDesign().nameKeyPressed (key))
+        return true;
+
+    // The custom chord card takes every key while it is open (Escape closes it, Enter saves)
+    if (isCustomChordDialogOpen() && getCustomChordCard().keyPressed (key))
         return true;
 
     // A running DETUNE tool takes Enter, Esc and the up and down arrows first

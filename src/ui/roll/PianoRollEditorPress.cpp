@@ -91,6 +91,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
+    // The Create / Edit Custom Chord card takes every press while it is open, on the canvas or in the Stamp panel
+    if (isCustomChordDialogOpen())
+    {
+        gesture.press().noteId = -1;
+        handleCustomChordDialogPress ({ x, y });
+        return;
+    }
+
     // A running Free Transform takes the presses on its lattice and bars first; the stretch bar and the Ctrl+T
     // chip come next
     if (getFreeTransform().freeTransformMouseDown (e)

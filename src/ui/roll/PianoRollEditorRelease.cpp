@@ -26,6 +26,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include <cmath>
 
@@ -61,6 +62,12 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
     {
         getScanConfirm().release();
+        return;
+    }
+
+    if (isCustomChordDialogOpen())
+    {
+        getCustomChordCard().release();
         return;
     }
 

@@ -32,6 +32,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +254,11 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
 
                        return false;
                    });
+
+    // The custom chord card takes every drag while it is open: a press on its top strip moves it
+    drags->setRow (
+        Row::customChordCard, [r] (const juce::MouseEvent& e)
+        { return r->isCustomChordDialogOpen() && r->getCustomChordCard().dragCustomChordDialog (e.position); });
 
     drags->setRow (Row::keyColumn,
                    [r] (const juce::MouseEvent& e) { return r->pressParts->canvasPresses->dragKeyStrip (e); });

@@ -47,6 +47,7 @@
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"

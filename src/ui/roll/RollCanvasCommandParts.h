@@ -98,6 +98,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollScanConfirm> scanConfirm; ///< made on first use
     std::unique_ptr<RollStampBrowser> stampBrowser; ///< the Stamps tab, made on first use
     std::unique_ptr<RollSaveStampCard> saveStampCard; ///< made on first use
+    std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
 
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;

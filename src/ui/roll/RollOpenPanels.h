@@ -43,6 +43,7 @@ public:
         adjustTiming,
         scanAudio, ///< the Scan Audio card (RollScanConfirm)
         saveStamp, ///< the Save as Stamp card (RollSaveStampCard)
+        customChord, ///< the Create / Edit Custom Chord card (RollCustomChordCard)
         count
     };
 

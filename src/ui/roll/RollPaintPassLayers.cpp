@@ -3,6 +3,7 @@
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollChannelBadges.h"
 
 #include "processor/plugin/RollHost.h"
@@ -65,6 +66,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "engine/settings/AppSettings.h"
@@ -513,6 +515,16 @@ void RollPaintPass::registerPaintLayers()
                     card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
                                                juce::Colour (getThemeManager().getAccentColour()),
                                                getAppSettings().getUiScale(), card.runsStandalone());
+                });
+    // The Stamp tool's Create / Edit Custom Chord card over the roll
+    layers.add ("drawCustomChordCard",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (! r.isCustomChordDialogOpen())
+                        return;
+
+                    r.getCustomChordCard().drawCustomChordCard (g, r.getLocalBounds(), r.getLayout().getPanelArea(),
+                                                                juce::Colour (getThemeManager().getAccentColour()));
                 });
     // The Save as Stamp card over the roll, whatever the tool
     layers.add ("drawSaveStampDialog",

@@ -175,6 +175,7 @@ class RollScanRange;
 class RollScanConfirm;
 class RollSaveStampCard;
 class RollStampBrowser;
+class RollCustomChordCard;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

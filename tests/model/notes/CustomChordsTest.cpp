@@ -110,3 +110,18 @@ TEST (CustomChords, SavingReplacesTheFileWholeAndLeavesNoTemporaryFile)
     EXPECT_FALSE (saveCustomChordsFile (asFolder, chords));
     folder.deleteRecursively();
 }
+
+TEST (CustomChords, AFileChordKeepsItsFirstThirtyTwoIntervalsInFileOrder)
+{
+    juce::StringArray numbers;
+
+    for (int i = 39; i >= 0; --i)
+        numbers.add (juce::String (i % 20));
+
+    const auto chords = customChordsFromJson ("[{\"intervals\": [" + numbers.joinIntoString (", ") + "]}]");
+    ASSERT_EQ (chords.size(), 1u);
+    ASSERT_EQ ((int) chords[0].intervals.size(), maxCustomChordIntervals);
+
+    for (int i = 0; i < maxCustomChordIntervals; ++i)
+        EXPECT_EQ (chords[0].intervals[(size_t) i], (39 - i) % 20) << i;
+}

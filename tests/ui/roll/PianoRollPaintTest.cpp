@@ -479,6 +479,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawMpeRecordModal",
                                               "drawAdjustTimingPanel",
                                               "drawScanConfirmModal",
+                                              "drawCustomChordCard",
                                               "drawSaveStampDialog",
                                               "synth swap card",
                                               "playback offset badge" };

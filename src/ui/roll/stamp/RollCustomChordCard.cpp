@@ -1,0 +1,449 @@
+#include "ui/roll/stamp/RollCustomChordCard.h"
+
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/widgets/DeferredDelete.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr float chordCardDragStripHeight = 28.0f;
+} // namespace
+
+juce::String describeCustomChordsWriteFailure (const juce::File& file)
+{
+    if (file == juce::File())
+        return "the roll has no settings folder";
+
+    if (file.isDirectory())
+        return "a folder is in the way of " + file.getFileName();
+
+    const auto folder = file.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return "the settings folder is missing";
+
+    if (! folder.hasWriteAccess() || (file.existsAsFile() && ! file.hasWriteAccess()))
+        return "the settings folder is read-only";
+
+    return file.getFileName() + " could not be written";
+}
+
+//==============================================================================
+RollCustomChordCard::RollCustomChordCard (RollChordTool& tool, RollOpenPanels& openPanels, juce::Component& owner,
+                                          RollCanvasServices& services)
+    : chordTool (tool)
+    , panels (openPanels)
+    , fieldOwner (owner)
+    , canvasServices (services)
+{
+}
+
+RollCustomChordCard::~RollCustomChordCard()
+{
+    if (nameField != nullptr)
+        fieldOwner.removeChildComponent (nameField.get());
+}
+
+void RollCustomChordCard::openCustomChordDialog() { openWith ({}, { 0 }, true, -1); }
+
+bool RollCustomChordCard::openCustomChordDialog (int customIndex)
+{
+    const auto& chords = chordTool.getCustomChords();
+
+    if (customIndex < 0 || customIndex >= (int) chords.size())
+        return false;
+
+    const auto& chord = chords[(size_t) customIndex];
+    auto intervals = chord.intervals;
+
+    if ((int) intervals.size() > maxCustomChordIntervals)
+        intervals.resize ((size_t) maxCustomChordIntervals);
+
+    openWith (chord.name, std::move (intervals), chord.allowInversions, customIndex);
+    return true;
+}
+
+void RollCustomChordCard::openWith (juce::String name, std::vector<int> intervals, bool allowInversions, int editIndex)
+{
+    customChordDraftName = std::move (name);
+    customChordDraftIntervals = std::move (intervals);
+    customChordDraftAllowInversions = allowInversions;
+    customChordEditIndex = editIndex;
+    customChordDialogOffset = {};
+    customChordDialogDragging = false;
+    customChordDialogMessage.clear();
+    customChordDialogOpen = true;
+    panels.setOpen (RollOpenPanels::Panel::customChord, true);
+
+    // A field left from an earlier opening shows this chord's name
+    if (nameField != nullptr)
+        nameField->setText (customChordDraftName, false);
+
+    // The roll takes the keys while the card is up (Escape closes it, Enter saves) until the name field has them
+    if (fieldOwner.isShowing() && fieldOwner.getWantsKeyboardFocus())
+        fieldOwner.grabKeyboardFocus();
+
+    fieldOwner.repaint();
+}
+
+void RollCustomChordCard::closeCustomChordDialog()
+{
+    customChordDialogOpen = false;
+    customChordDialogDragging = false;
+    customChordEditIndex = -1;
+    customChordDialogMessage.clear();
+    panels.setOpen (RollOpenPanels::Panel::customChord, false);
+    dropNameField();
+    fieldOwner.repaint();
+}
+
+//==============================================================================
+void RollCustomChordCard::makeNameField()
+{
+    nameField = std::make_unique<juce::TextEditor>();
+    auto& field = *nameField;
+    field.setFont (makeUiFont (12.0f));
+    field.setIndents (4, 6);
+    field.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    field.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    field.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    field.setColour (juce::TextEditor::textColourId, juce::Colours::white);
+    field.setTextToShowWhenEmpty ("Enter chord name...", juce::Colour (0xff64748b));
+    field.setText (customChordDraftName, false);
+
+    const juce::WeakReference<RollCustomChordCard> card (this);
+    field.onTextChange = [card]
+    {
+        if (auto* target = card.get(); target != nullptr && target->nameField != nullptr)
+        {
+            target->customChordDraftName = target->nameField->getText();
+            target->customChordDialogMessage.clear();
+            target->fieldOwner.repaint();
+        }
+    };
+    // The field keeps the keys while it has the focus: Enter saves and Escape closes, as they do on the roll
+    field.onReturnKey = [card]
+    {
+        if (auto* target = card.get(); target != nullptr && target->isOpen())
+            target->saveCustomChord();
+    };
+    field.onEscapeKey = [card]
+    {
+        if (auto* target = card.get(); target != nullptr && target->isOpen())
+            target->closeCustomChordDialog();
+    };
+
+    fieldOwner.addAndMakeVisible (field);
+    placeNameField();
+
+    // A new chord is named first: the field takes the keys once it shows
+    juce::Component::SafePointer<juce::TextEditor> safe (nameField.get());
+    juce::MessageManager::callAsync (
+        [safe]
+        {
+            if (auto* f = safe.getComponent(); f != nullptr && f->isShowing())
+                f->grabKeyboardFocus();
+        });
+}
+
+void RollCustomChordCard::dropNameField()
+{
+    if (nameField == nullptr)
+        return;
+
+    const bool hadFocus = nameField->hasKeyboardFocus (true);
+    nameField->setVisible (false);
+    fieldOwner.removeChildComponent (nameField.get());
+    deleteLater (std::move (nameField));
+
+    // The roll takes the keys back from the field it held
+    if (hadFocus && fieldOwner.isShowing() && fieldOwner.getWantsKeyboardFocus())
+        fieldOwner.grabKeyboardFocus();
+}
+
+void RollCustomChordCard::placeNameField()
+{
+    if (nameField == nullptr)
+        return;
+
+    // The text starts 8 px into the field's box, the editor's own indent included
+    const auto bounds = nameFieldRect().withTrimmedLeft (4.0f).reduced (0.0f, 1.0f).toNearestInt();
+
+    if (nameField->getBounds() != bounds)
+        nameField->setBounds (bounds);
+}
+
+//==============================================================================
+bool RollCustomChordCard::handleCustomChordDialogPress (juce::Point<float> p)
+{
+    if (! customChordDialogOpen)
+        return false;
+
+    if (! customChordDialogBounds.contains (p))
+    {
+        closeCustomChordDialog();
+        return true;
+    }
+
+    if (p.y < customChordDialogBounds.getY() + chordCardDragStripHeight)
+    {
+        customChordDialogDragging = true;
+        customChordDialogLastDrag = p;
+        return true;
+    }
+
+    if (nameFieldRect().contains (p))
+    {
+        if (nameField == nullptr)
+            makeNameField();
+
+        if (nameField->isShowing())
+            nameField->grabKeyboardFocus();
+
+        return true;
+    }
+
+    for (int k = 0; k < (int) blackKeyIntervals.size(); ++k)
+        if (blackKeyRect (k).contains (p))
+        {
+            toggleCustomChordInterval (blackKeyIntervals[(size_t) k]);
+            return true;
+        }
+
+    for (int k = 0; k < (int) whiteKeyIntervals.size(); ++k)
+        if (whiteKeyRect (k).contains (p))
+        {
+            toggleCustomChordInterval (whiteKeyIntervals[(size_t) k]);
+            return true;
+        }
+
+    if (inversionBoxRect().contains (p))
+    {
+        customChordDraftAllowInversions = ! customChordDraftAllowInversions;
+        fieldOwner.repaint();
+        return true;
+    }
+
+    if (cancelRect().contains (p))
+    {
+        closeCustomChordDialog();
+        return true;
+    }
+
+    if (saveRect().contains (p))
+        saveCustomChord();
+
+    return true;
+}
+
+bool RollCustomChordCard::dragCustomChordDialog (juce::Point<float> p)
+{
+    if (! customChordDialogOpen)
+        return false;
+
+    if (customChordDialogDragging)
+    {
+        customChordDialogOffset += p - customChordDialogLastDrag;
+        customChordDialogLastDrag = p;
+        fieldOwner.repaint();
+    }
+
+    return true;
+}
+
+juce::MouseCursor::StandardCursorType RollCustomChordCard::cursorAt (juce::Point<float> p) const
+{
+    using C = juce::MouseCursor;
+
+    if (! customChordDialogOpen || ! customChordDialogBounds.contains (p))
+        return C::NormalCursor;
+
+    if (customChordDialogDragging || p.y < customChordDialogBounds.getY() + chordCardDragStripHeight)
+        return C::DraggingHandCursor;
+
+    for (int interval = 1; interval <= 24; ++interval)
+        if (keyRect (interval).contains (p))
+            return C::PointingHandCursor;
+
+    if (inversionBoxRect().contains (p) || cancelRect().contains (p)
+        || (canSaveCustomChord() && saveRect().contains (p)))
+        return C::PointingHandCursor;
+
+    return C::NormalCursor;
+}
+
+bool RollCustomChordCard::keyPressed (const juce::KeyPress& key)
+{
+    if (! customChordDialogOpen)
+        return false;
+
+    if (key == juce::KeyPress::escapeKey)
+        closeCustomChordDialog();
+    else if (key == juce::KeyPress::returnKey)
+        saveCustomChord();
+
+    // The card is modal: no other key reaches the notes beneath it
+    return true;
+}
+
+//==============================================================================
+void RollCustomChordCard::toggleCustomChordInterval (int interval)
+{
+    if (interval == 0)
+        return;
+
+    auto& list = customChordDraftIntervals;
+
+    if (const auto found = std::find (list.begin(), list.end(), interval); found != list.end())
+    {
+        list.erase (found);
+        customChordDialogMessage.clear();
+    }
+    else if ((int) list.size() >= maxCustomChordIntervals)
+    {
+        customChordDialogMessage = "A chord holds at most " + juce::String (maxCustomChordIntervals) + " notes.";
+    }
+    else
+    {
+        list.push_back (interval);
+        customChordDialogMessage.clear();
+    }
+
+    std::sort (list.begin(), list.end());
+    fieldOwner.repaint();
+}
+
+juce::String RollCustomChordCard::currentName() const
+{
+    // The field's change message comes a moment after its text changed: the field holds the name as typed
+    return nameField != nullptr ? nameField->getText() : customChordDraftName;
+}
+
+bool RollCustomChordCard::canSaveCustomChord() const
+{
+    return currentName().isNotEmpty() && customChordDraftIntervals.size() >= 2
+           && (int) customChordDraftIntervals.size() <= maxCustomChordIntervals;
+}
+
+bool RollCustomChordCard::saveCustomChord()
+{
+    if (! customChordDialogOpen || ! canSaveCustomChord())
+        return false;
+
+    customChordDraftName = currentName();
+
+    const auto before = chordTool.getCustomChords();
+    auto chords = before;
+
+    CustomChord chord;
+    chord.name = customChordDraftName;
+    chord.intervals = customChordDraftIntervals;
+    chord.family = "Custom";
+    chord.allowInversions = customChordDraftAllowInversions;
+
+    int index = customChordEditIndex;
+
+    if (index < 0 || index >= (int) chords.size())
+    {
+        chords.push_back (std::move (chord));
+        index = (int) chords.size() - 1;
+    }
+    else
+    {
+        chords[(size_t) index] = std::move (chord);
+    }
+
+    chordTool.setCustomChords (std::move (chords));
+
+    // A chord that did not reach the file is not kept: the list stays as the file holds it, and the card stays
+    // open with the chord as the user left it
+    if (! chordTool.saveCustomChords())
+    {
+        chordTool.setCustomChords (before);
+        customChordDialogMessage =
+            "Couldn't save the chord: " + describeCustomChordsWriteFailure (chordTool.getCustomChordsFile());
+        fieldOwner.repaint();
+        return false;
+    }
+
+    chordTool.chordFamilyIndex = RollChordTool::customFamily;
+    chordTool.chordTypeIndex = index;
+    chordTool.chordInversion = 0;
+    closeCustomChordDialog();
+    return true;
+}
+
+bool RollCustomChordCard::deleteCustomChord (int customIndex)
+{
+    const auto before = chordTool.getCustomChords();
+
+    if (customIndex < 0 || customIndex >= (int) before.size())
+        return false;
+
+    auto chords = before;
+    chords.erase (chords.begin() + customIndex);
+    chordTool.setCustomChords (std::move (chords));
+
+    // The chord stays while the file still holds it
+    if (! chordTool.saveCustomChords())
+    {
+        chordTool.setCustomChords (before);
+        canvasServices.showToast ("Couldn't delete the chord",
+                                  describeCustomChordsWriteFailure (chordTool.getCustomChordsFile()));
+        fieldOwner.repaint();
+        return false;
+    }
+
+    clampChordSelection();
+    fieldOwner.repaint();
+    return true;
+}
+
+void RollCustomChordCard::clampChordSelection()
+{
+    if (chordTool.chordFamilyIndex == RollChordTool::customFamily)
+    {
+        const int size = (int) chordTool.getChordFamilyList (RollChordTool::customFamily).size();
+        chordTool.chordTypeIndex =
+            chordTool.chordTypeIndex < 0 ? 0 : std::min (chordTool.chordTypeIndex, std::max (size - 1, 0));
+    }
+
+    chordTool.clampChordInversion();
+}
+
+//==============================================================================
+juce::PopupMenu RollCustomChordCard::makeCustomChordMenu (int customIndex) const
+{
+    juce::PopupMenu menu;
+    const auto& chords = chordTool.getCustomChords();
+
+    if (customIndex < 0 || customIndex >= (int) chords.size())
+        return menu;
+
+    const auto& name = chords[(size_t) customIndex].name;
+    menu.addItem (menuEdit, "Edit \"" + name + "\"");
+    menu.addItem (menuDelete, "Delete \"" + name + "\"");
+    return menu;
+}
+
+void RollCustomChordCard::applyCustomChordMenuResult (int customIndex, int result)
+{
+    if (customIndex < 0 || customIndex >= (int) chordTool.getCustomChords().size())
+        return;
+
+    if (result == menuEdit)
+        openCustomChordDialog (customIndex);
+    else if (result == menuDelete)
+        deleteCustomChord (customIndex);
+}
+
+} // namespace velmora::ui
