@@ -32,6 +32,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -253,6 +254,10 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
 
                        return false;
                    });
+
+    // The Stamp panel follows the pointer from its header or compact bar, and so does its gate slider
+    drags->setRow (Row::stampPanel,
+                   [r] (const juce::MouseEvent& e) { return r->commandParts->stampPanel->drag (e.position); });
 
     drags->setRow (Row::keyColumn,
                    [r] (const juce::MouseEvent& e) { return r->pressParts->canvasPresses->dragKeyStrip (e); });

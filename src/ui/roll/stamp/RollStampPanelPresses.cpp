@@ -1,0 +1,335 @@
+#include "ui/roll/stamp/RollStampPanel.h"
+
+#include "engine/settings/AppSettings.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+
+#include <algorithm>
+
+namespace velmora::ui
+{
+
+namespace
+{
+using Kind = StampPanelChip::Kind;
+
+bool stampPanelHit (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
+{
+    return ! r.isEmpty() && r.contains (p);
+}
+} // namespace
+
+bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float y)
+{
+    // Only a panel a paint has shown takes presses
+    if (context.tools.currentTool != RollTool::stamp || stampPanelRect.isEmpty())
+        return false;
+
+    // The presses meet the panel as it was last painted, laid out again from the current choices
+    const auto layout = layoutStampPanel (lastFrame);
+    const juce::Point<float> p (x, y);
+
+    if (! stampPanelHit (layout.panel, p))
+        return false;
+
+    const auto& mods = e.mods;
+    const bool right = mods.isRightButtonDown() || mods.isPopupMenu();
+
+    if (right)
+    {
+        if (layout.collapsed)
+            return true;
+
+        if (layout.stampsTab)
+        {
+            if (links.rightPressStampsTab && stampPanelHit (layout.body, p))
+                links.rightPressStampsTab (e, p);
+
+            return true;
+        }
+
+        // A Custom chord chip's menu
+        if (chords.chordFamilyIndex == RollChordTool::customFamily)
+            for (const auto& chip : layout.chips)
+                if (chip.kind == Kind::chord && chip.bounds.contains (p))
+                {
+                    if (links.showCustomChordMenu)
+                        links.showCustomChordMenu (chip.value);
+
+                    break;
+                }
+
+        return true;
+    }
+
+    // 1. The collapse / expand button: the panel and the bar keep their right edge and top
+    if (stampPanelHit (layout.collapseButton, p))
+    {
+        setStampPanelCollapsed (! layout.collapsed);
+        repaint();
+        return true;
+    }
+
+    // 2. The compact bar: its segments step the choice; elsewhere, but for the speaker, it drags
+    if (layout.collapsed)
+    {
+        for (int which = 0; which < 3; ++which)
+            if (stampPanelHit (layout.barSegments[(size_t) which], p))
+            {
+                chords.stepChordToolSelection (which, mods.isShiftDown() ? -1 : 1);
+
+                if (links.startAnimation)
+                    links.startAnimation();
+
+                repaint();
+                return true;
+            }
+
+        if (! stampPanelHit (layout.previewToggle, p))
+        {
+            startPanelDrag (p);
+            return true;
+        }
+    }
+
+    // 3. The preview toggle
+    if (stampPanelHit (layout.previewToggle, p))
+    {
+        toggleChordPreview();
+        return true;
+    }
+
+    if (layout.collapsed)
+        return true;
+
+    // 4. "+ Create" (Chords tab)
+    if (! layout.stampsTab)
+        for (const auto& chip : layout.chips)
+            if (chip.kind == Kind::create && chip.bounds.contains (p))
+            {
+                if (links.openCustomChordEditor)
+                    links.openCustomChordEditor();
+
+                repaint();
+                return true;
+            }
+
+    // 5. The tabs
+    if (stampPanelHit (layout.chordsTab, p) || stampPanelHit (layout.stampsTabBox, p))
+    {
+        showTab (stampPanelHit (layout.stampsTabBox, p));
+        return true;
+    }
+
+    // 6. The header drags the panel
+    if (stampPanelHit (layout.header, p))
+    {
+        startPanelDrag (p);
+        return true;
+    }
+
+    // 7, 8. The tab's body
+    if (layout.stampsTab)
+    {
+        if (links.pressStampsTab && stampPanelHit (layout.body, p))
+            links.pressStampsTab (e, p);
+
+        return true;
+    }
+
+    pressChordsTab (layout, e, p);
+    return true;
+}
+
+bool RollStampPanel::pressChordsTab (const StampPanelLayout& layout, const juce::MouseEvent&, juce::Point<float> p)
+{
+    if (stampPanelHit (layout.keyChip, p))
+    {
+        if (links.toggleAuditionKeyCapture)
+            links.toggleAuditionKeyCapture();
+
+        repaint();
+        return true;
+    }
+
+    if (stampPanelHit (layout.resetChip, p))
+    {
+        resetAuditionKey();
+        return true;
+    }
+
+    for (const auto& chip : layout.chips)
+        if (chip.bounds.contains (p))
+        {
+            pressChip (chip);
+            repaint();
+            return true;
+        }
+
+    if (stampPanelHit (layout.gateTrack, p))
+    {
+        arpGateDrag = true;
+        setGateFrom (p.x);
+        repaint();
+        return true;
+    }
+
+    // A press on nothing changes nothing
+    return false;
+}
+
+void RollStampPanel::pressChip (const StampPanelChip& chip)
+{
+    switch (chip.kind)
+    {
+        case Kind::family:
+            chords.chooseChordFamily (chip.value);
+            break;
+        case Kind::chord:
+            chords.chooseChordType (chip.value);
+            break;
+        case Kind::inversion:
+            chords.chooseChordInversion (chip.value);
+            break;
+        case Kind::create:
+            break;
+        case Kind::arp:
+            chords.chordArpEnabled = ! chords.chordArpEnabled;
+            break;
+        case Kind::bass:
+            chords.chordBassEnabled = ! chords.chordBassEnabled;
+            break;
+        case Kind::bassMode:
+            chords.toggleChordBassBelow();
+            break;
+        case Kind::bassInArp:
+            chords.chordBassInArp = ! chords.chordBassInArp;
+            break;
+        case Kind::rate:
+            chords.chordArpRateIndex = chip.value;
+            break;
+        case Kind::octaves:
+            chords.chordArpOctaves = chip.value;
+            break;
+        case Kind::rateMode:
+            chords.chordArpRateMode = chip.value;
+            break;
+        case Kind::pattern:
+            chords.chordArpPattern = chip.value;
+            break;
+    }
+}
+
+void RollStampPanel::setGateFrom (float x)
+{
+    const auto& track = areas.gateTrack.isEmpty() ? layoutStampPanel (lastFrame).gateTrack : areas.gateTrack;
+
+    if (track.getWidth() <= 0.0f)
+        return;
+
+    chords.chordArpGate = juce::jlimit (0.05, 1.0, (double) ((x - track.getX()) / track.getWidth()));
+}
+
+void RollStampPanel::startPanelDrag (juce::Point<float> p)
+{
+    stampPanelDrag = true;
+    stampPanelGrab = p;
+    context.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+}
+
+bool RollStampPanel::drag (juce::Point<float> p)
+{
+    if (arpGateDrag)
+    {
+        setGateFrom (p.x);
+        repaint();
+        return true;
+    }
+
+    if (! stampPanelDrag)
+        return false;
+
+    stampPanelOffset += p - stampPanelGrab;
+    stampPanelGrab = p;
+
+    // The offset keeps only the movement the panel can follow, so that dragging back moves it at once
+    const float u = getAppSettings().getUiScale();
+    stampPanelOffset = placeStampPanel (lastFrame, u, stampPanelOffset) - placeStampPanel (lastFrame, u, {}, false);
+
+    context.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
+    repaint();
+    return true;
+}
+
+void RollStampPanel::release()
+{
+    stampPanelDrag = false;
+    arpGateDrag = false;
+}
+
+bool RollStampPanel::wheel (juce::Point<float> p, float delta)
+{
+    if (context.tools.currentTool != RollTool::stamp || stampPanelShowsStamps != 1 || isStampPanelCollapsed()
+        || ! contains (p))
+        return false;
+
+    return links.wheelStampsTab && links.wheelStampsTab (p, delta);
+}
+
+bool RollStampPanel::hover (juce::Point<float> p)
+{
+    const bool wasOver = contains (hoverPoint);
+    const bool over = context.tools.currentTool == RollTool::stamp && contains (p);
+
+    if (p != hoverPoint && (over || wasOver))
+        repaint();
+
+    hoverPoint = p;
+
+    if (! over)
+    {
+        if (wasOver && links.setTooltip)
+            links.setTooltip ({});
+
+        return false;
+    }
+
+    const auto& layout = areas;
+    auto cursor = juce::MouseCursor::NormalCursor;
+    juce::String tip;
+
+    if (stampPanelHit (layout.previewToggle, p))
+    {
+        cursor = juce::MouseCursor::PointingHandCursor;
+        tip = chordPreviewOn() ? "Chord preview ON: the Stamp sounds its chords as they change and as the playhead "
+                                 "crosses the ghost. The song is not affected (click: off)"
+                               : "Chord preview OFF: the Stamp makes no sound of its own. The song still plays "
+                                 "(click: on)";
+    }
+    else if (stampPanelHit (layout.collapseButton, p))
+        cursor = juce::MouseCursor::PointingHandCursor;
+    else if (layout.collapsed)
+        cursor = p.y < layout.panel.getY() + 18.0f * layout.u ? juce::MouseCursor::DraggingHandCursor
+                                                              : juce::MouseCursor::PointingHandCursor;
+    else if (stampPanelHit (layout.header, p))
+        cursor = juce::MouseCursor::DraggingHandCursor;
+    else if (stampPanelHit (layout.gateTrack, p))
+        cursor = juce::MouseCursor::LeftRightResizeCursor;
+    else if (stampPanelHit (layout.chordsTab, p) || stampPanelHit (layout.stampsTabBox, p)
+             || stampPanelHit (layout.keyChip, p) || stampPanelHit (layout.resetChip, p)
+             || std::any_of (layout.chips.begin(), layout.chips.end(),
+                             [p] (const StampPanelChip& chip) { return chip.bounds.contains (p); }))
+        cursor = juce::MouseCursor::PointingHandCursor;
+
+    context.services.setCanvasCursor (cursor);
+
+    if (links.setTooltip)
+        links.setTooltip (tip);
+
+    return true;
+}
+
+} // namespace velmora::ui
