@@ -19,8 +19,9 @@
 using namespace velmora::ui;
 
 // One paint of the Stamp tool's side panel, which the roll lays out and draws on every frame while the Stamp tool
-// is chosen: the Chords tab with Bass and Arp on (every row shown), and the compact bar. The goal is 1 ms of a
-// 16.7 ms frame.
+// is chosen: the Chords tab with Bass and Arp on (every row shown), and the compact bar, both from the picture kept
+// while nothing changes, and the Chords tab drawn afresh on each frame while its gate is dragged. The goal is 1 ms of
+// a 16.7 ms frame.
 
 namespace StampPanelBenchLocal
 {
@@ -85,9 +86,30 @@ void paintStampPanel (benchmark::State& state, bool collapsed)
     getAppSettings().setBool ("stampPanelCollapsed", wasCollapsed, false);
 }
 
+/** A paint whose picture is drawn afresh each time: the gate dragged one step per frame. */
+void drawStampPanelWhileTheGateMoves (benchmark::State& state)
+{
+    StampPanelRig rig;
+    const bool wasCollapsed = RollStampPanel::isStampPanelCollapsed();
+    getAppSettings().setBool ("stampPanelCollapsed", false, false);
+    juce::Image image (juce::Image::ARGB, 1280, 800, true);
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        rig.chords.chordArpGate = 0.05 + 0.01 * (double) (step++ % 90);
+        juce::Graphics g (image);
+        rig.panel.drawStampPanel (g, rig.frame);
+        benchmark::DoNotOptimize (rig.panel.stampPanelRect);
+    }
+
+    getAppSettings().setBool ("stampPanelCollapsed", wasCollapsed, false);
+}
+
 void drawStampPanelChordsTab (benchmark::State& state) { paintStampPanel (state, false); }
 void drawStampPanelCompactBar (benchmark::State& state) { paintStampPanel (state, true); }
 } // namespace StampPanelBenchLocal
 
 BENCHMARK (StampPanelBenchLocal::drawStampPanelChordsTab)->Unit (benchmark::kMillisecond);
 BENCHMARK (StampPanelBenchLocal::drawStampPanelCompactBar)->Unit (benchmark::kMillisecond);
+BENCHMARK (StampPanelBenchLocal::drawStampPanelWhileTheGateMoves)->Unit (benchmark::kMillisecond);

@@ -208,6 +208,7 @@ private:
     void paintBar (juce::Graphics& g, const StampPanelLayout& layout);
     void paintChip (juce::Graphics& g, const StampPanelChip& chip, float u) const;
     void paintPreviewToggle (juce::Graphics& g, const StampPanelLayout& layout) const;
+    void paintGate (juce::Graphics& g, const StampPanelLayout& layout) const;
     void layoutChordsTab (StampPanelLayout& layout, const StampPanelFrame& frame) const;
     void layoutBar (StampPanelLayout& layout, float rightEdge, float top) const;
 

@@ -185,6 +185,10 @@ void RollStampPanel::drawStampPanel (juce::Graphics& g, const StampPanelFrame& f
 
     g.drawImage (panelPicture, r, juce::RectanglePlacement::stretchToFit);
 
+    // The gate follows its drag without a new picture
+    if (! areas.collapsed && ! areas.stampsTab && ! areas.gateTrack.isEmpty())
+        paintGate (g, areas);
+
     if (areas.collapsed || ! areas.stampsTab)
     {
         if (links.stampsTabHidden)
@@ -210,8 +214,8 @@ juce::int64 RollStampPanel::pictureKey (const StampPanelLayout& layout, float pi
 
     key << pixels << '|' << layout.u << '|' << (int) layout.collapsed << (int) layout.stampsTab << '|'
         << (juce::int64) getThemeManager().getAccentColour() << '|' << (int) chordPreviewOn() << (int) capturingKey()
-        << '|' << describeStampAuditionKey (getStampAuditionKey (getAppSettings())) << '|' << chords.chordArpGate << '|'
-        << chords.chordFamilyIndex << '|';
+        << '|' << describeStampAuditionKey (getStampAuditionKey (getAppSettings())) << '|' << chords.chordFamilyIndex
+        << '|';
     rect (panel);
 
     for (const auto& chip : layout.chips)
@@ -389,18 +393,6 @@ void RollStampPanel::paintChordsTab (juce::Graphics& g, const StampPanelLayout& 
         g.drawText ("Rate", layout.rateLabel, juce::Justification::centredLeft, false);
         g.drawText ("Oct", layout.octaveLabel, juce::Justification::centredLeft, false);
         g.drawText ("Gate", layout.gateLabel, juce::Justification::centredLeft, false);
-
-        const auto& track = layout.gateTrack;
-        const Rect bar (track.getX(), track.getCentreY() - 3.0f * u, track.getWidth(), 6.0f * u);
-        drawStampChipBox (g, bar, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
-        const float gate = (float) chords.chordArpGate;
-        g.setColour (stampArpColour.withAlpha (0.5f));
-        g.fillRoundedRectangle (bar.withWidth (bar.getWidth() * gate), 3.0f * u);
-        g.setColour (stampArpColour);
-        g.fillEllipse (
-            Rect (10.0f * u, 10.0f * u).withCentre ({ bar.getX() + bar.getWidth() * gate, bar.getCentreY() }));
-        g.setFont (makeUiFontSemiBold (12.0f * u));
-        g.drawText (gateValueText (chords.chordArpGate), layout.gateValue, juce::Justification::centredLeft, false);
     }
 
     // The bottom row
@@ -429,6 +421,21 @@ void RollStampPanel::paintChordsTab (juce::Graphics& g, const StampPanelLayout& 
     }
 
     paintPreviewToggle (g, layout);
+}
+
+void RollStampPanel::paintGate (juce::Graphics& g, const StampPanelLayout& layout) const
+{
+    const float u = layout.u;
+    const auto& track = layout.gateTrack;
+    const Rect bar (track.getX(), track.getCentreY() - 3.0f * u, track.getWidth(), 6.0f * u);
+    drawStampChipBox (g, bar, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+    const float gate = (float) chords.chordArpGate;
+    g.setColour (stampArpColour.withAlpha (0.5f));
+    g.fillRoundedRectangle (bar.withWidth (bar.getWidth() * gate), 3.0f * u);
+    g.setColour (stampArpColour);
+    g.fillEllipse (Rect (10.0f * u, 10.0f * u).withCentre ({ bar.getX() + bar.getWidth() * gate, bar.getCentreY() }));
+    g.setFont (makeUiFontSemiBold (12.0f * u));
+    g.drawText (gateValueText (chords.chordArpGate), layout.gateValue, juce::Justification::centredLeft, false);
 }
 
 void RollStampPanel::paintPreviewToggle (juce::Graphics& g, const StampPanelLayout& layout) const
