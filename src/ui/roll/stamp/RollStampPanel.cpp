@@ -17,17 +17,17 @@ namespace velmora::ui
 
 namespace
 {
-using Rect = juce::Rectangle<float>;
-using Kind = StampPanelChip::Kind;
+using SidePanelRect = juce::Rectangle<float>;
+using SidePanelChipKind = StampPanelChip::Kind;
 
-constexpr float panelWidthUnits = 380.0f, contentWidthUnits = 344.0f, rowLimitUnits = 348.0f;
+constexpr float sidePanelWidthUnits = 380.0f, sidePanelContentUnits = 344.0f, sidePanelRowLimitUnits = 348.0f;
 
-float stampTextWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
+float sidePanelTextWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
 /** Lays chips out left to right from x0, gap apart; a chip that would end more than limit right of x0 starts a new
     row step lower, unless it starts its row. Returns the number of rows used (at least 1). */
-int flowStampChips (std::vector<StampPanelChip>& chips, size_t first, float x0, float top, float height, float gap,
-                    float rowStep, float limit)
+int sidePanelFlowChips (std::vector<StampPanelChip>& chips, size_t first, float x0, float top, float height, float gap,
+                        float rowStep, float limit)
 {
     float x = x0, y = top;
     int rows = 1;
@@ -52,7 +52,8 @@ int flowStampChips (std::vector<StampPanelChip>& chips, size_t first, float x0, 
 }
 
 /** Lays chips out on one row from x; returns the x just after the last one. */
-float rowOfStampChips (std::vector<StampPanelChip>& chips, size_t first, float x, float top, float height, float gap)
+float sidePanelRowOfChips (std::vector<StampPanelChip>& chips, size_t first, float x, float top, float height,
+                           float gap)
 {
     float end = x;
 
@@ -67,13 +68,13 @@ float rowOfStampChips (std::vector<StampPanelChip>& chips, size_t first, float x
     return end;
 }
 
-void addStampChip (std::vector<StampPanelChip>& chips, Kind kind, int value, const juce::String& text, float width,
-                   bool chosen)
+void sidePanelAddChip (std::vector<StampPanelChip>& chips, SidePanelChipKind kind, int value, const juce::String& text,
+                       float width, bool chosen)
 {
-    chips.push_back ({ kind, value, text, Rect (0.0f, 0.0f, width, 0.0f), chosen });
+    chips.push_back ({ kind, value, text, SidePanelRect (0.0f, 0.0f, width, 0.0f), chosen });
 }
 
-juce::String stampInversionBarText (int inversion)
+juce::String sidePanelInversionBarText (int inversion)
 {
     static const char* const names[] = { "Root", "1st Inv", "2nd Inv", "3rd Inv" };
     return inversion >= 0 && inversion <= 3 ? names[inversion] : "Root";
@@ -109,22 +110,22 @@ bool RollStampPanel::contains (juce::Point<float> p) const noexcept
 //==============================================================================
 float RollStampPanel::getFamilyChipWidth (const juce::String& name, float u)
 {
-    return stampTextWidth (makeUiFontSemiBold (13.0f * u), name) + 16.0f;
+    return sidePanelTextWidth (makeUiFontSemiBold (13.0f * u), name) + 16.0f;
 }
 
 float RollStampPanel::getChordChipWidth (const juce::String& name, float u)
 {
-    return stampTextWidth (makeUiFontSemiBold (13.0f * u), name) + 18.0f;
+    return sidePanelTextWidth (makeUiFontSemiBold (13.0f * u), name) + 18.0f;
 }
 
 float RollStampPanel::getCreateChipWidth (float u)
 {
-    return stampTextWidth (makeUiFontSemiBold (12.0f * u), "+ Create") + 14.0f;
+    return sidePanelTextWidth (makeUiFontSemiBold (12.0f * u), "+ Create") + 14.0f;
 }
 
 int RollStampPanel::countChipRows (const std::vector<float>& widths, float gap, int uiScalePercent)
 {
-    const float limit = rowLimitUnits * (float) uiScalePercent / 100.0f;
+    const float limit = sidePanelRowLimitUnits * (float) uiScalePercent / 100.0f;
     float sum = 0.0f;
     int rows = 1;
 
@@ -190,7 +191,7 @@ float RollStampPanel::getPanelHeight (bool stampsTab, float top, int rollHeight)
 juce::Point<float> RollStampPanel::placeStampPanel (const StampPanelFrame& frame, float u, juce::Point<float> offset,
                                                     bool clamped)
 {
-    const float width = panelWidthUnits * u;
+    const float width = sidePanelWidthUnits * u;
     const float x = (float) frame.rollWidth - width - 52.0f * u + offset.x;
     const float y = frame.noteTop + 6.0f * u + offset.y;
 
@@ -213,7 +214,7 @@ StampPanelLayout RollStampPanel::layoutStampPanel (const StampPanelFrame& frame)
     layout.collapsed = isStampPanelCollapsed();
     layout.stampsTab = stampPanelShowsStamps == 1;
 
-    const float width = panelWidthUnits * u;
+    const float width = sidePanelWidthUnits * u;
     const auto place = placeStampPanel (frame, u, stampPanelOffset);
     const float x = place.x, y = place.y;
     layout.x0 = x + 18.0f * u;
@@ -233,7 +234,7 @@ StampPanelLayout RollStampPanel::layoutStampPanel (const StampPanelFrame& frame)
     const float bodyTop = y + 46.0f * u + g;
 
     if (layout.stampsTab)
-        layout.body = { layout.x0, bodyTop, contentWidthUnits * u,
+        layout.body = { layout.x0, bodyTop, sidePanelContentUnits * u,
                         std::max (0.0f, layout.panel.getBottom() - bodyTop - 10.0f * u) };
     else
         layoutChordsTab (layout, frame);
@@ -244,7 +245,7 @@ StampPanelLayout RollStampPanel::layoutStampPanel (const StampPanelFrame& frame)
 void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanelFrame&) const
 {
     const float u = layout.u, g = layout.g, x0 = layout.x0;
-    const float content = contentWidthUnits * u;
+    const float content = sidePanelContentUnits * u;
     const int percent = getAppSettings().getUiScalePercent();
     const float bodyTop = layout.panel.getY() + 46.0f * u + g;
     auto& chips = layout.chips;
@@ -252,11 +253,11 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
     // Family chips
     layout.familyTitle = { x0, bodyTop, content, 16.0f * u };
     for (int family = 0; family < 7; ++family)
-        addStampChip (chips, Kind::family, family, getChordFamilyName (family),
-                      getFamilyChipWidth (getChordFamilyName (family), u), family == chords.chordFamilyIndex);
+        sidePanelAddChip (chips, SidePanelChipKind::family, family, getChordFamilyName (family),
+                          getFamilyChipWidth (getChordFamilyName (family), u), family == chords.chordFamilyIndex);
 
-    const int familyRows =
-        flowStampChips (chips, 0, x0, bodyTop + 18.0f * u, 24.0f * u, 5.0f * u, 26.0f * u, rowLimitUnits * u);
+    const int familyRows = sidePanelFlowChips (chips, 0, x0, bodyTop + 18.0f * u, 24.0f * u, 5.0f * u, 26.0f * u,
+                                               sidePanelRowLimitUnits * u);
     const float lastFamilyRow = bodyTop + 18.0f * u + 26.0f * u * (float) (familyRows - 1);
 
     // Chord chips, then "+ Create" in the same flow
@@ -265,13 +266,13 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
     const int chosenType = list.empty() ? -1 : std::clamp (chords.chordTypeIndex, 0, (int) list.size() - 1);
     const size_t firstChord = chips.size();
     for (size_t i = 0; i < list.size(); ++i)
-        addStampChip (chips, Kind::chord, (int) i, list[i].name, getChordChipWidth (list[i].name, u),
-                      (int) i == chosenType);
+        sidePanelAddChip (chips, SidePanelChipKind::chord, (int) i, list[i].name, getChordChipWidth (list[i].name, u),
+                          (int) i == chosenType);
 
-    addStampChip (chips, Kind::create, 0, "+ Create", getCreateChipWidth (u), false);
+    sidePanelAddChip (chips, SidePanelChipKind::create, 0, "+ Create", getCreateChipWidth (u), false);
     const float chordTop = layout.chordTitle.getY() + 18.0f * u;
-    const int chordRows =
-        flowStampChips (chips, firstChord, x0, chordTop, 26.0f * u, 5.0f * u, 30.0f * u, rowLimitUnits * u);
+    const int chordRows = sidePanelFlowChips (chips, firstChord, x0, chordTop, 26.0f * u, 5.0f * u, 30.0f * u,
+                                              sidePanelRowLimitUnits * u);
     const int maxRows = getMaxChordChipRows (u, percent);
     const float lastChordRow = chordTop + 30.0f * u * (float) (chordRows - 1);
 
@@ -286,12 +287,12 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
     {
         const bool chosen = k == chords.chordInversion;
         const auto font = chosen ? makeUiFontSemiBold (12.0f * u) : makeUiFont (12.0f * u);
-        addStampChip (chips, Kind::inversion, k, inversionNames[k],
-                      stampTextWidth (font, inversionNames[k]) + 14.0f * u, chosen);
+        sidePanelAddChip (chips, SidePanelChipKind::inversion, k, inversionNames[k],
+                          sidePanelTextWidth (font, inversionNames[k]) + 14.0f * u, chosen);
     }
 
     const float inversionTop = layout.inversionTitle.getY() + 20.0f * u;
-    rowOfStampChips (chips, firstInversion, x0, inversionTop, 24.0f * u, 5.0f * u);
+    sidePanelRowOfChips (chips, firstInversion, x0, inversionTop, 24.0f * u, 5.0f * u);
 
     // The Arp and Bass row
     layout.toggleRule = { x0, inversionTop + 32.0f * u, content, u };
@@ -302,16 +303,18 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
         const bool on = arp ? chords.chordArpEnabled : chords.chordBassEnabled;
         const auto font = on ? makeUiFontSemiBold (12.0f * u) : makeUiFont (12.0f * u);
         const juce::String text = arp ? "Arp" : "Bass";
-        addStampChip (chips, arp ? Kind::arp : Kind::bass, 0, text, stampTextWidth (font, text) + 16.0f * u, on);
+        sidePanelAddChip (chips, arp ? SidePanelChipKind::arp : SidePanelChipKind::bass, 0, text,
+                          sidePanelTextWidth (font, text) + 16.0f * u, on);
     }
 
     if (chords.chordBassEnabled)
     {
         const juce::String text = chords.chordBassBelow ? "Bass below" : "Root is bass";
-        addStampChip (chips, Kind::bassMode, 0, text, stampTextWidth (makeUiFont (11.0f * u), text) + 14.0f * u, true);
+        sidePanelAddChip (chips, SidePanelChipKind::bassMode, 0, text,
+                          sidePanelTextWidth (makeUiFont (11.0f * u), text) + 14.0f * u, true);
     }
 
-    rowOfStampChips (chips, firstToggle, x0, toggleTop, 20.0f * u, 4.0f * u);
+    sidePanelRowOfChips (chips, firstToggle, x0, toggleTop, 20.0f * u, 4.0f * u);
     float next = toggleTop + 26.0f * u;
 
     if (chords.chordBassEnabled && chords.chordArpEnabled)
@@ -319,8 +322,9 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
         const bool on = chords.chordBassInArp;
         const auto font = on ? makeUiFontSemiBold (11.0f * u) : makeUiFont (11.0f * u);
         const juce::String text = "Include Bass in Arp";
-        addStampChip (chips, Kind::bassInArp, 0, text, stampTextWidth (font, text) + 16.0f * u, on);
-        rowOfStampChips (chips, chips.size() - 1, x0 + 4.0f * u, next, 20.0f * u, 0.0f);
+        sidePanelAddChip (chips, SidePanelChipKind::bassInArp, 0, text, sidePanelTextWidth (font, text) + 16.0f * u,
+                          on);
+        sidePanelRowOfChips (chips, chips.size() - 1, x0 + 4.0f * u, next, 20.0f * u, 0.0f);
         next += 24.0f * u;
     }
 
@@ -329,14 +333,15 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
     {
         const auto labelFont = makeUiFont (11.0f * u);
         const float labelColumn = std::max (
-            std::max (stampTextWidth (labelFont, "Gate"), stampTextWidth (labelFont, "Rate")) + 6.0f * u, 32.0f * u);
+            std::max (sidePanelTextWidth (labelFont, "Gate"), sidePanelTextWidth (labelFont, "Rate")) + 6.0f * u,
+            32.0f * u);
         const float chipsX = x0 + labelColumn + 2.0f * u;
         const float rowHeight = 22.0f * u;
 
-        const auto arpChip = [&] (Kind kind, int value, const juce::String& text, bool chosen)
+        const auto arpChip = [&] (SidePanelChipKind kind, int value, const juce::String& text, bool chosen)
         {
             const auto font = chosen ? makeUiFontSemiBold (11.0f * u) : makeUiFont (11.0f * u);
-            addStampChip (chips, kind, value, text, stampTextWidth (font, text) + 10.0f * u, chosen);
+            sidePanelAddChip (chips, kind, value, text, sidePanelTextWidth (font, text) + 10.0f * u, chosen);
         };
 
         // Rate and octaves
@@ -344,15 +349,16 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
         static const char* const rates[] = { "1/4", "1/8", "1/16", "1/32" };
         size_t first = chips.size();
         for (int i = 0; i < 4; ++i)
-            arpChip (Kind::rate, i + 2, rates[i], chords.chordArpRateIndex == i + 2);
+            arpChip (SidePanelChipKind::rate, i + 2, rates[i], chords.chordArpRateIndex == i + 2);
 
-        const float ratesEnd = rowOfStampChips (chips, first, chipsX, next, rowHeight, 3.0f * u);
-        layout.octaveLabel = { ratesEnd + 11.0f * u, next, stampTextWidth (labelFont, "Oct") + 4.0f * u, rowHeight };
+        const float ratesEnd = sidePanelRowOfChips (chips, first, chipsX, next, rowHeight, 3.0f * u);
+        layout.octaveLabel = { ratesEnd + 11.0f * u, next, sidePanelTextWidth (labelFont, "Oct") + 4.0f * u,
+                               rowHeight };
         first = chips.size();
         for (int octave = 1; octave <= 4; ++octave)
-            arpChip (Kind::octaves, octave, juce::String (octave), chords.chordArpOctaves == octave);
+            arpChip (SidePanelChipKind::octaves, octave, juce::String (octave), chords.chordArpOctaves == octave);
 
-        rowOfStampChips (chips, first, layout.octaveLabel.getRight(), next, rowHeight, 3.0f * u);
+        sidePanelRowOfChips (chips, first, layout.octaveLabel.getRight(), next, rowHeight, 3.0f * u);
 
         // Feel and pattern
         next += 26.0f * u;
@@ -360,20 +366,20 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
         static const char* const patterns[] = { "Up", "Dn", "UD", "DU", "Conv", "Rnd" };
         first = chips.size();
         for (int i = 0; i < 3; ++i)
-            arpChip (Kind::rateMode, i, modes[i], chords.chordArpRateMode == i);
+            arpChip (SidePanelChipKind::rateMode, i, modes[i], chords.chordArpRateMode == i);
 
-        const float modesEnd = rowOfStampChips (chips, first, x0, next, rowHeight, 3.0f * u);
+        const float modesEnd = sidePanelRowOfChips (chips, first, x0, next, rowHeight, 3.0f * u);
         first = chips.size();
         for (int i = 0; i < 6; ++i)
-            arpChip (Kind::pattern, i, patterns[i], chords.chordArpPattern == i);
+            arpChip (SidePanelChipKind::pattern, i, patterns[i], chords.chordArpPattern == i);
 
-        rowOfStampChips (chips, first, modesEnd + 9.0f * u, next, rowHeight, 3.0f * u);
+        sidePanelRowOfChips (chips, first, modesEnd + 9.0f * u, next, rowHeight, 3.0f * u);
 
         // Gate
         next += 26.0f * u;
         layout.gateLabel = { x0, next, labelColumn, rowHeight };
         const float valueWidth =
-            std::max (stampTextWidth (makeUiFontSemiBold (12.0f * u), "100%") + 6.0f * u, 34.0f * u);
+            std::max (sidePanelTextWidth (makeUiFontSemiBold (12.0f * u), "100%") + 6.0f * u, 34.0f * u);
         const float trackWidth = std::max (content - (2.0f * u + labelColumn) - 4.0f * u - valueWidth, 20.0f * u);
         layout.gateTrack = { chipsX, next, trackWidth, rowHeight };
         layout.gateValue = { layout.gateTrack.getRight() + 4.0f * u, next, valueWidth, rowHeight };
@@ -383,19 +389,20 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
     const float rowTop = layout.panel.getBottom() - 18.0f * u - 22.0f * u;
     layout.bottomRule = { x0, rowTop - 6.0f * u, content, u };
     const float rowHeight = 22.0f * u;
-    layout.holdLabel = { x0, rowTop, stampTextWidth (makeUiFont (11.0f * u), "Hold to hear") + 8.0f * u, rowHeight };
+    layout.holdLabel = { x0, rowTop, sidePanelTextWidth (makeUiFont (11.0f * u), "Hold to hear") + 8.0f * u,
+                         rowHeight };
 
     const bool capturing = capturingKey();
     const juce::String keyText =
         capturing ? juce::String ("Press a key...") : describeStampAuditionKey (getStampAuditionKey (getAppSettings()));
     layout.keyChip = { layout.holdLabel.getRight(), rowTop,
-                       stampTextWidth (makeUiFontSemiBold (11.5f * u), keyText) + 18.0f * u, rowHeight };
+                       sidePanelTextWidth (makeUiFontSemiBold (11.5f * u), keyText) + 18.0f * u, rowHeight };
     float roomStart = layout.keyChip.getRight();
 
     if (! capturing && getAppSettings().getString ("stampAuditionKey").isNotEmpty())
     {
         layout.resetChip = { layout.keyChip.getRight() + 6.0f * u, rowTop,
-                             stampTextWidth (makeUiFont (10.5f * u), "Reset") + 10.0f * u, rowHeight };
+                             sidePanelTextWidth (makeUiFont (10.5f * u), "Reset") + 10.0f * u, rowHeight };
         roomStart = layout.resetChip.getRight();
     }
 
@@ -405,7 +412,7 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
     layout.previewIcon = { right - 18.0f * u, centreY - 9.0f * u, 18.0f * u, 18.0f * u };
     layout.previewToggle = layout.previewIcon;
     const juce::String label = chordPreviewOn() ? "CHORD PREVIEW" : "PREVIEW OFF";
-    const float labelWidth = stampTextWidth (makeUiFontSemiBold (9.0f * u), label) + 1.0f;
+    const float labelWidth = sidePanelTextWidth (makeUiFontSemiBold (9.0f * u), label) + 1.0f;
 
     if (room >= labelWidth + 18.0f * u + 3.0f * u)
     {
@@ -428,7 +435,7 @@ void RollStampPanel::layoutBar (StampPanelLayout& layout, float rightEdge, float
     else
     {
         layout.barTexts = { getChordFamilyName (chords.chordFamilyIndex), chords.getSelectedChordName(),
-                            stampInversionBarText (chords.chordInversion) };
+                            sidePanelInversionBarText (chords.chordInversion) };
         layout.barSegmentCount = 3;
     }
 
@@ -436,7 +443,7 @@ void RollStampPanel::layoutBar (StampPanelLayout& layout, float rightEdge, float
     float sum = 0.0f;
     for (int i = 0; i < layout.barSegmentCount; ++i)
     {
-        widths[(size_t) i] = stampTextWidth (font, layout.barTexts[(size_t) i]) + 16.0f * u;
+        widths[(size_t) i] = sidePanelTextWidth (font, layout.barTexts[(size_t) i]) + 16.0f * u;
         sum += widths[(size_t) i] + 4.0f * u;
     }
 
@@ -448,7 +455,7 @@ void RollStampPanel::layoutBar (StampPanelLayout& layout, float rightEdge, float
     float x = left + 21.0f * u;
     for (int i = 0; i < layout.barSegmentCount; ++i)
     {
-        const Rect segment (x, centre - 10.0f * u, widths[(size_t) i], 20.0f * u);
+        const SidePanelRect segment (x, centre - 10.0f * u, widths[(size_t) i], 20.0f * u);
         if (! layout.stampsTab)
             layout.barSegments[(size_t) i] = segment;
 

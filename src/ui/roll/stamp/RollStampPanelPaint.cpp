@@ -19,16 +19,16 @@ namespace velmora::ui
 namespace
 {
 using juce::Colour;
-using Rect = juce::Rectangle<float>;
-using Kind = StampPanelChip::Kind;
+using SidePanelRect = juce::Rectangle<float>;
+using SidePanelChipKind = StampPanelChip::Kind;
 using ScanControlColours::brightened;
 
-const Colour stampChipFillOff (0xff0f0f14), stampChipOutlineOff (0xff252530), stampChipTextOff (0xff94a3b8),
-    stampHintColour (0xff64748b), stampArpColour (0xff22c55e), stampBassColour (0xfff59e0b);
+const Colour sidePanelFillOff (0xff0f0f14), sidePanelOutlineOff (0xff252530), sidePanelTextOff (0xff94a3b8),
+    sidePanelHintColour (0xff64748b), sidePanelArpColour (0xff22c55e), sidePanelBassColour (0xfff59e0b);
 
-juce::Colour stampAccent() { return Colour (getThemeManager().getAccentColour()); }
+juce::Colour sidePanelAccent() { return Colour (getThemeManager().getAccentColour()); }
 
-void fillStampBackground (juce::Graphics& g, Rect r, float u)
+void sidePanelFillBackground (juce::Graphics& g, SidePanelRect r, float u)
 {
     g.setGradientFill (juce::ColourGradient (Colour (0xf20e1220), r.getX(), r.getY(), Colour (0xf2060a12), r.getX(),
                                              r.getBottom(), false));
@@ -37,7 +37,7 @@ void fillStampBackground (juce::Graphics& g, Rect r, float u)
     g.drawRoundedRectangle (r.reduced (0.5f * u), 3.0f * u, 1.0f * u);
 }
 
-void drawStampChipBox (juce::Graphics& g, Rect r, float radius, Colour fill, Colour outline, float thickness)
+void sidePanelChipBox (juce::Graphics& g, SidePanelRect r, float radius, Colour fill, Colour outline, float thickness)
 {
     g.setColour (fill);
     g.fillRoundedRectangle (r, radius);
@@ -46,25 +46,28 @@ void drawStampChipBox (juce::Graphics& g, Rect r, float radius, Colour fill, Col
 }
 
 /** A section title in semibold 13 white followed by its gesture hint in medium 11. */
-void drawStampSectionTitle (juce::Graphics& g, Rect row, const juce::String& title, const juce::String& hint, float u)
+void sidePanelSectionTitle (juce::Graphics& g, SidePanelRect row, const juce::String& title, const juce::String& hint,
+                            float u)
 {
     const auto titleFont = makeUiFontSemiBold (13.0f * u);
     const float titleWidth = titleFont.getStringWidthFloat (title) + 8.0f * u;
     g.setFont (titleFont);
     g.setColour (juce::Colours::white);
-    g.drawText (title, Rect (row.getX(), row.getY(), titleWidth, 16.0f * u), juce::Justification::centredLeft, false);
+    g.drawText (title, SidePanelRect (row.getX(), row.getY(), titleWidth, 16.0f * u), juce::Justification::centredLeft,
+                false);
 
     const auto hintFont = makeUiFont (11.0f * u);
     g.setFont (hintFont);
-    g.setColour (stampHintColour);
-    g.drawText (hint,
-                Rect (row.getX() + titleWidth, row.getY(), hintFont.getStringWidthFloat (hint) + 6.0f * u, 16.0f * u),
-                juce::Justification::centredLeft, false);
+    g.setColour (sidePanelHintColour);
+    g.drawText (
+        hint,
+        SidePanelRect (row.getX() + titleWidth, row.getY(), hintFont.getStringWidthFloat (hint) + 6.0f * u, 16.0f * u),
+        juce::Justification::centredLeft, false);
 }
 } // namespace
 
 //==============================================================================
-void drawSpeakerIcon (juce::Graphics& g, Rect square, bool on, bool hovered, Colour accent)
+void drawSpeakerIcon (juce::Graphics& g, SidePanelRect square, bool on, bool hovered, Colour accent)
 {
     const float k = square.getWidth() / 18.0f;
     const auto at = [&] (float px, float py)
@@ -109,7 +112,7 @@ void drawSpeakerIcon (juce::Graphics& g, Rect square, bool on, bool hovered, Col
     }
 }
 
-void drawPanelCollapseButton (juce::Graphics& g, Rect square, float u, bool expand, bool hovered)
+void drawPanelCollapseButton (juce::Graphics& g, SidePanelRect square, float u, bool expand, bool hovered)
 {
     const float cut = 5.0f * u;
     juce::Path shape;
@@ -132,12 +135,12 @@ void drawPanelCollapseButton (juce::Graphics& g, Rect square, float u, bool expa
     {
         const float top = inner.getY() + inner.getHeight() * 0.1f;
         const float line = std::round (1.2f * u) < 2.0f ? 1.0f : std::round (1.2f * u);
-        g.drawRect (Rect (inner.getX(), top, inner.getWidth(), inner.getBottom() - top), line);
+        g.drawRect (SidePanelRect (inner.getX(), top, inner.getWidth(), inner.getBottom() - top), line);
     }
     else
     {
         const float height = std::max (1.0f, std::round (1.6f * u));
-        g.fillRect (Rect (inner.getX(), inner.getBottom() - height, inner.getWidth(), height));
+        g.fillRect (SidePanelRect (inner.getX(), inner.getBottom() - height, inner.getWidth(), height));
     }
 }
 
@@ -206,7 +209,7 @@ juce::int64 RollStampPanel::pictureKey (const StampPanelLayout& layout, float pi
     // Everything the picture shows, its place on the panel and the control under the pointer
     const auto& panel = layout.panel;
     juce::String key;
-    const auto rect = [&key, &panel] (const Rect& r)
+    const auto rect = [&key, &panel] (const SidePanelRect& r)
     {
         key << (r.getX() - panel.getX()) << ',' << (r.getY() - panel.getY()) << ',' << r.getWidth() << ','
             << r.getHeight() << ';';
@@ -242,12 +245,12 @@ void RollStampPanel::paintPanel (juce::Graphics& g, const StampPanelLayout& layo
 {
     const float u = layout.u;
     const auto& panel = layout.panel;
-    const Colour accent = stampAccent();
+    const Colour accent = sidePanelAccent();
 
     // Frame, top-edge line and grip
-    fillStampBackground (g, panel, u);
+    sidePanelFillBackground (g, panel, u);
     g.setColour (Colour (0x12ffffff));
-    g.fillRect (Rect (panel.getX() + 3.0f * u, panel.getY(), panel.getWidth() - 6.0f * u, u));
+    g.fillRect (SidePanelRect (panel.getX() + 3.0f * u, panel.getY(), panel.getWidth() - 6.0f * u, u));
     g.setColour (Colour (0x28ffffff));
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 2; ++j)
@@ -262,12 +265,12 @@ void RollStampPanel::paintPanel (juce::Graphics& g, const StampPanelLayout& layo
         const auto& tab = stamps ? layout.stampsTabBox : layout.chordsTab;
         const bool active = stamps == layout.stampsTab;
         if (active)
-            drawStampChipBox (g, tab, 3.0f * u, accent.withAlpha (0.2f), accent, 1.5f * u);
+            sidePanelChipBox (g, tab, 3.0f * u, accent.withAlpha (0.2f), accent, 1.5f * u);
         else
-            drawStampChipBox (g, tab, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+            sidePanelChipBox (g, tab, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
         g.setFont (active ? makeUiFontSemiBold (13.0f * u) : makeUiFont (13.0f * u));
-        g.setColour (active ? brightened (accent, 0.3f) : stampChipTextOff);
+        g.setColour (active ? brightened (accent, 0.3f) : sidePanelTextOff);
         g.drawText (stamps ? "Stamps" : "Chords", tab, juce::Justification::centred, false);
     }
 
@@ -277,92 +280,92 @@ void RollStampPanel::paintPanel (juce::Graphics& g, const StampPanelLayout& layo
 
 void RollStampPanel::paintChip (juce::Graphics& g, const StampPanelChip& chip, float u) const
 {
-    const Colour accent = stampAccent();
+    const Colour accent = sidePanelAccent();
     const bool custom = chords.chordFamilyIndex == RollChordTool::customFamily;
     const auto& r = chip.bounds;
 
     switch (chip.kind)
     {
-        case Kind::family:
+        case SidePanelChipKind::family:
         {
             const Colour base = chip.value == RollChordTool::customFamily ? brightened (accent, 0.15f) : accent;
             if (chip.chosen)
-                drawStampChipBox (g, r, 3.0f * u, base.withAlpha (0.2f), base, 1.0f * u);
+                sidePanelChipBox (g, r, 3.0f * u, base.withAlpha (0.2f), base, 1.0f * u);
             else
-                drawStampChipBox (g, r, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
             g.setFont (chip.chosen ? makeUiFontSemiBold (13.0f * u) : makeUiFont (13.0f * u));
-            g.setColour (chip.chosen ? brightened (base, 0.3f) : stampChipTextOff);
+            g.setColour (chip.chosen ? brightened (base, 0.3f) : sidePanelTextOff);
             break;
         }
-        case Kind::chord:
+        case SidePanelChipKind::chord:
         {
             const Colour base = custom ? brightened (accent, 0.15f) : accent;
             if (chip.chosen)
-                drawStampChipBox (g, r, 3.0f * u, base.withAlpha (0.25f), base, 1.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, base.withAlpha (0.25f), base, 1.5f * u);
             else
-                drawStampChipBox (g, r, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
             g.setFont (chip.chosen ? makeUiFontSemiBold (13.0f * u) : makeUiFont (13.0f * u));
             g.setColour (chip.chosen ? juce::Colours::white : custom ? brightened (accent, 0.4f) : Colour (0xffe2e8f0));
             break;
         }
-        case Kind::create:
+        case SidePanelChipKind::create:
         {
             const Colour c = brightened (accent, 0.15f);
-            drawStampChipBox (g, r, 3.0f * u, c.withAlpha (0.15f), c.withAlpha (0.6f), 1.0f * u);
+            sidePanelChipBox (g, r, 3.0f * u, c.withAlpha (0.15f), c.withAlpha (0.6f), 1.0f * u);
             g.setFont (makeUiFontSemiBold (12.0f * u));
             g.setColour (c);
             break;
         }
-        case Kind::inversion:
+        case SidePanelChipKind::inversion:
             if (chip.chosen)
-                drawStampChipBox (g, r, 3.0f * u, accent.withAlpha (0.2f), accent, 1.0f * u);
+                sidePanelChipBox (g, r, 3.0f * u, accent.withAlpha (0.2f), accent, 1.0f * u);
             else
-                drawStampChipBox (g, r, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
             g.setFont (chip.chosen ? makeUiFontSemiBold (12.0f * u) : makeUiFont (12.0f * u));
-            g.setColour (chip.chosen ? brightened (accent, 0.3f) : stampChipTextOff);
+            g.setColour (chip.chosen ? brightened (accent, 0.3f) : sidePanelTextOff);
             break;
-        case Kind::arp:
-        case Kind::bass:
+        case SidePanelChipKind::arp:
+        case SidePanelChipKind::bass:
         {
-            const Colour c = chip.kind == Kind::arp ? stampArpColour : stampBassColour;
+            const Colour c = chip.kind == SidePanelChipKind::arp ? sidePanelArpColour : sidePanelBassColour;
             if (chip.chosen)
-                drawStampChipBox (g, r, 3.0f * u, c.withAlpha (0.2f), c, 1.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, c.withAlpha (0.2f), c, 1.5f * u);
             else
-                drawStampChipBox (g, r, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
             g.setFont (chip.chosen ? makeUiFontSemiBold (12.0f * u) : makeUiFont (12.0f * u));
-            g.setColour (chip.chosen ? brightened (c, 0.3f) : stampChipTextOff);
+            g.setColour (chip.chosen ? brightened (c, 0.3f) : sidePanelTextOff);
             break;
         }
-        case Kind::bassMode:
-            drawStampChipBox (g, r, 3.0f * u, stampBassColour.withAlpha (0.1f), stampBassColour.withAlpha (0.55f),
-                              1.0f * u);
+        case SidePanelChipKind::bassMode:
+            sidePanelChipBox (g, r, 3.0f * u, sidePanelBassColour.withAlpha (0.1f),
+                              sidePanelBassColour.withAlpha (0.55f), 1.0f * u);
             g.setFont (makeUiFont (11.0f * u));
-            g.setColour (brightened (stampBassColour, 0.2f));
+            g.setColour (brightened (sidePanelBassColour, 0.2f));
             break;
-        case Kind::bassInArp:
+        case SidePanelChipKind::bassInArp:
             if (chip.chosen)
-                drawStampChipBox (g, r, 3.0f * u, stampArpColour.withAlpha (0.15f), stampArpColour, 1.0f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelArpColour.withAlpha (0.15f), sidePanelArpColour, 1.0f * u);
             else
-                drawStampChipBox (g, r, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
             g.setFont (chip.chosen ? makeUiFontSemiBold (11.0f * u) : makeUiFont (11.0f * u));
-            g.setColour (chip.chosen ? brightened (stampArpColour, 0.3f) : stampChipTextOff);
+            g.setColour (chip.chosen ? brightened (sidePanelArpColour, 0.3f) : sidePanelTextOff);
             break;
-        case Kind::rate:
-        case Kind::octaves:
-        case Kind::rateMode:
-        case Kind::pattern:
+        case SidePanelChipKind::rate:
+        case SidePanelChipKind::octaves:
+        case SidePanelChipKind::rateMode:
+        case SidePanelChipKind::pattern:
             if (chip.chosen)
-                drawStampChipBox (g, r, 3.0f * u, stampArpColour.withAlpha (0.2f), stampArpColour, 1.0f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelArpColour.withAlpha (0.2f), sidePanelArpColour, 1.0f * u);
             else
-                drawStampChipBox (g, r, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
 
             g.setFont (chip.chosen ? makeUiFontSemiBold (11.0f * u) : makeUiFont (11.0f * u));
-            g.setColour (chip.chosen ? stampArpColour : stampChipTextOff);
+            g.setColour (chip.chosen ? sidePanelArpColour : sidePanelTextOff);
             break;
     }
 
@@ -372,16 +375,16 @@ void RollStampPanel::paintChip (juce::Graphics& g, const StampPanelChip& chip, f
 void RollStampPanel::paintChordsTab (juce::Graphics& g, const StampPanelLayout& layout)
 {
     const float u = layout.u;
-    const Colour accent = stampAccent();
+    const Colour accent = sidePanelAccent();
 
-    drawStampSectionTitle (g, layout.familyTitle, "Family", "Ctrl+Scroll", u);
-    drawStampSectionTitle (g, layout.chordTitle, "Chord", "Scroll", u);
-    drawStampSectionTitle (g, layout.inversionTitle, "Inversion", "Shift+Scroll", u);
+    sidePanelSectionTitle (g, layout.familyTitle, "Family", "Ctrl+Scroll", u);
+    sidePanelSectionTitle (g, layout.chordTitle, "Chord", "Scroll", u);
+    sidePanelSectionTitle (g, layout.inversionTitle, "Inversion", "Shift+Scroll", u);
 
     for (const auto& chip : layout.chips)
         paintChip (g, chip, u);
 
-    g.setColour (stampChipOutlineOff.withAlpha (0.5f));
+    g.setColour (sidePanelOutlineOff.withAlpha (0.5f));
     g.fillRect (layout.toggleRule);
     g.fillRect (layout.bottomRule);
 
@@ -389,7 +392,7 @@ void RollStampPanel::paintChordsTab (juce::Graphics& g, const StampPanelLayout& 
     if (! layout.gateTrack.isEmpty())
     {
         g.setFont (makeUiFont (11.0f * u));
-        g.setColour (stampChipTextOff.withAlpha (0.6f));
+        g.setColour (sidePanelTextOff.withAlpha (0.6f));
         g.drawText ("Rate", layout.rateLabel, juce::Justification::centredLeft, false);
         g.drawText ("Oct", layout.octaveLabel, juce::Justification::centredLeft, false);
         g.drawText ("Gate", layout.gateLabel, juce::Justification::centredLeft, false);
@@ -397,15 +400,15 @@ void RollStampPanel::paintChordsTab (juce::Graphics& g, const StampPanelLayout& 
 
     // The bottom row
     g.setFont (makeUiFont (11.0f * u));
-    g.setColour (stampChipTextOff);
+    g.setColour (sidePanelTextOff);
     g.drawText ("Hold to hear", layout.holdLabel, juce::Justification::centredLeft, false);
 
     const bool capturing = capturingKey();
     if (capturing)
-        drawStampChipBox (g, layout.keyChip, 3.0f * u, accent.withAlpha (0.2f), accent, 1.5f * u);
+        sidePanelChipBox (g, layout.keyChip, 3.0f * u, accent.withAlpha (0.2f), accent, 1.5f * u);
     else
-        drawStampChipBox (g, layout.keyChip, 3.0f * u, stampChipFillOff,
-                          layout.keyChip.contains (hoverPoint) ? accent : stampChipOutlineOff, 0.8f * u);
+        sidePanelChipBox (g, layout.keyChip, 3.0f * u, sidePanelFillOff,
+                          layout.keyChip.contains (hoverPoint) ? accent : sidePanelOutlineOff, 0.8f * u);
 
     g.setFont (makeUiFontSemiBold (11.5f * u));
     g.setColour (capturing ? brightened (accent, 0.3f) : juce::Colours::white.withAlpha (0.9f));
@@ -416,7 +419,7 @@ void RollStampPanel::paintChordsTab (juce::Graphics& g, const StampPanelLayout& 
     if (! layout.resetChip.isEmpty())
     {
         g.setFont (makeUiFont (10.5f * u));
-        g.setColour (layout.resetChip.contains (hoverPoint) ? accent : stampHintColour);
+        g.setColour (layout.resetChip.contains (hoverPoint) ? accent : sidePanelHintColour);
         g.drawText ("Reset", layout.resetChip, juce::Justification::centred, false);
     }
 
@@ -427,13 +430,14 @@ void RollStampPanel::paintGate (juce::Graphics& g, const StampPanelLayout& layou
 {
     const float u = layout.u;
     const auto& track = layout.gateTrack;
-    const Rect bar (track.getX(), track.getCentreY() - 3.0f * u, track.getWidth(), 6.0f * u);
-    drawStampChipBox (g, bar, 3.0f * u, stampChipFillOff, stampChipOutlineOff, 0.5f * u);
+    const SidePanelRect bar (track.getX(), track.getCentreY() - 3.0f * u, track.getWidth(), 6.0f * u);
+    sidePanelChipBox (g, bar, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
     const float gate = (float) chords.chordArpGate;
-    g.setColour (stampArpColour.withAlpha (0.5f));
+    g.setColour (sidePanelArpColour.withAlpha (0.5f));
     g.fillRoundedRectangle (bar.withWidth (bar.getWidth() * gate), 3.0f * u);
-    g.setColour (stampArpColour);
-    g.fillEllipse (Rect (10.0f * u, 10.0f * u).withCentre ({ bar.getX() + bar.getWidth() * gate, bar.getCentreY() }));
+    g.setColour (sidePanelArpColour);
+    g.fillEllipse (
+        SidePanelRect (10.0f * u, 10.0f * u).withCentre ({ bar.getX() + bar.getWidth() * gate, bar.getCentreY() }));
     g.setFont (makeUiFontSemiBold (12.0f * u));
     g.drawText (gateValueText (chords.chordArpGate), layout.gateValue, juce::Justification::centredLeft, false);
 }
@@ -441,7 +445,7 @@ void RollStampPanel::paintGate (juce::Graphics& g, const StampPanelLayout& layou
 void RollStampPanel::paintPreviewToggle (juce::Graphics& g, const StampPanelLayout& layout) const
 {
     const bool on = chordPreviewOn();
-    const Colour accent = stampAccent();
+    const Colour accent = sidePanelAccent();
     const bool hovered = layout.previewToggle.contains (hoverPoint);
     drawSpeakerIcon (g, layout.previewIcon, on, layout.previewIcon.contains (hoverPoint), accent);
 
@@ -458,8 +462,8 @@ void RollStampPanel::paintBar (juce::Graphics& g, const StampPanelLayout& layout
 {
     const float u = layout.u;
     const auto& bar = layout.panel;
-    const Colour accent = stampAccent();
-    fillStampBackground (g, bar, u);
+    const Colour accent = sidePanelAccent();
+    sidePanelFillBackground (g, bar, u);
 
     const float centre = bar.getCentreY();
     g.setColour (Colour (0x28ffffff));
@@ -473,17 +477,17 @@ void RollStampPanel::paintBar (juce::Graphics& g, const StampPanelLayout& layout
     for (int i = 0; i < layout.barSegmentCount; ++i)
     {
         const float w = makeUiFontSemiBold (11.0f * u).getStringWidthFloat (layout.barTexts[(size_t) i]) + 16.0f * u;
-        const Rect segment (x, centre - 10.0f * u, w, 20.0f * u);
+        const SidePanelRect segment (x, centre - 10.0f * u, w, 20.0f * u);
         const bool hovered = segment.contains (hoverPoint);
 
         if (i == 1 && ! layout.stampsTab)
         {
-            drawStampChipBox (g, segment, 2.0f * u, accent.withAlpha (hovered ? 0.3f : 0.18f), accent, 1.0f * u);
+            sidePanelChipBox (g, segment, 2.0f * u, accent.withAlpha (hovered ? 0.3f : 0.18f), accent, 1.0f * u);
             g.setColour (brightened (accent, 0.4f));
         }
         else
         {
-            drawStampChipBox (g, segment, 2.0f * u, Colour (hovered ? 0xff1e293bu : 0xff111827u), Colour (0xff334155),
+            sidePanelChipBox (g, segment, 2.0f * u, Colour (hovered ? 0xff1e293bu : 0xff111827u), Colour (0xff334155),
                               1.0f * u);
             g.setColour (Colour (0xffcbd5e1));
         }

@@ -14,9 +14,9 @@ namespace velmora::ui
 
 namespace
 {
-using Kind = StampPanelChip::Kind;
+using SidePanelChipKind = StampPanelChip::Kind;
 
-bool stampPanelHit (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
+bool sidePanelHit (const juce::Rectangle<float>& r, juce::Point<float> p) noexcept
 {
     return ! r.isEmpty() && r.contains (p);
 }
@@ -32,7 +32,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
     const auto layout = layoutStampPanel (lastFrame);
     const juce::Point<float> p (x, y);
 
-    if (! stampPanelHit (layout.panel, p))
+    if (! sidePanelHit (layout.panel, p))
         return false;
 
     const auto& mods = e.mods;
@@ -45,7 +45,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
 
         if (layout.stampsTab)
         {
-            if (links.rightPressStampsTab && stampPanelHit (layout.body, p))
+            if (links.rightPressStampsTab && sidePanelHit (layout.body, p))
                 links.rightPressStampsTab (e, p);
 
             return true;
@@ -54,7 +54,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
         // A Custom chord chip's menu
         if (chords.chordFamilyIndex == RollChordTool::customFamily)
             for (const auto& chip : layout.chips)
-                if (chip.kind == Kind::chord && chip.bounds.contains (p))
+                if (chip.kind == SidePanelChipKind::chord && chip.bounds.contains (p))
                 {
                     if (links.showCustomChordMenu)
                         links.showCustomChordMenu (chip.value);
@@ -66,7 +66,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
     }
 
     // 1. The collapse / expand button: the panel and the bar keep their right edge and top
-    if (stampPanelHit (layout.collapseButton, p))
+    if (sidePanelHit (layout.collapseButton, p))
     {
         setStampPanelCollapsed (! layout.collapsed);
         repaint();
@@ -77,7 +77,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
     if (layout.collapsed)
     {
         for (int which = 0; which < 3; ++which)
-            if (stampPanelHit (layout.barSegments[(size_t) which], p))
+            if (sidePanelHit (layout.barSegments[(size_t) which], p))
             {
                 chords.stepChordToolSelection (which, mods.isShiftDown() ? -1 : 1);
 
@@ -88,7 +88,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
                 return true;
             }
 
-        if (! stampPanelHit (layout.previewToggle, p))
+        if (! sidePanelHit (layout.previewToggle, p))
         {
             startPanelDrag (p);
             return true;
@@ -96,7 +96,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
     }
 
     // 3. The preview toggle
-    if (stampPanelHit (layout.previewToggle, p))
+    if (sidePanelHit (layout.previewToggle, p))
     {
         toggleChordPreview();
         return true;
@@ -108,7 +108,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
     // 4. "+ Create" (Chords tab)
     if (! layout.stampsTab)
         for (const auto& chip : layout.chips)
-            if (chip.kind == Kind::create && chip.bounds.contains (p))
+            if (chip.kind == SidePanelChipKind::create && chip.bounds.contains (p))
             {
                 if (links.openCustomChordEditor)
                     links.openCustomChordEditor();
@@ -118,14 +118,14 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
             }
 
     // 5. The tabs
-    if (stampPanelHit (layout.chordsTab, p) || stampPanelHit (layout.stampsTabBox, p))
+    if (sidePanelHit (layout.chordsTab, p) || sidePanelHit (layout.stampsTabBox, p))
     {
-        showTab (stampPanelHit (layout.stampsTabBox, p));
+        showTab (sidePanelHit (layout.stampsTabBox, p));
         return true;
     }
 
     // 6. The header drags the panel
-    if (stampPanelHit (layout.header, p))
+    if (sidePanelHit (layout.header, p))
     {
         startPanelDrag (p);
         return true;
@@ -134,7 +134,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
     // 7, 8. The tab's body
     if (layout.stampsTab)
     {
-        if (links.pressStampsTab && stampPanelHit (layout.body, p))
+        if (links.pressStampsTab && sidePanelHit (layout.body, p))
             links.pressStampsTab (e, p);
 
         return true;
@@ -146,7 +146,7 @@ bool RollStampPanel::pressStampPanel (const juce::MouseEvent& e, float x, float 
 
 bool RollStampPanel::pressChordsTab (const StampPanelLayout& layout, const juce::MouseEvent&, juce::Point<float> p)
 {
-    if (stampPanelHit (layout.keyChip, p))
+    if (sidePanelHit (layout.keyChip, p))
     {
         if (links.toggleAuditionKeyCapture)
             links.toggleAuditionKeyCapture();
@@ -155,7 +155,7 @@ bool RollStampPanel::pressChordsTab (const StampPanelLayout& layout, const juce:
         return true;
     }
 
-    if (stampPanelHit (layout.resetChip, p))
+    if (sidePanelHit (layout.resetChip, p))
     {
         resetAuditionKey();
         return true;
@@ -169,7 +169,7 @@ bool RollStampPanel::pressChordsTab (const StampPanelLayout& layout, const juce:
             return true;
         }
 
-    if (stampPanelHit (layout.gateTrack, p))
+    if (sidePanelHit (layout.gateTrack, p))
     {
         arpGateDrag = true;
         setGateFrom (p.x);
@@ -185,39 +185,39 @@ void RollStampPanel::pressChip (const StampPanelChip& chip)
 {
     switch (chip.kind)
     {
-        case Kind::family:
+        case SidePanelChipKind::family:
             chords.chooseChordFamily (chip.value);
             break;
-        case Kind::chord:
+        case SidePanelChipKind::chord:
             chords.chooseChordType (chip.value);
             break;
-        case Kind::inversion:
+        case SidePanelChipKind::inversion:
             chords.chooseChordInversion (chip.value);
             break;
-        case Kind::create:
+        case SidePanelChipKind::create:
             break;
-        case Kind::arp:
+        case SidePanelChipKind::arp:
             chords.chordArpEnabled = ! chords.chordArpEnabled;
             break;
-        case Kind::bass:
+        case SidePanelChipKind::bass:
             chords.chordBassEnabled = ! chords.chordBassEnabled;
             break;
-        case Kind::bassMode:
+        case SidePanelChipKind::bassMode:
             chords.toggleChordBassBelow();
             break;
-        case Kind::bassInArp:
+        case SidePanelChipKind::bassInArp:
             chords.chordBassInArp = ! chords.chordBassInArp;
             break;
-        case Kind::rate:
+        case SidePanelChipKind::rate:
             chords.chordArpRateIndex = chip.value;
             break;
-        case Kind::octaves:
+        case SidePanelChipKind::octaves:
             chords.chordArpOctaves = chip.value;
             break;
-        case Kind::rateMode:
+        case SidePanelChipKind::rateMode:
             chords.chordArpRateMode = chip.value;
             break;
-        case Kind::pattern:
+        case SidePanelChipKind::pattern:
             chords.chordArpPattern = chip.value;
             break;
     }
@@ -301,7 +301,7 @@ bool RollStampPanel::hover (juce::Point<float> p)
     auto cursor = juce::MouseCursor::NormalCursor;
     juce::String tip;
 
-    if (stampPanelHit (layout.previewToggle, p))
+    if (sidePanelHit (layout.previewToggle, p))
     {
         cursor = juce::MouseCursor::PointingHandCursor;
         tip = chordPreviewOn() ? "Chord preview ON: the Stamp sounds its chords as they change and as the playhead "
@@ -309,17 +309,17 @@ bool RollStampPanel::hover (juce::Point<float> p)
                                : "Chord preview OFF: the Stamp makes no sound of its own. The song still plays "
                                  "(click: on)";
     }
-    else if (stampPanelHit (layout.collapseButton, p))
+    else if (sidePanelHit (layout.collapseButton, p))
         cursor = juce::MouseCursor::PointingHandCursor;
     else if (layout.collapsed)
         cursor = p.y < layout.panel.getY() + 18.0f * layout.u ? juce::MouseCursor::DraggingHandCursor
                                                               : juce::MouseCursor::PointingHandCursor;
-    else if (stampPanelHit (layout.header, p))
+    else if (sidePanelHit (layout.header, p))
         cursor = juce::MouseCursor::DraggingHandCursor;
-    else if (stampPanelHit (layout.gateTrack, p))
+    else if (sidePanelHit (layout.gateTrack, p))
         cursor = juce::MouseCursor::LeftRightResizeCursor;
-    else if (stampPanelHit (layout.chordsTab, p) || stampPanelHit (layout.stampsTabBox, p)
-             || stampPanelHit (layout.keyChip, p) || stampPanelHit (layout.resetChip, p)
+    else if (sidePanelHit (layout.chordsTab, p) || sidePanelHit (layout.stampsTabBox, p)
+             || sidePanelHit (layout.keyChip, p) || sidePanelHit (layout.resetChip, p)
              || std::any_of (layout.chips.begin(), layout.chips.end(),
                              [p] (const StampPanelChip& chip) { return chip.bounds.contains (p); }))
         cursor = juce::MouseCursor::PointingHandCursor;
