@@ -8,8 +8,9 @@
 # 2. Point: "(N) Point ... RClick: Delete pt  |  Hold RClick: Menu".
 # 3. Cut again with the hold-to-erase key X held: "Eraser (X held)  |  ...  |  Release X: Back to tool"; released,
 #    the Cut hints come back.
-# 4. Space plays: the line names the chord sounding at the playhead with the readout's glyph, U+266B "Cmaj" (without
-#    an audio device the playhead stays at beat 0, inside the chord). Space again stops: the Cut hints come back.
+# 4. Space plays: the line names the chord sounding at the playhead with the readout's glyph, U+266B "Chord: Cmaj"
+#    (without an audio device the playhead stays at beat 0, inside the chord, before any note counts for the keys;
+#    once it moves on the likely keys follow). Space again stops: the Cut hints come back.
 # Usage: standalone-status-hints.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -99,7 +100,9 @@ for _ in 1 2 3 4 5; do
     sleep 1.5
     line=$(status_line)
     echo "playing: $line"
-    [ "$line" = "$glyph Cmaj" ] && { found=1; break; }
+    case "$line" in
+        "$glyph Chord: Cmaj" | "$glyph Chord: Cmaj  |  Key: "*) found=1; break ;;
+    esac
 done
 [ -n "$found" ] || fail "the chord readout does not name the C major triad at the playhead: $line"
 

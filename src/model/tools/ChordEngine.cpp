@@ -413,6 +413,7 @@ std::uint64_t tunedChordNotesKey (const ChordBuildInputs& inputs, const std::vec
     h = combineChordKey (h, tuning.grid.referencePitch);
     h = combineChordKey (h, ! tuning.grid.isEdo());
     h = combineChordKey (h, tuning.rootOverride);
+    h = combineChordKey (h, tuning.keyChosen);
     return h != 0 ? h : 1;
 }
 
@@ -423,7 +424,8 @@ double chordNoteTuningOffset (const ChordBuildInputs& inputs, const NoteData& an
     if (! tuning.applies())
         return 0.0;
 
-    const int root = tuning.rootOverride >= 0 ? tuning.rootOverride : inputs.snap (anchor.pitch) % 12;
+    const int root =
+        tuning.rootOverride >= 0 && tuning.keyChosen ? tuning.rootOverride : inputs.snap (anchor.pitch) % 12;
     return (chordEngineCents (chordNote, root, tuning) - chordEngineCents (anchor, root, tuning)) / 100.0;
 }
 

@@ -79,6 +79,7 @@ struct ChordTuningInputs
     double refHz = 440.0;
     tuningsnap::Grid grid;
     int rootOverride = -1; ///< the key root while the snap follows the key, else -1
+    bool keyChosen = true; ///< a key is set (without one, chord offsets are measured from the anchor's class)
     const std::vector<NoteData>* context = nullptr; ///< the pattern's notes (the roll's working copy)
     std::uint64_t storeVersion = 0;
 

@@ -34,7 +34,7 @@ NoteData anchorAt (int pitch, double start = 1.0, double length = 2.0)
     return n;
 }
 
-std::vector<int> pitchesOf (const std::vector<NoteData>& notes)
+std::vector<int> chordEnginePitches (const std::vector<NoteData>& notes)
 {
     std::vector<int> pitches;
 
@@ -55,10 +55,9 @@ TuningPreset justOnC()
 const std::vector<int> majorTriad { 0, 4, 7 };
 } // namespace chordenginetest
 
-using namespace chordenginetest;
-
 TEST (ChordEngine, InversionsTurnTheListAndDropItAnOctave)
 {
+    using namespace chordenginetest;
     struct Case
     {
         std::vector<int> intervals;
@@ -85,6 +84,7 @@ TEST (ChordEngine, InversionsTurnTheListAndDropItAnOctave)
 
 TEST (ChordEngine, BassAndChordRootFollowTheBassMode)
 {
+    using namespace chordenginetest;
     struct Case
     {
         bool enabled, below;
@@ -119,6 +119,7 @@ TEST (ChordEngine, BassAndChordRootFollowTheBassMode)
 
 TEST (ChordEngine, AnchoredChordsAreCopiesOfTheAnchorWithoutItsOwnPitchOrDuplicates)
 {
+    using namespace chordenginetest;
     struct Case
     {
         const char* what;
@@ -149,7 +150,7 @@ TEST (ChordEngine, AnchoredChordsAreCopiesOfTheAnchorWithoutItsOwnPitchOrDuplica
         inputs.snapPitch = c.snap;
         const auto anchor = anchorAt (c.anchorPitch);
         const auto notes = makeChordNotesFromAnchor (inputs, anchor);
-        EXPECT_EQ (pitchesOf (notes), c.expected) << c.what;
+        EXPECT_EQ (chordEnginePitches (notes), c.expected) << c.what;
 
         for (const auto& n : notes)
         {
@@ -165,6 +166,7 @@ TEST (ChordEngine, AnchoredChordsAreCopiesOfTheAnchorWithoutItsOwnPitchOrDuplica
 
 TEST (ChordEngine, ANoteMovedOffItsAnchorForgetsTheJustRatioLink)
 {
+    using namespace chordenginetest;
     auto anchor = anchorAt (60);
     anchor.ratioKey = 4;
     anchor.ratioFrom = 2;
@@ -178,11 +180,12 @@ TEST (ChordEngine, ANoteMovedOffItsAnchorForgetsTheJustRatioLink)
 
 TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
 {
+    using namespace chordenginetest;
     auto inputs = chord ({ 0, 2, 4 });
     inputs.snapPitch = [] (int p) { return (p + 3) / 4 * 4; };
     const ChordMpeDefaults mpe { 0.7, 0.25, 0.4 };
     const auto notes = makeChordNotesAt (inputs, 60, 2.0, 1.5, mpe);
-    EXPECT_EQ (pitchesOf (notes), (std::vector<int> { 60, 64, 64 }));
+    EXPECT_EQ (chordEnginePitches (notes), (std::vector<int> { 60, 64, 64 }));
 
     for (const auto& n : notes)
     {
@@ -199,7 +202,8 @@ TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
     auto withBass = chord (majorTriad);
     withBass.settings.chordBassEnabled = true;
     withBass.settings.chordBassBelow = false;
-    EXPECT_EQ (pitchesOf (makeChordNotesAt (withBass, 60, 0.0, 1.0, mpe)), (std::vector<int> { 72, 76, 79, 60 }));
+    EXPECT_EQ (chordEnginePitches (makeChordNotesAt (withBass, 60, 0.0, 1.0, mpe)),
+               (std::vector<int> { 72, 76, 79, 60 }));
     EXPECT_TRUE (makeChordNotesAt (withBass, 128, 0.0, 1.0, mpe).empty());
     EXPECT_TRUE (makeChordNotesAt (withBass, -1, 0.0, 1.0, mpe).empty());
     EXPECT_TRUE (makeChordNotesAt (chord ({}), 60, 0.0, 1.0, mpe).empty());
@@ -207,6 +211,7 @@ TEST (ChordEngine, BareChordsKeepDuplicatesAndStartAtTheMpeDefaults)
 
 TEST (ChordEngine, TheArpeggioStepsThroughTheChordWithTheBassWhereItsSwitchSays)
 {
+    using namespace chordenginetest;
     auto inputs = chord (majorTriad);
     inputs.settings.chordArpEnabled = true;
     inputs.settings.chordArpRateIndex = 2; // a beat a step
@@ -218,7 +223,7 @@ TEST (ChordEngine, TheArpeggioStepsThroughTheChordWithTheBassWhereItsSwitchSays)
     // Bass in the arpeggio: the steps go up from the bass, and the anchor's place is taken
     const auto inArp = makeChordNotesFromAnchor (inputs, anchor);
     ASSERT_EQ (inArp.size(), 4u);
-    EXPECT_EQ (pitchesOf (inArp), (std::vector<int> { 48, 60, 64, 67 }));
+    EXPECT_EQ (chordEnginePitches (inArp), (std::vector<int> { 48, 60, 64, 67 }));
     EXPECT_EQ (inArp[1].start, 1.0);
     EXPECT_TRUE (chordArpReplacesAnchor (inputs.settings, 3));
 
@@ -244,6 +249,7 @@ TEST (ChordEngine, TheArpeggioStepsThroughTheChordWithTheBassWhereItsSwitchSays)
 
 TEST (ChordEngine, TheArpReplacesTheAnchorOnlyWhenItsStepsCarryTheChord)
 {
+    using namespace chordenginetest;
     struct Case
     {
         bool arp, bass, below, inArp;
@@ -270,6 +276,7 @@ TEST (ChordEngine, TheArpReplacesTheAnchorOnlyWhenItsStepsCarryTheChord)
 
 TEST (ChordEngine, TheArpSettingsClampTheToolsValues)
 {
+    using namespace chordenginetest;
     ChordToolSettings s;
     s.chordArpRateIndex = 9;
     s.chordArpRateMode = 5;
@@ -290,6 +297,7 @@ TEST (ChordEngine, TheArpSettingsClampTheToolsValues)
 
 TEST (ChordEngine, TheSettingsHashChangesWithEachField)
 {
+    using namespace chordenginetest;
     const ChordToolSettings base;
     const auto reference = getChordSettingsHash (base, majorTriad);
     EXPECT_EQ (getChordSettingsHash (base, majorTriad), reference);
@@ -320,6 +328,7 @@ TEST (ChordEngine, TheSettingsHashChangesWithEachField)
 
 TEST (ChordEngine, TheChordKeyFollowsTheStoreAndTheAnchor)
 {
+    using namespace chordenginetest;
     const auto inputs = chord (majorTriad);
     auto anchor = anchorAt (60);
     const auto reference = chordNotesKey (inputs, anchor, 5);
@@ -335,6 +344,7 @@ TEST (ChordEngine, TheChordKeyFollowsTheStoreAndTheAnchor)
 
 TEST (ChordEngine, FlatCurvesHaveNoLfoAndNoStep)
 {
+    using namespace chordenginetest;
     NoteData n;
     EXPECT_TRUE (hasFlatPitchCurve (n));
     n.pitchPoints = { { 0.0, 0.3 }, { 1.0, 0.3 + 1e-7 } };
@@ -348,6 +358,7 @@ TEST (ChordEngine, FlatCurvesHaveNoLfoAndNoStep)
 
 TEST (ChordEngine, TuningPutsChordNotesOnTheTuningAndMovesBentOnesWithTheirAnchor)
 {
+    using namespace chordenginetest;
     const auto just = justOnC();
     const std::vector<NoteData> pattern;
     ChordTuningInputs tuning;
@@ -394,4 +405,29 @@ TEST (ChordEngine, TuningPutsChordNotesOnTheTuningAndMovesBentOnesWithTheirAncho
     out.clear();
     assembleChordWithAnchor (arp, anchor, bent, bentTuned, tuning, out);
     EXPECT_EQ (out.size(), 2u);
+}
+
+TEST (ChordEngine, WithoutAKeyChordOffsetsAreMeasuredFromTheAnchorsClass)
+{
+    using namespace chordenginetest;
+    const auto just = justOnC();
+    const std::vector<NoteData> pattern;
+    ChordTuningInputs tuning;
+    tuning.snapOn = true;
+    tuning.loaded = true;
+    tuning.tuning = &just;
+    tuning.rootOverride = 0;
+    tuning.context = &pattern;
+
+    // D with its major third F#: from the key root C the two are 9/8 and 45/32; from D itself 1/1 and 5/4
+    const auto inputs = chord (majorTriad);
+    auto anchor = anchorAt (62);
+    anchor.micro = 0.0;
+    auto third = anchor;
+    third.pitch = 66;
+    const double fromC = (1200.0 * std::log2 (45.0 / 32.0) - 600.0 - (1200.0 * std::log2 (9.0 / 8.0) - 200.0)) / 100.0;
+    const double fromD = (1200.0 * std::log2 (5.0 / 4.0) - 400.0) / 100.0;
+    EXPECT_NEAR (chordNoteTuningOffset (inputs, anchor, third, tuning), fromC, 1e-6);
+    tuning.keyChosen = false;
+    EXPECT_NEAR (chordNoteTuningOffset (inputs, anchor, third, tuning), fromD, 1e-6);
 }

@@ -21,6 +21,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPressHolds.h"
@@ -670,13 +671,16 @@ TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
         EXPECT_GT (testsupport::differingPixels (withPicture, without), 20) << scale;
     }
 
-    // A chord played on the computer keyboard: its name with the readout glyph and no picture
+    // A chord played on the computer keyboard: its name and notes with the readout glyph and no picture
     roll.getChordReadout().computerKeyNotes = { 60, 64, 67 };
     ticks (1);
-    EXPECT_EQ (bar->requestedText, "Cmaj");
+    const auto& keys = roll.getKeyScale();
+    const auto held =
+        "Chord: Cmaj  |  Notes: " + keys.noteName (60) + " " + keys.noteName (64) + " " + keys.noteName (67);
+    EXPECT_EQ (bar->requestedText, held);
     EXPECT_EQ (bar->requestedGlyph, editortimer::chordMark());
     EXPECT_FALSE (bar->requestedIcon.isValid());
-    EXPECT_TRUE (writeWindowReport (*editor).endsWith ("\nstatus_line " + editortimer::chordMark() + " Cmaj"));
+    EXPECT_TRUE (writeWindowReport (*editor).endsWith ("\nstatus_line " + editortimer::chordMark() + " " + held));
 
     // Without the readout setting the tool line shows again
     settings.setBool ("showChordReadout", false, false);

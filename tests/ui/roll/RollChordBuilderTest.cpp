@@ -37,7 +37,7 @@ struct Bench
     }
 };
 
-std::vector<int> pitchesOf (const std::vector<NoteData>& notes)
+std::vector<int> builderPitches (const std::vector<NoteData>& notes)
 {
     std::vector<int> pitches;
 
@@ -48,22 +48,21 @@ std::vector<int> pitchesOf (const std::vector<NoteData>& notes)
 }
 } // namespace rollchordbuildertest
 
-using namespace rollchordbuildertest;
-
 TEST (RollChordBuilder, TheAnchoredChordIsCachedUntilTheSettingsOrThePatternChange)
 {
+    using namespace rollchordbuildertest;
     Bench bench;
     const auto anchor = bench.addNote (60, 0.0, 1.0);
 
-    EXPECT_EQ (pitchesOf (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 64, 67 }));
+    EXPECT_EQ (builderPitches (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 64, 67 }));
     bench.builder.setChordOutlineKey (99);
-    EXPECT_EQ (pitchesOf (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 64, 67 }));
+    EXPECT_EQ (builderPitches (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 64, 67 }));
     EXPECT_EQ (bench.builder.getChordNotesRebuilds(), 1);
     EXPECT_EQ (bench.builder.getChordOutlineKey(), 99u); // a hit keeps the outline
 
     // A setting of the tool
     bench.tool.chooseChordType (1);
-    EXPECT_EQ (pitchesOf (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 63, 67 }));
+    EXPECT_EQ (builderPitches (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 63, 67 }));
     EXPECT_EQ (bench.builder.getChordNotesRebuilds(), 2);
     EXPECT_EQ (bench.builder.getChordOutlineKey(), 0u);
 
@@ -75,11 +74,12 @@ TEST (RollChordBuilder, TheAnchoredChordIsCachedUntilTheSettingsOrThePatternChan
     // The scale snap of the roll's key: C major with the lock puts the minor third back on E
     bench.keyScale.setKeyAndScale (true, 0, 0, false);
     bench.keyScale.setLocked (true);
-    EXPECT_EQ (pitchesOf (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 64, 67 }));
+    EXPECT_EQ (builderPitches (bench.builder.getChordNotesFor (anchor)), (std::vector<int> { 64, 67 }));
 }
 
 TEST (RollChordBuilder, BareChordsTakeTheRollsMpeDefaultsAndTheAnchorJoinsItsChord)
 {
+    using namespace rollchordbuildertest;
     Bench bench;
     const auto bare = bench.builder.makeChordNotesAt (60, 1.0, 2.0);
     ASSERT_EQ (bare.size(), 3u);
@@ -89,7 +89,7 @@ TEST (RollChordBuilder, BareChordsTakeTheRollsMpeDefaultsAndTheAnchorJoinsItsCho
     const auto chord = bench.builder.getChordNotesFor (anchor);
     std::vector<NoteData> out;
     bench.builder.assembleChordWithAnchor (anchor, chord, out);
-    EXPECT_EQ (pitchesOf (out), (std::vector<int> { 64, 67, 60 }));
+    EXPECT_EQ (builderPitches (out), (std::vector<int> { 64, 67, 60 }));
     EXPECT_FALSE (bench.builder.chordArpReplacesAnchor());
 
     // The tuning cache: the assembly made the pass; the same notes again hit it until the tuning changes
@@ -107,6 +107,7 @@ TEST (RollChordBuilder, BareChordsTakeTheRollsMpeDefaultsAndTheAnchorJoinsItsCho
 
 TEST (RollChordBuilder, TheSettingsHashFollowsTheTool)
 {
+    using namespace rollchordbuildertest;
     Bench bench;
     const auto reference = bench.builder.getChordSettingsHash();
     bench.tool.chordArpGate = 0.4;

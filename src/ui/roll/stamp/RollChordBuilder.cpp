@@ -37,6 +37,7 @@ ChordTuningInputs RollChordBuilder::getTuningInputs()
     tuning.refHz = snap.getReferencePitchHz();
     tuning.grid = snap.grid();
     tuning.rootOverride = snap.tuningRootPitchClass();
+    tuning.keyChosen = sources.keyScale.isKeyChosen();
     tuning.context = &sources.document.notes;
     tuning.storeVersion = (std::uint64_t) sources.document.getVersion();
     return tuning;
