@@ -1,15 +1,17 @@
 // The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
-// card's Global pitch range and the STATES panel's rows with their note miniatures.
+// card's Global pitch range, the STATES panel's rows with their note miniatures and the Stamp tool's side panel.
 
 #include "ui/editor/EditorWindowReport.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include "ui/UiNamespace.h"
 
@@ -45,6 +47,22 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     for (const auto& row : roll.getStates().getHits().rows)
         lines << "\nroll_state_row " << row.stateId << " box " << onWindow (row.bounds) << " thumbnail "
               << onWindow (row.thumbnail);
+
+    // The Stamp tool's side panel while it shows: its tab, form and the chord chosen, then each chip of its Chords tab
+    if (const auto& stamp = roll.getStampPanel(); ! stamp.stampPanelBounds.isEmpty())
+    {
+        const auto& chords = roll.getChordTool();
+        const auto& areas = stamp.getLayout();
+        lines << "\nroll_stamp_panel tab=" << stamp.stampPanelTab << " collapsed=" << (areas.collapsed ? 1 : 0)
+              << " family=" << chords.chordFamilyIndex << " type=" << chords.chordTypeIndex
+              << " inversion=" << chords.chordInversion
+              << " chord=" << juce::String (chords.getSelectedChordType().name).replace (" ", "_") << " box "
+              << onWindow (stamp.stampPanelBounds);
+
+        for (const auto& chip : areas.chips)
+            lines << "\nroll_stamp_chip " << (int) chip.kind << " " << chip.value << " " << (chip.chosen ? 1 : 0) << " "
+                  << chip.text.replace (" ", "_") << " at " << onWindow (chip.bounds);
+    }
 
     return lines;
 }

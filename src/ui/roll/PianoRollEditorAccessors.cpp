@@ -17,6 +17,7 @@
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTriggers.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include "ui/UiNamespace.h"
 
@@ -72,6 +73,7 @@ const RollSnapping& PianoRollEditor::getSnapping() const noexcept { return state
 RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapping; }
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
+RollStampPanel& PianoRollEditor::getStampPanel() noexcept { return *commandParts->stampPanel; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
 RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }

@@ -97,6 +97,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -390,6 +391,15 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->chordBuilder = std::make_unique<RollChordBuilder> (RollChordBuilder::Sources {
         commandParts->chordTool, stateParts->document, stateParts->keyScale, stateParts->tuningSnap,
         [this] { return getMpeDefaults().getEffectiveDefaults(); } });
+    commandParts->stampPanel = std::make_unique<RollStampPanel> (stateParts->partContext, commandParts->chordTool);
+    {
+        auto& links = commandParts->stampPanel->links;
+        links.startAnimation = [this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); };
+        links.setTooltip = [this] (const juce::String& tip) { setTooltip (tip); };
+    }
+    // Over the panel's Stamps tab the wheel scrolls the stamp list before it steps the chord
+    commandParts->chordTool.onStampPanelWheel = [this] (juce::Point<float> p, float delta)
+    { return commandParts->stampPanel->wheel (p, delta); };
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

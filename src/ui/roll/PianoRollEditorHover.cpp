@@ -27,6 +27,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -277,6 +278,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // Over the scan panel: the pointing hand over its controls, their hints and help cards
     if (getScanPanel().hover (p, paintParts->pointerHover))
+        return;
+
+    // Over the Stamp panel: its cursors, the preview toggle's tooltip and the hover colours
+    if (commandParts->stampPanel->hover (p))
         return;
 
     // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, MPE record, record arm,

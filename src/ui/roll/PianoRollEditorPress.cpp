@@ -37,6 +37,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -339,6 +340,13 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
             repaint();
             return;
         }
+    }
+
+    // The Stamp tool's side panel takes every press on it, left or right
+    if (commandParts->stampPanel->pressStampPanel (e, x, y))
+    {
+        gesture.press().noteId = -1;
+        return;
     }
 
     // The tab at the active scan layer's start moves the layer in time

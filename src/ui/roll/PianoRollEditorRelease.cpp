@@ -27,6 +27,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include <cmath>
 
@@ -76,6 +77,15 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     {
         getDesignModal().release();
         repaint();
+        return;
+    }
+
+    // The Stamp panel's drags (the panel, the gate) end with the button
+    if (commandParts->stampPanel->isDragging())
+    {
+        commandParts->stampPanel->release();
+        repaint();
+        pressParts->noteReleases->finishRelease();
         return;
     }
 

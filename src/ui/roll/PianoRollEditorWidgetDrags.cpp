@@ -33,6 +33,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,6 +260,9 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (
         Row::customChordCard, [r] (const juce::MouseEvent& e)
         { return r->isCustomChordDialogOpen() && r->getCustomChordCard().dragCustomChordDialog (e.position); });
+    // The Stamp panel follows the pointer from its header or compact bar, and so does its gate slider
+    drags->setRow (Row::stampPanel,
+                   [r] (const juce::MouseEvent& e) { return r->commandParts->stampPanel->drag (e.position); });
 
     drags->setRow (Row::keyColumn,
                    [r] (const juce::MouseEvent& e) { return r->pressParts->canvasPresses->dragKeyStrip (e); });

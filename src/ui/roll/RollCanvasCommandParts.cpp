@@ -45,9 +45,10 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
-#include "ui/roll/stamp/RollCustomChordCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"

@@ -59,6 +59,7 @@ struct RollCanvasCommandParts
 
     RollChordTool chordTool;
     std::unique_ptr<RollChordBuilder> chordBuilder; ///< the chord tool's notes and their caches
+    std::unique_ptr<RollStampPanel> stampPanel; ///< the Stamp tool's side panel and compact bar
 
     std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;

@@ -98,7 +98,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
     }
 
-    // The Stamp panel's own area is not in the roll yet: the Stamp tool erases from a curve part under it
+    // (The Stamp panel takes the presses on it before they reach here.) The Stamp tool erases from a curve part under
+    // the pointer
     if (right && ctx.tools.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressStampErase (x, y);

@@ -9,6 +9,7 @@
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
+#include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDeletePopAnimation.h"
@@ -68,6 +69,7 @@
 #include "ui/roll/scan/RollScanRange.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -163,6 +165,14 @@ void RollPaintPass::registerPaintLayers()
     // The canvas tools drawn over the notes: the scan trace preview and DETUNE
     layers.add ("drawTracePreview", [] (Roll& r, juce::Graphics& g) { r.getScanTrace().drawTracePreview (g); });
     layers.add ("drawQuickDetune", [] (Roll& r, juce::Graphics& g) { r.getQuickDetune().drawQuickDetune (g); });
+    // The Stamp tool's side panel (with another tool it only empties its rectangles)
+    layers.add ("drawStampPanel",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const StampPanelFrame frame { r.getWidth(), r.getHeight(), r.getViewport().getNoteArea().getY(),
+                                                  r.getLayout().getPanelArea() };
+                    r.getStampPanel().drawStampPanel (g, frame);
+                });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
     // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)

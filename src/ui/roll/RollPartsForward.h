@@ -90,6 +90,7 @@ class RollPressHolds;
 class RollPressHoldsCanvas;
 class RollScanTrace;
 class RollScanPanel;
+class RollStampPanel;
 class RollExpressionToolCanvas;
 class RollFollow;
 class RollFreeCurve;

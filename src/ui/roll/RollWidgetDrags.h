@@ -45,8 +45,8 @@ public:
         // (the help panel's practice grid: its right-drag delete, item point, length and move wait for the lessons'
         // practice grid)
         customChordCard, ///< the Stamp tool's custom chord card by its top strip
-        // (the Stamp tool's Stamp panel, arpeggio gate and pending chord placement wait for the Stamp panel and the
-        // chord tool)
+        stampPanel, ///< the Stamp panel by its header or its compact bar, and its arpeggio gate slider
+        // (the Stamp tool's pending chord placement waits for the chord placement)
         keyColumn, ///< the piano-key column: its right edge's width, a glissando or a vertical scroll
         brush, ///< the Brush tool's stroke (the Brush panel's position and simplify slider wait for the Brush panel)
         // (the Perform panel's two simplify sliders wait for the Perform panel)

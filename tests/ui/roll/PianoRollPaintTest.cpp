@@ -433,6 +433,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawFreeTransform",
                                               "drawTracePreview",
                                               "drawQuickDetune",
+                                              "drawStampPanel",
                                               "header shadow",
                                               "scan card",
                                               "drawScanPanel",
