@@ -97,6 +97,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 
 #include "engine/settings/AppFolders.h"
@@ -396,6 +397,25 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         auto& links = commandParts->stampPanel->links;
         links.startAnimation = [this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); };
         links.setTooltip = [this] (const juce::String& tip) { setTooltip (tip); };
+
+        // The Stamps tab's body is the stamp browser, made on first use
+        links.paintStampsTab = [this] (juce::Graphics& g, juce::Rectangle<float> body)
+        { getStampBrowser().paint (g, body); };
+        links.pressStampsTab = [this] (const juce::MouseEvent& e, juce::Point<float> p)
+        { return getStampBrowser().press (e, p.x, p.y, false); };
+        links.rightPressStampsTab = [this] (const juce::MouseEvent& e, juce::Point<float> p)
+        { return getStampBrowser().press (e, p.x, p.y, true); };
+        links.wheelStampsTab = [this] (juce::Point<float>, float delta) { return getStampBrowser().wheel (delta); };
+        links.reloadStamps = [this] { getStampBrowser().onTabShown(); };
+        links.stampsTabHidden = [this]
+        {
+            if (commandParts->stampBrowser != nullptr)
+                commandParts->stampBrowser->dropSearchField();
+        };
+
+        // The custom chords' card and chip menu (the cards paint as their own layers over the roll)
+        links.openCustomChordEditor = [this] { openCustomChordDialog(); };
+        links.showCustomChordMenu = [this] (int customIndex) { showCustomChordMenu (customIndex); };
     }
     // Over the panel's Stamps tab the wheel scrolls the stamp list before it steps the chord
     commandParts->chordTool.onStampPanelWheel = [this] (juce::Point<float> p, float delta)

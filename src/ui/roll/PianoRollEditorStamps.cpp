@@ -4,6 +4,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/tools/stamps/StampLibrary.h"
 
 #include "ui/UiNamespace.h"
@@ -14,8 +15,12 @@ namespace velmora::ui
 RollStampBrowser& PianoRollEditor::getStampBrowser()
 {
     if (commandParts->stampBrowser == nullptr)
+    {
         commandParts->stampBrowser =
             std::make_unique<RollStampBrowser> (getServices(), *this, StampLibrary::getInstance());
+        // A stamp saved while the Stamp tool is active is chosen on the Stamps tab, which comes to the front
+        commandParts->stampBrowser->showStampsTab = [this] { commandParts->stampPanel->stampPanelTab = 1; };
+    }
 
     return *commandParts->stampBrowser;
 }
