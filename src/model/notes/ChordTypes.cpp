@@ -45,4 +45,11 @@ const std::vector<ChordType>& builtInChordFamily (int number) noexcept
     return builtInChordFamilies[family];
 }
 
+const char* getChordFamilyName (int index) noexcept
+{
+    static const char* const names[chordFamilyCount] = { "Single",   "Intervals", "Triads", "7ths",
+                                                         "Extended", "Special",   "Custom" };
+    return index >= 0 && index < chordFamilyCount ? names[index] : names[0];
+}
+
 } // namespace velmora::model

@@ -25,4 +25,11 @@ extern const std::array<std::vector<ChordType>, 6> builtInChordFamilies;
 /** A built-in family by number: 1 to 5 give those families, any other number family 0 (the single note). */
 const std::vector<ChordType>& builtInChordFamily (int number) noexcept;
 
+/** The number of chord families, the user's "Custom" family (the last) included. */
+constexpr int chordFamilyCount = 7;
+
+/** A family's name: "Single", "Intervals", "Triads", "7ths", "Extended", "Special" or "Custom" for 0 to 6, "Single"
+    for any other number. */
+const char* getChordFamilyName (int index) noexcept;
+
 } // namespace velmora::model

@@ -1,8 +1,10 @@
 #include "model/tuning/ScaleTypeChords.h"
 
 #include "model/tuning/ScaleType.h"
+#include "model/tuning/ScaleTypeKeys.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "model/ModelNamespace.h"
@@ -102,8 +104,8 @@ juce::String nameChord (const std::set<int>& pitchClasses, const PublishedKeySpe
     return classNames.joinIntoString (" ");
 }
 
-juce::String describeHeldNotes (const std::vector<int>& ascendingNotes, const PublishedKeySpelling& names,
-                                const std::function<juce::String (int)>& noteName)
+juce::String describeSelectedNotes (const std::vector<int>& ascendingNotes, const PublishedKeySpelling& names,
+                                    const std::function<juce::String (int)>& noteName)
 {
     if (ascendingNotes.empty())
         return {};
@@ -113,29 +115,85 @@ juce::String describeHeldNotes (const std::vector<int>& ascendingNotes, const Pu
     for (const int note : ascendingNotes)
         classes.insert (reducePitchClass (note));
 
-    const auto nameOf = [&noteName, &names] (int note)
-    { return noteName != nullptr ? noteName (note) : names.pitchClassName (reducePitchClass (note)); };
-
-    if (classes.size() == 1)
-        return nameOf (ascendingNotes.front());
-
     int root = -1;
     auto chord = nameChord (classes, names, &root);
 
+    if (root >= 0 && classes.size() >= 3)
+        if (const int bass = reducePitchClass (ascendingNotes.front()); bass != root)
+            chord << "/" << names.pitchClassName (bass);
+
+    juce::StringArray noteNames;
+
+    for (const int note : ascendingNotes)
+        noteNames.add (noteName != nullptr ? noteName (note) : names.pitchClassName (reducePitchClass (note)));
+
+    const auto list = noteNames.joinIntoString (" ");
+
+    if (ascendingNotes.size() == 1)
+        return "Note: " + list;
+
     if (root < 0)
+        return "Notes: " + list;
+
+    return "Chord: " + chord + "  |  Notes: " + list;
+}
+
+juce::String describeChordAndKeyAt (const std::vector<NoteData>& notes, double beat, const PublishedKeySpelling& names)
+{
+    std::set<int> sounding;
+    std::array<int, 12> histogram {};
+
+    for (const auto& note : notes)
     {
-        juce::StringArray noteNames;
+        if (note.ghosted)
+            continue;
 
-        for (const int note : ascendingNotes)
-            noteNames.add (nameOf (note));
+        if (note.start <= beat && beat < note.endBeat())
+            sounding.insert (reducePitchClass ((int) std::round ((double) note.pitch + note.pitchOffsetAt (beat))));
 
-        return noteNames.joinIntoString (" ");
+        if (! (note.start + note.length > 0.0) || ! (note.start < beat))
+            continue;
+
+        if (note.pitchPoints.empty())
+        {
+            ++histogram[(size_t) reducePitchClass (note.pitch)];
+            continue;
+        }
+
+        for (const auto& point : note.pitchPoints)
+            if (note.start + note.length * point.t <= beat)
+                ++histogram[(size_t) reducePitchClass ((int) std::round ((double) note.pitch + point.value))];
     }
 
-    if (const int bass = reducePitchClass (ascendingNotes.front()); bass != root)
-        chord << "/" << names.pitchClassName (bass);
+    juce::String text;
 
-    return chord;
+    if (const auto chord = nameChord (sounding, names); chord.isNotEmpty())
+        text = "Chord: " + chord;
+
+    bool first = true;
+
+    for (const auto& key : keyCandidates (histogram, 3, names))
+    {
+        if (key.percent < 20.0f)
+            continue;
+
+        if (first)
+        {
+            if (text.isNotEmpty())
+                text << "  |  ";
+
+            text << "Key: ";
+            first = false;
+        }
+        else
+        {
+            text << "  ";
+        }
+
+        text << key.name << " " << juce::String ((int) key.percent) << "%";
+    }
+
+    return text;
 }
 
 } // namespace velmora::model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/notes/NoteData.h"
 #include "model/tuning/KeySpelling.h"
 
 #include <juce_core/juce_core.h>
@@ -20,12 +21,20 @@ namespace velmora::model
 */
 juce::String nameChord (const std::set<int>& pitchClasses, const PublishedKeySpelling& names, int* root = nullptr);
 
-/** A one-line description of held MIDI notes (ascending): the note's name for a single note (or for notes of one
-    pitch class), the chord's name with its bass after a "/" when the lowest note is not the chord's root
-    ("Cmaj/E"), or, when no chord matches, the notes' names joined by single blanks. noteName names one MIDI note
-    with its octave; chord names follow the published spelling. Empty for an empty list. Any thread.
+/** The read-out of a list of MIDI notes (rising): "Note: " and the note's name for one note; "Notes: " and the names
+    joined by single blanks when no chord matches (or all are one pitch class); else "Chord: ", the chord's name
+    with "/" and the lowest note's class when that is not the root of a chord of three or more classes, "  |  Notes: "
+    and the names ("Chord: Cmaj/E  |  Notes: E3 G3 C4"). noteName names one MIDI note with its octave; chord names
+    follow the published spelling. Empty for no notes. Any thread.
 */
-juce::String describeHeldNotes (const std::vector<int>& ascendingNotes, const PublishedKeySpelling& names,
-                                const std::function<juce::String (int)>& noteName);
+juce::String describeSelectedNotes (const std::vector<int>& ascendingNotes, const PublishedKeySpelling& names,
+                                    const std::function<juce::String (int)>& noteName);
+
+/** The read-out of the moment at a beat: "Chord: " and the chord the notes sound there (their pitch curves applied;
+    a set no chord matches reads as its classes), then "Key: " and up to three likely keys of at least 20 % from
+    everything played before the beat, each as its name and its whole percent ("Chord: Cmaj  |  Key: C maj 100%  G
+    maj 100%"). Ghosted notes do not count. Empty when nothing sounds and no key reaches 20 %. Any thread.
+*/
+juce::String describeChordAndKeyAt (const std::vector<NoteData>& notes, double beat, const PublishedKeySpelling& names);
 
 } // namespace velmora::model

@@ -8,17 +8,26 @@
 namespace velmora::model
 {
 
-std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCandidates)
+namespace
+{
+juce::String keyCandidateName (const PublishedKeySpelling& names, int root, int mode)
+{
+    return names.pitchClassName (root) + (mode == 1 ? " min" : " maj");
+}
+} // namespace
+
+std::vector<KeyCandidate> keyCandidates (const std::array<int, 12>& histogram, int maxCount,
+                                         const PublishedKeySpelling& names)
 {
     static constexpr std::array<int, 7> majorDegrees { 0, 2, 4, 5, 7, 9, 11 };
     static constexpr std::array<int, 7> minorDegrees { 0, 2, 3, 5, 7, 8, 10 };
 
     long long total = 0;
 
-    for (const int count : bins)
+    for (const int count : histogram)
         total += count;
 
-    if (total <= 0 || maxCandidates <= 0)
+    if (total <= 0)
         return {};
 
     std::vector<KeyCandidate> candidates;
@@ -26,26 +35,26 @@ std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCa
 
     for (int root = 0; root < 12; ++root)
     {
-        for (const bool minor : { false, true })
+        for (const int mode : { 0, 1 })
         {
-            long long score = 0;
+            long long inside = 0;
 
-            for (const int degree : minor ? minorDegrees : majorDegrees)
-                score += bins[(size_t) ((root + degree) % 12)];
+            for (const int degree : mode == 1 ? minorDegrees : majorDegrees)
+                inside += histogram[(size_t) ((root + degree) % 12)];
 
-            candidates.push_back ({ root, minor, (float) ((double) score / (double) total * 100.0) });
+            candidates.push_back ({ root, mode, (float) ((double) inside / (double) total * 100.0), {} });
         }
     }
 
-    const auto comesFirst = [&bins] (const KeyCandidate& a, const KeyCandidate& b)
+    const auto comesFirst = [&histogram] (const KeyCandidate& a, const KeyCandidate& b)
     {
-        if (std::abs (a.confidence - b.confidence) > 0.01f)
-            return a.confidence > b.confidence;
+        if (std::abs (a.percent - b.percent) > 0.01f)
+            return a.percent > b.percent;
 
-        if (bins[(size_t) a.root] != bins[(size_t) b.root])
-            return bins[(size_t) a.root] > bins[(size_t) b.root];
+        if (histogram[(size_t) a.root] != histogram[(size_t) b.root])
+            return histogram[(size_t) a.root] > histogram[(size_t) b.root];
 
-        return ! a.minor && b.minor;
+        return a.mode == 0 && b.mode == 1;
     };
 
     // A stable insertion sort: the tolerance makes this order no strict weak ordering, which the library sorts need
@@ -53,8 +62,10 @@ std::vector<KeyCandidate> detectKeys (const std::array<int, 12>& bins, int maxCa
         for (size_t j = i; j > 0 && comesFirst (candidates[j], candidates[j - 1]); --j)
             std::swap (candidates[j], candidates[j - 1]);
 
-    if ((int) candidates.size() > maxCandidates)
-        candidates.resize ((size_t) maxCandidates);
+    candidates.resize ((size_t) std::clamp (maxCount, 1, (int) candidates.size()));
+
+    for (auto& key : candidates)
+        key.name = keyCandidateName (names, key.root, key.mode);
 
     return candidates;
 }
@@ -149,17 +160,18 @@ std::optional<KeyCandidate> guessKeyFromLengths (const std::array<double, 12>& l
         if (const double score = correlation (tonic, major); score > bestScore + margin)
         {
             bestScore = score;
-            best = { tonic, false, 0.0f };
+            best = { tonic, 0, 0.0f, {} };
         }
 
         if (const double score = correlation (tonic, minor); score > bestScore + margin)
         {
             bestScore = score;
-            best = { tonic, true, 0.0f };
+            best = { tonic, 1, 0.0f, {} };
         }
     }
 
-    best.confidence = (float) (bestScore * 100.0);
+    best.percent = (float) (bestScore * 100.0);
+    best.name = keyCandidateName (PublishedKeySpelling(), best.root, best.mode);
     return best;
 }
 

@@ -634,11 +634,11 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     in.statusMessage = roll.getStatusLine().read();
 
     if (in.showChordReadout)
-        in.chordReadout = roll.liveChordText();
+        in.chordReadout = roll.heldNotesReadout();
 
     in.playheadChordChanged = in.playing && in.showChordReadout && roll.playheadCrossedNoteEdge();
 
-    const auto line = editortimer::chooseStatusLine (in, chordCache, [&roll] { return roll.chordAtPlayheadText(); });
+    const auto line = editortimer::chooseStatusLine (in, chordCache, [&roll] { return roll.playbackReadout(); });
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
     const bool rollLine = ! line.chordPrefix && line.text == in.rollStatus;
     auto& bar = *statusBar;

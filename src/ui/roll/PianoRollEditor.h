@@ -15,6 +15,7 @@
 namespace velmora::model
 {
 struct KeySpelling;
+struct NoteData;
 } // namespace velmora::model
 
 namespace velmora::ui
@@ -150,6 +151,21 @@ public:
     RollSnapping& getSnapping() noexcept;
     const RollPitchSnapping& getPitchSnapping() const noexcept;
     RollChordTool& getChordTool() noexcept;
+    /** The chord tool's notes (the anchored chord, the bare chord, their tuning) and their caches. */
+    RollChordBuilder& getChordBuilder() noexcept;
+    /** The compact bar's step of the family (which 0), chord (1) or inversion (2) by direction +1 or -1; starts the
+        animation timer and repaints.
+    */
+    void stepChordToolSelection (int which, int direction);
+    /** True when the Stamp tool is current and the point lies on a key of the keyboard strip (below the header,
+        left of the key width, not on the strip's right-edge grab band).
+    */
+    bool isStampKeyClick (float x, float y) const;
+    /** The chord builder's anchored chord (cached), bare chord and full anchored chord as it sounds. */
+    const std::vector<NoteData>& getChordNotesFor (const NoteData& anchor);
+    std::vector<NoteData> makeChordNotesAt (int pitch, double startBeat, double lengthBeats);
+    void assembleChordWithAnchor (const NoteData& anchor, const std::vector<NoteData>& chordNotes,
+                                  std::vector<NoteData>& out);
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
     /** The pattern pill of the playback bar and its Patterns menu. */
@@ -181,10 +197,14 @@ public:
         tool's key hints with the user's keys; picture is set to the roll's picture beside it, or to null.
     */
     juce::String buildStatusHint (const juce::Image*& picture);
-    /** The name of what is played live (MIDI input, computer keyboard); empty when nothing is, or in TRIGGER mode. */
-    juce::String liveChordText();
-    /** The name of the chord the notes sound at the playhead; empty while not playing. */
-    juce::String chordAtPlayheadText();
+    /** The read-out of what is played live (MIDI input, computer keyboard: "Chord: Cmaj/E  |  Notes: E3 G3 C4");
+        empty when nothing is, or in TRIGGER mode.
+    */
+    juce::String heldNotesReadout();
+    /** The read-out of the chord the notes sound at the playhead and the likely keys so far; empty while not
+        playing.
+    */
+    juce::String playbackReadout();
     /** True when the playhead passed a note start or end since the last call (also on a first call or a jump back). */
     bool playheadCrossedNoteEdge();
     /** The computer keyboard's held and bent notes that the live readout names. */

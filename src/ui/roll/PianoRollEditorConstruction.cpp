@@ -48,6 +48,7 @@
 #include "ui/roll/RollMenuCanvas.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollModePillPresses.h"
+#include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDrags.h"
@@ -95,6 +96,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollChordBuilder.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -385,6 +387,9 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     paintParts->playheadPicture.restoreFromSettings();
     defaultBaseNoteRule.store (settings.getMpeBaseMode());
     commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
+    commandParts->chordBuilder = std::make_unique<RollChordBuilder> (RollChordBuilder::Sources {
+        commandParts->chordTool, stateParts->document, stateParts->keyScale, stateParts->tuningSnap,
+        [this] { return getMpeDefaults().getEffectiveDefaults(); } });
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

@@ -170,7 +170,7 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
     return line.text;
 }
 
-juce::String PianoRollEditor::liveChordText()
+juce::String PianoRollEditor::heldNotesReadout()
 {
     auto* host = stateParts->rollHost;
 
@@ -185,23 +185,23 @@ juce::String PianoRollEditor::liveChordText()
 
     const auto held = RollStatusHints::liveNotes (midiInput, readout.computerKeyNotes, readout.bentKeyNotes,
                                                   activeBendRangeOf (host));
-    const auto& keyScale = stateParts->keyScale;
-    return describeHeldNotes (held, keyScale.getPublishedSpelling(),
-                              [&keyScale] (int note) { return keyScale.noteName (note); });
+    auto& keyScale = stateParts->keyScale;
+    keyScale.getKeyScaleState();
+    return describeSelectedNotes (held, keyScale.getPublishedSpelling(),
+                                  [&keyScale] (int note) { return keyScale.noteName (note); });
 }
 
-juce::String PianoRollEditor::chordAtPlayheadText()
+juce::String PianoRollEditor::playbackReadout()
 {
     const auto& playback = stateParts->playback;
 
     if (! playback.isRunning())
         return {};
 
-    const auto sounding =
-        RollStatusHints::soundingNotes (stateParts->document.notes, playback.wrapIntoLoop (playback.getPlayheadBeat()));
-    const auto& keyScale = stateParts->keyScale;
-    return describeHeldNotes (sounding, keyScale.getPublishedSpelling(),
-                              [&keyScale] (int note) { return keyScale.noteName (note); });
+    auto& keyScale = stateParts->keyScale;
+    keyScale.getKeyScaleState();
+    return describeChordAndKeyAt (stateParts->document.notes, playback.wrapIntoLoop (playback.getPlayheadBeat()),
+                                  keyScale.getPublishedSpelling());
 }
 
 bool PianoRollEditor::playheadCrossedNoteEdge()

@@ -80,6 +80,37 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     if (getScanPanel().wheel (e.position, dy))
         return;
 
+    // With the Stamp tool the wheel steps the chord (Ctrl the family, Shift the inversion), unless it is tiny, Alt is
+    // held or the pointer is on the key strip: those scroll and zoom the view as usual
+    if (stateParts->toolState.currentTool == RollTool::stamp)
+    {
+        auto& chords = commandParts->chordTool;
+
+        if (chords.onStampPanelWheel != nullptr && chords.onStampPanelWheel (e.position, dy))
+        {
+            repaint();
+            return;
+        }
+
+        const float used = e.mods.isShiftDown() && std::abs (dx) > std::abs (dy) ? dx : dy;
+
+        if (std::abs (used) > 0.001f && ! e.mods.isAltDown() && ! isStampKeyClick (e.position.x, e.position.y))
+        {
+            const auto which = e.mods.isCtrlDown()    ? RollChordTool::Step::family
+                               : e.mods.isShiftDown() ? RollChordTool::Step::inversion
+                                                      : RollChordTool::Step::chord;
+            const auto result = chords.stepChordSelectionByWheel (used, wheel.isSmooth, wheel.isInertial, which);
+
+            if (result == RollChordTool::WheelResult::stepped)
+                stateParts->playback.startTimerIfStopped (33);
+
+            if (result != RollChordTool::WheelResult::ignored)
+                repaint();
+
+            return;
+        }
+    }
+
     const auto& settings = getAppSettings();
     const bool smooth = wheel.isSmooth;
     const bool inertial = wheel.isInertial;

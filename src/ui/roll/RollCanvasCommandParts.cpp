@@ -44,6 +44,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScanConfirm.h"
+#include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"

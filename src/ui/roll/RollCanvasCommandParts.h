@@ -58,6 +58,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollEditHooks> editHooks;
 
     RollChordTool chordTool;
+    std::unique_ptr<RollChordBuilder> chordBuilder; ///< the chord tool's notes and their caches
 
     std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;

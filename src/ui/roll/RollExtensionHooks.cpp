@@ -258,20 +258,22 @@ HostCallbacks makeRollHostCallbacks (const RollContext& ctx, RollExtensionCanvas
         for (const int pitch : pitches)
             ++bins[(size_t) reducePitchClass (pitch)];
 
-        const auto keys = detectKeys (bins, 1);
+        auto* target = safe.get();
+        const PublishedKeySpelling sharps;
+        const auto keys =
+            keyCandidates (bins, 1, target != nullptr ? target->ctx.keyScale.getPublishedSpelling() : sharps);
 
         if (pitches.isEmpty() || keys.empty())
             return {};
 
         const auto& key = keys.front();
-        auto* target = safe.get();
         const auto rootName = target != nullptr ? target->ctx.keyScale.pitchClassName (key.root)
                                                 : PublishedKeySpelling().pitchClassName (key.root);
         auto* object = new juce::DynamicObject();
         object->setProperty ("root", key.root);
-        object->setProperty ("mode", key.minor ? "minor" : "major");
-        object->setProperty ("name", rootName + (key.minor ? " minor" : " major"));
-        object->setProperty ("confidence", (double) key.confidence / 100.0);
+        object->setProperty ("mode", key.isMinor() ? "minor" : "major");
+        object->setProperty ("name", rootName + (key.isMinor() ? " minor" : " major"));
+        object->setProperty ("confidence", (double) key.percent / 100.0);
         return juce::var (object);
     };
 

@@ -42,6 +42,7 @@ struct RollCanvasPressParts;
 class RollCanvasPresses;
 struct RollCanvasStateParts;
 class RollChordTool;
+class RollChordBuilder;
 class RollClipboard;
 class RollComputerKeyboard;
 struct RollContext;

@@ -57,7 +57,7 @@ void RollScaleHighlight::showScaleHighlightDialog()
         if (const auto guess = guessKeyFromNotes (ctx.document.getStore()->copyNotes()))
         {
             window.scaleRoot = guess->root;
-            window.scaleMode = guess->minor ? 1 : 0;
+            window.scaleMode = guess->mode;
             window.scaleFlats = spellPitchClass (guess->root, ScaleType::get (window.scaleMode).getPitchClassMask());
             window.keyGuessed = true;
         }

@@ -1,6 +1,6 @@
 #include "ui/roll/RollStatusHints.h"
 
-#include "ui/roll/RollPianoKeys.h"
+#include "model/notes/ChordTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,12 +22,6 @@ juce::String eraseSuffixFor (const Inputs& in)
     return in.holdEraseKey.isNotEmpty() ? "  |  Hold " + in.holdEraseKey + "+Drag: Erase" : juce::String();
 }
 } // namespace
-
-juce::String chordFamilyName (int family)
-{
-    static const char* const names[] = { "Single", "Intervals", "Triads", "7ths", "Extended", "Special", "Custom" };
-    return family >= 0 && family < 7 ? names[family] : names[0];
-}
 
 juce::String modifierLabel (const juce::String& modifierKeyName)
 {
@@ -118,8 +112,8 @@ Line toolLine (const Inputs& in)
                      RollHintPicture::brush };
         case 5:
             return { statusHintParen (key) + "Stamp  |  Click: Place  |  " + in.stampAuditionKey
-                         + " / Hold Space: Preview active chord  |  Scroll: Type [" + chordFamilyName (in.chordFamily)
-                         + " > " + in.chordTypeName + "]  |  Shift: Inv"
+                         + " / Hold Space: Preview active chord  |  Scroll: Type ["
+                         + getChordFamilyName (in.chordFamily) + " > " + in.chordTypeName + "]  |  Shift: Inv"
                          + (in.rightClickMode == 1 ? "  |  Hold RClick: Menu" : ""),
                      RollHintPicture::stamp };
         case 6:
@@ -204,25 +198,6 @@ std::vector<int> liveNotes (const std::bitset<128>& midiInput, const std::set<in
         const double pitch = bent.note + (bent.bend - 8192) / (8192.0 / range);
         chosen.set ((size_t) std::clamp ((int) std::lround (pitch), 0, 127));
     }
-
-    std::vector<int> list;
-
-    for (size_t n = 0; n < 128; ++n)
-        if (chosen.test (n))
-            list.push_back ((int) n);
-
-    return list;
-}
-
-std::vector<int> soundingNotes (const std::vector<NoteData>& notes, double beat)
-{
-    std::vector<RollPianoKeys::SoundingPitch> pitches;
-    RollPianoKeys::collectSoundingPitches (notes, beat, pitches);
-    std::bitset<128> chosen;
-
-    for (const auto& pitch : pitches)
-        if (const double p = pitch.base + pitch.offset; std::isfinite (p))
-            chosen.set ((size_t) std::clamp ((int) std::lround (p), 0, 127));
 
     std::vector<int> list;
 

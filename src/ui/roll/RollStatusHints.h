@@ -32,7 +32,7 @@ enum class RollHintPicture
     The texts of the status bar's line about the roll: the hint line, chosen from what is current in a fixed order
     (a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint, the tool's key hints), and
     the list of notes the live chord readout names. Plain functions of what they are given; the canvas gathers
-    the inputs (PianoRollEditor::buildStatusHint, liveChordText).
+    the inputs (PianoRollEditor::buildStatusHint, heldNotesReadout).
 */
 namespace RollStatusHints
 {
@@ -89,9 +89,6 @@ Line compose (const Inputs& in);
 /** The key hints of the tool (the last source of compose). */
 Line toolLine (const Inputs& in);
 
-/** The chord tool's family name 0..6 ("Single" for any other value). */
-juce::String chordFamilyName (int family);
-
 /** A modifier role's key as the hint line names it: "Ctrl", "Alt" or "Shift" (from KeyMap::getModifierName). */
 juce::String modifierLabel (const juce::String& modifierKeyName);
 
@@ -112,11 +109,6 @@ struct BentKeyNote
 */
 std::vector<int> liveNotes (const std::bitset<128>& midiInput, const std::set<int>& computerKeyNotes,
                             const std::vector<BentKeyNote>& bentKeyNotes, double bendRange);
-
-/** The MIDI notes that notes sound at beat (not ghosted; the pitch curve followed, rounded to a key), ascending
-    and each once.
-*/
-std::vector<int> soundingNotes (const std::vector<NoteData>& notes, double beat);
 } // namespace RollStatusHints
 
 /**

@@ -21,31 +21,65 @@ std::array<int, 12> countOf (std::initializer_list<int> pitches)
 
 TEST (KeyDetection, RelativeKeysAreTornByTheRootThenMajorWins)
 {
-    const auto white = detectKeys (countOf ({ 60, 62, 64, 65, 67, 69, 71 }), 1);
+    const auto white = keyCandidates (countOf ({ 60, 62, 64, 65, 67, 69, 71 }), 1, PublishedKeySpelling());
     ASSERT_EQ (white.size(), 1u);
     EXPECT_EQ (white[0].root, 0);
-    EXPECT_FALSE (white[0].minor);
-    EXPECT_FLOAT_EQ (white[0].confidence, 100.0f);
+    EXPECT_FALSE (white[0].isMinor());
+    EXPECT_FLOAT_EQ (white[0].percent, 100.0f);
 
-    const auto moreA = detectKeys (countOf ({ 60, 62, 64, 65, 67, 69, 69, 71 }), 1);
+    const auto moreA = keyCandidates (countOf ({ 60, 62, 64, 65, 67, 69, 69, 71 }), 1, PublishedKeySpelling());
     ASSERT_EQ (moreA.size(), 1u);
     EXPECT_EQ (moreA[0].root, 9);
-    EXPECT_TRUE (moreA[0].minor);
-    EXPECT_FLOAT_EQ (moreA[0].confidence, 100.0f);
+    EXPECT_TRUE (moreA[0].isMinor());
+    EXPECT_FLOAT_EQ (moreA[0].percent, 100.0f);
 
-    EXPECT_TRUE (detectKeys ({}, 1).empty());
-    EXPECT_EQ (detectKeys (countOf ({ 62, 66, 69 }), 30).size(), 24u);
+    EXPECT_TRUE (keyCandidates ({}, 1, PublishedKeySpelling()).empty());
+    EXPECT_EQ (keyCandidates ({}, 0, PublishedKeySpelling()).size(), 0u);
+    EXPECT_EQ (keyCandidates (countOf ({ 62, 66, 69 }), 30, PublishedKeySpelling()).size(), 24u);
 }
 
 TEST (KeyDetection, CandidatesComeBestFirst)
 {
-    const auto keys = detectKeys (countOf ({ 62, 64, 66, 67, 69, 71, 73, 62 }), 24);
+    const auto keys = keyCandidates (countOf ({ 62, 64, 66, 67, 69, 71, 73, 62 }), 24, PublishedKeySpelling());
 
     for (size_t i = 1; i < keys.size(); ++i)
-        EXPECT_GE (keys[i - 1].confidence + 0.01f, keys[i].confidence);
+        EXPECT_GE (keys[i - 1].percent + 0.01f, keys[i].percent);
 
     EXPECT_EQ (keys[0].root, 2);
-    EXPECT_FALSE (keys[0].minor);
+    EXPECT_FALSE (keys[0].isMinor());
+}
+
+TEST (KeyDetection, CountsOfCTwiceEAndGRankTheKeysAndNeverGiveFewerThanOne)
+{
+    std::array<int, 12> counts {};
+    counts[0] = 2;
+    counts[4] = 1;
+    counts[7] = 1;
+    const auto keys = keyCandidates (counts, 24, PublishedKeySpelling());
+    ASSERT_EQ (keys.size(), 24u);
+
+    // C has the highest root count; G maj and E min tie on theirs and the major one goes first. F maj, A min and
+    // D min follow (root count 0; the two minor keys are equal in all three and come in either order)
+    const char* const firstThree[] = { "C maj", "G maj", "E min" };
+
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ (keys[i].name, firstThree[i]) << i;
+
+    EXPECT_EQ (keys[3].name, "F maj");
+    EXPECT_TRUE ((keys[4].name == "A min" && keys[5].name == "D min")
+                 || (keys[4].name == "D min" && keys[5].name == "A min"));
+
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_FLOAT_EQ (keys[i].percent, 100.0f) << i;
+
+    EXPECT_LT (keys[6].percent, 100.0f);
+    EXPECT_EQ (keys[2].mode, 1);
+    EXPECT_EQ (keys[2].root, 4);
+
+    const auto one = keyCandidates (counts, 0, PublishedKeySpelling());
+    ASSERT_EQ (one.size(), 1u);
+    EXPECT_EQ (one[0].name, "C maj");
+    EXPECT_EQ (keyCandidates (counts, -4, PublishedKeySpelling()).size(), 1u);
 }
 
 //==============================================================================
@@ -96,9 +130,9 @@ TEST (KeyGuess, LengthsByPitchClassPickTheKey)
         const auto key = guessKeyFromNotes (c.notes);
         ASSERT_TRUE (key.has_value()) << c.name;
         EXPECT_EQ (key->root, c.root) << c.name;
-        EXPECT_EQ (key->minor, c.minor) << c.name;
-        EXPECT_GT (key->confidence, 0.0f) << c.name;
-        EXPECT_LE (key->confidence, 100.0f) << c.name;
+        EXPECT_EQ (key->isMinor(), c.minor) << c.name;
+        EXPECT_GT (key->percent, 0.0f) << c.name;
+        EXPECT_LE (key->percent, 100.0f) << c.name;
     }
 }
 
@@ -120,14 +154,14 @@ TEST (KeyGuess, NotesThatDoNotCountGiveNoKey)
     const auto key = guessKeyFromNotes (withGhost);
     ASSERT_TRUE (key.has_value());
     EXPECT_EQ (key->root, 0);
-    EXPECT_FALSE (key->minor);
+    EXPECT_FALSE (key->isMinor());
 
     std::array<double, 12> flat {};
     flat.fill (1.0);
     const auto even = guessKeyFromLengths (flat);
     ASSERT_TRUE (even.has_value()) << "no spread scores every key 0: the first, C major, stays";
     EXPECT_EQ (even->root, 0);
-    EXPECT_FALSE (even->minor);
+    EXPECT_FALSE (even->isMinor());
 
     std::array<double, 12> bad {};
     bad[0] = std::numeric_limits<double>::quiet_NaN();

@@ -246,10 +246,10 @@ TEST (RollStatusHintLines, KeyDescriptionsFamiliesAndModifiersReadAsTheLineWrite
     EXPECT_EQ (RollStatusHints::keyDescriptionText ("banana"), "");
     EXPECT_EQ (RollStatusHints::keyDescriptionText ("hyper + k"), "");
 
-    EXPECT_EQ (RollStatusHints::chordFamilyName (0), "Single");
-    EXPECT_EQ (RollStatusHints::chordFamilyName (6), "Custom");
-    EXPECT_EQ (RollStatusHints::chordFamilyName (7), "Single");
-    EXPECT_EQ (RollStatusHints::chordFamilyName (-1), "Single");
+    EXPECT_STREQ (getChordFamilyName (0), "Single");
+    EXPECT_STREQ (getChordFamilyName (6), "Custom");
+    EXPECT_STREQ (getChordFamilyName (7), "Single");
+    EXPECT_STREQ (getChordFamilyName (-1), "Single");
 
     EXPECT_EQ (RollStatusHints::modifierLabel ("ctrl"), "Ctrl");
     EXPECT_EQ (RollStatusHints::modifierLabel ("rawctrl"), "Ctrl");
@@ -295,13 +295,16 @@ TEST (RollStatusHintChords, HeldNotesAreNamedAsANoteAChordWithItsBassOrAList)
     const PublishedKeySpelling sharps;
     const auto name = [] (int n) { return "n" + juce::String (n); };
 
-    EXPECT_EQ (describeHeldNotes ({}, sharps, name), "");
-    EXPECT_EQ (describeHeldNotes ({ 60 }, sharps, name), "n60");
-    EXPECT_EQ (describeHeldNotes ({ 48, 60 }, sharps, name), "n48");
-    EXPECT_EQ (describeHeldNotes ({ 60, 64, 67 }, sharps, name), "Cmaj");
-    EXPECT_EQ (describeHeldNotes ({ 52, 60, 67 }, sharps, name), "Cmaj/E");
-    EXPECT_EQ (describeHeldNotes ({ 57, 60, 64, 67 }, sharps, name), "Amin7");
-    EXPECT_EQ (describeHeldNotes ({ 60, 61 }, sharps, name), "n60 n61");
+    EXPECT_EQ (describeSelectedNotes ({}, sharps, name), "");
+    EXPECT_EQ (describeSelectedNotes ({ 60 }, sharps, name), "Note: n60");
+    EXPECT_EQ (describeSelectedNotes ({ 48, 60 }, sharps, name), "Notes: n48 n60");
+    EXPECT_EQ (describeSelectedNotes ({ 60, 64, 67 }, sharps, name), "Chord: Cmaj  |  Notes: n60 n64 n67");
+    EXPECT_EQ (describeSelectedNotes ({ 52, 55, 60 }, sharps, name), "Chord: Cmaj/E  |  Notes: n52 n55 n60");
+    EXPECT_EQ (describeSelectedNotes ({ 57, 60, 64, 67 }, sharps, name), "Chord: Amin7  |  Notes: n57 n60 n64 n67");
+    EXPECT_EQ (describeSelectedNotes ({ 60, 61 }, sharps, name), "Notes: n60 n61");
+    EXPECT_EQ (describeSelectedNotes ({ 60, 62 }, sharps, name), "Notes: n60 n62");
+    // Two classes make no slash chord: the fifth G C reads as C5
+    EXPECT_EQ (describeSelectedNotes ({ 55, 60 }, sharps, name), "Chord: C5  |  Notes: n55 n60");
 }
 
 TEST (RollStatusHintChords, ThePlayheadCrossingANoteEdgeIsReportedOnce)
@@ -382,29 +385,31 @@ TEST_F (RollStatusHintsTest, TheRollsHintLineTellsOfHeldMidiInputUnlessRecording
     roll.setRollHost (nullptr);
 }
 
-TEST_F (RollStatusHintsTest, TheLiveChordNamesInputKeyboardAndBentNotesAsOne)
+TEST_F (RollStatusHintsTest, TheHeldNotesReadoutNamesInputKeyboardAndBentNotesAsOne)
 {
-    EXPECT_EQ (roll.liveChordText(), ""); // no processor
+    EXPECT_EQ (roll.heldNotesReadout(), ""); // no processor
 
     HeldInputHost host;
     host.bendRange = 2;
     roll.setRollHost (&host);
-    EXPECT_EQ (roll.liveChordText(), ""); // nothing held
+    EXPECT_EQ (roll.heldNotesReadout(), ""); // nothing held
 
     host.held.set (60);
     roll.getChordReadout().computerKeyNotes = { 60 };
     roll.getChordReadout().bentKeyNotes = { { 59, 12288 } };
-    EXPECT_EQ (roll.liveChordText(), roll.getKeyScale().noteName (60)); // one note
+    const auto& keys = roll.getKeyScale();
+    EXPECT_EQ (roll.heldNotesReadout(), "Note: " + keys.noteName (60)); // one note
 
     roll.getChordReadout().computerKeyNotes = { 64, 67 };
-    EXPECT_EQ (roll.liveChordText(), "Cmaj");
+    EXPECT_EQ (roll.heldNotesReadout(),
+               "Chord: Cmaj  |  Notes: " + keys.noteName (60) + " " + keys.noteName (64) + " " + keys.noteName (67));
 
     roll.getChordReadout() = {};
     host.held.reset();
     roll.setRollHost (nullptr);
 }
 
-TEST_F (RollStatusHintsTest, TheChordAtThePlayheadIsNamedOnlyWhilePlaying)
+TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlaying)
 {
     for (const int pitch : { 57, 60, 64 })
         NoteEdits::addNoteAt (store, pitch, 2.0, 2.0);
@@ -413,17 +418,21 @@ TEST_F (RollStatusHintsTest, TheChordAtThePlayheadIsNamedOnlyWhilePlaying)
     roll.getDocument().syncNotesFromStore();
 
     roll.getPlayback().setPlayheadBeat (2.5);
-    EXPECT_EQ (roll.chordAtPlayheadText(), "");
+    EXPECT_EQ (roll.playbackReadout(), "");
 
     roll.getPlayback().setRunning (true);
-    EXPECT_EQ (roll.chordAtPlayheadText(), "Amin");
+    // A, C and E so far: C maj first (its root was counted, and major goes first), then E min and A min in either
+    // order
+    const auto readout = roll.playbackReadout();
+    EXPECT_TRUE (readout.startsWith ("Chord: Amin  |  Key: C maj 100%  ")) << readout;
+    EXPECT_TRUE (readout.endsWith (" min 100%  E min 100%") || readout.endsWith (" min 100%  A min 100%")) << readout;
     EXPECT_TRUE (roll.playheadCrossedNoteEdge()); // the first check
 
     roll.getPlayback().setPlayheadBeat (2.9);
     EXPECT_FALSE (roll.playheadCrossedNoteEdge());
     roll.getPlayback().setPlayheadBeat (3.0);
     EXPECT_TRUE (roll.playheadCrossedNoteEdge());
-    EXPECT_EQ (roll.chordAtPlayheadText(), "Amin7");
+    EXPECT_TRUE (roll.playbackReadout().startsWith ("Chord: Amin7  |  Key: "));
     roll.getPlayback().setRunning (false);
 }
 
