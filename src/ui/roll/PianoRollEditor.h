@@ -166,6 +166,10 @@ public:
     std::vector<NoteData> makeChordNotesAt (int pitch, double startBeat, double lengthBeats);
     void assembleChordWithAnchor (const NoteData& anchor, const std::vector<NoteData>& chordNotes,
                                   std::vector<NoteData>& out);
+    /** The Stamp tool's anchor, ghost chord and stamp placements (stamp/RollChordPlacement.h). */
+    RollChordPlacement& getChordPlacement() noexcept;
+    /** Places the stamp chosen in the Stamps tab at that beat and row (RollChordPlacement::placeStamp). */
+    bool placeStamp (double anchorBeat, int anchorPitch);
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
     /** The pattern pill of the playback bar and its Patterns menu. */

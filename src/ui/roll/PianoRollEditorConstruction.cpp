@@ -97,6 +97,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
@@ -390,6 +391,18 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->chordBuilder = std::make_unique<RollChordBuilder> (RollChordBuilder::Sources {
         commandParts->chordTool, stateParts->document, stateParts->keyScale, stateParts->tuningSnap,
         [this] { return getMpeDefaults().getEffectiveDefaults(); } });
+    commandParts->chordPlacement = std::make_unique<RollChordPlacement> (
+        stateParts->partContext, commandParts->chordTool, *commandParts->chordBuilder, stateParts->tuningSnap);
+    {
+        // The side panel, the stamp browser, the custom chord card and the audition fill the rest of its hooks
+        auto& placementHooks = commandParts->chordPlacement->hooks;
+        placementHooks.applyRowColourToNote = [this] (int noteId, int pitch)
+        {
+            velmora::ui::applyRowColourToNote (getPaintPass().getHeaderChrome().getRowSettings(),
+                                               stateParts->document.getStore(), noteId, pitch);
+        };
+        placementHooks.isBoxSelecting = [this] { return pressParts->pointerRouter->pointerState().box().active; };
+    }
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

@@ -32,6 +32,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,6 +252,14 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                            return true;
                        }
 
+                       return false;
+                   });
+
+    // A ghost chord placement press: the ghost follows the pointer for its length; the drag goes on
+    drags->setRow (Row::chordPlacement,
+                   [r] (const juce::MouseEvent& e)
+                   {
+                       r->getChordPlacement().trackPointer (e.position);
                        return false;
                    });
 

@@ -44,8 +44,9 @@ public:
         panelSliders, ///< MPE Expression Defaults, User Preferences and Camera Settings
         // (the help panel's practice grid: its right-drag delete, item point, length and move wait for the lessons'
         // practice grid)
-        // (the Stamp tool's custom chord editor, Stamp panel, arpeggio gate and pending chord placement wait for the
-        // Stamp panel and the chord tool)
+        // (the Stamp tool's custom chord editor, Stamp panel and arpeggio gate wait for the custom chord card and the
+        // Stamp panel)
+        chordPlacement, ///< a pending ghost chord placement: the pointer tracked for its length (falls through)
         keyColumn, ///< the piano-key column: its right edge's width, a glissando or a vertical scroll
         brush, ///< the Brush tool's stroke (the Brush panel's position and simplify slider wait for the Brush panel)
         // (the Perform panel's two simplify sliders wait for the Perform panel)
