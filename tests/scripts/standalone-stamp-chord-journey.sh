@@ -3,8 +3,8 @@
 # state holds three notes on row 72 (beats 1, 6 and 11, three beats long). With the pointer on the canvas the S key
 # picks the Stamp tool (Triads > Major on the Chords tab); a click on the grid at beat 4.5 of row 72 places the
 # chord. Ctrl+Q saves the state: it holds the three notes and a Major triad on 72 (72, 76 and 79, four beats from
-# the click). A second run places the chord the same way and takes it back with Ctrl+Z: the saved state holds the
-# three notes alone.
+# the click). A second run places the chord the same way (its root joins the notes' runs on the row) and takes it back
+# with Ctrl+Z: the row is drawn as before and the saved state holds the three notes alone.
 # Usage: standalone-stamp-chord-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -21,7 +21,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 # Starts on the three notes, picks the Stamp tool and clicks the grid at beat 4.5 of the notes' row
 place_chord() {
     launch_with_three_notes "$home/$1.log"
-    local first left right x
+    local first left right
     first=$(echo "$now" | cut -d" " -f1)
     left=${first%-*}
     right=${first#*-}
@@ -55,9 +55,14 @@ assert abs(new[0][1] - 4.5) < 0.51, ("the chord starts at the click", new)
 print("triad", new)
 EOF
 
+# The chord's root on row 72 fills the row from the click into the second note (the runs join); Ctrl+Z gives the
+# three runs back
+drawn_from_click() { [ $# -lt 3 ]; }
+drawn_as_before() { [ $# -eq 3 ]; }
 place_chord undone
+wait_runs drawn_from_click || fail "the placed chord is not drawn from the click (runs: $now)"
 xdotool key --delay 200 ctrl+z
-sleep 0.8
+wait_runs drawn_as_before || fail "Ctrl+Z left the chord drawn (runs: $now)"
 quit "$w" || fail "Ctrl+Q did not end the second run cleanly"
 notes=$(saved_notes)
 echo "saved notes after Ctrl+Z: $(echo "$notes" | tr "\n" ";")"
