@@ -21,10 +21,10 @@
 
 #include <algorithm>
 
-using namespace velmora::ui;
-
 namespace rollchordplacementtest
 {
+using namespace velmora::ui;
+
 namespace
 {
 constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;

@@ -30,9 +30,9 @@ namespace velmora::ui
 
 namespace
 {
-constexpr std::uint32_t arpGreen = 0xff22c55e;
-constexpr std::uint32_t bassAmber = 0xfff59e0b;
-constexpr std::uint32_t cardFill = 0xee0f172a;
+constexpr std::uint32_t placementArpGreen = 0xff22c55e;
+constexpr std::uint32_t placementBassAmber = 0xfff59e0b;
+constexpr std::uint32_t placementCardFill = 0xee0f172a;
 
 juce::Colour placementAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
@@ -78,7 +78,7 @@ juce::Path placementNoteOutline (const RollViewport& view, const NoteData& note,
     return path;
 }
 
-juce::Path dashedOutline (const juce::Path& outline, float width)
+juce::Path placementDashedOutline (const juce::Path& outline, float width)
 {
     juce::Path dashed;
     const float dashes[] = { 5.0f, 4.0f };
@@ -126,7 +126,7 @@ void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
     const float s = getAppSettings().getUiScale();
     const auto area = ctx.viewport.getNoteArea();
     const auto colour =
-        chords.chordArpEnabled && inputs.intervals.size() >= 2 ? juce::Colour (arpGreen) : placementAccent();
+        chords.chordArpEnabled && inputs.intervals.size() >= 2 ? juce::Colour (placementArpGreen) : placementAccent();
     const float thickness = 0.35f;
 
     const juce::Graphics::ScopedSaveState saved (g);
@@ -152,7 +152,7 @@ void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
         g.setColour (colour.withAlpha ((juce::uint8) 51));
         g.fillPath (outline);
         g.setColour (colour.withAlpha ((juce::uint8) 217));
-        g.fillPath (dashedOutline (outline, 1.2f));
+        g.fillPath (placementDashedOutline (outline, 1.2f));
     }
 
     if (chordNotes.empty())
@@ -179,7 +179,7 @@ void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 89));
     g.fillRoundedRectangle (addChordButtonBounds.translated (0.0f, 1.5f * s), radius);
-    g.setColour (juce::Colour (cardFill));
+    g.setColour (juce::Colour (placementCardFill));
     g.fillRoundedRectangle (addChordButtonBounds, radius);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x15));
     g.fillRect (x + radius, y, w - 2.0f * radius, 1.0f);
@@ -241,7 +241,7 @@ bool RollChordPlacement::drawChordBuildHover (juce::Graphics& g)
     }
 
     const float s = getAppSettings().getUiScale();
-    const auto colour = chords.chordArpEnabled ? juce::Colour (arpGreen) : placementAccent();
+    const auto colour = chords.chordArpEnabled ? juce::Colour (placementArpGreen) : placementAccent();
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (ctx.viewport.getNoteArea().toNearestInt());
@@ -250,7 +250,7 @@ bool RollChordPlacement::drawChordBuildHover (juce::Graphics& g)
         g.setColour (colour.withAlpha ((juce::uint8) 204));
 
         for (const auto& chordNote : hoverChord)
-            g.fillPath (dashedOutline (placementNoteOutline (ctx.viewport, chordNote, 0.35f), 1.2f * s));
+            g.fillPath (placementDashedOutline (placementNoteOutline (ctx.viewport, chordNote, 0.35f), 1.2f * s));
     }
 
     drawPlacementHintCard (
@@ -315,7 +315,7 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
                 source.push_back (bare (inputs.chordPitch (bass.chordRoot, interval)));
 
             for (const auto& step : chordBuilder.arpeggiateChordNotes (source, 0))
-                box (step.pitch, step.start, step.length, juce::Colour (arpGreen));
+                box (step.pitch, step.start, step.length, juce::Colour (placementArpGreen));
         }
         else
         {
@@ -324,7 +324,7 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
         }
 
         if (bass.bass >= 0 && ! (chords.chordArpEnabled && intervals.size() >= 2 && chords.chordBassInArp))
-            box (bass.bass, span.start, span.length, juce::Colour (bassAmber));
+            box (bass.bass, span.start, span.length, juce::Colour (placementBassAmber));
     }
 
     // The info card above the pointer: the hint, then family > root and chord, inversion and length
@@ -352,7 +352,7 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
         y = pointer.y + 20.0f;
 
     const juce::Rectangle<float> card (x, y, cardW, 42.0f);
-    g.setColour (juce::Colour (cardFill));
+    g.setColour (juce::Colour (placementCardFill));
     g.fillRoundedRectangle (card, 5.0f);
     g.setColour (accent.withAlpha ((juce::uint8) 128));
     g.drawRoundedRectangle (card, 5.0f, 0.5f);
@@ -452,7 +452,7 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
         y = pointer.y + 20.0f;
 
     const juce::Rectangle<float> box (x, y, w, 22.0f);
-    g.setColour (juce::Colour (cardFill));
+    g.setColour (juce::Colour (placementCardFill));
     g.fillRoundedRectangle (box, 5.0f);
     g.setColour (line);
     g.drawRoundedRectangle (box, 5.0f, 0.5f);
