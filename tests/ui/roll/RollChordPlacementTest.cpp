@@ -191,6 +191,26 @@ TEST_F (RollChordPlacementTest, EscapeDismissesTheAnchorUntilAChordSettingChange
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
+TEST_F (RollChordPlacementTest, TheVisualiserReadsTheAnchoredOrHoveredChordsPitches)
+{
+    EXPECT_TRUE (placement().getStampChordPitches().empty()) << "no anchor, no note under the pointer";
+
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    placement().pointerMoved ({ xOfBeat (2.0), yOfRow (60) });
+    EXPECT_EQ (placement().getStampChordPitches(), (std::vector<double> { 60.0, 64.0, 67.0 })) << "the hovered note";
+
+    roll.getChordTool().chordInversion = 1;
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    placement().updateChordAnchorFocus();
+    EXPECT_EQ (placement().getStampChordPitches(), (std::vector<double> { 52.0, 55.0, 60.0 }))
+        << "the anchored first inversion with its anchor";
+
+    roll.getToolState().currentTool = RollTool::pencil;
+    EXPECT_TRUE (placement().getStampChordPitches().empty());
+}
+
 TEST_F (RollChordPlacementTest, AFiveHundredNoteStampLandsInOneUndoStepAndOnePublish)
 {
     SavedStamp stamp;

@@ -1,5 +1,6 @@
 #include "ui/roll/stamp/RollChordPlacement.h"
 
+#include "model/notes/CurveEval.h"
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tools/ChordEngine.h"
@@ -157,6 +158,53 @@ bool RollChordPlacement::updateChordAnchorFocus()
 }
 
 std::uint64_t RollChordPlacement::settingsHash() const { return chordBuilder.getChordSettingsHash(); }
+
+std::vector<double> RollChordPlacement::getStampChordPitches()
+{
+    std::vector<double> pitches;
+
+    if (! isStampTool() || panelMode() != 0 || stampNoteDragActive || isCustomChordEditorOpen())
+        return pitches;
+
+    std::vector<NoteData> notes;
+
+    if (const auto* anchor = getChordToolAnchorNote())
+    {
+        const NoteData a = *anchor;
+        const auto chord = chordBuilder.getChordNotesFor (a);
+        chordBuilder.assembleChordWithAnchor (a, chord, notes);
+    }
+    else if (ctx.viewport.getNoteArea().contains (pointer) && ! panelContains (pointer.x, pointer.y))
+    {
+        const int id = ctx.services.noteIdAt (pointer.x, pointer.y, false, false);
+        const auto* hovered = id >= 0 ? ctx.document.findWorkingNote (id) : nullptr;
+
+        if (hovered != nullptr && ! (ctx.selection.noteCount() > 1 && ctx.selection.containsNote (id)))
+        {
+            notes = chordBuilder.makeChordNotesFromAnchor (*hovered);
+            notes.push_back (*hovered);
+        }
+        else if (hooks.buildChordPreviewNotes != nullptr)
+        {
+            notes = hooks.buildChordPreviewNotes();
+        }
+    }
+
+    for (const auto& n : notes)
+        pitches.push_back (n.pitch + n.micro + (n.pitchPoints.empty() ? 0.0 : evalPitchCurve (n.pitchPoints, 0.0)));
+
+    std::sort (pitches.begin(), pitches.end());
+    std::vector<double> kept;
+
+    for (const double p : pitches)
+        if (kept.empty() || p - kept.back() > 1.0e-4)
+            kept.push_back (p);
+
+    if (kept.size() > 8)
+        kept.resize (8);
+
+    return kept;
+}
 
 //==============================================================================
 void RollChordPlacement::focusAnchorFromPress (int noteId)

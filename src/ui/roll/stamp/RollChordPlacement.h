@@ -66,6 +66,11 @@ public:
 
         /** A rubber band is being dragged (the anchor focus waits for it). */
         std::function<bool()> isBoxSelecting;
+
+        /** The audition's notes of the ghost chord under the pointer (what getStampChordPitches names without an
+            anchor or a hovered note).
+        */
+        std::function<std::vector<NoteData>()> buildChordPreviewNotes;
     };
 
     Hooks hooks;
@@ -110,6 +115,13 @@ public:
         otherwise.
     */
     const NoteData* getChordToolAnchorNote() const;
+
+    /** The pitches of the chord on show, for the visualiser: the anchored chord as it sounds, else the chord of the
+        note under the pointer with that note, else the ghost chord's audition notes; each note's pitch, micro and
+        pitch-curve start, sorted, values within 1e-4 merged, at most 8. Empty outside the Stamp tool's Chords tab,
+        while a note is dragged or the custom chord card is open.
+    */
+    std::vector<double> getStampChordPitches();
 
     /** The timer's focus step: a single selected note becomes the anchor unless it was dismissed and no chord
         setting changed since. True when an anchor exists now and did not before (the roll repaints).
