@@ -211,6 +211,43 @@ TEST_F (RollChordPlacementTest, TheVisualiserReadsTheAnchoredOrHoveredChordsPitc
     EXPECT_TRUE (placement().getStampChordPitches().empty());
 }
 
+TEST_F (RollChordPlacementTest, UnderATuningTheGhostRowsMoveAndThePlacedChordIsTuned)
+{
+    // The first drawn row of the ghost's E (pitch 64) in a column left of the card
+    const auto topOfE = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        placement().pointerMoved ({ xOfBeat (4.0), yOfRow (60) });
+        paintRollLayer (roll, "drawStampPreview", g);
+        const int x = (int) xOfBeat (4.3);
+
+        for (int y = (int) yOfRow (64) - 15; y < (int) yOfRow (64) + 15; ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                return y;
+
+        return -1;
+    };
+
+    const int plain = topOfE();
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
+    const int tuned = topOfE();
+    EXPECT_GE (tuned - plain, 2) << "the just major third sits about 14 cents low";
+    EXPECT_LE (tuned - plain, 4);
+
+    placement().placeChordAt (60, 0.0, 2.0);
+    const auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    for (const auto& n : notes)
+        if (n.pitch == 64)
+        {
+            ASSERT_FALSE (n.pitchPoints.empty());
+            EXPECT_NEAR (n.pitchPoints.front().value, -0.1369, 0.01) << "the placed E is tuned";
+        }
+}
+
 TEST_F (RollChordPlacementTest, AFiveHundredNoteStampLandsInOneUndoStepAndOnePublish)
 {
     SavedStamp stamp;

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "model/tools/ChordEngine.h"
+#include "model/tuning/Tuning.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollContext.h"
@@ -516,6 +517,16 @@ bool RollChordPlacement::pointerMoved (juce::Point<float> position)
     const bool before = ghostFollowsPointer();
     pointer = position;
     return before || ghostFollowsPointer();
+}
+
+double RollChordPlacement::ghostTuningOffset (int pitch, int rootPitchClass) const
+{
+    if (! tuning.isOn() || ! tuning.isTuningLoaded() || ctx.keyScale.usesEdoGrid())
+        return 0.0;
+
+    const double cents =
+        Tuning::centsOffset (tuning.getLoadedTuning(), pitch, rootPitchClass, tuning.getReferencePitchHz());
+    return std::isfinite (cents) ? cents / 100.0 : 0.0;
 }
 
 bool RollChordPlacement::ghostFollowsPointer() const

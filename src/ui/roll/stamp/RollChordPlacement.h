@@ -219,6 +219,10 @@ private:
     std::vector<NoteData> chordNotesAt (int pitch, double start, double length) const;
     /** Tunes the new notes that have flat curves (the tuning snap takes no undo step of its own). */
     void tuneNewNotes (const std::set<int>& ids);
+    /** The semitones a ghost's row moves under the loaded tuning on 12-TET (from the root's pitch class at the
+        roll's reference); 0 while the tuning snap is off, no tuning is loaded or the rows follow an equal division.
+    */
+    double ghostTuningOffset (int pitch, int rootPitchClass) const;
     /** Whether the ghost chord or a stamp ghost shows under the pointer now. */
     bool ghostFollowsPointer() const;
 

@@ -280,9 +280,14 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
     const float rowH = ctx.viewport.getRowHeight();
     const auto accent = placementAccent();
 
+    const auto bass = chordBuilder.resolveChordBass (span.pitch, (int) intervals.size());
+    const int tuningRoot = inputs.chordPitch (bass.chordRoot, intervals.front()) % 12;
+
+    // Each row moved by its tuning offset against the chord's first pitch
     const auto box = [&] (int pitch, double start, double length, juce::Colour c)
     {
-        const juce::Rectangle<float> r (ctx.viewport.beatToX (start), ctx.viewport.noteNumberToY (pitch),
+        const float dy = ctx.viewport.pitchSpanToHeight (pitch, ghostTuningOffset (pitch, tuningRoot));
+        const juce::Rectangle<float> r (ctx.viewport.beatToX (start), ctx.viewport.noteNumberToY (pitch) + dy,
                                         (float) length * ctx.viewport.getPixelsPerBeat(), rowH);
         g.setColour (c.withAlpha (alpha));
         g.fillRoundedRectangle (r, 2.0f);
@@ -293,8 +298,6 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (area.toNearestInt());
-        const auto bass = chordBuilder.resolveChordBass (span.pitch, (int) intervals.size());
-
         if (chords.chordArpEnabled && intervals.size() >= 2)
         {
             std::vector<NoteData> source;
@@ -393,10 +396,17 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
     const float rowH = ctx.viewport.getRowHeight();
     const float ppb = ctx.viewport.getPixelsPerBeat();
 
+    // Under a tuning on 12-TET each note moves by its offset from the stamp's lowest landed pitch class
+    int lowest = 127;
+
+    for (const auto& sn : stamp->notes)
+        lowest = std::min (lowest, std::clamp (anchorPitch + sn.pitchOffset, 0, 127));
+
     for (const auto& sn : stamp->notes)
     {
         const int p = std::clamp (anchorPitch + sn.pitchOffset, 0, 127);
-        const float rowTop = ctx.viewport.noteNumberToY (p);
+        const float rowTop =
+            ctx.viewport.noteNumberToY (p) + ctx.viewport.pitchSpanToHeight (p, ghostTuningOffset (p, lowest % 12));
         const float x0 = ctx.viewport.beatToX (anchorBeat + sn.beatOffset);
         const float w = (float) sn.lengthBeats * ppb;
 
