@@ -168,6 +168,10 @@ public:
                                   std::vector<NoteData>& out);
     /** The Stamp tool's side panel (stamp/RollStampPanel.h). */
     RollStampPanel& getStampPanel() noexcept;
+    /** The Stamp tool's anchor, ghost chord and stamp placements (stamp/RollChordPlacement.h). */
+    RollChordPlacement& getChordPlacement() noexcept;
+    /** Places the stamp chosen in the Stamps tab at that beat and row (RollChordPlacement::placeStamp). */
+    bool placeStamp (double anchorBeat, int anchorPitch);
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
     /** The pattern pill of the playback bar and its Patterns menu. */

@@ -10,6 +10,7 @@
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollComputerKeyboard.h"
@@ -74,6 +75,11 @@ RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapp
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
 RollStampPanel& PianoRollEditor::getStampPanel() noexcept { return *commandParts->stampPanel; }
+RollChordPlacement& PianoRollEditor::getChordPlacement() noexcept { return *commandParts->chordPlacement; }
+bool PianoRollEditor::placeStamp (double anchorBeat, int anchorPitch)
+{
+    return commandParts->chordPlacement->placeStamp (anchorBeat, anchorPitch);
+}
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
 RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }

@@ -39,6 +39,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include "ui/UiNamespace.h"
 
@@ -292,6 +293,8 @@ public:
     {
         roll.getToolState().mpeAutoExpression = values;
     }
+
+    RollChordPlacement* stampPlacement() override { return &roll.getChordPlacement(); }
 
     bool isTutorialActive() const override { return roll.isTutorialActive(); }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

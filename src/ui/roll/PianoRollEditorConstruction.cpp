@@ -97,6 +97,7 @@
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 
@@ -420,6 +421,29 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     // Over the panel's Stamps tab the wheel scrolls the stamp list before it steps the chord
     commandParts->chordTool.onStampPanelWheel = [this] (juce::Point<float> p, float delta)
     { return commandParts->stampPanel->wheel (p, delta); };
+    commandParts->chordPlacement = std::make_unique<RollChordPlacement> (
+        stateParts->partContext, commandParts->chordTool, *commandParts->chordBuilder, stateParts->tuningSnap);
+    {
+        // The side panel, the stamp browser, the custom chord card and the audition fill the rest of its hooks
+        auto& placementHooks = commandParts->chordPlacement->hooks;
+        placementHooks.applyRowColourToNote = [this] (int noteId, int pitch)
+        {
+            velmora::ui::applyRowColourToNote (getPaintPass().getHeaderChrome().getRowSettings(),
+                                               stateParts->document.getStore(), noteId, pitch);
+        };
+        placementHooks.isBoxSelecting = [this] { return pressParts->pointerRouter->pointerState().box().active; };
+        placementHooks.isCustomChordEditorOpen = [this] { return isCustomChordDialogOpen(); };
+        placementHooks.pressCustomChordEditor = [this] (const juce::MouseEvent&, float x, float y) {
+            handleCustomChordDialogPress ({ x, y });
+        };
+        placementHooks.stampPanelContains = [this] (float x, float y) {
+            return commandParts->stampPanel->contains ({ x, y });
+        };
+        placementHooks.pressStampPanel = [this] (const juce::MouseEvent& e, float x, float y)
+        { return commandParts->stampPanel->pressStampPanel (e, x, y); };
+        placementHooks.stampPanelMode = [this] { return commandParts->stampPanel->stampPanelTab; };
+        placementHooks.getChosenStamp = [this] { return getStampBrowser().getChosenStamp(); };
+    }
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

@@ -25,6 +25,7 @@
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
@@ -154,6 +155,7 @@ public:
     }
 
     void beatPollStatesPanel() override { roll.getStates().pollStatesPanel(); }
+    bool beatFollowStampAnchor() override { return roll.getChordPlacement().updateChordAnchorFocus(); }
     bool beatStepLayers (bool gestureUnderWay) override { return roll.getLayersPanel().timerStep (gestureUnderWay); }
 
 private:

@@ -26,6 +26,7 @@
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 
@@ -41,6 +42,9 @@
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollPanelHover.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollStampAuditionKey.h"
+
+#include "model/notes/ChordTypes.h"
 
 #include <cmath>
 
@@ -415,7 +419,14 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         context.key = toolKey (tool);
         context.rightClickMode = getAppSettings().getInt ("rightClickMode");
         context.rightClickPointsMode = getAppSettings().getInt ("rightClickPointsMode");
-        // (The Stamp's family, chord and hold key belong to the Stamp's part.)
+        if (tool == (int) RollTool::stamp)
+        {
+            const auto& chords = commandParts->chordTool;
+            context.stampFamily = model::getChordFamilyName (chords.chordFamilyIndex);
+            context.stampChord = chords.getSelectedChordName();
+            context.holdKey = describeStampAuditionKey (getStampAuditionKey (getAppSettings()));
+        }
+
         paintParts->pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
         paintParts->toolButtons.setHoveredButton (tool);
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -438,7 +449,9 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     auto& hover = pressParts->pointerRouter->pointerState().hover();
     const int tool = (int) stateParts->toolState.currentTool;
 
-    // (The Stamp chord preview belongs to the Stamp's part.)
+    // The Stamp tool's ghosts follow the pointer (the chord audition's row follow belongs to the audition)
+    if (tool == (int) RollTool::stamp && getChordPlacement().pointerMoved ({ x, y }))
+        repaint();
 
     // Loop flags, hanging from the ruler at the top of the note area: the start, the end and the placeholder a
     // loop is made from. The hint says whether the host's loop decides and what a click and a drag do to the end.
@@ -626,9 +639,25 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         }
 
         case RollTool::stamp:
-            // (The Stamp panel and the chord tool's anchor button belong to the Stamp's part.)
+        {
+            // The anchor's "Add chord" button takes a click (the side panel's cursors are the panel's own)
+            auto& placement = getChordPlacement();
+
+            if (placement.getChordToolAnchorNote() != nullptr && ! placement.addChordButtonBounds.isEmpty())
+            {
+                const auto button = placement.addChordButtonBounds.expanded (4.0f);
+                repaint (button.getSmallestIntegerContainer());
+
+                if (button.contains (x, y))
+                {
+                    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+                    return;
+                }
+            }
+
             setMouseCursor (noteUnder >= 0 ? paintParts->cursors.moveCursor : paintParts->cursors.stampCursor);
             return;
+        }
 
         case RollTool::perform:
         {

@@ -47,6 +47,7 @@
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 namespace velmora::ui
 {
@@ -167,6 +168,8 @@ public:
         roll.getToolLaunchers().getTuneLauncher().cancelTune();
         return true;
     }
+    bool keysCommitChordOnAnchor() override { return roll.getChordPlacement().commitChordOnAnchor(); }
+    bool keysDismissChordAnchor() override { return roll.getChordPlacement().dismissAnchor(); }
     bool keysFreeTransformKey (const juce::KeyPress& key) override { return roll.freeTransformKeyPressed (key); }
     void keysStartStretch() override { roll.startStretch(); }
     bool keysEndStretchMode() override { return roll.getFreeTransform().endStretchMode(); }

@@ -24,6 +24,7 @@
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include <cmath>
 #include <limits>
@@ -97,6 +98,12 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         hover.noteId = -1;
         repaint();
     }
+
+    // The Stamp tool's ghosts leave with the pointer
+    getChordPlacement().pointerLeft();
+
+    if (stateParts->toolState.currentTool == RollTool::stamp)
+        repaint();
 
     // A lit loop flag goes dark when the pointer leaves
     if (! (getLoop().getFlagHover() == RollLoop::FlagHover {}))

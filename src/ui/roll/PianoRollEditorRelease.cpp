@@ -26,6 +26,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 
@@ -177,6 +178,15 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         pressParts->noteReleases->finishRelease();
         return;
     }
+
+    // A ghost chord placement press lands its chord; a note the Stamp tool moved lets the ghosts show again
+    if (getChordPlacement().finishChordPlacement (e.position.x))
+    {
+        pressParts->noteReleases->finishRelease();
+        return;
+    }
+
+    getChordPlacement().endGesture();
 
     // Tool hand-offs in front of the note gestures
     if (getPointerRouter().getRepeatSpan().releaseRepeatSpan (e))

@@ -32,6 +32,7 @@
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 
@@ -263,6 +264,13 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     // The Stamp panel follows the pointer from its header or compact bar, and so does its gate slider
     drags->setRow (Row::stampPanel,
                    [r] (const juce::MouseEvent& e) { return r->commandParts->stampPanel->drag (e.position); });
+    // A ghost chord placement press: the ghost follows the pointer for its length; the drag goes on
+    drags->setRow (Row::chordPlacement,
+                   [r] (const juce::MouseEvent& e)
+                   {
+                       r->getChordPlacement().trackPointer (e.position);
+                       return false;
+                   });
 
     drags->setRow (Row::keyColumn,
                    [r] (const juce::MouseEvent& e) { return r->pressParts->canvasPresses->dragKeyStrip (e); });

@@ -45,6 +45,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"

@@ -60,6 +60,8 @@ struct RollCanvasCommandParts
     RollChordTool chordTool;
     std::unique_ptr<RollChordBuilder> chordBuilder; ///< the chord tool's notes and their caches
     std::unique_ptr<RollStampPanel> stampPanel; ///< the Stamp tool's side panel and compact bar
+    /** The Stamp tool's placements, on the chord tool's choice. */
+    std::unique_ptr<RollChordPlacement> chordPlacement;
 
     std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;

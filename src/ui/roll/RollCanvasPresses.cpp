@@ -43,6 +43,10 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (canvas.getBottomBarBounds().toFloat().contains (x, y) || canvas.getLanesAreaBounds().toFloat().contains (x, y))
         return;
 
+    // The Stamp tool's custom chord card and side panel lie over everything on the canvas
+    if (pressStampOverlays (e, x, y))
+        return;
+
     // The edited pitch LFO's widgets lie over the notes
     if (e.getNumberOfClicks() < 2 && canvas.pressLfoWidgets (e, x, y))
         return;
@@ -98,8 +102,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
     }
 
-    // (The Stamp panel takes the presses on it before they reach here.) The Stamp tool erases from a curve part under
-    // the pointer
+    // The Stamp tool erases from a curve part under a right press (its panel took the presses inside it)
     if (right && ctx.tools.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
     {
         pressStampErase (x, y);
@@ -156,13 +159,17 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (ctx.tools.currentTool == RollTool::point && canvas.pressPitchCurvePoints (e, x, y))
         return;
 
-    // The Brush places nothing from a press on a curve part or with another button; Stamp presses and the Point
-    // tool's own presses on empty space are not handled here yet
+    // The Brush places nothing from a press on a curve part or with another button; the Point tool's own presses
+    // on empty space are not handled here yet
     if ((ctx.tools.currentTool == RollTool::brush || ctx.tools.currentTool == RollTool::point) && noteAt (x, y) < 0)
         return;
 
-    if (ctx.tools.currentTool == RollTool::stamp && canvas.pitchPointHit (x, y).first < 0)
+    // The Stamp tool's presses, except on a pitch point, a handle or (with Alt) a segment: those go on below
+    if (ctx.tools.currentTool == RollTool::stamp && ! isCurvePartAt (x, y, mods.isAltDown()))
+    {
+        pressStamp (e, x, y);
         return;
+    }
 
     if (pressOnNote (e))
         return;

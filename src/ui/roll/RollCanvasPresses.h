@@ -19,6 +19,7 @@
 namespace velmora::ui
 {
 
+class RollChordPlacement;
 class RollFreeCurve;
 class RollGesture;
 class RollPreviews;
@@ -141,6 +142,11 @@ public:
     virtual void applyRowColourToNote (int, int) {}
     virtual void sendLiveExpressionState (int) {}
     virtual void setMpeAutoExpression (const std::array<double, 3>&) {}
+
+    /** The Stamp tool's placements (its anchor, ghost chord and stamp placement, and the hooks to its panel and
+        card); none without a canvas.
+    */
+    virtual RollChordPlacement* stampPlacement() { return nullptr; }
 
     // The tutorial's first note and its actions (no tutorial without a canvas)
     virtual bool isTutorialActive() const { return false; }
@@ -283,6 +289,17 @@ public:
     float moveSongEndStripPress (float x, float y);
     /** The Stamp tool's right press: erases the note under it and starts the erase sweep. */
     void pressStampErase (float x, float y);
+    /** The Stamp tool's presses that come before everything on the canvas: the open custom chord card takes every
+        press, the side panel every press inside it. True when one of them took the press.
+    */
+    bool pressStampOverlays (const juce::MouseEvent& e, float x, float y);
+    /** The Stamp tool's left press on the canvas: the anchor's "Add chord" button, the Highlight-select band and
+        toggles, Shift toggles, block and note moves (a note pressed on the Chords tab becomes the anchor), and on
+        empty grid the anchor dropped, the chosen stamp placed (Stamps tab) or a ghost chord placement begun.
+    */
+    void pressStamp (const juce::MouseEvent& e, float x, float y);
+    /** The Stamp tool's right press: on empty grid with an anchor the anchor goes, else the erase (always taken). */
+    bool pressStampRight (float x, float y);
     /** The Brush tool's press: Highlight-select toggles and boxes, else a stroke with its audition. */
     void pressBrush (const juce::MouseEvent& e, float x, float y);
     /** The Cut tool's press: starts its line (at the grid unless alt). */

@@ -95,10 +95,9 @@ void RollCanvasPresses::startRightEraseStroke()
 
 bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 {
-    // A Brush stroke keeps the right button while it runs, and the Stamp tool's right presses belong to the
-    // Stamp tool: both are answered once those tools take presses here
+    // The Stamp tool's right presses drop its anchor or erase
     if (ctx.tools.currentTool == RollTool::stamp)
-        return false;
+        return pressStampRight (x, y);
 
     const juce::Point<float> position { x, y };
     const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;

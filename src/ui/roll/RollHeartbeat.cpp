@@ -130,7 +130,9 @@ void RollHeartbeat::handOverStates() { canvas.beatPollStatesPanel(); }
 
 void RollHeartbeat::followStampAnchor()
 {
-    // Waits for the Stamp tool's anchor and chord preview (B6, and group C's chord tool).
+    // A single selected note becomes the chord tool's anchor; the roll repaints when one came
+    if (canvas.beatFollowStampAnchor())
+        parts.ctx.services.repaintCanvas();
 }
 
 void RollHeartbeat::pollMtsEspTuning()

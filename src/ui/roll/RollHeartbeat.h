@@ -70,6 +70,8 @@ public:
     virtual void beatFreeRetiredScanLayers() = 0;
     /** The STATES panel's step: its repaint when the "State" value moved and a state switch that is due. */
     virtual void beatPollStatesPanel() {}
+    /** The Stamp tool's anchor focus (RollChordPlacement::updateChordAnchorFocus); true when an anchor came. */
+    virtual bool beatFollowStampAnchor() { return false; }
     /** The theme cross-fade's step and its repaint; true while it needs further ticks. */
     virtual bool beatThemeCrossFade() { return false; }
     /** The Layers card's step: link edits pushed back, other instances' ghosts repainted, the warning faded; true

@@ -191,8 +191,11 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
         return true;
     }
 
+    if (isEnter (key) && canvas.keysCommitChordOnAnchor())
+        return true;
+
     if (! isEscape (key))
-        return false; // the chord build's Enter and the tool windows' apply keys come here
+        return false; // the tool windows' apply keys come here
 
     if (canvas.keysExportPanelOpen())
     {
@@ -218,8 +221,8 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (canvas.keysCancelRampWindow())
         return true;
 
-    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool) and the chord
-    // build come here.
+    // The other tool windows' cancel actions (Strum, Chop, Unison, Tune after the Expression tool) come here, and
+    // then the chord build's anchor.
 
     if (canvas.keysExpressionToolShowing())
     {
@@ -228,6 +231,9 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     }
 
     if (canvas.keysCancelTuneWindow())
+        return true;
+
+    if (canvas.keysDismissChordAnchor())
         return true;
 
     if (canvas.keysCloseEquationDialog())

@@ -94,6 +94,10 @@ public:
     /** Escape: closes an open Tune window; false when none is open. */
     virtual bool keysCancelTuneWindow() { return false; }
 
+    /** The Stamp tool's chord on its anchor: Enter adds it, Escape dismisses the anchor; false without an anchor. */
+    virtual bool keysCommitChordOnAnchor() { return false; }
+    virtual bool keysDismissChordAnchor() { return false; }
+
     /** Ctrl+Shift+R: the runner on the focused note, on or off. */
     virtual void keysToggleRunner() = 0;
 

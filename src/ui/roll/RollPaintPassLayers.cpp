@@ -67,6 +67,7 @@
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampPanel.h"
@@ -165,6 +166,19 @@ void RollPaintPass::registerPaintLayers()
     // The canvas tools drawn over the notes: the scan trace preview and DETUNE
     layers.add ("drawTracePreview", [] (Roll& r, juce::Graphics& g) { r.getScanTrace().drawTracePreview (g); });
     layers.add ("drawQuickDetune", [] (Roll& r, juce::Graphics& g) { r.getQuickDetune().drawQuickDetune (g); });
+    // The Stamp tool's anchored chord, then its ghost chord with its card (or the chord a hovered note would get),
+    // then the chosen stamp's ghost; the side panel paints over them
+    layers.add ("drawChordBuildPreview",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    if (r.getToolState().currentTool == RollTool::stamp)
+                        r.getChordPlacement().drawChordBuildPreview (g);
+                    else
+                        r.getChordPlacement().addChordButtonBounds = {};
+                });
+    layers.add ("drawStampPreview", [] (Roll& r, juce::Graphics& g) { r.getChordPlacement().drawStampPreview (g); });
+    layers.add ("drawCustomStampGhost",
+                [] (Roll& r, juce::Graphics& g) { r.getChordPlacement().drawCustomStampGhost (g); });
     // The Stamp tool's side panel (with another tool it only empties its rectangles)
     layers.add ("drawStampPanel",
                 [] (Roll& r, juce::Graphics& g)

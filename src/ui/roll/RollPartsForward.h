@@ -41,6 +41,7 @@ class RollCanvasPressCanvas;
 struct RollCanvasPressParts;
 class RollCanvasPresses;
 struct RollCanvasStateParts;
+class RollChordPlacement;
 class RollChordTool;
 class RollChordBuilder;
 class RollClipboard;

@@ -46,7 +46,7 @@ public:
         // practice grid)
         customChordCard, ///< the Stamp tool's custom chord card by its top strip
         stampPanel, ///< the Stamp panel by its header or its compact bar, and its arpeggio gate slider
-        // (the Stamp tool's pending chord placement waits for the chord placement)
+        chordPlacement, ///< a pending ghost chord placement: the pointer tracked for its length (falls through)
         keyColumn, ///< the piano-key column: its right edge's width, a glissando or a vertical scroll
         brush, ///< the Brush tool's stroke (the Brush panel's position and simplify slider wait for the Brush panel)
         // (the Perform panel's two simplify sliders wait for the Perform panel)

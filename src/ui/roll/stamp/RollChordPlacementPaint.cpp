@@ -1,0 +1,475 @@
+// The Stamp tool's placement painters: the anchored chord with its "Add chord" button, the hover chord, the ghost
+// chord with its info card and the chosen stamp's ghost with its label.
+
+#include "ui/roll/stamp/RollChordPlacement.h"
+
+#include "engine/settings/AppSettings.h"
+#include "engine/settings/ThemeManager.h"
+#include "model/notes/ChordTypes.h"
+#include "model/notes/CurveEval.h"
+#include "model/tools/ChordEngine.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollKeyScale.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/tools/stamps/SavedStamp.h"
+#include "ui/widgets/Fonts.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr std::uint32_t placementArpGreen = 0xff22c55e;
+constexpr std::uint32_t placementBassAmber = 0xfff59e0b;
+constexpr std::uint32_t placementCardFill = 0xee0f172a;
+
+juce::Colour placementAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
+
+/** The outline of a note on the canvas: its box, or a band along its bent pitch; empty when it does not show. */
+juce::Path placementNoteOutline (const RollViewport& view, const NoteData& note, float thickness)
+{
+    juce::Path path;
+    const float x0 = view.beatToX (note.start);
+    const float w = (float) note.length * view.getPixelsPerBeat();
+    const auto area = view.getNoteArea();
+
+    if (! (w > 0.0f) || x0 > area.getRight() || x0 + w < area.getX())
+        return path;
+
+    const float rowH = view.getRowHeight();
+    const float height = std::max (1.5f, rowH * thickness);
+    const double pitch = note.pitch + note.micro;
+    const float centre = view.pitchToY (pitch) + rowH * 0.5f;
+
+    if (note.pitchPoints.empty())
+    {
+        path.addRoundedRectangle (x0, centre - height * 0.5f, w, height, 2.0f);
+        return path;
+    }
+
+    const int samples = std::clamp ((int) std::ceil (w / 3.0f), 2, 1024);
+    juce::Path line;
+
+    for (int i = 0; i <= samples; ++i)
+    {
+        const double t = (double) i / samples;
+        const float y = centre + view.pitchSpanToHeight (pitch, evalPitchCurve (note.pitchPoints, t));
+        const float x = x0 + w * (float) t;
+
+        if (i == 0)
+            line.startNewSubPath (x, y);
+        else
+            line.lineTo (x, y);
+    }
+
+    juce::PathStrokeType (height, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+        .createStrokedPath (path, line);
+    return path;
+}
+
+juce::Path placementDashedOutline (const juce::Path& outline, float width)
+{
+    juce::Path dashed;
+    const float dashes[] = { 5.0f, 4.0f };
+    juce::PathStrokeType (width).createDashedStroke (dashed, outline, dashes, 2);
+    return dashed;
+}
+
+/** A card of text at the pointer, moved left or up when it would leave the component (less 4 px). */
+void drawPlacementHintCard (juce::Graphics& g, const juce::String& text, juce::Point<float> at, float s,
+                            juce::Rectangle<float> bounds)
+{
+    const auto font = makeUiFont (11.0f * s);
+    const float w = font.getStringWidthFloat (text) + 14.0f * s + 2.0f;
+    const float h = font.getHeight() + 12.0f * s;
+    float x = at.x + 16.0f * s, y = at.y + 18.0f * s;
+
+    if (x + w > bounds.getRight() - 4.0f)
+        x = at.x - w - 10.0f * s;
+
+    if (y + h > bounds.getBottom() - 4.0f)
+        y = at.y - h - 10.0f * s;
+
+    const juce::Rectangle<float> card (x, y, w, h);
+    g.setColour (juce::Colour (0xf20e1220));
+    g.fillRoundedRectangle (card, 4.0f * s);
+    g.setColour (juce::Colour (0xff334155));
+    g.drawRoundedRectangle (card, 4.0f * s, 1.0f);
+    g.setColour (juce::Colour (0xffe2e8f0));
+    g.setFont (font);
+    g.drawText (text, card.reduced (7.0f * s, 0.0f), juce::Justification::centredLeft, false);
+}
+} // namespace
+
+//==============================================================================
+void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
+{
+    addChordButtonBounds = {};
+    const auto* anchor = getChordToolAnchorNote();
+
+    if (anchor == nullptr)
+        return;
+
+    const auto inputs = buildInputs();
+    const auto chordNotes = chordBuilder.getChordNotesFor (*anchor);
+    const float s = getAppSettings().getUiScale();
+    const auto area = ctx.viewport.getNoteArea();
+    const auto colour =
+        chords.chordArpEnabled && inputs.intervals.size() >= 2 ? juce::Colour (placementArpGreen) : placementAccent();
+    const float thickness = 0.35f;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.toNearestInt());
+
+    const auto anchorOutline = placementNoteOutline (ctx.viewport, *anchor, thickness);
+    float top = anchorOutline.isEmpty() ? ctx.viewport.pitchToY (anchor->pitch) : anchorOutline.getBounds().getY();
+
+    if (chordBuilder.chordArpReplacesAnchor())
+    {
+        g.setColour (colour.withAlpha ((juce::uint8) 230));
+        g.strokePath (anchorOutline, juce::PathStrokeType (1.6f));
+    }
+
+    for (const auto& note : chordNotes)
+    {
+        const auto outline = placementNoteOutline (ctx.viewport, note, thickness);
+
+        if (outline.isEmpty())
+            continue;
+
+        top = std::min (top, outline.getBounds().getY());
+        g.setColour (colour.withAlpha ((juce::uint8) 51));
+        g.fillPath (outline);
+        g.setColour (colour.withAlpha ((juce::uint8) 217));
+        g.fillPath (placementDashedOutline (outline, 1.2f));
+    }
+
+    if (chordNotes.empty())
+        return;
+
+    // The "Add chord" button with its ENTER key cap, above the chord (below the anchor when there is no room)
+    const juce::String label ("Add chord"), cap ("ENTER");
+    const auto labelFont = makeUiFontSemiBold (12.0f * s);
+    const auto capFont = makeUiFontSemiBold (8.5f * s);
+    const float capW = capFont.getStringWidthFloat (cap) + 10.0f * s;
+    const float h = 24.0f * s;
+    const float w = labelFont.getStringWidthFloat (label) + 38.0f * s + capW + 6.0f * s;
+    const float anchorEnd = ctx.viewport.beatToX (anchor->start + anchor->length);
+    const float right = (float) ctx.viewport.getCanvasWidth() - w - 4.0f * s;
+    const float x = std::max (area.getX() + 4.0f * s, std::min (anchorEnd - w, right));
+    float y = top - 6.0f * s - h;
+
+    if (y < area.getY() + 4.0f * s)
+        y = ctx.viewport.pitchToY (anchor->pitch) + ctx.viewport.getRowHeight() + 6.0f * s;
+
+    addChordButtonBounds = { x, y, w, h };
+    const bool hovered = addChordButtonBounds.contains (pointer);
+    const float radius = 4.0f * s;
+
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 89));
+    g.fillRoundedRectangle (addChordButtonBounds.translated (0.0f, 1.5f * s), radius);
+    g.setColour (juce::Colour (placementCardFill));
+    g.fillRoundedRectangle (addChordButtonBounds, radius);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x15));
+    g.fillRect (x + radius, y, w - 2.0f * radius, 1.0f);
+    g.setColour (colour.withAlpha ((juce::uint8) (hovered ? 255 : 204)));
+    g.drawRoundedRectangle (addChordButtonBounds, radius, hovered ? 1.6f * s : 1.2f * s);
+
+    const float middle = y + h * 0.5f;
+    juce::Path tick;
+    tick.startNewSubPath (x + 10.0f * s, middle);
+    tick.lineTo (x + 14.0f * s, middle + 4.0f * s);
+    tick.lineTo (x + 21.0f * s, middle - 5.0f * s);
+    g.setColour (colour);
+    g.strokePath (tick, juce::PathStrokeType (2.2f * s));
+
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 242));
+    g.setFont (labelFont);
+    g.drawText (label, juce::Rectangle<float> (x + 28.0f * s, y, w - 28.0f * s, h), juce::Justification::centredLeft,
+                false);
+
+    const juce::Rectangle<float> capBox (x + w - 6.0f * s - capW, middle - 7.0f * s, capW, 14.0f * s);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 15));
+    g.fillRoundedRectangle (capBox, 2.5f * s);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 71));
+    g.drawRoundedRectangle (capBox, 2.5f * s, 1.0f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 153));
+    g.setFont (capFont);
+    g.drawText (cap, capBox, juce::Justification::centred, false);
+}
+
+bool RollChordPlacement::drawChordBuildHover (juce::Graphics& g)
+{
+    const auto inputs = buildInputs();
+
+    if (chordPlacementActive || inputs.intervals.size() < 2 || addChordButtonBounds.contains (pointer))
+        return false;
+
+    const int id = ctx.services.noteIdAt (pointer.x, pointer.y, false, false);
+    const auto* anchor = getChordToolAnchorNote();
+
+    if (id < 0 || (anchor != nullptr && anchor->id == id)
+        || (ctx.selection.noteCount() > 1 && ctx.selection.containsNote (id)))
+        return false;
+
+    const auto* note = ctx.document.findWorkingNote (id);
+
+    if (note == nullptr)
+        return false;
+
+    std::uint64_t key = settingsHash();
+    key = model::combineChordKey (key, id);
+    key = model::combineChordKey (key, (std::uint64_t) ctx.document.getVersion());
+    key = model::combineChordKey (key, note->pitch);
+    key = model::combineChordKey (key, note->start);
+
+    if (key != hoverChordKey)
+    {
+        hoverChord = chordBuilder.makeChordNotesFromAnchor (*note);
+        hoverChordKey = key;
+    }
+
+    const float s = getAppSettings().getUiScale();
+    const auto colour = chords.chordArpEnabled ? juce::Colour (placementArpGreen) : placementAccent();
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (ctx.viewport.getNoteArea().toNearestInt());
+        g.setColour (colour.withAlpha ((juce::uint8) 242));
+        g.strokePath (placementNoteOutline (ctx.viewport, *note, 0.35f), juce::PathStrokeType (1.6f * s));
+        g.setColour (colour.withAlpha ((juce::uint8) 204));
+
+        for (const auto& chordNote : hoverChord)
+            g.fillPath (placementDashedOutline (placementNoteOutline (ctx.viewport, chordNote, 0.35f), 1.2f * s));
+    }
+
+    drawPlacementHintCard (
+        g, "Click: build chord here", pointer, s,
+        { 0.0f, 0.0f, (float) ctx.viewport.getCanvasWidth(), (float) ctx.viewport.getCanvasHeight() });
+    return true;
+}
+
+void RollChordPlacement::drawStampPreview (juce::Graphics& g)
+{
+    if (! isStampTool() || panelMode() != 0 || stampNoteDragActive || isCustomChordEditorOpen()
+        || ! ctx.viewport.getNoteArea().contains (pointer) || panelContains (pointer.x, pointer.y))
+        return;
+
+    if (drawChordBuildHover (g) || getChordToolAnchorNote() != nullptr)
+        return;
+
+    const auto span = ghostSpanAt (pointer);
+    const auto inputs = buildInputs();
+    const auto intervals = inputs.invertedIntervals();
+
+    if (intervals.empty())
+        return;
+
+    const auto area = ctx.viewport.getNoteArea();
+    const float alpha = chordPlacementActive ? 0.35f : 0.25f;
+    const float rowH = ctx.viewport.getRowHeight();
+    const auto accent = placementAccent();
+
+    const auto bass = chordBuilder.resolveChordBass (span.pitch, (int) intervals.size());
+    const int tuningRoot = inputs.chordPitch (bass.chordRoot, intervals.front()) % 12;
+
+    // Each row moved by its tuning offset against the chord's first pitch
+    const auto box = [&] (int pitch, double start, double length, juce::Colour c)
+    {
+        const float dy = ctx.viewport.pitchSpanToHeight (pitch, ghostTuningOffset (pitch, tuningRoot));
+        const juce::Rectangle<float> r (ctx.viewport.beatToX (start), ctx.viewport.noteNumberToY (pitch) + dy,
+                                        (float) length * ctx.viewport.getPixelsPerBeat(), rowH);
+        g.setColour (c.withAlpha (alpha));
+        g.fillRoundedRectangle (r, 2.0f);
+        g.setColour (c.withAlpha ((juce::uint8) 128));
+        g.drawRoundedRectangle (r, 2.0f, 1.0f);
+    };
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (area.toNearestInt());
+        if (chords.chordArpEnabled && intervals.size() >= 2)
+        {
+            std::vector<NoteData> source;
+            const auto bare = [&] (int pitch)
+            {
+                NoteData n;
+                n.pitch = pitch;
+                n.start = span.start;
+                n.length = span.length;
+                n.velocity = 100;
+                return n;
+            };
+
+            if (bass.bass >= 0 && chords.chordBassInArp)
+                source.push_back (bare (bass.bass));
+
+            for (const int interval : intervals)
+                source.push_back (bare (inputs.chordPitch (bass.chordRoot, interval)));
+
+            for (const auto& step : chordBuilder.arpeggiateChordNotes (source, 0))
+                box (step.pitch, step.start, step.length, juce::Colour (placementArpGreen));
+        }
+        else
+        {
+            for (const int interval : intervals)
+                box (inputs.chordPitch (bass.chordRoot, interval), span.start, span.length, accent);
+        }
+
+        if (bass.bass >= 0 && ! (chords.chordArpEnabled && intervals.size() >= 2 && chords.chordBassInArp))
+            box (bass.bass, span.start, span.length, juce::Colour (placementBassAmber));
+    }
+
+    // The info card above the pointer: the hint, then family > root and chord, inversion and length
+    const auto hintFont = makeUiFont (10.0f);
+    const auto familyFont = makeUiFont (10.0f);
+    const auto chordFont = makeUiFont (13.0f);
+    const juce::String hint = ghostCardHint();
+    const juce::String family =
+        juce::String (model::getChordFamilyName (chords.chordFamilyIndex)) + juce::String::fromUTF8 (" \xe2\x80\xba ");
+    juce::String chord = ctx.services.getRowLabel (span.pitch) + " " + chords.getSelectedChordName();
+
+    if (chords.chordInversion > 0)
+        chord << " (" << inversionName (chords.chordInversion) << ")";
+
+    chord << " | " << juce::String (span.length, 2) << "b";
+
+    const float line2 = familyFont.getStringWidthFloat (family) + chordFont.getStringWidthFloat (chord);
+    const float cardW = std::max (hintFont.getStringWidthFloat (hint), line2 + 7.0f) + 16.0f;
+    float x = pointer.x + 18.0f, y = pointer.y - 46.0f;
+
+    if (x + cardW > (float) ctx.viewport.getCanvasWidth())
+        x = pointer.x - cardW - 8.0f;
+
+    if (y < area.getY())
+        y = pointer.y + 20.0f;
+
+    const juce::Rectangle<float> card (x, y, cardW, 42.0f);
+    g.setColour (juce::Colour (placementCardFill));
+    g.fillRoundedRectangle (card, 5.0f);
+    g.setColour (accent.withAlpha ((juce::uint8) 128));
+    g.drawRoundedRectangle (card, 5.0f, 0.5f);
+
+    g.setColour (juce::Colour (0xff94a3b8));
+    g.setFont (hintFont);
+    g.drawText (hint, juce::Rectangle<float> (x, y + 2.0f, cardW, 16.0f), juce::Justification::centred, false);
+
+    const float familyW = familyFont.getStringWidthFloat (family);
+    g.setColour (accent.withAlpha ((juce::uint8) 153));
+    g.setFont (familyFont);
+    g.drawText (family, juce::Rectangle<float> (x + 7.0f, y + 20.0f, familyW + 2.0f, 18.0f),
+                juce::Justification::centredLeft, false);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 242));
+    g.setFont (chordFont);
+    g.drawText (chord, juce::Rectangle<float> (x + 7.0f + familyW, y + 19.0f, cardW - familyW - 7.0f, 18.0f),
+                juce::Justification::centredLeft, false);
+}
+
+void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
+{
+    const auto* stamp = chosenStamp();
+    const auto area = ctx.viewport.getNoteArea();
+
+    if (! isStampTool() || panelMode() != 1 || stamp == nullptr || stamp->notes.empty() || isGestureActive()
+        || pointer.x < (float) ctx.viewport.getKeyWidth() || pointer.y < area.getY()
+        || panelContains (pointer.x, pointer.y))
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.withBottom ((float) ctx.viewport.getCanvasHeight()).toNearestInt());
+
+    const int anchorPitch = ctx.viewport.yToNoteNumber (pointer.y);
+    const double anchorBeat = ctx.snapBeatClamped (ctx.viewport.xToBeat (pointer.x), false);
+    const auto accent = placementAccent();
+    const auto fill = accent.withAlpha ((juce::uint8) 0x40);
+    const auto line = accent.withAlpha ((juce::uint8) 0x80);
+    const float rowH = ctx.viewport.getRowHeight();
+    const float ppb = ctx.viewport.getPixelsPerBeat();
+
+    // Under a tuning on 12-TET each note moves by its offset from the stamp's lowest landed pitch class
+    int lowest = 127;
+
+    for (const auto& sn : stamp->notes)
+        lowest = std::min (lowest, std::clamp (anchorPitch + sn.pitchOffset, 0, 127));
+
+    for (const auto& sn : stamp->notes)
+    {
+        const int p = std::clamp (anchorPitch + sn.pitchOffset, 0, 127);
+        const float rowTop =
+            ctx.viewport.noteNumberToY (p) + ctx.viewport.pitchSpanToHeight (p, ghostTuningOffset (p, lowest % 12));
+        const float x0 = ctx.viewport.beatToX (anchorBeat + sn.beatOffset);
+        const float w = (float) sn.lengthBeats * ppb;
+
+        if (sn.pitchPoints.empty())
+        {
+            const juce::Rectangle<float> r (x0, rowTop, w, rowH);
+            g.setColour (fill);
+            g.fillRoundedRectangle (r, 2.0f);
+            g.setColour (line);
+            g.drawRoundedRectangle (r, 2.0f, 1.0f);
+            continue;
+        }
+
+        const double t0 = sn.pitchPoints.front().t;
+        const float xs = x0 + w * (float) t0 + 1.0f;
+        const float avail = x0 + w - 1.0f - xs;
+
+        if (avail < 1.0f)
+            continue;
+
+        const int n = std::max (12, (int) std::floor (avail / 6.0f));
+        const float step = avail / (float) n;
+        const float baseY = rowTop + rowH * 0.5f;
+        juce::Path path;
+        path.startNewSubPath (xs, baseY + ctx.viewport.pitchSpanToHeight (p, evalPitchCurve (sn.pitchPoints, t0)));
+
+        for (int i = 1; i <= n; ++i)
+            path.lineTo (xs + (float) i * step,
+                         baseY
+                             + ctx.viewport.pitchSpanToHeight (
+                                 p, evalPitchCurve (sn.pitchPoints, t0 + (1.0 - t0) * (double) i / (double) n)));
+
+        juce::Path band;
+        juce::PathStrokeType (std::max (rowH * 0.35f, 1.5f), juce::PathStrokeType::curved,
+                              juce::PathStrokeType::rounded)
+            .createStrokedPath (band, path);
+        g.setColour (fill);
+        g.fillPath (band);
+        g.setColour (line);
+        g.strokePath (path, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+
+    // The label: the stamp's name and its note count
+    const juce::String text = stamp->name + " | " + juce::String (stamp->noteCount) + " notes";
+    const juce::Font font (12.0f);
+    const float w = font.getStringWidthFloat (text) + 16.0f;
+    float x = pointer.x + 18.0f, y = pointer.y - 30.0f;
+
+    if (x + w > (float) ctx.viewport.getCanvasWidth())
+        x = pointer.x - w - 8.0f;
+
+    if (y < area.getY())
+        y = pointer.y + 20.0f;
+
+    const juce::Rectangle<float> box (x, y, w, 22.0f);
+    g.setColour (juce::Colour (placementCardFill));
+    g.fillRoundedRectangle (box, 5.0f);
+    g.setColour (line);
+    g.drawRoundedRectangle (box, 5.0f, 0.5f);
+    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xe6));
+    g.setFont (font);
+    g.drawText (text, juce::Rectangle<int> ((int) (x + 4.0f), (int) y, (int) (w - 8.0f), 22),
+                juce::Justification::centred, false);
+}
+
+} // namespace velmora::ui

@@ -1,0 +1,437 @@
+// The Stamp tool's placements through the real store: a ghost chord placed by a click (its ghost length) and by a
+// drag (the dragged length from a quarter beat on), a chord built on an anchor with Enter, Escape dismissing the
+// anchor until a setting changes, a 500-note stamp in one undo step and one publish, stamp points of equal t in
+// their stored order with their own handles, and gestures that change nothing leaving no undo step. The ghosts are
+// painted with their cards.
+
+#include "ui/roll/stamp/RollChordPlacement.h"
+
+#include "model/notes/NoteEdits.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/TestSupport.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/tools/stamps/SavedStamp.h"
+
+#include <algorithm>
+
+namespace rollchordplacementtest
+{
+using namespace velmora::ui;
+
+namespace
+{
+constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
+
+/** x of a beat and the y of a row's centre in the known view (31.25 px per beat from x 46, 20 px rows); a press
+    takes whole pixels, so the presses below start on beats at whole pixels (2.048 is x 110).
+*/
+float xOfBeat (double beat) { return 46.0f + 31.25f * (float) beat; }
+float yOfRow (int pitch) { return 338.0f - 20.0f * (float) (pitch - 60); }
+
+std::vector<int> sortedPitches (const std::vector<NoteData>& notes)
+{
+    std::vector<int> pitches;
+
+    for (const auto& n : notes)
+        pitches.push_back (n.pitch);
+
+    std::sort (pitches.begin(), pitches.end());
+    return pitches;
+}
+} // namespace
+
+/** The known view with the Stamp tool on the Chords tab (Triads > Major), time snapping off. */
+class RollChordPlacementTest : public KnownViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        KnownViewFixture::SetUp();
+        roll.getToolState().currentTool = RollTool::stamp;
+        roll.getSnapping().setTimeSnapEnabled (false);
+        auto& chords = roll.getChordTool();
+        chords.chordFamilyIndex = 2;
+        chords.chordTypeIndex = 0;
+        chords.chordInversion = 0;
+    }
+
+    juce::MouseEvent event (juce::Point<float> pos, juce::Point<float> down, bool dragged, int mods = leftButton)
+    {
+        const auto time = juce::Time (1000 + 1000 * pressCount);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys (mods),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, time, down, time, 1, dragged);
+    }
+
+    /** A left press at from, drags to to in 4 px steps and the release there. */
+    void pressDragRelease (juce::Point<float> from, juce::Point<float> to)
+    {
+        ++pressCount;
+        auto& c = static_cast<juce::Component&> (roll);
+        c.mouseDown (event (from, from, false));
+        const int steps = std::max (1, (int) (from.getDistanceFrom (to) / 4.0f));
+
+        for (int i = 1; i <= steps && from != to; ++i)
+            c.mouseDrag (event (from + (to - from) * ((float) i / (float) steps), from, true));
+
+        c.mouseUp (event (to, from, from != to));
+    }
+
+    bool key (int code) { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (code)); }
+
+    RollChordPlacement& placement() { return roll.getChordPlacement(); }
+
+    int pressCount = 0;
+};
+
+TEST_F (RollChordPlacementTest, AClickPlacesTheGhostLengthAndADragFromAQuarterBeatSetsIt)
+{
+    struct Case
+    {
+        double draggedBeats, placedLength, ghostLengthAfter;
+    };
+
+    // A click and a drag under a quarter beat place the ghost's 4 beats; a quarter beat and more are the length
+    const Case cases[] = { { 0.0, 4.0, 4.0 }, { 0.22, 4.0, 4.0 }, { 0.25, 0.25, 0.25 }, { 2.0, 2.0, 2.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.draggedBeats);
+        NoteEdits::clearNotes (store);
+        store.clearUndoHistory();
+        roll.getDocument().syncNotesFromStore();
+        placement().chordGhostLength = 4.0;
+        const auto version = store.getVersion();
+
+        pressDragRelease ({ xOfBeat (2.048), yOfRow (60) }, { xOfBeat (2.048 + c.draggedBeats), yOfRow (60) });
+
+        const auto notes = store.copyNotes();
+        ASSERT_EQ (notes.size(), 3u);
+        EXPECT_EQ (sortedPitches (notes), (std::vector<int> { 60, 64, 67 })) << "a Major triad on the pressed row";
+
+        for (const auto& n : notes)
+        {
+            EXPECT_NEAR (n.start, 2.048, 1e-4);
+            EXPECT_NEAR (n.length, c.placedLength, 1e-4);
+            EXPECT_EQ (n.velocity, 100);
+            EXPECT_TRUE (roll.getSelection().containsNote (n.id));
+        }
+
+        EXPECT_EQ (store.getVersion(), version + 1) << "the chord publishes once";
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        EXPECT_NEAR (placement().chordGhostLength, c.ghostLengthAfter, 1e-4);
+        EXPECT_FALSE (placement().chordPlacementActive);
+
+        store.undo();
+        EXPECT_TRUE (store.copyNotes().empty());
+    }
+}
+
+TEST_F (RollChordPlacementTest, APressOnANoteMakesItTheAnchorAndEnterAddsTheChordInOneStep)
+{
+    const int anchor = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    store.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+
+    pressDragRelease ({ xOfBeat (1.5), yOfRow (60) }, { xOfBeat (1.5), yOfRow (60) });
+    ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
+    EXPECT_EQ (placement().getChordToolAnchorNote()->id, anchor);
+    EXPECT_EQ (store.getNumUndoStates(), 0) << "pressing the anchor changes nothing";
+
+    const auto version = store.getVersion();
+    EXPECT_TRUE (key (juce::KeyPress::returnKey));
+
+    const auto notes = store.copyNotes();
+    EXPECT_EQ (sortedPitches (notes), (std::vector<int> { 60, 64, 67 }));
+
+    for (const auto& n : notes)
+    {
+        EXPECT_NEAR (n.start, 1.0, 1e-9) << "the chord keeps the anchor's span";
+        EXPECT_NEAR (n.length, 2.0, 1e-9);
+    }
+
+    EXPECT_EQ (store.getVersion(), version + 1);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (roll.getSelection().noteCount(), 3u) << "the whole chord is selected";
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), anchor);
+    EXPECT_EQ (placement().getChordToolAnchorNote(), nullptr) << "no anchor after a commit";
+
+    store.undo();
+    EXPECT_EQ (sortedPitches (store.copyNotes()), (std::vector<int> { 60 }));
+}
+
+TEST_F (RollChordPlacementTest, EscapeDismissesTheAnchorUntilAChordSettingChanges)
+{
+    const int id = NoteEdits::addNoteAt (store, 62, 0.0, 1.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+
+    EXPECT_TRUE (placement().updateChordAnchorFocus()) << "the single selected note becomes the anchor";
+    ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
+
+    EXPECT_TRUE (key (juce::KeyPress::escapeKey));
+    EXPECT_EQ (placement().getChordToolAnchorNote(), nullptr);
+    EXPECT_EQ (placement().dismissedChordAnchorId, id);
+
+    // Selected again without a change, the note stays dismissed; another inversion brings it back
+    placement().updateChordAnchorFocus();
+    EXPECT_EQ (placement().getChordToolAnchorNote(), nullptr);
+
+    roll.getChordTool().chordInversion = 1;
+    placement().updateChordAnchorFocus();
+    ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
+    EXPECT_EQ (placement().getChordToolAnchorNote()->id, id);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (RollChordPlacementTest, TheVisualiserReadsTheAnchoredOrHoveredChordsPitches)
+{
+    EXPECT_TRUE (placement().getStampChordPitches().empty()) << "no anchor, no note under the pointer";
+
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    placement().pointerMoved ({ xOfBeat (2.0), yOfRow (60) });
+    EXPECT_EQ (placement().getStampChordPitches(), (std::vector<double> { 60.0, 64.0, 67.0 })) << "the hovered note";
+
+    roll.getChordTool().chordInversion = 1;
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    placement().updateChordAnchorFocus();
+    EXPECT_EQ (placement().getStampChordPitches(), (std::vector<double> { 52.0, 55.0, 60.0 }))
+        << "the anchored first inversion with its anchor";
+
+    roll.getToolState().currentTool = RollTool::pencil;
+    EXPECT_TRUE (placement().getStampChordPitches().empty());
+}
+
+TEST_F (RollChordPlacementTest, UnderATuningTheGhostRowsMoveAndThePlacedChordIsTuned)
+{
+    // The first drawn row of the ghost's E (pitch 64) in a column left of the card
+    const auto topOfE = [this]
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        placement().pointerMoved ({ xOfBeat (4.0), yOfRow (60) });
+        paintRollLayer (roll, "drawStampPreview", g);
+        const int x = (int) xOfBeat (4.3);
+
+        for (int y = (int) yOfRow (64) - 15; y < (int) yOfRow (64) + 15; ++y)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                return y;
+
+        return -1;
+    };
+
+    const int plain = topOfE();
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
+    const int tuned = topOfE();
+    EXPECT_GE (tuned - plain, 2) << "the just major third sits about 14 cents low";
+    EXPECT_LE (tuned - plain, 4);
+
+    placement().placeChordAt (60, 0.0, 2.0);
+    const auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 3u);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    for (const auto& n : notes)
+        if (n.pitch == 64)
+        {
+            ASSERT_FALSE (n.pitchPoints.empty());
+            EXPECT_NEAR (n.pitchPoints.front().value, -0.1369, 0.01) << "the placed E is tuned";
+        }
+}
+
+TEST_F (RollChordPlacementTest, AFiveHundredNoteStampLandsInOneUndoStepAndOnePublish)
+{
+    SavedStamp stamp;
+    stamp.name = "Run";
+
+    for (int i = 0; i < 500; ++i)
+    {
+        StampNote n;
+        n.beatOffset = 0.25 * i;
+        n.pitchOffset = i % 40;
+        n.lengthBeats = 0.25;
+        n.velocity = 1 + i % 127;
+        n.microPitch = i == 7 ? 0.7 : 0.0;
+        stamp.notes.push_back (n);
+    }
+
+    stamp.updateDerived();
+    NoteEdits::addNoteAt (store, 30, 0.0, 1.0);
+    store.clearUndoHistory();
+    const auto version = store.getVersion();
+
+    ASSERT_TRUE (placement().placeStampAt (stamp, 8.0, 100));
+
+    const auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 501u);
+    EXPECT_EQ (store.getVersion(), version + 1) << "the audio thread never sees a partly placed stamp";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_EQ (roll.getSelection().noteCount(), 0u) << "placed notes are not selected";
+
+    int clamped = 0;
+
+    for (size_t i = 1; i < notes.size(); ++i)
+    {
+        const auto& sn = stamp.notes[i - 1];
+        EXPECT_NEAR (notes[i].start, 8.0 + sn.beatOffset, 1e-9);
+        EXPECT_EQ (notes[i].pitch, std::min (127, 100 + sn.pitchOffset));
+        EXPECT_EQ (notes[i].velocity, sn.velocity);
+        clamped += notes[i].pitch == 127 ? 1 : 0;
+    }
+
+    EXPECT_GT (clamped, 0) << "notes above 127 land on 127";
+    EXPECT_DOUBLE_EQ (notes[8].micro, 0.5) << "a micro pitch of 0.7 is placed as 0.5";
+
+    store.undo();
+    EXPECT_EQ (store.copyNotes().size(), 1u) << "one undo removes every placed note";
+    store.redo();
+    EXPECT_EQ (store.copyNotes().size(), 501u);
+}
+
+TEST_F (RollChordPlacementTest, StampPointsOfEqualTKeepTheirStoredOrderAndTheirOwnHandles)
+{
+    SavedStamp stamp;
+    StampNote n;
+    n.lengthBeats = 2.0;
+    n.pitchPoints = { CurvePoint { 0.5, 2.0, -0.2, 0.0, 0.3, 0.1, true }, CurvePoint { 0.0, 0.0 },
+                      CurvePoint { 0.5, -1.0, 0.00005, 0.00005, 0.00005, 0.00005, true }, CurvePoint { 1.0, 0.0 } };
+    n.pressure = { CurvePoint { 0.0, 0.2 }, CurvePoint { 1.0, 0.9 } };
+    stamp.notes.push_back (n);
+    stamp.updateDerived();
+
+    ASSERT_TRUE (placement().placeStampAt (stamp, 0.0, 60));
+    const auto notes = store.copyNotes();
+    ASSERT_EQ (notes.size(), 1u);
+    const auto& points = notes[0].pitchPoints;
+    ASSERT_EQ (points.size(), 4u);
+
+    EXPECT_EQ (points[0].t, 0.0);
+    EXPECT_EQ (points[1].t, 0.5);
+    EXPECT_EQ (points[1].value, 2.0) << "the first stored point of t 0.5 stays first: the step is not flipped";
+    EXPECT_EQ (points[1].inX, -0.2);
+    EXPECT_EQ (points[1].outX, 0.3);
+    EXPECT_EQ (points[1].outY, 0.1);
+    EXPECT_TRUE (points[1].broken);
+    EXPECT_EQ (points[2].value, -1.0);
+    EXPECT_EQ (points[2].inX, 0.0) << "handles within 1e-4 of 0 are none";
+    EXPECT_EQ (points[2].outY, 0.0);
+    EXPECT_FALSE (points[2].broken);
+    EXPECT_EQ (notes[0].pressurePoints, n.pressure);
+    EXPECT_TRUE (notes[0].pressureEdited);
+    EXPECT_FALSE (notes[0].slideEdited);
+}
+
+TEST_F (RollChordPlacementTest, GesturesThatAddNothingLeaveNoUndoStep)
+{
+    // An empty stamp places nothing
+    EXPECT_FALSE (placement().placeStampAt (SavedStamp(), 0.0, 60));
+
+    // Power on an anchor at 127: the fifth clamps onto the anchor's own pitch, so the chord is empty
+    auto& chords = roll.getChordTool();
+    chords.chordFamilyIndex = 1;
+    chords.chordTypeIndex = 0;
+    const int id = NoteEdits::addNoteAt (store, 127, 0.0, 1.0);
+    store.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    placement().updateChordAnchorFocus();
+    ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
+
+    const auto version = store.getVersion();
+    EXPECT_FALSE (placement().commitChordOnAnchor());
+    EXPECT_EQ (store.getVersion(), version);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+
+    // A press on empty grid with an anchor drops the anchor and places nothing
+    pressDragRelease ({ xOfBeat (6.0), yOfRow (60) }, { xOfBeat (6.0), yOfRow (60) });
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_EQ (placement().getChordToolAnchorNote(), nullptr);
+}
+
+TEST_F (RollChordPlacementTest, ARightPressDropsTheAnchorOnEmptyGridAndErasesANote)
+{
+    const int id = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    store.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+    roll.getSelection().setPrimaryId (id);
+    placement().updateChordAnchorFocus();
+    ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
+
+    const int right = juce::ModifierKeys::rightButtonModifier;
+    auto& c = static_cast<juce::Component&> (roll);
+    const juce::Point<float> empty { xOfBeat (8.0), yOfRow (60) }, onNote { xOfBeat (2.0), yOfRow (60) };
+    ++pressCount;
+    c.mouseDown (event (empty, empty, false, right));
+    c.mouseUp (event (empty, empty, false, right));
+    EXPECT_EQ (placement().getChordToolAnchorNote(), nullptr);
+    EXPECT_EQ (roll.getSelection().noteCount(), 0u);
+    EXPECT_EQ (store.copyNotes().size(), 1u) << "dropping the anchor erases nothing";
+
+    ++pressCount;
+    c.mouseDown (event (onNote, onNote, false, right));
+    c.mouseUp (event (onNote, onNote, false, right));
+    EXPECT_TRUE (store.copyNotes().empty()) << "a right press on a note erases it";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+
+TEST_F (RollChordPlacementTest, TheStampsTabPlacesTheChosenStampAndPaintsItsGhost)
+{
+    SavedStamp stamp;
+    stamp.name = "Pair";
+    StampNote a, b;
+    b.pitchOffset = 3;
+    b.beatOffset = 1.0;
+    stamp.notes = { a, b };
+    stamp.updateDerived();
+    placement().hooks.stampPanelMode = [] { return 1; };
+    placement().hooks.getChosenStamp = [&stamp] { return &stamp; };
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    placement().pointerMoved ({ xOfBeat (3.0), yOfRow (60) });
+    paintRollLayer (roll, "drawCustomStampGhost", g);
+    EXPECT_GT (image.getPixelAt ((int) xOfBeat (3.5), (int) yOfRow (60)).getAlpha(), 0) << "the ghost's first note";
+    EXPECT_GT (image.getPixelAt ((int) xOfBeat (4.5), (int) yOfRow (63)).getAlpha(), 0) << "its second note";
+
+    pressDragRelease ({ xOfBeat (3.0), yOfRow (60) }, { xOfBeat (3.0), yOfRow (60) });
+    EXPECT_EQ (sortedPitches (store.copyNotes()), (std::vector<int> { 60, 63 }));
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+
+    placement().hooks.stampPanelMode = nullptr;
+    placement().hooks.getChosenStamp = nullptr;
+}
+
+TEST_F (RollChordPlacementTest, TheGhostChordFollowsThePointerWithItsCard)
+{
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    placement().pointerMoved ({ xOfBeat (4.0), yOfRow (60) });
+    paintRollLayer (roll, "drawStampPreview", g);
+
+    // Left of the card, which stands above and right of the pointer
+    for (const int pitch : { 60, 64, 67 })
+        EXPECT_GT (image.getPixelAt ((int) xOfBeat (4.3), (int) yOfRow (pitch)).getAlpha(), 0) << pitch;
+
+    EXPECT_EQ (image.getPixelAt ((int) xOfBeat (4.3), (int) yOfRow (62)).getAlpha(), 0) << "no ghost between";
+    EXPECT_EQ (image.getPixelAt ((int) xOfBeat (9.0), (int) yOfRow (60)).getAlpha(), 0) << "4 beats long";
+    EXPECT_GT (image.getPixelAt ((int) xOfBeat (4.0) + 30, (int) yOfRow (60) - 30).getAlpha(), 200) << "the card";
+    EXPECT_EQ (placement().ghostCardHint(), "Scroll: Chord | Ctrl+Scroll: Family | Shift+Scroll: Inversion");
+
+    placement().chordPlacementActive = true;
+    EXPECT_EQ (placement().ghostCardHint(), "Release to place | drag to set length");
+    placement().chordPlacementActive = false;
+}
+
+} // namespace rollchordplacementtest
