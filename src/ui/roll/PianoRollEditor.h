@@ -166,6 +166,8 @@ public:
     std::vector<NoteData> makeChordNotesAt (int pitch, double startBeat, double lengthBeats);
     void assembleChordWithAnchor (const NoteData& anchor, const std::vector<NoteData>& chordNotes,
                                   std::vector<NoteData>& out);
+    /** The Stamp tool's chord audition (stamp/RollChordAudition.h). */
+    RollChordAudition& getChordAudition() noexcept;
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
     /** The pattern pill of the playback bar and its Patterns menu. */

@@ -72,6 +72,7 @@ const RollSnapping& PianoRollEditor::getSnapping() const noexcept { return state
 RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapping; }
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
+RollChordAudition& PianoRollEditor::getChordAudition() noexcept { return *commandParts->chordAudition; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
 RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }

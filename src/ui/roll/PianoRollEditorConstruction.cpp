@@ -390,6 +390,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->chordBuilder = std::make_unique<RollChordBuilder> (RollChordBuilder::Sources {
         commandParts->chordTool, stateParts->document, stateParts->keyScale, stateParts->tuningSnap,
         [this] { return getMpeDefaults().getEffectiveDefaults(); } });
+    CanvasSides::makeChordAudition (*this);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

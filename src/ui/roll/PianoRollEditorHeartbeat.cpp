@@ -154,6 +154,7 @@ public:
     }
 
     void beatPollStatesPanel() override { roll.getStates().pollStatesPanel(); }
+    RollChordAudition* beatChordAudition() const override { return &roll.getChordAudition(); }
     bool beatStepLayers (bool gestureUnderWay) override { return roll.getLayersPanel().timerStep (gestureUnderWay); }
 
 private:

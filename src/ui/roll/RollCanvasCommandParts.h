@@ -59,6 +59,9 @@ struct RollCanvasCommandParts
 
     RollChordTool chordTool;
     std::unique_ptr<RollChordBuilder> chordBuilder; ///< the chord tool's notes and their caches
+    /** The Stamp tool's chord audition and the builder it hears chords through (stamp/RollChordAudition.h). */
+    std::unique_ptr<RollChordAuditionBuilder> chordAuditionBuilder;
+    std::unique_ptr<RollChordAudition> chordAudition;
 
     std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;

@@ -41,6 +41,8 @@ class RollCanvasPressCanvas;
 struct RollCanvasPressParts;
 class RollCanvasPresses;
 struct RollCanvasStateParts;
+class RollChordAudition;
+class RollChordAuditionBuilder;
 class RollChordTool;
 class RollChordBuilder;
 class RollClipboard;
