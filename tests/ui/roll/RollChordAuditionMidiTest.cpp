@@ -1,12 +1,14 @@
 // The chord audition heard at the processor's MIDI output: a real processor runs blocks while the host's transport
 // plays (so the preview player refuses and the chord goes out live), and the audition's messages reach the host's
 // MIDI output through the UI MIDI ring. Holding the audition key over a ten-pitch chord plays eight notes on channels
-// 2 to 9; the playhead follow over a chord of sixteen notes plays fourteen on channels 15 down to 2; after every
-// release each note-on has its note-off. The streams are written as MIDI files for python3-mido to read
+// 2 to 9, and their note-offs and centred bends reach the output even when the ring is full at the release; the
+// playhead follow over a chord of sixteen notes plays fourteen on channels 15 down to 2; after every release each
+// note-on has its note-off. The streams are written as MIDI files for python3-mido to read
 // (tests/scripts/chord-audition-midi.sh with tests/scripts/check-chord-audition-midi.py).
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/MidiIo.h"
 #include "support/MidiDump.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/RollContextFixture.h"
@@ -192,8 +194,16 @@ TEST_F (RollChordAuditionMidiTest, HoldingTheAuditionKeyPlaysEightOfTenPitchesOn
         EXPECT_EQ (sounding.noteOns[i].second, 60 + chords.bare[i]);
     }
 
+    // Something else fills the UI MIDI ring to the brim before the key comes up: the note-offs and the centred
+    // bends wait for the next block instead of being dropped
+    auto& io = rig.processor->getMidiIo();
+
+    while (io.pushUiMidi (juce::MidiMessage::controllerEvent (1, 1, 64)))
+        ;
+
     heldKey = 0;
     audition->chordPreviewTick();
+    EXPECT_EQ (io.getUiMidiOverflowCount(), 16) << "eight note-offs and eight centred bends wait";
     runBlocks();
     const auto ended = heard();
     EXPECT_EQ (ended.noteOns.size(), 8u);
