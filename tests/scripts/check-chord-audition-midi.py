@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Reads the chord audition's MIDI streams with mido: in "chord-audition-held.mid" the held ten-pitch chord sounds
-eight notes on channels 2 to 9, in "chord-audition-follow.mid" the playhead follow at most fourteen notes at once on
+eight notes on channels 2 to 9 (and so does an Extended chord's arpeggio over two octaves, in
+"chord-audition-extended.mid"), in "chord-audition-follow.mid" the playhead follow at most fourteen notes at once on
 channels 15 down to 2; in both every note-on has its note-off and every channel's last bend is centred."""
 import pathlib
 import sys
@@ -10,6 +11,7 @@ import mido
 folder = pathlib.Path(sys.argv[1])
 expected = {
     "chord-audition-held.mid": (8, set(range(2, 10))),
+    "chord-audition-extended.mid": (8, set(range(2, 10))),
     "chord-audition-follow.mid": (14, set(range(2, 16))),
 }
 problems = 0

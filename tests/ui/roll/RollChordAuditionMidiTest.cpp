@@ -15,7 +15,9 @@
 #include "support/TestSupport.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollPreviews.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/stamp/RollChordAudition.h"
+#include "ui/roll/stamp/RollChordBuilder.h"
 
 #include <map>
 #include <memory>
@@ -60,6 +62,44 @@ struct IntervalBuilder : RollChordAuditionBuilder
 
     std::vector<int> bare { 0, 2, 4, 5, 7, 9, 11, 12, 14, 16 }; // ten pitches
     std::vector<int> anchored;
+};
+
+/** The roll's own chord builder, as the canvas hands it to the audition. */
+struct RealBuilder : RollChordAuditionBuilder
+{
+    explicit RealBuilder (RollChordBuilder& chordBuilder, const RollChordTool& chordTool)
+        : builder (chordBuilder)
+        , tool (chordTool)
+    {
+    }
+
+    std::vector<NoteData> chordAt (int pitch, double start, double length) override
+    {
+        const auto bare = builder.makeChordNotesAt (pitch, start, length);
+        return builder.tuneChordNotes (bare, nullptr);
+    }
+
+    std::vector<NoteData> chordWithAnchor (const NoteData& anchor) override
+    {
+        std::vector<NoteData> out;
+        const auto chord = builder.getChordNotesFor (anchor);
+        builder.assembleChordWithAnchor (anchor, chord, out);
+        return out;
+    }
+
+    std::vector<NoteData> chordNotesFor (const NoteData& anchor) override { return builder.getChordNotesFor (anchor); }
+    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override
+    {
+        const auto chord = builder.getChordNotesFor (anchor);
+        return builder.tuneChordNotes (chord, &anchor);
+    }
+
+    std::uint64_t settingsHash() override { return builder.getChordSettingsHash(); }
+    bool arpReplacesAnchor() override { return builder.chordArpReplacesAnchor(); }
+    bool arpSteps() override { return tool.chordArpEnabled && tool.getSelectedChordIntervals().size() >= 2; }
+
+    RollChordBuilder& builder;
+    const RollChordTool& tool;
 };
 
 class RollChordAuditionMidiTest : public velmora::test::RollContextFixture
@@ -210,6 +250,50 @@ TEST_F (RollChordAuditionMidiTest, HoldingTheAuditionKeyPlaysEightOfTenPitchesOn
     EXPECT_EQ (ended.unended, 0);
     EXPECT_TRUE (ended.bentChannels.empty());
     writeStream ("chord-audition-held.mid");
+}
+
+TEST_F (RollChordAuditionMidiTest, AnExtendedChordArpeggiatedOverTwoOctavesSoundsItsFirstEightPitches)
+{
+    // What a user reaches with the wheel and the panel's chips: Extended (Ctrl+wheel), Dom13, Arp on, 2 octaves:
+    // twelve pitches, of which live audition sounds the first eight
+    chordTool.chordFamilyIndex = 4;
+    chordTool.chordTypeIndex = 8;
+    chordTool.chordArpEnabled = true;
+    chordTool.chordArpOctaves = 2;
+    chordTool.chordArpRateIndex = 4;
+    ASSERT_EQ (juce::String (chordTool.getSelectedChordType().name), "Dom13");
+
+    RollTuningSnap tuningSnap { keyScale };
+    RollChordBuilder roll { { chordTool, document, keyScale, tuningSnap, {} } };
+    RealBuilder real (roll, chordTool);
+    audition->builder = &real;
+
+    std::vector<NoteData> notes;
+    double start = 0.0, length = 0.0;
+    ASSERT_TRUE (audition->buildChordPreviewNotes (notes, start, length));
+    std::set<int> pitches;
+
+    for (const auto& n : notes)
+        pitches.insert (n.pitch);
+
+    ASSERT_GE (pitches.size(), 10u) << "the chord has ten pitches or more";
+
+    const juce::KeyPress shiftSpace (juce::KeyPress::spaceKey, juce::ModifierKeys::shiftModifier, 0);
+    ASSERT_TRUE (audition->auditionKeyPressed (shiftSpace));
+    heldKey = juce::KeyPress::spaceKey;
+    runBlocks();
+    const auto sounding = heard();
+    ASSERT_EQ (sounding.noteOns.size(), 8u);
+
+    for (size_t i = 0; i < sounding.noteOns.size(); ++i)
+        EXPECT_EQ (sounding.noteOns[i].first, 2 + (int) i);
+
+    heldKey = 0;
+    audition->chordPreviewTick();
+    runBlocks();
+    EXPECT_EQ (heard().unended, 0);
+    audition->builder = &chords;
+    writeStream ("chord-audition-extended.mid");
 }
 
 TEST_F (RollChordAuditionMidiTest, ThePlayheadFollowPlaysFourteenNotesOnChannels15To2AndTheStopEndsThem)
