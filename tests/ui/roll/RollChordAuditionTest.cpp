@@ -28,7 +28,7 @@ namespace
 using namespace velmora::ui;
 
 /** A processor that keeps what the roll sends and plays a chord preview when it is let. */
-struct AuditionHost : StubRollHost
+struct ChordAuditionHost : StubRollHost
 {
     struct Message
     {
@@ -223,7 +223,7 @@ protected:
 
     static std::vector<int> tenPitches() { return { 0, 2, 4, 5, 7, 9, 11, 12, 14, 16 }; }
 
-    AuditionHost host;
+    ChordAuditionHost host;
     RollPreviews previews { context };
     RollChordTool chordTool;
     FixedBuilder chords;
