@@ -66,5 +66,8 @@ python3 "$scripts/standalone-jack-audio.py" silent "$home/released.wav" \
 echo "releasing the keys silenced it"
 
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
+[ -z "$notes" ] || fail "the audition placed notes: $notes"
+echo "the saved state holds no note"
 echo "PASS"
 ' _ "$binary" "$title" "$home" "$scripts"
