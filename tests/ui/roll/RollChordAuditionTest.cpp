@@ -114,7 +114,16 @@ struct FixedBuilder : RollChordAuditionBuilder
         return out;
     }
 
-    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override { return chordNotesFor (anchor); }
+    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override
+    {
+        auto notes = chordNotesFor (anchor);
+
+        for (auto& n : notes)
+            n.micro = tunedMicro;
+
+        return notes;
+    }
+
     std::uint64_t settingsHash() override { return hash; }
     bool arpReplacesAnchor() override { return false; }
     bool arpSteps() override { return arp; }
@@ -123,6 +132,7 @@ struct FixedBuilder : RollChordAuditionBuilder
     std::vector<int> anchored { 4, 7 };
     std::uint64_t hash = 1;
     bool arp = false;
+    double tunedMicro = 0.0; ///< the tuning's offset of every followed note
 };
 
 class RollChordAuditionTest : public velmora::test::RollContextFixture
@@ -463,6 +473,37 @@ TEST_F (RollChordAuditionTest, FollowNotesUseChannels15DownTo2AtMostFourteenAndE
     EXPECT_FALSE (audition->chordFollowPlayhead);
     EXPECT_FALSE (audition->needsTicks());
     expectAllEnded ("after the tool change");
+}
+
+TEST_F (RollChordAuditionTest, FollowNotesBendByTheirTuningInMpeAndStayCentredOnOneChannel)
+{
+    chords.tunedMicro = 0.25;
+    anchorId = addAnchor (60, 0.0, 4.0);
+    audition->chordFollowPlayhead = true;
+    host.ownPlays = true;
+    host.ownBeat = 1.0;
+
+    struct Case
+    {
+        bool singleChannel;
+        int bend;
+    };
+
+    for (const auto& c : { Case { false, 8192 + 43 }, Case { true, 8192 } }) // 8192 / 48 x 0.25, rounded
+    {
+        host.singleChannel = c.singleChannel;
+        audition->releaseAuditionNotes();
+        host.sent.clear();
+        audition->followChordSignature = 0;
+        audition->followPlayhead();
+        ASSERT_EQ (audition->followVoices.size(), 2u);
+
+        for (const auto& voice : audition->followVoices)
+            EXPECT_EQ (voice.bend, c.bend) << (c.singleChannel ? "one channel" : "MPE");
+    }
+
+    audition.reset();
+    expectAllEnded ("after the audition went");
 }
 
 TEST_F (RollChordAuditionTest, TheGhostFollowSoundsItsChordWhileThePlayheadIsInsideIt)
