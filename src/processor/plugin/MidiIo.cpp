@@ -9,13 +9,18 @@ namespace velmora::processor
 
 namespace
 {
-/** Messages that end a sound: dropping one of them would leave a note hanging. */
+/** Messages that end a sound or put a channel back: dropping one would leave a note hanging, or the channel's
+    next note bent by the last note's bend.
+*/
 bool isRelease (const ShortMidi& m) noexcept
 {
     const int status = m.bytes[0] & 0xf0;
 
     if (status == 0x80 && m.size == 3)
         return true;
+
+    if (status == 0xe0 && m.size == 3 && m.bytes[1] == 0x00 && m.bytes[2] == 0x40)
+        return true; // the centred bend
 
     if (status == 0x90 && m.size == 3 && m.bytes[2] == 0)
         return true;

@@ -21,10 +21,10 @@ class MidiBridgeOut;
     and notes) and the MPE channel allocator of live input.
 
     The rings are single-producer: the trackpad's and the roll's are pushed on the message thread, and only the block
-    pops them. A release (note-off, a note-on of velocity 0, all-notes-off, all-sound-off, sustain up) pushed while
-    the preview ring is full waits in a second ring (511 of them) that the block drains right after the first, so it
-    goes out with the next block, whether or not an editor is open to tick. While releases wait there, a message that
-    is no release is refused, so nothing overtakes them.
+    pops them. A release (note-off, a note-on of velocity 0, all-notes-off, all-sound-off, sustain up, a centred bend)
+    pushed while the preview ring is full waits in a second ring (511 of them) that the block drains right after the
+    first, so it goes out with the next block, whether or not an editor is open to tick. While releases wait there, a
+    message that is no release is refused, so nothing overtakes them.
 */
 class MidiIo
 {

@@ -93,6 +93,39 @@ void ProcessorRollHost::setToolPreviewNotes (const std::vector<NoteData>& notes)
     processor.getPreviewControl().setMergedPreviewNotes (notes);
 }
 
+bool ProcessorRollHost::startChordPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats,
+                                           bool loops)
+{
+    return processor.getPreviewControl().startPreview (notes, startBeat, lengthBeats, loops,
+                                                       ProcessorPreview::chordToolKind);
+}
+
+bool ProcessorRollHost::updateChordPreviewNotes (const std::vector<NoteData>& notes, double startBeat,
+                                                 double lengthBeats)
+{
+    return processor.getPreviewControl().updatePreviewNotes (notes, startBeat, lengthBeats,
+                                                             ProcessorPreview::chordToolKind);
+}
+
+void ProcessorRollHost::stopChordPreview()
+{
+    processor.getPreviewControl().stopPreview (ProcessorPreview::chordToolKind);
+}
+
+bool ProcessorRollHost::isPreviewPlaying() const { return processor.getPreviewControl().isOtherPreviewPlaying(); }
+
+bool ProcessorRollHost::isOwnPlayerRunning() const { return processor.getTransport().isInternalClockRunning(); }
+
+double ProcessorRollHost::getOwnPlayerBeat() const { return processor.getTransport().getPreviewPosition(); }
+
+double ProcessorRollHost::getPreviewLoopStart() const
+{
+    const auto record = processor.getPreviewControl().getRecord();
+    return record.active ? record.start : 0.0;
+}
+
+void ProcessorRollHost::togglePreviewPlayback (double beat) { processor.getPreviewControl().togglePlayback (beat); }
+
 bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
 
 int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }

@@ -46,6 +46,15 @@ public:
     void requestAllNotesOff() override;
     void clearPendingPreviewNotes() override;
     void setToolPreviewNotes (const std::vector<NoteData>& notes) override;
+    bool startChordPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats,
+                            bool loops) override;
+    bool updateChordPreviewNotes (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override;
+    void stopChordPreview() override;
+    bool isPreviewPlaying() const override;
+    bool isOwnPlayerRunning() const override;
+    double getOwnPlayerBeat() const override;
+    double getPreviewLoopStart() const override;
+    void togglePreviewPlayback (double beat) override;
 
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;

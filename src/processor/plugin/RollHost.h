@@ -109,6 +109,35 @@ public:
     virtual void setToolPreviewNotes (const std::vector<NoteData>& notes) { juce::ignoreUnused (notes); }
 
     //==============================================================================
+    // The chord tool's preview: the processor's preview player, played as the chord tool's own kind
+    /** Plays a copy of the notes from startBeat for lengthBeats (at least 0.25), looping when asked; false when the
+        list is empty or the host's transport plays (nothing plays then).
+    */
+    virtual bool startChordPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats,
+                                    bool loops)
+    {
+        juce::ignoreUnused (notes, startBeat, lengthBeats, loops);
+        return false;
+    }
+    /** Replaces the running chord preview's notes and range without restarting it; false when none runs. */
+    virtual bool updateChordPreviewNotes (const std::vector<NoteData>& notes, double startBeat, double lengthBeats)
+    {
+        juce::ignoreUnused (notes, startBeat, lengthBeats);
+        return false;
+    }
+    /** Stops the running preview when it is the chord tool's (another owner's preview plays on). */
+    virtual void stopChordPreview() {}
+    /** A preview of an owner other than the editor (the chord tool, an extension) plays on the processor's own clock. */
+    virtual bool isPreviewPlaying() const { return false; }
+    /** The processor's own clock (its player of the song and of previews) runs. */
+    virtual bool isOwnPlayerRunning() const { return false; }
+    /** The own clock's play position in beats, and the running preview's loop start (0 when none runs). */
+    virtual double getOwnPlayerBeat() const { return 0.0; }
+    virtual double getPreviewLoopStart() const { return 0.0; }
+    /** Stops the own clock when it runs (ending any preview), else starts it at the beat. */
+    virtual void togglePreviewPlayback (double beat) { juce::ignoreUnused (beat); }
+
+    //==============================================================================
     // Output
     /** True when the output plays on one MIDI channel rather than one channel per note (MPE). */
     virtual bool isSingleChannelOutput() const = 0;

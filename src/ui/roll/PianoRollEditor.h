@@ -172,6 +172,8 @@ public:
     RollChordPlacement& getChordPlacement() noexcept;
     /** Places the stamp chosen in the Stamps tab at that beat and row (RollChordPlacement::placeStamp). */
     bool placeStamp (double anchorBeat, int anchorPitch);
+    /** The Stamp tool's chord audition (stamp/RollChordAudition.h). */
+    RollChordAudition& getChordAudition() noexcept;
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
     /** The pattern pill of the playback bar and its Patterns menu. */

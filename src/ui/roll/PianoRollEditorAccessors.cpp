@@ -80,6 +80,7 @@ bool PianoRollEditor::placeStamp (double anchorBeat, int anchorPitch)
 {
     return commandParts->chordPlacement->placeStamp (anchorBeat, anchorPitch);
 }
+RollChordAudition& PianoRollEditor::getChordAudition() noexcept { return *commandParts->chordAudition; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
 RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }

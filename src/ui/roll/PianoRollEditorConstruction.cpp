@@ -444,6 +444,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.stampPanelMode = [this] { return commandParts->stampPanel->stampPanelTab; };
         placementHooks.getChosenStamp = [this] { return getStampBrowser().getChosenStamp(); };
     }
+    CanvasSides::makeChordAudition (*this);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

@@ -1,5 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
@@ -8,6 +9,7 @@
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollSongLength.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 
 #include "ui/UiNamespace.h"
 
@@ -44,6 +46,10 @@ std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::CanvasSides::makeHeader
         }
 
         const RollPreviews& headerPreviews() const override { return roll.stateParts->previews; }
+        std::vector<int> headerChordPreviewPitches() const override
+        {
+            return roll.commandParts->chordAudition->keyboardHighlightPitches;
+        }
         double headerTransientMarkBeat() const override
         {
             return roll.paintParts->noteLayerView->getTransientMarkBeat();

@@ -16,6 +16,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewZoom.h"
 #include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -102,7 +103,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             const auto result = chords.stepChordSelectionByWheel (used, wheel.isSmooth, wheel.isInertial, which);
 
             if (result == RollChordTool::WheelResult::stepped)
+            {
                 stateParts->playback.startTimerIfStopped (33);
+                getChordAudition().followChordChangedByWheel(); // sounding ghost follow notes take the new chord
+            }
 
             if (result != RollChordTool::WheelResult::ignored)
                 repaint();

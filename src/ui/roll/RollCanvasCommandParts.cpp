@@ -1,5 +1,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 
+#include "ui/roll/stamp/RollChordAudition.h"
+
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollClipboard.h"

@@ -62,6 +62,9 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollStampPanel> stampPanel; ///< the Stamp tool's side panel and compact bar
     /** The Stamp tool's placements, on the chord tool's choice. */
     std::unique_ptr<RollChordPlacement> chordPlacement;
+    /** The Stamp tool's chord audition and the builder it hears chords through (stamp/RollChordAudition.h). */
+    std::unique_ptr<RollChordAuditionBuilder> chordAuditionBuilder;
+    std::unique_ptr<RollChordAudition> chordAudition;
 
     std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;

@@ -239,6 +239,9 @@ void RollHeaderChromePainter::fillPianoKeysInput (RollPianoKeys::Input& in) cons
     for (const auto& voice : canvas.headerPreviews().chordPreviewVoices)
         in.chordNotes.push_back (voice.note);
 
+    for (const int pitch : canvas.headerChordPreviewPitches())
+        in.chordNotes.push_back (pitch);
+
     collectSoundingPitches (in.sounding);
 
     if (in.rowLabel == nullptr)

@@ -50,6 +50,8 @@ public:
     virtual RollPlayheadPicture::Look headerPlayheadLook() const = 0;
 
     virtual const RollPreviews& headerPreviews() const = 0;
+    /** The pitches the chord tool's preview sounds now (lit on the key strip with the chord preview's notes). */
+    virtual std::vector<int> headerChordPreviewPitches() const { return {}; }
 
     /** The note layer's transient mark (a beat, or below 0 while none). */
     virtual double headerTransientMarkBeat() const = 0;

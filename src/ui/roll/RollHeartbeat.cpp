@@ -20,6 +20,7 @@
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/scan/RollScan.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -544,22 +545,31 @@ void RollHeartbeat::grabHeldSegment()
 
 void RollHeartbeat::holdChordPreviewKey()
 {
-    // Waits for the chord tool's key-held preview (B6).
+    // The anchored chord's change plays it once (after the anchor's focus above), then Space held starts the held
+    // audition
+    if (auto* audition = canvas.beatChordAudition())
+    {
+        audition->auditionChordOnChange();
+        audition->holdSpaceForAudition();
+    }
 }
 
 void RollHeartbeat::runChordPreview()
 {
-    // Waits for the chord tool's preview (B6).
+    if (auto* audition = canvas.beatChordAudition())
+        audition->chordPreviewTick();
 }
 
 void RollHeartbeat::playChordAlong()
 {
-    // Waits for the chord tool's play-along (B6).
+    if (auto* audition = canvas.beatChordAudition())
+        audition->followPlayhead();
 }
 
 void RollHeartbeat::cleanUpChordNotes()
 {
-    // Waits for the chord tool's audition (B6).
+    if (auto* audition = canvas.beatChordAudition())
+        audition->cleanUpChordNotes();
 }
 
 void RollHeartbeat::tickCountIn() { parts.spaceTransport.advanceCountIn(); }
@@ -669,6 +679,9 @@ bool RollHeartbeat::isIdle() const
         return false;
 
     if (canvas.beatExpressionToolShowing() || layersTicking || themeCrossFading)
+        return false;
+
+    if (const auto* audition = canvas.beatChordAudition(); audition != nullptr && audition->needsTicks())
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

@@ -17,6 +17,7 @@ namespace velmora::ui
 {
 
 struct RollContext;
+class RollChordAudition;
 class RollExpressionPanel;
 class RollFollow;
 class RollGesture;
@@ -68,6 +69,8 @@ public:
     virtual bool beatRebuildThemeCursors() = 0;
     /** Frees the scan-layer list's retired analysers the audio side no longer uses. */
     virtual void beatFreeRetiredScanLayers() = 0;
+    /** The Stamp tool's chord audition, or none. */
+    virtual RollChordAudition* beatChordAudition() const { return nullptr; }
     /** The STATES panel's step: its repaint when the "State" value moved and a state switch that is due. */
     virtual void beatPollStatesPanel() {}
     /** The Stamp tool's anchor focus (RollChordPlacement::updateChordAnchorFocus); true when an anchor came. */

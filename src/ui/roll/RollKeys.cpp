@@ -90,6 +90,9 @@ bool RollKeys::route (const RollContext& ctx, RollKeysCanvas& canvas, const juce
     if (keyHook && keyHook (key))
         return true;
 
+    if (onAuditionKeyCapture && onAuditionKeyCapture (key))
+        return true;
+
     // While the Adjust Timing panel is open it takes every key (Enter applies, Escape cancels, Up and Down
     // step its value, through the panel's own operations); a key that edited the notes beneath it would be
     // undone by the panel's Cancel or Apply, which write its kept notes back

@@ -160,6 +160,8 @@ public:
     // Hooks of the Stamp tool's audition, asked only with the Stamp tool and a processor
     std::function<bool (const juce::KeyPress&)> onStampAuditionKey; ///< true when the key is its audition key
     std::function<bool()> onStampSpace; ///< Space's audition step: true when Space ends there (no transport)
+    /** While the audition key is being chosen, every key goes here first: true when it took the key. */
+    std::function<bool (const juce::KeyPress&)> onAuditionKeyCapture;
 
     //==============================================================================
     // Shortcut help overlay and its editor

@@ -42,6 +42,8 @@ struct RollCanvasPressParts;
 class RollCanvasPresses;
 struct RollCanvasStateParts;
 class RollChordPlacement;
+class RollChordAudition;
+class RollChordAuditionBuilder;
 class RollChordTool;
 class RollChordBuilder;
 class RollClipboard;

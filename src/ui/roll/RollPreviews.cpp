@@ -223,8 +223,8 @@ void RollPreviews::soundVoice (int pitch, int channel, int bend, int velocity)
 
 void RollPreviews::stopAllPreviews (bool releaseKeyboardNotes)
 {
-    // The chord tool's running preview ends through its own hook before this (RollSpaceTransport's
-    // cancelChordPreview); the Stamp tool's sustained audition waits for the chord tool's chord build.
+    // The chord tool's running preview, its held live notes and its follow notes end through its own hook before
+    // this (RollSpaceTransport's cancelChordPreview, which RollChordAudition fills).
     bool sent = false;
     releaseHeldNotes (sent);
 

@@ -54,7 +54,8 @@ TEST (ProcessorUiMidi, ANoteOffIntoAFullRingComesOutWithTheNextBlock)
 {
     VelmoraAudioProcessor p;
 
-    while (p.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (2, 8192)))
+    // (A bend off centre: a centred bend is a release of its own)
+    while (p.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (2, 9000)))
         ;
 
     // More releases than the ring holds: every one of them waits and comes out, in order
@@ -72,6 +73,24 @@ TEST (ProcessorUiMidi, ANoteOffIntoAFullRingComesOutWithTheNextBlock)
 
     for (int note = 0; note < 128; ++note)
         EXPECT_EQ (notesOff[(size_t) note], note);
+}
+
+TEST (ProcessorUiMidi, ACentredBendWaitsLikeANoteOffWhileABentOneIsDropped)
+{
+    VelmoraAudioProcessor p;
+
+    while (p.getMidiIo().pushUiMidi (juce::MidiMessage::controllerEvent (5, 74, 64)))
+        ;
+
+    // The chord audition's end of a voice: note-off, then the bend put back to the centre; neither is dropped
+    EXPECT_FALSE (p.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (5, 9000)));
+    EXPECT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::noteOff (5, 67)));
+    EXPECT_TRUE (p.getMidiIo().pushUiMidi (juce::MidiMessage::pitchWheel (5, 8192)));
+    EXPECT_EQ (p.getMidiIo().getUiMidiOverflowCount(), 2);
+
+    const auto statuses = drainStatuses (p);
+    ASSERT_EQ ((int) statuses.size(), (int) MidiIo::uiMidiCapacity + 2);
+    EXPECT_EQ (std::vector<int> (statuses.end() - 2, statuses.end()), (std::vector<int> { 0x84, 0xe4 }));
 }
 
 TEST (ProcessorUiMidi, PeekingSeesTheWaitingReleasesAfterTheRing)

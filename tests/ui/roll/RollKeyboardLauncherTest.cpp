@@ -208,10 +208,13 @@ TEST_F (RollKeyboardLauncherTest, AKeysNoteOffIsNeverLostToAFullRing)
     EXPECT_TRUE (roll.getComputerKeyboard().heldKeyNotes.empty());
     EXPECT_GE (io.getUiMidiOverflowCount(), 1) << "the note-off waits for room";
 
-    // The next block takes the ring's messages and then the waiting note-off
+    // The next block takes the ring's messages and then the waiting note-off, and the centred bend after it
     const auto block = drainRing();
     EXPECT_EQ (countStatus (block, 0x80, 36), 1);
-    EXPECT_EQ ((block.back()[0] & 0xf0), 0x80);
+    ASSERT_GE (block.size(), 2u);
+    const auto& noteOff = block[block.size() - 2];
+    EXPECT_EQ ((noteOff[0] & 0xf0), 0x80);
+    EXPECT_EQ (block.back(), (Bytes { 0xe0 | (noteOff[0] & 0x0f), 0x00, 0x40 }));
     EXPECT_EQ (io.getUiMidiOverflowCount(), 0);
 }
 } // namespace rollkeyboardlaunchertest

@@ -77,12 +77,13 @@ TEST_F (RollPreviewNoteOffRingTest, TheDelayedNoteOffWaitsForRoomInAFullRingAndC
 
     pending[0]();
     EXPECT_TRUE (previews->arrowAuditionNotes.empty());
-    EXPECT_EQ (io.getUiMidiOverflowCount(), 1) << "the note-off waits; the bend that follows is no release";
+    EXPECT_EQ (io.getUiMidiOverflowCount(), 2) << "the note-off waits, and so does the centred bend after it";
 
-    // The next block takes the ring's messages and then the waiting note-off
+    // The next block takes the ring's messages and then the waiting note-off and centred bend
     const auto block = drainRing();
-    ASSERT_EQ ((int) block.size(), MidiIo::uiMidiCapacity + 1);
-    EXPECT_EQ (block.back(), (std::vector<int> { 0x80 | channelNibble, 64, 0 }));
+    ASSERT_EQ ((int) block.size(), MidiIo::uiMidiCapacity + 2);
+    EXPECT_EQ (block[block.size() - 2], (std::vector<int> { 0x80 | channelNibble, 64, 0 }));
+    EXPECT_EQ (block.back(), (std::vector<int> { 0xe0 | channelNibble, 0x00, 0x40 }));
     EXPECT_EQ (io.getUiMidiOverflowCount(), 0);
 }
 } // namespace rollpreviewnoteoffringtest

@@ -497,10 +497,9 @@ void RollStampPanel::toggleChordPreview()
 
 void RollStampPanel::resetAuditionKey()
 {
-    auto& settings = getAppSettings();
-    settings.setString ("stampAuditionKey", {}, true);
-    context.services.showToast ("Audition key: " + describeStampAuditionKey (getStampAuditionKey (settings)),
-                                "Back to the default.");
+    if (links.resetAuditionKey)
+        links.resetAuditionKey();
+
     repaint();
 }
 

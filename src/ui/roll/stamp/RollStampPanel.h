@@ -118,6 +118,8 @@ public:
         std::function<bool()> isCapturingAuditionKey;
         /** The key chip: capturing flips and the roll takes the keyboard focus. */
         std::function<void()> toggleAuditionKeyCapture;
+        /** The Reset chip: the default audition key again, with its toast. */
+        std::function<void()> resetAuditionKey;
 
         std::function<void()> startAnimation; ///< the roll's 33 ms timer (after a compact-bar step)
         std::function<void (const juce::String&)> setTooltip; ///< the roll's tooltip while hovering

@@ -1,0 +1,148 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPressParts.h"
+#include "ui/roll/RollCanvasStateParts.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollSpaceTransport.h"
+#include "ui/roll/stamp/RollChordAudition.h"
+#include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
+#include "ui/roll/stamp/RollStampPanel.h"
+
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The audition's chords through the roll's chord builder (copies: the builder's lists live until its next miss). */
+class RollBuilderForAudition final : public RollChordAuditionBuilder
+{
+public:
+    RollBuilderForAudition (RollChordBuilder& chordBuilder, const RollChordTool& chordTool) noexcept
+        : builder (chordBuilder)
+        , tool (chordTool)
+    {
+    }
+
+    std::vector<NoteData> chordAt (int pitch, double startBeat, double lengthBeats) override
+    {
+        const auto bare = builder.makeChordNotesAt (pitch, startBeat, lengthBeats);
+        return builder.tuneChordNotes (bare, nullptr);
+    }
+
+    std::vector<NoteData> chordWithAnchor (const NoteData& anchor) override
+    {
+        std::vector<NoteData> out;
+        const auto chord = builder.getChordNotesFor (anchor);
+        builder.assembleChordWithAnchor (anchor, chord, out);
+        return out;
+    }
+
+    std::vector<NoteData> chordNotesFor (const NoteData& anchor) override { return builder.getChordNotesFor (anchor); }
+
+    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override
+    {
+        const auto chord = builder.getChordNotesFor (anchor);
+        return builder.tuneChordNotes (chord, &anchor);
+    }
+
+    std::uint64_t settingsHash() override { return builder.getChordSettingsHash(); }
+    bool arpReplacesAnchor() override { return builder.chordArpReplacesAnchor(); }
+    bool arpSteps() override { return tool.chordArpEnabled && tool.getSelectedChordIntervals().size() >= 2; }
+
+private:
+    RollChordBuilder& builder;
+    const RollChordTool& tool;
+};
+} // namespace
+
+void PianoRollEditor::CanvasSides::makeChordAudition (PianoRollEditor& canvas)
+{
+    auto& state = *canvas.stateParts;
+    auto& commands = *canvas.commandParts;
+
+    commands.chordAuditionBuilder =
+        std::make_unique<RollBuilderForAudition> (*commands.chordBuilder, commands.chordTool);
+    commands.chordAudition =
+        std::make_unique<RollChordAudition> (state.partContext, state.previews, state.playback, commands.chordTool);
+
+    auto& audition = *commands.chordAudition;
+    audition.builder = commands.chordAuditionBuilder.get();
+    audition.computerKeyboard = state.computerKeyboard.get();
+
+    // The pointer: the row and snapped beat under it; above the note area, or outside the roll, the note area's
+    // middle row
+    audition.pointer = [&canvas]
+    {
+        auto& view = canvas.stateParts->viewport;
+        const auto area = view.getNoteArea();
+        auto at = canvas.getMouseXYRelative().toFloat();
+
+        if (! canvas.getLocalBounds().toFloat().contains (at) || at.y < area.getY())
+            at.y = area.getCentreY();
+
+        RollChordAudition::Pointer p;
+        p.row = view.yToNoteNumber (at.y);
+        p.beat = canvas.stateParts->partContext.snapBeatClamped (view.xToBeat (at.x), false);
+        p.buttonDown =
+            juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && canvas.isMouseOverOrDragging (true);
+        return p;
+    };
+
+    // The keys: the capture first, then the audition key and Space with the Stamp tool
+    auto& keys = canvas.pressParts->keys;
+    keys.onAuditionKeyCapture = [&audition] (const juce::KeyPress& key) { return audition.captureAuditionKey (key); };
+    keys.onStampAuditionKey = [&audition] (const juce::KeyPress& key) { return audition.auditionKeyPressed (key); };
+    keys.onStampSpace = [&audition] { return audition.spacePressed(); };
+
+    // The placement's anchor and ghost length are what the audition hears; a new anchor sounds its chord and a
+    // dismissed one ends it
+    auto& placement = *commands.chordPlacement;
+    audition.anchorNoteId = [&placement] { return placement.chordAnchorNoteId; };
+    audition.ghostLength = [&placement] { return placement.chordGhostLength; };
+    placement.hooks.previewChord = [&audition]
+    {
+        audition.chordAuditionSignature = 0;
+        audition.previewChord();
+    };
+    placement.hooks.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+    placement.hooks.buildChordPreviewNotes = [&audition]
+    {
+        std::vector<NoteData> notes;
+        double start = 0.0, length = 0.0;
+        audition.buildChordPreviewNotes (notes, start, length);
+        return notes;
+    };
+
+    // The side panel's preview toggle, key chip and Reset
+    auto& links = commands.stampPanel->links;
+    links.isChordPreviewOn = [&audition] { return audition.chordPreviewEnabled; };
+    links.setChordPreviewOn = [&audition] (bool on) { audition.setChordPreviewEnabled (on); };
+    links.releaseAuditionNotes = [&audition] { audition.releaseAuditionNotes(); };
+    links.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+    links.isCapturingAuditionKey = [&audition] { return audition.auditionKeyCapturing; };
+    links.toggleAuditionKeyCapture = [&audition, &canvas]
+    {
+        audition.beginAuditionKeyCapture();
+
+        if (audition.auditionKeyCapturing)
+            canvas.grabKeyboardFocus();
+    };
+    links.resetAuditionKey = [&audition] { audition.resetAuditionKey(); };
+
+    // Play, stop and the roll hidden end the preview and the follow notes
+    canvas.pressParts->spaceTransport->onCancelChordPreview = [&audition]
+    {
+        audition.cancelChordPreview();
+        audition.releaseAuditionNotes();
+    };
+}
+
+} // namespace velmora::ui
