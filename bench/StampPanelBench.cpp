@@ -79,10 +79,10 @@ void paintStampPanel (benchmark::State& state, bool collapsed)
     {
         juce::Graphics g (image);
         rig.panel.drawStampPanel (g, rig.frame);
-        benchmark::DoNotOptimize (rig.panel.stampPanelRect);
+        benchmark::DoNotOptimize (rig.panel.stampPanelBounds);
     }
 
-    state.counters["height"] = rig.panel.stampPanelRect.getHeight();
+    state.counters["height"] = rig.panel.stampPanelBounds.getHeight();
     getAppSettings().setBool ("stampPanelCollapsed", wasCollapsed, false);
 }
 
@@ -100,7 +100,7 @@ void drawStampPanelWhileTheGateMoves (benchmark::State& state)
         rig.chords.chordArpGate = 0.05 + 0.01 * (double) (step++ % 90);
         juce::Graphics g (image);
         rig.panel.drawStampPanel (g, rig.frame);
-        benchmark::DoNotOptimize (rig.panel.stampPanelRect);
+        benchmark::DoNotOptimize (rig.panel.stampPanelBounds);
     }
 
     getAppSettings().setBool ("stampPanelCollapsed", wasCollapsed, false);
