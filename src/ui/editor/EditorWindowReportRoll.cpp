@@ -1,5 +1,6 @@
 // The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
-// card's Global pitch range, the STATES panel's rows with their note miniatures and the Stamp tool's side panel.
+// card's Global pitch range, the STATES panel's rows with their note miniatures and the Stamp tool's side panel with
+// its tabs and stamp cards.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -11,7 +12,10 @@
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
+#include "ui/tools/stamps/SavedStamp.h"
+#include "ui/tools/stamps/StampLibrary.h"
 
 #include "ui/UiNamespace.h"
 
@@ -62,6 +66,35 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         for (const auto& chip : areas.chips)
             lines << "\nroll_stamp_chip " << (int) chip.kind << " " << chip.value << " " << (chip.chosen ? 1 : 0) << " "
                   << chip.text.replace (" ", "_") << " at " << onWindow (chip.bounds);
+
+        // The panel's two tabs (absent on the compact bar), then on the Stamps tab each card of the visible list:
+        // its place in the shown list, whether it is the chosen stamp, its name and its rectangle
+        if (! areas.collapsed)
+            lines << "\nroll_stamp_tab 0 " << (stamp.stampPanelTab == 0 ? 1 : 0) << " Chords at "
+                  << onWindow (areas.chordsTab) << "\nroll_stamp_tab 1 " << (stamp.stampPanelTab == 1 ? 1 : 0)
+                  << " Stamps at " << onWindow (areas.stampsTabBox);
+
+        if (areas.stampsTab && ! areas.collapsed)
+        {
+            auto& browser = roll.getStampBrowser();
+            const auto& cards = browser.getLayout();
+            const auto& library = StampLibrary::getInstance();
+            const auto visible =
+                juce::Rectangle<float> (cards.list.getX(), cards.listTop, cards.list.getWidth(), cards.viewHeight);
+
+            for (int n = 0; n < (int) cards.shown.size(); ++n)
+            {
+                const auto box = cards.cardBox (n, browser.stampScroll).getIntersection (visible);
+                const auto* saved = library.getStamp (cards.shown[(size_t) n]);
+
+                if (saved == nullptr || box.isEmpty())
+                    continue;
+
+                const bool chosen = saved->file != juce::File() && saved->file == browser.stampPanelSelection;
+                lines << "\nroll_stamp_card " << n << " " << (chosen ? 1 : 0) << " " << saved->name.replace (" ", "_")
+                      << " at " << onWindow (box);
+            }
+        }
     }
 
     return lines;
