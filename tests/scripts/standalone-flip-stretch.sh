@@ -2,7 +2,7 @@
 # Flip and Time-Stretch from the selection menu in the Standalone, under a virtual X server with openbox, driven with
 # xdotool. Each session starts on three notes written into the state: 72 at beats 1 and 6 and 79 at beat 11, three
 # beats long each. Ctrl+A selects them and a right-click on the first opens the selection menu, walked with the keys
-# from its foot (Up 9: "Flip Vertical", Up 8: "Flip Horizontal (Reverse)", Up 11: "Time-Stretch (BPM match)...").
+# from its foot (Up 10: "Flip Vertical", Up 9: "Flip Horizontal (Reverse)", Up 12: "Time-Stretch (BPM match)...").
 # The Time-Stretch prompt ("Time-Stretch Selection", a window of its own) gets 120 as the source tempo and 60 as the
 # target typed with no click after the menu closed (its source field holds the keyboard focus with its text selected,
 # Tab moves to the target field), then Stretch is clicked.
@@ -133,17 +133,17 @@ check_command() {
 }
 
 # Vertical: the range 72..79 mirrored, the two trade pitches
-check_command "Flip Vertical" 9 "1 79 1 3
+check_command "Flip Vertical" 10 "1 79 1 3
 2 79 6 3
 3 72 11 3"
 
 # Horizontal: the span 1..14 mirrored, the first and the last trade places
-check_command "Flip Horizontal" 8 "1 72 11 3
+check_command "Flip Horizontal" 9 "1 72 11 3
 2 72 6 3
 3 79 1 3"
 
 # 120 to 60 BPM: every distance from beat 1 and every length doubled
-check_command "Time-Stretch" 11 "1 72 1 6
+check_command "Time-Stretch" 12 "1 72 1 6
 2 72 11 6
 3 79 21 6"
 echo "PASS"

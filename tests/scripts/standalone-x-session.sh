@@ -178,8 +178,8 @@ editor_window_box() {
 popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
 
 # A note's menu at $1, $2 (a right click; up to three tries, the focus going round between them) and its "Change
-# Design..." item, eight items up from the last one under the pointer (Play from a key, Follow Note, Channel, Solo,
-# Ghost, Opacity, Use Default Design; the disabled Save as Stamp is passed over). False when no menu opened. Needs w.
+# Design..." item, nine items up from the last one under the pointer (Play from a key, Save as Stamp, Follow Note,
+# Channel, Solo, Ghost, Opacity, Use Default Design). False when no menu opened. Needs w.
 note_menu_change_design() {
     local attempt menu menu_height
     for attempt in 1 2 3; do
@@ -189,7 +189,7 @@ note_menu_change_design() {
             menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
             menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
             xdotool mousemove --window "$menu" 60 $((menu_height - 14)) sleep 0.4
-            xdotool key --delay 150 Up Up Up Up Up Up Up Up Return
+            xdotool key --delay 150 Up Up Up Up Up Up Up Up Up Return
             return 0
         fi
         echo "no note menu (attempt $attempt): Escape, the focus goes round, again"
