@@ -1,8 +1,10 @@
 // The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
-// card's Global pitch range, the STATES panel's rows with their note miniatures and the Stamp tool's side panel with
-// its tabs and stamp cards.
+// card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp tool's side panel with
+// its tabs, stamp cards and audition key chip, and the custom chord card with its keys.
 
 #include "ui/editor/EditorWindowReport.h"
+
+#include <algorithm>
 
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
@@ -12,6 +14,8 @@
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/stamp/RollChordAudition.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/tools/stamps/SavedStamp.h"
@@ -94,6 +98,42 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
                 lines << "\nroll_stamp_card " << n << " " << (chosen ? 1 : 0) << " " << saved->name.replace (" ", "_")
                       << " at " << onWindow (box);
             }
+        }
+
+        // The audition key chip ("capturing=1" while it waits for a key) and its Reset chip, shown beside a key the
+        // user chose
+        if (! areas.keyChip.isEmpty())
+        {
+            const auto& audition = roll.getChordAudition();
+            lines << "\nroll_stamp_key capturing=" << (audition.auditionKeyCapturing ? 1 : 0) << " chip "
+                  << onWindow (areas.keyChip);
+
+            if (! areas.resetChip.isEmpty())
+                lines << " reset " << onWindow (areas.resetChip);
+        }
+    }
+
+    // The open Create / Edit Custom Chord card: the chord being edited (-1: a new one), the intervals chosen, its
+    // name field and buttons, then each key of its keyboard with its interval and whether it is lit
+    if (roll.isCustomChordDialogOpen())
+    {
+        const auto& card = roll.getCustomChordCard();
+        juce::StringArray intervals;
+
+        for (const int interval : card.customChordDraftIntervals)
+            intervals.add (juce::String (interval));
+
+        lines << "\nroll_custom_chord_card edit=" << card.customChordEditIndex
+              << " intervals=" << intervals.joinIntoString (",") << " name " << onWindow (card.nameFieldRect())
+              << " cancel " << onWindow (card.cancelRect()) << " save " << onWindow (card.saveRect());
+
+        const auto& chosen = card.customChordDraftIntervals;
+
+        for (int interval = 0; interval <= 24; ++interval)
+        {
+            const bool lit = std::find (chosen.begin(), chosen.end(), interval) != chosen.end();
+            lines << "\nroll_custom_chord_key " << interval << " " << (lit ? 1 : 0) << " at "
+                  << onWindow (card.keyRect (interval));
         }
     }
 
