@@ -4,9 +4,11 @@
 
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 
@@ -358,6 +360,56 @@ TEST_F (RollStampHoverAuditionTest, AnAnchorMoveSoundsNothingElseWhenTheAnchorCh
     EXPECT_EQ (host.of (0x90), (std::vector<HoverMidi> { { 0x91, 60, 80 } }));
     EXPECT_EQ (previews->arrowAuditionNotes.size(), 1u);
     EXPECT_EQ (arrowOffs.size(), 1u);
+}
+
+class RollStampHoverCanvasTest : public KnownViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        KnownViewFixture::SetUp();
+        roll.setRollHost (&host);
+        roll.getToolState().currentTool = RollTool::stamp;
+    }
+
+    void TearDown() override
+    {
+        roll.setRollHost (nullptr);
+        KnownViewFixture::TearDown();
+    }
+
+    HoverRecordingHost host;
+};
+
+TEST_F (RollStampHoverCanvasTest, ThePointerLeavingAPressAndAnotherToolEndTheHoverChord)
+{
+    auto& previews = roll.getPointerRouter().getPreviews();
+    const std::function<void()> leaves[] = {
+        [this] {
+            static_cast<juce::Component&> (roll).mouseExit (testsupport::mouseEventAt (roll, { 300.0f, 328.0f }));
+        },
+        [this] {
+            static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, { 300.0f, 328.0f }));
+        },
+        [this]
+        {
+            roll.getToolState().currentTool = RollTool::pencil;
+            roll.restoreToolCursor();
+        },
+    };
+
+    for (size_t i = 0; i < std::size (leaves); ++i)
+    {
+        roll.getToolState().currentTool = RollTool::stamp;
+        previews.stampHoverNotes = { { 60, 15 }, { 64, 14 } };
+        previews.stampHoverFingerprint = 7;
+        host.sent.clear();
+
+        leaves[i]();
+        EXPECT_TRUE (previews.stampHoverNotes.empty()) << i;
+        EXPECT_EQ (previews.stampHoverFingerprint, 0u) << i;
+        EXPECT_EQ (host.of (0x80), (std::vector<HoverMidi> { { 0x8e, 60, 0 }, { 0x8d, 64, 0 } })) << i;
+    }
 }
 
 } // namespace rollstamphoverauditiontest
