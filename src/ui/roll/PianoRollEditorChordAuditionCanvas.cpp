@@ -121,21 +121,44 @@ void PianoRollEditor::CanvasSides::makeChordAudition (PianoRollEditor& canvas)
         return notes;
     };
 
+    // The previews hear the chord tool: the hover chord under the pointer, and the anchor's chord after an
+    // arrow-key move
+    auto& links = state.previews.chordLinks;
+    links.buildChordPreviewNotes = [&audition] (std::vector<NoteData>& out, double& start, double& length)
+    { return audition.buildChordPreviewNotes (out, start, length); };
+    links.stampHoverAllowed = [&canvas, &placement]
+    {
+        const auto& panel = *canvas.commandParts->stampPanel;
+        const auto at = canvas.getMouseXYRelative().toFloat();
+        return canvas.stateParts->toolState.currentTool == RollTool::stamp && ! panel.isDragging()
+               && canvas.stateParts->viewport.getNoteArea().contains (at) && ! placement.panelContains (at.x, at.y);
+    };
+    links.anchorPreviewOn = [&audition, &placement]
+    { return audition.chordPreviewEnabled && placement.getChordToolAnchorNote() != nullptr; };
+    links.refreshChordAnchor = [&placement]
+    {
+        const int before = placement.chordAnchorNoteId;
+        placement.updateChordAnchorFocus();
+        return placement.chordAnchorNoteId != before;
+    };
+    links.startChordPreviewPlayback = [&audition] { return audition.startChordPreviewPlayback (false, false); };
+    links.playChordOnce = [&audition] (const std::vector<NoteData>& notes) { audition.playChordLiveOnce (notes); };
+
     // The side panel's preview toggle, key chip and Reset
-    auto& links = commands.stampPanel->links;
-    links.isChordPreviewOn = [&audition] { return audition.chordPreviewEnabled; };
-    links.setChordPreviewOn = [&audition] (bool on) { audition.setChordPreviewEnabled (on); };
-    links.releaseAuditionNotes = [&audition] { audition.releaseAuditionNotes(); };
-    links.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
-    links.isCapturingAuditionKey = [&audition] { return audition.auditionKeyCapturing; };
-    links.toggleAuditionKeyCapture = [&audition, &canvas]
+    auto& panelLinks = commands.stampPanel->links;
+    panelLinks.isChordPreviewOn = [&audition] { return audition.chordPreviewEnabled; };
+    panelLinks.setChordPreviewOn = [&audition] (bool on) { audition.setChordPreviewEnabled (on); };
+    panelLinks.releaseAuditionNotes = [&audition] { audition.releaseAuditionNotes(); };
+    panelLinks.cancelChordPreview = [&audition] { audition.cancelChordPreview(); };
+    panelLinks.isCapturingAuditionKey = [&audition] { return audition.auditionKeyCapturing; };
+    panelLinks.toggleAuditionKeyCapture = [&audition, &canvas]
     {
         audition.beginAuditionKeyCapture();
 
         if (audition.auditionKeyCapturing)
             canvas.grabKeyboardFocus();
     };
-    links.resetAuditionKey = [&audition] { audition.resetAuditionKey(); };
+    panelLinks.resetAuditionKey = [&audition] { audition.resetAuditionKey(); };
 
     // Play, stop and the roll hidden end the preview and the follow notes
     canvas.pressParts->spaceTransport->onCancelChordPreview = [&audition]

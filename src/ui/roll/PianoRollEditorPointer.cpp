@@ -54,6 +54,13 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
         repaint();
 
     hoverMove (e);
+
+    // The Stamp tool hears the chord it would place under the pointer (sent only when it changed); with another
+    // tool a hover chord still sounding ends
+    if (auto& previews = stateParts->previews;
+        stateParts->toolState.currentTool == RollTool::stamp || ! previews.stampHoverNotes.empty())
+        previews.auditionStampAtPointer();
+
     juce::Desktop::getInstance().getMainMouseSource().forceMouseCursorUpdate();
 }
 
@@ -99,8 +106,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
     }
 
-    // The Stamp tool's ghosts leave with the pointer
+    // The Stamp tool's ghosts and its hover chord leave with the pointer
     getChordPlacement().pointerLeft();
+    stateParts->previews.releaseStampHoverAudition();
 
     if (stateParts->toolState.currentTool == RollTool::stamp)
         repaint();
@@ -157,6 +165,9 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDown);
     stateParts->lfoEdit.dropIfStale (stateParts->document.getStore());
     pressParts->baseNotes->recordPressState();
+
+    // A press ends the Stamp tool's hover chord (the next hover sounds it again)
+    stateParts->previews.releaseStampHoverAudition();
 
     // A running DETUNE tool takes the press first (a press beside its widgets applies it and goes on)
     if (pressParts->quickDetune->mouseDown (e))

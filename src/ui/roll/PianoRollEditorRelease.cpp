@@ -223,6 +223,10 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 void PianoRollEditor::restoreToolCursor()
 {
     setMouseCursor (paintParts->cursors.forTool ((int) stateParts->toolState.currentTool));
+
+    // Every tool change comes here: another tool ends the Stamp tool's hover chord
+    if (stateParts->toolState.currentTool != RollTool::stamp)
+        stateParts->previews.releaseStampHoverAudition();
 }
 
 } // namespace velmora::ui

@@ -264,7 +264,28 @@ void RollPreviews::auditionTransposedSelection()
 
     releaseArrowAudition();
 
-    // The chord tool's chord build and audition of its anchor note come first here once the chord tool has them.
+    // The chord tool's anchor: its chord sounds instead of the moved notes (the preview player first, else live)
+    if (chordLinks.anchorPreviewOn != nullptr && chordLinks.anchorPreviewOn())
+    {
+        if (chordLinks.refreshChordAnchor != nullptr && chordLinks.refreshChordAnchor())
+            return;
+
+        if (chordLinks.startChordPreviewPlayback != nullptr && chordLinks.startChordPreviewPlayback())
+            return;
+
+        std::vector<NoteData> chord;
+        double start = 0.0, length = 0.0;
+
+        if (previewsAllowed() && chordLinks.buildChordPreviewNotes != nullptr && chordLinks.playChordOnce != nullptr
+            && chordLinks.buildChordPreviewNotes (chord, start, length))
+        {
+            bool sent = false;
+            releaseHeldNotes (sent);
+            chordLinks.playChordOnce (chord);
+        }
+
+        return;
+    }
 
     if (! previewAllowedFor (3))
         return;
@@ -332,9 +353,64 @@ void RollPreviews::auditionTransposedSelection()
 //==============================================================================
 void RollPreviews::auditionStampAtPointer()
 {
-    // The chord under the pointer comes from the chord tool's chord build, which waits for the chord tool: until
-    // then no chord can be built and the hover preview stays silent.
+    constexpr int topHoverChannel = 15, bottomHoverChannel = 2, hoverVelocity = 80;
+
+    std::vector<NoteData> chord;
+    double start = 0.0, length = 0.0;
+    const bool allowed = ctx.rollHost != nullptr && chordLinks.stampHoverAllowed != nullptr
+                         && chordLinks.stampHoverAllowed() && chordLinks.buildChordPreviewNotes != nullptr;
+
+    if (! allowed || ! chordLinks.buildChordPreviewNotes (chord, start, length))
+    {
+        releaseStampHoverAudition();
+        return;
+    }
+
+    // The first note of each pitch, with its bend at the start of its curve
+    const RollPitchSnapping pitchSnapping (ctx);
+    std::vector<std::pair<int, int>> voices; // (pitch, bend)
+
+    for (const auto& note : chord)
+    {
+        const int pitch = std::clamp (note.pitch, 0, 127);
+
+        if (std::none_of (voices.begin(), voices.end(), [pitch] (const auto& v) { return v.first == pitch; }))
+            voices.emplace_back (pitch, pitchSnapping.pitchBendValueAt (note, 0.0));
+    }
+
+    std::uint64_t fingerprint = 0xcbf29ce484222325ull;
+
+    for (const auto& [pitch, bend] : voices)
+        for (const int value : { pitch, bend })
+            fingerprint = (fingerprint ^ (std::uint64_t) (std::uint32_t) value) * 0x100000001b3ull;
+
+    fingerprint = std::max<std::uint64_t> (fingerprint, 1); // 0 means none sounds
+
+    if (fingerprint == stampHoverFingerprint && ! stampHoverNotes.empty())
+        return;
+
     releaseStampHoverAudition();
+    stampHoverFingerprint = fingerprint;
+
+    std::uint32_t scrubChannels = 0;
+
+    for (const auto& voice : scrubNotes)
+        scrubChannels |= 1u << std::clamp (voice.channel, 0, 16);
+
+    int channel = topHoverChannel;
+
+    for (const auto& [pitch, bend] : voices)
+    {
+        while (channel >= bottomHoverChannel && (scrubChannels & (1u << channel)) != 0)
+            --channel;
+
+        if (channel < bottomHoverChannel)
+            break;
+
+        soundVoice (pitch, channel, bend, hoverVelocity);
+        stampHoverNotes.push_back ({ pitch, channel });
+        --channel;
+    }
 }
 
 void RollPreviews::releaseStampHoverAudition()

@@ -85,9 +85,10 @@ public:
         int channel = 2;
     };
 
-    /** After an arrow-key transposition: sounds the selected notes that sound at the earliest selected start (at
-        most 8, channels 2..9), each silenced after its length (40..250 ms at the tempo) unless a newer preview
-        came first. Nothing without a processor or with "previewOnArrows" off.
+    /** After an arrow-key transposition: with the chord tool's anchor and its chord preview on, the anchor's chord
+        sounds once instead (unless the anchor it tracks changed). Otherwise sounds the selected notes that sound at
+        the earliest selected start (at most 8, channels 2..9), each silenced after its length (40..250 ms at the
+        tempo) unless a newer preview came first. Nothing without a processor or with "previewOnArrows" off.
     */
     void auditionTransposedSelection();
     /** Silences the arrow-key preview's notes. */
@@ -95,8 +96,9 @@ public:
     std::vector<PreviewVoice> arrowAuditionNotes; ///< the arrow-key preview's notes still sounding
     int arrowAuditionGeneration = 0; ///< moved on by each arrow-key preview; older delayed note-offs do nothing
 
-    /** While the Stamp tool hovers: sounds the chord it would place, from channel 15 down (skipping the scrub's
-        channels), only when the chord changed.
+    /** While the Stamp tool hovers: sounds the chord it would place (its distinct pitches, velocity 80) from channel
+        15 down, skipping the scrub's channels, only when the chord changed; silent (and released) without a chord,
+        without a processor, with another tool or while the Stamp panel is in use.
     */
     void auditionStampAtPointer();
     /** Silences the Stamp hover preview; its fingerprint becomes 0. */
@@ -114,6 +116,24 @@ public:
 
     /** The delay of an arrow-key preview note's note-off: its length in ms at the tempo, 40..250. */
     static int arrowAuditionOffDelayMs (double lengthBeats, double tempo) noexcept;
+
+    /** What the previews use of the Stamp tool's chord (the canvas sets them; an empty hook answers no). */
+    struct ChordLinks
+    {
+        /** The chord on show with its span (the audition's chord build); false when there is none. */
+        std::function<bool (std::vector<NoteData>& out, double& start, double& length)> buildChordPreviewNotes;
+        /** The Stamp tool is on, the pointer is over the note area and the Stamp panel is not in use. */
+        std::function<bool()> stampHoverAllowed;
+        /** The chord tool has an anchor note and its chord preview option is on. */
+        std::function<bool()> anchorPreviewOn;
+        /** The chord tool refreshes its anchor's chord; true when that changed the anchor it tracks. */
+        std::function<bool()> refreshChordAnchor;
+        /** The chord tool's own audition through the preview player; true when it sounded. */
+        std::function<bool()> startChordPreviewPlayback;
+        /** Sounds the chord live and ends it after 450 ms (the chord tool's preview generation moves on). */
+        std::function<void (const std::vector<NoteData>& notes)> playChordOnce;
+    };
+    ChordLinks chordLinks;
 
     /** Starts a one-shot delay (the framework's timer; tests replace it to run the calls themselves). */
     std::function<void (int delayMs, std::function<void()> call)> callAfterDelay =

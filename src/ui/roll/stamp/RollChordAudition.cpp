@@ -320,10 +320,15 @@ void RollChordAudition::previewChord()
     {
         bool sent = false;
         previews.releaseHeldNotes (sent);
-        playChordNotesLive (notes);
-        ++auditionGeneration;
-        scheduleHeldNoteRelease (auditionGeneration, oneShotReleaseMs);
+        playChordLiveOnce (notes);
     }
+}
+
+void RollChordAudition::playChordLiveOnce (const std::vector<NoteData>& notes)
+{
+    playChordNotesLive (notes);
+    ++auditionGeneration;
+    scheduleHeldNoteRelease (auditionGeneration, oneShotReleaseMs);
 }
 
 void RollChordAudition::startChordAudition (bool force)

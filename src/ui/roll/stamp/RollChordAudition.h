@@ -112,6 +112,10 @@ public:
     /** The notes live audition sounds of a chord: the first of each pitch, at most eight (the trim before sending). */
     static std::vector<NoteData> liveAuditionNotes (const std::vector<NoteData>& notes);
     void scheduleHeldNoteRelease (int generation, int delayMs);
+    /** Sounds the chord live once: the generation moves on and the notes end after 450 ms (later while a mouse
+        button holds them).
+    */
+    void playChordLiveOnce (const std::vector<NoteData>& notes);
     /** Plays the chord now: the held audition follows it, else (with CHORD PREVIEW on) the preview player, else live
         notes released after 450 ms.
     */
