@@ -432,6 +432,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                stateParts->document.getStore(), noteId, pitch);
         };
         placementHooks.isBoxSelecting = [this] { return pressParts->pointerRouter->pointerState().box().active; };
+        placementHooks.defaultNoteLineWidth = [this] { return getPaintPass().getNotePainter().defaultNoteLineWidth; };
         placementHooks.isCustomChordEditorOpen = [this] { return isCustomChordDialogOpen(); };
         placementHooks.pressCustomChordEditor = [this] (const juce::MouseEvent&, float x, float y) {
             handleCustomChordDialogPress ({ x, y });

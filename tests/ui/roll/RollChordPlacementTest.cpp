@@ -2,9 +2,11 @@
 // drag (the dragged length from a quarter beat on), a chord built on an anchor with Enter, Escape dismissing the
 // anchor until a setting changes, a 500-note stamp in one undo step and one publish, stamp points of equal t in
 // their stored order with their own handles, and gestures that change nothing leaving no undo step. The ghosts are
-// painted with their cards.
+// painted with their cards; the anchored chord's outlines sit at their tuned rows on a 19-step grid, a chopped
+// note is outlined as its slices, and the outlines are kept until their key changes.
 
 #include "ui/roll/stamp/RollChordPlacement.h"
+#include "ui/roll/stamp/RollChordBuilder.h"
 
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
@@ -434,4 +436,194 @@ TEST_F (RollChordPlacementTest, TheGhostChordFollowsThePointerWithItsCard)
     placement().chordPlacementActive = false;
 }
 
+} // namespace rollchordplacementtest
+
+namespace rollchordplacementtest
+{
+namespace
+{
+/** The number of closed shapes (sub-paths) in a path. */
+int subPathCount (const juce::Path& path)
+{
+    int count = 0;
+
+    for (juce::Path::Iterator it (path); it.next();)
+        if (it.elementType == juce::Path::Iterator::startNewSubPath)
+            ++count;
+
+    return count;
+}
+} // namespace
+
+TEST_F (RollChordPlacementTest, OnATunedEqualDivisionGridTheAnchoredChordsOutlinesSitAtTheirTunedRows)
+{
+    const int anchorId = NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    store.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "19-EDO"));
+    ASSERT_TRUE (roll.getTuningSnap().edoGridMatchesTuning());
+
+    pressDragRelease ({ xOfBeat (1.5), yOfRow (60) }, { xOfBeat (1.5), yOfRow (60) });
+    const auto* anchor = placement().getChordToolAnchorNote();
+    ASSERT_NE (anchor, nullptr);
+    ASSERT_EQ (anchor->id, anchorId);
+
+    const auto chordNotes = roll.getChordBuilder().getChordNotesFor (*anchor);
+    ASSERT_EQ (sortedPitches (chordNotes), (std::vector<int> { 64, 67 }));
+    const auto& outlines = placement().getChordOutlines (*anchor, chordNotes);
+    ASSERT_EQ (outlines.fills.size(), chordNotes.size());
+    ASSERT_EQ (outlines.dashes.size(), chordNotes.size());
+
+    // 19 equal steps: the major third is 6 steps (379 cents), the fifth 11 steps (695 cents)
+    const float step = 20.0f * 12.0f / 19.0f;
+    const float height = std::max (1.5f, step * 0.34f);
+
+    for (size_t i = 0; i < chordNotes.size(); ++i)
+    {
+        const auto& note = chordNotes[i];
+        SCOPED_TRACE (note.pitch);
+        const double cents = note.pitch == 64 ? 1200.0 * 6.0 / 19.0 : 1200.0 * 11.0 / 19.0;
+        const double tunedPitch = 60.0 + cents / 100.0;
+        const float centre = roll.getViewport().pitchToY (tunedPitch) + 10.0f;
+        const auto bounds = outlines.fills[i].getBounds();
+        EXPECT_NEAR (bounds.getCentreY(), centre, 0.6f) << "the outline sits on its tuned row";
+        EXPECT_NEAR (bounds.getHeight(), height, 0.6f) << "one division step high";
+        EXPECT_NEAR (bounds.getX(), xOfBeat (1.0), 0.6f);
+        EXPECT_NEAR (bounds.getWidth(), 31.25f * 2.0f, 0.6f);
+    }
+
+    // The ghost chord's E on empty grid moves to the same tuned row
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        roll.getSelection().clearNotes();
+        roll.getSelection().clearPrimary();
+        placement().chordAnchorNoteId = -1;
+        placement().pointerMoved ({ xOfBeat (8.0), yOfRow (60) });
+        paintRollLayer (roll, "drawStampPreview", g);
+    }
+
+    const int x = (int) xOfBeat (8.3);
+    int top = -1;
+
+    for (int y = (int) yOfRow (64) - 15; y < (int) yOfRow (64) + 15 && top < 0; ++y)
+        if (image.getPixelAt (x, y).getAlpha() > 0)
+            top = y;
+
+    const float tunedTop = roll.getViewport().pitchToY (60.0 + 1200.0 * 6.0 / 19.0 / 100.0);
+    EXPECT_NEAR ((float) top, tunedTop, 1.5f) << "the ghost's third is drawn 0.21 semitone low";
+}
+
+TEST_F (RollChordPlacementTest, AChoppedAnchorsChordNotesAreOutlinedAsTheirSlices)
+{
+    NoteData chopped;
+    chopped.pitch = 60;
+    chopped.start = 1.0;
+    chopped.length = 2.0;
+    chopped.hasChop = true;
+    chopped.chop.slices = 4;
+    chopped.chop.gap = 0.5;
+
+    for (int k = 0; k <= 4; ++k)
+        chopped.chop.slicePositions.push_back (k / 4.0);
+
+    struct Case
+    {
+        const char* name;
+        double rangeStart, rangeEnd;
+        int shapes;
+    };
+
+    // Four slices, each half kept; with a range the parts before and after it are drawn whole
+    const Case cases[] = { { "whole note", 0.0, 1.0, 4 }, { "range in the middle", 0.25, 0.75, 6 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto note = chopped;
+        note.chop.rangeStart = c.rangeStart;
+        note.chop.rangeEnd = c.rangeEnd;
+        const auto chordNote = [&]
+        {
+            auto n = note;
+            n.pitch = 64;
+            return n;
+        }();
+
+        const auto path = placement().buildNoteOutlinePath (chordNote, 0.0f);
+        EXPECT_EQ (subPathCount (path), c.shapes);
+
+        const float y = roll.getViewport().pitchToY (64.0) + 10.0f;
+        const double rangeBeats = 2.0 * (c.rangeEnd - c.rangeStart);
+        const double sliceStart = 1.0 + 2.0 * c.rangeStart;
+        const double slice = rangeBeats / 4.0;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            const double from = sliceStart + k * slice;
+            EXPECT_TRUE (path.contains (xOfBeat (from + slice * 0.25), y)) << "slice " << k << " keeps its first half";
+            EXPECT_FALSE (path.contains (xOfBeat (from + slice * 0.75), y)) << "slice " << k << " gates its second";
+        }
+
+        // Where the whole note's first and last slices gate, the parts outside a range are drawn
+        EXPECT_EQ (path.contains (xOfBeat (1.45), y), c.rangeStart > 0.0) << "the part before the range is whole";
+        EXPECT_EQ (path.contains (xOfBeat (2.95), y), c.rangeEnd < 0.999) << "the part after the range is whole";
+    }
+
+    // Through the anchor: the chord notes copy its chop and are outlined as slices
+    const int anchorId = store.addNote (chopped);
+    store.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    pressDragRelease ({ xOfBeat (1.1), yOfRow (60) }, { xOfBeat (1.1), yOfRow (60) });
+    const auto* anchor = placement().getChordToolAnchorNote();
+    ASSERT_NE (anchor, nullptr);
+    ASSERT_EQ (anchor->id, anchorId);
+    const auto chordNotes = roll.getChordBuilder().getChordNotesFor (*anchor);
+    const auto& outlines = placement().getChordOutlines (*anchor, chordNotes);
+    ASSERT_EQ (outlines.fills.size(), 2u);
+
+    for (const auto& fill : outlines.fills)
+        EXPECT_EQ (subPathCount (fill), 4);
+}
+
+TEST_F (RollChordPlacementTest, TheChordOutlinesAreRebuiltOnlyWhenTheirKeyChanges)
+{
+    NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
+    store.clearUndoHistory();
+    roll.getDocument().syncNotesFromStore();
+    pressDragRelease ({ xOfBeat (1.5), yOfRow (60) }, { xOfBeat (1.5), yOfRow (60) });
+    ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
+
+    const auto outlinesNow = [this]
+    {
+        const auto* anchor = placement().getChordToolAnchorNote();
+        const auto chordNotes = roll.getChordBuilder().getChordNotesFor (*anchor);
+        return &placement().getChordOutlines (*anchor, chordNotes);
+    };
+
+    const int before = placement().getChordOutlineRebuilds();
+    const auto* first = outlinesNow();
+    ASSERT_EQ (placement().getChordOutlineRebuilds(), before + 1);
+    const auto firstFill = first->fills.at (0);
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Graphics g (image);
+    paintRollLayer (roll, "drawChordBuildPreview", g);
+    const auto* again = outlinesNow();
+    EXPECT_EQ (placement().getChordOutlineRebuilds(), before + 1) << "a hit rebuilds nothing";
+    EXPECT_EQ (again, first);
+    EXPECT_TRUE (again->fills.at (0) == firstFill) << "the same paths";
+
+    // Another inversion, and another zoom, miss it
+    roll.getChordTool().chordInversion = 1;
+    outlinesNow();
+    EXPECT_EQ (placement().getChordOutlineRebuilds(), before + 2);
+
+    changeView (roll, [] (RollViewport& view) { view.setZoomX (view.getZoomX() * 2.0f); });
+    outlinesNow();
+    EXPECT_EQ (placement().getChordOutlineRebuilds(), before + 3);
+    outlinesNow();
+    EXPECT_EQ (placement().getChordOutlineRebuilds(), before + 3);
+}
 } // namespace rollchordplacementtest

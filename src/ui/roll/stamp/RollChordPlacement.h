@@ -71,6 +71,9 @@ public:
             anchor or a hovered note).
         */
         std::function<std::vector<NoteData>()> buildChordPreviewNotes;
+
+        /** The roll's curve thickness: the line width of a note that sets none (empty: 0.34). */
+        std::function<float()> defaultNoteLineWidth;
     };
 
     Hooks hooks;
@@ -196,6 +199,23 @@ public:
     /** The chosen stamp's ghost and its label. */
     void drawCustomStampGhost (juce::Graphics& g);
 
+    /** The outline of a note as the roll draws it, moved down by yOffset pixels: its box (one division step high
+        on an equal-division grid), or a band along its bent pitch; a chopped note as its kept slices with the
+        parts before and after the chop's range whole. Empty when the note does not show in the note area.
+    */
+    juce::Path buildNoteOutlinePath (const NoteData& note, float yOffset) const;
+
+    /** The anchored chord's cached outlines: a fill and a dashed path per chord note, and the anchor's outline. */
+    struct ChordOutlines
+    {
+        std::vector<juce::Path> fills, dashes;
+        juce::Path anchor;
+    };
+    /** The outlines of the anchored chord, rebuilt only when their key or the chord's note count changed. */
+    const ChordOutlines& getChordOutlines (const NoteData& anchor, const std::vector<NoteData>& chordNotes);
+    /** How often the chord outlines were rebuilt (for tests and the bench). */
+    int getChordOutlineRebuilds() const noexcept { return chordOutlineRebuilds; }
+
     /** The ghost chord's position: (pitch, start, length) as the painter and the release see it. */
     struct GhostSpan
     {
@@ -223,6 +243,12 @@ private:
         roll's reference); 0 while the tuning snap is off, no tuning is loaded or the rows follow an equal division.
     */
     double ghostTuningOffset (int pitch, int rootPitchClass) const;
+    /** The semitones each chord note's outline moves under the roll's tuning, against the anchor. */
+    std::vector<double> chordOutlineTuningOffsets (const NoteData& anchor, const std::vector<NoteData>& chordNotes);
+    /** The rows follow an equal division that the loaded tuning matches, with the tuning snap on. */
+    bool edoGridTuned() const;
+    /** The roll's default line width of a note. */
+    float defaultLineWidth() const;
     /** Whether the ghost chord or a stamp ghost shows under the pointer now. */
     bool ghostFollowsPointer() const;
 
@@ -236,6 +262,11 @@ private:
     // The hover chord of the note under the pointer and its key
     std::vector<NoteData> hoverChord;
     std::uint64_t hoverChordKey = 0;
+
+    // The anchored chord's outlines under their key (kept in the builder, which clears it with the chord notes)
+    ChordOutlines chordOutlines;
+    std::size_t chordOutlineCount = 0;
+    int chordOutlineRebuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE (RollChordPlacement)
 };

@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "model/notes/ChopExpansion.h"
 #include "model/notes/ChordTypes.h"
 #include "model/notes/CurveEval.h"
 #include "model/tools/ChordEngine.h"
@@ -15,6 +16,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/stamp/RollChordBuilder.h"
 #include "ui/tools/stamps/SavedStamp.h"
@@ -36,35 +38,45 @@ constexpr std::uint32_t placementCardFill = 0xee0f172a;
 
 juce::Colour placementAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
-/** The outline of a note on the canvas: its box, or a band along its bent pitch; empty when it does not show. */
-juce::Path placementNoteOutline (const RollViewport& view, const NoteData& note, float thickness)
+/** The highest cycles per note span of the note's pitch LFOs that have points (0 without any). */
+double placementLfoDensity (const NoteData& note)
 {
-    juce::Path path;
-    const float x0 = view.beatToX (note.start);
-    const float w = (float) note.length * view.getPixelsPerBeat();
-    const auto area = view.getNoteArea();
+    double density = 0.0;
 
-    if (! (w > 0.0f) || x0 > area.getRight() || x0 + w < area.getX())
-        return path;
+    for (const auto& lfo : note.lfos)
+        if (! lfo.renderedPoints.empty())
+            density = std::max (density, lfo.cycles / std::max (1.0e-6, lfo.t1 - lfo.t0));
 
-    const float rowH = view.getRowHeight();
-    const float height = std::max (1.5f, rowH * thickness);
-    const double pitch = note.pitch + note.micro;
-    const float centre = view.pitchToY (pitch) + rowH * 0.5f;
+    return std::isfinite (density) ? density : 0.0;
+}
 
-    if (note.pitchPoints.empty())
+/** One drawn piece of a note's outline: a rounded box, or a band along the piece's bent pitch. */
+void addPlacementOutlineSegment (juce::Path& path, const RollViewport& view, const NoteData& piece, float height,
+                                 float yOffset, double spanOfNote, double lfoDensity)
+{
+    const float x0 = view.beatToX (piece.start);
+    const float w = (float) piece.length * view.getPixelsPerBeat();
+
+    if (! (w >= 0.5f))
+        return;
+
+    const double pitch = piece.pitch + piece.micro;
+    const float centre = view.pitchToY (pitch) + view.getRowHeight() * 0.5f + yOffset;
+
+    if (piece.pitchPoints.empty())
     {
         path.addRoundedRectangle (x0, centre - height * 0.5f, w, height, 2.0f);
-        return path;
+        return;
     }
 
-    const int samples = std::clamp ((int) std::ceil (w / 3.0f), 2, 1024);
+    const double wanted = std::max (std::ceil (spanOfNote * lfoDensity * 16.0), (double) w / 3.0);
+    const int samples = std::clamp ((int) std::ceil (std::isfinite (wanted) ? wanted : 2.0), 2, 1024);
     juce::Path line;
 
     for (int i = 0; i <= samples; ++i)
     {
         const double t = (double) i / samples;
-        const float y = centre + view.pitchSpanToHeight (pitch, evalPitchCurve (note.pitchPoints, t));
+        const float y = centre + view.pitchSpanToHeight (pitch, evalPitchCurve (piece.pitchPoints, t));
         const float x = x0 + w * (float) t;
 
         if (i == 0)
@@ -73,9 +85,10 @@ juce::Path placementNoteOutline (const RollViewport& view, const NoteData& note,
             line.lineTo (x, y);
     }
 
+    juce::Path band;
     juce::PathStrokeType (height, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
-        .createStrokedPath (path, line);
-    return path;
+        .createStrokedPath (band, line);
+    path.addPath (band);
 }
 
 juce::Path placementDashedOutline (const juce::Path& outline, float width)
@@ -113,6 +126,136 @@ void drawPlacementHintCard (juce::Graphics& g, const juce::String& text, juce::P
 } // namespace
 
 //==============================================================================
+juce::Path RollChordPlacement::buildNoteOutlinePath (const NoteData& note, float yOffset) const
+{
+    juce::Path path;
+    const auto& view = ctx.viewport;
+    const float x0 = view.beatToX (note.start);
+    const float w = (float) note.length * view.getPixelsPerBeat();
+    const auto area = view.getNoteArea();
+
+    if (! (w > 0.0f) || x0 > area.getRight() || x0 + w < area.getX())
+        return path;
+
+    // One division step high on an equal-division grid
+    const float rowH = view.getRowHeight() * (float) ctx.keyScale.getEdoStepSemitones();
+    const float lineWidth = note.lineWidth >= 0.0f ? note.lineWidth : defaultLineWidth();
+    const float height = std::max (1.5f, rowH * lineWidth);
+    const double density = placementLfoDensity (note);
+
+    if (! note.hasChop)
+    {
+        addPlacementOutlineSegment (path, view, note, height, yOffset, 1.0, density);
+        return path;
+    }
+
+    // A chopped note shows as the pieces it plays: the lead-in, each slice less its gate, and the tail
+    const double minLength = note.length * 0.001;
+
+    for (const auto& piece : model::chopNoteIntoPieces (note))
+        if (piece.length >= minLength)
+            addPlacementOutlineSegment (path, view, piece, height, yOffset,
+                                        note.length > 0.0 ? piece.length / note.length : 1.0, density);
+
+    return path;
+}
+
+const RollChordPlacement::ChordOutlines& RollChordPlacement::getChordOutlines (const NoteData& anchor,
+                                                                               const std::vector<NoteData>& chordNotes)
+{
+    const auto& view = ctx.viewport;
+    const bool edoTuned = edoGridTuned();
+    const auto tuningInputs = chordBuilder.getTuningInputs();
+
+    std::uint64_t key = model::combineChordKey (chordBuilder.getChordSettingsHash(), anchor.id);
+    key = model::combineChordKey (key, (std::uint64_t) ctx.document.getVersion());
+    key = model::combineChordKey (key, anchor.pitch + anchor.micro);
+    key = model::combineChordKey (key, anchor.start);
+    key = model::combineChordKey (key, anchor.length);
+    key = model::combineChordKey (key, (double) view.getPixelsPerBeat());
+    key = model::combineChordKey (key, (double) view.getRowHeight());
+    key = model::combineChordKey (key, (double) view.beatToX (0.0));
+    key = model::combineChordKey (key, (double) view.pitchToY (60.0));
+    key = model::combineChordKey (key, tuning.isOn() && tuning.isTuningLoaded() ? tuningInputs.tuningIndex : -1);
+    key = model::combineChordKey (key, tuningInputs.refHz);
+    key = model::combineChordKey (key, (double) view.getNoteArea().getWidth());
+    key = model::combineChordKey (key, ctx.keyScale.getEdoStepSemitones());
+    key = model::combineChordKey (key, (double) defaultLineWidth());
+    key = model::combineChordKey (
+        key,
+        edoTuned ? model::tunedChordNotesKey (buildInputs(), chordNotes, &anchor, tuningInputs) : (std::uint64_t) 0);
+    key = model::combineChordKey (key, ctx.keyScale.getRoot());
+    key = key == 0 ? 1 : key;
+
+    if (key == chordBuilder.getChordOutlineKey() && chordNotes.size() == chordOutlineCount)
+        return chordOutlines;
+
+    const auto offsets = chordOutlineTuningOffsets (anchor, chordNotes);
+    chordOutlines.fills.clear();
+    chordOutlines.dashes.clear();
+
+    for (size_t i = 0; i < chordNotes.size(); ++i)
+    {
+        const auto& note = chordNotes[i];
+        chordOutlines.fills.push_back (
+            buildNoteOutlinePath (note, view.pitchSpanToHeight (note.pitch + note.micro, offsets[i])));
+        chordOutlines.dashes.push_back (placementDashedOutline (chordOutlines.fills.back(), 1.2f));
+    }
+
+    chordOutlines.anchor = buildNoteOutlinePath (anchor, 0.0f);
+    chordBuilder.setChordOutlineKey (key);
+    chordOutlineCount = chordNotes.size();
+    ++chordOutlineRebuilds;
+    return chordOutlines;
+}
+
+std::vector<double> RollChordPlacement::chordOutlineTuningOffsets (const NoteData& anchor,
+                                                                   const std::vector<NoteData>& chordNotes)
+{
+    std::vector<double> offsets (chordNotes.size(), 0.0);
+
+    if (! tuning.isOn() || ! tuning.isTuningLoaded())
+        return offsets;
+
+    if (! ctx.keyScale.usesEdoGrid())
+    {
+        for (size_t i = 0; i < chordNotes.size(); ++i)
+            offsets[i] = ghostTuningOffset (chordNotes[i].pitch, ((anchor.pitch % 12) + 12) % 12);
+
+        return offsets;
+    }
+
+    if (! tuning.edoGridMatchesTuning())
+        return offsets;
+
+    // The tuned copy keeps the chord's order; a flat note moves by what tuning added to its first point
+    const auto tuned = chordBuilder.tuneChordNotes (chordNotes, &anchor);
+    const auto firstValue = [] (const NoteData& n)
+    { return n.pitchPoints.empty() ? 0.0 : n.pitchPoints.front().value; };
+
+    for (size_t i = 0; i < chordNotes.size(); ++i)
+    {
+        const auto& note = chordNotes[i];
+        const double d = model::hasFlatPitchCurve (note)
+                             ? (i < tuned.size() ? firstValue (tuned[i]) : 0.0) - firstValue (note)
+                             : chordBuilder.chordNoteTuningOffset (anchor, note);
+        offsets[i] = std::isfinite (d) ? d : 0.0;
+    }
+
+    return offsets;
+}
+
+bool RollChordPlacement::edoGridTuned() const
+{
+    return tuning.isOn() && tuning.isTuningLoaded() && ctx.keyScale.usesEdoGrid() && tuning.edoGridMatchesTuning();
+}
+
+float RollChordPlacement::defaultLineWidth() const
+{
+    return hooks.defaultNoteLineWidth != nullptr ? hooks.defaultNoteLineWidth() : 0.34f;
+}
+
+//==============================================================================
 void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
 {
     addChordButtonBounds = {};
@@ -127,32 +270,29 @@ void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
     const auto area = ctx.viewport.getNoteArea();
     const auto colour =
         chords.chordArpEnabled && inputs.intervals.size() >= 2 ? juce::Colour (placementArpGreen) : placementAccent();
-    const float thickness = 0.35f;
 
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (area.toNearestInt());
 
-    const auto anchorOutline = placementNoteOutline (ctx.viewport, *anchor, thickness);
-    float top = anchorOutline.isEmpty() ? ctx.viewport.pitchToY (anchor->pitch) : anchorOutline.getBounds().getY();
+    const auto& outlines = getChordOutlines (*anchor, chordNotes);
+    float top = outlines.anchor.isEmpty() ? ctx.viewport.pitchToY (anchor->pitch) : outlines.anchor.getBounds().getY();
 
     if (chordBuilder.chordArpReplacesAnchor())
     {
         g.setColour (colour.withAlpha ((juce::uint8) 230));
-        g.strokePath (anchorOutline, juce::PathStrokeType (1.6f));
+        g.strokePath (outlines.anchor, juce::PathStrokeType (1.6f));
     }
 
-    for (const auto& note : chordNotes)
+    for (size_t i = 0; i < outlines.fills.size(); ++i)
     {
-        const auto outline = placementNoteOutline (ctx.viewport, note, thickness);
-
-        if (outline.isEmpty())
+        if (outlines.fills[i].isEmpty())
             continue;
 
-        top = std::min (top, outline.getBounds().getY());
+        top = std::min (top, outlines.fills[i].getBounds().getY());
         g.setColour (colour.withAlpha ((juce::uint8) 51));
-        g.fillPath (outline);
+        g.fillPath (outlines.fills[i]);
         g.setColour (colour.withAlpha ((juce::uint8) 217));
-        g.fillPath (placementDashedOutline (outline, 1.2f));
+        g.fillPath (outlines.dashes[i]);
     }
 
     if (chordNotes.empty())
@@ -246,11 +386,11 @@ bool RollChordPlacement::drawChordBuildHover (juce::Graphics& g)
         const juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (ctx.viewport.getNoteArea().toNearestInt());
         g.setColour (colour.withAlpha ((juce::uint8) 242));
-        g.strokePath (placementNoteOutline (ctx.viewport, *note, 0.35f), juce::PathStrokeType (1.6f * s));
+        g.strokePath (buildNoteOutlinePath (*note, 0.0f), juce::PathStrokeType (1.6f * s));
         g.setColour (colour.withAlpha ((juce::uint8) 204));
 
         for (const auto& chordNote : hoverChord)
-            g.fillPath (placementDashedOutline (placementNoteOutline (ctx.viewport, chordNote, 0.35f), 1.2f * s));
+            g.fillPath (placementDashedOutline (buildNoteOutlinePath (chordNote, 0.0f), 1.2f * s));
     }
 
     drawPlacementHintCard (
@@ -283,10 +423,32 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
     const auto bass = chordBuilder.resolveChordBass (span.pitch, (int) intervals.size());
     const int tuningRoot = inputs.chordPitch (bass.chordRoot, intervals.front()) % 12;
 
-    // Each row moved by its tuning offset against the chord's first pitch
+    // Each row moved by its tuning offset: against the chord's first pitch on 12-TET, and on an equal-division
+    // grid that the tuning matches by the first pitch point of its note in the tuned bare chord
+    const bool edoTuned = edoGridTuned();
+    std::vector<NoteData> tunedGhost;
+
+    if (edoTuned)
+        tunedGhost =
+            chordBuilder.tuneChordNotes (chordBuilder.makeChordNotesAt (span.pitch, span.start, span.length), nullptr);
+
+    const auto rowOffset = [&] (int pitch)
+    {
+        if (! edoTuned)
+            return ghostTuningOffset (pitch, tuningRoot);
+
+        for (const auto& n : tunedGhost)
+            if (n.pitch == pitch && std::abs (n.start - span.start) < 1.0e-9)
+                return n.pitchPoints.empty() || ! std::isfinite (n.pitchPoints.front().value)
+                           ? 0.0
+                           : n.pitchPoints.front().value;
+
+        return 0.0;
+    };
+
     const auto box = [&] (int pitch, double start, double length, juce::Colour c)
     {
-        const float dy = ctx.viewport.pitchSpanToHeight (pitch, ghostTuningOffset (pitch, tuningRoot));
+        const float dy = ctx.viewport.pitchSpanToHeight (pitch, rowOffset (pitch));
         const juce::Rectangle<float> r (ctx.viewport.beatToX (start), ctx.viewport.noteNumberToY (pitch) + dy,
                                         (float) length * ctx.viewport.getPixelsPerBeat(), rowH);
         g.setColour (c.withAlpha (alpha));
