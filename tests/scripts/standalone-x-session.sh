@@ -177,6 +177,30 @@ editor_window_box() {
 # Whether a popup menu is showing
 popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
 
+# The menu a press of button $1 (1 left, 3 right) on the middle of rectangle $2 ("x y w h") opens, and its item $3
+# counted among the items that can be chosen from the top: the pointer goes off the menu, the keys pick the item.
+# Needs w, width and height
+menu_pick() {
+    local button="$1" x y rw rh
+    read -r x y rw rh <<<"$2"
+    [ -n "$rh" ] && [ "$rw" -gt 0 ] || return 1
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$w" $((x + rw / 2)) $((y + rh / 2)) sleep 0.4 click "$button"
+        if waits 5 popup_menu_shown; then
+            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+            sleep 0.6
+            for _ in $(seq 1 "$3"); do xdotool key --delay 150 Down; done
+            xdotool key Return
+            sleep 0.8
+            popup_menu_shown && { xdotool key Escape; return 1; }
+            return 0
+        fi
+        xdotool key Escape
+        refocus
+    done
+    return 1
+}
+
 # A note's menu at $1, $2 (a right click; up to three tries, the focus going round between them) and its "Change
 # Design..." item, nine items up from the last one under the pointer (Play from a key, Save as Stamp, Follow Note,
 # Channel, Solo, Ghost, Opacity, Use Default Design). False when no menu opened. Needs w.

@@ -286,6 +286,21 @@ bool chordArpReplacesAnchor (const ChordToolSettings& settings, std::size_t inte
 
 bool hasFlatPitchCurve (const NoteData& note) noexcept { return note.lfos.empty() && tuningsnap::isFlat (note); }
 
+void shiftBentChordNote (NoteData& note, double semitones) noexcept
+{
+    for (auto& point : note.pitchPoints)
+        point.value += semitones;
+
+    for (auto& lfo : note.lfos)
+    {
+        lfo.p0 += semitones;
+        lfo.p1 += semitones;
+
+        for (auto& point : lfo.renderedPoints)
+            point.value += semitones;
+    }
+}
+
 //==============================================================================
 std::uint64_t combineChordKey (std::uint64_t seed, std::uint64_t value) noexcept
 {
@@ -467,20 +482,7 @@ std::vector<NoteData> tuneChordNotes (const ChordBuildInputs& inputs, const std:
 
         if (anchor != nullptr && ! hasFlatPitchCurve (note))
         {
-            const double d = chordNoteTuningOffset (inputs, *anchor, note, tuning);
-
-            for (auto& point : note.pitchPoints)
-                point.value += d;
-
-            for (auto& lfo : note.lfos)
-            {
-                lfo.p0 += d;
-                lfo.p1 += d;
-
-                for (auto& point : lfo.renderedPoints)
-                    point.value += d;
-            }
-
+            shiftBentChordNote (note, chordNoteTuningOffset (inputs, *anchor, note, tuning));
             continue;
         }
 

@@ -132,6 +132,9 @@ bool chordArpReplacesAnchor (const ChordToolSettings& settings, std::size_t inte
 */
 bool hasFlatPitchCurve (const NoteData& note) noexcept;
 
+/** Adds semitones to a bent chord note's whole pitch curve and to its pitch LFOs: the tuning of its anchor. */
+void shiftBentChordNote (NoteData& note, double semitones) noexcept;
+
 //==============================================================================
 /** The cache keys' combine step: seed XOR (v + 0x9e3779b97f4a7c15 + (seed << 6) + (seed >> 2)). */
 std::uint64_t combineChordKey (std::uint64_t seed, std::uint64_t value) noexcept;

@@ -19,57 +19,12 @@
 namespace velmora::ui
 {
 
-namespace
-{
-/** The audition's chords through the roll's chord builder (copies: the builder's lists live until its next miss). */
-class RollBuilderForAudition final : public RollChordAuditionBuilder
-{
-public:
-    RollBuilderForAudition (RollChordBuilder& chordBuilder, const RollChordTool& chordTool) noexcept
-        : builder (chordBuilder)
-        , tool (chordTool)
-    {
-    }
-
-    std::vector<NoteData> chordAt (int pitch, double startBeat, double lengthBeats) override
-    {
-        const auto bare = builder.makeChordNotesAt (pitch, startBeat, lengthBeats);
-        return builder.tuneChordNotes (bare, nullptr);
-    }
-
-    std::vector<NoteData> chordWithAnchor (const NoteData& anchor) override
-    {
-        std::vector<NoteData> out;
-        const auto chord = builder.getChordNotesFor (anchor);
-        builder.assembleChordWithAnchor (anchor, chord, out);
-        return out;
-    }
-
-    std::vector<NoteData> chordNotesFor (const NoteData& anchor) override { return builder.getChordNotesFor (anchor); }
-
-    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override
-    {
-        const auto chord = builder.getChordNotesFor (anchor);
-        return builder.tuneChordNotes (chord, &anchor);
-    }
-
-    std::uint64_t settingsHash() override { return builder.getChordSettingsHash(); }
-    bool arpReplacesAnchor() override { return builder.chordArpReplacesAnchor(); }
-    bool arpSteps() override { return tool.chordArpEnabled && tool.getSelectedChordIntervals().size() >= 2; }
-
-private:
-    RollChordBuilder& builder;
-    const RollChordTool& tool;
-};
-} // namespace
-
 void PianoRollEditor::CanvasSides::makeChordAudition (PianoRollEditor& canvas)
 {
     auto& state = *canvas.stateParts;
     auto& commands = *canvas.commandParts;
 
-    commands.chordAuditionBuilder =
-        std::make_unique<RollBuilderForAudition> (*commands.chordBuilder, commands.chordTool);
+    commands.chordAuditionBuilder = makeChordAuditionBuilder (*commands.chordBuilder, commands.chordTool);
     commands.chordAudition =
         std::make_unique<RollChordAudition> (state.partContext, state.previews, state.playback, commands.chordTool);
 

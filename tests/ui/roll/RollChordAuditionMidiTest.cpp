@@ -64,44 +64,6 @@ struct IntervalBuilder : RollChordAuditionBuilder
     std::vector<int> anchored;
 };
 
-/** The roll's own chord builder, as the canvas hands it to the audition. */
-struct RealBuilder : RollChordAuditionBuilder
-{
-    explicit RealBuilder (RollChordBuilder& chordBuilder, const RollChordTool& chordTool)
-        : builder (chordBuilder)
-        , tool (chordTool)
-    {
-    }
-
-    std::vector<NoteData> chordAt (int pitch, double start, double length) override
-    {
-        const auto bare = builder.makeChordNotesAt (pitch, start, length);
-        return builder.tuneChordNotes (bare, nullptr);
-    }
-
-    std::vector<NoteData> chordWithAnchor (const NoteData& anchor) override
-    {
-        std::vector<NoteData> out;
-        const auto chord = builder.getChordNotesFor (anchor);
-        builder.assembleChordWithAnchor (anchor, chord, out);
-        return out;
-    }
-
-    std::vector<NoteData> chordNotesFor (const NoteData& anchor) override { return builder.getChordNotesFor (anchor); }
-    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override
-    {
-        const auto chord = builder.getChordNotesFor (anchor);
-        return builder.tuneChordNotes (chord, &anchor);
-    }
-
-    std::uint64_t settingsHash() override { return builder.getChordSettingsHash(); }
-    bool arpReplacesAnchor() override { return builder.chordArpReplacesAnchor(); }
-    bool arpSteps() override { return tool.chordArpEnabled && tool.getSelectedChordIntervals().size() >= 2; }
-
-    RollChordBuilder& builder;
-    const RollChordTool& tool;
-};
-
 class RollChordAuditionMidiTest : public velmora::test::RollContextFixture
 {
 protected:
@@ -265,8 +227,8 @@ TEST_F (RollChordAuditionMidiTest, AnExtendedChordArpeggiatedOverTwoOctavesSound
 
     RollTuningSnap tuningSnap { keyScale };
     RollChordBuilder roll { { chordTool, document, keyScale, tuningSnap, {} } };
-    RealBuilder real (roll, chordTool);
-    audition->builder = &real;
+    const auto real = makeChordAuditionBuilder (roll, chordTool);
+    audition->builder = real.get();
 
     std::vector<NoteData> notes;
     double start = 0.0, length = 0.0;

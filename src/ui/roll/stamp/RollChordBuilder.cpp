@@ -1,4 +1,5 @@
 #include "ui/roll/stamp/RollChordBuilder.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollDocument.h"
@@ -120,6 +121,57 @@ void RollChordBuilder::assembleChordWithAnchor (const NoteData& anchor, const st
     // The tuned list is copied into out before anything else can replace the cache
     const auto& tuned = tuneChordNotes (chordNotes, &anchor);
     model::assembleChordWithAnchor (getBuildInputs(), anchor, chordNotes, tuned, getTuningInputs(), out);
+}
+
+//==============================================================================
+namespace
+{
+/** The audition's chords through the roll's chord builder (copies: the builder's lists live until its next miss). */
+class RollBuilderForAudition final : public RollChordAuditionBuilder
+{
+public:
+    RollBuilderForAudition (RollChordBuilder& chordBuilder, const RollChordTool& chordTool) noexcept
+        : builder (chordBuilder)
+        , tool (chordTool)
+    {
+    }
+
+    std::vector<NoteData> chordAt (int pitch, double startBeat, double lengthBeats) override
+    {
+        const auto bare = builder.makeChordNotesAt (pitch, startBeat, lengthBeats);
+        return builder.tuneChordNotes (bare, nullptr);
+    }
+
+    std::vector<NoteData> chordWithAnchor (const NoteData& anchor) override
+    {
+        std::vector<NoteData> out;
+        const auto chord = builder.getChordNotesFor (anchor);
+        builder.assembleChordWithAnchor (anchor, chord, out);
+        return out;
+    }
+
+    std::vector<NoteData> chordNotesFor (const NoteData& anchor) override { return builder.getChordNotesFor (anchor); }
+
+    std::vector<NoteData> tunedChordNotesFor (const NoteData& anchor) override
+    {
+        const auto chord = builder.getChordNotesFor (anchor);
+        return builder.tuneChordNotes (chord, &anchor);
+    }
+
+    std::uint64_t settingsHash() override { return builder.getChordSettingsHash(); }
+    bool arpReplacesAnchor() override { return builder.chordArpReplacesAnchor(); }
+    bool arpSteps() override { return tool.chordArpEnabled && tool.getSelectedChordIntervals().size() >= 2; }
+
+private:
+    RollChordBuilder& builder;
+    const RollChordTool& tool;
+};
+} // namespace
+
+std::unique_ptr<RollChordAuditionBuilder> makeChordAuditionBuilder (RollChordBuilder& builder,
+                                                                    const RollChordTool& tool)
+{
+    return std::make_unique<RollBuilderForAudition> (builder, tool);
 }
 
 } // namespace velmora::ui

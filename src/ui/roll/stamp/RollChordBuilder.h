@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "model/tools/ChordEngine.h"
 
 #include <cstdint>
@@ -104,5 +106,12 @@ private:
     int chordNotesRebuilds = 0;
     int tunedNotesRebuilds = 0;
 };
+
+class RollChordAuditionBuilder;
+
+/** The audition's chords through the roll's chord builder (the lists are copies: the builder's own live until its
+    next miss). */
+std::unique_ptr<RollChordAuditionBuilder> makeChordAuditionBuilder (RollChordBuilder& builder,
+                                                                    const RollChordTool& tool);
 
 } // namespace velmora::ui

@@ -66,21 +66,6 @@ CurvePointList placedStampPitchCurve (const CurvePointList& stored)
     return placed;
 }
 
-/** Adds d semitones to a bent chord note's whole pitch curve and its pitch LFOs (the tuning of its anchor). */
-void shiftBentChordNote (NoteData& note, double d)
-{
-    for (auto& p : note.pitchPoints)
-        p.value += d;
-
-    for (auto& lfo : note.lfos)
-    {
-        lfo.p0 += d;
-        lfo.p1 += d;
-
-        for (auto& p : lfo.renderedPoints)
-            p.value += d;
-    }
-}
 } // namespace
 
 RollChordPlacement::RollChordPlacement (const RollContext& context, RollChordTool& chordTool, RollChordBuilder& builder,
@@ -396,7 +381,7 @@ bool RollChordPlacement::commitChordOnAnchor()
 
             // A note bent like its anchor keeps the bend and moves by the tuning's step against the anchor
             if (tuned && tuning.isTuningLoaded() && ! flatCurve)
-                shiftBentChordNote (note, chordBuilder.chordNoteTuningOffset (anchor, note));
+                model::shiftBentChordNote (note, chordBuilder.chordNoteTuningOffset (anchor, note));
 
             const int id = store->addNote (note);
 
