@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Stamp tool's chord audition in the Standalone on a private dummy JACK server under a virtual X server (openbox),
-# driven with xdotool: S picks the Stamp tool, the pointer rests over empty grid in the middle of the note area, and
-# holding Shift+Space (the default audition key) sounds the chord under the pointer through the built-in instrument
-# (the preview player plays it while the song is stopped); releasing the keys silences it again. The Standalone has
+# driven with xdotool: S picks the Stamp tool; hovering empty grid in the middle of the note area sounds the chord a
+# click would place, and moving above the note area ends it; there, holding Shift+Space (the default audition key)
+# sounds the chord of the note area's middle row through the built-in instrument (the preview player plays it while
+# the song is stopped); releasing the keys silences it again. The Standalone has
 # no MIDI output port here (that needs an ALSA sequencer, which a machine without a sound card lacks), so the chord
 # is heard on its JACK output; its MIDI is read by python3-mido at the processor's output instead
 # (chord-audition-midi.sh). The saved state afterwards holds no note: an audition places nothing.
@@ -51,7 +52,20 @@ xdotool mousemove --window "$w" "$gx" "$gy" sleep 0.3 key s sleep 0.5
 jack_record 1 "$home/before.wav" || fail "jack_capture wrote nothing"
 python3 "$scripts/standalone-jack-audio.py" silent "$home/before.wav" || fail "the Standalone sounds before the audition"
 
-xdotool mousemove --window "$w" $((gx + 3)) "$gy" sleep 0.3 keydown shift sleep 0.1 keydown space
+# Hovering the grid with the Stamp tool sounds the chord a click would place; off the note area it ends
+xdotool mousemove --window "$w" $((gx + 3)) "$gy" sleep 0.6
+jack_record 1 "$home/hover.wav" || fail "jack_capture wrote nothing"
+python3 "$scripts/standalone-jack-audio.py" silent "$home/hover.wav" \
+    && fail "hovering the grid with the Stamp tool sounds no chord"
+echo "hovering the grid with the Stamp tool sounds the chord under the pointer"
+xdotool mousemove --window "$w" "$gx" $((oy + hh / 2)) sleep 0.8
+jack_record 1 "$home/off.wav" || fail "jack_capture wrote nothing"
+python3 "$scripts/standalone-jack-audio.py" silent "$home/off.wav" \
+    || fail "the hover chord still sounds with the pointer off the note area"
+echo "off the note area the hover chord ends"
+
+# Above the note area the held audition hears the chord of the middle row of the note area
+xdotool keydown shift sleep 0.1 keydown space
 sleep 0.4
 jack_record 1 "$home/held.wav" || fail "jack_capture wrote nothing"
 xdotool keyup space sleep 0.1 keyup shift

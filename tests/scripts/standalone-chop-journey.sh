@@ -90,7 +90,7 @@ chop_into_four() {
             sleep 0.4
             local menu_height=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: [0-9]*x//p")
             xdotool mousemove --window "$menu" 60 $((menu_height - 14)) sleep 0.4
-            xdotool key --delay 120 Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up
+            xdotool key --delay 120 Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up Up
             xdotool key Return
             found() { button=$(apply_button); [ -n "$button" ]; }
             waits 5 found && break
