@@ -415,6 +415,43 @@ TEST_F (RollChordPlacementTest, TheStampsTabPlacesTheChosenStampAndPaintsItsGhos
     placement().hooks.getChosenStamp = nullptr;
 }
 
+TEST_F (RollChordPlacementTest, OnATunedEqualDivisionGridTheStampGhostSitsAtItsTunedRows)
+{
+    SavedStamp stamp;
+    stamp.name = "Third";
+    StampNote root, third;
+    third.pitchOffset = 4;
+    third.beatOffset = 1.0;
+    stamp.notes = { root, third };
+    stamp.updateDerived();
+    placement().hooks.stampPanelMode = [] { return 1; };
+    placement().hooks.getChosenStamp = [&stamp] { return &stamp; };
+    roll.getKeyScale().setEdoGrid (19, 60.0);
+    ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "19-EDO"));
+    ASSERT_TRUE (roll.getTuningSnap().edoGridMatchesTuning());
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        placement().pointerMoved ({ xOfBeat (3.0), yOfRow (60) });
+        paintRollLayer (roll, "drawCustomStampGhost", g);
+    }
+
+    // The landed E is the chord tool's tuned third: six of 19 steps above C, 0.21 semitone below the tempered row
+    const int x = (int) xOfBeat (4.3);
+    int top = -1;
+
+    for (int y = (int) yOfRow (64) - 15; y < (int) yOfRow (64) + 15 && top < 0; ++y)
+        if (image.getPixelAt (x, y).getAlpha() > 0)
+            top = y;
+
+    const float tunedTop = roll.getViewport().pitchToY (60.0 + 1200.0 * 6.0 / 19.0 / 100.0);
+    EXPECT_NEAR ((float) top, tunedTop, 1.5f) << "the ghost's third is drawn at its tuned row";
+
+    placement().hooks.stampPanelMode = nullptr;
+    placement().hooks.getChosenStamp = nullptr;
+}
+
 TEST_F (RollChordPlacementTest, TheGhostChordFollowsThePointerWithItsCard)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);

@@ -564,15 +564,51 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
     for (const auto& sn : stamp->notes)
         lowest = std::min (lowest, std::clamp (anchorPitch + sn.pitchOffset, 0, 127));
 
-    for (const auto& sn : stamp->notes)
+    // On an equal-division grid that matches the tuning the notes are tuned as the chord tool tunes a bare chord:
+    // each moves by its micro pitch and, without a curve of its own, by the tuned copy's first point; a note with a
+    // curve is drawn with the tuned copy's curve
+    const bool edoTuned = edoGridTuned();
+    std::vector<NoteData> tunedCopies;
+
+    if (edoTuned)
     {
+        std::vector<NoteData> landed;
+        landed.reserve (stamp->notes.size());
+
+        for (const auto& sn : stamp->notes)
+        {
+            NoteData note;
+            note.pitch = std::clamp (anchorPitch + sn.pitchOffset, 0, 127);
+            note.micro = sn.microPitch;
+            note.start = anchorBeat + sn.beatOffset;
+            note.length = sn.lengthBeats;
+            note.velocity = sn.velocity;
+            note.pitchPoints = sn.pitchPoints;
+            landed.push_back (std::move (note));
+        }
+
+        tunedCopies = chordBuilder.tuneChordNotes (landed, nullptr);
+    }
+
+    for (size_t k = 0; k < stamp->notes.size(); ++k)
+    {
+        const auto& sn = stamp->notes[k];
         const int p = std::clamp (anchorPitch + sn.pitchOffset, 0, 127);
-        const float rowTop =
-            ctx.viewport.noteNumberToY (p) + ctx.viewport.pitchSpanToHeight (p, ghostTuningOffset (p, lowest % 12));
+        const auto* tunedCopy = edoTuned && k < tunedCopies.size() ? &tunedCopies[k] : nullptr;
+        double offset = edoTuned ? 0.0 : ghostTuningOffset (p, lowest % 12);
+
+        if (tunedCopy != nullptr)
+            offset =
+                sn.microPitch
+                + (sn.pitchPoints.empty() && ! tunedCopy->pitchPoints.empty() ? tunedCopy->pitchPoints.front().value
+                                                                              : 0.0);
+
+        const auto& curve = tunedCopy != nullptr ? tunedCopy->pitchPoints : sn.pitchPoints;
+        const float rowTop = ctx.viewport.noteNumberToY (p) + ctx.viewport.pitchSpanToHeight (p, offset);
         const float x0 = ctx.viewport.beatToX (anchorBeat + sn.beatOffset);
         const float w = (float) sn.lengthBeats * ppb;
 
-        if (sn.pitchPoints.empty())
+        if (sn.pitchPoints.empty() || curve.empty())
         {
             const juce::Rectangle<float> r (x0, rowTop, w, rowH);
             g.setColour (fill);
@@ -582,7 +618,7 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
             continue;
         }
 
-        const double t0 = sn.pitchPoints.front().t;
+        const double t0 = curve.front().t;
         const float xs = x0 + w * (float) t0 + 1.0f;
         const float avail = x0 + w - 1.0f - xs;
 
@@ -593,13 +629,13 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
         const float step = avail / (float) n;
         const float baseY = rowTop + rowH * 0.5f;
         juce::Path path;
-        path.startNewSubPath (xs, baseY + ctx.viewport.pitchSpanToHeight (p, evalPitchCurve (sn.pitchPoints, t0)));
+        path.startNewSubPath (xs, baseY + ctx.viewport.pitchSpanToHeight (p, evalPitchCurve (curve, t0)));
 
         for (int i = 1; i <= n; ++i)
             path.lineTo (xs + (float) i * step,
                          baseY
                              + ctx.viewport.pitchSpanToHeight (
-                                 p, evalPitchCurve (sn.pitchPoints, t0 + (1.0 - t0) * (double) i / (double) n)));
+                                 p, evalPitchCurve (curve, t0 + (1.0 - t0) * (double) i / (double) n)));
 
         juce::Path band;
         juce::PathStrokeType (std::max (rowH * 0.35f, 1.5f), juce::PathStrokeType::curved,
