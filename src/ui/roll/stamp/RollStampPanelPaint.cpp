@@ -45,6 +45,29 @@ void sidePanelChipBox (juce::Graphics& g, SidePanelRect r, float radius, Colour 
     g.drawRoundedRectangle (r.reduced (thickness * 0.5f), radius, thickness);
 }
 
+/** How a chip that can be chosen looks: chosen, filled in base at fillAlpha and outlined in base, semibold, in
+    textOn; otherwise the off fill with a 0.5-unit off outline, medium, in textOff. */
+struct SidePanelChipLook
+{
+    Colour base;
+    float fillAlpha = 0.2f;
+    float outline = 1.0f; ///< units, when chosen
+    float fontSize = 12.0f;
+    Colour textOn;
+    Colour textOff { sidePanelTextOff };
+};
+
+void sidePanelChoiceChip (juce::Graphics& g, SidePanelRect r, float u, bool chosen, const SidePanelChipLook& look)
+{
+    if (chosen)
+        sidePanelChipBox (g, r, 3.0f * u, look.base.withAlpha (look.fillAlpha), look.base, look.outline * u);
+    else
+        sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
+
+    g.setFont (chosen ? makeUiFontSemiBold (look.fontSize * u) : makeUiFont (look.fontSize * u));
+    g.setColour (chosen ? look.textOn : look.textOff);
+}
+
 /** A section title in semibold 13 white followed by its gesture hint in medium 11. */
 void sidePanelSectionTitle (juce::Graphics& g, SidePanelRect row, const juce::String& title, const juce::String& hint,
                             float u)
@@ -264,13 +287,7 @@ void RollStampPanel::paintPanel (juce::Graphics& g, const StampPanelLayout& layo
     {
         const auto& tab = stamps ? layout.stampsTabBox : layout.chordsTab;
         const bool active = stamps == layout.stampsTab;
-        if (active)
-            sidePanelChipBox (g, tab, 3.0f * u, accent.withAlpha (0.2f), accent, 1.5f * u);
-        else
-            sidePanelChipBox (g, tab, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-        g.setFont (active ? makeUiFontSemiBold (13.0f * u) : makeUiFont (13.0f * u));
-        g.setColour (active ? brightened (accent, 0.3f) : sidePanelTextOff);
+        sidePanelChoiceChip (g, tab, u, active, { accent, 0.2f, 1.5f, 13.0f, brightened (accent, 0.3f) });
         g.drawText (stamps ? "Stamps" : "Chords", tab, juce::Justification::centred, false);
     }
 
@@ -289,25 +306,15 @@ void RollStampPanel::paintChip (juce::Graphics& g, const StampPanelChip& chip, f
         case SidePanelChipKind::family:
         {
             const Colour base = chip.value == RollChordTool::customFamily ? brightened (accent, 0.15f) : accent;
-            if (chip.chosen)
-                sidePanelChipBox (g, r, 3.0f * u, base.withAlpha (0.2f), base, 1.0f * u);
-            else
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-            g.setFont (chip.chosen ? makeUiFontSemiBold (13.0f * u) : makeUiFont (13.0f * u));
-            g.setColour (chip.chosen ? brightened (base, 0.3f) : sidePanelTextOff);
+            sidePanelChoiceChip (g, r, u, chip.chosen, { base, 0.2f, 1.0f, 13.0f, brightened (base, 0.3f) });
             break;
         }
         case SidePanelChipKind::chord:
         {
             const Colour base = custom ? brightened (accent, 0.15f) : accent;
-            if (chip.chosen)
-                sidePanelChipBox (g, r, 3.0f * u, base.withAlpha (0.25f), base, 1.5f * u);
-            else
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-            g.setFont (chip.chosen ? makeUiFontSemiBold (13.0f * u) : makeUiFont (13.0f * u));
-            g.setColour (chip.chosen ? juce::Colours::white : custom ? brightened (accent, 0.4f) : Colour (0xffe2e8f0));
+            sidePanelChoiceChip (g, r, u, chip.chosen,
+                                 { base, 0.25f, 1.5f, 13.0f, juce::Colours::white,
+                                   custom ? brightened (accent, 0.4f) : Colour (0xffe2e8f0) });
             break;
         }
         case SidePanelChipKind::create:
@@ -319,25 +326,13 @@ void RollStampPanel::paintChip (juce::Graphics& g, const StampPanelChip& chip, f
             break;
         }
         case SidePanelChipKind::inversion:
-            if (chip.chosen)
-                sidePanelChipBox (g, r, 3.0f * u, accent.withAlpha (0.2f), accent, 1.0f * u);
-            else
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-            g.setFont (chip.chosen ? makeUiFontSemiBold (12.0f * u) : makeUiFont (12.0f * u));
-            g.setColour (chip.chosen ? brightened (accent, 0.3f) : sidePanelTextOff);
+            sidePanelChoiceChip (g, r, u, chip.chosen, { accent, 0.2f, 1.0f, 12.0f, brightened (accent, 0.3f) });
             break;
         case SidePanelChipKind::arp:
         case SidePanelChipKind::bass:
         {
             const Colour c = chip.kind == SidePanelChipKind::arp ? sidePanelArpColour : sidePanelBassColour;
-            if (chip.chosen)
-                sidePanelChipBox (g, r, 3.0f * u, c.withAlpha (0.2f), c, 1.5f * u);
-            else
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-            g.setFont (chip.chosen ? makeUiFontSemiBold (12.0f * u) : makeUiFont (12.0f * u));
-            g.setColour (chip.chosen ? brightened (c, 0.3f) : sidePanelTextOff);
+            sidePanelChoiceChip (g, r, u, chip.chosen, { c, 0.2f, 1.5f, 12.0f, brightened (c, 0.3f) });
             break;
         }
         case SidePanelChipKind::bassMode:
@@ -347,25 +342,14 @@ void RollStampPanel::paintChip (juce::Graphics& g, const StampPanelChip& chip, f
             g.setColour (brightened (sidePanelBassColour, 0.2f));
             break;
         case SidePanelChipKind::bassInArp:
-            if (chip.chosen)
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelArpColour.withAlpha (0.15f), sidePanelArpColour, 1.0f * u);
-            else
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-            g.setFont (chip.chosen ? makeUiFontSemiBold (11.0f * u) : makeUiFont (11.0f * u));
-            g.setColour (chip.chosen ? brightened (sidePanelArpColour, 0.3f) : sidePanelTextOff);
+            sidePanelChoiceChip (g, r, u, chip.chosen,
+                                 { sidePanelArpColour, 0.15f, 1.0f, 11.0f, brightened (sidePanelArpColour, 0.3f) });
             break;
         case SidePanelChipKind::rate:
         case SidePanelChipKind::octaves:
         case SidePanelChipKind::rateMode:
         case SidePanelChipKind::pattern:
-            if (chip.chosen)
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelArpColour.withAlpha (0.2f), sidePanelArpColour, 1.0f * u);
-            else
-                sidePanelChipBox (g, r, 3.0f * u, sidePanelFillOff, sidePanelOutlineOff, 0.5f * u);
-
-            g.setFont (chip.chosen ? makeUiFontSemiBold (11.0f * u) : makeUiFont (11.0f * u));
-            g.setColour (chip.chosen ? sidePanelArpColour : sidePanelTextOff);
+            sidePanelChoiceChip (g, r, u, chip.chosen, { sidePanelArpColour, 0.2f, 1.0f, 11.0f, sidePanelArpColour });
             break;
     }
 
