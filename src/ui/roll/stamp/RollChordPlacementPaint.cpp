@@ -123,6 +123,28 @@ void drawPlacementHintCard (juce::Graphics& g, const juce::String& text, juce::P
     g.setFont (font);
     g.drawText (text, card.reduced (7.0f * s, 0.0f), juce::Justification::centredLeft, false);
 }
+
+/** A card w x h beside the pointer, 18 px right of it and rise px above: to its left when it would pass the canvas's
+    right edge, below it when it would rise above the note area. Painted in the card fill with a 0.5 px outline. */
+juce::Rectangle<float> paintPointerCard (juce::Graphics& g, juce::Point<float> pointer, float w, float h, float rise,
+                                         float canvasWidth, float areaTop, juce::Colour outline)
+{
+    float x = pointer.x + 18.0f, y = pointer.y - rise;
+
+    if (x + w > canvasWidth)
+        x = pointer.x - w - 8.0f;
+
+    if (y < areaTop)
+        y = pointer.y + 20.0f;
+
+    const juce::Rectangle<float> card (x, y, w, h);
+    g.setColour (juce::Colour (placementCardFill));
+    g.fillRoundedRectangle (card, 5.0f);
+    g.setColour (outline);
+    g.drawRoundedRectangle (card, 5.0f, 0.5f);
+    return card;
+}
+
 } // namespace
 
 //==============================================================================
@@ -508,19 +530,9 @@ void RollChordPlacement::drawStampPreview (juce::Graphics& g)
 
     const float line2 = familyFont.getStringWidthFloat (family) + chordFont.getStringWidthFloat (chord);
     const float cardW = std::max (hintFont.getStringWidthFloat (hint), line2 + 7.0f) + 16.0f;
-    float x = pointer.x + 18.0f, y = pointer.y - 46.0f;
-
-    if (x + cardW > (float) ctx.viewport.getCanvasWidth())
-        x = pointer.x - cardW - 8.0f;
-
-    if (y < area.getY())
-        y = pointer.y + 20.0f;
-
-    const juce::Rectangle<float> card (x, y, cardW, 42.0f);
-    g.setColour (juce::Colour (placementCardFill));
-    g.fillRoundedRectangle (card, 5.0f);
-    g.setColour (accent.withAlpha ((juce::uint8) 128));
-    g.drawRoundedRectangle (card, 5.0f, 0.5f);
+    const auto card = paintPointerCard (g, pointer, cardW, 42.0f, 46.0f, (float) ctx.viewport.getCanvasWidth(),
+                                        area.getY(), accent.withAlpha ((juce::uint8) 128));
+    const float x = card.getX(), y = card.getY();
 
     g.setColour (juce::Colour (0xff94a3b8));
     g.setFont (hintFont);
@@ -651,19 +663,9 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
     const juce::String text = stamp->name + " | " + juce::String (stamp->noteCount) + " notes";
     const juce::Font font (12.0f);
     const float w = font.getStringWidthFloat (text) + 16.0f;
-    float x = pointer.x + 18.0f, y = pointer.y - 30.0f;
-
-    if (x + w > (float) ctx.viewport.getCanvasWidth())
-        x = pointer.x - w - 8.0f;
-
-    if (y < area.getY())
-        y = pointer.y + 20.0f;
-
-    const juce::Rectangle<float> box (x, y, w, 22.0f);
-    g.setColour (juce::Colour (placementCardFill));
-    g.fillRoundedRectangle (box, 5.0f);
-    g.setColour (line);
-    g.drawRoundedRectangle (box, 5.0f, 0.5f);
+    const auto box =
+        paintPointerCard (g, pointer, w, 22.0f, 30.0f, (float) ctx.viewport.getCanvasWidth(), area.getY(), line);
+    const float x = box.getX(), y = box.getY();
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0xe6));
     g.setFont (font);
     g.drawText (text, juce::Rectangle<int> ((int) (x + 4.0f), (int) y, (int) (w - 8.0f), 22),
