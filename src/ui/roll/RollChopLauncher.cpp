@@ -385,7 +385,7 @@ void RollChopLauncher::bakeChop()
             }
         }
 
-        tidyChopPieces (pieces);
+        simplifyNoteCurves (pieces);
 
         if (pieces.empty())
             giveBackUnchangedUndoStep (store, serial, before);
@@ -524,7 +524,7 @@ void RollChopLauncher::quickChop()
             }
         }
 
-        tidyChopPieces (pieces);
+        simplifyNoteCurves (pieces);
 
         if (pieces.empty())
         {
@@ -543,7 +543,7 @@ void RollChopLauncher::quickChop()
 }
 
 //==============================================================================
-void RollChopLauncher::tidyChopPieces (const std::set<int>& ids)
+void RollChopLauncher::simplifyNoteCurves (const std::set<int>& ids)
 {
     auto* store = ctx.document.getStore();
 

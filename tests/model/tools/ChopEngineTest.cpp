@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace velmora::model;
 
 namespace
@@ -37,6 +39,64 @@ void expectPairsNear (const ChopTestPieces& actual, const ChopTestPieces& expect
         EXPECT_NEAR (actual[i].first, expected[i].first, 1e-9) << "piece " << i;
         EXPECT_NEAR (actual[i].second, expected[i].second, 1e-9) << "piece " << i;
     }
+}
+
+/** Quick chop's speed at u, written out step by step: the ends clamp to 0..1, the inside to 0.05..4. */
+double chopReferenceSpeed (const CurvePointList& c, double u)
+{
+    if (c.size() < 2)
+        return 1.0;
+
+    if (u <= c.front().t)
+        return std::clamp (c.front().value, 0.0, 1.0);
+
+    if (u >= c.back().t)
+        return std::clamp (c.back().value, 0.0, 1.0);
+
+    for (std::size_t i = 0; i + 1 < c.size(); ++i)
+        if (c[i].t <= u && u <= c[i + 1].t)
+        {
+            if (c[i + 1].t - c[i].t < 0.0001)
+                return std::clamp (c[i].value, 0.0, 1.0);
+
+            const double f = (u - c[i].t) / (c[i + 1].t - c[i].t);
+            return std::clamp (c[i].value + f * (c[i + 1].value - c[i].value), 0.05, 4.0);
+        }
+
+    return 1.0;
+}
+
+/** The boundaries from the cumulative table of 257 entries, as quick chop reads them. */
+std::vector<double> chopReferencePositions (int n, const CurvePointList& speed)
+{
+    std::vector<double> c (257, 0.0);
+
+    for (int i = 0; i < 256; ++i)
+        c[(std::size_t) i + 1] = c[(std::size_t) i] + chopReferenceSpeed (speed, (i + 0.5) / 256.0) / 256.0;
+
+    const double total = c[256];
+
+    if (total < 0.001)
+        return {};
+
+    std::vector<double> out;
+
+    for (int i = 0; i <= n; ++i)
+    {
+        const double p = (double) i / n * total;
+        double result = 1.0;
+
+        for (int j = 0; j < 256; ++j)
+            if (c[(std::size_t) j + 1] >= p)
+            {
+                result = (j + (p - c[(std::size_t) j]) / (c[(std::size_t) j + 1] - c[(std::size_t) j] + 1e-12)) / 256.0;
+                break;
+            }
+
+        out.push_back (result);
+    }
+
+    return out;
 }
 } // namespace
 
@@ -228,4 +288,81 @@ TEST (ChopEngine, ThinningKeepsTheShape)
     const auto thinned = thinChopPieceCurve (same, 12, 0.02);
     // Kept: the ends, the peak and the first point after it (its chord from the peak runs at one t)
     EXPECT_EQ (thinned.size(), 4u);
+}
+
+TEST (ChopEngine, QuickChopPositionsFollowTheCumulativeSpeedTable)
+{
+    const struct
+    {
+        const char* what;
+        CurvePointList speed;
+        int slices;
+    } cases[] = {
+        { "flat: even slices", chopFlatSpeed(), 8 },
+        { "a ramp from 0.2 to 3", { chopTestPoint (0.0, 0.2), chopTestPoint (1.0, 3.0) }, 6 },
+        { "a dip to 0 inside clamps to 0.05",
+          { chopTestPoint (0.0, 1.0), chopTestPoint (0.5, 0.0), chopTestPoint (1.0, 1.0) },
+          5 },
+        { "below 0.05 all along the inside",
+          { chopTestPoint (0.0, 0.01), chopTestPoint (0.3, 0.02), chopTestPoint (1.0, 0.01) },
+          4 },
+        { "a step at one t",
+          { chopTestPoint (0.0, 1.0), chopTestPoint (0.4, 1.0), chopTestPoint (0.4, 3.0), chopTestPoint (1.0, 3.0) },
+          7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto expected = chopReferencePositions (c.slices, c.speed);
+        const auto positions = chopSlicePositions (c.slices, c.speed);
+        ASSERT_EQ (positions.size(), expected.size());
+        ASSERT_EQ (positions.size(), (std::size_t) c.slices + 1);
+
+        for (std::size_t i = 0; i < expected.size(); ++i)
+            EXPECT_NEAR (positions[i], expected[i], 1e-9) << "boundary " << i;
+
+        EXPECT_TRUE (std::is_sorted (positions.begin(), positions.end()));
+    }
+
+    // Flat speed cuts even slices; an inside that clamps to 0.05 cuts even slices too (the ends read only the
+    // first and last samples)
+    const auto flat = chopSlicePositions (8, chopFlatSpeed());
+
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_NEAR (flat[(std::size_t) i], i / 8.0, 1e-9);
+
+    const auto slow = chopSlicePositions (4, { chopTestPoint (0.0, 0.01), chopTestPoint (1.0, 0.01) });
+    ASSERT_EQ (slow.size(), 5u);
+
+    for (int i = 0; i <= 4; ++i)
+        EXPECT_NEAR (slow[(std::size_t) i], i / 4.0, 1e-9);
+}
+
+TEST (ChopEngine, SimplifyPolylineMarksOnlyBetweenItsEnds)
+{
+    // A flat run with a bump at 3 and a step at 7: over 0..9 both are kept; over 4..9 only the step
+    CurvePointList points;
+
+    for (int i = 0; i < 10; ++i)
+        points.push_back (chopTestPoint (i / 9.0, i == 3 ? 1.0 : (i >= 7 ? 0.5 : 0.0)));
+
+    std::vector<unsigned char> keep (points.size(), 0);
+    simplifyPolyline (points, 0, 9, 0.02, keep);
+    EXPECT_EQ (keep[0], 0) << "the ends are the caller's";
+    EXPECT_EQ (keep[9], 0);
+    EXPECT_EQ (keep[3], 1);
+    EXPECT_EQ (keep[6], 1);
+    EXPECT_EQ (keep[7], 1);
+
+    std::vector<unsigned char> part (points.size(), 0);
+    simplifyPolyline (points, 4, 9, 0.02, part);
+    EXPECT_EQ (std::count (part.begin(), part.begin() + 4, 1), 0) << "nothing before the first index";
+    EXPECT_EQ (part[3], 0);
+    EXPECT_EQ (part[6] + part[7], 2);
+
+    // Fewer than three points: nothing to mark
+    std::vector<unsigned char> none (points.size(), 0);
+    simplifyPolyline (points, 2, 3, 0.0, none);
+    EXPECT_EQ (std::count (none.begin(), none.end(), 1), 0);
 }

@@ -1,5 +1,6 @@
 #include "ui/roll/RollChopLauncher.h"
 
+#include "model/notes/ChopExpansion.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <tuple>
 #include <vector>
@@ -36,6 +39,42 @@ std::vector<ChopNoteKey> chopKeysOf (const NoteSequence& store)
         keys.emplace_back (n.id, n.pitch, n.start, n.length, n.hasChop, n.chop.slices, n.chop.slicePositions.size());
 
     return keys;
+}
+
+/** A curve's value at t, straight between its points (the ends held outside them). */
+double chopLinearAt (const CurvePointList& points, double t)
+{
+    if (points.empty())
+        return 0.0;
+
+    if (t <= points.front().t)
+        return points.front().value;
+
+    for (std::size_t i = 1; i < points.size(); ++i)
+        if (t <= points[i].t)
+        {
+            const auto& a = points[i - 1];
+            const auto& b = points[i];
+            const double width = b.t - a.t;
+            return width < 1e-12 ? b.value : a.value + (t - a.t) / width * (b.value - a.value);
+        }
+
+    return points.back().value;
+}
+
+/** Every point of the full curve lies within the tolerance of the thinned one, whose points are all its own. */
+void expectThinnedWithin (const CurvePointList& full, const CurvePointList& thinned, double tolerance)
+{
+    ASSERT_GE (thinned.size(), 2u);
+    ASSERT_LE (thinned.size(), full.size());
+
+    for (const auto& kept : thinned)
+        EXPECT_TRUE (std::any_of (full.begin(), full.end(),
+                                  [&kept] (const CurvePoint& p) { return p.t == kept.t && p.value == kept.value; }))
+            << "a kept point at " << kept.t << " is not one of the piece's";
+
+    for (const auto& p : full)
+        EXPECT_LE (std::abs (chopLinearAt (thinned, p.t) - p.value), tolerance + 1e-9) << "at " << p.t;
 }
 
 /** A roll on its own store with three notes, all selected; the middle one carries a chop of 3 slices already. */
@@ -261,7 +300,58 @@ TEST_F (RollChopLauncherTest, UndoKeysStepTheOpenWindowsSettings)
     w->onCancel();
 }
 
-TEST_F (RollChopLauncherTest, TidyThinsLongPieceCurves)
+TEST_F (RollChopLauncherTest, BakedPiecesKeepTheirCurveShapesWithinTheTolerance)
+{
+    // One note with a pitch wave of 2 semitones and a pressure wave, both densely sampled
+    const int first = *ids.begin();
+    auto note = *NoteEdits::findNote (store, first);
+    note.length = 4.0;
+    note.pitchPoints.clear();
+    note.pressurePoints.clear();
+
+    for (int i = 0; i <= 160; ++i)
+    {
+        const double t = i / 160.0;
+        note.pitchPoints.push_back (CurvePoint (t, 2.0 * std::sin (t * 12.0)));
+        note.pressurePoints.push_back (CurvePoint (t, 0.5 + 0.4 * std::sin (t * 9.0)));
+    }
+
+    store.replaceNoteById (note);
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ first });
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+
+    // The pieces as the chop cuts them, before any thinning
+    auto full = chopNoteIntoPieces (*NoteEdits::findNote (store, first));
+    window()->onBake();
+
+    std::vector<NoteData> baked;
+
+    for (const int id : roll->getSelection().getNoteIds())
+        baked.push_back (*NoteEdits::findNote (store, id));
+
+    const auto byStart = [] (const NoteData& a, const NoteData& b) { return a.start < b.start; };
+    std::sort (full.begin(), full.end(), byStart);
+    std::sort (baked.begin(), baked.end(), byStart);
+    ASSERT_EQ (baked.size(), full.size());
+
+    std::size_t pointsBefore = 0, pointsAfter = 0;
+
+    for (std::size_t i = 0; i < baked.size(); ++i)
+    {
+        SCOPED_TRACE (testing::Message() << "piece " << i);
+        EXPECT_DOUBLE_EQ (baked[i].start, full[i].start);
+        expectThinnedWithin (full[i].pitchPoints, baked[i].pitchPoints, 0.02);
+        expectThinnedWithin (full[i].pressurePoints, baked[i].pressurePoints, 0.01);
+        pointsBefore += full[i].pitchPoints.size();
+        pointsAfter += baked[i].pitchPoints.size();
+    }
+
+    EXPECT_LT (pointsAfter, pointsBefore) << "the pieces' pitch curves were thinned";
+}
+
+TEST_F (RollChopLauncherTest, SimplifyNoteCurvesThinsLongPieceCurves)
 {
     const int first = *ids.begin();
     auto note = *NoteEdits::findNote (store, first);
@@ -279,7 +369,7 @@ TEST_F (RollChopLauncherTest, TidyThinsLongPieceCurves)
     }
 
     store.replaceNoteById (note);
-    chop().tidyChopPieces ({ first, 9999 });
+    chop().simplifyNoteCurves ({ first, 9999 });
     const auto tidied = *NoteEdits::findNote (store, first);
     EXPECT_EQ (tidied.pitchPoints.size(), 2u);
     EXPECT_EQ (tidied.pressurePoints.size(), 2u);

@@ -233,6 +233,44 @@ TEST_F (RollChopRhythmSaverTest, AFolderInTheFilesPlaceIsWrittenWithoutAskingAnd
     EXPECT_EQ (written, 0);
 }
 
+TEST_F (RollChopRhythmSaverTest, AReadOnlyRhythmsFolderReportsTheFailedWriteAndKeepsTheOldFile)
+{
+    const auto folder = getRhythmsFolder();
+    ASSERT_TRUE (folder.createDirectory());
+    const auto old = folder.getChildFile ("Old.mid");
+    ASSERT_TRUE (velmora::engine::writeRhythmMidiFile (old, { { 0.0, 1.0 } }));
+    juce::MemoryBlock oldBytes, bytesAfter;
+    ASSERT_TRUE (old.loadFileAsData (oldBytes));
+
+    ASSERT_TRUE (folder.setReadOnly (true));
+    const auto probe = folder.getChildFile ("probe");
+
+    if (probe.create().wasOk())
+    {
+        probe.deleteFile();
+        folder.setReadOnly (false);
+        GTEST_SKIP() << "this user writes into read-only folders";
+    }
+
+    // A new name, and Replace over the old file: both fail and say where
+    saveAs ("Fresh");
+    saveAs ("Old");
+    ASSERT_NE (saver().getRhythmReplaceDialog(), nullptr);
+    saver().getRhythmReplaceDialog()->answer (true);
+    folder.setReadOnly (false);
+
+    ASSERT_EQ (warnings.size(), 2);
+    EXPECT_EQ (warnings[0],
+               "Save as Chop Rhythm: Could not write " + folder.getChildFile ("Fresh.mid").getFullPathName());
+    EXPECT_EQ (warnings[1], "Save as Chop Rhythm: Could not write " + old.getFullPathName());
+    EXPECT_FALSE (folder.getChildFile ("Fresh.mid").exists());
+    ASSERT_TRUE (old.loadFileAsData (bytesAfter));
+    EXPECT_EQ (bytesAfter, oldBytes);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
+    EXPECT_EQ (written, 0);
+    expectNotesUntouched();
+}
+
 TEST_F (RollChopRhythmSaverTest, AnAnswerAfterTheRollIsGoneDoesNothing)
 {
     saver().saveSelectionAsChopRhythm();

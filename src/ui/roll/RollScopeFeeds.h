@@ -1,0 +1,63 @@
+#pragma once
+
+#include "model/notes/NoteData.h"
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/**
+    The answers the roll gives a visualiser window: the frequency of a note, the note it follows, the level and
+    the groove hits of the sounding notes, and the pitches it aims at. Each is a pure function of the notes handed
+    in (the roll's working notes, or the sounding notes during arrangement playback) and the beat; the window asks
+    them on the message thread, through callables that hold a safe pointer to the roll.
+*/
+namespace RollScopeFeeds
+{
+/** One note onset for the groove view. */
+struct GrooveHit
+{
+    float offsetInBeat = 0.0f; ///< start - floor (start)
+    float velocity = 0.0f; ///< velocity / 127, 0..1
+    double start = 0.0, end = 0.0;
+
+    bool operator== (const GrooveHit& o) const noexcept
+    {
+        return offsetInBeat == o.offsetInBeat && velocity == o.velocity && start == o.start && end == o.end;
+    }
+};
+
+/** The most target pitches a visualiser is given. */
+constexpr std::size_t maxTargetPitches = 8;
+
+/** The frequency in Hz of the note with this id at the beat: 440 x 2^((pitch + its pitch-curve offset at the beat
+    - 69) / 12), the note's integer pitch without its micro offset; 0 when no note has the id.
+*/
+float noteFrequency (const std::vector<NoteData>& notes, int id, double beat);
+
+/** The focused note's id and pitch when it is among the notes; else the first selected id's; else (-1, -1). */
+std::pair<int, int> focusNote (const std::vector<NoteData>& notes, int focusedId, const std::set<int>& selection);
+
+/** While playing: the largest pressure at the beat x velocity / 127 over the notes covering the beat (ghost notes
+    left out); 0.5 when none covers it or playback is stopped.
+*/
+float level (const std::vector<NoteData>& notes, double beat, bool playing);
+
+/** A hit for every note (ghost notes left out) starting after from and at or before to, in the list's order. */
+std::vector<GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to);
+
+/** The pitches sorted, those within 0.0001 of the one before dropped, and the first maxTargetPitches kept. */
+std::vector<double> orderTargetPitches (std::vector<double> pitches);
+
+/** The pitches of the chord notes a tool would place: pitch + micro + the curve offset at each note's start, in the
+    order of orderTargetPitches.
+*/
+std::vector<double> chordTargetPitches (const std::vector<NoteData>& chordNotes);
+} // namespace RollScopeFeeds
+
+} // namespace velmora::ui

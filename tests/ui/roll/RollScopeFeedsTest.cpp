@@ -1,0 +1,90 @@
+// The answers the roll gives a visualiser window: a note's frequency, the note it follows, the level and groove
+// hits of the sounding notes, and the order of its target pitches.
+
+#include "ui/roll/RollScopeFeeds.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace rollscopefeedstest
+{
+namespace
+{
+using velmora::ui::NoteData;
+namespace feeds = velmora::ui::RollScopeFeeds;
+
+NoteData scopeNote (int id, int pitch, double start, double length, int velocity = 100, bool ghost = false)
+{
+    NoteData n;
+    n.id = id;
+    n.pitch = pitch;
+    n.start = start;
+    n.length = length;
+    n.velocity = velocity;
+    n.ghosted = ghost;
+    return n;
+}
+
+TEST (RollScopeFeeds, NoteFrequencyFollowsThePitchCurveAtTheBeat)
+{
+    auto bent = scopeNote (7, 69, 0.0, 4.0);
+    bent.micro = 0.3; // not part of the frequency
+    bent.pitchPoints = { velmora::ui::CurvePoint (0.0, 0.0), velmora::ui::CurvePoint (1.0, 12.0) };
+    const std::vector<NoteData> notes { scopeNote (3, 60, 0.0, 1.0), bent };
+
+    EXPECT_NEAR (feeds::noteFrequency (notes, 7, 0.0), 440.0f, 1e-3);
+    EXPECT_NEAR (feeds::noteFrequency (notes, 7, 4.0), 880.0f, 1e-2);
+    EXPECT_NEAR (feeds::noteFrequency (notes, 3, 0.5), 440.0 * std::pow (2.0, -9.0 / 12.0), 1e-3);
+    EXPECT_EQ (feeds::noteFrequency (notes, 99, 0.0), 0.0f) << "a note that is not in the roll";
+}
+
+TEST (RollScopeFeeds, TheFocusNoteIsTheFocusedOneElseTheFirstSelected)
+{
+    const std::vector<NoteData> notes { scopeNote (12, 64, 0, 1), scopeNote (3, 60, 1, 1), scopeNote (7, 67, 2, 1) };
+
+    EXPECT_EQ (feeds::focusNote (notes, 7, { 3 }), std::make_pair (7, 67));
+    EXPECT_EQ (feeds::focusNote (notes, -1, { 7, 3, 12 }), std::make_pair (3, 60));
+    EXPECT_EQ (feeds::focusNote (notes, 99, { 12 }), std::make_pair (12, 64)) << "a focused id that is gone";
+    EXPECT_EQ (feeds::focusNote (notes, -1, {}), std::make_pair (-1, -1));
+    EXPECT_EQ (feeds::focusNote (notes, -1, { 42 }), std::make_pair (-1, -1));
+}
+
+TEST (RollScopeFeeds, TheLevelIsTheLoudestCoveringNoteWhilePlaying)
+{
+    auto soft = scopeNote (1, 60, 0.0, 2.0, 127);
+    soft.pressurePoints = { velmora::ui::CurvePoint (0.0, 0.4), velmora::ui::CurvePoint (1.0, 0.4) };
+    const std::vector<NoteData> notes { soft, scopeNote (2, 62, 0.5, 1.0, 64), scopeNote (3, 64, 0.0, 4.0, 127, true) };
+
+    EXPECT_NEAR (feeds::level (notes, 1.0, true), 64.0 / 127.0, 1e-6) << "full pressure x 64 over 0.4 x 127";
+    EXPECT_NEAR (feeds::level (notes, 0.25, true), 0.4, 1e-6);
+    EXPECT_EQ (feeds::level (notes, 3.0, true), 0.5f) << "only the ghost note covers the beat";
+    EXPECT_EQ (feeds::level (notes, 1.0, false), 0.5f) << "stopped";
+}
+
+TEST (RollScopeFeeds, GrooveHitsStartAfterFromAndAtOrBeforeTo)
+{
+    const std::vector<NoteData> notes { scopeNote (1, 60, 1.0, 0.5), scopeNote (2, 60, 1.25, 0.5, 127),
+                                        scopeNote (3, 60, 2.0, 1.0, 0), scopeNote (4, 60, 1.5, 0.5, 90, true) };
+    const auto hits = feeds::grooveHits (notes, 1.0, 2.0);
+
+    ASSERT_EQ (hits.size(), 2u);
+    EXPECT_EQ (hits[0], (feeds::GrooveHit { 0.25f, 1.0f, 1.25, 1.75 }));
+    EXPECT_EQ (hits[1], (feeds::GrooveHit { 0.0f, 0.0f, 2.0, 3.0 }));
+}
+
+TEST (RollScopeFeeds, TargetPitchesAreSortedUniqueAndAtMostEight)
+{
+    // C major in two octaves (C4 given twice): the lowest eight distinct pitches
+    const auto two = feeds::orderTargetPitches ({ 84, 60, 64, 67, 72, 76, 79, 60, 60.00005, 62, 88 });
+    EXPECT_EQ (two, (std::vector<double> { 60, 62, 64, 67, 72, 76, 79, 84 }));
+
+    auto bent = scopeNote (1, 60, 1.0, 1.0);
+    bent.micro = 0.25;
+    bent.pitchPoints = { velmora::ui::CurvePoint (0.0, 1.0), velmora::ui::CurvePoint (1.0, 3.0) };
+    const auto chord = feeds::chordTargetPitches ({ scopeNote (2, 67, 1.0, 1.0), bent, scopeNote (3, 64, 1.0, 1.0) });
+    EXPECT_EQ (chord, (std::vector<double> { 61.25, 64, 67 })) << "pitch + micro + the curve at the note's start";
+    EXPECT_TRUE (feeds::orderTargetPitches ({}).empty());
+}
+} // namespace
+} // namespace rollscopefeedstest
