@@ -2,9 +2,14 @@
 # Chop in the Standalone under a virtual X server with openbox, driven with xdotool: one note (pitch 72, beats 1 to
 # 17, shown alone over the whole roll, so its row is found at any height) is selected with a click and chopped from
 # its right-click menu: with the pointer on the menu's last item ("Save as Chop Rhythm..."), "Chop..." is fifteen
-# items up (the items below it do not depend on the note; those above it do). The Chop window opens with 4 slices; BAKE (left of the green APPLY) splits the note into four notes, which the roll draws as four runs.
+# items up (the items below it do not depend on the note; those above it do). The Chop window opens with 4 slices;
+# BAKE (left of the green APPLY) splits the note into four notes, which the roll draws as four runs.
 # 1. Quit: the saved state holds the four pieces, back to back across the note's 16 beats.
 # 2. A second session does the same, then Ctrl+Z: the roll draws the one note again, and the saved state holds it.
+# 3. APPLY keeps the chop live on the note (the roll draws its four slices): the saved state holds the one note
+#    carrying a chop of 4 slices.
+# 4. CANCEL (left of BAKE) takes the previewed chop off again (drawn as four slices while the window is open): the roll
+#    draws the one note and the saved state holds it without a chop.
 # Usage: standalone-chop-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -13,7 +18,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd python3
 
-standalone_journey 200 <<'JOURNEY'
+standalone_journey 300 <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The note runs on row y left of the window's middle (the Chop window opens at the bottom right)
@@ -75,8 +80,8 @@ launch_on_one_note() {
     echo "the note is drawn at $(runs)"
 }
 
-# Selects the note, opens Chop from its menu and presses BAKE; the roll then draws four runs
-chop_into_four() {
+# Selects the note and opens Chop from its menu; sets apply_x, apply_y and apply_left
+open_chop() {
     set -- $(runs)
     local note=$1
     local middle=$(( (${note%-*} + ${note#*-}) / 2 ))
@@ -102,15 +107,32 @@ chop_into_four() {
     [ -n "$button" ] || fail "the note menu did not open the Chop window"
     read -r apply_x apply_y apply_left <<<"$button"
     echo "the Chop window is open, APPLY at $apply_x,$apply_y"
+}
 
-    # BAKE is 58 units wide, 6 left of APPLY (at scale 1)
-    xdotool mousemove --window "$w" $((apply_left - 6 - 29)) "$apply_y" sleep 0.3 click 1
+# Clicks a button of the open Chop window at x (on APPLY's row) and waits for the window to close
+press_chop_button() {
+    xdotool mousemove --window "$w" "$2" "$apply_y" sleep 0.3 click 1
     xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2
     closed() { [ -z "$(apply_button)" ]; }
     waits 5 closed
-    closed || fail "BAKE did not close the Chop window"
+    closed || fail "$1 did not close the Chop window"
+    echo "after $1: $(runs)"
+}
+
+# Opens Chop and presses BAKE (58 units wide, 6 left of APPLY at scale 1); the roll then draws four runs
+chop_into_four() {
+    open_chop
+    press_chop_button BAKE $((apply_left - 6 - 29))
     wait_count 4 || fail "BAKE did not leave four notes drawn (runs: $(runs))"
-    echo "after BAKE: $(runs)"
+}
+
+# The saved state's one note and the slice counts of its chops: "pitch start length slices..."
+saved_note_and_chops() {
+    local notes ident pitch start length
+    notes=$(python3 "$scripts/standalone-state.py" notes "$settings")
+    [ "$(wc -l <<<"$notes")" -eq 1 ] || { echo "not one note: $notes"; return; }
+    read -r ident pitch start length <<<"$notes"
+    echo "$pitch $start $length" $(python3 "$scripts/standalone-state.py" children "$settings" "$ident" Chop slices)
 }
 
 first_launch
@@ -152,6 +174,40 @@ lines = sys.argv[1].splitlines()
 assert len(lines) == 1, lines
 ident, pitch, start, length = lines[0].split()
 assert (int(pitch), float(start), float(length)) == (72, 1.0, 16.0), lines
+EOF
+
+# 3. APPLY: the note stays one note and carries the chop
+launch_on_one_note
+open_chop
+press_chop_button APPLY "$apply_x"
+wait_count 4 || fail "APPLY did not leave the chop drawn as four slices (runs: $(runs))"
+quit "$w" || fail "the Standalone did not quit cleanly"
+got=$(saved_note_and_chops)
+echo "saved after APPLY: $got"
+python3 - "$got" <<"EOF" || fail "after APPLY the saved state does not hold the one note with a chop of 4 slices: $got"
+import sys
+pitch, start, length, *chops = sys.argv[1].split()
+assert (int(pitch), float(start), float(length)) == (72, 1.0, 16.0), sys.argv[1]
+assert chops == ["4"], chops
+EOF
+
+# 4. CANCEL on a note without a chop: the previewed chop goes again
+launch_on_one_note
+open_chop
+# CANCEL is 62 units wide, 2 left of BAKE: its middle is 97 units left of APPLY's left edge, at the window's scale
+# (APPLY is 74 units wide)
+cancel_x=$(python3 -c "print(round($apply_left - 97 * (2 * ($apply_x - $apply_left) + 1) / 74))")
+wait_count 4 || fail "the previewed chop is not drawn as four slices (runs: $(runs))"
+press_chop_button CANCEL "$cancel_x"
+wait_count 1 || fail "CANCEL did not take the chop off the drawn note (runs: $(runs))"
+quit "$w" || fail "the Standalone did not quit cleanly"
+got=$(saved_note_and_chops)
+echo "saved after CANCEL: $got"
+python3 - "$got" <<"EOF" || fail "after CANCEL the saved state does not hold the one note without a chop: $got"
+import sys
+pitch, start, length, *chops = sys.argv[1].split()
+assert (int(pitch), float(start), float(length)) == (72, 1.0, 16.0), sys.argv[1]
+assert chops == [], chops
 EOF
 echo "PASS"
 JOURNEY
