@@ -14,13 +14,16 @@
 #include "model/tools/QuantizeEngine.h"
 #include "model/tools/StrumEngine.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollChopLauncher.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStrumLauncher.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/tools/RampDialog.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -340,6 +343,114 @@ void chopPreview (benchmark::State& state)
     }
 }
 BENCHMARK (chopPreview)->Unit (benchmark::kMillisecond);
+// The Chop window's preview through the roll: 500 selected notes get the window's chop (a slices change, as a
+// dragged slider sends) in one store batch, one publish per preview, within 5 ms. The counter "publishes" is the
+// store's publishes per preview step (1).
+void chopPreviewOfFiveHundredNotes (benchmark::State& state)
+{
+    NoteSequence store;
+    std::set<int> ids;
+
+    for (int i = 0; i < 500; ++i)
+        ids.insert (NoteEdits::addNoteAt (store, 48 + i % 24, i * 0.5, 0.5));
+
+    velmora::ui::PianoRollEditor roll (store);
+    roll.setSize (1400, 850);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds (ids);
+    roll.getSelection().setPrimaryId (*ids.begin());
+    roll.getToolLaunchers().showChopDialog (-1, -1);
+    auto& launcher = roll.getToolLaunchers().getChopLauncher();
+    auto* window = roll.getToolWindows().chopDialog.get();
+
+    if (window == nullptr)
+    {
+        state.SkipWithError ("no Chop window");
+        return;
+    }
+
+    int slices = 4;
+    const auto versionBefore = store.getVersion();
+
+    for (auto _ : state)
+    {
+        slices = slices == 4 ? 16 : 4;
+        window->setSlices (slices);
+        launcher.previewChop (launcher.getSegment(), false);
+    }
+
+    state.counters["publishes"] =
+        (double) (store.getVersion() - versionBefore) / std::max<double> (1.0, (double) state.iterations());
+    launcher.cancelOpenRun();
+}
+BENCHMARK (chopPreviewOfFiveHundredNotes)->Unit (benchmark::kMillisecond);
+
+// The curves of 200 baked chop pieces thinned (simplifyNoteCurves): each piece of a note with a 400-point pitch wave
+// and 400-point pressure, slide and pan waves, cut in four; within 10 ms. The pieces are put back between runs.
+void simplifyNoteCurvesOfTwoHundredPieces (benchmark::State& state)
+{
+    NoteSequence store;
+    std::vector<int> sources;
+
+    for (int i = 0; i < 50; ++i)
+    {
+        const int id = NoteEdits::addNoteAt (store, 48 + i % 24, i * 4.0, 4.0);
+        auto note = *NoteEdits::findNote (store, id);
+        note.pitchPoints.clear();
+        note.pressurePoints.clear();
+        note.slidePoints.clear();
+        note.panPoints.clear();
+
+        for (int k = 0; k < 400; ++k)
+        {
+            const double t = k / 399.0;
+            note.pitchPoints.push_back (CurvePoint (t, 1.5 * std::sin (t * 40.0 + i)));
+            note.pressurePoints.push_back (CurvePoint (t, 0.5 + 0.4 * std::sin (t * 30.0)));
+            note.slidePoints.push_back (CurvePoint (t, 0.5 + 0.3 * std::cos (t * 20.0)));
+            note.panPoints.push_back (CurvePoint (t, 0.5 + 0.2 * std::sin (t * 10.0)));
+        }
+
+        note.hasChop = true;
+        note.chop.slices = 4;
+        note.chop.slicePositions = { 0.0, 0.25, 0.5, 0.75, 1.0 };
+        store.replaceNoteById (note);
+        sources.push_back (id);
+    }
+
+    std::set<int> pieces;
+
+    {
+        NoteSequence::ScopedBatch batch (store);
+        NoteEdits::Scope scope (store);
+
+        for (const int id : sources)
+        {
+            const auto made = NoteEdits::expandChop (scope, id);
+            pieces.insert (made.begin(), made.end());
+        }
+    }
+
+    NoteSequence::NoteList baked;
+
+    for (const int id : pieces)
+        baked.push_back (*NoteEdits::findNote (store, id));
+
+    velmora::ui::PianoRollEditor roll (store);
+    auto& launcher = roll.getToolLaunchers().getChopLauncher();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        store.replaceNotesById (baked);
+        state.ResumeTiming();
+
+        NoteSequence::ScopedBatch batch (store);
+        launcher.simplifyNoteCurves (pieces);
+    }
+
+    state.counters["pieces"] = (double) pieces.size();
+}
+BENCHMARK (simplifyNoteCurvesOfTwoHundredPieces)->Unit (benchmark::kMillisecond);
 // End of Chop
 
 } // namespace

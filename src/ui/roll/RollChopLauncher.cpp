@@ -332,12 +332,13 @@ void RollChopLauncher::applyChop()
         return;
 
     rememberSettings();
-    const auto chop = chopFromWindow (segment);
 
-    // The undo step holds the chops as they were at launch: they go back for the snapshot and the window's chop
-    // goes on again, all in one publish; a run that changed nothing gives its step back
+    // The undo step holds the chops as they were at launch: they go back for the snapshot and the previewed chops
+    // go on again (a chop the first preview kept stays), all in one publish; a run that changed nothing gives its
+    // step back
     {
         NoteSequence::ScopedBatch batch (*store);
+        const auto previewed = chopLiveNotesOf (*store, chopSourceNotes);
         restoreSourceChops();
         store->pushUndoState();
         const auto serial = store->newestUndoSerial();
@@ -346,8 +347,8 @@ void RollChopLauncher::applyChop()
         {
             NoteEdits::Scope scope (*store);
 
-            for (const auto& source : chopSourceNotes)
-                writeChopLocked (scope, source.id, true, chop);
+            for (const auto& [id, note] : previewed)
+                writeChopLocked (scope, id, note.hasChop, note.chop);
         }
 
         giveBackUnchangedUndoStep (store, serial, before);
@@ -364,11 +365,12 @@ void RollChopLauncher::bakeChop()
         return;
 
     rememberSettings();
-    const auto chop = chopFromWindow (segment);
     std::set<int> pieces;
 
+    // Each note is cut by the chop the preview left on it (a chop the first preview kept included)
     {
         NoteSequence::ScopedBatch batch (*store);
+        const auto previewed = chopLiveNotesOf (*store, chopSourceNotes);
         restoreSourceChops();
         store->pushUndoState();
         const auto serial = store->newestUndoSerial();
@@ -379,7 +381,12 @@ void RollChopLauncher::bakeChop()
 
             for (const auto& source : chopSourceNotes)
             {
-                writeChopLocked (scope, source.id, true, chop);
+                const auto found = previewed.find (source.id);
+
+                if (found == previewed.end())
+                    continue;
+
+                writeChopLocked (scope, source.id, found->second.hasChop, found->second.chop);
                 const auto ids = NoteEdits::expandChop (scope, source.id);
                 pieces.insert (ids.begin(), ids.end());
             }

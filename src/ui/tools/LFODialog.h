@@ -77,6 +77,8 @@ public:
     void setLfo (const NoteLfo& lfo);
     void loadLfoShape (const NoteLfo& lfo);
     void setBaseCurve (LfoBaseCurve curve);
+    /** The note curve the preview is drawn over (empty until set). */
+    const LfoBaseCurve& getBaseCurve() const noexcept { return baseCurve; }
     void setTempo (double bpm);
     void setEngineRate (double sampleRate, int blockSize);
     void setNoteBeats (double beats);

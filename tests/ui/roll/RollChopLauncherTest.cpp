@@ -148,6 +148,50 @@ TEST_F (RollChopLauncherTest, TheFirstPreviewKeepsExistingChopsAndTheNextRewrite
     }
 }
 
+TEST_F (RollChopLauncherTest, ApplyOrBakeRightAfterOpeningKeepTheChopTheFirstPreviewKept)
+{
+    // The chopped note cuts unevenly; the window, lent its 3 slices, cuts the other two evenly
+    auto note = *NoteEdits::findNote (store, chopped);
+    note.chop.slicePositions = { 0.0, 0.1, 0.2, 1.0 };
+    store.replaceNoteById (note);
+    roll->getDocument().syncNotesFromStore();
+    const std::vector<double> uneven { 0.0, 0.1, 0.2, 1.0 };
+
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+    window()->onApply();
+
+    for (const auto& n : store.copyNotes())
+    {
+        ASSERT_TRUE (n.hasChop) << n.id;
+        ASSERT_EQ (n.chop.slicePositions.size(), 4u) << n.id;
+        EXPECT_EQ (n.chop.slicePositions[1] == 0.1, n.id == chopped) << n.id;
+    }
+
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    store.undo();
+    EXPECT_EQ (NoteEdits::findNote (store, chopped)->chop.slicePositions, uneven);
+
+    // BAKE at once: the chopped note's pieces start at its own cuts
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds (ids);
+    roll->getToolLaunchers().showChopDialog (-1, -1);
+    ASSERT_NE (window(), nullptr);
+    window()->onBake();
+
+    std::vector<double> starts;
+
+    for (const auto& n : store.copyNotes())
+        if (n.pitch == 64)
+            starts.push_back (n.start);
+
+    std::sort (starts.begin(), starts.end());
+    ASSERT_EQ (starts.size(), 3u);
+    EXPECT_NEAR (starts[1], 1.1, 1e-9);
+    EXPECT_NEAR (starts[2], 1.2, 1e-9);
+    EXPECT_EQ (NoteEdits::noteCount (store), 9);
+}
+
 TEST_F (RollChopLauncherTest, CancelPutsEachChopBackAndLeavesNoUndoStep)
 {
     const auto before = store.copyNotes();

@@ -11,6 +11,8 @@
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ChopDialog.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +271,40 @@ TEST_F (RollChopRhythmSaverTest, AReadOnlyRhythmsFolderReportsTheFailedWriteAndK
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "no temporary file is left";
     EXPECT_EQ (written, 0);
     expectNotesUntouched();
+}
+
+TEST (RollChopRhythmSaverWithChop, ARhythmSavedWhileTheChopWindowIsOpenIsInItsListAtOnce)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("velmora-chop-rhythm-" + juce::Uuid().toString());
+    setFolderOverrideRoot (root);
+
+    {
+        NoteSequence store;
+        PianoRollEditor roll (store);
+        roll.setSize (1046, 588);
+        const std::set<int> ids { NoteEdits::addNoteAt (store, 60, 1.0, 0.5),
+                                  NoteEdits::addNoteAt (store, 62, 2.0, 1.0) };
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds (ids);
+        roll.getToolLaunchers().showChopDialog (-1, -1);
+        auto* chop = roll.getToolWindows().chopDialog.get();
+        ASSERT_NE (chop, nullptr);
+        EXPECT_LT (chop->findRhythmByName ("Offbeat Pair"), 0);
+
+        auto& saver = roll.getToolLaunchers().getChopRhythmSaver();
+        saver.saveSelectionAsChopRhythm();
+        ASSERT_NE (saver.getRhythmNameDialog(), nullptr);
+        saver.getRhythmNameDialog()->addTextField ("  Offbeat Pair ", "Name");
+        saver.getRhythmNameDialog()->answer (true);
+
+        EXPECT_TRUE (getRhythmsFolder().getChildFile ("Offbeat Pair.mid").existsAsFile());
+        EXPECT_GE (chop->findRhythmByName ("Offbeat Pair"), 0) << "the open window reads the folder again";
+        chop->onCancel();
+    }
+
+    setFolderOverrideRoot ({});
+    root.deleteRecursively();
 }
 
 TEST_F (RollChopRhythmSaverTest, AnAnswerAfterTheRollIsGoneDoesNothing)
