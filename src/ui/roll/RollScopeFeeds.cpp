@@ -1,5 +1,10 @@
 #include "ui/roll/RollScopeFeeds.h"
 
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -108,6 +113,67 @@ std::vector<double> chordTargetPitches (const std::vector<NoteData>& chordNotes)
         pitches.push_back (n.exactPitch() + n.pitchOffsetAt (n.start));
 
     return orderTargetPitches (std::move (pitches));
+}
+Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
+                         std::function<std::vector<NoteData>()> chordNotesNow)
+{
+    using Safe = juce::Component::SafePointer<juce::Component>;
+    const auto* context = &ctx;
+    Callbacks c;
+
+    c.noteFrequency = [safe = Safe (&roll), context] (int id) {
+        return safe != nullptr ? noteFrequency (context->document.notes, id, context->playback.getPlayheadBeat())
+                               : 0.0f;
+    };
+    c.focusNote = [safe = Safe (&roll), context]
+    {
+        return safe != nullptr ? focusNote (context->document.notes, context->selection.getPrimaryId(),
+                                            context->selection.getNoteIds())
+                               : std::pair<int, int> { -1, -1 };
+    };
+    c.currentBeat = [safe = Safe (&roll), context]
+    { return safe != nullptr ? context->playback.getPlayheadBeat() : 0.0; };
+    c.level = [safe = Safe (&roll), context]
+    {
+        return safe != nullptr
+                   ? level (context->document.notes, context->playback.getPlayheadBeat(), context->playback.isRunning())
+                   : 0.5f;
+    };
+    c.grooveHits = [safe = Safe (&roll), context] (double from, double to)
+    { return safe != nullptr ? grooveHits (context->document.notes, from, to) : std::vector<GrooveHit> {}; };
+    c.targetPitches = [safe = Safe (&roll), context, chord = std::move (chordNotesNow)]
+    {
+        if (safe == nullptr)
+            return std::vector<double> {};
+
+        if (chord)
+            if (auto pitches = chordTargetPitches (chord()); ! pitches.empty())
+                return pitches;
+
+        const auto& notes = context->document.notes;
+        std::vector<double> pitches;
+
+        if (context->playback.isRunning())
+        {
+            const double beat = context->playback.getPlayheadBeat();
+
+            for (const auto& n : notes)
+                if (beat >= n.start && beat < n.start + n.length)
+                    pitches.push_back (n.exactPitch() + n.pitchOffsetAt (beat));
+
+            return orderTargetPitches (std::move (pitches));
+        }
+
+        const auto& selected = context->selection.getNoteIds();
+
+        for (const auto& n : notes)
+            if (selected.count (n.id) > 0 || (selected.empty() && n.id == context->selection.getPrimaryId()))
+                pitches.push_back (n.exactPitch() + n.pitchOffsetAt (n.start));
+
+        return orderTargetPitches (std::move (pitches));
+    };
+
+    return c;
 }
 } // namespace RollScopeFeeds
 

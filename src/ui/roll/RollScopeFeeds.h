@@ -2,6 +2,9 @@
 
 #include "model/notes/NoteData.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -10,6 +13,8 @@
 
 namespace velmora::ui
 {
+
+struct RollContext;
 
 /**
     The answers the roll gives a visualiser window: the frequency of a note, the note it follows, the level and
@@ -58,6 +63,26 @@ std::vector<double> orderTargetPitches (std::vector<double> pitches);
     order of orderTargetPitches.
 */
 std::vector<double> chordTargetPitches (const std::vector<NoteData>& chordNotes);
+/** The callables a visualiser window is handed. Each holds a safe pointer to the roll and gives its empty answer
+    (0 Hz, (-1, -1), beat 0, no pitches, level 0.5, no hits) once the roll is gone.
+*/
+struct Callbacks
+{
+    std::function<float (int)> noteFrequency;
+    std::function<std::pair<int, int>()> focusNote;
+    std::function<double()> currentBeat;
+    std::function<std::vector<double>()> targetPitches;
+    std::function<float()> level;
+    std::function<std::vector<GrooveHit> (double, double)> grooveHits;
+};
+
+/** The roll's callables over its working notes, playhead and transport flag (the sounding notes outside
+    arrangement playback). The target pitches are the chord a tool would place now (chordNotesNow, when given and
+    not empty), else while playing the notes under the playhead with their curves at it, else the selected notes
+    at their starts, else the primary note at its start. The roll component must own the context.
+*/
+Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
+                         std::function<std::vector<NoteData>()> chordNotesNow = {});
 } // namespace RollScopeFeeds
 
 } // namespace velmora::ui

@@ -3,9 +3,16 @@
 
 #include "ui/roll/RollScopeFeeds.h"
 
+#include "model/notes/NoteSequence.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollSelection.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 namespace rollscopefeedstest
 {
@@ -85,6 +92,71 @@ TEST (RollScopeFeeds, TargetPitchesAreSortedUniqueAndAtMostEight)
     const auto chord = feeds::chordTargetPitches ({ scopeNote (2, 67, 1.0, 1.0), bent, scopeNote (3, 64, 1.0, 1.0) });
     EXPECT_EQ (chord, (std::vector<double> { 61.25, 64, 67 })) << "pitch + micro + the curve at the note's start";
     EXPECT_TRUE (feeds::orderTargetPitches ({}).empty());
+}
+/** What a visualiser window does with its callables: it keeps them and asks them on its timer. */
+struct ScopeWindowDouble
+{
+    velmora::ui::RollScopeFeeds::Callbacks callbacks;
+
+    struct Answers
+    {
+        float hz = -1.0f;
+        std::pair<int, int> focus;
+        double beat = -1.0;
+        std::vector<double> pitches;
+        float level = -1.0f;
+        std::size_t hits = 99;
+    };
+
+    Answers ask (int id) const
+    {
+        return { callbacks.noteFrequency (id), callbacks.focusNote(), callbacks.currentBeat(),
+                 callbacks.targetPitches(),    callbacks.level(),     callbacks.grooveHits (0.0, 8.0).size() };
+    }
+};
+
+TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRollIsGone)
+{
+    velmora::ui::NoteSequence store;
+    auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
+    const int a = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
+    const int b = store.addNote (scopeNote (-1, 64, 2.5, 1.0, 64));
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ b });
+    roll->getPlayback().setPlayheadBeat (2.75);
+
+    ScopeWindowDouble window;
+    std::vector<NoteData> chord;
+    window.callbacks =
+        velmora::ui::RollScopeFeeds::makeCallbacks (roll->getContext(), *roll, [&chord] { return chord; });
+
+    // Stopped: the selected note's pitch is the target, the level rests at 0.5
+    auto got = window.ask (a);
+    EXPECT_NEAR (got.hz, 440.0f, 1e-3);
+    EXPECT_EQ (got.focus, std::make_pair (b, 64));
+    EXPECT_DOUBLE_EQ (got.beat, 2.75);
+    EXPECT_EQ (got.pitches, (std::vector<double> { 64.0 }));
+    EXPECT_EQ (got.level, 0.5f);
+    EXPECT_EQ (got.hits, 2u);
+
+    // Playing: the notes under the playhead; a chord the tool would place comes first
+    roll->getPlayback().setRunning (true);
+    got = window.ask (a);
+    EXPECT_EQ (got.pitches, (std::vector<double> { 64.0, 69.0 }));
+    EXPECT_NEAR (got.level, 1.0f, 1e-6);
+    chord = { scopeNote (1, 60, 0, 1), scopeNote (2, 67, 0, 1) };
+    EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.0 }));
+    roll->getPlayback().setRunning (false);
+
+    // The roll is gone: every answer is the empty one
+    roll.reset();
+    got = window.ask (a);
+    EXPECT_EQ (got.hz, 0.0f);
+    EXPECT_EQ (got.focus, std::make_pair (-1, -1));
+    EXPECT_EQ (got.beat, 0.0);
+    EXPECT_TRUE (got.pitches.empty());
+    EXPECT_EQ (got.level, 0.5f);
+    EXPECT_EQ (got.hits, 0u);
 }
 } // namespace
 } // namespace rollscopefeedstest
