@@ -543,6 +543,19 @@ TEST_F (HighlightRollFixture, TheBrushPanelsColourButtonThroughTheRollOpensTheBr
     press (empty);
     EXPECT_TRUE (roll.getPointerRouter().getCanvasPresses().getStripPress().brushStroke);
     release (empty);
+
+    // On a pitch point the press picks the point up instead of painting: a drag one row up bends the note there
+    NoteEdits::setPitchPoints (store, mid, { point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) });
+    roll.getDocument().syncNotesFromStore();
+    store.clearUndoHistory();
+    press (on (mid));
+    EXPECT_FALSE (roll.getPointerRouter().getCanvasPresses().getStripPress().brushStroke);
+    EXPECT_TRUE (roll.getSelection().containsPoint (mid, 1));
+    dragTo (on (mid).translated (0.0f, -20.0f));
+    release (on (mid).translated (0.0f, -20.0f));
+    EXPECT_NEAR (NoteEdits::findNote (store, mid)->pitchPoints[1].value, 1.0, 0.05);
+    EXPECT_EQ (NoteEdits::noteCount (store), 3) << "no note painted";
+    EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
 } // namespace rollcanvaspresseshighlighttest
