@@ -1,19 +1,27 @@
 // The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
 // card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp tool's side panel with
-// its tabs, stamp cards and audition key chip, and the custom chord card with its keys.
+// its tabs, stamp cards and audition key chip, the custom chord card with its keys, the selected notes and the
+// Brush tool's floating panel.
 
 #include "ui/editor/EditorWindowReport.h"
 
 #include <algorithm>
 
+#include "engine/settings/AppSettings.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBrush.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
@@ -135,6 +143,42 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
             lines << "\nroll_custom_chord_key " << interval << " " << (lit ? 1 : 0) << " at "
                   << onWindow (card.keyRect (interval));
         }
+    }
+
+    // The selected notes with their box, and the Brush panel while it is shown: its settings, its colour form and its controls
+    {
+        const auto& selection = roll.getSelection();
+        juce::StringArray ids;
+
+        for (const int id : selection.getNoteIds())
+            ids.add (juce::String (id));
+
+        lines << "\nroll_selection notes=" << (int) selection.noteCount()
+              << " ids=" << (ids.isEmpty() ? juce::String ("-") : ids.joinIntoString (","))
+              << " primary=" << selection.getPrimaryId();
+
+        // The box drawn round the selection, whose handles drag it
+        juce::Rectangle<float> box;
+        bool withCentre = false;
+
+        if (roll.getPointerRouter().getSelectionBoxes().getShownBox (box, withCentre))
+            lines << " box " << onWindow (box);
+    }
+
+    // (the panel hides while a modal panel such as the Brush colour form is open: its rectangles are empty then)
+    if (roll.getToolState().currentTool == RollTool::brush)
+    {
+        const auto& brush = roll.getBrush().getPanel().getLayout();
+        const auto& settings = getAppSettings();
+        const auto& design = roll.getNoteDesign().getState();
+        lines << "\nroll_brush_panel shown=" << (brush.panel.isEmpty() ? 0 : 1)
+              << " simplify=" << juce::String (settings.getDouble ("brushSimplify"), 3)
+              << " snap=" << (settings.getBool ("brushSnapStart2") ? 1 : 0)
+              << " colour=" << juce::String::toHexString ((juce::int64) settings.getBrushColour())
+              << " colour_form=" << (design.designPanelOpen && design.designBrushMode ? 1 : 0) << " box "
+              << onWindow (brush.panel) << " slider " << onWindow (brush.slider) << " snap_toggle "
+              << onWindow (brush.checkbox) << " auto " << onWindow (brush.autoSwatch) << " colour_button "
+              << onWindow (brush.chosenSwatch) << " title " << onWindow (brush.title);
     }
 
     return lines;

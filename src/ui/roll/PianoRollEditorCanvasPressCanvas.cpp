@@ -20,6 +20,7 @@
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteReleases.h"
@@ -236,6 +237,7 @@ public:
     {
         roll.getToolLaunchers().showChopDialog (firstPoint, lastPoint);
     }
+    void openBrushColourPanel() override { roll.getNoteDesign().openBrushColourPicker(); }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }

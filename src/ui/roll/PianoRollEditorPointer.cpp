@@ -176,18 +176,9 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
     // A press over a loaded scan with TRACE on starts a trace instead of the tool's own press
     if (auto& trace = *pressParts->scanTrace; trace.wantsPress (e.position.x, e.position.y, e.mods))
         return trace.startTrace (e.position.x, e.position.y);
-    // The Brush panel takes every press inside it (its chosen colour opens the colour picker for the Brush)
-    if (stateParts->toolState.currentTool == RollTool::brush)
-    {
-        if (const auto hit = getBrush().getPanel().press (e.position); hit != RollBrushPanel::Hit::none)
-        {
-            if (hit == RollBrushPanel::Hit::chosenColour)
-                getNoteDesign().openBrushColourPicker();
-
-            repaint();
-            return;
-        }
-    }
+    // The Brush panel lies over everything on the canvas and takes every press inside it
+    if (pressParts->canvasPresses->pressBrushPanel (e))
+        return;
 
     handlePress (e);
     syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());

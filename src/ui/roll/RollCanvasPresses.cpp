@@ -118,20 +118,17 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
     }
 
-    // The Highlight tool moves a selection as a block from any of its notes (Shift copies it first)
-    if (! right && ctx.tools.currentTool == RollTool::highlight && ctx.selection.hasNotes())
-        if (const int id = noteAt (x, y); id >= 0 && ctx.selection.containsNote (id))
-        {
-            canvas.armBlockMove (id, x, y, mods.isShiftDown());
-            previews.auditionSelectionAt (x);
-            ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
-            return;
-        }
+    // The Highlight tool: the notes box's handles, a block move from a selected note, else a rubber band
+    if (! right && ctx.tools.currentTool == RollTool::highlight)
+    {
+        pressHighlightTool (e, x, y);
+        return;
+    }
 
     // The shape tool picks up a point of the free curve or adds one
     if (! right && ctx.tools.currentTool == RollTool::shape)
     {
-        freeCurve.pressShapeTool (e, x, y);
+        pressShapeCurve (e, x, y);
         return;
     }
 
@@ -141,26 +138,30 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         || ctx.tools.currentTool == RollTool::perform)
         return;
 
-    // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
-    // before the notes
-    if ((ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point)
-        && canvas.pressPitchCurve (e, x, y))
-        return;
-
-    if (ctx.tools.currentTool == RollTool::brush && mods.isLeftButtonDown() && ! isCurvePartAt (x, y, mods.isAltDown()))
+    // A Brush press on nothing of the pitch curves starts a stroke; on a handle, a point or (Alt) a segment it goes
+    // on to grab that part
+    if (ctx.tools.currentTool == RollTool::brush && brushPressStartsStroke (e, x, y))
     {
         pressBrush (e, x, y);
         return;
     }
 
+    // What is drawn on the pitch curves (rails, LFO posts and bands, handles, Alt on points and segments) comes
+    // before the notes
+    if ((ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point
+         || ctx.tools.currentTool == RollTool::brush)
+        && canvas.pressPitchCurve (e, x, y))
+        return;
+
     if (ctx.tools.currentTool == RollTool::point && pressPointTool (e, x, y))
         return;
 
-    if (ctx.tools.currentTool == RollTool::point && canvas.pressPitchCurvePoints (e, x, y))
+    if ((ctx.tools.currentTool == RollTool::point || ctx.tools.currentTool == RollTool::brush)
+        && canvas.pressPitchCurvePoints (e, x, y))
         return;
 
-    // The Brush places nothing from a press on a curve part or with another button; the Point tool's own presses
-    // on empty space are not handled here yet
+    // The Brush places no note: a press that grabbed no curve part goes to a note under it or ends. The Point tool's
+    // press took empty space above (its box selection of points); only a press it could not take gets here
     if ((ctx.tools.currentTool == RollTool::brush || ctx.tools.currentTool == RollTool::point) && noteAt (x, y) < 0)
         return;
 

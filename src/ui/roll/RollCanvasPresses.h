@@ -103,6 +103,8 @@ public:
     virtual void showGhostNoteMenu (int, juce::Point<float>) {}
     virtual void showLfoDialog (int, int, int) {}
     virtual void showChopDialog (int, int) {}
+    /** Opens the note design panel as the Brush's colour form ("Brush Colour"). */
+    virtual void openBrushColourPanel() {}
     virtual void restoreToolCursor() {}
     virtual void setPlayCursor (double) {}
     virtual void setLoopRange (bool, double, double) {}
@@ -300,6 +302,26 @@ public:
     void pressStamp (const juce::MouseEvent& e, float x, float y);
     /** The Stamp tool's right press: on empty grid with an anchor the anchor goes, else the erase (always taken). */
     bool pressStampRight (float x, float y);
+    /** The Highlight tool's left press: a handle of the selected notes' box starts DETUNE (top or bottom middle
+        handle, one note) or drags the box; a selected note starts a block move of the selection (Shift copies it,
+        the primary note stays); anywhere else a rubber band of notes starts, replacing the selection unless Shift.
+    */
+    void pressHighlightTool (const juce::MouseEvent& e, float x, float y);
+    /** The shape tool's press on the free curve: a right press removes the point nearest the pointer within 14 px
+        (none near: nothing changes and nothing is painted); any other picks up the first point within 12 px, else
+        adds one there (snapped unless Alt, before a point at the same beat) and picks it up.
+    */
+    void pressShapeCurve (const juce::MouseEvent& e, float x, float y);
+    /** The Brush panel's press while the Brush is the tool (any button): its Simplify slider, "Snap start to
+        grid", "Auto", the colour button (the note design panel as the Brush colour form), a recent colour, the
+        title row's drag. True when the press lay inside the panel (it always ends there); a press on no control
+        changes nothing and paints nothing.
+    */
+    bool pressBrushPanel (const juce::MouseEvent& e);
+    /** Whether a Brush press starts a stroke: the left button on the pitch layer with no Bezier handle, no pitch
+        point and (with Alt) no curve segment under the pointer; otherwise the press grabs what lies there.
+    */
+    bool brushPressStartsStroke (const juce::MouseEvent& e, float x, float y) const;
     /** The Brush tool's press: Highlight-select toggles and boxes, else a stroke with its audition. */
     void pressBrush (const juce::MouseEvent& e, float x, float y);
     /** The Cut tool's press: starts its line (at the grid unless alt). */

@@ -130,8 +130,8 @@ public:
     /** Opens the panel on a note of the working copy (nothing when the id is not there). */
     void openNoteDesignPanel (int noteId);
 
-    /** Opens the panel for the Brush tool's colour ("Brush Colour"). Its caller, the colour control of the Brush
-        tool's panel, waits for that panel (the note tools' issue).
+    /** Opens the panel for the Brush tool's colour ("Brush Colour"): the colour button of the Brush tool's
+        floating panel calls it.
     */
     void openBrushColourPicker();
 

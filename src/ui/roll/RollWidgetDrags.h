@@ -48,7 +48,7 @@ public:
         stampPanel, ///< the Stamp panel by its header or its compact bar, and its arpeggio gate slider
         chordPlacement, ///< a pending ghost chord placement: the pointer tracked for its length (falls through)
         keyColumn, ///< the piano-key column: its right edge's width, a glissando or a vertical scroll
-        brush, ///< the Brush tool's stroke (the Brush panel's position and simplify slider wait for the Brush panel)
+        brush, ///< the Brush panel by its title row or its Simplify slider, else the Brush tool's stroke
         // (the Perform panel's two simplify sliders wait for the Perform panel)
         scanPanel, ///< the scan panel: its header, controls, level-curve points and colour-strip stops
         imageSliders, ///< the IMAGE panel's five sliders
