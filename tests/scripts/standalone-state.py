@@ -122,6 +122,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
        standalone-state.py cclane SETTINGS_FILE ID CC CH NAME
                                                          adds a CC lane to the roll (its code CC, on channel CH,
                                                          named NAME) unless it holds a lane ID already
+       standalone-state.py lanepoints SETTINGS_FILE ID T:V...
+                                                         replaces the points of CC lane ID (beat T, value V)
        standalone-state.py exprlfo SETTINGS_FILE ID NAME=VALUE...
                                                          adds an LFO over a span of an expression curve of note
                                                          ID (type, t0, t1, ai0, ai1, cy, dp ... and its point
@@ -486,6 +488,15 @@ def main():
             holder = ET.SubElement(root, "CCLanes")
         if not any(lane.get("id") == ident for lane in holder.findall("CCLane")):
             ET.SubElement(holder, "CCLane", id=ident, cc=cc, ch=channel, name=name)
+    elif command == "lanepoints":
+        lane = next((l for l in root.iter("CCLane") if l.get("id") == sys.argv[3]), None)
+        if lane is None:
+            sys.exit("no CC lane " + sys.argv[3])
+        for old in lane.findall("LP"):
+            lane.remove(old)
+        for text in sys.argv[4:]:
+            t, v = text.split(":")
+            ET.SubElement(lane, "LP", t=t, v=v)
     elif command == "voiceroute":
         name, on = sys.argv[3:5]
         routes = next(root.iter("VoiceRoutes"), None)
