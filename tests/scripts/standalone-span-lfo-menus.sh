@@ -8,6 +8,10 @@
 # 1. "Bake LFO to Points": the state saved on quitting holds no LFO and the wave's points in the pressure curve.
 # 2. "Delete LFO": no LFO, and the five pressure points as they were.
 # 3. "Bake LFO to Points" and Ctrl+Z: the LFO and the five points as they were.
+# 4. Flip: the pressure curve rises (0.1 to 0.9) and its LFO lies over 0.25..0.5 on its second and third points; a
+#    second note at beats 14 to 16 joins it, Ctrl+A selects both and the selection menu's "Flip Horizontal
+#    (Reverse)" (walked with the keys from its foot, Up 9) plays them backwards: the state saved on quitting holds
+#    the curve falling (point i at t 1 - t_i) and the LFO over 0.5..0.75 on the third and fourth points.
 # Where the roll lies comes from a paint probe (Ctrl+Shift+Alt click).
 # Usage: standalone-span-lfo-menus.sh BINARY TITLE
 set -uo pipefail
@@ -103,6 +107,40 @@ leave_and_quit
 echo "after Bake and Ctrl+Z: $(count_lfos) LFOs, $(count_pressure) pressure points"
 [ "$(count_lfos)" -eq 1 ] || fail "Ctrl+Z did not bring the LFO back: $(state exprlfos "$settings")"
 [ "$(count_pressure)" -eq 5 ] || fail "Ctrl+Z did not bring the five pressure points back: $(count_pressure)"
-[ "$(state exprlfos "$settings")" = "1 0 0.25 0.75" ] || fail "the LFO is not on its span: $(state exprlfos "$settings")"
+[ "$(state exprlfos "$settings")" = "1 0 0.25 0.75 1 3" ] || fail "the LFO is not on its span: $(state exprlfos "$settings")"
+# 4. Flip Horizontal mirrors the curve and the LFO with its anchors
+state put "$settings" 1:72:4:8:PP=0/0,1/0 2:72:14:2 || fail "the saved state takes no notes"
+state press "$settings" 1 0:0.1 0.25:0.3 0.5:0.5 0.75:0.7 1:0.9 || fail "the saved note takes no pressure points"
+state exprlfo "$settings" 1 type=0 t0=0.25 t1=0.5 ai0=1 ai1=2 cy=2 dp=0.3 tied=1 ESP="$shape" \
+    EAP="$(python3 -c "import math; print(\",\".join(\"%.4f/%.4f\" % (0.25 + i / 64, 0.3 + 0.2 * i / 16 + 0.1 * math.sin(i * math.pi / 4)) for i in range(17)))")" \
+    || fail "the saved note takes no pressure LFO"
+launch_window "$home/standalone.log"
+xdotool windowsize --sync "$w" 1000 650
+sleep 1
+width=1000; height=650
+probe_roll_at 500 200 || fail "no roll geometry"
+y=$((oy + gy + gh / 2))
+some() { [ $# -ge 1 ]; }
+wait_runs some || fail "the notes are not drawn on row $y"
+read -r first _ <<<"$now"
+note_x=$(( (${first%-*} + ${first#*-}) / 2 ))
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key ctrl+a
+sleep 0.5
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" "$note_x" "$y" sleep 0.3 click 3
+    waits 5 popup_menu_shown && break
+    [ "$attempt" -eq 3 ] && fail "the right-click on the selection opened no menu"
+    xdotool key Escape
+    refocus
+done
+sleep 0.8
+xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.4
+xdotool key --delay 120 Up Up Up Up Up Up Up Up Up Return
+sleep 1
+leave_and_quit
+flipped=$(state pressure "$settings" | awk "\$1 == 1 { printf \"%s%g:%g\", sep, \$3, \$4; sep = \" \" }")
+echo "after Flip: pressure $flipped; LFO $(state exprlfos "$settings")"
+[ "$flipped" = "0:0.9 0.25:0.7 0.5:0.5 0.75:0.3 1:0.1" ] || fail "Flip did not mirror the pressure curve: $flipped"
+[ "$(state exprlfos "$settings")" = "1 0 0.5 0.75 2 3" ] || fail "the LFO did not follow: $(state exprlfos "$settings")"
 echo "PASS"
 JOURNEY

@@ -128,8 +128,8 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          adds an LFO over a span of an expression curve of note
                                                          ID (type, t0, t1, ai0, ai1, cy, dp ... and its point
                                                          lists ESP, EAP as T/V,T/V...)
-       standalone-state.py exprlfos SETTINGS_FILE       prints the notes' expression LFOs, one "ID TYPE T0 T1"
-                                                         a line"""
+       standalone-state.py exprlfos SETTINGS_FILE       prints the notes' expression LFOs, one "ID TYPE T0 T1
+                                                         AI0 AI1" a line"""
 import os
 import struct
 import sys
@@ -411,7 +411,8 @@ def main():
     if command == "exprlfos":
         for note in root.iter("Note"):
             for lfo in note.findall("ExprLfo"):
-                print(note.get("id", "-"), lfo.get("type", "0"), lfo.get("t0", "-"), lfo.get("t1", "-"))
+                print(note.get("id", "-"), lfo.get("type", "0"), lfo.get("t0", "-"), lfo.get("t1", "-"),
+                      lfo.get("ai0", "-"), lfo.get("ai1", "-"))
         return
 
     if command == "lanes":
