@@ -1,7 +1,12 @@
 // A tool window's close-down posted from one of its own callbacks runs after the callback has returned, and never
 // on a window that is gone by then.
 
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ExpressionToolDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -60,5 +65,30 @@ TEST (RollToolLaunchersDeferred, ThePostedActionRunsAfterTheCallbackInPostingOrd
     gone.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (ran);
+}
+
+TEST (RollToolLaunchersGuards, AHiddenExpressionToolHoldsNothingBackAndAShownOneNamesTheWaitingTool)
+{
+    using namespace velmora::ui;
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1046, 588);
+    auto& launchers = roll.getToolLaunchers();
+    auto& expression = roll.getToolWindows().exprToolWindow;
+    expression = std::make_unique<ExpressionToolDialog>();
+    roll.addChildComponent (*expression);
+
+    EXPECT_FALSE (launchers.blockedByExpressionTool ("Chop"));
+    EXPECT_FALSE (launchers.blockedByOpenTool ("Flip"));
+    EXPECT_TRUE (roll.getToast().getTitle().isEmpty()) << "nothing is said";
+
+    expression->setVisible (true);
+    EXPECT_TRUE (launchers.blockedByExpressionTool ("Chop"));
+    EXPECT_EQ (roll.getToast().getTitle(), "Chop waits while Expression is open");
+    EXPECT_EQ (roll.getToast().getText(), "Apply or Cancel first.");
+    EXPECT_TRUE (launchers.blockedByOpenTool ("Flip"));
+
+    closeToolWindowOf (roll, expression);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 } // namespace rolltoollaunchersdeferredtest
