@@ -121,7 +121,15 @@ Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "i
                                                          target when given
        standalone-state.py cclane SETTINGS_FILE ID CC CH NAME
                                                          adds a CC lane to the roll (its code CC, on channel CH,
-                                                         named NAME) unless it holds a lane ID already"""
+                                                         named NAME) unless it holds a lane ID already
+       standalone-state.py lanepoints SETTINGS_FILE ID T:V...
+                                                         replaces the points of CC lane ID (beat T, value V)
+       standalone-state.py exprlfo SETTINGS_FILE ID NAME=VALUE...
+                                                         adds an LFO over a span of an expression curve of note
+                                                         ID (type, t0, t1, ai0, ai1, cy, dp ... and its point
+                                                         lists ESP, EAP as T/V,T/V...)
+       standalone-state.py exprlfos SETTINGS_FILE       prints the notes' expression LFOs, one "ID TYPE T0 T1
+                                                         AI0 AI1" a line"""
 import os
 import struct
 import sys
@@ -400,6 +408,13 @@ def main():
                 print("unlinked", card.get("id", "-"), pair.get("axis", "-"), pair.get("a", "-"), pair.get("b", "-"))
         return
 
+    if command == "exprlfos":
+        for note in root.iter("Note"):
+            for lfo in note.findall("ExprLfo"):
+                print(note.get("id", "-"), lfo.get("type", "0"), lfo.get("t0", "-"), lfo.get("t1", "-"),
+                      lfo.get("ai0", "-"), lfo.get("ai1", "-"))
+        return
+
     if command == "lanes":
         holder = root.find("CCLanes")
         for lane in (holder.findall("CCLane") if holder is not None else []):
@@ -432,6 +447,19 @@ def main():
             t, v = text.split(":")
             ET.SubElement(note, "PR", t=t, v=v)
         note.set("prEd", "1")
+    elif command == "exprlfo":
+        # An LFO over a span of one of the note's expression curves: attributes, and its point lists as
+        # ESP / EAP (shape, rendered wave) = t/v,t/v...
+        note = note_with_id(root, sys.argv[3])
+        lfo = ET.SubElement(note, "ExprLfo")
+        for text in sys.argv[4:]:
+            name, wanted = text.split("=", 1)
+            if name in ("ESP", "EDP", "EEP", "EAP"):
+                for pair in wanted.split(","):
+                    t, v = pair.split("/")
+                    ET.SubElement(lfo, name, t=t, v=v)
+            else:
+                lfo.set(name, wanted)
     elif command == "bend":
         note = note_with_id(root, sys.argv[3])
         for old in note.findall("PP"):
@@ -461,6 +489,15 @@ def main():
             holder = ET.SubElement(root, "CCLanes")
         if not any(lane.get("id") == ident for lane in holder.findall("CCLane")):
             ET.SubElement(holder, "CCLane", id=ident, cc=cc, ch=channel, name=name)
+    elif command == "lanepoints":
+        lane = next((l for l in root.iter("CCLane") if l.get("id") == sys.argv[3]), None)
+        if lane is None:
+            sys.exit("no CC lane " + sys.argv[3])
+        for old in lane.findall("LP"):
+            lane.remove(old)
+        for text in sys.argv[4:]:
+            t, v = text.split(":")
+            ET.SubElement(lane, "LP", t=t, v=v)
     elif command == "voiceroute":
         name, on = sys.argv[3:5]
         routes = next(root.iter("VoiceRoutes"), None)

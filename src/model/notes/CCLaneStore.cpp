@@ -1,6 +1,7 @@
 #include "model/notes/CCLaneStore.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/LfoRender.h"
 
 #include "model/notes/ModelHelpers.h"
 #include "model/notes/NoteSequenceThread.h"
@@ -625,6 +626,7 @@ bool CCLaneStore::bakeLaneLfo (int laneId, int index)
 
     lane->regions.erase (lane->regions.begin() + index);
     reanchorRegions (*lane);
+    rebakeLaneLfoRegions (*lane);
     changedLocked();
     return true;
 }

@@ -323,7 +323,7 @@ void RollSpanLfoBinding::previewLfoEdit()
     e.basePoints = std::move (q);
 }
 
-void RollSpanLfoBinding::revertSpanLfoPreview()
+void RollSpanLfoBinding::takeBackLfoPreview()
 {
     auto* store = ctx.document.getStore();
     auto& e = lfoSpanEdit;
@@ -333,15 +333,13 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
     {
         if (e.onCcLane)
         {
-            CCAutomationLane lane;
-
-            if (store->getCCLanes().getLane (e.laneId, lane))
-            {
-                store->getCCLanes().setLaneLfoRegions (
-                    e.laneId,
-                    takeBackPreview (std::move (lane.regions), e.previewWritten, e.writtenLane, e.displacedLane, q));
-                ctx.document.ccLanes = store->getCCLanes().copyLanes();
-            }
+            // Marked only: the caller publishes the lanes once, with whatever it writes after
+            store->getCCLanes().findLaneForEdit (e.laneId,
+                                                 [&] (CCAutomationLane& lane) {
+                                                     lane.regions =
+                                                         takeBackPreview (std::move (lane.regions), e.previewWritten,
+                                                                          e.writtenLane, e.displacedLane, q);
+                                                 });
         }
         else if (const auto note = NoteEdits::findNote (*store, e.noteId))
             NoteEdits::setExprLfos (
@@ -354,7 +352,25 @@ void RollSpanLfoBinding::revertSpanLfoPreview()
     e.previewWritten = false;
 }
 
-int RollSpanLfoBinding::applySpanLfo()
+void RollSpanLfoBinding::revertLfoEdit()
+{
+    takeBackLfoPreview();
+
+    if (auto* store = ctx.document.getStore(); store != nullptr && store->getCCLanes().publishLanesIfChanged())
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
+}
+
+int RollSpanLfoBinding::commitLfoEdit()
+{
+    const int index = commitLfoEditMarked();
+
+    if (auto* store = ctx.document.getStore(); store != nullptr && store->getCCLanes().publishLanesIfChanged())
+        ctx.document.ccLanes = store->getCCLanes().copyLanes();
+
+    return index;
+}
+
+int RollSpanLfoBinding::commitLfoEditMarked()
 {
     auto* store = ctx.document.getStore();
 
@@ -367,7 +383,7 @@ int RollSpanLfoBinding::applySpanLfo()
     // Nothing written, nothing changes: no undo step
     if (! e.previewWritten)
     {
-        revertSpanLfoPreview();
+        takeBackLfoPreview();
         return -1;
     }
 
@@ -379,11 +395,15 @@ int RollSpanLfoBinding::applySpanLfo()
         if (! store->getCCLanes().getLane (e.laneId, lane))
             return -1;
 
-        revertSpanLfoPreview();
+        takeBackLfoPreview();
         store->pushUndoState();
         const int index = (int) lane.regions.size() - 1;
-        store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (lane.regions));
-        ctx.document.ccLanes = store->getCCLanes().copyLanes();
+        store->getCCLanes().findLaneForEdit (e.laneId,
+                                             [&] (CCAutomationLane& live)
+                                             {
+                                                 live.regions = std::move (lane.regions);
+                                                 rebakeLaneLfoRegions (live);
+                                             });
         return index;
     }
 
@@ -392,7 +412,7 @@ int RollSpanLfoBinding::applySpanLfo()
     if (! note)
         return -1;
 
-    revertSpanLfoPreview();
+    takeBackLfoPreview();
     store->pushUndoState();
     NoteEdits::setExprLfos (*store, e.noteId, note->exprLfos);
     return (int) note->exprLfos.size() - 1;
@@ -524,8 +544,9 @@ void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int
 
 void RollSpanLfoBinding::openWindow (double noteBeats, const NoteLfo* edited)
 {
-    // The old window goes at once: a span window has no note of its own
-    windows.lfoWindow.reset();
+    // The old window leaves the roll now and is deleted on a later message: this may run inside one of its
+    // callbacks. A span window has no note of its own
+    canvas.lfoCloseWindow (windows.lfoWindow);
     windows.lfoWindow = std::make_unique<LFODialog>();
     windows.lfoNoteId = -1;
     auto& window = *windows.lfoWindow;
@@ -629,7 +650,7 @@ void RollSpanLfoBinding::applyExpression (bool bake)
 
     {
         NoteSequence::ScopedBatch batch (*store);
-        const int index = applySpanLfo();
+        const int index = commitLfoEdit();
         closeLfoDialog();
         ctx.document.syncNotesFromStore();
         NoteEdits::refreshExprLfos (*store, noteId);
@@ -659,7 +680,7 @@ void RollSpanLfoBinding::deleteExpression()
 
     {
         NoteSequence::ScopedBatch batch (*store);
-        revertSpanLfoPreview();
+        revertLfoEdit();
 
         // Laying a new LFO there is nothing to delete, so no undo step either
         if (index >= 0)
@@ -681,18 +702,13 @@ void RollSpanLfoBinding::applyLane (bool bake)
     if (store == nullptr)
         return;
 
+    // The final list, its waves laid again and (BAKE) the wave written into the lane go out in one publish
+    const int index = commitLfoEditMarked();
+    closeLfoDialog();
+
+    if (! (bake && index >= 0 && store->getCCLanes().bakeLaneLfo (laneId, index)))
     {
-        NoteSequence::ScopedBatch batch (*store);
-        const int index = applySpanLfo();
-        closeLfoDialog();
         store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
-
-        if (bake && index >= 0)
-        {
-            store->getCCLanes().bakeLaneLfo (laneId, index);
-            store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
-        }
-
         store->getCCLanes().publishLanesIfChanged();
     }
 
@@ -712,21 +728,21 @@ void RollSpanLfoBinding::deleteLane()
     if (store == nullptr)
         return;
 
-    revertSpanLfoPreview();
+    takeBackLfoPreview();
 
     if (index >= 0)
     {
-        CCAutomationLane lane;
         store->pushUndoState();
-
-        if (store->getCCLanes().getLane (laneId, lane) && index < (int) lane.regions.size())
-        {
-            lane.regions.erase (lane.regions.begin() + index);
-            store->getCCLanes().setLaneLfoRegions (laneId, std::move (lane.regions));
-        }
+        store->getCCLanes().findLaneForEdit (laneId,
+                                             [index] (CCAutomationLane& lane)
+                                             {
+                                                 if (index < (int) lane.regions.size())
+                                                     lane.regions.erase (lane.regions.begin() + index);
+                                             });
     }
 
     closeLfoDialog();
+    store->getCCLanes().publishLanesIfChanged();
     ctx.document.ccLanes = store->getCCLanes().copyLanes();
     ctx.services.repaintCanvas();
 }
@@ -744,7 +760,7 @@ void RollSpanLfoBinding::cancel()
     }
 
     NoteSequence::ScopedBatch batch (*store);
-    revertSpanLfoPreview();
+    takeBackLfoPreview();
     closeLfoDialog();
 
     if (onLane)

@@ -51,6 +51,18 @@ struct LfoSpanEdit
     double noteLength = 0.0; ///< the note's length at the last preview
 };
 
+/** What identifies an LFO that lies on a span when an action on it arrives: its note's expression curve (or
+    its CC lane) and its span's ends, compared within 1e-9.
+*/
+struct SpanLfoTarget
+{
+    bool onCcLane = false;
+    int id = -1; ///< note id or lane id
+    int type = 0; ///< the expression curve (ExprLfo type)
+    double t0 = 0.0, t1 = 1.0;
+    bool livePreview = false; ///< the record is the open LFO window's preview: its own buttons act on it
+};
+
 /**
     The LFO window bound to a span between two points of a note's pressure, slide or pan curve (the LFO is one of
     the note's lane LFOs) or of a CC lane (one of the lane's LFO regions). Every change of the window writes one
@@ -92,10 +104,12 @@ public:
 
     /** Replaces the last preview record by one made from the window's settings. */
     void previewLfoEdit();
-    /** The final list as one undo step; the index of the applied record, or -1 when none was written. */
-    int applySpanLfo();
-    /** The target's list without the preview, as it was before the window opened. */
-    void revertSpanLfoPreview();
+    /** The final list as one undo step (a lane's with its waves laid again, one publish); the index of the
+        applied record, or -1 when none was written.
+    */
+    int commitLfoEdit();
+    /** The target's list without the preview, as it was before the window opened (a lane's in one publish). */
+    void revertLfoEdit();
     /** The span follows the written record's anchors (points added or removed before it move them). */
     void refreshSpanLfoAnchors();
     /** The target curve's points now; false when the target is gone. */
@@ -113,7 +127,29 @@ public:
     /** The window's CANCEL: the list as it was, no undo step. */
     void cancel();
 
+    //==============================================================================
+    // Actions on an LFO already on a span (RollSpanLfoBindingActions.cpp): 1 reopens the window on it, 2 bakes
+    // it into its curve, 3 removes it, each of 2 and 3 one undo step. The LFO is found again by its target; one
+    // that is gone or whose span changed is left alone, as is action 0. On the record the open window previews
+    // (livePreview), 2 and 3 are the window's own BAKE and DELETE (CANCEL for a new record); any other action
+    // first cancels an open window.
+    void handleExprLfoAction (const SpanLfoTarget& target, int action);
+    void handleLaneLfoAction (const SpanLfoTarget& target, int action);
+
+    /** Writes the note's lane LFO index into its curve and removes it: one undo step; nothing for a bad index. */
+    void bakeExprLfo (int noteId, int index);
+    /** Writes the lane's region index into its points and removes it: one undo step and one publish. */
+    void bakeLaneLfoRegion (int laneId, int index);
+
 private:
+    /** The window's buttons on the record it previews; true when the target is that record. */
+    bool forwardToWindow (const SpanLfoTarget& target, int action);
+
+    /** revertLfoEdit, with a lane's list marked changed but not published (the caller publishes once). */
+    void takeBackLfoPreview();
+    /** commitLfoEdit, with a lane's list marked changed but not published. */
+    int commitLfoEditMarked();
+
     /** The opening steps both openers share after the target was checked. */
     void openWindow (double noteBeats, const NoteLfo* edited);
     /** Refreshes the note's lane LFOs on their curves (and its link group) and repaints. */

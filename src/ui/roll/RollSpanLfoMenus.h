@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollSpanLfoBinding.h"
 
 #include "ui/UiNamespace.h"
 
@@ -21,14 +22,7 @@ class RollMenuCanvas;
 namespace rollspanlfomenus
 {
 /** What identifies the record when the menu's choice arrives. */
-struct Target
-{
-    bool onCcLane = false;
-    int id = -1; ///< note id or lane id
-    int type = 0; ///< the expression curve (ExprLfo type)
-    double t0 = 0.0, t1 = 1.0;
-    bool livePreview = false; ///< the record is the open LFO window's preview
-};
+using Target = SpanLfoTarget;
 
 /** The menus' item ids. */
 enum class MenuItem
@@ -46,7 +40,7 @@ bool laneTarget (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int
 void showExprLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int noteId, int index, juce::Point<int> screen);
 void showCcLaneLfoMenu (const RollContext& ctx, RollMenuCanvas& canvas, int laneId, int index, juce::Point<int> screen);
 
-/** The menu's choice (0: dismissed, nothing happens). */
+/** The menu's choice (0: dismissed, nothing happens), handed to the span binding's actions. */
 void handleResult (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target, int result);
 } // namespace rollspanlfomenus
 

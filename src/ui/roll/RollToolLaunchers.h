@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -89,6 +90,12 @@ public:
 
     /** The display name of the first open note tool in blockedByOpenTool's order; empty when none is open. */
     juce::String firstOpenToolName() const;
+
+    /** Runs action on a later turn of the message loop, after the callback that posts it has returned (a tool
+        window's close-down posted from its own button or closing callback); it is skipped when target has been
+        deleted by then. Calls run in the order they were posted. Without a message loop it runs at once.
+    */
+    static void postAfterCallback (juce::Component& target, std::function<void()> action);
 
     /** Ramp on the selected notes, and the last applied ramp at once (RollRampLauncher). */
     void showRampDialog();

@@ -186,6 +186,55 @@ TEST_F (RollFlipToolsTest, TimeStretchScalesFromTheFirstStartWithTheFollowingLan
     EXPECT_EQ (laneBeats (store, laneId), (std::vector<double> { 1.0, 1.5, 2.0, 2.5, 3.0, 6.0 }));
 }
 
+TEST_F (RollFlipToolsTest, TimeStretchFrom120To90CarriesTheLanesPointsAndTheRegionOnThemInOneUndoStep)
+{
+    const int first = NoteEdits::addNoteAt (store, 60, 1.0, 3.0);
+    const int second = NoteEdits::addNoteAt (store, 62, 6.0, 3.0);
+    const int laneId = store.getCCLanes().addLane (1, "Mod");
+
+    for (const double beat : { 2.0, 6.5, 8.0, 20.0 })
+        store.getCCLanes().addLanePoint (laneId, beat, 0.5);
+
+    // A region on the two points under the second note
+    CCLaneLfo region;
+    region.ai0 = 1;
+    region.ai1 = 2;
+    region.t0 = 6.5;
+    region.t1 = 8.0;
+    store.getCCLanes().setLaneLfoRegions (laneId, { region });
+    canvasSide.laneId = laneId;
+    select ({ first, second });
+
+    CCAutomationLane before;
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, before));
+    flip().timeStretchResult (1, "120", "90");
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    EXPECT_DOUBLE_EQ (noteOf (first).start, 1.0);
+    EXPECT_DOUBLE_EQ (noteOf (first).length, 4.0);
+    EXPECT_DOUBLE_EQ (noteOf (second).start, 1.0 + 5.0 * 4.0 / 3.0);
+    EXPECT_DOUBLE_EQ (noteOf (second).length, 4.0);
+
+    const auto beats = laneBeats (store, laneId);
+    const double expected[] = { 1.0 + 4.0 / 3.0, 1.0 + 5.5 * 4.0 / 3.0, 1.0 + 7.0 * 4.0 / 3.0, 20.0 };
+    ASSERT_EQ (beats.size(), 4u);
+
+    for (size_t i = 0; i < beats.size(); ++i)
+        EXPECT_NEAR (beats[i], expected[i], 1.0e-9) << "point " << i;
+
+    CCAutomationLane after;
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, after));
+    ASSERT_EQ (after.regions.size(), 1u);
+    EXPECT_NEAR (after.regions[0].t0, expected[1], 1.0e-9) << "the region's ends follow its points";
+    EXPECT_NEAR (after.regions[0].t1, expected[2], 1.0e-9);
+
+    // One step takes the notes and the lane back together
+    store.undo();
+    CCAutomationLane undone;
+    ASSERT_TRUE (store.getCCLanes().getLane (laneId, undone));
+    EXPECT_EQ (undone, before);
+    EXPECT_DOUBLE_EQ (noteOf (second).start, 6.0);
+}
+
 TEST_F (RollFlipToolsTest, TimeStretchIgnoresCancelBadTemposAndAnEmptySelection)
 {
     const int a = NoteEdits::addNoteAt (store, 60, 1.0, 0.015);

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace velmora::ui;
@@ -530,5 +532,96 @@ TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDe
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { before[0] });
     EXPECT_EQ (store.getNumUndoStates(), 1);
+}
+} // namespace
+
+namespace
+{
+TEST_F (RollSpanLfoBindingTest, LaneActionsBakeAndRemoveInOneChangeOnePublishAndOneUndoStep)
+{
+    const struct
+    {
+        int action;
+        bool pointsGrow;
+    } cases[] = { { 2, true }, { 3, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        store.clearUndoHistory();
+        const auto before = lane();
+        rollspanlfomenus::Target target;
+        ASSERT_TRUE (rollspanlfomenus::laneTarget (roll->getContext(), roll->getMenuCanvas(), laneId, 0, target));
+        const auto version = store.getCCLanes().getLaneVersion();
+        roll->getSpanLfoBinding().handleLaneLfoAction (target, c.action);
+
+        // One change, and the audio side's lanes are that change
+        EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + 1);
+        ASSERT_NE (store.getCCLanes().getPublishedLanes(), nullptr);
+        EXPECT_EQ (store.getCCLanes().getPublishedLanes()->version, version + 1);
+        EXPECT_EQ (store.getNumUndoStates(), 1);
+        const auto after = lane();
+        ASSERT_EQ (after.regions.size(), 1u);
+        EXPECT_EQ (after.points.size() > before.points.size(), c.pointsGrow);
+        // The region left lies on the lane's points as they are now
+        EXPECT_EQ (after.regions[0], rebakeLaneLfoRegion (after.points, after.regions[0]));
+        EXPECT_EQ (roll->getDocument().ccLanes, store.getCCLanes().copyLanes()) << "the roll's copy is refreshed";
+
+        store.undo();
+        EXPECT_EQ (lane(), before);
+    }
+}
+
+TEST_F (RollSpanLfoBindingTest, ExpressionBakeLeavesPlainPointsAndUndoBringsTheLfoBack)
+{
+    const auto before = *NoteEdits::findNote (store, noteId);
+    auto& binding = roll->getSpanLfoBinding();
+
+    // A bad index, action 0 and a span that changed meanwhile do nothing
+    binding.bakeExprLfo (noteId, 7);
+    rollspanlfomenus::Target target;
+    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
+    binding.handleExprLfoAction (target, 0);
+    auto moved = target;
+    moved.t1 += 1.0e-6;
+    binding.handleExprLfoAction (moved, 2);
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    EXPECT_TRUE (*NoteEdits::findNote (store, noteId) == before);
+
+    const auto wave = before.exprLfos[1].renderedPoints;
+    ASSERT_FALSE (wave.empty());
+    binding.handleExprLfoAction (target, 2);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    const auto after = *NoteEdits::findNote (store, noteId);
+    ASSERT_EQ (after.exprLfos.size(), 1u) << "no LFO entry is left behind";
+    EXPECT_EQ (after.exprLfos[0].type, toIndex (ExprLane::slide));
+
+    for (const auto& p : wave)
+        EXPECT_TRUE (std::any_of (after.pressurePoints.begin(), after.pressurePoints.end(),
+                                  [&p] (const CurvePoint& q)
+                                  { return std::abs (q.t - p.t) < 1.0e-9 && std::abs (q.value - p.value) < 1.0e-9; }))
+            << "the wave's point at " << p.t << " is a plain point of the curve";
+
+    store.undo();
+    EXPECT_TRUE (*NoteEdits::findNote (store, noteId) == before);
+}
+
+TEST_F (RollSpanLfoBindingTest, ReopenFindsTheAnchorsByTimeWhenTheStoredOnesAreStale)
+{
+    // Stored anchors that address no point: the points at or before the span's ends are taken
+    auto lfos = exprLfos();
+    lfos[1].ai0 = 40;
+    lfos[1].ai1 = 41;
+    NoteEdits::setExprLfos (store, noteId, lfos);
+    rollspanlfomenus::Target target;
+    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
+    roll->getSpanLfoBinding().handleExprLfoAction (target, 1);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_FALSE (edit().onCcLane);
+    EXPECT_EQ (edit().exprKind, toIndex (ExprLane::pressure));
+    EXPECT_EQ (edit().editIndex, 1);
+    EXPECT_EQ (edit().spanStart, 1);
+    EXPECT_EQ (edit().spanEnd, 2);
+    window()->onCancel();
 }
 } // namespace
