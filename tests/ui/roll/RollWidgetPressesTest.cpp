@@ -155,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P (Table, AltClickJoin,
                                              JoinCase { "noPointSelected", 3.0, 5.0f, false, false, false }),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+TEST_F (WidgetPressesFixture, APencilClickOnTheCurveThenAltClickOnALaterNoteJoinsThem)
+{
+    NoteEdits::addNoteAt (store, 62, 3.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
+    roll.getToolState().currentTool = RollTool::pencil;
+
+    click ({ xAt (1.0), yAt (60) });
+    ASSERT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { source, 0 }, { source, 1 } }));
+
+    click ({ xAt (3.0) + 4.0f, yAt (62) }, altKey);
+    EXPECT_EQ (status(), RollWidgetPresses::joinedText);
+    EXPECT_EQ (store.copyNotes().size(), 1u);
+}
+
 //==============================================================================
 TEST_F (WidgetPressesFixture, TheStretchBoxStaysForASelectedNoteAndShiftAndGoesOnAPressAway)
 {
