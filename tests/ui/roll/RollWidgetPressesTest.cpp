@@ -60,6 +60,11 @@ protected:
         static_cast<juce::Component&> (roll).mouseDown (eventAt (p, mods));
     }
 
+    void dragTo (juce::Point<float> p, int mods = 0)
+    {
+        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, mods));
+    }
+
     void release (juce::Point<float> p, int mods = 0)
     {
         static_cast<juce::Component&> (roll).mouseUp (eventAt (p, mods));
@@ -225,6 +230,20 @@ TEST_F (WidgetPressesFixture, AWidgetOverANoteTakesThePressBeforeTheNote)
     EXPECT_FALSE (gesture().rightPress().menuPending);
     EXPECT_FALSE (roll.getSelection().hasPoints()) << "without Shift the box starts afresh";
     release ({ xAt (1.0), yAt (60) }, ctrlKey | rightButton);
+}
+
+TEST_F (WidgetPressesFixture, TheRightButtonPointBoxSelectsThePointsItCovers)
+{
+    const int boxed = NoteEdits::addNoteAt (store, 60, 4.0, 2.0);
+    NoteEdits::setPitchPoints (store, boxed, { point (0.0, 0.0), point (0.5, 1.0), point (1.0, 0.0) });
+    roll.getDocument().syncNotesFromStore();
+
+    press ({ xAt (3.5), yAt (64) }, ctrlKey | rightButton);
+    dragTo ({ xAt (5.5), yAt (58) }, ctrlKey | rightButton);
+    release ({ xAt (5.5), yAt (58) }, ctrlKey | rightButton);
+
+    EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { boxed, 0 }, { boxed, 1 } }));
+    EXPECT_FALSE (store.canUndo());
 }
 
 TEST_F (WidgetPressesFixture, APlainPressOnASegmentSelectsItsEndPointsOnRelease)
