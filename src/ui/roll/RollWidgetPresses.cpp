@@ -26,6 +26,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStripPress.h"
@@ -166,6 +167,10 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || ! inNoteArea (e.position)
         || ! roll.getHoldEraseControl().isShortcutDown())
+        return false;
+
+    // The Quick Start card over the notes keeps its presses
+    if (const auto& help = roll.getQuickStartCard(); help.isVisible() && help.getLayout().card.contains (e.position))
         return false;
 
     // The sweep erases from the press on; one hold of the key is one undo step however many strokes it makes
@@ -393,8 +398,10 @@ void RollWidgetPresses::clearStaleDrags()
 
 bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 {
-    // The Design modal lies over the bar: a press on it is the modal's
-    if (roll.isDesignModalOpen() && roll.getDesignModal().getState().areas.panel.contains (e.position))
+    // The Design modal lies over the bar: a press on it is the modal's, and so is every press while its screen colour
+    // picker is on
+    if (roll.isDesignModalOpen()
+        && (roll.getDesignModal().getState().areas.panel.contains (e.position) || roll.isEyedropperActive()))
         return false;
 
     return roll.getPointerRouter().getNavControls().navBarPress (e.position.x, e.position.y);
