@@ -68,9 +68,11 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
     const float x = (float) e.getPosition().x;
     const float y = (float) e.getPosition().y;
     const bool right = isRightPress (mods);
+    // A step that takes the press leaves no note and no pressed segment for the release
     const auto ended = [&gesture]
     {
         gesture.press().noteId = -1;
+        gesture.altPress().segmentClick = {};
         return true;
     };
 
