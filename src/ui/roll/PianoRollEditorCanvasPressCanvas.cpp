@@ -17,7 +17,6 @@
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollJoinTool.h"
-#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -121,10 +120,6 @@ public:
     float getSongEndX() const override { return roll.getSongEndX(); }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
-    bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y) override
-    {
-        return roll.getPaintPass().getLfoOverlay().pressLfoWidgets (e, x, y);
-    }
     void pressCurvePoints (const juce::MouseEvent& e) override
     {
         roll.getPointerRouter().pressOn (roll.getPointerRouter().getCurvePointPresses(), e);

@@ -33,6 +33,7 @@
 #include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/scan/RollScanPanel.h"
@@ -100,23 +101,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // A running Free Transform takes the presses on its lattice and bars first; the stretch bar and the Ctrl+T
-    // chip come next
-    if (getFreeTransform().freeTransformMouseDown (e)
-        || (! mods.isRightButtonDown() && ! mods.isPopupMenu() && getFreeTransform().stretchBarMouseDown (x, y)))
-    {
-        gesture.press().noteId = -1;
-        return;
-    }
-
-    // In the stretch mode a press away from the box, its handles and the selected notes ends the mode and is used
-    // up by that, as DONE would be
-    if (! mods.isRightButtonDown() && ! mods.isPopupMenu() && getFreeTransform().stretchModePress (x, y))
-    {
-        gesture.press().noteId = -1;
-        return;
-    }
-
     // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
     // beside it reaches the roll
     if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen() && getDesignModal().press ({ x, y }, mods))
@@ -156,13 +140,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The REC ARMED pill and the record-arm card below it are drawn over the canvas widgets: they answer first
-    if (! commandParts->openPanels->isOverlayOpen() && pressRecordArmCards ({ x, y }, mods.isPopupMenu()))
-    {
-        gesture.press().noteId = -1;
-        return;
-    }
-
     // Panel guard: the open panel's own step below takes the press
     if (commandParts->openPanels->isOverlayOpen())
     {
@@ -173,11 +150,11 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         gesture.press().noteId = -1;
     }
-    else if (getPointerRouter().getRepeatSpan().pressRepeatSpan (e)
-             || getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
-             || getModePillPresses().pressModePills (e, { x, y }) || pressParts->navControls->navBarPress (x, y))
+    // Nothing open: the widgets over the note area, in their order (Free Transform, the hold key's sweep, the
+    // stretch bar and mode, repeat span, record arm, the pressed segment, scan move, Alt+click join, the point box,
+    // the LFO editor, stale drags, the quick action rail and mode pills, the navigation bar, the custom chord menu)
+    else if (RollWidgetPresses (*this).press (e))
     {
-        gesture.press().noteId = -1;
         return;
     }
 
@@ -349,15 +326,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    // The tab at the active scan layer's start moves the layer in time
-    if (mods.isLeftButtonDown() && ! mods.isRightButtonDown() && ! mods.isPopupMenu()
-        && ! getScanPanel().contains ({ x, y }) && getScan().pressScanHandle ({ x, y }))
-    {
-        gesture.press().noteId = -1;
-        repaint();
-        return;
-    }
-
     gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
     gesture.press().onOtherNote =
         gesture.press().noteId >= 0 && ! stateParts->selection.isNoteSelected (gesture.press().noteId);
@@ -380,12 +348,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (pressParts->laneStrip->pressHeaderAndLanes (e))
         return;
 
-    // The middle button always ends the press (on the edited pitch LFO it edits depth points)
+    // The middle button always ends the press (the edited pitch LFO's widgets have had it first)
     if (mods.isMiddleButtonDown())
     {
-        if (x >= area.getX() && y >= area.getY() && getPaintPass().getLfoOverlay().pressLfoWidgets (e, x, y))
-            return;
-
         pressParts->canvasPresses->pressMiddleButton (x, y, mods.isShiftDown());
         return;
     }

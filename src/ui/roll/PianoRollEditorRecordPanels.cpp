@@ -66,55 +66,57 @@ void PianoRollEditor::closeMpeRecordModal()
     repaint();
 }
 
-/** The REC ARMED pill and the open record-arm card: a press on either is taken. An add-lane chip adds the lane
-    to the pattern, arms it and shows it in the lane panel (opening the panel when it is closed). */
+/** The open record-arm card, then the REC ARMED pill above it: a press on either is taken. An add-lane chip adds
+    the lane to the pattern, arms it and shows it in the lane panel (opening the panel when it is closed). A right
+    press on the pill opens the Recording panel and leaves the card as it is; another press shows or hides the card.
+*/
 bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
 {
     auto& arms = getRecordArmPanel();
     auto* host = getContext().rollHost;
+    auto& document = getDocument();
+
+    if (const auto press = arms.pressRecArmPanel (p, document.ccLanes, host); press.consumed)
+    {
+        if (press.addLane)
+        {
+            if (auto* store = document.getStore())
+            {
+                const int laneId = store->getCCLanes().addLane (
+                    press.addController, RollRecordArmPanel::addedLaneName (press.addController));
+                document.ccLanes = store->getCCLanes().copyLanes();
+
+                for (const auto& lane : document.ccLanes)
+                    if (lane.id == laneId)
+                        arms.setLaneArm (lane, true, host);
+
+                getServices().showCCLane (laneId);
+
+                // A closed lane panel opens to show it (it slides in on the heartbeat)
+                if (! getExpressionPanel().isOpen())
+                {
+                    getExpressionPanel().setOpen (true);
+                    getPlayback().kickAnimation (getPointerRouter().pointerState().holdNow());
+                }
+            }
+        }
+
+        repaint();
+        return true;
+    }
 
     if (bool openRecording = false; arms.pressRecArmPill (p, popupMenu, openRecording))
     {
         if (openRecording)
             openMpeRecordModal();
         else if (arms.recArmPanelOpen && host != nullptr)
-            arms.followRecorder (*host, getDocument().ccLanes);
+            arms.followRecorder (*host, document.ccLanes);
 
         repaint();
         return true;
     }
 
-    auto& document = getDocument();
-    const auto press = arms.pressRecArmPanel (p, document.ccLanes, host);
-
-    if (! press.consumed)
-        return false;
-
-    if (press.addLane)
-    {
-        if (auto* store = document.getStore())
-        {
-            const int laneId = store->getCCLanes().addLane (press.addController,
-                                                            RollRecordArmPanel::addedLaneName (press.addController));
-            document.ccLanes = store->getCCLanes().copyLanes();
-
-            for (const auto& lane : document.ccLanes)
-                if (lane.id == laneId)
-                    arms.setLaneArm (lane, true, host);
-
-            getServices().showCCLane (laneId);
-
-            // A closed lane panel opens to show it (it slides in on the heartbeat)
-            if (! getExpressionPanel().isOpen())
-            {
-                getExpressionPanel().setOpen (true);
-                getPlayback().kickAnimation (getPointerRouter().pointerState().holdNow());
-            }
-        }
-    }
-
-    repaint();
-    return true;
+    return false;
 }
 
 } // namespace velmora::ui

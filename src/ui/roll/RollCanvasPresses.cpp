@@ -47,9 +47,7 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (pressStampOverlays (e, x, y))
         return;
 
-    // The edited pitch LFO's widgets lie over the notes
-    if (e.getNumberOfClicks() < 2 && canvas.pressLfoWidgets (e, x, y))
-        return;
+    // (The edited pitch LFO's widgets lie over the notes: the press body's widget steps have offered them the press)
 
     // The Point tool's double press on a segment straightens it
     if (e.getNumberOfClicks() >= 2 && ctx.tools.currentTool == RollTool::point && ! right

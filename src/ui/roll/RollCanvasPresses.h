@@ -72,7 +72,6 @@ public:
 
     // Presses handed to the families that still live on the canvas; true when one took the press
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
-    virtual bool pressLfoWidgets (const juce::MouseEvent&, float, float) { return false; }
     virtual void pressCurvePoints (const juce::MouseEvent&) {}
     virtual bool pressSelectionEndPoint (const juce::MouseEvent&) { return false; }
     virtual bool pressPitchCurve (const juce::MouseEvent&, float, float) { return false; }
@@ -343,10 +342,10 @@ public:
     void armRightPressOnPoint (int noteId, int index, juce::Point<float> position);
     void startRightEraseStroke();
 
-private:
     /** Starts a box selection at (x, y) in beats and rows (the box record says what it selects). */
     void beginRubberBand (float x, float y);
 
+private:
     /** Arms the drag of a whole pitch LFO span of the note, pressed at (x, y), keeping the LFO and the curve as
         they were (the caller has taken the undo step).
     */

@@ -1,0 +1,422 @@
+#include "ui/roll/RollWidgetPresses.h"
+
+#include "model/notes/NoteEdits.h"
+#include "model/notes/NoteSequence.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasChrome.h"
+#include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHoldErase.h"
+#include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollJoinTool.h"
+#include "ui/roll/RollLfoEdit.h"
+#include "ui/roll/RollLfoOverlay.h"
+#include "ui/roll/RollLoop.h"
+#include "ui/roll/RollModePillPresses.h"
+#include "ui/roll/RollNavControls.h"
+#include "ui/roll/RollNoteDrags.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStripPress.h"
+#include "ui/roll/RollTool.h"
+#include "ui/roll/RollToolLaunchers.h"
+#include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/scan/RollScan.h"
+#include "ui/roll/scan/RollScanPanel.h"
+#include "ui/roll/stamp/RollStampPanel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+constexpr int widgetTimerMs = 33;
+constexpr int widgetStatusMs = 4000;
+
+/** The front part of a note that an Alt+click joins onto: at least this wide (logical pixels), else a third. */
+constexpr float joinFrontMinimumPx = 12.0f;
+
+/** How far a source note may end past the target's start and still join (beats). */
+constexpr double joinOverlapTolerance = 1.0e-6;
+
+bool isRightPress (const juce::ModifierKeys& mods) noexcept { return mods.isRightButtonDown() || mods.isPopupMenu(); }
+} // namespace
+
+//==============================================================================
+bool RollWidgetPresses::press (const juce::MouseEvent& e)
+{
+    auto& gesture = roll.getPointerRouter().pointerState();
+    const auto mods = e.mods;
+    const float x = (float) e.getPosition().x;
+    const float y = (float) e.getPosition().y;
+    const bool right = isRightPress (mods);
+    // A step that takes the press leaves no note and no pressed segment for the release
+    const auto ended = [&gesture]
+    {
+        gesture.press().noteId = -1;
+        gesture.altPress().segmentClick = {};
+        return true;
+    };
+
+    // 1. A running Free Transform takes the presses on its lattice and mode bar (a running DETUNE tool has had the
+    // press first, in the pointer slot); then the hold key's erase sweep
+    if (roll.getFreeTransform().freeTransformMouseDown (e) || pressHoldKeySweep (e))
+        return ended();
+
+    // 2. The stretch bar and the Ctrl+T chip
+    if (! right && roll.getFreeTransform().stretchBarMouseDown (x, y))
+        return ended();
+
+    // 3. Leaving the stretch mode: a press away from its box, its handles, a repeat-span handle and the selected
+    // notes ends the mode and is used up by that, as DONE would be
+    if (pressStretchModeEnd (e))
+        return ended();
+
+    // 4. The repeat span's handles and duplicate button
+    if (roll.getPointerRouter().getRepeatSpan().pressRepeatSpan (e))
+        return ended();
+
+    // 5. The Scan Audio card is one of the open panels: the panel guard has handed its presses on to it
+
+    // 6. The note under the press; the roll takes the keyboard focus and its timer runs
+    const auto area = roll.getViewport().getNoteArea();
+    gesture.press().noteId = y >= area.getY() ? roll.getHitTest().noteIndexAt (x, y) : -1;
+
+    if (! roll.hasKeyboardFocus (true))
+        roll.grabKeyboardFocus();
+
+    roll.getPlayback().startTimerIfStopped (widgetTimerMs);
+
+    // 7, 8. The open record-arm card, then the REC ARMED pill above it (its right press opens the Recording panel
+    // and leaves the card as it is)
+    if (roll.pressRecordArmCards ({ x, y }, mods.isPopupMenu() || mods.isRightButtonDown()))
+        return ended();
+
+    // 9. What the last press armed on the pitch curve goes
+    resetPressState();
+
+    // 10. The pitch-curve segment under a plain left press, which the release selects (the press goes on)
+    rememberPressedSegment (e);
+
+    // 11. The tab at the active scan layer's start moves the layer in time
+    if (pressScanLayerMove (e))
+        return ended();
+
+    // 12. Alt+click join of the note whose last pitch point is selected onto the note pressed
+    if (pressAltClickJoin (e))
+        return ended();
+
+    // 13. The box selection of pitch points
+    if (pressPointBox (e))
+        return ended();
+
+    // 14. The on-canvas LFO editor's widgets
+    if (pressLfoEditor (e))
+        return ended();
+
+    // 15. Drags an earlier press left set (a release that never came) are cleared
+    clearStaleDrags();
+
+    // 16. The quick action rail, then the mode pills beside it
+    if (roll.getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
+        || roll.getModePillPresses().pressModePills (e, { x, y }))
+        return ended();
+
+    // 17. The Save as Stamp card is one of the open panels: the panel guard has handed its presses on to it
+
+    // 18. The navigation bar and its dock
+    if (pressNavigationBar (e))
+        return ended();
+
+    // 19. A right press on a chord of the Stamp panel's Custom family opens that chord's menu
+    if (pressCustomChordMenu (e))
+        return ended();
+
+    return false;
+}
+
+//==============================================================================
+bool RollWidgetPresses::inNoteArea (juce::Point<float> p) const
+{
+    const auto area = roll.getViewport().getNoteArea();
+    const auto& layout = roll.getLayout();
+
+    return p.x >= area.getX() && p.y >= area.getY() && ! layout.getBottomBarBounds().toFloat().contains (p)
+           && ! layout.getLanesAreaBounds().toFloat().contains (p);
+}
+
+bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+
+    if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || ! inNoteArea (e.position)
+        || ! roll.getHoldEraseControl().isShortcutDown())
+        return false;
+
+    // The Quick Start card over the notes keeps its presses
+    if (const auto& help = roll.getQuickStartCard(); help.isVisible() && help.getLayout().card.contains (e.position))
+        return false;
+
+    // The sweep erases from the press on; one hold of the key is one undo step however many strokes it makes
+    auto& erase = roll.getPointerRouter().pointerState().erase();
+    auto& undoTaken = roll.getHoldErase().pendingFlag();
+    erase.mouseDown = false;
+    roll.getPointerRouter().getNoteDrags().eraseAlong (e.position.x, e.position.y, undoTaken);
+    erase.undoTaken = undoTaken;
+    erase.holdDragging = true;
+    erase.strokeActive = true;
+    erase.mouseDown = true;
+    erase.lastPoint = e.position;
+    roll.repaint();
+    return true;
+}
+
+bool RollWidgetPresses::pressStretchModeEnd (const juce::MouseEvent& e)
+{
+    auto& transform = roll.getFreeTransform();
+    const auto mods = e.mods;
+
+    if (! transform.isStretchMode() || isRightPress (mods) || mods.isShiftDown())
+        return false;
+
+    // A repeat-span handle keeps the box: the handle's own step takes the press next
+    if (const int part = roll.getPointerRouter().getRepeatSpan().repeatSpanPartAt (e.position); part == 1 || part == 2)
+        return false;
+
+    return transform.stretchModePress (e.position.x, e.position.y);
+}
+
+void RollWidgetPresses::resetPressState()
+{
+    auto& gesture = roll.getPointerRouter().pointerState();
+    gesture.altPress().segmentClick = {};
+    auto& pointMove = gesture.pointMove();
+    pointMove.groupArmed = false;
+    pointMove.timeOnly = false;
+    pointMove.restoreMode = false;
+}
+
+void RollWidgetPresses::rememberPressedSegment (const juce::MouseEvent& e)
+{
+    auto& gesture = roll.getPointerRouter().pointerState();
+    const auto mods = e.mods;
+    const float x = e.position.x, y = e.position.y;
+
+    if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || mods.isShiftDown()
+        || mods.isCtrlDown() || mods.isAltDown() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || roll.getLfoEdit().isOpen() || ! inNoteArea (e.position))
+        return;
+
+    const auto& hits = roll.getHitTest();
+    auto segment = hits.segmentHit (x, y);
+
+    if (segment.first < 0)
+        segment = hits.curveSegmentHit (x, y);
+
+    if (segment.first < 0 || hits.pitchPointHit (x, y).first >= 0)
+        return;
+
+    // A pitch point's Bezier handle under the press is picked up, not the segment
+    for (const auto& note : roll.getDocument().notes)
+        if (bool inHandle = false; hits.pitchPointAt (roll.getViewport(), note.id, x, y, inHandle) >= 0 && inHandle)
+            return;
+
+    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+}
+
+bool RollWidgetPresses::pressScanLayerMove (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+
+    if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isPopupMenu()
+        || roll.getScanPanel().contains (e.position) || ! roll.getScan().pressScanHandle (e.position))
+        return false;
+
+    roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::scanLayerMove);
+    roll.repaint();
+    return true;
+}
+
+bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+    auto& selection = roll.getSelection();
+    auto& document = roll.getDocument();
+    auto* store = document.getStore();
+
+    if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || ! mods.isAltDown() || mods.isCtrlDown()
+        || mods.isShiftDown() || store == nullptr || roll.getLfoEdit().isOpen()
+        || roll.getPointerRouter().pointerState().getCurveLayer() != RollGesture::CurveLayer::pitch
+        || ! selection.hasPoints() || ! inNoteArea (e.position))
+        return false;
+
+    // The source: the first note whose selected point is its last pitch point
+    const NoteData* source = nullptr;
+
+    for (const auto& [noteId, index] : selection.getPoints())
+        if (const auto* note = document.findWorkingNote (noteId);
+            note != nullptr && ! note->pitchPoints.empty() && index == (int) note->pitchPoints.size() - 1)
+        {
+            source = note;
+            break;
+        }
+
+    const int targetId = roll.getHitTest().noteIndexAt (e.position.x, e.position.y);
+    const auto* target = targetId >= 0 ? document.findWorkingNote (targetId) : nullptr;
+
+    if (source == nullptr || target == nullptr || target->id == source->id)
+        return false;
+
+    // Only the target's front part joins: its first third, and never less than a small grab
+    const auto& view = roll.getViewport();
+    const float startX = view.beatToX (target->start);
+    const float width = (float) target->length * view.getPixelsPerBeat();
+
+    if (e.position.x < startX || e.position.x > startX + std::max (joinFrontMinimumPx, width / 3.0f))
+        return false;
+
+    if (source->start + source->length > target->start + joinOverlapTolerance)
+    {
+        roll.getServices().showStatusMessage (joinRefusedText, widgetStatusMs);
+        roll.repaint();
+        return true;
+    }
+
+    const auto first = NoteEdits::findNote (*store, source->id);
+    const auto second = NoteEdits::findNote (*store, target->id);
+
+    if (! first.has_value() || ! second.has_value())
+        return true;
+
+    store->pushUndoState();
+    auto& launchers = roll.getToolLaunchers();
+    const int joined =
+        launchers.joinNotes ({ *first, *second }, (std::uint32_t) launchers.getJoinTool().getSettings().seed);
+
+    if (joined > 0)
+    {
+        selection.setNoteIds ({ joined });
+        selection.setPrimaryId (joined);
+        selection.clearCurveParts();
+        document.syncNotesFromStore();
+        roll.getServices().showStatusMessage (joinedText, widgetStatusMs);
+    }
+    else
+    {
+        // A join that made nothing leaves no undo step
+        store->revertToLastUndoState();
+        document.syncNotesFromStore();
+    }
+
+    roll.repaint();
+    return true;
+}
+
+bool RollWidgetPresses::pressPointBox (const juce::MouseEvent& e)
+{
+    const auto mods = e.mods;
+    auto& router = roll.getPointerRouter();
+    auto& gesture = router.pointerState();
+
+    if (! KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || ! mods.isRightButtonDown()
+        || roll.getLfoEdit().isOpen() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || ! inNoteArea (e.position))
+        return false;
+
+    // Shift adds to the selected points
+    if (! mods.isShiftDown())
+        roll.getSelection().clearPoints();
+
+    router.getBoxGestures().selectionJustBoxed = false;
+    gesture.box().selectsPoints = true;
+    router.getCanvasPresses().beginRubberBand (e.position.x, e.position.y);
+    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
+    roll.repaint();
+    return true;
+}
+
+bool RollWidgetPresses::pressLfoEditor (const juce::MouseEvent& e)
+{
+    // A second click of a double press belongs to the double-click handler, except the middle button's
+    if (! roll.getLfoEdit().isOpen() || ! inNoteArea (e.position)
+        || (e.getNumberOfClicks() >= 2 && ! e.mods.isMiddleButtonDown()))
+        return false;
+
+    return roll.getPaintPass().getLfoOverlay().pressLfoWidgets (e, e.position.x, e.position.y);
+}
+
+void RollWidgetPresses::clearStaleDrags()
+{
+    auto& gesture = roll.getPointerRouter().pointerState();
+    auto& loop = roll.getLoop();
+    auto& strip = roll.getPointerRouter().getCanvasPresses().getStripPress();
+
+    if (! (gesture.pointMove().active || gesture.noteMove().active || gesture.resize().active
+           || gesture.handScroll().active || gesture.handleDrag().active || gesture.segmentBend().active
+           || gesture.erase().strokeActive || loop.isFlagPressActive()))
+        return;
+
+    gesture.pointMove().active = false;
+    gesture.pointMove().index = -1;
+    gesture.noteMove().active = false;
+    gesture.noteMove().noteId = -1;
+    gesture.noteMove().movedBySemitone = false;
+    gesture.noteMove().clickPending = false;
+    gesture.resize().active = false;
+    gesture.resize().noteId = -1;
+    gesture.resize().pendingNoteId = -1;
+    gesture.resize().fromStart = false;
+    gesture.handScroll().active = false;
+    gesture.handleDrag().active = false;
+    gesture.segmentBend().active = false;
+    gesture.segmentMove().active = false;
+    gesture.erase().strokeActive = false;
+    gesture.erase().undoTaken = false;
+    gesture.ccHandleDrag().active = false;
+    gesture.ccHandleDrag().detach = false;
+    gesture.noteLaneHandleDrag().active = false;
+    gesture.noteLaneHandleDrag().detach = false;
+    strip.patternMarkerDrag = {};
+    loop.cancelFlagPress();
+}
+
+bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
+{
+    // The Design modal lies over the bar: a press on it is the modal's, and so is every press while its screen colour
+    // picker is on
+    if (roll.isDesignModalOpen()
+        && (roll.getDesignModal().getState().areas.panel.contains (e.position) || roll.isEyedropperActive()))
+        return false;
+
+    return roll.getPointerRouter().getNavControls().navBarPress (e.position.x, e.position.y);
+}
+
+bool RollWidgetPresses::pressCustomChordMenu (const juce::MouseEvent& e)
+{
+    if (roll.getToolState().currentTool != RollTool::stamp || ! isRightPress (e.mods)
+        || roll.getChordTool().chordFamilyIndex != RollChordTool::customFamily)
+        return false;
+
+    // The Stamp panel's chips: a right press on a custom chord opens its menu
+    return roll.getStampPanel().pressStampPanel (e, e.position.x, e.position.y);
+}
+
+} // namespace velmora::ui
