@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
                                           { CurvePoint (0.0, 0.2), CurvePoint (2.0, 0.8), CurvePoint (4.0, 0.4) });
     CCLaneLfo region;
     region.t0 = 0.0, region.t1 = 2.0, region.ai0 = 0, region.ai1 = 1;
-    store.getCCLanes().setLaneLfoRegions (laneId, { region });
+    store.getCCLanes().setLaneLfos (laneId, { region });
     const auto before = store.copyNotes();
     const int undoBefore = store.getNumUndoStates();
 

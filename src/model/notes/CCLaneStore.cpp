@@ -362,7 +362,7 @@ bool CCLaneStore::replaceLanePoints (int laneId, CurvePointList points)
     return true;
 }
 
-bool CCLaneStore::setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions)
+bool CCLaneStore::setLaneLfos (int laneId, std::vector<CCLaneLfo> regions)
 {
     notestore::assertEditThread();
     ScopedLock lock (mutex);
@@ -600,7 +600,7 @@ bool CCLaneStore::moveLanePointsWithSpans (int laneId, const std::vector<LaneSpa
     return true;
 }
 
-bool CCLaneStore::bakeLaneLfo (int laneId, int index)
+bool CCLaneStore::removeLaneLfo (int laneId, int index)
 {
     notestore::assertEditThread();
     ScopedLock lock (mutex);

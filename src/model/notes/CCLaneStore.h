@@ -115,7 +115,7 @@ public:
     bool replaceLanePoints (int laneId, CurvePointList points);
 
     /** Replaces the lane's LFO regions. */
-    bool setLaneLfoRegions (int laneId, std::vector<CCLaneLfo> regions);
+    bool setLaneLfos (int laneId, std::vector<CCLaneLfo> regions);
 
     /** Adds a point in beat order (value clamped 0..1); returns its index or -1. */
     int addLanePoint (int laneId, double beat, double value);
@@ -145,7 +145,7 @@ public:
     bool moveLanePointsWithSpans (int laneId, const std::vector<LaneSpanMove>& moves);
 
     /** Writes region index's rendered wave into the lane's points over its span and removes it. */
-    bool bakeLaneLfo (int laneId, int index);
+    bool removeLaneLfo (int laneId, int index);
 
     /** Runs edit on the lane with that id under the lock, marks the lanes changed and bumps the lane
         version; false when there is no such lane. The lane must not be kept past the call.

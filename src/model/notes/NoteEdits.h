@@ -249,7 +249,7 @@ bool deleteExprLfo (Scope scope, int id, int index);
 /** Writes one lane LFO's wave into its lane's points over its span (they replace the curve there), marks the
     lane edited and removes the LFO; an LFO with no wave is only removed. False when the LFO is missing.
 */
-bool bakeExprLfo (Scope scope, int id, int index);
+bool removeExprLfo (Scope scope, int id, int index);
 
 //==============================================================================
 // Linked and attached notes

@@ -270,7 +270,7 @@ bool NoteEdits::deleteExprLfo (Scope scope, int id, int index)
     return found;
 }
 
-bool NoteEdits::bakeExprLfo (Scope scope, int id, int index)
+bool NoteEdits::removeExprLfo (Scope scope, int id, int index)
 {
     bool found = false;
 

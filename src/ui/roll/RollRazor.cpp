@@ -209,7 +209,7 @@ std::vector<RollRazor::CutPair> RollRazor::applyRazorCut (float x1, float y1, fl
             for (const int id : { made.first, made.second })
                 if (const auto note = NoteEdits::findNote (*store, id))
                     for (int i = (int) note->exprLfos.size() - 1; i >= 0; --i)
-                        NoteEdits::bakeExprLfo (*store, id, i);
+                        NoteEdits::removeExprLfo (*store, id, i);
 
             pairs.push_back (made);
         }

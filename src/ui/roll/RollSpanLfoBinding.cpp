@@ -292,7 +292,7 @@ void RollSpanLfoBinding::previewLfoEdit()
             e.writtenLane = placed;
         }
 
-        store->getCCLanes().setLaneLfoRegions (e.laneId, std::move (list));
+        store->getCCLanes().setLaneLfos (e.laneId, std::move (list));
         ctx.document.ccLanes = store->getCCLanes().copyLanes();
         e.lanesVersion = store->getCCLanes().getLaneVersion();
     }
@@ -656,7 +656,7 @@ void RollSpanLfoBinding::applyExpression (bool bake)
         NoteEdits::refreshExprLfos (*store, noteId);
 
         if (bake && index >= 0)
-            NoteEdits::bakeExprLfo (*store, noteId, index);
+            NoteEdits::removeExprLfo (*store, noteId, index);
 
         NoteEdits::refreshExprLfos (*store, noteId);
         NoteEdits::updateStackGroup (*store, noteId);
@@ -706,7 +706,7 @@ void RollSpanLfoBinding::applyLane (bool bake)
     const int index = commitLfoEditMarked();
     closeLfoDialog();
 
-    if (! (bake && index >= 0 && store->getCCLanes().bakeLaneLfo (laneId, index)))
+    if (! (bake && index >= 0 && store->getCCLanes().removeLaneLfo (laneId, index)))
     {
         store->getCCLanes().findLaneForEdit (laneId, [] (CCAutomationLane& lane) { rebakeLaneLfoRegions (lane); });
         store->getCCLanes().publishLanesIfChanged();

@@ -159,7 +159,7 @@ void RollSpanLfoBinding::handleLaneLfoAction (const SpanLfoTarget& target, int a
 
     store->pushUndoState();
     lane.regions.erase (lane.regions.begin() + index);
-    store->getCCLanes().setLaneLfoRegions (target.id, std::move (lane.regions));
+    store->getCCLanes().setLaneLfos (target.id, std::move (lane.regions));
     ctx.document.ccLanes = store->getCCLanes().copyLanes();
     ctx.services.repaintCanvas();
 }
@@ -175,7 +175,7 @@ void RollSpanLfoBinding::bakeExprLfo (int noteId, int index)
     {
         NoteSequence::ScopedBatch batch (*store);
         store->pushUndoState();
-        NoteEdits::bakeExprLfo (*store, noteId, index);
+        NoteEdits::removeExprLfo (*store, noteId, index);
         ctx.document.syncNotesFromStore();
         NoteEdits::refreshExprLfos (*store, noteId);
     }
@@ -195,7 +195,7 @@ void RollSpanLfoBinding::bakeLaneLfoRegion (int laneId, int index)
 
     // The bake lays the lane's other regions on the new points in the same publish
     store->pushUndoState();
-    store->getCCLanes().bakeLaneLfo (laneId, index);
+    store->getCCLanes().removeLaneLfo (laneId, index);
     ctx.document.ccLanes = store->getCCLanes().copyLanes();
     ctx.services.repaintCanvas();
 }

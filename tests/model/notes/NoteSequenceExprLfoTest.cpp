@@ -81,8 +81,8 @@ TEST_F (ExprLfoFixture, BakingWritesTheWaveIntoItsLaneOverTheSpan)
     NoteEdits::setExprLfos (sequence, id, { slide, pressure });
     const auto slideBefore = note().slidePoints;
 
-    EXPECT_FALSE (NoteEdits::bakeExprLfo (sequence, id, 5));
-    EXPECT_TRUE (NoteEdits::bakeExprLfo (sequence, id, 1));
+    EXPECT_FALSE (NoteEdits::removeExprLfo (sequence, id, 5));
+    EXPECT_TRUE (NoteEdits::removeExprLfo (sequence, id, 1));
 
     const auto after = note();
     ASSERT_EQ (after.exprLfos.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F (ExprLfoFixture, BakingKeepsTheOtherLfosOfTheLaneOnTheirPoints)
     const auto early = laidLfo (toIndex (ExprLane::pressure), 0, 1);
     NoteEdits::setExprLfos (sequence, id, { early, late });
 
-    ASSERT_TRUE (NoteEdits::bakeExprLfo (sequence, id, 0));
+    ASSERT_TRUE (NoteEdits::removeExprLfo (sequence, id, 0));
     const auto after = note();
     ASSERT_EQ (after.exprLfos.size(), 1u);
     const auto& kept = after.exprLfos[0];
@@ -134,7 +134,7 @@ TEST_F (ExprLfoFixture, AnLfoWithoutAWaveIsOnlyRemoved)
     NoteEdits::setExprLfos (sequence, id, { bare });
     const auto before = note().pressurePoints;
 
-    EXPECT_TRUE (NoteEdits::bakeExprLfo (sequence, id, 0));
+    EXPECT_TRUE (NoteEdits::removeExprLfo (sequence, id, 0));
     EXPECT_TRUE (note().exprLfos.empty());
     EXPECT_EQ (note().pressurePoints, before);
 }

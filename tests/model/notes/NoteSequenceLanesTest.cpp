@@ -30,8 +30,7 @@ struct LaneFixture : public ::testing::Test
         lane = sequence.getCCLanes().addLane (74, "Brightness");
         sequence.getCCLanes().replaceLanePoints (
             lane, { CurvePoint (0.0, 0.2), CurvePoint (2.0, 0.8), CurvePoint (4.0, 0.4) });
-        sequence.getCCLanes().setLaneLfoRegions (lane,
-                                                 { regionBetween (0, 1, 0.0, 2.0), regionBetween (1, 2, 2.0, 4.0) });
+        sequence.getCCLanes().setLaneLfos (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (1, 2, 2.0, 4.0) });
     }
 
     CCAutomationLane get() const
@@ -89,7 +88,7 @@ TEST_F (LaneFixture, ReplacingPointsDropsRegionsWhoseAnchorsMoved)
         lane, { CurvePoint (0.0, 0.2), CurvePoint (2.000002, 0.8), CurvePoint (4.0, 0.4) });
     EXPECT_TRUE (get().regions.empty());
 
-    sequence.getCCLanes().setLaneLfoRegions (lane, { regionBetween (0, 2, 0.0, 4.0) });
+    sequence.getCCLanes().setLaneLfos (lane, { regionBetween (0, 2, 0.0, 4.0) });
     sequence.getCCLanes().replaceLanePoints (lane, { CurvePoint (4.0000005, 0.4), CurvePoint (0.0, 0.2) });
     const auto l = get();
     ASSERT_EQ (l.regions.size(), 1u);
@@ -101,7 +100,7 @@ TEST_F (LaneFixture, ReplacingPointsDropsRegionsWhoseAnchorsMoved)
 TEST_F (LaneFixture, RemovingAPointRemovesItsRegionsAndShiftsTheOthers)
 {
     sequence.getCCLanes().addLanePoint (lane, 6.0, 0.1);
-    sequence.getCCLanes().setLaneLfoRegions (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (2, 3, 4.0, 6.0) });
+    sequence.getCCLanes().setLaneLfos (lane, { regionBetween (0, 1, 0.0, 2.0), regionBetween (2, 3, 4.0, 6.0) });
 
     EXPECT_TRUE (sequence.getCCLanes().removeLanePoint (lane, 1));
     const auto l = get();
@@ -193,16 +192,16 @@ TEST_F (LaneFixture, BakingARegionWritesItsWaveIntoThePoints)
     auto regions = get().regions;
     regions[0].renderedPoints = { CurvePoint (0.0, 0.2), CurvePoint (0.5, 1.0), CurvePoint (1.5, 0.0),
                                   CurvePoint (2.0, 0.8) };
-    sequence.getCCLanes().setLaneLfoRegions (lane, regions);
+    sequence.getCCLanes().setLaneLfos (lane, regions);
 
-    ASSERT_TRUE (sequence.getCCLanes().bakeLaneLfo (lane, 0));
+    ASSERT_TRUE (sequence.getCCLanes().removeLaneLfo (lane, 0));
     const auto l = get();
     ASSERT_EQ (l.points.size(), 5u);
     EXPECT_EQ (l.points[1].t, 0.5);
     ASSERT_EQ (l.regions.size(), 1u);
     EXPECT_EQ (l.regions[0].ai0, 3) << "the remaining region found its anchors again";
     EXPECT_EQ (l.regions[0].ai1, 4);
-    EXPECT_FALSE (sequence.getCCLanes().bakeLaneLfo (lane, 5));
+    EXPECT_FALSE (sequence.getCCLanes().removeLaneLfo (lane, 5));
 }
 
 TEST_F (LaneFixture, EveryLaneChangeBumpsTheVersionAndPublishes)

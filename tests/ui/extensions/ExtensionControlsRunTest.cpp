@@ -174,7 +174,7 @@ TEST_F (ExtensionControlsRun, ACommandsLanesAndShapesShareTheNotesUndoStep)
     CCLaneLfo early, inside;
     early.t0 = 1.0, early.t1 = 2.0, early.ai0 = 0, early.ai1 = 1;
     inside.t0 = 5.0, inside.t1 = 9.0, inside.ai0 = 2, inside.ai1 = 3;
-    lanes.setLaneLfoRegions (lane, { early, inside });
+    lanes.setLaneLfos (lane, { early, inside });
     const auto notesBefore = store.copyNotes();
     const auto lanesBefore = lanes.copyLanes();
     const int undoBefore = store.getNumUndoStates();

@@ -201,7 +201,7 @@ TEST_F (RollFlipToolsTest, TimeStretchFrom120To90CarriesTheLanesPointsAndTheRegi
     region.ai1 = 2;
     region.t0 = 6.5;
     region.t1 = 8.0;
-    store.getCCLanes().setLaneLfoRegions (laneId, { region });
+    store.getCCLanes().setLaneLfos (laneId, { region });
     canvasSide.laneId = laneId;
     select ({ first, second });
 

@@ -55,7 +55,7 @@ protected:
 
         CCAutomationLane lane;
         store.getCCLanes().getLane (laneId, lane);
-        store.getCCLanes().setLaneLfoRegions (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
+        store.getCCLanes().setLaneLfos (laneId, { region (lane.points, 0, 1), region (lane.points, 3, 4) });
         roll->getDocument().syncNotesFromStore();
         roll->getDocument().ccLanes = store.getCCLanes().copyLanes();
     }
@@ -207,7 +207,7 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                     {
                         auto regions = lane().regions;
                         regions.back().cycles = 9.0;
-                        store.getCCLanes().setLaneLfoRegions (laneId, regions);
+                        store.getCCLanes().setLaneLfos (laneId, regions);
                     }
                     else
                     {
@@ -400,7 +400,7 @@ TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep
     ASSERT_NE (window(), nullptr);
     auto regions = lane().regions;
     regions.pop_back();
-    store.getCCLanes().setLaneLfoRegions (laneId, regions);
+    store.getCCLanes().setLaneLfos (laneId, regions);
     window()->onApply();
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (store.getNumUndoStates(), 0) << "nothing was written, so nothing to undo";
