@@ -1,5 +1,7 @@
-// The Stamp tool's side panel pressed through the roll's own mouseDown at the rectangles its paint laid out: the
-// gate slider held within 0.05..1, the collapse button kept in the settings, the Stamps tab's tag filter chosen and
+// The Stamp tool's presses through the roll's own mouseDown: on the canvas, Shift and the Highlight-select binding
+// toggling notes, its rubber band, a block move of the selected notes in one undo step, a lone note made the chord's
+// anchor and a press on empty grid dropping it; in the side panel, at the rectangles its paint laid out, the gate
+// slider held within 0.05..1, the collapse button kept in the settings, the Stamps tab's tag filter chosen and
 // cleared, the card menu's Rename answered with spaces keeping the name and the file, a factory stamp whose menu is
 // disabled and whose file no result rewrites, and the Save as Stamp card's "+ Add" keeping tags as typed (trimmed,
 // duplicates kept, an empty answer adding nothing).
@@ -12,8 +14,10 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace rollstamppressestest
@@ -250,6 +255,119 @@ TEST_F (RollStampPressesTest, TheSaveCardsAddKeepsTagsAsTypedWithDuplicates)
     EXPECT_EQ (saved->name, "Tagged");
     EXPECT_EQ (saved->tags, juce::StringArray ({ "Bass", "Bass", "lead" }));
     EXPECT_TRUE (StampLibrary::getInstance().tags().contains ("bass"));
+}
+
+/** The known view (31.25 px a beat from x 46, 20 px rows with row 60's middle at y 338) with the Stamp tool on the
+    Chords tab, time snapping off, and three notes one beat long: 60 at beat 1, 62 at beat 3 and 64 at beat 5.
+*/
+class RollStampCanvasPressesTest : public KnownViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        KnownViewFixture::SetUp();
+        roll.getToolState().currentTool = RollTool::stamp;
+        roll.getSnapping().setTimeSnapEnabled (false);
+        a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
+        b = NoteEdits::addNoteAt (store, 62, 3.0, 1.0);
+        c = NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
+        store.clearUndoHistory();
+        roll.getDocument().syncNotesFromStore();
+    }
+
+    static juce::Point<float> at (double beat, int pitch)
+    {
+        return { 46.0f + 31.25f * (float) beat, 338.0f - 20.0f * (float) (pitch - 60) };
+    }
+
+    juce::MouseEvent event (juce::Point<float> pos, juce::Point<float> down, bool dragged, int mods)
+    {
+        const auto time = juce::Time (1000 + 1000 * pressCount);
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys (mods),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, time, down, time, 1, dragged);
+    }
+
+    /** A left press at from (with the modifier flags mods), a drag to to in 4 px steps and the release there. */
+    void pressDragRelease (juce::Point<float> from, juce::Point<float> to, int mods = 0)
+    {
+        ++pressCount;
+        mods |= juce::ModifierKeys::leftButtonModifier;
+        auto& comp = static_cast<juce::Component&> (roll);
+        comp.mouseDown (event (from, from, false, mods));
+        const int steps = std::max (1, (int) (from.getDistanceFrom (to) / 4.0f));
+
+        for (int i = 1; i <= steps && from != to; ++i)
+            comp.mouseDrag (event (from + (to - from) * ((float) i / (float) steps), from, true, mods));
+
+        comp.mouseUp (event (to, from, from != to, mods));
+    }
+
+    void click (juce::Point<float> p, int mods = 0) { pressDragRelease (p, p, mods); }
+
+    double startOf (int id) const
+    {
+        for (const auto& n : store.copyNotes())
+            if (n.id == id)
+                return n.start;
+
+        return -1.0;
+    }
+
+    std::set<int> selected() { return roll.getSelection().getNoteIds(); }
+    int primary() { return roll.getSelection().getPrimaryId(); }
+
+    int a = -1, b = -1, c = -1, pressCount = 0;
+};
+
+TEST_F (RollStampCanvasPressesTest, NotePressesToggleMoveAndAnchorAndEmptyGridDropsTheAnchor)
+{
+    constexpr int shift = juce::ModifierKeys::shiftModifier, ctrl = juce::ModifierKeys::ctrlModifier;
+    const auto notesBefore = store.copyNotes();
+
+    // Shift adds a note and keeps the primary in the set; the added note becomes primary. Taken out again, the lowest
+    // remaining selected note is primary
+    roll.getSelection().setNoteIds ({ c });
+    roll.getSelection().setPrimaryId (c);
+    click (at (1.5, 60), shift);
+    EXPECT_EQ (selected(), (std::set<int> { a, c }));
+    EXPECT_EQ (primary(), a);
+    click (at (3.5, 62), shift);
+    EXPECT_EQ (selected(), (std::set<int> { a, b, c }));
+    click (at (3.5, 62), shift);
+    click (at (1.5, 60), shift);
+    EXPECT_EQ (selected(), (std::set<int> { c }));
+    EXPECT_EQ (primary(), c);
+
+    // The Highlight-select binding (Ctrl) toggles a note, and from empty grid draws a rubber band that selects what
+    // it covers; none of it places a chord or moves a note
+    click (at (3.5, 62), ctrl);
+    EXPECT_EQ (selected(), (std::set<int> { b, c }));
+    click (at (5.5, 64), ctrl);
+    EXPECT_EQ (selected(), (std::set<int> { b }));
+    pressDragRelease (at (0.5, 63), at (4.5, 59), ctrl);
+    EXPECT_EQ (selected(), (std::set<int> { a, b }));
+    EXPECT_EQ (store.copyNotes(), notesBefore);
+    EXPECT_FALSE (store.canUndo());
+
+    // A press on one of the selected notes moves them as a block, in one undo step
+    pressDragRelease (at (3.5, 62), at (5.5, 62));
+    EXPECT_NEAR (startOf (a), 3.0, 0.05);
+    EXPECT_NEAR (startOf (b), 5.0, 0.05);
+    EXPECT_DOUBLE_EQ (startOf (c), 5.0);
+    EXPECT_EQ (store.getNumUndoStates(), 1);
+    store.undo();
+    roll.getDocument().syncNotesFromStore();
+    EXPECT_EQ (store.copyNotes(), notesBefore);
+
+    // A press on a note alone selects it and makes it the chord's anchor; a press on empty grid then only drops the
+    // anchor and the selection
+    click (at (5.5, 64));
+    EXPECT_EQ (selected(), (std::set<int> { c }));
+    EXPECT_EQ (roll.getChordPlacement().chordAnchorNoteId, c);
+    click (at (9.5, 60));
+    EXPECT_EQ (roll.getChordPlacement().chordAnchorNoteId, -1);
+    EXPECT_TRUE (selected().empty());
+    EXPECT_EQ (store.copyNotes().size(), 3u) << "the press that drops the anchor places no chord";
 }
 
 } // namespace rollstamppressestest
