@@ -81,10 +81,6 @@ protected:
 
     void TearDown() override
     {
-        // A right press on the ruler opens its menu on the release: it goes, and the message loop deletes its
-        // window, so that no later test runs under it
-        juce::PopupMenu::dismissAllActiveMenus();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         roll.setRollHost (nullptr);
         KnownViewFixture::TearDown();
     }

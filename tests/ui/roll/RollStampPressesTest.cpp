@@ -1,10 +1,10 @@
 // The Stamp tool's presses through the roll's own mouseDown: on the canvas, Shift and the Highlight-select binding
 // toggling notes, its rubber band, a block move of the selected notes in one undo step, a lone note made the chord's
-// anchor and a press on empty grid dropping it; in the side panel, at the rectangles its paint laid out, the gate
-// slider held within 0.05..1, the collapse button kept in the settings, the Stamps tab's tag filter chosen and
-// cleared, the card menu's Rename answered with spaces keeping the name and the file, a factory stamp whose menu is
-// disabled and whose file no result rewrites, and the Save as Stamp card's "+ Add" keeping tags as typed (trimmed,
-// duplicates kept, an empty answer adding nothing).
+// anchor, its "Add chord" button and a press on empty grid dropping it; in the side panel, at the rectangles its
+// paint laid out, the gate slider held within 0.05..1, the collapse button kept in the settings, the Stamps tab's
+// tag filter chosen and cleared, the card menu's Rename answered with spaces keeping the name and the file, a
+// factory stamp whose menu is disabled and whose file no result rewrites, and the Save as Stamp card's "+ Add"
+// keeping tags as typed (trimmed, duplicates kept, an empty answer adding nothing).
 
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace rollstamppressestest
@@ -364,10 +365,37 @@ TEST_F (RollStampCanvasPressesTest, NotePressesToggleMoveAndAnchorAndEmptyGridDr
     click (at (5.5, 64));
     EXPECT_EQ (selected(), (std::set<int> { c }));
     EXPECT_EQ (roll.getChordPlacement().chordAnchorNoteId, c);
+    EXPECT_FALSE (store.canUndo()) << "a press that moves nothing leaves no undo step";
     click (at (9.5, 60));
     EXPECT_EQ (roll.getChordPlacement().chordAnchorNoteId, -1);
     EXPECT_TRUE (selected().empty());
     EXPECT_EQ (store.copyNotes().size(), 3u) << "the press that drops the anchor places no chord";
+
+    // The anchor's "Add chord" button (laid out by the anchored chord's paint) builds Triads > Major on it in one
+    // undo step
+    auto& chords = roll.getChordTool();
+    chords.chordFamilyIndex = 2;
+    chords.chordTypeIndex = 0;
+    chords.chordInversion = 0;
+    click (at (5.5, 64));
+    ASSERT_EQ (roll.getChordPlacement().chordAnchorNoteId, c);
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        juce::Graphics g (image);
+        paintRollLayer (roll, "drawChordBuildPreview", g);
+    }
+    const auto button = roll.getChordPlacement().addChordButtonBounds;
+    ASSERT_FALSE (button.isEmpty());
+    click (button.getCentre());
+    std::vector<int> pitches;
+
+    for (const auto& n : store.copyNotes())
+        if (std::abs (n.start - 5.0) < 1.0e-9)
+            pitches.push_back (n.pitch);
+
+    std::sort (pitches.begin(), pitches.end());
+    EXPECT_EQ (pitches, (std::vector<int> { 64, 68, 71 }));
+    EXPECT_EQ (store.getNumUndoStates(), 1);
 }
 
 } // namespace rollstamppressestest
