@@ -7,13 +7,13 @@
 
 using namespace velmora::ui;
 
-// The Stamp tool's Stamps tab over a library of 300 stamps (eight notes each, three tags among twelve), painted into
-// the side panel's body at 100 %: a frame with the previews of the shown cards already drawn, searched through all
-// 300 on each paint (goal 2 ms).
+// The Stamp tool's Stamps tab over a library of 200 and of 300 stamps (eight notes each, three tags among twelve),
+// painted into the side panel's body at 100 %: a frame with the previews of the shown cards already drawn (kept from
+// the first paint), searched through every stamp on each paint (goal 2 ms, 12 % of a 16.7 ms frame).
 
 namespace
 {
-void BM_StampsTabWith300Stamps (benchmark::State& state)
+void BM_StampsTabFrame (benchmark::State& state)
 {
     const auto folder = juce::File::createTempFile ("stamp-bench");
     folder.createDirectory();
@@ -25,7 +25,7 @@ void BM_StampsTabWith300Stamps (benchmark::State& state)
         StampLibrary library;
         library.setFolderOverride (folder);
 
-        for (int i = 0; i < 300; ++i)
+        for (int i = 0; i < (int) state.range (0); ++i)
         {
             std::vector<NoteData> notes (8);
 
@@ -64,5 +64,5 @@ void BM_StampsTabWith300Stamps (benchmark::State& state)
 
     folder.deleteRecursively();
 }
-BENCHMARK (BM_StampsTabWith300Stamps)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_StampsTabFrame)->Arg (200)->Arg (300)->Unit (benchmark::kMillisecond);
 } // namespace

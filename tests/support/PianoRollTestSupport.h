@@ -118,6 +118,11 @@ protected:
     {
         getAppSettings().setBool ("viewBeforeBarOne", true, false);
         getAppSettings().setFloat ("gridDetail", 1.0f, false);
+
+        // A menu a press opened goes, and the message loop deletes its window (until then it still counts as
+        // active), so that no later test of the process runs under it
+        if (juce::PopupMenu::dismissAllActiveMenus())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     }
 
     /** C major rows from 72 down to 48, top row first. */

@@ -1,7 +1,7 @@
-// The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
-// card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp tool's side panel with
-// its tabs, stamp cards and audition key chip, the custom chord card with its keys, the selected notes and the
-// Brush tool's floating panel.
+// The window report's lines about the roll's small panels: the number of notes, the Layers card's ghost pattern
+// rows, the Note Design card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp
+// tool's side panel with its tabs, stamp cards and audition key chip, the Save as Stamp card, the custom chord card
+// with its keys, the selected notes and the Brush tool's floating panel.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -13,9 +13,11 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -24,6 +26,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
 #include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/tools/stamps/SavedStamp.h"
@@ -44,6 +47,9 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     const auto onWindow = [&window, &roll] (juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
+
+    // How many notes the roll shows (a placement or an erase tells by it)
+    lines << "\nroll_notes count=" << (int) roll.getDocument().notes.size();
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getLayersPanel(); layers.isOpen())
@@ -119,6 +125,18 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
             if (! areas.resetChip.isEmpty())
                 lines << " reset " << onWindow (areas.resetChip);
         }
+    }
+
+    // The open Save as Stamp card: the tags chosen so far, then its "+ Add" chip, each tag chip and its buttons
+    if (roll.getOpenPanels().isOpen (RollOpenPanels::Panel::saveStamp))
+    {
+        auto& card = roll.getSaveStampCard();
+        const auto l = card.layoutCard (roll.getLocalBounds().toFloat());
+        lines << "\nroll_save_stamp_card tags=" << card.pendingStampTags.joinIntoString (",").replace (" ", "_")
+              << " add " << onWindow (l.add) << " cancel " << onWindow (l.cancel) << " save " << onWindow (l.save);
+
+        for (const auto& [tag, box] : l.chips)
+            lines << "\nroll_save_stamp_chip " << tag.replace (" ", "_") << " at " << onWindow (box);
     }
 
     // The open Create / Edit Custom Chord card: the chord being edited (-1: a new one), the intervals chosen, its

@@ -77,6 +77,14 @@ protected:
         setPixelsPerBeat (30.0f);
     }
 
+    void TearDown() override
+    {
+        // A menu a press opened goes, and the message loop deletes its window (until then it still counts as
+        // active), so that no later test of the process runs under it
+        if (juce::PopupMenu::dismissAllActiveMenus())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
     void setPixelsPerBeat (float ppb)
     {
         changeView (roll,

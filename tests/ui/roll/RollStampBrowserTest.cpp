@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <glib.h>
+
 #include <memory>
 
 namespace rollstampbrowsertest
@@ -39,6 +41,32 @@ SavedStamp makeStamp (const juce::String& name, const juce::StringArray& tags, i
     stamp.tags = tags;
     return stamp;
 }
+
+/** The desktop trash of a data folder made to refuse every file for its lifetime (a plain file in the place of its
+    folder), then put back as it was.
+*/
+struct RefusingTrash
+{
+    explicit RefusingTrash (const juce::File& dataFolder)
+        : trash (dataFolder.getChildFile ("Trash"))
+        , aside (dataFolder.getChildFile ("Trash-aside-browser"))
+    {
+        dataFolder.createDirectory();
+        hadTrash = trash.exists();
+        refuses = (! hadTrash || trash.moveFileTo (aside)) && trash.replaceWithText ("not a folder");
+    }
+
+    ~RefusingTrash()
+    {
+        trash.deleteFile();
+
+        if (hadTrash)
+            aside.moveFileTo (trash);
+    }
+
+    const juce::File trash, aside;
+    bool hadTrash = false, refuses = false;
+};
 
 /** Two rolls of one process (each a library user) over a private Stamps folder holding three written stamps:
     "Pad Chords" (warm), "Bass Line" (pads) and "Lead" (keypad, lead), in that order.
@@ -292,6 +320,58 @@ TEST_F (RollStampBrowserTest, DeleteMovesTheRightFileToTheTrashAfterAnotherRollR
     EXPECT_EQ (nameOf (files[1]), "Bass Line");
     EXPECT_EQ (browser().getChosenStamp(), nullptr);
     EXPECT_EQ (browser().stampPanelSelection, juce::File());
+}
+
+TEST_F (RollStampBrowserTest, WhenTheTrashRefusesTheStampStaysListedAndTheQuestionSaysSo)
+{
+    // The trash refuses every file while its folder can't be made: a plain file stands in its place. Only in the
+    // data folder of the run's own home (the test main makes it).
+    const juce::File dataFolder { juce::String (juce::CharPointer_UTF8 (g_get_user_data_dir())) };
+
+    if (! dataFolder.getFullPathName().contains ("velmora-test-home"))
+        GTEST_SKIP() << "the desktop's data folder is not the run's own";
+
+    const RefusingTrash refusing { dataFolder };
+    ASSERT_TRUE (refusing.refuses);
+
+    const auto question = [this]() -> ConfirmDialog*
+    {
+        for (auto* child : roll.getChildren())
+            if (auto* dialog = dynamic_cast<ConfirmDialog*> (child); dialog != nullptr && dialog->isVisible())
+                if (dialog->getTitle() == "Delete Stamp for Good?")
+                    return dialog;
+
+        return nullptr;
+    };
+
+    // Delete on "Lead": the trash refuses, so the file and its card stay and the card over the roll says why
+    paintTab();
+    browser().handleCardMenuResult (3, files[2]);
+    auto* asked = question();
+    ASSERT_NE (asked, nullptr);
+    EXPECT_EQ (asked->getMessage(), "The trash refused Lead.vlmstamp. Delete it for good? This can't be undone.");
+    EXPECT_TRUE (files[2].existsAsFile());
+    EXPECT_EQ (nameOf (files[2]), "Lead");
+    paintTab();
+    EXPECT_EQ (browser().getLayout().shown.size(), 3u) << "its card is still shown";
+
+    // "Keep" leaves everything as it was; a second Delete answered "Delete" removes it for good
+    asked->answer (false);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (question(), nullptr) << "the question card goes once answered";
+    EXPECT_TRUE (files[2].existsAsFile());
+    EXPECT_EQ (StampLibrary::getInstance().size(), 3);
+
+    browser().handleCardMenuResult (3, files[2]);
+    asked = question();
+    ASSERT_NE (asked, nullptr);
+    asked->answer (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_FALSE (files[2].exists());
+    EXPECT_EQ (nameOf (files[2]), "<gone>");
+    EXPECT_EQ (StampLibrary::getInstance().size(), 2);
+    paintTab();
+    EXPECT_EQ (browser().getLayout().shown.size(), 2u);
 }
 
 TEST_F (RollStampBrowserTest, TheWheelScrollsTheGridWhichThePainterKeepsInsideItsContent)

@@ -429,6 +429,13 @@ TEST_F (RollStampPanelTest, TheStampsTabHandsItsBodyToTheBrowserAndReloadsIt)
 
 TEST_F (RollStampPanelTest, ARightPressOnACustomChordChipOpensItsMenuAndOtherToolsHideThePanel)
 {
+    // On any family but Custom a right press on a chord chip opens no menu (and is still the panel's)
+    pressChip (Kind::family, 2);
+    ASSERT_NE (chip (Kind::chord, 1), nullptr);
+    const auto triad = chip (Kind::chord, 1)->bounds.getCentre();
+    EXPECT_TRUE (panel.pressStampPanel (eventAt (triad, juce::ModifierKeys::rightButtonModifier), triad.x, triad.y));
+    EXPECT_TRUE (calls.isEmpty());
+
     std::vector<CustomChord> mine (2);
     mine[0].name = "Mine";
     mine[0].intervals = { 0, 4 };
