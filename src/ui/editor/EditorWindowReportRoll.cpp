@@ -1,6 +1,7 @@
 // The window report's lines about the roll's small panels: the Layers card's ghost pattern rows, the Note Design
 // card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp tool's side panel with
-// its tabs, stamp cards and audition key chip, and the custom chord card with its keys.
+// its tabs, stamp cards and audition key chip, the custom chord card with its keys, the tool buttons and the Perform
+// tool's panel and gesture.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -8,12 +9,18 @@
 
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollStates.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
@@ -36,6 +43,23 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     const auto onWindow = [&window, &roll] (juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
+
+    // The tool buttons as last drawn, and the Perform tool's panel and gesture while it is the tool
+    const auto& toolButtons = roll.getPaintPass().getCanvasChrome().getToolButtons();
+
+    for (int i = 0; i < RollToolButtons::numButtons; ++i)
+        lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.getButtonRect (i));
+
+    if (roll.getToolState().currentTool == RollTool::perform)
+    {
+        const auto& live = roll.getLiveTools();
+        const auto& perform = roll.getPerformOverlay();
+        lines << "\nroll_perform playing=" << (roll.getPlayback().isRunning() ? 1 : 0)
+              << " panel=" << (perform.performPanelOpen ? 1 : 0) << " active=" << (live.performActive ? 1 : 0)
+              << " pending=" << (live.performPending ? 1 : 0) << " note=" << live.performNote
+              << " samples=" << (int) perform.performSamples.size() << " button at "
+              << onWindow (perform.hits.button.toFloat());
+    }
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getLayersPanel(); layers.isOpen())

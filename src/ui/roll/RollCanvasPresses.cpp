@@ -47,6 +47,15 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (pressStampOverlays (e, x, y))
         return;
 
+    // The Perform tool's panel lies over the notes; its left press plays and records the pitch under the pointer
+    if (ctx.tools.currentTool == RollTool::perform && ! right)
+    {
+        if (! pressPerformPanel (e, x, y))
+            pressPerform (e, x, y);
+
+        return;
+    }
+
     // The edited pitch LFO's widgets lie over the notes
     if (e.getNumberOfClicks() < 2 && canvas.pressLfoWidgets (e, x, y))
         return;
@@ -135,8 +144,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
     }
 
-    // Other right presses, the Highlight and Perform tools and a right press of the Cut tool end the press without
-    // placing anything
+    // Other right presses (the Perform tool's among them), the Highlight tool and a right press of the Cut tool end
+    // the press without placing anything
     if (right || ctx.tools.currentTool == RollTool::highlight || ctx.tools.currentTool == RollTool::cut
         || ctx.tools.currentTool == RollTool::perform)
         return;

@@ -111,13 +111,17 @@ TEST (PerformOverlay, ThePillTheButtonAndTheCardSitWhereTheyBelong)
     auto image = paint (view, hits);
     EXPECT_EQ (hits.card.getY(), hits.button.getBottom() + 6);
     EXPECT_EQ (hits.card.getWidth(), 300);
-    EXPECT_EQ (hits.card.getHeight(), 138);
+    EXPECT_EQ (hits.card.getHeight(), 162);
     EXPECT_GE (hits.card.getX(), view.noteArea.getX() + 4);
     EXPECT_LE (hits.card.getRight(), 640);
     EXPECT_EQ (hits.modes[0].getWidth() + hits.modes[1].getWidth() + hits.modes[2].getWidth(), 272);
     EXPECT_EQ (hits.modes[1].getX(), hits.modes[0].getRight());
     EXPECT_EQ (hits.lfo.getWidth(), 272);
     EXPECT_TRUE (hits.card.contains (hits.detail));
+    EXPECT_TRUE (hits.card.contains (hits.expressionDetail));
+    EXPECT_GE (hits.expressionDetail.getY(), hits.detail.getBottom())
+        << "the expression slider lies below the pitch slider";
+    EXPECT_GE (hits.lfo.getY(), hits.expressionDetail.getBottom());
 
     // The chosen reduction is lit in the accent, the others are dark
     const auto chosen = image.getPixelAt (hits.modes[1].getX() + 4, hits.modes[1].getCentreY());
