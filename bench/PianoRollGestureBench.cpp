@@ -137,6 +137,9 @@ void BM_RollPerformHeartbeatStep (benchmark::State& state)
         ++step;
     }
 
+    // What a step does: every step but the first of a gesture takes a sample
+    state.counters["samples"] = (double) live.performGesture().size();
+
     live.endPerform (false);
 }
 

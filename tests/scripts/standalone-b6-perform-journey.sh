@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # The Perform tool in the Standalone on a private dummy JACK server under a virtual X server (openbox), driven with
-# xdotool, on a song whose only note (pitch 24) lies at beat 30:
+# xdotool, on a song whose only notes (pitches 48 and 84) lie at beat 30, in a view of 25.6 rows:
 # 1. A click on the seventh tool button (its rectangle from the window report's roll_tool_button lines) picks the
 #    Perform tool (roll_perform shows). Space counts in and plays (roll_perform playing=1).
 # 2. The left button goes down in the middle of the note area and the pointer climbs four rows while the song plays:
 #    the live note sounds on the JACK output while the button is held (the song has no note there yet). The release
 #    ends the gesture and the sound (roll_perform active=0 note=-1, the output silent); Space stops.
-# 3. Ctrl+Q: the saved state holds one note besides the song's own whose pitch curve climbs (its points span more
+# 3. Ctrl+Q: the saved state holds one note besides the song's own two whose pitch curve climbs (its points span more
 #    than two semitones).
 # 4. A second launch records the same gesture and Ctrl+Z takes it back in one step: the saved state holds only the
-#    song's own note.
+#    song's own notes.
 # The live note's channel 16 is checked at the processor's MIDI output by RollLiveToolsMidiTest.
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-b6-perform-journey.sh BINARY TITLE
@@ -32,6 +32,8 @@ source "$scripts/standalone-x-session.sh"
 source "$scripts/jack-capture.sh"
 
 fail() { xdotool mouseup 1 2>/dev/null; echo "FAIL: $*"; exit 1; }
+# The File button at a UI scale of 100 %
+file_button_x=256; file_button_y=23
 
 # The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
@@ -39,12 +41,20 @@ area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \
 first_launch
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "showQuickStartOnOpen": false, "tutorialSeen": true}'
 python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written into $settings"
-# One low note at beat 30 gives the song its length; nothing sounds before it
-python3 "$scripts/standalone-state.py" put "$settings" 1:24:30:1 || fail "the note could not be written into $settings"
+
+# Writes the song (two notes at beat 30 give it its length; nothing sounds before them) and a view of 25.6 rows with
+# 87 at the top into the settings file
+write_song() {
+    python3 "$scripts/standalone-state.py" put "$settings" 1:48:30:1 2:84:30:1 \
+        || fail "the notes could not be written into $settings"
+    python3 "$scripts/standalone-state.py" set "$settings" viewZoomY=5 viewScrollY=40 \
+        || fail "the view could not be written"
+}
 
 # Launches on the song, picks the Perform tool from its button and finds the note area's middle (gx, gy)
 start_with_perform_tool() {
     local report button bx by bw bh
+    write_song
     launch_window "$home/$1.log"
     jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
     sleep 1
@@ -85,16 +95,17 @@ perform_gesture() {
 playing() { window_report now | grep -q "^roll_perform playing=1 "; }
 
 # The saved notes as "pitch start length" lines, and the first note's pitch point values
-saved_notes() { python3 "$scripts/standalone-state.py" notes "$settings" | awk '$2 != 24 { print $2, $3, $4 }'; }
+saved_notes() { python3 "$scripts/standalone-state.py" notes "$settings" | awk '$3 != 30 { print $2, $3, $4 }'; }
 saved_points() {
     local id
-    id=$(python3 "$scripts/standalone-state.py" notes "$settings" | awk '$2 != 24 { print $1; exit }')
+    id=$(python3 "$scripts/standalone-state.py" notes "$settings" | awk '$3 != 30 { print $1; exit }')
     python3 "$scripts/standalone-state.py" points "$settings" | awk -v id="$id" '$1 == id { print $4 }'
 }
 
 # 1 and 2. The gesture with its live sound
 start_with_perform_tool perform
-rowh=$(python3 -c "print(max(6, int(round($gh / 24.0))))")
+rowh=$(sed -n "s/.* row_height=\([0-9]*\) .*/\1/p" <<<"$perform")
+[ -n "$rowh" ] && [ "$rowh" -gt 0 ] || fail "the report gives no row height ($perform)"
 echo "the note area's middle is at $gx,$gy; the pointer climbs by $rowh px a row"
 perform_gesture listen
 python3 "$scripts/standalone-jack-audio.py" silent "$home/held.wav" \

@@ -21,6 +21,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollStampBrowser.h"
@@ -44,17 +45,18 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     const auto onWindow = [&window, &roll] (juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
 
-    // The tool buttons as last drawn, and the Perform tool's panel and gesture while it is the tool
-    const auto& toolButtons = roll.getPaintPass().getCanvasChrome().getToolButtons();
+    // Where the tool buttons take their presses, and the Perform tool's panel and gesture while it is the tool
+    const auto toolButtons = roll.getPaintPass().getCanvasChrome().getToolButtonLayout();
 
-    for (int i = 0; i < RollToolButtons::numButtons; ++i)
-        lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.getButtonRect (i));
+    for (int i = 0; i < toolButtons.count; ++i)
+        lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.button (i));
 
     if (roll.getToolState().currentTool == RollTool::perform)
     {
         const auto& live = roll.getLiveTools();
         const auto& perform = roll.getPerformOverlay();
         lines << "\nroll_perform playing=" << (roll.getPlayback().isRunning() ? 1 : 0)
+              << " row_height=" << juce::roundToInt (roll.getViewport().getRowHeight())
               << " panel=" << (perform.performPanelOpen ? 1 : 0) << " active=" << (live.performActive ? 1 : 0)
               << " pending=" << (live.performPending ? 1 : 0) << " note=" << live.performNote
               << " samples=" << (int) perform.performSamples.size() << " button at "

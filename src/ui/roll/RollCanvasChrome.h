@@ -110,8 +110,6 @@ public:
 
     /** The tool buttons at the right end of the playback bar, and where they sit. */
     void paintToolIcons (juce::Graphics& g);
-    /** The tool buttons as last drawn (a window report reads where they are). */
-    const RollToolButtons& getToolButtons() const noexcept { return toolButtons; }
     RollToolButtons::Layout getToolButtonLayout() const;
 
     /** The quick action rail, from its image while nothing on it moves. */

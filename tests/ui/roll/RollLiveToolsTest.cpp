@@ -10,6 +10,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/PerformOverlay.h"
+#include "ui/roll/RecordedCurveCleanup.h"
 #include "ui/roll/RollPreviews.h"
 
 #include <map>
@@ -156,6 +157,34 @@ TEST_F (RollLiveToolsTest, EachGestureDuringPlaybackAddsOneNoteWithItsPitchCurve
     ASSERT_EQ (store.copyNotes().size(), 1u) << "one undo takes the last gesture's note away";
     EXPECT_EQ (store.copyNotes().front().pitch, 61);
     EXPECT_FALSE (live->needsTicks());
+}
+
+TEST_F (RollLiveToolsTest, TheRecordingsCleanUpKeepsAClimbOfTheCurve)
+{
+    live->cleanNoteCurve = [this] (int id) { cleanNoteCurve (store, id, false, true); };
+    playback.setRunning (true);
+    gesture ({ { 1.0, 60 },
+               { 1.2, 60 },
+               { 1.4, 61 },
+               { 1.6, 62 },
+               { 1.8, 63 },
+               { 2.0, 64 },
+               { 2.2, 65 },
+               { 2.4, 65 },
+               { 3.0, 65 } });
+    ASSERT_EQ (store.copyNotes().size(), 1u);
+    const auto note = store.copyNotes().front();
+    ASSERT_GE (note.pitchPoints.size(), 2u);
+    double low = 1.0e9, high = -1.0e9;
+
+    for (const auto& p : note.pitchPoints)
+    {
+        low = std::min (low, note.exactPitch() + p.value);
+        high = std::max (high, note.exactPitch() + p.value);
+    }
+
+    EXPECT_NEAR (low, 60.0, 0.3);
+    EXPECT_NEAR (high, 65.0, 0.3);
 }
 
 TEST_F (RollLiveToolsTest, APressWhileStoppedOnlySoundsAndAShortGestureLeavesNoUndoStep)
