@@ -47,6 +47,16 @@ void PianoRollEditor::CanvasSides::makeLiveTools (PianoRollEditor& canvas)
     live.expressionTarget = [&canvas] { return canvas.pressParts->keys.getCommandKeys().getWheelAxis(); };
     live.songLengthBeats = [&canvas] { return canvas.commandParts->loop->getEffectiveSongLengthBeats(); };
 
+    // Escape drops a recording gesture: no note, and the live note ends
+    canvas.pressParts->keys.onPerformEscape = [&live]
+    {
+        if (! (live.performActive || live.performPending))
+            return false;
+
+        live.endPerform (false);
+        return true;
+    };
+
     // A recorded curve goes through the recordings' clean-up (vibrato as LFOs when the setting asks for it)
     live.cleanNoteCurve = [&canvas] (int noteId)
     {

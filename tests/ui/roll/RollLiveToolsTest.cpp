@@ -10,7 +10,9 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/PerformOverlay.h"
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RecordedCurveCleanup.h"
+#include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollPreviews.h"
 
 #include <map>
@@ -368,6 +370,39 @@ TEST_F (RollLiveToolsMidiTest, AnotherToolOrTheToolGoingEndsTheLiveNote)
         EXPECT_TRUE (openNotes().empty()) << c.what;
         EXPECT_EQ (lastBend (16), std::optional<int> (8192)) << c.what;
     }
+}
+
+//==============================================================================
+TEST (RollLiveToolsRollTest, TheRollsHeartbeatSamplesTheGestureAndEscapeDropsIt)
+{
+    NoteSequence store;
+    PianoRollEditor roll { store };
+    roll.setSize (1400, 850);
+    roll.getToolState().currentTool = RollTool::perform;
+    roll.getPlayback().setRunning (true);
+
+    auto& live = roll.getLiveTools();
+    PerformPointer pointer;
+    pointer.belowHeader = true;
+    pointer.position = roll.getViewport().getNoteArea().getCentre();
+    live.pointer = [&pointer] { return pointer; };
+
+    roll.getPlayback().setPlayheadBeat (1.0);
+    live.pressPerform (pointer.position, {});
+    roll.getHeartbeat().tick();
+    ASSERT_TRUE (live.performActive) << "the heartbeat starts the armed gesture";
+    roll.getPlayback().setPlayheadBeat (2.0);
+    pointer.position.y -= 40.0f;
+    roll.getHeartbeat().tick();
+    EXPECT_EQ (live.performGesture().size(), 2u) << "and samples it";
+    const juce::Image* picture = nullptr;
+    EXPECT_TRUE (roll.buildStatusHint (picture).startsWith ("REC  |  Release to place note"))
+        << "the hint line says so";
+
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (live.needsTicks()) << "Escape drops the gesture and ends the live note";
+    live.releasePerform (pointer.position);
+    EXPECT_TRUE (store.copyNotes().empty()) << "a dropped gesture adds no note";
 }
 
 //==============================================================================
