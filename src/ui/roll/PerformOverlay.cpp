@@ -121,8 +121,8 @@ void drawPointerReadout (juce::Graphics& g, const PerformOverlayView& view)
     const auto text =
         performPointerText (view.noteName ? view.noteName (note) : juce::String (note), middle, p.y, view.rowHeight);
     const auto font = makeUiFontSemiBold (13.0f);
-    const juce::Rectangle<float> label (p.x + 18.0f, p.y - 10.0f - 20.0f, (float) font.getStringWidth (text) + 14.0f,
-                                        20.0f);
+    // Up and right of the pointer, inside the area the hover repaints (8..228 px right of it, 20 px above to 22 below)
+    const juce::Rectangle<float> label (p.x + 18.0f, p.y - 20.0f, (float) font.getStringWidth (text) + 14.0f, 20.0f);
     g.setColour (juce::Colour (view.recording ? 0xdd3b0a0a : 0xdd0a0f1a));
     g.fillRoundedRectangle (label, 4.0f);
     g.setColour (tone.withAlpha (0.5f));

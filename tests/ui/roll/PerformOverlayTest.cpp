@@ -144,3 +144,35 @@ TEST (PerformOverlay, WhileRecordingThePointersRowIsTintedRed)
         << "the pointer's row across the note area " << image.getPixelAt (60, 303).toDisplayString (true);
     EXPECT_TRUE (reddish (image.getPixelAt (hits.button.getX() - 30, hits.button.getY() + 2))) << "the REC pill";
 }
+
+TEST (PerformOverlay, ThePointerReadoutStaysInsideTheAreaTheHoverRepaints)
+{
+    auto view = viewOf (nullptr);
+    view.pointer = juce::Point<float> (500.0f, 300.0f);
+    PerformOverlayHits hits;
+    const auto image = paint (view, hits);
+    const auto without = [&]
+    {
+        auto bare = view;
+        bare.pointer.reset();
+        PerformOverlayHits unused;
+        return paint (bare, unused);
+    }();
+
+    // The hover repaints 8..228 px right of the pointer, from 20 px above it to 22 px below
+    int changedInside = 0, changedAbove = 0;
+
+    for (int x = 508; x < std::min (728, image.getWidth()); ++x)
+    {
+        for (int y = 270; y < 300; ++y)
+        {
+            if (y >= 280 && image.getPixelAt (x, y) != without.getPixelAt (x, y))
+                ++changedInside;
+            else if (y < 280 && image.getPixelAt (x, y) != without.getPixelAt (x, y))
+                ++changedAbove;
+        }
+    }
+
+    EXPECT_GT (changedInside, 100) << "the readout is drawn up and right of the pointer";
+    EXPECT_EQ (changedAbove, 0) << "and nothing of it above the repainted area";
+}
