@@ -144,8 +144,8 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
         return;
     }
 
-    // Other right presses (the Perform tool's among them), the Highlight tool and a right press of the Cut tool end
-    // the press without placing anything
+    // Other right presses, the Highlight and Perform tools and a right press of the Cut tool end the press without
+    // placing anything
     if (right || ctx.tools.currentTool == RollTool::highlight || ctx.tools.currentTool == RollTool::cut
         || ctx.tools.currentTool == RollTool::perform)
         return;
