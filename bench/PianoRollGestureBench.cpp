@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollLiveTools.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -95,5 +99,50 @@ void BM_RollStretchesAThousandNotes (benchmark::State& state)
 }
 } // namespace
 
+// One Perform heartbeat step during playback (goal: 50 us or less): the playhead moves on by 0.02 beat, the pointer
+// wanders over the rows, the gesture takes a sample and the live note's bend follows it. A gesture of 800 samples
+// (16 beats) is let go and pressed again outside the timing.
+void BM_RollPerformHeartbeatStep (benchmark::State& state)
+{
+    NoteSequence store;
+    PianoRollEditor roll { store };
+    roll.setSize (1400, 850);
+    roll.getToolState().currentTool = RollTool::perform;
+    roll.getPlayback().setRunning (true);
+
+    auto& live = roll.getLiveTools();
+    PerformPointer pointer;
+    pointer.belowHeader = true;
+    live.pointer = [&pointer] { return pointer; };
+
+    const auto area = roll.getViewport().getNoteArea();
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        if (step % 800 == 0)
+        {
+            state.PauseTiming();
+            live.endPerform (false);
+            roll.getPlayback().setPlayheadBeat (0.0);
+            live.pressPerform (area.getCentre(), {});
+            state.ResumeTiming();
+        }
+
+        const double beat = (step % 800) * 0.02;
+        roll.getPlayback().setPlayheadBeat (beat);
+        pointer.position = { area.getX() + (float) beat * 40.0f,
+                             area.getCentreY() + 60.0f * (float) std::sin (beat * 1.7) };
+        benchmark::DoNotOptimize (live.performStep());
+        ++step;
+    }
+
+    // What a step does: every step but the first of a gesture takes a sample
+    state.counters["samples"] = (double) live.performGesture().size();
+
+    live.endPerform (false);
+}
+
 BENCHMARK (BM_RollBlockMovesAThousandNotes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollStretchesAThousandNotes)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollPerformHeartbeatStep)->Unit (benchmark::kMicrosecond);

@@ -1,7 +1,8 @@
 // The window report's lines about the roll's small panels: the number of notes, the Layers card's ghost pattern
 // rows, the Note Design card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp
 // tool's side panel with its tabs, stamp cards and audition key chip, the Save as Stamp card, the custom chord card
-// with its keys, the selected notes and the Brush tool's floating panel.
+// with its keys, the selected notes, the Brush tool's floating panel, the tool buttons and the Perform tool's panel
+// and gesture.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -10,20 +11,26 @@
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBrush.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
 #include "ui/roll/stamp/RollSaveStampCard.h"
@@ -50,6 +57,24 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     // How many notes the roll shows (a placement or an erase tells by it)
     lines << "\nroll_notes count=" << (int) roll.getDocument().notes.size();
+
+    // Where the tool buttons take their presses, and the Perform tool's panel and gesture while it is the tool
+    const auto toolButtons = roll.getPaintPass().getCanvasChrome().getToolButtonLayout();
+
+    for (int i = 0; i < toolButtons.count; ++i)
+        lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.button (i));
+
+    if (roll.getToolState().currentTool == RollTool::perform)
+    {
+        const auto& live = roll.getLiveTools();
+        const auto& perform = roll.getPerformOverlay();
+        lines << "\nroll_perform playing=" << (roll.getPlayback().isRunning() ? 1 : 0)
+              << " row_height=" << juce::roundToInt (roll.getViewport().getRowHeight())
+              << " panel=" << (perform.performPanelOpen ? 1 : 0) << " active=" << (live.performActive ? 1 : 0)
+              << " pending=" << (live.performPending ? 1 : 0) << " note=" << live.performNote
+              << " samples=" << (int) perform.performSamples.size() << " button at "
+              << onWindow (perform.hits.button.toFloat());
+    }
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getLayersPanel(); layers.isOpen())

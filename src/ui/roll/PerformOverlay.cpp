@@ -1,6 +1,9 @@
 #include "ui/roll/PerformOverlay.h"
 
+#include "engine/settings/AppSettings.h"
 #include "ui/widgets/Fonts.h"
+
+#include <cmath>
 
 #include "ui/UiNamespace.h"
 
@@ -118,8 +121,8 @@ void drawPointerReadout (juce::Graphics& g, const PerformOverlayView& view)
     const auto text =
         performPointerText (view.noteName ? view.noteName (note) : juce::String (note), middle, p.y, view.rowHeight);
     const auto font = makeUiFontSemiBold (13.0f);
-    const juce::Rectangle<float> label (p.x + 18.0f, p.y - 10.0f - 20.0f, (float) font.getStringWidth (text) + 14.0f,
-                                        20.0f);
+    // Up and right of the pointer, inside the area the hover repaints (8..228 px right of it, 20 px above to 22 below)
+    const juce::Rectangle<float> label (p.x + 18.0f, p.y - 20.0f, (float) font.getStringWidth (text) + 14.0f, 20.0f);
     g.setColour (juce::Colour (view.recording ? 0xdd3b0a0a : 0xdd0a0f1a));
     g.fillRoundedRectangle (label, 4.0f);
     g.setColour (tone.withAlpha (0.5f));
@@ -129,6 +132,28 @@ void drawPointerReadout (juce::Graphics& g, const PerformOverlayView& view)
     g.drawText (text, label, juce::Justification::centred, false);
 }
 
+/** One reduction slider of the card: its label, track, knob and percentage; returns the track's hit rectangle
+    (5 px taller on each side).
+*/
+juce::Rectangle<int> drawPerformSlider (juce::Graphics& g, const PerformOverlayView& view, int x, int y,
+                                        const juce::String& label, float value, float alpha)
+{
+    const float strength = juce::jlimit (0.0f, 1.0f, value);
+    g.setFont (makeUiFontSemiBold (10.0f));
+    g.setColour (view.text.withMultipliedAlpha (alpha));
+    g.drawText (label, x, y, 80, 14, juce::Justification::centredLeft, false);
+    const juce::Rectangle<float> track ((float) x + 80.0f, (float) y + 4.5f, 154.0f, 5.0f);
+    g.setColour (juce::Colour (0xff1e293b).withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (track, 2.5f);
+    g.setColour (view.accent.withMultipliedAlpha (alpha));
+    g.fillRoundedRectangle (track.withWidth (std::max (5.0f, strength * 154.0f)), 2.5f);
+    g.fillEllipse (track.getX() + strength * 154.0f - 5.0f, track.getCentreY() - 5.0f, 10.0f, 10.0f);
+    g.setColour (view.text.withMultipliedAlpha (alpha));
+    g.drawText (juce::String (juce::roundToInt (strength * 100.0f)) + "%", (int) track.getRight() + 8, y, 30, 14,
+                juce::Justification::centredLeft, false);
+    return track.toNearestInt().expanded (0, 5);
+}
+
 void drawSettingsCard (juce::Graphics& g, juce::Rectangle<int> button, const PerformOverlayView& view,
                        PerformOverlayHits& hits)
 {
@@ -136,7 +161,7 @@ void drawSettingsCard (juce::Graphics& g, juce::Rectangle<int> button, const Per
         view.noteArea.getX() + 4 > button.getRight() - 300
             ? view.noteArea.getX() + 4
             : std::min (button.getRight() - 300, std::max (view.componentWidth - 304, view.noteArea.getX() + 4));
-    const juce::Rectangle<int> card (left, button.getBottom() + 6, 300, 138);
+    const juce::Rectangle<int> card (left, button.getBottom() + 6, 300, 162);
     hits.card = card;
 
     g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xf20e1220), (float) card.getY(),
@@ -189,20 +214,9 @@ void drawSettingsCard (juce::Graphics& g, juce::Rectangle<int> button, const Per
 
     y += 17;
     const float alpha = mode == 2 ? 0.4f : 1.0f;
-    const float strength = juce::jlimit (0.0f, 1.0f, view.simplifyStrength);
-    g.setFont (makeUiFontSemiBold (10.0f));
-    g.setColour (view.text.withMultipliedAlpha (alpha));
-    g.drawText ("Pitch detail", x, y, 80, 14, juce::Justification::centredLeft, false);
-    const juce::Rectangle<float> track ((float) x + 80.0f, (float) y + 4.5f, 154.0f, 5.0f);
-    hits.detail = track.toNearestInt().expanded (0, 5);
-    g.setColour (juce::Colour (0xff1e293b).withMultipliedAlpha (alpha));
-    g.fillRoundedRectangle (track, 2.5f);
-    g.setColour (view.accent.withMultipliedAlpha (alpha));
-    g.fillRoundedRectangle (track.withWidth (std::max (5.0f, strength * 154.0f)), 2.5f);
-    g.fillEllipse (track.getX() + strength * 154.0f - 5.0f, track.getCentreY() - 5.0f, 10.0f, 10.0f);
-    g.setColour (view.text.withMultipliedAlpha (alpha));
-    g.drawText (juce::String (juce::roundToInt (strength * 100.0f)) + "%", (int) track.getRight() + 8, y, 30, 14,
-                juce::Justification::centredLeft, false);
+    hits.detail = drawPerformSlider (g, view, x, y, "Pitch detail", view.simplifyStrength, alpha);
+    y += 24;
+    hits.expressionDetail = drawPerformSlider (g, view, x, y, "Expr detail", view.simplifyStrengthExpr, alpha);
 
     y += 24;
     hits.lfo = { x, y, width, 20 };
@@ -252,6 +266,99 @@ PerformOverlayHits drawPerformOverlay (juce::Graphics& g, const PerformOverlayVi
         drawSettingsCard (g, hits.button, view, hits);
 
     return hits;
+}
+
+//==============================================================================
+float PerformOverlay::sliderValueAt (juce::Rectangle<int> track, float x) noexcept
+{
+    const float value = (x - (float) track.getX()) / (float) std::max (1, track.getWidth());
+    return std::isfinite (value) ? juce::jlimit (0.0f, 1.0f, value) : 0.0f;
+}
+
+const char* PerformOverlay::sliderSetting (int slider) noexcept
+{
+    return slider == 1 ? "recordSimplifyStrengthExpr" : "recordSimplifyStrength";
+}
+
+juce::Rectangle<int> PerformOverlay::sliderTrack (int slider) const noexcept
+{
+    return slider == 1 ? hits.expressionDetail : hits.detail;
+}
+
+PerformOverlay::Press PerformOverlay::press (juce::Point<float> p, bool& changed)
+{
+    changed = false;
+
+    if (hits.button.toFloat().contains (p))
+    {
+        performPanelOpen = ! performPanelOpen;
+        performSliderDrag = -1;
+        changed = true;
+        return Press::taken;
+    }
+
+    if (! performPanelOpen)
+        return Press::missed;
+
+    if (! hits.card.toFloat().contains (p))
+    {
+        performPanelOpen = false;
+        performSliderDrag = -1;
+        changed = true;
+        return Press::closedPanel;
+    }
+
+    auto& settings = getAppSettings();
+
+    for (int i = 0; i < (int) hits.modes.size(); ++i)
+    {
+        if (hits.modes[(size_t) i].toFloat().contains (p))
+        {
+            settings.setInt ("recordSimplifyMode", juce::jlimit (0, 2, i));
+            changed = true;
+            return Press::taken;
+        }
+    }
+
+    if (hits.lfo.toFloat().contains (p))
+    {
+        settings.setBool ("recordCaptureLFOs", ! settings.getBool ("recordCaptureLFOs"));
+        changed = true;
+        return Press::taken;
+    }
+
+    for (int slider = 0; slider < 2; ++slider)
+        if (const auto track = sliderTrack (slider); ! track.isEmpty() && track.expanded (2, 4).toFloat().contains (p))
+            performSliderDrag = slider;
+
+    if (performSliderDrag >= 0)
+    {
+        settings.setFloat (sliderSetting (performSliderDrag), sliderValueAt (sliderTrack (performSliderDrag), p.x),
+                           false);
+        changed = true;
+    }
+
+    return Press::taken;
+}
+
+bool PerformOverlay::drag (float x)
+{
+    if (performSliderDrag < 0)
+        return false;
+
+    getAppSettings().setFloat (sliderSetting (performSliderDrag), sliderValueAt (sliderTrack (performSliderDrag), x),
+                               false);
+    return true;
+}
+
+bool PerformOverlay::release()
+{
+    if (performSliderDrag < 0)
+        return false;
+
+    performSliderDrag = -1;
+    getAppSettings().save();
+    return true;
 }
 
 } // namespace velmora::ui

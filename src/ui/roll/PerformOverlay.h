@@ -41,13 +41,14 @@ struct PerformOverlayView
     juce::Colour text { 0xfff1f5f9 }, accent { 0xff3b82f6 };
     int simplifyMode = 0; ///< 0 Musical, 1 Geometric, 2 Off
     float simplifyStrength = 1.0f;
+    float simplifyStrengthExpr = 1.0f;
     bool captureLfos = true;
 };
 
 /** Where the overlay drew what a press can hit; all empty while another tool is chosen or the card is shut. */
 struct PerformOverlayHits
 {
-    juce::Rectangle<int> button, card, detail, lfo;
+    juce::Rectangle<int> button, card, detail, expressionDetail, lfo;
     std::array<juce::Rectangle<int>, 3> modes;
 };
 
@@ -60,5 +61,49 @@ PerformOverlayHits drawPerformOverlay (juce::Graphics& g, const PerformOverlayVi
     " -15¢") when it is at least half a cent.
 */
 juce::String performPointerText (const juce::String& noteName, float rowMiddleY, float pointerY, float rowHeight);
+
+/**
+    The Perform tool's panel and stroke: whether the settings card is open, the samples of the gesture being
+    recorded (what the stroke paints and what becomes the note), the slider being dragged, and where the last
+    paint drew what a press can hit. Its presses set the reduction the card shows ("recordSimplifyMode",
+    "recordCaptureLFOs", "recordSimplifyStrength", "recordSimplifyStrengthExpr"). Message thread only.
+*/
+class PerformOverlay
+{
+public:
+    bool performPanelOpen = false;
+    std::vector<PerformStrokeSample> performSamples;
+    int performSliderDrag = -1; ///< -1 none, 0 the pitch slider, 1 the expression slider
+    PerformOverlayHits hits; ///< stored by each paint
+
+    /** What a press did to the panel. */
+    enum class Press
+    {
+        missed, ///< not on the panel: the press goes on
+        taken, ///< on the panel: the press ends
+        closedPanel ///< outside the open panel: it closed, and the press goes on
+    };
+
+    /** A left press with the Perform tool: the settings button opens or shuts the card; inside the open card the
+        mode buttons, the LFO-capture toggle and the two sliders (their hit areas 2 px wider and 4 px taller on each
+        side) act; outside it the card shuts. changed is set when a value or the card changed (repaint).
+    */
+    Press press (juce::Point<float> p, bool& changed);
+
+    /** The dragged slider follows the pointer's x (not saved until the release); false while none is dragged. */
+    bool drag (float x);
+
+    /** Ends a slider drag, saving its value; false when none ran. */
+    bool release();
+
+    /** The value of a slider for a pointer x: its share of the track, 0..1. */
+    static float sliderValueAt (juce::Rectangle<int> track, float x) noexcept;
+
+    /** The setting of a slider: "recordSimplifyStrength" (0) or "recordSimplifyStrengthExpr" (1). */
+    static const char* sliderSetting (int slider) noexcept;
+
+private:
+    juce::Rectangle<int> sliderTrack (int slider) const noexcept;
+};
 
 } // namespace velmora::ui

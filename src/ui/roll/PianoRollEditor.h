@@ -174,6 +174,10 @@ public:
     bool placeStamp (double anchorBeat, int anchorPitch);
     /** The Stamp tool's chord audition (stamp/RollChordAudition.h). */
     RollChordAudition& getChordAudition() noexcept;
+    /** The Perform tool's live gesture and its panel (RollLiveTools.h, PerformOverlay.h). */
+    RollLiveTools& getLiveTools() noexcept;
+    PerformOverlay& getPerformOverlay() noexcept;
+    void paintPerformOverlay (juce::Graphics& g);
     RollExpressionTool& getExpressionTool() noexcept;
     RollTriggerCard& getTriggerCard() noexcept;
     /** The pattern pill of the playback bar and its Patterns menu. */

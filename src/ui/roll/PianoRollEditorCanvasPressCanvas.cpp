@@ -292,6 +292,8 @@ public:
     }
 
     RollChordPlacement* stampPlacement() override { return &roll.getChordPlacement(); }
+    RollLiveTools* liveTools() override { return &roll.getLiveTools(); }
+    PerformOverlay* performOverlay() override { return &roll.getPerformOverlay(); }
 
     bool isTutorialActive() const override { return roll.isTutorialActive(); }
     void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }

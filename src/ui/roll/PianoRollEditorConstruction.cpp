@@ -446,6 +446,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.getChosenStamp = [this] { return getStampBrowser().getChosenStamp(); };
     }
     CanvasSides::makeChordAudition (*this);
+    CanvasSides::makeLiveTools (*this);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
     settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };

@@ -157,6 +157,7 @@ public:
     void beatPollStatesPanel() override { roll.getStates().pollStatesPanel(); }
     bool beatFollowStampAnchor() override { return roll.getChordPlacement().updateChordAnchorFocus(); }
     RollChordAudition* beatChordAudition() const override { return &roll.getChordAudition(); }
+    RollLiveTools* beatLiveTools() const override { return &roll.getLiveTools(); }
     bool beatStepLayers (bool gestureUnderWay) override { return roll.getLayersPanel().timerStep (gestureUnderWay); }
 
 private:

@@ -1,3 +1,4 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBrush.h"
@@ -661,8 +662,12 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
         case RollTool::perform:
         {
-            // (The Perform panel belongs to the Perform part.)
-            setMouseCursor (paintParts->cursors.performCursor);
+            // Over the panel's button and its open card the pointer is the normal one
+            const auto& perform = getPerformOverlay();
+            const bool overPanel = perform.hits.button.contains (e.x, e.y)
+                                   || (perform.performPanelOpen && perform.hits.card.contains (e.x, e.y));
+            setMouseCursor (overPanel ? juce::MouseCursor (juce::MouseCursor::NormalCursor)
+                                      : paintParts->cursors.performCursor);
             constexpr int none = std::numeric_limits<int>::min();
             const int row = stateParts->viewport.yToNoteNumber (y);
             const int keyWidth = stateParts->viewport.getKeyWidth();

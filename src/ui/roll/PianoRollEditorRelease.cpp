@@ -1,3 +1,4 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
@@ -12,6 +13,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollMpeDefaults.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDesign.h"
@@ -195,6 +197,17 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
+    // The Perform tool's slider lets go; its press ends: the gesture becomes its note and the live note ends
+    if (getPerformOverlay().release())
+    {
+        repaint();
+        pressParts->noteReleases->finishRelease();
+        return;
+    }
+
+    if (getLiveTools().performPressHeld)
+        getLiveTools().releasePerform (e.position);
+
     // Sound clean-up: the preview voice and the held auditions end with the button
     if (stateParts->previews.auditionNote >= 0)
         stateParts->previews.stopAuditionNote();
@@ -227,6 +240,10 @@ void PianoRollEditor::restoreToolCursor()
     // Every tool change comes here: another tool ends the Stamp tool's hover chord
     if (stateParts->toolState.currentTool != RollTool::stamp)
         stateParts->previews.releaseStampHoverAudition();
+
+    // and another tool ends the Perform tool's gesture (what it recorded becomes its note) and live note
+    if (stateParts->toolState.currentTool != RollTool::perform && getLiveTools().needsTicks())
+        getLiveTools().endPerform (true);
 }
 
 } // namespace velmora::ui

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExpressionTool.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollViewport.h"
@@ -30,7 +31,8 @@ public:
     bool statesFreeTransformActive() const override { return roll.getFreeTransform().isActive(); }
     bool statesLfoGeneratorOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
     bool statesExpressionEditOpen() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
-    // The Perform tool's recording blocks too: waits for the Perform gesture's recording
+    // The Perform tool's recording blocks too
+    bool statesPerformRecording() const override { return roll.getLiveTools().performActive; }
 
     void statesRefreshAfterChange() override { roll.refreshAfterStateChange(); }
 

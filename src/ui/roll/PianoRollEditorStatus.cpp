@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollTuningPanels.h"
 
 #include "engine/settings/AppSettings.h"
@@ -129,7 +130,13 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
         in.chordTypeName = commandParts->chordTool.getSelectedChordType().name;
     }
 
-    // (The Perform gesture's recording flag and wheel axis arrive with the Perform gesture on the canvas timer.)
+    if (tool == RollTool::perform)
+    {
+        const auto& live = getLiveTools();
+        in.performActive = live.performActive;
+        in.performExpressionTarget = live.performExpressionTarget();
+        in.performExpressionValue = live.performExpressionValue;
+    }
 
     const auto line = RollStatusHints::compose (in);
     const auto& icons = paintParts->icons;

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -79,6 +80,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
 
     // Over the scan panel the wheel scrolls its layer list or its page
     if (getScanPanel().wheel (e.position, dy))
+        return;
+
+    // While a Perform gesture records with an expression chosen, the wheel moves the expression's value
+    if (stateParts->toolState.currentTool == RollTool::perform && getLiveTools().wheelPerform (dy))
         return;
 
     // With the Stamp tool the wheel steps the chord (Ctrl the family, Shift the inversion), unless it is tiny, Alt is

@@ -1,3 +1,4 @@
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollAdjustTiming.h"
@@ -278,6 +279,15 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     // The Brush's pitch and lane strokes follow the pointer
     drags->setRow (Row::brush,
                    [r] (const juce::MouseEvent& e) { return r->pressParts->canvasPresses->getBrush().drag (e); });
+    drags->setRow (Row::performPanelSliders,
+                   [r] (const juce::MouseEvent& e)
+                   {
+                       if (! r->getPerformOverlay().drag (e.position.x))
+                           return false;
+
+                       r->repaint();
+                       return true;
+                   });
 
     // A press the scan panel took keeps its drag (the card, a slider, a curve point or a colour stop)
     drags->setRow (Row::scanPanel,

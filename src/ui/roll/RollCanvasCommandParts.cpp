@@ -2,6 +2,9 @@
 
 #include "ui/roll/stamp/RollChordAudition.h"
 
+#include "ui/roll/PerformOverlay.h"
+#include "ui/roll/RollLiveTools.h"
+
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollClipboard.h"

@@ -65,6 +65,9 @@ struct RollCanvasCommandParts
     /** The Stamp tool's chord audition and the builder it hears chords through (stamp/RollChordAudition.h). */
     std::unique_ptr<RollChordAuditionBuilder> chordAuditionBuilder;
     std::unique_ptr<RollChordAudition> chordAudition;
+    /** The Perform tool's panel and stroke, and its live gesture (PerformOverlay.h, RollLiveTools.h). */
+    std::unique_ptr<PerformOverlay> performOverlay;
+    std::unique_ptr<RollLiveTools> liveTools;
 
     std::unique_ptr<RollOpenPanelsCanvas> openPanelsCanvas;
     std::unique_ptr<RollOpenPanels> openPanels;

@@ -47,6 +47,15 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     if (pressStampOverlays (e, x, y))
         return;
 
+    // The Perform tool's panel lies over the notes; its left press plays and records the pitch under the pointer
+    if (ctx.tools.currentTool == RollTool::perform && ! right)
+    {
+        if (! pressPerformPanel (e, x, y))
+            pressPerform (e, x, y);
+
+        return;
+    }
+
     // (The edited pitch LFO's widgets lie over the notes: the press body's widget steps have offered them the press)
 
     // The Point tool's double press on a segment straightens it

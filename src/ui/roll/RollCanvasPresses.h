@@ -21,6 +21,8 @@ namespace velmora::ui
 
 class RollChordPlacement;
 class RollFreeCurve;
+class RollLiveTools;
+class PerformOverlay;
 class RollGesture;
 class RollPreviews;
 class RollViewport;
@@ -148,6 +150,9 @@ public:
         card); none without a canvas.
     */
     virtual RollChordPlacement* stampPlacement() { return nullptr; }
+    /** The Perform tool's live gesture and its panel; none without a canvas. */
+    virtual RollLiveTools* liveTools() { return nullptr; }
+    virtual PerformOverlay* performOverlay() { return nullptr; }
 
     // The tutorial's first note and its actions (no tutorial without a canvas)
     virtual bool isTutorialActive() const { return false; }
@@ -321,6 +326,12 @@ public:
         point and (with Alt) no curve segment under the pointer; otherwise the press grabs what lies there.
     */
     bool brushPressStartsStroke (const juce::MouseEvent& e, float x, float y) const;
+    /** The Perform tool's panel: its settings button, and inside the open card its modes, LFO-capture toggle and
+        sliders; a press outside the open card shuts it and goes on. True when the panel took the press.
+    */
+    bool pressPerformPanel (const juce::MouseEvent& e, float x, float y);
+    /** The Perform tool's left press: sounds the pitch under the pointer and, while the roll plays, records. */
+    void pressPerform (const juce::MouseEvent& e, float x, float y);
     /** The Brush tool's press: Highlight-select toggles and boxes, else a stroke with its audition. */
     void pressBrush (const juce::MouseEvent& e, float x, float y);
     /** The Cut tool's press: starts its line (at the grid unless alt). */

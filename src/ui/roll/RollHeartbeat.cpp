@@ -12,6 +12,7 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollScrollLimits.h"
@@ -576,8 +577,9 @@ void RollHeartbeat::tickCountIn() { parts.spaceTransport.advanceCountIn(); }
 
 bool RollHeartbeat::recordPerformGesture()
 {
-    // Waits for the Perform gesture's recording (B6).
-    return false;
+    // While a gesture samples, the scans and the idle check wait for the next tick
+    auto* live = canvas.beatLiveTools();
+    return live != nullptr && live->performStep();
 }
 
 void RollHeartbeat::tickNoteStrikes() { strikesStanding = canvas.beatTickNoteStrikes(); }
@@ -682,6 +684,9 @@ bool RollHeartbeat::isIdle() const
         return false;
 
     if (const auto* audition = canvas.beatChordAudition(); audition != nullptr && audition->needsTicks())
+        return false;
+
+    if (const auto* live = canvas.beatLiveTools(); live != nullptr && live->needsTicks())
         return false;
 
     const float target = parts.exprPanel.isOpen() ? 1.0f : 0.0f;

@@ -21,6 +21,7 @@ class RollChordAudition;
 class RollExpressionPanel;
 class RollFollow;
 class RollGesture;
+class RollLiveTools;
 class RollPlayback;
 class RollPointHold;
 class RollScan;
@@ -71,6 +72,8 @@ public:
     virtual void beatFreeRetiredScanLayers() = 0;
     /** The Stamp tool's chord audition, or none. */
     virtual RollChordAudition* beatChordAudition() const { return nullptr; }
+    /** The Perform tool's live gesture, or none. */
+    virtual RollLiveTools* beatLiveTools() const { return nullptr; }
     /** The STATES panel's step: its repaint when the "State" value moved and a state switch that is due. */
     virtual void beatPollStatesPanel() {}
     /** The Stamp tool's anchor focus (RollChordPlacement::updateChordAnchorFocus); true when an anchor came. */

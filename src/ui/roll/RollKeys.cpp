@@ -200,6 +200,9 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (! isEscape (key))
         return false; // the tool windows' apply keys come here
 
+    if (onPerformEscape && onPerformEscape())
+        return true;
+
     if (canvas.keysExportPanelOpen())
     {
         canvas.keysCloseExportPanel();

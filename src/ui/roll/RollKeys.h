@@ -162,6 +162,8 @@ public:
     std::function<bool()> onStampSpace; ///< Space's audition step: true when Space ends there (no transport)
     /** While the audition key is being chosen, every key goes here first: true when it took the key. */
     std::function<bool (const juce::KeyPress&)> onAuditionKeyCapture;
+    /** Escape while a Perform gesture records: true when it dropped the gesture (no note) and its live note. */
+    std::function<bool()> onPerformEscape;
 
     //==============================================================================
     // Shortcut help overlay and its editor

@@ -220,6 +220,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
     layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawBrushPreview (g); });
+    layers.add ("drawPerformOverlay", [] (Roll& r, juce::Graphics& g) { r.paintPerformOverlay (g); });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
 
     layers.add ("piano keys",

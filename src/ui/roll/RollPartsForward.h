@@ -44,6 +44,8 @@ struct RollCanvasStateParts;
 class RollChordPlacement;
 class RollChordAudition;
 class RollChordAuditionBuilder;
+class RollLiveTools;
+class PerformOverlay;
 class RollChordTool;
 class RollChordBuilder;
 class RollClipboard;

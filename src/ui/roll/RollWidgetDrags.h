@@ -49,7 +49,7 @@ public:
         chordPlacement, ///< a pending ghost chord placement: the pointer tracked for its length (falls through)
         keyColumn, ///< the piano-key column: its right edge's width, a glissando or a vertical scroll
         brush, ///< the Brush panel by its title row or its Simplify slider, else the Brush tool's stroke
-        // (the Perform panel's two simplify sliders wait for the Perform panel)
+        performPanelSliders, ///< the Perform panel's two simplify sliders
         scanPanel, ///< the scan panel: its header, controls, level-curve points and colour-strip stops
         imageSliders, ///< the IMAGE panel's five sliders
         playhead, ///< the playhead on the ruler

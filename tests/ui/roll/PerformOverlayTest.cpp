@@ -111,13 +111,17 @@ TEST (PerformOverlay, ThePillTheButtonAndTheCardSitWhereTheyBelong)
     auto image = paint (view, hits);
     EXPECT_EQ (hits.card.getY(), hits.button.getBottom() + 6);
     EXPECT_EQ (hits.card.getWidth(), 300);
-    EXPECT_EQ (hits.card.getHeight(), 138);
+    EXPECT_EQ (hits.card.getHeight(), 162);
     EXPECT_GE (hits.card.getX(), view.noteArea.getX() + 4);
     EXPECT_LE (hits.card.getRight(), 640);
     EXPECT_EQ (hits.modes[0].getWidth() + hits.modes[1].getWidth() + hits.modes[2].getWidth(), 272);
     EXPECT_EQ (hits.modes[1].getX(), hits.modes[0].getRight());
     EXPECT_EQ (hits.lfo.getWidth(), 272);
     EXPECT_TRUE (hits.card.contains (hits.detail));
+    EXPECT_TRUE (hits.card.contains (hits.expressionDetail));
+    EXPECT_GE (hits.expressionDetail.getY(), hits.detail.getBottom())
+        << "the expression slider lies below the pitch slider";
+    EXPECT_GE (hits.lfo.getY(), hits.expressionDetail.getBottom());
 
     // The chosen reduction is lit in the accent, the others are dark
     const auto chosen = image.getPixelAt (hits.modes[1].getX() + 4, hits.modes[1].getCentreY());
@@ -139,4 +143,36 @@ TEST (PerformOverlay, WhileRecordingThePointersRowIsTintedRed)
     EXPECT_TRUE (reddish (image.getPixelAt (60, 303)))
         << "the pointer's row across the note area " << image.getPixelAt (60, 303).toDisplayString (true);
     EXPECT_TRUE (reddish (image.getPixelAt (hits.button.getX() - 30, hits.button.getY() + 2))) << "the REC pill";
+}
+
+TEST (PerformOverlay, ThePointerReadoutStaysInsideTheAreaTheHoverRepaints)
+{
+    auto view = viewOf (nullptr);
+    view.pointer = juce::Point<float> (500.0f, 300.0f);
+    PerformOverlayHits hits;
+    const auto image = paint (view, hits);
+    const auto without = [&]
+    {
+        auto bare = view;
+        bare.pointer.reset();
+        PerformOverlayHits unused;
+        return paint (bare, unused);
+    }();
+
+    // The hover repaints 8..228 px right of the pointer, from 20 px above it to 22 px below
+    int changedInside = 0, changedAbove = 0;
+
+    for (int x = 508; x < std::min (728, image.getWidth()); ++x)
+    {
+        for (int y = 270; y < 300; ++y)
+        {
+            if (y >= 280 && image.getPixelAt (x, y) != without.getPixelAt (x, y))
+                ++changedInside;
+            else if (y < 280 && image.getPixelAt (x, y) != without.getPixelAt (x, y))
+                ++changedAbove;
+        }
+    }
+
+    EXPECT_GT (changedInside, 100) << "the readout is drawn up and right of the pointer";
+    EXPECT_EQ (changedAbove, 0) << "and nothing of it above the repainted area";
 }

@@ -1,0 +1,33 @@
+#include "ui/roll/PerformOverlay.h"
+#include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollLiveTools.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+bool RollCanvasPresses::pressPerformPanel (const juce::MouseEvent& e, float x, float y)
+{
+    auto* overlay = canvas.performOverlay();
+
+    if (overlay == nullptr || ! e.mods.isLeftButtonDown())
+        return false;
+
+    bool changed = false;
+    const auto result = overlay->press ({ x, y }, changed);
+
+    if (changed)
+        ctx.services.repaintCanvas();
+
+    return result == PerformOverlay::Press::taken;
+}
+
+void RollCanvasPresses::pressPerform (const juce::MouseEvent& e, float x, float y)
+{
+    if (auto* live = canvas.liveTools(); live != nullptr && e.mods.isLeftButtonDown())
+        live->pressPerform ({ x, y }, e.mods);
+}
+
+} // namespace velmora::ui
