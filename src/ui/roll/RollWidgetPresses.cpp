@@ -3,6 +3,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/KeyMap.h"
+#include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -173,6 +174,13 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
 
     // The Quick Start card over the notes keeps its presses
     if (const auto& help = roll.getQuickStartCard(); help.isVisible() && help.getLayout().card.contains (e.position))
+        return false;
+
+    // So does the Perform tool's panel: its settings button and, while open, its card
+    if (const auto& perform = roll.getPerformOverlay();
+        roll.getToolState().currentTool == RollTool::perform
+        && (perform.hits.button.toFloat().contains (e.position)
+            || (perform.performPanelOpen && perform.hits.card.toFloat().contains (e.position))))
         return false;
 
     // The sweep erases from the press on; one hold of the key is one undo step however many strokes it makes
