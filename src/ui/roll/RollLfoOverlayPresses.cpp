@@ -221,11 +221,13 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 
     if (! mods.isRightButtonDown() && ! mods.isMiddleButtonDown())
     {
-        // The cycles grip: the handle bar at the middle of the region
+        // The cycles grip: the handle bar at the middle of the region, or the cycles handle's box when one is drawn
         float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
+        const bool onBar = canvas.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom)
+                           && std::abs (at.x - gripX) <= 7.0f && at.y >= std::min (top, bottom) - 5.0f
+                           && at.y <= std::max (top, bottom) + 5.0f;
 
-        if (canvas.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
-            && at.y >= std::min (top, bottom) - 5.0f && at.y <= std::max (top, bottom) + 5.0f)
+        if (onBar || hits (lfoEdit.getRateBox(), at, 3.0f))
         {
             armSpanDrag (note, index, 2, at);
             return true;
