@@ -1,8 +1,11 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHover.h"
+#include "ui/roll/RollHoverHints.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollPaintPass.h"
@@ -369,5 +372,47 @@ TEST_F (LfoEditorGestureTest, ATapOnTheSpeedPostOpensTheSpeedCardWhosePointsTake
     press (grip);
     releaseAt (grip);
     EXPECT_FALSE (edit.isSpeedCardOpen (id, 0));
+}
+TEST_F (LfoEditorGestureTest, HoverOverTheSpeedCardAndTheDepthPointsNamesWhatAPressTakes)
+{
+    using Hint = RollHoverHints::Lfo;
+    auto& edit = roll.getLfoEdit();
+    edit.speedCardNoteId = id;
+    edit.speedCardIndex = 0;
+    paintRoll (roll);
+    const auto box = edit.getSpeedBox();
+    ASSERT_FALSE (box.isEmpty());
+
+    const auto move = [this] (juce::Point<float> at)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        static_cast<juce::Component&> (roll).mouseMove (
+            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
+                              0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::Point<float> at;
+        juce::String hint;
+        juce::MouseCursor cursor;
+    } cases[] = {
+        { "a speed point", speedPoint (1), RollHoverHints::lfo (Hint::speedPoint),
+          juce::MouseCursor::PointingHandCursor },
+        { "the speed box away from its points",
+          { box.getX() + box.getWidth() * 0.25f, box.getBottom() - 2.0f },
+          RollHoverHints::lfo (Hint::speedStrip),
+          juce::MouseCursor::PointingHandCursor },
+        { "a depth point", depthPoint (1), {}, roll.getCursors().moveCursor },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        move (c.at);
+        EXPECT_EQ (roll.getHover().getHoverHintText(), c.hint);
+        EXPECT_TRUE (roll.getMouseCursor() == c.cursor);
+    }
 }
 } // namespace rolllfoeditorgesturetest
