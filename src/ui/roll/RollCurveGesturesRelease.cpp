@@ -225,7 +225,7 @@ bool RollCurveGestures::cancelLfoDrag()
             note && span.index >= 0 && span.index < (int) note->lfos.size())
         {
             auto lfos = note->lfos;
-            lfos[(size_t) span.index] = span.lfoBackup;
+            lfos[(size_t) span.index] = span.lfoSpanBackup;
             NoteEdits::setPitchLfos (*store, span.noteId, std::move (lfos));
             canvas.curveNoteEdited (span.noteId);
         }

@@ -148,7 +148,7 @@ void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juc
     span.part = part;
     span.stage = part;
     span.pressPos = at;
-    span.lfoBackup = note.lfos[(size_t) index];
+    span.lfoSpanBackup = note.lfos[(size_t) index];
     span.pitchPointsBackup = note.pitchPoints;
     gesture.setDragMode (RollGesture::DragMode::pitchPoints);
     ctx.services.repaintCanvas();
@@ -440,7 +440,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
             {
                 auto& drag = gesture.lfoPointDrag();
                 drag = {};
-                drag.speedPoint = k;
+                drag.lfoSpeedPointIndex = k;
                 drag.pressPos = at;
                 gesture.setDragMode (RollGesture::DragMode::pitchPoints);
                 break;

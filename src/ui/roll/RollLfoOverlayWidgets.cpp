@@ -310,7 +310,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
         const auto& p = lfo.speedEnv[(size_t) i];
         const juce::Point<float> at { box.getX() + (float) p.t * box.getWidth(),
                                       box.getBottom() - cardHeight * (float) std::clamp (p.value, 0.0, 1.0) };
-        const bool selected = i == gesture.lfoPointDrag().speedPoint;
+        const bool selected = i == gesture.lfoPointDrag().lfoSpeedPointIndex;
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.drawEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (at), 2.4f);
         g.setColour (k.brighter (selected ? 0.5f : 0.2f));

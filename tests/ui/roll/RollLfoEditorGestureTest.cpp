@@ -360,7 +360,7 @@ TEST_F (LfoEditorGestureTest, ATapOnTheSpeedPostOpensTheSpeedCardWhosePointsTake
     ASSERT_EQ (before.size(), 3u);
     const auto at = speedPoint (1);
     press (at);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().lfoPointDrag().speedPoint, 1);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().lfoPointDrag().lfoSpeedPointIndex, 1);
     dragTo (at + juce::Point<float> (0.0f, -11.0f));
     releaseAt (at + juce::Point<float> (0.0f, -11.0f));
     EXPECT_NEAR (lfo().speedEnv.at (1).value, 0.75, 0.02) << "11 of the card's 44 px higher";
