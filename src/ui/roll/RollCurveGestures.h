@@ -230,9 +230,10 @@ public:
     bool releaseNewLfo (const juce::MouseEvent& e);
     bool releaseLfoSpan (int releaseDistance);
 
-    /** Escape during a drag of the LFO edited on the canvas: a region or cycles drag writes the LFO back as it was
-        at the press (its backup), a depth point, handle or speed point drag returns to the press's notes; the
-        press's undo step goes with it and the drag ends. False when no such drag runs.
+    /** Escape during a drag of a pitch LFO: a new LFO pulled up from its rail goes (with its press's undo step); a
+        region or cycles drag writes the LFO back as it was at the press (its backup), a depth point, handle or speed
+        point drag returns to the press's notes; the press's undo step goes with it and the drag ends. False when no
+        such drag runs.
     */
     bool cancelLfoDrag();
 

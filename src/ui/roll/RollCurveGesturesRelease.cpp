@@ -215,6 +215,20 @@ bool RollCurveGestures::cancelLfoDrag()
     const bool pointDrag = gesture.lfoPointDrag().active();
     auto* store = ctx.document.getStore();
 
+    // A new LFO being pulled up from its rail goes, with the start point its press added and its undo step
+    if (auto& create = gesture.lfoCreateDrag(); create.noteId >= 0)
+    {
+        create = {};
+        gesture.setDragMode (RollGesture::DragMode::none);
+
+        if (store != nullptr)
+            store->revertToLastUndoState();
+
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
     if (span.noteId < 0 && ! pointDrag)
         return false;
 

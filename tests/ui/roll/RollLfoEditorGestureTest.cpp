@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 // Whole gestures on the pitch LFO edited on the canvas, press to release: what each leaves in the store, one undo
@@ -319,6 +320,33 @@ TEST_F (LfoEditorGestureTest, EscapeGivesADragBackWithoutAnUndoStep)
 
     // Without a drag of the LFO, Escape does what it did before
     EXPECT_FALSE (roll.getPointerRouter().getCurveGestures().cancelLfoDrag());
+}
+
+TEST_F (LfoEditorGestureTest, EscapeTakesBackANewLfoPulledUpFromItsRail)
+{
+    // A second note at pitch 66 with a flat two-point curve and no LFO, selected alone, the editor closed
+    const int other = NoteEdits::addNoteAt (store, 66, 8.0, 8.0);
+    NoteEdits::setPitchPoints (store, other, { point (0.0, 0.0), point (1.0, 0.0) });
+    settle();
+    roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
+    roll.getSelection().setPrimaryId (other);
+    const auto before = *NoteEdits::findNote (store, other);
+    paintRoll (roll);
+
+    const auto& rails = roll.getLfoEdit().pullUpRails;
+    const auto rail = std::find_if (rails.begin(), rails.end(), [other] (const auto& r) { return r.noteId == other; });
+    ASSERT_NE (rail, rails.end()) << "the selected note shows its pull-up rail";
+    const auto at = rail->box.getCentre();
+    press (at);
+    dragTo (at + juce::Point<float> (0.0f, -40.0f));
+    ASSERT_EQ (NoteEdits::findNote (store, other)->lfos.size(), 1u) << "the drag up makes an LFO";
+
+    EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (*NoteEdits::findNote (store, other) == before) << "neither the LFO nor a start point is left";
+    EXPECT_EQ (store.getNumUndoStates(), 0);
+    releaseAt (at + juce::Point<float> (0.0f, -40.0f));
+    EXPECT_TRUE (*NoteEdits::findNote (store, other) == before);
+    EXPECT_FALSE (roll.getLfoEdit().isOpen()) << "nothing was made to open";
 }
 
 TEST_F (LfoEditorGestureTest, ATapOnTheSpeedPostOpensTheSpeedCardWhosePointsTakePresses)
