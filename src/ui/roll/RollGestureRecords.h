@@ -288,6 +288,9 @@ struct LfoSpanDrag
     juce::Point<float> pressPos;
     NoteLfo lfoSpanBackup;
     CurvePointList pitchPointsBackup;
+
+    /** The note whose cycles grip (speed post) is held, highlighted until the release; -1 none. */
+    int lfoCyclesGripNoteId() const noexcept { return part == 2 ? noteId : -1; }
 };
 
 /** A depth point (or one of its handles) or a speed point of the pitch LFO open for editing, being dragged;

@@ -110,7 +110,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const auto& span = gesture.lfoSpanDrag();
     const bool dragged = (span.noteId == note.id && span.index == index)
                          || (gesture.lfoCreateDrag().noteId == note.id && gesture.lfoCreateDrag().index == index);
-    const bool postDragged = span.noteId == note.id && span.index == index && span.part == 2;
+    const bool postDragged = span.lfoCyclesGripNoteId() == note.id && span.index == index;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
     const bool hasLine = canvas.lfoRail (ctx.viewport, note, index, lineX0, lineX1, lineY);
