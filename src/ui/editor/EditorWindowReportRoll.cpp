@@ -1,8 +1,8 @@
 // The window report's lines about the roll's small panels: the number of notes, the Layers card's ghost pattern
 // rows, the Note Design card's Global pitch range, the STATES panel's rows with their note miniatures, the Stamp
 // tool's side panel with its tabs, stamp cards and audition key chip, the Save as Stamp card, the custom chord card
-// with its keys, the selected notes, the Brush tool's floating panel, the tool buttons and the Perform tool's panel
-// and gesture.
+// with its keys, the selected notes, the Brush tool's floating panel, the tool buttons, the Perform tool's panel
+// and gesture, and the pitch LFOs of the primary note with the one edited on the canvas.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -16,8 +16,11 @@
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLayersPanel.h"
+#include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLiveTools.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
@@ -43,6 +46,73 @@
 
 namespace velmora::ui
 {
+
+namespace
+{
+/** "roll_lfo_pull NOTE x0 x1 y" for each pull-up rail drawn; "roll_lfo NOTE INDEX" for each pitch LFO of the
+    primary note and of the note edited on the canvas: whether it is edited, its depth and cycles, its speed post
+    (x, top, bottom) and region bar (x0, x1, y) as placed, and the speed card while it is open; then
+    "roll_lfo_point NOTE INDEX J x y" for each depth point of the edited LFO.
+*/
+void writeLfoReportLines (const PianoRollEditor& roll, const juce::Component& window, juce::String& lines)
+{
+    const auto& edit = roll.getLfoEdit();
+    const auto& view = roll.getViewport();
+    const auto& hits = roll.getHitTest();
+    const auto onWindow = [&window, &roll] (float x, float y)
+    { return window.getLocalPoint (&roll, juce::Point<float> (x, y)).roundToInt(); };
+    const int primary = roll.getSelection().getPrimaryId();
+
+    // The pull-up rails drawn last: a drag up from one makes a new pitch LFO
+    for (const auto& rail : edit.pullUpRails)
+    {
+        const auto from = onWindow (rail.box.getX(), rail.box.getCentreY()), to = onWindow (rail.box.getRight(), 0.0f);
+        lines << "\nroll_lfo_pull " << rail.noteId << " " << from.x << " " << to.x << " " << from.y;
+    }
+
+    for (const int noteId : { primary, edit.getNoteId() == primary ? -1 : edit.getNoteId() })
+    {
+        const auto* note = roll.getDocument().findWorkingNote (noteId);
+
+        if (noteId < 0 || note == nullptr)
+            continue;
+
+        for (int k = 0; k < (int) note->lfos.size(); ++k)
+        {
+            const auto& lfo = note->lfos[(size_t) k];
+            const bool edited = edit.isEdited (noteId, k);
+            float postX = 0.0f, postTop = 0.0f, postBottom = 0.0f, x0 = 0.0f, x1 = 0.0f, railY = 0.0f;
+            lines << "\nroll_lfo " << noteId << " " << k << " edited=" << (edited ? 1 : 0)
+                  << " depth=" << juce::String (lfo.depth, 4) << " cycles=" << juce::String (lfo.cycles, 4);
+
+            if (hits.lfoDepthHandle (view, *note, k, postX, postTop, postBottom))
+            {
+                const auto top = onWindow (postX, postTop), bottom = onWindow (postX, postBottom);
+                lines << " post " << top.x << " " << top.y << " " << bottom.y;
+            }
+
+            if (hits.lfoRail (view, *note, k, x0, x1, railY))
+            {
+                const auto from = onWindow (x0, railY), to = onWindow (x1, railY);
+                lines << " rail " << from.x << " " << to.x << " " << from.y;
+            }
+
+            if (edited && edit.isSpeedCardOpen (noteId, k) && ! edit.getSpeedBox().isEmpty())
+                lines << " card "
+                      << platform::formatRectangleText (window.getLocalArea (&roll, edit.getSpeedBox().toNearestInt()));
+
+            juce::Point<float> at;
+
+            for (int j = 0; edited && j < (int) lfo.depthEnv.size(); ++j)
+                if (roll.getPointerRouter().getCurveGestures().lfoPointPosition (view, *note, k, j, at))
+                {
+                    const auto p = onWindow (at.x, at.y);
+                    lines << "\nroll_lfo_point " << noteId << " " << k << " " << j << " " << p.x << " " << p.y;
+                }
+        }
+    }
+}
+} // namespace
 
 juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
 {
@@ -75,6 +145,8 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
               << " samples=" << (int) perform.performSamples.size() << " button at "
               << onWindow (perform.hits.button.toFloat());
     }
+
+    writeLfoReportLines (roll, window, lines);
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getLayersPanel(); layers.isOpen())

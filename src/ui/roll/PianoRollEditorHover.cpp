@@ -13,8 +13,10 @@
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
@@ -332,9 +334,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         return;
     }
 
-    // While an LFO is edited on the canvas, a pitch point keeps its own cursor and an empty line
-    // (the envelope points belong to a later part)
-    if (stateParts->lfoEdit.isOpen() && anyPointUnder)
+    // While an LFO is edited on the canvas, a pitch point, and a depth point of the LFO or a handle of one, keep
+    // their own cursor and an empty line
+    if (stateParts->lfoEdit.isOpen() && (anyPointUnder || getPaintPass().getLfoOverlay().depthPointNear (p)))
     {
         setMouseCursor (paintParts->cursors.moveCursor);
         paintParts->pointerHover.setHoverHintText ({});
@@ -393,7 +395,14 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             return;
         }
 
-        // (The LFO speed box belongs to a later part.)
+        // The edited LFO's speed box: its points, else the strip that takes a new point
+        if (const int speedPoint = getPaintPass().getLfoOverlay().speedPointNear (p); speedPoint >= -1)
+        {
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            paintParts->pointerHover.setHoverHintText (
+                RollHoverHints::lfo (speedPoint >= 0 ? Hints::speedPoint : Hints::speedStrip));
+            return;
+        }
 
         if (band >= 0)
         {

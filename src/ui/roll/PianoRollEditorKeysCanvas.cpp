@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollEditHooks.h"
@@ -119,6 +120,8 @@ public:
     bool keysExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
     void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
     void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
+
+    bool keysCancelLfoDrag() override { return roll.getPointerRouter().getCurveGestures().cancelLfoDrag(); }
 
     bool keysCancelRampWindow() override
     {

@@ -364,7 +364,7 @@ void RollCanvasPresses::beginLfoSpanDrag (const NoteData& note, int lfoIndex, fl
     span.index = lfoIndex;
     span.part = 0;
     span.pressPos = { x, y };
-    span.lfoBackup = note.lfos[(size_t) lfoIndex];
+    span.lfoSpanBackup = note.lfos[(size_t) lfoIndex];
     span.pitchPointsBackup = note.pitchPoints;
     gesture.setDragMode (RollGesture::DragMode::pitchPoints);
 }

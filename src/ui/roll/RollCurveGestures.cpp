@@ -169,7 +169,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
             span.part = post.first >= 0 ? 2 : 0;
             span.stage = span.part;
             span.pressPos = { x, y };
-            span.lfoBackup = n->lfos[(size_t) band.second];
+            span.lfoSpanBackup = n->lfos[(size_t) band.second];
             span.pitchPointsBackup = n->pitchPoints;
             gesture.setDragMode (RollGesture::DragMode::pitchPoints);
             ctx.services.repaintCanvas();

@@ -230,6 +230,13 @@ public:
     bool releaseNewLfo (const juce::MouseEvent& e);
     bool releaseLfoSpan (int releaseDistance);
 
+    /** Escape during a drag of a pitch LFO: a new LFO pulled up from its rail goes (with its press's undo step); a
+        region or cycles drag writes the LFO back as it was at the press (its backup), a depth point, handle or speed
+        point drag returns to the press's notes; the press's undo step goes with it and the drag ends. False when no
+        such drag runs.
+    */
+    bool cancelLfoDrag();
+
     /** The clicks on the pitch curve the release commits: a segment pressed without a drag becomes the selection,
         a quick right-click deletes a point, an Add Pitch Points click adds one, the points box selects what it
         spans, and a middle or Alt click on a Bezier handle clears or breaks it. The release goes on after the

@@ -88,7 +88,7 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 
     if (span.stage == 2)
     {
-        double cycles = (x - span.pressPos.x) / pixelsPerCycle + span.lfoBackup.cycles;
+        double cycles = (x - span.pressPos.x) / pixelsPerCycle + span.lfoSpanBackup.cycles;
 
         if (! e.mods.isAltDown())
             cycles = std::round (cycles);
@@ -102,7 +102,7 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
         const double direction = canvas.curveLfoRailBelow (*note, span.index) ? -1.0 : 1.0;
         double best = -1.0, largest = -1.0, peak = 0.0, largestOffset = 0.0;
 
-        for (const auto& p : span.lfoBackup.renderedPoints)
+        for (const auto& p : span.lfoSpanBackup.renderedPoints)
         {
             const double offset = p.value - evalPitchCurve (span.pitchPointsBackup, p.t);
 
@@ -120,7 +120,7 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
         }
 
         const double extreme = best < 1.0e-6 ? largestOffset : peak;
-        const double d0 = span.lfoBackup.depth;
+        const double d0 = span.lfoSpanBackup.depth;
 
         if (std::abs (extreme) >= 1.0e-6)
         {

@@ -96,7 +96,7 @@ bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float>
     takeCurveUndo ({ note->id });
     auto& drag = gesture.lfoPointDrag();
     drag = {};
-    drag.speedPoint = speedPoint;
+    drag.lfoSpeedPointIndex = speedPoint;
     drag.pressPos = pressPos;
     gesture.setDragMode (RollGesture::DragMode::pitchPoints);
     ctx.services.repaintCanvas();
@@ -123,7 +123,7 @@ bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
 
-        if (drag.speedPoint >= 0)
+        if (drag.lfoSpeedPointIndex >= 0)
             changed = dragLfoSpeedPoint (*note, lfo, e);
         else if (drag.side != 0)
             changed = dragLfoDepthHandle (*note, lfo, e.position);
@@ -259,7 +259,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
 bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = gesture.lfoPointDrag().speedPoint;
+    const int j = gesture.lfoPointDrag().lfoSpeedPointIndex;
     const int n = (int) l.speedEnv.size();
     const auto box = lfoEdit.getSpeedBox();
 

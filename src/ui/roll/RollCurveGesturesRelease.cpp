@@ -189,6 +189,15 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
             if (releaseDistance > 4)
                 canvas.curveNotifyTutorialAction ("rate");
 
+            // A tap on the speed post opens the LFO's speed card, with its speed points and locks (a second tap
+            // closes it)
+            if (releaseDistance <= 4)
+            {
+                const bool open = lfoEdit.isSpeedCardOpen (noteId, index);
+                lfoEdit.speedCardNoteId = open ? -1 : noteId;
+                lfoEdit.speedCardIndex = open ? -1 : index;
+            }
+
             // The LFO's rate, shape and perp flag become those of the next new LFO
             RollLfoEdit::rememberLfoDefaults (lfo, note->length);
         }
@@ -196,6 +205,62 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 
     // An open LFO window on this note shows the pressed LFO's settings
     canvas.curveSelectLfoDialogSpan (noteId, index);
+    ctx.services.repaintCanvas();
+    return true;
+}
+
+bool RollCurveGestures::cancelLfoDrag()
+{
+    auto& span = gesture.lfoSpanDrag();
+    const bool pointDrag = gesture.lfoPointDrag().active();
+    auto* store = ctx.document.getStore();
+
+    // A new LFO being pulled up from its rail goes, with the start point its press added and its undo step
+    if (auto& create = gesture.lfoCreateDrag(); create.noteId >= 0)
+    {
+        create = {};
+        gesture.setDragMode (RollGesture::DragMode::none);
+
+        if (store != nullptr)
+            store->revertToLastUndoState();
+
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
+        return true;
+    }
+
+    if (span.noteId < 0 && ! pointDrag)
+        return false;
+
+    if (store != nullptr && span.noteId >= 0)
+    {
+        // The region and cycles drags change only their LFO: it goes back to its copy from the press
+        if (const auto note = NoteEdits::findNote (*store, span.noteId);
+            note && span.index >= 0 && span.index < (int) note->lfos.size())
+        {
+            auto lfos = note->lfos;
+            lfos[(size_t) span.index] = span.lfoSpanBackup;
+            NoteEdits::setPitchLfos (*store, span.noteId, std::move (lfos));
+            canvas.curveNoteEdited (span.noteId);
+        }
+    }
+    else if (const auto& undo = gesture.curveEditUndo();
+             store != nullptr && undo.taken && store->newestUndoSerial() == undo.serial)
+    {
+        // The point drags write only the notes their press kept: those go back to the press
+        for (const auto& [id, before] : undo.before)
+            if (const auto now = NoteEdits::findNote (*store, id); now && ! (*now == before))
+            {
+                NoteEdits::setPitchLfos (*store, id, before.lfos);
+                canvas.curveNoteEdited (id);
+            }
+    }
+
+    giveBackUnchangedCurveUndo();
+    span = {};
+    gesture.lfoPointDrag() = {};
+    gesture.setDragMode (RollGesture::DragMode::none);
+    ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();
     return true;
 }

@@ -286,8 +286,11 @@ struct LfoSpanDrag
     int part = 0; ///< 0 the whole span, 2 the depth handle
     int stage = 0; ///< 0 not yet 5 px from the press, 1 depth, 2 cycles
     juce::Point<float> pressPos;
-    NoteLfo lfoBackup;
+    NoteLfo lfoSpanBackup;
     CurvePointList pitchPointsBackup;
+
+    /** The note whose cycles grip (speed post) is held, highlighted until the release; -1 none. */
+    int lfoCyclesGripNoteId() const noexcept { return part == 2 ? noteId : -1; }
 };
 
 /** A depth point (or one of its handles) or a speed point of the pitch LFO open for editing, being dragged;
@@ -297,10 +300,10 @@ struct LfoPointDrag
 {
     int point = -1; ///< depth point, -1 none
     int side = 0; ///< -1 its in-handle, 1 its out-handle, 0 the point itself
-    int speedPoint = -1; ///< speed envelope point, -1 none
+    int lfoSpeedPointIndex = -1; ///< speed envelope point, -1 none
     juce::Point<float> pressPos;
 
-    bool active() const noexcept { return point >= 0 || speedPoint >= 0; }
+    bool active() const noexcept { return point >= 0 || lfoSpeedPointIndex >= 0; }
 };
 
 /** A pitch LFO just made from a pull-up rail: its depth follows the drag (note id -1: none). */

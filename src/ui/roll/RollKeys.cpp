@@ -200,6 +200,11 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
     if (! isEscape (key))
         return false; // the tool windows' apply keys come here
 
+    // A drag of the LFO edited on the canvas is given back first
+    if (canvas.keysCancelLfoDrag())
+        return true;
+
+    // The Perform tool's gesture is dropped
     if (onPerformEscape && onPerformEscape())
         return true;
 

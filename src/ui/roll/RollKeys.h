@@ -69,6 +69,9 @@ public:
     virtual void keysCancelExpressionTool() = 0;
     virtual void keysShowExpressionTool() = 0;
 
+    /** Gives back a drag of the LFO edited on the canvas that is under way; false when none runs. */
+    virtual bool keysCancelLfoDrag() { return false; }
+
     /** Runs the open Ramp window's Cancel; false when no Ramp window with a Cancel is open. */
     virtual bool keysCancelRampWindow() = 0;
 

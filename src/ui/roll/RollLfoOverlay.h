@@ -148,6 +148,17 @@ public:
     */
     bool pressLfoWidgets (const juce::MouseEvent& e, float x, float y);
 
+    /** For the hover: whether a depth point of the edited LFO lies within 12 px of a position, or a handle end
+        that a press would take (the in-handle of a point after the first, the out-handle of one before the last)
+        within 9 px.
+    */
+    bool depthPointNear (juce::Point<float> at) const;
+
+    /** For the hover: the speed point of the edited LFO within 12 px of a position in its speed box (grown by 3 px
+        up and down); -1 in the box on no point, -2 outside it or with no LFO edited.
+    */
+    int speedPointNear (juce::Point<float> at) const;
+
     /** Where the in-handle (side -1) or out-handle (side 1) of one of the LFO's depth points is drawn. */
     bool depthHandleEnd (const NoteData& note, int index, int point, int side, juce::Point<float>& end) const;
 

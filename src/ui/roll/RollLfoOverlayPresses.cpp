@@ -55,6 +55,61 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
     return std::isfinite (end.x) && std::isfinite (end.y);
 }
 
+bool RollLfoOverlay::depthPointNear (juce::Point<float> at) const
+{
+    const auto* note = ctx.document.findWorkingNote (lfoEdit.getNoteId());
+    const int index = lfoEdit.getIndex();
+
+    if (note == nullptr || index < 0 || index >= (int) note->lfos.size())
+        return false;
+
+    const auto& points = note->lfos[(size_t) index].depthEnv;
+    const int last = (int) points.size() - 1;
+
+    for (int j = 0; j <= last; ++j)
+    {
+        juce::Point<float> pos, end;
+
+        if (curveGestures.lfoPointPosition (ctx.viewport, *note, index, j, pos)
+            && pos.getDistanceFrom (at) <= speedPointReach)
+            return true;
+
+        if (! points[(size_t) j].hasHandles())
+            continue;
+
+        if ((j > 0 && depthHandleEnd (*note, index, j, -1, end) && end.getDistanceFrom (at) <= handleReach)
+            || (j < last && depthHandleEnd (*note, index, j, 1, end) && end.getDistanceFrom (at) <= handleReach))
+            return true;
+    }
+
+    return false;
+}
+
+int RollLfoOverlay::speedPointNear (juce::Point<float> at) const
+{
+    const auto box = lfoEdit.getSpeedBox();
+    const auto* note = ctx.document.findWorkingNote (lfoEdit.getNoteId());
+    const int index = lfoEdit.getIndex();
+
+    if (box.isEmpty() || ! box.expanded (0.0f, 3.0f).contains (at) || note == nullptr || index < 0
+        || index >= (int) note->lfos.size())
+        return -2;
+
+    const auto& points = note->lfos[(size_t) index].speedEnv;
+
+    for (int k = 0; k < (int) points.size(); ++k)
+    {
+        const auto& p = points[(size_t) k];
+        const juce::Point<float> pos { box.getX() + box.getWidth() * (float) p.t,
+                                       box.getBottom() - box.getHeight() * (float) std::clamp (p.value, 0.0, 1.0) };
+
+        if (pos.getDistanceFrom (at) <= speedPointReach)
+            return k;
+    }
+
+    return -1;
+}
+
 void RollLfoOverlay::showMoveCursor()
 {
     // The roll's own move cursor, so that the release refreshes the hover cursor as after any move
@@ -93,7 +148,7 @@ void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juc
     span.part = part;
     span.stage = part;
     span.pressPos = at;
-    span.lfoBackup = note.lfos[(size_t) index];
+    span.lfoSpanBackup = note.lfos[(size_t) index];
     span.pitchPointsBackup = note.pitchPoints;
     gesture.setDragMode (RollGesture::DragMode::pitchPoints);
     ctx.services.repaintCanvas();
@@ -221,11 +276,13 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
 
     if (! mods.isRightButtonDown() && ! mods.isMiddleButtonDown())
     {
-        // The cycles grip: the handle bar at the middle of the region
+        // The cycles grip: the handle bar at the middle of the region, or the cycles handle's box when one is drawn
         float gripX = 0.0f, top = 0.0f, bottom = 0.0f;
+        const bool onBar = canvas.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom)
+                           && std::abs (at.x - gripX) <= 7.0f && at.y >= std::min (top, bottom) - 5.0f
+                           && at.y <= std::max (top, bottom) + 5.0f;
 
-        if (canvas.lfoDepthHandle (ctx.viewport, note, index, gripX, top, bottom) && std::abs (at.x - gripX) <= 7.0f
-            && at.y >= std::min (top, bottom) - 5.0f && at.y <= std::max (top, bottom) + 5.0f)
+        if (onBar || hits (lfoEdit.getRateBox(), at, 3.0f))
         {
             armSpanDrag (note, index, 2, at);
             return true;
@@ -383,7 +440,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
             {
                 auto& drag = gesture.lfoPointDrag();
                 drag = {};
-                drag.speedPoint = k;
+                drag.lfoSpeedPointIndex = k;
                 drag.pressPos = at;
                 gesture.setDragMode (RollGesture::DragMode::pitchPoints);
                 break;

@@ -110,7 +110,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const auto& span = gesture.lfoSpanDrag();
     const bool dragged = (span.noteId == note.id && span.index == index)
                          || (gesture.lfoCreateDrag().noteId == note.id && gesture.lfoCreateDrag().index == index);
-    const bool postDragged = span.noteId == note.id && span.index == index && span.part == 2;
+    const bool postDragged = span.lfoCyclesGripNoteId() == note.id && span.index == index;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
     const bool hasLine = canvas.lfoRail (ctx.viewport, note, index, lineX0, lineX1, lineY);
@@ -310,7 +310,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
         const auto& p = lfo.speedEnv[(size_t) i];
         const juce::Point<float> at { box.getX() + (float) p.t * box.getWidth(),
                                       box.getBottom() - cardHeight * (float) std::clamp (p.value, 0.0, 1.0) };
-        const bool selected = i == gesture.lfoPointDrag().speedPoint;
+        const bool selected = i == gesture.lfoPointDrag().lfoSpeedPointIndex;
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.drawEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (at), 2.4f);
         g.setColour (k.brighter (selected ? 0.5f : 0.2f));

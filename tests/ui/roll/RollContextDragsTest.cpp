@@ -538,7 +538,11 @@ struct RecordingLfoOverlayCanvas : RollLfoOverlayCanvas
     bool lfoWindowOpen() const override { return false; }
     bool lfoChopWindowOpen() const override { return false; }
     const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override { return previews; }
-    void lfoEditInWindow (int, int, int, int) override { ++windows; }
+    void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) override
+    {
+        ++windows;
+        window = { noteId, lfo, startIndex, endIndex };
+    }
     void lfoSelectDialogSpan (int noteId, int lfo) override { spans.push_back ({ noteId, lfo }); }
     void lfoNoteEdited (int noteId) override { edits.push_back (noteId); }
     void lfoArmPointDrag (int, int, int, bool) override {}
@@ -548,6 +552,7 @@ struct RecordingLfoOverlayCanvas : RollLfoOverlayCanvas
     std::vector<std::pair<int, int>> spans;
     std::vector<int> edits;
     int windows = 0;
+    std::array<int, 4> window { -1, -1, -1, -1 }; ///< the last window opened: note, LFO, first and last point
     juce::StringArray actions;
 };
 
@@ -654,5 +659,66 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
     EXPECT_FALSE (lfoEdit.isOpen());
     EXPECT_EQ (document.notes.front().lfos.front(), before);
     EXPECT_FALSE (overlay.pressLfoWidgets (eventAt (away), away.x, away.y)) << "no LFO is edited any more";
+}
+
+TEST_F (RollContextFixture, TheLfoWindowButtonOpensTheWindowBetweenTheAnchorsElseOverTheWholeCurve)
+{
+    RollGesture gesture;
+    RollBoxGestures boxGestures;
+    RollHover hover;
+    RollLfoEdit lfoEdit;
+    RollPointHold pointHold (context, gesture);
+    RollTuningSnap tuningSnap (keyScale);
+    RollPreviews previews (context);
+    RollNotePictures pictures;
+    PlainNotePaintCanvas paintSide;
+    RollNotePainter painter (context, RollGestureQueries (gesture), hover, pictures, paintSide);
+    RecordingCurveGestureCanvas curveSide;
+    RollCurveGestures gestures (context, gesture, boxGestures, lfoEdit, pointHold, tuningSnap, previews, curveSide);
+    RecordingLfoOverlayCanvas canvasSide;
+    RollLfoOverlay overlay (context, gesture, hover, lfoEdit, painter, gestures, canvasSide);
+
+    // A note with four pitch points and an LFO anchored as each row says
+    const struct
+    {
+        const char* what;
+        int ai0, ai1;
+        int first, last;
+    } cases[] = {
+        { "anchored on points 1 and 2", 1, 2, 1, 2 },
+        { "no anchors", -1, -1, 0, 3 },
+        { "anchors in the wrong order", 2, 1, 0, 3 },
+        { "an end anchor past the last point", 1, 7, 0, 3 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        int id = -1;
+        document.commit (
+            [&] (NoteSequence& s)
+            {
+                NoteEdits::clearNotes (s);
+                id = NoteEdits::addNoteAt (s, 60, 2.0, 4.0);
+                NoteEdits::setPitchPoints (
+                    s, id,
+                    { CurvePoint (0.0, 0.0), CurvePoint (0.3, 1.0), CurvePoint (0.6, 0.0), CurvePoint (1.0, 0.0) });
+                NoteLfo lfo;
+                lfo.t0 = 0.3;
+                lfo.t1 = 0.6;
+                lfo.ai0 = c.ai0;
+                lfo.ai1 = c.ai1;
+                NoteEdits::addPitchLfo (s, id, lfo);
+            });
+        ASSERT_EQ (document.notes.size(), 1u);
+        ASSERT_EQ (document.notes.front().lfos.front().ai0, c.ai0);
+        lfoEdit.setTarget (id, 0, document.getStore());
+        lfoEdit.widgets.shapeChip = { 600.0f, 100.0f, 56.0f, 20.0f };
+        const int undoStates = store.getNumUndoStates();
+
+        ASSERT_TRUE (overlay.pressLfoWidgets (eventAt ({ 620.0f, 110.0f }), 620.0f, 110.0f));
+        EXPECT_EQ (canvasSide.window, (std::array<int, 4> { id, 0, c.first, c.last }));
+        EXPECT_EQ (store.getNumUndoStates(), undoStates) << "opening the window changes no note";
+    }
 }
 } // namespace
