@@ -1,5 +1,7 @@
 #include <benchmark/benchmark.h>
 
+#include "BenchRollHost.h"
+
 #include <cmath>
 
 #include "model/notes/NoteEdits.h"
@@ -13,6 +15,7 @@
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/stamp/RollChordAudition.h"
 
 using namespace velmora::ui;
 
@@ -143,6 +146,50 @@ void BM_RollPerformHeartbeatStep (benchmark::State& state)
     live.endPerform (false);
 }
 
+// One step of the Stamp tool's play-along while the song plays (goal: 30 us or less): the playhead moves on by
+// 0.01 beat through the ghost chord under the pointer, which sounds when the playhead enters it and ends when it
+// leaves; most steps find the chord sounding and send nothing.
+void BM_RollChordPlayAlongStep (benchmark::State& state)
+{
+    struct CountingHost : benchsupport::BenchRollHost
+    {
+        int noteOns = 0;
+        bool pushPreviewMidi (std::uint8_t status, std::uint8_t, std::uint8_t data2) override
+        {
+            noteOns += (status & 0xf0) == 0x90 && data2 > 0 ? 1 : 0;
+            return true;
+        }
+    };
+
+    NoteSequence store;
+    CountingHost host;
+    PianoRollEditor roll { store };
+    roll.setSize (1400, 850);
+    roll.setRollHost (&host);
+    roll.getToolState().currentTool = RollTool::stamp;
+    roll.getPlayback().setRunning (true);
+
+    auto& audition = roll.getChordAudition();
+    audition.pointer = [] { return RollChordAudition::Pointer { 60, 0.0, false }; };
+    audition.ghostLength = [] { return 4.0; };
+    audition.chordFollowPlayhead = true;
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        // Beats 0..6: four inside the chord, two after it
+        roll.getPlayback().setPlayheadBeat ((step % 600) * 0.01);
+        audition.followPlayhead();
+        ++step;
+    }
+
+    // What the steps did: the chord's notes started each time the playhead entered it
+    state.counters["noteOns"] = (double) host.noteOns;
+    audition.releaseAuditionNotes();
+    roll.setRollHost (nullptr);
+}
+
 BENCHMARK (BM_RollBlockMovesAThousandNotes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollStretchesAThousandNotes)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_RollPerformHeartbeatStep)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RollChordPlayAlongStep)->Unit (benchmark::kMicrosecond);
