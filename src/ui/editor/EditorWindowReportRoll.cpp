@@ -7,12 +7,15 @@
 #include <algorithm>
 
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/GamepadManager.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollChordTool.h"
+#include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
@@ -36,6 +39,26 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     const auto onWindow = [&window, &roll] (juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
+
+    // The game controller: whether it polls, the open controller and the "Game Controller" switch's last line
+    {
+        const auto& pad = GamepadManager::getInstance();
+        const auto* cursor = roll.findGamepadCursor();
+        lines << "\nroll_gamepad running=" << (pad.isRunning() ? 1 : 0)
+              << " connected=" << (pad.getState().connected ? 1 : 0)
+              << " crosshair=" << (cursor != nullptr && cursor->padCursor.active ? 1 : 0) << " message "
+              << (pad.getSwitchMessage().isEmpty() ? juce::String ("-") : pad.getSwitchMessage());
+
+        // The "Game Controller" switch's row while User Preferences shows it inside its scrolled page
+        if (auto& prefs = roll.getPreferences(); prefs.isOpen())
+        {
+            const auto& layout = prefs.getLayout();
+
+            for (const auto& element : layout.elements)
+                if (element.settingKey == "gamepadEnabled" && layout.viewport.contains (element.area.getCentre()))
+                    lines << "\nroll_prefs_row gamepadEnabled at " << onWindow (element.area);
+        }
+    }
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getLayersPanel(); layers.isOpen())

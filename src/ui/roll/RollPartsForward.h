@@ -180,6 +180,8 @@ class RollScanConfirm;
 class RollSaveStampCard;
 class RollStampBrowser;
 class RollCustomChordCard;
+class RollGamepadCanvas;
+class RollGamepadCursor;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

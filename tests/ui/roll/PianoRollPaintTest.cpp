@@ -448,6 +448,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "scrub trace",
                                               "drawPitchPointLabels",
                                               "drawBrushPreview",
+                                              "drawGamepadCursor",
                                               "drawRunner",
                                               "piano keys",
                                               "scrub trace keys",
