@@ -436,5 +436,47 @@ TEST (RollGamepadCursorOnTheRoll, StickClicksUndoTheStoreAndAnOpenToolWindowFirs
     EXPECT_EQ (store.undoDepth(), depth);
     window->onCancel();
 }
+
+TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoesWhenUnplugged)
+{
+    NoteSequence store;
+    PianoRollEditor roll (store);
+    roll.setSize (1046, 588);
+    setKnownView (roll);
+
+    const auto inkAround = [&roll] (juce::Point<int> centre)
+    {
+        juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            paintRollLayer (roll, "drawGamepadCursor", g);
+        }
+
+        int ink = 0;
+
+        for (int y = centre.y - 20; y <= centre.y + 20; ++y)
+            for (int x = centre.x - 20; x <= centre.x + 20; ++x)
+                ink += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        return ink;
+    };
+
+    // Nothing before the pad was used
+    EXPECT_EQ (roll.findGamepadCursor(), nullptr);
+    const juce::Point<int> centre ((int) roll.getViewport().beatToX (4.0),
+                                   (int) (roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() / 2));
+    EXPECT_EQ (inkAround (centre), 0);
+
+    auto& pad = roll.getGamepadCursor();
+    pad.padCursor = { 4.0, 60.0, true, 1000, 0.25f };
+    pad.padCursorMoved = true;
+    GamepadState state;
+    state.connected = true;
+    pad.handleGamepad (state, {}, 1016);
+    EXPECT_GT (inkAround (centre), 40) << "the cross-hair and its box at beat 4 on row 60";
+
+    pad.handleGamepad (GamepadState(), {}, 1032);
+    EXPECT_EQ (inkAround (centre), 0) << "unplugged: gone";
+}
 } // namespace
 } // namespace rollgamepadcursortest
