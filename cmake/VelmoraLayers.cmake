@@ -280,6 +280,24 @@ list(TRANSFORM VELMORA_GIO_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmo
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/Trash.cpp" TARGET_DIRECTORY velmora_model
     PROPERTIES COMPILE_OPTIONS "${velmora_gio_include_options}")
 
+# The game-controller poller reads controllers through SDL2's game-controller layer when the system has it; without
+# it the poller's backend starts nothing and the "Game Controller" switch says so. Only the backend's source sees
+# SDL's headers.
+pkg_check_modules(VELMORA_SDL2 IMPORTED_TARGET sdl2)
+set(velmora_sdl_source "${CMAKE_SOURCE_DIR}/src/ui/platform/GamepadSdlBackend.cpp")
+if(VELMORA_SDL2_FOUND)
+    # Linked into what links the layer; the layer's own compile lines stay without SDL's flags
+    target_link_libraries(velmora_ui INTERFACE ${VELMORA_SDL2_LINK_LIBRARIES})
+    list(TRANSFORM VELMORA_SDL2_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmora_sdl_include_options)
+    set_source_files_properties("${velmora_sdl_source}" TARGET_DIRECTORY velmora_ui
+        PROPERTIES COMPILE_OPTIONS "${velmora_sdl_include_options}" COMPILE_DEFINITIONS "VELMORA_HAS_SDL2=1"
+                   SKIP_UNITY_BUILD_INCLUSION ON)
+else()
+    message(STATUS "SDL2 not found: the game-controller poller starts nothing")
+    set_source_files_properties("${velmora_sdl_source}" TARGET_DIRECTORY velmora_ui
+        PROPERTIES COMPILE_DEFINITIONS "VELMORA_HAS_SDL2=0")
+endif()
+
 # The layers above see these through the model.
 target_compile_definitions(velmora_model PUBLIC ${velmora_definitions})
 

@@ -25,6 +25,8 @@ packages=(
     lv2-dev sordi
     # the ONNX engine checks against the published node tests and a numpy evaluator
     python3-onnx libonnx-testdata
+    # game controllers (the controller poller reads them through SDL2's game-controller layer)
+    libsdl2-dev
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)

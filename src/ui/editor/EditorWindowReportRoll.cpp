@@ -10,6 +10,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/GamepadManager.h"
 #include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -18,6 +19,7 @@
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -28,6 +30,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
@@ -147,6 +150,26 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     writeLfoReportLines (roll, window, lines);
+
+    // The game controller: whether it polls, the open controller and the "Game Controller" switch's last line
+    {
+        const auto& pad = GamepadManager::getInstance();
+        const auto* cursor = roll.findGamepadCursor();
+        lines << "\nroll_gamepad running=" << (pad.isRunning() ? 1 : 0)
+              << " connected=" << (pad.getState().connected ? 1 : 0)
+              << " crosshair=" << (cursor != nullptr && cursor->padCursor.active ? 1 : 0) << " message "
+              << (pad.getSwitchMessage().isEmpty() ? juce::String ("-") : pad.getSwitchMessage());
+
+        // The "Game Controller" switch's row while User Preferences shows it inside its scrolled page
+        if (auto& prefs = roll.getPreferences(); prefs.isOpen())
+        {
+            const auto& layout = prefs.getLayout();
+
+            for (const auto& element : layout.elements)
+                if (element.settingKey == "gamepadEnabled" && layout.viewport.contains (element.area.getCentre()))
+                    lines << "\nroll_prefs_row gamepadEnabled at " << onWindow (element.area);
+        }
+    }
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
     if (auto& layers = roll.getLayersPanel(); layers.isOpen())

@@ -23,7 +23,9 @@
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/instruments/BuiltInRackEditor.h"
+#include "ui/platform/GamepadManager.h"
 #include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/scan/RollScan.h"
@@ -233,6 +235,23 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     attachTraceKeys (true);
     startTimerHz (30);
 
+    // Under the standalone wrapper the game controller's polls reach the roll while it shows (an unplugging always),
+    // and the switch's setting starts it
+    if (isStandaloneWrapper())
+    {
+        auto& pad = GamepadManager::getInstance();
+        pad.onUpdate = [this, &pad] (const GamepadState& state, const ButtonEdges& edges)
+        {
+            auto& roll = pages->roll->pianoRoll;
+
+            if (roll.isShowing() || ! state.connected)
+                roll.getGamepadCursor().handleGamepad (state, edges, juce::Time::currentTimeMillis(), pad.stickSpeed);
+        };
+
+        if (getAppSettings().getBool ("gamepadEnabled"))
+            pad.applySwitch (true);
+    }
+
     // The per-note bends tip and, inside a host, the window report file 4 s after opening
     EditorWindowReport::scheduleStartupJobs (*this, [this] { return windowFrame->getFit().getHostFitLog(); });
 
@@ -265,6 +284,13 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
+
+    // The controller poller stops with the window (the roll's switch may have started it inside a host too)
+    if (isStandaloneWrapper())
+        GamepadManager::getInstance().onUpdate = nullptr;
+
+    GamepadManager::getInstance().stop();
+
     // The voice settings panel goes first, while the editor it tells of its ending is whole
     getVoice().voicePanelState.voiceSettingsWindow.reset();
     attachTraceKeys (false);

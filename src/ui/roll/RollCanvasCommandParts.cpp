@@ -14,6 +14,7 @@
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeyboardLauncher.h"

@@ -108,6 +108,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollStampBrowser> stampBrowser; ///< the Stamps tab, made on first use
     std::unique_ptr<RollSaveStampCard> saveStampCard; ///< made on first use
     std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
+    std::unique_ptr<RollGamepadCanvas> gamepadCanvas;
+    std::unique_ptr<RollGamepadCursor> gamepadCursor; ///< made on first use
 
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;

@@ -21,12 +21,12 @@ juce::Colour gamepadAlpha (juce::Colour colour, float alpha)
 
 float gamepadCursorGap (float rowHeight) noexcept { return std::clamp (rowHeight * 0.3f, 3.0f, 8.0f); }
 
-juce::String gamepadCursorLabel (const RollGamepadCursor& cursor)
+juce::String gamepadCursorLabel (const RollPadCursor& cursor, int row)
 {
-    return midiNoteName (cursor.note, true) + "  " + juce::String (cursor.beat, 2) + "b";
+    return midiNoteName (row, true) + "  " + juce::String (cursor.beat, 2) + "b";
 }
 
-void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
+void drawGamepadCursor (const RollPadCursor& cursor, int row, double length, juce::Graphics& g,
                         const std::function<float (double)>& beatToX, const std::function<float (double)>& pitchToY,
                         float rowHeight, juce::Colour colour)
 {
@@ -35,7 +35,7 @@ void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
 
     constexpr float arm = 8.0f;
     const float x = beatToX (cursor.beat);
-    const float y = pitchToY ((double) cursor.note);
+    const float y = pitchToY ((double) row);
     const float cy = y + rowHeight / 2.0f;
     const float pulse = 0.65f + 0.35f * std::sin (juce::MathConstants<float>::twoPi * cursor.phase);
     const float gap = gamepadCursorGap (rowHeight);
@@ -46,7 +46,7 @@ void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
     g.drawLine (x, cy - gap - arm, x, cy - gap, 1.5f);
     g.drawLine (x, cy + gap, x, cy + gap + arm, 1.5f);
 
-    const float width = std::max (beatToX (cursor.beat + cursor.length) - x, 6.0f);
+    const float width = std::max (beatToX (cursor.beat + length) - x, 6.0f);
     const juce::Rectangle<float> box (x, y + 1.0f, width, rowHeight - 2.0f);
     g.setColour (gamepadAlpha (colour, 0.12f * pulse));
     g.fillRoundedRectangle (box, 2.0f);
@@ -55,8 +55,9 @@ void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
 
     g.setColour (colour.withAlpha ((juce::uint8) 255));
     g.setFont (makeUiFont (10.0f));
-    g.drawText (gamepadCursorLabel (cursor), juce::Rectangle<float> (x - 40.0f, cy - gap - arm - 14.0f, 80.0f, 12.0f),
-                juce::Justification::centred, false);
+    g.drawText (gamepadCursorLabel (cursor, row),
+                juce::Rectangle<float> (x - 40.0f, cy - gap - arm - 14.0f, 80.0f, 12.0f), juce::Justification::centred,
+                false);
 }
 
 } // namespace velmora::ui

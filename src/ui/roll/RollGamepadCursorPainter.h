@@ -12,13 +12,13 @@ namespace velmora::ui
 {
 
 /**
-    Draws the game controller's cursor while it is active: a pulsing cross-hair on the middle of its row (four
+    Draws the game controller's cursor while it is shown: a pulsing cross-hair on the middle of its row (the pitch row) (four
     8 px arms, each starting a gap of 30 % of the row height, 3 to 8 px, from the centre), a rounded box spanning
-    its length (at least 6 px wide) and a label with the note name and the beat ("C3  4.25b") above the upper arm.
+    the length of new notes (at least 6 px wide) and a label with the note name and the beat ("C3  4.25b") above the upper arm.
     The pulse p = 0.65 + 0.35 sin (2 pi phase) sets the alpha of the arms (p), the box's fill (0.12 p) and its
     outline (0.45 p); the label is drawn at full alpha. Nothing is drawn while the cursor is inactive.
 */
-void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
+void drawGamepadCursor (const RollPadCursor& cursor, int row, double length, juce::Graphics& g,
                         const std::function<float (double)>& beatToX, const std::function<float (double)>& pitchToY,
                         float rowHeight, juce::Colour colour);
 
@@ -26,6 +26,6 @@ void drawGamepadCursor (const RollGamepadCursor& cursor, juce::Graphics& g,
 float gamepadCursorGap (float rowHeight) noexcept;
 
 /** The label above the cross-hair: the note name, two spaces and the beat with two decimals, then "b". */
-juce::String gamepadCursorLabel (const RollGamepadCursor& cursor);
+juce::String gamepadCursorLabel (const RollPadCursor& cursor, int row);
 
 } // namespace velmora::ui

@@ -22,6 +22,8 @@
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollFileDropPaint.h"
 #include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollGamepadCursor.h"
+#include "ui/roll/RollGamepadCursorPainter.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverCardPainter.h"
@@ -221,6 +223,20 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
     layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawBrushPreview (g); });
     layers.add ("drawPerformOverlay", [] (Roll& r, juce::Graphics& g) { r.paintPerformOverlay (g); });
+    layers.add ("drawGamepadCursor",
+                [] (Roll& r, juce::Graphics& g)
+                {
+                    const auto* pad = r.findGamepadCursor();
+
+                    if (pad == nullptr || ! pad->padCursor.active)
+                        return;
+
+                    const auto& view = r.getViewport();
+                    drawGamepadCursor (
+                        pad->padCursor, pad->padRow, pad->padLength, g, [&view] (double b) { return view.beatToX (b); },
+                        [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
+                        juce::Colour (getThemeManager().getAccentColour()));
+                });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
 
     layers.add ("piano keys",

@@ -182,6 +182,8 @@ class RollScanConfirm;
 class RollSaveStampCard;
 class RollStampBrowser;
 class RollCustomChordCard;
+class RollGamepadCanvas;
+class RollGamepadCursor;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

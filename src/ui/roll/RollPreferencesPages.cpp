@@ -6,6 +6,7 @@
 #include "engine/tuning/NoteNames.h"
 #include "processor/plugin/RollHost.h"
 #include "processor/plugin/ScrivetState.h"
+#include "ui/platform/GamepadManager.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollPreferencesRows.h"
 #include "ui/widgets/Fonts.h"
@@ -308,11 +309,15 @@ void RollPreferences::drawInputPage (PreferencesPageContext& c)
                     "key and click or drag to erase.",
                     "holdEraseHover", c.accent);
     c.y += c.rowGap;
-    // Starting and stopping the controller poller waits for the game controller support: the row only stores it
-    prefsToggleRow (c, "Game Controller", {},
-                    "Let a connected gamepad move a crosshair and place notes on the roll (standalone). Off while the "
-                    "pad plays a hosted generator.",
-                    "gamepadEnabled", c.accent);
+    // The switch starts or stops the controller poller; without a controller (or its library) it starts nothing
+    // and the toast says why
+    prefsToggleRow (
+        c, "Game Controller", {},
+        "Let a connected gamepad move a crosshair and place notes on the roll (standalone). Off while the "
+        "pad plays a hosted generator.",
+        "gamepadEnabled", c.accent,
+        [this] (bool on)
+        { canvasSide.showPreferencesToast ("Game Controller", GamepadManager::getInstance().applySwitch (on), 0.0f); });
     c.y += c.rowGap;
 
     const auto buttons = c.drawButtonRow ("Shortcuts", { "VIEW ALL", "EDIT KEYS" }, -1);

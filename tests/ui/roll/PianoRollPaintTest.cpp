@@ -449,6 +449,7 @@ TEST_F (PianoRollPaintTest, PaintPassWalksItsRegisteredLayersInOrder)
                                               "drawPitchPointLabels",
                                               "drawBrushPreview",
                                               "drawPerformOverlay",
+                                              "drawGamepadCursor",
                                               "drawRunner",
                                               "piano keys",
                                               "scrub trace keys",

@@ -202,25 +202,25 @@ TEST_F (PianoRollStatusTest, VoiceTrailIsBoundedAndResetsLaneValuesOnLaneChange)
 
 TEST (PianoRollGamepadCursor, StaysInsideBeatAndPitchRange)
 {
-    RollGamepadCursor cursor;
+    RollPadCursor cursor;
     std::int64_t now = 1000;
+    const auto move = [&cursor] (float x, float y, double low, double high, std::int64_t at)
+    { RollGamepadCursor::movePadCursor (cursor, x, y, 0.0, 2.0, low, high, 4.0, true, at); };
 
     for (int i = 0; i < 2000; ++i)
-        cursor.update (-1.0f, -1.0f, 0.0, 2.0, 120.0, 127.0, 4.0, true, now += 10);
+        move (-1.0f, -1.0f, 120.0, 127.0, now += 10);
 
     EXPECT_DOUBLE_EQ (cursor.beat, 0.0);
     EXPECT_DOUBLE_EQ (cursor.pitch, 127.0);
-    EXPECT_EQ (cursor.note, 127);
 
     for (int i = 0; i < 2000; ++i)
-        cursor.update (0.0f, 1.0f, 0.0, 2.0, 0.0, 10.0, 4.0, true, now += 1);
+        move (0.0f, 1.0f, 0.0, 10.0, now += 1);
 
     EXPECT_DOUBLE_EQ (cursor.pitch, 0.0);
-    EXPECT_EQ (cursor.note, 0);
     EXPECT_GE (cursor.phase, 0.0f);
     EXPECT_LE (cursor.phase, 1.0f);
 
-    cursor.update (0.0f, 0.0f, 0.0, 2.0, 0.0, 10.0, 4.0, true, now + 5001);
+    move (0.0f, 0.0f, 0.0, 10.0, now + 5001);
     EXPECT_FALSE (cursor.active);
 }
 

@@ -103,13 +103,13 @@ TEST (RollGamepadCursorPainter, GapLabelAndDrawingAtScaleOneAndTwo)
     EXPECT_FLOAT_EQ (gamepadCursorGap (20.0f), 6.0f);
     EXPECT_FLOAT_EQ (gamepadCursorGap (40.0f), 8.0f);
 
-    RollGamepadCursor cursor;
+    RollPadCursor cursor;
     cursor.active = true;
     cursor.beat = 4.25;
-    cursor.note = 60;
-    cursor.length = 0.0;
     cursor.phase = 0.25f; // full pulse
-    EXPECT_TRUE (gamepadCursorLabel (cursor).endsWith ("  4.25b"));
+    const int row = 60;
+    const double length = 0.0;
+    EXPECT_TRUE (gamepadCursorLabel (cursor, row).endsWith ("  4.25b"));
 
     const auto beatToX = [] (double beat) { return 100.0f + 20.0f * (float) beat; };
     const auto pitchToY = [] (double pitch) { return (float) (127.0 - pitch) * 2.0f; };
@@ -125,7 +125,7 @@ TEST (RollGamepadCursorPainter, GapLabelAndDrawingAtScaleOneAndTwo)
             juce::Graphics g (image);
             g.fillAll (juce::Colours::white);
             g.addTransform (juce::AffineTransform::scale (scale));
-            drawGamepadCursor (cursor, g, beatToX, pitchToY, rowHeight, juce::Colours::blue);
+            drawGamepadCursor (cursor, row, length, g, beatToX, pitchToY, rowHeight, juce::Colours::blue);
         }
 
         const auto px = [&] (float ux, float uy) { return image.getPixelAt ((int) (ux * scale), (int) (uy * scale)); };
@@ -152,7 +152,7 @@ TEST (RollGamepadCursorPainter, GapLabelAndDrawingAtScaleOneAndTwo)
     {
         juce::Graphics g (blank);
         g.fillAll (juce::Colours::white);
-        drawGamepadCursor (cursor, g, beatToX, pitchToY, rowHeight, juce::Colours::blue);
+        drawGamepadCursor (cursor, row, length, g, beatToX, pitchToY, rowHeight, juce::Colours::blue);
     }
     EXPECT_EQ (inkedPixels (blank, blank.getBounds()), 0);
 }

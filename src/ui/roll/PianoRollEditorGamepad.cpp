@@ -1,0 +1,74 @@
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollGamepadCursor.h"
+#include "ui/roll/RollHistory.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollViewport.h"
+
+#include "ui/platform/GamepadManager.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The canvas's side of the game controller: its view, history, keys, tools, simplify and menus. */
+class GamepadCanvas final : public RollGamepadCanvas
+{
+public:
+    explicit GamepadCanvas (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    void padSetView (const RollViewport& view) override { roll.getViewMoves().setViewport (view); }
+    bool padUndoOrRedo (bool redo) override { return roll.getHistory().undoOrRedo (redo); }
+    void padSendKey (const juce::KeyPress& key) override { static_cast<juce::Component&> (roll).keyPressed (key); }
+
+    void padToolChanged() override
+    {
+        roll.getServices().setHintLine ({});
+        roll.restoreToolCursor();
+    }
+
+    void padSimplifySelection() override { roll.simplifySelection(); }
+    void padRecentreSticks() override { GamepadManager::getInstance().recentreSticks(); }
+
+    // The menu's answer finds the roll again and does nothing once the roll is gone
+    void padShowMenu (const juce::PopupMenu& menu, juce::Point<int> at, std::function<void (int)> onResult) override
+    {
+        juce::PopupMenu shown (menu);
+        shown.showMenuAsync (
+            RollMenu::optionsAt (roll, at.toFloat()),
+            [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), answer = std::move (onResult)] (int result)
+            {
+                if (safe != nullptr && result != 0)
+                    answer (result);
+            });
+    }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
+RollGamepadCursor& PianoRollEditor::getGamepadCursor()
+{
+    if (commandParts->gamepadCursor == nullptr)
+    {
+        commandParts->gamepadCanvas = std::make_unique<GamepadCanvas> (*this);
+        commandParts->gamepadCursor = std::make_unique<RollGamepadCursor> (getContext(), *commandParts->gamepadCanvas);
+    }
+
+    return *commandParts->gamepadCursor;
+}
+
+const RollGamepadCursor* PianoRollEditor::findGamepadCursor() const noexcept
+{
+    return commandParts->gamepadCursor.get();
+}
+
+} // namespace velmora::ui
