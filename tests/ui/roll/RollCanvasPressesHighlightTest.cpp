@@ -283,6 +283,8 @@ TEST_F (ToolPressesFixture, TheBrushPanelsControlsSetTheBrushSettingsAndRepaintE
 {
     const BrushSettingsKept kept;
     auto& settings = getAppSettings();
+    // One recent colour, whatever the tests before this one chose
+    settings.setValue ("brushRecentColours", juce::var (juce::Array<juce::var>()), false);
     settings.setBrushColour (0xff3366ccu);
     settings.setBrushColour (0);
     settings.setBool ("brushSnapStart2", false, false);

@@ -248,7 +248,7 @@ TEST_F (WidgetPressesFixture, TheRightButtonPointBoxSelectsThePointsItCovers)
 
 TEST_F (WidgetPressesFixture, APlainPressOnASegmentSelectsItsEndPointsOnRelease)
 {
-    roll.getToolState().currentTool = RollTool::highlight;
+    roll.getToolState().currentTool = RollTool::pencil;
     click ({ xAt (1.0), yAt (60) });
 
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { source, 0 }, { source, 1 } }));
