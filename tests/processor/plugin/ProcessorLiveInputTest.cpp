@@ -3,6 +3,8 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/ProcessorLiveInput.h"
+#include "processor/plugin/RollHost.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 
 using namespace velmora::processor;
 
@@ -100,4 +102,20 @@ TEST (ProcessorLiveInput, ControllersPitchWheelAndPressureFillTheLearnSlotInOrde
     EXPECT_EQ (live.controllerLearn.read().counter, 6u);
     EXPECT_EQ (live.controllerLearn.read().number, 11);
     EXPECT_EQ (live.controllerLearn.read().channel, 5);
+}
+
+TEST (ProcessorLiveInput, TheBlocksInputReachesTheRollsLearnThroughItsHost)
+{
+    proctest::ProcessorRig rig;
+    const auto* learn = rig.processor->getRollHost().getControllerLearn();
+    ASSERT_NE (learn, nullptr);
+    const auto before = learn->read().counter;
+
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }));
+    EXPECT_EQ (learn->read().counter, before) << "a note is not a controller";
+
+    rig.run (proctest::messages ({ juce::MidiMessage::controllerEvent (3, 1, 64) }));
+    EXPECT_EQ (learn->read().counter, before + 1);
+    EXPECT_EQ (learn->read().number, 1);
+    EXPECT_EQ (learn->read().channel, 3);
 }
