@@ -496,6 +496,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     }
 
     p.liveInput.followVoiceKey (hostMidi);
+    p.liveInput.recordControllerLearn (hostMidi);
 
     // The learn of a trigger key takes the block's first note-on, else the first the roll's keys queued.
     p.triggers->getTriggerCues().captureTriggerLearn (hostMidi,

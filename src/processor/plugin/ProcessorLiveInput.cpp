@@ -44,6 +44,27 @@ void ProcessorLiveInput::followVoiceKey (const juce::MidiBuffer& hostMidi) noexc
     }
 }
 
+void ProcessorLiveInput::recordControllerLearn (const juce::MidiBuffer& hostMidi) noexcept
+{
+    for (const auto meta : hostMidi)
+    {
+        const auto* d = meta.data;
+
+        if (meta.numBytes < 2)
+            continue;
+
+        const auto status = d[0] & 0xf0;
+        const auto channel = (d[0] & 0x0f) + 1;
+
+        if (status == 0xb0 && meta.numBytes >= 3)
+            controllerLearn.record (d[1] & 0x7f, channel);
+        else if (status == 0xe0 && meta.numBytes >= 3)
+            controllerLearn.record (-1, channel);
+        else if (status == 0xd0)
+            controllerLearn.record (-2, channel);
+    }
+}
+
 void ProcessorLiveInput::captureOutputExpression (const juce::MidiBuffer& outMidi) noexcept
 {
     for (const auto meta : outMidi)

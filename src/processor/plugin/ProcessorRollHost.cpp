@@ -421,6 +421,8 @@ juce::String ProcessorRollHost::mappedParameterName (int slot) const
     return processor.getHostParameters().getParameterMapping().mappedParameterName (slot);
 }
 
+const MidiLearnSlot* ProcessorRollHost::getControllerLearn() const { return &processor.getControllerLearn(); }
+
 juce::String ProcessorRollHost::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
 
 void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)

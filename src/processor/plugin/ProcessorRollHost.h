@@ -143,6 +143,7 @@ public:
 
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
     juce::String mappedParameterName (int slot) const override;
+    const MidiLearnSlot* getControllerLearn() const override;
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
 

@@ -2,6 +2,7 @@
 
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
+#include "processor/plugin/MidiLearnSlot.h"
 #include "processor/plugin/ScrivetCustomNote.h"
 #include "processor/plugin/ScrivetDesigns.h"
 #include "processor/plugin/TriggerRecords.h"
@@ -282,6 +283,11 @@ public:
         juce::ignoreUnused (slot);
         return {};
     }
+
+    /** The last controller, pitch-wheel or channel-pressure message received (a lane's MIDI learn waits for its
+        counter to move); null when there is no input to learn from.
+    */
+    virtual const MidiLearnSlot* getControllerLearn() const { return nullptr; }
 
     /** The custom name of note lane 0..3 (velocity, pressure, slide, pan); empty = the default name, also for
         any other lane.

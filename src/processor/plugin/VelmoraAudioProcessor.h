@@ -183,6 +183,8 @@ public:
     /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
         (HostParameters). */
     HostParameters& getHostParameters() noexcept { return *hostParameters; }
+    /** The last controller-like message received, for the roll's lane learn. */
+    const MidiLearnSlot& getControllerLearn() const noexcept { return liveInput.controllerLearn; }
 
     //==============================================================================
     // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).

@@ -24,6 +24,7 @@
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLiveTools.h"
+#include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -31,11 +32,13 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/roll/stamp/RollChordAudition.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
@@ -148,6 +151,16 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
               << " samples=" << (int) perform.performSamples.size() << " button at "
               << onWindow (perform.hits.button.toFloat());
     }
+
+    // The mode pills as last drawn, and whether the key and scale window and the Tuning Snap panel are open
+    const auto& modePills = roll.getPaintPass().getCanvasChrome().getModePills();
+
+    for (int id = 1; id <= RollModePills::maxId; ++id)
+        if (const auto pill = modePills.getPillBounds (id); ! pill.isEmpty())
+            lines << "\nroll_mode_pill " << id << " at " << onWindow (pill);
+
+    lines << "\nroll_scale_dialog open=" << (roll.getScaleHighlight().getWindow() != nullptr ? 1 : 0)
+          << "\nroll_tuning_snap open=" << (roll.getTuningPanels().isPanelOpen() ? 1 : 0);
 
     writeLfoReportLines (roll, window, lines);
 

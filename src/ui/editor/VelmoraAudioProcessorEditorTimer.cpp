@@ -15,6 +15,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHoldEraseControl.h"
+#include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
@@ -279,6 +280,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
         pollSharedTheme (state);
 
     pages->roll->pianoRoll.advanceImageOverlayFrame();
+    RollLaneLearn::completeLearnFromHost (pages->roll->pianoRoll.getContext()); // a learning lane takes its controller
 
     windowFrame->refreshUiScale();
     windowFrame->getFit().onTimerTick(); // the one shrink to what a host shows; full screen keeps its display

@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollModePillPresses.h"
+#include "ui/roll/RollTuningPanels.h"
 
 #include "ui/UiNamespace.h"
 
@@ -38,6 +39,8 @@ public:
     RollMenu buildPillSnapMenu() const override { return roll.getGridMenus().buildSnapMenu(); }
     void handlePillSnapMenuResult (int id) override { roll.getGridMenus().handleSnapMenuResult (id); }
     void runPillTimeSignatureCommand (int id) override { roll.runTimeSignatureCommand (id); }
+    void showPillScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
+    void openPillTuningSnapPanel() override { roll.getTuningPanels().setPanelOpen (true); }
 
 private:
     PianoRollEditor& roll;

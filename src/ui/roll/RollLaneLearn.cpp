@@ -1,6 +1,7 @@
 #include "ui/roll/RollLaneLearn.h"
 
 #include "model/notes/ModelHelpers.h"
+#include "processor/plugin/RollHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
@@ -42,9 +43,12 @@ void RollLaneLearn::handleAddLaneResult (const RollContext& ctx, int code, const
     }
     else if (code < -999)
     {
-        // The hosted synth's parameter names are not reachable from the roll yet
         const int slot = -code - 1000;
-        const juce::String name = "Param " + juce::String (slot + 1);
+        juce::String name = ctx.rollHost != nullptr ? ctx.rollHost->mappedParameterName (slot) : juce::String();
+
+        if (name.isEmpty())
+            name = "Param " + juce::String (slot + 1);
+
         int laneId = -1;
 
         for (const auto& lane : store->getCCLanes().copyLanes())
@@ -75,6 +79,25 @@ void RollLaneLearn::handleAddLaneResult (const RollContext& ctx, int code, const
     }
 
     ctx.services.repaintCanvas();
+}
+
+const MidiLearnSlot* RollLaneLearn::learnSourceOf (const RollContext& ctx)
+{
+    return ctx.rollHost != nullptr ? ctx.rollHost->getControllerLearn() : nullptr;
+}
+
+void RollLaneLearn::startLearn (const RollContext& ctx, int laneId)
+{
+    ctx.menus.learnTargetLaneId = laneId;
+
+    if (const auto* source = learnSourceOf (ctx))
+        ctx.menus.learnBaseline = (int) source->getCounter();
+}
+
+bool RollLaneLearn::completeLearnFromHost (const RollContext& ctx)
+{
+    const auto* source = learnSourceOf (ctx);
+    return ctx.menus.learnTargetLaneId >= 0 && source != nullptr && completeLearn (ctx, source->read());
 }
 
 bool RollLaneLearn::completeLearn (const RollContext& ctx, const MidiLearnSlot::Value& last)
@@ -132,7 +155,6 @@ void RollLaneLearn::applyWidthSourceLane (const RollContext& ctx, int itemId, co
                                         return true;
                                     });
 
-    // The note panel closes here once it exists
     ctx.services.repaintCanvas();
 }
 

@@ -301,8 +301,10 @@ void RollLaneTabMenus::handleCcLaneResult (const RollContext& ctx, RollMenuCanva
     }
     else if (id == learnItem)
     {
-        // The processor's learn counter is not reachable from the roll yet: learning keeps the old baseline
-        state.learnTargetLaneId = state.learnTargetLaneId == laneId ? -1 : laneId;
+        if (state.learnTargetLaneId == laneId)
+            state.learnTargetLaneId = -1;
+        else
+            RollLaneLearn::startLearn (ctx, laneId);
     }
     else if (id == axisLabelsItem)
     {
@@ -378,12 +380,11 @@ void RollLaneTabMenus::applyLaneTarget (const RollContext& ctx, int laneId, int 
 
     if (code == learnResult)
     {
-        // The processor's learn counter is not reachable from the roll yet: learning keeps the old baseline
         const auto* store = ctx.document.getStore();
 
         if (CCAutomationLane lane; store != nullptr && store->getCCLanes().getLane (laneId, lane))
         {
-            ctx.menus.learnTargetLaneId = laneId;
+            RollLaneLearn::startLearn (ctx, laneId);
             editLane (ctx, laneId, [] (CCAutomationLane& l) { l.name = "Learning..."; });
         }
     }
@@ -509,9 +510,8 @@ void RollLaneTabMenus::showAddLaneMenu (const RollContext& ctx, RollMenuCanvas& 
     showTargetMenu (ctx, canvas, screenPos,
                     [safe, &ctx] (int code)
                     {
-                        // The processor's learn slot is not reachable from the roll yet
                         if (safe != nullptr)
-                            RollLaneLearn::handleAddLaneResult (ctx, code, nullptr);
+                            RollLaneLearn::handleAddLaneResult (ctx, code, RollLaneLearn::learnSourceOf (ctx));
                     });
 }
 

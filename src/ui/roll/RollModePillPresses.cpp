@@ -127,10 +127,12 @@ bool RollModePillPresses::pressModePills (const juce::MouseEvent& e, juce::Point
             break;
         case RollModePills::tuningGrid:
         case RollModePills::tuningPreset:
-            // Opens the tuning snap panel once the roll draws it
+            canvas->openPillTuningSnapPanel();
+            ctx.services.repaintCanvas();
             break;
         case RollModePills::keyScale:
-            // Opens the key and scale dialog once it exists
+            canvas->showPillScaleHighlightDialog();
+            ctx.services.repaintCanvas();
             break;
         default:
             break;

@@ -36,11 +36,18 @@ public:
 
     /** Runs a time signature command (700 follows the host, 701..712 the meters). */
     virtual void runPillTimeSignatureCommand (int id) = 0;
+
+    /** Opens the key and scale window (the scale highlight dialog). */
+    virtual void showPillScaleHighlightDialog() = 0;
+
+    /** Opens the Tuning Snap panel. */
+    virtual void openPillTuningSnapPanel() = 0;
 };
 
 /**
     The presses on the mode pills' bar at the bottom of the canvas: the snapping pills toggle time and pitch
-    snapping (a right press opens their menu), the grid and metre pills open their menus. Reads where the pills
+    snapping (a right press opens their menu), the grid and metre pills open their menus, the key and scale pill
+    opens the scale highlight dialog, the tuning pills the Tuning Snap panel. Reads where the pills
     were drawn from the pills. Message thread only.
 */
 class RollModePillPresses

@@ -10,8 +10,9 @@
 namespace velmora::ui
 {
 
-/** The Rhythm tool window, a child of the piano-roll canvas. Not built yet (see PlaceholderPanel); its pattern rule
-    is.
+/** The Rhythm tool window's slot among the roll's tool windows: no menu item, key or button opens it, so it has no
+    content of its own (a PlaceholderPanel); while one is shown it counts as an open tool (the other tools wait and
+    undo pauses). Its pattern rule is built and used on its own.
 */
 class RhythmDialog : public PlaceholderPanel
 {

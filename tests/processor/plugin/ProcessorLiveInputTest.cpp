@@ -3,6 +3,8 @@
 #include "support/ProcessorTestSupport.h"
 
 #include "processor/plugin/ProcessorLiveInput.h"
+#include "processor/plugin/RollHost.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
 
 using namespace velmora::processor;
 
@@ -61,4 +63,59 @@ TEST (ProcessorLiveInput, OnlyMemberChannelExpressionIsKeptForTheEditor)
     EXPECT_EQ (live.lastOutSlide.load(), 30);
     EXPECT_EQ (live.lastOutPan.load(), 20);
     EXPECT_EQ (live.lastOutBend.load(), 12000);
+}
+
+TEST (ProcessorLiveInput, ControllersPitchWheelAndPressureFillTheLearnSlotInOrder)
+{
+    ProcessorLiveInput live;
+
+    const struct
+    {
+        juce::MidiMessage message;
+        int number, channel;
+        std::uint32_t counter;
+    } cases[] = {
+        { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90), -8, 0, 0u }, // not a controller: nothing moves
+        { juce::MidiMessage::controllerEvent (3, 1, 64), 1, 3, 1u },
+        { juce::MidiMessage::pitchWheel (16, 9000), -1, 16, 2u },
+        { juce::MidiMessage::channelPressureChange (2, 30), -2, 2, 3u },
+        { juce::MidiMessage::programChange (4, 5), -2, 2, 3u },
+        { juce::MidiMessage::controllerEvent (10, 127, 1), 127, 10, 4u },
+    };
+
+    for (const auto& c : cases)
+    {
+        live.recordControllerLearn (proctest::messages ({ c.message }));
+        const auto last = live.controllerLearn.read();
+        EXPECT_EQ (last.counter, c.counter) << c.message.getDescription();
+
+        if (c.counter > 0)
+        {
+            EXPECT_EQ (last.number, c.number) << c.message.getDescription();
+            EXPECT_EQ (last.channel, c.channel) << c.message.getDescription();
+        }
+    }
+
+    // One block of several messages: every one counts and the last decides
+    live.recordControllerLearn (proctest::messages (
+        { juce::MidiMessage::controllerEvent (1, 7, 1), juce::MidiMessage::controllerEvent (5, 11, 2) }));
+    EXPECT_EQ (live.controllerLearn.read().counter, 6u);
+    EXPECT_EQ (live.controllerLearn.read().number, 11);
+    EXPECT_EQ (live.controllerLearn.read().channel, 5);
+}
+
+TEST (ProcessorLiveInput, TheBlocksInputReachesTheRollsLearnThroughItsHost)
+{
+    proctest::ProcessorRig rig;
+    const auto* learn = rig.processor->getRollHost().getControllerLearn();
+    ASSERT_NE (learn, nullptr);
+    const auto before = learn->read().counter;
+
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90) }));
+    EXPECT_EQ (learn->read().counter, before) << "a note is not a controller";
+
+    rig.run (proctest::messages ({ juce::MidiMessage::controllerEvent (3, 1, 64) }));
+    EXPECT_EQ (learn->read().counter, before + 1);
+    EXPECT_EQ (learn->read().number, 1);
+    EXPECT_EQ (learn->read().channel, 3);
 }

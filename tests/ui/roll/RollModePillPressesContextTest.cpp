@@ -23,10 +23,13 @@ struct RecordingPillCanvas : RollModePillPressCanvas
     RollMenu buildPillSnapMenu() const override { return RollMenu().addItem (42, "grid"); }
     void handlePillSnapMenuResult (int id) override { snapResults.push_back (id); }
     void runPillTimeSignatureCommand (int id) override { meterCommands.push_back (id); }
+    void showPillScaleHighlightDialog() override { ++scaleDialogs; }
+    void openPillTuningSnapPanel() override { ++tuningPanels; }
 
     RollMenu shown;
     std::function<void (int)> choose;
     std::vector<int> snapResults, meterCommands;
+    int scaleDialogs = 0, tuningPanels = 0;
 };
 
 class ModePillPressesContext : public RollContextFixture

@@ -7,10 +7,14 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollScaleHighlight.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/tuning/ScaleHighlightDialog.h"
 
 using namespace velmora::ui;
 
@@ -57,7 +61,8 @@ std::vector<std::pair<int, juce::String>> itemsOf (const RollMenu& menu)
 
 //==============================================================================
 // Presses on the pills' own rectangles: a snapping pill toggles (its right press opens the Snapping menu),
-// the grid and meter pills open their menus, the pills whose panels don't exist take the press and do nothing
+// the grid and meter pills open their menus, the key and scale pill opens its dialog, the tuning pill the Tuning
+// Snap panel
 TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
 {
     using Pill = RollModePills::Id;
@@ -111,6 +116,12 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
         EXPECT_EQ (roll.getSnapping().isTimeSnapEnabled(), c.timeSnapAfter);
         EXPECT_EQ (roll.getSnapping().isPitchSnapEnabled(), c.pitchSnapAfter);
         EXPECT_TRUE (store.copyNotes().empty()) << "the bar takes the press: no note is placed under it";
+
+        // The key and scale pill opens the scale highlight dialog, the tuning pill the Tuning Snap panel
+        EXPECT_EQ (roll.getScaleHighlight().getWindow() != nullptr, c.pill == Pill::keyScale);
+        EXPECT_EQ (roll.getTuningPanels().isPanelOpen(), c.pill == Pill::tuningGrid);
+        closeToolWindowOf (roll, roll.getToolWindows().scaleHighlightDialog);
+        roll.getTuningPanels().setPanelOpen (false);
     }
 
     // A hidden bar (the Perform tool) has no rectangles and takes no press

@@ -174,6 +174,57 @@ TEST_F (PointMenuFixture, AddLaneCodes)
     EXPECT_EQ (roll.getExpressionPanel().getSelectedLaneId(), lanes.back().id);
 }
 
+namespace
+{
+/** A host whose synth names parameter slot 3 "Cutoff" and whose input fills its own learn slot. */
+struct LearnHost : StubRollHost
+{
+    juce::String mappedParameterName (int slot) const override { return slot == 3 ? "Cutoff" : juce::String(); }
+    const MidiLearnSlot* getControllerLearn() const override { return &slot; }
+    MidiLearnSlot slot;
+};
+} // namespace
+
+TEST_F (PointMenuFixture, ThroughTheHostParameterLanesTakeTheSynthsNamesAndLearnWaitsForItsNextMessage)
+{
+    LearnHost host;
+    roll.setRollHost (&host);
+    const auto& ctx = roll.getContext();
+
+    // A named parameter gives its lane that name; an unnamed one keeps "Param " and its number
+    RollLaneLearn::handleAddLaneResult (ctx, -1003, RollLaneLearn::learnSourceOf (ctx));
+    RollLaneLearn::handleAddLaneResult (ctx, -1004, RollLaneLearn::learnSourceOf (ctx));
+    auto lanes = store.getCCLanes().copyLanes();
+    ASSERT_EQ (lanes.size(), 2u);
+    EXPECT_EQ (lanes[0].name, "Cutoff");
+    EXPECT_EQ (lanes[1].name, "Param 5");
+
+    // Messages before learn started don't end it; the first one after it does, through the host's slot
+    host.slot.record (7, 1);
+    host.slot.record (10, 1);
+    EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx)) << "no lane waits";
+    RollLaneLearn::startLearn (ctx, lanes[1].id);
+    EXPECT_EQ (ctx.menus.learnBaseline, 2);
+    EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx));
+    host.slot.record (74, 5);
+    EXPECT_TRUE (RollLaneLearn::completeLearnFromHost (ctx));
+    CCAutomationLane copy;
+    ASSERT_TRUE (store.getCCLanes().getLane (lanes[1].id, copy));
+    EXPECT_EQ (copy.cc, 74);
+    EXPECT_EQ (copy.channel, 5);
+    EXPECT_EQ (ctx.menus.learnTargetLaneId, -1);
+
+    // The add-lane learn takes the host's counter as its baseline too
+    RollLaneLearn::handleAddLaneResult (ctx, -99, RollLaneLearn::learnSourceOf (ctx));
+    EXPECT_EQ (ctx.menus.learnBaseline, 3);
+    EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx));
+
+    roll.setRollHost (nullptr);
+    EXPECT_EQ (RollLaneLearn::learnSourceOf (ctx), nullptr);
+    EXPECT_FALSE (RollLaneLearn::completeLearnFromHost (ctx)) << "without a host the lane keeps waiting";
+    EXPECT_GE (ctx.menus.learnTargetLaneId, 0);
+}
+
 TEST (MidiLearnSlot, ReadsOneConsistentSet)
 {
     MidiLearnSlot slot;

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ui/UiNamespace.h"
+#include "processor/ProcessorNamespace.h"
 
-namespace velmora::ui
+namespace velmora::processor
 {
 
 /**
@@ -47,4 +47,4 @@ private:
     std::atomic<std::uint64_t> word { 8u << 16 };
 };
 
-} // namespace velmora::ui
+} // namespace velmora::processor
