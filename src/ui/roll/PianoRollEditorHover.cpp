@@ -12,6 +12,7 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
@@ -483,7 +484,28 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         }
     }
 
-    // (The repeat span's hover, the transform tip and the ruler-sound toggle belong to later parts.)
+    // (The repeat span's hover and the transform tip belong to later parts.)
+
+    // The ruler-sound toggle in the ruler: the hint says whether the ruler is heard and how to hear it
+    {
+        const bool onToggle =
+            getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect().contains (x, y);
+
+        if (onToggle != marks.rulerSoundHovered)
+        {
+            marks.rulerSoundHovered = onToggle;
+            repaint();
+        }
+
+        if (onToggle)
+        {
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            paintParts->pointerHover.setDragHintText (
+                RollHoverHints::rulerSound (getAppSettings().getBool ("rulerSound")));
+            repaint();
+            return;
+        }
+    }
 
     // Timeline band: the hand, and the walk goes on
     if (y >= (float) paintParts->toolPillStripHeight && y < (float) stateParts->viewport.getHeaderHeight()

@@ -161,7 +161,19 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     const auto area = ctx.viewport.getNoteArea().toFloat();
     auto& strip = stripPress;
 
-    // The ruler-sound button is not drawn in the ruler yet
+    // The ruler-sound toggle: turns the ruler's scrub audition on or off; off silences what it still sounds
+    if (! right && canvas.getRulerSoundButtonRect().contains (x, y))
+    {
+        auto& settings = getAppSettings();
+        const bool on = ! settings.getBool ("rulerSound");
+        settings.setBool ("rulerSound", on);
+
+        if (! on)
+            previews.stopScrubAudition();
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
 
     // The ruler band: the strip of beat numbers right above the note area
     const float bandTop = area.getY() - (float) canvas.getRulerStripHeight();
