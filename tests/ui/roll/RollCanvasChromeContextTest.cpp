@@ -190,25 +190,26 @@ TEST_F (RollCanvasChromeContextTest, AFloatingPanelOverTheRailAndTheHelpCloseBox
     selection.selectNote (document.notes.front().id);
     canvasSide.targets = true;
     const auto button = rail.getButtonRect (2), chevron = rail.getChevronRect();
+    const bool folded = rail.isCollapsed();
 
     // Under a floating panel neither a button nor the fold toggle takes the press
     canvasSide.floatingPanel = button.getUnion (chevron);
     EXPECT_FALSE (chrome.pressQuickActionRail (button.getCentre()));
     EXPECT_FALSE (chrome.pressQuickActionRail (chevron.getCentre()));
     EXPECT_TRUE (canvasSide.actions.empty());
-    EXPECT_EQ (rail.isCollapsed(), wasCollapsed);
+    EXPECT_EQ (rail.isCollapsed(), folded);
 
     // The Help panel's close box keeps the fold toggle's press; the buttons beside it still act
     canvasSide.floatingPanel = {};
     canvasSide.helpCloseBox = chevron;
     EXPECT_FALSE (chrome.pressQuickActionRail (chevron.getCentre()));
-    EXPECT_EQ (rail.isCollapsed(), wasCollapsed);
+    EXPECT_EQ (rail.isCollapsed(), folded);
     EXPECT_TRUE (chrome.pressQuickActionRail (button.getCentre()));
     EXPECT_EQ (canvasSide.actions, std::vector<int> { 2 });
 
     canvasSide.helpCloseBox = {};
     EXPECT_TRUE (chrome.pressQuickActionRail (chevron.getCentre()));
-    EXPECT_NE (rail.isCollapsed(), wasCollapsed);
+    EXPECT_NE (rail.isCollapsed(), folded);
     getAppSettings().setBool ("quickBarCollapsed", wasCollapsed);
 }
 

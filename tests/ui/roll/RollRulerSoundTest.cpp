@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -8,6 +9,7 @@
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToolState.h"
@@ -249,4 +251,40 @@ TEST_F (RulerSoundFixture, SelectionClearButtonStaysBesideTheToggle)
         ASSERT_FALSE (bar.getSelectionClearRect().isEmpty());
         EXPECT_FALSE (bar.getSelectionClearRect().intersects (bar.getRulerSoundButtonRect()));
     }
+}
+
+//==============================================================================
+TEST_F (RulerSoundFixture, HoverOverTheQuickActionRailTellsWhatAClickDoes)
+{
+    const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
+    NoteData n;
+    n.pitch = 60;
+    n.start = 2.0;
+    n.length = 4.0;
+    const int id = store.addNote (n);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().selectNote (id);
+    paint();
+    auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();
+    ASSERT_FALSE (rail.getButtonRect (3).isEmpty());
+    ASSERT_FALSE (rail.getChevronRect().isEmpty());
+
+    move (rail.getButtonRect (3).getCentre());
+    EXPECT_EQ (rail.getHoveredIndex(), 3);
+    EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::quickAction (3, true));
+    EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
+
+    roll.getSelection().clearNotes();
+    move (rail.getButtonRect (3).getCentre().translated (0.0f, 1.0f));
+    EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::quickAction (3, false)) << "asks for a selection";
+
+    move (rail.getChevronRect().getCentre());
+    EXPECT_EQ (rail.getHoveredIndex(), -1);
+    EXPECT_TRUE (rail.isChevronHovered());
+    EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::toolbarToggle (rail.isCollapsed()));
+
+    move ({ 600.0f, 400.0f });
+    EXPECT_FALSE (rail.isChevronHovered());
+    EXPECT_EQ (rail.getHoveredIndex(), -1);
+    getAppSettings().setBool ("quickBarCollapsed", wasCollapsed, false);
 }
