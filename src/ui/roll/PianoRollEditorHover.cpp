@@ -449,6 +449,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             hint = RollHoverHints::quickAction (hit.index, hasSelection);
         else if (hit.part == Part::gear)
             hint = RollHoverHints::toolSettingsChip (hit.index);
+        else if (hit.part == Part::flip || hit.part == Part::flipFlyout)
+            // The button repeats the last kind of flip and its flyout offers the other
+            hint = RollHoverHints::flipButton (hit.part == Part::flip ? 0 : 1, rail.getFlipVariant(), hasSelection);
         else if (toggle)
             hint = RollHoverHints::toolbarToggle (rail.isCollapsed());
 
@@ -460,7 +463,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         }
     }
 
-    // (The flip buttons' hints, export, Adjust Timing and playback settings belong to later parts.)
+    // (Export, Adjust Timing and playback settings belong to later parts.)
 
     // Header tool icons
     if (const int tool = paintParts->toolButtons.buttonAt (p); tool >= 0)

@@ -274,6 +274,10 @@ TEST_F (RulerSoundFixture, HoverOverTheQuickActionRailTellsWhatAClickDoes)
     EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::quickAction (3, true));
     EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
 
+    ASSERT_FALSE (rail.getFlipRect().isEmpty());
+    move (rail.getFlipRect().getCentre());
+    EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::flipButton (0, rail.getFlipVariant(), true));
+
     roll.getSelection().clearNotes();
     move (rail.getButtonRect (3).getCentre().translated (0.0f, 1.0f));
     EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::quickAction (3, false)) << "asks for a selection";
