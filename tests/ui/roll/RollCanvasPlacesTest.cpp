@@ -14,7 +14,7 @@
 #include "ui/roll/RollTimelineBar.h"
 #include "ui/roll/RollToolState.h"
 
-namespace rollrulersoundtest
+namespace rollcanvasplacestest
 {
 constexpr int leftButton = juce::ModifierKeys::leftButtonModifier;
 constexpr int rightButton = juce::ModifierKeys::rightButtonModifier;
@@ -29,7 +29,7 @@ juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> at, int mods, i
 /** The roll with a known view, painted once so the ruler's controls have their places; "rulerSound" comes back
     as it was.
 */
-class RulerSoundFixture : public KnownViewFixture
+class CanvasPlacesFixture : public KnownViewFixture
 {
 protected:
     void SetUp() override
@@ -83,15 +83,15 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 
     return count;
 }
-} // namespace rollrulersoundtest
+} // namespace rollcanvasplacestest
 
-using rollrulersoundtest::differingPixels;
-using rollrulersoundtest::leftButton;
-using rollrulersoundtest::rightButton;
-using rollrulersoundtest::RulerSoundFixture;
+using rollcanvasplacestest::CanvasPlacesFixture;
+using rollcanvasplacestest::differingPixels;
+using rollcanvasplacestest::leftButton;
+using rollcanvasplacestest::rightButton;
 
 //==============================================================================
-TEST_F (RulerSoundFixture, ToggleIsDrawnAtTheRulersRightEndAndShowsItsState)
+TEST_F (CanvasPlacesFixture, ToggleIsDrawnAtTheRulersRightEndAndShowsItsState)
 {
     const auto r = toggle();
     const auto area = roll.getViewport().getNoteArea().toFloat();
@@ -107,7 +107,7 @@ TEST_F (RulerSoundFixture, ToggleIsDrawnAtTheRulersRightEndAndShowsItsState)
     EXPECT_GT (differingPixels (off, on, r.getSmallestIntegerContainer()), 10) << "the waves show it is on";
 }
 
-TEST_F (RulerSoundFixture, HoverOverTheToggleShowsTheHandAndTheSettingsState)
+TEST_F (CanvasPlacesFixture, HoverOverTheToggleShowsTheHandAndTheSettingsState)
 {
     for (const bool on : { false, true })
     {
@@ -123,7 +123,7 @@ TEST_F (RulerSoundFixture, HoverOverTheToggleShowsTheHandAndTheSettingsState)
     EXPECT_FALSE (roll.getHover().marks().rulerSoundHovered);
 }
 
-TEST_F (RulerSoundFixture, LeftPressFlipsTheSettingAndRightPressLeavesIt)
+TEST_F (CanvasPlacesFixture, LeftPressFlipsTheSettingAndRightPressLeavesIt)
 {
     struct Case
     {
@@ -160,7 +160,7 @@ TEST_F (RulerSoundFixture, LeftPressFlipsTheSettingAndRightPressLeavesIt)
 }
 
 //==============================================================================
-TEST_F (RulerSoundFixture, PointPressOnACurveTailRemembersItsNote)
+TEST_F (CanvasPlacesFixture, PointPressOnACurveTailRemembersItsNote)
 {
     NoteData n;
     n.pitch = 60;
@@ -189,7 +189,7 @@ TEST_F (RulerSoundFixture, PointPressOnACurveTailRemembersItsNote)
 }
 
 //==============================================================================
-TEST_F (RulerSoundFixture, RightDoublePressAfterARightPressThatClearedASelectionStartsNoGhostSweep)
+TEST_F (CanvasPlacesFixture, RightDoublePressAfterARightPressThatClearedASelectionStartsNoGhostSweep)
 {
     NoteData n;
     n.pitch = 60;
@@ -233,7 +233,7 @@ TEST_F (RulerSoundFixture, RightDoublePressAfterARightPressThatClearedASelection
     }
 }
 
-TEST_F (RulerSoundFixture, SelectionClearButtonStaysBesideTheToggle)
+TEST_F (CanvasPlacesFixture, SelectionClearButtonStaysBesideTheToggle)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
@@ -254,7 +254,7 @@ TEST_F (RulerSoundFixture, SelectionClearButtonStaysBesideTheToggle)
 }
 
 //==============================================================================
-TEST_F (RulerSoundFixture, HoverOverTheQuickActionRailTellsWhatAClickDoes)
+TEST_F (CanvasPlacesFixture, HoverOverTheQuickActionRailTellsWhatAClickDoes)
 {
     const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
     NoteData n;
