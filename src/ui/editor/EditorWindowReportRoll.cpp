@@ -20,6 +20,7 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGamepadCursor.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLfoEdit.h"
@@ -139,6 +140,10 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     for (int i = 0; i < toolButtons.count; ++i)
         lines << "\nroll_tool_button " << i << " at " << onWindow (toolButtons.button (i));
+
+    // The ruler-sound toggle and whether the ruler is heard
+    lines << "\nroll_ruler_sound on=" << (getAppSettings().getBool ("rulerSound") ? 1 : 0) << " at "
+          << onWindow (roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect());
 
     if (roll.getToolState().currentTool == RollTool::perform)
     {

@@ -11,10 +11,12 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollKeys.h"
+#include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollTriggerCard.h"
 
@@ -124,6 +126,20 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
                 flip.flipSelectionHorizontal();
             else
                 flip.flipSelectionVertical();
+        }
+
+        bool chromeFloatingPanelAt (juce::Point<float> p) const override
+        {
+            if (roll.getPointerRouter().getHeaderStripPresses().helpPanelOpen)
+                return false;
+
+            return roll.getStates().getHits().panel.contains (p)
+                   || (roll.getLayersPanel().isOpen() && roll.getLayersPanel().getAreas().panel.contains (p));
+        }
+        bool chromeHelpCloseBoxAt (juce::Point<float> p) const override
+        {
+            return roll.getPointerRouter().getHeaderStripPresses().helpPanelOpen
+                   && roll.getQuickStartCard().getLayout().close.contains (p);
         }
 
         bool chromePanelHidesModePills() const override

@@ -16,6 +16,7 @@
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollHitTest.h"
+#include "ui/roll/RollHover.h"
 #include "ui/roll/RollJoinTool.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMenuModel.h"
@@ -101,6 +102,10 @@ public:
     juce::Rectangle<int> getBottomBarBounds() const override { return roll.getLayout().getBottomBarBounds(); }
     juce::Rectangle<int> getLanesAreaBounds() const override { return roll.getLayout().getLanesAreaBounds(); }
     int getRulerStripHeight() const override { return roll.getHeaderBands().getStripHeight(); }
+    juce::Rectangle<float> getRulerSoundButtonRect() const override
+    {
+        return roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect();
+    }
     juce::Rectangle<float> getSelectionClearRect() const override
     {
         return roll.getPaintPass().getHeaderChrome().getTimelineBar().getSelectionClearRect();
@@ -118,6 +123,7 @@ public:
         return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
     float getSongEndX() const override { return roll.getSongEndX(); }
+    int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
     void pressCurvePoints (const juce::MouseEvent& e) override

@@ -54,6 +54,10 @@ std::unique_ptr<RollHeaderChromeCanvas> PianoRollEditor::CanvasSides::makeHeader
         {
             return roll.paintParts->noteLayerView->getTransientMarkBeat();
         }
+        bool headerRulerSoundHovered() const override
+        {
+            return roll.paintParts->pointerHover.marks().rulerSoundHovered;
+        }
 
     private:
         PianoRollEditor& roll;

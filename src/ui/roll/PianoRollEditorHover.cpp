@@ -12,6 +12,7 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollMidiExport.h"
@@ -19,6 +20,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollRecordPanel.h"
@@ -419,8 +421,49 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     paintParts->pointerHover.setHoverHintText (stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit)
                                                                             : juce::String());
 
-    // (Tuning Snap, MPE defaults, Stretch, Design modal, quick action bar, flip buttons, tool-settings chip,
-    // toolbar toggle, export, Adjust Timing and playback settings belong to later parts.)
+    // (Tuning Snap, MPE defaults, Stretch and the Design modal belong to later parts.)
+
+    // The quick action rail, unless the shown STATES or Layers panel lies over it: its action buttons, their
+    // settings gears and the fold toggle light up and tell what a click does
+    {
+        using Part = RollQuickActionRail::Part;
+        auto& rail = paintParts->quickActionRail;
+        const bool underPanel = getStates().getHits().panel.contains (p)
+                                || (getLayersPanel().isOpen() && getLayersPanel().getAreas().panel.contains (p));
+        const auto hit = underPanel ? RollQuickActionRail::Hit {} : rail.hitTest (p);
+        const int button = hit.part == Part::button ? hit.index : -1;
+        const bool toggle = hit.part == Part::chevron;
+
+        if (button != rail.getHoveredIndex() || toggle != rail.isChevronHovered())
+        {
+            rail.setHoveredIndex (button);
+            rail.setChevronHovered (toggle);
+            repaint();
+        }
+
+        const auto& selection = stateParts->selection;
+        const bool hasSelection = ! selection.isNothingSelected();
+        juce::String hint;
+
+        if (hit.part == Part::button)
+            hint = RollHoverHints::quickAction (hit.index, hasSelection);
+        else if (hit.part == Part::gear)
+            hint = RollHoverHints::toolSettingsChip (hit.index);
+        else if (hit.part == Part::flip || hit.part == Part::flipFlyout)
+            // The button repeats the last kind of flip and its flyout offers the other
+            hint = RollHoverHints::flipButton (hit.part == Part::flip ? 0 : 1, rail.getFlipVariant(), hasSelection);
+        else if (toggle)
+            hint = RollHoverHints::toolbarToggle (rail.isCollapsed());
+
+        if (hint.isNotEmpty())
+        {
+            paintParts->pointerHover.setHoverHintText (hint);
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            return;
+        }
+    }
+
+    // (Export, Adjust Timing and playback settings belong to later parts.)
 
     // Header tool icons
     if (const int tool = paintParts->toolButtons.buttonAt (p); tool >= 0)
@@ -483,7 +526,28 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         }
     }
 
-    // (The repeat span's hover, the transform tip and the ruler-sound toggle belong to later parts.)
+    // (The repeat span's hover and the transform tip belong to later parts.)
+
+    // The ruler-sound toggle in the ruler: the hint says whether the ruler is heard and how to hear it
+    {
+        const bool onToggle =
+            getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect().contains (x, y);
+
+        if (onToggle != marks.rulerSoundHovered)
+        {
+            marks.rulerSoundHovered = onToggle;
+            repaint();
+        }
+
+        if (onToggle)
+        {
+            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            paintParts->pointerHover.setDragHintText (
+                RollHoverHints::rulerSound (getAppSettings().getBool ("rulerSound")));
+            repaint();
+            return;
+        }
+    }
 
     // Timeline band: the hand, and the walk goes on
     if (y >= (float) paintParts->toolPillStripHeight && y < (float) stateParts->viewport.getHeaderHeight()

@@ -145,13 +145,19 @@ bool RollCanvasChrome::pressQuickActionRail (juce::Point<float> position)
     using Part = RollQuickActionRail::Part;
     const auto hit = rail.hitTest (position);
 
+    // A floating panel over the rail takes its own presses, and the Help panel's close box those on the fold toggle
+    if (hit.part != Part::none && canvas.chromeFloatingPanelAt (position))
+        return false;
+
     switch (hit.part)
     {
         case Part::none:
             return false;
 
         case Part::chevron:
-            // The Help panel's close box and the floating panels over the rail are not in the roll yet
+            if (canvas.chromeHelpCloseBoxAt (position))
+                return false;
+
             rail.setCollapsed (! rail.isCollapsed());
             rail.setChevronHovered (false);
             getAppSettings().setBool ("quickBarCollapsed", rail.isCollapsed());

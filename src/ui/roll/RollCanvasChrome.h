@@ -74,6 +74,11 @@ public:
     virtual bool chromeHasQuickActionTargets() const = 0;
     virtual void chromeRunQuickAction (int action) = 0;
     virtual void chromeOpenQuickActionSettings (int action) = 0;
+    /** A floating panel that can cover the rail lies under the point (the STATES panel, the Layers panel; none while
+        the Help panel is open), and the Help panel's close box does.
+    */
+    virtual bool chromeFloatingPanelAt (juce::Point<float>) const { return false; }
+    virtual bool chromeHelpCloseBoxAt (juce::Point<float>) const { return false; }
 
     /** The rail's Flip button: the selection flipped in time (horizontal) or in pitch. */
     virtual void chromeFlipSelection (bool horizontal) { juce::ignoreUnused (horizontal); }

@@ -67,10 +67,13 @@ public:
     virtual juce::Rectangle<int> getLanesAreaBounds() const { return {}; }
     virtual int getRulerStripHeight() const { return 0; }
     virtual juce::Rectangle<float> getSelectionClearRect() const { return {}; }
+    virtual juce::Rectangle<float> getRulerSoundButtonRect() const { return {}; }
     virtual const std::array<juce::Rectangle<float>, 2>& getSelectionHandleRects() const;
     virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
     virtual float getSongEndX() const { return -1.0e9f; }
+    /** The note whose curve tail handle the hover found under the pointer (-1 none). */
+    virtual int hoveredCurveTailNoteId() const { return -1; }
 
     // Presses handed to the families that still live on the canvas; true when one took the press
     virtual bool pressTriggerCard (juce::Point<float>) { return false; }
@@ -191,6 +194,9 @@ public:
 
     /** The pressed loop flag, else the ruler's range selection, follows the pointer; false when neither runs. */
     bool drag (const juce::MouseEvent& e) override;
+
+    /** The note whose curve tail handle a Point press took last (-1 none yet). */
+    int getCurveTailPressNoteId() const noexcept { return curveTailPressNoteId; }
 
     /** The pressed song start or end flag follows the pointer (see RollLoop::dragFlag); false while none is pressed. */
     bool dragLoopFlag (const juce::MouseEvent& e);
@@ -377,6 +383,7 @@ private:
     RollStripPress stripPress;
     RollBrush brush { ctx, gesture, previews, canvas, stripPress };
     int tutorialFirstNoteId = -1; ///< the first note the tutorial placed (-1 until it places one)
+    int curveTailPressNoteId = -1; ///< the note whose curve tail a Point press took last (-1 none yet)
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPresses)
 };

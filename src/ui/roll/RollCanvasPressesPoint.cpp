@@ -69,7 +69,9 @@ bool RollCanvasPresses::pressPointTool (const juce::MouseEvent& e, float x, floa
             return addPitchPointAtPointer (id, e, x, y, ! mods.isShiftDown());
     }
 
-    // The curve tail's press belongs to the hover of curve tails, which the roll does not have yet
+    // A press on a curve tail the hover found remembers that note
+    if (const int tail = canvas.hoveredCurveTailNoteId(); tail >= 0)
+        curveTailPressNoteId = tail;
 
     const int id = noteAt (x, y);
 

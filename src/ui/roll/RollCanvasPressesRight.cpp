@@ -102,6 +102,9 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
     const juce::Point<float> position { x, y };
     const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
 
+    // Whether a selection was cleared is told of this press alone, so one cleared long ago holds back no sweep
+    gesture.rightPress().deselected = false;
+
     // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
     if (pitchLayer && isPointEditingTool (ctx.tools.currentTool))
     {

@@ -161,7 +161,19 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     const auto area = ctx.viewport.getNoteArea().toFloat();
     auto& strip = stripPress;
 
-    // The ruler-sound button is not drawn in the ruler yet
+    // The ruler-sound toggle: turns the ruler's scrub audition on or off; off silences what it still sounds
+    if (! right && canvas.getRulerSoundButtonRect().contains (x, y))
+    {
+        auto& settings = getAppSettings();
+        const bool on = ! settings.getBool ("rulerSound");
+        settings.setBool ("rulerSound", on);
+
+        if (! on)
+            previews.stopScrubAudition();
+
+        ctx.services.repaintCanvas();
+        return true;
+    }
 
     // The ruler band: the strip of beat numbers right above the note area
     const float bandTop = area.getY() - (float) canvas.getRulerStripHeight();
@@ -203,8 +215,9 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
         }
     }
 
-    // The song's endless mode (flipped by a right press at the song end) is not in the roll yet. A press near a
-    // pattern marker waits for the trigger strip's pattern list with its selected pattern: no press lies near one
+    // The right press at the song end that flips its endless mode waits for the song's endless flag (kept with the
+    // song length and saved with the song). A press near a pattern marker waits for the trigger strip's pattern list
+    // with its selected pattern: no press lies near one
     const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
     const bool startsRange =
         ctx.tools.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));

@@ -125,9 +125,9 @@ bool RollCanvasPresses::pressGhostSweep (const juce::MouseEvent& e, float x, flo
 {
     const auto area = ctx.viewport.getNoteArea();
 
-    // A right press that cleared a selection is not told apart by the roll yet, so none holds the sweep back
-    if (! e.mods.isRightButtonDown() || e.getNumberOfClicks() < 2 || ! (y >= (float) area.getY())
-        || ! (x >= (float) area.getX()))
+    // The second press of a right double press whose first press cleared a selection starts no sweep
+    if (! e.mods.isRightButtonDown() || e.getNumberOfClicks() < 2 || gesture.rightPress().deselected
+        || ! (y >= (float) area.getY()) || ! (x >= (float) area.getX()))
         return false;
 
     if (gesture.getCurveLayer() == RollGesture::CurveLayer::pitch && canvas.pitchPointHit (x, y).first >= 0)

@@ -1,4 +1,5 @@
 #include "ui/roll/RollHeaderChromePainter.h"
+#include "engine/settings/AppSettings.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
@@ -91,6 +92,8 @@ void RollHeaderChromePainter::paintTimelineBar (juce::Graphics& g)
     in.selectionOn = playback.isLoopOn();
     in.selectionStart = playback.getLoopStart();
     in.selectionEnd = playback.getLoopEnd();
+    in.rulerSoundOn = getAppSettings().getBool ("rulerSound");
+    in.rulerSoundHovered = canvas.headerRulerSoundHovered();
     chrome.getTimelineBar().paint (viewport, g, in, chrome.getRuler().getTicks());
 }
 

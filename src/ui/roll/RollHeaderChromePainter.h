@@ -55,6 +55,9 @@ public:
 
     /** The note layer's transient mark (a beat, or below 0 while none). */
     virtual double headerTransientMarkBeat() const = 0;
+
+    /** The pointer rests on the ruler-sound toggle. */
+    virtual bool headerRulerSoundHovered() const { return false; }
 };
 
 /**

@@ -103,6 +103,7 @@ public:
         int modePill = -1;
         int lfoDepthHandle = -1, lfoBand = -1;
         bool loopFlagHovered = false;
+        bool rulerSoundHovered = false;
         bool edgeJoinHovered = false, endEdgeChosen = false;
         int curveTailNoteId = -1;
         bool cursorDotShown = false;

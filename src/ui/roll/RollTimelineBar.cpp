@@ -30,7 +30,7 @@ void RollTimelineBar::paint (const RollViewport& view, juce::Graphics& g, const 
                              const std::vector<RollRuler::Tick>& ticks)
 {
     handleRects = {};
-    clearRect = stripRect = markerRect = selectionRulerRect = {};
+    clearRect = stripRect = markerRect = selectionRulerRect = rulerSoundRect = {};
 
     const float width = (float) view.getCanvasWidth();
     const float height = (float) view.getCanvasHeight();
@@ -83,7 +83,60 @@ void RollTimelineBar::paint (const RollViewport& view, juce::Graphics& g, const 
         g.fillRect (x - w / 2.0f, top, w, height - top);
     }
 
+    placeRulerSound (in, width, top - (float) in.rulerHeight);
     paintSelection (view, g, in);
+    paintRulerSound (g, in);
+}
+
+// A small speaker in the ruler's top right corner: with sound waves while the ruler is heard, dimmed when not
+void RollTimelineBar::placeRulerSound (const Input& in, float right, float rulerTop)
+{
+    const float size = std::min ((float) (in.rulerHeight - stripHeight) - 4.0f, 14.0f);
+
+    if (size >= 8.0f)
+        rulerSoundRect = { right - size - 4.0f, rulerTop + 2.0f, size, size };
+}
+
+void RollTimelineBar::paintRulerSound (juce::Graphics& g, const Input& in)
+{
+    if (rulerSoundRect.isEmpty())
+        return;
+
+    const auto r = rulerSoundRect;
+    const float size = r.getWidth();
+
+    g.setColour (in.accent.withAlpha (in.rulerSoundHovered ? 0.35f : (in.rulerSoundOn ? 0.22f : 0.0f)));
+    g.fillRoundedRectangle (r, 3.0f);
+
+    const float u = size / 14.0f;
+    juce::Path speaker;
+    speaker.startNewSubPath (r.getX() + 2.0f * u, r.getY() + 5.0f * u);
+    speaker.lineTo (r.getX() + 4.5f * u, r.getY() + 5.0f * u);
+    speaker.lineTo (r.getX() + 7.5f * u, r.getY() + 2.5f * u);
+    speaker.lineTo (r.getX() + 7.5f * u, r.getY() + 11.5f * u);
+    speaker.lineTo (r.getX() + 4.5f * u, r.getY() + 9.0f * u);
+    speaker.lineTo (r.getX() + 2.0f * u, r.getY() + 9.0f * u);
+    speaker.closeSubPath();
+
+    const auto ink = in.rulerSoundOn ? juce::Colours::white.withAlpha (0.9f) : juce::Colours::white.withAlpha (0.45f);
+    g.setColour (ink);
+    g.fillPath (speaker);
+
+    if (in.rulerSoundOn)
+    {
+        const float cx = r.getX() + 7.5f * u, cy = r.getY() + 7.0f * u;
+        juce::Path waves;
+        waves.addCentredArc (cx, cy, 2.5f * u, 2.5f * u, 0.0f, 0.6f, 2.54f, true);
+        waves.addCentredArc (cx, cy, 4.5f * u, 4.5f * u, 0.0f, 0.6f, 2.54f, true);
+        g.setColour (in.accent);
+        g.strokePath (waves,
+                      juce::PathStrokeType (1.2f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
+    else
+    {
+        g.drawLine (r.getX() + 9.0f * u, r.getY() + 5.0f * u, r.getX() + 12.5f * u, r.getY() + 9.0f * u, 1.2f * u);
+        g.drawLine (r.getX() + 12.5f * u, r.getY() + 5.0f * u, r.getX() + 9.0f * u, r.getY() + 9.0f * u, 1.2f * u);
+    }
 }
 
 void RollTimelineBar::paintSelection (const RollViewport& view, juce::Graphics& g, const Input& in)
@@ -150,6 +203,10 @@ void RollTimelineBar::paintSelection (const RollViewport& view, juce::Graphics& 
     if (e > 0.0f && x1 - x0 > 2.5f * e)
     {
         clearRect = { x1 - e - 2.0f, top - ruler + 2.0f, e, e };
+
+        // Beside the ruler-sound toggle rather than under it
+        if (! rulerSoundRect.isEmpty() && clearRect.getRight() > rulerSoundRect.getX() - 2.0f)
+            clearRect.setX (std::min (clearRect.getX(), rulerSoundRect.getX() - 2.0f - e));
         g.setColour (juce::Colour (in.clearHovered ? clearHover : clearPlain));
         g.fillRoundedRectangle (clearRect, 2.0f);
 

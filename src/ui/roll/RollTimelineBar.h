@@ -12,7 +12,8 @@ namespace velmora::ui
 /**
     What the roll draws along the ruler band and down through the note area to mark positions in time:
     the timeline strip at the bottom of the ruler, the ruler's ticks on top of it, the scrub line, the
-    stopped playhead's marker and the time selection with its two handles and its clear button.
+    stopped playhead's marker, the time selection with its two handles and its clear button, and the
+    ruler-sound toggle at the ruler's right end.
 
     The painter empties the selection's hit rectangles at the start of every paint and sets each only when
     it draws that control, so the mouse code never hits a hidden one.
@@ -41,6 +42,9 @@ public:
         bool selectionDragging = false;
         double dragAnchorBeat = 0.0; ///< the end that stays fixed while a selection drag runs
         bool clearHovered = false;
+
+        bool rulerSoundOn = false; ///< the ruler's scrub audition ("rulerSound")
+        bool rulerSoundHovered = false;
     };
 
     /** Draws the strip, the ticks, the scrub line, the playhead marker and the time selection. */
@@ -53,6 +57,9 @@ public:
     /** The selection's clear button (empty when not drawn). */
     juce::Rectangle<float> getSelectionClearRect() const noexcept { return clearRect; }
 
+    /** The ruler-sound toggle at the right end of the ruler (empty when not drawn). */
+    juce::Rectangle<float> getRulerSoundButtonRect() const noexcept { return rulerSoundRect; }
+
     /** The strip the last paint filled, and the playhead marker's triangle bounds (empty when not drawn). */
     juce::Rectangle<float> getStripRect() const noexcept { return stripRect; }
     juce::Rectangle<float> getPlayheadMarkerRect() const noexcept { return markerRect; }
@@ -62,9 +69,11 @@ public:
 
 private:
     std::array<juce::Rectangle<float>, 2> handleRects {};
-    juce::Rectangle<float> clearRect, stripRect, markerRect, selectionRulerRect;
+    juce::Rectangle<float> clearRect, stripRect, markerRect, selectionRulerRect, rulerSoundRect;
 
     void paintSelection (const RollViewport& view, juce::Graphics& g, const Input& in);
+    void placeRulerSound (const Input& in, float right, float rulerTop);
+    void paintRulerSound (juce::Graphics& g, const Input& in);
 };
 
 } // namespace velmora::ui

@@ -40,6 +40,8 @@ struct RecordingChromeCanvas : RollCanvasChromeCanvas
     void chromeRunQuickAction (int action) override { actions.push_back (action); }
     void chromeOpenQuickActionSettings (int action) override { settings.push_back (action); }
     void chromeFlipSelection (bool horizontal) override { flips.push_back (horizontal); }
+    bool chromeFloatingPanelAt (juce::Point<float> p) const override { return floatingPanel.contains (p); }
+    bool chromeHelpCloseBoxAt (juce::Point<float> p) const override { return helpCloseBox.contains (p); }
     bool chromePanelHidesModePills() const override { return false; }
     juce::String chromeGridDivisionLabel() const override { return "1/16"; }
     const RollTuningSnap& chromeTuningSnap() const override { return tuningSnap; }
@@ -52,6 +54,7 @@ struct RecordingChromeCanvas : RollCanvasChromeCanvas
     std::optional<RollPlaybackBar::Layout> laidOut;
     int laidOutStripHeight = -1;
     bool targets = false;
+    juce::Rectangle<float> floatingPanel, helpCloseBox;
     int reloads = 0, menus = 0;
     std::vector<int> actions, settings;
     std::vector<bool> flips;
@@ -176,6 +179,38 @@ TEST_F (RollCanvasChromeContextTest, TheFlipButtonRepeatsTheLastKindAndItsFlyout
     EXPECT_EQ (rail.getFlipVariant(), 1);
     EXPECT_TRUE (chrome.pressQuickActionRail (rail.getFlipRect().getCentre()));
     EXPECT_EQ (canvasSide.flips, (std::vector<bool> { true, false, false }));
+}
+
+TEST_F (RollCanvasChromeContextTest, AFloatingPanelOverTheRailAndTheHelpCloseBoxKeepTheirPresses)
+{
+    const bool wasCollapsed = getAppSettings().getBool ("quickBarCollapsed");
+    paint ([this] (juce::Graphics& g) { chrome.paintQuickActionRail (g); });
+    ASSERT_FALSE (rail.getBounds (viewport).isEmpty());
+    document.commit ([] (NoteSequence& s) { NoteEdits::addNoteAt (s, 60, 0.0, 1.0); });
+    selection.selectNote (document.notes.front().id);
+    canvasSide.targets = true;
+    const auto button = rail.getButtonRect (2), chevron = rail.getChevronRect();
+    const bool folded = rail.isCollapsed();
+
+    // Under a floating panel neither a button nor the fold toggle takes the press
+    canvasSide.floatingPanel = button.getUnion (chevron);
+    EXPECT_FALSE (chrome.pressQuickActionRail (button.getCentre()));
+    EXPECT_FALSE (chrome.pressQuickActionRail (chevron.getCentre()));
+    EXPECT_TRUE (canvasSide.actions.empty());
+    EXPECT_EQ (rail.isCollapsed(), folded);
+
+    // The Help panel's close box keeps the fold toggle's press; the buttons beside it still act
+    canvasSide.floatingPanel = {};
+    canvasSide.helpCloseBox = chevron;
+    EXPECT_FALSE (chrome.pressQuickActionRail (chevron.getCentre()));
+    EXPECT_EQ (rail.isCollapsed(), folded);
+    EXPECT_TRUE (chrome.pressQuickActionRail (button.getCentre()));
+    EXPECT_EQ (canvasSide.actions, std::vector<int> { 2 });
+
+    canvasSide.helpCloseBox = {};
+    EXPECT_TRUE (chrome.pressQuickActionRail (chevron.getCentre()));
+    EXPECT_NE (rail.isCollapsed(), folded);
+    getAppSettings().setBool ("quickBarCollapsed", wasCollapsed);
 }
 
 } // namespace velmora::test
