@@ -24,8 +24,6 @@ standalone_journey 280 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
-menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
-menu_shown() { [ -n "$(menu_window)" ]; }
 
 # The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
@@ -108,22 +106,8 @@ xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key --delay 200 v
 sleep 0.3
 xdotool key ctrl+a
 sleep 0.5
-menu=
-for attempt in 1 2 3 4; do
-    xdotool mousemove --window "$w" "$middle2" "$y" sleep 0.3 click 3
-    if waits 5 menu_shown; then
-        sleep 0.8
-        menu=$(menu_window)
-        [ -n "$menu" ] && break
-    fi
-    echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
-    xdotool key Escape
-    refocus
-done
-[ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
-geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
-xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 41 )) sleep 0.4 click 1
-sleep 1.3
+second_to_last_menu_item "$middle2" "$y"
+sleep 0.5
 xdotool type --delay 30 "C4 Stamp"
 sleep 0.3
 xdotool key Return

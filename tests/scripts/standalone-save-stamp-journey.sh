@@ -21,31 +21,6 @@ standalone_journey 200 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 
 fail() { echo "FAIL: $*"; exit 1; }
-menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
-menu_shown() { [ -n "$(menu_window)" ]; }
-
-# Right-clicks the canvas at x, y until a menu stays open, then clicks the item above its last one (its middle 41 px
-# above the menu window's bottom edge: the last item's middle is 14 px above it and items are 27 px high)
-second_to_last_menu_item() {
-    local attempt
-    local menu geometry
-    for attempt in 1 2 3 4; do
-        xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
-        # A menu counts once it is still open a moment later: under load one can flash up and close again
-        if waits 5 menu_shown; then
-            sleep 0.8
-            menu=$(menu_window)
-            [ -n "$menu" ] && break
-        fi
-        echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
-        xdotool key Escape
-        refocus
-    done
-    [ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
-    geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
-    xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 41 )) sleep 0.4 click 1
-    sleep 0.8
-}
 
 # The saved stamp as "name|totalBeats|beatOffset:pitchOffset:lengthBeats ..." (empty when it cannot be read)
 stamp_summary() {

@@ -30,8 +30,6 @@ export XDG_DATA_HOME="$home/.local/share"
 trash="$XDG_DATA_HOME/Trash"
 
 fail() { echo "FAIL: $*"; exit 1; }
-menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
-menu_shown() { [ -n "$(menu_window)" ]; }
 
 # The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
@@ -65,27 +63,13 @@ right=${first#*-}
 width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
 middle2=$(( (${second%-*} + ${second#*-}) / 2 ))
 
-# 1. The three notes saved as "Riff" with the tag "bass". The menu counts once it is still open a moment later; its
-#    item above the last one has its middle 41 px above the menu window bottom edge
+# 1. The three notes saved as "Riff" with the tag "bass" ("Save as Stamp..." is the selection menu's item above
+#    its last one)
 xdotool windowactivate --sync "$w" 2>/dev/null
 xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key ctrl+a
 sleep 0.5
-menu=
-for attempt in 1 2 3 4; do
-    xdotool mousemove --window "$w" "$middle2" "$y" sleep 0.3 click 3
-    if waits 5 menu_shown; then
-        sleep 0.8
-        menu=$(menu_window)
-        [ -n "$menu" ] && break
-    fi
-    echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round, once more"
-    xdotool key Escape
-    refocus
-done
-[ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
-geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
-xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 41 )) sleep 0.4 click 1
-sleep 1.3
+second_to_last_menu_item "$middle2" "$y"
+sleep 0.5
 xdotool type --delay 30 "Riff"
 sleep 0.3
 card=$(window_report now | grep "^roll_save_stamp_card ")

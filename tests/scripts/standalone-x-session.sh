@@ -177,6 +177,32 @@ editor_window_box() {
 # Whether a popup menu is showing
 popup_menu_shown() { [ -n "$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)" ]; }
 
+# The popup menu's window (empty when none shows)
+menu_window() { xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1; }
+
+# Right-clicks the canvas at x, y (needs w) until a menu stays open, then clicks the item above its last one (its middle 41 px
+# above the menu window's bottom edge: the last item's middle is 14 px above it and items are 27 px high)
+second_to_last_menu_item() {
+    local attempt
+    local menu geometry
+    for attempt in 1 2 3 4; do
+        xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 click 3
+        # A menu counts once it is still open a moment later: under load one can flash up and close again
+        if waits 5 popup_menu_shown; then
+            sleep 0.8
+            menu=$(menu_window)
+            [ -n "$menu" ] && break
+        fi
+        echo "no menu stayed open after the right-click (attempt $attempt): Escape, the focus goes round and the click is made again"
+        xdotool key Escape
+        refocus
+    done
+    [ -n "$menu" ] || fail "the right-click opened no menu that stayed open"
+    geometry=$(xdotool getwindowgeometry "$menu" | sed -n "s/.*Geometry: //p")
+    xdotool mousemove --window "$menu" 60 $(( ${geometry#*x} - 41 )) sleep 0.4 click 1
+    sleep 0.8
+}
+
 # The menu a press of button $1 (1 left, 3 right) on the middle of rectangle $2 ("x y w h") opens, and its item $3
 # counted among the items that can be chosen from the top: the pointer goes off the menu, the keys pick the item.
 # Needs w, width and height
