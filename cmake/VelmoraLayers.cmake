@@ -19,7 +19,7 @@
 # own folder, and that the model and engine compile no graphics or GUI module.
 
 pkg_check_modules(VELMORA_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
-    flac vorbisenc vorbisfile vorbis ogg libpng libjpeg zlib libcurl)
+    flac vorbisenc vorbisfile vorbis ogg libpng libjpeg zlib libcurl libzstd)
 
 # A source file's layer is its folder: src/<layer>/<feature>/... compiles into velmora_<layer>.
 # Source folders to leave out of a build (a semicolon list of src/ folders such as "ui/roll", for work in progress

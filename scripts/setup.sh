@@ -25,6 +25,9 @@ packages=(
     lv2-dev sordi
     # the ONNX engine checks against the published node tests and a numpy evaluator
     python3-onnx libonnx-testdata
+    # synth recipes: zstd-packed synth states (the library), the fixtures packed with the zstd tool and CBOR checked
+    # against python3-cbor2
+    libzstd-dev zstd python3-cbor2
     # game controllers (the controller poller reads them through SDL2's game-controller layer)
     libsdl2-dev
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
