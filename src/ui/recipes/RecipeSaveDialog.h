@@ -143,7 +143,7 @@ public:
 private:
     float px (float logical) const noexcept { return logical * uiScale; }
     int buttonAt (juce::Point<float> p) const;
-    void paintSaveButton (juce::Graphics& g, bool light) const;
+    void paintSaveButton (juce::Graphics& g) const;
 
     juce::String synthName;
     juce::StringArray lines;
