@@ -197,7 +197,7 @@ void RecipeSaveDialog::trySave()
     {
         // Copies: the owner may delete the dialog once the call returns
         const auto ticksNow = ticks;
-        onSave (nameField.getText().trim(), descriptionField.getText().trim(), folderBox.getText().trim(), ticksNow);
+        onSave (nameField.getText().trim(), descriptionField.getText().trim(), getFolderText().trim(), ticksNow);
     }
 }
 
@@ -220,6 +220,16 @@ void RecipeSaveDialog::toggleTick (int line)
     ticks[(size_t) line] = ! ticks[(size_t) line];
     list.repaint();
     repaint();
+}
+
+juce::String RecipeSaveDialog::getFolderText() const
+{
+    // A folder typed into the box and not yet entered still counts: Save may be pressed before the box lets go
+    for (auto* child : folderBox.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label->getText (true);
+
+    return folderBox.getText();
 }
 
 juce::String RecipeSaveDialog::getListHeaderText() const

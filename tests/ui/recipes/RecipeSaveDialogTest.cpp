@@ -384,6 +384,21 @@ TEST (RecipeSaveDialog, SavesOnceWithTrimmedTexts)
         EXPECT_EQ (cancels, 0);
     }
 
+    // A folder still being typed into the box counts as typed
+    {
+        RecipeSaveDialog dialog ("Serum 2", someLines (1), "Pad", { "Leads" });
+        dialog.setSize (1000, 700);
+        juce::String folder = "unset";
+        dialog.onSave = [&] (auto&&, auto&&, const juce::String& f, auto&&) { folder = f; };
+        dialog.getFolderBox().showEditor();
+        auto* label = dynamic_cast<juce::Label*> (dialog.getFolderBox().getChildComponent (0));
+        ASSERT_NE (label, nullptr);
+        ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+        label->getCurrentTextEditor()->setText (" Bass/Sub ", false);
+        dialog.mouseDown (mouseAt (dialog, dialog.getSaveButtonBounds().getCentre()));
+        EXPECT_EQ (folder, "Bass/Sub");
+    }
+
     // Without a save callback the dialog still finishes
     RecipeSaveDialog bare ("Vital", someLines (1), "Set Filter 1 Cutoff to 0 %", {});
     bare.trySave();
