@@ -67,7 +67,8 @@ static void BM_RecipeApply64Rows (benchmark::State& state)
     Recipe recipe;
 
     for (int i = 0; i < 64; ++i)
-        recipe.rows.push_back (encodeCborToBlock (row (16 + i, i % 3 == 0 ? 34 : 0, "Module", i, "kParam" + juce::String (i))));
+        recipe.rows.push_back (
+            encodeCborToBlock (row (16 + i, i % 3 == 0 ? 34 : 0, "Module", i, "kParam" + juce::String (i))));
 
     for (auto _ : state)
     {

@@ -21,7 +21,7 @@ inline CborValue text (const juce::String& s)
     return v;
 }
 
-inline CborValue uint (std::uint64_t n)
+inline CborValue integer (std::uint64_t n)
 {
     CborValue v;
     v.kind = CborKind::unsignedInt;
@@ -110,9 +110,9 @@ inline void remove (CborValue& m, const juce::String& key)
 inline CborValue row (int source, int aux, const juce::String& destType = "Oscillator", int destId = 0,
                       const juce::String& destParam = "kParamPan", double amount = 0.5)
 {
-    return map ({ { "source", array ({ uint ((std::uint64_t) source), uint ((std::uint64_t) aux) }) },
+    return map ({ { "source", array ({ integer ((std::uint64_t) source), integer ((std::uint64_t) aux) }) },
                   { "destModuleTypeString", text (destType) },
-                  { "destModuleID", uint ((std::uint64_t) destId) },
+                  { "destModuleID", integer ((std::uint64_t) destId) },
                   { "destModuleParamName", text (destParam) },
                   { "plainParams", map ({ { "kParamAmount", single (amount) } }) } });
 }
@@ -127,11 +127,12 @@ inline CborValue lfo (double rate)
 /** A small patch: an oscillator, a filter and LFO0 to LFO(lfoCount - 1), no mod-matrix slot. */
 inline CborValue patch (int lfoCount = 10)
 {
-    auto root = map ({ { "Oscillator0", map ({ { "plainParams", map ({ { "kParamPan", single (0.0) },
-                                                                        { "kParamLevel", single (0.8) } }) } }) },
-                       { "Filter0", map ({ { "plainParams", map ({ { "kParamCutoff", single (0.5) },
-                                                                    { "kParamType", uint (2) },
-                                                                    { "kParamOn", boolean (true) } }) } }) } });
+    auto root = map (
+        { { "Oscillator0",
+            map ({ { "plainParams", map ({ { "kParamPan", single (0.0) }, { "kParamLevel", single (0.8) } }) } }) },
+          { "Filter0", map ({ { "plainParams", map ({ { "kParamCutoff", single (0.5) },
+                                                      { "kParamType", integer (2) },
+                                                      { "kParamOn", boolean (true) } }) } }) } });
 
     for (int i = 0; i < lfoCount; ++i)
         set (root, "LFO" + juce::String (i), lfo (0.1 * (i + 1)));

@@ -154,8 +154,7 @@ void applyFollowPlacements (CborValue& row, const std::vector<ModulatorPlacement
         const auto familyBytes = placement.familyName.toStdString();
 
         if (type != nullptr && type->kind == CborKind::textString && moduleId != nullptr
-            && moduleId->kind == CborKind::unsignedInt
-            && type->bytes.getSize() == familyBytes.size()
+            && moduleId->kind == CborKind::unsignedInt && type->bytes.getSize() == familyBytes.size()
             && std::memcmp (type->bytes.getData(), familyBytes.data(), familyBytes.size()) == 0
             && (std::uint32_t) moduleId->number == (std::uint32_t) placement.fromIndex)
             moduleId->number = (std::uint64_t) placement.toIndex;

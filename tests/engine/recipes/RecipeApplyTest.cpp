@@ -34,8 +34,8 @@ struct Applied
 Applied apply (const CborValue& patch, const Recipe& recipe)
 {
     Applied result;
-    result.ok = applyRecipeToSynthState (vst3State (patch), recipe, result.state, result.added, result.skipped,
-                                         result.message);
+    result.ok =
+        applyRecipeToSynthState (vst3State (patch), recipe, result.state, result.added, result.skipped, result.message);
 
     if (result.ok)
         result.root = rootOf (result.state);
@@ -49,7 +49,8 @@ std::vector<std::array<int, 3>> usedSlots (const CborValue& root)
     std::vector<std::array<int, 3>> slots;
 
     for (int slot = 0; slot < modSlotCount; ++slot)
-        if (const auto* value = find (root, "ModSlot" + juce::String (slot)); value != nullptr && slotHasSource (*value))
+        if (const auto* value = find (root, "ModSlot" + juce::String (slot));
+            value != nullptr && slotHasSource (*value))
             slots.push_back ({ slot, rowSource (*value), rowAuxSource (*value) });
 
     return slots;
@@ -69,7 +70,7 @@ TEST (RecipeApply, RowsGoIntoTheLowestFreeSlotsAndDuplicatesAreSkipped)
 {
     // Slots 0, 1 and 3 hold rows; slot 5's map has no source, so it is free and keeps its key.
     auto root = patchWithSlots ({ { 0, 34, 0 }, { 1, 36, 0 }, { 3, 6, 0 } });
-    set (root, "ModSlot2", map ({ { "destModuleID", uint (4) } }));
+    set (root, "ModSlot2", map ({ { "destModuleID", integer (4) } }));
 
     Recipe recipe;
     recipe.rows = { block (row (20, 0)), block (row (34, 0, "Filter", 0, "kParamCutoff")), block (row (21, 3)) };
@@ -79,11 +80,15 @@ TEST (RecipeApply, RowsGoIntoTheLowestFreeSlotsAndDuplicatesAreSkipped)
     EXPECT_EQ (result.added, 2);
     EXPECT_EQ (result.skipped, 1);
 
-    const std::vector<std::array<int, 3>> expected { { 0, 34, 0 }, { 1, 36, 0 }, { 2, 20, 0 }, { 3, 6, 0 },
+    const std::vector<std::array<int, 3>> expected { { 0, 34, 0 },
+                                                     { 1, 36, 0 },
+                                                     { 2, 20, 0 },
+                                                     { 3, 6, 0 },
                                                      { 4, 21, 3 } };
     EXPECT_EQ (usedSlots (result.root), expected);
     EXPECT_TRUE (cborEqual (*find (result.root, "ModSlot2"), row (20, 0)));
-    EXPECT_EQ (find (result.root, "ModSlot2") - result.root.children.data(), find (root, "ModSlot2") - root.children.data());
+    EXPECT_EQ (find (result.root, "ModSlot2") - result.root.children.data(),
+               find (root, "ModSlot2") - root.children.data());
 
     // The same recipe again finds everything in place: the state is still built, nothing is added.
     int added = -1, skipped = -1;
@@ -132,7 +137,7 @@ TEST (RecipeApply, CarriedModulatorsTakeAFreeIndexAndTheRowsFollowThem)
         int lfoCount;
         std::vector<int> carryIndexes;
         std::vector<std::array<int, 2>> recipeRows; // [source, aux]
-        std::vector<int> expectedLfoTargets;        // where each carry's map went
+        std::vector<int> expectedLfoTargets; // where each carry's map went
         std::vector<std::array<int, 2>> expectedRows;
     };
 
@@ -218,25 +223,29 @@ TEST (RecipeApply, EveryModulatorInUseFailsBeforeAnyRowIsAdded)
 TEST (RecipeApply, EntriesThatDontFitThePatchAreCountedSkipped)
 {
     auto root = patch();
-    set (root, "Env0", map ({ { "plainParams", array ({ uint (1) }) } }));
+    set (root, "Env0", map ({ { "plainParams", array ({ integer (1) }) } }));
     set (root, "Macro0", map ({ { "name", text ("macro") } }));
 
     Recipe recipe;
-    recipe.carries = { carry (0, lfo (0.5), "Env"), carry (1, array ({ uint (1) })), { "LFO", 2, juce::MemoryBlock ("\xa1", 1) } };
+    recipe.carries = { carry (0, lfo (0.5), "Env"),
+                       carry (1, array ({ integer (1) })),
+                       { "LFO", 2, juce::MemoryBlock ("\xa1", 1) } };
     recipe.rows = { block (row (5000, 0)),
-                    block (map ({ { "source", array ({ uint (3), uint (0) }) }, { "destModuleTypeString", uint (1) },
+                    block (map ({ { "source", array ({ integer (3), integer (0) }) },
+                                  { "destModuleTypeString", integer (1) },
                                   { "destModuleParamName", text ("kParamPan") } })),
-                    block (map ({ { "source", array ({ uint (3), uint (0) }) }, { "destModuleTypeString", text ("Oscillator") } })),
+                    block (map ({ { "source", array ({ integer (3), integer (0) }) },
+                                  { "destModuleTypeString", text ("Oscillator") } })),
                     juce::MemoryBlock() };
     recipe.params = {
-        param ("Missing0", "kParamPan", single (0.3)),          // no such module
-        param ("Macro0", "kParamPan", single (0.3)),            // no "plainParams"
-        param ("Env0", "kParamPan", single (0.3)),              // "plainParams" is not a map
-        param ("Oscillator0", "kParamPan", array ({ uint (1) })), // an array is never a setting
-        param ("Filter0", "kParamType", single (2.0)),          // a float never replaces an integer
-        param ("Filter0", "kParamCutoff", uint (1)),            // nor an integer a float
-        param ("Filter0", "kParamOn", uint (1)),                // nor an integer a boolean
-        param ("Filter0", "kParamCutoff", single (0.5)),        // already so
+        param ("Missing0", "kParamPan", single (0.3)), // no such module
+        param ("Macro0", "kParamPan", single (0.3)), // no "plainParams"
+        param ("Env0", "kParamPan", single (0.3)), // "plainParams" is not a map
+        param ("Oscillator0", "kParamPan", array ({ integer (1) })), // an array is never a setting
+        param ("Filter0", "kParamType", single (2.0)), // a float never replaces an integer
+        param ("Filter0", "kParamCutoff", integer (1)), // nor an integer a float
+        param ("Filter0", "kParamOn", integer (1)), // nor an integer a boolean
+        param ("Filter0", "kParamCutoff", single (0.5)), // already so
         { "Filter0", "kParamCutoff", juce::MemoryBlock ("\x01\x02", 2) }, // bytes left over
     };
 
@@ -253,9 +262,9 @@ TEST (RecipeApply, SettingsReplaceValuesOfTheirClassAndNewOnesAreAppended)
     const auto root = patch();
     Recipe recipe;
     recipe.params = {
-        param ("Filter0", "kParamCutoff", real (0.25)),   // a double replaces a single
-        param ("Filter0", "kParamType", uint (3)),        // an integer replaces an integer
-        param ("Filter0", "kParamOn", boolean (false)),   // a boolean replaces a boolean
+        param ("Filter0", "kParamCutoff", real (0.25)), // a double replaces a single
+        param ("Filter0", "kParamType", integer (3)), // an integer replaces an integer
+        param ("Filter0", "kParamOn", boolean (false)), // a boolean replaces a boolean
         param ("Oscillator0", "kParamWarp", text ("Sync")), // new in plainParams
     };
 
@@ -265,8 +274,9 @@ TEST (RecipeApply, SettingsReplaceValuesOfTheirClassAndNewOnesAreAppended)
     EXPECT_EQ (result.skipped, 0);
 
     const auto& filter = *find (*find (result.root, "Filter0"), "plainParams");
-    EXPECT_TRUE (cborEqual (filter, map ({ { "kParamCutoff", real (0.25) }, { "kParamType", uint (3) },
-                                           { "kParamOn", boolean (false) } })));
+    EXPECT_TRUE (cborEqual (
+        filter,
+        map ({ { "kParamCutoff", real (0.25) }, { "kParamType", integer (3) }, { "kParamOn", boolean (false) } })));
     const auto& osc = *find (*find (result.root, "Oscillator0"), "plainParams");
     ASSERT_EQ (osc.children.size(), 6u);
     EXPECT_TRUE (cborEqual (osc.children[4], text ("kParamWarp")));

@@ -27,7 +27,7 @@ Recorded record (const CborValue& before, const CborValue& after)
     result.recipe.name = "Kept name";
     result.recipe.synth = "Vital";
     result.recipe.rows = { encodeCborToBlock (row (1, 0)) };
-    result.recipe.params = { { "Old0", "kParamOld", encodeCborToBlock (uint (1)) } };
+    result.recipe.params = { { "Old0", "kParamOld", encodeCborToBlock (integer (1)) } };
     result.recipe.carries = { { "LFO", 9, encodeCborToBlock (lfo (0.1)) } };
     result.recipe.hostParams = { { "id", "Bend", 0.5f, "24", true } };
     result.ok = recordRecipe (vst3State (before), vst3State (after), result.recipe, result.message);
@@ -53,7 +53,7 @@ TEST (RecipeRecord, NothingChangedFailsAndLeavesTheRecipesListsEmpty)
     auto withSlot = patch();
     set (withSlot, "ModSlot5", row (34, 0));
     auto cleared = withSlot;
-    set (cleared, "ModSlot5", map ({ { "destModuleID", uint (0) } }));
+    set (cleared, "ModSlot5", map ({ { "destModuleID", integer (0) } }));
     auto withExtra = patch();
     set (withExtra, "Chorus0", map ({ { "plainParams", map ({ { "kParamMix", single (0.3) } }) } }));
 
@@ -122,13 +122,13 @@ TEST (RecipeRecord, ChangedSettingsAreRecordedOnePerParameterInTheAfterPatchsOrd
 {
     const auto before = patch();
     auto after = before;
-    setParam (after, "LFO1", "kParamRate", single (0.9));  // an LFO no new row uses: its settings
+    setParam (after, "LFO1", "kParamRate", single (0.9)); // an LFO no new row uses: its settings
     setParam (after, "LFO1", "kParamSync", boolean (false));
     setParam (after, "Filter0", "kParamCutoff", single (0.75)); // a turned knob
-    setParam (after, "Filter0", "kParamDrive", real (0.2));     // a parameter new in plainParams
-    set (after, "Chorus0", map ({ { "plainParams", map ({ { "kParamMix", uint (3) } }) } })); // a new module
+    setParam (after, "Filter0", "kParamDrive", real (0.2)); // a parameter new in plainParams
+    set (after, "Chorus0", map ({ { "plainParams", map ({ { "kParamMix", integer (3) } }) } })); // a new module
     set (after, "Macro0", map ({ { "name", text ("macro") } })); // no plainParams: passed over
-    set (after, "ModSlot9", map ({ { "destModuleID", uint (0) } })); // a slot without a source: passed over
+    set (after, "ModSlot9", map ({ { "destModuleID", integer (0) } })); // a slot without a source: passed over
 
     const auto result = record (before, after);
     ASSERT_TRUE (result.ok) << result.message;
@@ -138,7 +138,7 @@ TEST (RecipeRecord, ChangedSettingsAreRecordedOnePerParameterInTheAfterPatchsOrd
     const std::vector<std::tuple<juce::String, juce::String, CborValue>> expected {
         { "Filter0", "kParamCutoff", single (0.75) }, { "Filter0", "kParamDrive", real (0.2) },
         { "LFO1", "kParamRate", single (0.9) },       { "LFO1", "kParamSync", boolean (false) },
-        { "Chorus0", "kParamMix", uint (3) },
+        { "Chorus0", "kParamMix", integer (3) },
     };
     ASSERT_EQ (result.recipe.params.size(), expected.size());
 
