@@ -151,6 +151,25 @@ TEST (RecipeRecord, ChangedSettingsAreRecordedOnePerParameterInTheAfterPatchsOrd
     }
 }
 
+TEST (RecipeRecord, EveryChangeIsKeptEvenBeyondWhatARecipeFileHolds)
+{
+    // The recording keeps all it finds; the save step checks the result against the file's limits.
+    const auto before = patch();
+    auto after = before;
+
+    for (int i = 0; i < 300; ++i)
+        setParam (after, "Filter0", "kParamExtra" + juce::String (i), single (0.001 * i));
+
+    setParam (after, "Oscillator0", "kParamTable", array ({ integer (1), integer (2) }));
+
+    const auto result = record (before, after);
+    ASSERT_TRUE (result.ok) << result.message;
+    ASSERT_EQ (result.recipe.params.size(), 301u);
+    EXPECT_EQ (result.recipe.params[0].module, "Oscillator0");
+    EXPECT_TRUE (cborEqual (decoded (result.recipe.params[0].cbor), array ({ integer (1), integer (2) })));
+    EXPECT_EQ (result.recipe.params[300].param, "kParamExtra299");
+}
+
 TEST (RecipeRecord, AChangedRowIsRecordedAndAnUnchangedOneIsNot)
 {
     auto before = patch();
