@@ -10,7 +10,7 @@
 // thread: applying a 64-row recipe (unpack, decode, merge, encode, pack: goal 150 ms), recording the difference
 // of two such patches (goal 150 ms), and decoding the patch's CBOR map alone (goal 30 ms).
 
-namespace
+namespace recipebench
 {
 using namespace velmora::engine::recipes;
 using namespace testsupport::serumpatch;
@@ -61,7 +61,6 @@ const juce::MemoryBlock& recipeBenchState()
     static const auto state = vst3State (recipeBenchRoot());
     return state;
 }
-} // namespace
 
 static void BM_RecipeApply64Rows (benchmark::State& state)
 {
@@ -176,3 +175,4 @@ static void BM_RecipeStateWrite (benchmark::State& state)
 }
 
 BENCHMARK (BM_RecipeStateWrite)->Unit (benchmark::kMillisecond);
+} // namespace recipebench
