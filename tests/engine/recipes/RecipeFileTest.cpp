@@ -165,6 +165,22 @@ TEST (RecipeFile, readerGivesEachMessageAtItsLimit)
               return recipeJson ({ { "rows", oneElement (jsonObject ({ { "cbor", "99999999999999999999.A" } })) } });
           },
           badRow },
+        { "a row that declares 64 MiB in 30 bytes",
+          [&]
+          {
+              const auto text = "67108864." + juce::String::repeatedString ("A", 21);
+              return recipeJson ({ { "rows", oneElement (jsonObject ({ { "cbor", text } })) } });
+          },
+          badRow },
+        { "a row nested 4,000 deep",
+          [&]
+          {
+              juce::MemoryBlock nested;
+              nested.setSize (4000);
+              nested.fillWith (0x81);
+              return recipeJson ({ { "rows", oneElement (rowJson (nested)) } });
+          },
+          badRow },
         { "a row without a dot",
           [&] {
               return recipeJson ({ { "rows", oneElement (jsonObject ({ { "cbor", "157" } })) } });

@@ -131,6 +131,26 @@ TEST_F (RecipeLibrary, readsFilesUpToOneMebibyte)
     EXPECT_EQ (message, "not a recipe this Velmora reads");
 }
 
+TEST_F (RecipeLibrary, hostileFilesFailWithTheirMessages)
+{
+    const auto deep = "{ \"format\": 1, \"synth\": \"Vital\", \"name\": \"x\", \"rows\": "
+                      + juce::String::repeatedString ("[", 10000) + juce::String::repeatedString ("]", 10000) + " }";
+    const auto deepFile = writeText ({}, "deep.vlmrecipe", deep);
+    const auto hugeFile = writeText ({}, "huge.vlmrecipe", juce::String::repeatedString (" ", 10 * 1000 * 1000) + "{}");
+    writeRecipe ({}, "Fine");
+
+    Recipe recipe;
+    juce::String message;
+    EXPECT_FALSE (readRecipeFile (deepFile, recipe, message));
+    EXPECT_EQ (message, "not a recipe this Velmora reads") << "the JSON reader refuses nesting past 64";
+    message.clear();
+    EXPECT_FALSE (readRecipeFile (hugeFile, recipe, message));
+    EXPECT_TRUE (message.isEmpty());
+
+    EXPECT_EQ (listed (loadUserRecipes()), juce::StringArray ({ "|Fine" }));
+    EXPECT_EQ (deepFile.loadFileAsString(), deep) << "reading changes no file";
+}
+
 TEST_F (RecipeLibrary, neverOpensAPipeNorFollowsALinkedFolder)
 {
     writeRecipe ({}, "Real");
