@@ -5,6 +5,7 @@
 #include "support/SerumPatchBuilder.h"
 
 #include <cmath>
+#include <zstd.h>
 
 // Recipes on a Serum 2 patch of 4 MiB, as the Recipes menu and the Save Recording command run them on the message
 // thread: applying a 64-row recipe (unpack, decode, merge, encode, pack: goal 150 ms), recording the difference
@@ -175,4 +176,23 @@ static void BM_RecipeStateWrite (benchmark::State& state)
 }
 
 BENCHMARK (BM_RecipeStateWrite)->Unit (benchmark::kMillisecond);
+
+// The floor under putting a state back together: zstd's one-shot compression at level 9 of the encoded patch.
+static void BM_RecipePatchCompression (benchmark::State& state)
+{
+    const auto encoded = encodeCborToBlock (recipeBenchRoot());
+    juce::MemoryBlock packed (ZSTD_compressBound (encoded.getSize()));
+
+    for (auto _ : state)
+    {
+        const auto size = ZSTD_compress (packed.getData(), packed.getSize(), encoded.getData(), encoded.getSize(), 9);
+
+        if (ZSTD_isError (size))
+            state.SkipWithError ("zstd failed");
+
+        benchmark::DoNotOptimize (size);
+    }
+}
+
+BENCHMARK (BM_RecipePatchCompression)->Unit (benchmark::kMillisecond);
 } // namespace recipebench
