@@ -314,6 +314,24 @@ TEST_F (RecipeMenuTest, EachResultRunsItsAction)
     EXPECT_EQ (host.calls.joinIntoString ("; "), "toast Recipe not deleted | Couldn't delete \"Gone\". | 6");
 }
 
+TEST_F (RecipeMenuTest, ImportAndExportHoldOneChooser)
+{
+    RecipeMenu::Lists lists;
+    lists.manage = makeList ({ makeHostRecipe ("Other", "Far") });
+
+    menu.handleRecipesMenuResult (RecipeMenu::exportBase, lists);
+    const auto exportChooser = menu.recipeFileChooser;
+    ASSERT_NE (exportChooser, nullptr);
+
+    menu.handleRecipesMenuResult (RecipeMenu::importItem, lists);
+    ASSERT_NE (menu.recipeFileChooser, nullptr);
+    EXPECT_NE (menu.recipeFileChooser, exportChooser) << "the import replaces the export's chooser";
+
+    menu.recipeFileChooser.reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (host.calls.isEmpty()) << "a chooser closed unanswered shows nothing";
+}
+
 TEST_F (RecipeMenuTest, AChoiceAfterTheMenuIsGoneDoesNothing)
 {
     auto owned = std::make_unique<RecipeMenu> (host);
