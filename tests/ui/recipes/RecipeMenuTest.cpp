@@ -332,14 +332,32 @@ TEST_F (RecipeMenuTest, ImportAndExportHoldOneChooser)
     EXPECT_TRUE (host.calls.isEmpty()) << "a chooser closed unanswered shows nothing";
 }
 
-TEST_F (RecipeMenuTest, AChoiceAfterTheMenuIsGoneDoesNothing)
+// The shown menu answers through its result handler, and does nothing once the menu object has gone
+TEST_F (RecipeMenuTest, TheShownMenuRunsItsChoiceWhileItsOwnerLives)
 {
-    auto owned = std::make_unique<RecipeMenu> (host);
-    owned->showRecipesMenu ({ 100, 100, 40, 20 });
-    owned.reset();
-    juce::PopupMenu::dismissAllActiveMenus();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_TRUE (host.calls.isEmpty());
+    host.synth = "Pigments";
+
+    for (const bool ownerGone : { false, true })
+    {
+        host.calls.clear();
+        auto owned = std::make_unique<RecipeMenu> (host);
+        auto& desktop = juce::Desktop::getInstance();
+        const int before = desktop.getNumComponents();
+        owned->showRecipesMenu ({ 100, 100, 40, 20 });
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        ASSERT_EQ (desktop.getNumComponents(), before + 1);
+        auto* window = desktop.getComponent (before);
+
+        if (ownerGone)
+            owned.reset();
+
+        // The first item that can be chosen is "Record a New Recipe"
+        window->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
+        window->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+        EXPECT_EQ (host.calls.joinIntoString ("; "), ownerGone ? "" : "start") << ownerGone;
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
 }
 
 TEST_F (RecipeMenuTest, RecipeFileNamesAreLegalAndNumbered)
