@@ -87,6 +87,14 @@ bool libraryWalkRecipeFolder (const juce::File& folder, const juce::String& path
     return true;
 }
 
+/** The levels of a relative folder path ("a/b" has two; the top has none). A folder whose own name holds a
+    backslash counts it as a separator, as the path's written form does.
+*/
+int libraryFolderLevels (const juce::String& path)
+{
+    return path.isEmpty() ? 0 : 1 + path.retainCharacters ("/").length();
+}
+
 bool libraryComesBeforeNaturally (const juce::String& a, const juce::String& b)
 {
     return a.compareNatural (b, false) < 0;
@@ -120,16 +128,20 @@ juce::StringArray listRecipeFolders()
     if (! root.isDirectory())
         return folders;
 
-    libraryWalkRecipeFolder (root, {}, 0,
-                             [&folders] (const juce::File& file, const juce::String& path, int level, bool isFolder)
-                             {
-                                 // A folder found at level L lies at level L + 1; the walk also visits the last level's own entries.
-                                 if (isFolder && level < libraryMaxRecipeFolderLevels
-                                     && ! file.getFileName().startsWithChar ('.'))
-                                     folders.add (libraryChildFolderPath (path, file));
+    const auto visit = [&folders] (const juce::File& file, const juce::String& path, int level, bool isFolder)
+    {
+        // A folder found in one of level L lies at level L + 1; the walk also visits the last level's own entries.
+        if (! isFolder || level >= libraryMaxRecipeFolderLevels || file.getFileName().startsWithChar ('.'))
+            return true;
 
-                                 return true;
-                             });
+        if (const auto folder = libraryChildFolderPath (path, file);
+            libraryFolderLevels (folder) <= libraryMaxRecipeFolderLevels)
+            folders.add (folder);
+
+        return true;
+    };
+
+    libraryWalkRecipeFolder (root, {}, 0, visit);
 
     // A merge sort never reads outside the list, even should names make the natural comparison inconsistent.
     std::stable_sort (folders.strings.begin(), folders.strings.end(), libraryComesBeforeNaturally);
@@ -171,24 +183,26 @@ std::vector<Recipe> loadUserRecipes()
     if (! root.isDirectory())
         return recipes;
 
-    libraryWalkRecipeFolder (root, {}, 0,
-                             [&recipes] (const juce::File& file, const juce::String& path, int, bool isFolder)
-                             {
-                                 if (isFolder || ! file.getFileName().endsWith (recipeFileExtension))
-                                     return true;
+    const auto visit = [&recipes] (const juce::File& file, const juce::String& path, int, bool isFolder)
+    {
+        if (isFolder || ! file.getFileName().endsWith (recipeFileExtension)
+            || libraryFolderLevels (path) > libraryMaxRecipeFolderLevels)
+            return true;
 
-                                 Recipe recipe;
-                                 juce::String message;
+        Recipe recipe;
+        juce::String message;
 
-                                 if (readRecipeFile (file, recipe, message))
-                                 {
-                                     recipe.file = file.getFullPathName();
-                                     recipe.folder = path;
-                                     recipes.push_back (std::move (recipe));
-                                 }
+        if (readRecipeFile (file, recipe, message))
+        {
+            recipe.file = file.getFullPathName();
+            recipe.folder = path;
+            recipes.push_back (std::move (recipe));
+        }
 
-                                 return (int) recipes.size() < maxUserRecipes;
-                             });
+        return (int) recipes.size() < maxUserRecipes;
+    };
+
+    libraryWalkRecipeFolder (root, {}, 0, visit);
 
     // Recipes that compare equal either way keep no defined order; the merge sort stays inside the list even
     // should names make the natural comparison inconsistent.

@@ -84,6 +84,7 @@ TEST_F (RecipeLibrary, readsAtMostThreeLevelsDeepWithTheirFolders)
     writeRecipe ({}, "Top");
     writeRecipe ("a/b/c", "Deep");
     writeRecipe ("a/b/c/d", "Too deep");
+    writeRecipe ("a/b/x\\y", "Four levels as written");
     writeRecipe (".hidden", "In a hidden folder");
     writeRecipe ("a", "Hidden file", ".dotted");
     writeText ("a", "notes.txt", juce::JSON::toString (writeRecipeJson (fullRecipe())));
@@ -237,12 +238,13 @@ TEST (RecipeListOrder, comparesFoldersThenNames)
 
 TEST_F (RecipeLibrary, listsFoldersThreeLevelsDeepWithoutDotNames)
 {
-    for (const auto* path : { "Pads/Warm", "pads 10", "Pads 9", "a/b/c/d", ".cache/old", ".git", "Leads" })
+    for (const auto* path :
+         { "Pads/Warm", "pads 10", "Pads 9", "a/b/c/d", "a/b\\x", "a/b\\x/y", ".cache/old", ".git", "Leads" })
         getRecipesFolder().getChildFile (path).createDirectory();
 
     // After "Pads", a space sorts before a slash: white space is skipped and then counts as a separator.
-    EXPECT_EQ (listRecipeFolders(), juce::StringArray ({ ".cache/old", "a", "a/b", "a/b/c", "Leads", "Pads", "Pads 9",
-                                                         "pads 10", "Pads/Warm" }));
+    EXPECT_EQ (listRecipeFolders(), juce::StringArray ({ ".cache/old", "a", "a/b", "a/b/c", "a/b/x", "Leads", "Pads",
+                                                         "Pads 9", "pads 10", "Pads/Warm" }));
 }
 
 TEST (RecipeFolderNames, typedFoldersAreMadeSafe)
