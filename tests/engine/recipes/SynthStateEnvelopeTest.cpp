@@ -276,6 +276,15 @@ TEST (SynthStateEnvelope, SerumComponentsFailWithTheirMessages)
         EXPECT_EQ (wrapped, message) << c.what;
     }
 
+    // The packed bytes may go on with a zstd skippable frame (as a plug-in framework's trailer can be kept).
+    auto skipped = serumComponent ("{}", 4, packedMap);
+    const Bytes skippable { 0x50, 0x2A, 0x4D, 0x18, 3, 0, 0, 0, 'x', 'y', 'z' };
+    skipped.insert (skipped.end(), skippable.begin(), skippable.end());
+    SerumState withSkippable;
+    juce::String skippedMessage;
+    EXPECT_TRUE (unpackSerumState (blockOf (skipped), withSkippable, skippedMessage)) << skippedMessage;
+    EXPECT_EQ (bytesOf (encodeCborToBlock (withSkippable.root)), smallMap);
+
     // The smallest readable component: the header, the extra word as it was, the map.
     SerumState serum;
     juce::String message = "untouched";
