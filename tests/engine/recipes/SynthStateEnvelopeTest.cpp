@@ -437,4 +437,24 @@ TEST (SynthStateEnvelope, PackingRewritesOnlyAWholeHash)
         EXPECT_EQ (parts.unpackedSize, 4u) << c.what; // A1 61 61 F6
     }
 }
+
+TEST (SynthStateEnvelope, WritersGiveAnEmptyBlockForWhatNoReaderWouldTake)
+{
+    // A patch that encodes to nothing (a kind beyond the 13), or to one byte more than 64 MiB (a byte string of
+    // 67,108,860 bytes and its 5-byte head).
+    SerumState nothing;
+    nothing.root.kind = (CborKind) 13;
+    EXPECT_EQ (packSerumState (nothing).getSize(), 0u);
+
+    SerumState tooLarge;
+    tooLarge.root.kind = CborKind::byteString;
+    tooLarge.root.bytes.setSize (maxSerumUnpackedSize - 4, true);
+    EXPECT_EQ (encodeCborToBlock (tooLarge.root).getSize(), (size_t) maxSerumUnpackedSize + 1);
+    EXPECT_EQ (packSerumState (tooLarge).getSize(), 0u);
+
+    Vst3SynthState noElement;
+    noElement.xml = "<VST3PluginState><IEditController>0.</IEditController></VST3PluginState>";
+    noElement.component.setSize (4, true);
+    EXPECT_EQ (writeVst3ComponentState (noElement).getSize(), 0u);
+}
 } // namespace synthstateenvelopetest
