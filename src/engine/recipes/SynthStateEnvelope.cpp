@@ -1,5 +1,6 @@
 #include "engine/recipes/SynthStateEnvelope.h"
 
+#include "engine/recipes/MemoryBlockText.h"
 #include "model/platform/SafeText.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -10,8 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <limits>
 #include <memory>
+#include <string_view>
 
 namespace velmora::engine::recipes
 {
@@ -38,43 +39,33 @@ std::uint64_t envelopeReadWord64 (const std::uint8_t* p) noexcept
     return (std::uint64_t) envelopeReadWord32 (p) | ((std::uint64_t) envelopeReadWord32 (p + 4) << 32);
 }
 
-void envelopeWriteWord32 (juce::MemoryOutputStream& out, std::uint32_t word)
-{
-    const std::uint8_t bytes[] = { (std::uint8_t) word, (std::uint8_t) (word >> 8), (std::uint8_t) (word >> 16),
-                                   (std::uint8_t) (word >> 24) };
-    out.write (bytes, sizeof (bytes));
-}
-
-void envelopeWriteWord64 (juce::MemoryOutputStream& out, std::uint64_t word)
-{
-    envelopeWriteWord32 (out, (std::uint32_t) word);
-    envelopeWriteWord32 (out, (std::uint32_t) (word >> 32));
-}
-
-/** The framework's memory-block text decoded, or false. The framework sizes its block from the byte count before
-    it looks at the characters, so the count is checked first: only digits, no more bytes than the characters after
-    the dot can carry (what the framework writes always passes) and no more than an int holds (the framework reads
-    the count as one). A hostile count allocates nothing.
+/** Where the IComponent element's text lies in the XML's UTF-8 bytes: from just after the first "<IComponent>" up
+    to the first "</IComponent>". The markers are ASCII, so in well-formed UTF-8 (what a string holds) they are found
+    at the same places as in its characters. False when the first is missing, or the second is missing or comes
+    before the end of the first.
 */
-bool envelopeDecodeBlockText (const juce::String& text, juce::MemoryBlock& block)
+bool envelopeFindComponentText (std::string_view xml, size_t& textStart, size_t& textEnd) noexcept
 {
-    const auto dot = text.indexOfChar ('.');
+    const std::string_view openMarker (envelopeComponentOpen);
+    const auto open = xml.find (openMarker);
+    const auto close = xml.find (envelopeComponentClose);
 
-    if (dot < 0)
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open + openMarker.size())
         return false;
 
-    const auto count = text.substring (0, dot);
+    textStart = open + openMarker.size();
+    textEnd = close;
+    return true;
+}
 
-    if (count.isEmpty() || count.length() > 10 || ! count.containsOnly ("0123456789"))
-        return false;
+std::string_view envelopeUtf8Of (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
 
-    const auto declared = count.getLargeIntValue();
-    const auto carried = (juce::int64) (text.length() - dot - 1) * 6 / 8 + 1;
-
-    if (declared > carried || declared > std::numeric_limits<int>::max())
-        return false;
-
-    return block.fromBase64Encoding (text);
+void envelopeWriteWord32 (std::uint8_t* p, std::uint32_t word) noexcept
+{
+    p[0] = (std::uint8_t) word;
+    p[1] = (std::uint8_t) (word >> 8);
+    p[2] = (std::uint8_t) (word >> 16);
+    p[3] = (std::uint8_t) (word >> 24);
 }
 
 /** The byte length of the UTF-8 character that starts at p (one for a byte that starts no well-formed one). */
@@ -155,11 +146,10 @@ bool readVst3Envelope (const juce::MemoryBlock& state, Vst3SynthState& vst3, juc
     vst3.xml = length == 0 ? juce::String()
                            : model::stringFromUtf8Strictly (reinterpret_cast<const char*> (bytes + 8), length);
 
-    const auto open = vst3.xml.indexOf (envelopeComponentOpen);
-    const auto close = vst3.xml.indexOf (envelopeComponentClose);
-    const auto openLength = (int) std::strlen (envelopeComponentOpen);
+    const auto xml = envelopeUtf8Of (vst3.xml);
+    size_t textStart = 0, textEnd = 0;
 
-    if (open < 0 || close < open + openLength)
+    if (! envelopeFindComponentText (xml, textStart, textEnd))
     {
         message = "the synth's state has no component part";
         return false;
@@ -167,7 +157,7 @@ bool readVst3Envelope (const juce::MemoryBlock& state, Vst3SynthState& vst3, juc
 
     vst3.component.reset();
 
-    if (! envelopeDecodeBlockText (vst3.xml.substring (open + openLength, close), vst3.component))
+    if (! memoryBlockFromText (xml.data() + textStart, textEnd - textStart, vst3.component))
     {
         message = "couldn't read the synth's state";
         return false;
@@ -265,35 +255,46 @@ juce::MemoryBlock packSerumState (const SerumState& serum)
     packed.setSize (packedSize);
     const auto header = envelopeHeaderWithHash (serum.json, juce::MD5 (packed).toHexString());
 
-    juce::MemoryOutputStream out (envelopeSerumHeaderSize + header.getSize() + packedSize);
-    out.write (envelopeSerumMagic, 8);
-    out.writeByte (0);
-    envelopeWriteWord64 (out, header.getSize());
-    out.write (header.getData(), header.getSize());
-    envelopeWriteWord32 (out, (std::uint32_t) unpackedSize);
-    envelopeWriteWord32 (out, serum.extraWord);
-    out.write (packed.getData(), packedSize);
-    return out.getMemoryBlock();
+    const auto headerSize = header.getSize();
+    juce::MemoryBlock out (envelopeSerumHeaderSize + headerSize + packedSize, false);
+    auto* bytes = static_cast<std::uint8_t*> (out.getData());
+    std::memcpy (bytes, envelopeSerumMagic, 8);
+    bytes[8] = 0;
+    envelopeWriteWord32 (bytes + 9, (std::uint32_t) headerSize);
+    envelopeWriteWord32 (bytes + 13, (std::uint32_t) ((std::uint64_t) headerSize >> 32));
+    if (headerSize > 0)
+        std::memcpy (bytes + 17, header.getData(), headerSize);
+
+    envelopeWriteWord32 (bytes + 17 + headerSize, (std::uint32_t) unpackedSize);
+    envelopeWriteWord32 (bytes + 21 + headerSize, serum.extraWord);
+    std::memcpy (bytes + envelopeSerumHeaderSize + headerSize, packed.getData(), packedSize);
+    return out;
 }
 
 juce::MemoryBlock writeVst3ComponentState (const Vst3SynthState& vst3)
 {
-    const auto open = vst3.xml.indexOf (envelopeComponentOpen);
-    const auto close = vst3.xml.indexOf (envelopeComponentClose);
-    const auto openLength = (int) std::strlen (envelopeComponentOpen);
+    const auto xml = envelopeUtf8Of (vst3.xml);
+    size_t textStart = 0, textEnd = 0;
 
-    if (open < 0 || close < open + openLength)
+    if (! envelopeFindComponentText (xml, textStart, textEnd))
         return {};
 
-    const auto text =
-        vst3.xml.substring (0, open + openLength) + vst3.component.toBase64Encoding() + vst3.xml.substring (close);
-    const auto length = text.getNumBytesAsUTF8();
+    // The block is built once at its exact size: the XML up to and including "<IComponent>", the component's text,
+    // the XML from "</IComponent>" on, and a zero byte.
+    const auto componentSize = vst3.component.getSize();
+    const auto textLength = memoryBlockTextLength (componentSize);
+    const auto tailLength = xml.size() - textEnd;
+    const auto length = textStart + textLength + tailLength;
 
-    juce::MemoryOutputStream out (length + 9);
-    out.write (envelopeVst3Magic, 4);
-    envelopeWriteWord32 (out, (std::uint32_t) length);
-    out.write (text.toRawUTF8(), length);
-    out.writeByte (0);
-    return out.getMemoryBlock();
+    juce::MemoryBlock out (8 + length + 1, false);
+    auto* bytes = static_cast<std::uint8_t*> (out.getData());
+    std::memcpy (bytes, envelopeVst3Magic, 4);
+    envelopeWriteWord32 (bytes + 4, (std::uint32_t) length);
+    auto* p = reinterpret_cast<char*> (bytes + 8);
+    std::memcpy (p, xml.data(), textStart);
+    writeMemoryBlockText (vst3.component.getData(), componentSize, p + textStart);
+    std::memcpy (p + textStart + textLength, xml.data() + textEnd, tailLength);
+    p[length] = 0;
+    return out;
 }
 } // namespace velmora::engine::recipes
