@@ -140,10 +140,13 @@ bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& 
 
     const auto* groups = reinterpret_cast<const std::uint8_t*> (dot + 1);
     const auto* end = reinterpret_cast<const std::uint8_t*> (text + numBytes);
-    std::int64_t characters = 0;
+    // The characters after the dot: every byte but the continuation bytes of characters beyond ASCII.
+    size_t continuations = 0;
 
     for (const auto* p = groups; p < end; ++p)
-        characters += (*p & 0xC0) != 0x80 ? 1 : 0;
+        continuations += (*p & 0xC0) == 0x80 ? 1u : 0u;
+
+    const auto characters = (std::int64_t) ((size_t) (end - groups) - continuations);
 
     if (declared > characters * 6 / 8 + 1 || declared > std::numeric_limits<int>::max())
         return false;
@@ -152,17 +155,39 @@ bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& 
     juce::MemoryBlock decoded (size, false);
     auto* out = static_cast<std::uint8_t*> (decoded.getData());
     auto* const outEnd = out + size;
-    std::uint32_t pending = 0;
+    std::uint64_t pending = 0;
     int pendingBits = 0;
+    const auto* p = groups;
 
-    for (const auto* p = groups; p < end && out < outEnd; ++p)
+    while (p < end && out < outEnd)
     {
-        const auto group = blockTextGroupOf[*p];
+        // Four characters that are all groups give three whole bytes at once.
+        if (end - p >= 4 && outEnd - out >= 3)
+        {
+            const auto g0 = blockTextGroupOf[p[0]], g1 = blockTextGroupOf[p[1]], g2 = blockTextGroupOf[p[2]],
+                       g3 = blockTextGroupOf[p[3]];
+
+            if ((g0 | g1 | g2 | g3) >= 0)
+            {
+                pending |= ((std::uint64_t) g0 | ((std::uint64_t) g1 << 6) | ((std::uint64_t) g2 << 12)
+                            | ((std::uint64_t) g3 << 18))
+                           << pendingBits;
+                out[0] = (std::uint8_t) pending;
+                out[1] = (std::uint8_t) (pending >> 8);
+                out[2] = (std::uint8_t) (pending >> 16);
+                pending >>= 24;
+                out += 3;
+                p += 4;
+                continue;
+            }
+        }
+
+        const auto group = blockTextGroupOf[*p++];
 
         if (group < 0)
             continue;
 
-        pending |= (std::uint32_t) group << pendingBits;
+        pending |= (std::uint64_t) group << pendingBits;
         pendingBits += 6;
 
         if (pendingBits >= 8)

@@ -1,9 +1,8 @@
 #include "engine/recipes/SynthStateEnvelope.h"
 
+#include "engine/recipes/Md5Digest.h"
 #include "engine/recipes/MemoryBlockText.h"
 #include "model/platform/SafeText.h"
-
-#include <juce_cryptography/juce_cryptography.h>
 
 // The bound of a packed frame's unpacked size is in zstd's advanced section (exported by the shared library).
 #define ZSTD_STATIC_LINKING_ONLY
@@ -58,7 +57,12 @@ bool envelopeFindComponentText (std::string_view xml, size_t& textStart, size_t&
     return true;
 }
 
-std::string_view envelopeUtf8Of (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+/** A string's UTF-8 bytes as they are held (a string holds no zero byte, so its length is where the first is). */
+std::string_view envelopeUtf8Of (const juce::String& text)
+{
+    const auto* bytes = text.toRawUTF8();
+    return { bytes, std::strlen (bytes) };
+}
 
 void envelopeWriteWord32 (std::uint8_t* p, std::uint32_t word) noexcept
 {
@@ -88,39 +92,37 @@ size_t envelopeCharacterLength (const std::uint8_t* p, size_t available) noexcep
     return length;
 }
 
-/** The JSON header with the 32 characters after its first hash marker replaced by the digits, when at least 32
-    follow it; otherwise the bytes as they are. Worked on the bytes, so a header is never re-encoded.
+/** Where the 32 characters after the JSON header's first hash marker lie in its bytes, when at least 32 follow
+    it. Worked on the bytes, so a header is never re-encoded.
 */
-juce::MemoryBlock envelopeHeaderWithHash (const juce::MemoryBlock& json, const juce::String& digits)
+bool envelopeFindHashValue (const juce::MemoryBlock& json, size_t& valueStart, size_t& valueEnd) noexcept
 {
     const auto* bytes = static_cast<const std::uint8_t*> (json.getData());
     const auto size = json.getSize();
 
     if (size < envelopeHashMarkerLength)
-        return json;
+        return false;
 
     const auto* end = bytes + size;
     const auto* marker = std::search (bytes, end, envelopeHashMarker, envelopeHashMarker + envelopeHashMarkerLength);
 
     if (marker == end)
-        return json;
+        return false;
 
-    const auto* valueStart = marker + envelopeHashMarkerLength;
-    const auto* valueEnd = valueStart;
+    const auto* start = marker + envelopeHashMarkerLength;
+    const auto* p = start;
 
     for (size_t characters = 0; characters < envelopeHashDigits; ++characters)
     {
-        if (valueEnd == end)
-            return json;
+        if (p == end)
+            return false;
 
-        valueEnd += envelopeCharacterLength (valueEnd, (size_t) (end - valueEnd));
+        p += envelopeCharacterLength (p, (size_t) (end - p));
     }
 
-    juce::MemoryOutputStream out (size);
-    out.write (bytes, (size_t) (valueStart - bytes));
-    out.write (digits.toRawUTF8(), digits.getNumBytesAsUTF8());
-    out.write (valueEnd, (size_t) (end - valueEnd));
-    return out.getMemoryBlock();
+    valueStart = (size_t) (start - bytes);
+    valueEnd = (size_t) (p - bytes);
+    return true;
 }
 } // namespace
 
@@ -245,29 +247,45 @@ juce::MemoryBlock packSerumState (const SerumState& serum)
     if (unpackedSize == 0 || unpackedSize > maxSerumUnpackedSize)
         return {};
 
-    juce::MemoryBlock packed (ZSTD_compressBound (unpackedSize));
+    // The header's size is known before packing (the hash digits replace 32 characters), so the frame is packed
+    // straight into its place in the block, which then shrinks to the packed size.
+    const auto* json = static_cast<const std::uint8_t*> (serum.json.getData());
+    const auto jsonSize = serum.json.getSize();
+    size_t valueStart = 0, valueEnd = 0;
+    const auto hashed = envelopeFindHashValue (serum.json, valueStart, valueEnd);
+    const auto headerSize = hashed ? jsonSize - (valueEnd - valueStart) + envelopeHashDigits : jsonSize;
+    const auto packedStart = envelopeSerumHeaderSize + headerSize;
+    const auto bound = ZSTD_compressBound (unpackedSize);
+
+    juce::MemoryBlock out (packedStart + bound, false);
+    auto* bytes = static_cast<std::uint8_t*> (out.getData());
     const auto packedSize =
-        ZSTD_compress (packed.getData(), packed.getSize(), patch.getData(), unpackedSize, envelopePackLevel);
+        ZSTD_compress (bytes + packedStart, bound, patch.getData(), unpackedSize, envelopePackLevel);
 
     if (ZSTD_isError (packedSize))
         return {};
 
-    packed.setSize (packedSize);
-    const auto header = envelopeHeaderWithHash (serum.json, juce::MD5 (packed).toHexString());
-
-    const auto headerSize = header.getSize();
-    juce::MemoryBlock out (envelopeSerumHeaderSize + headerSize + packedSize, false);
-    auto* bytes = static_cast<std::uint8_t*> (out.getData());
     std::memcpy (bytes, envelopeSerumMagic, 8);
     bytes[8] = 0;
     envelopeWriteWord32 (bytes + 9, (std::uint32_t) headerSize);
     envelopeWriteWord32 (bytes + 13, (std::uint32_t) ((std::uint64_t) headerSize >> 32));
-    if (headerSize > 0)
-        std::memcpy (bytes + 17, header.getData(), headerSize);
+    auto* header = bytes + 17;
+
+    if (hashed)
+    {
+        const auto digits = md5HexDigest (bytes + packedStart, packedSize);
+        std::memcpy (header, json, valueStart);
+        std::memcpy (header + valueStart, digits.toRawUTF8(), envelopeHashDigits);
+        std::memcpy (header + valueStart + envelopeHashDigits, json + valueEnd, jsonSize - valueEnd);
+    }
+    else if (jsonSize > 0)
+    {
+        std::memcpy (header, json, jsonSize);
+    }
 
     envelopeWriteWord32 (bytes + 17 + headerSize, (std::uint32_t) unpackedSize);
     envelopeWriteWord32 (bytes + 21 + headerSize, serum.extraWord);
-    std::memcpy (bytes + envelopeSerumHeaderSize + headerSize, packed.getData(), packedSize);
+    out.setSize (packedStart + packedSize);
     return out;
 }
 
