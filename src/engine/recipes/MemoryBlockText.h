@@ -21,11 +21,10 @@ void writeMemoryBlockText (const void* data, size_t numBytes, char* destination)
 juce::String memoryBlockToText (const juce::MemoryBlock& block);
 
 /** Decodes the text form from well-formed UTF-8 bytes, as a string holds them (the text ends at numBytes or at a
-    zero byte), into block, which gets
-    exactly the declared count of bytes. Gives the framework's bytes for every text it is given; besides a text
-    without a ".", it refuses a count that is not 1 to 10 digits, that is more than an int holds, or that is more
-    bytes than the characters after the dot can carry, before anything is allocated. The block is untouched when
-    the text is refused.
+    zero byte), into block, which gets exactly the declared count of bytes. Gives the framework's bytes for every
+    text it is given; besides a text without a ".", it refuses a count that is not 1 to 10 digits, that is more than
+    an int holds, or that is more bytes than the characters after the dot can carry, before anything is allocated.
+    The block is untouched when the text is refused.
 */
 bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& block);
 } // namespace velmora::engine::recipes
