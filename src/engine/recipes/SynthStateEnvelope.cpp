@@ -1,8 +1,9 @@
 #include "engine/recipes/SynthStateEnvelope.h"
 
-#include "engine/recipes/Md5Digest.h"
 #include "engine/recipes/MemoryBlockText.h"
 #include "model/platform/SafeText.h"
+
+#include <juce_cryptography/juce_cryptography.h>
 
 // The bound of a packed frame's unpacked size is in zstd's advanced section (exported by the shared library).
 #define ZSTD_STATIC_LINKING_ONLY
@@ -273,7 +274,7 @@ juce::MemoryBlock packSerumState (const SerumState& serum)
 
     if (hashed)
     {
-        const auto digits = md5HexDigest (bytes + packedStart, packedSize);
+        const auto digits = juce::MD5 (bytes + packedStart, packedSize).toHexString();
         std::memcpy (header, json, valueStart);
         std::memcpy (header + valueStart, digits.toRawUTF8(), envelopeHashDigits);
         std::memcpy (header + valueStart + envelopeHashDigits, json + valueEnd, jsonSize - valueEnd);
