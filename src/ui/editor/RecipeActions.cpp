@@ -241,9 +241,8 @@ void RecipeActions::saveRecipeRecording()
 void RecipeActions::openSaveDialog (std::shared_ptr<recipes::Recipe> recipe)
 {
     const auto lines = recipes::describeRecipe (*recipe);
-    auto dialog = std::make_unique<RecipeSaveDialog> (recipeRecordingSynth, lines,
-                                                      lines.size() == 1 ? lines[0] : juce::String(),
-                                                      recipes::listRecipeFolders());
+    auto dialog = std::make_unique<RecipeSaveDialog> (
+        recipeRecordingSynth, lines, lines.size() == 1 ? lines[0] : juce::String(), recipes::listRecipeFolders());
     juce::WeakReference<RecipeActions> safeThis (this);
     dialog->onCancel = [safeThis]
     {
@@ -264,9 +263,12 @@ void RecipeActions::openSaveDialog (std::shared_ptr<recipes::Recipe> recipe)
     {
         parent->addAndMakeVisible (*recipeSaveDialog);
         recipeSaveDialog->setBounds (parent->getLocalBounds());
-        recipeSaveDialog->toFront (true);
+        recipeSaveDialog->toFront (false);
 
-        if (recipeSaveDialog->isShowing())
+        // The keys go to the name field, where typing starts
+        if (auto& name = recipeSaveDialog->getNameField(); name.isShowing())
+            name.grabKeyboardFocus();
+        else if (recipeSaveDialog->isShowing())
             recipeSaveDialog->grabKeyboardFocus();
     }
 }
@@ -521,7 +523,8 @@ juce::var RecipeActions::handleRecipeApiCall (const juce::String& operation, con
 
     if (operation == "keep")
     {
-        if (const auto synth = getSynthName(); ! recipeSnapshot.isEmpty() && synth.equalsIgnoreCase (recipeSnapshotSynth))
+        if (const auto synth = getSynthName();
+            ! recipeSnapshot.isEmpty() && synth.equalsIgnoreCase (recipeSnapshotSynth))
         {
             recipeUndoState = recipeSnapshot;
             recipeUndoSynth = synth;

@@ -43,8 +43,7 @@ public:
     int getBendRange() override
     {
         auto& settings = editor.getSide().getSettings();
-        return settings.midiOutputMode.load() == 1 ? settings.monoBendRange.load()
-                                                   : settings.mpePitchBendRange.load();
+        return settings.midiOutputMode.load() == 1 ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
     }
 
     void showToast (const juce::String& title, const juce::String& text, float hold) override

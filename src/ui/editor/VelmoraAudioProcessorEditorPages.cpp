@@ -10,6 +10,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundSetupCommands.h"
+#include "ui/editor/RecipeActions.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -127,7 +128,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
     return dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr
-           || dialogs->inWindowAlert != nullptr;
+           || dialogs->inWindowAlert != nullptr || recipeActions->getSaveDialog() != nullptr;
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()

@@ -26,9 +26,13 @@ protected:
         synth.addTestParameter ("cut", "Filter Cutoff", 0.25f);
         synth.addTestParameter ("secret", "Secret", 0.0f, {}, false);
         synth.addTestParameter ("wave", "Wave", 0.0f,
-                                [] (float v) { return juce::StringArray { "Saw", "Square", "Noise" }[juce::roundToInt (v * 2.0f)]; });
-        synth.addTestParameter ("bend", "Bend Range", 0.0f,
-                                [] (float v) { return juce::CharPointer_UTF8 ("\xc2\xb1") + juce::String (juce::roundToInt (v * 48.0f)) + " st"; });
+                                [] (float v) {
+                                    return juce::StringArray { "Saw", "Square", "Noise" }[juce::roundToInt (v * 2.0f)];
+                                });
+        synth.addTestParameter (
+            "bend", "Bend Range", 0.0f,
+            [] (float v)
+            { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String (juce::roundToInt (v * 48.0f)) + " st"; });
         auto owned = std::make_unique<RecipeTestSurroundings>();
         world = owned.get();
         world->synth = &synth;
@@ -90,8 +94,10 @@ TEST (RecipeActionsRules, FormatsSentencesAndBendRangeValues)
                "Nothing changed in the synth since the recording started.");
 
     // "±24 st" reads as 24: the first value that shows the range wins; ties go to the smaller value
-    RecipeTestParameter bend ("b", "Bend", 0.0f, [] (float v)
-                              { return juce::CharPointer_UTF8 ("\xc2\xb1") + juce::String (juce::roundToInt (v * 48.0f)) + " st"; });
+    RecipeTestParameter bend (
+        "b", "Bend", 0.0f,
+        [] (float v)
+        { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String (juce::roundToInt (v * 48.0f)) + " st"; });
     EXPECT_FLOAT_EQ (findBendRangeValue (bend, 12.0), 0.240f);
     EXPECT_FLOAT_EQ (findBendRangeValue (bend, 48.0), 0.990f);
     EXPECT_FLOAT_EQ (findBendRangeValue (bend, 500.0), 0.990f);
@@ -411,8 +417,8 @@ TEST_F (RecipeActionsTest, TheScriptInterfaceSnapshotsRestoresKeepsListsAndAppli
     world->name = "Fakesynth";
 
     // The user's recipes for this synth, with their folder and lines; the exact name wins over another case
-    for (const auto& [name, folder, value] : std::vector<std::tuple<juce::String, juce::String, float>> {
-             { "warm", "", 0.6f }, { "Warm", "Pads", 0.7f } })
+    for (const auto& [name, folder, value] :
+         std::vector<std::tuple<juce::String, juce::String, float>> { { "warm", "", 0.6f }, { "Warm", "Pads", 0.7f } })
     {
         recipes::Recipe recipe;
         recipe.synth = "Fakesynth";
@@ -427,8 +433,9 @@ TEST_F (RecipeActionsTest, TheScriptInterfaceSnapshotsRestoresKeepsListsAndAppli
     const auto list = call ("recipes");
     ASSERT_TRUE (list.isArray());
     ASSERT_EQ (list.size(), 2);
-    EXPECT_EQ (juce::JSON::toString (list[0], true),
-               R"({"name": "warm", "description": "About warm", "builtIn": false, "lines": ["Set Filter Cutoff = 0.6"]})");
+    EXPECT_EQ (
+        juce::JSON::toString (list[0], true),
+        R"({"name": "warm", "description": "About warm", "builtIn": false, "lines": ["Set Filter Cutoff = 0.6"]})");
     EXPECT_EQ (list[1]["folder"].toString(), "Pads");
 
     auto answer = call ("recipe", named (" Warm "));

@@ -55,7 +55,8 @@ protected:
         owner.actions = actions.get();
         roll.setHost (&owner);
 
-        for (const auto& [name, value] : std::vector<std::pair<juce::String, float>> { { "Warm", 0.7f }, { "Cold", 0.1f } })
+        for (const auto& [name, value] :
+             std::vector<std::pair<juce::String, float>> { { "Warm", 0.7f }, { "Cold", 0.1f } })
         {
             recipes::Recipe recipe;
             recipe.synth = "Fakesynth";
@@ -76,8 +77,8 @@ protected:
 
     void install (const juce::String& script)
     {
-        installApprovedExtension (roll, "synther",
-                                  R"({"id":"synther","name":"Synther","permissions":["synth"]})", script);
+        installApprovedExtension (roll, "synther", R"({"id":"synther","name":"Synther","permissions":["synth"]})",
+                                  script);
     }
 
     float cutoff() { return host.synth.getParameters()[0]->getValue(); }
