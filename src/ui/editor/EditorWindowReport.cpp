@@ -266,7 +266,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                     report << "\ncheck_mpe_button "
                            << platform::formatRectangleText (window->getLocalArea (view, pill));
 
-                if (const auto recipes = view->getTitleItemBounds (HostedPluginEditor::TitleItem::recipes).toNearestInt();
+                if (const auto recipes =
+                        view->getTitleItemBounds (HostedPluginEditor::TitleItem::recipes).toNearestInt();
                     ! recipes.isEmpty())
                     report << "\nrecipes_pill " << platform::formatRectangleText (window->getLocalArea (view, recipes));
 

@@ -29,10 +29,11 @@ protected:
                                 [] (float v) {
                                     return juce::StringArray { "Saw", "Square", "Noise" }[juce::roundToInt (v * 2.0f)];
                                 });
-        synth.addTestParameter (
-            "bend", "Bend Range", 0.0f,
-            [] (float v)
-            { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String (juce::roundToInt (v * 48.0f)) + " st"; });
+        synth.addTestParameter ("bend", "Bend Range", 0.0f,
+                                [] (float v) {
+                                    return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1"))
+                                           + juce::String (juce::roundToInt (v * 48.0f)) + " st";
+                                });
         auto owned = std::make_unique<RecipeTestSurroundings>();
         world = owned.get();
         world->synth = &synth;
@@ -94,10 +95,11 @@ TEST (RecipeActionsRules, FormatsSentencesAndBendRangeValues)
                "Nothing changed in the synth since the recording started.");
 
     // "±24 st" reads as 24: the first value that shows the range wins; ties go to the smaller value
-    RecipeTestParameter bend (
-        "b", "Bend", 0.0f,
-        [] (float v)
-        { return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1")) + juce::String (juce::roundToInt (v * 48.0f)) + " st"; });
+    RecipeTestParameter bend ("b", "Bend", 0.0f,
+                              [] (float v) {
+                                  return juce::String (juce::CharPointer_UTF8 ("\xc2\xb1"))
+                                         + juce::String (juce::roundToInt (v * 48.0f)) + " st";
+                              });
     EXPECT_FLOAT_EQ (findBendRangeValue (bend, 12.0), 0.240f);
     EXPECT_FLOAT_EQ (findBendRangeValue (bend, 48.0), 0.990f);
     EXPECT_FLOAT_EQ (findBendRangeValue (bend, 500.0), 0.990f);
