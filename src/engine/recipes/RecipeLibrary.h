@@ -9,6 +9,12 @@ inline constexpr juce::int64 maxRecipeFileBytes = 1048576;
 /** The most recipes read from files. */
 inline constexpr int maxUserRecipes = 2000;
 
+/** Reads one recipe file: a regular file of at most maxRecipeFileBytes (never more is read, whatever size it gives),
+    through the capped text and JSON readers, then readRecipeJson. False with readRecipeJson's message, or with an
+    empty message when the file can't be read or is too large.
+*/
+bool readRecipeFile (const juce::File& file, Recipe& recipe, juce::String& message);
+
 /** The Recipes folder (it need not exist). */
 juce::File getRecipesFolder();
 /** The sub-folders of the Recipes folder, at most three levels deep, as sorted relative paths with "/". */

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "model/ModelNamespace.h"
 
@@ -135,9 +136,20 @@ juce::String loadTextFileStrictly (const juce::File& file, juce::int64 maxBytes)
     if (! file.existsAsFile() || file.getSize() > maxBytes)
         return {};
 
+    // The size is only a first answer: a file that grows after it was asked, or one that gives no size (a pipe, a
+    // file of /proc), is still read no further than one byte past the limit.
     juce::MemoryBlock bytes;
+    juce::FileInputStream in (file);
 
-    if (! file.loadFileAsData (bytes))
+    if (! in.openedOk())
+        return {};
+
+    const auto readLimit = maxBytes < (juce::int64) std::numeric_limits<ssize_t>::max()
+                               ? (ssize_t) maxBytes + 1
+                               : std::numeric_limits<ssize_t>::max();
+    in.readIntoMemoryBlock (bytes, readLimit);
+
+    if ((juce::int64) bytes.getSize() > maxBytes)
         return {};
 
     const auto* data = static_cast<const char*> (bytes.getData());

@@ -1,12 +1,16 @@
 // The recipes' CBOR layer: which items it reads and which it refuses, the shortest heads and the half floats it
-// writes, the nesting and count limits, the map search by exact key bytes and the byte-wise comparison.
+// writes, the nesting and count limits, the map search by exact key bytes and the byte-wise comparison; and round
+// trips checked against python3-cbor2 (tests/scripts/cbor-oracle.py) in both directions.
 
 #include "engine/recipes/Cbor.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -601,5 +605,232 @@ TEST (Cbor, CopiesOwnTheirWholeTree)
     cborMapFind (*params, "plainParams")->children[1].real = 0.25;
     EXPECT_FALSE (cborEqual (root, copy));
     EXPECT_EQ (cborMapFind (*cborMapFind (*cborMapFind (root, "LFO0"), "plainParams"), "kParamA")->real, 0.5);
+}
+/** The oracle's description of a value (see tests/scripts/cbor-oracle.py). */
+std::string describe (const CborValue& value)
+{
+    const auto hexOf = [] (const juce::MemoryBlock& block) { return toHex (block); };
+
+    switch (value.kind)
+    {
+        case CborKind::unsignedInt:
+            return "u:" + std::to_string (value.number);
+        case CborKind::negativeInt:
+            return "n:" + std::to_string (value.number);
+        case CborKind::byteString:
+            return "b:" + hexOf (value.bytes);
+        case CborKind::textString:
+            return "t:" + hexOf (value.bytes);
+        case CborKind::array:
+        case CborKind::map:
+        {
+            const auto isMap = value.kind == CborKind::map;
+            std::string result = isMap ? "{" : "[";
+
+            for (size_t i = 0; i < value.children.size(); ++i)
+                result += (i == 0 ? "" : (isMap && i % 2 == 1 ? ":" : ",")) + describe (value.children[i]);
+
+            return result + (isMap ? "}" : "]");
+        }
+        case CborKind::tag:
+            return "tag" + std::to_string (value.number) + "("
+                   + (value.children.empty() ? std::string() : describe (value.children.front())) + ")";
+        case CborKind::falseValue:
+            return "false";
+        case CborKind::trueValue:
+            return "true";
+        case CborKind::null:
+            return "null";
+        case CborKind::halfFloat:
+        case CborKind::singleFloat:
+        case CborKind::doubleFloat:
+        {
+            if (std::isnan (value.real))
+                return "f:nan";
+
+            std::uint64_t bits;
+            std::memcpy (&bits, &value.real, sizeof (bits));
+            char text[17];
+            std::snprintf (text, sizeof (text), "%016llx", (unsigned long long) bits);
+            return std::string ("f:") + text;
+        }
+        default:
+            return "?";
+    }
+}
+
+juce::String runOracle (const juce::StringArray& arguments, int& exitCode)
+{
+    const juce::File systemPython ("/usr/bin/python3");
+    juce::StringArray command {
+        systemPython.existsAsFile() ? systemPython.getFullPathName() : "python3",
+        testsupport::sourceFolder().getChildFile ("tests/scripts/cbor-oracle.py").getFullPathName()
+    };
+    command.addArray (arguments);
+    return testsupport::runTool (command, &exitCode, false);
+}
+
+/** Random values of every kind, floats of each width exactly as read, text valid UTF-8 and map keys distinct. */
+class CborRandomValues
+{
+public:
+    CborValue make (int depth)
+    {
+        CborValue value;
+        const auto choice = random.nextInt (depth < 5 ? 14 : 10);
+
+        if (choice == 0 || choice == 1)
+        {
+            static const std::uint64_t edges[] = {
+                0, 23, 24, 255, 256, 65535, 65536, 0xFFFFFFFFull, 0x100000000ull, 0xFFFFFFFFFFFFFFFFull
+            };
+            value.kind = choice == 0 ? CborKind::unsignedInt : CborKind::negativeInt;
+            value.number = random.nextBool() ? edges[random.nextInt (10)] : (std::uint64_t) random.nextInt64();
+        }
+        else if (choice == 2 || choice == 3)
+        {
+            value.kind = choice == 2 ? CborKind::byteString : CborKind::textString;
+            const auto length = random.nextInt (random.nextInt (8) == 0 ? 400 : 30);
+            static const char* const characters[] = { "A", "z", "\xc3\xa9", "\xe6\x97\xa5", "\xf0\x9f\x8e\xb9" };
+
+            for (int i = 0; i < length; ++i)
+            {
+                if (choice == 2)
+                {
+                    const auto byte = (char) random.nextInt (256);
+                    value.bytes.append (&byte, 1);
+                }
+                else
+                {
+                    const auto* character = characters[random.nextInt (5)];
+                    value.bytes.append (character, std::strlen (character));
+                }
+            }
+        }
+        else if (choice == 4)
+        {
+            // a half of a normal number, zero, infinity or NaN
+            auto bits = (std::uint32_t) random.nextInt (0x10000);
+
+            if (((bits >> 10) & 0x1F) == 0)
+                bits &= 0x8000;
+
+            value = readFloat ("f9", bits, 4);
+        }
+        else if (choice == 5)
+        {
+            value = readFloat ("fa", (std::uint64_t) (std::uint32_t) random.nextInt(), 8);
+        }
+        else if (choice == 6)
+        {
+            value = readFloat ("fb", (std::uint64_t) random.nextInt64(), 16);
+        }
+        else if (choice == 7)
+        {
+            value.kind = random.nextBool() ? CborKind::trueValue : CborKind::falseValue;
+        }
+        else if (choice == 8 || choice == 9)
+        {
+            value.kind = CborKind::unsignedInt;
+            value.number = (std::uint64_t) random.nextInt (100);
+        }
+        else if (choice == 10)
+        {
+            value.kind = CborKind::array;
+
+            for (int i = random.nextInt (6); --i >= 0;)
+                value.children.push_back (make (depth + 1));
+        }
+        else if (choice == 11)
+        {
+            static const std::uint64_t plainTags[] = { 6, 7, 1000, 12345, 70000, 0x200000000ull };
+            value.kind = CborKind::tag;
+            value.number = plainTags[random.nextInt (6)];
+            value.children.push_back (make (depth + 1));
+        }
+        else if (choice == 12)
+        {
+            value.kind = CborKind::map;
+
+            for (int i = random.nextInt (6); --i >= 0;)
+            {
+                CborValue key;
+                key.kind = random.nextBool() ? CborKind::textString : CborKind::unsignedInt;
+                key.number = key.kind == CborKind::unsignedInt ? (std::uint64_t) i : 0;
+
+                if (key.kind == CborKind::textString)
+                {
+                    const auto name = "ModSlot" + std::to_string (i);
+                    key.bytes.append (name.data(), name.size());
+                }
+
+                value.children.push_back (key);
+                value.children.push_back (make (depth + 1));
+            }
+        }
+
+        return value;
+    }
+
+private:
+    CborValue readFloat (const std::string& head, std::uint64_t bits, int digits)
+    {
+        char text[17];
+        std::snprintf (text, sizeof (text), "%0*llx", digits, (unsigned long long) bits);
+        CborValue value;
+        decodeHex (head + text, value);
+        return value;
+    }
+
+    juce::Random random { 20270101 };
+};
+
+TEST (Cbor, ItemsCbor2WritesReadAndWriteBackByteForByte)
+{
+    int exitCode = -1;
+    const auto output = runOracle ({ "make" }, exitCode);
+    ASSERT_EQ (exitCode, 0) << output;
+    const auto lines = juce::StringArray::fromLines (output.trim());
+    ASSERT_GT (lines.size(), 300);
+
+    for (const auto& line : lines)
+    {
+        const auto hex = line.upToFirstOccurrenceOf (" ", false, false).toStdString();
+        const auto expected = line.fromFirstOccurrenceOf (" ", false, false).toStdString();
+        CborValue value;
+        ASSERT_TRUE (decodeHex (hex, value)) << hex.substr (0, 200);
+        EXPECT_EQ (toHex (encodeCborToBlock (value)), hex) << hex.substr (0, 200);
+        EXPECT_EQ (describe (value), expected) << hex.substr (0, 200);
+    }
+}
+
+TEST (Cbor, WhatItWritesCbor2LoadsAsTheSameValue)
+{
+    CborRandomValues values;
+    std::vector<CborValue> written;
+    juce::String hexLines;
+
+    for (int i = 0; i < 400; ++i)
+    {
+        written.push_back (values.make (0));
+        const auto block = encodeCborToBlock (written.back());
+        hexLines << juce::String (toHex (block)) << "\n";
+
+        CborValue again;
+        ASSERT_TRUE (decodeCborBlock (block, again)) << toHex (block);
+        EXPECT_TRUE (cborEqual (again, written.back())) << toHex (block);
+    }
+
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.folder.getChildFile ("written.txt");
+    ASSERT_TRUE (file.replaceWithText (hexLines));
+    int exitCode = -1;
+    const auto output = runOracle ({ "describe", file.getFullPathName() }, exitCode);
+    ASSERT_EQ (exitCode, 0) << output;
+    const auto lines = juce::StringArray::fromLines (output.trim());
+    ASSERT_EQ (lines.size(), (int) written.size());
+
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ (lines[(int) i].toStdString(), describe (written[i])) << toHex (encodeCborToBlock (written[i]));
 }
 } // namespace cbortest
