@@ -11,6 +11,7 @@
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/RecipeActions.h"
+#include "ui/editor/SoundPage.h"
 #include "ui/recipes/RecipeSaveDialog.h"
 
 #include <gtest/gtest.h>
@@ -142,9 +143,10 @@ TEST_F (RecipeEditor, VitalsBuiltInRecipeFollowsTheBendRangeSent)
     ASSERT_NE (bend, nullptr);
     ASSERT_NE (mpe, nullptr);
 
+    // The host switched the synth's MPE on as it loaded it: that one is already there
     actions().applyRecipeFromMenu (recipe);
-    EXPECT_EQ (toasts[toasts.size() - 1],
-               "Applied \"MPE ready (MPE on, bend range, 16 voices)\"|3 changes made. Recipes > Undo puts it back.");
+    EXPECT_EQ (toasts[toasts.size() - 1], "Applied \"MPE ready (MPE on, bend range, 16 voices)\"|2 changes made, 1 "
+                                          "already there. Recipes > Undo puts it back.");
     EXPECT_EQ (bend->getText (bend->getValue(), 64), "24");
     EXPECT_EQ (mpe->getText (mpe->getValue(), 64), "On");
 
