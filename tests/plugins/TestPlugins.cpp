@@ -3,8 +3,9 @@
 //   TEST_PLUGIN_KIND 1  the sine on four stereo output buses (bus b plays at 1 / (b + 1) of the level)
 //   TEST_PLUGIN_KIND 2  faults in its constructor
 //   TEST_PLUGIN_KIND 3  faults in its audio callback when note 13 starts
-//   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters;
-//                       with MPE off a bend on any channel moves every note (one shared bend of the range)
+//   TEST_PLUGIN_KIND 4  the sine under the name of the known synth, with its MPE, voice and bend-range parameters
+//                       under the synth's own VST3 ids; with MPE off a bend on any channel moves every note (one
+//                       shared bend of the range)
 //   TEST_PLUGIN_KIND 5  the sine, whose module constructor appends a line to the file VELMORA_TEST_PROBE_MARKER
 //                       names: the trust tests' proof that a refused bundle was never loaded
 //   TEST_PLUGIN_KIND 6  the sine over a stereo input that it passes on (so it serves as an effect too), writing
@@ -12,6 +13,9 @@
 //   TEST_PLUGIN_KIND 7  aborts in its constructor (what no guard catches: the process ends)
 //   TEST_PLUGIN_KIND 8  the sine over a stereo input, as kind 6, whose Gain parameter writes through a null pointer
 //                       when the host sets it between 0.31 and 0.32 (its own state read may put it there)
+//   TEST_PLUGIN_KIND 9  the sine under the name "Serum 2", whose state is Serum 2's component state around a small
+//                       patch (TestSerumPatch.h): it keeps the bytes the host sets and gives them back, with a zstd
+//                       skippable frame around what JUCE's wrapper appends (its two parameters are not in the state)
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,6 +24,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#if TEST_PLUGIN_KIND == 9
+    #include "TestSerumPatch.h"
+#endif
 
 #if TEST_PLUGIN_KIND == 5
 /** Runs when the module is loaded, before any plug-in code is asked for. */
@@ -43,6 +52,16 @@ volatile std::uintptr_t faultAddress = 0;
 [[maybe_unused]] void faultHere() { *reinterpret_cast<volatile int*> (faultAddress) = 1; }
 
 constexpr bool passesInput = TEST_PLUGIN_KIND == 6 || TEST_PLUGIN_KIND == 8;
+
+#if TEST_PLUGIN_KIND == 4
+// JUCE's VST3 wrapper gives the host the hash of a parameter's id as its VST3 id: these ids hash to the ids the known
+// synth gives its bend range, MPE switch and voices (51602, 52567 and 51603).
+constexpr const char* bendRangeId = "bendRange_5gqpla3";
+constexpr const char* mpeEnabledId = "mpeEnabled_aiwyepl";
+constexpr const char* polyphonyId = "polyphony_xvupwmk";
+#else
+constexpr const char* bendRangeId = "bendRange";
+#endif
 
 /** The parameter probe's gain (0..1): a host that sets it into the band faults it. */
 class PoisonGain final : public juce::AudioProcessorParameterWithID
@@ -89,10 +108,10 @@ public:
 #else
         addParameter (gain = new juce::AudioParameterFloat ({ "gain", 1 }, "Gain", 0.0f, 1.0f, 0.5f));
 #endif
-        addParameter (bendRange = new juce::AudioParameterInt ({ "bendRange", 1 }, "Pitch Bend Range", 1, 96, 48));
+        addParameter (bendRange = new juce::AudioParameterInt ({ bendRangeId, 1 }, "Pitch Bend Range", 1, 96, 48));
 #if TEST_PLUGIN_KIND == 4
-        addParameter (mpeEnabled = new juce::AudioParameterBool ({ "mpeEnabled", 1 }, "MPE Enabled", false));
-        addParameter (polyphony = new juce::AudioParameterInt ({ "polyphony", 1 }, "Polyphony", 1, 32, 8));
+        addParameter (mpeEnabled = new juce::AudioParameterBool ({ mpeEnabledId, 1 }, "MPE Enabled", false));
+        addParameter (polyphony = new juce::AudioParameterInt ({ polyphonyId, 1 }, "Polyphony", 1, 32, 8));
 #endif
     }
 
@@ -169,23 +188,70 @@ public:
 
     void getStateInformation (juce::MemoryBlock& block) override
     {
+#if TEST_PLUGIN_KIND == 9
+        block = withWrapperTrailerSkipped (patchState);
+#else
         juce::MemoryOutputStream out (block, false);
         for (auto* parameter : getParameters())
             out.writeFloat (parameter->getValue());
+#endif
     }
 
     void setStateInformation (const void* data, int size) override
     {
+#if TEST_PLUGIN_KIND == 9
+        patchState.replaceAll (data, (size_t) juce::jmax (0, size));
+#else
         juce::MemoryInputStream in (data, (size_t) size, false);
-#if TEST_PLUGIN_KIND == 8
+    #if TEST_PLUGIN_KIND == 8
         const juce::ScopedValueSetter<bool> fromState (poisonGain->settingFromState, true);
-#endif
+    #endif
         for (auto* parameter : getParameters())
             if (in.getNumBytesRemaining() >= 4)
                 parameter->setValueNotifyingHost (in.readFloat());
+#endif
     }
 
 private:
+#if TEST_PLUGIN_KIND == 9
+    /** The state with the head of a zstd skippable frame at its end, sized to hold what JUCE's VST3 wrapper appends
+        to every component state (a zero word, its private value tree, the tree's size and "JUCEPrivateData"): Serum
+        2's layout ends in zstd frames, and a reader's one zstd call passes over a skippable one. A state that ends
+        in that head already (this one's own, loaded back: the wrapper takes its private data off) is kept as it is.
+    */
+    juce::MemoryBlock withWrapperTrailerSkipped (const juce::MemoryBlock& state)
+    {
+        juce::MemoryOutputStream tree;
+
+        if (getBypassParameter() == nullptr)
+        {
+            juce::ValueTree privateData ("JUCEPrivateData");
+            privateData.setProperty ("Bypass", false, nullptr);
+            privateData.writeToStream (tree);
+        }
+
+        const auto trailer = (juce::uint32) (8 + tree.getDataSize() + 8 + std::strlen ("JUCEPrivateData"));
+        const juce::uint8 head[] = { 0x50,
+                                     0x2A,
+                                     0x4D,
+                                     0x18,
+                                     (juce::uint8) trailer,
+                                     (juce::uint8) (trailer >> 8),
+                                     (juce::uint8) (trailer >> 16),
+                                     (juce::uint8) (trailer >> 24) };
+        const auto size = state.getSize();
+
+        if (size >= sizeof (head)
+            && std::memcmp (static_cast<const char*> (state.getData()) + size - sizeof (head), head, sizeof (head))
+                   == 0)
+            return state;
+
+        auto block = state;
+        block.append (head, sizeof (head));
+        return block;
+    }
+
+#endif
     struct Voice
     {
         int channel = 0, note = -1;
@@ -254,6 +320,9 @@ private:
 #if TEST_PLUGIN_KIND == 4
     juce::AudioParameterBool* mpeEnabled = nullptr;
     juce::AudioParameterInt* polyphony = nullptr;
+#endif
+#if TEST_PLUGIN_KIND == 9
+    juce::MemoryBlock patchState { testSerumPatchState, sizeof (testSerumPatchState) };
 #endif
     std::array<Voice, 16> voices {};
     std::array<double, 16> bends {};

@@ -36,9 +36,13 @@ bool readVst3Envelope (const juce::MemoryBlock& state, Vst3SynthState& vst3, juc
 /** Takes a Serum 2 component state apart (header, size checks, zstd, CBOR). */
 bool unpackSerumState (const juce::MemoryBlock& component, SerumState& serum, juce::String& message);
 
-/** A Serum 2 component state built from the parts; an empty block when packing fails. */
+/** A Serum 2 component state built from the parts; an empty block when packing fails (also for a patch that
+    encodes to more than maxSerumUnpackedSize bytes, which no reader would take).
+*/
 juce::MemoryBlock packSerumState (const SerumState& serum);
 
-/** The framework's VST3 host state block built from the parts. */
+/** The framework's VST3 host state block built from the parts; an empty block when the xml has no IComponent
+    element (readVst3Envelope never gives such a state).
+*/
 juce::MemoryBlock writeVst3ComponentState (const Vst3SynthState& vst3);
 } // namespace velmora::engine::recipes

@@ -276,6 +276,15 @@ TEST (SynthStateEnvelope, SerumComponentsFailWithTheirMessages)
         EXPECT_EQ (wrapped, message) << c.what;
     }
 
+    // The packed bytes may go on with a zstd skippable frame (as a plug-in framework's trailer can be kept).
+    auto skipped = serumComponent ("{}", 4, packedMap);
+    const Bytes skippable { 0x50, 0x2A, 0x4D, 0x18, 3, 0, 0, 0, 'x', 'y', 'z' };
+    skipped.insert (skipped.end(), skippable.begin(), skippable.end());
+    SerumState withSkippable;
+    juce::String skippedMessage;
+    EXPECT_TRUE (unpackSerumState (blockOf (skipped), withSkippable, skippedMessage)) << skippedMessage;
+    EXPECT_EQ (bytesOf (encodeCborToBlock (withSkippable.root)), smallMap);
+
     // The smallest readable component: the header, the extra word as it was, the map.
     SerumState serum;
     juce::String message = "untouched";
@@ -427,5 +436,25 @@ TEST (SynthStateEnvelope, PackingRewritesOnlyAWholeHash)
         EXPECT_TRUE (cborEqual (back.root, serum.root)) << c.what;
         EXPECT_EQ (parts.unpackedSize, 4u) << c.what; // A1 61 61 F6
     }
+}
+
+TEST (SynthStateEnvelope, WritersGiveAnEmptyBlockForWhatNoReaderWouldTake)
+{
+    // A patch that encodes to nothing (a kind beyond the 13), or to one byte more than 64 MiB (a byte string of
+    // 67,108,860 bytes and its 5-byte head).
+    SerumState nothing;
+    nothing.root.kind = (CborKind) 13;
+    EXPECT_EQ (packSerumState (nothing).getSize(), 0u);
+
+    SerumState tooLarge;
+    tooLarge.root.kind = CborKind::byteString;
+    tooLarge.root.bytes.setSize (maxSerumUnpackedSize - 4, true);
+    EXPECT_EQ (encodeCborToBlock (tooLarge.root).getSize(), (size_t) maxSerumUnpackedSize + 1);
+    EXPECT_EQ (packSerumState (tooLarge).getSize(), 0u);
+
+    Vst3SynthState noElement;
+    noElement.xml = "<VST3PluginState><IEditController>0.</IEditController></VST3PluginState>";
+    noElement.component.setSize (4, true);
+    EXPECT_EQ (writeVst3ComponentState (noElement).getSize(), 0u);
 }
 } // namespace synthstateenvelopetest
