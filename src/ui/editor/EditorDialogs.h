@@ -21,6 +21,13 @@ namespace velmora::ui
 */
 struct EditorDialogs
 {
+    ~EditorDialogs()
+    {
+        // The macros box lives on the desktop and may outlast the window: it gives up the look that goes with it
+        if (auto* box = synthMacrosCallout.getComponent())
+            box->setLookAndFeel (nullptr);
+    }
+
     std::unique_ptr<SoundSetupCard> soundSetupCard;
     std::unique_ptr<LoomworkGuideCard> guideCard;
     std::unique_ptr<RoutingDialog> routingDialog;
@@ -28,6 +35,7 @@ struct EditorDialogs
     std::unique_ptr<juce::Component> mpeGuideCard, mpeCheckCard;
     std::unique_ptr<ConfirmDialog> inWindowAlert;
     std::unique_ptr<GlassCallOutLookAndFeel> glassCallOutLookAndFeel;
+    juce::Component::SafePointer<juce::CallOutBox> synthMacrosCallout; ///< the open synth macros box, or none
 };
 
 } // namespace velmora::ui

@@ -1,5 +1,6 @@
 #include "ui/editor/EngineStripRequests.h"
 
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/hosting/SynthMacrosPanel.h"
@@ -35,8 +36,23 @@ SynthMacrosPanel& EngineStripRequests::showSynthMacros (VelmoraAudioProcessorEdi
     auto panel = std::make_unique<SynthMacrosPanel> (editor.getSide());
     auto& shown = *panel;
     shown.closeWith (editor); // the box outlives a host closing the editor: the panel then closes it
+
+    // One box at a time: a second click closes the first
+    auto& dialogs = editor.getDialogs();
+
+    if (auto* open = dialogs.synthMacrosCallout.getComponent())
+        open->dismiss();
+
     // On the desktop, so that a docked plug-in's own window cannot cover it
-    juce::CallOutBox::launchAsynchronously (std::move (panel), screenArea, nullptr);
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (panel), screenArea, nullptr);
+
+    if (dialogs.glassCallOutLookAndFeel == nullptr)
+        dialogs.glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
+
+    if (&box.getLookAndFeel() != dialogs.glassCallOutLookAndFeel.get())
+        box.setLookAndFeel (dialogs.glassCallOutLookAndFeel.get());
+
+    dialogs.synthMacrosCallout = &box;
     return shown;
 }
 

@@ -25,7 +25,8 @@ struct EngineStripRequests
     /** A tile of the strip was picked (0 synth, 1 sampler, 2 SoundFont, 3 kit, 4 Loomwork). */
     static void pickTile (VelmoraAudioProcessorEditor& editor, int tile);
 
-    /** Opens the macros panel in a call-out box pointing at an area of the screen; the box owns the panel. */
+    /** Opens the macros panel in a call-out box pointing at an area of the screen, in the window's glass call-out
+        look; the box owns the panel. A box still open from an earlier click is dismissed. */
     static SynthMacrosPanel& showSynthMacros (VelmoraAudioProcessorEditor& editor, juce::Rectangle<int> screenArea);
 
     /** The timer's step: the rack tile's light follows the rack, the Macros pill the number of macros pinned; each

@@ -38,11 +38,6 @@ juce::String makeRecipeFileText (const recipes::Recipe& recipe);
 */
 bool writeRecipeFileText (const juce::File& target, const juce::String& text);
 
-/** Reads a recipe file from outside: at most maxRecipeFileBytes are read (a longer file, or anything but a regular
-    file, is refused without a message), the text is parsed with the safe JSON reader and checked by readRecipeJson.
-    False when refused; message is then the reader's lower-case message, or empty when there is none.
-*/
-bool readRecipeFileCapped (const juce::File& file, recipes::Recipe& recipe, juce::String& message);
 ///@}
 
 /**

@@ -9,6 +9,7 @@
 #include "processor/plugin/ProcessorRacks.h"
 #include "processor/plugin/SoundSources.h"
 #include "support/GuiTestHelpers.h"
+#include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EngineStripRequests.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/hosting/SynthMacrosPanel.h"
@@ -145,5 +146,38 @@ TEST_F (EngineStripRequestsFixture, ThePanelClosesItsBoxOnceTheWindowIsGone)
         pump();
 
     EXPECT_EQ (shown, nullptr);
+}
+} // namespace enginestriprequeststest
+
+namespace enginestriprequeststest
+{
+// A second click on the pill closes the first box and opens a new one, both in the window's glass call-out look
+TEST_F (EngineStripRequestsFixture, ASecondClickOpensOneBox)
+{
+    auto& first = EngineStripRequests::showSynthMacros (*editor, { 400, 300, 60, 20 });
+    juce::Component::SafePointer<juce::CallOutBox> firstBox (first.findParentComponentOfClass<juce::CallOutBox>());
+    ASSERT_NE (firstBox, nullptr);
+    auto* look = editor->getDialogs().glassCallOutLookAndFeel.get();
+    ASSERT_NE (look, nullptr);
+    EXPECT_EQ (&firstBox->getLookAndFeel(), look);
+
+    auto& second = EngineStripRequests::showSynthMacros (*editor, { 400, 300, 60, 20 });
+    juce::Component::SafePointer<juce::CallOutBox> secondBox (second.findParentComponentOfClass<juce::CallOutBox>());
+    ASSERT_NE (secondBox, nullptr);
+    EXPECT_EQ (editor->getDialogs().glassCallOutLookAndFeel.get(), look) << "one look, made once";
+    EXPECT_EQ (&secondBox->getLookAndFeel(), look);
+    EXPECT_EQ (editor->getDialogs().synthMacrosCallout.getComponent(), secondBox.getComponent());
+
+    for (int i = 0; i < 10 && firstBox != nullptr; ++i)
+        pump();
+
+    EXPECT_EQ (firstBox, nullptr);
+    EXPECT_NE (secondBox, nullptr);
+    secondBox->dismiss();
+
+    for (int i = 0; i < 10 && secondBox != nullptr; ++i)
+        pump();
+
+    EXPECT_EQ (secondBox, nullptr);
 }
 } // namespace enginestriprequeststest
