@@ -117,6 +117,9 @@ public:
     juce::Viewport& getListView() noexcept { return listView; }
     List& getList() noexcept { return list; }
 
+    /** The folder box's text, including what is being typed into it while its editor is open. */
+    juce::String getFolderText() const;
+
     /** The list header's text, "WHAT IT DOES (" ticked " OF " n ")". */
     juce::String getListHeaderText() const;
 
@@ -143,7 +146,7 @@ public:
 private:
     float px (float logical) const noexcept { return logical * uiScale; }
     int buttonAt (juce::Point<float> p) const;
-    void paintSaveButton (juce::Graphics& g, bool light) const;
+    void paintSaveButton (juce::Graphics& g) const;
 
     juce::String synthName;
     juce::StringArray lines;
