@@ -1,5 +1,6 @@
-// The window report's lines about recipes: whether a recording runs and for which synth, the undo step and, while
-// the Save Recipe dialog is open, its card, buttons, fields and change lines in the window's coordinates.
+// The window report's lines about recipes, while a synth is loaded or a recipe state is held: whether a recording
+// runs and for which synth, the undo step and, while the Save Recipe dialog is open, its card, buttons, fields and
+// change lines in the window's coordinates.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -19,7 +20,13 @@ juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, 
     const auto word = [] (const juce::String& text)
     { return text.isEmpty() ? juce::String ("-") : text.replaceCharacter (' ', '_'); };
 
+    // Nothing to say while no synth is loaded and no recipe state is held
     juce::String lines;
+
+    if (actions.getSynthName().isEmpty() && ! actions.isRecording() && actions.getUndoState().isEmpty()
+        && actions.getSaveDialog() == nullptr)
+        return lines;
+
     lines << "\nrecipe_recording " << (actions.isRecording() ? "yes" : "no")
           << " synth=" << word (actions.isRecording() ? actions.getRecordingSynth() : juce::String());
     lines << "\nrecipe_undo " << (actions.getUndoState().isEmpty() ? juce::String ("-") : word (actions.getUndoName()))
