@@ -5,24 +5,27 @@
 #include "support/SerumPatchBuilder.h"
 
 #include <cmath>
+#include <zstd.h>
 
 // Recipes on a Serum 2 patch of 4 MiB, as the Recipes menu and the Save Recording command run them on the message
 // thread: applying a 64-row recipe (unpack, decode, merge, encode, pack: goal 150 ms), recording the difference
 // of two such patches (goal 150 ms), and decoding the patch's CBOR map alone (goal 30 ms).
 
-namespace
+namespace recipebench
 {
 using namespace velmora::engine::recipes;
 using namespace testsupport::serumpatch;
 
-/** A patch of about 4 MiB: 600 modules of 200 settings each, LFO0 to LFO9, and eight wavetables of 256 KiB. */
+/** A patch of 4 MiB: 720 modules of 200 settings each (every value its own), LFO0 to LFO9, and eight wavetables
+    of 256 KiB with a little noise, so that the packed patch is as large as such a patch gets.
+*/
 CborValue recipeBenchPatch()
 {
     auto root = patch();
     std::uint32_t noise = 12345;
     const auto next = [&noise] { return noise = noise * 1664525u + 1013904223u; };
 
-    for (int m = 0; m < 600; ++m)
+    for (int m = 0; m < 720; ++m)
     {
         auto params = map ({});
 
@@ -59,7 +62,6 @@ const juce::MemoryBlock& recipeBenchState()
     static const auto state = vst3State (recipeBenchRoot());
     return state;
 }
-} // namespace
 
 static void BM_RecipeApply64Rows (benchmark::State& state)
 {
@@ -132,3 +134,65 @@ static void BM_RecipeDecodePatchMap (benchmark::State& state)
 }
 
 BENCHMARK (BM_RecipeDecodePatchMap)->Unit (benchmark::kMillisecond);
+
+// The parts of an apply: taking the state apart (envelope, zstd, CBOR) and putting it back together (CBOR, zstd at
+// level 9, MD5, envelope).
+static void BM_RecipeStateRead (benchmark::State& state)
+{
+    const auto& patchState = recipeBenchState();
+
+    for (auto _ : state)
+    {
+        Vst3SynthState vst3;
+        SerumState serum;
+        juce::String message;
+
+        if (! readVst3ComponentState (patchState, vst3, serum, message))
+            state.SkipWithError ("the state didn't read");
+
+        benchmark::DoNotOptimize (serum.root.children.data());
+    }
+}
+
+BENCHMARK (BM_RecipeStateRead)->Unit (benchmark::kMillisecond);
+
+static void BM_RecipeStateWrite (benchmark::State& state)
+{
+    Vst3SynthState vst3;
+    SerumState serum;
+    juce::String message;
+
+    if (! readVst3ComponentState (recipeBenchState(), vst3, serum, message))
+        state.SkipWithError ("the state didn't read");
+
+    for (auto _ : state)
+    {
+        vst3.component = packSerumState (serum);
+        const auto written = writeVst3ComponentState (vst3);
+        benchmark::DoNotOptimize (written.getData());
+    }
+
+    state.counters["packed MiB"] = (double) vst3.component.getSize() / (1024.0 * 1024.0);
+}
+
+BENCHMARK (BM_RecipeStateWrite)->Unit (benchmark::kMillisecond);
+
+// The floor under putting a state back together: zstd's one-shot compression at level 9 of the encoded patch.
+static void BM_RecipePatchCompression (benchmark::State& state)
+{
+    const auto encoded = encodeCborToBlock (recipeBenchRoot());
+    juce::MemoryBlock packed (ZSTD_compressBound (encoded.getSize()));
+
+    for (auto _ : state)
+    {
+        const auto size = ZSTD_compress (packed.getData(), packed.getSize(), encoded.getData(), encoded.getSize(), 9);
+
+        if (ZSTD_isError (size))
+            state.SkipWithError ("zstd failed");
+
+        benchmark::DoNotOptimize (size);
+    }
+}
+
+BENCHMARK (BM_RecipePatchCompression)->Unit (benchmark::kMillisecond);
+} // namespace recipebench

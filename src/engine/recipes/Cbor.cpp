@@ -311,6 +311,23 @@ struct CborMemorySink
     }
 };
 
+/** Compares an encoding with bytes written before, without keeping it. */
+struct CborCompareSink
+{
+    const std::vector<std::uint8_t>& expected;
+    size_t offset = 0;
+    bool same = true;
+
+    void write (const void* source, size_t count)
+    {
+        if (same && count > 0)
+            same = count <= expected.size() - offset && std::memcmp (expected.data() + offset, source, count) == 0;
+
+        if (same)
+            offset += count;
+    }
+};
+
 /** Gathers small writes into blocks before they reach a stream; long strings go straight through. */
 class CborStreamSink
 {
@@ -469,6 +486,9 @@ bool cborEqual (const CborValue& a, const CborValue& b)
     if (a.kind != b.kind)
         return ! known (a.kind) && ! known (b.kind);
 
-    return cborEncodeToVector (a) == cborEncodeToVector (b);
+    const auto first = cborEncodeToVector (a);
+    CborCompareSink second { first };
+    cborEncodeTo (b, second);
+    return second.same && second.offset == first.size();
 }
 } // namespace velmora::engine::recipes

@@ -329,6 +329,15 @@ TEST (Cbor, CountsAboveTheLimitOrTheBytesLeftFailAtOnce)
     CborValue value;
     EXPECT_FALSE (decodeCborBlock (headThenZeros ("8285", 5), value));
     EXPECT_TRUE (decodeCborBlock (headThenZeros ("8285", 6), value));
+
+    // Sixty-four nested arrays that each announce nearly every byte of a 1 MiB input: the second already finds too
+    // few bytes for what both still need.
+    std::string wide;
+
+    for (int i = 0; i < 64; ++i)
+        wide += "9a000ffff0";
+
+    EXPECT_FALSE (decodeCborBlock (headThenZeros (wide, 1048560 - 64 * 5), value));
 }
 
 TEST (Cbor, ReadsSixtyFourLevelsDeepAndRefusesSixtyFive)
