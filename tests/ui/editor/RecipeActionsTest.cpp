@@ -4,10 +4,15 @@
 
 #include "support/RecipeTestSynth.h"
 #include "support/TestSupport.h"
+#include "ui/editor/EditorTestSupport.h"
 
 #include "engine/recipes/RecipeLibrary.h"
 #include "engine/settings/AppFolders.h"
 #include "model/platform/SafeJson.h"
+#include "ui/editor/EditorWindowReport.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
 
 #include <gtest/gtest.h>
 
@@ -470,6 +475,29 @@ TEST_F (RecipeActionsTest, TheBuiltInRecipesComeFirstForTheirSynth)
     EXPECT_TRUE ((bool) list[0]["builtIn"]);
     EXPECT_FALSE (list[0].hasProperty ("folder"));
     EXPECT_EQ (list[0]["lines"].size(), 3);
+}
+
+// The window wires its recipes: the hosted view's Recipes pill, the roll's recipe hook for extensions, and no recipe
+// lines in the window report while no synth is loaded
+struct RecipeWindow : editortest::EditorFixture
+{
+};
+
+TEST_F (RecipeWindow, WiresThePillAndTheExtensionsHookToItsRecipes)
+{
+    EXPECT_NE (editor->getSoundPage().hostedPluginEditor.onRecipes, nullptr);
+
+    auto& hook = editor->getPianoRoll().getHost();
+    EXPECT_TRUE (hook.callRecipeApi ("recipes", {}).isArray());
+    EXPECT_EQ (hook.callRecipeApi ("recipes", {}).size(), 0);
+    EXPECT_TRUE ((bool) hook.callRecipeApi ("snapshot", {}));
+    EXPECT_TRUE (hook.callRecipeApi ("Recipes", {}).isVoid());
+    EXPECT_EQ (hook.callRecipeApi ("recipe", juce::JSON::parse (R"({"name": "Warm"})"))["error"].toString(),
+               "no recipe called \"Warm\" for this synth");
+
+    EXPECT_FALSE (writeWindowReport (*editor).contains ("\nrecipe_"));
+    editor->startRecipeRecording();
+    EXPECT_FALSE (editor->getRecipes().isRecording());
 }
 
 } // namespace recipeactionstest

@@ -96,6 +96,11 @@ TEST_F (RecipeEditor, ARecordedRowIsSavedAppliedToAnotherPatchAndUndoneExactly)
     EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
     ASSERT_EQ (dialog->getLines().size(), 1);
     EXPECT_EQ (dialog->getNameField().getText(), dialog->getLines()[0]);
+
+    // The window's layout keeps giving it the whole area, and the report names its lines
+    editor->setSize (editor->getWidth() + 40, editor->getHeight() + 30);
+    EXPECT_EQ (dialog->getBounds(), editor->getLocalBounds());
+    EXPECT_TRUE (actions().isRecording());
     dialog->onSave ("Pan X", "", "Mine", { true });
 
     EXPECT_EQ (toasts[toasts.size() - 1], "Recipe saved|\"Pan X\" - apply it to any Serum 2 patch from Recipes.");
