@@ -168,6 +168,41 @@ TEST_F (RecipeActionsTest, SavingWithoutAChangeOrAfterASynthSwapSaysSo)
     EXPECT_FALSE (world->mark);
 }
 
+TEST_F (RecipeActionsTest, SerumTwoRecordsItsPatchExceptAsAnAudioUnit)
+{
+    // As an AU it records host settings; from a VST3 file or one of another kind it reads its state, which this
+    // stand-in's is not
+    world->name = "serum 2";
+
+    for (const auto& [path, hostSettings] :
+         std::vector<std::pair<juce::String, bool>> { { "/Library/Audio/Plug-Ins/Components/Serum 2.component", true },
+                                                      { "/usr/lib/vst3/Serum 2.vst3", false },
+                                                      { "/opt/serum/Serum 2.clap", false } })
+    {
+        world->path = path;
+        world->toasts.clear();
+        actions->startRecipeRecording();
+        synth.parameter (0).setValue (synth.parameter (0).getValue() + 0.25f);
+        actions->saveRecipeRecording();
+
+        if (hostSettings)
+        {
+            ASSERT_NE (actions->getSaveDialog(), nullptr) << path;
+            EXPECT_EQ (actions->getSaveDialog()->getLines().size(), 1) << path;
+            actions->closeRecipeSaveDialog();
+        }
+        else
+        {
+            EXPECT_EQ (actions->getSaveDialog(), nullptr) << path;
+            EXPECT_TRUE (lastToast().startsWith ("Nothing to save|")) << lastToast();
+            EXPECT_TRUE (lastToast().endsWith (".|5")) << lastToast();
+            EXPECT_TRUE (actions->isRecording());
+        }
+
+        actions->cancelRecipeRecording();
+    }
+}
+
 TEST_F (RecipeActionsTest, TheDialogCoversTheWindowAndSavesTheTickedChanges)
 {
     auto& dialog = recordTwoChanges();
