@@ -266,6 +266,11 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                     report << "\ncheck_mpe_button "
                            << platform::formatRectangleText (window->getLocalArea (view, pill));
 
+                if (const auto recipes =
+                        view->getTitleItemBounds (HostedPluginEditor::TitleItem::recipes).toNearestInt();
+                    ! recipes.isEmpty())
+                    report << "\nrecipes_pill " << platform::formatRectangleText (window->getLocalArea (view, recipes));
+
                 if (const auto macros = view->getTitleItemBounds (HostedPluginEditor::TitleItem::macros).toNearestInt();
                     ! macros.isEmpty())
                     report << "\nmacros_pill " << platform::formatRectangleText (window->getLocalArea (view, macros));
@@ -287,6 +292,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         }
     };
     findHostedViews (editor);
+    report << writeRecipeReportLines (editor, *window);
 
     // Where the mixer panel and the effect editors' docked frames (with their float buttons) lie in the window, and
     // which effect slots float in windows of their own (pinned or not)

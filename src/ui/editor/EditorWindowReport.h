@@ -56,6 +56,15 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 */
 juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
 
+/** The window report's lines about recipes (EditorWindowReportRecipes.cpp), none while no synth is loaded and no
+    recipe state is held: "recipe_recording", whether a
+    recording runs and its synth; "recipe_undo", the name and synth of the step Recipes > Undo puts back ("-" for
+    none); while the Save Recipe dialog shows, "recipe_dialog" with its card, Save and Cancel buttons, fields, ticked
+    count and whether it can save, and one "recipe_dialog_line" per change (its tick box, ticked or not, its text),
+    in the window's coordinates. Each line starts with "\n".
+*/
+juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

@@ -114,8 +114,8 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
 
     view.onExtensions = [window] (juce::Rectangle<int> area) { showSynthExtensions (*window, area); };
     view.onLoomwork = [window] { window->getLoomworkBridge().getActions().useSingleSynthInstance(); };
-    // The Recipes pill stays hidden until synth recipes can be recorded and played (onRecipes unset); the Macros
-    // pill is EngineStripRequests'
+    // The Recipes pill opens the Recipes menu under it; the Macros pill is EngineStripRequests'
+    view.onRecipes = [window] (juce::Rectangle<int> area) { window->showRecipesMenu (area); };
 
     // The window: "Reset Size" is the view's fit; detaching and the labels that follow it
     strip.onResetSize = [window]

@@ -12,6 +12,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::engine::recipes
+{
+struct Recipe;
+} // namespace velmora::engine::recipes
+
 namespace velmora::processor
 {
 class EditorSide;
@@ -47,6 +52,7 @@ class HeaderPaintControl;
 class SynthQuickStartCard;
 class MpeCheckRun;
 class SynthAdvice;
+class RecipeActions;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -94,6 +100,25 @@ public:
     void showMpeCheckDialog(); ///< the check's dialog over the whole window
     void showMpeCheckResults (const processor::MpeCheckResult& result, const juce::String& synthName);
     void usePitchWheelOutput(); ///< MIDI out as one pitch wheel for all notes, the pill and the status line
+    ///@}
+
+    /** @name Recipes of the hosted synth (RecipeActions; VelmoraAudioProcessorEditorRecipes.cpp) */
+    ///@{
+    RecipeActions& getRecipes() noexcept { return *recipeActions; } ///< recording, applying, undo, the script calls
+    void showRecipesMenu (juce::Rectangle<int> screenArea); ///< the Recipes pill's menu
+    void handleRecipesMenuResult (int result); ///< the menu's choice, against the lists on the disk now
+    void startRecipeRecording();
+    void cancelRecipeRecording();
+    void saveRecipeRecording(); ///< "Save Recording...": the changes in the Save Recipe dialog
+    void closeRecipeSaveDialog();
+    void applyRecipeFromMenu (std::shared_ptr<const recipes::Recipe> recipe);
+    bool applyRecipeToHostedSynth (const recipes::Recipe& recipe, int& added, int& skipped, juce::String& error);
+    void applyHostSettings (const recipes::Recipe& recipe, int& added, int& skipped);
+    void undoLastRecipe();
+    void importRecipe();
+    void exportRecipe (const recipes::Recipe& recipe);
+    /** The extensions' recipe interface (the roll's callRecipeApi). */
+    juce::var handleRecipeApiCall (const juce::String& operation, const juce::var& arguments);
     ///@}
 
     /** @name What the commands ask of the world around the window (EditorServices.h) */
@@ -300,6 +325,7 @@ private:
     std::unique_ptr<EditorMenus> menus;
     std::unique_ptr<MidiSettingsCommands> midiSettings;
     std::unique_ptr<MpeCheckRun> mpeCheck;
+    std::unique_ptr<RecipeActions> recipeActions; ///< the recipe state; its dialog goes before the window
 
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;

@@ -14,6 +14,7 @@
 #include "ui/editor/MpeCheckRun.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PanelWindows.h"
+#include "ui/editor/RecipeActions.h"
 #include "ui/editor/RecordDrain.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
@@ -87,6 +88,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , menus (std::make_unique<EditorMenus> (*this))
     , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
     , mpeCheck (std::make_unique<MpeCheckRun> (*this))
+    , recipeActions (std::make_unique<RecipeActions> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())

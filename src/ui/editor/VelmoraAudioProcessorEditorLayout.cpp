@@ -6,6 +6,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RackPage.h"
+#include "ui/editor/RecipeActions.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthQuickStartCard.h"
@@ -59,6 +60,9 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
            dialogs->mpeGuideCard.get(), dialogs->mpeCheckCard.get() })
         if (overlay != nullptr)
             overlay->setBounds (all);
+
+    // The Save Recipe dialog covers the whole window while it is open
+    recipeActions->layoutSaveDialog (all);
 
     // A floating design panel is pulled back so that part of it stays reachable
     if (pages->roll->designHostPanel.isVisible())

@@ -7,6 +7,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/editor/RackPage.h"
+#include "ui/editor/RecipeActions.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundSetupCommands.h"
@@ -127,7 +128,7 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
     return dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr
-           || dialogs->inWindowAlert != nullptr;
+           || dialogs->inWindowAlert != nullptr || recipeActions->getSaveDialog() != nullptr;
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()

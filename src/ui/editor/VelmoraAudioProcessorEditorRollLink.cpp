@@ -134,8 +134,8 @@ juce::String VelmoraAudioProcessorEditor::RollLink::getExportEstimate()
 }
 
 //==============================================================================
-// Recipes and the rack macros are not reachable from the window yet; patterns are selected and the playback scope
-// switched through the editor; the roll's previews play on the processor's preview transport. The arrangement's
+// The extensions' recipe calls go to the window's recipes; patterns are selected and the playback scope switched
+// through the editor; the roll's previews play on the processor's preview transport. The arrangement's
 // history shares its step order with the note stores', so the roll's undo takes whichever step is newer.
 std::uint64_t VelmoraAudioProcessorEditor::RollLink::getArrangementHistoryStamp (bool redo)
 {
@@ -244,7 +244,10 @@ void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
     owner.side.getPreviewControl().stopPreview (ProcessorPreview::extensionKind);
 }
 
-juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String&, const juce::var&) { return {}; }
+juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String& call, const juce::var& args)
+{
+    return owner.handleRecipeApiCall (call, args);
+}
 
 juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames()
 {

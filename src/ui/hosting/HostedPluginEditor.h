@@ -85,6 +85,15 @@ public:
 
     /** A recipe recording runs: the Recipes pill reads "Recording…" with a red dot. */
     bool recordingRecipe = false;
+    /** Sets the recording mark; the view repaints only when it changed. */
+    void setRecipeRecording (bool recording)
+    {
+        if (recordingRecipe != recording)
+        {
+            recordingRecipe = recording;
+            repaint();
+        }
+    }
     int macroCount = 0;
     bool hasExtensions = false;
 
