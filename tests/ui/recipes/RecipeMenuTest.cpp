@@ -344,7 +344,11 @@ TEST_F (RecipeMenuTest, TheShownMenuRunsItsChoiceWhileItsOwnerLives)
         auto& desktop = juce::Desktop::getInstance();
         const int before = desktop.getNumComponents();
         owned->showRecipesMenu ({ 100, 100, 40, 20 });
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        // The menu opens asynchronously: wait for its window (a loaded machine takes longer)
+        for (int wait = 0; wait < 100 && desktop.getNumComponents() == before; ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
         ASSERT_EQ (desktop.getNumComponents(), before + 1);
         auto* window = desktop.getComponent (before);
 
