@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes, as a hosted Serum 2's component state, to the reader that takes it apart (JSON header, size
 // checks, zstd, CBOR), the way a damaged or hostile saved state reaches it, and checks what it gives back: no crash,
-// a map as the patch, and a patch that packs and unpacks to the same patch and extra word.
+// a map as the patch, and a patch that packs and unpacks to the same patch and extra word. An input that starts with
+// "P" is the patch itself (its CBOR bytes after the "P"), packed here into a well-formed state, so that mutations reach
+// the patch reader behind the zstd frame.
 
 #include "engine/recipes/SynthStateEnvelope.h"
 #include "fuzz/FuzzRequire.h"
 
 #include <cstdint>
 #include <cstring>
+#include <zstd.h>
 
 using namespace velmora::engine::recipes;
 
@@ -17,6 +20,25 @@ bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
 {
     return a.getSize() == b.getSize() && (a.getSize() == 0 || std::memcmp (a.getData(), b.getData(), a.getSize()) == 0);
 }
+
+/** Serum 2's layout around the bytes as the unpacked patch, packed with zstd. */
+juce::MemoryBlock componentAround (const std::uint8_t* patch, std::size_t size)
+{
+    juce::MemoryBlock packed (ZSTD_compressBound (size));
+    const auto packedSize = ZSTD_compress (packed.getData(), packed.getSize(), patch, size, 1);
+    require (! ZSTD_isError (packedSize));
+    const char json[] = "{\"hash\":\"00000000000000000000000000000000\"}";
+    const auto jsonSize = (std::uint64_t) (sizeof (json) - 1);
+
+    juce::MemoryOutputStream out;
+    out.write ("XferJson", 9);
+    out.writeInt64 ((juce::int64) jsonSize);
+    out.write (json, (size_t) jsonSize);
+    out.writeInt ((int) size);
+    out.writeInt (2);
+    out.write (packed.getData(), packedSize);
+    return out.getMemoryBlock();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -24,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     if (size > 1024 * 1024)
         return 0;
 
-    const juce::MemoryBlock component (data, size);
+    const auto asPatch = size > 1 && data[0] == 'P';
+    const auto component = asPatch ? componentAround (data + 1, size - 1) : juce::MemoryBlock (data, size);
     SerumState serum;
     juce::String message;
 
@@ -35,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     }
 
     require (serum.root.kind == CborKind::map);
-    require (sameBytes (juce::MemoryBlock (data, size), component));
+    require (asPatch || sameBytes (juce::MemoryBlock (data, size), component));
 
     const auto packed = packSerumState (serum);
     require (packed.getSize() > 0);

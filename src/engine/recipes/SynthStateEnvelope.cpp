@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace velmora::engine::recipes
@@ -51,8 +52,9 @@ void envelopeWriteWord64 (juce::MemoryOutputStream& out, std::uint64_t word)
 }
 
 /** The framework's memory-block text decoded, or false. The framework sizes its block from the byte count before
-    it looks at the characters, so the count is checked first: only digits, and no more bytes than the characters
-    after the dot can carry (what the framework writes always passes). A hostile count allocates nothing.
+    it looks at the characters, so the count is checked first: only digits, no more bytes than the characters after
+    the dot can carry (what the framework writes always passes) and no more than an int holds (the framework reads
+    the count as one). A hostile count allocates nothing.
 */
 bool envelopeDecodeBlockText (const juce::String& text, juce::MemoryBlock& block)
 {
@@ -69,7 +71,7 @@ bool envelopeDecodeBlockText (const juce::String& text, juce::MemoryBlock& block
     const auto declared = count.getLargeIntValue();
     const auto carried = (juce::int64) (text.length() - dot - 1) * 6 / 8 + 1;
 
-    if (declared > carried)
+    if (declared > carried || declared > std::numeric_limits<int>::max())
         return false;
 
     return block.fromBase64Encoding (text);
