@@ -2,6 +2,7 @@
 
 #include "engine/recipes/Cbor.h"
 #include "engine/recipes/SynthStateEnvelope.h"
+#include "support/CborBuilders.h"
 
 #include <initializer_list>
 #include <utility>
@@ -10,69 +11,7 @@ namespace testsupport
 {
 namespace serumpatch
 {
-using velmora::engine::recipes::CborKind;
-using velmora::engine::recipes::CborValue;
-
-inline CborValue text (const juce::String& s)
-{
-    CborValue v;
-    v.kind = CborKind::textString;
-    v.bytes.append (s.toRawUTF8(), s.getNumBytesAsUTF8());
-    return v;
-}
-
-inline CborValue integer (std::uint64_t n)
-{
-    CborValue v;
-    v.kind = CborKind::unsignedInt;
-    v.number = n;
-    return v;
-}
-
-inline CborValue single (double x)
-{
-    CborValue v;
-    v.kind = CborKind::singleFloat;
-    v.real = (double) (float) x;
-    return v;
-}
-
-inline CborValue real (double x)
-{
-    CborValue v;
-    v.kind = CborKind::doubleFloat;
-    v.real = x;
-    return v;
-}
-
-inline CborValue boolean (bool b)
-{
-    CborValue v;
-    v.kind = b ? CborKind::trueValue : CborKind::falseValue;
-    return v;
-}
-
-inline CborValue array (std::initializer_list<CborValue> items)
-{
-    CborValue v;
-    v.kind = CborKind::array;
-    v.children.assign (items.begin(), items.end());
-    return v;
-}
-
-inline CborValue map (std::initializer_list<std::pair<juce::String, CborValue>> pairs)
-{
-    CborValue v;
-    v.kind = CborKind::map;
-
-    for (const auto& [key, value] : pairs)
-    {
-        v.children.push_back (text (key));
-        v.children.push_back (value);
-    }
-
-    return v;
-}
+using namespace testsupport::cboritems;
 
 /** The value of a text key of a map, or null (first pair first). */
 inline const CborValue* find (const CborValue& m, const juce::String& key)

@@ -4,6 +4,7 @@
 
 #include "engine/recipes/Cbor.h"
 
+#include "support/CborBuilders.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 namespace cbortest
 {
 using namespace velmora::engine::recipes;
+using namespace testsupport::cboritems;
 
 juce::MemoryBlock fromHex (const std::string& hex)
 {
@@ -31,45 +33,6 @@ std::string toHex (const juce::MemoryBlock& block)
 }
 
 bool decodeHex (const std::string& hex, CborValue& value) { return decodeCborBlock (fromHex (hex), value); }
-
-CborValue text (const char* content)
-{
-    CborValue value;
-    value.kind = CborKind::textString;
-    value.bytes.append (content, std::strlen (content));
-    return value;
-}
-
-CborValue bytesValue (const char* content)
-{
-    auto value = text (content);
-    value.kind = CborKind::byteString;
-    return value;
-}
-
-CborValue unsignedValue (std::uint64_t number)
-{
-    CborValue value;
-    value.kind = CborKind::unsignedInt;
-    value.number = number;
-    return value;
-}
-
-CborValue realValue (CborKind kind, double real)
-{
-    CborValue value;
-    value.kind = kind;
-    value.real = real;
-    return value;
-}
-
-CborValue mapOf (std::vector<CborValue> children)
-{
-    CborValue value;
-    value.kind = CborKind::map;
-    value.children = std::move (children);
-    return value;
-}
 
 /** A block of count bytes after a head. */
 juce::MemoryBlock headThenZeros (const std::string& headHex, size_t count)
@@ -241,11 +204,11 @@ TEST (Cbor, WritesHalfFloatsByCuttingNeverRounding)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (toHex (encodeCborToBlock (realValue (CborKind::halfFloat, c.real))), c.written) << c.real;
+        EXPECT_EQ (toHex (encodeCborToBlock (floating (CborKind::halfFloat, c.real))), c.written) << c.real;
 
-    EXPECT_EQ (toHex (encodeCborToBlock (realValue (CborKind::singleFloat, 0.1))), "fa3dcccccd");
-    EXPECT_EQ (toHex (encodeCborToBlock (realValue (CborKind::singleFloat, 1.0e300))), "fa7f800000");
-    EXPECT_EQ (toHex (encodeCborToBlock (realValue (CborKind::doubleFloat, 0.1))), "fb3fb999999999999a");
+    EXPECT_EQ (toHex (encodeCborToBlock (floating (CborKind::singleFloat, 0.1))), "fa3dcccccd");
+    EXPECT_EQ (toHex (encodeCborToBlock (floating (CborKind::singleFloat, 1.0e300))), "fa7f800000");
+    EXPECT_EQ (toHex (encodeCborToBlock (floating (CborKind::doubleFloat, 0.1))), "fb3fb999999999999a");
 }
 
 TEST (Cbor, RefusesIndefiniteLengthsOtherSimpleValuesAndCutInput)
@@ -476,12 +439,12 @@ TEST (Cbor, WritesBuiltValuesThroughAStreamAsIntoABlock)
     emptyTag.number = 7;
 
     CborValue twoChildTag = emptyTag;
-    twoChildTag.children = { unsignedValue (1), unsignedValue (2) };
+    twoChildTag.children = { integer (1), integer (2) };
 
     CborValue unknown;
     unknown.kind = static_cast<CborKind> (13);
 
-    CborValue oddMap = mapOf ({ text ("a"), unsignedValue (1), text ("b") });
+    CborValue oddMap = mapOf ({ text ("a"), integer (1), text ("b") });
 
     CborValue negative;
     negative.kind = CborKind::negativeInt;
@@ -493,7 +456,7 @@ TEST (Cbor, WritesBuiltValuesThroughAStreamAsIntoABlock)
 
     CborValue list;
     list.kind = CborKind::array;
-    list.children = { longBytes, negative, emptyTag, unknown, bytesValue ("xy") };
+    list.children = { longBytes, negative, emptyTag, unknown, bytes ("xy") };
 
     struct Case
     {
@@ -522,9 +485,9 @@ TEST (Cbor, WritesBuiltValuesThroughAStreamAsIntoABlock)
 
 TEST (Cbor, MapSearchMatchesTextKeysByTheirExactBytes)
 {
-    auto map = mapOf ({ bytesValue ("source"), unsignedValue (1), text ("source"), unsignedValue (2), text ("source"),
-                        unsignedValue (3), text ("sourc"), unsignedValue (4), text ("\xc3\xa9t\xc3\xa9"),
-                        unsignedValue (5), unsignedValue (6), unsignedValue (7), text (""), unsignedValue (8) });
+    auto map = mapOf ({ bytes ("source"), integer (1), text ("source"), integer (2), text ("source"), integer (3),
+                        text ("sourc"), integer (4), text ("\xc3\xa9t\xc3\xa9"), integer (5), integer (6), integer (7),
+                        text (""), integer (8) });
 
     struct Case
     {
@@ -568,12 +531,12 @@ TEST (Cbor, MapSearchMatchesTextKeysByTheirExactBytes)
 
 TEST (Cbor, ValuesAreEqualWhenTheirEncodingsAre)
 {
-    const auto one = unsignedValue (1);
-    CborValue oneReal = realValue (CborKind::doubleFloat, 1.0);
-    CborValue halfTiny = realValue (CborKind::halfFloat, std::ldexp (1.0, -24));
-    CborValue halfZero = realValue (CborKind::halfFloat, 0.0);
-    CborValue singleThird = realValue (CborKind::singleFloat, 1.0 / 3.0);
-    CborValue singleThirdNarrow = realValue (CborKind::singleFloat, (double) (1.0f / 3.0f));
+    const auto one = integer (1);
+    CborValue oneReal = floating (CborKind::doubleFloat, 1.0);
+    CborValue halfTiny = floating (CborKind::halfFloat, std::ldexp (1.0, -24));
+    CborValue halfZero = floating (CborKind::halfFloat, 0.0);
+    CborValue singleThird = floating (CborKind::singleFloat, 1.0 / 3.0);
+    CborValue singleThirdNarrow = floating (CborKind::singleFloat, (double) (1.0f / 3.0f));
     CborValue unknownA, unknownB;
     unknownA.kind = static_cast<CborKind> (13);
     unknownB.kind = static_cast<CborKind> (40);
@@ -587,12 +550,12 @@ TEST (Cbor, ValuesAreEqualWhenTheirEncodingsAre)
     const Case cases[] = {
         { one, one, true },
         { one, oneReal, false },
-        { realValue (CborKind::singleFloat, 1.5), realValue (CborKind::doubleFloat, 1.5), false },
+        { floating (CborKind::singleFloat, 1.5), floating (CborKind::doubleFloat, 1.5), false },
         { halfTiny, halfZero, true },
         { singleThird, singleThirdNarrow, true },
         { mapOf ({ text ("a"), one, text ("b"), oneReal }), mapOf ({ text ("a"), one, text ("b"), oneReal }), true },
         { mapOf ({ text ("a"), one, text ("b"), oneReal }), mapOf ({ text ("b"), oneReal, text ("a"), one }), false },
-        { text ("a"), bytesValue ("a"), false },
+        { text ("a"), bytes ("a"), false },
         { unknownA, unknownB, true },
         { unknownA, CborValue(), false },
     };

@@ -2,67 +2,20 @@
 // recipe can carry, the modulator keys and families, where a carried modulator may go, and the value classes.
 
 #include "engine/recipes/ModMatrix.h"
+#include "support/CborBuilders.h"
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 namespace modmatrixtest
 {
 using namespace velmora::engine::recipes;
-
-CborValue text (const char* content)
-{
-    CborValue value;
-    value.kind = CborKind::textString;
-    value.bytes.append (content, std::strlen (content));
-    return value;
-}
-
-CborValue bytesOf (const char* content)
-{
-    auto value = text (content);
-    value.kind = CborKind::byteString;
-    return value;
-}
-
-CborValue number (std::int64_t n)
-{
-    CborValue value;
-    value.kind = n < 0 ? CborKind::negativeInt : CborKind::unsignedInt;
-    value.number = n < 0 ? (std::uint64_t) (-1 - n) : (std::uint64_t) n;
-    return value;
-}
-
-CborValue real (double r)
-{
-    CborValue value;
-    value.kind = CborKind::doubleFloat;
-    value.real = r;
-    return value;
-}
-
-CborValue arrayOf (std::vector<CborValue> children)
-{
-    CborValue value;
-    value.kind = CborKind::array;
-    value.children = std::move (children);
-    return value;
-}
-
-CborValue mapOf (std::vector<CborValue> children)
-{
-    CborValue value;
-    value.kind = CborKind::map;
-    value.children = std::move (children);
-    return value;
-}
+using namespace testsupport::cboritems;
 
 /** A row that modulates an oscillator's level from the given source pair. */
 CborValue rowFrom (CborValue source)
 {
     return mapOf ({ text ("source"), std::move (source), text ("destModuleTypeString"), text ("Oscillator"),
-                    text ("destModuleID"), number (0), text ("destModuleParamName"), text ("kParamVolume"),
+                    text ("destModuleID"), integer (0), text ("destModuleParamName"), text ("kParamVolume"),
                     text ("plainParams"), mapOf ({ text ("kParamAmount"), real (0.5) }) });
 }
 
@@ -79,7 +32,7 @@ TEST (ModMatrix, SlotKeysAreModSlotAndADecimalBelowSixtyFour)
         { text ("ModSlot007"), 7 },   { text ("ModSlot064"), -1 }, { text ("ModSlot64"), -1 },
         { text ("ModSlot"), -1 },     { text ("ModSlot-1"), -1 },  { text ("modslot5"), -1 },
         { text ("ModSlot1000"), -1 }, { text ("ModSlot6a"), -1 },  { text ("ModSlot 5"), -1 },
-        { bytesOf ("ModSlot5"), -1 }, { number (5), -1 },          { text (""), -1 },
+        { bytes ("ModSlot5"), -1 },   { integer (5), -1 },         { text (""), -1 },
     };
 
     for (const auto& c : cases)
@@ -103,12 +56,12 @@ TEST (ModMatrix, ASlotIsInUseWhenItsMapHasASourceKey)
 
     const Case cases[] = {
         { mapOf ({ text ("source"), CborValue() }), true },
-        { rowFrom (arrayOf ({ number (34), number (0) })), true },
-        { mapOf ({ text ("destModuleID"), number (0) }), false },
+        { rowFrom (array ({ integer (34), integer (0) })), true },
+        { mapOf ({ text ("destModuleID"), integer (0) }), false },
         { mapOf ({}), false },
-        { mapOf ({ bytesOf ("source"), number (1) }), false },
+        { mapOf ({ bytes ("source"), integer (1) }), false },
         { mapOf ({ text ("source") }), false },
-        { arrayOf ({ text ("source"), number (1) }), false },
+        { array ({ text ("source"), integer (1) }), false },
         { CborValue(), false },
     };
 
@@ -126,19 +79,19 @@ TEST (ModMatrix, ARowsSourcesComeFromItsFirstSourcePair)
     };
 
     const Case cases[] = {
-        { rowFrom (arrayOf ({ number (3) })), -1, 0 },
-        { rowFrom (arrayOf ({ number (3), number (2) })), 3, 2 },
-        { rowFrom (arrayOf ({ number (3), number (-1) })), 3, 0 },
-        { rowFrom (arrayOf ({ number (-1), number (2) })), -1, 2 },
-        { rowFrom (arrayOf ({ real (3.0), real (2.0) })), -1, 0 },
-        { rowFrom (arrayOf ({ number (3), number (2), number (1) })), -1, 0 },
-        { rowFrom (arrayOf ({ number (0x100000005ll), number (7) })), 5, 7 },
+        { rowFrom (array ({ integer (3) })), -1, 0 },
+        { rowFrom (array ({ integer (3), integer (2) })), 3, 2 },
+        { rowFrom (array ({ integer (3), signedInteger (-1) })), 3, 0 },
+        { rowFrom (array ({ signedInteger (-1), integer (2) })), -1, 2 },
+        { rowFrom (array ({ real (3.0), real (2.0) })), -1, 0 },
+        { rowFrom (array ({ integer (3), integer (2), integer (1) })), -1, 0 },
+        { rowFrom (array ({ integer (0x100000005ll), integer (7) })), 5, 7 },
         { rowFrom (text ("34")), -1, 0 },
-        { mapOf ({ text ("source"), arrayOf ({ number (1), number (2) }), text ("source"),
-                   arrayOf ({ number (8), number (9) }) }),
+        { mapOf ({ text ("source"), array ({ integer (1), integer (2) }), text ("source"),
+                   array ({ integer (8), integer (9) }) }),
           1, 2 },
-        { mapOf ({ text ("destModuleID"), number (0) }), -1, 0 },
-        { arrayOf ({ text ("source"), arrayOf ({ number (1), number (2) }) }), -1, 0 },
+        { mapOf ({ text ("destModuleID"), integer (0) }), -1, 0 },
+        { array ({ text ("source"), array ({ integer (1), integer (2) }) }), -1, 0 },
     };
 
     for (const auto& c : cases)
@@ -152,7 +105,7 @@ TEST (ModMatrix, ACarriedRowNeedsASourcePairADestinationTypeAndAParameter)
 {
     const auto withType = [] (CborValue type)
     {
-        return mapOf ({ text ("source"), arrayOf ({ number (34), number (0) }), text ("destModuleTypeString"),
+        return mapOf ({ text ("source"), array ({ integer (34), integer (0) }), text ("destModuleTypeString"),
                         std::move (type), text ("destModuleParamName"), text ("kParamPan") });
     };
 
@@ -163,22 +116,22 @@ TEST (ModMatrix, ACarriedRowNeedsASourcePairADestinationTypeAndAParameter)
     };
 
     const Case cases[] = {
-        { rowFrom (arrayOf ({ number (0), number (4096) })), true },
-        { rowFrom (arrayOf ({ number (34), number (0) })), true },
-        { rowFrom (arrayOf ({ number (3), number (4097) })), false },
-        { rowFrom (arrayOf ({ number (3) })), false },
-        { rowFrom (arrayOf ({ number (3), number (-1) })), false },
-        { rowFrom (mapOf ({ number (3), number (4) })), false },
+        { rowFrom (array ({ integer (0), integer (4096) })), true },
+        { rowFrom (array ({ integer (34), integer (0) })), true },
+        { rowFrom (array ({ integer (3), integer (4097) })), false },
+        { rowFrom (array ({ integer (3) })), false },
+        { rowFrom (array ({ integer (3), signedInteger (-1) })), false },
+        { rowFrom (mapOf ({ integer (3), integer (4) })), false },
         { withType (text ("Filter")), true },
-        { withType (number (3)), false },
-        { mapOf ({ text ("source"), arrayOf ({ number (34), number (0) }), text ("destModuleTypeString"),
+        { withType (integer (3)), false },
+        { mapOf ({ text ("source"), array ({ integer (34), integer (0) }), text ("destModuleTypeString"),
                    text ("Oscillator") }),
           false },
-        { mapOf ({ text ("source"), arrayOf ({ number (34), number (0) }), text ("destModuleTypeString"),
+        { mapOf ({ text ("source"), array ({ integer (34), integer (0) }), text ("destModuleTypeString"),
                    text ("Oscillator"), text ("destModuleParamName"), CborValue() }),
           true },
         { mapOf ({}), false },
-        { arrayOf ({ rowFrom (arrayOf ({ number (0), number (0) })) }), false },
+        { array ({ rowFrom (array ({ integer (0), integer (0) })) }), false },
     };
 
     for (const auto& c : cases)
@@ -202,9 +155,9 @@ TEST (ModMatrix, ModulatorKeysAreAFamilyNameAndAnIndexBelowItsCount)
     };
 
     const Case cases[] = {
-        { text ("LFO0"), 0 },  { text ("LFO9"), 9 },     { text ("LFO09"), 9 }, { text ("LFO10"), -1 },
-        { text ("LFO"), -1 },  { text ("LFO123"), -1 },  { text ("LFOa"), -1 }, { text ("lfo1"), -1 },
-        { text ("ENV1"), -1 }, { bytesOf ("LFO1"), -1 }, { number (1), -1 },    { text ("LFO-1"), -1 },
+        { text ("LFO0"), 0 },  { text ("LFO9"), 9 },    { text ("LFO09"), 9 }, { text ("LFO10"), -1 },
+        { text ("LFO"), -1 },  { text ("LFO123"), -1 }, { text ("LFOa"), -1 }, { text ("lfo1"), -1 },
+        { text ("ENV1"), -1 }, { bytes ("LFO1"), -1 },  { integer (1), -1 },   { text ("LFO-1"), -1 },
     };
 
     for (const auto& c : cases)
@@ -222,7 +175,7 @@ TEST (ModMatrix, ACarriedModulatorGoesOnlyWhereTheSynthHasOneFreeAndUntaken)
 {
     const auto root =
         mapOf ({ text ("LFO0"), mapOf ({}), text ("LFO1"), mapOf ({}), text ("LFO2"), mapOf ({}), text ("LFO3"),
-                 mapOf ({}), text ("ModSlot0"), rowFrom (arrayOf ({ number (7), number (0) })) });
+                 mapOf ({}), text ("ModSlot0"), rowFrom (array ({ integer (7), integer (0) })) });
     const std::vector<int> used { 7, 0 };
     const std::vector<ModulatorPlacement> placements { { "LFO", 0, 2, 6 }, { "ENV", 0, 3, 20 } };
     const juce::String carried ("LFO");
@@ -273,7 +226,7 @@ TEST (ModMatrix, ValueClassesKeepIntegersFloatsAndBooleansApart)
     for (const auto& c : cases)
         EXPECT_EQ (valueClass (c.kind), c.valueClass) << (int) c.kind;
 
-    EXPECT_EQ (valueClass (number (1).kind), valueClass (number (-1).kind));
-    EXPECT_NE (valueClass (number (1).kind), valueClass (real (1.0).kind));
+    EXPECT_EQ (valueClass (integer (1).kind), valueClass (signedInteger (-1).kind));
+    EXPECT_NE (valueClass (integer (1).kind), valueClass (real (1.0).kind));
 }
 } // namespace modmatrixtest

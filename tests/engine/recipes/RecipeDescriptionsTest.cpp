@@ -56,9 +56,9 @@ TEST (RecipeDescriptions, rowLines)
     };
 
     auto withoutAmount = modRow (34, 0);
-    withoutAmount.children[9] = cborMap ({ { "kParamBipolar", cborReal (1.0) } });
+    withoutAmount.children[9] = map ({ { "kParamBipolar", floating (CborKind::singleFloat, 1.0) } });
     auto oneSource = modRow (34, 0);
-    oneSource.children[11] = cborArray ({ cborUnsigned (3) });
+    oneSource.children[11] = array ({ integer (3) });
 
     const RowCase cases[] = {
         { modRow (34, 0, "Oscillator", 0), arrow ("Expr X (Pan)", "Osc A Pan, 100") },
@@ -71,7 +71,7 @@ TEST (RecipeDescriptions, rowLines)
         { modRow (34, 0, "Oscillator", 2, "Detune", 0.333), arrow ("Expr X (Pan)", "Osc C Detune, 0.3") },
         { withoutAmount, arrow ("Expr X (Pan)", "Osc A Pan") },
         { oneSource, arrow ("Source -1", "Osc A Pan, 100") },
-        { cborUnsigned (5), arrow ("Source -1", "? 1 ?") },
+        { integer (5), arrow ("Source -1", "? 1 ?") },
     };
 
     for (const auto& c : cases)
@@ -112,32 +112,32 @@ TEST (RecipeDescriptions, carryLinesListTheirDetails)
     EXPECT_EQ (describeRecipe (recipe)[0], "Brings its own LFO: Rate 2, Mode Sync, its own shape");
 
     // Ten parameters: the first eight are shown, then the shape.
-    auto params = cborMap ({});
-    const CborValue values[] = { cborUnsigned (4),
-                                 cborReal (0.3),
-                                 cborText ("Up"),
-                                 cborNegative (2),
-                                 cborSimple (CborKind::trueValue),
-                                 cborReal (1.0, CborKind::doubleFloat),
-                                 cborReal (3.0, CborKind::halfFloat),
-                                 cborUnsigned (8),
-                                 cborUnsigned (9),
-                                 cborUnsigned (10) };
+    auto params = map ({});
+    const CborValue values[] = { integer (4),
+                                 floating (CborKind::singleFloat, 0.3),
+                                 text ("Up"),
+                                 negative (2),
+                                 simple (CborKind::trueValue),
+                                 floating (CborKind::doubleFloat, 1.0),
+                                 floating (CborKind::halfFloat, 3.0),
+                                 integer (8),
+                                 integer (9),
+                                 integer (10) };
 
     for (int i = 0; i < 10; ++i)
     {
-        params.children.push_back (cborText ("kParam" + juce::String (i)));
+        params.children.push_back (text ("kParam" + juce::String (i)));
         params.children.push_back (values[i]);
     }
 
-    auto map = cborMap ({ { "plainParams", params }, { "curveData", cborMap ({ { "x", cborUnsigned (1) } }) } });
-    recipe.carries[0].cbor = cborBlock (map);
+    auto lfo = map ({ { "plainParams", params }, { "curveData", map ({ { "x", integer (1) } }) } });
+    recipe.carries[0].cbor = cborBlock (lfo);
     EXPECT_EQ (describeRecipe (recipe)[0],
                "Brings its own LFO: 0 4, 1 0.3, 2 Up, 3 ?, 4 ?, 5 1, 6 3, 7 8, its own shape");
 
     // An empty shape adds nothing, and a damaged map shows no details.
-    map.children[3] = cborMap ({});
-    recipe.carries[0].cbor = cborBlock (map);
+    lfo.children[3] = map ({});
+    recipe.carries[0].cbor = cborBlock (lfo);
     EXPECT_FALSE (describeRecipe (recipe)[0].contains ("shape"));
     recipe.carries[0].cbor.append ("\x00", 1);
     EXPECT_EQ (describeRecipe (recipe)[0], "Brings its own LFO");
@@ -147,19 +147,19 @@ TEST (RecipeDescriptions, settingAndHostSettingLines)
 {
     Recipe recipe;
     const std::pair<CborValue, const char*> settings[] = {
-        { cborSimple (CborKind::trueValue), "on" },
-        { cborSimple (CborKind::falseValue), "off" },
-        { cborUnsigned (12), "12" },
-        { cborNegative (2), "(set)" },
-        { cborText ("Saw"), "(set)" },
-        { cborReal (0.5), "0.5" },
+        { simple (CborKind::trueValue), "on" },
+        { simple (CborKind::falseValue), "off" },
+        { integer (12), "12" },
+        { negative (2), "(set)" },
+        { text ("Saw"), "(set)" },
+        { floating (CborKind::singleFloat, 0.5), "0.5" },
     };
 
     for (const auto& [value, text] : settings)
         recipe.params.push_back (recipeParam ("Global0", "kParamVoices", value));
 
     recipe.params.push_back ({ "Osc0", "Pitch", juce::MemoryBlock ("\x19", 1) }); // ends inside its head
-    auto trailing = cborBlock (cborUnsigned (3));
+    auto trailing = cborBlock (integer (3));
     trailing.append ("\xff", 1);
     recipe.params.push_back ({ "Osc0", "Pitch", trailing }); // bytes after the first item don't count
 

@@ -48,16 +48,15 @@ juce::var oneElement (const juce::var& element) { return jsonList (1, element); 
 juce::MemoryBlock carryMapOfSize (size_t size)
 {
     // 0xA2, "plainParams" (12 bytes), an empty map (1), "pad" (4), a byte string head of 3 bytes.
-    auto map = cborMap ({ { "plainParams", cborMap ({}) }, { "pad", cborBytes (size - 21) } });
-    return cborBlock (map);
+    return cborBlock (map ({ { "plainParams", map ({}) }, { "pad", zeroBytes (size - 21) } }));
 }
 
 /** A valid row of exactly the given size: the 157-byte row with a seventh pair that pads it out. */
 juce::MemoryBlock paddedRowOfSize (size_t size)
 {
     auto row = modRow (34, 0);
-    row.children.push_back (cborText ("pad"));
-    row.children.push_back (cborBytes (size - 157 - 4 - 3));
+    row.children.push_back (text ("pad"));
+    row.children.push_back (zeroBytes (size - 157 - 4 - 3));
     return cborBlock (row);
 }
 
@@ -77,8 +76,8 @@ struct ReadCase
 TEST (RecipeFile, readerGivesEachMessageAtItsLimit)
 {
     const auto row = modRowBlock();
-    const auto text62 = cborBlock (cborText (juce::String::repeatedString ("x", 62)));
-    const auto text63 = cborBlock (cborText (juce::String::repeatedString ("x", 63)));
+    const auto text62 = cborBlock (text (juce::String::repeatedString ("x", 62)));
+    const auto text63 = cborBlock (text (juce::String::repeatedString ("x", 63)));
     const auto host = hostJson ("52567", "MPE Enabled", 1.0);
     ASSERT_EQ (row.getSize(), 157u);
     ASSERT_EQ (text62.getSize(), 64u);
@@ -188,7 +187,7 @@ TEST (RecipeFile, readerGivesEachMessageAtItsLimit)
           badRow },
         { "a row that is a number",
           [&] {
-              return recipeJson ({ { "rows", oneElement (rowJson (cborBlock (cborUnsigned (3)))) } });
+              return recipeJson ({ { "rows", oneElement (rowJson (cborBlock (integer (3)))) } });
           },
           badRow },
         { "256 settings",
@@ -224,8 +223,7 @@ TEST (RecipeFile, readerGivesEachMessageAtItsLimit)
           [&]
           {
               return recipeJson (
-                  { { "params",
-                      oneElement (paramJson ("Global0", "kParamX", cborBlock (cborArray ({ cborUnsigned (1) })))) } });
+                  { { "params", oneElement (paramJson ("Global0", "kParamX", cborBlock (array ({ integer (1) })))) } });
           },
           badSetting },
         { "a setting of 65 bytes",
@@ -271,9 +269,8 @@ TEST (RecipeFile, readerGivesEachMessageAtItsLimit)
         { "a carry without plainParams",
           [&]
           {
-              return recipeJson (
-                  { { "carries",
-                      oneElement (carryJson ("LFO", 0, cborBlock (cborMap ({ { "curveData", cborMap ({}) } })))) } });
+              return recipeJson ({ { "carries", oneElement (carryJson (
+                                                    "LFO", 0, cborBlock (map ({ { "curveData", map ({}) } })))) } });
           },
           badCarry },
         { "a carry map of 16384 bytes",

@@ -1,89 +1,18 @@
 #pragma once
 
-// Builders for the recipe model's tests: CBOR items made with the codec, mod-matrix rows, carries and settings as
-// their blocks, and the recipe file's JSON objects.
+// Builders for the recipe model's tests: mod-matrix rows, carries and settings as their blocks, and the recipe
+// file's JSON objects. The CBOR items themselves come from support/CborBuilders.h.
 
 #include "engine/recipes/Cbor.h"
 #include "engine/recipes/Recipe.h"
+#include "support/CborBuilders.h"
 
-#include <cstring>
 #include <initializer_list>
 #include <utility>
 
 namespace recipemodeltest
 {
-using velmora::engine::recipes::CborKind;
-using velmora::engine::recipes::CborValue;
-
-inline CborValue cborText (const juce::String& content)
-{
-    CborValue value;
-    value.kind = CborKind::textString;
-    value.bytes.append (content.toRawUTF8(), content.getNumBytesAsUTF8());
-    return value;
-}
-
-inline CborValue cborBytes (size_t count)
-{
-    CborValue value;
-    value.kind = CborKind::byteString;
-    value.bytes.setSize (count, true);
-    return value;
-}
-
-inline CborValue cborUnsigned (std::uint64_t number)
-{
-    CborValue value;
-    value.kind = CborKind::unsignedInt;
-    value.number = number;
-    return value;
-}
-
-inline CborValue cborNegative (std::uint64_t argument)
-{
-    CborValue value;
-    value.kind = CborKind::negativeInt;
-    value.number = argument;
-    return value;
-}
-
-inline CborValue cborReal (double real, CborKind kind = CborKind::singleFloat)
-{
-    CborValue value;
-    value.kind = kind;
-    value.real = real;
-    return value;
-}
-
-inline CborValue cborSimple (CborKind kind)
-{
-    CborValue value;
-    value.kind = kind;
-    return value;
-}
-
-inline CborValue cborArray (std::initializer_list<CborValue> items)
-{
-    CborValue value;
-    value.kind = CborKind::array;
-    value.children.assign (items.begin(), items.end());
-    return value;
-}
-
-/** A map of text keys, in the given order. */
-inline CborValue cborMap (std::initializer_list<std::pair<const char*, CborValue>> pairs)
-{
-    CborValue value;
-    value.kind = CborKind::map;
-
-    for (const auto& [key, item] : pairs)
-    {
-        value.children.push_back (cborText (key));
-        value.children.push_back (item);
-    }
-
-    return value;
-}
+using namespace testsupport::cboritems;
 
 inline juce::MemoryBlock cborBlock (const CborValue& value)
 {
@@ -94,13 +23,13 @@ inline juce::MemoryBlock cborBlock (const CborValue& value)
 inline CborValue modRow (std::uint64_t source, std::uint64_t aux, const char* type = "Oscillator", int id = 0,
                          const char* param = "kParamPan", double amount = 100.0)
 {
-    return cborMap (
-        { { "destModuleID", cborUnsigned ((std::uint64_t) id) },
-          { "destModuleParamID", cborUnsigned (2) },
-          { "destModuleParamName", cborText (param) },
-          { "destModuleTypeString", cborText (type) },
-          { "plainParams", cborMap ({ { "kParamAmount", cborReal (amount) }, { "kParamBipolar", cborReal (1.0) } }) },
-          { "source", cborArray ({ cborUnsigned (source), cborUnsigned (aux) }) } });
+    return map ({ { "destModuleID", integer ((std::uint64_t) id) },
+                  { "destModuleParamID", integer (2) },
+                  { "destModuleParamName", text (param) },
+                  { "destModuleTypeString", text (type) },
+                  { "plainParams", map ({ { "kParamAmount", floating (CborKind::singleFloat, amount) },
+                                          { "kParamBipolar", floating (CborKind::singleFloat, 1.0) } }) },
+                  { "source", array ({ integer (source), integer (aux) }) } });
 }
 
 inline juce::MemoryBlock modRowBlock (std::uint64_t source = 34, std::uint64_t aux = 0, int id = 0)
@@ -111,16 +40,16 @@ inline juce::MemoryBlock modRowBlock (std::uint64_t source = 34, std::uint64_t a
 /** A carried LFO's map: its parameters and, when asked, a shape of its own. */
 inline juce::MemoryBlock lfoBlock (bool withShape = false)
 {
-    auto map = cborMap (
-        { { "plainParams", cborMap ({ { "kParamRate", cborReal (2.0) }, { "kParamMode", cborText ("Sync") } }) } });
+    auto lfo = map ({ { "plainParams", map ({ { "kParamRate", floating (CborKind::singleFloat, 2.0) },
+                                              { "kParamMode", text ("Sync") } }) } });
 
     if (withShape)
     {
-        map.children.push_back (cborText ("curveData"));
-        map.children.push_back (cborMap ({ { "points", cborUnsigned (3) } }));
+        lfo.children.push_back (text ("curveData"));
+        lfo.children.push_back (map ({ { "points", integer (3) } }));
     }
 
-    return cborBlock (map);
+    return cborBlock (lfo);
 }
 
 inline velmora::engine::recipes::RecipeParam recipeParam (const char* module, const char* param, const CborValue& value)
@@ -150,7 +79,7 @@ inline velmora::engine::recipes::Recipe fullRecipe()
     recipe.carries.push_back (recipeCarry (2, true));
     recipe.rows.push_back (modRowBlock (34, 0, 0));
     recipe.rows.push_back (modRowBlock (8, 36, 1));
-    recipe.params.push_back (recipeParam ("Global0", "kParamPolyphony", cborUnsigned (16)));
+    recipe.params.push_back (recipeParam ("Global0", "kParamPolyphony", integer (16)));
     recipe.hostParams.push_back (recipeHostParam ("51602", "Pitch Bend Range", 1.0f, "48 semitones", true));
     return recipe;
 }
