@@ -37,7 +37,9 @@ public:
     follow the processor, so a state the host restores while the window is open shows at the next tick (the
     knob is left alone while the user drags it).
 */
-class VoiceSendEditor : public juce::AudioProcessorEditor, private juce::Timer
+class VoiceSendEditor
+    : public juce::AudioProcessorEditor
+    , private juce::Timer
 {
 public:
     explicit VoiceSendEditor (VoiceSendProcessor&);
