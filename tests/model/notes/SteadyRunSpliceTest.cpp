@@ -9,7 +9,7 @@ using namespace velmora::model;
 
 namespace
 {
-LfoDetectParams steadyCycles (int minCycles)
+LfoDetectParams spliceTestCycles (int minCycles)
 {
     LfoDetectParams settings;
     settings.minCycles = minCycles;
@@ -17,23 +17,23 @@ LfoDetectParams steadyCycles (int minCycles)
 }
 
 /** A point that tells itself apart: t = the label, every member and flag set from it. */
-CurvePoint labelled (double label)
+CurvePoint spliceLabelled (double label)
 {
     return CurvePoint (label, label * 10.0, -label, label + 1.0, label + 2.0, -label - 3.0, (int) label % 2 == 0,
                        (int) label % 3 == 0);
 }
 
-std::vector<CurvePoint> labelledPoints (int first, int count)
+std::vector<CurvePoint> spliceLabelledPoints (int first, int count)
 {
     std::vector<CurvePoint> points;
 
     for (int i = 0; i < count; ++i)
-        points.push_back (labelled (first + i));
+        points.push_back (spliceLabelled (first + i));
 
     return points;
 }
 
-WobbleSegment segmentOver (int firstPoint, int lastPoint, std::vector<CurvePoint> replacement)
+WobbleSegment spliceSegmentOver (int firstPoint, int lastPoint, std::vector<CurvePoint> replacement)
 {
     WobbleSegment segment;
     segment.firstPoint = firstPoint;
@@ -44,13 +44,13 @@ WobbleSegment segmentOver (int firstPoint, int lastPoint, std::vector<CurvePoint
 }
 
 /** The labels (t) of a curve's points, each point checked whole against its label's. */
-std::vector<double> labelsOf (const std::vector<CurvePoint>& points)
+std::vector<double> spliceLabelsOf (const std::vector<CurvePoint>& points)
 {
     std::vector<double> labels;
 
     for (const auto& p : points)
     {
-        const auto expected = labelled (p.t);
+        const auto expected = spliceLabelled (p.t);
         EXPECT_EQ (p.value, expected.value);
         EXPECT_EQ (p.inX, expected.inX);
         EXPECT_EQ (p.inY, expected.inY);
@@ -84,7 +84,7 @@ TEST (SteadyRun, ARunOfTwiceTheCyclesInSwingsIsRecordedAndTheCountRestarts)
     {
         std::vector<SwingRange> runs { { 1, 2 } };
         std::int32_t runLength = c.runLength;
-        closeSteadyRun (runLength, steadyCycles (c.minCycles), c.regionStart, c.runStart, runs);
+        closeSteadyRun (runLength, spliceTestCycles (c.minCycles), c.regionStart, c.runStart, runs);
         EXPECT_EQ (runLength, 0);
         ASSERT_EQ (runs.size(), c.recorded ? 2u : 1u) << c.runLength << " swings, " << c.minCycles << " cycles";
         EXPECT_EQ (runs.front().firstSwing, 1) << "earlier runs stay";
@@ -99,8 +99,8 @@ TEST (SteadyRun, ARunOfTwiceTheCyclesInSwingsIsRecordedAndTheCountRestarts)
 
 TEST (CurveSplice, MarkedSegmentsGiveWayToTheirReplacementPoints)
 {
-    const auto source = labelledPoints (0, 10);
-    const auto a = labelledPoints (100, 2), b = labelledPoints (200, 3);
+    const auto source = spliceLabelledPoints (0, 10);
+    const auto a = spliceLabelledPoints (100, 2), b = spliceLabelledPoints (200, 3);
 
     struct Case
     {
@@ -113,55 +113,60 @@ TEST (CurveSplice, MarkedSegmentsGiveWayToTheirReplacementPoints)
 
     const Case cases[] = {
         { "one marked, one not",
-          { segmentOver (2, 4, a), segmentOver (6, 8, b) },
+          { spliceSegmentOver (2, 4, a), spliceSegmentOver (6, 8, b) },
           { 1, 0 },
           10,
           { 0, 1, 100, 101, 5, 6, 7, 8, 9 } },
         { "no segments", {}, {}, 10, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
         { "none marked",
-          { segmentOver (2, 4, a), segmentOver (6, 8, b) },
+          { spliceSegmentOver (2, 4, a), spliceSegmentOver (6, 8, b) },
           { 0, 0 },
           10,
           { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9 } },
-        { "at the start", { segmentOver (0, 3, a) }, { 1 }, 10, { 100, 101, 4, 5, 6, 7, 8, 9 } },
-        { "at the end", { segmentOver (7, 9, b) }, { 7 }, 10, { 0, 1, 2, 3, 4, 5, 6, 200, 201, 202 } },
-        { "nothing in its place", { segmentOver (3, 5, {}) }, { 1 }, 10, { 0, 1, 2, 6, 7, 8, 9 } },
+        { "at the start", { spliceSegmentOver (0, 3, a) }, { 1 }, 10, { 100, 101, 4, 5, 6, 7, 8, 9 } },
+        { "at the end", { spliceSegmentOver (7, 9, b) }, { 7 }, 10, { 0, 1, 2, 3, 4, 5, 6, 200, 201, 202 } },
+        { "nothing in its place", { spliceSegmentOver (3, 5, {}) }, { 1 }, 10, { 0, 1, 2, 6, 7, 8, 9 } },
         { "touching",
-          { segmentOver (1, 3, a), segmentOver (4, 6, b) },
+          { spliceSegmentOver (1, 3, a), spliceSegmentOver (4, 6, b) },
           { 1, 1 },
           10,
           { 0, 100, 101, 200, 201, 202, 7, 8, 9 } },
         { "the second of two marked",
-          { segmentOver (1, 2, a), segmentOver (5, 6, b) },
+          { spliceSegmentOver (1, 2, a), spliceSegmentOver (5, 6, b) },
           { 0, 1 },
           10,
           { 0, 1, 2, 3, 4, 200, 201, 202, 7, 8, 9 } },
         { "more replacement than replaced",
-          { segmentOver (4, 5, labelledPoints (300, 6)) },
+          { spliceSegmentOver (4, 5, spliceLabelledPoints (300, 6)) },
           { 1 },
           8,
           { 0, 1, 2, 3, 300, 301, 302, 303, 304, 305, 6, 7 } },
-        { "no points", { segmentOver (2, 4, a) }, { 1 }, 0, {} },
-        { "fewer points walked than the segment covers", { segmentOver (2, 4, a) }, { 1 }, 3, { 0, 1, 100, 101 } },
+        { "no points", { spliceSegmentOver (2, 4, a) }, { 1 }, 0, {} },
+        { "fewer points walked than the segment covers",
+          { spliceSegmentOver (2, 4, a) },
+          { 1 },
+          3,
+          { 0, 1, 100, 101 } },
     };
 
     for (const auto& c : cases)
     {
         const auto sourceBefore = source;
         const auto result = spliceSegmentPoints (source, c.n, c.segments, c.marks);
-        EXPECT_EQ (labelsOf (result), c.expected) << c.name;
-        EXPECT_EQ (labelsOf (source), labelsOf (sourceBefore)) << "the source is not changed";
+        EXPECT_EQ (spliceLabelsOf (result), c.expected) << c.name;
+        EXPECT_EQ (spliceLabelsOf (source), spliceLabelsOf (sourceBefore)) << "the source is not changed";
     }
 }
 
 TEST (CurveSplice, AWalkLongerThanTheSourceOrMarksShorterThanTheSegmentsStayWithinWhatIsGiven)
 {
-    const auto source = labelledPoints (0, 5);
-    EXPECT_EQ (labelsOf (spliceSegmentPoints (source, 50, {}, {})), (std::vector<double> { 0, 1, 2, 3, 4 }));
-    EXPECT_EQ (labelsOf (spliceSegmentPoints (source, -1, {}, {})), std::vector<double> {});
+    const auto source = spliceLabelledPoints (0, 5);
+    EXPECT_EQ (spliceLabelsOf (spliceSegmentPoints (source, 50, {}, {})), (std::vector<double> { 0, 1, 2, 3, 4 }));
+    EXPECT_EQ (spliceLabelsOf (spliceSegmentPoints (source, -1, {}, {})), std::vector<double> {});
 
     // A segment without a mark is left alone
-    const std::vector<WobbleSegment> segments { segmentOver (0, 1, labelledPoints (100, 1)),
-                                                segmentOver (3, 4, labelledPoints (200, 1)) };
-    EXPECT_EQ (labelsOf (spliceSegmentPoints (source, 5, segments, { 1 })), (std::vector<double> { 100, 2, 3, 4 }));
+    const std::vector<WobbleSegment> segments { spliceSegmentOver (0, 1, spliceLabelledPoints (100, 1)),
+                                                spliceSegmentOver (3, 4, spliceLabelledPoints (200, 1)) };
+    EXPECT_EQ (spliceLabelsOf (spliceSegmentPoints (source, 5, segments, { 1 })),
+               (std::vector<double> { 100, 2, 3, 4 }));
 }

@@ -64,7 +64,8 @@ struct SendEditorTick
 /** Plays blocks of 512 through the sender about every 10 ms while the child runs and a second more, ticking the
     window every fifth block (its 50 ms); what each tick showed.
 */
-std::vector<SendEditorTick> playAndTick (VoiceSendProcessor& sender, VoiceSendEditor& editor, juce::ChildProcess& child)
+std::vector<SendEditorTick> sendEditorPlayAndTick (VoiceSendProcessor& sender, VoiceSendEditor& editor,
+                                                   juce::ChildProcess& child)
 {
     std::vector<SendEditorTick> ticks;
     juce::AudioBuffer<float> block (2, 512);
@@ -167,7 +168,7 @@ TEST (VoiceSendEditorHosting, TheWindowSaysConnectedWhileVelmoraReadsFromAnother
 
     juce::ChildProcess child;
     ASSERT_TRUE (startSendEditorChild (child, "read", 1));
-    const auto ticks = playAndTick (sender, editor, child);
+    const auto ticks = sendEditorPlayAndTick (sender, editor, child);
     const auto output = child.readAllProcessOutput();
     ASSERT_TRUE (output.contains ("read ")) << output;
     EXPECT_GT (output.fromFirstOccurrenceOf ("read ", false, false).getLargeIntValue(), 20000) << output;
@@ -211,7 +212,7 @@ TEST (VoiceSendEditorHosting, TwoSendersOnBusCOneOfThemTheBuiltAudioSendInAnothe
 
     juce::ChildProcess child;
     ASSERT_TRUE (startSendEditorChild (child, "send", 2));
-    const auto ticks = playAndTick (sender, editor, child);
+    const auto ticks = sendEditorPlayAndTick (sender, editor, child);
     const auto output = child.readAllProcessOutput();
     ASSERT_TRUE (output.contains ("sent")) << output;
 
