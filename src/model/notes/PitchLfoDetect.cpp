@@ -5,6 +5,7 @@
 #include "model/notes/LfoRenderSteps.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/ShapePresets.h"
+#include "model/notes/SteadyRunSplice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,15 +24,6 @@ struct Extremum
     double t = 0.0;
     double value = 0.0;
     bool isMax = false;
-};
-
-struct LfoCandidate
-{
-    CurvePointList centre;
-    int firstPoint = 0;
-    int lastPoint = 0;
-    bool startsFalling = false;
-    NoteLfo lfo;
 };
 
 double medianOf (std::vector<double> values)
@@ -207,7 +199,7 @@ public:
     }
 
     /** The candidates found, in time order (empty when none). */
-    std::vector<LfoCandidate> findCandidates()
+    std::vector<WobbleSegment> findCandidates()
     {
         findExtrema();
         if (stats != nullptr)
@@ -215,11 +207,11 @@ public:
         if ((int) extrema.size() < 2 * prm.minCycles + 1)
             return {};
 
-        std::vector<LfoCandidate> candidates;
+        std::vector<WobbleSegment> candidates;
         for (const auto& [s, e] : findRuns())
             for (const auto& [a, b] : regularStretches (s, e))
             {
-                LfoCandidate candidate;
+                WobbleSegment candidate;
                 if (buildCandidate (a, b, candidate))
                     candidates.push_back (std::move (candidate));
             }
@@ -307,9 +299,9 @@ private:
         return runs;
     }
 
-    std::vector<std::pair<int, int>> regularStretches (int s, int e)
+    std::vector<SwingRange> regularStretches (int s, int e)
     {
-        std::vector<std::pair<int, int>> stretches;
+        std::vector<SwingRange> stretches;
         if (e - s < 2 * prm.minCycles)
         {
             if (stats != nullptr)
@@ -325,13 +317,8 @@ private:
         if (median <= 1e-9)
             return stretches;
 
-        int count = 0, offset = 0;
-        const auto close = [&]
-        {
-            if (count >= 2 * prm.minCycles)
-                stretches.push_back ({ s + offset, s + offset + count });
-            count = 0;
-        };
+        std::int32_t count = 0, offset = 0;
+        const auto close = [&] { closeSteadyRun (count, prm, s, offset, stretches); };
 
         for (int k = 0; k < (int) halves.size(); ++k)
         {
@@ -379,9 +366,9 @@ private:
         return false;
     }
 
-    bool buildCandidate (int a, int b, LfoCandidate& cand) const
+    bool buildCandidate (int a, int b, WobbleSegment& cand) const
     {
-        auto& c = cand.centre;
+        auto& c = cand.replacementPoints;
         for (int k = a; k < b; ++k)
         {
             CurvePoint point;
@@ -586,24 +573,6 @@ private:
     std::vector<Extremum> extrema;
 };
 
-CurvePointList substitute (const CurvePointList& points, const std::vector<const LfoCandidate*>& chosen)
-{
-    CurvePointList out;
-    for (int i = 0; i < (int) points.size(); ++i)
-    {
-        const LfoCandidate* owner = nullptr;
-        for (const auto* c : chosen)
-            if (i >= c->firstPoint && i <= c->lastPoint)
-                owner = c;
-
-        if (owner == nullptr)
-            out.push_back (points[(size_t) i]);
-        else if (i == owner->firstPoint)
-            out.insert (out.end(), owner->centre.begin(), owner->centre.end());
-    }
-    return out;
-}
-
 bool findAnchors (const CurvePointList& curve, NoteLfo& lfo)
 {
     lfo.ai0 = lfo.ai1 = -1;
@@ -638,19 +607,20 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
     if (candidates.empty())
         return 0;
 
-    std::vector<const LfoCandidate*> all;
-    for (const auto& c : candidates)
-        all.push_back (&c);
-    const auto substituted = substitute (input, all);
+    // The trial curve the LFOs are fitted on has every candidate's stretch replaced
+    const auto numPoints = (std::int32_t) input.size();
+    const auto substituted =
+        spliceSegmentPoints (input, numPoints, candidates, std::vector<std::uint8_t> (candidates.size(), 1));
 
-    std::vector<const LfoCandidate*> accepted;
+    std::vector<const WobbleSegment*> accepted;
+    std::vector<std::uint8_t> acceptedMarks (candidates.size(), 0);
     for (auto& candidate : candidates)
     {
         auto& lfo = candidate.lfo;
-        lfo.t0 = candidate.centre.front().t;
-        lfo.t1 = candidate.centre.back().t;
-        lfo.p0 = candidate.centre.front().value;
-        lfo.p1 = candidate.centre.back().value;
+        lfo.t0 = candidate.replacementPoints.front().t;
+        lfo.t1 = candidate.replacementPoints.back().t;
+        lfo.p0 = candidate.replacementPoints.front().value;
+        lfo.p1 = candidate.replacementPoints.back().value;
         if (! findAnchors (substituted, lfo))
             continue;
 
@@ -737,6 +707,7 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
 
         lfo.shape = std::move (bestShape);
         lfo.renderedPoints = std::move (bestRender);
+        acceptedMarks[(std::size_t) (&candidate - candidates.data())] = 1;
         accepted.push_back (&candidate);
     }
 
@@ -745,7 +716,7 @@ int detectPitchLfos (NoteData& note, const LfoDetectParams& params, LfoDetectSta
     if (accepted.empty())
         return 0;
 
-    note.pitchPoints = substitute (input, accepted);
+    note.pitchPoints = spliceSegmentPoints (input, numPoints, candidates, acceptedMarks);
     note.lfos.clear();
 
     // With every candidate accepted the curve is the one the fit rendered over: its renders stand.

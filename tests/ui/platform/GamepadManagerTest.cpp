@@ -9,6 +9,7 @@
 
 #if VELMORA_HAS_SDL2
     #include <SDL.h>
+    #include <csignal>
 #endif
 
 using namespace velmora::ui;
@@ -435,6 +436,26 @@ public:
 
     bool isReady() const noexcept { return joystick != nullptr; }
     void axis (SDL_GameControllerAxis a, Sint16 value) { SDL_JoystickSetVirtualAxis (joystick, a, value); }
+
+    /** A stick or trigger at a fraction of its travel. */
+    void axisAt (SDL_GameControllerAxis a, double travel)
+    {
+        axis (a, (Sint16) std::lround (juce::jlimit (-1.0, 1.0, travel) * 32767.0));
+    }
+
+    /** The controller is pulled out. */
+    void unplug()
+    {
+        if (joystick != nullptr)
+            SDL_JoystickClose (joystick);
+
+        if (deviceIndex >= 0)
+            SDL_JoystickDetachVirtual (deviceIndex);
+
+        joystick = nullptr;
+        deviceIndex = -1;
+    }
+
     void button (SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton (joystick, b, down ? 1 : 0); }
 
 private:
@@ -474,6 +495,165 @@ TEST (GamepadManagerSdl, ReadsSdlsVirtualControllerThroughTheRealPoller)
 
     manager.stop();
     EXPECT_FALSE (manager.isRunning());
+}
+/** Polls the manager n times, as its 16 ms timer would. */
+void pollTimes (GamepadManager& manager, int n)
+{
+    for (int i = 0; i < n; ++i)
+        manager.timerCallback();
+}
+
+TEST (GamepadManagerSdl, SdlsVirtualControllerIsCalibratedAndDeadZoned)
+{
+    SdlVirtualPad virtualPad;
+
+    if (! virtualPad.isReady())
+        GTEST_SKIP() << "SDL's virtual joystick is not available here: " << SDL_GetError();
+
+    // Resting off centre when it is found: the left stick at (0.1, -0.05), the right one at 0.4 across
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_LEFTX, 0.1);
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_LEFTY, -0.05);
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_RIGHTX, 0.4);
+
+    GamepadManager manager (makeSdlGamepadBackend());
+    ASSERT_TRUE (manager.start());
+    ASSERT_TRUE (manager.getState().connected);
+
+    for (int i = 0; i < 30; ++i)
+    {
+        manager.timerCallback();
+        EXPECT_EQ (manager.getState().rightX, 0.0f) << "the sticks read 0 while their centres are learned";
+    }
+
+    manager.timerCallback();
+    EXPECT_EQ (manager.getState().leftX, 0.0f);
+    EXPECT_EQ (manager.getState().leftY, 0.0f);
+    EXPECT_EQ (manager.getState().rightX, 0.0f) << "0.05 past the learned 0.35 lies in the dead zone";
+
+    // The right centre was learned as 0.35: half travel past the dead zone there reads 0.5
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_RIGHTX, 0.35 + 0.575);
+    manager.timerCallback();
+    EXPECT_NEAR (manager.getState().rightX, 0.5f, 2.0e-4f);
+    EXPECT_NEAR (manager.getState().rightY, 0.0f, 1.0e-6f);
+
+    // The left centre: 0.14 from it is inside the dead zone, 0.575 from it is half travel
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_LEFTX, 0.1 + 0.14);
+    manager.timerCallback();
+    EXPECT_EQ (manager.getState().leftX, 0.0f);
+    EXPECT_EQ (manager.getState().leftY, 0.0f);
+
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_LEFTX, 0.1);
+    virtualPad.axisAt (SDL_CONTROLLER_AXIS_LEFTY, -0.05 - 0.575);
+    manager.timerCallback();
+    EXPECT_NEAR (manager.getState().leftX, 0.0f, 2.0e-4f);
+    EXPECT_NEAR (manager.getState().leftY, -0.5f, 2.0e-4f);
+
+    manager.stop();
+}
+
+TEST (GamepadManagerSdl, SdlsVirtualControllerGivesEachEdgeOnceAndOneDisconnect)
+{
+    SdlVirtualPad virtualPad;
+
+    if (! virtualPad.isReady())
+        GTEST_SKIP() << "SDL's virtual joystick is not available here: " << SDL_GetError();
+
+    GamepadManager manager (makeSdlGamepadBackend());
+    int aPressed = 0, aReleased = 0, startPressed = 0, disconnects = 0, updates = 0;
+    manager.onUpdate = [&] (const GamepadState& state, const ButtonEdges& edges)
+    {
+        ++updates;
+        aPressed += edges.aPressed ? 1 : 0;
+        aReleased += edges.aReleased ? 1 : 0;
+        startPressed += edges.startPressed ? 1 : 0;
+
+        if (! state.connected)
+        {
+            ++disconnects;
+            EXPECT_FALSE (edges.aPressed || edges.aReleased || edges.startPressed);
+            EXPECT_TRUE (state.name.isEmpty());
+        }
+    };
+    ASSERT_TRUE (manager.start());
+    pollTimes (manager, 30);
+
+    virtualPad.button (SDL_CONTROLLER_BUTTON_A, true);
+    virtualPad.button (SDL_CONTROLLER_BUTTON_START, true);
+    pollTimes (manager, 10);
+    EXPECT_EQ (aPressed, 1);
+    EXPECT_EQ (aReleased, 0);
+    EXPECT_EQ (startPressed, 1);
+
+    virtualPad.button (SDL_CONTROLLER_BUTTON_A, false);
+    virtualPad.button (SDL_CONTROLLER_BUTTON_START, false);
+    pollTimes (manager, 10);
+    EXPECT_EQ (aPressed, 1);
+    EXPECT_EQ (aReleased, 1);
+    EXPECT_EQ (startPressed, 1);
+
+    // Pulled out: one callback says so, and nothing more comes until a controller is added
+    virtualPad.unplug();
+    pollTimes (manager, 5);
+    EXPECT_FALSE (manager.getState().connected);
+    EXPECT_EQ (disconnects, 1);
+    const int before = updates;
+    pollTimes (manager, 10);
+    EXPECT_EQ (updates, before);
+
+    manager.stop();
+}
+
+void gamepadTestSigintHandler (int) {}
+
+/** The handler SIGINT has now. */
+void (*gamepadCurrentSigint()) (int)
+{
+    struct sigaction current
+    {
+    };
+    sigaction (SIGINT, nullptr, &current);
+    return current.sa_handler;
+}
+
+TEST (GamepadManagerSdl, StartingLeavesTheProcesssSignalHandlersAndOtherSdlUsersAlone)
+{
+    ASSERT_EQ (SDL_WasInit (SDL_INIT_EVERYTHING), 0u) << "no earlier case left SDL running";
+
+    struct sigaction defaultAction
+    {
+    }, ours {}, previous {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset (&defaultAction.sa_mask);
+    ours.sa_handler = gamepadTestSigintHandler;
+    sigemptyset (&ours.sa_mask);
+    ASSERT_EQ (sigaction (SIGINT, &defaultAction, &previous), 0);
+
+    // SDL left to itself takes a SIGINT that has the default handler when its event loop starts
+    SDL_ResetHint (SDL_HINT_NO_SIGNAL_HANDLERS);
+    ASSERT_EQ (SDL_InitSubSystem (SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    EXPECT_NE (gamepadCurrentSigint(), SIG_DFL) << "the check below can fail";
+    SDL_QuitSubSystem (SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+
+    // The handler installed before start is the one after it: the default one, or the host's own
+    for (auto* before : { &defaultAction, &ours })
+    {
+        ASSERT_EQ (sigaction (SIGINT, before, nullptr), 0);
+        SDL_ResetHint (SDL_HINT_NO_SIGNAL_HANDLERS);
+
+        GamepadManager manager (makeSdlGamepadBackend());
+        ASSERT_TRUE (manager.start());
+        EXPECT_EQ (gamepadCurrentSigint(), before->sa_handler) << "SIGINT stays the process's";
+
+        // Another user of SDL in the same process (another plug-in's) keeps its subsystems past our stop
+        ASSERT_EQ (SDL_InitSubSystem (SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+        manager.stop();
+        EXPECT_NE (SDL_WasInit (SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0u);
+        EXPECT_EQ (gamepadCurrentSigint(), before->sa_handler);
+        SDL_QuitSubSystem (SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
+        EXPECT_EQ (SDL_WasInit (SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER), 0u) << "each start is undone by its stop";
+    }
+
+    sigaction (SIGINT, &previous, nullptr);
 }
 #endif
 } // namespace
