@@ -97,6 +97,12 @@ public:
     /** The action of a choice in the right-click region menu (region -1 and cell -1 when none). */
     void applyRegionMenuChoice (int id, int region, float x, float y, int cell);
 
+    /** Results of the inspector's menus, with the indices taken when the menu opened (ids as the menus give). */
+    void applyKindChoice (int regionIndex, int id);
+    void applySlideChoice (int regionIndex, int id);
+    void applyKeyChoice (int regionIndex, int id);
+    void applyRouteChoice (int kind, int regionIndex, int routeIndex, int id);
+
     void paintRegion (juce::Graphics& g, int index, const std::vector<model::trackpad::PadCell>& cells);
     void paintInspector (juce::Graphics& g, juce::Rectangle<float> area);
     float drawStepperRow (juce::Graphics& g, float y, juce::Rectangle<float> area, const juce::String& label,
@@ -140,7 +146,10 @@ private:
     void toggleField (int value);
     void paintRoutes (juce::Graphics& g, int index, juce::Rectangle<float> frame);
     void paintFinger (juce::Graphics& g, const engine::TouchSnapshot& s);
-    void launchChooser (const juce::String& title, const juce::File& start, int flags, int action);
+    /** The key notes of one strip row while painting (kept to spare an allocation per row). */
+    std::vector<int> rowNotes;
+
+    void launchChooser (const juce::String& title, const juce::File& start, int chooserFlags, int action);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackpadPanel)
 };
