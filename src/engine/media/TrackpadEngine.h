@@ -64,6 +64,8 @@ public:
     {
         bool active = false; ///< a two-finger baseline is set
         float baseDistance = 0.0f, baseAngle = 0.0f, baseCentreX = 0.0f, baseCentreY = 0.0f;
+        float lastAngle = 0.0f; ///< the angle of the two fingers' line at the last scan
+        float turn = 0.0f; ///< their turn since the baseline, followed from scan to scan (radians)
         std::map<int, int> lastValues; ///< route index -> last value sent (0..127, 0..16383 for the bend targets)
     };
 
@@ -118,12 +120,14 @@ private:
         int count = 0;
     };
 
-    void land (int touchIndex, const model::trackpad::Touch& touch, TouchContact& contact);
+    void land (const model::trackpad::Touch& touch, TouchContact& contact);
     void move (const model::trackpad::Touch& touch, TouchContact& contact);
     void runGestures (const model::trackpad::Touch* const* touches, int count);
     void fillKeyNotes (const model::trackpad::TrackpadRegion& region, int row, KeyNotes& out) const noexcept;
     float nearestKeyNote (const model::trackpad::TrackpadRegion& region, int row, float pitch) const noexcept;
     float stripPitch (const model::trackpad::TrackpadRegion& region, float x, float y) const noexcept;
+    int stripRow (const model::trackpad::TrackpadRegion& region, float y) const noexcept;
+    float snapPitch (const model::trackpad::TrackpadRegion& region, float a) const noexcept;
     void sendBend (TouchContact& contact, float semitones, bool force);
     void sendSlide (TouchContact& contact, float level, bool force);
     void sendPressure (TouchContact& contact, int value, bool force);
