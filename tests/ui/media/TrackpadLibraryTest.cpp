@@ -58,6 +58,7 @@ TEST_F (TrackpadLibrary, SaveProposesTheLegalFileNameInTheLayoutsFolder)
 TEST_F (TrackpadLibrary, SaveWritesTheChosenFileAndRenamesTheLayout)
 {
     panel.layout = tpLibraryLayout ("Untitled", 2);
+    ASSERT_TRUE (folder.createDirectory());
     ASSERT_TRUE (panel.saveLayoutToFile (folder.getChildFile ("Stage pads.txt")));
 
     const auto file = folder.getChildFile ("Stage pads.vltrackpad");

@@ -53,11 +53,12 @@ struct TrackpadPanelGestures : ::testing::Test
     void drag (juce::Point<float> from, const std::vector<juce::Point<float>>& through)
     {
         paintPanel();
+        const int before = changes;
         panel.mouseDown (eventAt (from));
         for (auto p : through)
         {
             panel.mouseDrag (eventAt (p));
-            EXPECT_EQ (changes, 0) << "the owner hears of a drag only at its release";
+            EXPECT_EQ (changes, before) << "the owner hears of a drag only at its release";
         }
         panel.mouseUp (eventAt (through.empty() ? from : through.back()));
     }
