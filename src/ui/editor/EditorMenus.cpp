@@ -63,6 +63,7 @@ enum Id
     equationToMidi = 45,
     copyWindowReport = 46,
     showFolder = 47,
+    trackpad = 48,
     clearRecent = 999,
     firstRecent = 1000
 };
@@ -191,6 +192,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addSeparator();
     menu.addItem (visualizer, "Visualizer  (O)", false);
     menu.addItem (equationToMidi, "Equation to MIDI...  (Y)");
+    menu.addItem (trackpad, "Trackpad Layouts...");
     menu.addSeparator();
 
     juce::PopupMenu helpMenu;
@@ -286,6 +288,10 @@ void EditorMenus::handleFileMenuResult (int result)
     else if (result == filemenu::copyWindowReport)
     {
         copyWindowReportToClipboard (editor);
+    }
+    else if (result == filemenu::trackpad)
+    {
+        editor.showTrackpadPanel();
     }
     else if (result == filemenu::importNotes)
     {

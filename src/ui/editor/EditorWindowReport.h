@@ -65,6 +65,14 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the trackpad panel (EditorWindowReportTrackpad.cpp), while it is open:
+    "trackpad_panel" (its place, the layout's name, region count, selection and play state), "trackpad_hint" (the
+    hint line's text), "trackpad_pad" (the pad area), one "trackpad_region" per region (its place and its fractions
+    of the pad) and one "trackpad_spot" per control of the last paint (kind, value, place), in the window's
+    coordinates. Each line starts with "\n".
+*/
+juce::String writeTrackpadReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

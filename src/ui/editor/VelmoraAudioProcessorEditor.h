@@ -53,6 +53,7 @@ class SynthQuickStartCard;
 class MpeCheckRun;
 class SynthAdvice;
 class RecipeActions;
+class TrackpadLink;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -195,6 +196,14 @@ public:
     /** Opens an address in the default browser; tests replace it. Returns false on failure. */
     static std::function<bool (const juce::URL&)>& rackGuideLauncher();
     ///@}
+    /** @name The trackpad panel and its engine (TrackpadLink) */
+    ///@{
+    void showTrackpadPanel(); ///< opens the panel over the window, or brings the open one to the front
+    void hideTrackpadPanel(); ///< closes the panel when it is open
+    void syncTrackpad(); ///< the engine's bend range, busy channels, roll key and Kit pads (every timer tick)
+    TrackpadLink& getTrackpadLink() noexcept { return *trackpadLink; }
+    ///@}
+
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
 
@@ -367,6 +376,7 @@ private:
     std::unique_ptr<SynthAdvice, SynthAdviceDeleter> synthAdvice;
 
     std::unique_ptr<DeviceStateSaver> deviceStateSaver; ///< the standalone's device set-up, kept as it changes
+    std::unique_ptr<TrackpadLink> trackpadLink; ///< the trackpad engine and panel; goes before the pages it reads
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

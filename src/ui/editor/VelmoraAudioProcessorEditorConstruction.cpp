@@ -55,6 +55,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthQuickStartCard.h"
+#include "ui/editor/TrackpadLink.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -166,6 +167,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
 
     addChildrenAndHints();
     panelWindows = std::make_unique<PanelWindows> (*this, side);
+    trackpadLink = std::make_unique<TrackpadLink> (*this);
     headerPainter = std::make_unique<HeaderPainter>();
     synthCard = std::make_unique<SynthQuickStartCard> (*this);
     headerControl = std::make_unique<HeaderPaintControl> (*this);
@@ -286,6 +288,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
+    hideTrackpadPanel();
 
     // The controller poller stops with the window (the roll's switch may have started it inside a host too)
     if (isStandaloneWrapper())

@@ -110,8 +110,7 @@ void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
 
 void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
 
-// Waits for the trackpad performance panel: it opens here.
-void VelmoraAudioProcessorEditor::RollLink::showTrackpad() {}
+void VelmoraAudioProcessorEditor::RollLink::showTrackpad() { owner.showTrackpadPanel(); }
 
 //==============================================================================
 // The document: the editor's own commands, and the audio export's estimate for the Export panel.

@@ -289,6 +289,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updatePlaybackMode (state);
     updatePlaylist (state);
     state.kitRows.update (side.getSoundSources(), pages->roll->pianoRoll);
+    syncTrackpad();
 
     // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
     // plug-in editor and comes back

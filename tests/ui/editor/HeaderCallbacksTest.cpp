@@ -250,6 +250,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
         { 0, "" },
         { 17, "Visualizer  (O)" },
         { 45, "Equation to MIDI...  (Y)" },
+        { 48, "Trackpad Layouts..." },
         { 0, "" },
         { 0, "Help" },
         { 14, "Help..." },

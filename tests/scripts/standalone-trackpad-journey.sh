@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# The trackpad panel in the Standalone under a virtual X server, driven with xdotool and read back through the window
+# report's trackpad lines and the files the panel writes. File > "Trackpad Layouts..." opens the panel over the
+# editor; its hint line says the trackpad plays nothing here.
+# 1. The layout button's library menu loads the built-in "Pads + strip"; the pads region is moved and the strip
+#    resized with the mouse (both snap to sixteenths of the pad), a right click on the empty corner adds a Pads
+#    region there, and the inspector's "+" of Columns gives it three columns. Every edit rewrites
+#    "Trackpad layout.json" in the app-data folder; PLAY changes nothing.
+# 2. "Save layout..." in the framework's file chooser (which starts in Documents/Harrowfen/Velmora/Trackpad) as
+#    "Stage pads": the file "Stage pads.vltrackpad" (CR LF line ends) holds the edited layout under that name.
+# 3. "Import layout..." starts in ~/Downloads (XDG_DOWNLOAD_DIR) and takes "Grid2.vltrackpad", whose layout is named
+#    "Grid": with a "Grid.vltrackpad" already in the layouts folder the copy is written as "Grid2.vltrackpad" there,
+#    and the panel shows the imported layout.
+# 4. "Export layout..." starts on ~/Desktop: "Shared grid" writes "Shared grid.vltrackpad" there, the layout's name
+#    unchanged.
+# Usage: standalone-trackpad-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
+
+standalone_journey 230 <<'JOURNEY'
+fail() { echo "FAIL: $*"; exit 1; }
+
+layouts="$home/Documents/Harrowfen/Velmora/Trackpad"
+hint="The trackpad controller is Mac-only for now - Windows Precision Touchpad support is next."
+
+mkdir -p "$home/Downloads" "$home/Desktop" "$layouts"
+first_launch
+printf "XDG_DOWNLOAD_DIR=\"\$HOME/Downloads\"\nXDG_DESKTOP_DIR=\"\$HOME/Desktop\"\n" >"$home/.config/user-dirs.dirs"
+
+# A layout file as a friend would send it: the layout "Grid", one 3 x 3 pads region
+write_grid() {
+    python3 - "$1" <<"PY"
+import json, sys
+layout = {"format": 1, "kind": "velmora-trackpad", "name": "Grid", "regions": [
+    {"type": "pads", "name": "Nine", "rect": [0, 0, 1, 1], "cols": 3, "rows": 3, "fromKit": False, "baseNote": 48,
+     "routes": []}]}
+open(sys.argv[1], "w", newline="\r\n").write(json.dumps(layout, indent=2) + "\n")
+PY
+}
+write_grid "$home/Downloads/Grid2.vltrackpad"
+write_grid "$layouts/Grid.vltrackpad"
+
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+
+# The report's trackpad lines, read once per step
+report=
+read_report() { report=$(window_report); }
+panel_line() { grep "^trackpad_panel " <<<"$report"; }
+panel_field() { panel_line | tr " " "\n" | sed -n "s/^$1=//p"; }
+# "x y w h" of a region's line, or of a control (kind, value)
+region_box() { sed -n "s/^trackpad_region $1 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$report"; }
+region_field() { grep "^trackpad_region $1 " <<<"$report" | tr " " "\n" | sed -n "s/^$2=//p"; }
+spot_box() {
+    sed -n "s/^trackpad_spot $1 $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" <<<"$report" | head -n 1
+}
+pad_box() { sed -n "s/^trackpad_pad \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" <<<"$report"; }
+# Window pixels of a point of the pad in fractions
+pad_x() { awk -v f="$1" -v x="$px0" -v w="$pw0" "BEGIN { printf \"%d\", x + w * f }"; }
+pad_y() { awk -v f="$1" -v y="$py0" -v h="$ph0" "BEGIN { printf \"%d\", y + h * f }"; }
+
+click_box() {
+    local x y bw bh
+    read -r x y bw bh <<<"$1"
+    [ -n "$bh" ] || return 1
+    xdotool mousemove --window "$w" $((x + bw / 2)) $((y + bh / 2)) sleep 0.3 click 1
+    sleep 0.4
+}
+
+# The layout library menu from the layout button, its item $1 counted among those that can be chosen
+library_pick() {
+    local attempt i
+    for attempt in 1 2 3; do
+        click_box "$(spot_box 1 0)" || return 1
+        if waits 5 popup_menu_shown; then
+            xdotool mousemove --window "$w" 5 $((height - 5))
+            sleep 0.5
+            for i in $(seq 1 "$1"); do xdotool key --delay 120 Down; done
+            xdotool key Return
+            sleep 0.8
+            return 0
+        fi
+        xdotool key Escape
+        refocus
+    done
+    return 1
+}
+
+# Types a name into the file box of the framework's file chooser titled $1 (63 above its lower edge) and presses
+# Return; prints the folder the chooser showed first (its path box, 30 below its top edge, is read from the picture
+# as text is not: the folder is checked through the file it writes or reads instead)
+answer_chooser() {
+    local chooser cw ch
+    shown() { [ -n "$(window_named "$1")" ]; }
+    waits 10 shown "$1" || fail "no \"$1\" dialog opened"
+    chooser=$(window_named "$1")
+    xdotool windowactivate --sync "$chooser" 2>/dev/null
+    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
+    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
+    xdotool key ctrl+a sleep 0.1 key BackSpace
+    xdotool type --delay 30 "$2"
+    xdotool key Return
+    gone() { [ -z "$(window_named "$1")" ]; }
+    waits 10 gone "$1" || fail "the \"$1\" dialog did not take the name $2"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    sleep 0.5
+}
+
+current_file() { find "$home/.config" -name "Trackpad layout.json" -type f 2>/dev/null | head -n 1; }
+current_has() {
+    local file
+    file=$(current_file)
+    [ -n "$file" ] && python3 - "$file" "$1" <<"PY"
+import json, sys
+layout = json.loads(open(sys.argv[1], encoding="utf-8").read())
+sys.exit(0 if eval(sys.argv[2], {"layout": layout, "regions": layout["regions"]}) else 1)
+PY
+}
+
+launch_window "$home/trackpad.log"
+
+# File > "Trackpad Layouts...": two items up from the menu's end (the Help submenu is the last)
+opened=
+for attempt in 1 2 3; do
+    xdotool mousemove --window "$w" $((width - ${file_button_x:-320})) "${file_button_y:-33}" sleep 0.2 \
+        mousedown 1 sleep 0.1 mouseup 1
+    if waits 5 popup_menu_shown; then
+        xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+        sleep 0.6
+        xdotool key --delay 150 Up Up Return
+        sleep 1
+        read_report
+        [ -n "$(panel_line)" ] && { opened=yes; break; }
+    fi
+    xdotool key Escape Escape
+    refocus
+done
+[ -n "$opened" ] || fail "File > Trackpad Layouts... opened no trackpad panel: $(grep trackpad <<<"$report")"
+echo "the panel: $(panel_line)"
+grep -qxF "trackpad_hint $hint" <<<"$report" || fail "the hint line reads $(grep '^trackpad_hint' <<<"$report")"
+read -r px0 py0 pw0 ph0 <<<"$(pad_box)"
+[ "$pw0" = 384 ] && [ "$ph0" = 240 ] || fail "the pad area is $(pad_box)"
+
+# 1. The built-in "Pads + strip" (the third built-in layout)
+library_pick 3 || fail "the layout menu did not open"
+read_report
+[ "$(panel_field layout)" = "Pads_+_strip" ] && [ "$(panel_field regions)" = 2 ] \
+    || fail "Pads + strip was not loaded: $(panel_line)"
+
+# PLAY asks the owner to start, which plays nothing here
+click_box "$(spot_box 2 0)" || fail "no PLAY button in the report"
+
+# Move the pads region (0, 0, 0.4 x 1) by a tenth of the pad: its left edge snaps to 2/16
+xdotool mousemove --window "$w" "$(pad_x 0.2)" "$(pad_y 0.5)" sleep 0.2 mousedown 1 sleep 0.2 \
+    mousemove --window "$w" "$(pad_x 0.25)" "$(pad_y 0.5)" sleep 0.2 \
+    mousemove --window "$w" "$(pad_x 0.3)" "$(pad_y 0.5)" sleep 0.2 mouseup 1
+sleep 0.5
+# Resize the strip (0.4, 0, 0.6 x 1) from its bottom-right corner: its far edges snap to 14/16 and 12/16
+xdotool mousemove --window "$w" "$(pad_x 0.99)" "$(pad_y 0.99)" sleep 0.2 mousedown 1 sleep 0.2 \
+    mousemove --window "$w" "$(pad_x 0.95)" "$(pad_y 0.85)" sleep 0.2 \
+    mousemove --window "$w" "$(pad_x 0.9)" "$(pad_y 0.75)" sleep 0.2 mouseup 1
+sleep 0.5
+waits 5 current_has 'abs(regions[0]["rect"][0] - 0.125) < 1e-6 and abs(regions[1]["rect"][2] - 0.475) < 1e-6' \
+    || fail "Trackpad layout.json does not hold the moved and resized regions: $(cat "$(current_file)" 2>&1)"
+read_report
+[ "$(region_field 0 x)" = "0.1250" ] && [ "$(region_field 1 w)" = "0.4750" ] && [ "$(region_field 1 h)" = "0.7500" ] \
+    || fail "the regions are not where they were dragged: $(grep '^trackpad_region' <<<"$report")"
+[ "$(panel_field playing)" = no ] || fail "PLAY changed the panel: $(panel_line)"
+echo "moved and resized: $(grep '^trackpad_region' <<<"$report" | tr '\n' ';')"
+
+# A right click on the empty corner: "Add Pads here" (the first item) puts a 2 x 2 region at 0.5, 0.5
+xdotool mousemove --window "$w" "$(pad_x 0.95)" "$(pad_y 0.9)" sleep 0.3 click 3
+waits 5 popup_menu_shown || fail "no region menu on a right click"
+xdotool mousemove --window "$w" 5 $((height - 5))
+sleep 0.5
+xdotool key --delay 150 Down Return
+sleep 0.8
+read_report
+[ "$(panel_field regions)" = 3 ] && [ "$(panel_field selected)" = 2 ] && [ "$(region_field 2 x)" = "0.5000" ] \
+    && [ "$(region_field 2 cols)" = 2 ] || fail "no Pads region was added: $(grep '^trackpad_' <<<"$report" | head -n 6)"
+
+# The inspector's "+" of Columns (stepper row 0: kind 5, value 1)
+click_box "$(spot_box 5 1)" || fail "no Columns + in the inspector"
+waits 5 current_has 'len(regions) == 3 and regions[2]["cols"] == 3' \
+    || fail "the inspector's edit did not reach Trackpad layout.json: $(cat "$(current_file)" 2>&1)"
+echo "added a Pads region and gave it 3 columns"
+
+# 2. Save: six built-in layouts, the user's "Grid", then Clear and "Save layout..."
+read_report
+library_pick 9 || fail "the layout menu did not open to save"
+answer_chooser "Save trackpad layout" "Stage pads"
+saved="$layouts/Stage pads.vltrackpad"
+is_saved() { [ -f "$saved" ]; }
+waits 5 is_saved || fail "no $saved: $(ls "$layouts")"
+python3 - "$saved" <<"PY" || fail "the saved layout is not the edited one"
+import json, sys
+raw = open(sys.argv[1], "rb").read()
+assert b"\r\n" in raw and b"\n" not in raw.replace(b"\r\n", b""), "line ends are not CR LF"
+layout = json.loads(raw.decode("utf-8"))
+print("saved", layout["name"], [(r["type"], r["rect"]) for r in layout["regions"]])
+assert layout["format"] == 1 and layout["kind"] == "velmora-trackpad" and layout["name"] == "Stage pads", layout
+regions = layout["regions"]
+assert [r["type"] for r in regions] == ["pads", "strip", "pads"], regions
+assert abs(regions[0]["rect"][0] - 0.125) < 1e-6 and regions[2]["cols"] == 3, regions
+PY
+read_report
+[ "$(panel_field layout)" = "Stage_pads" ] || fail "the layout was not renamed: $(panel_line)"
+waits 5 current_has 'layout["name"] == "Stage pads"' || fail "Trackpad layout.json does not hold the saved name"
+
+# 3. Import: the built-ins, "Grid" and "Stage pads", then Clear, Save, Export and "Import layout..."
+library_pick 12 || fail "the layout menu did not open to import"
+answer_chooser "Import a trackpad layout" "Grid2.vltrackpad"
+copied="$layouts/Grid2.vltrackpad"
+is_copied() { [ -f "$copied" ]; }
+waits 5 is_copied || fail "the import wrote no $copied: $(ls "$layouts")"
+read_report
+[ "$(panel_field layout)" = Grid ] && [ "$(panel_field regions)" = 1 ] && [ "$(region_field 0 cols)" = 3 ] \
+    || fail "the imported layout is not shown: $(panel_line)"
+python3 -c "import json, sys; assert json.load(open(sys.argv[1], encoding='utf-8'))['name'] == 'Grid'" "$copied" \
+    || fail "the copy in the layouts folder is not the layout Grid"
+waits 5 current_has 'layout["name"] == "Grid" and regions[0]["cols"] == 3' \
+    || fail "Trackpad layout.json does not hold the imported layout"
+echo "imported Grid as $copied"
+
+# 4. Export: the built-ins, "Grid" twice and "Stage pads", then Clear, Save and "Export layout..."
+library_pick 12 || fail "the layout menu did not open to export"
+answer_chooser "Export trackpad layout" "Shared grid"
+exported="$home/Desktop/Shared grid.vltrackpad"
+is_exported() { [ -f "$exported" ]; }
+waits 5 is_exported || fail "no $exported: $(ls "$home/Desktop")"
+python3 -c "import json, sys; assert json.load(open(sys.argv[1], encoding='utf-8'))['name'] == 'Grid'" "$exported" \
+    || fail "the exported file is not the layout Grid"
+read_report
+[ "$(panel_field layout)" = Grid ] || fail "the export renamed the layout: $(panel_line)"
+echo "exported $exported"
+
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+echo "PASS: a trackpad layout was loaded, edited, saved, imported and exported from the panel"
+JOURNEY

@@ -1,0 +1,347 @@
+#include "ui/media/trackpad/TrackpadPanel.h"
+#include "engine/media/TrackpadEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+namespace tp = velmora::model::trackpad;
+
+namespace
+{
+const juce::ModifierKeys tpPanelLeft (juce::ModifierKeys::leftButtonModifier);
+
+tp::TrackpadRegion tpPanelRegion (int kind, float x, float y, float w, float h)
+{
+    tp::TrackpadRegion r;
+    r.kind = static_cast<tp::RegionKind> (kind);
+    r.rect = { x, y, w, h };
+    return r;
+}
+
+struct TrackpadPanelGestures : ::testing::Test
+{
+    TrackpadPanelGestures()
+    {
+        panel.setSize (640, 420);
+        panel.onLayoutChanged = [this] (const tp::Layout& l)
+        {
+            ++changes;
+            lastLayout = l;
+        };
+        panel.hintText = [] { return juce::String ("No touch input here."); };
+    }
+
+    juce::Image paintPanel()
+    {
+        juce::Image image (juce::Image::ARGB, 640, 420, true);
+        juce::Graphics g (image);
+        panel.paint (g);
+        return image;
+    }
+
+    juce::MouseEvent eventAt (juce::Point<float> p, juce::ModifierKeys mods = tpPanelLeft)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods,
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &panel, &panel, now,
+                                 p, now, 1, false);
+    }
+
+    /** Panel pixels of a pad point. */
+    static juce::Point<float> atPad (float x, float y) { return { 12.0f + 384.0f * x, 60.0f + 240.0f * y }; }
+
+    void drag (juce::Point<float> from, const std::vector<juce::Point<float>>& through)
+    {
+        paintPanel();
+        const int before = changes;
+        panel.mouseDown (eventAt (from));
+        for (auto p : through)
+        {
+            panel.mouseDrag (eventAt (p));
+            EXPECT_EQ (changes, before) << "the owner hears of a drag only at its release";
+        }
+        panel.mouseUp (eventAt (through.empty() ? from : through.back()));
+    }
+
+    /** Clicks the centre of the hot spot of that kind and value drawn by a fresh paint. */
+    bool click (int kind, int value)
+    {
+        paintPanel();
+        for (const auto& spot : panel.hotSpots)
+        {
+            if (spot.kind == kind && spot.value == value)
+            {
+                panel.mouseDown (eventAt (spot.area.getCentre()));
+                panel.mouseUp (eventAt (spot.area.getCentre()));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool hasSpot (int kind, int value)
+    {
+        paintPanel();
+        for (const auto& spot : panel.hotSpots)
+            if (spot.kind == kind && spot.value == value)
+                return true;
+        return false;
+    }
+
+    tp::RegionRect rectOf (int i) const { return panel.layout.regions[(size_t) i].rect; }
+
+    velmora::engine::TrackpadEngine engine;
+    TrackpadPanel panel { engine };
+    int changes = 0;
+    tp::Layout lastLayout;
+};
+
+TEST_F (TrackpadPanelGestures, MovingSnapsToSixteenthsAndCommitsOnceAtRelease)
+{
+    panel.layout.regions.push_back (tpPanelRegion (0, 0.0f, 0.0f, 0.5f, 0.5f));
+    drag (atPad (0.1f, 0.1f), { atPad (0.2f, 0.15f), atPad (0.3f, 0.23f) });
+
+    EXPECT_EQ (changes, 1);
+    EXPECT_FLOAT_EQ (rectOf (0).x, 3.0f / 16.0f); // 0.2 x 16 = 3.2
+    EXPECT_FLOAT_EQ (rectOf (0).y, 2.0f / 16.0f); // 0.13 x 16 = 2.08
+    EXPECT_FLOAT_EQ (rectOf (0).w, 0.5f);
+    EXPECT_FLOAT_EQ (lastLayout.regions[0].rect.x, 3.0f / 16.0f);
+}
+
+TEST_F (TrackpadPanelGestures, MovingKeepsTheRegionInsideThePad)
+{
+    panel.layout.regions.push_back (tpPanelRegion (0, 0.25f, 0.25f, 0.5f, 0.25f));
+    drag (atPad (0.3f, 0.3f), { atPad (1.0f, 1.0f) });
+    EXPECT_FLOAT_EQ (rectOf (0).x, 0.5f);
+    EXPECT_FLOAT_EQ (rectOf (0).y, 0.75f);
+
+    drag (atPad (0.6f, 0.8f), { atPad (0.0f, 0.0f) });
+    EXPECT_FLOAT_EQ (rectOf (0).x, 0.0f);
+    EXPECT_FLOAT_EQ (rectOf (0).y, 0.0f);
+    EXPECT_EQ (changes, 2);
+}
+
+TEST_F (TrackpadPanelGestures, ResizingNearTheCornerSnapsTheFarEdges)
+{
+    panel.layout.regions.push_back (tpPanelRegion (0, 0.0f, 0.0f, 0.5f, 0.5f));
+    drag (atPad (0.49f, 0.49f), { atPad (0.7f, 0.8f) });
+    EXPECT_EQ (changes, 1);
+    EXPECT_FLOAT_EQ (rectOf (0).x, 0.0f);
+    EXPECT_FLOAT_EQ (rectOf (0).w, 11.0f / 16.0f);
+    EXPECT_FLOAT_EQ (rectOf (0).h, 13.0f / 16.0f);
+
+    drag (atPad (0.68f, 0.8f), { atPad (0.01f, 0.01f) });
+    EXPECT_FLOAT_EQ (rectOf (0).w, 1.0f / 16.0f) << "at least a sixteenth stays";
+    EXPECT_FLOAT_EQ (rectOf (0).h, 1.0f / 16.0f);
+
+    drag (atPad (0.06f, 0.06f), { atPad (1.0f, 1.0f), juce::Point<float> (600.0f, 400.0f) });
+    EXPECT_FLOAT_EQ (rectOf (0).w, 1.0f);
+    EXPECT_FLOAT_EQ (rectOf (0).h, 1.0f);
+    EXPECT_EQ (changes, 3);
+}
+
+TEST_F (TrackpadPanelGestures, OverlapsSelectTheRegionDrawnLast)
+{
+    panel.layout.regions.push_back (tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f));
+    panel.layout.regions.push_back (tpPanelRegion (1, 0.25f, 0.25f, 0.5f, 0.5f));
+    drag (atPad (0.3f, 0.3f), {});
+    EXPECT_EQ (panel.selectedRegion, 1);
+    EXPECT_EQ (changes, 1) << "a press and release on a region commits what it left";
+    drag (atPad (0.1f, 0.1f), {});
+    EXPECT_EQ (panel.selectedRegion, 0);
+}
+
+TEST_F (TrackpadPanelGestures, HeaderButtonsPlayNothingAndNeverCommit)
+{
+    std::vector<bool> requests;
+    int closes = 0;
+    panel.onPlayToggled = [&] (bool start) { requests.push_back (start); };
+    panel.onClose = [&] { ++closes; };
+
+    ASSERT_TRUE (click (2, 0));
+    EXPECT_EQ (requests, std::vector<bool> { true });
+    EXPECT_FALSE (panel.playing);
+    ASSERT_TRUE (click (3, 0));
+    EXPECT_EQ (closes, 1);
+
+    panel.mouseDown (eventAt ({ 360.0f, 20.0f }));
+    EXPECT_EQ (panel.dragMode, TrackpadPanel::DragMode::MovePanel);
+    panel.mouseUp (eventAt ({ 360.0f, 20.0f }));
+    EXPECT_EQ (changes, 0);
+}
+
+TEST_F (TrackpadPanelGestures, SteppersAndTogglesCommitEveryClick)
+{
+    auto pads = tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f);
+    pads.cols = 8;
+    panel.layout.regions.push_back (pads);
+
+    ASSERT_TRUE (click (5, 1)); // "+" of Columns at 8
+    EXPECT_EQ (rectOf (0).w, 1.0f);
+    EXPECT_EQ (panel.layout.regions[0].cols, 8);
+    EXPECT_EQ (changes, 1);
+
+    EXPECT_FALSE (hasSpot (5, 4)) << "no First note row while the notes come from the Kit";
+    ASSERT_TRUE (click (6, 0));
+    EXPECT_FALSE (lastLayout.regions[0].fromKit);
+    ASSERT_TRUE (click (5, 5));
+    EXPECT_EQ (lastLayout.regions[0].baseNote, 37);
+
+    ASSERT_TRUE (click (6, 1));
+    ASSERT_TRUE (click (6, 1));
+    EXPECT_EQ (panel.layout.regions[0].velMode, 0);
+    EXPECT_EQ (changes, 5);
+}
+
+TEST_F (TrackpadPanelGestures, StripSteppersWrapAndRound)
+{
+    auto strip = tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f);
+    strip.keyMode = 2;
+    panel.layout.regions.push_back (strip);
+    auto& r = panel.layout.regions[0];
+
+    ASSERT_TRUE (click (5, 14)); // Key root "-" at 0
+    EXPECT_EQ (r.keyRoot, 11);
+    ASSERT_TRUE (click (5, 15));
+    EXPECT_EQ (r.keyRoot, 0);
+
+    struct Case
+    {
+        float from;
+        int value;
+        float expected;
+    };
+    for (auto c :
+         { Case { 0.4f, 17, 0.5f }, Case { 1.0f, 17, 1.0f }, Case { 0.0f, 16, 0.0f }, Case { 0.95f, 17, 1.0f } })
+    {
+        r.snapZone = c.from;
+        panel.handleHotSpot (5, c.value);
+        EXPECT_FLOAT_EQ (r.snapZone, c.expected) << c.from;
+    }
+
+    r.slide = 1;
+    EXPECT_FALSE (hasSpot (5, 17)) << "no Snap zone row unless the slide is free";
+}
+
+TEST_F (TrackpadPanelGestures, RoutesAreAddedRemovedAndRetargeted)
+{
+    panel.layout.regions.push_back (tpPanelRegion (2, 0.0f, 0.0f, 1.0f, 1.0f));
+    auto& routes = panel.layout.regions[0].routes;
+
+    ASSERT_TRUE (click (11, 0));
+    ASSERT_EQ (routes.size(), 1u);
+    EXPECT_EQ (routes[0].source, 5);
+    EXPECT_EQ (routes[0].target, 130);
+    EXPECT_FLOAT_EQ (routes[0].depth, 2.0f);
+
+    panel.applyRouteChoice (8, 0, 0, 1 + 1); // CC 1
+    EXPECT_FLOAT_EQ (routes[0].depth, 1.0f);
+    routes[0].depth = -1.0f;
+    panel.applyRouteChoice (8, 0, 0, 128 + 1); // pitch wheel
+    EXPECT_EQ (routes[0].target, 128);
+    EXPECT_FLOAT_EQ (routes[0].depth, 2.0f);
+    panel.applyRouteChoice (9, 0, 0, 4); // Invert
+    EXPECT_FLOAT_EQ (routes[0].depth, -1.0f);
+
+    const int before = changes;
+    panel.applyRouteChoice (7, 0, 3, 2); // a route that is gone
+    EXPECT_EQ (changes, before);
+
+    while (routes.size() < 16)
+        routes.push_back ({});
+    panel.handleHotSpot (11, 0);
+    EXPECT_EQ (routes.size(), 16u);
+    EXPECT_EQ (changes, before + 1);
+
+    ASSERT_TRUE (click (10, 0));
+    EXPECT_EQ (routes.size(), 15u);
+}
+
+TEST_F (TrackpadPanelGestures, RegionMenuChoicesAddReorderAndRenote)
+{
+    panel.applyRegionMenuChoice (1, -1, 1.0f, 1.0f, -1);
+    ASSERT_EQ (panel.layout.regions.size(), 1u);
+    EXPECT_EQ (rectOf (0), (tp::RegionRect { 0.5f, 0.5f, 0.5f, 0.5f }));
+    EXPECT_EQ (panel.layout.regions[0].cols, 2);
+
+    panel.applyRegionMenuChoice (1000 + 62, 0, 0.6f, 0.6f, 5);
+    EXPECT_EQ (panel.layout.regions[0].cellNotes, (std::vector<int> { -1, -1, -1, -1, -1, 62 }));
+    panel.applyRegionMenuChoice (7, 0, 0.6f, 0.6f, 5);
+    EXPECT_EQ (panel.layout.regions[0].cellNotes, (std::vector<int> (6, -1)));
+
+    panel.applyRegionMenuChoice (3, -1, 0.1f, 0.1f, -1);
+    EXPECT_EQ (panel.layout.regions[1].routes.size(), 2u);
+    panel.applyRegionMenuChoice (4, 0, 0.0f, 0.0f, -1);
+    EXPECT_EQ ((int) panel.layout.regions[1].kind, 0);
+    EXPECT_EQ (panel.selectedRegion, 1);
+
+    while (panel.layout.regions.size() < 16)
+        panel.applyRegionMenuChoice (6, -1, 0.5f, 0.5f, -1);
+    const int before = changes;
+    panel.applyRegionMenuChoice (2, -1, 0.5f, 0.5f, -1);
+    EXPECT_EQ (panel.layout.regions.size(), 16u);
+    EXPECT_EQ (changes, before + 1);
+
+    panel.layout.regions.resize (1);
+    panel.applyRegionMenuChoice (5, 0, 0.0f, 0.0f, -1);
+    EXPECT_TRUE (panel.layout.regions.empty());
+    EXPECT_EQ (panel.selectedRegion, 0);
+}
+
+TEST_F (TrackpadPanelGestures, KindChoiceGivesGesturesTwoRoutesOnce)
+{
+    panel.layout.regions.push_back (tpPanelRegion (1, 0.0f, 0.0f, 1.0f, 1.0f));
+    panel.applyKindChoice (0, 3);
+    ASSERT_EQ (panel.layout.regions[0].routes.size(), 2u);
+    panel.layout.regions[0].routes[0].target = 11;
+    panel.applyKindChoice (0, 1);
+    panel.applyKindChoice (0, 3);
+    EXPECT_EQ (panel.layout.regions[0].routes.size(), 2u);
+    EXPECT_EQ (panel.layout.regions[0].routes[0].target, 11);
+
+    panel.applyKeyChoice (0, 10 + 1);
+    EXPECT_EQ (panel.layout.regions[0].keyMode, 2);
+    EXPECT_EQ (panel.layout.regions[0].keyMask, 0x5AD);
+}
+
+TEST (TrackpadPanelKeys, KeyLabelsNameTheScaleOrSayCustom)
+{
+    EXPECT_EQ (TrackpadPanel::keyLabel (0, 0xAB5), "C Maj");
+    EXPECT_EQ (TrackpadPanel::keyLabel (9, 0x5AD), "A Min");
+    EXPECT_EQ (TrackpadPanel::keyLabel (2, 0x001), "D custom");
+}
+
+//==============================================================================
+TEST_F (TrackpadPanelGestures, PaintsThePadTheSelectionAndTheFingers)
+{
+    auto image = paintPanel();
+    EXPECT_EQ (image.getPixelAt (30, 290).getARGB(), 0xff171b23u) << "the empty pad";
+    EXPECT_EQ (panel.padArea, juce::Rectangle<float> (12.0f, 60.0f, 384.0f, 240.0f));
+
+    bool hintDrawn = false;
+    for (int x = 12; x < 200 && ! hintDrawn; ++x)
+        for (int y = 306; y < 322 && ! hintDrawn; ++y)
+            hintDrawn = image.getPixelAt (x, y).getARGB() != 0xff0e1218u;
+    EXPECT_TRUE (hintDrawn) << "the owner's hint line";
+
+    panel.layout.regions.push_back (tpPanelRegion (0, 0.0f, 0.0f, 0.5f, 0.5f));
+    panel.layout.regions.push_back (tpPanelRegion (1, 0.5f, 0.5f, 0.5f, 0.5f));
+    panel.selectedRegion = 0;
+    image = paintPanel();
+    EXPECT_EQ (image.getPixelAt (199, 175).getARGB(), 0xffe8774au) << "the selected region's corner handle";
+    EXPECT_NE (image.getPixelAt (391, 295).getARGB(), 0xff38bdf8u) << "no handle on the other region";
+
+    panel.selectedRegion = 1;
+    image = paintPanel();
+    EXPECT_NE (image.getPixelAt (199, 175).getARGB(), 0xffe8774au);
+
+    const auto padFill = image.getPixelAt (30, 290).getARGB();
+    tp::Frame frame;
+    frame.count = 1;
+    frame.touches[0] = { 7, 0.05f, 0.95f, -1.0f, -1.0f };
+    engine.processTouchFrame (frame);
+    image = paintPanel();
+    EXPECT_NE (image.getPixelAt (31, 288).getARGB(), padFill) << "a finger the engine reports is drawn";
+}
+
+} // namespace
