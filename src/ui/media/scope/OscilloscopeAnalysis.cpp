@@ -348,7 +348,8 @@ float OscilloscopeAnalysis::findSnapStart (const processor::ScopeCapture& captur
     const auto g = std::max ((std::int64_t) std::llround (spb * division), (std::int64_t) 8);
     const auto blockBeat = capture.getBlockStartBeat();
     const auto sinceBlock = wrapRing ((std::int64_t) ringWriteIndex - capture.getBlockStartIndex());
-    const auto intoDivision = (std::int64_t) std::llround ((blockBeat - std::floor (blockBeat / division) * division) * spb);
+    const auto intoDivision =
+        (std::int64_t) std::llround ((blockBeat - std::floor (blockBeat / division) * division) * spb);
 
     auto r = totalSamples - sinceBlock - intoDivision;
     auto t = totalSamples - r;
