@@ -3,6 +3,7 @@
 #include "model/notes/ModelHelpers.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -15,6 +16,13 @@ namespace
 {
 constexpr std::uint64_t cymaticsRandMultiplier = 0x5DEECE66Dull;
 constexpr std::uint64_t cymaticsRandMask = (1ull << 48) - 1;
+
+/** One draw of drand48's sequence: the state advances, its upper 32 bits scaled to 0..0.9999999. */
+inline float cymaticsDraw (std::uint64_t& state) noexcept
+{
+    state = (cymaticsRandMultiplier * state + 11u) & cymaticsRandMask;
+    return (float) std::min ((double) (state >> 16) * (1.0 / 4294967296.0), 0.9999999);
+}
 
 int cymaticsNearest (float v) noexcept { return (int) std::round (v); }
 
@@ -96,12 +104,7 @@ void CymaticsPlate::setPixelScale (float scale) noexcept
     cymaticsPixelScale = std::isfinite (scale) ? juce::jlimit (1.0f, 4.0f, scale) : 1.0f;
 }
 
-float CymaticsPlate::nextRandom() noexcept
-{
-    rngState = (cymaticsRandMultiplier * rngState + 11u) & cymaticsRandMask;
-    const auto value = (double) (rngState >> 16) * (1.0 / 4294967296.0);
-    return (float) std::min (value, 0.9999999);
-}
+float CymaticsPlate::nextRandom() noexcept { return cymaticsDraw (rngState); }
 
 //==============================================================================
 std::vector<CymaticsPlate::ModeCandidate> CymaticsPlate::findWantedModes (const std::vector<double>& pitches,
@@ -489,6 +492,8 @@ void CymaticsPlate::stepGrains()
         return juce::jlimit (0.0f, 1.0f, v);
     };
 
+    auto state = rngState;
+
     for (size_t i = 0; i + 1 < grainPositions.size(); i += 2)
     {
         const auto x = grainPositions[i], y = grainPositions[i + 1];
@@ -500,11 +505,13 @@ void CymaticsPlate::stepGrains()
         const auto dy = juce::jlimit (-0.004f, 0.004f, pull * plateForceY[cell]);
         const auto spread = a * jitter * loud + rough + (a * 0.25f + 0.03f) * kick;
 
-        const auto r1 = nextRandom();
-        const auto r2 = nextRandom();
+        const auto r1 = cymaticsDraw (state);
+        const auto r2 = cymaticsDraw (state);
         grainPositions[i] = reflect (x + (r1 - 0.5f) * spread + dx);
         grainPositions[i + 1] = reflect (y + (r2 - 0.5f) * spread + dy);
     }
+
+    rngState = state;
 }
 
 void CymaticsPlate::blurDensity (int n)
@@ -514,32 +521,37 @@ void CymaticsPlate::blurDensity (int n)
 
     densityScratch.resize (densityGrid.size());
 
+    // The clamped neighbour indices of every position, shared by the row and the column pass.
+    std::array<int, 5 * 200> taps {};
+
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 5; ++k)
+            taps[(size_t) (i * 5 + k)] = juce::jlimit (0, n - 1, i + k - 2);
+
     for (int r = 0; r < n; ++r)
     {
         const auto* row = densityGrid.data() + r * n;
+        auto* out = densityScratch.data() + r * n;
 
         for (int c = 0; c < n; ++c)
         {
-            float sum = 0.0f;
-
-            for (int k = -2; k <= 2; ++k)
-                sum += row[juce::jlimit (0, n - 1, c + k)];
-
-            densityScratch[(size_t) (r * n + c)] = sum * 0.2f;
+            const auto* t = taps.data() + c * 5;
+            out[c] = (row[t[0]] + row[t[1]] + row[t[2]] + row[t[3]] + row[t[4]]) * 0.2f;
         }
     }
 
     for (int r = 0; r < n; ++r)
     {
+        const auto* t = taps.data() + r * 5;
+        const float* rows[5];
+
+        for (int k = 0; k < 5; ++k)
+            rows[k] = densityScratch.data() + t[k] * n;
+
+        auto* out = densityGrid.data() + r * n;
+
         for (int c = 0; c < n; ++c)
-        {
-            float sum = 0.0f;
-
-            for (int k = -2; k <= 2; ++k)
-                sum += densityScratch[(size_t) (juce::jlimit (0, n - 1, r + k) * n + c)];
-
-            densityGrid[(size_t) (r * n + c)] = sum * 0.2f;
-        }
+            out[c] = (rows[0][c] + rows[1][c] + rows[2][c] + rows[3][c] + rows[4][c]) * 0.2f;
     }
 }
 
@@ -600,6 +612,10 @@ void CymaticsPlate::renderImages (int size, int dotSize, juce::Colour colour)
     const auto total = (double) std::max (grains, (size_t) 1);
     const auto k = (double) n * n * 0.9 / total / 6.0;
     juce::Image::BitmapData data (glowImage, juce::Image::BitmapData::writeOnly);
+    std::array<juce::PixelARGB, 256> shades;
+
+    for (size_t a = 0; a < shades.size(); ++a)
+        shades[a] = colour.withAlpha ((juce::uint8) a).getPixelARGB();
 
     for (int r = 0; r < n; ++r)
     {
@@ -611,7 +627,7 @@ void CymaticsPlate::renderImages (int size, int dotSize, juce::Colour colour)
             const auto alpha = a <= 0.0   ? (juce::uint8) 0
                                : a >= 1.0 ? (juce::uint8) 255
                                           : (juce::uint8) std::lround (a * 255.0);
-            line[c] = colour.withAlpha (alpha).getPixelARGB();
+            line[c] = shades[alpha];
         }
     }
 }
