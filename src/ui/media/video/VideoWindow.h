@@ -22,18 +22,13 @@ struct VideoState;
     state and the hooks; its content (VideoWindow::Content, VideoWindowContent.h) holds the player, the controls
     and the painting.
 */
-class VideoWindow final : public juce::DocumentWindow
+class VideoWindow final
+    : public juce::DocumentWindow
+    , private VideoSyncHost
 {
 public:
     /** A marker on the video: seconds from the video start (never negative) and its label. */
-    struct Marker
-    {
-        double time = 0.0;
-        juce::String label;
-
-        bool operator== (const Marker& other) const { return time == other.time && label == other.label; }
-        bool operator!= (const Marker& other) const { return ! operator== (other); }
-    };
+    using Marker = VideoMarker;
 
     /** The window's sixteen colours (ARGB), in this order; the defaults are used when the editor gives none. */
     struct Palette
@@ -74,9 +69,6 @@ public:
 
     class Content;
 
-    /** A time that is not set. */
-    static constexpr double noTime = -1e300;
-
     /** Makes the window "Video - Velmora" with the remembered video and the hooks, its content, and puts it on the
         desktop centred at 640 x 460 (visible, with its always-on-top state). It opens nothing by itself.
     */
@@ -100,35 +92,31 @@ public:
     double videoDuration();
 
     //==============================================================================
-    // The sync (VideoWindowSync.cpp)
+    // The sync and its trace (VideoSync, forwarded)
 
     /** One sync step for the clock at a beat; called by the editor's timer. */
-    void syncTick (double beat, bool playing);
+    void syncTick (double beat, bool playing) { sync.syncTick (beat, playing); }
     /** The step used while the followed clock has nothing to play: pauses a playing video. */
-    void holdTick();
+    void holdTick() { sync.holdTick(); }
     /** Resizes the window to the video at fitScale, then seeks to the anchor. */
-    void fitToVideo();
+    void fitToVideo() { sync.fitToVideo(); }
     /** The roll beat at which video time t (seconds, without the offset) plays. */
-    double beatForVideoTime (double t) const;
-    /** The engine time that plays at roll beat b. */
-    double videoTimeForBeat (double beat) const;
-    /** The frame duration: 1 / fps when the rate is known, else 1/30 s. */
-    double frameDuration() const noexcept;
-    /** The tempo of the mapping: max(getBpm(), 1), 120 without the hook. */
-    double mappingBpm() const;
+    double beatForVideoTime (double t) const { return sync.beatForVideoTime (t); }
     /** Adds a marker (an empty label becomes "M" + its number), keeps the list sorted, notifies. */
-    void addMarker (double time, const juce::String& label);
+    void addMarker (double time, const juce::String& label) { sync.addMarker (time, label); }
     /** Removes a marker; false when the index does not fit. Notifies on success. */
-    bool removeMarker (int index);
+    bool removeMarker (int index) { return sync.removeMarker (index); }
+    void setTraceEnabled (bool on) { sync.setTraceEnabled (on); }
+    bool isTraceEnabled() const noexcept { return syncTrace.enabled; }
+    void exportTrace() { sync.exportTrace(); }
+    SyncClock clockCode() const noexcept { return sync.clockCode(); }
     /** Forgets the policy's previous tick and its last seek and scrub targets. */
-    void resetSyncMemory();
-
-    //==============================================================================
-    // The sync trace (VideoWindowSync.cpp)
-
-    void setTraceEnabled (bool on);
-    bool isTraceEnabled() const noexcept;
-    void exportTrace();
+    void resetSyncMemory() noexcept { sync.resetSyncMemory(); }
+    /** The name of the clock the sync follows (set by the editor; a change refreshes the status). */
+    void setClockLabel (const juce::String& label);
+    const juce::String& getClockLabel() const noexcept { return sync.clockLabel; }
+    /** The frame duration: 1 / fps when the rate is known, else 1/30 s. */
+    double frameDuration() const noexcept { return fps > 0.0 ? 1.0 / fps : 1.0 / 30.0; }
 
     //==============================================================================
     // The remembered video
@@ -136,7 +124,7 @@ public:
     /** The hook's palette, or the defaults. Asked again at every use. */
     Palette palette() const;
     /** Calls onChanged unless suppressChanged is set. */
-    void notifyChanged();
+    void notifyChanged() override;
     /** The remembered video as the editor stores it. */
     VideoState getState() const;
     /** The editor's refresh from the Scrivet: takes the whole state without notifying, forgets the sync memory,
@@ -161,16 +149,26 @@ public:
     bool fittedOnce = false;
     bool suppressChanged = false;
     double fitScale = 0.5;
-    int lastEdge = 0;
-    juce::String clockLabel;
 
-    SyncPolicy syncPolicy;
+    /** The sync trace and the sync (policy, pending seek target, last edge, priming, clock label). */
     SyncTrace syncTrace;
-    double pendingSeekTarget = noTime;
-    double lastStatusRefresh = 0.0;
-    bool policyPrimed = false;
+    VideoSync sync { *this, syncTrace };
 
 private:
+    // VideoSyncHost
+    VideoPlayerWin& getSyncPlayer() override;
+    Clip getSyncClip() const override;
+    void setFittedOnce (bool fitted) override { fittedOnce = fitted; }
+    bool getHookBpm (double& bpm) const override;
+    bool hasErrorText() const override;
+    void setErrorText (const juce::String& text) override;
+    void updateStatusText() override;
+    void setWindowSize (int width, int height) override;
+    void placeSurface() override;
+    void showMessage (const juce::String& text) override;
+    juce::StringArray getTraceHeaderLines() override;
+    std::vector<VideoMarker>& getMarkers() override { return markers; }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VideoWindow)
 };
 

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/media/VideoPlayerWin.h"
 #include "ui/UiNamespace.h"
+#include "ui/media/video/VideoSurface.h"
 #include "ui/media/video/VideoWindow.h"
 
 namespace velmora::ui
@@ -19,7 +21,7 @@ namespace velmora::ui
     with the info strip. The layout is decided in resized(); the strip's mouse handling uses the last painted strip.
 
     Sources: VideoWindowContent.cpp (controls, layout, mouse, keys), VideoWindowMenus.cpp (menus and the chooser),
-    VideoWindowPainting.cpp (painting), VideoWindowStatus.cpp (the status texts), VideoWindowSurface.cpp (the
+    VideoWindowPainting.cpp (painting), VideoWindowStatus.cpp (the status texts), VideoContentSurface.cpp (the
     picture, the placement and the waveform job).
 */
 class VideoWindow::Content final : public juce::Component
@@ -51,25 +53,9 @@ public:
         JUCE_DECLARE_NON_COPYABLE (ChromeButton)
     };
 
-    /** The flag shared between the content and one waveform job. */
-    struct WaveJob
-    {
-        std::atomic<bool> cancelled { false };
-    };
-
-    /** A waveform job's result, posted back to the message thread. */
-    struct WaveResult
-    {
-        juce::Component::SafePointer<Content> content;
-        int jobId = 0;
-        std::vector<float> peaks;
-        double duration = 0.0;
-        juce::String message;
-        double frameRate = 0.0;
-    };
-
-    /** The picture's own state (frame image, placement cache); defined with the surface code. */
-    struct Surface;
+    /** The flag shared between the content and one waveform job, and the job's posted result. */
+    using WaveJob = VideoWaveJob;
+    using WaveResult = VideoWaveResult;
 
     explicit Content (VideoWindow& owner);
     ~Content() override;
@@ -130,13 +116,29 @@ public:
 
     /** A video is loaded and the player is ready. */
     bool videoReady() const;
+    /** The player's engine reported an error since the last open. */
+    bool playerFailed() const;
+    /** The engine is seeking. */
+    bool playerSeeking();
+    /** The engine plays (ready, not paused, not ended). */
+    bool playerPlaying();
+    /** The video's native size when the engine is ready and gives one, else nothing. */
+    std::optional<juce::Point<int>> playerNativeSize();
+    /** Applies the MUTE button's state to the player (and its engine when there is one). */
+    void applyMute();
+    /** The chooser's result: ignored unless it names an existing file; a new file (not locating) starts
+        unaligned, without markers and with its rate probed again.
+    */
+    void applyChosenFile (const juce::File& file, bool locate);
+    /** The fonts' scale: the user's UI scale. */
+    static float fontScale();
     /** The heights of the top bar, the bottom bar and the strip for a size. */
     static int topBarHeight (int h);
     static int bottomBarHeight (int w, int h);
     static int stripHeight (int w, int h);
 
     //==============================================================================
-    // The picture and the waveform job (VideoWindowSurface.cpp)
+    // The picture and the waveform job (VideoContentSurface.cpp)
 
     void attachSurface();
     void placeSurface();
@@ -146,8 +148,6 @@ public:
     void startWaveJob (const juce::String& path, bool rateUnset);
     /** Takes a job's result when it is the newest job's. */
     void applyWaveResult (const WaveResult& result);
-    /** Paints the picture into the video area (only called while a video is shown inside the clip). */
-    void paintPicture (juce::Graphics& g);
     /** The display-rate refresh. */
     void onVBlank();
 
@@ -184,8 +184,8 @@ public:
 
     int waveJobId = 0;
     std::weak_ptr<WaveJob> waveJob;
-    std::atomic<bool>* waveCancel = nullptr;
-    std::shared_ptr<Surface> surface; ///< made (make_shared) by the surface code; empty until then
+    /** The picture: the newest frame, painted letterboxed into the placed rectangle. */
+    VideoFrameSurface surface;
     std::unique_ptr<juce::VBlankAttachment> vblank;
     std::shared_ptr<juce::FileChooser> chooser;
 
