@@ -1,5 +1,7 @@
 #include "ui/media/video/VideoWindow.h"
 
+#include <algorithm>
+
 #include "ui/UiNamespace.h"
 #include "ui/media/video/VideoWindowContent.h"
 
@@ -17,8 +19,12 @@ bool VideoWindow::Palette::operator== (const Palette& o) const
 
 bool VideoState::operator== (const VideoState& o) const
 {
+    const auto sameMarkers = std::equal (markers.begin(), markers.end(), o.markers.begin(), o.markers.end(),
+                                         [] (const VideoWindow::Marker& a, const VideoWindow::Marker& b)
+                                         { return a.time == b.time && a.label == b.label; });
+
     return path == o.path && anchorBeat == o.anchorBeat && anchorTime == o.anchorTime && fps == o.fps
-           && timeOffset == o.timeOffset && alwaysOnTop == o.alwaysOnTop && markers == o.markers;
+           && timeOffset == o.timeOffset && alwaysOnTop == o.alwaysOnTop && sameMarkers;
 }
 
 VideoWindow::VideoWindow (Hooks hooksToUse, const VideoState& state)
@@ -99,8 +105,8 @@ void VideoWindow::refreshFromState (const VideoState& state)
     alwaysOnTop = state.alwaysOnTop;
     markers = state.markers;
 
-    resetSyncMemory();
-    pendingSeekTarget = noTime;
+    sync.resetSyncMemory();
+    sync.pendingSeekTarget = videoTimeNone;
 
     if (pathDiffers && loaded)
         clearVideo();

@@ -29,9 +29,9 @@ struct VideoBarCursor
     void gap (int g) { x += juce::jlimit (0, free(), g); }
 };
 
-void videoBarPlace (VideoWindow::Content::ChromeButton& button, VideoBarCursor& cursor, int width, int y, int height)
+void videoBarPlace (VideoWindow::Content::ChromeButton& button, VideoBarCursor& bar, int width, int y, int height)
 {
-    button.setBounds (cursor.take (width, y, height));
+    button.setBounds (bar.take (width, y, height));
 }
 
 juce::Path videoStepIcon (juce::Rectangle<float> box, bool forward)
@@ -181,12 +181,12 @@ void VideoWindow::Content::resized()
 
 void VideoWindow::Content::layoutTopBar (int w, int t)
 {
-    VideoBarCursor cursor { 6, 6 + juce::jmax (w - 12, 0) };
+    VideoBarCursor bar { 6, 6 + juce::jmax (w - 12, 0) };
     const auto y = 3;
     const auto bh = juce::jmax (t - 6, 0);
 
-    videoBarPlace (loadButton, cursor, 92, y, bh);
-    cursor.gap (8);
+    videoBarPlace (loadButton, bar, 92, y, bh);
+    bar.gap (8);
 
     const auto& path = window->videoPath;
     const auto exists = videoFileExists (path);
@@ -199,8 +199,8 @@ void VideoWindow::Content::layoutTopBar (int w, int t)
 
     if (showLocate)
     {
-        videoBarPlace (locateButton, cursor, 78, y, bh);
-        cursor.gap (8);
+        videoBarPlace (locateButton, bar, 78, y, bh);
+        bar.gap (8);
     }
 
     if (showReload)
@@ -208,22 +208,22 @@ void VideoWindow::Content::layoutTopBar (int w, int t)
         reloadButton.text = "LOAD " + juce::File (path).getFileName().toUpperCase();
         const auto font = makeLabelFontSemiBold (reloadButton.fontHeight * fontScale());
         const auto textWidth = (int) std::ceil (font.getStringWidthFloat (reloadButton.text));
-        const auto width = juce::jlimit (90, juce::jmax (cursor.free() - 80, 90), textWidth + 22);
-        videoBarPlace (reloadButton, cursor, width, y, bh);
-        cursor.gap (8);
+        const auto width = juce::jlimit (90, juce::jmax (bar.free() - 80, 90), textWidth + 22);
+        videoBarPlace (reloadButton, bar, width, y, bh);
+        bar.gap (8);
         reloadButton.repaint();
     }
 
-    auto nameRight = cursor.right;
+    auto nameRight = bar.right;
 
     if (window->loaded)
     {
-        const auto uw = juce::jmin (70, cursor.free());
-        unloadButton.setBounds (cursor.right - uw, y, uw, bh);
-        nameRight = cursor.right - uw;
+        const auto uw = juce::jmin (70, bar.free());
+        unloadButton.setBounds (bar.right - uw, y, uw, bh);
+        nameRight = bar.right - uw;
     }
 
-    nameArea = { cursor.x, y, juce::jmax (nameRight - cursor.x, 0), bh };
+    nameArea = { bar.x, y, juce::jmax (nameRight - bar.x, 0), bh };
 }
 
 void VideoWindow::Content::layoutBottomBar (int w, int h, int b)
