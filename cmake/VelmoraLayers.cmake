@@ -280,6 +280,16 @@ list(TRANSFORM VELMORA_GIO_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmo
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/model/platform/Trash.cpp" TARGET_DIRECTORY velmora_model
     PROPERTIES COMPILE_OPTIONS "${velmora_gio_include_options}")
 
+# The video player's media engine, its waveform decode and frame-rate probe run on GStreamer (playbin with an appsink,
+# uridecodebin, the discoverer). Only their two sources see GStreamer's headers; the engine links the libraries.
+pkg_check_modules(VELMORA_GSTREAMER REQUIRED IMPORTED_TARGET gstreamer-1.0 gstreamer-base-1.0 gstreamer-app-1.0
+    gstreamer-audio-1.0 gstreamer-video-1.0 gstreamer-pbutils-1.0)
+target_link_libraries(velmora_engine PUBLIC $<LINK_ONLY:PkgConfig::VELMORA_GSTREAMER>)
+list(TRANSFORM VELMORA_GSTREAMER_INCLUDE_DIRS PREPEND "-isystem" OUTPUT_VARIABLE velmora_gstreamer_include_options)
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/media/GstMediaEngine.cpp"
+    "${CMAKE_SOURCE_DIR}/src/engine/media/GstMediaDecode.cpp" TARGET_DIRECTORY velmora_engine
+    PROPERTIES COMPILE_OPTIONS "${velmora_gstreamer_include_options}" SKIP_UNITY_BUILD_INCLUSION ON)
+
 # The game-controller poller reads controllers through SDL2's game-controller layer when the system has it; without
 # it the poller's backend starts nothing and the "Game Controller" switch says so. Only the backend's source sees
 # SDL's headers.

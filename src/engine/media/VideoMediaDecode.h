@@ -21,4 +21,8 @@ std::vector<float> decodeAudioPeaks (const juce::String& path, int binCount, dou
     cannot read; 0 when unknown or not strictly between 1 and 1000. Runs on the caller's thread. */
 double probeVideoFrameRate (const juce::String& path);
 
+/** A frame rate from its fraction: numerator / denominator when both are positive and the rate lies strictly
+    between 1 and 1000, else 0. */
+double videoFrameRateFromFraction (int numerator, int denominator) noexcept;
+
 } // namespace velmora::engine

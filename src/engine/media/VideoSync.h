@@ -97,6 +97,9 @@ struct VideoMarker
 {
     double time = 0.0;
     juce::String label;
+
+    bool operator== (const VideoMarker& other) const { return time == other.time && label == other.label; }
+    bool operator!= (const VideoMarker& other) const { return ! operator== (other); }
 };
 
 /** The window size that fits a video of the given native size at a fit scale (0.5 or 1.0). */
