@@ -110,10 +110,7 @@ struct VideoWinStandInEditor
     }
 };
 
-juce::uint32 videoWinArgb (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y).getARGB();
-}
+juce::uint32 videoWinArgb (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
 /** Pixels in a rectangle of the image within `tolerance` of a colour in each channel. */
 int videoWinCountColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
@@ -362,7 +359,8 @@ TEST_F (VideoWindowFixture, KeysWithoutAVideoOnlyTheTraceKeysAreUsed)
     EXPECT_FALSE (window().isTraceEnabled());
 
     ASSERT_EQ (editor.messages.size(), 3);
-    EXPECT_EQ (editor.messages[0], "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export");
+    EXPECT_EQ (editor.messages[0],
+               "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export");
     EXPECT_EQ (editor.messages[1], "Video sync trace is empty - turn it on first (Ctrl+Shift+T)");
     EXPECT_EQ (editor.messages[2], "Video sync trace off");
 }
