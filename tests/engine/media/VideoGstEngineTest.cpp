@@ -1,6 +1,7 @@
 // The GStreamer engine, the audio decode and the frame-rate probe on clips made by ffmpeg in the test's folder.
 
 #include "engine/media/VideoPlayerWin.h"
+#include "engine/media/VideoSync.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,8 @@ TEST_F (VideoGstEngine, AFileThatIsNoVideoFailsAtOpen)
     player.surfaceAttached = true;
     const auto result = player.openEngine (text.getFullPathName());
     EXPECT_TRUE (result.failed());
-    EXPECT_EQ (result.getErrorMessage(), mediaFailureText ("SetSource failed", mediaResultUnsupported));
+    EXPECT_EQ (result.getErrorMessage(), VideoSync::errorTextForCode (mediaErrorFormat));
+    EXPECT_EQ (player.openEngine (temp.folder.getChildFile ("gone.mp4").getFullPathName()).getErrorMessage(),
+               VideoSync::errorTextForCode (mediaErrorRead));
     EXPECT_FALSE (player.ready.load());
 }

@@ -1,4 +1,5 @@
 #include "engine/media/VideoPlayerWin.h"
+#include "engine/media/VideoSync.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
