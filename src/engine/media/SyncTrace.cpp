@@ -131,10 +131,7 @@ std::vector<SyncTraceRecord> SyncTrace::copyOldestFirst() const
     return copies;
 }
 
-const char* SyncTrace::columnLine() noexcept
-{
-    return syncTraceColumns;
-}
+const char* SyncTrace::columnLine() noexcept { return syncTraceColumns; }
 
 juce::String SyncTrace::formatCsv (const std::vector<SyncTraceRecord>& recordsToWrite,
                                    const juce::StringArray& headerLines)
@@ -159,8 +156,7 @@ juce::String SyncTrace::formatCsv (const std::vector<SyncTraceRecord>& recordsTo
     return out.toUTF8();
 }
 
-bool SyncTrace::writeCsv (const std::vector<SyncTraceRecord>& recordsToWrite,
-                          const juce::StringArray& headerLines,
+bool SyncTrace::writeCsv (const std::vector<SyncTraceRecord>& recordsToWrite, const juce::StringArray& headerLines,
                           const juce::File& file)
 {
     return replaceFileWithTextSafely (file, formatCsv (recordsToWrite, headerLines));

@@ -8,10 +8,7 @@ namespace velmora::engine
 
 std::atomic<int32_t> pendingVideoJobs { 0 };
 
-void endVideoJob() noexcept
-{
-    pendingVideoJobs.fetch_sub (1);
-}
+void endVideoJob() noexcept { pendingVideoJobs.fetch_sub (1); }
 
 bool waitForVideoJobs()
 {
@@ -147,25 +144,22 @@ VideoFitSize videoFitSize (int nativeWidth, int nativeHeight, double fitScale) n
 
 //==============================================================================
 VideoSync::VideoSync (VideoSyncHost& hostToUse, SyncTrace& traceToUse)
-    : host (hostToUse), syncTrace (traceToUse), clock ([] { return juce::Time::getMillisecondCounterHiRes() * 0.001; })
+    : host (hostToUse)
+    , syncTrace (traceToUse)
+    , clock ([] { return juce::Time::getMillisecondCounterHiRes() * 0.001; })
 {
 }
 
 void VideoSync::setClock (std::function<double()> newClock)
 {
-    clock = newClock != nullptr ? std::move (newClock)
-                                : std::function<double()> ([] { return juce::Time::getMillisecondCounterHiRes() * 0.001; });
+    clock = newClock != nullptr
+                ? std::move (newClock)
+                : std::function<double()> ([] { return juce::Time::getMillisecondCounterHiRes() * 0.001; });
 }
 
-double VideoSync::now() const
-{
-    return clock();
-}
+double VideoSync::now() const { return clock(); }
 
-void VideoSync::resetSyncMemory() noexcept
-{
-    syncPolicy.resetMemory();
-}
+void VideoSync::resetSyncMemory() noexcept { syncPolicy.resetMemory(); }
 
 void VideoSync::resetForOpen() noexcept
 {
@@ -204,8 +198,7 @@ void VideoSync::addMarker (double time, const juce::String& label)
     const auto text = label.isNotEmpty() ? label : "M" + juce::String ((int) markers.size() + 1);
 
     markers.push_back ({ safeTime, text });
-    std::stable_sort (markers.begin(),
-                      markers.end(),
+    std::stable_sort (markers.begin(), markers.end(),
                       [] (const VideoMarker& a, const VideoMarker& b) { return a.time < b.time; });
 
     host.updateStatusText();

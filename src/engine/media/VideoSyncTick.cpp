@@ -10,15 +10,9 @@ namespace velmora::engine
 
 namespace
 {
-double videoSyncFrameDuration (double fps) noexcept
-{
-    return fps > 0.0 ? 1.0 / fps : 1.0 / 30.0;
-}
+double videoSyncFrameDuration (double fps) noexcept { return fps > 0.0 ? 1.0 / fps : 1.0 / 30.0; }
 
-double videoSyncFinite (double value) noexcept
-{
-    return std::isfinite (value) ? value : 0.0;
-}
+double videoSyncFinite (double value) noexcept { return std::isfinite (value) ? value : 0.0; }
 } // namespace
 
 //==============================================================================
@@ -178,7 +172,8 @@ SyncEngineSnapshot VideoSync::takeSnapshot (double nowSeconds, float& costMs)
         }
         else
         {
-            std::fill (std::begin (syncTrace.stats), std::end (syncTrace.stats), std::numeric_limits<double>::quiet_NaN());
+            std::fill (std::begin (syncTrace.stats), std::end (syncTrace.stats),
+                       std::numeric_limits<double>::quiet_NaN());
             syncTrace.statHr = SyncTraceRecord::notIssued;
             syncTrace.statVt = -1;
         }
@@ -212,11 +207,8 @@ void VideoSync::traceState (SyncTraceState state, double beat, bool playing, dou
     r.bpm = traceBpm();
 }
 
-void VideoSync::traceSync (const SyncInputs& in,
-                           const SyncDecision& decision,
-                           const SyncEngineSnapshot& snapshot,
-                           float queryCostMs,
-                           double beat)
+void VideoSync::traceSync (const SyncInputs& in, const SyncDecision& decision, const SyncEngineSnapshot& snapshot,
+                           float queryCostMs, double beat)
 {
     auto& player = host.getSyncPlayer();
     auto& r = syncTrace.nextRecord();

@@ -106,7 +106,7 @@ juce::String memoryBlockToText (const juce::MemoryBlock& block)
     return juce::String (juce::CharPointer_UTF8 (text.get()), length);
 }
 
-bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& block)
+bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& block, std::int64_t maxBytes)
 {
     if (text == nullptr)
         return false;
@@ -148,7 +148,7 @@ bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& 
 
     const auto characters = (std::int64_t) ((size_t) (end - groups) - continuations);
 
-    if (declared > characters * 6 / 8 + 1 || declared > std::numeric_limits<int>::max())
+    if (declared > characters * 6 / 8 + 1 || declared > std::numeric_limits<int>::max() || declared > maxBytes)
         return false;
 
     const auto size = (size_t) declared;

@@ -3,6 +3,8 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 
 namespace velmora::engine::recipes
 {
@@ -23,8 +25,9 @@ juce::String memoryBlockToText (const juce::MemoryBlock& block);
 /** Decodes the text form from well-formed UTF-8 bytes, as a string holds them (the text ends at numBytes or at a
     zero byte), into block, which gets exactly the declared count of bytes. Gives the framework's bytes for every
     text it is given; besides a text without a ".", it refuses a count that is not 1 to 10 digits, that is more than
-    an int holds, or that is more bytes than the characters after the dot can carry, before anything is allocated.
-    The block is untouched when the text is refused.
+    an int holds, more than maxBytes, or more bytes than the characters after the dot can carry, before anything is
+    allocated. The block is untouched when the text is refused.
 */
-bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& block);
+bool memoryBlockFromText (const char* text, size_t numBytes, juce::MemoryBlock& block,
+                          std::int64_t maxBytes = std::numeric_limits<int>::max());
 } // namespace velmora::engine::recipes

@@ -1,5 +1,6 @@
 #include "engine/recipes/Recipe.h"
 
+#include "engine/recipes/MemoryBlockText.h"
 #include "engine/recipes/ModMatrix.h"
 #include "engine/recipes/RecipeDescriptions.h"
 
@@ -59,40 +60,10 @@ juce::String fileRecipeTextLine (const juce::StringArray& lines, int position)
     return position < lines.size() ? lines[position] : juce::String();
 }
 
-/** The byte count a memory block's text form declares before its ".", read as the framework reads it (white space,
-    an optional minus sign, then digits), or -1 when it is negative or above limit. The framework sizes the block to
-    this count before it looks at a single character of data, so the count is tested first.
-*/
-juce::int64 fileDeclaredBlockBytes (const juce::String& text, juce::int64 limit)
-{
-    auto p = text.getCharPointer().findEndOfWhitespace();
-    const bool negative = *p == '-';
-
-    if (negative)
-        ++p;
-
-    juce::int64 count = 0;
-
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
-    {
-        count = count * 10 + (c - '0');
-
-        if (count > limit)
-            return -1;
-    }
-
-    return negative && count != 0 ? -1 : count;
-}
-
 /** A "cbor" string back as its block, when it is in the memory-block text form and declares at most maxBytes. */
 bool fileBlockFromRecipeText (const juce::String& text, int maxBytes, juce::MemoryBlock& block)
 {
-    const auto dot = text.indexOfChar ('.');
-
-    if (dot < 0 || fileDeclaredBlockBytes (text.substring (0, dot), maxBytes) < 0)
-        return false;
-
-    return block.fromBase64Encoding (text);
+    return memoryBlockFromText (text.toRawUTF8(), text.getNumBytesAsUTF8(), block, maxBytes);
 }
 
 /** The block decoded as one whole CBOR item. */

@@ -62,22 +62,21 @@ void vspRun (SyncPolicy& policy, const std::vector<VspStep>& steps)
 TEST (VideoSyncPolicy, AStoppedClockScrubsOnMovesOfMoreThanAQuarterFrameAndNotTooOften)
 {
     SyncPolicy policy;
-    vspRun (policy,
-            {
-                { "the first stopped tick seeks", vspInputs (10.0, 5.0, false, 0.0, false), true, SeekReason::scrub, 5.0,
-                  false, false, VideoEdge::inside },
-                { "0.2 frame later: no seek", vspInputs (10.2, 5.0 + 0.2 * vspFrame, false, 5.0, false), false,
-                  SeekReason::none, 0.0, false, false, VideoEdge::inside },
-                { "0.3 frame: a scrub seek", vspInputs (10.3, 5.0 + 0.3 * vspFrame, false, 5.0, false), true,
-                  SeekReason::scrub, 5.0 + 0.3 * vspFrame, false, false, VideoEdge::inside },
-                { "moved again 0.05 s after that seek: too soon",
-                  vspInputs (10.35, 5.0 + 0.6 * vspFrame, false, 5.0, false), false, SeekReason::none, 0.0, false,
-                  false, VideoEdge::inside },
-                { "0.07 s after it: seeks", vspInputs (10.37, 5.0 + 0.6 * vspFrame, false, 5.0, false), true,
-                  SeekReason::scrub, 5.0 + 0.6 * vspFrame, false, false, VideoEdge::inside },
-                { "a playing engine is paused", vspInputs (10.5, 5.0 + 0.6 * vspFrame, false, 5.0, true), false,
-                  SeekReason::none, 0.0, false, true, VideoEdge::inside },
-            });
+    vspRun (policy, {
+                        { "the first stopped tick seeks", vspInputs (10.0, 5.0, false, 0.0, false), true,
+                          SeekReason::scrub, 5.0, false, false, VideoEdge::inside },
+                        { "0.2 frame later: no seek", vspInputs (10.2, 5.0 + 0.2 * vspFrame, false, 5.0, false), false,
+                          SeekReason::none, 0.0, false, false, VideoEdge::inside },
+                        { "0.3 frame: a scrub seek", vspInputs (10.3, 5.0 + 0.3 * vspFrame, false, 5.0, false), true,
+                          SeekReason::scrub, 5.0 + 0.3 * vspFrame, false, false, VideoEdge::inside },
+                        { "moved again 0.05 s after that seek: too soon",
+                          vspInputs (10.35, 5.0 + 0.6 * vspFrame, false, 5.0, false), false, SeekReason::none, 0.0,
+                          false, false, VideoEdge::inside },
+                        { "0.07 s after it: seeks", vspInputs (10.37, 5.0 + 0.6 * vspFrame, false, 5.0, false), true,
+                          SeekReason::scrub, 5.0 + 0.6 * vspFrame, false, false, VideoEdge::inside },
+                        { "a playing engine is paused", vspInputs (10.5, 5.0 + 0.6 * vspFrame, false, 5.0, true), false,
+                          SeekReason::none, 0.0, false, true, VideoEdge::inside },
+                    });
 }
 
 TEST (VideoSyncPolicy, TheFirstTickAfterTheClockStopsAlwaysSeeks)
@@ -97,17 +96,16 @@ TEST (VideoSyncPolicy, TheFirstTickAfterTheClockStopsAlwaysSeeks)
 TEST (VideoSyncPolicy, ARunningClockRestartsAPausedEngineOnEveryTick)
 {
     SyncPolicy policy;
-    vspRun (policy,
-            {
-                { "tick 1", vspInputs (0.0, 1.0, true, 0.0, false), true, SeekReason::start, 1.0, true, false,
-                  VideoEdge::inside },
-                { "tick 2", vspInputs (0.033, 1.033, true, 1.0, false), true, SeekReason::start, 1.033, true, false,
-                  VideoEdge::inside },
-                { "tick 3", vspInputs (0.066, 1.066, true, 1.0, false), true, SeekReason::start, 1.066, true, false,
-                  VideoEdge::inside },
-                { "playing now, in step", vspInputs (0.1, 1.1, true, 1.1, true), false, SeekReason::none, 0.0, false,
-                  false, VideoEdge::inside },
-            });
+    vspRun (policy, {
+                        { "tick 1", vspInputs (0.0, 1.0, true, 0.0, false), true, SeekReason::start, 1.0, true, false,
+                          VideoEdge::inside },
+                        { "tick 2", vspInputs (0.033, 1.033, true, 1.0, false), true, SeekReason::start, 1.033, true,
+                          false, VideoEdge::inside },
+                        { "tick 3", vspInputs (0.066, 1.066, true, 1.0, false), true, SeekReason::start, 1.066, true,
+                          false, VideoEdge::inside },
+                        { "playing now, in step", vspInputs (0.1, 1.1, true, 1.1, true), false, SeekReason::none, 0.0,
+                          false, false, VideoEdge::inside },
+                    });
 }
 
 TEST (VideoSyncPolicy, DriftBeyondTheToleranceSeeksOnlyAfterTheCooldown)
@@ -119,12 +117,11 @@ TEST (VideoSyncPolicy, DriftBeyondTheToleranceSeeksOnlyAfterTheCooldown)
         double cooldownLeft;
     };
     const Case cases[] = {
-        { -1e9, 5.0, 0.1, false, 0.0 },    // 0.1 s is within the tolerance of 2.5 frames
-        { -1e9, 5.0, 0.1001, true, 0.0 },  // beyond it, long after the last seek
+        { -1e9, 5.0, 0.1, false, 0.0 }, // 0.1 s is within the tolerance of 2.5 frames
+        { -1e9, 5.0, 0.1001, true, 0.0 }, // beyond it, long after the last seek
         { -1e9, 5.0, -0.1001, true, 0.0 }, // either way
-        { 4.5, 5.0, 0.1001, false, 0.5 },  // half a second after a seek
-        { 4.25, 5.0, 0.1001, false, 0.25 },
-        { 4.0, 5.0, 0.1001, true, 0.0 },   // a second after it
+        { 4.5, 5.0, 0.1001, false, 0.5 }, // half a second after a seek
+        { 4.25, 5.0, 0.1001, false, 0.25 }, { 4.0, 5.0, 0.1001, true, 0.0 }, // a second after it
     };
 
     for (const auto& c : cases)
@@ -169,7 +166,7 @@ TEST (VideoSyncPolicy, AJumpOfTheClockSeeksAtOnceDespiteTheCooldown)
         SCOPED_TRACE (c.jump);
         SyncPolicy policy;
         (void) policy.decide (vspInputs (0.0, 1.0, true, 1.0, false)); // start seek: the cooldown runs
-        const auto target = 1.0 + 0.1 + c.jump;                        // 0.1 s of wall time passed
+        const auto target = 1.0 + 0.1 + c.jump; // 0.1 s of wall time passed
         const auto d = policy.decide (vspInputs (0.1, target, true, target, true));
         EXPECT_EQ (d.seek, c.seek);
         EXPECT_EQ (d.reason, c.seek ? SeekReason::discontinuity : SeekReason::none);
@@ -182,29 +179,27 @@ TEST (VideoSyncPolicy, AJumpOfTheClockSeeksAtOnceDespiteTheCooldown)
 TEST (VideoSyncPolicy, BeforeTheStartTheEngineIsPausedAndParkedOnTheFirstFrameOnce)
 {
     SyncPolicy policy;
-    vspRun (policy,
-            {
-                { "before the start, playing", vspInputs (0.0, 0.2, true, 0.2, true, 10.0, 0.5), true,
-                  SeekReason::boundary, 0.5, false, true, VideoEdge::beforeStart },
-                { "still before it, paused", vspInputs (0.033, 0.233, true, 0.5, false, 10.0, 0.5), false,
-                  SeekReason::none, 0.0, false, false, VideoEdge::beforeStart },
-                { "still before it", vspInputs (0.066, 0.266, true, 0.5, false, 10.0, 0.5), false, SeekReason::none,
-                  0.0, false, false, VideoEdge::beforeStart },
-                { "inside: starts", vspInputs (0.4, 0.6, true, 0.5, false, 10.0, 0.5), true, SeekReason::start, 0.6,
-                  true, false, VideoEdge::inside },
-            });
+    vspRun (policy, {
+                        { "before the start, playing", vspInputs (0.0, 0.2, true, 0.2, true, 10.0, 0.5), true,
+                          SeekReason::boundary, 0.5, false, true, VideoEdge::beforeStart },
+                        { "still before it, paused", vspInputs (0.033, 0.233, true, 0.5, false, 10.0, 0.5), false,
+                          SeekReason::none, 0.0, false, false, VideoEdge::beforeStart },
+                        { "still before it", vspInputs (0.066, 0.266, true, 0.5, false, 10.0, 0.5), false,
+                          SeekReason::none, 0.0, false, false, VideoEdge::beforeStart },
+                        { "inside: starts", vspInputs (0.4, 0.6, true, 0.5, false, 10.0, 0.5), true, SeekReason::start,
+                          0.6, true, false, VideoEdge::inside },
+                    });
 }
 
 TEST (VideoSyncPolicy, PastTheEndTheEngineIsParkedOnTheLastFrame)
 {
     SyncPolicy policy;
-    vspRun (policy,
-            {
-                { "at the duration", vspInputs (0.0, 10.0, true, 9.9, true, 10.0), true, SeekReason::boundary,
-                  10.0 - vspFrame, false, true, VideoEdge::pastEnd },
-                { "further on: the same frame, no seek", vspInputs (0.033, 10.033, true, 9.96, false, 10.0), false,
-                  SeekReason::none, 0.0, false, false, VideoEdge::pastEnd },
-            });
+    vspRun (policy, {
+                        { "at the duration", vspInputs (0.0, 10.0, true, 9.9, true, 10.0), true, SeekReason::boundary,
+                          10.0 - vspFrame, false, true, VideoEdge::pastEnd },
+                        { "further on: the same frame, no seek", vspInputs (0.033, 10.033, true, 9.96, false, 10.0),
+                          false, SeekReason::none, 0.0, false, false, VideoEdge::pastEnd },
+                    });
 
     SyncPolicy nearStart;
     const auto d = nearStart.decide (vspInputs (0.0, 12.0, true, 0.0, false, 10.0, 9.99));
@@ -251,11 +246,10 @@ TEST (VideoSyncRefit, WindowSizesFollowTheVideoWithinTheirLimits)
     const Case cases[] = {
         { 3840, 2160, 0.5, 1920, 1200 }, // 1080 + 126 = 1206, clamped
         { 3840, 2160, 1.0, 1920, 1200 }, // the width clamped to 1920 first
-        { 640, 360, 0.5, 580, 482 },     // the width raised to 580; 326 + 156
-        { 1920, 1080, 0.5, 960, 666 },   // 540 + 126
-        { 1280, 720, 0.5, 640, 516 },    // narrow: 360 + 156
-        { 400, 2000, 1.0, 580, 1200 },
-        { 2000, 100, 0.5, 1000, 300 },   // 50 + 126, raised to 300
+        { 640, 360, 0.5, 580, 482 }, // the width raised to 580; 326 + 156
+        { 1920, 1080, 0.5, 960, 666 }, // 540 + 126
+        { 1280, 720, 0.5, 640, 516 }, // narrow: 360 + 156
+        { 400, 2000, 1.0, 580, 1200 },   { 2000, 100, 0.5, 1000, 300 }, // 50 + 126, raised to 300
         { 0, 1080, 0.5, 0, 0 },
     };
     for (const auto& c : cases)
@@ -273,11 +267,12 @@ TEST (VideoJobs, TheWaitEndsWhenTheLastJobEndsOrGivesUpAfterHalfASecond)
     EXPECT_TRUE (waitForVideoJobs());
 
     pendingVideoJobs.fetch_add (1);
-    std::thread job ([]
-                     {
-                         juce::Thread::sleep (30);
-                         endVideoJob();
-                     });
+    std::thread job (
+        []
+        {
+            juce::Thread::sleep (30);
+            endVideoJob();
+        });
     EXPECT_TRUE (waitForVideoJobs());
     job.join();
     EXPECT_EQ (pendingVideoJobs.load(), 0);

@@ -13,15 +13,13 @@ using namespace videosynctest;
 namespace
 {
 const char* const vstColumns[] = {
-    "tick_entry",   "beat_read",     "sync_call",   "state",         "origin",         "clock",
-    "beat",         "bpm",           "playing",     "target",        "engine_pos",     "engine_playing",
-    "paused",       "ended",         "seeking",     "ready_state",   "drift",          "drift_tol",
-    "disc_residual", "disc_tol",     "discontinuity", "cooldown_left", "reason",       "edge",
-    "cmd_seek",     "seek_to",       "hr_seek",     "cmd_play",      "hr_play",        "cmd_pause",
-    "hr_pause",     "query_cost_ms", "ev_metadata", "ev_canplay",    "ev_playing",     "ev_waiting",
-    "ev_seeking",   "ev_seeked",     "ev_error",    "ev_ratechange", "ev_stalled",     "ev_ended",
-    "stat_age",     "stat_hr",       "stat_vt",     "frames_rendered", "frames_dropped", "jitter",
-    "frame_delay",
+    "tick_entry",    "beat_read",   "sync_call", "state",           "origin",         "clock",      "beat",
+    "bpm",           "playing",     "target",    "engine_pos",      "engine_playing", "paused",     "ended",
+    "seeking",       "ready_state", "drift",     "drift_tol",       "disc_residual",  "disc_tol",   "discontinuity",
+    "cooldown_left", "reason",      "edge",      "cmd_seek",        "seek_to",        "hr_seek",    "cmd_play",
+    "hr_play",       "cmd_pause",   "hr_pause",  "query_cost_ms",   "ev_metadata",    "ev_canplay", "ev_playing",
+    "ev_waiting",    "ev_seeking",  "ev_seeked", "ev_error",        "ev_ratechange",  "ev_stalled", "ev_ended",
+    "stat_age",      "stat_hr",     "stat_vt",   "frames_rendered", "frames_dropped", "jitter",     "frame_delay",
 };
 
 /** Reads a trace file with python3's csv module: the column names, the number of rows, the rows whose value
@@ -37,7 +35,8 @@ juce::var vstReadWithPython (const juce::File& file)
                         "print(json.dumps({'fields': reader.fieldnames, 'n': len(rows), 'bad': bad,\n"
                         "                  'first': rows[0] if rows else None, 'last': rows[-1] if rows else None}))\n";
     int exitCode = -1;
-    const auto out = testsupport::runTool ({ "/usr/bin/python3", "-c", script, file.getFullPathName() }, &exitCode, false);
+    const auto out =
+        testsupport::runTool ({ "/usr/bin/python3", "-c", script, file.getFullPathName() }, &exitCode, false);
     EXPECT_EQ (exitCode, 0) << out;
     return juce::JSON::parse (out);
 }
@@ -85,7 +84,8 @@ TEST_F (VideoSyncTrace, SwitchingOffKeepsTheRecordsAndOnEmptiesThem)
 
     window.sync.setTraceEnabled (true);
     EXPECT_EQ (window.trace.records.size(), (size_t) SyncTrace::capacity);
-    EXPECT_EQ (window.messages[0], "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export");
+    EXPECT_EQ (window.messages[0],
+               "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export");
     window.sync.syncTick (1.0, false);
     window.sync.syncTick (1.0, false);
     window.sync.setTraceEnabled (false);
@@ -186,7 +186,8 @@ TEST_F (VideoSyncTrace, TheRingKeepsTheLast8192RecordsAndTheFileStartsWithTheNin
     EXPECT_EQ (lines[0], "# Velmora video sync trace - diagnostic only (F-107); times are monotonic seconds");
     EXPECT_EQ (lines[1], "# records 8192 of 8192");
     EXPECT_EQ (lines[3], "# file Clip one.mp4");
-    EXPECT_EQ (lines[4], "# native 0x0 | fps_model 25.0000 | frame_dur 0.040000 | duration 0.0000 | time_offset 0.000000");
+    EXPECT_EQ (lines[4],
+               "# native 0x0 | fps_model 25.0000 | frame_dur 0.040000 | duration 0.0000 | time_offset 0.000000");
     EXPECT_EQ (lines[5], "# anchor beat 0.0000 = 0.0000 s | muted 1 | clock_now roll/local");
     EXPECT_EQ (lines[6], "# policy driftTolFrames 2.50 driftTolMin 0.060 driftCooldown 1.00 scrubMinGap 0.060 "
                          "discontinuitySlack 0.200");

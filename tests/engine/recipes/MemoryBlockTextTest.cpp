@@ -208,4 +208,16 @@ TEST (MemoryBlockText, TheTextEndsAtAZeroByteAndARefusalLeavesTheBlockAlone)
     ASSERT_TRUE (memoryBlockFromText ("1.B", 3, block));
     EXPECT_TRUE (block == decodeByFramework ("1.B").block);
 }
+
+TEST (MemoryBlockText, ACapRefusesALargerDeclaredCountAndKeepsTheBlock)
+{
+    const juce::String text = juce::MemoryBlock ("abcdef", 6).toBase64Encoding();
+    const juce::MemoryBlock before ("kept", 4);
+    auto block = before;
+
+    EXPECT_FALSE (memoryBlockFromText (text.toRawUTF8(), text.getNumBytesAsUTF8(), block, 5));
+    EXPECT_TRUE (block == before);
+    ASSERT_TRUE (memoryBlockFromText (text.toRawUTF8(), text.getNumBytesAsUTF8(), block, 6));
+    EXPECT_TRUE (block == juce::MemoryBlock ("abcdef", 6));
+}
 } // namespace memoryblocktexttest
