@@ -680,3 +680,39 @@ TEST (VideoWindowPalette, FollowsTheThemeBrightness)
     EXPECT_EQ (light.buttonOutline, 0x33000000u);
     themetest::resetThemeTable();
 }
+
+TEST_F (VideoWindowFixture, HandleAndDiagnosticsMenuChoices)
+{
+    makeWindow();
+    openReady();
+    window().anchorBeat = 4.0;
+    window().anchorTime = 2.5;
+
+    content().applyHandleChoice (1); // line up the video's start with the roll start
+    EXPECT_DOUBLE_EQ (window().anchorBeat, 0.0);
+    EXPECT_DOUBLE_EQ (window().anchorTime, 0.0);
+    EXPECT_EQ (editor.changes, 1);
+
+    editor.playheadBeat = 6.0;
+    fake->currentTime = 1.5;
+    content().applyHandleChoice (2); // anchor the current frame to the playhead
+    EXPECT_DOUBLE_EQ (window().anchorBeat, 6.0);
+    EXPECT_DOUBLE_EQ (window().anchorTime, 1.5);
+    EXPECT_EQ (editor.changes, 2);
+
+    content().applyDiagnosticsChoice (1);
+    EXPECT_TRUE (window().isTraceEnabled());
+    window().syncTick (6.0, false);
+    content().lastTraceRefresh = -1.0e9;
+    content().updateStatusText();
+    ASSERT_FALSE (content().infoLines.isEmpty());
+    EXPECT_TRUE (content().infoLines[content().infoLines.size() - 1].startsWith ("trace 1 | drift 0 ms | seeks"))
+        << content().infoLines.joinIntoString ("|");
+    EXPECT_TRUE (content().infoLines[content().infoLines.size() - 1].endsWith (" | dropped ?"));
+
+    content().applyDiagnosticsChoice (1);
+    EXPECT_FALSE (window().isTraceEnabled());
+
+    // A stale marker index (the list changed while the menu was open) removes nothing.
+    EXPECT_FALSE (window().removeMarker (0));
+}
