@@ -716,3 +716,40 @@ TEST_F (VideoWindowFixture, HandleAndDiagnosticsMenuChoices)
     // A stale marker index (the list changed while the menu was open) removes nothing.
     EXPECT_FALSE (window().removeMarker (0));
 }
+
+TEST_F (VideoWindowFixture, FitAsksForFullSizeFromSmallerAndHalfOtherwise)
+{
+    makeWindow();
+    window().fittedOnce = true;
+    click (content().fitButton); // no video: full size
+    EXPECT_DOUBLE_EQ (window().fitScale, 1.0);
+    EXPECT_FALSE (window().fittedOnce);
+
+    openReady();
+    EXPECT_TRUE (window().fittedOnce);
+    window().setSize (1277, 600); // the native width is 1280: narrower than 1278
+    click (content().fitButton);
+    EXPECT_DOUBLE_EQ (window().fitScale, 1.0);
+    window().setSize (1278, 600);
+    click (content().fitButton);
+    EXPECT_DOUBLE_EQ (window().fitScale, 0.5);
+    EXPECT_FALSE (window().fittedOnce);
+    EXPECT_EQ (editor.changes, 0);
+}
+
+TEST_F (VideoWindowFixture, RefreshWithAnotherPathClosesTheLoadedVideoWithoutNotifying)
+{
+    makeWindow();
+    openReady();
+    ASSERT_TRUE (window().loaded);
+
+    VideoState other;
+    other.path = folder.folder.getChildFile ("other.mp4").getFullPathName();
+    other.alwaysOnTop = true;
+    window().refreshFromState (other);
+    EXPECT_FALSE (window().loaded);
+    EXPECT_TRUE (window().isAlwaysOnTop());
+    EXPECT_EQ (content().stateText, "NO VIDEO");
+    EXPECT_TRUE (content().locateButton.isVisible());
+    EXPECT_EQ (editor.changes, 0);
+}
