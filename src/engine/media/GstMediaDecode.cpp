@@ -234,9 +234,11 @@ juce::String gstDecodeStart (GstPeakPipeline& decode, const std::atomic<bool>* c
         if (gstDecodeCancelled (cancel))
             return "cancelled";
 
+        // streams found but none of them audio: the audio output is refused; no streams at all: no source
         if (! decode.pollBus())
-            return decode.audioLinked.load() ? mediaFailureText ("source reader failed", mediaResultFailed)
-                                             : mediaFailureText ("audio output type refused", mediaResultUnsupported);
+            return decode.noMorePads.load() && ! decode.audioLinked.load()
+                       ? mediaFailureText ("audio output type refused", mediaResultUnsupported)
+                       : mediaFailureText ("source reader failed", mediaResultUnsupported);
 
         if (decode.noMorePads.load() && ! decode.audioLinked.load())
             return mediaFailureText ("audio output type refused", mediaResultUnsupported);

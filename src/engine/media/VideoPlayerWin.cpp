@@ -1,5 +1,7 @@
 #include "engine/media/VideoPlayerWin.h"
 
+#include "engine/media/VideoSync.h"
+
 #include <cmath>
 
 #include "engine/EngineNamespace.h"
@@ -132,7 +134,15 @@ juce::Result VideoPlayerWin::openEngine (const juce::String& path)
     const auto sourceResult = engine->setSource (path, error);
 
     if (sourceResult < 0)
+    {
+        // what the engine can tell at once reads as its later error event would
+        if (error.isEmpty() && sourceResult == mediaResultUnsupported)
+            error = VideoSync::errorTextForCode (mediaErrorFormat);
+        else if (error.isEmpty() && sourceResult == mediaResultFileNotFound)
+            error = VideoSync::errorTextForCode (mediaErrorRead);
+
         return juce::Result::fail (error.isNotEmpty() ? error : mediaFailureText ("SetSource failed", sourceResult));
+    }
 
     engine->setMuted (muted);
     const auto loadResult = engine->load();

@@ -1,0 +1,278 @@
+// The video window with the real GStreamer engine (clips made by ffmpeg in the test's folder), the picture's
+// placement and painting, and the waveform job.
+
+#include "ui/media/video/VideoSurface.h"
+#include "engine/media/VideoSync.h"
+#include "support/GuiTestHelpers.h"
+#include "support/TestSupport.h"
+#include "ui/media/video/VideoWindowContent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace velmora::ui;
+using namespace velmora::engine;
+
+namespace
+{
+juce::File vsurfClip (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
+{
+    const auto file = folder.getChildFile (name);
+    juce::StringArray args { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
+    args.addArray (options);
+    args.add (file.getFullPathName());
+    int exitCode = -1;
+    const auto output = testsupport::runTool (args, &exitCode);
+    EXPECT_EQ (exitCode, 0) << output;
+    return file;
+}
+
+/** A test pattern clip at 25 fps, with a 440 Hz tone at the given volume or without audio. */
+juce::File vsurfVideo (const juce::File& folder, const juce::String& name, double seconds, bool audio,
+                       double volume = 1.0)
+{
+    juce::StringArray options { "-f", "lavfi", "-i",
+                                "testsrc=size=320x180:rate=25:duration=" + juce::String (seconds) };
+
+    if (audio)
+        options.addArray (
+            { "-f", "lavfi", "-i",
+              "sine=frequency=440:duration=" + juce::String (seconds) + ",volume=" + juce::String (volume) });
+
+    options.addArray ({ "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+
+    if (audio)
+        options.addArray ({ "-c:a", "aac", "-shortest" });
+
+    return vsurfClip (folder, name, options);
+}
+
+void vsurfPump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+
+/** Runs the message loop until the condition holds; false at the limit. */
+bool vsurfPumpUntil (const std::function<bool()>& holds, int limitMs = 15000)
+{
+    const auto end = juce::Time::getMillisecondCounterHiRes() + limitMs;
+
+    while (! holds())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() > end)
+            return false;
+
+        vsurfPump (5);
+    }
+
+    return true;
+}
+
+/** A stand-in editor: the hooks, counting what the window tells it. */
+struct VsurfEditor
+{
+    int changes = 0;
+    double bpm = 120.0;
+
+    VideoWindow::Hooks makeHooks()
+    {
+        VideoWindow::Hooks hooks;
+        hooks.getBpm = [this] { return bpm; };
+        hooks.onChanged = [this] { ++changes; };
+        return hooks;
+    }
+};
+
+struct VideoSurfaceWindow : ::testing::Test
+{
+    void SetUp() override
+    {
+        ASSERT_TRUE (isMediaBackendAvailable()) << mediaBackendMissingText();
+        window = std::make_unique<VideoWindow> (editor.makeHooks(), VideoState {});
+        window->setSize (800, 560);
+        vsurfPump (50);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        waitForVideoJobs();
+    }
+
+    VideoWindow::Content& content() { return window->getContent(); }
+
+    bool waitReady()
+    {
+        return vsurfPumpUntil ([this] { return content().player.ready.load(); });
+    }
+
+    bool waitWaveform()
+    {
+        return vsurfPumpUntil ([this] { return ! content().waveform.empty() || content().waveformError.isNotEmpty(); });
+    }
+
+    testsupport::TemporaryFolder temp;
+    VsurfEditor editor;
+    std::unique_ptr<VideoWindow> window;
+};
+} // namespace
+
+//==============================================================================
+TEST (VideoSurfaceLetterbox, KeepsTheAspectCentredWithIntegerHalves)
+{
+    const juce::Rectangle<int> area (0, 0, 640, 300);
+    EXPECT_EQ (letterboxVideoRect (area, 1920, 1080), juce::Rectangle<int> (54, 0, 533, 300));
+    EXPECT_EQ (letterboxVideoRect (area, 1080, 1920), juce::Rectangle<int> (236, 0, 169, 300));
+    EXPECT_EQ (letterboxVideoRect ({ 10, 20, 400, 600 }, 1920, 1080), juce::Rectangle<int> (10, 208, 400, 225));
+    EXPECT_EQ (letterboxVideoRect (area, 0, 0), area);
+    EXPECT_EQ (letterboxVideoRect (area, 100000, 1), juce::Rectangle<int> (0, 150, 640, 1));
+}
+
+TEST_F (VideoSurfaceWindow, FollowsAScriptedClockForFiveSecondsAndJumpsAtOnce)
+{
+    const auto clip = vsurfVideo (temp.folder, "ten seconds.mp4", 10.0, true);
+    ASSERT_TRUE (window->open (clip.getFullPathName()).wasOk());
+    EXPECT_TRUE (window->loaded);
+    EXPECT_EQ (window->getName(), "ten seconds.mp4 - Velmora");
+    EXPECT_DOUBLE_EQ (window->fps, 25.0); // the box walk
+    ASSERT_TRUE (waitReady()) << content().player.errorCode.load();
+
+    // 120 bpm: two beats a second; the clock starts at beat 2 (1 s into the clip) and runs with the wall clock
+    const double frame = 1.0 / 25.0;
+    const auto wallStart = juce::Time::getMillisecondCounterHiRes() * 0.001;
+    double worst = 0.0, wall = 0.0;
+    int ticks = 0;
+
+    while ((wall = juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart) < 5.0)
+    {
+        const double videoTarget = 1.0 + wall;
+        window->syncTick (videoTarget * 2.0, true);
+        ++ticks;
+
+        // the first second starts the pipeline and lets the policy settle
+        if (wall > 1.0)
+            worst = juce::jmax (worst, std::abs (window->currentVideoTime() - videoTarget));
+
+        vsurfPump (33);
+    }
+
+    EXPECT_GT (ticks, 100);
+    EXPECT_LE (worst, 1.5 * frame);
+    EXPECT_TRUE (content().player.isPlaying());
+    EXPECT_GT (content().surface.getFrameCount(), 50);
+
+    // the clock jumps 3 s ahead: the next tick seeks there
+    const auto seeksBefore = content().player.eventCounts[4].load();
+    const double jumped = 1.0 + (juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart) + 3.0;
+    window->syncTick (jumped * 2.0, true);
+    EXPECT_EQ (content().player.eventCounts[4].load(), seeksBefore + 1);
+    EXPECT_GE (content().player.hrSeek, 0);
+    EXPECT_NEAR (content().player.getCurrentTime(), jumped, 0.02);
+
+    // the picture of the clip is painted letterboxed into the video area
+    content().placeSurface();
+    const auto picture = content().surface.getPictureBounds();
+    EXPECT_EQ (picture, letterboxVideoRect (content().videoArea, 320, 180));
+    EXPECT_TRUE (content().surface.isShown());
+}
+
+TEST_F (VideoSurfaceWindow, AFileThatIsNoVideoFailsWithTheErrorText)
+{
+    const auto text = temp.folder.getChildFile ("readme.mov");
+    ASSERT_TRUE (text.replaceWithText ("plain words, no frames\n"));
+    const auto result = window->open (text.getFullPathName());
+    EXPECT_TRUE (result.failed());
+    EXPECT_FALSE (window->loaded);
+    EXPECT_EQ (content().errorText, VideoSync::errorTextForCode (4));
+    EXPECT_EQ (result.getErrorMessage(), content().errorText);
+    EXPECT_EQ (window->getName(), "Video - Velmora");
+
+    // the waveform job still runs and reports
+    ASSERT_TRUE (waitWaveform());
+    EXPECT_TRUE (content().waveform.empty());
+    EXPECT_TRUE (content().waveformError.startsWith ("source reader failed (0x")) << content().waveformError;
+}
+
+TEST_F (VideoSurfaceWindow, WaveformMessagesForNoAudioAndSilentAudio)
+{
+    struct Case
+    {
+        juce::String name;
+        bool audio;
+        double volume;
+        juce::String prefix;
+    };
+
+    const Case cases[] = { { "no audio.mp4", false, 1.0, "audio output type refused (0x" },
+                           { "silent.mp4", true, 0.0, "audio decoded but silent" },
+                           { "tone.mp4", true, 1.0, "" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name.toStdString());
+        const auto clip = vsurfVideo (temp.folder, c.name, 2.0, c.audio, c.volume);
+        ASSERT_TRUE (window->open (clip.getFullPathName()).wasOk());
+        ASSERT_TRUE (waitWaveform());
+        EXPECT_EQ (content().waveform.size(), c.prefix.isEmpty() ? 1200u : 0u);
+        EXPECT_TRUE (content().waveformError.startsWith (c.prefix)) << content().waveformError;
+
+        if (c.prefix.isEmpty())
+            EXPECT_TRUE (content().waveformError.isEmpty());
+    }
+}
+
+TEST_F (VideoSurfaceWindow, TheJobProbesTheRateOfFilesTheBoxWalkCannotRead)
+{
+    const auto webm =
+        vsurfClip (temp.folder, "clip.webm",
+                   { "-f", "lavfi", "-i", "testsrc=size=160x90:rate=24:duration=1", "-c:v", "libvpx", "-b:v", "200k" });
+    editor.changes = 0;
+    ASSERT_TRUE (window->open (webm.getFullPathName()).wasOk());
+    EXPECT_EQ (window->fps, 0.0);
+    const int changesAfterOpen = editor.changes;
+    ASSERT_TRUE (vsurfPumpUntil ([this] { return window->fps > 0.0; }));
+    EXPECT_NEAR (window->fps, 24.0, 1e-9);
+    EXPECT_EQ (editor.changes, changesAfterOpen + 1);
+
+    // a result of an older job is dropped
+    VideoWaveResult stale;
+    stale.jobId = content().waveJobId - 1;
+    stale.message = "stale";
+    content().applyWaveResult (stale);
+    EXPECT_NE (content().waveformError, "stale");
+}
+
+TEST_F (VideoSurfaceWindow, ANewTopLevelWindowReopensTheClipWithoutTellingTheEditor)
+{
+    const auto clip = vsurfVideo (temp.folder, "move.mp4", 2.0, false);
+    ASSERT_TRUE (window->open (clip.getFullPathName()).wasOk());
+    ASSERT_TRUE (waitReady());
+    const auto oldHost = content().player.hostWindow;
+    const int changes = editor.changes;
+    const auto readies = content().player.eventCounts[0].load();
+
+    window->removeFromDesktop();
+    window->addToDesktop();
+    vsurfPump (50);
+
+    EXPECT_NE (content().player.hostWindow, oldHost);
+    EXPECT_TRUE (window->loaded);
+    EXPECT_EQ (editor.changes, changes);
+    ASSERT_TRUE (waitReady());
+    EXPECT_EQ (content().player.eventCounts[0].load(), readies + 1);
+}
+
+TEST_F (VideoSurfaceWindow, TeardownDuringAWaveformDecodeReturnsWithinHalfASecond)
+{
+    const auto tone = vsurfClip (
+        temp.folder, "long.m4a",
+        { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=400", "-c:a", "aac", "-b:a", "16k" });
+    window->open (tone.getFullPathName());
+    vsurfPump (30);
+    ASSERT_GT (pendingVideoJobs.load(), 0);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    window.reset();
+    const auto took = juce::Time::getMillisecondCounterHiRes() - started;
+    EXPECT_LT (took, 500.0);
+    EXPECT_TRUE (testsupport::waitUntil ([] { return pendingVideoJobs.load() == 0; }, 2000));
+}
