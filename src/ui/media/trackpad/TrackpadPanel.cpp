@@ -145,6 +145,17 @@ void TrackpadPanel::paint (juce::Graphics& g)
     paintInspector (g, { 408.0f, 60.0f, b.getWidth() - 420.0f, b.getHeight() - 70.0f });
 }
 
+juce::String TrackpadPanel::fingerLabel (int note, float bend)
+{
+    const double pitch = (double) note + (double) bend;
+    const int n = juce::jlimit (0, 127, (int) std::round (pitch));
+    const double f = pitch - n;
+    auto label = midiNoteName (n, true);
+    if (std::abs (f) >= 0.05)
+        label << (f > 0.0 ? " +" : " ") << juce::String (f, 2);
+    return label;
+}
+
 void TrackpadPanel::paintFinger (juce::Graphics& g, const engine::TouchSnapshot& s)
 {
     const float r = s.size > 0.0f ? juce::jmin (s.size * 9.0f, 12.0f) : 4.0f;
@@ -178,12 +189,7 @@ void TrackpadPanel::paintFinger (juce::Graphics& g, const engine::TouchSnapshot&
 
     if (s.note >= 0)
     {
-        const double pitch = (double) s.note + (double) s.bend;
-        const int n = juce::jlimit (0, 127, (int) std::round (pitch));
-        const double f = pitch - n;
-        auto label = midiNoteName (n, true);
-        if (std::abs (f) >= 0.05)
-            label << (f > 0.0 ? " +" : " ") << juce::String (f, 2);
+        const auto label = fingerLabel (s.note, s.bend);
 
         const auto font = makeUiFont (10.5f);
         const float bw = font.getStringWidthFloat (label) + 8.0f;
@@ -296,23 +302,31 @@ void TrackpadPanel::mouseUp (const juce::MouseEvent&)
 }
 
 //==============================================================================
+int TrackpadPanel::padCellAt (int regionIndex, juce::Point<float> q) const
+{
+    if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
+        return -1;
+
+    const auto& region = layout.regions[(size_t) regionIndex];
+    if (kindOf (region) != kindPads)
+        return -1;
+
+    const auto r = rectOf (region);
+    const float fx = juce::jlimit (0.0f, 0.9999f, (q.x - r.getX()) / r.getWidth());
+    const float fy = juce::jlimit (0.0f, 0.9999f, (q.y - r.getY()) / r.getHeight());
+    const int column = (int) ((float) region.cols * fx);
+    const int rowFromTop = (int) ((float) region.rows * fy);
+    return region.cols * (region.rows - rowFromTop - 1) + column;
+}
+
 void TrackpadPanel::showRegionMenu (int hit, juce::Point<float> q)
 {
     const Region* region = hit >= 0 ? &layout.regions[(size_t) hit] : nullptr;
-    int cell = -1;
+    const int cell = padCellAt (hit, q);
     int override = -1;
 
-    if (region != nullptr && kindOf (*region) == kindPads)
-    {
-        const auto r = rectOf (*region);
-        const float fx = juce::jlimit (0.0f, 0.9999f, (q.x - r.getX()) / r.getWidth());
-        const float fy = juce::jlimit (0.0f, 0.9999f, (q.y - r.getY()) / r.getHeight());
-        const int column = (int) ((float) region->cols * fx);
-        const int rowFromTop = (int) ((float) region->rows * fy);
-        cell = region->cols * (region->rows - rowFromTop - 1) + column;
-        if (cell >= 0 && cell < (int) region->cellNotes.size())
-            override = region->cellNotes[(size_t) cell];
-    }
+    if (region != nullptr && cell >= 0 && cell < (int) region->cellNotes.size())
+        override = region->cellNotes[(size_t) cell];
 
     juce::PopupMenu menu;
     menu.addItem (1, "Add Pads here");
