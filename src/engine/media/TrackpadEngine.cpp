@@ -8,10 +8,7 @@
 namespace velmora::engine
 {
 
-using model::trackpad::RegionKind;
-using model::trackpad::RouteTarget;
-using model::trackpad::Touch;
-using model::trackpad::TrackpadRegion;
+namespace trackpadmodel = model::trackpad;
 
 namespace
 {
@@ -23,7 +20,7 @@ int trackpadRound (double value) noexcept { return (int) std::round (value); }
 
 int trackpadClampInt (int value, int low, int high) noexcept { return std::clamp (value, low, high); }
 
-float trackpadPressureLevel (const Touch& touch) noexcept
+float trackpadPressureLevel (const trackpadmodel::Touch& touch) noexcept
 {
     if (touch.pressure >= 0.0f)
         return touch.pressure;
@@ -34,7 +31,7 @@ float trackpadPressureLevel (const Touch& touch) noexcept
     return 0.0f;
 }
 
-int trackpadPressureValue (const Touch& touch) noexcept
+int trackpadPressureValue (const trackpadmodel::Touch& touch) noexcept
 {
     return trackpadClampInt (trackpadRound (trackpadPressureLevel (touch) * 127.0), 0, 127);
 }
@@ -113,7 +110,7 @@ void TrackpadEngine::processTouchFrame (const model::trackpad::Frame& frame)
     snapshots.clear();
 
     // The scan's touches by id, ascending; a later touch with the same id replaces an earlier one.
-    const Touch* touches[model::trackpad::Frame::maxTouches] {};
+    const trackpadmodel::Touch* touches[model::trackpad::Frame::maxTouches] {};
     int count = 0;
     const int available = std::clamp (frame.count, 0, model::trackpad::Frame::maxTouches);
 
@@ -139,7 +136,7 @@ void TrackpadEngine::processTouchFrame (const model::trackpad::Frame& frame)
     }
 
     const auto inScan = [&] (int id)
-    { return std::any_of (touches, touches + count, [id] (const Touch* t) { return t->id == id; }); };
+    { return std::any_of (touches, touches + count, [id] (const trackpadmodel::Touch* t) { return t->id == id; }); };
 
     for (auto it = contacts.begin(); it != contacts.end();)
     {
@@ -190,7 +187,7 @@ void TrackpadEngine::processTouchFrame (const model::trackpad::Frame& frame)
 }
 
 //==============================================================================
-void TrackpadEngine::land (const Touch& touch, TouchContact& contact)
+void TrackpadEngine::land (const trackpadmodel::Touch& touch, TouchContact& contact)
 {
     const float hx = std::clamp (touch.x, 0.0f, trackpadHitLimit);
     const float hy = std::clamp (touch.y, 0.0f, trackpadHitLimit);
@@ -212,7 +209,7 @@ void TrackpadEngine::land (const Touch& touch, TouchContact& contact)
     contact.region = hit;
     const auto& region = layout.regions[(size_t) hit];
 
-    if (region.kind == RegionKind::Gestures)
+    if (region.kind == trackpadmodel::RegionKind::Gestures)
         return;
 
     int channel = 0;
@@ -239,7 +236,7 @@ void TrackpadEngine::land (const Touch& touch, TouchContact& contact)
 
     contact.channel = channel;
 
-    if (region.kind == RegionKind::Strip)
+    if (region.kind == trackpadmodel::RegionKind::Strip)
     {
         contact.pitch = stripPitch (region, touch.x, touch.y);
 
@@ -280,14 +277,14 @@ void TrackpadEngine::land (const Touch& touch, TouchContact& contact)
     contact.sounding = ! muted;
 }
 
-void TrackpadEngine::move (const Touch& touch, TouchContact& contact)
+void TrackpadEngine::move (const trackpadmodel::Touch& touch, TouchContact& contact)
 {
     if (contact.region < 0 || contact.note < 0 || contact.region >= (int) layout.regions.size())
         return;
 
     const auto& region = layout.regions[(size_t) contact.region];
 
-    if (region.kind == RegionKind::Strip)
+    if (region.kind == trackpadmodel::RegionKind::Strip)
     {
         if (region.slide != 2)
         {
@@ -302,7 +299,7 @@ void TrackpadEngine::move (const Touch& touch, TouchContact& contact)
         const float rowHeight = std::max (region.rect.h / (float) region.stripRows, 0.05f);
         sendSlide (contact, std::clamp ((contact.startY - touch.y) / rowHeight + 0.5f, 0.0f, 1.0f), false);
     }
-    else if (region.kind == RegionKind::Pads && region.padBends)
+    else if (region.kind == trackpadmodel::RegionKind::Pads && region.padBends)
     {
         const float cellWidth = std::max (region.rect.w / (float) region.cols, 0.01f);
         const float cellHeight = std::max (region.rect.h / (float) region.rows, 0.01f);
@@ -310,12 +307,12 @@ void TrackpadEngine::move (const Touch& touch, TouchContact& contact)
         sendSlide (contact, std::clamp ((contact.startY - touch.y) / cellHeight + 0.5f, 0.0f, 1.0f), false);
     }
 
-    if (region.kind != RegionKind::Gestures && region.sizeToPressure)
+    if (region.kind != trackpadmodel::RegionKind::Gestures && region.sizeToPressure)
         sendPressure (contact, trackpadPressureValue (touch), false);
 }
 
 //==============================================================================
-void TrackpadEngine::runGestures (const Touch* const* touches, int count)
+void TrackpadEngine::runGestures (const trackpadmodel::Touch* const* touches, int count)
 {
     constexpr auto pi = juce::MathConstants<float>::pi;
 
@@ -326,7 +323,7 @@ void TrackpadEngine::runGestures (const Touch* const* touches, int count)
         if (region.routes.empty())
             continue;
 
-        const Touch* fingers[model::trackpad::Frame::maxTouches] {};
+        const trackpadmodel::Touch* fingers[model::trackpad::Frame::maxTouches] {};
         int numFingers = 0;
 
         for (int i = 0; i < count; ++i)
@@ -407,14 +404,14 @@ void TrackpadEngine::runGestures (const Touch* const* touches, int count)
         {
             const auto& route = region.routes[(size_t) i];
 
-            if (route.target < 0 || route.target > RouteTarget::last || route.source < 0
+            if (route.target < 0 || route.target > trackpadmodel::RouteTarget::last || route.source < 0
                 || route.source >= model::trackpad::numGestureSources)
                 continue;
 
             const bool bipolar = model::trackpad::isBipolarSource (route.source);
             const float level = measures[route.source];
-            const bool bendTarget =
-                route.target == RouteTarget::pitchWheel || route.target == RouteTarget::keyboardBend;
+            const bool bendTarget = route.target == trackpadmodel::RouteTarget::pitchWheel
+                                    || route.target == trackpadmodel::RouteTarget::keyboardBend;
             int value = 0;
 
             if (bendTarget)
@@ -438,9 +435,9 @@ void TrackpadEngine::runGestures (const Touch* const* touches, int count)
 
             if (route.target <= 127)
                 emit (juce::MidiMessage::controllerEvent (1, route.target, value));
-            else if (route.target == RouteTarget::pitchWheel)
+            else if (route.target == trackpadmodel::RouteTarget::pitchWheel)
                 emit (juce::MidiMessage::pitchWheel (1, value));
-            else if (route.target == RouteTarget::channelPressure)
+            else if (route.target == trackpadmodel::RouteTarget::channelPressure)
                 emit (juce::MidiMessage::channelPressureChange (1, value));
             else
                 for (int channel = trackpadFirstChannel; channel < trackpadFirstChannel + trackpadChannelCount;
@@ -449,9 +446,9 @@ void TrackpadEngine::runGestures (const Touch* const* touches, int count)
                     if (((busyChannels >> channel) & 1u) == 0)
                         continue;
 
-                    if (route.target == RouteTarget::keyboardBend)
+                    if (route.target == trackpadmodel::RouteTarget::keyboardBend)
                         emit (juce::MidiMessage::pitchWheel (channel, value));
-                    else if (route.target == RouteTarget::keyboardSlide)
+                    else if (route.target == trackpadmodel::RouteTarget::keyboardSlide)
                         emit (juce::MidiMessage::controllerEvent (channel, 74, value));
                     else
                         emit (juce::MidiMessage::channelPressureChange (channel, value));
@@ -461,13 +458,13 @@ void TrackpadEngine::runGestures (const Touch* const* touches, int count)
 }
 
 //==============================================================================
-int TrackpadEngine::stripRow (const TrackpadRegion& region, float y) const noexcept
+int TrackpadEngine::stripRow (const trackpadmodel::TrackpadRegion& region, float y) const noexcept
 {
     const float v = std::clamp ((y - region.rect.y) / region.rect.h, 0.0f, trackpadHitLimit);
     return region.stripRows - (int) ((float) region.stripRows * v) - 1;
 }
 
-float TrackpadEngine::snapPitch (const TrackpadRegion& region, float a) const noexcept
+float TrackpadEngine::snapPitch (const trackpadmodel::TrackpadRegion& region, float a) const noexcept
 {
     const float r = std::round (a);
     const float c = std::clamp (0.45f * region.snapZone, 0.0f, 0.45f);
@@ -480,7 +477,7 @@ float TrackpadEngine::snapPitch (const TrackpadRegion& region, float a) const no
     return r + (a > r ? 1.0f : -1.0f) * 0.5f * e * e * (2.0f - e);
 }
 
-float TrackpadEngine::stripPitch (const TrackpadRegion& region, float x, float y) const noexcept
+float TrackpadEngine::stripPitch (const trackpadmodel::TrackpadRegion& region, float x, float y) const noexcept
 {
     const float u = std::clamp ((x - region.rect.x) / region.rect.w, 0.0f, 1.0f);
     const int row = stripRow (region, y);
@@ -506,7 +503,7 @@ float TrackpadEngine::stripPitch (const TrackpadRegion& region, float x, float y
            + (float) (keys.notes[(size_t) k + 1] - keys.notes[(size_t) k]) * (h - (float) k);
 }
 
-void TrackpadEngine::fillKeyNotes (const TrackpadRegion& region, int row, KeyNotes& out) const noexcept
+void TrackpadEngine::fillKeyNotes (const trackpadmodel::TrackpadRegion& region, int row, KeyNotes& out) const noexcept
 {
     const int keyRoot = region.keyMode == 1 ? rollKeyRoot : region.keyRoot;
     const int mask = region.keyMode == 1 ? rollKeyMask : (region.keyMask | 1);
@@ -525,14 +522,15 @@ void TrackpadEngine::fillKeyNotes (const TrackpadRegion& region, int row, KeyNot
         out.notes[(size_t) out.count++] = trackpadClampInt (start, 0, 127);
 }
 
-void TrackpadEngine::collectScaleNotes (const TrackpadRegion& region, int row, std::vector<int>& out) const
+void TrackpadEngine::collectScaleNotes (const trackpadmodel::TrackpadRegion& region, int row,
+                                        std::vector<int>& out) const
 {
     KeyNotes keys;
     fillKeyNotes (region, row, keys);
     out.assign (keys.notes.begin(), keys.notes.begin() + keys.count);
 }
 
-float TrackpadEngine::nearestKeyNote (const TrackpadRegion& region, int row, float pitch) const noexcept
+float TrackpadEngine::nearestKeyNote (const trackpadmodel::TrackpadRegion& region, int row, float pitch) const noexcept
 {
     if (region.keyMode == 0)
         return std::round (pitch);

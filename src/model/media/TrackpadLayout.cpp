@@ -111,7 +111,7 @@ bool trackpadReadBool (const juce::var& object, const char* key, bool fallback)
 juce::var trackpadNumber (float value) { return juce::var ((double) value); }
 
 //==============================================================================
-juce::var writeRegionObject (const TrackpadRegion& r)
+juce::var trackpadWriteRegion (const TrackpadRegion& r)
 {
     auto* o = new juce::DynamicObject();
     juce::var result (o);
@@ -177,7 +177,7 @@ juce::var writeRegionObject (const TrackpadRegion& r)
     return result;
 }
 
-Route readRouteObject (const juce::var& v)
+Route trackpadReadRoute (const juce::var& v)
 {
     Route route;
     route.source = trackpadReadInt (v, "src", 0, 0, numGestureSources - 1);
@@ -186,7 +186,7 @@ Route readRouteObject (const juce::var& v)
     return route;
 }
 
-TrackpadRegion readRegionObject (const juce::var& v)
+TrackpadRegion trackpadReadRegion (const juce::var& v)
 {
     TrackpadRegion r;
     auto* o = v.getDynamicObject();
@@ -257,7 +257,7 @@ TrackpadRegion readRegionObject (const juce::var& v)
             if ((int) r.routes.size() >= maxRoutes)
                 break;
 
-            r.routes.push_back (readRouteObject (route));
+            r.routes.push_back (trackpadReadRoute (route));
         }
 
     return r;
@@ -280,7 +280,7 @@ juce::var writeTrackpadLayout (const Layout& layout)
     juce::Array<juce::var> regions;
 
     for (const auto& region : layout.regions)
-        regions.add (writeRegionObject (region));
+        regions.add (trackpadWriteRegion (region));
 
     o->setProperty ("regions", regions);
     return result;
@@ -312,7 +312,7 @@ bool readTrackpadLayout (const juce::var& json, Layout& layout, juce::String& er
     }
 
     for (const auto& entry : *regions)
-        layout.regions.push_back (readRegionObject (entry));
+        layout.regions.push_back (trackpadReadRegion (entry));
 
     return true;
 }

@@ -7,7 +7,7 @@ namespace velmora::model::trackpad
 
 namespace
 {
-Layout makeBuiltInLayout (const char* name, const char* description)
+Layout trackpadBuiltInLayout (const char* name, const char* description)
 {
     Layout layout;
     layout.name = name;
@@ -16,7 +16,7 @@ Layout makeBuiltInLayout (const char* name, const char* description)
     return layout;
 }
 
-TrackpadRegion makeBuiltInStrip (const char* name, RegionRect rect, int semis)
+TrackpadRegion trackpadBuiltInStrip (const char* name, RegionRect rect, int semis)
 {
     TrackpadRegion strip;
     strip.kind = RegionKind::Strip;
@@ -29,7 +29,7 @@ TrackpadRegion makeBuiltInStrip (const char* name, RegionRect rect, int semis)
     return strip;
 }
 
-TrackpadRegion makeBuiltInGestures (const char* name, std::vector<Route> routes)
+TrackpadRegion trackpadBuiltInGestures (const char* name, std::vector<Route> routes)
 {
     TrackpadRegion area;
     area.kind = RegionKind::Gestures;
@@ -44,8 +44,8 @@ std::vector<Layout> builtInTrackpadLayouts()
     std::vector<Layout> layouts;
 
     {
-        auto layout = makeBuiltInLayout ("Drum pads (Kit)",
-                                         "A 4 x 4 grid of the Kit's pads - velocity from how much finger lands.");
+        auto layout = trackpadBuiltInLayout ("Drum pads (Kit)",
+                                             "A 4 x 4 grid of the Kit's pads - velocity from how much finger lands.");
         TrackpadRegion pads;
         pads.name = "Pads";
         layout.regions.push_back (pads);
@@ -53,28 +53,28 @@ std::vector<Layout> builtInTrackpadLayouts()
     }
 
     {
-        auto layout =
-            makeBuiltInLayout ("MPE strip", "Two rows, an octave apart: slide along to bend, up and down for slide.");
-        layout.regions.push_back (makeBuiltInStrip ("Strip", {}, 24));
+        auto layout = trackpadBuiltInLayout ("MPE strip",
+                                             "Two rows, an octave apart: slide along to bend, up and down for slide.");
+        layout.regions.push_back (trackpadBuiltInStrip ("Strip", {}, 24));
         layouts.push_back (std::move (layout));
     }
 
     {
-        auto layout = makeBuiltInLayout ("Pads + strip", "Drum pads on the left, an MPE strip on the right.");
+        auto layout = trackpadBuiltInLayout ("Pads + strip", "Drum pads on the left, an MPE strip on the right.");
         TrackpadRegion pads;
         pads.name = "Pads";
         pads.rect = { 0.0f, 0.0f, 0.4f, 1.0f };
         pads.cols = 2;
         pads.rows = 4;
         layout.regions.push_back (pads);
-        layout.regions.push_back (makeBuiltInStrip ("Strip", { 0.4f, 0.0f, 0.6f, 1.0f }, 12));
+        layout.regions.push_back (trackpadBuiltInStrip ("Strip", { 0.4f, 0.0f, 0.6f, 1.0f }, 12));
         layouts.push_back (std::move (layout));
     }
 
     {
-        auto layout = makeBuiltInLayout ("Key strip (the roll's key)",
-                                         "Only the notes in the scrivet's key; slide and it steps from note to note.");
-        auto strip = makeBuiltInStrip ("In key", {}, 24);
+        auto layout = trackpadBuiltInLayout (
+            "Key strip (the roll's key)", "Only the notes in the scrivet's key; slide and it steps from note to note.");
+        auto strip = trackpadBuiltInStrip ("In key", {}, 24);
         strip.keyMode = 1;
         strip.slide = 1;
         layout.regions.push_back (strip);
@@ -83,21 +83,21 @@ std::vector<Layout> builtInTrackpadLayouts()
 
     {
         auto layout =
-            makeBuiltInLayout ("XY + gestures", "The whole pad moves CCs: X, Y, pinch, rotate and 2-finger drag.");
-        layout.regions.push_back (makeBuiltInGestures ("XY", { { (int) GestureSource::X, 1, 1.0f },
-                                                               { (int) GestureSource::Y, 74, 1.0f },
-                                                               { (int) GestureSource::Pinch, 11, 1.0f },
-                                                               { (int) GestureSource::Rotate, 71, 1.0f } }));
+            trackpadBuiltInLayout ("XY + gestures", "The whole pad moves CCs: X, Y, pinch, rotate and 2-finger drag.");
+        layout.regions.push_back (trackpadBuiltInGestures ("XY", { { (int) GestureSource::X, 1, 1.0f },
+                                                                   { (int) GestureSource::Y, 74, 1.0f },
+                                                                   { (int) GestureSource::Pinch, 11, 1.0f },
+                                                                   { (int) GestureSource::Rotate, 71, 1.0f } }));
         layouts.push_back (std::move (layout));
     }
 
     {
-        auto layout = makeBuiltInLayout ("Keyboard bender",
-                                         "Play the computer keyboard, bend and shape its notes on the trackpad.");
-        layout.regions.push_back (
-            makeBuiltInGestures ("Bend", { { (int) GestureSource::DragX, RouteTarget::keyboardBend, 2.0f },
-                                           { (int) GestureSource::Y, RouteTarget::keyboardSlide, 1.0f },
-                                           { (int) GestureSource::FingerSize, RouteTarget::keyboardPressure, 1.0f } }));
+        auto layout = trackpadBuiltInLayout ("Keyboard bender",
+                                             "Play the computer keyboard, bend and shape its notes on the trackpad.");
+        layout.regions.push_back (trackpadBuiltInGestures (
+            "Bend", { { (int) GestureSource::DragX, RouteTarget::keyboardBend, 2.0f },
+                      { (int) GestureSource::Y, RouteTarget::keyboardSlide, 1.0f },
+                      { (int) GestureSource::FingerSize, RouteTarget::keyboardPressure, 1.0f } }));
         layouts.push_back (std::move (layout));
     }
 

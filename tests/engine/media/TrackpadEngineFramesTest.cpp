@@ -5,10 +5,11 @@
 #include <cmath>
 
 using namespace velmora::engine;
+
+namespace trackpadenginetest
+{
 using namespace velmora::model::trackpad;
 
-namespace
-{
 /** An engine that records what it sends, playing the given layout with PLAY on and a 16-pad Kit. */
 struct TrackpadEngineRig
 {
@@ -354,4 +355,4 @@ TEST (TrackpadEngineFrames, PlayOffGatesEverythingButNoteOffs)
     EXPECT_TRUE (rig.engine.getTouchSnapshots().empty());
 }
 
-} // namespace
+} // namespace trackpadenginetest

@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 using namespace velmora::model;
+
+namespace trackpaddoctest
+{
 using namespace velmora::model::trackpad;
 
-namespace
-{
 juce::var trackpadDocParsed (const juce::String& text)
 {
     juce::var json;
@@ -226,7 +227,7 @@ TEST (TrackpadLayoutDocument, WritesOnlyTheFieldsOfEachKind)
     EXPECT_EQ (back.regions[0].stripRows, 3);
 }
 
-void expectSameOwnFields (const TrackpadRegion& a, const TrackpadRegion& b, const juce::String& where)
+void trackpadDocExpectSame (const TrackpadRegion& a, const TrackpadRegion& b, const juce::String& where)
 {
     EXPECT_EQ (a.kind, b.kind) << where;
     EXPECT_EQ (a.name, b.name) << where;
@@ -301,7 +302,7 @@ TEST (TrackpadLayoutDocument, BuiltInLayoutsSurviveAFileRoundTrip)
         ASSERT_EQ (back.regions.size(), layout.regions.size());
 
         for (size_t r = 0; r < layout.regions.size(); ++r)
-            expectSameOwnFields (layout.regions[r], back.regions[r], layout.name);
+            trackpadDocExpectSame (layout.regions[r], back.regions[r], layout.name);
     }
 
     EXPECT_EQ (builtIns[2].regions[1].rect, (RegionRect { 0.4f, 0.0f, 0.6f, 1.0f }));
@@ -354,4 +355,4 @@ TEST (TrackpadLayoutDocument, ListsTheReadableLayoutsOfAFolder)
     EXPECT_EQ (names.joinIntoString ("|"), "beta|Exact|Gamma|Layout 2|Layout 10");
 }
 
-} // namespace
+} // namespace trackpaddoctest

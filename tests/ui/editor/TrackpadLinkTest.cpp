@@ -9,6 +9,7 @@
 #include "engine/instruments/KitPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/SpscRing.h"
+#include "model/tuning/ScaleType.h"
 #include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/SoundSources.h"
@@ -49,7 +50,7 @@ struct TrackpadLinkEditor : EditorFixture
             juce::Graphics g (image);
             panel()->paint (g);
         }
-        const auto& r = panel()->layout.regions.front().rect;
+        const auto r = panel()->layout.regions.front().rect; // a copy: the drag moves the region
         const auto at = [] (float px, float py)
         { return juce::Point<float> (12.0f + 384.0f * px, 60.0f + 240.0f * py); };
         panel()->mouseDown (tpLinkEventAt (at (r.x + r.w * 0.3f, r.y + r.h * 0.3f)));
