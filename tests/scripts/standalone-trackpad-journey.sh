@@ -142,7 +142,11 @@ done
 echo "the panel: $(panel_line)"
 grep -qxF "trackpad_hint $hint" <<<"$report" || fail "the hint line reads $(grep '^trackpad_hint' <<<"$report")"
 read -r px0 py0 pw0 ph0 <<<"$(pad_box)"
-[ "$pw0" = 384 ] && [ "$ph0" = 240 ] || fail "the pad area is $(pad_box)"
+# The panel is 640 x 420 and its pad 384 x 240 before the UI scale
+panel_w=$(panel_line | sed -n "s/^trackpad_panel [0-9-]*,[0-9-]* \([0-9]*\)x.*/\1/p")
+awk -v pw="$pw0" -v ph="$ph0" -v w="$panel_w" \
+    "BEGIN { s = w / 640; exit !(pw >= 384 * s - 2 && pw <= 384 * s + 2 && ph >= 240 * s - 2 && ph <= 240 * s + 2) }" \
+    || fail "the pad area is $(pad_box) in a panel $panel_w wide"
 
 # 1. The built-in "Pads + strip" (the third built-in layout)
 library_pick 3 || fail "the layout menu did not open"

@@ -1,5 +1,6 @@
 #include "ui/media/trackpad/TrackpadPanel.h"
 #include "engine/media/TrackpadEngine.h"
+#include "engine/tuning/NoteNames.h"
 
 #include <gtest/gtest.h>
 
@@ -304,11 +305,77 @@ TEST_F (TrackpadPanelGestures, KindChoiceGivesGesturesTwoRoutesOnce)
     EXPECT_EQ (panel.layout.regions[0].keyMask, 0x5AD);
 }
 
+TEST_F (TrackpadPanelGestures, CellsCountFromTheBottomLeft)
+{
+    panel.layout.regions.push_back (tpPanelRegion (0, 0.0f, 0.0f, 1.0f, 1.0f));
+    panel.layout.regions.push_back (tpPanelRegion (1, 0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ (panel.padCellAt (0, { 0.1f, 0.1f }), 12) << "top-left";
+    EXPECT_EQ (panel.padCellAt (0, { 0.9f, 0.9f }), 3) << "bottom-right";
+    EXPECT_EQ (panel.padCellAt (0, { 1.0f, 1.0f }), 3);
+    EXPECT_EQ (panel.padCellAt (1, { 0.6f, 0.6f }), -1) << "a strip has no cells";
+    EXPECT_EQ (panel.padCellAt (2, { 0.1f, 0.1f }), -1);
+}
+
+TEST_F (TrackpadPanelGestures, RoutesThatDoNotFitAreLeftOutBeforeTheAddButton)
+{
+    auto gestures = tpPanelRegion (2, 0.0f, 0.0f, 1.0f, 1.0f);
+    gestures.routes.resize (16);
+    panel.layout.regions.push_back (gestures);
+    paintPanel();
+
+    int shown = 0;
+    float lastBottom = 0.0f, addTop = 0.0f;
+    for (const auto& spot : panel.hotSpots)
+    {
+        if (spot.kind == 10)
+        {
+            ++shown;
+            lastBottom = spot.area.getBottom();
+        }
+        if (spot.kind == 11)
+            addTop = spot.area.getY();
+    }
+    // Inspector top 60, title 30, heading 18: rows every 24 while their top is above 410 - 46
+    EXPECT_EQ (shown, 11);
+    EXPECT_FLOAT_EQ (addTop, lastBottom + 4.0f);
+    EXPECT_FALSE (hasSpot (6, 3)) << "a gestures region has no Finger size = pressure row";
+}
+
+TEST_F (TrackpadPanelGestures, RouteValuesShowAsBarsOnceSent)
+{
+    auto gestures = tpPanelRegion (2, 0.0f, 0.0f, 1.0f, 1.0f);
+    gestures.routes.push_back ({ 0, 1, 1.0f });
+    auto strip = tpPanelRegion (1, 0.0f, 0.0f, 0.25f, 0.25f);
+    strip.keyMode = 1;
+    panel.layout.regions = { gestures, strip };
+    engine.setLayout (panel.layout);
+
+    // The route row sits at the region's bottom: 16 high, 24 above the drawn bottom
+    const auto before = paintPanel().getPixelAt (250, 282).getARGB();
+    tp::Frame frame;
+    frame.count = 1;
+    frame.touches[0] = { 1, 0.999f, 0.5f, -1.0f, -1.0f };
+    engine.processTouchFrame (frame);
+    ASSERT_EQ (engine.getRouteValues (0), std::vector<int> { 127 });
+
+    const auto after = paintPanel().getPixelAt (250, 282).getARGB();
+    EXPECT_NE (after, before) << "the full bar of value 127";
+}
+
 TEST (TrackpadPanelKeys, KeyLabelsNameTheScaleOrSayCustom)
 {
     EXPECT_EQ (TrackpadPanel::keyLabel (0, 0xAB5), "C Maj");
     EXPECT_EQ (TrackpadPanel::keyLabel (9, 0x5AD), "A Min");
     EXPECT_EQ (TrackpadPanel::keyLabel (2, 0x001), "D custom");
+}
+
+TEST (TrackpadPanelKeys, FingerLabelsAddTheBendLeftOver)
+{
+    const auto c = velmora::engine::midiNoteName (60, true);
+    EXPECT_EQ (TrackpadPanel::fingerLabel (60, 0.04f), c);
+    EXPECT_EQ (TrackpadPanel::fingerLabel (60, 0.3f), c + " +0.30");
+    EXPECT_EQ (TrackpadPanel::fingerLabel (60, -0.25f), c + " -0.25");
+    EXPECT_EQ (TrackpadPanel::fingerLabel (127, 2.0f), velmora::engine::midiNoteName (127, true) + " +2.00");
 }
 
 //==============================================================================

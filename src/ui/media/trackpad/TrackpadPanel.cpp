@@ -11,7 +11,7 @@ namespace velmora::ui
 
 namespace trackpadpanel
 {
-juce::Colour accentColour() { return juce::Colour (getThemeManager().getAccentColour()); }
+juce::Colour tpAccentColour() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace trackpadpanel
 
 using namespace trackpadpanel;
@@ -48,7 +48,7 @@ void TrackpadPanel::drawButton (juce::Graphics& g, juce::Rectangle<float> area, 
     const auto mouse = getMouseXYRelative();
     const bool hover = (float) mouse.x >= area.getX() && (float) mouse.y >= area.getY()
                        && (float) mouse.x < area.getRight() && (float) mouse.y < area.getBottom();
-    const auto accentCol = accentColour();
+    const auto accentCol = tpAccentColour();
 
     g.setColour (accent ? accentCol.withAlpha (hover ? 1.0f : 0.85f)
                         : juce::Colour (hover ? 0xff1b2232u : 0xff0a0d12u));
@@ -57,7 +57,7 @@ void TrackpadPanel::drawButton (juce::Graphics& g, juce::Rectangle<float> area, 
     const juce::Rectangle<float> outline (area.getX() + 0.5f, area.getY() + 0.5f,
                                           juce::jmax (0.0f, area.getWidth() - 1.0f),
                                           juce::jmax (0.0f, area.getHeight() - 1.0f));
-    g.setColour (accent ? accentCol : juce::Colour (outlineColour));
+    g.setColour (accent ? accentCol : juce::Colour (tpOutlineColour));
     g.drawRoundedRectangle (outline, 4.0f, 1.0f);
 
     auto box = area.toNearestInt();
@@ -93,13 +93,13 @@ void TrackpadPanel::paint (juce::Graphics& g)
     hotSpots.clear();
     const auto b = getLocalBounds().toFloat();
 
-    g.setColour (juce::Colour (darkFill));
+    g.setColour (juce::Colour (tpDarkFill));
     g.fillRoundedRectangle (b, 8.0f);
-    g.setColour (juce::Colour (outlineColour));
+    g.setColour (juce::Colour (tpOutlineColour));
     g.drawRoundedRectangle (b.reduced (0.5f), 8.0f, 1.0f);
 
     g.setFont (makeUiFontSemiBold (14.0f));
-    g.setColour (juce::Colour (textBright));
+    g.setColour (juce::Colour (tpTextBright));
     g.drawText ("Trackpad", juce::Rectangle<float> (14.0f, 8.0f, 90.0f, 22.0f), juce::Justification::centredLeft, true);
 
     drawButton (g, { 96.0f, 8.0f, 230.0f, 22.0f }, layout.name + juce::String::fromUTF8 ("  \xe2\x96\xbe"), false, 1,
@@ -116,7 +116,7 @@ void TrackpadPanel::paint (juce::Graphics& g)
     padArea = { 12.0f, 60.0f, 384.0f, 240.0f };
     g.setColour (juce::Colour (0xff171b23u));
     g.fillRoundedRectangle (padArea, 12.0f);
-    g.setColour (juce::Colour (outlineColour));
+    g.setColour (juce::Colour (tpOutlineColour));
     g.drawRoundedRectangle (padArea, 12.0f, 1.0f);
 
     const auto cells = kitPadCells ? kitPadCells() : std::vector<model::trackpad::PadCell> {};
@@ -128,7 +128,7 @@ void TrackpadPanel::paint (juce::Graphics& g)
     if (layout.regions.empty())
     {
         g.setFont (makeUiFont (12.0f));
-        g.setColour (juce::Colour (textDim));
+        g.setColour (juce::Colour (tpTextDim));
         g.drawFittedText ("Empty pad - right-click to add Pads, a Strip or Gestures",
                           padArea.reduced (30.0f).toNearestInt(), juce::Justification::centred, 2, 0.8f);
     }
@@ -138,11 +138,22 @@ void TrackpadPanel::paint (juce::Graphics& g)
             paintFinger (g, s);
 
     g.setFont (makeUiFont (10.5f));
-    g.setColour (juce::Colour (textDim));
+    g.setColour (juce::Colour (tpTextDim));
     g.drawFittedText (hintText ? hintText() : juce::String(), juce::Rectangle<int> (12, 306, 384, 66),
                       juce::Justification::topLeft, 4, 0.8f);
 
     paintInspector (g, { 408.0f, 60.0f, b.getWidth() - 420.0f, b.getHeight() - 70.0f });
+}
+
+juce::String TrackpadPanel::fingerLabel (int note, float bend)
+{
+    const double pitch = (double) note + (double) bend;
+    const int n = juce::jlimit (0, 127, (int) std::round (pitch));
+    const double f = pitch - n;
+    auto label = midiNoteName (n, true);
+    if (std::abs (f) >= 0.05)
+        label << (f > 0.0 ? " +" : " ") << juce::String (f, 2);
+    return label;
 }
 
 void TrackpadPanel::paintFinger (juce::Graphics& g, const engine::TouchSnapshot& s)
@@ -150,7 +161,7 @@ void TrackpadPanel::paintFinger (juce::Graphics& g, const engine::TouchSnapshot&
     const float r = s.size > 0.0f ? juce::jmin (s.size * 9.0f, 12.0f) : 4.0f;
     const float big = r + 7.0f;
     const juce::Point<float> c (padArea.getX() + padArea.getWidth() * s.x, padArea.getY() + padArea.getHeight() * s.y);
-    const auto accent = accentColour();
+    const auto accent = tpAccentColour();
 
     g.setColour (accent.withAlpha (playing ? 0.55f : 0.25f));
     g.fillEllipse (c.x - big, c.y - big, big * 2.0f, big * 2.0f);
@@ -178,12 +189,7 @@ void TrackpadPanel::paintFinger (juce::Graphics& g, const engine::TouchSnapshot&
 
     if (s.note >= 0)
     {
-        const double pitch = (double) s.note + (double) s.bend;
-        const int n = juce::jlimit (0, 127, (int) std::round (pitch));
-        const double f = pitch - n;
-        auto label = midiNoteName (n, true);
-        if (std::abs (f) >= 0.05)
-            label << (f > 0.0 ? " +" : " ") << juce::String (f, 2);
+        const auto label = fingerLabel (s.note, s.bend);
 
         const auto font = makeUiFont (10.5f);
         const float bw = font.getStringWidthFloat (label) + 8.0f;
@@ -225,7 +231,7 @@ void TrackpadPanel::mouseDown (const juce::MouseEvent& e)
     int hit = -1;
     for (int i = (int) layout.regions.size() - 1; i >= 0; --i)
     {
-        if (rectOf (layout.regions[(size_t) i]).contains (q))
+        if (tpRectOf (layout.regions[(size_t) i]).contains (q))
         {
             hit = i;
             break;
@@ -242,7 +248,7 @@ void TrackpadPanel::mouseDown (const juce::MouseEvent& e)
         return;
 
     selectedRegion = hit;
-    const auto r = rectOf (layout.regions[(size_t) hit]);
+    const auto r = tpRectOf (layout.regions[(size_t) hit]);
     dragMode = q.getDistanceFrom (r.getBottomRight()) < 0.05f ? DragMode::ResizeRegion : DragMode::MoveRegion;
     dragStartPoint = q;
     dragStartRect = r;
@@ -262,8 +268,8 @@ void TrackpadPanel::mouseDrag (const juce::MouseEvent& e)
 
     const auto q = toPadPoint (e.position);
     auto& region = layout.regions[(size_t) selectedRegion];
-    auto r = rectOf (region);
-    const auto snap = [] (float v) { return (float) (roundAway ((double) v * 16.0) / 16.0); };
+    auto r = tpRectOf (region);
+    const auto snap = [] (float v) { return (float) (tpRoundAway ((double) v * 16.0) / 16.0); };
 
     if (dragMode == DragMode::MoveRegion)
     {
@@ -283,7 +289,7 @@ void TrackpadPanel::mouseDrag (const juce::MouseEvent& e)
         r.setSize (newRight - r.getX(), newBottom - r.getY());
     }
 
-    setRect (region, r);
+    tpSetRect (region, r);
     repaint();
 }
 
@@ -296,23 +302,31 @@ void TrackpadPanel::mouseUp (const juce::MouseEvent&)
 }
 
 //==============================================================================
+int TrackpadPanel::padCellAt (int regionIndex, juce::Point<float> q) const
+{
+    if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
+        return -1;
+
+    const auto& region = layout.regions[(size_t) regionIndex];
+    if (tpKindOf (region) != tpKindPads)
+        return -1;
+
+    const auto r = tpRectOf (region);
+    const float fx = juce::jlimit (0.0f, 0.9999f, (q.x - r.getX()) / r.getWidth());
+    const float fy = juce::jlimit (0.0f, 0.9999f, (q.y - r.getY()) / r.getHeight());
+    const int column = (int) ((float) region.cols * fx);
+    const int rowFromTop = (int) ((float) region.rows * fy);
+    return region.cols * (region.rows - rowFromTop - 1) + column;
+}
+
 void TrackpadPanel::showRegionMenu (int hit, juce::Point<float> q)
 {
-    const Region* region = hit >= 0 ? &layout.regions[(size_t) hit] : nullptr;
-    int cell = -1;
+    const TpRegion* region = hit >= 0 ? &layout.regions[(size_t) hit] : nullptr;
+    const int cell = padCellAt (hit, q);
     int override = -1;
 
-    if (region != nullptr && kindOf (*region) == kindPads)
-    {
-        const auto r = rectOf (*region);
-        const float fx = juce::jlimit (0.0f, 0.9999f, (q.x - r.getX()) / r.getWidth());
-        const float fy = juce::jlimit (0.0f, 0.9999f, (q.y - r.getY()) / r.getHeight());
-        const int column = (int) ((float) region->cols * fx);
-        const int rowFromTop = (int) ((float) region->rows * fy);
-        cell = region->cols * (region->rows - rowFromTop - 1) + column;
-        if (cell >= 0 && cell < (int) region->cellNotes.size())
-            override = region->cellNotes[(size_t) cell];
-    }
+    if (region != nullptr && cell >= 0 && cell < (int) region->cellNotes.size())
+        override = region->cellNotes[(size_t) cell];
 
     juce::PopupMenu menu;
     menu.addItem (1, "Add Pads here");
@@ -320,7 +334,7 @@ void TrackpadPanel::showRegionMenu (int hit, juce::Point<float> q)
     menu.addItem (3, "Add Gestures here");
     menu.addItem (6, "Add a single note here");
 
-    if (region != nullptr && kindOf (*region) == kindPads)
+    if (region != nullptr && tpKindOf (*region) == tpKindPads)
     {
         menu.addSeparator();
         juce::PopupMenu notes;

@@ -94,6 +94,8 @@ public:
 
     /** The action of a clicked hot spot. */
     void handleHotSpot (int kind, int value);
+    /** The cell of a pads region under a pad point, counted from the bottom-left; -1 for any other region. */
+    int padCellAt (int regionIndex, juce::Point<float> padPoint) const;
     /** The action of a choice in the right-click region menu (region -1 and cell -1 when none). */
     void applyRegionMenuChoice (int id, int region, float x, float y, int cell);
 
@@ -110,6 +112,9 @@ public:
     float drawToggleRow (juce::Graphics& g, float y, juce::Rectangle<float> area, const juce::String& label, bool on,
                          int index);
     static juce::String keyLabel (int root, int mask);
+    /** A finger's note label: the nearest note's name with its octave, then the rest of the bend when it is 0.05
+        or more ("C4 +0.30"). */
+    static juce::String fingerLabel (int note, float bend);
 
     //==============================================================================
     // The layout library.

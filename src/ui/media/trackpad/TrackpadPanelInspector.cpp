@@ -35,7 +35,7 @@ float TrackpadPanel::drawStepperRow (juce::Graphics& g, float y, juce::Rectangle
     drawButton (g, { x + 94.0f, y, 22.0f, 20.0f }, "-", false, 5, row * 2);
 
     g.setFont (makeUiFontSemiBold (11.0f));
-    g.setColour (juce::Colour (textBright));
+    g.setColour (juce::Colour (tpTextBright));
     g.drawText (valueText, juce::Rectangle<float> (x + 118.0f, y, juce::jmax (0.0f, w - 146.0f), 20.0f),
                 juce::Justification::centred, true);
 
@@ -59,7 +59,7 @@ void TrackpadPanel::paintInspector (juce::Graphics& g, juce::Rectangle<float> ar
     const float x = area.getX();
     const float w = area.getWidth();
     float y = area.getY();
-    const int kind = kindOf (region);
+    const int kind = tpKindOf (region);
     const auto triangle = juce::String::fromUTF8 ("\xe2\x96\xbe");
 
     static const char* const kindTitles[] = { "PADS", "STRIP", "GESTURES" };
@@ -67,7 +67,7 @@ void TrackpadPanel::paintInspector (juce::Graphics& g, juce::Rectangle<float> ar
                 0);
     y += 30.0f;
 
-    if (kind == kindPads)
+    if (kind == tpKindPads)
     {
         y = drawStepperRow (g, y, area, "Columns", juce::String (region.cols), 0);
         y = drawStepperRow (g, y, area, "Rows", juce::String (region.rows), 1);
@@ -77,7 +77,7 @@ void TrackpadPanel::paintInspector (juce::Graphics& g, juce::Rectangle<float> ar
         y = drawToggleRow (g, y, area, "Velocity from finger size", region.velMode == 0, 1);
         y = drawToggleRow (g, y, area, "Slide a held pad to bend", region.padBends, 2);
     }
-    else if (kind == kindStrip)
+    else if (kind == tpKindStrip)
     {
         y = drawStepperRow (g, y, area, "Lowest note", midiNoteName (region.root, true), 3);
         y = drawStepperRow (g, y, area, "Range", juce::String (region.semis) + " st", 4);
@@ -105,11 +105,11 @@ void TrackpadPanel::paintInspector (juce::Graphics& g, juce::Rectangle<float> ar
             y = drawStepperRow (g, y, area, "Snap zone",
                                 region.snapZone < 0.005f
                                     ? juce::String ("Off (fretless)")
-                                    : juce::String ((int) roundAway ((double) region.snapZone * 100.0)) + "%",
+                                    : juce::String ((int) tpRoundAway ((double) region.snapZone * 100.0)) + "%",
                                 8);
     }
 
-    if (kind != kindGestures)
+    if (kind != tpKindGestures)
         y = drawToggleRow (g, y, area, "Finger size = pressure", region.sizeToPressure, 3);
 
     g.setFont (makeUiFontSemiBold (10.0f));
@@ -125,9 +125,9 @@ void TrackpadPanel::paintInspector (juce::Graphics& g, juce::Rectangle<float> ar
                     model::trackpad::kGestureSourceNames[juce::jlimit (0, 9, (int) route.source)], false, 7, i);
         drawButton (g, { x + 0.37f * w, y, 0.36f * w, 20.0f }, model::trackpad::gestureTargetName (route.target), false,
                     8, i);
-        const auto depthText = isBendTarget (route.target)
+        const auto depthText = tpIsBendTarget (route.target)
                                    ? juce::String (route.depth, 1) + " st"
-                                   : juce::String ((int) roundAway ((double) route.depth * 100.0)) + "%";
+                                   : juce::String ((int) tpRoundAway ((double) route.depth * 100.0)) + "%";
         drawButton (g, { x + 0.74f * w, y, 0.18f * w, 20.0f }, depthText, false, 9, i);
         drawButton (g, { x + w - 18.0f, y, 18.0f, 20.0f }, juce::String::fromUTF8 ("\xe2\x9c\x95"), false, 10, i);
         y += 24.0f;

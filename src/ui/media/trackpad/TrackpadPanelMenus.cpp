@@ -11,13 +11,13 @@ using namespace trackpadpanel;
 namespace trackpadpanel
 {
 /** What a route menu's result handler keeps: the panel and the indices taken when the menu opened. */
-struct RouteRef
+struct TpRouteRef
 {
     juce::Component::SafePointer<TrackpadPanel> panel;
     int region = -1;
     int route = -1;
 
-    void edit (const std::function<void (Route&)>& change) const
+    void edit (const std::function<void (TpRoute&)>& change) const
     {
         if (panel == nullptr || region < 0 || region >= (int) panel->layout.regions.size())
             return;
@@ -29,21 +29,21 @@ struct RouteRef
     }
 };
 
-const float kRouteDepthChoices[] = { 0.25f, 0.5f, 1.0f, -1.0f, 2.0f, 7.0f, 12.0f, 24.0f, 48.0f };
+const float tpRouteDepthChoices[] = { 0.25f, 0.5f, 1.0f, -1.0f, 2.0f, 7.0f, 12.0f, 24.0f, 48.0f };
 
-Route makeRoute (int source, int target, float depth)
+TpRoute tpMakeRoute (int source, int target, float depth)
 {
-    Route r;
+    TpRoute r;
     r.source = static_cast<decltype (r.source)> (source);
     r.target = static_cast<decltype (r.target)> (target);
     r.depth = depth;
     return r;
 }
 
-void addDefaultGestureRoutes (Region& region)
+void tpAddDefaultGestureRoutes (TpRegion& region)
 {
-    region.routes.push_back (makeRoute (0, 1, 1.0f));
-    region.routes.push_back (makeRoute (1, 74, 1.0f));
+    region.routes.push_back (tpMakeRoute (0, 1, 1.0f));
+    region.routes.push_back (tpMakeRoute (1, 74, 1.0f));
 }
 
 juce::PopupMenu::Options tpMenuOptions() { return juce::PopupMenu::Options().withMousePosition(); }
@@ -99,7 +99,7 @@ void TrackpadPanel::handleHotSpot (int kind, int value)
             break;
         case 11:
             if ((int) region.routes.size() < 16)
-                region.routes.push_back (makeRoute (5, 130, 2.0f));
+                region.routes.push_back (tpMakeRoute (5, 130, 2.0f));
             commitLayout();
             break;
         case 12:
@@ -147,7 +147,7 @@ void TrackpadPanel::stepField (int value)
             break;
         case 8:
         {
-            const float next = (float) (roundAway ((double) ((r.snapZone + (float) step * 0.1f) * 10.0f)) / 10.0);
+            const float next = (float) (tpRoundAway ((double) ((r.snapZone + (float) step * 0.1f) * 10.0f)) / 10.0);
             r.snapZone = juce::jlimit (0.0f, 1.0f, next);
             break;
         }
@@ -186,9 +186,9 @@ void TrackpadPanel::applyKindChoice (int regionIndex, int id)
     if (id <= 0 || id > 3 || regionIndex < 0 || regionIndex >= (int) layout.regions.size())
         return;
     auto& r = layout.regions[(size_t) regionIndex];
-    setKind (r, id - 1);
+    tpSetKind (r, id - 1);
     if (id == 3 && r.routes.empty())
-        addDefaultGestureRoutes (r);
+        tpAddDefaultGestureRoutes (r);
     commitLayout();
 }
 
@@ -221,35 +221,35 @@ void TrackpadPanel::applyRouteChoice (int kind, int regionIndex, int routeIndex,
 {
     if (id <= 0)
         return;
-    const RouteRef ref { this, regionIndex, routeIndex };
+    const TpRouteRef ref { this, regionIndex, routeIndex };
 
     if (kind == 7)
     {
         if (id <= 10)
-            ref.edit ([id] (Route& route) { route.source = static_cast<decltype (route.source)> (id - 1); });
+            ref.edit ([id] (TpRoute& route) { route.source = static_cast<decltype (route.source)> (id - 1); });
     }
     else if (kind == 8)
     {
         ref.edit (
-            [id] (Route& route)
+            [id] (TpRoute& route)
             {
                 route.target = static_cast<decltype (route.target)> (id - 1);
-                if (isBendTarget (id - 1) && std::abs (route.depth) <= 1.0f)
+                if (tpIsBendTarget (id - 1) && std::abs (route.depth) <= 1.0f)
                     route.depth = 2.0f;
-                else if (! isBendTarget (id - 1) && std::abs (route.depth) > 1.0f)
+                else if (! tpIsBendTarget (id - 1) && std::abs (route.depth) > 1.0f)
                     route.depth = 1.0f;
             });
     }
     else if (kind == 9 && id <= 9)
     {
-        ref.edit ([id] (Route& route) { route.depth = kRouteDepthChoices[id - 1]; });
+        ref.edit ([id] (TpRoute& route) { route.depth = tpRouteDepthChoices[id - 1]; });
     }
 }
 
 void TrackpadPanel::showRegionKindMenu()
 {
     const int index = selectedRegion;
-    const int current = kindOf (layout.regions[(size_t) index]);
+    const int current = tpKindOf (layout.regions[(size_t) index]);
     juce::PopupMenu menu;
     menu.addItem (1, "Pads - a grid of notes", true, current == 0);
     menu.addItem (2, "Strip - an MPE keyboard", true, current == 1);
@@ -335,10 +335,10 @@ void TrackpadPanel::showRouteMenu (int kind, int routeIndex)
     }
     else
     {
-        const bool bend = isBendTarget (route.target);
+        const bool bend = tpIsBendTarget (route.target);
         for (int i = 0; i < 9; ++i)
         {
-            const float choice = kRouteDepthChoices[i];
+            const float choice = tpRouteDepthChoices[i];
             juce::String text;
             if (bend)
             {
@@ -376,12 +376,12 @@ void TrackpadPanel::applyRegionMenuChoice (int id, int region, float x, float y,
     {
         if ((int) regions.size() < 16)
         {
-            Region r;
+            TpRegion r;
             if (id == 6)
             {
                 r.name = "Note";
-                setRect (r, { juce::jlimit (0.0f, 0.75f, x - 0.125f), juce::jlimit (0.0f, 0.75f, y - 0.125f), 0.25f,
-                              0.25f });
+                tpSetRect (r, { juce::jlimit (0.0f, 0.75f, x - 0.125f), juce::jlimit (0.0f, 0.75f, y - 0.125f), 0.25f,
+                                0.25f });
                 r.cols = 1;
                 r.rows = 1;
                 r.fromKit = false;
@@ -389,14 +389,15 @@ void TrackpadPanel::applyRegionMenuChoice (int id, int region, float x, float y,
             }
             else
             {
-                setKind (r, id - 1);
-                setRect (r, { juce::jlimit (0.0f, 0.5f, x - 0.25f), juce::jlimit (0.0f, 0.5f, y - 0.25f), 0.5f, 0.5f });
+                tpSetKind (r, id - 1);
+                tpSetRect (r,
+                           { juce::jlimit (0.0f, 0.5f, x - 0.25f), juce::jlimit (0.0f, 0.5f, y - 0.25f), 0.5f, 0.5f });
                 if (id == 1)
                     r.cols = r.rows = 2;
                 else if (id == 2)
                     r.semis = 12;
                 else
-                    addDefaultGestureRoutes (r);
+                    tpAddDefaultGestureRoutes (r);
             }
             regions.push_back (r);
             selectedRegion = (int) regions.size() - 1;

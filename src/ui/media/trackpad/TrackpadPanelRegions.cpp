@@ -26,9 +26,9 @@ void tpRegionsLabel (juce::Graphics& g, const juce::String& text, float x, float
 void TrackpadPanel::paintRegion (juce::Graphics& g, int index, const std::vector<model::trackpad::PadCell>& cells)
 {
     const auto& region = layout.regions[(size_t) index];
-    const auto rect = rectOf (region);
-    const int kind = kindOf (region);
-    const auto colour = juce::Colour (kindColour (kind));
+    const auto rect = tpRectOf (region);
+    const int kind = tpKindOf (region);
+    const auto colour = juce::Colour (tpKindColour (kind));
     const bool selected = index == selectedRegion;
 
     const float x0 = padArea.getX() + padArea.getWidth() * rect.getX() + 1.5f;
@@ -44,7 +44,7 @@ void TrackpadPanel::paintRegion (juce::Graphics& g, int index, const std::vector
 
     g.setFont (makeUiFont (10.0f));
 
-    if (kind == kindPads)
+    if (kind == tpKindPads)
     {
         const int cols = juce::jmax (1, region.cols);
         const int rows = juce::jmax (1, region.rows);
@@ -98,7 +98,7 @@ void TrackpadPanel::paintRegion (juce::Graphics& g, int index, const std::vector
             }
         }
     }
-    else if (kind == kindStrip)
+    else if (kind == tpKindStrip)
     {
         const int stripRows = juce::jmax (1, region.stripRows);
         const float rh = h / (float) stripRows;
@@ -138,7 +138,7 @@ void TrackpadPanel::paintRegion (juce::Graphics& g, int index, const std::vector
                     if (kw >= 18.0f || rootKey)
                         tpRegionsLabel (g, midiNoteName (note, true), (float) (int) kx + 2.0f,
                                         (float) (int) (t + rh - 14.0f), juce::jmax (30.0f, kw - 2.0f), 12.0f,
-                                        rootKey ? textBright : textDim);
+                                        rootKey ? tpTextBright : tpTextDim);
                 }
             }
             else
@@ -169,7 +169,7 @@ void TrackpadPanel::paintRegion (juce::Graphics& g, int index, const std::vector
         }
     }
 
-    if (kind == kindGestures || (! region.routes.empty() && h > 60.0f))
+    if (kind == tpKindGestures || (! region.routes.empty() && h > 60.0f))
         paintRoutes (g, index, frame);
 
     static const char* const defaultNames[] = { "Pads", "Strip", "Gestures" };
@@ -209,7 +209,7 @@ void TrackpadPanel::paintRoutes (juce::Graphics& g, int index, juce::Rectangle<f
         {
             g.setColour (juce::Colour (0x8ca78bfau));
             juce::String valueText;
-            if (isBendTarget (route.target))
+            if (tpIsBendTarget (route.target))
             {
                 const float m = x0 + 8.0f + (w - 16.0f) / 2.0f;
                 const float q = x0 + 8.0f + (float) v * (w - 16.0f) / 16383.0f;
@@ -221,11 +221,11 @@ void TrackpadPanel::paintRoutes (juce::Graphics& g, int index, juce::Rectangle<f
                 g.fillRect (x0 + 8.0f, r, juce::jmax (0.0f, (float) v * (w - 16.0f) / 127.0f), 16.0f);
                 valueText = juce::String (v);
             }
-            g.setColour (juce::Colour (textBright));
+            g.setColour (juce::Colour (tpTextBright));
             g.drawText (valueText, textBox, juce::Justification::centredRight, false);
         }
 
-        g.setColour (juce::Colour (textBright));
+        g.setColour (juce::Colour (tpTextBright));
         g.drawText (juce::String (model::trackpad::kGestureSourceNames[juce::jlimit (0, 9, (int) route.source)])
                         + juce::String::fromUTF8 (" \xe2\x86\x92 ") + model::trackpad::gestureTargetName (route.target),
                     textBox, juce::Justification::centredLeft, true);
