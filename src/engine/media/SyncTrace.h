@@ -136,8 +136,7 @@ public:
     /** Writes the CSV text over file through a temporary sibling (the writer of writeCsvAsync, on its thread).
         False when the file could not be written; nothing partial is left.
     */
-    static bool writeCsv (const std::vector<SyncTraceRecord>& records,
-                          const juce::StringArray& headerLines,
+    static bool writeCsv (const std::vector<SyncTraceRecord>& records, const juce::StringArray& headerLines,
                           const juce::File& file);
 
     /** The column line of the export (without its line feed). */
@@ -147,10 +146,8 @@ public:
     double tickEntry = 0.0;
     double beatRead = 0.0;
     /** Frames rendered, frames dropped, jitter, total frame delay, from the last statistics query. */
-    double stats[4] { std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::quiet_NaN() };
+    double stats[4] { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
     int32_t statHr = SyncTraceRecord::notIssued;
     int32_t statVt = -1;
     double statTime = -1.0;

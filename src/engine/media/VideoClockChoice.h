@@ -10,16 +10,16 @@ namespace velmora::engine
 /** What the editor knows on a timer tick about the clocks a video can follow. */
 struct VideoClockInputs
 {
-    double rollPosition = 0.0;   // the roll transport's position in beats (after looping and the no-step-back rule)
-    bool playing = false;        // the roll transport runs
-    double rollMarker = 0.0;     // the roll's playhead marker in beats
-    bool timelineMode = false;   // the roll follows the arrangement's timeline
-    bool patternFound = false;   // timeline mode: a clip of the current pattern lies under the timeline cursor
+    double rollPosition = 0.0; // the roll transport's position in beats (after looping and the no-step-back rule)
+    bool playing = false; // the roll transport runs
+    double rollMarker = 0.0; // the roll's playhead marker in beats
+    bool timelineMode = false; // the roll follows the arrangement's timeline
+    bool patternFound = false; // timeline mode: a clip of the current pattern lies under the timeline cursor
     double patternPosition = 0.0; // ... and the cursor's position inside that pattern, in beats
-    bool standalone = false;     // running under the standalone wrapper (no host cursor)
+    bool standalone = false; // running under the standalone wrapper (no host cursor)
     bool hostReportedPosition = false;
-    double hostPosition = 0.0;   // the host's last reported position in beats
-    double loopStartBar = 1.0;   // the host bar that is the pattern's beat 0
+    double hostPosition = 0.0; // the host's last reported position in beats
+    double loopStartBar = 1.0; // the host bar that is the pattern's beat 0
     double beatsPerBar = 4.0;
 };
 

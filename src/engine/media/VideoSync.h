@@ -40,12 +40,12 @@ enum class VideoEdge : uint8_t
 /** One step's view of the clock and the engine (times in seconds). */
 struct SyncInputs
 {
-    double target = 0.0;        // engine time the clock asks for
-    bool playing = false;       // the clock runs
+    double target = 0.0; // engine time the clock asks for
+    bool playing = false; // the clock runs
     double enginePos = 0.0;
     bool enginePlaying = false;
-    double duration = 0.0;      // 0 when unknown
-    double start = 0.0;         // the lowest target (the clip's start offset)
+    double duration = 0.0; // 0 when unknown
+    double start = 0.0; // the lowest target (the clip's start offset)
     double frameDuration = 1.0 / 30.0;
     double now = 0.0;
 };
@@ -228,11 +228,8 @@ public:
 private:
     SyncEngineSnapshot takeSnapshot (double nowSeconds, float& costMs);
     void traceState (SyncTraceState state, double beat, bool playing, double nowSeconds);
-    void traceSync (const SyncInputs& in,
-                    const SyncDecision& decision,
-                    const SyncEngineSnapshot& snapshot,
-                    float queryCostMs,
-                    double beat);
+    void traceSync (const SyncInputs& in, const SyncDecision& decision, const SyncEngineSnapshot& snapshot,
+                    float queryCostMs, double beat);
     void traceFit (double nowSeconds, double seekTo);
     double traceBpm() const;
     juce::StringArray buildTraceHeader();

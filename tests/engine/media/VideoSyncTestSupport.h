@@ -26,7 +26,10 @@ struct SubstituteEngineLog
 class SubstituteMediaEngine : public velmora::engine::MediaEngine
 {
 public:
-    SubstituteMediaEngine (std::shared_ptr<SubstituteEngineLog> logToUse) : log (std::move (logToUse)) {}
+    SubstituteMediaEngine (std::shared_ptr<SubstituteEngineLog> logToUse)
+        : log (std::move (logToUse))
+    {
+    }
 
     std::int32_t setSource (const juce::String&, juce::String&) override { return 0; }
     std::int32_t load() override { return 0; }
@@ -94,13 +97,14 @@ class StandInVideoWindow : public velmora::engine::VideoSyncHost
 {
 public:
     StandInVideoWindow()
-        : player ([this] (std::shared_ptr<velmora::engine::VideoPlayerNotify> sink, juce::String&, std::int32_t&)
-                  {
-                      notify = sink;
-                      auto made = std::make_unique<SubstituteMediaEngine> (log);
-                      engine = made.get();
-                      return std::unique_ptr<velmora::engine::MediaEngine> (std::move (made));
-                  })
+        : player (
+            [this] (std::shared_ptr<velmora::engine::VideoPlayerNotify> sink, juce::String&, std::int32_t&)
+            {
+                notify = sink;
+                auto made = std::make_unique<SubstituteMediaEngine> (log);
+                engine = made.get();
+                return std::unique_ptr<velmora::engine::MediaEngine> (std::move (made));
+            })
     {
         player.surfaceAttached = true;
         player.surfaceBounds = { 0, 0, 640, 360 };

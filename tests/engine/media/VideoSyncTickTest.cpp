@@ -256,3 +256,62 @@ TEST (VideoSyncTick, MarkersAreNamedSortedAndRemovedByIndex)
     EXPECT_EQ (window.markers[1].label, "M2");
     EXPECT_EQ (window.changes, 1);
 }
+
+TEST (VideoSyncTick, DriftAndJumpsOfTheClockReachTheEngineAsThePolicySays)
+{
+    struct Case
+    {
+        const char* name;
+        double secondsLater, engineAt, beat;
+        size_t seeks;
+    };
+    const Case cases[] = {
+        { "drift 0.1 s", 1.0, 0.9, 2.0, 1 },
+        { "drift 0.1001 s a second after the start seek", 1.0, 1.1001, 2.0, 2 },
+        { "drift 0.1001 s half a second after it", 0.5, 0.6001, 1.0, 1 },
+        { "a jump of 0.25 s", 0.1, 0.35, 0.7, 2 },
+        { "a jump of 0.15 s", 0.1, 0.25, 0.5, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        StandInVideoWindow window;
+        window.openReady();
+        window.sync.syncTick (0.0, true); // start seek to 0 s and play
+        ASSERT_EQ (window.log->seeks.size(), 1u);
+        ASSERT_FALSE (window.engine->paused);
+
+        window.clockNow += c.secondsLater;
+        window.engine->position = c.engineAt;
+        window.sync.syncTick (c.beat, true);
+        EXPECT_EQ (window.log->seeks.size(), c.seeks);
+        EXPECT_DOUBLE_EQ (window.log->seeks.back(), c.seeks == 1 ? 0.0 : c.beat * 0.5);
+        EXPECT_EQ (window.log->plays, 1);
+    }
+}
+
+TEST (VideoSyncTick, OutsideTheClipTheEngineIsParkedOnItsFirstOrLastFrame)
+{
+    StandInVideoWindow window;
+    window.clip.timeOffset = 0.5;
+    window.openReady();
+    window.engine->duration = 10.0;
+    window.engine->paused = false;
+
+    window.sync.syncTick (-2.0, true); // -1 s + 0.5 s: before the start
+    EXPECT_EQ (window.log->pauses, 1);
+    ASSERT_EQ (window.log->seeks.size(), 1u);
+    EXPECT_DOUBLE_EQ (window.log->seeks[0], 0.5);
+    window.clockNow += 0.033;
+    window.sync.syncTick (-1.9, true);
+    EXPECT_EQ (window.log->seeks.size(), 1u) << "parked once";
+    EXPECT_EQ (window.log->plays, 0);
+
+    window.clockNow += 0.033;
+    window.sync.syncTick (30.0, true); // 15.5 s: past the end of 10 s
+    ASSERT_EQ (window.log->seeks.size(), 2u);
+    EXPECT_DOUBLE_EQ (window.log->seeks[1], 10.0 - 0.04);
+    EXPECT_EQ (window.sync.lastEdge, (int) VideoEdge::pastEnd);
+    EXPECT_EQ (window.log->plays, 0);
+}

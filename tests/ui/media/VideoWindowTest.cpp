@@ -110,10 +110,7 @@ struct VideoWinStandInEditor
     }
 };
 
-juce::uint32 videoWinArgb (const juce::Image& image, int x, int y)
-{
-    return image.getPixelAt (x, y).getARGB();
-}
+juce::uint32 videoWinArgb (const juce::Image& image, int x, int y) { return image.getPixelAt (x, y).getARGB(); }
 
 /** Pixels in a rectangle of the image within `tolerance` of a colour in each channel. */
 int videoWinCountColour (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance = 24)
@@ -362,7 +359,8 @@ TEST_F (VideoWindowFixture, KeysWithoutAVideoOnlyTheTraceKeysAreUsed)
     EXPECT_FALSE (window().isTraceEnabled());
 
     ASSERT_EQ (editor.messages.size(), 3);
-    EXPECT_EQ (editor.messages[0], "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export");
+    EXPECT_EQ (editor.messages[0],
+               "Video sync trace ON - play the clip, then Ctrl+Shift+E in the video window to export");
     EXPECT_EQ (editor.messages[1], "Video sync trace is empty - turn it on first (Ctrl+Shift+T)");
     EXPECT_EQ (editor.messages[2], "Video sync trace off");
 }
@@ -681,4 +679,77 @@ TEST (VideoWindowPalette, FollowsTheThemeBrightness)
     EXPECT_EQ (light.textDim, 0xFF555555u);
     EXPECT_EQ (light.buttonOutline, 0x33000000u);
     themetest::resetThemeTable();
+}
+
+TEST_F (VideoWindowFixture, HandleAndDiagnosticsMenuChoices)
+{
+    makeWindow();
+    openReady();
+    window().anchorBeat = 4.0;
+    window().anchorTime = 2.5;
+
+    content().applyHandleChoice (1); // line up the video's start with the roll start
+    EXPECT_DOUBLE_EQ (window().anchorBeat, 0.0);
+    EXPECT_DOUBLE_EQ (window().anchorTime, 0.0);
+    EXPECT_EQ (editor.changes, 1);
+
+    editor.playheadBeat = 6.0;
+    fake->currentTime = 1.5;
+    content().applyHandleChoice (2); // anchor the current frame to the playhead
+    EXPECT_DOUBLE_EQ (window().anchorBeat, 6.0);
+    EXPECT_DOUBLE_EQ (window().anchorTime, 1.5);
+    EXPECT_EQ (editor.changes, 2);
+
+    content().applyDiagnosticsChoice (1);
+    EXPECT_TRUE (window().isTraceEnabled());
+    window().syncTick (6.0, false);
+    content().lastTraceRefresh = -1.0e9;
+    content().updateStatusText();
+    ASSERT_FALSE (content().infoLines.isEmpty());
+    EXPECT_TRUE (content().infoLines[content().infoLines.size() - 1].startsWith ("trace 1 | drift 0 ms | seeks"))
+        << content().infoLines.joinIntoString ("|");
+    EXPECT_TRUE (content().infoLines[content().infoLines.size() - 1].endsWith (" | dropped ?"));
+
+    content().applyDiagnosticsChoice (1);
+    EXPECT_FALSE (window().isTraceEnabled());
+
+    // A stale marker index (the list changed while the menu was open) removes nothing.
+    EXPECT_FALSE (window().removeMarker (0));
+}
+
+TEST_F (VideoWindowFixture, FitAsksForFullSizeFromSmallerAndHalfOtherwise)
+{
+    makeWindow();
+    window().fittedOnce = true;
+    click (content().fitButton); // no video: full size
+    EXPECT_DOUBLE_EQ (window().fitScale, 1.0);
+    EXPECT_FALSE (window().fittedOnce);
+
+    openReady();
+    EXPECT_TRUE (window().fittedOnce);
+    window().setSize (1277, 600); // the native width is 1280: narrower than 1278
+    click (content().fitButton);
+    EXPECT_DOUBLE_EQ (window().fitScale, 1.0);
+    window().setSize (1278, 600);
+    click (content().fitButton);
+    EXPECT_DOUBLE_EQ (window().fitScale, 0.5);
+    EXPECT_FALSE (window().fittedOnce);
+    EXPECT_EQ (editor.changes, 0);
+}
+
+TEST_F (VideoWindowFixture, RefreshWithAnotherPathClosesTheLoadedVideoWithoutNotifying)
+{
+    makeWindow();
+    openReady();
+    ASSERT_TRUE (window().loaded);
+
+    VideoState other;
+    other.path = folder.folder.getChildFile ("other.mp4").getFullPathName();
+    other.alwaysOnTop = true;
+    window().refreshFromState (other);
+    EXPECT_FALSE (window().loaded);
+    EXPECT_TRUE (window().isAlwaysOnTop());
+    EXPECT_EQ (content().stateText, "NO VIDEO");
+    EXPECT_TRUE (content().locateButton.isVisible());
+    EXPECT_EQ (editor.changes, 0);
 }

@@ -124,4 +124,78 @@ void VideoWindow::refreshFromState (const VideoState& state)
 
 void VideoWindow::applyAlwaysOnTop() { setAlwaysOnTop (alwaysOnTop); }
 
+void VideoWindow::setClockLabel (const juce::String& label)
+{
+    if (label == sync.clockLabel)
+        return;
+
+    sync.clockLabel = label;
+
+    if (content != nullptr)
+        content->updateStatusText();
+}
+
+//==============================================================================
+VideoPlayerWin& VideoWindow::getSyncPlayer() { return content->player; }
+
+VideoSyncHost::Clip VideoWindow::getSyncClip() const
+{
+    Clip clip;
+    clip.videoPath = videoPath;
+    clip.loaded = loaded;
+    clip.anchorBeat = anchorBeat;
+    clip.anchorTime = anchorTime;
+    clip.fps = fps;
+    clip.timeOffset = timeOffset;
+    clip.fitScale = fitScale;
+    clip.fittedOnce = fittedOnce;
+    clip.muted = content == nullptr || content->muteButton.on;
+    return clip;
+}
+
+bool VideoWindow::getHookBpm (double& bpm) const
+{
+    if (! hooks.getBpm)
+        return false;
+
+    bpm = hooks.getBpm();
+    return true;
+}
+
+bool VideoWindow::hasErrorText() const { return content != nullptr && content->errorText.isNotEmpty(); }
+
+void VideoWindow::setErrorText (const juce::String& text)
+{
+    if (content != nullptr)
+        content->errorText = text;
+}
+
+void VideoWindow::updateStatusText()
+{
+    if (content != nullptr)
+        content->updateStatusText();
+}
+
+void VideoWindow::setWindowSize (int width, int height) { setBounds (getX(), getY(), width, height); }
+
+void VideoWindow::placeSurface()
+{
+    if (content != nullptr)
+        content->placeSurface();
+}
+
+void VideoWindow::showMessage (const juce::String& text)
+{
+    if (hooks.showMessage)
+        hooks.showMessage (text);
+}
+
+juce::StringArray VideoWindow::getTraceHeaderLines()
+{
+    if (hooks.getTraceHeaderLines)
+        return hooks.getTraceHeaderLines();
+
+    return {};
+}
+
 } // namespace velmora::ui

@@ -143,8 +143,7 @@ void VideoWindow::Content::chooseVideoFile (bool locate)
     else if (! start.isDirectory())
         start = juce::File();
 
-    chooser = std::make_shared<juce::FileChooser> (locate ? "Locate Video" : "Open Video", start,
-                                                   "*.mp4;*.mov;*.m4v");
+    chooser = std::make_shared<juce::FileChooser> (locate ? "Locate Video" : "Open Video", start, "*.mp4;*.mov;*.m4v");
 
     juce::Component::SafePointer<Content> safe (this);
 

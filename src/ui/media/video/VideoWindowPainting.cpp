@@ -13,20 +13,14 @@ namespace
 constexpr juce::uint32 videoHandleGreen = 0xFF22C55E;
 constexpr juce::uint32 videoMarkerAmber = 0xE6F59E0B;
 
-juce::Font videoLabelFont (float height)
-{
-    return makeLabelFont (height * VideoWindow::Content::fontScale());
-}
+juce::Font videoLabelFont (float height) { return makeLabelFont (height * VideoWindow::Content::fontScale()); }
 
 juce::Font videoLabelFontSemiBold (float height)
 {
     return makeLabelFontSemiBold (height * VideoWindow::Content::fontScale());
 }
 
-float videoTextWidth (const juce::Font& font, const juce::String& text)
-{
-    return font.getStringWidthFloat (text);
-}
+float videoTextWidth (const juce::Font& font, const juce::String& text) { return font.getStringWidthFloat (text); }
 
 bool videoFileExistsForLabel (const juce::String& path)
 {
@@ -316,7 +310,7 @@ void VideoWindow::Content::paintTimeline (juce::Graphics& g, juce::Rectangle<int
 
     const auto badgeFont = videoLabelFontSemiBold (9.5f);
     const auto badgeText = std::abs (window->anchorBeat) < 1e-6 ? juce::String ("ROLL START")
-                                                                 : "BEAT " + juce::String (window->anchorBeat, 2);
+                                                                : "BEAT " + juce::String (window->anchorBeat, 2);
     const auto bw = videoTextWidth (badgeFont, badgeText) + 10.0f;
     const juce::Rectangle<float> badge (juce::jmin ((float) (x + w) - bw, hx + 4.0f),
                                         (float) (y + juce::jmax (s, 15) - 17), bw, 14.0f);

@@ -45,10 +45,7 @@ juce::String videoStatusTraceLine (const SyncTrace& trace)
 } // namespace
 
 //==============================================================================
-bool VideoWindow::Content::playerFailed() const
-{
-    return player.failed.load();
-}
+bool VideoWindow::Content::playerFailed() const { return player.failed.load(); }
 
 bool VideoWindow::Content::playerSeeking()
 {
@@ -56,10 +53,7 @@ bool VideoWindow::Content::playerSeeking()
     return engine != nullptr && engine->isSeeking();
 }
 
-bool VideoWindow::Content::playerPlaying()
-{
-    return player.isPlaying();
-}
+bool VideoWindow::Content::playerPlaying() { return player.isPlaying(); }
 
 std::optional<juce::Point<int>> VideoWindow::Content::playerNativeSize()
 {
