@@ -92,13 +92,32 @@ public:
     /** Errors and the end of the stream from the bus; false after an error. */
     bool pollBus()
     {
-        while (auto* message =
-                   gst_bus_pop_filtered (bus, static_cast<GstMessageType> (GST_MESSAGE_ERROR | GST_MESSAGE_EOS)))
+        const auto wanted = static_cast<GstMessageType> (GST_MESSAGE_ERROR | GST_MESSAGE_EOS | GST_MESSAGE_ELEMENT);
+
+        while (auto* message = gst_bus_pop_filtered (bus, wanted))
         {
             if (GST_MESSAGE_TYPE (message) == GST_MESSAGE_ERROR)
+            {
+                // a stream that no element can turn into audio: the file has streams, none of them audio
+                GError* error = nullptr;
+                gst_message_parse_error (message, &error, nullptr);
+
+                if (error != nullptr
+                    && ((error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN)
+                        || (error->domain == GST_STREAM_ERROR && error->code == GST_STREAM_ERROR_CODEC_NOT_FOUND)))
+                    noAudioPath = true;
+
+                g_clear_error (&error);
                 hadError = true;
-            else
+            }
+            else if (GST_MESSAGE_TYPE (message) == GST_MESSAGE_EOS)
+            {
                 reachedEnd = true;
+            }
+            else if (gst_is_missing_plugin_message (message))
+            {
+                noAudioPath = true;
+            }
 
             gst_message_unref (message);
         }
@@ -110,13 +129,14 @@ public:
     GstElement* convert = nullptr;
     GstAppSink* appSink = nullptr;
     GstBus* bus = nullptr;
-    std::atomic<bool> audioLinked { false }, noMorePads { false };
-    bool hadError = false, reachedEnd = false;
+    std::atomic<bool> audioLinked { false }, noMorePads { false }, anyStream { false };
+    bool hadError = false, reachedEnd = false, noAudioPath = false;
 
 private:
     static void onPadAdded (GstElement*, GstPad* pad, gpointer data)
     {
         auto& self = *static_cast<GstPeakPipeline*> (data);
+        self.anyStream = true;
 
         if (self.audioLinked.load())
             return;
@@ -236,7 +256,8 @@ juce::String gstDecodeStart (GstPeakPipeline& decode, const std::atomic<bool>* c
 
         // streams found but none of them audio: the audio output is refused; no streams at all: no source
         if (! decode.pollBus())
-            return decode.noMorePads.load() && ! decode.audioLinked.load()
+            return (decode.noAudioPath || decode.noMorePads.load() || decode.anyStream.load())
+                           && ! decode.audioLinked.load()
                        ? mediaFailureText ("audio output type refused", mediaResultUnsupported)
                        : mediaFailureText ("source reader failed", mediaResultUnsupported);
 

@@ -199,14 +199,24 @@ TEST (VideoPlayerSubstitute, FailureTextsCarryTheCodeInHex)
     EXPECT_EQ (mediaFailureText ("SetSource failed", 0x2a), "SetSource failed (0x2a)");
 
     PlayerTestRig rig;
-    rig.player.setEngineFactory (
-        [] (std::shared_ptr<VideoPlayerNotify> sink, juce::String&, std::int32_t&)
-        {
-            auto engine = std::make_unique<PlayerTestEngine> (std::move (sink));
-            engine->sourceResult = mediaResultUnsupported;
-            return engine;
-        });
-    EXPECT_EQ (rig.player.openEngine ("/tmp/a.mp4").getErrorMessage(), "SetSource failed (0xc00d36c4)");
+    const std::pair<std::int32_t, juce::String> refusals[] = {
+        { mediaResultUnsupported, VideoSync::errorTextForCode (mediaErrorFormat) },
+        { mediaResultFileNotFound, VideoSync::errorTextForCode (mediaErrorRead) },
+        { mediaResultFailed, "SetSource failed (0x80004005)" },
+    };
+
+    for (const auto& [code, text] : refusals)
+    {
+        const auto refusal = code;
+        rig.player.setEngineFactory (
+            [refusal] (std::shared_ptr<VideoPlayerNotify> sink, juce::String&, std::int32_t&)
+            {
+                auto engine = std::make_unique<PlayerTestEngine> (std::move (sink));
+                engine->sourceResult = refusal;
+                return engine;
+            });
+        EXPECT_EQ (rig.player.openEngine ("/tmp/a.mp4").getErrorMessage(), text);
+    }
 
     rig.player.setEngineFactory (
         [] (std::shared_ptr<VideoPlayerNotify>, juce::String& error, std::int32_t& code)

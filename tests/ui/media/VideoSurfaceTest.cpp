@@ -276,3 +276,181 @@ TEST_F (VideoSurfaceWindow, TeardownDuringAWaveformDecodeReturnsWithinHalfASecon
     EXPECT_LT (took, 500.0);
     EXPECT_TRUE (testsupport::waitUntil ([] { return pendingVideoJobs.load() == 0; }, 2000));
 }
+
+//==============================================================================
+namespace
+{
+/** What the substitute engine reports; the test sets it. */
+struct VsurfFakeState
+{
+    double time = 0.0;
+    double duration = std::nan ("");
+    bool paused = true;
+    int pauses = 0;
+    std::shared_ptr<VideoPlayerNotify> sink;
+};
+
+class VsurfFakeEngine final : public MediaEngine
+{
+public:
+    explicit VsurfFakeEngine (std::shared_ptr<VsurfFakeState> s)
+        : state (std::move (s))
+    {
+    }
+
+    std::int32_t setSource (const juce::String&, juce::String&) override { return mediaResultOk; }
+    std::int32_t load() override { return mediaResultOk; }
+    void setMuted (bool) override {}
+    std::int32_t play() override
+    {
+        state->paused = false;
+        return mediaResultOk;
+    }
+    std::int32_t pause() override
+    {
+        ++state->pauses;
+        state->paused = true;
+        return mediaResultOk;
+    }
+    std::int32_t setCurrentTime (double) override { return mediaResultOk; }
+    std::int32_t setPlaybackRate (double) override { return mediaResultOk; }
+    double getPlaybackRate() override { return 1.0; }
+    double getCurrentTime() override { return state->time; }
+    double getDuration() override { return state->duration; }
+    bool isPaused() override { return state->paused; }
+    bool isEnded() override { return false; }
+    bool isSeeking() override { return false; }
+    int getReadyState() override { return 4; }
+    std::int32_t getNativeVideoSize (int& w, int& h) override
+    {
+        w = 1920;
+        h = 1080;
+        return mediaResultOk;
+    }
+    std::int32_t updateVideoStream (int, int) override { return mediaResultOk; }
+    bool takeNewestFrame (VideoFrame&) override { return false; }
+    void shutdown() override {}
+
+private:
+    std::shared_ptr<VsurfFakeState> state;
+};
+} // namespace
+
+struct VideoSurfaceSubstitute : ::testing::Test
+{
+    void SetUp() override
+    {
+        auto hooks = editor.makeHooks();
+        hooks.onClose = [this] { ++closes; };
+        window = std::make_unique<VideoWindow> (hooks, VideoState {});
+        window->setSize (800, 560);
+        auto shared = fake;
+        window->getContent().player.setEngineFactory (
+            [shared] (std::shared_ptr<VideoPlayerNotify> sink, juce::String&, std::int32_t&)
+            {
+                shared->sink = sink;
+                return std::unique_ptr<MediaEngine> (std::make_unique<VsurfFakeEngine> (shared));
+            });
+        clip = temp.folder.getChildFile ("fake.mp4");
+        clip.replaceWithText ("stand-in");
+        vsurfPump (30);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        waitForVideoJobs();
+    }
+
+    void openReady()
+    {
+        window->fps = 25.0;
+        ASSERT_TRUE (window->open (clip.getFullPathName()).wasOk());
+        fake->sink->eventNotify (MediaEngineEvent::canPlay);
+    }
+
+    testsupport::TemporaryFolder temp;
+    VsurfEditor editor;
+    int closes = 0;
+    std::shared_ptr<VsurfFakeState> fake = std::make_shared<VsurfFakeState>();
+    std::unique_ptr<VideoWindow> window;
+    juce::File clip;
+};
+
+TEST_F (VideoSurfaceSubstitute, OpenBeforeTheWindowIsOnTheDesktopFails)
+{
+    window->removeFromDesktop();
+    window->getContent().player.release();
+    window->getContent().player.surfaceAttached = false;
+    const auto result = window->open (clip.getFullPathName());
+    EXPECT_EQ (result.getErrorMessage(), "video surface not attached yet");
+    EXPECT_FALSE (window->loaded);
+    EXPECT_EQ (window->getName(), "Video - Velmora");
+}
+
+TEST_F (VideoSurfaceSubstitute, AStoppedVideoShowsItsSeekTargetUntilTheEngineIsWithinHalfAFrame)
+{
+    openReady();
+    window->timeOffset = 0.5;
+    fake->time = 3.0;
+    window->sync.pendingSeekTarget = 4.5;
+    EXPECT_DOUBLE_EQ (window->currentVideoTime(), 4.0);
+    fake->time = 4.47; // more than 0.02 s away at 25 fps
+    EXPECT_DOUBLE_EQ (window->currentVideoTime(), 4.0);
+    fake->time = 4.485;
+    EXPECT_NEAR (window->currentVideoTime(), 3.985, 1e-12);
+    EXPECT_EQ (window->sync.pendingSeekTarget, videoTimeNone);
+
+    // the duration: 0 while unknown, never below 0
+    EXPECT_EQ (window->videoDuration(), 0.0);
+    fake->duration = 0.25;
+    EXPECT_EQ (window->videoDuration(), 0.0);
+    fake->duration = 10.5;
+    EXPECT_DOUBLE_EQ (window->videoDuration(), 10.0);
+}
+
+TEST_F (VideoSurfaceSubstitute, CloseButtonPausesOnlyAPlayingVideoAndAlwaysCallsOnClose)
+{
+    openReady();
+    window->closeButtonPressed();
+    EXPECT_EQ (fake->pauses, 0);
+    EXPECT_EQ (closes, 1);
+
+    window->getContent().player.play();
+    const int pausesBefore = fake->pauses;
+    window->closeButtonPressed();
+    EXPECT_EQ (fake->pauses, pausesBefore + 1);
+    EXPECT_EQ (closes, 2);
+}
+
+TEST_F (VideoSurfaceSubstitute, ClearVideoKeepsThePathTitleAndErrorText)
+{
+    openReady();
+    auto& content = window->getContent();
+    content.errorText = "kept";
+    const int changes = editor.changes;
+    window->clearVideo();
+    EXPECT_FALSE (window->loaded);
+    EXPECT_FALSE (content.player.hasEngine());
+    EXPECT_EQ (window->videoPath, clip.getFullPathName());
+    EXPECT_EQ (window->getName(), "fake.mp4 - Velmora");
+    EXPECT_EQ (content.errorText, "kept");
+    EXPECT_TRUE (content.waveform.empty());
+    EXPECT_EQ (editor.changes, changes + 1);
+    EXPECT_EQ (window->currentVideoTime(), 0.0);
+}
+
+TEST_F (VideoSurfaceSubstitute, ThePictureIsPlacedLetterboxedInTheVideoArea)
+{
+    openReady();
+    auto& content = window->getContent();
+    content.placeSurface();
+    EXPECT_TRUE (content.surface.isShown());
+    EXPECT_EQ (content.surface.getPictureBounds(), letterboxVideoRect (content.videoArea, 1920, 1080));
+    EXPECT_EQ (content.player.surfaceBounds.width, content.surface.getPictureBounds().getWidth());
+
+    // an error hides it
+    content.errorText = "broken";
+    content.placeSurface();
+    EXPECT_FALSE (content.surface.isShown());
+}
