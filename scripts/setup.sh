@@ -30,10 +30,10 @@ packages=(
     libzstd-dev zstd python3-cbor2
     # game controllers (the controller poller reads them through SDL2's game-controller layer)
     libsdl2-dev
-    # video to picture: GStreamer's playbin and decoders (MP4/MOV with H.264 and AAC), ffmpeg for the test clips,
-    # and xdg-user-dir for the download folder
+    # the video window's player, waveform decode and frame-rate probe (GStreamer: MP4 and MOV with H.264 and AAC),
+    # and the test clips made with ffmpeg
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    gstreamer1.0-libav ffmpeg xdg-user-dirs
+    gstreamer1.0-libav ffmpeg
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)

@@ -1,6 +1,7 @@
 #include "engine/media/TrackpadEngine.h"
 #include "engine/media/TrackpadLayoutsFolder.h"
 #include "ui/media/trackpad/TrackpadPanel.h"
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -183,12 +184,28 @@ TEST_F (TrackpadLibrary, MenuChoicesLoadFromTheListsTakenAtOpening)
     EXPECT_EQ (changes, 3);
 }
 
-TEST_F (TrackpadLibrary, ImportStartsInTheDownloadFolder)
+TEST_F (TrackpadLibrary, ImportStartsInTheDesktopsDownloadFolderElseDownloadsInTheHome)
 {
-    const auto start = TrackpadPanel::getImportStartFolder();
-    EXPECT_TRUE (juce::File::isAbsolutePath (start.getFullPathName()));
+    const auto savedConfigHome = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+    const juce::TemporaryFile configDir;
+    const auto config = configDir.getFile();
+    ASSERT_TRUE (config.createDirectory());
+    ::setenv ("XDG_CONFIG_HOME", config.getFullPathName().toRawUTF8(), 1);
+
     const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    EXPECT_TRUE (start == home.getChildFile ("Downloads") || start.isDirectory()) << start.getFullPathName();
+    EXPECT_EQ (TrackpadPanel::getImportStartFolder(), home.getChildFile ("Downloads"));
+
+    const auto named = config.getChildFile ("Fetched");
+    ASSERT_TRUE (named.createDirectory());
+    ASSERT_TRUE (config.getChildFile ("user-dirs.dirs")
+                     .replaceWithText ("XDG_DOWNLOAD_DIR=\"" + named.getFullPathName() + "\"\n"));
+    EXPECT_EQ (TrackpadPanel::getImportStartFolder(), named);
+
+    if (savedConfigHome.isEmpty())
+        ::unsetenv ("XDG_CONFIG_HOME");
+    else
+        ::setenv ("XDG_CONFIG_HOME", savedConfigHome.toRawUTF8(), 1);
+    config.deleteRecursively();
 }
 
 } // namespace

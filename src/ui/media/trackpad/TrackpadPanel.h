@@ -133,7 +133,7 @@ public:
 
     /** The file Save proposes for a layout name: the legal file name + ".vltrackpad" in the layouts folder. */
     static juce::File proposedLayoutFile (const juce::File& folder, const juce::String& layoutName);
-    /** The start folder of Import: `xdg-user-dir DOWNLOAD` when it names a folder, else ~/Downloads. */
+    /** The start folder of Import: the desktop's download folder (XDG_DOWNLOAD_DIR) when it names one, else ~/Downloads. */
     static juce::File getImportStartFolder();
     /** The start folder of Export: the desktop. */
     static juce::File getExportStartFolder();

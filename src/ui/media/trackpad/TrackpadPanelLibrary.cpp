@@ -1,5 +1,6 @@
 #include "engine/media/TrackpadLayoutsFolder.h"
 #include "model/platform/DesktopOpen.h"
+#include "model/platform/PlatformFolders.h"
 #include "ui/UiNamespace.h"
 #include "ui/media/trackpad/TrackpadPanel.h"
 #include "ui/media/trackpad/TrackpadPanelParts.h"
@@ -31,15 +32,11 @@ juce::File TrackpadPanel::getExportStartFolder()
 
 juce::File TrackpadPanel::getImportStartFolder()
 {
-    juce::ChildProcess process;
-    if (process.start (juce::StringArray { "xdg-user-dir", "DOWNLOAD" }, juce::ChildProcess::wantStdOut))
-    {
-        const auto output = process.readAllProcessOutput().trim();
-        process.waitForProcessToFinish (2000);
-        if (juce::File::isAbsolutePath (output) && juce::File (output).isDirectory())
-            return juce::File (output);
-    }
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Downloads");
+    // The desktop's download folder (XDG_DOWNLOAD_DIR); when the desktop names none it is the home folder, and
+    // Import starts in ~/Downloads instead.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto downloads = platform::Folders::downloadsFolder();
+    return downloads != home ? downloads : home.getChildFile ("Downloads");
 }
 
 //==============================================================================
