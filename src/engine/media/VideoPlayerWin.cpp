@@ -110,7 +110,7 @@ juce::Result VideoPlayerWin::openEngine (const juce::String& path)
     lastError.clear();
 
     if (notify == nullptr)
-        notify = std::make_shared<Notify>();
+        notify = std::make_shared<VideoPlayerNotify>();
 
     notify->owner.store (this);
     std::int32_t code = 0;

@@ -24,7 +24,6 @@ namespace velmora::engine
 class VideoPlayerWin
 {
 public:
-    using Notify = VideoPlayerNotify;
 
     /** A rectangle in physical pixels. */
     struct PixelRect
@@ -106,7 +105,7 @@ public:
 private:
     MediaEngineFactory engineFactory;
     std::unique_ptr<MediaEngine> engine;
-    std::shared_ptr<Notify> notify;
+    std::shared_ptr<VideoPlayerNotify> notify;
 
     JUCE_DECLARE_NON_COPYABLE (VideoPlayerWin)
 };

@@ -9,6 +9,7 @@
 
 #include "engine/EngineNamespace.h"
 #include "engine/media/SyncTrace.h"
+#include "engine/media/VideoMarker.h"
 
 namespace velmora::engine
 {
@@ -90,16 +91,6 @@ struct SyncPolicy
 
     /** Forgets the previous tick and the last seek and scrub targets (lastSeekNow is kept). */
     void resetMemory() noexcept;
-};
-
-/** A marker of the video: seconds from the clip's start (never negative) and its label. */
-struct VideoMarker
-{
-    double time = 0.0;
-    juce::String label;
-
-    bool operator== (const VideoMarker& other) const { return time == other.time && label == other.label; }
-    bool operator!= (const VideoMarker& other) const { return ! operator== (other); }
 };
 
 /** The window size that fits a video of the given native size at a fit scale (0.5 or 1.0). */

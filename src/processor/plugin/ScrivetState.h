@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/media/VideoMarker.h"
 #include "engine/notes/InstanceSettings.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteData.h"
@@ -36,21 +37,12 @@ struct CarriedText;
 }
 
 //==============================================================================
-/** A marker of the video window. */
-struct ScrivetVideoMarker
-{
-    double time = 0.0;
-    juce::String label;
-
-    bool operator== (const ScrivetVideoMarker& o) const { return time == o.time && label == o.label; }
-};
-
 /** The lists a Scrivet keeps besides its notes. */
 struct ScrivetLists
 {
     std::vector<ScrivetDesign> designs;
     std::vector<ScrivetExprGradient> exprGradients;
-    std::vector<ScrivetVideoMarker> videoMarkers;
+    std::vector<VideoMarker> videoMarkers;
     std::map<int, ScrivetCustomNote> customNotes; ///< by MIDI note 0..127
 };
 

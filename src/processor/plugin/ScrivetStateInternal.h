@@ -53,7 +53,7 @@ struct ScrivetState::Staged
 
     std::optional<std::vector<ScrivetDesign>> designs;
     std::optional<std::vector<ScrivetExprGradient>> exprGradients;
-    std::vector<ScrivetVideoMarker> videoMarkers;
+    std::vector<VideoMarker> videoMarkers;
     std::map<int, ScrivetCustomNote> customNotes;
     std::map<juce::String, juce::String> extensionData;
 
@@ -78,8 +78,8 @@ std::vector<ScrivetDesign> designsFromXml (const juce::XmlElement& element);
 std::unique_ptr<juce::XmlElement> exprGradientsToXml (const std::vector<ScrivetExprGradient>& gradients);
 std::vector<ScrivetExprGradient> exprGradientsFromXml (const juce::XmlElement& element);
 
-std::unique_ptr<juce::XmlElement> videoMarkersToXml (const std::vector<ScrivetVideoMarker>& markers);
-std::vector<ScrivetVideoMarker> videoMarkersFromXml (const juce::XmlElement& element);
+std::unique_ptr<juce::XmlElement> videoMarkersToXml (const std::vector<VideoMarker>& markers);
+std::vector<VideoMarker> videoMarkersFromXml (const juce::XmlElement& element);
 
 std::unique_ptr<juce::XmlElement> customNotesToXml (const std::map<int, ScrivetCustomNote>& notes);
 std::map<int, ScrivetCustomNote> customNotesFromXml (const juce::XmlElement& element, std::uint32_t defaultColour);

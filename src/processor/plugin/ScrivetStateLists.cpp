@@ -166,7 +166,7 @@ std::vector<ScrivetExprGradient> exprGradientsFromXml (const juce::XmlElement& e
 }
 
 //==============================================================================
-std::unique_ptr<juce::XmlElement> videoMarkersToXml (const std::vector<ScrivetVideoMarker>& markers)
+std::unique_ptr<juce::XmlElement> videoMarkersToXml (const std::vector<VideoMarker>& markers)
 {
     auto list = std::make_unique<juce::XmlElement> ("videoMarkers");
 
@@ -180,9 +180,9 @@ std::unique_ptr<juce::XmlElement> videoMarkersToXml (const std::vector<ScrivetVi
     return list;
 }
 
-std::vector<ScrivetVideoMarker> videoMarkersFromXml (const juce::XmlElement& element)
+std::vector<VideoMarker> videoMarkersFromXml (const juce::XmlElement& element)
 {
-    std::vector<ScrivetVideoMarker> markers;
+    std::vector<VideoMarker> markers;
 
     for (auto* e : element.getChildWithTagNameIterator ("m"))
     {

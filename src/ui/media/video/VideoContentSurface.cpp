@@ -118,7 +118,7 @@ void VideoWindow::Content::startWaveJob (const juce::String& path, bool rateUnse
     const bool started = juce::Thread::launch (
         [safe, path, jobId, job, rateUnset]
         {
-            WaveResult result;
+            VideoWaveResult result;
             result.jobId = jobId;
             result.peaks = decodeAudioPeaks (path, 1200, result.duration, result.message, &job->cancelled);
 
@@ -140,7 +140,7 @@ void VideoWindow::Content::startWaveJob (const juce::String& path, bool rateUnse
         endVideoJob();
 }
 
-void VideoWindow::Content::applyWaveResult (const WaveResult& result)
+void VideoWindow::Content::applyWaveResult (const VideoWaveResult& result)
 {
     if (result.jobId != waveJobId)
         return;

@@ -27,9 +27,6 @@ class VideoWindow final
     , private VideoSyncHost
 {
 public:
-    /** A marker on the video: seconds from the video start (never negative) and its label. */
-    using Marker = VideoMarker;
-
     /** The window's sixteen colours (ARGB), in this order; the defaults are used when the editor gives none. */
     struct Palette
     {
@@ -142,7 +139,7 @@ public:
     double fps = 0.0;
     double timeOffset = 0.0;
     bool alwaysOnTop = false;
-    std::vector<Marker> markers;
+    std::vector<VideoMarker> markers;
     Hooks hooks;
     Content* content = nullptr; ///< owned by the DocumentWindow as its content component
     bool loaded = false;
@@ -181,7 +178,7 @@ struct VideoState
     double fps = 0.0;
     double timeOffset = 0.0;
     bool alwaysOnTop = false;
-    std::vector<VideoWindow::Marker> markers;
+    std::vector<VideoMarker> markers;
 
     bool operator== (const VideoState& other) const;
     bool operator!= (const VideoState& other) const { return ! operator== (other); }

@@ -54,8 +54,6 @@ public:
     };
 
     /** The flag shared between the content and one waveform job, and the job's posted result. */
-    using WaveJob = VideoWaveJob;
-    using WaveResult = VideoWaveResult;
 
     explicit Content (VideoWindow& owner);
     ~Content() override;
@@ -147,7 +145,7 @@ public:
     /** Starts a new waveform job for the path (cancelling the previous one); rateUnset asks it to probe the rate. */
     void startWaveJob (const juce::String& path, bool rateUnset);
     /** Takes a job's result when it is the newest job's. */
-    void applyWaveResult (const WaveResult& result);
+    void applyWaveResult (const VideoWaveResult& result);
     /** The display-rate refresh. */
     void onVBlank();
 
@@ -183,7 +181,7 @@ public:
     juce::uint32 seenBackground = 0;
 
     int waveJobId = 0;
-    std::weak_ptr<WaveJob> waveJob;
+    std::weak_ptr<VideoWaveJob> waveJob;
     /** The picture: the newest frame, painted letterboxed into the placed rectangle. */
     VideoFrameSurface surface;
     std::unique_ptr<juce::VBlankAttachment> vblank;
