@@ -201,11 +201,12 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     // Output fades.
     applyOutputFades (buffer);
 
-    // The header scope's capture of the output as it leaves: the notes always, the samples while it is shown.
+    // The scopes' capture of the output as it leaves: the notes always, the samples while a scope is shown.
     p.scopeCapture.trackOutput (midi, p.effectivePitchBendRange());
 
-    if (p.scopeCapture.scopeWanted.load (std::memory_order_relaxed))
-        p.scopeCapture.writeBlock (buffer.getNumChannels() > 0 ? buffer.getReadPointer (0) : nullptr, numSamples);
+    if (p.scopeCapture.isCapturing())
+        p.scopeCapture.writeBlock (buffer.getNumChannels() > 0 ? buffer.getReadPointer (0) : nullptr,
+                                   buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr, numSamples);
 }
 
 void BlockPipeline::runBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

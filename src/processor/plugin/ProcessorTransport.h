@@ -75,6 +75,7 @@ public:
 
     //==============================================================================
     VelmoraPlayHead& getVelmoraPlayHead() noexcept { return playHead; }
+    const VelmoraPlayHead& getVelmoraPlayHead() const noexcept { return playHead; }
 
     /** What the block last read of the host's play head: its position, loop and time signature. */
     const HostTransport& getHostTransport() const noexcept { return host; }

@@ -13,6 +13,9 @@ ScopeCapture::ScopeCapture() noexcept
 {
     for (auto& sample : left)
         sample.store (0.0f, std::memory_order_relaxed);
+
+    for (auto& sample : right)
+        sample.store (0.0f, std::memory_order_relaxed);
 }
 
 void ScopeCapture::copyEndingAt (int endIndex, float* dest, int count) const noexcept
@@ -31,6 +34,17 @@ void ScopeCapture::copyEndingAt (int endIndex, float* dest, int count) const noe
     }
 }
 
+void ScopeCapture::copyRings (float* leftDest, float* rightDest) const noexcept
+{
+    if (leftDest != nullptr)
+        for (size_t i = 0; i < (size_t) ringSize; ++i)
+            leftDest[i] = left[i].load (std::memory_order_relaxed);
+
+    if (rightDest != nullptr)
+        for (size_t i = 0; i < (size_t) ringSize; ++i)
+            rightDest[i] = right[i].load (std::memory_order_relaxed);
+}
+
 void ScopeCapture::setBlockBeats (bool isBlockPlaying, double startBeat, double lengthBeats) noexcept
 {
     windowPlaying = isBlockPlaying;
@@ -38,23 +52,29 @@ void ScopeCapture::setBlockBeats (bool isBlockPlaying, double startBeat, double 
     windowLength = lengthBeats;
 }
 
-void ScopeCapture::writeBlock (const float* samples, int numSamples) noexcept
+void ScopeCapture::writeBlock (const float* leftChannel, const float* rightChannel, int numSamples) noexcept
 {
     const auto start = writeIndex.load (std::memory_order_relaxed);
     auto slot = start;
+
+    if (rightChannel == nullptr)
+        rightChannel = leftChannel;
+
+    blockStartBeat.store (std::isfinite (windowStart) ? windowStart : 0.0, std::memory_order_relaxed);
+    playing.store (windowPlaying, std::memory_order_relaxed);
+    blockStartIndex.store (start, std::memory_order_release);
 
     if (numSamples > 0)
     {
         for (int i = 0; i < numSamples; ++i)
         {
-            left[(size_t) slot].store (samples != nullptr ? samples[i] : 0.0f, std::memory_order_relaxed);
+            left[(size_t) slot].store (leftChannel != nullptr ? leftChannel[i] : 0.0f, std::memory_order_relaxed);
+            right[(size_t) slot].store (rightChannel != nullptr ? rightChannel[i] : 0.0f, std::memory_order_relaxed);
             slot = slot + 1 == ringSize ? 0 : slot + 1;
         }
 
         writeIndex.store (slot, std::memory_order_release);
     }
-
-    playing.store (windowPlaying, std::memory_order_relaxed);
 
     // The first whole beat inside the block's span, placed at its sample.
     if (windowPlaying && numSamples > 0 && windowLength > 0.0 && std::isfinite (windowStart)
