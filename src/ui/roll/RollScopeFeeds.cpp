@@ -70,9 +70,9 @@ float level (const std::vector<NoteData>& notes, double beat, bool playing)
     return covered ? (float) std::clamp (largest, 0.0, 1.0) : 0.5f;
 }
 
-std::vector<GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to)
+std::vector<Oscilloscope::GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to)
 {
-    std::vector<GrooveHit> hits;
+    std::vector<Oscilloscope::GrooveHit> hits;
 
     for (const auto& n : notes)
         if (! n.ghosted && n.start > from && n.start <= to)
@@ -140,7 +140,7 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
                    : 0.5f;
     };
     c.grooveHits = [safe = Safe (&roll), context] (double from, double to)
-    { return safe != nullptr ? grooveHits (context->document.notes, from, to) : std::vector<GrooveHit> {}; };
+    { return safe != nullptr ? grooveHits (context->document.notes, from, to) : std::vector<Oscilloscope::GrooveHit> {}; };
     c.targetPitches = [safe = Safe (&roll), context, chord = std::move (chordNotesNow)]
     {
         if (safe == nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "ui/media/scope/Oscilloscope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,19 +25,6 @@ struct RollContext;
 */
 namespace RollScopeFeeds
 {
-/** One note onset for the groove view. */
-struct GrooveHit
-{
-    float offsetInBeat = 0.0f; ///< start - floor (start)
-    float velocity = 0.0f; ///< velocity / 127, 0..1
-    double start = 0.0, end = 0.0;
-
-    bool operator== (const GrooveHit& o) const noexcept
-    {
-        return offsetInBeat == o.offsetInBeat && velocity == o.velocity && start == o.start && end == o.end;
-    }
-};
-
 /** The most target pitches a visualiser is given. */
 constexpr std::size_t maxTargetPitches = 8;
 
@@ -54,7 +42,7 @@ std::pair<int, int> focusNote (const std::vector<NoteData>& notes, int focusedId
 float level (const std::vector<NoteData>& notes, double beat, bool playing);
 
 /** A hit for every note (ghost notes left out) starting after from and at or before to, in the list's order. */
-std::vector<GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to);
+std::vector<Oscilloscope::GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to);
 
 /** The pitches sorted, those within 0.0001 of the one before dropped, and the first maxTargetPitches kept. */
 std::vector<double> orderTargetPitches (std::vector<double> pitches);
@@ -73,7 +61,7 @@ struct Callbacks
     std::function<double()> currentBeat;
     std::function<std::vector<double>()> targetPitches;
     std::function<float()> level;
-    std::function<std::vector<GrooveHit> (double, double)> grooveHits;
+    std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> grooveHits;
 };
 
 /** The roll's callables over its working notes, playhead and transport flag (the sounding notes outside

@@ -19,6 +19,7 @@ namespace rollscopefeedstest
 namespace
 {
 using velmora::ui::NoteData;
+using velmora::ui::Oscilloscope;
 namespace feeds = velmora::ui::RollScopeFeeds;
 
 NoteData scopeNote (int id, int pitch, double start, double length, int velocity = 100, bool ghost = false)
@@ -76,8 +77,8 @@ TEST (RollScopeFeeds, GrooveHitsStartAfterFromAndAtOrBeforeTo)
     const auto hits = feeds::grooveHits (notes, 1.0, 2.0);
 
     ASSERT_EQ (hits.size(), 2u);
-    EXPECT_EQ (hits[0], (feeds::GrooveHit { 0.25f, 1.0f, 1.25, 1.75 }));
-    EXPECT_EQ (hits[1], (feeds::GrooveHit { 0.0f, 0.0f, 2.0, 3.0 }));
+    EXPECT_EQ (hits[0], (Oscilloscope::GrooveHit { 0.25f, 1.0f, 1.25, 1.75 }));
+    EXPECT_EQ (hits[1], (Oscilloscope::GrooveHit { 0.0f, 0.0f, 2.0, 3.0 }));
 }
 
 TEST (RollScopeFeeds, TargetPitchesAreSortedUniqueAndAtMostEight)

@@ -2,8 +2,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ScopeTransport.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
-#include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 
 #include <algorithm>
@@ -19,7 +20,10 @@ namespace
 constexpr float oscPoleSnapRadians = 0.05235988f; // 3 degrees
 constexpr int oscForwardDown = 0, oscForwardDrag = 1, oscForwardUp = 2;
 
-float oscNearest (float v) { return std::round (v); } // halves away from zero
+processor::ScopeTransport oscReadTransport (processor::VelmoraAudioProcessor& p)
+{
+    return processor::ScopeTransport::read (p.getTransport(), p.getCurrentSampleRate());
+}
 } // namespace
 
 void Oscilloscope::HitAreas::clearStrip() noexcept
@@ -34,14 +38,12 @@ void Oscilloscope::HitAreas::clearStrip() noexcept
 
 Oscilloscope::Oscilloscope (processor::VelmoraAudioProcessor& p)
     : processor (p)
-    , sampleRing ((size_t) ringSize, 0.0f)
+    , analysis (std::make_unique<OscilloscopeAnalysis>())
 {
     setOpaque (true);
     setWantsKeyboardFocus (false);
     setMouseClickGrabsKeyboardFocus (false);
-    sampleRate = p.getSampleRate() > 0.0 ? p.getSampleRate() : 44100.0;
-    plate = std::make_unique<CymaticsPlate>();
-    analysis = std::make_unique<OscilloscopeAnalysis> (*this);
+    analysis->copyTransport (oscReadTransport (p));
 }
 
 Oscilloscope::~Oscilloscope() { stopTimer(); }
@@ -130,20 +132,7 @@ void Oscilloscope::setXYControl (int index, float fraction)
 
 void Oscilloscope::setCymaticsControl (int index, float fraction)
 {
-    const float f = juce::jlimit (0.0f, 1.0f, fraction);
-    auto& p = *plate;
-
-    switch (index)
-    {
-        case 0: p.cymaticsDetail = (int) oscNearest (2.0f * f) + 1; break;
-        case 1: p.cymaticsSettle = oscNearest (20.0f * f) / 20.0f; break;
-        case 2: p.cymaticsTolerance = oscNearest (38.0f * f) + 2.0f; break;
-        case 3: p.cymaticsSand = (int) oscNearest (72.0f * f) * 100 + 800; break;
-        case 4: p.cymaticsGlow = oscNearest (20.0f * f) / 20.0f; break;
-        default: return;
-    }
-
-    p.imagesDirty = true;
+    cymaticsPlate.applyControl (index, fraction);
     repaint();
 }
 
@@ -157,7 +146,8 @@ void Oscilloscope::repaintIfNeeded (bool changed)
     gate.bounds = getBounds();
 
     if (hover || structural || gate.hover || colourPickerOpen || drag.orbiting || drag.draggingFade
-        || drag.draggingSpin || learnArmed || drag.draggingCymaticsSlider >= 0 || traceColour != gate.traceColour)
+        || drag.draggingSpin || learnArmed || drag.draggingCymaticsSlider >= 0
+        || analysis->getTraceColour() != gate.traceColour)
     {
         gate.idleRepaints = 0;
         repaint();
@@ -169,23 +159,28 @@ void Oscilloscope::repaintIfNeeded (bool changed)
     }
 
     gate.hover = hover;
-    gate.traceColour = traceColour;
+    gate.traceColour = analysis->getTraceColour();
 }
 
-float Oscilloscope::getSpinPhase() { return analysis->getSpinPhase(); }
+double Oscilloscope::nowMs() const { return juce::Time::getMillisecondCounterHiRes(); }
 
-juce::Colour Oscilloscope::getVolumeColour (float start, float length)
+float Oscilloscope::getSpinPhase()
 {
-    return analysis->getVolumeColour (start, length);
+    return analysis->getSpinPhase (oscReadTransport (processor), spinSyncDivision, nowMs());
+}
+
+juce::Colour Oscilloscope::getVolumeColour (float start, float length) const
+{
+    return analysis->getVolumeColour (start, length, getAccent());
 }
 
 float Oscilloscope::getReadoutFrequency() const
 {
     if (pitchSource == 0)
-        return detectedFrequency;
+        return analysis->getDetectedFrequency();
 
     if (pitchSource == 1)
-        return midiFrequency > 20.0f ? midiFrequency : lockedFrequency;
+        return analysis->getMidiFrequency() > 20.0f ? analysis->getMidiFrequency() : lockedFrequency;
 
     return 0.0f;
 }
@@ -194,12 +189,17 @@ float Oscilloscope::computeRms (float start, float count) const
 {
     const int n = std::max (1, (int) count);
     const int first = (int) start;
+    const auto& ring = analysis->getSampleRing();
     double sum = 0.0;
+
+    if (ring.size() != (size_t) ringSize)
+        return 0.0f;
+
 
     for (int i = 0; i < n; ++i)
     {
         const int index = ((first + i) % ringSize + ringSize) % ringSize;
-        const double v = sampleRing[(size_t) index];
+        const double v = ring[(size_t) index];
         sum += v * v;
     }
 
@@ -460,16 +460,7 @@ void Oscilloscope::handleShownPress (const juce::MouseEvent& e)
             sustain = ! sustain;
 
             if (! sustain)
-            {
-                const double now = juce::Time::getMillisecondCounterHiRes();
-
-                for (auto& dot : grooveHits)
-                    if (dot.held)
-                    {
-                        dot.held = false;
-                        dot.bornMs = now;
-                    }
-            }
+                analysis->releaseHeldDots (nowMs());
 
             repaint();
             return;
@@ -492,7 +483,7 @@ void Oscilloscope::handleShownPress (const juce::MouseEvent& e)
             if (spinSync)
             {
                 analysis->resetSpinClock();
-                spinOffset = orbitYaw - getSpinPhase();
+                analysis->setSpinOffset (orbitYaw - getSpinPhase());
             }
 
             repaint();
@@ -651,7 +642,7 @@ void Oscilloscope::mouseDrag (const juce::MouseEvent& e)
         orbitYaw = drag.orbitStartYaw + (p.x - drag.orbitStartX) * 0.008f;
 
         if (spinSync)
-            spinOffset = orbitYaw - getSpinPhase();
+            analysis->setSpinOffset (orbitYaw - getSpinPhase());
 
         const float halfPi = juce::MathConstants<float>::halfPi;
         float pitch = juce::jlimit (-halfPi, halfPi, drag.orbitStartPitch + (p.y - drag.orbitStartY) * 0.008f);
@@ -749,6 +740,63 @@ juce::String Oscilloscope::getTooltip()
     return {};
 }
 
-void Oscilloscope::timerCallback() { analysis->tick(); }
+bool Oscilloscope::isShowingForTick() const
+{
+    if (! isVisible())
+        return false;
+
+    if (getParentComponent() != nullptr)
+        return getParentComponent()->isShowing();
+
+    const auto* peer = getPeer();
+    return peer != nullptr && ! peer->isMinimised();
+}
+
+void Oscilloscope::timerCallback()
+{
+    if (! isShowingForTick())
+    {
+        analysis->forgetGrooveFetch();
+        return;
+    }
+
+    const auto learned = OscilloscopeAnalysis::pollLearn (learnArmed, &getFocusedNote);
+
+    if (learned.first >= 0)
+        learnNote (learned.first, learned.second);
+
+    OscilloscopeAnalysis::Settings settings;
+    settings.mode = mode;
+    settings.pitchSource = pitchSource;
+    settings.followTopNote = followTopNote;
+    settings.snapDivision = snapDivision;
+    settings.learnedNoteId = learnedNoteId;
+    settings.lockedFrequency = lockedFrequency;
+    settings.xyOffsetMs = xyOffsetMs;
+    settings.xyPersist = xyPersist;
+    settings.fadeSeconds = fadeSeconds;
+    settings.sustain = sustain;
+    settings.spinSpeed = spinSpeed;
+    settings.spinSync = spinSync;
+    settings.spinSyncDivision = spinSyncDivision;
+    settings.orbiting = drag.orbiting;
+    settings.orbitPitch = orbitPitch;
+    settings.hasCustomColour = hasCustomColour;
+    settings.customColour = customColour;
+    settings.colourByVolume = colourByVolume;
+    settings.accent = getAccent();
+    settings.viewArea = hits.viewBounds;
+
+    OscilloscopeAnalysis::Feeds feeds;
+    feeds.getNoteFrequency = &getNoteFrequency;
+    feeds.getGrooveHits = &getGrooveHits;
+    feeds.getBeatPosition = &getBeatPosition;
+    feeds.getChordPitches = &getChordPitches;
+    feeds.getNoteLevel = &getNoteLevel;
+
+    const bool changed = analysis->tick (processor.getScopeCapture(), oscReadTransport (processor), settings, feeds,
+                                         cymaticsPlate, orbitYaw, nowMs());
+    repaintIfNeeded (changed);
+}
 
 } // namespace velmora::ui

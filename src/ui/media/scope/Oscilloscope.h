@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/media/scope/CymaticsPlate.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -38,7 +40,7 @@ class Oscilloscope
     , public juce::Timer
 {
 public:
-    static constexpr int ringSize = 16384;
+    static constexpr int ringSize = 16384; ///< the scope capture's ring
     static constexpr int timerIntervalMs = 16;
     static constexpr int maxGrooveDots = 160;
     static constexpr int chordPointCount = 1401;
@@ -73,11 +75,11 @@ public:
         float x = 0.0f, y = 0.0f, depth = 0.0f;
     };
 
-    // The Cymatics simulation and its records (CymaticsPlate.h).
-    struct CymaticsPlate;
-    struct PlateMode;
-    struct IntervalRatio;
-    struct ModeCandidate;
+    // The Cymatics simulation and its records.
+    using CymaticsPlate = ::velmora::ui::CymaticsPlate;
+    using PlateMode = CymaticsPlate::PlateMode;
+    using IntervalRatio = CymaticsPlate::IntervalRatio;
+    using ModeCandidate = CymaticsPlate::ModeCandidate;
 
     /** The clickable areas, laid out by paint in every frame and emptied when their control is not drawn. */
     struct HitAreas
@@ -160,16 +162,16 @@ public:
     /** The gate at the end of every tick: idle windows repaint once more, then rest. */
     void repaintIfNeeded (bool changed);
 
-    /** The synced spin angle in radians (the analysis' spin clock). */
+    /** The synced spin angle in radians (the analysis' spin clock, read from the processor's transport). */
     float getSpinPhase();
 
-    /** The By-volume colour of the samples of sampleRing from start. */
-    juce::Colour getVolumeColour (float start, float length);
+    /** The By-volume colour of the samples of the analysis' ring from start. */
+    juce::Colour getVolumeColour (float start, float length) const;
 
     /** Follow: detectedFrequency; MIDI: midiFrequency above 20 Hz, else lockedFrequency; others 0. */
     float getReadoutFrequency() const;
 
-    /** The RMS of the int(count) (at least 1) samples of sampleRing from int(start), indices wrapped. */
+    /** The RMS of the int(count) (at least 1) samples of the analysis' ring from int(start), indices wrapped. */
     float computeRms (float start, float count) const;
 
     /** The colour picker popup, placed under the swatch. */
@@ -234,13 +236,11 @@ public:
     juce::Colour customColour;
     bool hasCustomColour = false, colourByVolume = true;
     float pickerHue = 0.33f, pickerSaturation = 0.8f, pickerBrightness = 0.85f;
-    juce::Colour traceColour { 0xff4ade80 };
     bool followTopNote = false;
     int snapDivision = 2; ///< 0.25, 0.5, 1, 2 or 4 beats
     bool learnArmed = false;
     int learnedNoteId = -1, learnedNoteNumber = -1;
-    float lockedFrequency = 0.0f, midiFrequency = 0.0f, detectedFrequency = 0.0f;
-    double sampleRate = 44100.0, bpm = 120.0;
+    float lockedFrequency = 0.0f;
     float xyOffsetMs = 0.0f, xyPersist = 0.0f, xyGlow = 0.0f;
     float fadeSeconds = 1.2f;
     bool sustain = false;
@@ -248,20 +248,6 @@ public:
     bool spinSync = false;
     int spinSyncDivision = 2;
     float orbitPitch = 0.35f, orbitYaw = 0.0f;
-    float spinOffset = 0.0f; ///< added to the synced spin angle
-
-    //==============================================================================
-    // View data: written by the tick, read by paint.
-    std::vector<float> sampleRing; ///< ringSize samples of the first channel
-    float windowStart = 0.0f, windowLength = 4096.0f;
-    int sweepPosition = -1;
-    int waveGeneration = 0, xyGeneration = 0;
-    float xyGain = 1.0f;
-    juce::Path xyPath;
-    std::vector<double> chordNotes;
-    std::vector<ChordPoint> chordPoints;
-    float chordExtent = 1.0f;
-    std::vector<GrooveDot> grooveHits;
 
     //==============================================================================
     HitAreas hits;
@@ -269,9 +255,16 @@ public:
     DragState drag;
     RepaintGate gate;
 
+    CymaticsPlate cymaticsPlate;
+
+    /** The per-tick analysis: the view data paint draws (ring copy, Wave window, XY figure, Chord curve, Groove
+        dots, trace colour, live frequencies, sample rate and tempo).
+    */
     OscilloscopeAnalysis& getAnalysis() noexcept { return *analysis; }
-    CymaticsPlate& getPlate() noexcept { return *plate; }
-    const CymaticsPlate& getPlate() const noexcept { return *plate; }
+    const OscilloscopeAnalysis& getAnalysis() const noexcept { return *analysis; }
+
+    /** Whether the window and everything above it shows (the tick does no work otherwise). */
+    bool isShowingForTick() const;
 
 private:
     void showContextMenu();
@@ -281,8 +274,8 @@ private:
     bool handleColourPickerPress (juce::Point<float> p);
     void handleShownPress (const juce::MouseEvent&);
     void forwardToRoll (const juce::MouseEvent&, int kind);
+    double nowMs() const;
 
-    std::unique_ptr<CymaticsPlate> plate;
     std::unique_ptr<OscilloscopeAnalysis> analysis;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (Oscilloscope)

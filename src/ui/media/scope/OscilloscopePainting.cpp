@@ -2,7 +2,7 @@
 #include "ui/media/scope/Oscilloscope.h"
 
 #include "model/notes/ModelHelpers.h"
-#include "ui/media/scope/CymaticsPlate.h"
+#include "ui/media/scope/OscilloscopeAnalysis.h"
 #include "ui/media/scope/OscilloscopePaintHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -74,6 +74,8 @@ void drawSquareIcon (juce::Graphics& g, juce::Rectangle<float> area, bool dashed
 
 juce::String Oscilloscope::chordIntervalText() const
 {
+    const auto& chordNotes = analysis->getChordNotes();
+
     if (chordNotes.size() < 2)
         return {};
 
@@ -109,7 +111,7 @@ juce::String Oscilloscope::cymaticsRatioText() const
     juce::String text;
     bool first = true;
 
-    for (const auto& r : plate->cymaticsRatios)
+    for (const auto& r : cymaticsPlate.getRatios())
     {
         if (! first)
             text << "   ";
@@ -136,8 +138,8 @@ juce::String Oscilloscope::wavePitchLabel() const
     switch (pitchSource)
     {
         case 0:
-            if (detectedFrequency > 20.0f)
-                return juce::String (detectedFrequency, 1) + " Hz" + (followTopNote ? " (top)" : " (root)");
+            if (const float detected = analysis->getDetectedFrequency(); detected > 20.0f)
+                return juce::String (detected, 1) + " Hz" + (followTopNote ? " (top)" : " (root)");
             return "---";
         case 1:
         {
@@ -362,7 +364,8 @@ void Oscilloscope::paint (juce::Graphics& g)
         else if (mode == 1)
         {
             g.drawText ("XY Lissajous", row, juce::Justification::centredLeft, true);
-            const float level = xyGain > 0.0f ? -20.0f * std::log10 (xyGain) : -80.0f;
+            const float gain = analysis->getXyGain();
+            const float level = gain > 0.0f ? -20.0f * std::log10 (gain) : -80.0f;
             g.drawText (juce::String (level, 1) + " dB", row, juce::Justification::centredRight, true);
         }
         else if (mode == 5)
@@ -376,7 +379,7 @@ void Oscilloscope::paint (juce::Graphics& g)
         else
         {
             g.drawText (wavePitchLabel(), row, juce::Justification::centredLeft, true);
-            const float r = computeRms (windowStart, windowLength);
+            const float r = computeRms (analysis->getWindowStart(), analysis->getWindowLength());
             const float level = r > 0.0001f ? 20.0f * std::log10 (r) : -80.0f;
             g.drawText (juce::String (level, 1) + " dB", row, juce::Justification::centredRight, true);
         }

@@ -1,6 +1,6 @@
 // The five views of the visualiser: Wave, XY, Groove, Chord and Cymatics.
-#include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/Oscilloscope.h"
+#include "ui/media/scope/OscilloscopeAnalysis.h"
 #include "ui/media/scope/OscilloscopePaintHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -92,7 +92,11 @@ void Oscilloscope::drawWaveTrace (juce::Graphics& g, juce::Rectangle<float> r, j
 
     const float yc = r.getY() + r.getHeight() / 2.0f, A = 0.45f * r.getHeight();
     const double k = (double) L / n;
+    const auto& sampleRing = analysis->getSampleRing();
     juce::Path path;
+
+    if (sampleRing.empty())
+        return;
 
     for (int i = 0; i < n; ++i)
     {
@@ -167,9 +171,11 @@ void Oscilloscope::paintWaveView (juce::Graphics& g, juce::Rectangle<float> r, j
         images.waveBackground = background;
     }
 
-    if (recreated || waveGeneration != images.waveGenerationDrawn)
+    const auto& a = *analysis;
+
+    if (recreated || a.getWaveGeneration() != images.waveGenerationDrawn)
     {
-        images.waveGenerationDrawn = waveGeneration;
+        images.waveGenerationDrawn = a.getWaveGeneration();
 
         if (translucent)
             images.waveImage.multiplyAllAlphas (0.55f);
@@ -182,8 +188,8 @@ void Oscilloscope::paintWaveView (juce::Graphics& g, juce::Rectangle<float> r, j
 
         juce::Graphics ig (images.waveImage);
         ig.addTransform (juce::AffineTransform::scale (p));
-        drawWaveTrace (ig, { 0.0f, 0.0f, (float) iw, (float) ih }, traceColour, windowStart, windowLength,
-                       sweepPosition);
+        drawWaveTrace (ig, { 0.0f, 0.0f, (float) iw, (float) ih }, a.getTraceColour(), a.getWindowStart(),
+                       a.getWindowLength(), a.getSweepPosition());
     }
 
     drawViewImage (g, images.waveImage, p, r.getX(), r.getY());
@@ -196,9 +202,11 @@ void Oscilloscope::paintXYView (juce::Graphics& g, juce::Rectangle<float> r)
     if (iw < 4 || ih < 4)
         return;
 
-    const auto colour = hasCustomColour ? customColour : traceColour;
+    const auto colour = hasCustomColour ? customColour : analysis->getTraceColour();
     const auto drawPath = [this, iw, ih, colour] (juce::Graphics& target, float ox, float oy)
     {
+        const auto& xyPath = analysis->getXyPath();
+
         if (xyPath.isEmpty())
             return;
 
@@ -227,9 +235,9 @@ void Oscilloscope::paintXYView (juce::Graphics& g, juce::Rectangle<float> r)
         bool recreated = false;
         const float p = prepareViewImage (g, images.xyImage, iw, ih, juce::Image::ARGB, images.xyFormat, recreated);
 
-        if (recreated || xyGeneration != images.xyGenerationDrawn)
+        if (recreated || analysis->getXyGeneration() != images.xyGenerationDrawn)
         {
-            images.xyGenerationDrawn = xyGeneration;
+            images.xyGenerationDrawn = analysis->getXyGeneration();
             images.xyImage.multiplyAllAlphas (std::sqrt (xyPersist));
             juce::Graphics ig (images.xyImage);
             ig.addTransform (juce::AffineTransform::scale (p));
@@ -251,7 +259,9 @@ void Oscilloscope::paintXYView (juce::Graphics& g, juce::Rectangle<float> r)
 void Oscilloscope::paintChordView (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const float s = getScale();
-    const float k = 0.46f * std::min (r.getWidth(), r.getHeight()) / std::max (chordExtent, 0.001f);
+    const auto& chordPoints = analysis->getChordPoints();
+    const auto traceColour = analysis->getTraceColour();
+    const float k = 0.46f * std::min (r.getWidth(), r.getHeight()) / std::max (analysis->getChordExtent(), 0.001f);
 
     if (6.0f * s > k)
         return;
@@ -334,8 +344,9 @@ void Oscilloscope::paintGrooveView (juce::Graphics& g, juce::Rectangle<float> r)
 
     const double now = juce::Time::getMillisecondCounterHiRes();
     const float twoPi = juce::MathConstants<float>::twoPi;
+    const auto traceColour = analysis->getTraceColour();
 
-    for (const auto& dot : grooveHits)
+    for (const auto& dot : analysis->getGrooveDots())
     {
         float life = 1.0f;
 
@@ -398,7 +409,7 @@ void Oscilloscope::paintCymaticsView (juce::Graphics& g, juce::Rectangle<float> 
     if (c < 8.0f)
         return;
 
-    auto& p = getPlate();
+    auto& p = cymaticsPlate;
     const auto square = juce::Rectangle<float> (c, c).withCentre (r.getCentre());
 
     if (! controlsHidden)
@@ -409,23 +420,23 @@ void Oscilloscope::paintCymaticsView (juce::Graphics& g, juce::Rectangle<float> 
         g.drawRect (square, 1.0f);
     }
 
-    p.cymaticsPixelScale = juce::jlimit (1.0f, 4.0f, oscPixelScale (g));
+    p.setPixelScale (juce::jlimit (1.0f, 4.0f, oscPixelScale (g)));
 
-    if (p.sandImage.isValid())
+    if (p.getSandImage().isValid())
     {
         g.setOpacity (1.0f);
 
-        if (p.glowImage.isValid())
+        if (p.getGlowImage().isValid())
         {
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (p.glowImage, square);
+            g.drawImage (p.getGlowImage(), square);
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
         }
 
-        g.drawImage (p.sandImage, square);
+        g.drawImage (p.getSandImage(), square);
     }
 
-    if (p.cymaticsRatios.empty() && ! p.hasSoundingNotes && ! p.sandImage.isValid())
+    if (p.getRatios().empty() && ! p.hasSoundingNotes() && ! p.getSandImage().isValid())
         oscDrawHint (g, r, s);
 }
 
