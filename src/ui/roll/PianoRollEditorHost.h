@@ -5,6 +5,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::processor
+{
+class VelmoraAudioProcessor;
+} // namespace velmora::processor
+
 namespace velmora::ui
 {
 
@@ -61,6 +66,8 @@ public:
     virtual void showPlaylist() = 0;
     virtual void showMidiSettings() = 0;
     virtual void showTrackpad() = 0;
+    /** The processor the visualiser windows read (its scope capture and transport); null: none opens. */
+    virtual processor::VelmoraAudioProcessor* getVisualiserProcessor() { return nullptr; }
 
     //==============================================================================
     // The document

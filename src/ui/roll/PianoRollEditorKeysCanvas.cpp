@@ -27,6 +27,7 @@
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollRunner.h"
+#include "ui/roll/RollVisualisers.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSetPitchPanel.h"
@@ -265,6 +266,8 @@ public:
     void commandsOpenLfoWindow() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
     void commandsRestoreToolCursor() override { roll.restoreToolCursor(); }
     RollNoteLayerView* commandsNoteLayerView() noexcept override { return &roll.getNoteLayerView(); }
+    void commandsOpenVisualiser() override { roll.getVisualisers().openForSelection(); }
+    void commandsCloseVisualisers() override { roll.closeAllOscilloscopes(); }
     RollFollow* commandsFollow() noexcept override { return &roll.getFollow(); }
     bool commandsSwapScanLayers() override { return roll.getScan().swapScanLayerAB(); }
 

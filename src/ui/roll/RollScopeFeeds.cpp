@@ -115,7 +115,7 @@ std::vector<double> chordTargetPitches (const std::vector<NoteData>& chordNotes)
     return orderTargetPitches (std::move (pitches));
 }
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
-                         std::function<std::vector<NoteData>()> chordNotesNow)
+                         std::function<std::vector<double>()> chordPitchesNow)
 {
     using Safe = juce::Component::SafePointer<juce::Component>;
     const auto* context = &ctx;
@@ -141,13 +141,13 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
     };
     c.grooveHits = [safe = Safe (&roll), context] (double from, double to)
     { return safe != nullptr ? grooveHits (context->document.notes, from, to) : std::vector<Oscilloscope::GrooveHit> {}; };
-    c.targetPitches = [safe = Safe (&roll), context, chord = std::move (chordNotesNow)]
+    c.targetPitches = [safe = Safe (&roll), context, chord = std::move (chordPitchesNow)]
     {
         if (safe == nullptr)
             return std::vector<double> {};
 
         if (chord)
-            if (auto pitches = chordTargetPitches (chord()); ! pitches.empty())
+            if (auto pitches = orderTargetPitches (chord()); ! pitches.empty())
                 return pitches;
 
         const auto& notes = context->document.notes;

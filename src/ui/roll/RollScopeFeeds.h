@@ -65,12 +65,12 @@ struct Callbacks
 };
 
 /** The roll's callables over its working notes, playhead and transport flag (the sounding notes outside
-    arrangement playback). The target pitches are the chord a tool would place now (chordNotesNow, when given and
-    not empty), else while playing the notes under the playhead with their curves at it, else the selected notes
+    arrangement playback). The target pitches are the chord a tool would place now (chordPitchesNow, when given and
+    not empty, in the order of orderTargetPitches), else while playing the notes under the playhead with their curves at it, else the selected notes
     at their starts, else the primary note at its start. The roll component must own the context.
 */
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
-                         std::function<std::vector<NoteData>()> chordNotesNow = {});
+                         std::function<std::vector<double>()> chordPitchesNow = {});
 } // namespace RollScopeFeeds
 
 } // namespace velmora::ui

@@ -127,7 +127,7 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     roll->getPlayback().setPlayheadBeat (2.75);
 
     ScopeWindowDouble window;
-    std::vector<NoteData> chord;
+    std::vector<double> chord;
     window.callbacks =
         velmora::ui::RollScopeFeeds::makeCallbacks (roll->getContext(), *roll, [&chord] { return chord; });
 
@@ -145,7 +145,7 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     got = window.ask (a);
     EXPECT_EQ (got.pitches, (std::vector<double> { 64.0, 69.0 }));
     EXPECT_NEAR (got.level, 1.0f, 1e-6);
-    chord = { scopeNote (1, 60, 0, 1), scopeNote (2, 67, 0, 1) };
+    chord = { 67.0, 60.0 };
     EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.0 }));
     roll->getPlayback().setRunning (false);
 

@@ -524,9 +524,7 @@ void Oscilloscope::handleShownPress (const juce::MouseEvent& e)
 
         if (colourPickerOpen && hasCustomColour)
         {
-            pickerHue = customColour.getHue();
-            pickerSaturation = customColour.getSaturationHSV();
-            pickerBrightness = customColour.getBrightness();
+            customColour.getHSB (pickerHue, pickerSaturation, pickerBrightness);
         }
 
         repaint();
@@ -760,10 +758,13 @@ void Oscilloscope::timerCallback()
         return;
     }
 
-    const auto learned = OscilloscopeAnalysis::pollLearn (learnArmed, &getFocusedNote);
+    if (learnArmed && getFocusedNote)
+    {
+        const auto [id, number] = getFocusedNote();
 
-    if (learned.first >= 0)
-        learnNote (learned.first, learned.second);
+        if (id >= 0)
+            learnNote (id, number);
+    }
 
     OscilloscopeAnalysis::Settings settings;
     settings.mode = mode;

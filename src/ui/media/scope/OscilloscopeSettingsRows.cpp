@@ -2,6 +2,7 @@
 // colour picker popup.
 #include "engine/settings/AppSettings.h"
 #include "model/tuning/KeySpelling.h"
+#include "processor/plugin/ProcessorRollHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/widgets/Fonts.h"
@@ -151,8 +152,9 @@ void Oscilloscope::paintSettingsRow (juce::Graphics& g, float rowTop, float L, f
             g.fillRoundedRectangle (r, c);
             g.setColour (accent);
             g.drawRoundedRectangle (r, c, 1.0f);
-            text = spellNoteName (processor.getRollHost().getKeySpelling().read(), learnedNoteNumber,
-                                  oscMiddleCOffset());
+            const auto* host = dynamic_cast<const processor::ProcessorRollHost*> (&processor.getRollHost());
+            text = spellNoteName (host != nullptr ? host->getKeySpelling().read() : KeySpelling {},
+                                  learnedNoteNumber, oscMiddleCOffset());
         }
         else
         {
