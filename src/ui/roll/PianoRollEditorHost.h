@@ -7,7 +7,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -66,8 +66,8 @@ public:
     virtual void showPlaylist() = 0;
     virtual void showMidiSettings() = 0;
     virtual void showTrackpad() = 0;
-    /** The processor the visualiser windows read (its scope capture and transport); null: none opens. */
-    virtual processor::VelmoraAudioProcessor* getVisualiserProcessor() { return nullptr; }
+    /** The processor side the visualiser windows read (its scope capture and transport); null: none opens. */
+    virtual processor::EditorSide* getVisualiserProcessor() { return nullptr; }
 
     //==============================================================================
     // The document

@@ -1,7 +1,8 @@
 #include "ui/roll/RollVisualisers.h"
 
 #include "engine/settings/AppSettings.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ScopeCapture.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"

@@ -9,7 +9,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -61,7 +61,7 @@ private:
     void fillCallbacks (Oscilloscope& window);
 
     PianoRollEditor& roll;
-    processor::VelmoraAudioProcessor* tapOwner = nullptr; ///< the processor whose tap the windows raised
+    processor::EditorSide* tapOwner = nullptr; ///< the processor whose tap the windows raised
     std::vector<std::unique_ptr<Oscilloscope>> windows;
 
     JUCE_DECLARE_NON_COPYABLE (RollVisualisers)

@@ -4,7 +4,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScopeTransport.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ namespace
 constexpr float oscPoleSnapRadians = 0.05235988f; // 3 degrees
 constexpr int oscForwardDown = 0, oscForwardDrag = 1, oscForwardUp = 2;
 
-processor::ScopeTransport oscReadTransport (processor::VelmoraAudioProcessor& p)
+processor::ScopeTransport oscReadTransport (processor::EditorSide& p)
 {
     return processor::ScopeTransport::read (p.getTransport(), p.getCurrentSampleRate());
 }
@@ -36,7 +36,7 @@ void Oscilloscope::HitAreas::clearStrip() noexcept
     syncButtonBounds = spinBarBounds = sustainBounds = fadeBarBounds = learnButtonBounds = {};
 }
 
-Oscilloscope::Oscilloscope (processor::VelmoraAudioProcessor& p)
+Oscilloscope::Oscilloscope (processor::EditorSide& p)
     : processor (p)
     , analysis (std::make_unique<OscilloscopeAnalysis>())
 {

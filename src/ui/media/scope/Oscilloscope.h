@@ -14,7 +14,7 @@
 
 namespace velmora::processor
 {
-class VelmoraAudioProcessor;
+class EditorSide;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -132,8 +132,10 @@ public:
         int idleRepaints = 0;
     };
 
-    /** The window for processor, in the defaults of a new window; the roll fills the callbacks. */
-    explicit Oscilloscope (processor::VelmoraAudioProcessor& processor);
+    /** The window for the processor behind processorSide, in the defaults of a new window; the roll fills the
+        callbacks.
+    */
+    explicit Oscilloscope (processor::EditorSide& processorSide);
     ~Oscilloscope() override;
 
     //==============================================================================
@@ -229,7 +231,7 @@ public:
 
     //==============================================================================
     // Window state (defaults of a new window).
-    processor::VelmoraAudioProcessor& processor;
+    processor::EditorSide& processor; ///< the scope capture, transport, sample rate and key spelling
     int mode = 0;
     int pitchSource = 0; ///< 0 Follow, 1 MIDI, 2 Snap, 3 Free
     bool controlsHidden = false, locked = false, colourPickerOpen = false;

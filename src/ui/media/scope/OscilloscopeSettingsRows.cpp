@@ -3,7 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/ProcessorRollHost.h"
-#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "processor/plugin/EditorSide.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/widgets/Fonts.h"
 
