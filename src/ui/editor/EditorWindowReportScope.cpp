@@ -6,6 +6,7 @@
 
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ScopeCapture.h"
+#include "ui/editor/EditorHeader.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/Oscilloscope.h"
@@ -24,8 +25,13 @@ juce::String writeVisualiserReportLines (const VelmoraAudioProcessorEditor& edit
     auto& mutableEditor = const_cast<VelmoraAudioProcessorEditor&> (editor);
     auto& visualisers = mutableEditor.getPianoRoll().getVisualisers();
     juce::String lines;
-    lines << "\nvisualiser_count " << visualisers.getNumOpen() << " tap="
-          << (mutableEditor.getSide().getScopeCapture().scopeTap.load() ? 1 : 0);
+    lines << "\nvisualiser_count " << visualisers.getNumOpen()
+          << " tap=" << (mutableEditor.getSide().getScopeCapture().scopeTap.load() ? 1 : 0);
+
+    // The header scope, whose click and menu open a window too
+    if (const auto& headerScope = mutableEditor.getHeader().headerScope; headerScope.isShowing())
+        lines << "\nvisualiser_header_scope "
+              << platform::formatRectangleText (window.getLocalArea (&headerScope, headerScope.getLocalBounds()));
 
     for (int i = 0; i < visualisers.getNumOpen(); ++i)
     {

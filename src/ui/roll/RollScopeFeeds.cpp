@@ -139,8 +139,10 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
                    ? level (context->document.notes, context->playback.getPlayheadBeat(), context->playback.isRunning())
                    : 0.5f;
     };
-    c.grooveHits = [safe = Safe (&roll), context] (double from, double to)
-    { return safe != nullptr ? grooveHits (context->document.notes, from, to) : std::vector<Oscilloscope::GrooveHit> {}; };
+    c.grooveHits = [safe = Safe (&roll), context] (double from, double to) {
+        return safe != nullptr ? grooveHits (context->document.notes, from, to)
+                               : std::vector<Oscilloscope::GrooveHit> {};
+    };
     c.targetPitches = [safe = Safe (&roll), context, chord = std::move (chordPitchesNow)]
     {
         if (safe == nullptr)

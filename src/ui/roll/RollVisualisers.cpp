@@ -151,7 +151,8 @@ void RollVisualisers::postClose (Oscilloscope* window)
 
 void RollVisualisers::close (Oscilloscope* window)
 {
-    const auto found = std::find_if (windows.begin(), windows.end(), [window] (const auto& w) { return w.get() == window; });
+    const auto found =
+        std::find_if (windows.begin(), windows.end(), [window] (const auto& w) { return w.get() == window; });
 
     if (found == windows.end())
         return;

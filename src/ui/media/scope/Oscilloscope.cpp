@@ -2,9 +2,9 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScopeTransport.h"
-#include "processor/plugin/EditorSide.h"
 #include "ui/media/scope/OscilloscopeAnalysis.h"
 
 #include <algorithm>
@@ -56,11 +56,16 @@ const char* Oscilloscope::modeName (int m)
 {
     switch (m)
     {
-        case 1: return "XY";
-        case 3: return "Groove";
-        case 4: return "Chord";
-        case 5: return "Cymatics";
-        default: return "Wave";
+        case 1:
+            return "XY";
+        case 3:
+            return "Groove";
+        case 4:
+            return "Chord";
+        case 5:
+            return "Cymatics";
+        default:
+            return "Wave";
     }
 }
 
@@ -78,8 +83,8 @@ juce::Rectangle<int> Oscilloscope::constrainBounds (juce::Rectangle<int> r) cons
     keepX = std::min (keepX, r.getWidth());
     keepY = std::min (keepY, r.getHeight());
     const int x = std::max (std::min (r.getX(), parent->getWidth() - keepX), keepX - r.getWidth());
-    const int y = std::max (std::min (r.getY(), parent->getHeight() - keepY),
-                            controlsHidden ? keepY - r.getHeight() : 0);
+    const int y =
+        std::max (std::min (r.getY(), parent->getHeight() - keepY), controlsHidden ? keepY - r.getHeight() : 0);
     return r.withPosition (x, y);
 }
 
@@ -121,10 +126,17 @@ void Oscilloscope::setXYControl (int index, float fraction)
 
     switch (index)
     {
-        case 0: xyOffsetMs = 10.0f * f; break;
-        case 1: xyPersist = 0.98f * f; break;
-        case 2: xyGlow = 4.0f * f; break;
-        default: return;
+        case 0:
+            xyOffsetMs = 10.0f * f;
+            break;
+        case 1:
+            xyPersist = 0.98f * f;
+            break;
+        case 2:
+            xyGlow = 4.0f * f;
+            break;
+        default:
+            return;
     }
 
     repaint();
@@ -139,15 +151,14 @@ void Oscilloscope::setCymaticsControl (int index, float fraction)
 void Oscilloscope::repaintIfNeeded (bool changed)
 {
     const bool hover = isMouseOverOrDragging (true) || isMouseOver (true);
-    const bool structural = changed || mode != gate.mode || controlsHidden != gate.controlsHidden
-                            || getBounds() != gate.bounds;
+    const bool structural =
+        changed || mode != gate.mode || controlsHidden != gate.controlsHidden || getBounds() != gate.bounds;
     gate.mode = mode;
     gate.controlsHidden = controlsHidden;
     gate.bounds = getBounds();
 
-    if (hover || structural || gate.hover || colourPickerOpen || drag.orbiting || drag.draggingFade
-        || drag.draggingSpin || learnArmed || drag.draggingCymaticsSlider >= 0
-        || analysis->getTraceColour() != gate.traceColour)
+    if (hover || structural || gate.hover || colourPickerOpen || drag.orbiting || drag.draggingFade || drag.draggingSpin
+        || learnArmed || drag.draggingCymaticsSlider >= 0 || analysis->getTraceColour() != gate.traceColour)
     {
         gate.idleRepaints = 0;
         repaint();
@@ -194,7 +205,6 @@ float Oscilloscope::computeRms (float start, float count) const
 
     if (ring.size() != (size_t) ringSize)
         return 0.0f;
-
 
     for (int i = 0; i < n; ++i)
     {
@@ -253,15 +263,24 @@ void Oscilloscope::handleContextMenuResult (int id)
 {
     switch (id)
     {
-        case 1: locked = ! locked; break;
-        case 2: setControlsHidden (! controlsHidden); break;
-        case 10: getAppSettings().setBool ("vizAllNotes", true); break;
-        case 11: getAppSettings().setBool ("vizAllNotes", false); break;
+        case 1:
+            locked = ! locked;
+            break;
+        case 2:
+            setControlsHidden (! controlsHidden);
+            break;
+        case 10:
+            getAppSettings().setBool ("vizAllNotes", true);
+            break;
+        case 11:
+            getAppSettings().setBool ("vizAllNotes", false);
+            break;
         case 3:
             if (onCloseRequest)
                 onCloseRequest();
             return;
-        default: return;
+        default:
+            return;
     }
 
     repaint();

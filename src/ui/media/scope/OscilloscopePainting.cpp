@@ -153,8 +153,10 @@ juce::String Oscilloscope::wavePitchLabel() const
 
             return learnArmed ? "Click a note..." : "No note";
         }
-        case 2: return juce::String ("Snap: ") + oscSnapLabels[juce::jlimit (0, 4, snapDivision)];
-        default: return "Free";
+        case 2:
+            return juce::String ("Snap: ") + oscSnapLabels[juce::jlimit (0, 4, snapDivision)];
+        default:
+            return "Free";
     }
 }
 
@@ -169,10 +171,18 @@ void Oscilloscope::paint (juce::Graphics& g)
     {
         switch (mode)
         {
-            case 1: paintXYView (g, r); break;
-            case 3: paintGrooveView (g, r); break;
-            case 4: paintChordView (g, r); break;
-            case 5: paintCymaticsView (g, r); break;
+            case 1:
+                paintXYView (g, r);
+                break;
+            case 3:
+                paintGrooveView (g, r);
+                break;
+            case 4:
+                paintChordView (g, r);
+                break;
+            case 5:
+                paintCymaticsView (g, r);
+                break;
             default:
                 paintWaveView (g, r, background);
                 if (grid)
@@ -203,7 +213,8 @@ void Oscilloscope::paint (juce::Graphics& g)
             g.setFont (font);
             g.setColour (juce::Colour (0xaaf59e0bu));
             const int bw = (int) (tw + 6.0f * s);
-            g.drawText ("LOCKED", juce::Rectangle<int> ((int) (R - 4.0f * s) - bw, (int) (y + 4.0f * s), bw, (int) (14.0f * s)),
+            g.drawText ("LOCKED",
+                        juce::Rectangle<int> ((int) (R - 4.0f * s) - bw, (int) (y + 4.0f * s), bw, (int) (14.0f * s)),
                         juce::Justification::centredRight, true);
         }
 
@@ -290,7 +301,8 @@ void Oscilloscope::paint (juce::Graphics& g)
         if (mode == 3)
         {
             const float tw = font.getStringWidthFloat ("FADE");
-            g.drawText ("FADE", juce::Rectangle<float> (Q, V, tw + 6.0f * s, P), juce::Justification::centredLeft, true);
+            g.drawText ("FADE", juce::Rectangle<float> (Q, V, tw + 6.0f * s, P), juce::Justification::centredLeft,
+                        true);
             hits.fadeBarBounds = { Q + tw + 6.0f * s + 2.0f * s, V + 5.0f * s, 86.0f * s, 6.0f * s };
             const auto bar = hits.fadeBarBounds;
             g.setColour (juce::Colour (0x30ffffffu));
@@ -301,8 +313,10 @@ void Oscilloscope::paint (juce::Graphics& g)
             const juce::String value = juce::String (fadeSeconds, 1) + " s";
             const float vw = font.getStringWidthFloat (value);
             g.setColour (textColour);
-            g.drawText (value, juce::Rectangle<int> ((int) (bar.getRight() + 6.0f * s), (int) V, (int) (vw + 6.0f * s), (int) P),
-                        juce::Justification::centredLeft, true);
+            g.drawText (
+                value,
+                juce::Rectangle<int> ((int) (bar.getRight() + 6.0f * s), (int) V, (int) (vw + 6.0f * s), (int) P),
+                juce::Justification::centredLeft, true);
             const float box = 9.0f * s;
             const float X0 = bar.getRight() + 6.0f * s + (vw + 6.0f * s) + 10.0f * s, Y0 = V + (P - box) / 2.0f;
             const float sw = font.getStringWidthFloat ("SUSTAIN");
@@ -331,21 +345,25 @@ void Oscilloscope::paint (juce::Graphics& g)
         else if (mode == 4)
         {
             const float tw = font.getStringWidthFloat ("SPIN");
-            g.drawText ("SPIN", juce::Rectangle<float> (Q, V, tw + 6.0f * s, P), juce::Justification::centredLeft, true);
+            g.drawText ("SPIN", juce::Rectangle<float> (Q, V, tw + 6.0f * s, P), juce::Justification::centredLeft,
+                        true);
             hits.spinBarBounds = { Q + tw + 6.0f * s + 2.0f * s, V + 5.0f * s, 70.0f * s, 6.0f * s };
             const auto bar = hits.spinBarBounds;
             g.setColour (juce::Colour (0x30ffffffu));
             g.fillRect (bar);
-            const float f = spinSync ? (float) (spinSyncDivision + 1) / 5.0f : juce::jlimit (0.0f, 1.0f, spinSpeed / 0.02f);
+            const float f =
+                spinSync ? (float) (spinSyncDivision + 1) / 5.0f : juce::jlimit (0.0f, 1.0f, spinSpeed / 0.02f);
             g.setColour (accent.withAlpha (0.8f));
             g.fillRect (bar.withWidth (std::max (f * bar.getWidth(), 2.0f * s)));
-            const juce::String value = spinSync ? juce::String (spinSyncDivisionName (spinSyncDivision))
+            const juce::String value = spinSync               ? juce::String (spinSyncDivisionName (spinSyncDivision))
                                        : spinSpeed < 0.00001f ? juce::String ("Off")
                                                               : juce::String (spinSpeed / 0.004f, 1) + "x";
             const float vw = font.getStringWidthFloat (value);
             g.setColour (textColour);
-            g.drawText (value, juce::Rectangle<int> ((int) (bar.getRight() + 6.0f * s), (int) V, (int) (vw + 4.0f * s), (int) P),
-                        juce::Justification::centredLeft, true);
+            g.drawText (
+                value,
+                juce::Rectangle<int> ((int) (bar.getRight() + 6.0f * s), (int) V, (int) (vw + 4.0f * s), (int) P),
+                juce::Justification::centredLeft, true);
             const float syncW = font.getStringWidthFloat ("SYNC");
             hits.syncButtonBounds = { bar.getRight() + 6.0f * s + (vw + 4.0f * s) + 4.0f * s, V + 2.0f * s,
                                       syncW + 10.0f * s, P - 4.0f * s };

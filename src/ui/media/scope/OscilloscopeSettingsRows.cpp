@@ -2,8 +2,8 @@
 // colour picker popup.
 #include "engine/settings/AppSettings.h"
 #include "model/tuning/KeySpelling.h"
-#include "processor/plugin/ProcessorRollHost.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorRollHost.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/widgets/Fonts.h"
 
@@ -153,8 +153,8 @@ void Oscilloscope::paintSettingsRow (juce::Graphics& g, float rowTop, float L, f
             g.setColour (accent);
             g.drawRoundedRectangle (r, c, 1.0f);
             const auto* host = dynamic_cast<const processor::ProcessorRollHost*> (&processor.getRollHost());
-            text = spellNoteName (host != nullptr ? host->getKeySpelling().read() : KeySpelling {},
-                                  learnedNoteNumber, oscMiddleCOffset());
+            text = spellNoteName (host != nullptr ? host->getKeySpelling().read() : KeySpelling {}, learnedNoteNumber,
+                                  oscMiddleCOffset());
         }
         else
         {
@@ -241,9 +241,9 @@ void Oscilloscope::paintColourPicker (juce::Graphics& g, juce::Rectangle<float> 
 
         for (int r = 0; r < ih; ++r)
             for (int j = 0; j < iw; ++j)
-                data.setPixelColour (j, r,
-                                     juce::Colour::fromHSV (pickerHue, (float) j / (float) iw,
-                                                            1.0f - (float) r / (float) ih, 1.0f));
+                data.setPixelColour (
+                    j, r,
+                    juce::Colour::fromHSV (pickerHue, (float) j / (float) iw, 1.0f - (float) r / (float) ih, 1.0f));
 
         images.pickerSVHue = pickerHue;
     }
@@ -257,7 +257,8 @@ void Oscilloscope::paintColourPicker (juce::Graphics& g, juce::Rectangle<float> 
 
     drawScaled (svImage, sv);
     g.setColour (juce::Colours::white);
-    const float mx = sv.getX() + sv.getWidth() * pickerSaturation, my = sv.getY() + (1.0f - pickerBrightness) * sv.getHeight();
+    const float mx = sv.getX() + sv.getWidth() * pickerSaturation,
+                my = sv.getY() + (1.0f - pickerBrightness) * sv.getHeight();
     g.drawEllipse (mx - 4.0f * s, my - 4.0f * s, 8.0f * s, 8.0f * s, 1.5f);
 
     const juce::Rectangle<float> hue { sv.getX(), sv.getBottom() + 4.0f * s, sv.getWidth(), 12.0f * s };

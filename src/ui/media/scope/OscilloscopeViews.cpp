@@ -212,8 +212,8 @@ void Oscilloscope::paintXYView (juce::Graphics& g, juce::Rectangle<float> r)
 
         const float k = 0.42f * (float) std::min (iw, ih);
         juce::Path mapped (xyPath);
-        mapped.applyTransform (juce::AffineTransform::scale (k).translated ((float) iw / 2.0f + ox,
-                                                                             (float) ih / 2.0f + oy));
+        mapped.applyTransform (
+            juce::AffineTransform::scale (k).translated ((float) iw / 2.0f + ox, (float) ih / 2.0f + oy));
 
         if (xyGlow > 0.3f)
         {
