@@ -155,4 +155,98 @@ TEST (ScopeCapture, ThePlayedNoteOfTheRollReachesTheScopeAsItsFrequency)
     EXPECT_NEAR (capture.getLowestHz(), 440.0f, 0.5f);
     EXPECT_NEAR (capture.getLastPlayedHz(), 440.0f, 0.5f);
 }
+
+TEST (ScopeCapture, TheSecondRingHoldsTheRightChannelOrTheLeftAgainForMono)
+{
+    ScopeCapture capture;
+    const auto left = rampOf (300, 1.0f);
+    const auto right = rampOf (300, -1000.0f);
+    capture.writeBlock (left.data(), right.data(), 300);
+    const auto mono = rampOf (100, 500.0f);
+    capture.writeBlock (mono.data(), 100);
+
+    std::vector<float> leftRing (ScopeCapture::ringSize), rightRing (ScopeCapture::ringSize);
+    capture.copyRings (leftRing.data(), rightRing.data());
+
+    EXPECT_EQ (capture.getWriteIndex(), 400);
+    EXPECT_FLOAT_EQ (leftRing[0], 1.0f);
+    EXPECT_FLOAT_EQ (rightRing[0], -1000.0f);
+    EXPECT_FLOAT_EQ (rightRing[299], -701.0f);
+    EXPECT_FLOAT_EQ (leftRing[300], 500.0f);
+    EXPECT_FLOAT_EQ (rightRing[399], 599.0f);
+    EXPECT_FLOAT_EQ (rightRing[400], 0.0f);
+
+    // The oldest-first copy of the first ring agrees with the slot-by-slot copy.
+    std::vector<float> newest (3);
+    capture.copyEndingAt (capture.getWriteIndex(), newest.data(), 3);
+    EXPECT_FLOAT_EQ (newest[2], leftRing[399]);
+}
+
+TEST (ScopeCapture, EveryCapturedBlockStoresItsStartSlotBeatAndPlayingFlag)
+{
+    struct Case
+    {
+        bool playing;
+        double startBeat;
+    };
+
+    for (const auto& c : { Case { true, 3.5 }, Case { false, 7.25 }, Case { true, 0.0 } })
+    {
+        ScopeCapture capture;
+        const auto lead = rampOf (16300, 0.0f);
+        capture.writeBlock (lead.data(), (int) lead.size());
+        capture.setBlockBeats (c.playing, c.startBeat, 0.1);
+        const auto block = rampOf (256, 0.0f);
+        capture.writeBlock (block.data(), 256);
+
+        EXPECT_EQ (capture.getBlockStartIndex(), 16300) << c.startBeat;
+        EXPECT_EQ (capture.getWriteIndex(), (16300 + 256) % ScopeCapture::ringSize);
+        EXPECT_DOUBLE_EQ (capture.getBlockStartBeat(), c.startBeat);
+        EXPECT_EQ (capture.isPlaying(), c.playing);
+    }
+}
+
+TEST (ScopeCapture, EitherScopeKeepsTheCaptureRunning)
+{
+    struct Case
+    {
+        bool header, visualiser, capturing;
+    };
+
+    for (const auto& c : { Case { false, false, false }, Case { true, false, true }, Case { false, true, true },
+                           Case { true, true, true } })
+    {
+        ScopeCapture capture;
+        capture.scopeWanted.store (c.header);
+        capture.scopeTap.store (c.visualiser);
+        EXPECT_EQ (capture.isCapturing(), c.capturing) << c.header << c.visualiser;
+    }
+}
+
+TEST (ScopeCapture, TheProcessorFillsBothRingsWhileAVisualiserIsOpen)
+{
+    proctest::ProcessorRig rig (64);
+    auto& capture = rig.processor->getScopeCapture();
+    capture.scopeTap.store (true);
+    rig.head.playing = true;
+    rig.head.ppq = 2.0;
+
+    rig.run();
+    rig.advance();
+    rig.run();
+
+    EXPECT_EQ (capture.getWriteIndex(), 128);
+    EXPECT_EQ (capture.getBlockStartIndex(), 64);
+    EXPECT_NEAR (capture.getBlockStartBeat(), 2.0 + 64.0 * 2.0 / 48000.0, 1.0e-9);
+    EXPECT_TRUE (capture.isPlaying());
+
+    // The header scope resting does not stop the visualiser's capture.
+    capture.scopeWanted.store (false);
+    rig.run();
+    EXPECT_EQ (capture.getWriteIndex(), 192);
+
+    capture.scopeTap.store (false);
+    rig.run();
+    EXPECT_EQ (capture.getWriteIndex(), 192);
+}
 } // namespace

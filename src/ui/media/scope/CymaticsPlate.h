@@ -156,7 +156,6 @@ private:
     juce::Image sandImage, glowImage;
     float cymaticsPixelScale = 1.0f;
     bool imagesDirty = false;
-    juce::Colour lastColour;
 
     JUCE_DECLARE_NON_COPYABLE (CymaticsPlate)
 };
