@@ -1,34 +1,43 @@
 #!/usr/bin/env bash
-# The visualiser windows over the roll in the Standalone under a virtual X server with openbox, driven with xdotool,
-# on a C major triad (60, 64 and 67 at beat 1, one beat long) with the state read back from the window report's
-# visualiser lines:
+# The visualiser windows over the roll in the Standalone on a private dummy JACK server under a virtual X server with
+# openbox, driven with xdotool, on a C major triad (60, 64 and 67 from beat 0, 64 beats long) under a short 72 on
+# every beat, with the state read back from the window report's visualiser lines:
 # 1. Ctrl+A selects the triad and O opens one window over the note canvas; it follows the first selected note
 #    (learned=1, locked_hz=261.6) and the scope tap runs (tap=1).
-# 2. Space plays the pattern; the mode button's menu switches the window through XY, Groove, Chord (which shows the
-#    three pitches) and Cymatics (two interval ratios above the root), and back to Wave; the picture of the window
-#    (xwd) differs from the roll's background.
+# 2. Space plays the pattern; the Wave view's trace moves on (its generation grows), the mode button's menu switches
+#    the window through XY, Groove (dots of the beat's notes), Chord (the sounding pitches) and Cymatics (two interval
+#    ratios above the root: 5:4 and 3:2), and back to Wave.
 # 3. The right-click menu's "Lock" locks the window (a click through it lands on the roll), the hide button hides its
 #    controls (hidden=1, the report's view is then the whole window).
 # 4. O five times more opens six windows in all, a seventh O opens none; Shift+O closes every one (tap=0).
 # 5. The header scope's menu item "Open Visualizer  (O)" opens one again; its close button closes it.
+# Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-visualiser-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 jackd jack_lsp
+
+source "$(dirname "$0")/jack-dummy-server.sh"
+jack_journey_start "velmora-visualiser"
 
 standalone_journey 240 <<'JOURNEY'
+source "$scripts/jack-capture.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
-python3 "$scripts/standalone-state.py" put "$settings" 1:60:1:1 2:64:1:1 3:67:1:1 \
+beats=()
+for b in $(seq 0 63); do beats+=("$((4 + b)):72:$b.5:0.25"); done
+python3 "$scripts/standalone-state.py" put "$settings" 1:60:0:64 2:64:0:64 3:67:0:64 "${beats[@]}" \
     || fail "the notes could not be written into $settings"
+python3 "$scripts/standalone-jack-audio.py" device "$settings" || fail "the JACK device could not be written into $settings"
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"headerScopeShown\": true, \"showQuickStartOnOpen\": false}"
 file_button_x=256; file_button_y=23
 
 launch_window "$home/visualiser.log"
+jack_wait_ports "$title" || fail "the Standalone opened no JACK output ports"
 
 # The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
 area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1"; }
@@ -60,7 +69,7 @@ choose_mode() {
     menu_item "$1" "the mode button"
 }
 
-# 1. O opens one window that learns the first selected note
+# 1. O opens one window that learns the first selected note (the triad's root has the lowest id)
 canvas
 xdotool key --delay 250 ctrl+a o
 report=$(window_report)
@@ -77,6 +86,10 @@ line=$(window_line "$report" 0)
 canvas
 xdotool key space
 sleep 1
+before=$(field "$(window_line "$(window_report)" 0)" wave_gen)
+after=$(field "$(window_line "$(window_report)" 0)" wave_gen)
+echo "Wave generations $before then $after"
+[ "$after" -gt "$before" ] || fail "the Wave view did not move on while playing"
 for pick in "2 XY" "3 Groove" "4 Chord" "5 Cymatics"; do
     read -r index name <<<"$pick"
     choose_mode "$index"
@@ -84,14 +97,12 @@ for pick in "2 XY" "3 Groove" "4 Chord" "5 Cymatics"; do
     echo "mode $name: $line"
     [ "$(field "$line" mode)" = "$name" ] || fail "the mode menu did not switch to $name: $line"
     case "$name" in
-        Chord) [ "$(field "$line" chord)" = "3" ] || fail "Chord shows no triad: $line" ;;
+        Groove) [ "$(field "$line" dots)" -gt 0 ] || fail "Groove shows no dots: $line" ;;
+        Chord) [ "$(field "$line" chord)" -ge 3 ] || fail "Chord shows no triad: $line" ;;
         Cymatics) [ "$(field "$line" ratios)" = "2" ] || fail "Cymatics lists no two intervals: $line" ;;
     esac
 done
 
-read -r vx vy vw vh <<<"$(area "$(hits_line "$(window_report)" 0)" view)"
-digest=$(picture region "$vx" "$vy" "$vw" "$vh")
-echo "the Cymatics view's picture: $digest"
 choose_mode 1
 [ "$(field "$(window_line "$(window_report)" 0)" mode)" = "Wave" ] || fail "the mode menu did not go back to Wave"
 canvas
@@ -121,10 +132,12 @@ echo "after Hide Controls: $line"
 [ "$(field "$line" hidden)" = "1" ] || fail "the menu's Hide Controls did not hide them: $line"
 [ "$(field "$line" locked)" = "1" ] || fail "hiding the controls unlocked the window: $line"
 
-# 4. Six windows at most; Shift+O closes them all
+# 4. Six windows at most; Shift+O closes them all (the picture where the first one stood is the roll's again)
 canvas
 xdotool key --delay 300 o o o o o o
 report=$(window_report)
+read -r bx by bw bh <<<"$(sed -n "s/^visualiser 0 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")"
+with_window=$(picture region "$bx" "$by" "$bw" "$bh")
 echo "$(count_line "$report")"
 [ "$(count_line "$report")" = "visualiser_count 6 tap=1" ] || fail "O did not stop at six windows: $(count_line "$report")"
 canvas
@@ -132,6 +145,10 @@ xdotool key shift+o
 report=$(window_report)
 echo "after Shift+O: $(count_line "$report")"
 [ "$(count_line "$report")" = "visualiser_count 0 tap=0" ] || fail "Shift+O left windows open: $(count_line "$report")"
+canvas
+without=$(picture region "$bx" "$by" "$bw" "$bh")
+echo "the first window's place: $with_window with it, $without without"
+[ "$with_window" != "$without" ] || fail "the picture did not change when the windows closed"
 
 # 5. The header scope's menu opens one; its close button closes it through the posted message
 header=$(grep "^visualiser_header_scope " <<<"$report")

@@ -805,7 +805,7 @@ void Oscilloscope::timerCallback()
     settings.customColour = customColour;
     settings.colourByVolume = colourByVolume;
     settings.accent = getAccent();
-    settings.viewArea = hits.viewBounds;
+    settings.viewArea = mode == 5 && ! images.cymaticsArea.isEmpty() ? images.cymaticsArea : hits.viewBounds;
 
     OscilloscopeAnalysis::Feeds feeds;
     feeds.getNoteFrequency = &getNoteFrequency;

@@ -108,6 +108,7 @@ public:
         int waveGenerationDrawn = -1, xyGenerationDrawn = -1;
         float pickerSVHue = -1.0f; ///< the hue pickerSVImage was made for
         std::array<juce::Path, 6> chordLayers; ///< far (0) to near (5)
+        juce::Rectangle<float> cymaticsArea; ///< the rectangle the Cymatics view was last given
     };
 
     /** What a press started; at most one drag runs at a time. */

@@ -404,6 +404,7 @@ void Oscilloscope::paintGrooveView (juce::Graphics& g, juce::Rectangle<float> r)
 void Oscilloscope::paintCymaticsView (juce::Graphics& g, juce::Rectangle<float> r)
 {
     const float s = getScale();
+    images.cymaticsArea = r;
     const float c = std::floor (0.9f * std::min (r.getWidth(), r.getHeight()));
 
     if (c < 8.0f)
