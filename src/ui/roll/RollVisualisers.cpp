@@ -140,12 +140,15 @@ Oscilloscope* RollVisualisers::openForSelection()
 
 void RollVisualisers::postClose (Oscilloscope* window)
 {
+    // The window is held by a safe pointer too: a message for a window already gone can not close another that
+    // was made at the same address since
     juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    juce::Component::SafePointer<Oscilloscope> safeWindow (window);
     juce::MessageManager::callAsync (
-        [safeRoll, window]
+        [safeRoll, safeWindow]
         {
-            if (safeRoll != nullptr)
-                safeRoll->getVisualisers().close (window);
+            if (safeRoll != nullptr && safeWindow != nullptr)
+                safeRoll->getVisualisers().close (safeWindow.getComponent());
         });
 }
 
