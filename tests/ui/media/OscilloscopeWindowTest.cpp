@@ -270,6 +270,70 @@ TEST_F (OscilloscopeWindow, SliderMappingsAndReadouts)
     EXPECT_FALSE (w->learnArmed);
 }
 
+TEST_F (OscilloscopeWindow, ChordOrbitsSnapsToThePolesAndShiftDragMovesAHiddenWindow)
+{
+    auto w = makeWindow();
+    w->mode = 4;
+    w->setControlsHidden (true);
+    testsupport::paintComponent (*w);
+    const juce::Point<float> middle (200.0f, 150.0f);
+
+    // A plain drag on the view orbits: 0.008 rad a pixel, the tilt within 3 degrees of a pole snaps to it
+    w->mouseDown (oscWinEvent (*w, middle, oscWinLeft));
+    ASSERT_TRUE (w->drag.orbiting);
+    w->mouseDrag (oscWinEvent (*w, middle + juce::Point<float> (25.0f, 150.0f), oscWinLeft));
+    EXPECT_NEAR (w->orbitYaw, 0.2f, 1e-5);
+    EXPECT_FLOAT_EQ (w->orbitPitch, juce::MathConstants<float>::halfPi);
+    w->mouseUp (oscWinEvent (*w, middle, oscWinLeft));
+    EXPECT_EQ (w->getPosition(), juce::Point<int> (100, 100));
+
+    // A double-click restores the tilt and the rotation
+    w->mouseDoubleClick (oscWinEvent (*w, middle, oscWinLeft));
+    EXPECT_FLOAT_EQ (w->orbitPitch, 0.35f);
+    EXPECT_FLOAT_EQ (w->orbitYaw, 0.0f);
+
+    // With Shift the same drag moves the window
+    const juce::ModifierKeys shifted (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    w->mouseDown (oscWinEvent (*w, middle, shifted));
+    EXPECT_TRUE (w->drag.moving);
+    w->mouseDrag (oscWinEvent (*w, middle + juce::Point<float> (10.0f, 20.0f), shifted));
+    EXPECT_EQ (w->getPosition(), juce::Point<int> (110, 120));
+    w->mouseUp (oscWinEvent (*w, middle, shifted));
+}
+
+TEST_F (OscilloscopeWindow, APressOutsideThePickerClosesItAndStillActsAndResetDropsTheColour)
+{
+    getAppSettings().setBool ("vizAllNotes", true, false);
+    auto w = makeWindow();
+    testsupport::paintComponent (*w);
+
+    // The swatch opens the picker; a press on its square picks a colour
+    w->mouseDown (oscWinEvent (*w, w->hits.swatchBounds.getCentre(), oscWinLeft));
+    w->mouseUp (oscWinEvent (*w, w->hits.swatchBounds.getCentre(), oscWinLeft));
+    ASSERT_TRUE (w->colourPickerOpen);
+    testsupport::paintComponent (*w);
+    const auto sv = w->hits.pickerSVBounds;
+    ASSERT_FALSE (sv.isEmpty());
+    w->mouseDown (oscWinEvent (*w, { sv.getRight() - 1.0f, sv.getY() + 1.0f }, oscWinLeft));
+    w->mouseUp (oscWinEvent (*w, sv.getCentre(), oscWinLeft));
+    EXPECT_TRUE (w->hasCustomColour);
+    EXPECT_GT (w->pickerSaturation, 0.95f);
+    EXPECT_GT (w->pickerBrightness, 0.95f);
+
+    // Reset returns to the theme's colour and closes the picker
+    testsupport::paintComponent (*w);
+    w->mouseDown (oscWinEvent (*w, w->hits.pickerResetBounds.getCentre(), oscWinLeft));
+    EXPECT_FALSE (w->hasCustomColour);
+    EXPECT_FALSE (w->colourPickerOpen);
+
+    // Open again; a press on the hide button (outside the popup) closes the picker and hides the controls
+    w->mouseDown (oscWinEvent (*w, w->hits.swatchBounds.getCentre(), oscWinLeft));
+    ASSERT_TRUE (w->colourPickerOpen);
+    w->mouseDown (oscWinEvent (*w, w->hits.controlsButtonBounds.getCentre(), oscWinLeft));
+    EXPECT_FALSE (w->colourPickerOpen);
+    EXPECT_TRUE (w->controlsHidden);
+}
+
 //==============================================================================
 // The five views painted: each draws its own content into the body, which the silent window lacks.
 TEST_F (OscilloscopeWindow, TheFiveViewsPaintTheirContent)
