@@ -1,6 +1,7 @@
 #include "processor/plugin/ScopeCapture.h"
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/ProcessorSoundingNotes.h"
+#include "support/AllocationCounter.h"
 #include "support/ProcessorTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -248,5 +249,28 @@ TEST (ScopeCapture, TheProcessorFillsBothRingsWhileAVisualiserIsOpen)
     capture.scopeTap.store (false);
     rig.run();
     EXPECT_EQ (capture.getWriteIndex(), 192);
+}
+
+TEST (ScopeCapture, TheBlocksCaptureNeitherAllocatesNorLocks)
+{
+    ScopeCapture capture;
+    capture.scopeTap.store (true);
+    const auto left = rampOf (512, 0.0f);
+    const auto right = rampOf (512, 1.0f);
+    const auto midi = proctest::messages ({ juce::MidiMessage::noteOn (2, 60, (std::uint8_t) 100) });
+
+    testsupport::ScopedAllocationCounter counter (testsupport::ScopedAllocationCounter::Calls::newAndMalloc);
+
+    for (int block = 0; block < 64; ++block)
+    {
+        capture.setBlockBeats (true, block * 0.1, 0.1);
+        capture.trackOutput (midi, 48);
+
+        if (capture.isCapturing())
+            capture.writeBlock (left.data(), right.data(), 512);
+    }
+
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.lockCount(), 0u);
 }
 } // namespace

@@ -62,7 +62,7 @@ bool analysisTick (OscilloscopeAnalysis& analysis, const ScopeCapture& capture,
     return analysis.tick (capture, analysisTestTransport(), settings, feeds, plate, yaw, nowMs);
 }
 
-OscilloscopeAnalysis::Settings waveSettings (int source)
+OscilloscopeAnalysis::Settings analysisWaveSettings (int source)
 {
     OscilloscopeAnalysis::Settings s;
     s.mode = OscilloscopeAnalysis::waveMode;
@@ -88,7 +88,7 @@ TEST (OscilloscopeAnalysis, SnapStartsTheWindowOnTheLastDivisionLine)
         writeAnalysisSine (capture, 100.0, c.blocks * 441, at);
 
         OscilloscopeAnalysis analysis;
-        auto settings = waveSettings (OscilloscopeAnalysis::snapSource);
+        auto settings = analysisWaveSettings (OscilloscopeAnalysis::snapSource);
         settings.snapDivision = c.division;
         EXPECT_TRUE (analysisTick (analysis, capture, settings)) << c.division;
 
@@ -105,7 +105,7 @@ TEST (OscilloscopeAnalysis, SnapWithTheTransportStoppedShowsTheNewestSamples)
     writeAnalysisSine (capture, 100.0, 30 * 441, at, false);
 
     OscilloscopeAnalysis analysis;
-    auto settings = waveSettings (OscilloscopeAnalysis::snapSource);
+    auto settings = analysisWaveSettings (OscilloscopeAnalysis::snapSource);
     settings.snapDivision = 0;
     analysisTick (analysis, capture, settings);
 
@@ -132,7 +132,7 @@ TEST (OscilloscopeAnalysis, SlowNotesAndFreeRunWithoutATrigger)
         writeAnalysisSine (capture, analysisTestRate / 10.0, 20000, at);
 
         OscilloscopeAnalysis analysis;
-        auto settings = waveSettings (c.source);
+        auto settings = analysisWaveSettings (c.source);
         settings.lockedFrequency = c.lockedHz;
         analysisTick (analysis, capture, settings);
 
@@ -151,7 +151,7 @@ TEST (OscilloscopeAnalysis, ASteadyToneGivesWindowsWholePeriodsApart)
     writeAnalysisSine (capture, 100.0, 17000, at);
 
     OscilloscopeAnalysis analysis;
-    const auto settings = waveSettings (OscilloscopeAnalysis::followSource);
+    const auto settings = analysisWaveSettings (OscilloscopeAnalysis::followSource);
     analysisTick (analysis, capture, settings);
 
     EXPECT_FLOAT_EQ (analysis.getDetectedFrequency(), 441.0f);
@@ -205,7 +205,7 @@ TEST (OscilloscopeAnalysis, SilenceStopsWaveRepaintsAfterTwelveTicks)
 {
     ScopeCapture capture;
     OscilloscopeAnalysis analysis;
-    const auto settings = waveSettings (OscilloscopeAnalysis::freeSource);
+    const auto settings = analysisWaveSettings (OscilloscopeAnalysis::freeSource);
 
     for (int tick = 1; tick <= 12; ++tick)
         EXPECT_TRUE (analysisTick (analysis, capture, settings)) << tick;
@@ -413,7 +413,7 @@ TEST (OscilloscopeAnalysis, TheLiveFrequencyComesFromTheLearnedNoteOrTheLastNote
     feeds.getNoteFrequency = &noteHz;
 
     OscilloscopeAnalysis analysis;
-    auto settings = waveSettings (OscilloscopeAnalysis::followSource);
+    auto settings = analysisWaveSettings (OscilloscopeAnalysis::followSource);
     analysisTick (analysis, capture, settings, feeds);
     EXPECT_FLOAT_EQ (analysis.getMidiFrequency(), 330.0f);
 
