@@ -64,13 +64,26 @@ struct Callbacks
     std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> grooveHits;
 };
 
+/** The notes a visualiser follows in place of the roll's own, with their play position and playing flag: the
+    whole timeline's while the processor plays it (the notes stay owned by the one who fills the record).
+*/
+struct NoteSource
+{
+    const std::vector<NoteData>* notes = nullptr;
+    double beat = 0.0;
+    bool playing = false;
+};
+
 /** The roll's callables over its working notes, playhead and transport flag (the sounding notes outside
-    arrangement playback). The target pitches are the chord a tool would place now (chordPitchesNow, when given and
+    arrangement playback; timelineNow, when given and it answers true, names the notes, beat and playing flag that
+    the beat, the level, the groove hits and the sounding pitches then follow; note frequencies and the focused
+    note stay the roll's). The target pitches are the chord a tool would place now (chordPitchesNow, when given and
     not empty, in the order of orderTargetPitches), else while playing the notes under the playhead with their curves at it, else the selected notes
     at their starts, else the primary note at its start. The roll component must own the context.
 */
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
-                         std::function<std::vector<double>()> chordPitchesNow = {});
+                         std::function<std::vector<double>()> chordPitchesNow = {},
+                         std::function<bool (NoteSource&)> timelineNow = {});
 } // namespace RollScopeFeeds
 
 } // namespace velmora::ui

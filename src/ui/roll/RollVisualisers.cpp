@@ -2,7 +2,10 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorSharedState.h"
+#include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/VelmoraDocument.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -15,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include "ui/UiNamespace.h"
 
@@ -24,6 +29,45 @@ namespace velmora::ui
 namespace
 {
 float rollVisualiserHz (int pitch) { return (float) (440.0 * std::pow (2.0, (pitch - 69) / 12.0)); }
+
+/** The whole timeline's notes as a window last flattened them, and when. */
+struct RollVisualiserTimeline
+{
+    std::vector<NoteData> notes;
+    double builtMs = -1.0;
+};
+
+/** The timeline as the visualiser's note source: while "vizAllNotes" is on and the processor plays its timeline,
+    the flattened notes (made again at most every 500 ms, so that edits reach the view) with the play position.
+*/
+std::function<bool (RollScopeFeeds::NoteSource&)> rollVisualiserTimelineSource (processor::EditorSide* side)
+{
+    if (side == nullptr)
+        return {};
+
+    auto cache = std::make_shared<RollVisualiserTimeline>();
+    return [side, cache] (RollScopeFeeds::NoteSource& out)
+    {
+        auto& transport = side->getTransport();
+
+        if (! transport.getArrangementPlayback().arrangementPlaybackActive.load()
+            || ! getAppSettings().getBool ("vizAllNotes"))
+            return false;
+
+        const double now = juce::Time::getMillisecondCounterHiRes();
+
+        if (cache->builtMs < 0.0 || now - cache->builtMs > 500.0 || now < cache->builtMs)
+        {
+            cache->notes = side->getDocument().getNotesForExport();
+            cache->builtMs = now;
+        }
+
+        out.notes = &cache->notes;
+        out.beat = transport.getVelmoraPlayHead().ppqPosition.load();
+        out.playing = true;
+        return true;
+    };
+}
 } // namespace
 
 RollVisualisers::RollVisualisers (PianoRollEditor& owner)
@@ -58,8 +102,9 @@ juce::Rectangle<int> RollVisualisers::boundsFor (juce::Rectangle<float> area, fl
 void RollVisualisers::fillCallbacks (Oscilloscope& window)
 {
     auto& placement = roll.getChordPlacement();
-    auto feeds = RollScopeFeeds::makeCallbacks (roll.getContext(), roll,
-                                                [&placement] { return placement.getStampChordPitches(); });
+    auto feeds = RollScopeFeeds::makeCallbacks (
+        roll.getContext(), roll, [&placement] { return placement.getStampChordPitches(); },
+        rollVisualiserTimelineSource (roll.getHost().getVisualiserProcessor()));
     window.getNoteFrequency = std::move (feeds.noteFrequency);
     window.getFocusedNote = std::move (feeds.focusNote);
     window.getBeatPosition = std::move (feeds.currentBeat);

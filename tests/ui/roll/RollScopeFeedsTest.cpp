@@ -159,5 +159,37 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     EXPECT_EQ (got.level, 0.5f);
     EXPECT_EQ (got.hits, 0u);
 }
+
+TEST (RollScopeFeeds, WhileTheTimelinePlaysItsNotesFeedTheBeatLevelHitsAndSoundingPitches)
+{
+    velmora::ui::NoteSequence store;
+    auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
+    const int own = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
+    roll->getDocument().syncNotesFromStore();
+    roll->getPlayback().setPlayheadBeat (1.5);
+
+    const std::vector<NoteData> timeline { scopeNote (50, 48, 8.0, 4.0, 64), scopeNote (51, 55, 9.5, 1.0, 127) };
+    bool timelinePlays = true;
+    ScopeWindowDouble window;
+    window.callbacks = velmora::ui::RollScopeFeeds::makeCallbacks (roll->getContext(), *roll, {},
+                                                                   [&] (velmora::ui::RollScopeFeeds::NoteSource& s)
+                                                                   {
+                                                                       s = { &timeline, 10.0, true };
+                                                                       return timelinePlays;
+                                                                   });
+
+    auto got = window.ask (own);
+    EXPECT_DOUBLE_EQ (got.beat, 10.0);
+    EXPECT_EQ (got.pitches, (std::vector<double> { 48.0, 55.0 })) << "the timeline's notes under its play position";
+    EXPECT_NEAR (got.level, 1.0f, 1e-6);
+    EXPECT_EQ (window.callbacks.grooveHits (9.0, 10.0).size(), 1u);
+    EXPECT_NEAR (got.hz, 440.0f, 1e-3) << "note frequencies stay the roll's";
+
+    // When the timeline does not play, the roll's own notes and playhead are the source again
+    timelinePlays = false;
+    got = window.ask (own);
+    EXPECT_DOUBLE_EQ (got.beat, 1.5);
+    EXPECT_EQ (window.callbacks.grooveHits (0.0, 8.0).size(), 1u);
+}
 } // namespace
 } // namespace rollscopefeedstest
