@@ -7,9 +7,10 @@
 # 2. Space plays the pattern; the Wave view's trace moves on (its generation grows), the mode button's menu switches
 #    the window through XY, Groove (dots of the beat's notes), Chord (the sounding pitches) and Cymatics (two interval
 #    ratios above the root: 5:4 and 3:2), and back to Wave.
-# 3. The right-click menu's "Lock" locks the window (a click through it lands on the roll), the hide button hides its
-#    controls (hidden=1, the report's view is then the whole window).
-# 4. O five times more opens six windows in all, a seventh O opens none; Shift+O closes every one (tap=0).
+# 3. The right-click menu's "Lock" locks the window, a locked window's right-click still opens the menu, and its
+#    "Hide Controls" hides the controls (hidden=1) and keeps the lock.
+# 4. O six times more opens six windows in all (the seventh opens none); Shift+O closes every one (tap=0) and the
+#    picture (xwd) where the first stood changes back.
 # 5. The header scope's menu item "Open Visualizer  (O)" opens one again; its close button closes it.
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-visualiser-journey.sh BINARY TITLE
