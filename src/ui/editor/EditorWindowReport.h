@@ -73,6 +73,14 @@ juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, 
 */
 juce::String writeTrackpadReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the visualiser windows (EditorWindowReportScope.cpp): "visualiser_count", the
+    number open and whether the scope tap runs; "visualiser_header_scope", where the header scope is while it shows;
+    per window "visualiser", its bounds, mode, lock, hidden controls,
+    picker, colour, pitch source, learned note and what its views hold, and "visualiser_hits", the controls its last
+    paint laid out, in the window's coordinates. Each line starts with "\n".
+*/
+juce::String writeVisualiserReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

@@ -120,7 +120,6 @@ juce::PopupMenu HeaderScope::buildSettingsMenu() const
     menu.addItem (volumeColour, "Colour by volume", true, s.volumeColour);
 
     menu.addSeparator();
-    // The Visualizer waits for the video window: the item stays disabled until the editor sets onClick
     menu.addItem (openVisualizer, "Open Visualizer  (O)", onClick != nullptr);
     menu.addItem (tuningSnap, "Tuning Snap...", onTuningSnap != nullptr);
     menu.addItem (hide, "Hide from header");

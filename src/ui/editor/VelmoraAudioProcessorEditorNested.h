@@ -122,6 +122,7 @@ public:
     void showPlaylist() override;
     void showMidiSettings() override;
     void showTrackpad() override;
+    processor::EditorSide* getVisualiserProcessor() override; ///< VelmoraAudioProcessorEditorScope.cpp
 
     void openScrivetFile (const juce::File& file) override;
     void saveScrivet() override;

@@ -8,6 +8,7 @@
 
 #include "processor/plugin/EditorSide.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollVisualisers.h"
 
 #include "ui/UiNamespace.h"
 
@@ -29,8 +30,12 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
 
     scope.onTuningSnap = [this] { pages->roll->pianoRoll.getTuningPanels().setPanelOpen (true); };
     scope.onHide = [this] { resized(); };
-    // The Visualizer waits for the video window: onClick and isVisualizerOpen stay unset, its menu item disabled
-    // (the output pill's click is wired with the other header buttons)
+    // The Visualizer: a click (or the menu's "Open Visualizer  (O)") opens a window over the roll; while one is
+    // open the header scope leaves the capture running when it stops
+    scope.onClick = [this] { pages->roll->pianoRoll.showOscilloscope(); };
+    scope.isVisualizerOpen = [this] { return pages->roll->pianoRoll.getVisualisers().getNumOpen() > 0; };
 }
+
+processor::EditorSide* VelmoraAudioProcessorEditor::RollLink::getVisualiserProcessor() { return &owner.getSide(); }
 
 } // namespace velmora::ui

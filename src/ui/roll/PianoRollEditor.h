@@ -390,6 +390,12 @@ public:
         its entry points: a new chord, an edit of custom chord customIndex, a press while it is open, whether it is
         open, a custom chord's delete and the menu of its chip at the pointer ("Edit", "Delete"). */
     RollCustomChordCard& getCustomChordCard();
+    /** The visualiser windows over the canvas (RollVisualisers.h; made on first use): open one (at most six, and
+        only with a processor), close every one.
+    */
+    RollVisualisers& getVisualisers();
+    void showOscilloscope();
+    void closeAllOscilloscopes();
     /** Editing with a game controller (RollGamepadCursor.h; made on first use), and the part if it was made. */
     RollGamepadCursor& getGamepadCursor();
     const RollGamepadCursor* findGamepadCursor() const noexcept;

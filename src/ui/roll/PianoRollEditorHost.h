@@ -5,6 +5,11 @@
 
 #include "ui/UiNamespace.h"
 
+namespace velmora::processor
+{
+class EditorSide;
+} // namespace velmora::processor
+
 namespace velmora::ui
 {
 
@@ -61,6 +66,8 @@ public:
     virtual void showPlaylist() = 0;
     virtual void showMidiSettings() = 0;
     virtual void showTrackpad() = 0;
+    /** The processor side the visualiser windows read (its scope capture and transport); null: none opens. */
+    virtual processor::EditorSide* getVisualiserProcessor() { return nullptr; }
 
     //==============================================================================
     // The document

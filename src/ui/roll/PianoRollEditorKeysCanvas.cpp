@@ -37,6 +37,7 @@
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningSnap.h"
 #include "ui/roll/RollViewMoves.h"
+#include "ui/roll/RollVisualisers.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 #include "ui/roll/stamp/RollCustomChordCard.h"
@@ -265,6 +266,8 @@ public:
     void commandsOpenLfoWindow() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
     void commandsRestoreToolCursor() override { roll.restoreToolCursor(); }
     RollNoteLayerView* commandsNoteLayerView() noexcept override { return &roll.getNoteLayerView(); }
+    void commandsOpenVisualiser() override { roll.getVisualisers().openForSelection(); }
+    void commandsCloseVisualisers() override { roll.closeAllOscilloscopes(); }
     RollFollow* commandsFollow() noexcept override { return &roll.getFollow(); }
     bool commandsSwapScanLayers() override { return roll.getScan().swapScanLayerAB(); }
 

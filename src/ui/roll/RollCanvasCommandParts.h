@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollVisualisers.h"
 
 #include <memory>
 
@@ -110,6 +111,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
     std::unique_ptr<RollGamepadCanvas> gamepadCanvas;
     std::unique_ptr<RollGamepadCursor> gamepadCursor; ///< made on first use
+    std::unique_ptr<RollVisualisers> visualisers; ///< made on first use
 
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
     std::unique_ptr<RollTuningCommands> tuningCommands;

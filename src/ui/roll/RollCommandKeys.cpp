@@ -397,11 +397,13 @@ bool RollCommandKeys::routeAfterZoom (const RollContext& ctx, RollKeysCanvas& ca
         return true;
     }
 
-    // Waits for the oscilloscope window: Shift+O closes every open one (there are none in this build)
+    // The visualiser: Shift+O closes every open window, O opens one that follows the first selected note
     if (commandMatches (KeyMap::toggleOscilloscope, key))
     {
-        if ((key.getModifiers().getRawFlags() & KeyMap::shiftBit) == 0)
-            showWindowNotBuilt (ctx, "Oscilloscope");
+        if ((key.getModifiers().getRawFlags() & KeyMap::shiftBit) != 0)
+            canvas.commandsCloseVisualisers();
+        else
+            canvas.commandsOpenVisualiser();
 
         return true;
     }

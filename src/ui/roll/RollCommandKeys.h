@@ -63,6 +63,10 @@ public:
     /** The note layer's view switches (pitch points hidden, reveal mode); null when there is none. */
     virtual RollNoteLayerView* commandsNoteLayerView() noexcept { return nullptr; }
 
+    /** The visualiser key: open a window that learns the first selected note; close every window. */
+    virtual void commandsOpenVisualiser() {}
+    virtual void commandsCloseVisualisers() {}
+
     /** The roll's follow mode; null when there is none. */
     virtual RollFollow* commandsFollow() noexcept { return nullptr; }
 

@@ -184,6 +184,7 @@ class RollStampBrowser;
 class RollCustomChordCard;
 class RollGamepadCanvas;
 class RollGamepadCursor;
+class RollVisualisers;
 class RollBrush;
 class RollScriptedRun;
 class RollSelection;

@@ -70,9 +70,9 @@ float level (const std::vector<NoteData>& notes, double beat, bool playing)
     return covered ? (float) std::clamp (largest, 0.0, 1.0) : 0.5f;
 }
 
-std::vector<GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to)
+std::vector<Oscilloscope::GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to)
 {
-    std::vector<GrooveHit> hits;
+    std::vector<Oscilloscope::GrooveHit> hits;
 
     for (const auto& n : notes)
         if (! n.ghosted && n.start > from && n.start <= to)
@@ -115,11 +115,24 @@ std::vector<double> chordTargetPitches (const std::vector<NoteData>& chordNotes)
     return orderTargetPitches (std::move (pitches));
 }
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
-                         std::function<std::vector<NoteData>()> chordNotesNow)
+                         std::function<std::vector<double>()> chordPitchesNow,
+                         std::function<bool (NoteSource&)> timelineNow)
 {
     using Safe = juce::Component::SafePointer<juce::Component>;
     const auto* context = &ctx;
     Callbacks c;
+
+    // The visualiser's note source: the timeline while it plays and timelineNow says so, else the roll's notes
+    const auto source = [context, timeline = std::move (timelineNow)]
+    {
+        NoteSource s;
+
+        if (timeline && timeline (s) && s.notes != nullptr)
+            return s;
+
+        return NoteSource { &context->document.notes, context->playback.getPlayheadBeat(),
+                            context->playback.isRunning() };
+    };
 
     c.noteFrequency = [safe = Safe (&roll), context] (int id) {
         return safe != nullptr ? noteFrequency (context->document.notes, id, context->playback.getPlayheadBeat())
@@ -131,33 +144,34 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
                                             context->selection.getNoteIds())
                                : std::pair<int, int> { -1, -1 };
     };
-    c.currentBeat = [safe = Safe (&roll), context]
-    { return safe != nullptr ? context->playback.getPlayheadBeat() : 0.0; };
-    c.level = [safe = Safe (&roll), context]
+    c.currentBeat = [safe = Safe (&roll), source] { return safe != nullptr ? source().beat : 0.0; };
+    c.level = [safe = Safe (&roll), source]
     {
-        return safe != nullptr
-                   ? level (context->document.notes, context->playback.getPlayheadBeat(), context->playback.isRunning())
-                   : 0.5f;
+        if (safe == nullptr)
+            return 0.5f;
+
+        const auto s = source();
+        return level (*s.notes, s.beat, s.playing);
     };
-    c.grooveHits = [safe = Safe (&roll), context] (double from, double to)
-    { return safe != nullptr ? grooveHits (context->document.notes, from, to) : std::vector<GrooveHit> {}; };
-    c.targetPitches = [safe = Safe (&roll), context, chord = std::move (chordNotesNow)]
+    c.grooveHits = [safe = Safe (&roll), source] (double from, double to)
+    { return safe != nullptr ? grooveHits (*source().notes, from, to) : std::vector<Oscilloscope::GrooveHit> {}; };
+    c.targetPitches = [safe = Safe (&roll), context, source, chord = std::move (chordPitchesNow)]
     {
         if (safe == nullptr)
             return std::vector<double> {};
 
         if (chord)
-            if (auto pitches = chordTargetPitches (chord()); ! pitches.empty())
+            if (auto pitches = orderTargetPitches (chord()); ! pitches.empty())
                 return pitches;
 
-        const auto& notes = context->document.notes;
+        const auto sounding = source();
         std::vector<double> pitches;
 
-        if (context->playback.isRunning())
+        if (sounding.playing)
         {
-            const double beat = context->playback.getPlayheadBeat();
+            const double beat = sounding.beat;
 
-            for (const auto& n : notes)
+            for (const auto& n : *sounding.notes)
                 if (beat >= n.start && beat < n.start + n.length)
                     pitches.push_back (n.exactPitch() + n.pitchOffsetAt (beat));
 
@@ -166,7 +180,7 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
 
         const auto& selected = context->selection.getNoteIds();
 
-        for (const auto& n : notes)
+        for (const auto& n : context->document.notes)
             if (selected.count (n.id) > 0 || (selected.empty() && n.id == context->selection.getPrimaryId()))
                 pitches.push_back (n.exactPitch() + n.pitchOffsetAt (n.start));
 

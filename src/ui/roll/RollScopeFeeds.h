@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/notes/NoteData.h"
+#include "ui/media/scope/Oscilloscope.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,19 +25,6 @@ struct RollContext;
 */
 namespace RollScopeFeeds
 {
-/** One note onset for the groove view. */
-struct GrooveHit
-{
-    float offsetInBeat = 0.0f; ///< start - floor (start)
-    float velocity = 0.0f; ///< velocity / 127, 0..1
-    double start = 0.0, end = 0.0;
-
-    bool operator== (const GrooveHit& o) const noexcept
-    {
-        return offsetInBeat == o.offsetInBeat && velocity == o.velocity && start == o.start && end == o.end;
-    }
-};
-
 /** The most target pitches a visualiser is given. */
 constexpr std::size_t maxTargetPitches = 8;
 
@@ -54,7 +42,7 @@ std::pair<int, int> focusNote (const std::vector<NoteData>& notes, int focusedId
 float level (const std::vector<NoteData>& notes, double beat, bool playing);
 
 /** A hit for every note (ghost notes left out) starting after from and at or before to, in the list's order. */
-std::vector<GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to);
+std::vector<Oscilloscope::GrooveHit> grooveHits (const std::vector<NoteData>& notes, double from, double to);
 
 /** The pitches sorted, those within 0.0001 of the one before dropped, and the first maxTargetPitches kept. */
 std::vector<double> orderTargetPitches (std::vector<double> pitches);
@@ -73,16 +61,29 @@ struct Callbacks
     std::function<double()> currentBeat;
     std::function<std::vector<double>()> targetPitches;
     std::function<float()> level;
-    std::function<std::vector<GrooveHit> (double, double)> grooveHits;
+    std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> grooveHits;
+};
+
+/** The notes a visualiser follows in place of the roll's own, with their play position and playing flag: the
+    whole timeline's while the processor plays it (the notes stay owned by the one who fills the record).
+*/
+struct NoteSource
+{
+    const std::vector<NoteData>* notes = nullptr;
+    double beat = 0.0;
+    bool playing = false;
 };
 
 /** The roll's callables over its working notes, playhead and transport flag (the sounding notes outside
-    arrangement playback). The target pitches are the chord a tool would place now (chordNotesNow, when given and
-    not empty), else while playing the notes under the playhead with their curves at it, else the selected notes
+    arrangement playback; timelineNow, when given and it answers true, names the notes, beat and playing flag that
+    the beat, the level, the groove hits and the sounding pitches then follow; note frequencies and the focused
+    note stay the roll's). The target pitches are the chord a tool would place now (chordPitchesNow, when given and
+    not empty, in the order of orderTargetPitches), else while playing the notes under the playhead with their curves at it, else the selected notes
     at their starts, else the primary note at its start. The roll component must own the context.
 */
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
-                         std::function<std::vector<NoteData>()> chordNotesNow = {});
+                         std::function<std::vector<double>()> chordPitchesNow = {},
+                         std::function<bool (NoteSource&)> timelineNow = {});
 } // namespace RollScopeFeeds
 
 } // namespace velmora::ui

@@ -7,7 +7,7 @@
 // deleted on a later message), which the Join Settings window's removal and the LFO and Ramp windows' release use;
 // the eyedropper overlay and the design fields go through deleteLater, the design fields' focus through a posted
 // call on a safe pointer; a close-down that has more to do than the deletion posts it with postAfterCallback.
-// The Oscilloscope windows' removal waits for the roll's Oscilloscope windows.
+// The visualiser windows leave through their own posted close message (RollVisualisers::postClose).
 
 #include "ui/UiNamespace.h"
 

@@ -91,7 +91,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
         { "T with notes (the Tune Points window)", commandKey ('T'), RollTool::pencil, true, true, {} },
         { "J with one note", commandKey ('J'), RollTool::pencil, true, true, {} },
         { "backquote with one scan layer", commandKey ('`'), RollTool::pencil, false, false, {} },
-        { "O", commandKey ('O'), RollTool::pencil, false, true, "Oscilloscope is not in this build" },
+        { "O without a processor opens nothing", commandKey ('O'), RollTool::pencil, false, true, {} },
         { "Shift+O closes all", commandKey ('O', commandShift), RollTool::pencil, false, true, {} },
         { "F5, no row", juce::KeyPress (juce::KeyPress::F5Key), RollTool::pencil, false, false, {} },
     };

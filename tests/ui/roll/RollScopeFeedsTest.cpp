@@ -19,6 +19,7 @@ namespace rollscopefeedstest
 namespace
 {
 using velmora::ui::NoteData;
+using velmora::ui::Oscilloscope;
 namespace feeds = velmora::ui::RollScopeFeeds;
 
 NoteData scopeNote (int id, int pitch, double start, double length, int velocity = 100, bool ghost = false)
@@ -76,8 +77,8 @@ TEST (RollScopeFeeds, GrooveHitsStartAfterFromAndAtOrBeforeTo)
     const auto hits = feeds::grooveHits (notes, 1.0, 2.0);
 
     ASSERT_EQ (hits.size(), 2u);
-    EXPECT_EQ (hits[0], (feeds::GrooveHit { 0.25f, 1.0f, 1.25, 1.75 }));
-    EXPECT_EQ (hits[1], (feeds::GrooveHit { 0.0f, 0.0f, 2.0, 3.0 }));
+    EXPECT_EQ (hits[0], (Oscilloscope::GrooveHit { 0.25f, 1.0f, 1.25, 1.75 }));
+    EXPECT_EQ (hits[1], (Oscilloscope::GrooveHit { 0.0f, 0.0f, 2.0, 3.0 }));
 }
 
 TEST (RollScopeFeeds, TargetPitchesAreSortedUniqueAndAtMostEight)
@@ -126,7 +127,7 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     roll->getPlayback().setPlayheadBeat (2.75);
 
     ScopeWindowDouble window;
-    std::vector<NoteData> chord;
+    std::vector<double> chord;
     window.callbacks =
         velmora::ui::RollScopeFeeds::makeCallbacks (roll->getContext(), *roll, [&chord] { return chord; });
 
@@ -144,7 +145,7 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     got = window.ask (a);
     EXPECT_EQ (got.pitches, (std::vector<double> { 64.0, 69.0 }));
     EXPECT_NEAR (got.level, 1.0f, 1e-6);
-    chord = { scopeNote (1, 60, 0, 1), scopeNote (2, 67, 0, 1) };
+    chord = { 67.0, 60.0 };
     EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.0 }));
     roll->getPlayback().setRunning (false);
 
@@ -157,6 +158,38 @@ TEST (RollScopeFeeds, TheRollsCallablesAnswerFromItsNotesAndPlayheadUntilTheRoll
     EXPECT_TRUE (got.pitches.empty());
     EXPECT_EQ (got.level, 0.5f);
     EXPECT_EQ (got.hits, 0u);
+}
+
+TEST (RollScopeFeeds, WhileTheTimelinePlaysItsNotesFeedTheBeatLevelHitsAndSoundingPitches)
+{
+    velmora::ui::NoteSequence store;
+    auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
+    const int own = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
+    roll->getDocument().syncNotesFromStore();
+    roll->getPlayback().setPlayheadBeat (1.5);
+
+    const std::vector<NoteData> timeline { scopeNote (50, 48, 8.0, 4.0, 64), scopeNote (51, 55, 9.5, 1.0, 127) };
+    bool timelinePlays = true;
+    ScopeWindowDouble window;
+    window.callbacks = velmora::ui::RollScopeFeeds::makeCallbacks (roll->getContext(), *roll, {},
+                                                                   [&] (velmora::ui::RollScopeFeeds::NoteSource& s)
+                                                                   {
+                                                                       s = { &timeline, 10.0, true };
+                                                                       return timelinePlays;
+                                                                   });
+
+    auto got = window.ask (own);
+    EXPECT_DOUBLE_EQ (got.beat, 10.0);
+    EXPECT_EQ (got.pitches, (std::vector<double> { 48.0, 55.0 })) << "the timeline's notes under its play position";
+    EXPECT_NEAR (got.level, 1.0f, 1e-6);
+    EXPECT_EQ (window.callbacks.grooveHits (9.0, 10.0).size(), 1u);
+    EXPECT_NEAR (got.hz, 440.0f, 1e-3) << "note frequencies stay the roll's";
+
+    // When the timeline does not play, the roll's own notes and playhead are the source again
+    timelinePlays = false;
+    got = window.ask (own);
+    EXPECT_DOUBLE_EQ (got.beat, 1.5);
+    EXPECT_EQ (window.callbacks.grooveHits (0.0, 8.0).size(), 1u);
 }
 } // namespace
 } // namespace rollscopefeedstest

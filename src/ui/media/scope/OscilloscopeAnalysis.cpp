@@ -468,16 +468,16 @@ bool OscilloscopeAnalysis::tickGroove (const Settings& settings, const Feeds& fe
         {
             for (const auto& hit : (*feeds.getGrooveHits) (u, v))
             {
-                const auto angle = juce::MathConstants<float>::twoPi * hit.offsetInBeat;
+                const auto angle = juce::MathConstants<float>::twoPi * hit.phase;
                 GrooveDot dot;
                 dot.x = std::sin (angle);
                 dot.y = std::cos (angle);
                 dot.velocity = hit.velocity;
                 dot.bornMs = nowMs;
-                dot.phase = hit.offsetInBeat;
-                dot.startBeat = hit.start;
-                dot.endBeat = hit.end;
-                dot.held = settings.sustain && hit.end > v;
+                dot.phase = hit.phase;
+                dot.startBeat = hit.startBeat;
+                dot.endBeat = hit.endBeat;
+                dot.held = settings.sustain && hit.endBeat > v;
                 grooveHits.push_back (dot);
             }
 

@@ -3,7 +3,7 @@
 #include "processor/plugin/ScopeCapture.h"
 #include "processor/plugin/ScopeTransport.h"
 #include "ui/media/scope/CymaticsPlate.h"
-#include "ui/roll/RollScopeFeeds.h"
+#include "ui/media/scope/Oscilloscope.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -52,24 +52,9 @@ public:
         freeSource = 3
     };
 
-    /** One dot of the Groove clock. */
-    struct GrooveDot
-    {
-        float x = 0.0f, y = 0.0f; ///< sine and cosine of the dot's angle
-        float velocity = 0.0f;
-        double bornMs = 0.0; ///< when it was made or released
-        float phase = 0.0f;
-        double startBeat = 0.0, endBeat = 0.0;
-        bool held = false; ///< still sounding with SUSTAIN on
-    };
-
-    /** One point of the rotated Chord curve. */
-    struct ChordPoint
-    {
-        float x = 0.0f, y = 0.0f, depth = 0.0f;
-    };
-
-    using GrooveHit = RollScopeFeeds::GrooveHit;
+    using GrooveDot = Oscilloscope::GrooveDot;
+    using ChordPoint = Oscilloscope::ChordPoint;
+    using GrooveHit = Oscilloscope::GrooveHit;
 
     /** The roll's answers, pointing at the window's callback slots; a null or empty slot is inert. */
     struct Feeds

@@ -1,0 +1,244 @@
+#include "ui/roll/RollVisualisers.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorSharedState.h"
+#include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "ui/media/scope/Oscilloscope.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollScopeFeeds.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/stamp/RollChordPlacement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+float rollVisualiserHz (int pitch) { return (float) (440.0 * std::pow (2.0, (pitch - 69) / 12.0)); }
+
+/** The whole timeline's notes as a window last flattened them, and when. */
+struct RollVisualiserTimeline
+{
+    std::vector<NoteData> notes;
+    double builtMs = -1.0;
+};
+
+/** The timeline as the visualiser's note source: while "vizAllNotes" is on and the processor plays its timeline,
+    the flattened notes (made again at most every 500 ms, so that edits reach the view) with the play position.
+*/
+std::function<bool (RollScopeFeeds::NoteSource&)> rollVisualiserTimelineSource (processor::EditorSide* side)
+{
+    if (side == nullptr)
+        return {};
+
+    auto cache = std::make_shared<RollVisualiserTimeline>();
+    return [side, cache] (RollScopeFeeds::NoteSource& out)
+    {
+        auto& transport = side->getTransport();
+
+        if (! transport.getArrangementPlayback().arrangementPlaybackActive.load()
+            || ! getAppSettings().getBool ("vizAllNotes"))
+            return false;
+
+        const double now = juce::Time::getMillisecondCounterHiRes();
+
+        if (cache->builtMs < 0.0 || now - cache->builtMs > 500.0 || now < cache->builtMs)
+        {
+            cache->notes = side->getDocument().getNotesForExport();
+            cache->builtMs = now;
+        }
+
+        out.notes = &cache->notes;
+        out.beat = transport.getVelmoraPlayHead().ppqPosition.load();
+        out.playing = true;
+        return true;
+    };
+}
+} // namespace
+
+RollVisualisers::RollVisualisers (PianoRollEditor& owner)
+    : roll (owner)
+{
+}
+
+RollVisualisers::~RollVisualisers()
+{
+    for (auto& w : windows)
+        w->stopTimer();
+
+    if (! windows.empty() && tapOwner != nullptr)
+        tapOwner->getScopeCapture().scopeTap.store (false, std::memory_order_relaxed);
+}
+
+Oscilloscope* RollVisualisers::getWindow (int index) const noexcept
+{
+    return juce::isPositiveAndBelow (index, (int) windows.size()) ? windows[(size_t) index].get() : nullptr;
+}
+
+juce::Rectangle<int> RollVisualisers::boundsFor (juce::Rectangle<float> area, float s, int n)
+{
+    const int width = std::min ((int) area.getWidth() - (int) (40.0f * s), (int) (420.0f * s));
+    const int height = (int) (220.0f * s);
+    const int step = (int) (26.0f * s);
+    const int x = (int) (area.getX() + area.getWidth() * 0.5f) + step * n - width / 2;
+    const int y = (int) area.getY() + (int) (30.0f * s) + step * n;
+    return { x, y, width, height };
+}
+
+void RollVisualisers::fillCallbacks (Oscilloscope& window)
+{
+    auto& placement = roll.getChordPlacement();
+    auto feeds = RollScopeFeeds::makeCallbacks (
+        roll.getContext(), roll, [&placement] { return placement.getStampChordPitches(); },
+        rollVisualiserTimelineSource (roll.getHost().getVisualiserProcessor()));
+    window.getNoteFrequency = std::move (feeds.noteFrequency);
+    window.getFocusedNote = std::move (feeds.focusNote);
+    window.getBeatPosition = std::move (feeds.currentBeat);
+    window.getChordPitches = std::move (feeds.targetPitches);
+    window.getNoteLevel = std::move (feeds.level);
+    window.getGrooveHits = std::move (feeds.grooveHits);
+
+    juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    window.onCloseRequest = [safeRoll, raw = &window]
+    {
+        if (safeRoll != nullptr)
+            safeRoll->getVisualisers().postClose (raw);
+    };
+}
+
+Oscilloscope* RollVisualisers::open()
+{
+    auto* processor = roll.getHost().getVisualiserProcessor();
+
+    if (processor == nullptr || (int) windows.size() >= maxWindows)
+        return nullptr;
+
+    tapOwner = processor;
+    auto window = std::make_unique<Oscilloscope> (*processor);
+    fillCallbacks (*window);
+    const float s = getAppSettings().getUiScale();
+    window->setBounds (boundsFor (roll.getViewport().getNoteArea(), s, (int) windows.size()));
+
+    const auto [id, pitch] = window->getFocusedNote();
+
+    if (id >= 0)
+    {
+        window->learnedNoteId = id;
+
+        if (pitch >= 0)
+        {
+            window->learnedNoteNumber = pitch;
+            window->setLockedFrequency (rollVisualiserHz (pitch));
+        }
+    }
+
+    window->setVisible (true);
+    roll.addChildComponent (*window, -1);
+    setTap (true);
+    window->startTimer (Oscilloscope::timerIntervalMs);
+    window->toFront (false);
+    auto* raw = window.get();
+    windows.push_back (std::move (window));
+    roll.repaint();
+    return raw;
+}
+
+Oscilloscope* RollVisualisers::openForSelection()
+{
+    auto* window = open();
+
+    if (window == nullptr)
+        return nullptr;
+
+    const auto& selection = roll.getContext().selection;
+
+    if (selection.hasNotes())
+    {
+        const int id = *selection.getNoteIds().begin();
+
+        for (const auto& n : roll.getContext().document.notes)
+            if (n.id == id)
+            {
+                window->learnedNoteId = id;
+                window->learnedNoteNumber = n.pitch;
+                window->setLockedFrequency (rollVisualiserHz (n.pitch));
+                break;
+            }
+    }
+
+    return window;
+}
+
+void RollVisualisers::postClose (Oscilloscope* window)
+{
+    // The window is held by a safe pointer too: a message for a window already gone can not close another that
+    // was made at the same address since
+    juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    juce::Component::SafePointer<Oscilloscope> safeWindow (window);
+    juce::MessageManager::callAsync (
+        [safeRoll, safeWindow]
+        {
+            if (safeRoll != nullptr && safeWindow != nullptr)
+                safeRoll->getVisualisers().close (safeWindow.getComponent());
+        });
+}
+
+void RollVisualisers::close (Oscilloscope* window)
+{
+    const auto found =
+        std::find_if (windows.begin(), windows.end(), [window] (const auto& w) { return w.get() == window; });
+
+    if (found == windows.end())
+        return;
+
+    auto owned = std::move (*found);
+    windows.erase (found);
+    owned->stopTimer();
+    owned->setVisible (false);
+    roll.removeChildComponent (owned.get());
+    owned.reset();
+
+    if (windows.empty())
+        setTap (false);
+
+    roll.repaint();
+}
+
+void RollVisualisers::closeAll()
+{
+    auto closing = std::move (windows);
+    windows.clear();
+
+    for (auto& w : closing)
+    {
+        w->stopTimer();
+        w->setVisible (false);
+        roll.removeChildComponent (w.get());
+    }
+
+    closing.clear();
+    setTap (false);
+    roll.repaint();
+}
+
+void RollVisualisers::setTap (bool on)
+{
+    if (tapOwner != nullptr)
+        tapOwner->getScopeCapture().scopeTap.store (on, std::memory_order_relaxed);
+}
+
+} // namespace velmora::ui

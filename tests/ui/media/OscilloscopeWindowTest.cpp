@@ -1,0 +1,558 @@
+// The visualiser window: its bounds rules, its five views painted, the lock, the menus' texts and the roll's side
+// (at most six windows, the posted close, the O key and Shift+O, the scope tap).
+#include "ui/media/scope/Oscilloscope.h"
+
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ScopeCapture.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "support/GuiTestHelpers.h"
+#include "support/PianoRollTestSupport.h"
+#include "ui/media/scope/OscilloscopeAnalysis.h"
+#include "ui/roll/KeyMap.h"
+#include "ui/roll/PianoRollEditorHost.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollSelection.h"
+#include "ui/roll/RollViewport.h"
+#include "ui/roll/RollVisualisers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace velmora::ui;
+
+namespace
+{
+/** A stand-in for the roll under a window: it keeps the presses, drags and releases it is given. */
+struct OscWinRecorder : juce::Component
+{
+    std::vector<juce::Point<int>> downs, drags, ups;
+    void mouseDown (const juce::MouseEvent& e) override { downs.push_back (e.getPosition()); }
+    void mouseDrag (const juce::MouseEvent& e) override { drags.push_back (e.getPosition()); }
+    void mouseUp (const juce::MouseEvent& e) override { ups.push_back (e.getPosition()); }
+};
+
+juce::MouseEvent oscWinEvent (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, p, now, 1, false);
+}
+
+const juce::ModifierKeys oscWinLeft { juce::ModifierKeys::leftButtonModifier };
+
+/** Pixels of the image inside area whose brightest channel exceeds level. */
+int oscWinBrightPixels (const juce::Image& image, juce::Rectangle<int> area, int level)
+{
+    int count = 0;
+    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = data.getPixelColour (x, y);
+
+            if (std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) > level)
+                ++count;
+        }
+
+    return count;
+}
+
+juce::StringArray oscWinMenuTexts (const juce::PopupMenu& menu)
+{
+    juce::StringArray texts;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (! it.getItem().isSeparator)
+            texts.add (it.getItem().text + (it.getItem().isTicked ? " [x]" : ""));
+
+    return texts;
+}
+
+class OscilloscopeWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        getAppSettings().setInt ("uiScale", 100, false);
+        parent.setBounds (0, 0, 800, 600);
+    }
+
+    void TearDown() override
+    {
+        if (juce::PopupMenu::dismissAllActiveMenus())
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    /** A window over the parent at (100, 100) in 400 x 300. */
+    std::unique_ptr<Oscilloscope> makeWindow()
+    {
+        auto w = std::make_unique<Oscilloscope> (audio.getEditorSide());
+        w->setBounds (100, 100, 400, 300);
+        parent.addAndMakeVisible (*w);
+        return w;
+    }
+
+    /** A stereo tone written into the scope capture: a sine left, a cosine right. */
+    void writeTone (int samples, float hz = 441.0f)
+    {
+        auto& capture = audio.getScopeCapture();
+        std::vector<float> left ((size_t) samples), right ((size_t) samples);
+
+        for (int i = 0; i < samples; ++i)
+        {
+            const double phase = juce::MathConstants<double>::twoPi * hz * (toneSamples + i) / 44100.0;
+            left[(size_t) i] = 0.8f * (float) std::sin (phase);
+            right[(size_t) i] = 0.8f * (float) std::cos (phase);
+        }
+
+        toneSamples += samples;
+        capture.writeBlock (left.data(), right.data(), samples);
+    }
+
+    velmora::processor::VelmoraAudioProcessor audio;
+    OscWinRecorder parent;
+    long toneSamples = 0;
+};
+} // namespace
+
+//==============================================================================
+TEST_F (OscilloscopeWindow, BoundsKeepTheTitleBarInsideAndAPieceOfAHiddenWindow)
+{
+    auto w = makeWindow();
+    const juce::Rectangle<int> r (0, 0, 300, 200);
+
+    struct Case
+    {
+        bool hidden;
+        juce::Point<int> wanted, expected;
+    };
+
+    const Case cases[] = {
+        { false, { -1000, -1000 }, { 80 - 300, 0 } }, // 80 x 32 stays in, the top never leaves the roll's top
+        { false, { 5000, 5000 }, { 800 - 80, 600 - 32 } },
+        { true, { -1000, -1000 }, { 40 - 300, 40 - 200 } }, // hidden: only 40 x 40 stays in
+        { true, { 5000, 5000 }, { 800 - 40, 600 - 40 } },
+        { false, { 50, 60 }, { 50, 60 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        w->controlsHidden = c.hidden;
+        const auto got = w->constrainBounds (r.withPosition (c.wanted));
+        EXPECT_EQ (got.getPosition(), c.expected) << "hidden " << c.hidden << " at " << c.wanted.toString();
+        EXPECT_EQ (got.getWidth(), 300);
+        EXPECT_EQ (got.getHeight(), 200);
+    }
+
+    Oscilloscope loose (audio.getEditorSide());
+    EXPECT_EQ (loose.constrainBounds ({ -999, -999, 10, 10 }), juce::Rectangle<int> (-999, -999, 10, 10))
+        << "without a parent the rule gives its input back";
+}
+
+TEST_F (OscilloscopeWindow, ResizingStopsAt200By120AndMovingKeepsTheRule)
+{
+    auto w = makeWindow();
+    testsupport::paintComponent (*w); // lays out the grip
+    const auto grip = w->hits.resizeGripBounds.getCentre();
+    EXPECT_TRUE (w->hits.resizeGripBounds.contains (juce::Point<float> (393.0f, 293.0f)));
+
+    w->mouseDown (oscWinEvent (*w, grip, oscWinLeft));
+    ASSERT_TRUE (w->drag.resizing);
+    w->mouseDrag (oscWinEvent (*w, grip - juce::Point<float> (1000.0f, 1000.0f), oscWinLeft));
+    EXPECT_EQ (w->getBounds(), juce::Rectangle<int> (100, 100, 200, 120));
+    w->mouseDrag (oscWinEvent (*w, grip + juce::Point<float> (50.0f, 20.0f), oscWinLeft));
+    EXPECT_EQ (w->getBounds(), juce::Rectangle<int> (100, 100, 450, 320));
+    w->mouseUp (oscWinEvent (*w, grip, oscWinLeft));
+    EXPECT_FALSE (w->drag.resizing);
+
+    // A press on the body moves the window; upwards it stops at the roll's top while the controls show
+    const juce::Point<float> body (200.0f, 150.0f);
+    w->mouseDown (oscWinEvent (*w, body, oscWinLeft));
+    ASSERT_TRUE (w->drag.moving);
+    w->mouseDrag (oscWinEvent (*w, body + juce::Point<float> (-30.0f, -500.0f), oscWinLeft));
+    EXPECT_EQ (w->getPosition(), juce::Point<int> (70, 0));
+    w->mouseUp (oscWinEvent (*w, body, oscWinLeft));
+
+    // Hidden, it may leave the top until 40 px remain
+    w->setControlsHidden (true);
+    EXPECT_FALSE (w->isOpaque());
+    w->mouseDown (oscWinEvent (*w, body, oscWinLeft));
+    w->mouseDrag (oscWinEvent (*w, body + juce::Point<float> (0.0f, -5000.0f), oscWinLeft));
+    EXPECT_EQ (w->getY(), 40 - w->getHeight());
+    w->mouseUp (oscWinEvent (*w, body, oscWinLeft));
+}
+
+TEST_F (OscilloscopeWindow, LockedPressesDragsAndReleasesReachTheRollAndTheMenuStillUnlocks)
+{
+    auto w = makeWindow();
+    w->handleContextMenuResult (1);
+    ASSERT_TRUE (w->locked);
+
+    w->mouseDown (oscWinEvent (*w, { 10.0f, 20.0f }, oscWinLeft));
+    w->mouseDrag (oscWinEvent (*w, { 30.0f, 40.0f }, oscWinLeft));
+    w->mouseUp (oscWinEvent (*w, { 30.0f, 40.0f }, oscWinLeft));
+    ASSERT_EQ (parent.downs.size(), 1u);
+    EXPECT_EQ (parent.downs[0], juce::Point<int> (110, 120)) << "in the roll's coordinates";
+    ASSERT_EQ (parent.drags.size(), 1u);
+    EXPECT_EQ (parent.drags[0], juce::Point<int> (130, 140));
+    EXPECT_EQ (parent.ups.size(), 1u);
+    EXPECT_EQ (w->getPosition(), juce::Point<int> (100, 100)) << "the window itself did not move";
+
+    EXPECT_EQ (oscWinMenuTexts (w->buildContextMenu()), (juce::StringArray { "Unlock", "Hide Controls", "Close" }));
+    w->handleContextMenuResult (1);
+    EXPECT_FALSE (w->locked);
+    w->mouseDown (oscWinEvent (*w, { 10.0f, 20.0f }, oscWinLeft));
+    EXPECT_EQ (parent.downs.size(), 1u) << "unlocked presses stay with the window";
+    w->mouseUp (oscWinEvent (*w, { 10.0f, 20.0f }, oscWinLeft));
+}
+
+TEST_F (OscilloscopeWindow, TheNoteModesOfferTheNoteSourceWhichIsSaved)
+{
+    auto w = makeWindow();
+    getAppSettings().setBool ("vizAllNotes", true, false);
+    w->mode = 3;
+    EXPECT_EQ (oscWinMenuTexts (w->buildContextMenu()),
+               (juce::StringArray { "Lock", "Hide Controls", "Notes from",
+                                    "Everything playing (the whole timeline) [x]", "This pattern only", "Close" }));
+    w->handleContextMenuResult (11);
+    EXPECT_FALSE (getAppSettings().getBool ("vizAllNotes"));
+    w->handleContextMenuResult (10);
+    EXPECT_TRUE (getAppSettings().getBool ("vizAllNotes"));
+
+    w->handleContextMenuResult (2);
+    EXPECT_TRUE (w->controlsHidden);
+    EXPECT_EQ (oscWinMenuTexts (w->buildContextMenu())[1], "Show Controls");
+
+    // The mode menu's result r sets mode r - 1; 0 (dismissed) does nothing
+    w->handleModeMenuResult (0);
+    EXPECT_EQ (w->mode, 3);
+    w->handleModeMenuResult (6);
+    EXPECT_EQ (w->mode, 5);
+}
+
+TEST_F (OscilloscopeWindow, SliderMappingsAndReadouts)
+{
+    auto w = makeWindow();
+    w->setXYControl (1, 1.0f);
+    EXPECT_FLOAT_EQ (w->xyPersist, 0.98f);
+    w->setXYControl (0, 0.25f);
+    EXPECT_FLOAT_EQ (w->xyOffsetMs, 2.5f);
+    w->setCymaticsControl (0, 0.3f);
+    EXPECT_EQ (w->cymaticsPlate.cymaticsDetail, 2);
+    w->setCymaticsControl (3, 1.0f);
+    EXPECT_EQ (w->cymaticsPlate.cymaticsSand, 8000);
+
+    // The Chord readout: a tritone reads 7:5 with its deviation, a quarter tone in semitones
+    w->getAnalysis().setChordNotes ({ 60.0, 66.0, 60.5 });
+    EXPECT_EQ (w->chordIntervalText(), "7:5  +17.5c   0.50st");
+
+    w->pitchSource = 1;
+    EXPECT_EQ (w->wavePitchLabel(), "No note");
+    w->setLockedFrequency (440.0f);
+    EXPECT_EQ (w->wavePitchLabel(), "440.0 Hz (MIDI)");
+    w->pitchSource = 2;
+    w->snapDivision = 4;
+    EXPECT_EQ (w->wavePitchLabel(), "Snap: 1 bar");
+    w->pitchSource = 3;
+    EXPECT_EQ (w->wavePitchLabel(), "Free");
+
+    // LEARN completes only while armed and then follows the note through MIDI
+    w->learnNote (7, 57);
+    EXPECT_EQ (w->learnedNoteId, -1);
+    w->learnArmed = true;
+    w->learnNote (7, 57);
+    EXPECT_EQ (w->learnedNoteId, 7);
+    EXPECT_NEAR (w->lockedFrequency, 220.0f, 1e-3);
+    EXPECT_EQ (w->pitchSource, 1);
+    EXPECT_FALSE (w->learnArmed);
+}
+
+TEST_F (OscilloscopeWindow, ChordOrbitsSnapsToThePolesAndShiftDragMovesAHiddenWindow)
+{
+    auto w = makeWindow();
+    w->mode = 4;
+    w->setControlsHidden (true);
+    testsupport::paintComponent (*w);
+    const juce::Point<float> middle (200.0f, 150.0f);
+
+    // A plain drag on the view orbits: 0.008 rad a pixel, the tilt within 3 degrees of a pole snaps to it
+    w->mouseDown (oscWinEvent (*w, middle, oscWinLeft));
+    ASSERT_TRUE (w->drag.orbiting);
+    w->mouseDrag (oscWinEvent (*w, middle + juce::Point<float> (25.0f, 150.0f), oscWinLeft));
+    EXPECT_NEAR (w->orbitYaw, 0.2f, 1e-5);
+    EXPECT_FLOAT_EQ (w->orbitPitch, juce::MathConstants<float>::halfPi);
+    w->mouseUp (oscWinEvent (*w, middle, oscWinLeft));
+    EXPECT_EQ (w->getPosition(), juce::Point<int> (100, 100));
+
+    // A double-click restores the tilt and the rotation
+    w->mouseDoubleClick (oscWinEvent (*w, middle, oscWinLeft));
+    EXPECT_FLOAT_EQ (w->orbitPitch, 0.35f);
+    EXPECT_FLOAT_EQ (w->orbitYaw, 0.0f);
+
+    // With Shift the same drag moves the window
+    const juce::ModifierKeys shifted (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    w->mouseDown (oscWinEvent (*w, middle, shifted));
+    EXPECT_TRUE (w->drag.moving);
+    w->mouseDrag (oscWinEvent (*w, middle + juce::Point<float> (10.0f, 20.0f), shifted));
+    EXPECT_EQ (w->getPosition(), juce::Point<int> (110, 120));
+    w->mouseUp (oscWinEvent (*w, middle, shifted));
+}
+
+TEST_F (OscilloscopeWindow, APressOutsideThePickerClosesItAndStillActsAndResetDropsTheColour)
+{
+    getAppSettings().setBool ("vizAllNotes", true, false);
+    auto w = makeWindow();
+    testsupport::paintComponent (*w);
+
+    // The swatch opens the picker; a press on its square picks a colour
+    w->mouseDown (oscWinEvent (*w, w->hits.swatchBounds.getCentre(), oscWinLeft));
+    w->mouseUp (oscWinEvent (*w, w->hits.swatchBounds.getCentre(), oscWinLeft));
+    ASSERT_TRUE (w->colourPickerOpen);
+    testsupport::paintComponent (*w);
+    const auto sv = w->hits.pickerSVBounds;
+    ASSERT_FALSE (sv.isEmpty());
+    w->mouseDown (oscWinEvent (*w, { sv.getRight() - 1.0f, sv.getY() + 1.0f }, oscWinLeft));
+    w->mouseUp (oscWinEvent (*w, sv.getCentre(), oscWinLeft));
+    EXPECT_TRUE (w->hasCustomColour);
+    EXPECT_GT (w->pickerSaturation, 0.95f);
+    EXPECT_GT (w->pickerBrightness, 0.95f);
+
+    // Reset returns to the theme's colour and closes the picker
+    testsupport::paintComponent (*w);
+    w->mouseDown (oscWinEvent (*w, w->hits.pickerResetBounds.getCentre(), oscWinLeft));
+    EXPECT_FALSE (w->hasCustomColour);
+    EXPECT_FALSE (w->colourPickerOpen);
+
+    // Open again; a press on the hide button (outside the popup) closes the picker and hides the controls
+    w->mouseDown (oscWinEvent (*w, w->hits.swatchBounds.getCentre(), oscWinLeft));
+    ASSERT_TRUE (w->colourPickerOpen);
+    w->mouseDown (oscWinEvent (*w, w->hits.controlsButtonBounds.getCentre(), oscWinLeft));
+    EXPECT_FALSE (w->colourPickerOpen);
+    EXPECT_TRUE (w->controlsHidden);
+}
+
+//==============================================================================
+// The five views painted: each draws its own content into the body, which the silent window lacks.
+TEST_F (OscilloscopeWindow, TheFiveViewsPaintTheirContent)
+{
+    juce::Component top;
+    top.setBounds (0, 0, 800, 600);
+    top.addToDesktop (0);
+    top.setVisible (true);
+    top.addAndMakeVisible (parent);
+
+    auto w = makeWindow();
+    double beat = 0.0;
+    w->getBeatPosition = [&beat] { return beat; };
+    w->getGrooveHits = [] (double from, double to)
+    {
+        std::vector<Oscilloscope::GrooveHit> hits;
+
+        for (double b = std::ceil (from * 4.0) / 4.0; b <= to; b += 0.25)
+            if (b > from)
+                hits.push_back ({ (float) (b - std::floor (b)), 0.9f, b, b + 0.2 });
+
+        return hits;
+    };
+    w->getChordPitches = [] { return std::vector<double> { 60.0, 64.0, 67.0 }; };
+    w->getNoteLevel = [] { return 0.8f; };
+
+    const juce::Rectangle<int> view (108 - 100 + 20, 132 - 100 + 10, 400 - 56, 300 - 40 - 40);
+
+    struct ViewCase
+    {
+        int mode;
+        const char* name;
+        int minimumBright;
+    };
+
+    // (Wave's silent window already draws its flat line: its trace is checked by the halves below)
+    const ViewCase cases[] = { { 0, "Wave", 0 },
+                               { 1, "XY", 300 },
+                               { 3, "Groove", 200 },
+                               { 4, "Chord", 300 },
+                               { 5, "Cymatics", 200 } };
+
+    for (const auto& c : cases)
+    {
+        w->mode = c.mode;
+        Oscilloscope blank (audio.getEditorSide());
+        blank.setSize (400, 300);
+        blank.mode = c.mode;
+        const int silentBright = oscWinBrightPixels (testsupport::paintComponent (blank), view, 60);
+
+        for (int tick = 0; tick < 12; ++tick)
+        {
+            writeTone (735);
+            beat += 0.05;
+            w->timerCallback();
+        }
+
+        const auto image = testsupport::paintComponent (*w);
+        const int bright = oscWinBrightPixels (image, view, 60);
+        if (c.minimumBright > 0)
+            EXPECT_GT (bright, silentBright + c.minimumBright) << c.name << ", silent " << silentBright;
+
+        if (c.mode == 0)
+        {
+            // The trace swings through both halves of the view around its centre line
+            const auto upper = view.withHeight (view.getHeight() / 2 - 20);
+            const auto lower = view.withTrimmedTop (view.getHeight() / 2 + 20);
+            EXPECT_GT (oscWinBrightPixels (image, upper, 60), 40) << "Wave above the centre";
+            EXPECT_GT (oscWinBrightPixels (image, lower, 60), 40) << "Wave below the centre";
+        }
+
+        if (c.mode == 1)
+        {
+            // A sine against a cosine draws a circle: its middle stays dark
+            const auto centre = view.getCentre();
+            EXPECT_LT (oscWinBrightPixels (image, juce::Rectangle<int> (20, 20).withCentre (centre), 60), 20)
+                << "XY inside the circle";
+        }
+    }
+
+    parent.removeChildComponent (w.get());
+    top.removeChildComponent (&parent);
+}
+
+TEST_F (OscilloscopeWindow, HiddenControlsLeaveOnlyTheViewAndTheLockedTag)
+{
+    auto w = makeWindow();
+    w->getChordPitches = [] { return std::vector<double> { 60.0, 67.0 }; };
+    w->mode = 4;
+    w->getAnalysis().setChordNotes ({ 60.0, 67.0 });
+    w->getAnalysis().rebuildChordCurve (w->orbitYaw, w->orbitPitch, 1000.0);
+
+    w->setControlsHidden (true);
+    w->locked = true;
+    const auto image = testsupport::paintComponent (*w);
+    EXPECT_EQ (image.getPixelAt (2, 2).getAlpha(), 0) << "no background while hidden";
+    EXPECT_GT (oscWinBrightPixels (image, { 0, 0, 400, 300 }, 60), 200) << "the orbiting curve";
+    EXPECT_GT (oscWinBrightPixels (image, { 300, 0, 100, 24 }, 100), 5) << "the LOCKED tag";
+    EXPECT_EQ (w->hits.viewBounds, w->getLocalBounds().toFloat());
+}
+
+//==============================================================================
+namespace
+{
+struct OscWinOwner : PianoRollEditor::NullHost
+{
+    velmora::processor::EditorSide* side = nullptr;
+    velmora::processor::EditorSide* getVisualiserProcessor() override { return side; }
+};
+
+class OscilloscopeRoll : public PianoRollFixture
+{
+protected:
+    void SetUp() override
+    {
+        PianoRollFixture::SetUp();
+        getAppSettings().setInt ("uiScale", 100, false);
+        getKeyBindingMap().resetToDefaults();
+        owner.side = &audio.getEditorSide();
+        roll.setHost (&owner);
+    }
+
+    void TearDown() override
+    {
+        roll.closeAllOscilloscopes();
+        roll.setHost (nullptr);
+        PianoRollFixture::TearDown();
+    }
+
+    bool tap() { return audio.getScopeCapture().scopeTap.load(); }
+    bool rollKey (const juce::KeyPress& key) { return static_cast<juce::Component&> (roll).keyPressed (key); }
+
+    velmora::processor::VelmoraAudioProcessor audio;
+    OscWinOwner owner;
+};
+} // namespace
+
+TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneMore)
+{
+    auto& vis = roll.getVisualisers();
+    const auto area = roll.getViewport().getNoteArea();
+
+    for (int i = 0; i < 8; ++i)
+        roll.showOscilloscope();
+
+    ASSERT_EQ (vis.getNumOpen(), 6);
+    EXPECT_TRUE (tap());
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto* w = vis.getWindow (i);
+        const int width = std::min ((int) area.getWidth() - 40, 420);
+        EXPECT_EQ (w->getBounds(),
+                   juce::Rectangle<int> ((int) (area.getX() + area.getWidth() * 0.5f) + 26 * i - width / 2,
+                                         (int) area.getY() + 30 + 26 * i, width, 220));
+        EXPECT_EQ (w->getParentComponent(), &roll);
+        EXPECT_TRUE (w->isTimerRunning());
+    }
+
+    // The close button asks; the window goes only when the posted message arrives
+    auto* second = vis.getWindow (1);
+    second->onCloseRequest();
+    EXPECT_EQ (vis.getNumOpen(), 6);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (vis.getNumOpen(), 5);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE (vis.getWindow (i), second);
+
+    roll.showOscilloscope();
+    ASSERT_EQ (vis.getNumOpen(), 6);
+    EXPECT_EQ (vis.getWindow (5)->getY(), (int) area.getY() + 30 + 26 * 5) << "placed by the count then open";
+
+    // A close that arrives after the roll closed everything does nothing
+    vis.getWindow (0)->onCloseRequest();
+    roll.closeAllOscilloscopes();
+    EXPECT_EQ (vis.getNumOpen(), 0);
+    EXPECT_FALSE (tap());
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
+    EXPECT_EQ (vis.getNumOpen(), 0);
+
+    // The last window's close lowers the tap
+    roll.showOscilloscope();
+    EXPECT_TRUE (tap());
+    vis.close (vis.getWindow (0));
+    EXPECT_FALSE (tap());
+}
+
+TEST_F (OscilloscopeRoll, WithoutAProcessorNoWindowOpens)
+{
+    owner.side = nullptr;
+    roll.showOscilloscope();
+    EXPECT_EQ (roll.getVisualisers().getNumOpen(), 0);
+}
+
+TEST_F (OscilloscopeRoll, TheOKeyOpensOneThatLearnsTheFirstSelectedNoteAndShiftOClosesAll)
+{
+    NoteData note;
+    note.pitch = 57;
+    note.start = 1.0;
+    note.length = 1.0;
+    note.velocity = 100;
+    const int id = store.addNote (note);
+    roll.getDocument().syncNotesFromStore();
+    roll.getSelection().setNoteIds ({ id });
+
+    EXPECT_TRUE (rollKey (juce::KeyPress ('O', juce::ModifierKeys(), 'o')));
+    EXPECT_TRUE (rollKey (juce::KeyPress ('O', juce::ModifierKeys(), 'o')));
+    auto& vis = roll.getVisualisers();
+    ASSERT_EQ (vis.getNumOpen(), 2);
+    const auto* w = vis.getWindow (0);
+    EXPECT_EQ (w->learnedNoteId, id);
+    EXPECT_NEAR (w->lockedFrequency, 220.0f, 1e-3);
+
+    // The window's answers come from the roll
+    EXPECT_EQ (w->getFocusedNote(), std::make_pair (id, 57));
+    EXPECT_NEAR (w->getNoteFrequency (id), 220.0f, 1e-3);
+
+    EXPECT_TRUE (rollKey (juce::KeyPress ('O', juce::ModifierKeys::shiftModifier, 'O')));
+    EXPECT_EQ (vis.getNumOpen(), 0);
+    EXPECT_FALSE (tap());
+}
