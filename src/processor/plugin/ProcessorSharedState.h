@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 // The processor's shared atomics, grouped by what they are about: each is written on one thread and read on
 // others.
@@ -132,6 +133,40 @@ struct DisplayValues
     float channelPitchOf (int channelIndex) const noexcept
     {
         return juce::isPositiveAndBelow (channelIndex, 16) ? channelPitch[(size_t) channelIndex].load() : 0.0f;
+    }
+
+    /** The pitches sounding now: the channel pitches (with their bends) of channels 1..15 in channel order, or the
+        note numbers low to high when more notes sound than channels carry a pitch (several notes on one channel).
+    */
+    std::vector<double> soundingPitches() const
+    {
+        std::vector<double> pitches;
+        const auto channels = channelPitchMask.load();
+        const auto low = noteMaskLow.load(), high = noteMaskHigh.load();
+        const auto sounds = [low, high] (int note)
+        { return ((note < 64 ? low >> note : high >> (note - 64)) & 1) != 0; };
+        int noteCount = 0, channelCount = 0;
+
+        for (int note = 0; note < 128; ++note)
+            noteCount += sounds (note) ? 1 : 0;
+
+        for (int index = 0; index < 15; ++index)
+            channelCount += (channels & (1 << index)) != 0 ? 1 : 0;
+
+        if (noteCount > channelCount)
+        {
+            for (int note = 0; note < 128; ++note)
+                if (sounds (note))
+                    pitches.push_back ((double) note);
+
+            return pitches;
+        }
+
+        for (int index = 0; index < 15; ++index)
+            if ((channels & (1 << index)) != 0)
+                pitches.push_back ((double) channelPitchOf (index));
+
+        return pitches;
     }
 };
 

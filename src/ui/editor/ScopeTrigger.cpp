@@ -131,37 +131,6 @@ int ScopeTrigger::chordMultipleFor (const std::vector<double>& pitches, double l
     return u;
 }
 
-std::vector<double> ScopeTrigger::pitchesFrom (const processor::DisplayValues& display)
-{
-    std::vector<double> pitches;
-    const auto channels = display.channelPitchMask.load();
-    const auto low = display.noteMaskLow.load(), high = display.noteMaskHigh.load();
-    int noteCount = 0;
-
-    for (int note = 0; note < 128; ++note)
-        noteCount += ((note < 64 ? low >> note : high >> (note - 64)) & 1) != 0 ? 1 : 0;
-
-    int channelCount = 0;
-
-    for (int index = 0; index < 15; ++index)
-        channelCount += (channels & (1 << index)) != 0 ? 1 : 0;
-
-    if (noteCount > channelCount)
-    {
-        for (int note = 0; note < 128; ++note)
-            if (((note < 64 ? low >> note : high >> (note - 64)) & 1) != 0)
-                pitches.push_back ((double) note);
-
-        return pitches;
-    }
-
-    for (int index = 0; index < 15; ++index)
-        if ((channels & (1 << index)) != 0)
-            pitches.push_back ((double) display.channelPitchOf (index));
-
-    return pitches;
-}
-
 int ScopeTrigger::autoCyclesFor (double hz) noexcept
 {
     // One cycle of a low note already fills the window; from 500 Hz up eight are shown.

@@ -9,7 +9,6 @@
 namespace velmora::processor
 {
 class ScopeCapture;
-struct DisplayValues;
 } // namespace velmora::processor
 
 namespace velmora::ui
@@ -72,12 +71,6 @@ public:
 
     /** The cycles shown with "Auto": 1 below 55 Hz, 2 below 200 Hz, 4 below 400 Hz, else 8. */
     static int autoCyclesFor (double hz) noexcept;
-
-    /** The pitches sounding now as the block last reported them: each sounding channel's pitch with its bend, or,
-        when a channel holds more than one note, the sounding note numbers.
-    */
-
-    static std::vector<double> pitchesFrom (const processor::DisplayValues& display);
 
     //==============================================================================
     const float* getCapture() const noexcept { return capture.data(); }

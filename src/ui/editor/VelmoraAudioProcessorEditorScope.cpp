@@ -7,6 +7,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/ProcessorSharedState.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollVisualisers.h"
 
@@ -19,7 +20,7 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
 {
     auto& scope = header->headerScope;
 
-    scope.getSoundingPitches = [this] { return ScopeTrigger::pitchesFrom (side.getDisplayValues()); };
+    scope.getSoundingPitches = [this] { return side.getDisplayValues().soundingPitches(); };
 
     // The pill on the transport label switches between the whole timeline and the pattern in the roll.
     scope.onPlaybackToggle = [this] (const juce::MouseEvent&)

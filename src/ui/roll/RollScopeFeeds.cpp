@@ -116,7 +116,8 @@ std::vector<double> chordTargetPitches (const std::vector<NoteData>& chordNotes)
 }
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
                          std::function<std::vector<double>()> chordPitchesNow,
-                         std::function<bool (NoteSource&)> timelineNow)
+                         std::function<bool (NoteSource&)> timelineNow,
+                         std::function<std::vector<double>()> heldPitchesNow)
 {
     using Safe = juce::Component::SafePointer<juce::Component>;
     const auto* context = &ctx;
@@ -155,7 +156,8 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
     };
     c.grooveHits = [safe = Safe (&roll), source] (double from, double to)
     { return safe != nullptr ? grooveHits (*source().notes, from, to) : std::vector<Oscilloscope::GrooveHit> {}; };
-    c.targetPitches = [safe = Safe (&roll), context, source, chord = std::move (chordPitchesNow)]
+    c.targetPitches =
+        [safe = Safe (&roll), context, source, chord = std::move (chordPitchesNow), held = std::move (heldPitchesNow)]
     {
         if (safe == nullptr)
             return std::vector<double> {};
@@ -174,9 +176,13 @@ Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
             for (const auto& n : *sounding.notes)
                 if (beat >= n.start && beat < n.start + n.length)
                     pitches.push_back (n.exactPitch() + n.pitchOffsetAt (beat));
-
-            return orderTargetPitches (std::move (pitches));
         }
+
+        if (pitches.empty() && held)
+            pitches = held();
+
+        if (! pitches.empty() || sounding.playing)
+            return orderTargetPitches (std::move (pitches));
 
         const auto& selected = context->selection.getNoteIds();
 

@@ -78,12 +78,15 @@ struct NoteSource
     arrangement playback; timelineNow, when given and it answers true, names the notes, beat and playing flag that
     the beat, the level, the groove hits and the sounding pitches then follow; note frequencies and the focused
     note stay the roll's). The target pitches are the chord a tool would place now (chordPitchesNow, when given and
-    not empty, in the order of orderTargetPitches), else while playing the notes under the playhead with their curves at it, else the selected notes
-    at their starts, else the primary note at its start. The roll component must own the context.
+    not empty), else the pitches sounding now: while playing the notes under the playhead with their curves at it,
+    then the pitches held on the live channels (heldPitchesNow, when given); else, while stopped, the selected notes
+    at their starts, else the primary note at its start; each in the order of orderTargetPitches. The roll component
+    must own the context.
 */
 Callbacks makeCallbacks (const RollContext& ctx, juce::Component& roll,
                          std::function<std::vector<double>()> chordPitchesNow = {},
-                         std::function<bool (NoteSource&)> timelineNow = {});
+                         std::function<bool (NoteSource&)> timelineNow = {},
+                         std::function<std::vector<double>()> heldPitchesNow = {});
 } // namespace RollScopeFeeds
 
 } // namespace velmora::ui

@@ -104,7 +104,12 @@ void RollVisualisers::fillCallbacks (Oscilloscope& window)
     auto& placement = roll.getChordPlacement();
     auto feeds = RollScopeFeeds::makeCallbacks (
         roll.getContext(), roll, [&placement] { return placement.getStampChordPitches(); },
-        rollVisualiserTimelineSource (roll.getHost().getVisualiserProcessor()));
+        rollVisualiserTimelineSource (roll.getHost().getVisualiserProcessor()),
+        [safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll)]
+        {
+            auto* side = safeRoll != nullptr ? safeRoll->getHost().getVisualiserProcessor() : nullptr;
+            return side != nullptr ? side->getDisplayValues().soundingPitches() : std::vector<double> {};
+        });
     window.getNoteFrequency = std::move (feeds.noteFrequency);
     window.getFocusedNote = std::move (feeds.focusNote);
     window.getBeatPosition = std::move (feeds.currentBeat);

@@ -330,11 +330,10 @@ TEST (OscilloscopeAnalysis, GrooveDotsAreHeldWithSustainAndFadeWhenReleased)
     double beat = 1.0;
     std::vector<std::pair<double, double>> asked;
     const std::function<double()> beatFeed = [&] { return beat; };
-    const std::function<std::vector<OscilloscopeAnalysis::GrooveHit> (double, double)> hits =
-        [&] (double from, double to)
+    const std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> hits = [&] (double from, double to)
     {
         asked.emplace_back (from, to);
-        std::vector<OscilloscopeAnalysis::GrooveHit> out;
+        std::vector<Oscilloscope::GrooveHit> out;
 
         if (from < 1.0 && 1.0 <= to)
             out.push_back ({ 0.0f, 0.8f, 1.0, 2.0 });
@@ -380,8 +379,8 @@ TEST (OscilloscopeAnalysis, GrooveDotsAreHeldWithSustainAndFadeWhenReleased)
 TEST (OscilloscopeAnalysis, ReleasingSustainLetsEveryHeldDotGoAtOnce)
 {
     const std::function<double()> beatFeed = [] { return 1.5; };
-    const std::function<std::vector<OscilloscopeAnalysis::GrooveHit> (double, double)> hits = [] (double, double) {
-        return std::vector<OscilloscopeAnalysis::GrooveHit> { { 0.5f, 1.0f, 1.48, 3.0 }, { 0.5f, 1.0f, 1.49, 3.0 } };
+    const std::function<std::vector<Oscilloscope::GrooveHit> (double, double)> hits = [] (double, double) {
+        return std::vector<Oscilloscope::GrooveHit> { { 0.5f, 1.0f, 1.48, 3.0 }, { 0.5f, 1.0f, 1.49, 3.0 } };
     };
     OscilloscopeAnalysis::Feeds feeds;
     feeds.getBeatPosition = &beatFeed;

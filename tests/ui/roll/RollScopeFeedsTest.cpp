@@ -191,5 +191,35 @@ TEST (RollScopeFeeds, WhileTheTimelinePlaysItsNotesFeedTheBeatLevelHitsAndSoundi
     EXPECT_DOUBLE_EQ (got.beat, 1.5);
     EXPECT_EQ (window.callbacks.grooveHits (0.0, 8.0).size(), 1u);
 }
+TEST (RollScopeFeeds, WhenNoNoteCoversThePlayheadThePitchesHeldOnTheLiveChannelsAreTheTarget)
+{
+    velmora::ui::NoteSequence store;
+    auto roll = std::make_unique<velmora::ui::PianoRollEditor> (store);
+    const int a = store.addNote (scopeNote (-1, 69, 1.0, 2.0, 127));
+    roll->getDocument().syncNotesFromStore();
+    roll->getSelection().setNoteIds ({ a });
+    roll->getPlayback().setPlayheadBeat (6.0);
+
+    std::vector<double> held { 67.5, 60.0 };
+    ScopeWindowDouble window;
+    window.callbacks =
+        velmora::ui::RollScopeFeeds::makeCallbacks (roll->getContext(), *roll, {}, {}, [&held] { return held; });
+
+    // Stopped, the held pitches come before the selection; playing past every note, they are all there is
+    EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.5 }));
+    roll->getPlayback().setRunning (true);
+    EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 60.0, 67.5 }));
+
+    // A note under the playhead wins over the held pitches
+    roll->getPlayback().setPlayheadBeat (1.5);
+    EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 69.0 }));
+
+    // Nothing held: playing gives no target, stopped falls back to the selected note
+    held.clear();
+    roll->getPlayback().setPlayheadBeat (6.0);
+    EXPECT_TRUE (window.ask (a).pitches.empty());
+    roll->getPlayback().setRunning (false);
+    EXPECT_EQ (window.ask (a).pitches, (std::vector<double> { 69.0 }));
+}
 } // namespace
 } // namespace rollscopefeedstest

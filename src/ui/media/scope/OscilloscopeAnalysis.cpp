@@ -469,7 +469,7 @@ bool OscilloscopeAnalysis::tickGroove (const Settings& settings, const Feeds& fe
             for (const auto& hit : (*feeds.getGrooveHits) (u, v))
             {
                 const auto angle = juce::MathConstants<float>::twoPi * hit.phase;
-                GrooveDot dot;
+                Oscilloscope::GrooveDot dot;
                 dot.x = std::sin (angle);
                 dot.y = std::cos (angle);
                 dot.velocity = hit.velocity;
@@ -513,7 +513,8 @@ bool OscilloscopeAnalysis::tickGroove (const Settings& settings, const Feeds& fe
 
     const auto fadeMs = (double) settings.fadeSeconds * 1000.0;
     grooveHits.erase (std::remove_if (grooveHits.begin(), grooveHits.end(),
-                                      [&] (const GrooveDot& dot) { return ! dot.held && nowMs - dot.bornMs > fadeMs; }),
+                                      [&] (const Oscilloscope::GrooveDot& dot)
+                                      { return ! dot.held && nowMs - dot.bornMs > fadeMs; }),
                       grooveHits.end());
 
     if (grooveHits.size() > (size_t) maxGrooveDots)

@@ -52,15 +52,11 @@ public:
         freeSource = 3
     };
 
-    using GrooveDot = Oscilloscope::GrooveDot;
-    using ChordPoint = Oscilloscope::ChordPoint;
-    using GrooveHit = Oscilloscope::GrooveHit;
-
     /** The roll's answers, pointing at the window's callback slots; a null or empty slot is inert. */
     struct Feeds
     {
         const std::function<float (int)>* getNoteFrequency = nullptr;
-        const std::function<std::vector<GrooveHit> (double, double)>* getGrooveHits = nullptr;
+        const std::function<std::vector<Oscilloscope::GrooveHit> (double, double)>* getGrooveHits = nullptr;
         const std::function<double()>* getBeatPosition = nullptr;
         const std::function<std::vector<double>()>* getChordPitches = nullptr;
         const std::function<float()>* getNoteLevel = nullptr;
@@ -162,12 +158,12 @@ public:
     float getXyGain() const noexcept { return xyGain; }
     const juce::Path& getXyPath() const noexcept { return xyPath; }
     const std::vector<double>& getChordNotes() const noexcept { return chordNotes; }
-    const std::vector<ChordPoint>& getChordPoints() const noexcept { return chordPoints; }
+    const std::vector<Oscilloscope::ChordPoint>& getChordPoints() const noexcept { return chordPoints; }
     float getChordExtent() const noexcept { return chordExtent; }
     float getChordB() const noexcept { return chordB; }
     float getChordA() const noexcept { return chordA; }
     float getChordC() const noexcept { return chordC; }
-    const std::vector<GrooveDot>& getGrooveDots() const noexcept { return grooveHits; }
+    const std::vector<Oscilloscope::GrooveDot>& getGrooveDots() const noexcept { return grooveHits; }
     float getDetectedFrequency() const noexcept { return detectedFrequency; }
     float getMidiFrequency() const noexcept { return midiFrequency; }
     juce::Colour getTraceColour() const noexcept { return traceColour; }
@@ -209,13 +205,13 @@ private:
     juce::Path xyPath;
 
     std::vector<double> chordNotes;
-    std::vector<ChordPoint> chordPoints;
+    std::vector<Oscilloscope::ChordPoint> chordPoints;
     float chordExtent = 1.0f;
     float chordB = 1.0f, chordA = 1.0f, chordC = 0.25f;
     float spinOffset = 0.0f;
     double freeBeat = 0.0, freeBeatTimeMs = 0.0;
 
-    std::vector<GrooveDot> grooveHits;
+    std::vector<Oscilloscope::GrooveDot> grooveHits;
     double lastGrooveBeat = -1.0;
     double lastBeatSeen = -1.0, lastBeatChangeMs = 0.0;
 
