@@ -24,7 +24,6 @@ namespace velmora::engine
 class VideoPlayerWin
 {
 public:
-
     /** A rectangle in physical pixels. */
     struct PixelRect
     {

@@ -19,9 +19,9 @@ bool VideoWindow::Palette::operator== (const Palette& o) const
 
 bool VideoState::operator== (const VideoState& o) const
 {
-    const auto sameMarkers = std::equal (markers.begin(), markers.end(), o.markers.begin(), o.markers.end(),
-                                         [] (const VideoMarker& a, const VideoMarker& b)
-                                         { return a.time == b.time && a.label == b.label; });
+    const auto sameMarkers =
+        std::equal (markers.begin(), markers.end(), o.markers.begin(), o.markers.end(),
+                    [] (const VideoMarker& a, const VideoMarker& b) { return a.time == b.time && a.label == b.label; });
 
     return path == o.path && anchorBeat == o.anchorBeat && anchorTime == o.anchorTime && fps == o.fps
            && timeOffset == o.timeOffset && alwaysOnTop == o.alwaysOnTop && sameMarkers;
