@@ -24,7 +24,7 @@ plugins="$3"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
 
-standalone_journey 200 <<'JOURNEY'
+standalone_journey 200 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The desktop trash of the private home (GIO puts the trash of files in the home there)
@@ -73,7 +73,6 @@ print(format(value, \"x\"))"
 }
 breadcrumbs() { find "$home" -name plugin_load_breadcrumbs.log -exec cat {} + 2>/dev/null; }
 synth_loaded() { breadcrumbs | grep -q "Success callback returned OK"; }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 
 # Opens the Recipes menu at the pill (px, py, pw, ph) and presses the keys given (section headers and disabled lines
 # are passed over by the keys; Right opens a submenu on its first item)
@@ -93,24 +92,6 @@ menu_keys() {
     return 1
 }
 
-# Types a name into the file box of the framework's file chooser titled $1 (63 above its lower edge) and presses
-# Return
-answer_chooser() {
-    local chooser cw ch
-    shown() { [ -n "$(window_named "$1")" ]; }
-    waits 10 shown "$1" || fail "no \"$1\" dialog opened"
-    chooser=$(window_named "$1")
-    xdotool windowactivate --sync "$chooser" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
-    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
-    xdotool key ctrl+a sleep 0.1 key BackSpace
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-    gone() { [ -z "$(window_named "$1")" ]; }
-    waits 10 gone "$1" || fail "the \"$1\" dialog did not take the name $2"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.5
-}
 toasted() { window_report | grep -qxF "toast_shown $1"; }
 toasts() { window_report | grep "^toast_shown" | tr "\n" ";"; }
 

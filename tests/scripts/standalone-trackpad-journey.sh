@@ -21,7 +21,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
 
-standalone_journey 230 <<'JOURNEY'
+standalone_journey 230 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 layouts="$home/Documents/Harrowfen/Velmora/Trackpad"
@@ -44,7 +44,6 @@ PY
 write_grid "$home/Downloads/Grid2.vltrackpad"
 write_grid "$layouts/Grid.vltrackpad"
 
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
 
 # The report's trackpad lines, read once per step
 report=
@@ -89,25 +88,6 @@ library_pick() {
     return 1
 }
 
-# Types a name into the file box of the framework's file chooser titled $1 (63 above its lower edge) and presses
-# Return; prints the folder the chooser showed first (its path box, 30 below its top edge, is read from the picture
-# as text is not: the folder is checked through the file it writes or reads instead)
-answer_chooser() {
-    local chooser cw ch
-    shown() { [ -n "$(window_named "$1")" ]; }
-    waits 10 shown "$1" || fail "no \"$1\" dialog opened"
-    chooser=$(window_named "$1")
-    xdotool windowactivate --sync "$chooser" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
-    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
-    xdotool key ctrl+a sleep 0.1 key BackSpace
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-    gone() { [ -z "$(window_named "$1")" ]; }
-    waits 10 gone "$1" || fail "the \"$1\" dialog did not take the name $2"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.5
-}
 
 current_file() { find "$home/.config" -name "Trackpad layout.json" -type f 2>/dev/null | head -n 1; }
 current_has() {

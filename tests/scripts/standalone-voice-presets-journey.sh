@@ -27,35 +27,18 @@ first_launch
 launch_window "$home/standalone.log"
 
 source "$scripts/standalone-voice-session.sh"
+source "$scripts/standalone-chooser-session.sh"
 voice_settings_open 3
 echo "the voice settings window is $vw, $vwidth px wide"
 sleep 1
 
 panel_picture() { xwd -silent -id "$vw" | python3 "$scripts/standalone-picture.py" "$@"; }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
-# Types a name into the file box of the JUCE file chooser titled $1 (63 above its lower edge) and presses Return
-answer_chooser() {
-    local chooser cw ch
-    shown() { [ -n "$(window_named "$1")" ]; }
-    waits 10 shown "$1" || fail "no \"$1\" dialog opened"
-    chooser=$(window_named "$1")
-    xdotool windowactivate --sync "$chooser" 2>/dev/null
-    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
-    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
-    xdotool key ctrl+a sleep 0.1 key BackSpace
-    xdotool type --delay 30 "$2"
-    xdotool key Return
-    gone() { [ -z "$(window_named "$1")" ]; }
-    waits 10 gone "$1" || fail "the \"$1\" dialog did not take the name $2"
-    xdotool windowactivate --sync "$vw" 2>/dev/null
-    sleep 0.5
-}
 found() { find "$home" -path "*/$1" -type f 2>/dev/null | head -n 1; }
 exists() { [ -n "$(found "$1")" ]; }
 
 # 1. SAVE: the whole panel as MyVoice.vvp
 press 443 23
-answer_chooser "Save voice preset" "MyVoice"
+answer_chooser "Save voice preset" "MyVoice" "$vw"
 waits 10 exists "Voice Presets/MyVoice.vvp" || fail "SAVE wrote no MyVoice.vvp"
 preset=$(found "Voice Presets/MyVoice.vvp")
 python3 - "$preset" <<EOF || fail "MyVoice.vvp is not the panel as a voice preset"
@@ -94,7 +77,7 @@ echo "MyVoice loaded: the toast is told and LOW CUT is back"
 # 2. CAL: SAVE AS, load, DEL
 press 45 250
 press 244 624
-answer_chooser "Save calibration" "Mine"
+answer_chooser "Save calibration" "Mine" "$vw"
 waits 10 exists "Voice Profiles/Mine.vvc" || fail "SAVE AS wrote no Mine.vvc"
 active() { python3 -c "import sys, xml.etree.ElementTree as ET; print(ET.parse(sys.argv[1]).getroot().get(\"name\"))" "$(found "Voice Presets/VoiceProfile.xml")"; }
 [ "$(active)" = "Mine" ] || fail "the active profile is not Mine after SAVE AS ($(active))"

@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -173,4 +175,17 @@ bool threadIsAsleep (int kernelId)
     const auto nameEnd = stat.rfind (')');
     return nameEnd != std::string::npos && nameEnd + 2 < stat.size() && stat[nameEnd + 2] == 'S';
 }
+juce::File makeFfmpegClip (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
+{
+    const auto file = folder.getChildFile (name);
+    juce::StringArray args { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
+    args.addArray (options);
+    args.add (file.getFullPathName());
+    int exitCode = -1;
+    const auto output = runTool (args, &exitCode);
+    EXPECT_EQ (exitCode, 0) << output;
+    EXPECT_TRUE (file.existsAsFile()) << name;
+    return file;
+}
+
 } // namespace testsupport

@@ -42,6 +42,11 @@ struct TemporaryFolder
 */
 juce::String runTool (const juce::StringArray& args, int* exitCode = nullptr, bool withStdErr = true);
 
+/** Makes a clip with ffmpeg (an argument list, no shell) named name in folder, from ffmpeg's options before the
+    output file; adds a test failure when ffmpeg fails. The clip's file.
+*/
+juce::File makeFfmpegClip (const juce::File& folder, const juce::String& name, const juce::StringArray& options);
+
 /** What `gio trash --list` shows for the desktop trash of the test's home (gio reads the trash through the GVfs
     daemon, which needs a session bus: a private one for the call).
 */

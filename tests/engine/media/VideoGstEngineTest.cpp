@@ -14,18 +14,6 @@ using namespace velmora::engine;
 
 namespace
 {
-juce::File gstTestClip (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
-{
-    const auto file = folder.getChildFile (name);
-    juce::StringArray args { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
-    args.addArray (options);
-    args.add (file.getFullPathName());
-    int exitCode = -1;
-    const auto output = testsupport::runTool (args, &exitCode);
-    EXPECT_EQ (exitCode, 0) << output;
-    return file;
-}
-
 juce::StringArray gstTestPicture (double seconds, const juce::String& rate = "25")
 {
     return { "-f", "lavfi", "-i", "testsrc=size=160x90:rate=" + rate + ":duration=" + juce::String (seconds) };
@@ -51,7 +39,7 @@ juce::File gstTestVideo (const juce::File& folder, const juce::String& name, dou
     if (withAudio)
         options.addArray ({ "-c:a", "aac", "-shortest" });
 
-    return gstTestClip (folder, name, options);
+    return testsupport::makeFfmpegClip (folder, name, options);
 }
 
 bool gstTestWaitReady (VideoPlayerWin& player, int limitMs = 10000)
@@ -121,7 +109,7 @@ TEST_F (VideoGstEngine, NoAudioAndSilentAudioGiveTheirMessages)
 TEST_F (VideoGstEngine, LongClipsSeekPerBinAndCancelStopsTheDecode)
 {
     // past 180 s the decode seeks once per bin rather than reading the whole track
-    const auto tone = gstTestClip (
+    const auto tone = testsupport::makeFfmpegClip (
         temp.folder, "long.m4a",
         { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=190", "-c:a", "aac", "-b:a", "24k" });
     double duration = 0.0;
@@ -153,7 +141,7 @@ TEST_F (VideoGstEngine, FrameRateProbeReadsFilesTheBoxWalkCannot)
 {
     auto options = gstTestPicture (1.0, "24");
     options.addArray ({ "-c:v", "libvpx", "-b:v", "200k" });
-    const auto webm = gstTestClip (temp.folder, "clip.webm", options);
+    const auto webm = testsupport::makeFfmpegClip (temp.folder, "clip.webm", options);
     EXPECT_NEAR (probeVideoFrameRate (webm.getFullPathName()), 24.0, 1e-9);
     EXPECT_EQ (probeVideoFrameRate (temp.folder.getChildFile ("none.webm").getFullPathName()), 0.0);
 }

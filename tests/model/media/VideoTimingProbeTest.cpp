@@ -11,20 +11,6 @@ using namespace velmora::model;
 
 namespace
 {
-/** Makes a clip with ffmpeg (an argument list, no shell) in the folder; fails the test when ffmpeg fails. */
-juce::File probeTestClip (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
-{
-    const auto file = folder.getChildFile (name);
-    juce::StringArray args { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
-    args.addArray (options);
-    args.add (file.getFullPathName());
-    int exitCode = -1;
-    const auto output = testsupport::runTool (args, &exitCode);
-    EXPECT_EQ (exitCode, 0) << output;
-    EXPECT_TRUE (file.existsAsFile());
-    return file;
-}
-
 juce::StringArray probeTestSource (const juce::String& rate)
 {
     return { "-f", "lavfi", "-i", "testsrc=size=64x48:rate=" + rate + ":duration=1" };
@@ -167,7 +153,7 @@ TEST_F (VideoTimingProbeFiles, FfmpegClipsGiveTheirRateAndEditListOffset)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name.toStdString());
-        const auto file = probeTestClip (temp.folder, c.name, c.options);
+        const auto file = testsupport::makeFfmpegClip (temp.folder, c.name, c.options);
         double offset = -5.0;
         EXPECT_NEAR (probeVideoTiming (file.getFullPathName(), &offset), c.fps, 1e-12);
         EXPECT_NEAR (offset, c.offset, 1e-9);
@@ -182,7 +168,7 @@ TEST_F (VideoTimingProbeFiles, SixtyFourBitMdatSizeIsSkipped)
 {
     auto options = probeTestSource ("25");
     options.addArray (probeTestH264 (0));
-    const auto file = probeTestClip (temp.folder, "plain.mp4", options);
+    const auto file = testsupport::makeFfmpegClip (temp.folder, "plain.mp4", options);
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
     const auto mdat = probeTestTopBox (bytes, "mdat");
@@ -211,7 +197,7 @@ TEST_F (VideoTimingProbeFiles, MissingOrTruncatedFilesGiveNothingAndKeepTheOffse
     auto options = probeTestSource ("25");
     options.addArray (probeTestH264 (0));
     options.addArray ({ "-movflags", "+faststart" });
-    const auto file = probeTestClip (temp.folder, "whole.mp4", options);
+    const auto file = testsupport::makeFfmpegClip (temp.folder, "whole.mp4", options);
     juce::MemoryBlock bytes;
     ASSERT_TRUE (file.loadFileAsData (bytes));
 

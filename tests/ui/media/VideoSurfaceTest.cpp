@@ -17,18 +17,6 @@ using namespace velmora::engine;
 
 namespace
 {
-juce::File vsurfClip (const juce::File& folder, const juce::String& name, const juce::StringArray& options)
-{
-    const auto file = folder.getChildFile (name);
-    juce::StringArray args { "ffmpeg", "-hide_banner", "-loglevel", "error", "-y" };
-    args.addArray (options);
-    args.add (file.getFullPathName());
-    int exitCode = -1;
-    const auto output = testsupport::runTool (args, &exitCode);
-    EXPECT_EQ (exitCode, 0) << output;
-    return file;
-}
-
 /** A test pattern clip at 25 fps, with a 440 Hz tone at the given volume or without audio. */
 juce::File vsurfVideo (const juce::File& folder, const juce::String& name, double seconds, bool audio,
                        double volume = 1.0)
@@ -46,7 +34,7 @@ juce::File vsurfVideo (const juce::File& folder, const juce::String& name, doubl
     if (audio)
         options.addArray ({ "-c:a", "aac", "-shortest" });
 
-    return vsurfClip (folder, name, options);
+    return testsupport::makeFfmpegClip (folder, name, options);
 }
 
 void vsurfPump (int ms = 10) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
@@ -222,9 +210,9 @@ TEST_F (VideoSurfaceWindow, WaveformMessagesForNoAudioAndSilentAudio)
 
 TEST_F (VideoSurfaceWindow, TheJobProbesTheRateOfFilesTheBoxWalkCannotRead)
 {
-    const auto webm =
-        vsurfClip (temp.folder, "clip.webm",
-                   { "-f", "lavfi", "-i", "testsrc=size=160x90:rate=24:duration=1", "-c:v", "libvpx", "-b:v", "200k" });
+    const auto webm = testsupport::makeFfmpegClip (
+        temp.folder, "clip.webm",
+        { "-f", "lavfi", "-i", "testsrc=size=160x90:rate=24:duration=1", "-c:v", "libvpx", "-b:v", "200k" });
     editor.changes = 0;
     ASSERT_TRUE (window->open (webm.getFullPathName()).wasOk());
     EXPECT_EQ (window->fps, 0.0);
@@ -263,7 +251,7 @@ TEST_F (VideoSurfaceWindow, ANewTopLevelWindowReopensTheClipWithoutTellingTheEdi
 
 TEST_F (VideoSurfaceWindow, TeardownDuringAWaveformDecodeReturnsWithinHalfASecond)
 {
-    const auto tone = vsurfClip (
+    const auto tone = testsupport::makeFfmpegClip (
         temp.folder, "long.m4a",
         { "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=400", "-c:a", "aac", "-b:a", "16k" });
     window->open (tone.getFullPathName());
