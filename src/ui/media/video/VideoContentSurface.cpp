@@ -109,7 +109,7 @@ void VideoWindow::Content::startWaveJob (const juce::String& path, bool rateUnse
     waveform.clear();
     waveformDuration = 0.0;
     waveformError.clear();
-    auto job = std::make_shared<WaveJob>();
+    auto job = std::make_shared<VideoWaveJob>();
     waveJob = job;
     const int jobId = ++waveJobId;
     juce::Component::SafePointer<Content> safe (this);
