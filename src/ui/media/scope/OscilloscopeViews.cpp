@@ -421,20 +421,28 @@ void Oscilloscope::paintCymaticsView (juce::Graphics& g, juce::Rectangle<float> 
         g.drawRect (square, 1.0f);
     }
 
-    p.setPixelScale (juce::jlimit (1.0f, 4.0f, oscPixelScale (g)));
+    const float pixelScale = juce::jlimit (1.0f, 4.0f, oscPixelScale (g));
+    p.setPixelScale (pixelScale);
 
-    if (p.getSandImage().isValid())
+    if (const auto& sand = p.getSandImage(); sand.isValid())
     {
+        // The sand was rendered at the plate's size in physical pixels: placed on whole physical pixels at that size
+        // it is copied rather than resampled (the glow, a quarter of the size, is stretched over the same square).
+        const float side = (float) sand.getWidth() / pixelScale;
+        const auto centre = square.getCentre();
+        const auto plate =
+            juce::Rectangle<float> (std::round ((centre.x - side * 0.5f) * pixelScale) / pixelScale,
+                                    std::round ((centre.y - side * 0.5f) * pixelScale) / pixelScale, side, side);
         g.setOpacity (1.0f);
 
         if (p.getGlowImage().isValid())
         {
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImage (p.getGlowImage(), square);
+            g.drawImage (p.getGlowImage(), plate);
             g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
         }
 
-        g.drawImage (p.getSandImage(), square);
+        g.drawImage (sand, plate);
     }
 
     if (p.getRatios().empty() && ! p.hasSoundingNotes() && ! p.getSandImage().isValid())
