@@ -80,7 +80,7 @@ struct VisualiserPaintRig
         feeds.getBeatPosition = &window.getBeatPosition;
         feeds.getChordPitches = &window.getChordPitches;
         feeds.getNoteLevel = &window.getNoteLevel;
-        window.getAnalysis().tick (capture, transport, settings, feeds, window.cymaticsPlate, window.orbitYaw, now);
+        window.getAnalysis().tick (capture, transport, settings, feeds, *window.cymaticsPlate, window.orbitYaw, now);
     }
 
     void paint()

@@ -56,7 +56,7 @@ void visualiserBenchAudioTick (benchmark::State& state, int mode)
     visualiserBenchWrite (capture, 20000, at);
 
     OscilloscopeAnalysis analysis;
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     OscilloscopeAnalysis::Settings settings;
     settings.mode = mode;
     settings.pitchSource = OscilloscopeAnalysis::followSource;
@@ -87,7 +87,7 @@ void BM_VisualiserCymaticsTick (benchmark::State& state)
 {
     ScopeCapture capture;
     OscilloscopeAnalysis analysis;
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.cymaticsSand = 8000;
     plate.setPixelScale (2.0f);
 

@@ -49,7 +49,7 @@ juce::String writeVisualiserReportLines (const VelmoraAudioProcessorEditor& edit
               << " locked_hz=" << juce::String (scope.lockedFrequency, 1) << " showing=" << (scope.isShowing() ? 1 : 0)
               << " wave_gen=" << analysis.getWaveGeneration() << " dots=" << (int) analysis.getGrooveDots().size()
               << " chord=" << (int) analysis.getChordNotes().size()
-              << " ratios=" << (int) scope.cymaticsPlate.getRatios().size();
+              << " ratios=" << (int) scope.cymaticsPlate->getRatios().size();
         lines << "\nvisualiser_hits " << i << " mode_button " << place (hits.modeButtonBounds) << " close "
               << place (hits.closeButtonBounds) << " controls " << place (hits.controlsButtonBounds) << " swatch "
               << place (hits.swatchBounds) << " view " << place (hits.viewBounds) << " grip "

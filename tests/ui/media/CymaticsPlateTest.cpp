@@ -17,7 +17,7 @@ namespace
 const juce::Rectangle<float> cymaticsTestView { 0.0f, 0.0f, 200.0f, 200.0f };
 const juce::Colour cymaticsTestColour { 0xff4ade80 };
 
-std::vector<std::pair<int, int>> cymaticsModesOf (const CymaticsPlate& plate)
+std::vector<std::pair<int, int>> cymaticsModesOf (const Oscilloscope::CymaticsPlate& plate)
 {
     std::vector<std::pair<int, int>> modes;
 
@@ -56,7 +56,7 @@ TEST (CymaticsPlate, TheChordPicksThePlatesModes)
 
     for (const auto& c : cases)
     {
-        CymaticsPlate plate;
+        Oscilloscope::CymaticsPlate plate;
         plate.cymaticsDetail = c.detail;
         plate.cymaticsTolerance = c.tolerance;
         EXPECT_TRUE (plate.tick (c.pitches, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView));
@@ -70,7 +70,7 @@ TEST (CymaticsPlate, TheChordPicksThePlatesModes)
 
 TEST (CymaticsPlate, AFifthIsListedAsThreeToTwoAndBeatsSlowly)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.tick ({ 60.0, 67.0 }, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView);
 
     ASSERT_EQ (plate.getRatios().size(), 1u);
@@ -85,7 +85,7 @@ TEST (CymaticsPlate, AFifthIsListedAsThreeToTwoAndBeatsSlowly)
     EXPECT_FLOAT_EQ (plate.getPlateModes()[0].weight, 0.7f);
 
     // A rough interval lists 1:1 with no error.
-    CymaticsPlate rough;
+    Oscilloscope::CymaticsPlate rough;
     rough.cymaticsTolerance = 2.0f;
     rough.tick ({ 60.0, 64.0 }, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView);
     ASSERT_EQ (rough.getRatios().size(), 1u);
@@ -96,7 +96,7 @@ TEST (CymaticsPlate, AFifthIsListedAsThreeToTwoAndBeatsSlowly)
 
 TEST (CymaticsPlate, TheModeShapeAndItsDerivatives)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.tick ({ 60.0 }, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView);
     ASSERT_EQ (plate.getPlateModes().size(), 1u);
     const auto& mode = plate.getPlateModes()[0];
@@ -122,14 +122,14 @@ TEST (CymaticsPlate, TheModeShapeAndItsDerivatives)
 
 TEST (CymaticsPlate, TheSandSettlesOnTheStillLines)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.cymaticsSand = 4000;
     plate.tick ({ 60.0 }, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView);
 
     const auto& grains = plate.getGrainPositions();
     const auto& field = plate.getPlateField();
     ASSERT_EQ (grains.size(), 8000u);
-    ASSERT_EQ (field.size(), (size_t) CymaticsPlate::gridCells);
+    ASSERT_EQ (field.size(), (size_t) Oscilloscope::CymaticsPlate::gridCells);
 
     double onGrains = 0.0, overPlate = 0.0;
 
@@ -150,7 +150,7 @@ TEST (CymaticsPlate, TheSandSettlesOnTheStillLines)
 
 TEST (CymaticsPlate, ANewNoteStrikesThePlateAndTheStrikeDecays)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.tick ({ 60.0 }, 1.0f, 1000.0, cymaticsTestColour, cymaticsTestView);
     EXPECT_FLOAT_EQ (plate.getExcitation(), 1.0f);
 
@@ -168,7 +168,7 @@ TEST (CymaticsPlate, ANewNoteStrikesThePlateAndTheStrikeDecays)
 
 TEST (CymaticsPlate, WithoutNotesTheModesFadeOutAndTheNextChordStartsFresh)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.tick ({ 60.0, 67.0 }, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView);
     ASSERT_EQ (plate.getPlateModes().size(), 2u);
     const auto grainsBefore = plate.getGrainPositions();
@@ -190,7 +190,7 @@ TEST (CymaticsPlate, WithoutNotesTheModesFadeOutAndTheNextChordStartsFresh)
 
 TEST (CymaticsPlate, TheImagesFollowTheViewTheSandAndTheGlow)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     plate.cymaticsSand = 800;
     plate.tick ({ 60.0 }, 0.5f, 1000.0, cymaticsTestColour, cymaticsTestView);
 
@@ -219,7 +219,7 @@ TEST (CymaticsPlate, TheImagesFollowTheViewTheSandAndTheGlow)
     EXPECT_EQ (plate.getSandImage().getWidth(), 360);
 
     // A view smaller than 8 pixels renders nothing new.
-    CymaticsPlate tiny;
+    Oscilloscope::CymaticsPlate tiny;
     tiny.tick ({ 60.0 }, 0.5f, 1000.0, cymaticsTestColour, { 0.0f, 0.0f, 5.0f, 5.0f });
     EXPECT_FALSE (tiny.getSandImage().isValid());
 }
@@ -236,7 +236,7 @@ TEST (CymaticsPlate, TheSlidersMapOntoTheSettings)
         float glow;
     };
 
-    const CymaticsPlate defaults;
+    const Oscilloscope::CymaticsPlate defaults;
 
     for (const auto& c :
          { Case { 0, 0.76f, 3, 0.6f, 16.0f, 3000, 0.35f }, Case { 0, 0.24f, 1, 0.6f, 16.0f, 3000, 0.35f },
@@ -244,7 +244,7 @@ TEST (CymaticsPlate, TheSlidersMapOntoTheSettings)
            Case { 3, 1.0f, 1, 0.6f, 16.0f, 8000, 0.35f }, Case { 3, -1.0f, 1, 0.6f, 16.0f, 800, 0.35f },
            Case { 4, 0.5f, 1, 0.6f, 16.0f, 3000, 0.5f } })
     {
-        CymaticsPlate plate;
+        Oscilloscope::CymaticsPlate plate;
         plate.applyControl (c.index, c.fraction);
         EXPECT_EQ (plate.cymaticsDetail, c.detail) << c.index << " " << c.fraction;
         EXPECT_FLOAT_EQ (plate.cymaticsSettle, c.settle) << c.index;
@@ -258,7 +258,7 @@ TEST (CymaticsPlate, TheSlidersMapOntoTheSettings)
 
 TEST (CymaticsPlate, TheRandomNumbersAreThoseOfDrand48)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     unsigned short state[3] = { (unsigned short) (0x5A17C0DEu & 0xffffu), (unsigned short) (0x5A17C0DEu >> 16), 0 };
 
     for (int i = 0; i < 1000; ++i)

@@ -57,7 +57,7 @@ bool analysisTick (OscilloscopeAnalysis& analysis, const ScopeCapture& capture,
                    const OscilloscopeAnalysis::Settings& settings, const OscilloscopeAnalysis::Feeds& feeds = {},
                    double nowMs = 1000.0)
 {
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     float yaw = 0.0f;
     return analysis.tick (capture, analysisTestTransport(), settings, feeds, plate, yaw, nowMs);
 }
@@ -280,7 +280,7 @@ TEST (OscilloscopeAnalysis, TheChordCurveFollowsTheChordsIntervals)
 TEST (OscilloscopeAnalysis, TheFreeSpinTurnsTheViewEveryTick)
 {
     OscilloscopeAnalysis analysis;
-    CymaticsPlate plate;
+    Oscilloscope::CymaticsPlate plate;
     ScopeCapture capture;
     OscilloscopeAnalysis::Settings settings;
     settings.mode = OscilloscopeAnalysis::chordMode;

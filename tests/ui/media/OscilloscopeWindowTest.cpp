@@ -241,9 +241,9 @@ TEST_F (OscilloscopeWindow, SliderMappingsAndReadouts)
     w->setXYControl (0, 0.25f);
     EXPECT_FLOAT_EQ (w->xyOffsetMs, 2.5f);
     w->setCymaticsControl (0, 0.3f);
-    EXPECT_EQ (w->cymaticsPlate.cymaticsDetail, 2);
+    EXPECT_EQ (w->cymaticsPlate->cymaticsDetail, 2);
     w->setCymaticsControl (3, 1.0f);
-    EXPECT_EQ (w->cymaticsPlate.cymaticsSand, 8000);
+    EXPECT_EQ (w->cymaticsPlate->cymaticsSand, 8000);
 
     // The Chord readout: a tritone reads 7:5 with its deviation, a quarter tone in semitones
     w->getAnalysis().setChordNotes ({ 60.0, 66.0, 60.5 });

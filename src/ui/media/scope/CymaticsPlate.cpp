@@ -40,10 +40,10 @@ void cymaticsClear (juce::Image& image)
 }
 } // namespace
 
-CymaticsPlate::CymaticsPlate() = default;
+Oscilloscope::CymaticsPlate::CymaticsPlate() = default;
 
 //==============================================================================
-void CymaticsPlate::applyControl (int index, float fraction)
+void Oscilloscope::CymaticsPlate::applyControl (int index, float fraction)
 {
     const auto f = juce::jlimit (0.0f, 1.0f, fraction);
 
@@ -71,7 +71,7 @@ void CymaticsPlate::applyControl (int index, float fraction)
     imagesDirty = true;
 }
 
-float CymaticsPlate::getControlFraction (int index) const noexcept
+float Oscilloscope::CymaticsPlate::getControlFraction (int index) const noexcept
 {
     float f = 0.0f;
 
@@ -99,18 +99,17 @@ float CymaticsPlate::getControlFraction (int index) const noexcept
     return juce::jlimit (0.0f, 1.0f, f);
 }
 
-void CymaticsPlate::setPixelScale (float scale) noexcept
+void Oscilloscope::CymaticsPlate::setPixelScale (float scale) noexcept
 {
     cymaticsPixelScale = std::isfinite (scale) ? juce::jlimit (1.0f, 4.0f, scale) : 1.0f;
 }
 
-float CymaticsPlate::nextRandom() noexcept { return cymaticsDraw (rngState); }
+float Oscilloscope::CymaticsPlate::nextRandom() noexcept { return cymaticsDraw (rngState); }
 
 //==============================================================================
-std::vector<CymaticsPlate::ModeCandidate> CymaticsPlate::findWantedModes (const std::vector<double>& pitches,
-                                                                          int detail, double toleranceCents,
-                                                                          std::vector<IntervalRatio>& ratios,
-                                                                          int& rough)
+std::vector<Oscilloscope::CymaticsPlate::ModeCandidate>
+    Oscilloscope::CymaticsPlate::findWantedModes (const std::vector<double>& pitches, int detail, double toleranceCents,
+                                                  std::vector<IntervalRatio>& ratios, int& rough)
 {
     std::vector<ModeCandidate> wanted;
 
@@ -202,7 +201,7 @@ std::vector<CymaticsPlate::ModeCandidate> CymaticsPlate::findWantedModes (const 
     return wanted;
 }
 
-CymaticsPlate::PlateMode CymaticsPlate::makeMode (int m, int n, double detune, float weight)
+Oscilloscope::CymaticsPlate::PlateMode Oscilloscope::CymaticsPlate::makeMode (int m, int n, double detune, float weight)
 {
     PlateMode mode;
     mode.m = m;
@@ -246,7 +245,7 @@ CymaticsPlate::PlateMode CymaticsPlate::makeMode (int m, int n, double detune, f
     return mode;
 }
 
-void CymaticsPlate::updateModes (const std::vector<ModeCandidate>& wanted)
+void Oscilloscope::CymaticsPlate::updateModes (const std::vector<ModeCandidate>& wanted)
 {
     plateChanged = false;
 
@@ -281,8 +280,8 @@ void CymaticsPlate::updateModes (const std::vector<ModeCandidate>& wanted)
 }
 
 //==============================================================================
-bool CymaticsPlate::tick (const std::vector<double>& pitches, float noteLevel, double nowMs, juce::Colour colour,
-                          juce::Rectangle<float> viewArea)
+bool Oscilloscope::CymaticsPlate::tick (const std::vector<double>& pitches, float noteLevel, double nowMs,
+                                        juce::Colour colour, juce::Rectangle<float> viewArea)
 {
     cymaticsLevel = noteLevel;
     const auto t = std::fmod (nowMs / 1000.0 * 6.0, 1000000.0);
@@ -375,7 +374,7 @@ bool CymaticsPlate::tick (const std::vector<double>& pitches, float noteLevel, d
     return changed;
 }
 
-void CymaticsPlate::rampAmplitudes()
+void Oscilloscope::CymaticsPlate::rampAmplitudes()
 {
     for (auto& mode : plateModes)
     {
@@ -392,7 +391,7 @@ void CymaticsPlate::rampAmplitudes()
     }
 }
 
-void CymaticsPlate::pruneSilentModes()
+void Oscilloscope::CymaticsPlate::pruneSilentModes()
 {
     plateModes.erase (std::remove_if (plateModes.begin(), plateModes.end(),
                                       [] (const PlateMode& mode)
@@ -400,7 +399,7 @@ void CymaticsPlate::pruneSilentModes()
                       plateModes.end());
 }
 
-void CymaticsPlate::rebuildField (double t)
+void Oscilloscope::CymaticsPlate::rebuildField (double t)
 {
     fieldDirty = false;
 
@@ -440,7 +439,7 @@ void CymaticsPlate::rebuildField (double t)
     }
 }
 
-void CymaticsPlate::ensureGrainCount()
+void Oscilloscope::CymaticsPlate::ensureGrainCount()
 {
     const auto wanted = (size_t) (2 * juce::jlimit (800, 8000, cymaticsSand));
     auto count = grainPositions.size();
@@ -457,7 +456,7 @@ void CymaticsPlate::ensureGrainCount()
         grainPositions[count] = nextRandom();
 }
 
-void CymaticsPlate::scatterGrains (float fraction)
+void Oscilloscope::CymaticsPlate::scatterGrains (float fraction)
 {
     for (size_t i = 0; i + 1 < grainPositions.size(); i += 2)
     {
@@ -469,7 +468,7 @@ void CymaticsPlate::scatterGrains (float fraction)
     }
 }
 
-void CymaticsPlate::stepGrains()
+void Oscilloscope::CymaticsPlate::stepGrains()
 {
     if (plateField.empty())
         return;
@@ -514,7 +513,7 @@ void CymaticsPlate::stepGrains()
     rngState = state;
 }
 
-void CymaticsPlate::blurDensity (int n)
+void Oscilloscope::CymaticsPlate::blurDensity (int n)
 {
     if (n <= 0 || densityGrid.size() < (size_t) (n * n))
         return;
@@ -555,7 +554,7 @@ void CymaticsPlate::blurDensity (int n)
     }
 }
 
-void CymaticsPlate::renderImages (int size, int dotSize, juce::Colour colour)
+void Oscilloscope::CymaticsPlate::renderImages (int size, int dotSize, juce::Colour colour)
 {
     const int d = std::max (size, 8);
     const int dot = juce::jlimit (1, 4, dotSize);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/media/scope/Oscilloscope.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <cstdint>
@@ -19,7 +21,7 @@ namespace velmora::ui
     a slider fraction onto them); everything else is the simulation's own. Each mode keeps its three 160 x 160
     grids from its creation; at most four modes are wanted at once, plus those still fading out.
 */
-class CymaticsPlate
+class Oscilloscope::CymaticsPlate
 {
 public:
     static constexpr int gridSize = 160;

@@ -38,6 +38,7 @@ void Oscilloscope::HitAreas::clearStrip() noexcept
 
 Oscilloscope::Oscilloscope (processor::EditorSide& p)
     : processor (p)
+    , cymaticsPlate (std::make_unique<CymaticsPlate>())
     , analysis (std::make_unique<OscilloscopeAnalysis>())
 {
     setOpaque (true);
@@ -144,7 +145,7 @@ void Oscilloscope::setXYControl (int index, float fraction)
 
 void Oscilloscope::setCymaticsControl (int index, float fraction)
 {
-    cymaticsPlate.applyControl (index, fraction);
+    cymaticsPlate->applyControl (index, fraction);
     repaint();
 }
 
@@ -815,7 +816,7 @@ void Oscilloscope::timerCallback()
     feeds.getNoteLevel = &getNoteLevel;
 
     const bool changed = analysis->tick (processor.getScopeCapture(), oscReadTransport (processor), settings, feeds,
-                                         cymaticsPlate, orbitYaw, nowMs());
+                                         *cymaticsPlate, orbitYaw, nowMs());
     repaintIfNeeded (changed);
 }
 

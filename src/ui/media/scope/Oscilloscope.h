@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/media/scope/CymaticsPlate.h"
-
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -75,11 +73,8 @@ public:
         float x = 0.0f, y = 0.0f, depth = 0.0f;
     };
 
-    // The Cymatics simulation and its records.
-    using CymaticsPlate = ::velmora::ui::CymaticsPlate;
-    using PlateMode = CymaticsPlate::PlateMode;
-    using IntervalRatio = CymaticsPlate::IntervalRatio;
-    using ModeCandidate = CymaticsPlate::ModeCandidate;
+    /** The Cymatics view's sand plate (CymaticsPlate.h). */
+    class CymaticsPlate;
 
     /** The clickable areas, laid out by paint in every frame and emptied when their control is not drawn. */
     struct HitAreas
@@ -258,7 +253,7 @@ public:
     DragState drag;
     RepaintGate gate;
 
-    CymaticsPlate cymaticsPlate;
+    std::unique_ptr<CymaticsPlate> cymaticsPlate;
 
     /** The per-tick analysis: the view data paint draws (ring copy, Wave window, XY figure, Chord curve, Groove
         dots, trace colour, live frequencies, sample rate and tempo).

@@ -54,8 +54,8 @@ void OscilloscopeAnalysis::copyTransport (const processor::ScopeTransport& trans
 }
 
 bool OscilloscopeAnalysis::tick (const processor::ScopeCapture& capture, const processor::ScopeTransport& transport,
-                                 const Settings& settings, const Feeds& feeds, CymaticsPlate& plate, float& orbitYaw,
-                                 double nowMs)
+                                 const Settings& settings, const Feeds& feeds, Oscilloscope::CymaticsPlate& plate,
+                                 float& orbitYaw, double nowMs)
 {
     copyTransport (transport);
 

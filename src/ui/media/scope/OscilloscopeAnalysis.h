@@ -95,7 +95,8 @@ public:
         Returns the branch's changed flag for the repaint gate.
     */
     bool tick (const processor::ScopeCapture& capture, const processor::ScopeTransport& transport,
-               const Settings& settings, const Feeds& feeds, CymaticsPlate& plate, float& orbitYaw, double nowMs);
+               const Settings& settings, const Feeds& feeds, Oscilloscope::CymaticsPlate& plate, float& orbitYaw,
+               double nowMs);
 
     /** A tick of a window that is not showing: the Groove fetch starts anew. */
     void forgetGrooveFetch() noexcept { lastGrooveBeat = -1.0; }

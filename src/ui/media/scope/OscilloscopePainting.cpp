@@ -111,7 +111,7 @@ juce::String Oscilloscope::cymaticsRatioText() const
     juce::String text;
     bool first = true;
 
-    for (const auto& r : cymaticsPlate.getRatios())
+    for (const auto& r : cymaticsPlate->getRatios())
     {
         if (! first)
             text << "   ";

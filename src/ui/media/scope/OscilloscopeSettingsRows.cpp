@@ -4,6 +4,7 @@
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorRollHost.h"
+#include "ui/media/scope/CymaticsPlate.h"
 #include "ui/media/scope/Oscilloscope.h"
 #include "ui/widgets/Fonts.h"
 
@@ -191,7 +192,7 @@ void Oscilloscope::paintXYRow (juce::Graphics& g, float left, float rowTop, floa
 
 void Oscilloscope::paintCymaticsRow (juce::Graphics& g, float left, float rowTop, float width)
 {
-    const auto& p = cymaticsPlate;
+    const auto& p = *cymaticsPlate;
     const float settle = juce::jlimit (0.0f, 1.0f, p.cymaticsSettle);
     const juce::String settleWord = settle < 0.35f ? "lively" : settle > 0.7f ? "calm" : "even";
     const OscSliderSlot slots[] = {

@@ -410,7 +410,7 @@ void Oscilloscope::paintCymaticsView (juce::Graphics& g, juce::Rectangle<float> 
     if (c < 8.0f)
         return;
 
-    auto& p = cymaticsPlate;
+    auto& p = *cymaticsPlate;
     const auto square = juce::Rectangle<float> (c, c).withCentre (r.getCentre());
 
     if (! controlsHidden)
