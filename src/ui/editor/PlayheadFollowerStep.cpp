@@ -100,7 +100,7 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
     if (tick.playing && in.timelineMode)
         followOnPlaylist (tick.timelineBeat);
 
-    // The video window's clock waits for the video window
+    // The video window's clock (chooseVideoClock, then its syncTick or holdTick) waits for the editor's video link
 
     updateAnimation (tick.playing && tick.rollPlays && ! in.triggerMode && rollPageShown);
     pollSpaceLock();
