@@ -300,7 +300,14 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
     for (const auto& c : { Case { false, false, 1.3 }, Case { true, false, 1.3 }, Case { true, true, -0.7 },
                            Case { false, false, 0.0 } })
     {
-        ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
+        // The layer read again at the start the previous case left (a read may start a moment after the release)
+        ASSERT_TRUE (waitFor (
+            [&]
+            {
+                const auto info = analyser->getImageInfo();
+                return ! analyser->isAnalysing() && info.hasImage
+                       && std::abs (info.startBeat - analyser->startOffsetBeats) < 0.25;
+            }));
         getAppSettings().setBool ("scanAnchorSnap", c.snap, false);
         paintLayersAlone();
         const auto tab = roll.getScan().getScanHandleBounds();
