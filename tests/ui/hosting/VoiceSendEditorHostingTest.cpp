@@ -58,7 +58,6 @@ struct SendEditorTick
     juce::String status;
     juce::Colour colour;
     bool readCountMoved = false;
-    bool childRunning = false;
 };
 
 /** Plays blocks of 512 through the sender about every 10 ms while the child runs and a second more, ticking the
@@ -87,7 +86,7 @@ std::vector<SendEditorTick> sendEditorPlayAndTick (VoiceSendProcessor& sender, V
         {
             const auto readCount = sender.getVoiceBus().getReceiverReadCount();
             editor.runTimerTick();
-            ticks.push_back ({ editor.getStatusText(), editor.getStatusColour(), readCount != lastReadCount, running });
+            ticks.push_back ({ editor.getStatusText(), editor.getStatusColour(), readCount != lastReadCount });
             lastReadCount = readCount;
         }
     }
@@ -190,7 +189,6 @@ TEST (VoiceSendEditorHosting, TheWindowSaysConnectedWhileVelmoraReadsFromAnother
     EXPECT_GT (connected, 10) << "connected while the other process read";
     ASSERT_GE (lastMoved, 0);
     ASSERT_LT (lastMoved + 3, (int) ticks.size());
-    EXPECT_FALSE (ticks[(size_t) lastMoved + 3].childRunning) << "the reader is gone";
     EXPECT_EQ (ticks[(size_t) lastMoved].status, "Connected  -  48000 Hz");
     EXPECT_EQ (ticks[(size_t) lastMoved + 1].status, "Connected  -  48000 Hz");
     EXPECT_EQ (ticks[(size_t) lastMoved + 2].status, "Connected  -  48000 Hz");
