@@ -34,6 +34,8 @@ packages=(
     # and the test clips made with ffmpeg
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     gstreamer1.0-libav ffmpeg
+    # the lessons' Chinese, Japanese, Korean and Thai texts (their typefaces, found through fontconfig)
+    fonts-noto-cjk fonts-noto-core
     # the MIDI port tests dump what reaches an ALSA sequencer port (where the machine has one)
     alsa-utils
     # the SoundFont player's reference renders and benchmark (fluidsynth and its library, the General MIDI font)
