@@ -234,12 +234,20 @@ bool MpeCheckCopy::start (SynthHost& host, double sampleRate, int bendRange, std
 
     writeHostBreadcrumb ("[mpe-check] hidden copy of '" + description.name + "'");
 
+    // The copy's load leaves a dead-man record as the host's own load does: a load that takes the process down is
+    // named at the next start, which then does not restore that synth
+    const auto token = juce::Uuid().toString().toLowerCase();
+    registerLoadToken (token);
+    writeDeadmanFile (description, token);
+
     host.getFormatManager().createPluginInstanceAsync (
         description, sampleRate, checkBlockSize,
         [state = std::move (state), sampleRate, bendRange, stillWanted = std::move (stillWanted),
-         onDone = std::move (onDone), startThread = std::move (startThread)] (
-            std::unique_ptr<juce::AudioPluginInstance> made, const juce::String& error)
+         onDone = std::move (onDone), startThread = std::move (startThread),
+         token] (std::unique_ptr<juce::AudioPluginInstance> made, const juce::String& error)
         {
+            // Made, restored and prepared (or given up): the load is over, whatever follows
+            const juce::ScopeGuard loadOver { [&token] { clearDeadmanFile (token); } };
             bool reported = false;
 
             try

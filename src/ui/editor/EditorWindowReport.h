@@ -81,6 +81,15 @@ juce::String writeTrackpadReportLines (const VelmoraAudioProcessorEditor& editor
 */
 juce::String writeVisualiserReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the MIDI Settings dialog (EditorWindowReportMidiEntry.cpp): "midi_values", the
+    processor's per-note, global and pitch-wheel ranges, output mode and playback offset; "midi_settings", whether the
+    dialog is open, its tab and its entry card's kind and text; "midi_settings_chips" (the five chips of each range
+    row), "midi_settings_tabs", "midi_settings_offset_box" and "midi_settings_panel" of the open dialog's tab or, while none is open, where a
+    dialog opened now lays them out on its MPE & PITCH and MIDI OUT tabs; "midi_settings_card" with its Apply and
+    Cancel while the entry card shows; in the window's coordinates. Each line starts with "\n".
+*/
+juce::String writeMidiEntryReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

@@ -119,6 +119,9 @@ void RoutingDialog::paint (juce::Graphics& g)
     }
 
     drawDone (c, panel);
+
+    if (editKind >= 0)
+        paintEntryCard (c);
 }
 
 void RoutingDialog::drawTabs (Column& c)
@@ -261,7 +264,11 @@ void RoutingDialog::mouseDown (const juce::MouseEvent& e)
 
     // The value entry card takes every click while it is open
     if (editKind >= 0)
+    {
+        clickEntryCard (p);
+        repaint();
         return;
+    }
 
     if (hit.close.contains (p) || hit.done.contains (p) || ! hit.panel.contains (p))
     {
@@ -311,7 +318,14 @@ void RoutingDialog::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
 
 bool RoutingDialog::keyPressed (const juce::KeyPress& key)
 {
-    if (editKind < 0 && isPlainKey (key, juce::KeyPress::escapeKey))
+    // The value entry card takes every key while it is open
+    if (editKind >= 0)
+    {
+        entryCardKey (key);
+        return true;
+    }
+
+    if (isPlainKey (key, juce::KeyPress::escapeKey))
     {
         if (onClose)
             onClose();

@@ -60,8 +60,8 @@ public:
     bool scrollable = false;
     int firstVisibleInput = 0, visibleInputRows = 0;
     bool advancedOpen = false;
-    int editKind = -1; ///< the value entry card: -1 closed
-    juce::String editText;
+    int editKind = -1; ///< the value entry card's EntryKind; -1 closed
+    juce::String editText; ///< what is typed into the card
 
     //==============================================================================
     std::function<void (const juce::String& name, bool enable)> onInputToggled;
@@ -129,6 +129,25 @@ public:
     static constexpr std::array<int, 5> thinningRates { 0, 32, 64, 128, 256 };
 
     //==============================================================================
+    // The value entry card, for a range the chips do not offer and the playback offset
+    enum EntryKind
+    {
+        pitchWheelEntry = 0,
+        perNoteEntry,
+        globalEntry,
+        offsetEntry
+    };
+
+    /** Opens the card for a kind (EntryKind) with the stored value as its text (the offset 0 as an empty text),
+        takes the keyboard focus and repaints. */
+    void openRangeEdit (int kind);
+    /** Closes the card, changing nothing. */
+    void cancelEdit();
+    /** Stores the typed value (a range only when it is above 0, at most 96; the offset clamped into -250..250, an
+        empty text 0) through its callback, then closes the card. */
+    void commitEdit();
+
+    //==============================================================================
     void mouseMove (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
@@ -168,6 +187,10 @@ private:
     bool clickPortTabs (juce::Point<float> p, const juce::ModifierKeys& mods);
     void showPortMenu();
     juce::String inputStatus (int index, juce::Colour& colour, bool& glow, juce::Colour accent) const;
+
+    void paintEntryCard (Column& c);
+    void clickEntryCard (juce::Point<float> p);
+    void entryCardKey (const juce::KeyPress& key);
 
     bool overPointingControl (juce::Point<float> p) const;
     void settingsChanged();

@@ -427,6 +427,14 @@ bool RoutingDialog::clickMpeTab (juce::Point<float> p)
             settingsChanged();
             return true;
         }
+
+        if (hit.chips[(size_t) row][4].contains (p))
+        {
+            openRangeEdit (row == (int) ChipRow::perNote
+                               ? perNoteEntry
+                               : (row == (int) ChipRow::global ? globalEntry : pitchWheelEntry));
+            return true;
+        }
     }
 
     return false;

@@ -368,6 +368,10 @@ bool RoutingDialog::clickPortTabs (juce::Point<float> p, const juce::ModifierKey
         if (onPlaybackOffsetChanged)
             onPlaybackOffsetChanged (playOffsetMs);
     }
+    else if (hit.offsetValue.contains (p))
+    {
+        openRangeEdit (offsetEntry);
+    }
     else if (const int i = hitIndex (hit.thinning, p); i >= 0)
     {
         midiOutRate = thinningRates[(size_t) i];

@@ -4,6 +4,7 @@
 
 #include "support/SynthHostTestSupport.h"
 
+#include "processor/hosting/HostLoadFiles.h"
 #include "processor/hosting/MpeCheck.h"
 #include "processor/hosting/MpeCheckCopy.h"
 #include "processor/platform/PluginGuard.h"
@@ -233,6 +234,35 @@ TEST (MpeCheck, TheHiddenCopyHasTheLiveStateAndTheLiveInstanceIsLeftAlone)
     ASSERT_TRUE (pluginguard::getState (*live, after));
     EXPECT_EQ (before, after);
     EXPECT_EQ (synth.host.getPluginInstance(), live);
+}
+
+// The copy's load writes the dead-man record the host's own load writes, naming the synth until the copy is set up
+// and rendering on its thread; then the record is gone
+TEST (MpeCheck, TheCopysLoadLeavesADeadManRecordUntilTheCopyIsSetUp)
+{
+    LoadedSynth synth ("Velmora Test Sine");
+    ASSERT_TRUE (synth.loaded);
+    ASSERT_FALSE (getDeadmanFile().existsAsFile());
+
+    juce::StringArray during;
+    std::thread worker;
+    const auto outcome = checkCopy (synth.host, 48,
+                                    [&] (std::function<void()> job)
+                                    {
+                                        during.addLines (getDeadmanFile().loadFileAsString());
+                                        worker = std::thread (std::move (job));
+                                    });
+
+    if (worker.joinable())
+        worker.join();
+
+    ASSERT_TRUE (outcome.arrived);
+    EXPECT_TRUE (outcome.result.error.isEmpty()) << outcome.result.error;
+    ASSERT_EQ (during.size(), 4) << during.joinIntoString ("|");
+    EXPECT_EQ (during[0], "Velmora Test Sine");
+    EXPECT_EQ (during[1], synth.host.getLoadedDescription().fileOrIdentifier);
+    EXPECT_FALSE (isLiveLoadToken (during[3]));
+    EXPECT_FALSE (getDeadmanFile().existsAsFile());
 }
 
 TEST (MpeCheck, NothingLoadedStartsNothing)
