@@ -132,7 +132,8 @@ juce::String MpeCheckHarness::getFailure() const
         return {};
 
     const auto fault = pluginguard::describeFault (&instance);
-    return fault.isNotEmpty() ? "the synth faulted in " + fault : juce::String ("the synth failed while it rendered");
+    return (fault.isNotEmpty() ? "the synth faulted in " + fault : juce::String ("the synth failed while it rendered"))
+           + ", so it could not be measured";
 }
 
 //==============================================================================

@@ -333,7 +333,7 @@ TEST (MpeCheck, ACopyThatFaultsEndsTheCheckWithTheGuardsMessage)
     const auto output = child.readAllProcessOutput();
     child.waitForProcessToFinish (60000);
     EXPECT_TRUE (output.contains ("LOADED yes\nARRIVED yes\nERROR the synth faulted in processBlock at ")) << output;
-    EXPECT_TRUE (output.contains ("LIVE fine\nDONE")) << output;
+    EXPECT_TRUE (output.contains (", so it could not be measured\nLIVE fine\nDONE")) << output;
 }
 
 } // namespace mpecheckhostingtest
