@@ -54,9 +54,11 @@ template <size_t size>
 juce::String restoreNewsAddress (const NewsScrambledText<size>& scrambled)
 {
     std::array<char, size> buffer {};
+    // Read as volatile, so that the compiler cannot restore the text while compiling and keep it in the binary
+    const volatile unsigned char* source = scrambled.bytes.data();
 
     for (size_t i = 0; i < size; ++i)
-        buffer[i] = (char) (scrambled.bytes[i] ^ (unsigned char) (newsAddressScrambleStart + i));
+        buffer[i] = (char) (source[i] ^ (unsigned char) (newsAddressScrambleStart + i));
 
     buffer[size - 1] = 0;
     const auto text = juce::String::fromUTF8 (buffer.data());
