@@ -2,7 +2,6 @@
 
 #include "engine/news/NewsFeed.h"
 #include "engine/news/UpdateStatus.h"
-#include "support/TestSupport.h"
 
 // The news feed's only message-thread work, the first startFetchOnce of a process: reading and parsing a
 // release-notes cache of the largest size read (2 MiB: 15 versions of full 60,000-character bodies, the rest
@@ -62,9 +61,11 @@ juce::String newsBenchCacheText()
 
 void BM_NewsFeedFirstStart (benchmark::State& state)
 {
-    testsupport::TemporaryFolder folder;
+    const auto folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("news-bench", {});
+    folder.createDirectory();
     const auto text = newsBenchCacheText();
-    folder.folder.getChildFile ("release_notes_cache.json").replaceWithText (text);
+    folder.getChildFile ("release_notes_cache.json").replaceWithText (text);
     UpdateStatus status;
 
     for (auto _ : state)
@@ -73,7 +74,7 @@ void BM_NewsFeedFirstStart (benchmark::State& state)
         NewsFeed::Sources sources;
         sources.newsAddress = "https://feeds.example.test/news.json";
         sources.releaseNotesAddress = "https://feeds.example.test/notes.json";
-        sources.cacheFolder = folder.folder;
+        sources.cacheFolder = folder;
         sources.fetcher = std::make_shared<NewsBenchFetcher>();
         sources.updateStatus = &status;
         auto feed = std::make_unique<NewsFeed> (sources);
@@ -87,6 +88,7 @@ void BM_NewsFeedFirstStart (benchmark::State& state)
         state.ResumeTiming();
     }
 
+    folder.deleteRecursively();
     state.counters["cacheBytes"] = (double) text.getNumBytesAsUTF8();
 }
 BENCHMARK (BM_NewsFeedFirstStart)->Unit (benchmark::kMillisecond);
