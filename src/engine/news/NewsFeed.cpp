@@ -316,8 +316,25 @@ void NewsFeed::loadEntryImage (NewsEntry& entry)
         bytes = std::move (response.body);
     }
 
-    if (newsBytesLookLikePicture (*bytes))
-        entry.image = std::make_shared<const juce::MemoryBlock> (std::move (*bytes));
+    if (! newsBytesLookLikePicture (*bytes))
+        return;
+
+    auto image = std::make_shared<const juce::MemoryBlock> (std::move (*bytes));
+    PictureCheck check;
+
+    {
+        const std::lock_guard<std::mutex> hold (pictureCheckLock);
+        check = pictureCheck;
+    }
+
+    if (check == nullptr || check (image))
+        entry.image = std::move (image);
+}
+
+void NewsFeed::setPictureCheck (PictureCheck check)
+{
+    const std::lock_guard<std::mutex> hold (pictureCheckLock);
+    pictureCheck = std::move (check);
 }
 
 void NewsFeed::pruneImageCache (const std::vector<NewsEntry>& kept)

@@ -197,6 +197,13 @@ public:
     explicit NewsFeed (Sources sources);
     ~NewsFeed();
 
+    /** Judges a picture's bytes on the news job's thread, before its entry becomes visible: false leaves the entry
+        without a picture. The drawing layer installs one that decodes the picture there (ui::installNewsPictureDecoder),
+        so that it is decoded once and off the message thread; without one, bytes of a PNG, JPEG or GIF signature pass.
+    */
+    using PictureCheck = std::function<bool (const std::shared_ptr<const juce::MemoryBlock>& bytes)>;
+    void setPictureCheck (PictureCheck check);
+
     //==============================================================================
     /** The first call reads the release-notes cache (at most 2 MiB) and starts the two jobs; later calls return
         at once. installedVersion is the running program's version: release notes listing a newer one report it to
@@ -251,6 +258,8 @@ private:
     void pruneImageCache (const std::vector<NewsEntry>& kept);
 
     Sources sources;
+    std::mutex pictureCheckLock;
+    PictureCheck pictureCheck;
 
     mutable std::mutex listLock;
     std::vector<NewsEntry> entries;

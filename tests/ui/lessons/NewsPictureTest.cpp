@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/news/NewsFeedTestSupport.h"
+
 using namespace velmora::ui;
 
 namespace
@@ -70,4 +72,34 @@ TEST (NewsPicture, AnEntrysPictureIsDecodedOnceAndShared)
     EXPECT_EQ (a.data, b.data) << "copies of an entry share one decoded picture";
 
     EXPECT_FALSE (getNewsPicture (velmora::engine::NewsEntry()).isValid());
+}
+
+TEST (NewsPicture, TheInstalledDecoderDropsPicturesThatDoNotDecodeOnTheFeedsThread)
+{
+    using namespace newsfeedtest;
+    FreshSettings settings;
+    testsupport::TemporaryFolder cache;
+    velmora::engine::UpdateStatus status;
+    auto fetcher = std::make_shared<CannedFetcher>();
+    const juce::String good = "https://cdn.storage.harrowfen.net/good.png";
+    const juce::String broken = "https://cdn.storage.harrowfen.net/broken.png";
+    fetcher->serve (good, newsPictureEncoded (1000, 100));
+    auto brokenBytes = newsPictureEncoded (1000, 100);
+    brokenBytes.setSize (40);
+    fetcher->serve (broken, brokenBytes);
+    fetcher->serve (newsAddress,
+                    newsResponse ({ newsElement ({ { "id", "g" }, { "title", "G" }, { "image_url", good } }),
+                                    newsElement ({ { "id", "b" }, { "title", "B" }, { "image_url", broken } }) }));
+
+    velmora::engine::NewsFeed feed (cannedSources (fetcher, cache.folder, status));
+    installNewsPictureDecoder (feed);
+    feed.startFetchOnce ("1.0.0");
+    ASSERT_TRUE (feed.waitForJobs (testsupport::failureBoundMs));
+
+    const auto entries = feed.getEntries();
+    ASSERT_EQ (entries.size(), 2u);
+    ASSERT_NE (entries[0].image, nullptr);
+    EXPECT_EQ (getNewsPicture (entries[0]).getWidth(), 1000);
+    EXPECT_EQ (entries[1].image, nullptr) << "a picture that does not decode is dropped";
+    EXPECT_TRUE (feed.getImageCacheFile (entries[1]).existsAsFile()) << "its downloaded file stays all the same";
 }

@@ -46,9 +46,17 @@ juce::Image decodeNewsPicture (const juce::MemoryBlock& bytes)
     return image.isValid() && image.getWidth() > 0 && image.getHeight() > 0 ? image : juce::Image();
 }
 
-juce::Image getNewsPicture (const engine::NewsEntry& entry)
+juce::Image getNewsPicture (const engine::NewsEntry& entry) { return getNewsPictureOfBytes (entry.image); }
+
+void installNewsPictureDecoder (engine::NewsFeed& feed)
 {
-    if (entry.image == nullptr)
+    feed.setPictureCheck ([] (const std::shared_ptr<const juce::MemoryBlock>& bytes)
+                          { return getNewsPictureOfBytes (bytes).isValid(); });
+}
+
+juce::Image getNewsPictureOfBytes (const std::shared_ptr<const juce::MemoryBlock>& bytes)
+{
+    if (bytes == nullptr)
         return {};
 
     const std::lock_guard<std::mutex> hold (newsPictureLock());
@@ -58,11 +66,11 @@ juce::Image getNewsPicture (const engine::NewsEntry& entry)
     for (auto it = cache.begin(); it != cache.end();)
         it = it->second.bytes.expired() ? cache.erase (it) : std::next (it);
 
-    if (const auto found = cache.find (entry.image.get()); found != cache.end())
+    if (const auto found = cache.find (bytes.get()); found != cache.end())
         return found->second.image;
 
-    auto image = decodeNewsPicture (*entry.image);
-    cache[entry.image.get()] = { entry.image, image };
+    auto image = decodeNewsPicture (*bytes);
+    cache[bytes.get()] = { bytes, image };
     return image;
 }
 

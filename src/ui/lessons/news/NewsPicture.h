@@ -23,4 +23,13 @@ juce::Image decodeNewsPicture (const juce::MemoryBlock& bytes);
 */
 juce::Image getNewsPicture (const engine::NewsEntry& entry);
 
+/** getNewsPicture of a picture's shared bytes. */
+juce::Image getNewsPictureOfBytes (const std::shared_ptr<const juce::MemoryBlock>& bytes);
+
+/** Makes the feed judge each picture it loads by decoding it on its news job's thread (getNewsPicture of the bytes):
+    a picture that does not decode is dropped there, and one that does is decoded once and ready when the list
+    arrives. The editor calls it before the feed's first startFetchOnce.
+*/
+void installNewsPictureDecoder (engine::NewsFeed& feed);
+
 } // namespace velmora::ui
