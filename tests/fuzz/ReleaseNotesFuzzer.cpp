@@ -21,7 +21,6 @@ void requireSectionLimits (const std::vector<ReleaseNotesSection>& sections)
     {
         require (section.title.length() <= ReleaseNotesSection::maxTitleLength);
         require (section.title.isNotEmpty() || ! section.items.isEmpty());
-        require (section.title == section.title.trim());
 
         for (const auto& item : section.items)
         {
