@@ -335,6 +335,15 @@ TEST (NewsFeedServed, TheBuildsAddressesAreRestoredAndATestRunMayPointThemAtTheL
         EXPECT_NE (built.newsAddress, built.releaseNotesAddress);
     }
 
+    // The running program restores them; the library that holds them has them only scrambled
+    juce::MemoryBlock library;
+    ASSERT_TRUE (testsupport::buildFolder().getChildFile ("libvelmora_engine.a").loadFileAsData (library));
+    const std::string bytes (static_cast<const char*> (library.getData()), library.getSize());
+
+    for (const auto& address :
+         { NewsFeed::Sources::fromBuild().newsAddress, NewsFeed::Sources::fromBuild().releaseNotesAddress })
+        EXPECT_EQ (bytes.find (address.toStdString()), std::string::npos) << address;
+
     testsupport::ScopedEnvironmentVariable news ("VELMORA_NEWS_TEST_NEWS", "https://127.0.0.1:4443/news.json");
     testsupport::ScopedEnvironmentVariable notes ("VELMORA_NEWS_TEST_NOTES", "https://evil.net/notes.json");
     testsupport::ScopedEnvironmentVariable ca ("VELMORA_NEWS_TEST_CA", "/tmp/ca.pem");
