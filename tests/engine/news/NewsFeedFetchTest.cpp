@@ -22,6 +22,7 @@ juce::MemoryBlock fetchTestPictureBytes (size_t size = 64)
     bytes.copyFrom (signature, 0, sizeof (signature));
     return bytes;
 }
+} // namespace
 
 class NewsFeedFetch : public ::testing::Test
 {
@@ -42,7 +43,6 @@ protected:
         ASSERT_TRUE (feed.waitForJobs (testsupport::failureBoundMs));
     }
 };
-} // namespace
 
 //==============================================================================
 TEST_F (NewsFeedFetch, TwoCallersStartOneFetchAndSeeTheSameLists)
