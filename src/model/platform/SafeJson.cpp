@@ -267,6 +267,20 @@ private:
 
         for (;;)
         {
+            // A run of plain characters is copied whole: the text is well-formed UTF-8, so the bytes of a character
+            // beyond ASCII are never a quote, a backslash or a control character
+            const auto* run = p.getAddress();
+            auto* end = run;
+
+            while (static_cast<unsigned char> (*end) >= 0x20 && *end != '"' && *end != '\\')
+                ++end;
+
+            if (end != run)
+            {
+                out.write (run, static_cast<size_t> (end - run));
+                p = juce::String::CharPointerType (end);
+            }
+
             auto c = *p;
 
             if (c == 0)

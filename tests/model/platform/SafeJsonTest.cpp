@@ -35,6 +35,19 @@ TEST (SafeJson, ReadsWhatTheFrameworkReads)
     EXPECT_EQ (parsed (R"(["\ud83c\udfb5"])")[0].toString(), juce::String::charToString (0x1f3b5));
 }
 
+TEST (SafeJson, LongStringsKeepEveryCharacterAroundEscapes)
+{
+    const auto plain = juce::String::fromUTF8 ("abc \xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x8e\xb9 xyz");
+    const auto text = "[\"" + plain + "\\n" + plain + "\\u00e9\\\"" + juce::String::repeatedString (plain, 500) + "\"]";
+    const auto expected =
+        plain + "\n" + plain + juce::String::fromUTF8 ("\xc3\xa9") + "\"" + juce::String::repeatedString (plain, 500);
+    EXPECT_EQ (parsed (text)[0].toString(), expected);
+
+    juce::var result;
+    EXPECT_TRUE (parseJsonSafely ("[\"" + plain + "\tx\"]", result).failed()) << "a control character after a run";
+    EXPECT_TRUE (parseJsonSafely ("[\"" + plain, result).failed()) << "a string not closed after a run";
+}
+
 TEST (SafeJson, RefusesWithTheLine)
 {
     const std::pair<const char*, const char*> cases[] = {
