@@ -2,9 +2,13 @@
 
 #include "ui/widgets/PlaceholderPanel.h"
 
+#include "ui/lessons/LessonStep.h"
+#include "ui/lessons/LessonStepBuild.h"
+
 #include "model/notes/NoteData.h"
 
 #include <functional>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -57,6 +61,15 @@ public:
     std::function<void (bool light)> setLightTheme;
     std::function<int()> getUiScalePercent;
     std::function<void (int percent)> setUiScalePercent;
+
+    // Lesson steps
+    std::function<bool (const juce::String& stepId)> isStepAvailable; ///< false: the step leaves the table
+    std::function<LessonKeyNames()> getLessonKeyNames; ///< the user's keys that the step texts name
+
+    /** Rebuilds steps for the current key names and lesson language (LessonSteps.cpp). */
+    void buildSteps();
+
+    std::vector<LessonStep> steps;
 };
 
 } // namespace velmora::ui
