@@ -105,9 +105,6 @@ public:
     /** The time in milliseconds the overlay works with (the high-resolution counter). */
     static double nowMs() noexcept;
 
-    /** The UI scale factor s (the UI scale percent / 100; 1 without the hook). */
-    float getScale() const;
-
     /** The timer's interval in milliseconds while it runs (33 on the cards, 16 in a lesson), else 0. */
     int getTickIntervalMs() const noexcept { return isTimerRunning() ? getTimerInterval() : 0; }
 
