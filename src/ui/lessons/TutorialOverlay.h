@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/lessons/LessonStep.h"
+#include "ui/lessons/LessonStepBuild.h"
 
 #include "model/notes/NoteData.h"
 
@@ -141,6 +142,7 @@ public:
     std::function<int()> getUiScalePercent; ///< the UI scale in percent
     std::function<void (int percent)> setUiScalePercent; ///< apply a new UI scale
     std::function<int()> getLessonsDone; ///< the "lessonsDone" bit mask
+    std::function<LessonKeyNames()> getLessonKeyNames; ///< the user's key names the step texts put in
 
     //==============================================================================
     // State, in member order (read and written by the painters and the walk)

@@ -1,5 +1,6 @@
 #include "ui/roll/RollLessonHooks.h"
 
+#include "ui/lessons/LessonLanguages.h"
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -70,17 +71,19 @@ juce::Rectangle<float> unionOfDrawn (juce::Rectangle<float> a, juce::Rectangle<f
 }
 } // namespace
 
-LessonKeyTokens lessonKeyTokensFor (const KeyMap& keys, std::set<juce::String>& preparedTexts)
+LessonKeyNames lessonKeyNamesFor (const KeyMap& keys)
 {
-    LessonKeyTokens tokens;
-    tokens.transformShortcut = keys.getShortcutText (KeyMap::freeTransform).toUpperCase();
-    tokens.altKey = juce::String ("Alt").toUpperCase();
-    tokens.cmdKey = juce::String ("Ctrl").toUpperCase();
-    tokens.eraseKey = keys.getKeyText (KeyMap::holdErase).toUpperCase();
-    tokens.pointKey = keys.getKeyText (KeyMap::toolPoint).toUpperCase();
-    tokens.quickKey = keys.getKeyText (KeyMap::quickLFO).toUpperCase();
-    tokens.prepared = &preparedTexts;
-    return tokens;
+    const auto& selectMode = keys.getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect);
+
+    LessonKeyNames names;
+    names.alt = upperCaseText ("Alt");
+    names.cmd = upperCaseText ("Ctrl");
+    names.erase = upperCaseText (keys.getKeyText (KeyMap::holdErase));
+    names.point = upperCaseText (keys.getKeyText (KeyMap::toolPoint));
+    names.quick = upperCaseText (keys.getKeyText (KeyMap::quickLFO));
+    names.highlightSelect = upperCaseText (KeyMap::getModifierDisplayName (selectMode.modifier));
+    names.freeTransform = upperCaseText (keys.getShortcutText (KeyMap::freeTransform));
+    return names;
 }
 
 //==============================================================================
@@ -355,6 +358,8 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
 
     overlay.isStepAlreadySatisfied = [canvas] (const LessonStep& step)
     { return canvas->hasHost() && canvas->getHost().isEditorStepReached (step.id); };
+
+    overlay.getLessonKeyNames = [] { return lessonKeyNamesFor (getKeyBindingMap()); };
 
     overlay.isStepAvailable = [canvas] (const LessonStep& step)
     {

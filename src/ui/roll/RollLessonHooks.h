@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lessons/LessonKeyTokens.h"
+#include "ui/lessons/LessonStepBuild.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -81,9 +81,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (RollLessonHooks)
 };
 
-/** The lesson texts' key tokens for the bindings of a key map (Free Transform's shortcut, ALT, CTRL and the keys of
-    Hold to Erase, the Pitch Point tool and Quick LFO, upper-cased), remembering prepared texts in preparedTexts.
+/** The key names that the lesson texts put in for the bindings of a key map, upper-cased: ALT, CTRL, the keys of
+    Hold to Erase, the Pitch Point tool and Quick LFO, the modifier of Highlight Select and the shortcut of Free
+    Transform.
 */
-LessonKeyTokens lessonKeyTokensFor (const KeyMap& keys, std::set<juce::String>& preparedTexts);
+LessonKeyNames lessonKeyNamesFor (const KeyMap& keys);
 
 } // namespace velmora::ui
