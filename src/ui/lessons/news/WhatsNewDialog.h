@@ -51,11 +51,17 @@ public:
         notesTab = 101
     };
 
-    /** Opens on copies of the feed's lists: the news, and the release notes for the installed version. It starts on
-        News when openOnNews is set and there are news (marking them seen at once), else on Release Notes.
+    /** Opens on lists taken from the feed: the news, and the release notes for the installed version. It starts on
+        News when openOnNews is set and there are news (marking them seen at once), else on Release Notes. The feed
+        is asked for its state (the unseen count, whether notes are known) and told what was seen; it must outlive
+        the dialog.
     */
-    WhatsNewDialog (const juce::String& installedVersion, std::vector<NewsEntry> entries,
+    WhatsNewDialog (NewsFeed& feed, const juce::String& installedVersion, std::vector<NewsEntry> entries,
                     std::vector<ReleaseNotesVersion> versions, bool openOnNews);
+
+    /** The dialog on copies of the feed's lists as they are now. */
+    static std::unique_ptr<WhatsNewDialog> create (NewsFeed& feed, const juce::String& installedVersion,
+                                                   bool openOnNews);
     ~WhatsNewDialog() override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -97,6 +103,7 @@ public:
 private:
     float scale() const;
 
+    NewsFeed& feed;
     float tabRowOffset = 46.0f; ///< card top to the tab row, x s
     float tabHeight = 27.0f; ///< x s
     float footerHeight = 62.0f; ///< space below the lists, x s
