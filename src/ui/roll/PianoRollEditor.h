@@ -23,6 +23,7 @@ namespace velmora::ui
 
 class RollChannelBadges;
 class RollPointLabels;
+class TutorialOverlay;
 
 /**
     The note-editing canvas of the Piano Roll page.
@@ -480,12 +481,26 @@ public:
     // Lessons, theme reload and the overlay picture, driven by the editor's timer and menus (RollLessonHooks.h)
     /** The answers the lesson overlay asks of the roll, and the note a lesson step points at. */
     RollLessonHooks& getLessonHooks() noexcept;
-    /** Makes sure the lesson overlay exists with the roll's hooks installed and covers its parent. */
+    /** Makes sure the lesson overlay exists (hidden, a child of the plug-in editor around the roll, else of the
+        roll) with the roll's hooks installed, and covers its parent.
+    */
     void ensureTutorialOverlay();
-    /** Starts a chapter of the lessons: the overlay covers its parent, User Preferences closes and no lesson note is
-        pointed at before the chapter's first unsatisfied step runs.
+    /** The lesson overlay, or null before it is first needed. */
+    TutorialOverlay* getTutorialOverlay() const noexcept;
+    /** Starts lesson n (0..4): the Quick Start card closes, no lesson note is pointed at, and the lesson begins at its
+        first step that is not already done.
     */
     void startTutorialChapter (int chapter);
+    /** Shows the lessons' welcome card (the editor's start-up decides whether the user is a returning one). */
+    void showTutorialWelcome (bool returningUser);
+    /** Opens the lesson list (the Quick Start card's lessons link and the help menu's Learn entry). */
+    void showTutorialLessonList();
+    /** Whether a lesson step, the welcome card or the lesson list shows. */
+    bool isTutorialActive() const noexcept override;
+    /** The current lesson step's id, empty when there is none or the lesson is done. */
+    juce::String getCurrentTutorialStepId() const override;
+    /** Reports an action the user did to the running lesson (a step id such as "place" or "dup"). */
+    void notifyTutorialAction (const juce::String& action) override;
     /** Follows a theme the editor reloaded from its file: the grid opacity, the notes that still wear one of the two
         old colours (ARGB) or follow the theme, and a repaint of the roll and the window.
     */

@@ -122,7 +122,7 @@ public:
 
     bool curveTutorialWaitsAt (const juce::String& step) const override
     {
-        return roll.isTutorialActive() && roll.currentTutorialStep() == step;
+        return roll.isTutorialActive() && roll.getCurrentTutorialStepId() == step;
     }
 
     void curveClearHoverHint() override { roll.getHover().setHoverHintText ({}); }

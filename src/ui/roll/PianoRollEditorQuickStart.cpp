@@ -42,6 +42,7 @@ std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& rol
             if (auto* peer = top->getPeer(); peer != nullptr && peer->getAvailableRenderingEngines().size() > 1)
                 peer->setCurrentRenderingEngine (software ? 0 : 1);
     };
+    card->openLessons = [rollPtr] { rollPtr->showTutorialLessonList(); };
     card->pressedInside = [rollPtr]
     {
         if (! rollPtr->hasKeyboardFocus (true) && rollPtr->isShowing())

@@ -117,7 +117,7 @@ public:
     // Services of later parts of the roll; they do nothing here yet
     /** Whether the tutorial runs, its current step, and an action it may be waiting for. */
     virtual bool isTutorialActive() const noexcept { return false; }
-    virtual juce::String currentTutorialStep() const { return {}; }
+    virtual juce::String getCurrentTutorialStepId() const { return {}; }
     virtual void notifyTutorialAction (const juce::String& action) { juce::ignoreUnused (action); }
 
     /** Gives a new note the default expression, and the active design. */

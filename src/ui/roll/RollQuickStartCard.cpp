@@ -378,7 +378,7 @@ void RollQuickStartCard::drawQuickStartCard (juce::Graphics& g, float rollWidth)
 
     for (int i = 0; i < 3; ++i)
         drawHeaderButton (g, layout.headerButtons[(size_t) i], juce::String::fromUTF8 (quickStartHeaderLabels[i]),
-                          hoveredHeaderButton == i + 1, i != 2);
+                          hoveredHeaderButton == i + 1, i != 2 || openLessons != nullptr);
 
     // Tabs
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
@@ -563,8 +563,11 @@ bool RollQuickStartCard::pressCard (juce::Point<float> p)
     }
     else if (l.headerButtons[2].contains (p))
     {
-        // Waits for the lesson overlay: the button is drawn disabled and says why
-        ctx.services.showStatusMessage ("Lessons wait for the lesson overlay, which this build does not have", 2500);
+        // The lessons link: the card closes and the lesson list opens over the editor
+        hide();
+
+        if (openLessons)
+            openLessons();
     }
     else if (l.headerButtons[1].contains (p))
     {
