@@ -11,6 +11,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundSetupCommands.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -127,8 +128,22 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr
-           || dialogs->inWindowAlert != nullptr || recipeActions->getSaveDialog() != nullptr;
+    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr
+           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
+           || recipeActions->getSaveDialog() != nullptr;
+}
+
+bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
+{
+    return startupNews != nullptr && startupNews->isWhatsNewShowing();
+}
+
+void VelmoraAudioProcessorEditor::showWhatsNew (bool preferNews) { startupNews->showWhatsNew (preferNews); }
+
+void VelmoraAudioProcessorEditor::showPianoRollPage()
+{
+    if (! pages->roll->pianoRoll.isVisible() || currentPage != Page::pianoRoll)
+        setEditorView (Page::pianoRoll);
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()
