@@ -347,6 +347,22 @@ velmora_address_setting(VELMORA_SYNTH_GUIDES_ADDRESS "The synth-guide feed's add
 velmora_address_setting(VELMORA_RACK_GUIDE_ADDRESS "The online rack guide's address" velmora_ui
     src/ui/editor/VelmoraAudioProcessorEditorRackGuide.cpp)
 
+# The news feed's settings: the news and release-notes addresses (kept in the binary only in scrambled form), the
+# maker's web domains news links may lead to (comma-separated), the feed service's storage domain news pictures may
+# come from, and a certificate file its transfers trust instead of the system's store. Empty keeps the built-in one;
+# a Standalone test run points the feeds at 127.0.0.1 with VELMORA_NEWS_TEST_NEWS, VELMORA_NEWS_TEST_NOTES and
+# VELMORA_NEWS_TEST_CA. Only the one source that holds them sees them.
+set(velmora_news_definitions "")
+foreach(setting IN ITEMS FEED_ADDRESS RELEASE_NOTES_ADDRESS LINK_DOMAINS PICTURE_DOMAIN CA_FILE)
+    set(VELMORA_NEWS_${setting} "" CACHE STRING "The news feed's ${setting} (empty: the built-in one)")
+
+    if(NOT VELMORA_NEWS_${setting} STREQUAL "")
+        list(APPEND velmora_news_definitions "VELMORA_NEWS_${setting}=\"${VELMORA_NEWS_${setting}}\"")
+    endif()
+endforeach()
+set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/news/NewsFeedAddresses.cpp" TARGET_DIRECTORY velmora_engine
+    PROPERTIES COMPILE_DEFINITIONS "${velmora_news_definitions}" SKIP_UNITY_BUILD_INCLUSION ON)
+
 # The window's and the developer guide's version text: the plug-in targets' JucePlugin_VersionString (the project's
 # version, which juce_add_plugin takes), given to the sources of the drawing library that report it.
 set_source_files_properties("${CMAKE_SOURCE_DIR}/src/ui/editor/BuildInfo.cpp"

@@ -85,9 +85,11 @@ std::vector<ReleaseNotesSection> parseReleaseNotesBody (const juce::String& body
 std::vector<ReleaseNotesVersion> parseReleaseNotesVersions (const juce::String& text);
 
 /** The entries of a news response ({"entries": [...]}), at most 25, without their pictures; nothing when the text
-    is not a JSON object whose "entries" is an array (an array that yields no entry gives an empty list).
+    is not a JSON object whose "entries" is an array (an array that yields no entry gives an empty list). Links and
+    picture addresses the allow-list refuses are left empty.
 */
-std::optional<std::vector<NewsEntry>> parseNewsEntries (const juce::String& text);
+struct NewsAllowList;
+std::optional<std::vector<NewsEntry>> parseNewsEntries (const juce::String& text, const NewsAllowList& allowList);
 
 /** The three sections shown when no release notes are known. */
 std::vector<ReleaseNotesSection> makeBuiltInHighlights();
