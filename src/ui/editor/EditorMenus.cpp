@@ -200,9 +200,10 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     juce::PopupMenu helpMenu;
     helpMenu.addItem (help, "Help...", false);
     // A dot follows while news wait unseen
-    helpMenu.addItem (whatsNew, editor.getStartupNews().getFeed().countUnseen() > 0
-                                    ? juce::String ("What's New") + juce::String (juce::CharPointer_UTF8 ("   \xe2\x97\x8f"))
-                                    : juce::String ("What's New"));
+    helpMenu.addItem (whatsNew,
+                      editor.getStartupNews().getFeed().countUnseen() > 0
+                          ? juce::String ("What's New") + juce::String (juce::CharPointer_UTF8 ("   \xe2\x97\x8f"))
+                          : juce::String ("What's New"));
     helpMenu.addItem (reportProblem, "Report a Problem...");
     helpMenu.addItem (copyWindowReport, "Copy Window Report");
     menu.addSubMenu ("Help", helpMenu);

@@ -9,11 +9,11 @@
 #include "ui/editor/RecipeActions.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
-#include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/StartupNews.h"
+#include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/lessons/news/WhatsNewDialog.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"

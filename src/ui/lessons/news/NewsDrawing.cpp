@@ -12,8 +12,7 @@ namespace velmora::ui
 
 float getNewsUiScale() { return juce::jlimit (0.75f, 2.0f, getAppSettings().getUiScale()); }
 
-juce::TextLayout makeNewsTextLayout (const juce::String& text, const juce::Font& font, juce::Colour colour,
-                                     float width)
+juce::TextLayout makeNewsTextLayout (const juce::String& text, const juce::Font& font, juce::Colour colour, float width)
 {
     juce::AttributedString paragraph;
     paragraph.setJustification (juce::Justification::topLeft);

@@ -24,7 +24,7 @@ std::function<bool (const juce::String& address)>& newsBrowserLauncher()
 
 juce::String getDownloadPageUrl()
 {
-    const auto held = getUpdateStatus().getDownloadUrl();
+    const auto held = getUpdateStatus().getDownloadAddress();
     return held.isNotEmpty() ? held : juce::String (VELMORA_DOWNLOAD_PAGE_ADDRESS);
 }
 

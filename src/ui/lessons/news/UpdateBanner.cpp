@@ -62,7 +62,7 @@ void UpdateBanner::paint (juce::Graphics& g)
     g.fillRect (0.0f, 0.0f, std::max (2.0f, 3.0f * s), H);
 
     // The title, cut with an ellipsis when too long
-    const auto title = titleFor (getUpdateStatus().getVersion());
+    const auto title = titleFor (getUpdateStatus().getVersionText());
     const auto titleFont = makeUiFontSemiBold (11.0f * s);
     const juce::Rectangle<float> titleBox (std::floor (10.0f * s), std::floor ((H - 14.0f * s) / 2.0f),
                                            std::floor (std::max (20.0f * s, W - 20.0f * s - 102.0f * s)),

@@ -117,8 +117,8 @@ float WhatsNewDialog::scale() const { return getNewsUiScale(); }
 
 juce::String WhatsNewDialog::getProductNotice() const
 {
-    return "Velmora " + installedVersion + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  official downloads only at "))
-           + getMakerWebDomain();
+    return "Velmora " + installedVersion
+           + juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  official downloads only at ")) + getMakerWebDomain();
 }
 
 //==============================================================================
@@ -275,8 +275,8 @@ void WhatsNewDialog::paint (juce::Graphics& g)
 
     // Shade and card
     g.fillAll (juce::Colour (0xB8060A12u));
-    g.setGradientFill (
-        juce::ColourGradient::vertical (juce::Colour (0xF20E1220u), c.getY(), juce::Colour (0xF2060A12u), c.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (0xF20E1220u), c.getY(), juce::Colour (0xF2060A12u),
+                                                       c.getBottom()));
     g.fillRoundedRectangle (c, 6.0f);
     whatsNewOutline (g, c, 6.0f, juce::Colour (0xFF334155u));
     g.setColour (juce::Colour (0x12FFFFFFu));
@@ -330,8 +330,7 @@ void WhatsNewDialog::paint (juce::Graphics& g)
     const auto tab0 = getTabBounds (0);
     const juce::Rectangle<float> icon (c.getRight() - 34.0f * s, tab0.getY() + 5.0f * s, 16.0f * s, 16.0f * s);
     const bool synced = feed.hasReleaseNotes();
-    drawIconPath (g, synced ? whatsNewSyncedPath : whatsNewOfflinePath, icon, synced ? 0xFF5B6B82u : 0xFF47566Du,
-                  2.0f);
+    drawIconPath (g, synced ? whatsNewSyncedPath : whatsNewOfflinePath, icon, synced ? 0xFF5B6B82u : 0xFF47566Du, 2.0f);
     g.setColour (juce::Colour (0xFF44536Bu));
     drawTextWithFallback (g, synced ? "Synced" : "Offline", makeUiFont (10.0f * s),
                           { icon.getX() - 62.0f, icon.getY(), 56.0f, 16.0f * s }, juce::Justification::centredRight,

@@ -172,8 +172,8 @@ void WhatsNewDialog::NewsContent::paint (juce::Graphics& g)
         if (entry.dateLabel.isNotEmpty())
         {
             g.setColour (juce::Colour (0xFF6B7C94u));
-            drawTextWithFallback (g, entry.dateLabel, makeUiFont (11.0f * s),
-                                  { x, y + 14.0f, T - (x - 16.0f), 15.0f }, juce::Justification::centredLeft, true);
+            drawTextWithFallback (g, entry.dateLabel, makeUiFont (11.0f * s), { x, y + 14.0f, T - (x - 16.0f), 15.0f },
+                                  juce::Justification::centredLeft, true);
         }
 
         float ty = y + 35.0f;
@@ -186,7 +186,8 @@ void WhatsNewDialog::NewsContent::paint (juce::Graphics& g)
                 juce::Path rounded;
                 rounded.addRoundedRectangle (box, 4.0f);
                 g.reduceClipRegion (rounded);
-                g.drawImage (picture, box, juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
+                g.drawImage (picture, box,
+                             juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
             }
             g.setColour (juce::Colour (0x33FFFFFFu));
             g.drawRoundedRectangle (box.reduced (0.5f), 4.0f, 1.0f);

@@ -63,7 +63,8 @@ WhatsNewDialog::NotesContent::~NotesContent() = default;
 
 bool WhatsNewDialog::NotesContent::isCurrent (int index) const
 {
-    return juce::isPositiveAndBelow (index, (int) versions.size()) && versions[(size_t) index].version == installedVersion;
+    return juce::isPositiveAndBelow (index, (int) versions.size())
+           && versions[(size_t) index].version == installedVersion;
 }
 
 bool WhatsNewDialog::NotesContent::isNewer (int index) const
@@ -221,16 +222,14 @@ void WhatsNewDialog::NotesContent::paint (juce::Graphics& g)
             g.fillRect (2.0f, y - 8.0f, d, 1.0f);
         }
 
-        drawDisclosureTriangle (g, 8.0f, y + 10.0f, expanded,
-                                (headerHovered || current ? juce::Colours::white : dim)
-                                    .withAlpha (headerHovered ? 1.0f : 0.8f));
+        drawDisclosureTriangle (
+            g, 8.0f, y + 10.0f, expanded,
+            (headerHovered || current ? juce::Colours::white : dim).withAlpha (headerHovered ? 1.0f : 0.8f));
 
         // "Version ...", with "NEW" after a newer one
         const auto title = "Version " + version.version;
         const auto titleFont = newer || current ? makeUiFontSemiBold (15.0f * s) : makeUiFont (13.5f * s);
-        g.setColour (newer                        ? accent
-                     : current || headerHovered ? juce::Colours::white
-                                                : juce::Colour (0xFF8A99ADu));
+        g.setColour (newer ? accent : current || headerHovered ? juce::Colours::white : juce::Colour (0xFF8A99ADu));
         drawTextWithFallback (g, title, titleFont, { 20.0f, y, d - 220.0f, 20.0f }, juce::Justification::centredLeft,
                               true);
 
@@ -290,7 +289,8 @@ void WhatsNewDialog::NotesContent::paint (juce::Graphics& g)
                 if (section.title.isNotEmpty())
                 {
                     const bool rowHovered = rowCounter++ == hoveredRow;
-                    drawDisclosureTriangle (g, 8.0f, y + 8.0f, sectionOpen, accent.withAlpha (rowHovered ? 1.0f : 0.75f));
+                    drawDisclosureTriangle (g, 8.0f, y + 8.0f, sectionOpen,
+                                            accent.withAlpha (rowHovered ? 1.0f : 0.75f));
 
                     auto text = section.title.toUpperCase();
 
@@ -298,8 +298,8 @@ void WhatsNewDialog::NotesContent::paint (juce::Graphics& g)
                         text << juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) << section.items.size();
 
                     g.setColour (rowHovered || current ? accent : accent.withAlpha (0.62f));
-                    drawTextWithFallback (g, text, makeUiFontSemiBold (10.5f * s),
-                                          { 20.0f, y, d - 20.0f, 16.0f }, juce::Justification::centredLeft, true);
+                    drawTextWithFallback (g, text, makeUiFontSemiBold (10.5f * s), { 20.0f, y, d - 20.0f, 16.0f },
+                                          juce::Justification::centredLeft, true);
                     y += 24.0f;
 
                     if (! sectionOpen)
