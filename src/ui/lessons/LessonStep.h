@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/lessons/LessonKeyTokens.h"
+#include <juce_core/juce_core.h>
 
 #include "ui/UiNamespace.h"
 
@@ -8,31 +8,23 @@ namespace velmora::ui
 {
 
 /**
-    One step of a lesson, as the lesson overlay's list makes it: its texts in the lesson language (texts with key
-    tokens are prepared by LessonKeyTokens::prepare first), a key badge, the step's kind and duration, and the
-    state the overlay keeps while the step runs. The texts keep the overlay's marks (*emphasis*, [key]).
+    One step of a lesson, as TutorialOverlay::buildSteps makes it (see makeLessonStep). The texts are in the
+    lesson language with the user's keys already put in, and keep the lesson markup (*emphasis*, [key cap]).
 */
 struct LessonStep
 {
-    /** Copies the id, translates the chapter, translates the instruction and explanation unless the tokens'
-        build prepared them, and stores the key badge, kind and seconds unchanged; the running state starts empty.
-    */
-    LessonStep (const LessonKeyTokens& tokens, const juce::String& id, const juce::String& chapter,
-                const juce::String& instruction, const juce::String& explanation, const juce::String& keyBadge,
-                int kind, double seconds = 3.2);
-    ~LessonStep();
-
-    juce::String id; ///< never translated: "place", "lift", "bend", ...
-    juce::String chapter; ///< the chapter heading: "NOTES", "CURVES", ...
-    juce::String instruction; ///< what to do
-    juce::String explanation; ///< why, or what else
-    juce::String keyBadge; ///< a key name shown with the step, or empty
-    int kind = 0; ///< set by the lesson list (0, 1 or 2)
-    double seconds = 3.2; ///< how long the overlay gives the step
-
-    // What the overlay keeps while the step runs
-    juce::String shownText, shownHint;
-    bool started = false, satisfied = false;
+    juce::String id; ///< never translated: "place", "convert", ... (the action names of notifyTutorialAction)
+    juce::String category; ///< the section label above the step ("NOTES", "CURVES", ...), translated
+    juce::String title; ///< the instruction line
+    juce::String body; ///< the explanatory line; may be empty
+    juce::String keyHint; ///< the gesture or key the step asks for ("CTRL+SCROLL", "SHIFT", "DRAG"); may be empty
+    int lesson = 0; ///< 0..4
+    double demoSeconds = 3.2; ///< one cycle of the step's demonstration
+    juce::String altTitle; ///< shown instead of the title while the step's precondition is unmet; mostly empty
+    juce::String altBody; ///< shown instead of the body in the same case
+    bool autoSkippable = false; ///< passed over when the editor reports that its goal already holds
+    bool anchoredToControl = false; ///< points at a control the roll reports by step id (getControlBounds)
+    bool isWaysStep = false; ///< offers the three choice cards and shows NEXT instead of SKIP
 };
 
 } // namespace velmora::ui

@@ -2,11 +2,15 @@
 
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollLessonHooks.h"
 #include "ui/roll/RollNoteTheme.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollThemeLook.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -28,24 +32,77 @@ void PianoRollEditor::ensureTutorialOverlay()
 {
     auto& overlay = commandParts->toolWindows.tutorialOverlay;
 
-    // The overlay is made here, in the plug-in window's editor (else the roll), with getLessonHooks().install on
-    // it, once the lessons exist; until then there is none to cover its parent.
     if (overlay == nullptr)
-        return;
+    {
+        overlay = std::make_unique<TutorialOverlay>();
+        juce::Component* parent = findParentComponentOfClass<juce::AudioProcessorEditor>();
+
+        if (parent == nullptr)
+            parent = this;
+
+        parent->addChildComponent (*overlay);
+        getLessonHooks().install (*overlay);
+    }
 
     if (auto* parent = overlay->getParentComponent())
-        overlay->setBounds (0, 0, parent->getWidth(), parent->getHeight());
+        overlay->setBounds (parent->getLocalBounds());
+}
+
+TutorialOverlay* PianoRollEditor::getTutorialOverlay() const noexcept
+{
+    return commandParts->toolWindows.tutorialOverlay.get();
 }
 
 void PianoRollEditor::startTutorialChapter (int chapter)
 {
     ensureTutorialOverlay();
-    getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
+    getQuickStartCard().hide();
     getLessonHooks().setLessonNoteId (-1);
-
-    // The chapter's first unsatisfied step starts here with the lesson overlay's lesson engine.
-    juce::ignoreUnused (chapter);
+    getTutorialOverlay()->startLesson (chapter);
     repaint();
+}
+
+void PianoRollEditor::showTutorialWelcome (bool returningUser)
+{
+    ensureTutorialOverlay();
+    getQuickStartCard().hide();
+    getTutorialOverlay()->showWelcome (returningUser);
+    repaint();
+}
+
+void PianoRollEditor::showTutorialLessonList()
+{
+    ensureTutorialOverlay();
+    getQuickStartCard().hide();
+    getTutorialOverlay()->restartLesson();
+    repaint();
+}
+
+bool PianoRollEditor::isTutorialActive() const noexcept
+{
+    const auto* overlay = getTutorialOverlay();
+    return overlay != nullptr && overlay->isActive();
+}
+
+juce::String PianoRollEditor::getCurrentTutorialStepId() const
+{
+    const auto* overlay = getTutorialOverlay();
+
+    if (overlay == nullptr || overlay->lessonDone)
+        return {};
+
+    const auto* step = overlay->getCurrentStep();
+    return step != nullptr ? step->id : juce::String();
+}
+
+void PianoRollEditor::notifyTutorialAction (const juce::String& action)
+{
+    auto* overlay = getTutorialOverlay();
+
+    if (overlay == nullptr || overlay->getCurrentStep() == nullptr || overlay->lessonDone || overlay->welcomeMode)
+        return;
+
+    overlay->reportAction (action);
 }
 
 void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)

@@ -1,5 +1,6 @@
 #include "ui/roll/RollLessonHooks.h"
 
+#include "ui/lessons/LessonLanguages.h"
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
@@ -10,6 +11,10 @@
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollKeys.h"
+#include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
@@ -23,7 +28,10 @@
 #include "engine/settings/ThemeManager.h"
 #include "processor/plugin/RollHost.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "ui/UiNamespace.h"
 
@@ -32,16 +40,20 @@ namespace velmora::ui
 
 namespace
 {
-/** The live note with that id in the store, or null (found under the store's mutex, read at once). */
-const NoteData* findLessonNote (const RollDocument& document, int id)
+/** A copy of the live note with that id in the store (taken under the store's mutex), or none. */
+std::optional<NoteData> findLessonNote (const RollDocument& document, int id)
 {
     auto* store = document.getStore();
 
     if (store == nullptr || id < 0)
-        return nullptr;
+        return std::nullopt;
 
     NoteSequence::ScopedLock lock (store->getMutex());
-    return static_cast<const NoteSequence*> (store)->findNoteLocked (id);
+
+    if (const auto* note = static_cast<const NoteSequence*> (store)->findNoteLocked (id))
+        return *note;
+
+    return std::nullopt;
 }
 
 /** The rectangle when it has a width and a height, else the empty one. */
@@ -59,17 +71,19 @@ juce::Rectangle<float> unionOfDrawn (juce::Rectangle<float> a, juce::Rectangle<f
 }
 } // namespace
 
-LessonKeyTokens lessonKeyTokensFor (const KeyMap& keys, std::set<juce::String>& preparedTexts)
+LessonKeyNames lessonKeyNamesFor (const KeyMap& keys)
 {
-    LessonKeyTokens tokens;
-    tokens.transformShortcut = keys.getShortcutText (KeyMap::freeTransform).toUpperCase();
-    tokens.altKey = juce::String ("Alt").toUpperCase();
-    tokens.cmdKey = juce::String ("Ctrl").toUpperCase();
-    tokens.eraseKey = keys.getKeyText (KeyMap::holdErase).toUpperCase();
-    tokens.pointKey = keys.getKeyText (KeyMap::toolPoint).toUpperCase();
-    tokens.quickKey = keys.getKeyText (KeyMap::quickLFO).toUpperCase();
-    tokens.prepared = &preparedTexts;
-    return tokens;
+    const auto& selectMode = keys.getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect);
+
+    LessonKeyNames names;
+    names.alt = upperCaseText ("Alt");
+    names.cmd = upperCaseText ("Ctrl");
+    names.erase = upperCaseText (keys.getKeyText (KeyMap::holdErase));
+    names.point = upperCaseText (keys.getKeyText (KeyMap::toolPoint));
+    names.quick = upperCaseText (keys.getKeyText (KeyMap::quickLFO));
+    names.highlightSelect = upperCaseText (KeyMap::getModifierDisplayName (selectMode.modifier));
+    names.freeTransform = upperCaseText (keys.getShortcutText (KeyMap::freeTransform));
+    return names;
 }
 
 //==============================================================================
@@ -110,7 +124,7 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     else if (name == "trigcfg")
         r = strip.areas.triggerSettings;
     else if (name == "trigkey" || name == "trigpat")
-        r = {}; // waits for the MIDI trigger dialog: its first key and pattern cells
+        r = {}; // waits for the MIDI trigger window: its first row's key cell and pattern button
     else if (name == "space")
         r = strip.areas.space;
     else if (name == "tlsource")
@@ -164,28 +178,88 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     return r + offsetFor (overlay);
 }
 
-bool RollLessonHooks::isRollConditionMet (const juce::String& name) const
+bool RollLessonHooks::isStepComplete (const juce::String& id) const
 {
-    if (name == "bendrange")
-        return roll.hasHost() && roll.getHost().isEditorAnchorHidden ("bendrange");
+    if (id == "bendrange")
+        return bendRangeDone != nullptr && bendRangeDone();
 
-    if (name == "placeclip")
+    if (id == "placeclip")
     {
-        const auto chip = roll.getPointerRouter().getHeaderStripPresses().areas.source[0];
-        return roll.isShowing() && chip.getWidth() > 0.0f && chip.getHeight() > 0.0f;
+        const auto& source = roll.getPointerRouter().getHeaderStripPresses().areas.source;
+        const auto chips = unionOfDrawn (source[0], source[1]);
+        return roll.isShowing() && chips.getWidth() > 0.0f && chips.getHeight() > 0.0f;
     }
 
-    if (auto* host = roll.getContext().rollHost; host != nullptr)
-    {
-        if (name == "trigzone")
-            return host->hasPlacedTriggerCue();
+    auto* host = roll.getContext().rollHost;
 
-        if (name == "trigplay")
-            return host->getSoundingTriggerCueCount() > 0;
-    }
+    if (host == nullptr || ! (id == "trigkey" || id == "trigpat" || id == "trigzone" || id == "trigplay"))
+        return false;
 
-    // "trigkey" and "trigpat" wait for the MIDI trigger dialog's cues.
-    return false;
+    if (id == "trigplay")
+        return host->getSoundingTriggerCueCount() > 0;
+
+    const auto cues = host->copyTriggerCues();
+    return std::any_of (cues.begin(), cues.end(),
+                        [&id] (const TriggerCue& cue)
+                        {
+                            if (id == "trigkey")
+                                return ! cue.anyKey;
+
+                            if (id == "trigpat")
+                                return cue.pat > 0;
+
+                            // "trigzone": a region of its own, or a key of its own
+                            const auto length = cue.endBeat >= 0.0 ? cue.endBeat - cue.beat : cue.loopDur;
+                            return length > 1.0e-6 || ! cue.anyKey;
+                        });
+}
+
+juce::Rectangle<float> RollLessonHooks::vibratoRegionBounds (const TutorialOverlay& overlay) const
+{
+    const auto note = overlay.getFocusNote != nullptr ? overlay.getFocusNote() : std::optional<NoteData>();
+
+    if (! note.has_value() || note->lfos.empty() || overlay.beatToX == nullptr || overlay.pitchToY == nullptr)
+        return {};
+
+    const auto edit = roll.getPitchLfoBinding().getEditIndex();
+    const auto& lfo = note->lfos[(size_t) juce::jlimit (0, (int) note->lfos.size() - 1, edit)];
+    const auto left = overlay.beatToX (note->start + lfo.t0 * note->length);
+    const auto right = overlay.beatToX (note->start + lfo.t1 * note->length);
+    const auto centre = (double) note->pitch + (lfo.p0 + lfo.p1) * 0.5;
+    const auto top = overlay.pitchToY (centre + std::abs (lfo.depth));
+    const auto bottom = overlay.pitchToY (centre - std::abs (lfo.depth));
+    return juce::Rectangle<float>::leftTopRightBottom (juce::jmin (left, right), juce::jmin (top, bottom),
+                                                       juce::jmax (left, right), juce::jmax (top, bottom));
+}
+
+juce::Rectangle<float> RollLessonHooks::domeButtonBounds (const TutorialOverlay& overlay) const
+{
+    auto* dialog = roll.getToolWindows().lfoWindow.get();
+
+    if (dialog == nullptr || ! dialog->isShowing())
+        return {};
+
+    auto& dome = dialog->getShapeButton (5); // Sine, Triangle, Saw, Square, Pluck, Dome, ...
+
+    if (! dome.isShowing())
+        return {};
+
+    return overlay.getLocalArea (&dome, dome.getLocalBounds()).toFloat();
+}
+
+juce::Rectangle<float> RollLessonHooks::keepOutBounds (const TutorialOverlay& overlay) const
+{
+    if (auto* dialog = roll.getToolWindows().lfoWindow.get(); dialog != nullptr && dialog->isVisible())
+        return overlay.getLocalArea (dialog, dialog->getLocalBounds()).toFloat();
+
+    return roll.hasHost() ? roll.getHost().getBendRangeAnchorBounds().toFloat() : juce::Rectangle<float>();
+}
+
+bool RollLessonHooks::isBlocked() const
+{
+    auto& strip = roll.getPointerRouter().getHeaderStripPresses();
+    return strip.helpPanelOpen || roll.getKeys().helpOverlayOpen || roll.getOpenPanels().isOverlayOpen()
+           || roll.getComputerKeyboard().keyboardMidiOn || (roll.hasHost() && roll.getHost().isEditorDialogOpen());
 }
 
 //==============================================================================
@@ -198,13 +272,71 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
     overlay.beatToX = [self, canvas, o] (double beat)
     { return canvas->getViewport().beatToX (beat) + self->offsetFor (*o).x; };
 
-    overlay.rowHeight = [canvas] { return canvas->getViewport().getRowHeight(); };
-
     overlay.pitchToY = [self, canvas, o] (double pitch)
     {
         const auto& view = canvas->getViewport();
         return view.pitchToY (pitch) + view.getRowHeight() * 0.5f + self->offsetFor (*o).y;
     };
+
+    overlay.getRowHeight = [canvas] { return canvas->getViewport().getRowHeight(); };
+
+    overlay.getNoteArea = [self, canvas, o]
+    {
+        const auto& view = canvas->getViewport();
+        const auto key = (float) view.getKeyWidth();
+        const auto header = (float) view.getHeaderHeight();
+        const juce::Rectangle<float> r { key, header, juce::jmax ((float) canvas->getWidth() - key, 0.0f),
+                                         juce::jmax ((float) canvas->getHeight() - header, 0.0f) };
+        return r + self->offsetFor (*o);
+    };
+
+    overlay.getFocusNote = [self, canvas]() -> std::optional<NoteData>
+    {
+        const auto& document = canvas->getDocument();
+
+        if (self->lessonNoteId >= 0)
+            if (auto note = findLessonNote (document, self->lessonNoteId))
+                return note;
+
+        for (auto id : canvas->getSelection().getNoteIds())
+            if (auto note = findLessonNote (document, id))
+                return note;
+
+        return std::nullopt;
+    };
+
+    overlay.getNewestNote = [canvas]() -> std::optional<NoteData>
+    {
+        const auto& document = canvas->getDocument();
+        int newest = -1;
+
+        for (const auto& n : document.notes)
+            newest = juce::jmax (newest, n.id);
+
+        return findLessonNote (document, newest);
+    };
+
+    overlay.isPointSelected = [canvas] { return ! canvas->getSelection().getPoints().empty(); };
+
+    overlay.getViewCentrePitch = [canvas]
+    {
+        const auto& view = canvas->getViewport();
+        const auto header = (float) view.getHeaderHeight();
+        return view.yToPitch (header + ((float) canvas->getHeight() - header) * 0.45f);
+    };
+
+    overlay.getViewCentreBeat = [canvas]
+    {
+        const auto& view = canvas->getViewport();
+        const auto key = (float) view.getKeyWidth();
+        return view.xToBeat (key + ((float) canvas->getWidth() - key) * 0.5f);
+    };
+
+    overlay.getVibratoRegionBounds = [self, o] { return self->vibratoRegionBounds (*o); };
+
+    overlay.getDomeButtonBounds = [self, o] { return self->domeButtonBounds (*o); };
+
+    overlay.getKeepOutBounds = [self, o] (float, float) { return self->keepOutBounds (*o); };
 
     overlay.xToBeat = [self, canvas, o] (float x)
     { return canvas->getViewport().xToBeat (x - self->offsetFor (*o).x); };
@@ -222,98 +354,32 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
         return view.rowPositionToPitch (row);
     };
 
-    overlay.canvasBounds = [self, canvas, o]
+    overlay.getControlBounds = [self, o] (const juce::String& stepId) { return self->anchorBounds (*o, stepId); };
+
+    overlay.isStepAlreadySatisfied = [canvas] (const LessonStep& step)
+    { return canvas->hasHost() && canvas->getHost().isEditorStepReached (step.id); };
+
+    overlay.isStepAvailable = [canvas] (const LessonStep& step)
     {
-        const auto& view = canvas->getViewport();
-        const auto key = (float) view.getKeyWidth();
-        const auto header = (float) view.getHeaderHeight();
-        const juce::Rectangle<float> r { key, header, juce::jmax ((float) canvas->getWidth() - key, 0.0f),
-                                         juce::jmax ((float) canvas->getHeight() - header, 0.0f) };
-        return r + self->offsetFor (*o);
-    };
-
-    overlay.focusPitch = [canvas]
-    {
-        const auto& view = canvas->getViewport();
-        const auto header = (float) view.getHeaderHeight();
-        return view.yToPitch (header + ((float) canvas->getHeight() - header) * 0.45f);
-    };
-
-    overlay.centreBeat = [canvas]
-    {
-        const auto& view = canvas->getViewport();
-        const auto key = (float) view.getKeyWidth();
-        return view.xToBeat (key + ((float) canvas->getWidth() - key) * 0.5f);
-    };
-
-    overlay.newestNote = [canvas]() -> const NoteData*
-    {
-        const auto& document = canvas->getDocument();
-        int newest = -1;
-
-        for (const auto& n : document.notes)
-            newest = juce::jmax (newest, n.id);
-
-        return findLessonNote (document, newest);
-    };
-
-    overlay.focusNote = [self, canvas]() -> const NoteData*
-    {
-        const auto& document = canvas->getDocument();
-
-        if (self->lessonNoteId >= 0)
-            if (auto* note = findLessonNote (document, self->lessonNoteId))
-                return note;
-
-        for (auto id : canvas->getSelection().getNoteIds())
-            if (auto* note = findLessonNote (document, id))
-                return note;
-
-        return nullptr;
-    };
-
-    overlay.hasSelectedPoints = [canvas] { return ! canvas->getSelection().getPoints().empty(); };
-
-    // waits for the pitch LFO's depth handles to keep their rail's rectangle for the lessons
-    overlay.lfoDepthHandleBounds = [] { return juce::Rectangle<float>(); };
-
-    // waits for the LFO window to keep the rectangle of the part a lesson step points at
-    overlay.lfoDialogPartBounds = [] { return juce::Rectangle<float>(); };
-
-    overlay.dialogBounds = [self, canvas, o]() -> juce::Rectangle<float>
-    {
-        if (auto* dialog = canvas->getToolWindows().lfoWindow.get(); dialog != nullptr && dialog->isVisible())
-            return dialog->getBounds().toFloat() + self->offsetFor (*o);
-
-        return canvas->hasHost() ? canvas->getHost().getBendRangeAnchorBounds().toFloat() : juce::Rectangle<float>();
-    };
-
-    overlay.anchorBounds = [self, o] (const juce::String& name) { return self->anchorBounds (*o, name); };
-
-    overlay.isEditorConditionMet = [canvas] (const juce::String& name)
-    { return canvas->hasHost() && canvas->getHost().isEditorStepReached (name); };
-
-    overlay.isRollConditionMet = [self] (const juce::String& name) { return self->isRollConditionMet (name); };
-
-    overlay.isAnchorAvailable = [canvas] (const juce::String& name)
-    {
-        if (name != "space")
+        if (step.id != "space")
             return true;
 
         auto* host = canvas->getContext().rollHost;
         return host != nullptr && host->isRunningInHost();
     };
 
-    overlay.isCanvasBusy = [canvas]
+    overlay.isBlocked = [self] { return self->isBlocked(); };
+
+    overlay.isStepComplete = [self] (const LessonStep& step) { return self->isStepComplete (step.id); };
+
+    // The user's own drag on the roll keeps only the highlight: the card comes back when the press ends
+    overlay.isBubbleHidden = [canvas]
     {
-        return canvas->getComputerKeyboard().keyboardMidiOn
-               || canvas->getPointerRouter().getHeaderStripPresses().helpPanelOpen
-               || (canvas->hasHost() && canvas->getHost().isEditorDialogOpen());
+        return canvas->isMouseButtonDown()
+               && juce::Desktop::getInstance().getMainMouseSource().hasMovedSignificantlySincePressed();
     };
 
-    overlay.isSoundPageReady = [canvas] { return canvas->hasHost() && canvas->getHost().isSoundPageReady(); };
-
-    overlay.markTutorialSeen = [canvas]
+    overlay.onClosed = [canvas]
     {
         auto& settings = getAppSettings();
 
@@ -324,7 +390,15 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
             top->repaint();
     };
 
-    overlay.markLessonDone = [] (int lesson)
+    overlay.openQuickStart = [canvas]
+    {
+        canvas->getQuickStartCard().show();
+        canvas->repaint();
+    };
+
+    overlay.showLessonList = [o] { o->restartLesson(); };
+
+    overlay.onLessonCompleted = [] (int lesson)
     {
         auto& settings = getAppSettings();
 
@@ -332,19 +406,9 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
             settings.setLessonDone (lesson, true);
     };
 
-    overlay.getLessonsDone = [] { return getAppSettings().getInt ("lessonsDone"); };
+    overlay.isLightLook = [] { return getThemeManager().isLightTheme(); };
 
-    overlay.openQuickGuide = [canvas]
-    {
-        canvas->getPointerRouter().getHeaderStripPresses().helpPanelOpen = true;
-        canvas->repaint();
-    };
-
-    // The restart of a lesson waits for the lesson overlay's own lesson engine.
-
-    overlay.isLightTheme = [] { return getThemeManager().isLightTheme(); };
-
-    overlay.setLightTheme = [canvas] (bool light)
+    overlay.setLightLook = [canvas] (bool light)
     {
         auto& themes = getThemeManager();
 
@@ -361,6 +425,10 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
     overlay.getUiScalePercent = [] { return getAppSettings().getUiScalePercent(); };
 
     overlay.setUiScalePercent = [canvas] (int percent) { canvas->setUiScalePercent (percent); };
+
+    overlay.getLessonsDone = [] { return getAppSettings().getInt ("lessonsDone"); };
+
+    overlay.getLessonKeyNames = [] { return lessonKeyNamesFor (getKeyBindingMap()); };
 }
 
 } // namespace velmora::ui

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "ui/lessons/LessonKeyTokens.h"
+#include "ui/lessons/LessonStepBuild.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
 
 #include "ui/UiNamespace.h"
 
@@ -37,13 +39,36 @@ public:
     /** Fills every hook of the overlay with the roll's answers. */
     void install (TutorialOverlay& overlay);
 
-    /** The rectangle of a named control for a lesson step (the overlay's parent space), or the main editor's
-        answer for a name the roll does not know; empty while the control is not drawn or the roll is not showing.
+    /** The rectangle of the control a lesson step points at (the overlay's parent space), or the main editor's
+        answer for a step the roll does not know; empty while the control is not drawn or the roll is not showing.
     */
     juce::Rectangle<float> anchorBounds (const TutorialOverlay& overlay, const juce::String& name) const;
 
-    /** A named condition of the roll that a lesson step waits for; false for a name it does not know. */
-    bool isRollConditionMet (const juce::String& name) const;
+    /** Whether the state a polled step asks for holds: "bendrange" (the bend-range callback), "placeclip",
+        "trigkey", "trigpat", "trigzone" and "trigplay"; false for every other step.
+    */
+    bool isStepComplete (const juce::String& id) const;
+
+    /** True while a card of the roll's own (Quick Start, the shortcuts list, an in-canvas panel, the computer
+        keyboard) or a dialog of the editor owns the screen.
+    */
+    bool isBlocked() const;
+
+    /** The vibrato region of the focused note's edited (else first) pitch LFO: its span and depth around the curve;
+        empty without one.
+    */
+    juce::Rectangle<float> vibratoRegionBounds (const TutorialOverlay& overlay) const;
+
+    /** The Dome shape button of the open LFO window, empty while it is not showing. */
+    juce::Rectangle<float> domeButtonBounds (const TutorialOverlay& overlay) const;
+
+    /** The area a lesson card keeps clear of: the open LFO window, else the editor's bend-range control. */
+    juce::Rectangle<float> keepOutBounds (const TutorialOverlay& overlay) const;
+
+    /** True once the user confirmed the bend range in MIDI Settings (set by the editor; unset: the step
+        "bendrange" completes only by SKIP).
+    */
+    std::function<bool()> bendRangeDone;
 
 private:
     juce::Point<float> offsetFor (const TutorialOverlay& overlay) const;
@@ -56,9 +81,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE (RollLessonHooks)
 };
 
-/** The lesson texts' key tokens for the bindings of a key map (Free Transform's shortcut, ALT, CTRL and the keys of
-    Hold to Erase, the Pitch Point tool and Quick LFO, upper-cased), remembering prepared texts in preparedTexts.
+/** The key names that the lesson texts put in for the bindings of a key map, upper-cased: ALT, CTRL, the keys of
+    Hold to Erase, the Pitch Point tool and Quick LFO, the modifier of Highlight Select and the shortcut of Free
+    Transform.
 */
-LessonKeyTokens lessonKeyTokensFor (const KeyMap& keys, std::set<juce::String>& preparedTexts);
+LessonKeyNames lessonKeyNamesFor (const KeyMap& keys);
 
 } // namespace velmora::ui
