@@ -294,11 +294,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     findHostedViews (editor);
     report << writeRecipeReportLines (editor, *window);
     report << writeTrackpadReportLines (editor, *window);
-<<<<<<< HEAD
     report << writeNewsReportLines (editor, *window);
-=======
     report << writeLessonReportLines (editor, *window);
->>>>>>> s112-overlay
 
     // Where the mixer panel and the effect editors' docked frames (with their float buttons) lie in the window, and
     // which effect slots float in windows of their own (pinned or not)

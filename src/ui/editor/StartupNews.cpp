@@ -108,10 +108,7 @@ void StartupNews::startLessonWhenDue()
     if (! getAppSettings().getBool ("tutorialSeen"))
     {
         editor.showPianoRollPage();
-        roll.ensureTutorialOverlay();
-        roll.getQuickStartCard().hide();
-        // TODO: roll.showTutorialWelcome (returningUser) once the roll's lesson entry points are defined.
-        juce::ignoreUnused (returningUser);
+        roll.showTutorialWelcome (returningUser); // makes the overlay when there is none; the Quick Start card goes
     }
     else
     {
