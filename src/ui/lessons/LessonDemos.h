@@ -46,7 +46,7 @@ double smoothStep (double x) noexcept;
     The step stage drawn under the lesson bubble: the pulsing outline of the control a step points at, the glowing
     bar-1 cell of the step "place" and a looping demonstration by a ghost pointer. Every frame is a pure function of
     the clock (nowMs, milliseconds of the high-resolution counter), the mouse position and the overlay's state and
-    geometry hooks; nothing is kept between frames except the area the overlay last repainted (lastDemoArea).
+    geometry hooks; nothing is kept between frames except the area the overlay last repainted (demoDirtyBounds).
     Message thread only.
 */
 struct LessonDemos
@@ -73,9 +73,9 @@ struct LessonDemos
     */
     static juce::Rectangle<float> getFrameArea (const TutorialOverlay& overlay, const DemoFrame& frame);
 
-    /** The timer's part: computes the frame, and returns the union of the previous area (lastDemoArea), the
+    /** The timer's part: computes the frame, and returns the union of the previous area (demoDirtyBounds), the
         frame's area and the highlighted target, each grown by 4 pixels, as the area to repaint (empty when there
-        is none). The frame's area becomes lastDemoArea.
+        is none). The frame's area becomes demoDirtyBounds.
     */
     static juce::Rectangle<int> tickDemo (TutorialOverlay& overlay, double nowMs, juce::Point<float> mouse);
 

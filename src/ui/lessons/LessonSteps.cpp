@@ -189,7 +189,7 @@ void TutorialOverlay::buildSteps()
 
     if (isStepAvailable)
         steps.erase (std::remove_if (steps.begin(), steps.end(),
-                                     [this] (const LessonStep& step) { return ! isStepAvailable (step.id); }),
+                                     [this] (const LessonStep& step) { return ! isStepAvailable (step); }),
                      steps.end());
 }
 

@@ -609,7 +609,7 @@ TEST (LessonSteps, AnUnavailableSpaceStepLeavesTrigpatLast)
     overlay.buildSteps();
     const auto all = overlay.steps;
 
-    overlay.isStepAvailable = [] (const juce::String& id) { return id != "space"; };
+    overlay.isStepAvailable = [] (const LessonStep& step) { return step.id != "space"; };
     overlay.buildSteps();
     ASSERT_EQ (overlay.steps.size(), all.size() - 1);
     EXPECT_EQ (lessonTextsFindStep (overlay, "space"), nullptr);

@@ -1,0 +1,455 @@
+#include "ui/lessons/LessonDrawing.h"
+
+#include "ui/lessons/LessonLanguages.h"
+#include "ui/widgets/DrawingHelpers.h"
+#include "ui/widgets/Fonts.h"
+
+#include "engine/settings/ThemeManager.h"
+
+#include <cmath>
+#include <map>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** The style names tried, in order, for a regular and for a bold lesson font. */
+const char* const lessonRegularStyles[] = { "Regular", "Normal", "W3", "Medium" };
+const char* const lessonBoldStyles[] = { "Semibold", "SemiBold", "W6", "Bold", "Medium" };
+
+/** The style of a family used for regular (bold false) or bold lesson text; chosen once per family and weight. */
+juce::String lessonStyleFor (const juce::String& family, bool bold)
+{
+    static std::map<juce::String, juce::String> chosen;
+    const auto key = family + (bold ? "|b" : "|r");
+
+    if (const auto found = chosen.find (key); found != chosen.end())
+        return found->second;
+
+    const auto styles = juce::Font::findAllTypefaceStyles (family);
+    juce::String style = bold ? "Bold" : "Regular";
+    bool matched = false;
+
+    auto tryList = [&] (const auto& wanted)
+    {
+        for (const char* name : wanted)
+        {
+            for (const auto& have : styles)
+            {
+                if (have.equalsIgnoreCase (name))
+                {
+                    style = have;
+                    return true;
+                }
+            }
+        }
+
+        return false;
+    };
+
+    matched = bold ? tryList (lessonBoldStyles) : tryList (lessonRegularStyles);
+    juce::ignoreUnused (matched);
+    chosen.emplace (key, style);
+    return style;
+}
+
+juce::String lessonTypefaceListOf (const LessonLanguage& language)
+{
+#if JUCE_MAC
+    return language.macFonts;
+#elif JUCE_WINDOWS
+    return language.windowsFonts;
+#else
+    return language.linuxFonts;
+#endif
+}
+
+juce::Colour lessonAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
+
+/** Appends a run, its characters that the font lacks among the symbols in the symbol typeface. */
+void appendLessonRun (juce::AttributedString& out, const juce::String& run, const juce::Font& font, juce::Colour colour)
+{
+    if (run.isEmpty())
+        return;
+
+    if (! textNeedsSymbolFallback (font, run))
+    {
+        out.append (run, font, colour);
+        return;
+    }
+
+    juce::String piece;
+    bool pieceFallback = false;
+
+    auto flush = [&]
+    {
+        if (piece.isNotEmpty())
+            out.append (piece, pieceFallback ? makeSymbolFallbackFont (font) : font, colour);
+
+        piece.clear();
+    };
+
+    for (auto p = run.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool fallback = needsSymbolFallback (font, c);
+
+        if (fallback != pieceFallback)
+            flush();
+
+        pieceFallback = fallback;
+        piece += c;
+    }
+
+    flush();
+}
+} // namespace
+
+float getLessonScale() noexcept { return 1.0f; }
+
+const juce::StringArray& getTutorialChapterNames()
+{
+    static const juce::StringArray names { "Basics", "Sound", "Curves & notes", "Vibrato", "DAW & export" };
+    return names;
+}
+
+//==============================================================================
+const juce::StringArray& getInstalledTypefaceNames()
+{
+    static const juce::StringArray names = juce::Font::findAllTypefaceNames();
+    return names;
+}
+
+juce::String resolveLessonFontFamily (const juce::String& typefaceList)
+{
+    if (typefaceList.isEmpty())
+        return {};
+
+    if (typefaceList == lessonAppBodyFamily)
+        return lessonAppBodyFamily;
+
+    static std::map<juce::String, juce::String> resolved;
+
+    if (const auto found = resolved.find (typefaceList); found != resolved.end())
+        return found->second;
+
+    const auto wanted = juce::StringArray::fromTokens (typefaceList, "|", "");
+    juce::String family = wanted.isEmpty() ? juce::String() : wanted[0].trim();
+    bool installed = false;
+
+    for (const auto& name : wanted)
+    {
+        for (const auto& have : getInstalledTypefaceNames())
+        {
+            if (have.equalsIgnoreCase (name.trim()))
+            {
+                family = have;
+                installed = true;
+                break;
+            }
+        }
+
+        if (installed)
+            break;
+    }
+
+    resolved.emplace (typefaceList, family);
+    return family;
+}
+
+juce::String getLessonFontFamily()
+{
+    const auto& languages = getLessonLanguages();
+    const int index = getLessonLanguageIndex();
+
+    if (index < 0 || index >= (int) languages.size())
+        return {};
+
+    return resolveLessonFontFamily (lessonTypefaceListOf (languages[(size_t) index]));
+}
+
+juce::Font makeLessonFont (int style, float size)
+{
+    const float s = getLessonScale();
+    const auto family = getLessonFontFamily();
+
+    if (family.isEmpty())
+    {
+        if (style == 0)
+            return makeUiFont (size * s);
+
+        return style == 1 ? makeUiFontSemiBold (size * s) : makeLabelFontSemiBold (size * s);
+    }
+
+    if (family == lessonAppBodyFamily)
+        return style == 0 ? makeUiFont (size * s) : makeUiFontSemiBold (size * s);
+
+    const auto& languages = getLessonLanguages();
+    const int index = getLessonLanguageIndex();
+    const bool thai = index >= 0 && index < (int) languages.size() && languages[(size_t) index].code == "th";
+    const float pointHeight = size * s / (thai ? 1.27f : 1.4f);
+    return juce::Font (family, lessonStyleFor (family, style != 0), 12.0f).withPointHeight (pointHeight);
+}
+
+float toLessonFontSize (float scaledSize) { return scaledSize / getLessonScale() * 1.25f; }
+
+//==============================================================================
+juce::AttributedString layoutLessonText (const juce::String& text, float size, juce::Colour colour)
+{
+    const float s = getLessonScale();
+    juce::AttributedString out;
+    out.setLineSpacing (3.0f * s);
+    out.setJustification (juce::Justification::left);
+    out.setWordWrap (juce::AttributedString::byWord);
+
+    if (text.isEmpty())
+        return out;
+
+    enum class Mode
+    {
+        plain,
+        emphasis,
+        key
+    };
+
+    const float fontSize = toLessonFontSize (size);
+    const juce::Font plainFont = makeLessonFont (0, fontSize);
+    const juce::Font boldFont = makeLessonFont (1, fontSize);
+    const juce::Font keyFont = makeLessonFont (1, fontSize * 0.92f);
+    const juce::Colour textColour (getThemeManager().getTextColour());
+    const juce::Colour accent = lessonAccent();
+
+    Mode mode = Mode::plain;
+    juce::String pending;
+
+    auto flush = [&]
+    {
+        if (pending.isEmpty())
+            return;
+
+        if (mode == Mode::plain)
+            appendLessonRun (out, pending, plainFont, colour);
+        else if (mode == Mode::emphasis)
+            appendLessonRun (out, pending, boldFont, textColour);
+        else
+            appendLessonRun (out, pending, keyFont, accent);
+
+        pending.clear();
+    };
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c == '*')
+        {
+            flush();
+            mode = mode == Mode::emphasis ? Mode::plain : Mode::emphasis;
+        }
+        else if (c == '[')
+        {
+            flush();
+            mode = Mode::key;
+        }
+        else if (c == ']' && mode == Mode::key)
+        {
+            flush();
+            mode = Mode::plain;
+        }
+        else
+        {
+            pending += c;
+        }
+    }
+
+    flush();
+    return out;
+}
+
+void balanceTextLayout (juce::TextLayout& layout, const juce::AttributedString& text, float maxWidth)
+{
+    layout.createLayout (text, maxWidth);
+    const int lines = layout.getNumLines();
+
+    if (lines < 2)
+        return;
+
+    if (layout.getLine (lines - 1).getLineBoundsX().getLength() > 0.4f * maxWidth)
+        return;
+
+    float low = maxWidth * 0.5f, high = maxWidth;
+
+    for (int i = 0; i < 7; ++i)
+    {
+        const float mid = (low + high) * 0.5f;
+        layout.createLayout (text, mid);
+
+        if (layout.getNumLines() == lines)
+            high = mid;
+        else
+            low = mid;
+    }
+
+    layout.createLayout (text, std::ceil (high) + 1.0f);
+
+    if (layout.getNumLines() != lines)
+        layout.createLayout (text, maxWidth);
+}
+
+//==============================================================================
+juce::Colour getLessonCardColour()
+{
+    auto& themes = getThemeManager();
+    const juce::Colour shaded (themes.getCurrentTheme().getShadedBackground());
+    return themes.isLightTheme() ? juce::Colours::white.interpolatedWith (shaded, 0.12f) : shaded;
+}
+
+juce::Colour getLessonCardBorderColour()
+{
+    auto& themes = getThemeManager();
+    const juce::Colour raised (themes.getRaisedColour());
+
+    if (themes.isLightTheme())
+        return juce::Colour ((juce::uint8) (raised.getRed() * 2 / 3), (juce::uint8) (raised.getGreen() * 2 / 3),
+                             (juce::uint8) (raised.getBlue() * 2 / 3), (juce::uint8) 255);
+
+    return raised.withAlpha ((juce::uint8) 255);
+}
+
+void drawLessonCardShadow (juce::Graphics& g, const juce::Path& cardPath)
+{
+    const float s = getLessonScale();
+    const bool light = getThemeManager().isLightTheme();
+    g.setColour (juce::Colours::black.withAlpha (light ? 0.14f : 0.35f));
+    g.fillPath (cardPath, juce::AffineTransform::translation (0.0f, (light ? 3.0f : 5.0f) * s));
+}
+
+juce::Path makeLessonCardPath (juce::Rectangle<float> card, float s)
+{
+    const float cut = std::min ({ 12.0f * s, card.getWidth(), card.getHeight() });
+    juce::Path path;
+    path.startNewSubPath (card.getX(), card.getY());
+    path.lineTo (card.getRight() - cut, card.getY());
+    path.lineTo (card.getRight(), card.getY() + cut);
+    path.lineTo (card.getRight(), card.getBottom());
+    path.lineTo (card.getX(), card.getBottom());
+    path.closeSubPath();
+    return path;
+}
+
+void drawLessonCloseCross (juce::Graphics& g, juce::Rectangle<float> r, float s, float thickness)
+{
+    const auto c = r.getCentre();
+    const float d = 4.0f * s;
+    g.setColour (juce::Colour (getThemeManager().getSecondaryTextColour()));
+    g.drawLine (c.x - d, c.y - d, c.x + d, c.y + d, thickness);
+    g.drawLine (c.x - d, c.y + d, c.x + d, c.y - d, thickness);
+}
+
+float lessonPerceivedBrightness (juce::Colour c) noexcept
+{
+    const float r = c.getFloatRed(), gr = c.getFloatGreen(), b = c.getFloatBlue();
+    return std::sqrt (0.241f * r * r + 0.691f * gr * gr + 0.068f * b * b);
+}
+
+void drawLessonButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label, bool primary,
+                       float nominalSize)
+{
+    const float s = getLessonScale();
+    auto& themes = getThemeManager();
+    const auto accent = themes.getAccentColour();
+    const float labelSize = nominalSize * 1.25f;
+
+    if (getLessonFontFamily().isEmpty())
+    {
+        drawCard (g, bounds, label, primary, accent, s, labelSize * s);
+        return;
+    }
+
+    drawCard (g, bounds, {}, primary, accent, s, labelSize * s);
+
+    const bool light = themes.isLightTheme();
+    juce::Colour colour;
+
+    if (primary)
+        colour = light ? juce::Colours::white : juce::Colour (pickReadableTextColour (accent));
+    else
+        colour = juce::Colour (themes.getCurrentTheme().hasBrightButton() ? 0xff243130u : 0xff94a3b8u);
+
+    const auto font = makeLessonFont (2, labelSize);
+
+    if (lessonPerceivedBrightness (colour) > 0.5f)
+    {
+        g.setColour (juce::Colours::black.withAlpha (primary && light ? 0.35f : 0.4f));
+        drawTextWithFallback (g, label, font, bounds.translated (0.0f, s), juce::Justification::centred);
+    }
+
+    g.setColour (colour);
+    drawTextWithFallback (g, label, font, bounds, juce::Justification::centred);
+}
+
+float getLessonButtonWidth (float s, const juce::String& label)
+{
+    return getTextWidthWithFallback (makeLessonFont (2, toLessonFontSize (12.5f * s)), label) + 36.0f * s;
+}
+
+float getLanguageButtonWidth()
+{
+    const float s = getLessonScale();
+    const auto& languages = getLessonLanguages();
+    const int index = getLessonLanguageIndex();
+    const juce::String label = index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel
+                                                                            : juce::String ("EN");
+    return getTextWidthWithFallback (makeLessonFont (2, toLessonFontSize (10.0f * s)), label) + 28.0f * s;
+}
+
+void drawOptionPills (juce::Graphics& g, juce::Rectangle<float>* outBounds, const juce::StringArray& labels,
+                      int selected, float x, float y, float pillWidth, float height)
+{
+    const float s = getLessonScale();
+    auto& themes = getThemeManager();
+    const juce::Colour accent (themes.getAccentColour());
+    const bool light = themes.isLightTheme();
+    const int n = labels.size();
+    const auto font = makeLessonFont (2, toLessonFontSize (10.0f * s));
+    const bool brightFace = lessonPerceivedBrightness (juce::Colour (getButtonFaceColour())) > 0.5f;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const juce::Rectangle<float> pill (x + (float) i * pillWidth, y, pillWidth, height);
+
+        if (outBounds != nullptr)
+            outBounds[i] = pill;
+
+        const auto style = n == 1 ? CardStyle::single
+                                  : (i == 0 ? CardStyle::first : (i == n - 1 ? CardStyle::last : CardStyle::middle));
+        const auto path = makeCardPath (pill, style, s);
+        const bool isSelected = i == selected;
+        drawCardBackground (g, path, pill, false, accent.getARGB(), false);
+
+        if (isSelected)
+        {
+            juce::Graphics::ScopedSaveState saved (g);
+            g.reduceClipRegion (path);
+            g.setColour (accent.withAlpha (light ? 0.1f : 0.08f));
+            g.fillRect (pill);
+            g.setColour (accent);
+            g.fillRect (pill.withTop (pill.getBottom() - 2.0f * s));
+        }
+
+        if (isSelected)
+        {
+            g.setColour (accent.withAlpha ((juce::uint8) 0xd9));
+            g.strokePath (path, juce::PathStrokeType (1.0f));
+        }
+
+        g.setColour (juce::Colour (brightFace ? (isSelected ? 0xff111111u : 0xff555555u)
+                                              : (isSelected ? 0xfff1f5f9u : 0xffb0bec5u)));
+        drawTextWithFallback (g, labels[i], font, pill.withTrimmedBottom (s), juce::Justification::centred);
+    }
+}
+
+} // namespace velmora::ui
