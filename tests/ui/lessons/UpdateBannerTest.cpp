@@ -127,7 +127,7 @@ TEST_F (UpdateBannerFixture, APressAnywhereOpensTheDownloadPageAndHoverSwitchesT
     // The title area and the button open the same page
     banner.mouseDown (testsupport::mouseEventAt (banner, { 20.0f, 13.0f }));
     banner.mouseDown (testsupport::mouseEventAt (banner, button.getCentre()));
-    EXPECT_EQ (opened, juce::StringArray ({ getDownloadPageUrl(), getDownloadPageUrl() }));
+    EXPECT_EQ (opened, juce::StringArray (getDownloadPageUrl(), getDownloadPageUrl()));
     EXPECT_EQ (getDownloadPageUrl(), "https://velmora.app/download");
 
     // A download page the status names is used instead
