@@ -14,6 +14,7 @@
 #include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/roll/RollCanvasLayout.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -32,6 +33,10 @@ namespace velmora::ui
 // roll, as the docked playlist's do (save, undo, redo and the roll's commands).
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // What's New takes its Escape even when the focus stayed with the window
+    if (auto* whatsNew = startupNews->getWhatsNewDialog(); whatsNew != nullptr && whatsNew->keyPressed (key))
+        return true;
+
     if (handleWindowKey (key))
         return true;
 
