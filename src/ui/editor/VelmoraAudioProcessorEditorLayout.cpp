@@ -102,7 +102,9 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     int r = getHeight() - top;
 
     // The update banner takes the full width under the header while it shows
-    if (const auto [bannerHeight, gap] = startupNews->getBannerHeightAndGap (r); bannerHeight + gap > 0)
+    if (const auto [bannerHeight, gap] =
+            startupNews != nullptr ? startupNews->getBannerHeightAndGap (r) : std::pair<int, int> (0, 0);
+        bannerHeight + gap > 0)
     {
         startupNews->getBanner().setBounds (0, y, w, bannerHeight);
         y += bannerHeight + gap;

@@ -34,7 +34,8 @@ namespace velmora::ui
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     // What's New takes its Escape even when the focus stayed with the window
-    if (auto* whatsNew = startupNews->getWhatsNewDialog(); whatsNew != nullptr && whatsNew->keyPressed (key))
+    if (auto* whatsNew = startupNews != nullptr ? startupNews->getWhatsNewDialog() : nullptr;
+        whatsNew != nullptr && whatsNew->keyPressed (key))
         return true;
 
     if (handleWindowKey (key))
@@ -143,7 +144,11 @@ bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
     return startupNews != nullptr && startupNews->isWhatsNewShowing();
 }
 
-void VelmoraAudioProcessorEditor::showWhatsNew (bool preferNews) { startupNews->showWhatsNew (preferNews); }
+void VelmoraAudioProcessorEditor::showWhatsNew (bool preferNews)
+{
+    if (startupNews != nullptr)
+        startupNews->showWhatsNew (preferNews);
+}
 
 void VelmoraAudioProcessorEditor::showPianoRollPage()
 {

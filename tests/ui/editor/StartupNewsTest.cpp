@@ -164,8 +164,7 @@ TEST_F (StartupNewsFixture, ACardOpenAtTheDelayHoldsTheCheckBackUntilItCloses)
     tickAt (1500);
     EXPECT_FALSE (news().isWhatsNewShowing());
 
-    answerConfirmation (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (answerConfirmation (true));
     ASSERT_FALSE (editor->isAnyOverlayShowing());
     tickAt (1600);
     EXPECT_TRUE (news().isWhatsNewShowing());
@@ -175,7 +174,9 @@ TEST_F (StartupNewsFixture, TheHelpMenuNamesUnseenNewsAndOpensWhatsNewOnThem)
 {
     const auto itemText = [this]
     {
-        for (juce::PopupMenu::MenuItemIterator it (editor->getMenus().buildFileMenu(), true); it.next();)
+        const auto menu = editor->getMenus().buildFileMenu();
+
+        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
             if (it.getItem().itemID == 28)
                 return std::pair { it.getItem().text, it.getItem().isEnabled };
 
