@@ -5,6 +5,8 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/EditorWindowReport.h"
+#include "ui/lessons/TutorialOverlay.h"
 #include "ui/lessons/news/WhatsNewContents.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/roll/RollQuickStartCard.h"
@@ -80,6 +82,10 @@ struct StartupNewsFixture : editortest::EditorFixture
 TEST_F (StartupNewsFixture, TheFirstLaunchRecordsTheRunningVersionAndOpensNothing)
 {
     ASSERT_TRUE (getAppSettings().isFirstLaunch());
+    ASSERT_FALSE (getAppSettings().getBool ("tutorialSeen"));
+    auto& roll = editor->getPianoRoll();
+    // The first window of the test process that reaches the delay offers the prompt (it is offered once a process)
+    const bool pending = roll.getStartupPrompts().isQuickStartPending();
     serveNews ({ "a" });
 
     tickAt (1000);
@@ -91,6 +97,17 @@ TEST_F (StartupNewsFixture, TheFirstLaunchRecordsTheRunningVersionAndOpensNothin
     EXPECT_FALSE (news().isWhatsNewShowing());
     EXPECT_EQ (getAppSettings().getString ("lastSeenWhatsNewVersion"), getBuildVersion());
     EXPECT_NE (getBuildVersion(), "0.9.10.8") << "the build's own version, not a literal";
+
+    // A new user gets the lesson welcome on the roll's page instead of the Quick Start card
+    EXPECT_TRUE (news().isLessonStartHandled());
+
+    if (pending)
+    {
+        ASSERT_NE (roll.getTutorialOverlay(), nullptr);
+        EXPECT_EQ (roll.getTutorialOverlay()->getMode(), TutorialOverlay::Mode::welcome);
+        EXPECT_FALSE (roll.getQuickStartCard().isVisible());
+        EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
+    }
 }
 
 TEST_F (StartupNewsFixture, ANewVersionOpensTheReleaseNotesWithItsEntryExpanded)
@@ -110,6 +127,12 @@ TEST_F (StartupNewsFixture, ANewVersionOpensTheReleaseNotesWithItsEntryExpanded)
     EXPECT_EQ (dialog->getInstalledVersion(), getBuildVersion());
     EXPECT_EQ (dialog->getNotes().getVersionExpanded(), (std::vector<bool> { true, true, false }));
     EXPECT_EQ (getAppSettings().getString ("lastSeenWhatsNewVersion"), getBuildVersion());
+
+    // The window report tells the tab and the versions
+    const auto lines = writeNewsReportLines (*editor, *editor);
+    EXPECT_TRUE (lines.contains ("\nwhatsnew open=yes tab=notes installed=" + getBuildVersion())) << lines;
+    EXPECT_TRUE (lines.contains ("\nwhatsnew_version 0 99.0.0 expanded=yes newer=yes current=no")) << lines;
+    EXPECT_TRUE (lines.contains ("\nwhatsnew_control close ")) << lines;
 
     // Asked again while open: the same dialog stays
     editor->showWhatsNew (true);
