@@ -2,6 +2,7 @@
 
 #include "engine/news/NewsFeed.h"
 #include "engine/news/UpdateStatus.h"
+#include "ui/lessons/news/WhatsNewContents.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
 
 #include <map>
@@ -66,7 +67,7 @@ struct WhatsNewBenchFeed
             element->setProperty ("id", "item-" + juce::String (i));
             element->setProperty ("title", "A headline of some length for item " + juce::String (i));
             element->setProperty (
-                "body", juce::String ("What changed and why it matters to the music you make. ").repeatedString (5));
+                "body", juce::String::repeatedString ("What changed and why it matters to the music you make. ", 5));
             element->setProperty ("date_label", "December 2026");
             element->setProperty ("cta_label", "Read more");
             element->setProperty ("cta_url", "https://velmora.app/news/" + juce::String (i));
