@@ -13,7 +13,7 @@ namespace velmora::ui
 
 namespace
 {
-int notesItemCount (const ReleaseNotesVersion& version)
+int whatsNewItemCount (const ReleaseNotesVersion& version)
 {
     int count = 0;
 
@@ -248,7 +248,7 @@ void WhatsNewDialog::NotesContent::paint (juce::Graphics& g)
 
         if (! expanded)
         {
-            right = juce::String (notesItemCount (version)) + " changes";
+            right = juce::String (whatsNewItemCount (version)) + " changes";
 
             if (version.releasedOn.isNotEmpty())
                 right << "   " << version.releasedOn;
