@@ -7,7 +7,7 @@
 namespace velmora::ui
 {
 
-/*  The drawing pieces the What's New dialog and the update banner share. Lengths are in the caller's pixels; the
+/*  The drawing helpers the What's New dialog and the update banner share. Lengths are in the caller's pixels; the
     caller multiplies by the UI scale where it wants it (getNewsUiScale). Message thread.
 */
 
