@@ -347,6 +347,11 @@ velmora_address_setting(VELMORA_SYNTH_GUIDES_ADDRESS "The synth-guide feed's add
 velmora_address_setting(VELMORA_RACK_GUIDE_ADDRESS "The online rack guide's address" velmora_ui
     src/ui/editor/VelmoraAudioProcessorEditorRackGuide.cpp)
 
+# The product's download page the update banner and the release notes' "Update to" buttons open while the update
+# status names none; its host is the maker's domain the banner's notice names.
+velmora_address_setting(VELMORA_DOWNLOAD_PAGE_ADDRESS "The product's download page" velmora_ui
+    src/ui/lessons/news/NewsLinks.cpp)
+
 # The news feed's settings: the news and release-notes addresses (kept in the binary only in scrambled form), the
 # maker's web domains news links may lead to (comma-separated), the feed service's storage domain news pictures may
 # come from, and a certificate file its transfers trust instead of the system's store. Empty keeps the built-in one;

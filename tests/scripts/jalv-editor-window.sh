@@ -40,9 +40,10 @@ source "$scripts/window-manager.sh"
 source "$scripts/jalv-wait.sh"
 start_window_manager "$home/openbox.log"
 
-# The plug-in'"'"'s UI scale: 100 %, so that sizes are the editor'"'"'s own
+# The plug-in'"'"'s UI scale: 100 %, so that sizes are the editor'"'"'s own; no start-up card or What'"'"'s New covers the roll
 mkdir -p "$home/.config/Harrowfen/Velmora"
-echo "{ \"uiScalePlugin\": 100 }" >"$home/.config/Harrowfen/Velmora/settings.json"
+echo "{ \"uiScalePlugin\": 100, \"tutorialSeen\": true, \"showWhatsNewOnStartup\": false }" \
+    >"$home/.config/Harrowfen/Velmora/settings.json"
 
 # jalv'"'"'s window, once mapped, and the editor'"'"'s own window inside it: the deepest window below it, going down through
 # the largest child each time (suil'"'"'s socket and plug, then the editor'"'"'s window; the focus proxy is a pixel). With

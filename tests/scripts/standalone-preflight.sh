@@ -2,7 +2,7 @@
 # script when the binary or one of the tools is missing, sets $scripts to this folder and makes the private home
 # folder $home, which goes when the script ends. $xvfb_first is where the script's X server number search starts
 # (xvfb-run -a -n): a number of its own for each script, so two scripts starting at once never race for one display.
-# The home's settings.json starts with the Quick Start card switched off at start-up.
+# The home's settings.json starts with the Quick Start card and What's New switched off at start-up.
 standalone_preflight() {
     local binary="$1" tool
     shift
@@ -34,11 +34,13 @@ standalone_preflight() {
     # The Standalone never downloads the synth guides in a journey (an empty feed address turns the download off).
     export VELMORA_SYNTH_GUIDES_ADDRESS="${VELMORA_SYNTH_GUIDES_ADDRESS-}"
 
-    # The roll's Quick Start card opens on every start while "Show on Startup" is on or the tutorial was never seen;
-    # the journeys start from a home where the user has already closed it for good (in the folders a new home uses: an
-    # old-layout folder would keep the Standalone on the old layout)
+    # The roll's Quick Start card opens on every start while "Show on Startup" is on or the tutorial was never seen,
+    # and What's New opens by itself for a version not seen before; the journeys start from a home where the user has
+    # closed both for good (in the folders a new home uses: an old-layout folder would keep the Standalone on the old
+    # layout)
     mkdir -p "$home/.config/Harrowfen/Velmora"
-    printf '{"showQuickStartOnOpen": false, "tutorialSeen": true}\n' >"$home/.config/Harrowfen/Velmora/settings.json"
+    printf '{"showQuickStartOnOpen": false, "tutorialSeen": true, "showWhatsNewOnStartup": false}\n' \
+        >"$home/.config/Harrowfen/Velmora/settings.json"
 }
 
 # standalone_journey SECONDS SESSION... runs the journey read from stdin in a virtual X server of its own (its number

@@ -9,10 +9,12 @@
 #include "ui/editor/RecordDrain.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/extensions/ExtensionReload.h"
+#include "engine/news/NewsFeed.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/CCLaneTitle.h"
@@ -197,7 +199,11 @@ juce::PopupMenu EditorMenus::buildFileMenu()
 
     juce::PopupMenu helpMenu;
     helpMenu.addItem (help, "Help...", false);
-    helpMenu.addItem (whatsNew, "What's New", false);
+    // A dot follows while news wait unseen
+    helpMenu.addItem (whatsNew,
+                      editor.getStartupNews().getFeed().countUnseen() > 0
+                          ? juce::String ("What's New") + juce::String (juce::CharPointer_UTF8 ("   \xe2\x97\x8f"))
+                          : juce::String ("What's New"));
     helpMenu.addItem (reportProblem, "Report a Problem...");
     helpMenu.addItem (copyWindowReport, "Copy Window Report");
     menu.addSubMenu ("Help", helpMenu);
@@ -280,6 +286,10 @@ void EditorMenus::handleFileMenuResult (int result)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
         editor.getPages().roll->pianoRoll.getEquationLauncher().showEquationDialog();
+    }
+    else if (result == filemenu::whatsNew)
+    {
+        editor.showWhatsNew (true);
     }
     else if (result == filemenu::reportProblem)
     {

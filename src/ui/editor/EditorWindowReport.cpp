@@ -216,6 +216,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     context.uiScaleLine = getAppSettings().appendUiScaleReport();
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
     report << writeVoiceReportLines (editor);
+    report << writeNewsReportLines (editor, *editor.getTopLevelComponent());
 
     // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)

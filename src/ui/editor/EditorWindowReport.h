@@ -73,6 +73,15 @@ juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, 
 */
 juce::String writeTrackpadReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the start-up news (EditorWindowReportNews.cpp): "startup_news", whether the
+    window's What's New check and its start-up prompt are done and the settings they read and write; "update_banner",
+    whether it shows, where, and its "Get update" button; and while What's New is open, "whatsnew" (the tab, the
+    unseen count, the sync state and the start-up box), one "whatsnew_control" per control (the card, the tabs, the
+    close cross, the Close button, the start-up box) and one "whatsnew_version" per release-notes version (expanded
+    or not, newer, its header row and "Update to" button), in the window's coordinates. Each line starts with "\n".
+*/
+juce::String writeNewsReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the lessons (EditorWindowReportLessons.cpp): "lesson_overlay" (the mode, the
     current step's id, the lesson and the steps done ahead), "lesson_help" (the roll's [?] button) and
     "lesson_quickstart_link" (the Quick Start card's lessons link, while the card shows); while a card shows,

@@ -4,7 +4,6 @@
 
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/TransportView.h"
-#include "ui/lessons/UpdateBanner.h"
 #include "ui/platform/WindowEventPump.h"
 
 #include <functional>
@@ -54,6 +53,7 @@ class MpeCheckRun;
 class SynthAdvice;
 class RecipeActions;
 class TrackpadLink;
+class StartupNews;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -171,6 +171,14 @@ public:
     void queueRollToast (const juce::String& title, const juce::String& text);
     void closeHostMenuOverEditor(); ///< ends a host menu-bar menu left open over the window (where allowed)
     bool isAnyOverlayShowing() const; ///< true while any overlay card or dialog covers the window
+    /** @name What's New, the update banner and the lesson start (StartupNews) */
+    ///@{
+    /** Opens What's New over the whole window (nothing while it is open); on News when preferNews and there are news. */
+    void showWhatsNew (bool preferNews);
+    bool isStartupOverlayShowing() const noexcept; ///< true while What's New is open
+    void showPianoRollPage(); ///< the Piano Roll page, when the roll is not the one showing
+    StartupNews& getStartupNews() noexcept { return *startupNews; }
+    ///@}
     /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
     void placeStatusBar (bool overRackPage = false);
     /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
@@ -362,7 +370,7 @@ private:
     std::unique_ptr<PanelWindows> panelWindows; ///< the playlist's pop-out window, the mixer panel's own window
     // The performance trace and overlay (after the pages: it reads the roll until it goes)
     std::unique_ptr<EditorDiagnostics> diagnostics;
-    UpdateBanner updateBanner;
+    std::unique_ptr<StartupNews> startupNews; ///< the update banner, What's New and the lesson start
 
     // The painted header, its hover and power switch, the Synth Section card
     std::unique_ptr<HeaderPainter> headerPainter;

@@ -18,6 +18,7 @@
 #include "ui/editor/RecordDrain.h"
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/ViewStateMirror.h"
@@ -381,7 +382,7 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
         const juce::String text;
     };
 
-    addChildComponent (updateBanner);
+    startupNews = std::make_unique<StartupNews> (*this); // adds the hidden update banner
     header->synthTabButton.label = "SOUND";
     addChildComponent (header->viewSwitchTip);
     addAndMakeVisible (*header);

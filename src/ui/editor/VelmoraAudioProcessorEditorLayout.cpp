@@ -9,9 +9,11 @@
 #include "ui/editor/RecipeActions.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/lessons/news/WhatsNewDialog.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -61,6 +63,9 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
         if (overlay != nullptr)
             overlay->setBounds (all);
 
+    if (auto* whatsNew = startupNews != nullptr ? startupNews->getWhatsNewDialog() : nullptr)
+        whatsNew->setBounds (all);
+
     // The Save Recipe dialog covers the whole window while it is open
     recipeActions->layoutSaveDialog (all);
 
@@ -96,16 +101,14 @@ void VelmoraAudioProcessorEditor::layoutBody (int top)
     int y = top;
     int r = getHeight() - top;
 
-    if (updateBanner.isVisible())
+    // The update banner takes the full width under the header while it shows
+    if (const auto [bannerHeight, gap] =
+            startupNews != nullptr ? startupNews->getBannerHeightAndGap (r) : std::pair<int, int> (0, 0);
+        bannerHeight + gap > 0)
     {
-        const int bannerHeight = std::min (r, 26);
-        updateBanner.setBounds (0, y, w, bannerHeight);
-        y += bannerHeight;
-        r -= bannerHeight;
-
-        const int gap = std::min (r, 4);
-        y += gap;
-        r -= gap;
+        startupNews->getBanner().setBounds (0, y, w, bannerHeight);
+        y += bannerHeight + gap;
+        r -= bannerHeight + gap;
     }
 
     const int playlistHeight = pages->playlist->layoutDocked (y, w, r);

@@ -11,8 +11,10 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SoundSetupCommands.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/roll/RollCanvasLayout.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -31,6 +33,11 @@ namespace velmora::ui
 // roll, as the docked playlist's do (save, undo, redo and the roll's commands).
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
+    // What's New takes its Escape even when the focus stayed with the window
+    if (auto* whatsNew = startupNews != nullptr ? startupNews->getWhatsNewDialog() : nullptr;
+        whatsNew != nullptr && whatsNew->keyPressed (key))
+        return true;
+
     if (handleWindowKey (key))
         return true;
 
@@ -127,8 +134,26 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr
-           || dialogs->inWindowAlert != nullptr || recipeActions->getSaveDialog() != nullptr;
+    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr
+           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
+           || recipeActions->getSaveDialog() != nullptr;
+}
+
+bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
+{
+    return startupNews != nullptr && startupNews->isWhatsNewShowing();
+}
+
+void VelmoraAudioProcessorEditor::showWhatsNew (bool preferNews)
+{
+    if (startupNews != nullptr)
+        startupNews->showWhatsNew (preferNews);
+}
+
+void VelmoraAudioProcessorEditor::showPianoRollPage()
+{
+    if (! pages->roll->pianoRoll.isVisible() || currentPage != Page::pianoRoll)
+        setEditorView (Page::pianoRoll);
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()

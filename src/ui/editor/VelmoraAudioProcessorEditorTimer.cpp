@@ -24,7 +24,6 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRunner.h"
-#include "ui/roll/RollStartupPrompts.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollThemeLook.h"
 
@@ -54,6 +53,7 @@
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
@@ -339,17 +339,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // The roll's Quick Start card gives way to a tool window or a modal panel that opened since the last tick
     hideQuickStartUnderOpenedPanels (pages->roll->pianoRoll);
 
-    // The first tick shows the roll's Quick Start card when it is due (once per process)
-    if (! state.firstTickDone)
-    {
-        auto& roll = pages->roll->pianoRoll;
-
-        if (auto& prompts = roll.getStartupPrompts(); prompts.isQuickStartPending())
-        {
-            prompts.markQuickStartShown();
-            roll.getQuickStartCard().show();
-        }
-    }
+    // The update banner, the feed's one fetch, What's New at start-up and the lesson welcome or Quick Start card
+    startupNews->timerTick();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
     if (adoptLoadedPlugin (state))

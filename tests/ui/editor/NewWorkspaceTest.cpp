@@ -82,6 +82,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
     EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
     EXPECT_TRUE (menuHas (menu, 46, "Copy Window Report", true));
     EXPECT_TRUE (menuHas (menu, 45, "Equation to MIDI...  (Y)", true));
+    EXPECT_TRUE (menuHas (menu, 28, "What's New", true));
 
     struct Case
     {
@@ -89,9 +90,8 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
         const char* text;
     };
 
-    for (const auto& c :
-         { Case { 14, "Help..." }, Case { 28, "What's New" }, Case { 26, "Open Template..." },
-           Case { 27, "Save as Template..." }, Case { 41, "Video..." }, Case { 17, "Visualizer  (O)" } })
+    for (const auto& c : { Case { 14, "Help..." }, Case { 26, "Open Template..." }, Case { 27, "Save as Template..." },
+                           Case { 41, "Video..." }, Case { 17, "Visualizer  (O)" } })
         EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
 }
 
