@@ -3,9 +3,9 @@
 # xdotool. The home starts with the lessons never seen ("tutorialSeen" false) and none done; every place clicked
 # comes from the window report (lesson_help, lesson_quickstart_link, lesson_card, lesson_button, roll_grid) and the
 # overlay's state is read back from its lesson_overlay line.
-# 1. A welcome card the start-up may show is closed by its cross. The [?] button (clicked twice when the Quick Start
-#    card is already open: the first click closes it) opens the Quick Start card; its "LESSONS" link opens the lesson
-#    list (mode=list), whose first row starts lesson 0 at "place".
+# 1. A lesson card the start-up may show (the welcome card, a first lesson) is closed by its cross, a Quick Start card it opened by its close box. The
+#    [?] button opens the Quick Start card; its "LESSONS" link opens the lesson list (mode=list), whose first row
+#    starts lesson 0 at "place".
 # 2. On the real roll: a click on empty grid places a note (roll_notes count=1, the step goes on to "convert"); a
 #    double-click on that note gives it pitch points (the step goes on to "lift").
 # 3. SKIP goes on to "bend", BACK returns to "lift"; a click beside the bubble reaches the roll and places a
@@ -68,18 +68,21 @@ sleep 3
 # 1. A welcome card of the start-up is closed by its cross; then the [?] path to the lesson list
 report=$(window_report)
 overlay_line "$report"
-if [ "$(mode_of "$report")" = welcome ]; then
-    click_on "$(lesson_button "$report" close)" || fail "the welcome card has no close cross"
-    wait_lesson hidden - || fail "the welcome card's cross did not close it: $(overlay_line "$report")"
-fi
+case "$(mode_of "$report")" in
+    welcome | step | list)
+        echo "the start-up showed the lessons ($(mode_of "$report")): their close cross closes them"
+        click_on "$(lesson_button "$report" close)" || fail "the start-up's lesson card has no close cross"
+        wait_lesson hidden - || fail "the close cross did not close the lessons: $(overlay_line "$report")"
+        ;;
+esac
 
 help=$(area "$(grep "^lesson_help " <<<"$report")" at)
 [ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
 if grep -q "^lesson_quickstart_link " <<<"$report"; then
-    echo "the Quick Start card opened at start: [?] closes it first"
-    click_on "$help"
+    echo "the Quick Start card opened at start: its close box closes it first"
+    click_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
     report=$(window_report)
-    grep -q "^lesson_help open=0 " <<<"$report" || fail "[?] did not close the open Quick Start card"
+    grep -q "^lesson_help open=0 " <<<"$report" || fail "the close box did not close the Quick Start card"
 fi
 click_on "$help"
 report=$(window_report)
