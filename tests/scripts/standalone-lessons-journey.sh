@@ -7,7 +7,7 @@
 #    [?] button opens the Quick Start card; its "LESSONS" link opens the lesson list (mode=list), whose first row
 #    starts lesson 0 at "place".
 # 2. On the real roll: a click on empty grid places a note (roll_notes count=1, the step goes on to "convert"); a
-#    double-click on that note gives it pitch points (the step goes on to "lift").
+#    click selects that note and a double-click on it gives it pitch points (the step goes on to "lift").
 # 3. SKIP goes on to "bend", BACK returns to "lift"; a click beside the bubble reaches the roll and places a
 #    second note (the step stays).
 # 4. SKIP through the rest of the lesson shows the done card (mode=done); DONE closes the overlay (mode=hidden).
@@ -108,13 +108,18 @@ ny=$((gy + gh / 2))
 if [ "$ny" -lt 140 ] || [ "$ny" -gt $((cardy - 20)) ]; then
     ny=$((cardy / 2 + 60))
 fi
-echo "a note goes at $nx,$ny (bubble at $card)"
+echo "a note goes at $nx,$ny (bubble at $card, $(grep "^roll_grid " <<<"$report" | cut -d " " -f 1-4))"
 click_at "$nx" "$ny"
 wait_lesson step convert || fail "placing a note did not complete the step place: $(overlay_line "$report")"
 count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
 [ "$count" = 1 ] || fail "the roll shows $count notes after the placement, not 1"
 
-xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.4 click --repeat 2 --delay 90 1
+# The note (a bar long while a lesson places it) is selected first, then double-clicked in its middle (a double-click
+# gives points only to the selected note it lands on)
+mx=$((nx + gw * 2))
+click_at "$mx" "$ny"
+sleep 0.6
+xdotool mousemove --window "$w" "$mx" "$ny" sleep 0.4 click --repeat 2 --delay 90 1
 sleep 0.8
 wait_lesson step lift || fail "the double-click did not complete the step convert: $(overlay_line "$report")"
 
