@@ -294,6 +294,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     findHostedViews (editor);
     report << writeRecipeReportLines (editor, *window);
     report << writeTrackpadReportLines (editor, *window);
+    report << writeLessonReportLines (editor, *window);
 
     // Where the mixer panel and the effect editors' docked frames (with their float buttons) lie in the window, and
     // which effect slots float in windows of their own (pinned or not)

@@ -73,6 +73,15 @@ juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, 
 */
 juce::String writeTrackpadReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the lessons (EditorWindowReportLessons.cpp): "lesson_overlay" (the mode, the
+    current step's id, the lesson and the steps done ahead), "lesson_help" (the roll's [?] button) and
+    "lesson_quickstart_link" (the Quick Start card's lessons link and its close box, while the card shows); while a card shows,
+    "lesson_card" (the card or bubble) and one "lesson_button" per control its last paint laid out (close, back,
+    next, primary, secondary, dismiss, language, row N, ways N, pill N), in the window's coordinates. Each line
+    starts with "\n".
+*/
+juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the visualiser windows (EditorWindowReportScope.cpp): "visualiser_count", the
     number open and whether the scope tap runs; "visualiser_header_scope", where the header scope is while it shows;
     per window "visualiser", its bounds, mode, lock, hidden controls,

@@ -142,7 +142,9 @@ public:
     std::function<int()> getUiScalePercent; ///< the UI scale in percent
     std::function<void (int percent)> setUiScalePercent; ///< apply a new UI scale
     std::function<int()> getLessonsDone; ///< the "lessonsDone" bit mask
-    std::function<LessonKeyNames()> getLessonKeyNames; ///< the user's key names the step texts put in
+
+    /** The user's own keys that the step texts name (the roll's key map; ui/lessons cannot read it itself). */
+    std::function<LessonKeyNames()> getLessonKeyNames;
 
     //==============================================================================
     // State, in member order (read and written by the painters and the walk)

@@ -359,8 +359,6 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
     overlay.isStepAlreadySatisfied = [canvas] (const LessonStep& step)
     { return canvas->hasHost() && canvas->getHost().isEditorStepReached (step.id); };
 
-    overlay.getLessonKeyNames = [] { return lessonKeyNamesFor (getKeyBindingMap()); };
-
     overlay.isStepAvailable = [canvas] (const LessonStep& step)
     {
         if (step.id != "space")
@@ -429,6 +427,8 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
     overlay.setUiScalePercent = [canvas] (int percent) { canvas->setUiScalePercent (percent); };
 
     overlay.getLessonsDone = [] { return getAppSettings().getInt ("lessonsDone"); };
+
+    overlay.getLessonKeyNames = [] { return lessonKeyNamesFor (getKeyBindingMap()); };
 }
 
 } // namespace velmora::ui

@@ -7,6 +7,7 @@
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTool.h"
@@ -27,10 +28,8 @@ struct LessonOwner : PianoRollEditor::NullHost
         return name == "mixer" ? juce::Rectangle<int> { 5, 6, 70, 80 } : juce::Rectangle<int>();
     }
     bool isEditorStepReached (const juce::String& name) override { return name == "opened"; }
-    bool isEditorAnchorHidden (const juce::String& name) override { return name == "bendrange" && bendRangeHidden; }
     bool isEditorDialogOpen() override { return dialogOpen; }
 
-    bool bendRangeHidden = false;
     bool dialogOpen = false;
 };
 
@@ -66,26 +65,26 @@ TEST_F (LessonHooksFixture, GeometryIsInTheOverlayParentsSpace)
     // 31.25 px per beat from x 46, rows of 20 px with pitch 60's row at y 328, the header 88 px high
     EXPECT_FLOAT_EQ (overlay.beatToX (2.0), 46.0f + 62.5f + 30.0f);
     EXPECT_DOUBLE_EQ (overlay.xToBeat (46.0f + 62.5f + 30.0f), 2.0);
-    EXPECT_FLOAT_EQ (overlay.rowHeight(), 20.0f);
+    EXPECT_FLOAT_EQ (overlay.getRowHeight(), 20.0f);
     EXPECT_FLOAT_EQ (overlay.pitchToY (60.0), 328.0f + 10.0f + 40.0f) << "the middle of the row";
     EXPECT_NEAR (overlay.yToPitch (378.0f), 60.0, 1.0e-9);
     EXPECT_NEAR (overlay.yToPitch (398.0f), 59.0, 1.0e-9);
-    EXPECT_EQ (overlay.canvasBounds(), (juce::Rectangle<float> { 76.0f, 128.0f, 1000.0f, 500.0f }));
-    EXPECT_NEAR (overlay.centreBeat(), 16.0, 1.0e-6) << "the middle of 1000 px at 31.25 px per beat";
-    EXPECT_NEAR (overlay.focusPitch(), roll.getViewport().yToPitch (88.0f + 500.0f * 0.45f), 1.0e-9);
+    EXPECT_EQ (overlay.getNoteArea(), (juce::Rectangle<float> { 76.0f, 128.0f, 1000.0f, 500.0f }));
+    EXPECT_NEAR (overlay.getViewCentreBeat(), 16.0, 1.0e-6) << "the middle of 1000 px at 31.25 px per beat";
+    EXPECT_NEAR (overlay.getViewCentrePitch(), roll.getViewport().yToPitch (88.0f + 500.0f * 0.45f), 1.0e-9);
 
     // An overlay that is the roll's own child gets no offset
     TutorialOverlay own;
     roll.addChildComponent (own);
     roll.getLessonHooks().install (own);
     EXPECT_FLOAT_EQ (own.beatToX (2.0), 108.5f);
-    EXPECT_EQ (own.canvasBounds(), (juce::Rectangle<float> { 46.0f, 88.0f, 1000.0f, 500.0f }));
+    EXPECT_EQ (own.getNoteArea(), (juce::Rectangle<float> { 46.0f, 88.0f, 1000.0f, 500.0f }));
     roll.removeChildComponent (&own);
 }
 
 TEST_F (LessonHooksFixture, NewestNoteIsTheHighestLiveIdAndNullWithoutNotes)
 {
-    EXPECT_EQ (overlay.newestNote(), nullptr);
+    EXPECT_FALSE (overlay.getNewestNote().has_value());
 
     std::vector<int> ids;
     for (int i = 0; i < 10; ++i)
@@ -98,13 +97,10 @@ TEST_F (LessonHooksFixture, NewestNoteIsTheHighestLiveIdAndNullWithoutNotes)
 
     roll.getDocument().syncNotesFromStore();
 
-    const auto* newest = overlay.newestNote();
-    ASSERT_NE (newest, nullptr);
+    const auto newest = overlay.getNewestNote();
+    ASSERT_TRUE (newest.has_value());
     EXPECT_EQ (newest->id, ids[9]);
-    EXPECT_EQ (newest->pitch, 59);
-
-    NoteSequence::ScopedLock lock (store.getMutex());
-    EXPECT_EQ (newest, static_cast<const NoteSequence&> (store).findNoteLocked (ids[9])) << "the store's live note";
+    EXPECT_EQ (newest->pitch, 59) << "a copy of the store's live note";
 }
 
 TEST_F (LessonHooksFixture, FocusNoteFallsBackToTheLowestSelectedLiveNote)
@@ -113,33 +109,36 @@ TEST_F (LessonHooksFixture, FocusNoteFallsBackToTheLowestSelectedLiveNote)
     const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     const int c = NoteEdits::addNoteAt (store, 64, 2.0, 1.0);
     roll.getDocument().syncNotesFromStore();
-    EXPECT_EQ (overlay.focusNote(), nullptr) << "no lesson note and nothing selected";
+    EXPECT_FALSE (overlay.getFocusNote().has_value()) << "no lesson note and nothing selected";
 
     roll.getSelection().setNoteIds ({ a, c });
     roll.getLessonHooks().setLessonNoteId (b);
-    ASSERT_NE (overlay.focusNote(), nullptr);
-    EXPECT_EQ (overlay.focusNote()->id, b);
+    ASSERT_TRUE (overlay.getFocusNote().has_value());
+    EXPECT_EQ (overlay.getFocusNote()->id, b);
 
     store.removeNoteById (b);
     store.removeNoteById (a);
-    ASSERT_NE (overlay.focusNote(), nullptr);
-    EXPECT_EQ (overlay.focusNote()->id, c) << "the deleted lesson note and the deleted selected note are skipped";
+    ASSERT_TRUE (overlay.getFocusNote().has_value());
+    EXPECT_EQ (overlay.getFocusNote()->id, c) << "the deleted lesson note and the deleted selected note are skipped";
 }
 
 TEST_F (LessonHooksFixture, AnchorsAreEmptyWhileTheRollIsNotOnScreenAndUnknownNamesGoToTheOwner)
 {
     roll.getPointerRouter().getHeaderStripPresses().areas.trigger = { 10.0f, 12.0f, 40.0f, 20.0f };
-    EXPECT_TRUE (overlay.anchorBounds ("trigger").isEmpty()) << "the parent is on no screen";
-    EXPECT_TRUE (overlay.anchorBounds ("trigzone").isEmpty());
-    EXPECT_TRUE (overlay.anchorBounds ("mixer").isEmpty()) << "no owner installed";
+    EXPECT_TRUE (overlay.getControlBounds ("trigger").isEmpty()) << "the parent is on no screen";
+    EXPECT_TRUE (overlay.getControlBounds ("trigzone").isEmpty());
+    EXPECT_TRUE (overlay.getControlBounds ("mixer").isEmpty()) << "no owner installed";
 
     LessonOwner owner;
     roll.setHost (&owner);
-    EXPECT_EQ (overlay.anchorBounds ("mixer"), (juce::Rectangle<float> { 5.0f, 6.0f, 70.0f, 80.0f }))
+    EXPECT_EQ (overlay.getControlBounds ("mixer"), (juce::Rectangle<float> { 5.0f, 6.0f, 70.0f, 80.0f }))
         << "the owner's rectangle, unchanged";
-    EXPECT_TRUE (overlay.anchorBounds ("nothing").isEmpty());
-    EXPECT_TRUE (overlay.isEditorConditionMet ("opened"));
-    EXPECT_FALSE (overlay.isEditorConditionMet ("closed"));
+    EXPECT_TRUE (overlay.getControlBounds ("nothing").isEmpty());
+    LessonStep opened, closed;
+    opened.id = "opened";
+    closed.id = "closed";
+    EXPECT_TRUE (overlay.isStepAlreadySatisfied (opened));
+    EXPECT_FALSE (overlay.isStepAlreadySatisfied (closed));
 }
 
 TEST_F (LessonHooksFixture, AnchorsOnScreenCarryTheOffsetAndTriggerZoneSpansTheFirstBar)
@@ -159,26 +158,26 @@ TEST_F (LessonHooksFixture, AnchorsOnScreenCarryTheOffsetAndTriggerZoneSpansTheF
     areas.source[0] = { 100.0f, 4.0f, 30.0f, 10.0f };
     areas.source[1] = { 130.0f, 4.0f, 30.0f, 10.0f };
 
-    EXPECT_EQ (overlay.anchorBounds ("trigger"), (juce::Rectangle<float> { 40.0f, 52.0f, 40.0f, 20.0f }));
-    EXPECT_TRUE (overlay.anchorBounds ("trigcfg").isEmpty()) << "not drawn in this frame";
-    EXPECT_EQ (overlay.anchorBounds ("tlsource"), (juce::Rectangle<float> { 130.0f, 44.0f, 60.0f, 10.0f }));
+    EXPECT_EQ (overlay.getControlBounds ("trigger"), (juce::Rectangle<float> { 40.0f, 52.0f, 40.0f, 20.0f }));
+    EXPECT_TRUE (overlay.getControlBounds ("trigcfg").isEmpty()) << "not drawn in this frame";
+    EXPECT_EQ (overlay.getControlBounds ("tlsource"), (juce::Rectangle<float> { 130.0f, 44.0f, 60.0f, 10.0f }));
 
     roll.getSnapping().setTimeSignature (6, 8);
-    EXPECT_EQ (overlay.anchorBounds ("trigzone"),
+    EXPECT_EQ (overlay.getControlBounds ("trigzone"),
                (juce::Rectangle<float> { 46.0f + 30.0f, 88.0f - 22.0f + 40.0f, 3.0f * 31.25f, 18.0f }))
         << "6/8: the first bar is 3 beats";
     roll.getSnapping().setTimeSignature (4, 4);
 
     // The selection frame's right edge: two notes from beat 2 to 6 over pitches 60..64 (rows from y 248 to 348)
-    EXPECT_TRUE (overlay.anchorBounds ("stretchdrag").isEmpty()) << "nothing selected";
+    EXPECT_TRUE (overlay.getControlBounds ("stretchdrag").isEmpty()) << "nothing selected";
     const int a = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
     const int b = NoteEdits::addNoteAt (store, 64, 4.0, 2.0);
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ a, b });
-    EXPECT_TRUE (overlay.anchorBounds ("stretchdrag").isEmpty()) << "the quick action bar is not shown";
+    EXPECT_TRUE (overlay.getControlBounds ("stretchdrag").isEmpty()) << "the quick action bar is not shown";
     getAppSettings().setBool ("stretchBoxOnSelect", true, false);
     roll.getToolState().currentTool = RollTool::highlight;
-    const auto handle = overlay.anchorBounds ("stretchdrag");
+    const auto handle = overlay.getControlBounds ("stretchdrag");
     getAppSettings().setBool ("stretchBoxOnSelect", false, false);
     roll.getToolState().currentTool = RollTool::pencil;
     EXPECT_EQ (handle.getWidth(), 12.0f);
@@ -186,53 +185,101 @@ TEST_F (LessonHooksFixture, AnchorsOnScreenCarryTheOffsetAndTriggerZoneSpansTheF
     EXPECT_FLOAT_EQ (handle.getCentreY(), (248.0f + 348.0f) * 0.5f + 40.0f);
 
     roll.setVisible (false);
-    EXPECT_TRUE (overlay.anchorBounds ("trigger").isEmpty()) << "a hidden roll has no anchors";
+    EXPECT_TRUE (overlay.getControlBounds ("trigger").isEmpty()) << "a hidden roll has no anchors";
     roll.setVisible (true);
 
     parent.removeFromDesktop();
 }
 
-TEST_F (LessonHooksFixture, ConditionsBusyAndSpaceAvailability)
+/** A lesson step with only its id set, as the hooks are asked. */
+LessonStep lessonHooksStep (const char* id)
 {
-    EXPECT_FALSE (overlay.isRollConditionMet ("bendrange")) << "no owner";
-    EXPECT_FALSE (overlay.isRollConditionMet ("placeclip")) << "not showing, no chip";
-    EXPECT_FALSE (overlay.isRollConditionMet ("anything"));
+    LessonStep step;
+    step.id = id;
+    return step;
+}
+
+TEST_F (LessonHooksFixture, PolledStepsBlockingAndSpaceAvailability)
+{
+    const auto complete = [this] (const char* id) { return overlay.isStepComplete (lessonHooksStep (id)); };
+
+    EXPECT_FALSE (complete ("bendrange")) << "no bend-range callback: only SKIP completes it";
+    bool bendRangeDone = false;
+    roll.getLessonHooks().bendRangeDone = [&bendRangeDone] { return bendRangeDone; };
+    EXPECT_FALSE (complete ("bendrange"));
+    bendRangeDone = true;
+    EXPECT_TRUE (complete ("bendrange")) << "Done was clicked in MIDI Settings";
+    roll.getLessonHooks().bendRangeDone = nullptr;
+
+    EXPECT_FALSE (complete ("placeclip")) << "not showing, no switch";
+    EXPECT_FALSE (complete ("place")) << "a reported step is never polled complete";
 
     LessonOwner owner;
     roll.setHost (&owner);
-    owner.bendRangeHidden = true;
-    EXPECT_TRUE (overlay.isRollConditionMet ("bendrange"));
-
-    EXPECT_FALSE (overlay.isCanvasBusy());
+    EXPECT_FALSE (overlay.isBlocked());
     owner.dialogOpen = true;
-    EXPECT_TRUE (overlay.isCanvasBusy()) << "an editor dialog is open";
+    EXPECT_TRUE (overlay.isBlocked()) << "an editor dialog is open";
     owner.dialogOpen = false;
-    overlay.openQuickGuide();
+    overlay.openQuickStart();
     EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().helpPanelOpen);
-    EXPECT_TRUE (overlay.isCanvasBusy()) << "the quick guide is open";
+    EXPECT_TRUE (overlay.isBlocked()) << "the Quick Start card is open";
+    roll.getPointerRouter().getHeaderStripPresses().helpPanelOpen = false;
+    EXPECT_FALSE (overlay.isBlocked());
 
     struct HostedRollHost : StubRollHost
     {
-        bool inHost = false, placedCue = false;
+        bool inHost = false;
         int soundingCues = 0;
+        std::vector<TriggerCue> cues;
         bool isRunningInHost() const override { return inHost; }
-        bool hasPlacedTriggerCue() const override { return placedCue; }
         int getSoundingTriggerCueCount() const override { return soundingCues; }
+        std::vector<TriggerCue> copyTriggerCues() const override { return cues; }
     } host;
 
-    EXPECT_FALSE (overlay.isAnchorAvailable ("space")) << "no processor";
-    EXPECT_TRUE (overlay.isAnchorAvailable ("trigger"));
+    EXPECT_FALSE (overlay.isStepAvailable (lessonHooksStep ("space"))) << "no processor";
+    EXPECT_TRUE (overlay.isStepAvailable (lessonHooksStep ("trigger")));
     roll.setRollHost (&host);
-    EXPECT_FALSE (overlay.isAnchorAvailable ("space")) << "the standalone application";
+    EXPECT_FALSE (overlay.isStepAvailable (lessonHooksStep ("space"))) << "the standalone application";
     host.inHost = true;
-    EXPECT_TRUE (overlay.isAnchorAvailable ("space")) << "in a host";
+    EXPECT_TRUE (overlay.isStepAvailable (lessonHooksStep ("space"))) << "in a host";
 
-    EXPECT_FALSE (overlay.isRollConditionMet ("trigzone"));
-    EXPECT_FALSE (overlay.isRollConditionMet ("trigplay"));
-    host.placedCue = true;
+    // The trigger steps, each by a table of cues
+    TriggerCue anyKeyWhole;
+    anyKeyWhole.anyKey = true;
+    TriggerCue ownKey;
+    ownKey.anyKey = false;
+    TriggerCue region = anyKeyWhole;
+    region.beat = 4.0;
+    region.endBeat = 8.0;
+    TriggerCue tiny = anyKeyWhole;
+    tiny.beat = 4.0;
+    tiny.endBeat = 4.0 + 1.0e-7;
+    TriggerCue otherPattern = anyKeyWhole;
+    otherPattern.pat = 2;
+
+    struct Case
+    {
+        std::vector<TriggerCue> cues;
+        bool trigkey, trigzone, trigpat;
+    };
+
+    const Case cases[] = {
+        { {}, false, false, false },       { { anyKeyWhole }, false, false, false },
+        { { ownKey }, true, true, false }, { { anyKeyWhole, region }, false, true, false },
+        { { tiny }, false, false, false }, { { otherPattern }, false, false, true },
+    };
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        host.cues = cases[i].cues;
+        EXPECT_EQ (complete ("trigkey"), cases[i].trigkey) << "case " << i;
+        EXPECT_EQ (complete ("trigzone"), cases[i].trigzone) << "case " << i;
+        EXPECT_EQ (complete ("trigpat"), cases[i].trigpat) << "case " << i;
+    }
+
+    EXPECT_FALSE (complete ("trigplay"));
     host.soundingCues = 2;
-    EXPECT_TRUE (overlay.isRollConditionMet ("trigzone")) << "a cue was placed on the timeline";
-    EXPECT_TRUE (overlay.isRollConditionMet ("trigplay")) << "cues sound";
+    EXPECT_TRUE (complete ("trigplay")) << "cues sound";
     roll.setRollHost (nullptr);
 }
 
@@ -243,14 +290,14 @@ TEST_F (LessonHooksFixture, LessonsDoneBitsAndTheSeenFlagAreSaved)
     const PrivateFolders folders (home.getFile());
     auto& settings = getAppSettings();
 
-    overlay.markLessonDone (40);
+    overlay.onLessonCompleted (40);
     EXPECT_EQ (overlay.getLessonsDone(), 1 << 30) << "40 is clamped to bit 30";
-    overlay.markLessonDone (-3);
+    overlay.onLessonCompleted (-3);
     EXPECT_EQ (overlay.getLessonsDone(), (1 << 30) | 1) << "-3 is clamped to bit 0";
     EXPECT_EQ (settings.getInt ("lessonsDone"), (1 << 30) | 1);
 
     EXPECT_FALSE (settings.getBool ("tutorialSeen"));
-    overlay.markTutorialSeen();
+    overlay.onClosed();
     EXPECT_TRUE (settings.getBool ("tutorialSeen"));
 
     // Both reached the settings file
@@ -259,15 +306,18 @@ TEST_F (LessonHooksFixture, LessonsDoneBitsAndTheSeenFlagAreSaved)
     EXPECT_TRUE (reread.getBool ("tutorialSeen"));
 }
 
-TEST_F (LessonHooksFixture, ChapterStartClosesPreferencesAndForgetsTheLessonNote)
+TEST_F (LessonHooksFixture, ChapterStartClosesTheQuickStartCardAndForgetsTheLessonNote)
 {
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
+    roll.getQuickStartCard().show();
     roll.getLessonHooks().setLessonNoteId (7);
 
     roll.startTutorialChapter (2);
 
-    EXPECT_FALSE (roll.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences));
+    EXPECT_FALSE (roll.getQuickStartCard().isVisible());
     EXPECT_EQ (roll.getLessonHooks().getLessonNoteId(), -1);
-    EXPECT_EQ (roll.getToolWindows().tutorialOverlay, nullptr) << "no lesson overlay is made before the lessons exist";
+    ASSERT_NE (roll.getTutorialOverlay(), nullptr);
+    EXPECT_EQ (roll.getTutorialOverlay()->currentLesson, 2);
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "pull") << "lesson 2 begins with pulling handles out";
+    roll.getTutorialOverlay()->stop (false);
 }
 } // namespace

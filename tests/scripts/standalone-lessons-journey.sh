@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# The lessons from the roll's [?] button, in the Standalone under a virtual X server with openbox, driven with
+# xdotool. The home starts with the lessons never seen ("tutorialSeen" false) and none done; every place clicked
+# comes from the window report (lesson_help, lesson_quickstart_link, lesson_card, lesson_button, roll_grid) and the
+# overlay's state is read back from its lesson_overlay line.
+# 1. A lesson card the start-up may show (the welcome card, a first lesson) is closed by its cross, a Quick Start card it opened by its close box. The
+#    [?] button opens the Quick Start card; its "LESSONS" link opens the lesson list (mode=list), whose first row
+#    starts lesson 0 at "place".
+# 2. On the real roll: a click on empty grid places a note (roll_notes count=1, the step goes on to "convert"); a
+#    click selects that note and a double-click on it gives it pitch points (the step goes on to "lift").
+# 3. SKIP goes on to "bend", BACK returns to "lift"; a click beside the bubble reaches the roll and places a
+#    second note (the step stays).
+# 4. SKIP through the rest of the lesson shows the done card (mode=done); DONE closes the overlay (mode=hidden).
+# 5. Ctrl+Q: settings.json holds "lessonsDone" 1 (lesson 0) and "tutorialSeen" true.
+# Usage: standalone-lessons-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3
+
+standalone_journey 260 <<'JOURNEY'
+fail() { echo "FAIL: $*"; exit 1; }
+
+# The rectangle after a name ($2) in a report line ($1): "x,y wxh" as "x y w h"
+area() { sed -n "s/.* $2 \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$1" | head -n 1; }
+# The centre of such a rectangle as "x y"
+centre() {
+    local cx cy cw ch
+    read -r cx cy cw ch <<<"$1"
+    [ -n "${ch:-}" ] || return 1
+    echo "$((cx + cw / 2)) $((cy + ch / 2))"
+}
+click_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.4 click 1 sleep 0.6; }
+click_on() {
+    local point
+    point=$(centre "$1") || return 1
+    # shellcheck disable=SC2086
+    click_at $point
+}
+# The first rectangle of the report line that starts with $2 in report $1, as "x y w h"
+line_area() { grep "^$2 " <<<"$1" | head -n 1 | sed -n "s/^[^,]* \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p"; }
+# A lesson control of the last paint by name (close, back, next, primary, dismiss, row_0, ...) in report $1
+lesson_button() { area "$(grep "^lesson_button $2 " <<<"$1")" "$2"; }
+overlay_line() { grep "^lesson_overlay " <<<"$1"; }
+mode_of() { sed -n "s/^lesson_overlay mode=\([a-z]*\) .*/\1/p" <<<"$1"; }
+step_of() { sed -n "s/^lesson_overlay .* step=\([a-z-]*\) .*/\1/p" <<<"$1"; }
+
+# Waits up to 20 s (a few reports) for the overlay to reach a mode and a step ("-" for any); sets report
+wait_lesson() {
+    local mode="$1" step="$2"
+    for _ in 1 2 3 4 5 6; do
+        report=$(window_report)
+        [ "$(mode_of "$report")" = "$mode" ] && { [ "$step" = "-" ] || [ "$(step_of "$report")" = "$step" ]; } \
+            && return 0
+    done
+    return 1
+}
+
+first_launch
+# The lessons were never seen and none was done (the Quick Start card then opens on its own at start)
+json _ '{"tutorialSeen": false, "showQuickStartOnOpen": false, "lessonsDone": 0}' \
+    || fail "the settings could not be written"
+launch_window "$home/lessons.log"
+sleep 3
+
+# 1. A welcome card of the start-up is closed by its cross; then the [?] path to the lesson list
+report=$(window_report)
+overlay_line "$report"
+case "$(mode_of "$report")" in
+    welcome | step | list)
+        echo "the start-up showed the lessons ($(mode_of "$report")): their close cross closes them"
+        click_on "$(lesson_button "$report" close)" || fail "the start-up's lesson card has no close cross"
+        wait_lesson hidden - || fail "the close cross did not close the lessons: $(overlay_line "$report")"
+        ;;
+esac
+
+help=$(area "$(grep "^lesson_help " <<<"$report")" at)
+[ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
+if grep -q "^lesson_quickstart_link " <<<"$report"; then
+    echo "the Quick Start card opened at start: its close box closes it first"
+    click_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
+    report=$(window_report)
+    grep -q "^lesson_help open=0 " <<<"$report" || fail "the close box did not close the Quick Start card"
+fi
+click_on "$help"
+report=$(window_report)
+grep "^lesson_help \|^lesson_quickstart_link " <<<"$report"
+link=$(line_area "$report" lesson_quickstart_link)
+[ -n "$link" ] || fail "[?] did not open the Quick Start card with its lessons link"
+click_on "$link"
+wait_lesson list - || fail "the lessons link did not open the lesson list: $(overlay_line "$report")"
+grep "^lesson_card \|^lesson_button row_" <<<"$report"
+row=$(lesson_button "$report" row_0)
+[ -n "$row" ] || fail "the lesson list gives no first row"
+click_on "$row"
+wait_lesson step place || fail "the first row did not start lesson 0 at place: $(overlay_line "$report")"
+
+# 2. The first steps on the real roll: a note placed in the grid's row of pitch 60 (or the middle of the window when
+#    that row is off the view, clear of the bubble), then a double-click on it
+card=$(line_area "$report" lesson_card)
+read -r cardx cardy cardw cardh <<<"$card"
+read -r gx gy gw gh <<<"$(area "$(grep "^roll_grid " <<<"$report")" note60_beat0)"
+[ -n "${gh:-}" ] || fail "the report gives no roll grid"
+nx=$((gx + gw * 3 / 2))
+ny=$((gy + gh / 2))
+if [ "$ny" -lt 140 ] || [ "$ny" -gt $((cardy - 20)) ]; then
+    ny=$((cardy / 2 + 60))
+fi
+echo "a note goes at $nx,$ny (bubble at $card, $(grep "^roll_grid " <<<"$report" | cut -d " " -f 1-4))"
+click_at "$nx" "$ny"
+wait_lesson step convert || fail "placing a note did not complete the step place: $(overlay_line "$report")"
+count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
+[ "$count" = 1 ] || fail "the roll shows $count notes after the placement, not 1"
+
+# The note (a bar long while a lesson places it) is selected first, then double-clicked in its middle (a double-click
+# gives points only to the selected note it lands on)
+mx=$((nx + gw * 2))
+click_at "$mx" "$ny"
+sleep 0.6
+xdotool mousemove --window "$w" "$mx" "$ny" sleep 0.4 click --repeat 2 --delay 90 1
+sleep 0.8
+wait_lesson step lift || fail "the double-click did not complete the step convert: $(overlay_line "$report")"
+
+# 3. SKIP, BACK and a click beside the bubble
+click_on "$(lesson_button "$report" next)" || fail "the bubble gives no SKIP button"
+wait_lesson step bend || fail "SKIP did not go on to bend: $(overlay_line "$report")"
+click_on "$(lesson_button "$report" back)" || fail "the bubble gives no BACK link on the fourth step"
+wait_lesson step lift || fail "BACK did not return to lift: $(overlay_line "$report")"
+click_at $((cardx - 40)) $((cardy + cardh / 2))
+report=$(window_report)
+[ "$(step_of "$report")" = lift ] || fail "a click beside the bubble moved the lesson: $(overlay_line "$report")"
+count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
+[ "$count" = 2 ] || fail "a click beside the bubble did not reach the roll: $count notes, not 2"
+
+# 4. SKIP to the end: the done card, then DONE
+for step in bend play dup erase nav zoomx zoomy; do
+    click_on "$(lesson_button "$report" next)" || fail "no SKIP button before $step"
+    wait_lesson step "$step" || fail "SKIP did not reach $step: $(overlay_line "$report")"
+done
+click_on "$(lesson_button "$report" next)" || fail "no SKIP button on the last step"
+wait_lesson done - || fail "SKIP on the last step did not show the done card: $(overlay_line "$report")"
+grep "^lesson_card \|^lesson_button " <<<"$report"
+click_on "$(lesson_button "$report" dismiss)" || fail "the done card gives no DONE"
+wait_lesson hidden - || fail "DONE did not close the lessons: $(overlay_line "$report")"
+
+# 5. What the settings keep
+quit "$w" || fail "the Standalone did not quit cleanly"
+done_bits=$(json lessonsDone)
+seen=$(json tutorialSeen)
+echo "lessonsDone=$done_bits tutorialSeen=$seen"
+[ "$done_bits" = 1 ] || fail "settings.json holds lessonsDone $done_bits, not 1"
+[ "$seen" = True ] || fail "settings.json holds tutorialSeen $seen, not true"
+echo "PASS"
+JOURNEY

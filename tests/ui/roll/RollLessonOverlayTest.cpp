@@ -1,0 +1,219 @@
+#include "support/GuiTestHelpers.h"
+#include "support/PianoRollTestSupport.h"
+#include "support/StubAudioProcessor.h"
+#include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
+
+#include "engine/settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::ui;
+
+namespace
+{
+/** A plug-in editor stand-in around the roll: the lesson overlay belongs over the whole editor. */
+struct LessonOverlayTestEditor : juce::AudioProcessorEditor
+{
+    explicit LessonOverlayTestEditor (juce::AudioProcessor& processor)
+        : juce::AudioProcessorEditor (processor)
+    {
+    }
+};
+
+/** The known view's roll in a plain parent, with its settings in a private folder. */
+class RollLessonOverlayFixture : public KnownViewFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (home.getFile().createDirectory());
+        folders.emplace (home.getFile());
+        KnownViewFixture::SetUp();
+        parent.setSize (1200, 800);
+        parent.addAndMakeVisible (roll);
+    }
+
+    void TearDown() override
+    {
+        parent.removeAllChildren();
+        KnownViewFixture::TearDown();
+        folders.reset();
+    }
+
+    TutorialOverlay& overlay()
+    {
+        roll.ensureTutorialOverlay();
+        return *roll.getTutorialOverlay();
+    }
+
+    const juce::TemporaryFile home;
+    std::optional<PrivateFolders> folders;
+    juce::Component parent;
+};
+
+TEST_F (RollLessonOverlayFixture, TheOverlayCoversTheNearestPluginEditorElseTheRoll)
+{
+    EXPECT_EQ (roll.getTutorialOverlay(), nullptr) << "made on first use";
+    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "");
+    roll.notifyTutorialAction ("place"); // nothing to report to
+
+    auto& own = overlay();
+    EXPECT_EQ (own.getParentComponent(), &roll) << "no plug-in editor around the roll";
+    EXPECT_EQ (own.getBounds(), roll.getLocalBounds());
+    EXPECT_FALSE (own.isVisible()) << "created hidden";
+    EXPECT_NE (own.getNoteArea, nullptr) << "the hooks are set";
+    EXPECT_NE (own.onLessonCompleted, nullptr);
+}
+
+TEST (RollLessonOverlayEditor, TheOverlayIsAChildOfTheEditorSizedToIt)
+{
+    StubAudioProcessor processor;
+    NoteSequence store;
+    PianoRollEditor roll { store };
+    juce::Component page;
+    {
+        LessonOverlayTestEditor editor (processor);
+        editor.setSize (1400, 900);
+        page.setBounds (0, 60, 1400, 840);
+        roll.setBounds (0, 0, 1400, 840);
+        page.addAndMakeVisible (roll);
+        editor.addAndMakeVisible (page);
+
+        roll.ensureTutorialOverlay();
+        auto* overlay = roll.getTutorialOverlay();
+        ASSERT_NE (overlay, nullptr);
+        EXPECT_EQ (overlay->getParentComponent(), &editor);
+        EXPECT_EQ (overlay->getBounds(), editor.getLocalBounds());
+
+        roll.ensureTutorialOverlay();
+        EXPECT_EQ (roll.getTutorialOverlay(), overlay) << "made once";
+        EXPECT_FLOAT_EQ (overlay->getNoteArea().getY(), 60.0f + (float) roll.getViewport().getHeaderHeight())
+            << "the roll's rectangles in the editor's space";
+
+        editor.removeChildComponent (overlay);
+        page.removeChildComponent (&roll);
+        editor.removeAllChildren();
+    }
+}
+
+TEST_F (RollLessonOverlayFixture, ReportsReachTheStepOnlyWhileALessonStepShows)
+{
+    auto& lesson = overlay();
+
+    lesson.showWelcome (false);
+    EXPECT_TRUE (roll.isTutorialActive());
+    roll.notifyTutorialAction ("place");
+    EXPECT_TRUE (lesson.welcomeMode) << "the welcome card ignores reports";
+    EXPECT_TRUE (lesson.doneSteps.empty());
+
+    roll.startTutorialChapter (0);
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "place");
+    roll.notifyTutorialAction ("erase");
+    EXPECT_EQ (lesson.doneSteps.count ("erase"), 1u) << "a later step done ahead";
+    roll.notifyTutorialAction ("place");
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "convert");
+
+    // The last step: its report ends the lesson and records it; later reports change nothing
+    lesson.goToStep ((int) std::distance (
+        lesson.steps.begin(),
+        std::find_if (lesson.steps.begin(), lesson.steps.end(), [] (const LessonStep& s) { return s.id == "zoomy"; })));
+    roll.notifyTutorialAction ("zoomy");
+    EXPECT_TRUE (lesson.lessonDone);
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "") << "no step id once the lesson is done";
+    EXPECT_TRUE (getAppSettings().isLessonDone (0));
+    EXPECT_EQ (getAppSettings().getInt ("lessonsDone"), 1);
+    EXPECT_TRUE (roll.isTutorialActive()) << "the done card shows";
+
+    const auto doneBefore = lesson.doneSteps;
+    roll.notifyTutorialAction ("erase");
+    EXPECT_EQ (lesson.doneSteps, doneBefore);
+
+    lesson.stop (false);
+    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_FALSE (getAppSettings().getBool ("tutorialSeen")) << "stop (false) leaves the lessons unseen";
+}
+
+TEST_F (RollLessonOverlayFixture, SkipOnTheLastStepRecordsTheLessonInTheSettingsFile)
+{
+    auto& lesson = overlay();
+    roll.startTutorialChapter (3);
+    lesson.goToStep ((int) std::distance (lesson.steps.begin(),
+                                          std::find_if (lesson.steps.begin(), lesson.steps.end(),
+                                                        [] (const LessonStep& s) { return s.id == "quicklfo"; })));
+
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        lesson.paint (g);
+    }
+    ASSERT_FALSE (lesson.nextButtonBounds.isEmpty());
+    lesson.mouseDown (testsupport::mouseEventAt (lesson, lesson.nextButtonBounds.getCentre()));
+
+    EXPECT_TRUE (lesson.lessonDone);
+    AppSettings reread (getAppSettings().getSettingsFile());
+    EXPECT_EQ (reread.getInt ("lessonsDone"), 1 << 3);
+
+    // DONE closes the overlay and marks the lessons seen
+    {
+        juce::Graphics g (image);
+        lesson.paint (g);
+    }
+    lesson.mouseDown (testsupport::mouseEventAt (lesson, lesson.dismissButtonBounds.getCentre()));
+    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_TRUE (AppSettings (getAppSettings().getSettingsFile()).getBool ("tutorialSeen"));
+}
+
+TEST_F (RollLessonOverlayFixture, TheHelpButtonOpensQuickStartWhoseLessonsLinkOpensTheLessonList)
+{
+    auto& strip = roll.getPointerRouter().getHeaderStripPresses();
+    strip.areas.help = { 1000.0f, 30.0f, 24.0f, 24.0f };
+
+    // [?] opens the Quick Start card; a running lesson waits under it (blocked) and goes on when it closes
+    roll.startTutorialChapter (0);
+    auto& lesson = *roll.getTutorialOverlay();
+    EXPECT_TRUE (strip.pressHeader (testsupport::mouseEventAt (roll, strip.areas.help.getCentre())));
+    EXPECT_TRUE (strip.helpPanelOpen);
+    EXPECT_TRUE (roll.getQuickStartCard().isVisible());
+    EXPECT_TRUE (lesson.isBlocked());
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "place") << "the lesson keeps its place";
+
+    // The card's lessons link: the card closes and the lesson list opens
+    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        roll.getQuickStartCard().drawQuickStartCard (g, (float) roll.getWidth());
+    }
+    const auto link = roll.getQuickStartCard().getLayout().headerButtons[2];
+    ASSERT_FALSE (link.isEmpty());
+    EXPECT_TRUE (roll.getQuickStartCard().pressCard (link.getCentre()));
+    EXPECT_FALSE (strip.helpPanelOpen);
+    EXPECT_EQ (lesson.getMode(), TutorialOverlay::Mode::lessonList);
+    EXPECT_TRUE (lesson.isVisible());
+    EXPECT_FALSE (lesson.isBlocked());
+
+    // The list's Quick Start row closes the list and opens the card again
+    lesson.openQuickStart();
+    EXPECT_TRUE (roll.getQuickStartCard().isVisible());
+    lesson.stop (false);
+}
+
+TEST_F (RollLessonOverlayFixture, TheWelcomeEntryClosesQuickStartAndShowsTheReturningUsersCard)
+{
+    roll.getQuickStartCard().show();
+    roll.showTutorialWelcome (true);
+    auto& lesson = *roll.getTutorialOverlay();
+    EXPECT_FALSE (roll.getQuickStartCard().isVisible());
+    EXPECT_TRUE (lesson.welcomeMode);
+    EXPECT_TRUE (lesson.returningUser);
+
+    // Its dismiss marks the lessons seen, once
+    lesson.dismissButtonBounds = { 10.0f, 10.0f, 40.0f, 20.0f };
+    lesson.mouseDown (testsupport::mouseEventAt (lesson, { 20.0f, 20.0f }));
+    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_TRUE (getAppSettings().getBool ("tutorialSeen"));
+}
+} // namespace
