@@ -542,6 +542,12 @@ TEST (LessonSteps, RebindingHoldEraseShowsTheNewKeyUpperCased)
         erase = lessonTextsFindStep (overlay, "erase");
         EXPECT_TRUE (erase->body.contains ("[Q]") && ! erase->body.contains ("[E]")) << code << ": " << erase->body;
         EXPECT_FALSE (erase->body.contains ("{")) << erase->body;
+
+        // A command without a key leaves its key cap empty
+        keys.unbind (KeyMap::holdErase);
+        overlay.buildSteps();
+        EXPECT_EQ (lessonTextsFindStep (overlay, "erase")->body,
+                   translateLesson ("Or hold [{erase}] and drag.").replace ("{erase}", ""));
     }
 }
 
