@@ -290,6 +290,13 @@ set_source_files_properties("${CMAKE_SOURCE_DIR}/src/engine/media/GstMediaEngine
     "${CMAKE_SOURCE_DIR}/src/engine/media/GstMediaDecode.cpp" TARGET_DIRECTORY velmora_engine
     PROPERTIES COMPILE_OPTIONS "${velmora_gstreamer_include_options}" SKIP_UNITY_BUILD_INCLUSION ON)
 
+# The lessons' CJK typefaces come in font collections, which JUCE's own font scan skips: the UI finds them
+# through fontconfig (libfontconfig1-dev).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    pkg_check_modules(VELMORA_FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+    target_link_libraries(velmora_ui PUBLIC $<LINK_ONLY:PkgConfig::VELMORA_FONTCONFIG>)
+endif()
+
 # The game-controller poller reads controllers through SDL2's game-controller layer when the system has it; without
 # it the poller's backend starts nothing and the "Game Controller" switch says so. Only the backend's source sees
 # SDL's headers.

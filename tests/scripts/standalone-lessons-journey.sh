@@ -3,11 +3,11 @@
 # xdotool. The home starts with the lessons never seen ("tutorialSeen" false) and none done; every place clicked
 # comes from the window report (lesson_help, lesson_quickstart_link, lesson_card, lesson_button, roll_grid) and the
 # overlay's state is read back from its lesson_overlay line.
-# 1. A welcome card the start-up may show is closed by its cross. The [?] button (clicked twice when the Quick Start
-#    card is already open: the first click closes it) opens the Quick Start card; its "LESSONS" link opens the lesson
-#    list (mode=list), whose first row starts lesson 0 at "place".
+# 1. A lesson card the start-up may show (the welcome card, a first lesson) is closed by its cross, a Quick Start card it opened by its close box. The
+#    [?] button opens the Quick Start card; its "LESSONS" link opens the lesson list (mode=list), whose first row
+#    starts lesson 0 at "place".
 # 2. On the real roll: a click on empty grid places a note (roll_notes count=1, the step goes on to "convert"); a
-#    double-click on that note gives it pitch points (the step goes on to "lift").
+#    click selects that note and a double-click on it gives it pitch points (the step goes on to "lift").
 # 3. SKIP goes on to "bend", BACK returns to "lift"; a click beside the bubble reaches the roll and places a
 #    second note (the step stays).
 # 4. SKIP through the rest of the lesson shows the done card (mode=done); DONE closes the overlay (mode=hidden).
@@ -68,18 +68,21 @@ sleep 3
 # 1. A welcome card of the start-up is closed by its cross; then the [?] path to the lesson list
 report=$(window_report)
 overlay_line "$report"
-if [ "$(mode_of "$report")" = welcome ]; then
-    click_on "$(lesson_button "$report" close)" || fail "the welcome card has no close cross"
-    wait_lesson hidden - || fail "the welcome card's cross did not close it: $(overlay_line "$report")"
-fi
+case "$(mode_of "$report")" in
+    welcome | step | list)
+        echo "the start-up showed the lessons ($(mode_of "$report")): their close cross closes them"
+        click_on "$(lesson_button "$report" close)" || fail "the start-up's lesson card has no close cross"
+        wait_lesson hidden - || fail "the close cross did not close the lessons: $(overlay_line "$report")"
+        ;;
+esac
 
 help=$(area "$(grep "^lesson_help " <<<"$report")" at)
 [ -n "$help" ] || fail "the report gives no [?] button: $(grep "^lesson_" <<<"$report")"
 if grep -q "^lesson_quickstart_link " <<<"$report"; then
-    echo "the Quick Start card opened at start: [?] closes it first"
-    click_on "$help"
+    echo "the Quick Start card opened at start: its close box closes it first"
+    click_on "$(area "$(grep "^lesson_quickstart_link " <<<"$report")" close)" || fail "the card gives no close box"
     report=$(window_report)
-    grep -q "^lesson_help open=0 " <<<"$report" || fail "[?] did not close the open Quick Start card"
+    grep -q "^lesson_help open=0 " <<<"$report" || fail "the close box did not close the Quick Start card"
 fi
 click_on "$help"
 report=$(window_report)
@@ -105,13 +108,18 @@ ny=$((gy + gh / 2))
 if [ "$ny" -lt 140 ] || [ "$ny" -gt $((cardy - 20)) ]; then
     ny=$((cardy / 2 + 60))
 fi
-echo "a note goes at $nx,$ny (bubble at $card)"
+echo "a note goes at $nx,$ny (bubble at $card, $(grep "^roll_grid " <<<"$report" | cut -d " " -f 1-4))"
 click_at "$nx" "$ny"
 wait_lesson step convert || fail "placing a note did not complete the step place: $(overlay_line "$report")"
 count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
 [ "$count" = 1 ] || fail "the roll shows $count notes after the placement, not 1"
 
-xdotool mousemove --window "$w" "$nx" "$ny" sleep 0.4 click --repeat 2 --delay 90 1
+# The note (a bar long while a lesson places it) is selected first, then double-clicked in its middle (a double-click
+# gives points only to the selected note it lands on)
+mx=$((nx + gw * 2))
+click_at "$mx" "$ny"
+sleep 0.6
+xdotool mousemove --window "$w" "$mx" "$ny" sleep 0.4 click --repeat 2 --delay 90 1
 sleep 0.8
 wait_lesson step lift || fail "the double-click did not complete the step convert: $(overlay_line "$report")"
 

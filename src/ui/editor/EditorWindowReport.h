@@ -84,7 +84,7 @@ juce::String writeNewsReportLines (const VelmoraAudioProcessorEditor& editor, co
 
 /** The window report's lines about the lessons (EditorWindowReportLessons.cpp): "lesson_overlay" (the mode, the
     current step's id, the lesson and the steps done ahead), "lesson_help" (the roll's [?] button) and
-    "lesson_quickstart_link" (the Quick Start card's lessons link, while the card shows); while a card shows,
+    "lesson_quickstart_link" (the Quick Start card's lessons link and its close box, while the card shows); while a card shows,
     "lesson_card" (the card or bubble) and one "lesson_button" per control its last paint laid out (close, back,
     next, primary, secondary, dismiss, language, row N, ways N, pill N), in the window's coordinates. Each line
     starts with "\n".

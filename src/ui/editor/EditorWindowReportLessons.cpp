@@ -54,7 +54,8 @@ juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, 
         lines << "\nlesson_help open=" << (strip.helpPanelOpen ? 1 : 0) << " at " << onWindow (roll, strip.areas.help);
 
         if (auto& card = roll.getQuickStartCard(); card.isVisible())
-            lines << "\nlesson_quickstart_link " << onWindow (roll, card.getLayout().headerButtons[2]);
+            lines << "\nlesson_quickstart_link " << onWindow (roll, card.getLayout().headerButtons[2]) << " close "
+                  << onWindow (roll, card.getLayout().close);
     }
 
     const auto* overlay = roll.getTutorialOverlay();

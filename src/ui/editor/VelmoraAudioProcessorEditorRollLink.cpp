@@ -24,8 +24,8 @@ namespace velmora::ui
 {
 
 //==============================================================================
-// The window around the roll. Waits for the lesson overlay: the anchors, steps and overlays it asks about are
-// answered here.
+// The window around the roll. The lessons' editor side waits for the editor's lesson anchors: the anchors, steps and
+// dialogs the overlay asks about are answered here, and the roll's RollLessonHooks::bendRangeDone is set here then.
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String&) { return {}; }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String&) { return false; }

@@ -34,7 +34,10 @@ constexpr const char* bubbleWaysSubtitles[3] { "follows your DAW's timeline", "a
 juce::Colour bubbleThemeColour (std::uint32_t argb) { return juce::Colour (argb); }
 
 /** A lesson font of nominal size n at the scale s. */
-juce::Font bubbleFont (int style, float nominal, float s) { return makeLessonFont (style, toLessonFontSize (nominal * s)); }
+juce::Font bubbleFont (int style, float nominal, float s)
+{
+    return makeLessonFont (style, toLessonFontSize (nominal * s));
+}
 
 /** One text slot laid out: the balanced layout and its height. */
 struct BubbleBlock
@@ -70,7 +73,8 @@ BubbleTexts makeBubbleTexts (const TutorialOverlay& overlay, const LessonStep& s
 
     if (! overlay.lessonDone)
     {
-        const bool alt = step.altTitle.isNotEmpty() && overlay.isPointSelected != nullptr && ! overlay.isPointSelected();
+        const bool alt =
+            step.altTitle.isNotEmpty() && overlay.isPointSelected != nullptr && ! overlay.isPointSelected();
         texts.main = alt ? step.altTitle : step.title;
         texts.body = alt ? step.altBody : step.body;
         return texts;
@@ -140,7 +144,8 @@ void drawBubbleWaysIcon (juce::Graphics& g, int card, juce::Point<float> origin,
         arrow.lineTo (at (2.0f, 15.0f));
         arrow.lineTo (at (14.0f, 15.0f));
         arrow.lineTo (at (14.0f, 12.0f));
-        g.strokePath (arrow, juce::PathStrokeType (1.6f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.strokePath (arrow,
+                      juce::PathStrokeType (1.6f * u, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
     else
     {
@@ -159,8 +164,7 @@ float takeBubbleSpace (float& cursor, float amount, float bottom) noexcept
 }
 
 /** Draws a block at the cursor, clipped to the height left, and moves the cursor past it. */
-void drawBubbleBlock (juce::Graphics& g, const BubbleBlock& block, float left, float width, float& cursor,
-                      float bottom)
+void drawBubbleBlock (juce::Graphics& g, const BubbleBlock& block, float left, float width, float& cursor, float bottom)
 {
     const float top = cursor;
     const float height = takeBubbleSpace (cursor, block.height, bottom);
@@ -231,8 +235,8 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
     const auto texts = makeBubbleTexts (overlay, *step);
     const bool hasHeadline = texts.headline.isNotEmpty();
     const auto headline = layOutBubbleBlock (texts.headline, 17.0f, textColour, s, textWidth);
-    const auto main = layOutBubbleBlock (texts.main, hasHeadline ? 13.5f : 15.0f, hasHeadline ? secondary : textColour,
-                                         s, textWidth);
+    const auto main =
+        layOutBubbleBlock (texts.main, hasHeadline ? 13.5f : 15.0f, hasHeadline ? secondary : textColour, s, textWidth);
     const auto body = layOutBubbleBlock (texts.body, 12.5f, secondary, s, textWidth);
     const auto footer = layOutBubbleBlock (texts.footer, 11.5f, hint, s, textWidth);
 
@@ -273,8 +277,8 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
         }
     }
 
-    const auto k = (float) juce::jlimit (0.0, 1.0, (overlay.transitionEndMs - TutorialOverlay::nowMs())
-                                                       / bubbleTransitionMs);
+    const auto k =
+        (float) juce::jlimit (0.0, 1.0, (overlay.transitionEndMs - TutorialOverlay::nowMs()) / bubbleTransitionMs);
     g.setColour (getLessonCardBorderColour().interpolatedWith (accent, 0.9f * k * k));
     g.strokePath (path, juce::PathStrokeType (1.0f));
 
@@ -420,8 +424,8 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
             if (overlay.currentStep > overlay.firstStepOfLesson (overlay.currentLesson))
             {
                 const auto back = translateLesson ("BACK");
-                const float backWidth = juce::jmax (0.0f, juce::jmin (bubbleButtonWidth (s, "< " + back) - 20.0f * s,
-                                                                      contentWidth - nextWidth));
+                const float backWidth = juce::jmax (
+                    0.0f, juce::jmin (bubbleButtonWidth (s, "< " + back) - 20.0f * s, contentWidth - nextWidth));
                 overlay.backButtonBounds = { left, rowTop, backWidth, rowHeight };
                 drawBubbleButton (g, overlay.backButtonBounds, juce::String::fromUTF8 ("\xe2\x80\xb9 ") + back, 2, s);
             }
@@ -429,14 +433,15 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
         else if (overlay.currentLesson + 1 < bubbleChapterCount)
         {
             const auto primary = translateLessonWith (
-                "NEXT: {lesson}", { { "{lesson}", upperCaseText (getTranslatedLessonName (overlay.currentLesson + 1)) } });
+                "NEXT: {lesson}",
+                { { "{lesson}", upperCaseText (getTranslatedLessonName (overlay.currentLesson + 1)) } });
             const float primaryWidth = juce::jmin (bubbleButtonWidth (s, primary), contentWidth);
             overlay.primaryButtonBounds = { right - primaryWidth, rowTop, primaryWidth, rowHeight };
             drawLessonButton (g, overlay.primaryButtonBounds, primary, true, 11.5f);
 
             const auto dismiss = translateLesson ("DONE");
-            const float dismissWidth = juce::jmax (0.0f, juce::jmin (bubbleButtonWidth (s, dismiss) - 20.0f * s,
-                                                                     contentWidth - primaryWidth));
+            const float dismissWidth =
+                juce::jmax (0.0f, juce::jmin (bubbleButtonWidth (s, dismiss) - 20.0f * s, contentWidth - primaryWidth));
             overlay.dismissButtonBounds = { left, rowTop, dismissWidth, rowHeight };
             drawBubbleButton (g, overlay.dismissButtonBounds, dismiss, 2, s);
         }

@@ -21,8 +21,8 @@ const char* const catalogueBlurbs[] = { "Notes, pitch points, bends, play, copy,
                                         "Vibrato: its depth, depth points, speed, the shape box, apply",
                                         "Ways to play in a DAW, the timeline, drag out, trigger" };
 
-void drawCatalogueLine (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                        juce::Rectangle<float> box, juce::Colour colour)
+void drawCatalogueLine (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
+                        juce::Colour colour)
 {
     if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f)
         return;
@@ -114,7 +114,8 @@ void LessonCatalogue::paintLessonCatalogue (TutorialOverlay& overlay, juce::Grap
                                            rowTop + rowH * 0.5f - 9.0f * s, languageWidth, 18.0f * s);
     LessonDrawing::drawLanguageButton (overlay, g, language);
 
-    const auto boldFont = [] (float nominal) { return makeLessonFont (1, toLessonFontSize (nominal * getLessonScale())); };
+    const auto boldFont = [] (float nominal)
+    { return makeLessonFont (1, toLessonFontSize (nominal * getLessonScale())); };
     const auto plainFont = [] (float nominal)
     { return makeLessonFont (0, toLessonFontSize (nominal * getLessonScale())); };
 
@@ -124,8 +125,8 @@ void LessonCatalogue::paintLessonCatalogue (TutorialOverlay& overlay, juce::Grap
     // Title
     const float titleTop = rowTop + rowH + 10.0f * s;
     const float titleH = juce::jlimit (0.0f, 22.0f * s, quickTop - titleTop);
-    drawCatalogueLine (g, translateLesson ("Lessons"), boldFont (17.0f), { contentLeft, titleTop, contentWidth, titleH },
-                       textColour);
+    drawCatalogueLine (g, translateLesson ("Lessons"), boldFont (17.0f),
+                       { contentLeft, titleTop, contentWidth, titleH }, textColour);
 
     // Lesson rows
     const int done = overlay.getLessonsDone != nullptr ? overlay.getLessonsDone() : 0;
@@ -135,9 +136,9 @@ void LessonCatalogue::paintLessonCatalogue (TutorialOverlay& overlay, juce::Grap
     const auto blurbFont = plainFont (11.5f);
     const bool lightBackground = themes.isLightTheme();
     const juce::Colour background (themes.getCurrentTheme().bg);
-    const auto separator = (lightBackground ? scaledChannels (background, 0.89285713f)
-                                            : liftedChannels (background, 0.9090909f))
-                               .withAlpha ((juce::uint8) 128);
+    const auto separator =
+        (lightBackground ? scaledChannels (background, 0.89285713f) : liftedChannels (background, 0.9090909f))
+            .withAlpha ((juce::uint8) 128);
 
     overlay.lessonRowBounds.assign ((size_t) n, {});
     float top = titleTop + 22.0f * s + 8.0f * s;
@@ -204,7 +205,8 @@ void LessonCatalogue::paintLessonCatalogue (TutorialOverlay& overlay, juce::Grap
     juce::TextLayout quick;
     const float quickWidth = W - 32.0f * s;
     balanceTextLayout (
-        quick, layoutLessonText (translateLesson ("*Quick Start*  -  every shortcut, on one card"), 12.0f * s, secondary),
+        quick,
+        layoutLessonText (translateLesson ("*Quick Start*  -  every shortcut, on one card"), 12.0f * s, secondary),
         quickWidth);
     const float quickH = quick.getHeight();
     quick.draw (g, { x + 24.0f * s, overlay.secondaryButtonBounds.getCentreY() - quickH * 0.5f, quickWidth, quickH });

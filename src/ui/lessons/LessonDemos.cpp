@@ -21,10 +21,7 @@ constexpr double demoPi = 3.14159265358979323846;
 double demoProgress (double c, double a, double b) noexcept { return juce::jlimit (0.0, 1.0, (c - a) / (b - a)); }
 
 /** 0..1 while c is inside (a, b), else 0: the expanding click ripple. */
-float demoRipple (double c, double a, double b) noexcept
-{
-    return c > a && c < b ? (float) ((c - a) / (b - a)) : 0.0f;
-}
+float demoRipple (double c, double a, double b) noexcept { return c > a && c < b ? (float) ((c - a) / (b - a)) : 0.0f; }
 
 bool demoInside (double c, double a, double b) noexcept { return c >= a && c < b; }
 
@@ -534,8 +531,8 @@ bool LessonDemos::demoAnchor (const TutorialOverlay& overlay, const LessonStep& 
         else if (! region.isEmpty() && overlay.xToBeat != nullptr)
         {
             beat = overlay.xToBeat (region.getCentreX());
-            pitch = overlay.yToPitch != nullptr ? overlay.yToPitch (region.getCentreY())
-                                                : p + curve (m) + seg.depth + 2.0;
+            pitch =
+                overlay.yToPitch != nullptr ? overlay.yToPitch (region.getCentreY()) : p + curve (m) + seg.depth + 2.0;
         }
         else
         {

@@ -115,8 +115,9 @@ void drawGhostPointer (juce::Graphics& g, const DemoFrame& frame, float s, float
         g.fillRoundedRectangle (key.translated (0.0f, (frame.pressed ? 1.0f : 4.0f) * s), 5.0f * s);
         g.setColour (ghostKeyCap.withMultipliedAlpha (a));
         g.fillRoundedRectangle (key, 5.0f * s);
-        const auto face = key.withTrimmedLeft (2.5f * s).withTrimmedRight (2.5f * s).withTrimmedTop (2.5f * s)
-                              .withBottom (key.getBottom() - 7.5f * s);
+        const auto face =
+            key.withTrimmedLeft (2.5f * s).withTrimmedRight (2.5f * s).withTrimmedTop (2.5f * s).withBottom (
+                key.getBottom() - 7.5f * s);
         g.setColour (ghostKeyFace.withMultipliedAlpha (a));
         g.fillRoundedRectangle (face, 4.0f * s);
         g.setColour (accent.withMultipliedAlpha (a));
@@ -131,8 +132,8 @@ void drawGhostPointer (juce::Graphics& g, const DemoFrame& frame, float s, float
     {
         const float k = j * 1.05f;
         const auto placement = juce::AffineTransform::scale (k).followedBy (at);
-        const std::initializer_list<float> shape { 0.0f, 0.0f,  0.0f, 15.0f,  3.8f, 11.4f, 6.4f, 17.2f,
-                                                   8.9f, 16.1f, 6.4f, 10.5f, 11.6f, 10.5f };
+        const std::initializer_list<float> shape { 0.0f,  0.0f, 0.0f,  15.0f, 3.8f,  11.4f, 6.4f,
+                                                   17.2f, 8.9f, 16.1f, 6.4f,  10.5f, 11.6f, 10.5f };
         auto shadow = makeGhostPolygon (shape);
         shadow.applyTransform (placement.followedBy (juce::AffineTransform::translation (0.0f, 1.5f * s)));
         g.setColour (ghostPointerOutline.withAlpha (0.5f * a));

@@ -1,6 +1,7 @@
 #include "ui/lessons/LessonDrawing.h"
 
 #include "ui/lessons/LessonLanguages.h"
+#include "ui/lessons/LessonTypefaces.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
@@ -20,40 +21,52 @@ namespace
 const char* const lessonRegularStyles[] = { "Regular", "Normal", "W3", "Medium" };
 const char* const lessonBoldStyles[] = { "Semibold", "SemiBold", "W6", "Bold", "Medium" };
 
-/** The style of a family used for regular (bold false) or bold lesson text; chosen once per family and weight. */
-juce::String lessonStyleFor (const juce::String& family, bool bold)
+/** How lessons set a family in one weight: its style, and the typeface loaded from a font collection when JUCE's
+    own list does not hold the family. Chosen once per family and weight.
+*/
+struct LessonFace
 {
-    static std::map<juce::String, juce::String> chosen;
+    juce::String style;
+    juce::Typeface::Ptr collectionTypeface;
+};
+
+const LessonFace& lessonFaceFor (const juce::String& family, bool bold)
+{
+    static std::map<juce::String, LessonFace> chosen;
     const auto key = family + (bold ? "|b" : "|r");
 
     if (const auto found = chosen.find (key); found != chosen.end())
         return found->second;
 
-    const auto styles = juce::Font::findAllTypefaceStyles (family);
-    juce::String style = bold ? "Bold" : "Regular";
-    bool matched = false;
+    auto styles = juce::Font::findAllTypefaceStyles (family);
+    const bool inCollection = styles.isEmpty();
+
+    if (inCollection)
+        styles = getCollectionTypefaceStyles (family);
+
+    LessonFace face;
+    face.style = bold ? "Bold" : "Regular";
 
     auto tryList = [&] (const auto& wanted)
     {
         for (const char* name : wanted)
-        {
             for (const auto& have : styles)
-            {
                 if (have.equalsIgnoreCase (name))
                 {
-                    style = have;
-                    return true;
+                    face.style = have;
+                    return;
                 }
-            }
-        }
-
-        return false;
     };
 
-    matched = bold ? tryList (lessonBoldStyles) : tryList (lessonRegularStyles);
-    juce::ignoreUnused (matched);
-    chosen.emplace (key, style);
-    return style;
+    if (bold)
+        tryList (lessonBoldStyles);
+    else
+        tryList (lessonRegularStyles);
+
+    if (inCollection)
+        face.collectionTypeface = getCollectionTypeface (family, face.style);
+
+    return chosen.emplace (key, face).first->second;
 }
 
 juce::String lessonTypefaceListOf (const LessonLanguage& language)
@@ -119,7 +132,16 @@ const juce::StringArray& getTutorialChapterNames()
 //==============================================================================
 const juce::StringArray& getInstalledTypefaceNames()
 {
-    static const juce::StringArray names = juce::Font::findAllTypefaceNames();
+    static const juce::StringArray names = []
+    {
+        auto all = juce::Font::findAllTypefaceNames();
+
+        for (const auto& family : getCollectionTypefaceNames())
+            all.addIfNotAlreadyThere (family, true);
+
+        return all;
+    }();
+
     return names;
 }
 
@@ -191,7 +213,12 @@ juce::Font makeLessonFont (int style, float size)
     const int index = getLessonLanguageIndex();
     const bool thai = index >= 0 && index < (int) languages.size() && languages[(size_t) index].code == "th";
     const float pointHeight = size * s / (thai ? 1.27f : 1.4f);
-    return juce::Font (family, lessonStyleFor (family, style != 0), 12.0f).withPointHeight (pointHeight);
+    const auto& face = lessonFaceFor (family, style != 0);
+
+    if (face.collectionTypeface != nullptr)
+        return juce::Font (face.collectionTypeface).withPointHeight (pointHeight);
+
+    return juce::Font (family, face.style, 12.0f).withPointHeight (pointHeight);
 }
 
 float toLessonFontSize (float scaledSize) { return scaledSize / getLessonScale() * 1.25f; }
@@ -401,8 +428,8 @@ float getLanguageButtonWidth()
     const float s = getLessonScale();
     const auto& languages = getLessonLanguages();
     const int index = getLessonLanguageIndex();
-    const juce::String label = index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel
-                                                                            : juce::String ("EN");
+    const juce::String label =
+        index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel : juce::String ("EN");
     return getTextWidthWithFallback (makeLessonFont (2, toLessonFontSize (10.0f * s)), label) + 28.0f * s;
 }
 

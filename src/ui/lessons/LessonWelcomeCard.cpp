@@ -20,8 +20,8 @@ constexpr int welcomeScalePresets[] = { 100, 125, 150, 175 };
 /** The amber of the "lessons only" note, darkened on light themes. */
 juce::Colour welcomeAmber() { return juce::Colour (getThemeManager().darkenForLightTheme (0xfff59e0bu)); }
 
-void drawWelcomeLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font,
-                       juce::Rectangle<float> box, juce::Colour colour)
+void drawWelcomeLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
+                       juce::Colour colour)
 {
     g.setColour (colour);
     drawTextWithFallback (g, text, font, box, juce::Justification::centredLeft, true);
@@ -71,8 +71,8 @@ void LessonDrawing::drawLanguageButton (TutorialOverlay& overlay, juce::Graphics
 
     const auto& languages = getLessonLanguages();
     const int index = getLessonLanguageIndex();
-    const juce::String label = index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel
-                                                                            : juce::String ("EN");
+    const juce::String label =
+        index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel : juce::String ("EN");
     const auto labelBox = bounds.withTrimmedLeft (7.0f * s).withTrimmedRight (13.0f * s);
     g.setColour (juce::Colour (brightFace ? 0xff111111u : 0xfff1f5f9u));
     drawTextWithFallback (g, label, makeLessonFont (2, toLessonFontSize (10.0f * s)), labelBox,
@@ -85,7 +85,8 @@ void LessonDrawing::drawLanguageButton (TutorialOverlay& overlay, juce::Graphics
     chevron.lineTo (cx, cy + 1.8f * s);
     chevron.lineTo (cx + 3.5f * s, cy - 1.8f * s);
     g.setColour (juce::Colour (brightFace ? 0xff555555u : 0xffb0bec5u));
-    g.strokePath (chevron, juce::PathStrokeType (1.3f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath (chevron,
+                  juce::PathStrokeType (1.3f * s, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void LessonDrawing::drawWelcomeCard (TutorialOverlay& overlay, juce::Graphics& g)
@@ -113,10 +114,9 @@ void LessonDrawing::drawWelcomeCard (TutorialOverlay& overlay, juce::Graphics& g
 
     juce::TextLayout introLayout, hintLayout;
     balanceTextLayout (introLayout, layoutLessonText (intro, 13.0f * s, secondary), I);
-    balanceTextLayout (hintLayout,
-                       layoutLessonText (translateLesson ("Later: the [?] button, or File > Help > Learn"),
-                                         11.5f * s, hintColour),
-                       I);
+    balanceTextLayout (
+        hintLayout,
+        layoutLessonText (translateLesson ("Later: the [?] button, or File > Help > Learn"), 11.5f * s, hintColour), I);
     const float introH = introLayout.getHeight(), hintH = hintLayout.getHeight();
 
     const float H = (3.0f + 12.0f + 22.0f + 4.0f) * s + introH + (16.0f + 30.0f + 14.0f) * s
@@ -173,7 +173,8 @@ void LessonDrawing::drawWelcomeCard (TutorialOverlay& overlay, juce::Graphics& g
     overlay.primaryButtonBounds = { innerRight - startWidth, buttonTop, startWidth, 30.0f * s };
     drawLessonButton (g, overlay.primaryButtonBounds, startLabel, true, 12.5f);
 
-    const float dismissWidth = std::max (0.0f, std::min (I - startWidth, getLessonButtonWidth (s, dismissLabel) - 20.0f * s));
+    const float dismissWidth =
+        std::max (0.0f, std::min (I - startWidth, getLessonButtonWidth (s, dismissLabel) - 20.0f * s));
     overlay.dismissButtonBounds = { innerLeft, buttonTop, dismissWidth, 30.0f * s };
     drawWelcomeLabel (g, dismissLabel, makeLessonFont (1, toLessonFontSize (11.5f * s)), overlay.dismissButtonBounds,
                       secondary);

@@ -471,8 +471,8 @@ void TutorialOverlay::mouseExit (const juce::MouseEvent&)
 std::int64_t TutorialOverlay::computeLayoutKey() const
 {
     const auto* step = getCurrentStep();
-    const bool altTexts = step != nullptr && step->altTitle.isNotEmpty() && isPointSelected != nullptr
-                          && ! isPointSelected();
+    const bool altTexts =
+        step != nullptr && step->altTitle.isNotEmpty() && isPointSelected != nullptr && ! isPointSelected();
 
     std::uint64_t hash = 14695981039346656037ull;
     overlayMixKey (hash, getWidth());

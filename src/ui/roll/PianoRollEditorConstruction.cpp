@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+
+#include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -543,7 +545,15 @@ PianoRollEditor::~PianoRollEditor()
     // An open Expression tool's preview goes back into the store, which outlives the canvas
     getExpressionTool().discardExpressionPreview();
 
-    // The extension tool panels (closeExtensionPanels) and the lesson overlay wait for group E.
+    // The lesson overlay asks the roll through its hooks: it stops and leaves the editor it covers before the roll
+    // goes (the extension tool panels, closeExtensionPanels, wait for their own group)
+    if (auto* overlay = getTutorialOverlay())
+    {
+        overlay->stop (false);
+
+        if (auto* parent = overlay->getParentComponent())
+            parent->removeChildComponent (overlay);
+    }
 
     // Open tools put their kept notes back: the store outlives the roll and must not keep a preview (Quantize and
     // Groove restore their source notes, and Groove its settings; Join puts its sources back in place of its preview)

@@ -2,13 +2,13 @@
 
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/RollCanvasCommandParts.h"
-#include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollLessonHooks.h"
 #include "ui/roll/RollNoteTheme.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollThemeLook.h"
+#include "ui/roll/RollToolWindows.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -56,11 +56,25 @@ bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noe
 bool RollToolWindows::isAnyShowing() const noexcept
 {
     const juce::Component* const windows[] = {
-        tutorialOverlay.get(),     tuneFromPanel.get(),      arpWindow.get(),         tuneDialog.get(),
-        rampDialog.get(),          joinSettingsDialog.get(), strumDialog.get(),       lfoWindow.get(),
-        unisonWindow.get(),        chopDialog.get(),         rhythmDialog.get(),      scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),  quantizeWindow.get(),     grooveWindow.get(),      simplifyDialog.get(),
-        pitchSimplifyDialog.get(), equationDialog.get(),     midiTriggerDialog.get(), exprToolWindow.get(),
+        tuneFromPanel.get(),
+        arpWindow.get(),
+        tuneDialog.get(),
+        rampDialog.get(),
+        joinSettingsDialog.get(),
+        strumDialog.get(),
+        lfoWindow.get(),
+        unisonWindow.get(),
+        chopDialog.get(),
+        rhythmDialog.get(),
+        scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(),
+        quantizeWindow.get(),
+        grooveWindow.get(),
+        simplifyDialog.get(),
+        pitchSimplifyDialog.get(),
+        equationDialog.get(),
+        midiTriggerDialog.get(),
+        exprToolWindow.get(),
         extensionPanel.get(),
     };
 

@@ -49,7 +49,9 @@ struct RollToolWindows
     /** True for the windows the roll keeps inside its panel area (every one but the two overlays). */
     bool isPanelAreaWindow (const juce::Component* child) const noexcept;
 
-    /** True while any of the windows and overlays is open and visible. */
+    /** True while any of the windows and the Tune From overlay is open and visible. The lesson overlay does not
+        count: it lets every click through to the roll, which stays free to work (and to be saved) under it.
+    */
     bool isAnyShowing() const noexcept;
 
     /** Closes every window and overlay but the tutorial's: each leaves its parent at once and is deleted later

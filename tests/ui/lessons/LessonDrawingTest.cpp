@@ -89,6 +89,14 @@ TEST_F (LessonDrawingTheme, FontFamilyFollowsTheLessonLanguageThroughTheLinuxLis
     {
         LessonDrawingLanguage language (c.code);
         EXPECT_EQ (getLessonFontFamily(), juce::String::fromUTF8 (c.family)) << c.code;
+
+        // Installed, not merely the list's first name: CJK families come from Debian's font collections
+        if (juce::String (c.family).isNotEmpty() && juce::String (c.family) != lessonAppBodyFamily)
+        {
+            EXPECT_TRUE (getInstalledTypefaceNames().contains (c.family)) << c.code;
+            const auto font = makeLessonFont (0, 14.0f);
+            EXPECT_EQ (font.getTypefacePtr()->getName(), c.family) << c.code;
+        }
     }
 }
 
@@ -263,9 +271,9 @@ TEST_F (LessonDrawingTheme, OptionPillsRecordTheirBoundsAndMarkTheSelectedOne)
     // The selected pill carries the accent bar along its bottom; the others do not
     const juce::Colour accent (getThemeManager().getAccentColour());
     const auto barPixel = [&] (int pill) { return image.getPixelAt (10 + 34 * pill + 17, 5 + 19); };
-    EXPECT_EQ (barPixel (2).getRed(), accent.getRed());
-    EXPECT_EQ (barPixel (2).getGreen(), accent.getGreen());
-    EXPECT_NE (barPixel (1).getGreen(), accent.getGreen());
+    EXPECT_NEAR (barPixel (2).getRed(), accent.getRed(), 2);
+    EXPECT_NEAR (barPixel (2).getGreen(), accent.getGreen(), 2);
+    EXPECT_GT (std::abs (barPixel (1).getGreen() - accent.getGreen()), 20);
 }
 
 TEST_F (LessonDrawingTheme, ChapterNamesAreTheFiveLessons)

@@ -6,8 +6,8 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollOpenPanels.h"
-#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollTool.h"
@@ -264,12 +264,9 @@ TEST_F (LessonHooksFixture, PolledStepsBlockingAndSpaceAvailability)
     };
 
     const Case cases[] = {
-        { {}, false, false, false },
-        { { anyKeyWhole }, false, false, false },
-        { { ownKey }, true, true, false },
-        { { anyKeyWhole, region }, false, true, false },
-        { { tiny }, false, false, false },
-        { { otherPattern }, false, false, true },
+        { {}, false, false, false },       { { anyKeyWhole }, false, false, false },
+        { { ownKey }, true, true, false }, { { anyKeyWhole, region }, false, true, false },
+        { { tiny }, false, false, false }, { { otherPattern }, false, false, true },
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)

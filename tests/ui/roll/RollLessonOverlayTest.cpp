@@ -118,9 +118,9 @@ TEST_F (RollLessonOverlayFixture, ReportsReachTheStepOnlyWhileALessonStepShows)
     EXPECT_EQ (roll.getCurrentTutorialStepId(), "convert");
 
     // The last step: its report ends the lesson and records it; later reports change nothing
-    lesson.goToStep ((int) std::distance (lesson.steps.begin(),
-                                          std::find_if (lesson.steps.begin(), lesson.steps.end(),
-                                                        [] (const LessonStep& s) { return s.id == "zoomy"; })));
+    lesson.goToStep ((int) std::distance (
+        lesson.steps.begin(),
+        std::find_if (lesson.steps.begin(), lesson.steps.end(), [] (const LessonStep& s) { return s.id == "zoomy"; })));
     roll.notifyTutorialAction ("zoomy");
     EXPECT_TRUE (lesson.lessonDone);
     EXPECT_EQ (roll.getCurrentTutorialStepId(), "") << "no step id once the lesson is done";
