@@ -23,6 +23,7 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/lessons/LessonDrawing.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollEquationLauncher.h"
@@ -67,7 +68,8 @@ enum Id
     showFolder = 47,
     trackpad = 48,
     clearRecent = 999,
-    firstRecent = 1000
+    firstRecent = 1000,
+    firstLesson = 8850
 };
 
 /** Where "Report a Problem..." takes the user. */
@@ -192,21 +194,31 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addSubMenu ("Import", imports);
     menu.addItem (exportPanel, "Export...");
     menu.addSeparator();
-    menu.addItem (visualizer, "Visualizer  (O)", false);
+    const int openVisualisers = editor.getPages().roll->pianoRoll.getVisualisers().getNumOpen();
+    menu.addItem (visualizer, openVisualisers == 0
+                                  ? juce::String ("Visualizer  (O)")
+                                  : "New Visualizer  (O)  -  " + juce::String (openVisualisers) + " open");
     menu.addItem (equationToMidi, "Equation to MIDI...  (Y)");
     menu.addItem (trackpad, "Trackpad Layouts...");
     menu.addSeparator();
 
-    juce::PopupMenu helpMenu;
+    // A dot follows the Help sub-menu and What's New while news wait unseen
+    const juce::String unseenDot = editor.getStartupNews().getFeed().countUnseen() > 0
+                                       ? juce::String (juce::CharPointer_UTF8 ("   \xe2\x97\x8f"))
+                                       : juce::String();
+    juce::PopupMenu helpMenu, lessons;
+    const auto& chapters = getTutorialChapterNames();
+    auto& settings = getAppSettings();
+
+    for (int i = 0; i < chapters.size(); ++i)
+        lessons.addItem (firstLesson + i, chapters[i], true, settings.isLessonDone (i));
+
     helpMenu.addItem (help, "Help...", false);
-    // A dot follows while news wait unseen
-    helpMenu.addItem (whatsNew,
-                      editor.getStartupNews().getFeed().countUnseen() > 0
-                          ? juce::String ("What's New") + juce::String (juce::CharPointer_UTF8 ("   \xe2\x97\x8f"))
-                          : juce::String ("What's New"));
+    helpMenu.addSubMenu ("Learn", lessons);
+    helpMenu.addItem (whatsNew, "What's New" + unseenDot);
     helpMenu.addItem (reportProblem, "Report a Problem...");
     helpMenu.addItem (copyWindowReport, "Copy Window Report");
-    menu.addSubMenu ("Help", helpMenu);
+    menu.addSubMenu ("Help" + unseenDot, helpMenu);
     return menu;
 }
 
@@ -286,6 +298,16 @@ void EditorMenus::handleFileMenuResult (int result)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
         editor.getPages().roll->pianoRoll.getEquationLauncher().showEquationDialog();
+    }
+    else if (result == filemenu::visualizer)
+    {
+        editor.getPages().roll->pianoRoll.showOscilloscope();
+        editor.getPages().roll->pianoRoll.repaint();
+    }
+    else if (result >= filemenu::firstLesson && result < filemenu::firstLesson + getTutorialChapterNames().size())
+    {
+        editor.showPianoRollPage();
+        editor.getPages().roll->pianoRoll.startTutorialChapter (result - filemenu::firstLesson);
     }
     else if (result == filemenu::whatsNew)
     {

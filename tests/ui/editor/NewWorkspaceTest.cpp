@@ -13,9 +13,11 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/hosting/ParamMappingStrip.h"
 #include "ui/instruments/BuiltInSynthShell.h"
+#include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollViewport.h"
+#include "ui/roll/RollVisualisers.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
@@ -76,13 +78,14 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
     EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
 }
 
-TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisabled)
+TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommandsDisabled)
 {
     const auto menu = editor->getMenus().buildFileMenu();
     EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
     EXPECT_TRUE (menuHas (menu, 46, "Copy Window Report", true));
     EXPECT_TRUE (menuHas (menu, 45, "Equation to MIDI...  (Y)", true));
     EXPECT_TRUE (menuHas (menu, 28, "What's New", true));
+    EXPECT_TRUE (menuHas (menu, 17, "Visualizer  (O)", true));
 
     struct Case
     {
@@ -91,8 +94,27 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsWhatDoesNotExistYetDisa
     };
 
     for (const auto& c : { Case { 14, "Help..." }, Case { 26, "Open Template..." }, Case { 27, "Save as Template..." },
-                           Case { 41, "Video..." }, Case { 17, "Visualizer  (O)" } })
+                           Case { 41, "Video..." } })
         EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
+}
+
+TEST_F (NewWorkspace, LearnStartsTheChosenLessonAndVisualizerOpensOneMore)
+{
+    auto& roll = editor->getPianoRoll();
+    editor->getMenus().handleFileMenuResult (8852);
+    ASSERT_NE (roll.getTutorialOverlay(), nullptr);
+    EXPECT_EQ (roll.getTutorialOverlay()->currentLesson, 2);
+    EXPECT_EQ (roll.getCurrentTutorialStepId(), "pull");
+
+    // Only the five lessons are accepted
+    roll.getTutorialOverlay()->stop (false);
+    editor->getMenus().handleFileMenuResult (8855);
+    EXPECT_FALSE (roll.isTutorialActive());
+
+    editor->getMenus().handleFileMenuResult (17);
+    EXPECT_EQ (roll.getVisualisers().getNumOpen(), 1);
+    EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 17, "New Visualizer  (O)  -  1 open", true));
+    roll.getVisualisers().closeAll();
 }
 
 TEST_F (NewWorkspace, EquationToMidiOpensTheEquationWindowOverTheRoll)
