@@ -72,8 +72,10 @@ protected:
         dialog.mouseUp (triggerWindowPress (dialog, area.getCentre(), right));
     }
 
+    /** "+ ADD TRIGGER", the list scrolled to its end first (the paint limits the scroll). */
     void pressAdd (MidiTriggerDialog& dialog)
     {
+        dialog.listScroll = 1.0e6f;
         paint (dialog);
         press (dialog, dialog.getHitAreas().addTrigger);
     }
@@ -363,7 +365,8 @@ TEST_F (TriggerWindowTest, PopsOutIntoItsOwnDesktopWindowAndDocksBack)
     EXPECT_EQ (roll.getTriggers().getTriggerPopout(), nullptr);
     EXPECT_FALSE (dialog.poppedOut);
     EXPECT_EQ (dialog.getParentComponent(), &roll);
-    EXPECT_EQ (dialog.getRight(), roll.getWidth() - 52);
+    EXPECT_EQ (dialog.getBounds(), triggerDialogBounds (roll.getWidth(), roll.getHeight(), dialog.getHeight(),
+                                                        (float) getAppSettings().getUiScalePercent() / 100.0f));
     EXPECT_TRUE (triggerWindowSettles ([&] { return triggerWindowsNamed (title) == 0; })) << "no window is left";
 
     // Out again with the button, and in with it
