@@ -260,13 +260,15 @@ TEST_F (TriggerWindowTest, TheHeightNeverPassesItsLimitAndTheAddButtonGoesAtSixt
     auto& dialog = open();
     EXPECT_EQ (dialog.getHeight(), 256);
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 15; ++i)
         pressAdd (dialog);
 
     EXPECT_EQ (dialog.triggers.size(), 16u);
     EXPECT_EQ (dialog.getHeight(), 500);
     paint (dialog);
     EXPECT_TRUE (dialog.getHitAreas().addTrigger.isEmpty());
+    dialog.getRows().addTrigger();
+    EXPECT_EQ (dialog.triggers.size(), 16u) << "no seventeenth cue";
 
     // The MOD MATRIX opens from its header, with routes, and still the height holds
     learn().getTriggerModRoutes()->resize (16);
