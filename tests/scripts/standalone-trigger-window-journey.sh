@@ -116,6 +116,8 @@ echo "docked: $win"
 click_on "$(area "$win" popout)"
 waits 10 popout_shown || fail "the second pop-out showed no window"
 report=$(window_report)
+# The report's File menu raised the main window over the pop-out: bring the pop-out up before its button
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^MIDI Triggers - Velmora$' | head -n 1)" 2>/dev/null
 click_on "$(area "$(line "$report" "trigger_window ")" popout)" 1 screen
 waits 10 popout_gone || fail "the pop-out button did not dock the window"
 
