@@ -65,6 +65,14 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the MIDI trigger window (EditorWindowReportTriggers.cpp), while the roll shows:
+    "trigger_strip", the roll's trigger mode and its TRIGGER and trigger settings buttons in the window's coordinates;
+    "trigger_window", open=0, or open=1 with popped, the coordinates used (the window's while docked, the screen's
+    while popped out), the title, learn row, selected row, cue count, bounds and buttons; one "trigger_cue" per cue
+    (note, ANY KEY, OCT, enabled, name, start, end, sync, launch and its row's cells). Each line starts with "\n".
+*/
+juce::String writeTriggerReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the trackpad panel (EditorWindowReportTrackpad.cpp), while it is open:
     "trackpad_panel" (its place, the layout's name, region count, selection and play state), "trackpad_hint" (the
     hint line's text), "trackpad_pad" (the pad area), one "trackpad_region" per region (its place and its fractions
