@@ -184,8 +184,8 @@ juce::String trigRun (const std::vector<velmora::processor::TriggerModRoute>& ro
     return trigReadByMido (file);
 }
 
-/** The tick the key went down at (block 8). */
-const int trigKeyTick = (int) (8.0 * trigBlockSize / trigSamplesPerBeat * 960.0);
+/** The tick of the cue's first note-on: the key went down at block 8, the note follows one sample later. */
+const int trigKeyTick = juce::roundToInt ((8.0 * trigBlockSize + 1.0) / trigSamplesPerBeat * 960.0);
 } // namespace
 
 TEST (TriggerModHosting, ACueFiresOnItsKeyAndAVelocityToPressureRouteSetsThePressure)
@@ -197,9 +197,9 @@ TEST (TriggerModHosting, ACueFiresOnItsKeyAndAVelocityToPressureRouteSetsThePres
     ASSERT_TRUE (routes[0].override);
     ASSERT_DOUBLE_EQ (routes[0].outMax, 127.0);
 
-    // Without a route the cue plays its note from the key on, with the pressure it drew (none)
+    // Without a route the cue plays its note from the key on (not before), with the pressure it drew (full)
     const auto plain = trigRun ({}, 100, "trigger-plain.mid");
-    EXPECT_EQ (plain, "first=" + juce::String (trigKeyTick) + " ons=1 pressure=-1") << plain;
+    EXPECT_EQ (plain, "first=" + juce::String (trigKeyTick) + " ons=1 pressure=127") << plain;
 
     // With the route the key's velocity is the note's pressure
     const auto hard = trigRun (routes, 100, "trigger-hard.mid");

@@ -59,6 +59,8 @@ struct TmmRig
         w.getCueNames = [] { return juce::StringArray { "Intro", "" }; };
         w.notify = [this] { ++notifications; };
         w.updateSize = [this] { ++resizes; };
+        w.getPalette = [this]() -> const TriggerDialogPalette& { return palette; };
+        w.getMouse = [this] { return mouse; };
         matrix = std::make_unique<TmmMatrix> (std::move (w));
         layout();
     }
@@ -80,7 +82,32 @@ struct TmmRig
         return { r.getX() + r.getWidth() * fraction, r.getCentreY() };
     }
 
+    /** The rows painted into an image of the window's size (nothing else is drawn). */
+    juce::Image paintRows()
+    {
+        juce::Image image (juce::Image::ARGB, 400, 500, true);
+        juce::Graphics g (image);
+        matrix->paintRoutes (g, headerY);
+        return image;
+    }
+
+    static TriggerDialogPalette makePalette()
+    {
+        TriggerDialogPalette p;
+        p.background = p.rowFill = p.rowFillActive = p.cellFill = juce::Colour (0xff202020);
+        p.outline = p.rowOutline = p.cellOutline = juce::Colour (0xff404040);
+        p.cellShade = juce::Colour (0x59000000);
+        p.text = juce::Colour (0xff0000ff);
+        p.text2 = juce::Colour (0xffb0b0b0);
+        p.text3 = juce::Colour (0xff00ff00);
+        p.accent = p.accentText = juce::Colour (0xffffff00);
+        p.danger = juce::Colour (0xffff0000);
+        return p;
+    }
+
     TmmHost host;
+    TriggerDialogPalette palette = makePalette();
+    juce::Point<float> mouse { -1.0f, -1.0f };
     juce::Component parent, window;
     std::unique_ptr<TmmMatrix> matrix;
     int notifications = 0, resizes = 0;
@@ -448,6 +475,66 @@ TEST (TriggerModMatrixRows, WithoutAProcessorOrClosedTheSectionDoesNothing)
     EXPECT_DOUBLE_EQ (bare.getRouteLiveInput (0), 0.0);
     bare.timerTick();
     EXPECT_TRUE (bare.getTooltipAt ({ 20.0f, 130.0f }).isEmpty());
+}
+
+TEST (TriggerModMatrixRows, TheRowPaintsItsLiveDotRemoveCrossAndAnchorOnlyInAdd)
+{
+    TmmRig rig;
+    rig.pressAdd();
+    rig.host.live.velocity = 127; // the dot at the curve's top end
+    auto image = rig.paintRows();
+    const auto areas = rig.matrix->getRouteAreas()[0];
+
+    const auto at = [&image] (juce::Point<float> p) { return image.getPixelAt ((int) p.x, (int) p.y); };
+    // the strongest pixel of a 3 x 3 patch, for a thin antialiased line
+    const auto strongestNear = [&image] (juce::Point<float> p)
+    {
+        auto best = juce::Colour();
+
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (const auto c = image.getPixelAt ((int) p.x + dx, (int) p.y + dy);
+                    c.getRed() + c.getGreen() + c.getBlue() > best.getRed() + best.getGreen() + best.getBlue())
+                    best = c;
+
+        return best;
+    };
+    const auto& box = areas.curve;
+    const auto dot = at ({ box.getRight() - 2.0f, box.getY() + 2.0f });
+    EXPECT_GT (dot.getBlue(), 150) << dot.toDisplayString (true);
+    EXPECT_LT (dot.getRed(), 100) << dot.toDisplayString (true);
+
+    // the identity curve crosses the box's middle in the accent
+    const auto middle = strongestNear (box.getCentre());
+    EXPECT_GT (middle.getRed(), 150) << middle.toDisplayString (true);
+    EXPECT_GT (middle.getGreen(), 150) << middle.toDisplayString (true);
+
+    // the remove cross: text3, danger while hovered
+    const auto cross = at (areas.remove.getCentre());
+    EXPECT_GT (cross.getGreen(), cross.getRed()) << cross.toDisplayString (true);
+    rig.mouse = areas.remove.getCentre();
+    image = rig.paintRows();
+    const auto hot = at (areas.remove.getCentre());
+    EXPECT_GT (hot.getRed(), hot.getGreen()) << hot.toDisplayString (true);
+
+    // ADD draws the anchor's thumb (accent) at its middle; OVR leaves the slider's place empty
+    const auto thumb = at ({ areas.anchor.getX() + 20.0f, areas.anchor.getCentreY() - 4.0f });
+    EXPECT_GT (thumb.getAlpha(), 200) << thumb.toDisplayString (true);
+    const auto slider = areas.anchor;
+    rig.host.list[0].override = true;
+    rig.mouse = { -1.0f, -1.0f };
+    image = rig.paintRows();
+    EXPECT_TRUE (rig.matrix->getRouteAreas()[0].anchor.isEmpty());
+
+    for (float x = slider.getX(); x < slider.getRight() - 1.0f; x += 3.0f)
+        EXPECT_EQ (at ({ x, slider.getCentreY() }).getAlpha(), 0) << x;
+
+    // a disabled route draws no dot and its curve in text3
+    rig.host.list[0].enabled = false;
+    image = rig.paintRows();
+    const auto dim = strongestNear (box.getCentre());
+    EXPECT_GT (dim.getGreen(), 150) << dim.toDisplayString (true);
+    EXPECT_LT (dim.getRed(), 100) << dim.toDisplayString (true);
 }
 
 TEST (TriggerModMatrixRows, TheRowsTooltips)
