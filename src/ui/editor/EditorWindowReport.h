@@ -10,6 +10,7 @@
 namespace velmora::ui
 {
 class VelmoraAudioProcessorEditor;
+class MidiTriggerDialog;
 
 /** What the window report says about the world around the window. */
 struct WindowReportContext
@@ -72,6 +73,12 @@ juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, 
     (note, ANY KEY, OCT, enabled, name, start, end, sync, launch and its row's cells). Each line starts with "\n".
 */
 juce::String writeTriggerReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
+/** The trigger window's MOD MATRIX lines ("trigger_matrix", one "trigger_route" per route), each control's place
+    given by place (EditorWindowReportTriggerRoutes.cpp).
+*/
+juce::String writeTriggerRouteReportLines (MidiTriggerDialog& dialog,
+                                           const std::function<juce::String (juce::Rectangle<float>)>& place);
 
 /** The window report's lines about the trackpad panel (EditorWindowReportTrackpad.cpp), while it is open:
     "trackpad_panel" (its place, the layout's name, region count, selection and play state), "trackpad_hint" (the

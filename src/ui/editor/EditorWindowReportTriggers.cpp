@@ -70,6 +70,7 @@ juce::String writeTriggerReportLines (const VelmoraAudioProcessorEditor& editor,
         }
     }
 
+    lines << writeTriggerRouteReportLines (*dialog, place);
     return lines;
 }
 
