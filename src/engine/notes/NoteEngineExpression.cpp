@@ -16,21 +16,51 @@ bool laneShaped (const NoteData& note, int lane, bool edited) noexcept
 {
     return edited || ! note.exprLfos.empty() || note.hasExprLayer (lane);
 }
+
+/** A lane value the note draws (0..1) on the 0..127 scale with the block's trigger routes: a fixed value
+    replaces it (the cue's before the global one), scales and offsets move it. Neutral routes give drawn x 127.
+*/
+double routedLaneValue (double drawn, bool gFixed, float gValue, bool rFixed, float rValue, float gOffset,
+                        float rOffset, float gScale, float rScale) noexcept
+{
+    const double x = rFixed ? (double) rValue : gFixed ? (double) gValue : drawn * 127.0 * gScale * rScale;
+    return (double) gOffset + x + (double) rOffset;
+}
+
+/** What a note starts with at a beat: its pitch in semitones, pressure and slide on the 0..127 scale. */
+struct RoutedStart
+{
+    double semitones = 0.0, pressure = 0.0, slide = 0.0;
+};
+
+RoutedStart routedStartExpression (const NoteEngine::BlockSettings& block, const NoteData& note, double beat) noexcept
+{
+    // The trigger modulation routes hold from a note's first messages on, as the continuous expression applies them
+    const RouteTargets neutral;
+    const RouteTargets& g = block.globalRoutes;
+    const RouteTargets& r = block.perCueRoutes ? block.cueRoutes[(note.id >> 20) & 7] : neutral;
+
+    RoutedStart e;
+    e.semitones = note.pitchOffsetAt (beat) + note.micro + (double) g.pitchOffset + (double) r.pitchOffset;
+    e.pressure =
+        routedLaneValue (note.pressureAt (beat, true), g.pressureFixed, g.pressureValue, r.pressureFixed,
+                         r.pressureValue, g.pressureOffset, r.pressureOffset, g.pressureScale, r.pressureScale);
+    e.slide = routedLaneValue (note.slideAt (beat, true), g.slideFixed, g.slideValue, r.slideFixed, r.slideValue,
+                               g.slideOffset, r.slideOffset, g.slideScale, r.slideScale);
+    return e;
+}
 } // namespace
 
-//==============================================================================
 void NoteEngine::sendNoteOnExpression (juce::MidiBuffer& out, int slot, const NoteData& note, int sample,
                                        double fraction) noexcept
 {
     auto& v = voices[slot];
     const int nibble = slotNibble (slot);
+    const auto start = routedStartExpression (block, note, note.start);
 
-    v.lastBend = bendValue (note.pitchOffsetAt (note.start) + note.micro
-                            + ramp (block.addPitchFrom, block.addPitchTo, fraction));
-    v.lastPressure = roundedLaneValue (note.pressureAt (note.start, true) * 127.0
-                                       + ramp (block.addPressureFrom, block.addPressureTo, fraction));
-    v.lastSlide = roundedLaneValue (note.slideAt (note.start, true) * 127.0
-                                    + ramp (block.addSlideFrom, block.addSlideTo, fraction));
+    v.lastBend = bendValue (start.semitones + ramp (block.addPitchFrom, block.addPitchTo, fraction));
+    v.lastPressure = roundedLaneValue (start.pressure + ramp (block.addPressureFrom, block.addPressureTo, fraction));
+    v.lastSlide = roundedLaneValue (start.slide + ramp (block.addSlideFrom, block.addSlideTo, fraction));
     v.lastPan = truncatedLaneValue (note.panAt (note.start, true) * 127.0);
 
     sendBend (out, nibble, v.lastBend, sample);
@@ -45,9 +75,10 @@ void NoteEngine::sendChaseExpression (juce::MidiBuffer& out, int slot, const Not
     auto& v = voices[slot];
     const int nibble = slotNibble (slot);
 
-    const int bend = bendValue (note.pitchOffsetAt (beat) + note.micro);
-    const int pressure = roundedLaneValue (note.pressureAt (beat, true) * 127.0);
-    const int slide = roundedLaneValue (note.slideAt (beat, true) * 127.0);
+    const auto chased = routedStartExpression (block, note, beat);
+    const int bend = bendValue (chased.semitones);
+    const int pressure = roundedLaneValue (chased.pressure);
+    const int slide = roundedLaneValue (chased.slide);
     const int pan = truncatedLaneValue (note.panAt (beat, true) * 127.0);
 
     if (! onlyChanged || bend != v.lastBend)

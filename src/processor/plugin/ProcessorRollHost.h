@@ -3,6 +3,7 @@
 #include "model/arrangement/ArrangementXml.h"
 #include "processor/plugin/ProcessorKeySpelling.h"
 #include "processor/plugin/ProcessorLayerSource.h"
+#include "processor/plugin/ProcessorTriggerDialogHost.h"
 #include "processor/plugin/RollHost.h"
 
 #include <atomic>
@@ -28,6 +29,7 @@ public:
     explicit ProcessorRollHost (VelmoraAudioProcessor& owner) noexcept
         : processor (owner)
         , layerSource (owner)
+        , triggerDialogHost (owner, keySpelling)
     {
     }
 
@@ -91,6 +93,7 @@ public:
     int getTriggerPreviewCue() const override;
     void setTriggerPreviewCue (int index) override;
     void publishTriggerState() override;
+    TriggerDialogHost* getTriggerDialogHost() override { return &triggerDialogHost; }
     bool isRecording() const override;
     int getStateSwitchTiming() const override;
     void setStateSwitchTiming (int timing) override;
@@ -174,6 +177,7 @@ private:
 
     ProcessorKeySpelling keySpelling;
     ProcessorLayerSource layerSource;
+    ProcessorTriggerDialogHost triggerDialogHost;
 };
 
 } // namespace velmora::processor

@@ -32,6 +32,7 @@ namespace velmora::processor
 {
 
 class RollLayerSource;
+class TriggerDialogHost;
 
 /**
     What the piano roll asks of the processor that plays its notes: the transport's state, the host's
@@ -233,6 +234,10 @@ public:
     virtual void setTriggerPreviewCue (int index) { juce::ignoreUnused (index); }
     /** Publishes the cue list and its switches to playback. */
     virtual void publishTriggerState() {}
+    /** What the MIDI trigger window reads and writes besides the cue list; null when there is nothing to learn
+        from or play.
+    */
+    virtual TriggerDialogHost* getTriggerDialogHost() { return nullptr; }
     /** The processor records now (armed and its playback runs). */
     virtual bool isRecording() const { return false; }
 

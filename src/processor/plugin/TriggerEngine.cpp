@@ -386,11 +386,17 @@ bool TriggerEngine::handleControl (const std::uint8_t* d, int size) noexcept
             }
         }
     }
-    else if (channel == 1 && isWheel && hasTriggerModRoute (4, 0))
+
+    // The pitch wheel is channel 1's bend, whether or not that is also the trigger channel; a learn catches it
+    // whether or not a route reads it yet.
+    if (channel == 1 && isWheel)
     {
         sources.pitchWheel = wheel;
-        takeLearn (4, 0);
-        consumed = true;
+
+        if (channel != triggerChannel)
+            takeLearn (4, 0);
+
+        consumed = consumed || hasTriggerModRoute (4, 0);
     }
 
     for (auto& slot : slots)

@@ -181,6 +181,14 @@ public:
     /** The learned source (1 wheel, 2 pressure, 3 CC74, 4 channel-1 wheel, 5 a CC) and its CC; 0 none yet. */
     int getLearnedRouteSource() const noexcept { return learnedSource.load(); }
     int getLearnedRouteCc() const noexcept { return learnedCc.load(); }
+    /** Takes the learned source (0 none) and sets it back to none; cc gets its controller. */
+    int takeLearnedRouteSource (int& cc) noexcept
+    {
+        cc = learnedCc.load();
+        return learnedSource.exchange (0);
+    }
+    /** The editor stops waiting for a route's source. */
+    void cancelRouteLearn() noexcept { routeLearnRequested.store (false); }
 
     /** The arrangement's trigger track, which plays into the keys' input before them in TRIGGER mode. */
     TriggerTrackPlayer& getTriggerTrack() noexcept { return track; }

@@ -73,6 +73,15 @@ int cueRouteSource (const TriggerModRoute& route, const TriggerPlayheadSources& 
     }
 }
 
+double triggerRouteLiveInput (const TriggerModRoute& route, const TriggerRouteSources& live) noexcept
+{
+    if (route.source < noteBendSource || route.source > velocitySource)
+        return 0.0;
+
+    const bool wide = route.source == noteBendSource || route.source == pitchWheelSource;
+    return juce::jlimit (0.0, 1.0, (double) liveRouteSource (route, live) / (wide ? 16383.0 : 127.0));
+}
+
 double triggerRouteInput (const TriggerModRoute& route, int value) noexcept
 {
     const bool wide = route.source == noteBendSource || route.source == pitchWheelSource;

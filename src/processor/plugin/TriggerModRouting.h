@@ -36,6 +36,11 @@ int liveRouteSource (const TriggerModRoute& route, const TriggerRouteSources& li
 int cueRouteSource (const TriggerModRoute& route, const TriggerPlayheadSources& playhead,
                     const TriggerRouteSources& live) noexcept;
 
+/** The live source value of a route as its row shows it, 0..1: the two wheels / 16383, the others / 127 (no curve;
+    0 for no source).
+*/
+double triggerRouteLiveInput (const TriggerModRoute& route, const TriggerRouteSources& live) noexcept;
+
 /** The route's input 0..1 (value / 16383 for the two wheels, else / 127), through its curve when that has at least
     two points; and its anchor the same way.
 */

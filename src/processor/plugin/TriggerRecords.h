@@ -56,6 +56,16 @@ struct TriggerModRoute
     double outMin = -12.0; ///< "OutMin"
     double outMax = 12.0; ///< "OutMax"
     juce::String label; ///< the editor's text; not saved
+
+    /** The output range a target starts with: pitch -12..12 semitones; pressure, slide, a CC and velocity 0..127;
+        anything else 0..1.
+    */
+    void resetOutputRange() noexcept
+    {
+        const bool pitch = target == 1, midiRange = target >= 2 && target <= 5;
+        outMin = pitch ? -12.0 : 0.0;
+        outMax = pitch ? 12.0 : (midiRange ? 127.0 : 1.0);
+    }
 };
 
 /** Gives a route whose curve has no points one point at (0, 0); a route with points is left alone. */

@@ -364,6 +364,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                << " body " << onWindow (roll.getPaintPass().getExpressionPanelPainter().getBodyBounds());
 
         report << writeRollPanelReportLines (editor, *window);
+        report << writeTriggerReportLines (editor, *window);
         report << writeVisualiserReportLines (editor, *window);
 
         // The open Scan Audio card: its waveform box, BPM field, Scan and Cancel buttons, section, length and tempo

@@ -10,6 +10,7 @@
 namespace velmora::ui
 {
 class VelmoraAudioProcessorEditor;
+class MidiTriggerDialog;
 
 /** What the window report says about the world around the window. */
 struct WindowReportContext
@@ -64,6 +65,20 @@ juce::String writeVoiceReportLines (const VelmoraAudioProcessorEditor& editor);
     in the window's coordinates. Each line starts with "\n".
 */
 juce::String writeRecipeReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
+/** The window report's lines about the MIDI trigger window (EditorWindowReportTriggers.cpp), while the roll shows:
+    "trigger_strip", the roll's trigger mode and its TRIGGER and trigger settings buttons in the window's coordinates;
+    "trigger_window", open=0, or open=1 with popped, the coordinates used (the window's while docked, the screen's
+    while popped out), the title, learn row, selected row, cue count, bounds and buttons; one "trigger_cue" per cue
+    (note, ANY KEY, OCT, enabled, name, start, end, sync, launch and its row's cells). Each line starts with "\n".
+*/
+juce::String writeTriggerReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
+/** The trigger window's MOD MATRIX lines ("trigger_matrix", one "trigger_route" per route), each control's place
+    given by place (EditorWindowReportTriggerRoutes.cpp).
+*/
+juce::String writeTriggerRouteReportLines (MidiTriggerDialog& dialog,
+                                           const std::function<juce::String (juce::Rectangle<float>)>& place);
 
 /** The window report's lines about the trackpad panel (EditorWindowReportTrackpad.cpp), while it is open:
     "trackpad_panel" (its place, the layout's name, region count, selection and play state), "trackpad_hint" (the

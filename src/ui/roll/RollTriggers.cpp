@@ -1,9 +1,9 @@
 #include "ui/roll/RollTriggers.h"
 
 #include "processor/plugin/RollHost.h"
+#include "processor/plugin/TriggerDialogHost.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/RollCanvasServices.h"
-#include "ui/roll/RollCommandKeys.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollSelection.h"
@@ -49,6 +49,9 @@ RollTriggers::RollTriggers (const RollContext& context, RollTriggersCanvas& canv
     , canvas (canvasSide)
     , card (triggerCard)
     , windows (toolWindows)
+    , dialogMaker ([] { return std::make_unique<MidiTriggerDialog>(); })
+    , popoutMaker ([] (juce::Component& content, std::function<void()> onClose) -> std::unique_ptr<juce::DocumentWindow>
+                   { return createTriggerPopoutWindow (content, std::move (onClose)); })
 {
 }
 
@@ -131,13 +134,13 @@ void RollTriggers::refreshOpenDialog (bool setSwitch)
     if (dialog == nullptr || ctx.rollHost == nullptr)
         return;
 
-    dialog->cues = ctx.rollHost->copyTriggerCues();
+    dialog->triggers = ctx.rollHost->copyTriggerCues();
 
     if (setSwitch)
         dialog->triggerEnabled = true;
 
-    dialog->selectedRow = (int) dialog->cues.size() - 1;
-    dialog->setSize (dialog->getWidth(), dialog->getHeightForRows (dialog->getWidth()));
+    dialog->selectedRow = (int) dialog->triggers.size() - 1;
+    dialog->updateSize();
     dialog->repaint();
 }
 
@@ -348,9 +351,9 @@ std::pair<double, double> RollTriggers::getSelectionRange() const
 void RollTriggers::placeDialog (MidiTriggerDialog& dialog)
 {
     auto& parent = canvas.getDialogParent();
-    const float s = canvas.getUiScale();
-    const int width = triggerDialogBounds (parent.getWidth(), parent.getHeight(), 0, s).getWidth();
-    dialog.setBounds (triggerDialogBounds (parent.getWidth(), parent.getHeight(), dialog.getHeightForRows (width), s));
+    dialog.updateSize();
+    dialog.setBounds (
+        triggerDialogBounds (parent.getWidth(), parent.getHeight(), dialog.getHeight(), canvas.getUiScale()));
 }
 
 void RollTriggers::toggleMidiTriggerDialog()
@@ -361,12 +364,8 @@ void RollTriggers::toggleMidiTriggerDialog()
         return;
     }
 
-    // The dialog's own content waits for the MIDI trigger dialog; until it is installed the press says so
     if (dialogMaker == nullptr)
-    {
-        RollCommandKeys::showWindowNotBuilt (ctx, "The MIDI trigger dialog");
         return;
-    }
 
     ctx.services.notifyTutorialAction ("trigcfg");
     auto dialog = dialogMaker();
@@ -377,16 +376,15 @@ void RollTriggers::toggleMidiTriggerDialog()
     if (auto* host = ctx.rollHost)
     {
         const auto switches = host->getTriggerSwitches();
-        dialog->cues = host->copyTriggerCues();
+        dialog->triggers = host->copyTriggerCues();
         dialog->triggerEnabled = switches.enabled;
-        dialog->triggerLoopWhileHeld = switches.loopWhileHeld;
-        dialog->triggerTieAtLoop = switches.tieAtLoop;
-        dialog->songLengthBeats = canvas.getSongLengthBeats();
-        dialog->playStartBeat = (canvas.getPlayStartBar() - 1.0) * beatsPerBar();
+        dialog->loopWhileHeld = switches.loopWhileHeld;
+        dialog->tieAtLoop = switches.tieAtLoop;
+        dialog->barOffsetBeats = (canvas.getPlayStartBar() - 1.0) * beatsPerBar();
         dialog->processor = host;
     }
 
-    if (dialog->cues.empty())
+    if (dialog->triggers.empty())
     {
         auto cue = makeDefaultCue (0);
         cue.note = 60;
@@ -395,10 +393,10 @@ void RollTriggers::toggleMidiTriggerDialog()
         cue.enabled = true;
         cue.sync = 0;
         cue.name = "Trigger 1";
-        dialog->cues.push_back (cue);
+        dialog->triggers.push_back (cue);
     }
 
-    dialog->getPatterns = [this]
+    dialog->getPatternList = [this]
     {
         std::vector<std::pair<int, juce::String>> list;
 
@@ -408,10 +406,9 @@ void RollTriggers::toggleMidiTriggerDialog()
 
         return list;
     };
-    dialog->getCurrentPatternId = [this] { return ctx.rollHost != nullptr ? ctx.rollHost->getOpenPatternId() : 0; };
     dialog->getSelectionRange = [this] { return getSelectionRange(); };
-    dialog->onCloseRequest = [this] { closeTriggerDialog(); };
-    dialog->onPopOutRequest = [this] { togglePopOutTriggerDialog(); };
+    dialog->onClose = [this] { closeTriggerDialog(); };
+    dialog->onPopOutToggle = [this] { togglePopOutTriggerDialog(); };
     dialog->onChange = [this] { applyTriggerDialog(); };
 
     windows.midiTriggerDialog = std::move (dialog);
@@ -426,8 +423,8 @@ void RollTriggers::toggleMidiTriggerDialog()
 void RollTriggers::takeDialogEdits (MidiTriggerDialog& dialog)
 {
     auto* host = ctx.rollHost;
-    host->setTriggerCues (dialog.cues);
-    host->setTriggerSwitches ({ dialog.triggerEnabled, dialog.triggerLoopWhileHeld, dialog.triggerTieAtLoop });
+    host->setTriggerCues (dialog.triggers);
+    host->setTriggerSwitches ({ dialog.triggerEnabled, dialog.loopWhileHeld, dialog.tieAtLoop });
 }
 
 void RollTriggers::applyTriggerDialog()
@@ -438,9 +435,9 @@ void RollTriggers::applyTriggerDialog()
         return;
 
     takeDialogEdits (*dialog);
-    ctx.rollHost->setTriggerPreviewCue (dialog->previewCueIndex);
     ctx.rollHost->publishTriggerState();
-    setMode (dialog->triggerEnabled || dialog->previewCueIndex >= 0 ? 1 : 0);
+    // A row learning its key keeps TRIGGER playback, so the learned key plays its cue at once
+    setMode (dialog->triggerEnabled || dialog->learnRow >= 0 ? 1 : 0);
     ctx.services.repaintCanvas();
 }
 
@@ -462,8 +459,10 @@ void RollTriggers::closeTriggerDialog()
     if (ctx.rollHost != nullptr)
     {
         takeDialogEdits (*dialog);
-        ctx.rollHost->setTriggerPreviewCue (-1);
-        // Dropping the processor's pending preview waits for the trigger dialog's preview playback
+
+        if (auto* learn = ctx.rollHost->getTriggerDialogHost())
+            learn->cancelTriggerLearn();
+
         ctx.rollHost->publishTriggerState();
         setMode (dialog->triggerEnabled ? 1 : 0);
     }
@@ -482,7 +481,6 @@ void RollTriggers::popOutTriggerDialog()
 {
     auto* dialog = getTriggerDialog();
 
-    // The window waits for the trigger pop-out window; without it the dialog stays embedded
     if (dialog == nullptr || triggerPopout != nullptr || popoutMaker == nullptr)
         return;
 
@@ -499,6 +497,8 @@ void RollTriggers::popOutTriggerDialog()
         placeDialog (*dialog);
         return;
     }
+
+    dialog->repaint();
 
     triggerPopout->setContentNonOwned (dialog, true);
     triggerPopout->centreWithSize (triggerPopout->getWidth(), triggerPopout->getHeight());
@@ -519,6 +519,7 @@ void RollTriggers::dockTriggerDialog()
     {
         dialog->poppedOut = false;
         dialog->setVisible (true);
+        dialog->repaint();
         canvas.getDialogParent().addAndMakeVisible (*dialog);
         placeDialog (*dialog);
         dialog->toFront (false);

@@ -60,9 +60,9 @@ class RollTriggers
 public:
     static constexpr int maxCues = 16;
 
-    /** Makes the trigger dialog; empty while there is none to make. */
+    /** Makes the trigger dialog (the real one unless replaced). */
     using DialogMaker = std::function<std::unique_ptr<MidiTriggerDialog>()>;
-    /** Makes the pop-out window showing a dialog (not owning it); its close button calls onClose. */
+    /** Makes the pop-out window showing a dialog (not owning it); its close button calls onClose (createTriggerPopoutWindow unless replaced). */
     using PopoutMaker =
         std::function<std::unique_ptr<juce::DocumentWindow> (juce::Component& content, std::function<void()> onClose)>;
 

@@ -60,12 +60,6 @@ TriggerCue cueOn (int note, bool allOctaves = false, bool enabled = true)
     return cue;
 }
 
-/** A stand-in for the trigger dialog that answers a height for its rows like the real one. */
-struct TestTriggerDialog : MidiTriggerDialog
-{
-    int getHeightForRows (int) const override { return 100 + 20 * (int) cues.size(); }
-};
-
 /** A left press and release at p, through the canvas's own mouse handlers. */
 void pressTriggerRoll (PianoRollEditor& roll, juce::Point<float> p)
 {
@@ -353,16 +347,19 @@ TEST_F (RollTriggersTest, AddingGestureLeavesTheModeAndNamesTheGlideBack)
     EXPECT_EQ (host.cues.size(), 1u);
 }
 
-TEST_F (RollTriggersTest, GearWithoutTheDialogSaysWhatItWaitsFor)
+TEST_F (RollTriggersTest, TheRollMakesTheRealTriggerWindowItself)
 {
     triggers().toggleMidiTriggerDialog();
+    auto* dialog = triggers().getTriggerDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getWidth(), 400);
+    EXPECT_EQ (dialog->getHeight(), 64 + 74 + 94 + 24) << "one row, the MOD MATRIX closed";
+    triggers().toggleMidiTriggerDialog();
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
-    EXPECT_TRUE (roll.getStatusLine().read().contains ("MIDI trigger dialog")) << roll.getStatusLine().read();
 }
 
 TEST_F (RollTriggersTest, DialogWorksOnACopyUntilItReportsOrCloses)
 {
-    triggers().setDialogMaker ([] { return std::make_unique<TestTriggerDialog>(); });
     roll.getPlayback().setStartBar (3.0);
 
     triggers().toggleMidiTriggerDialog();
@@ -371,40 +368,38 @@ TEST_F (RollTriggersTest, DialogWorksOnACopyUntilItReportsOrCloses)
     EXPECT_EQ (dialog->getParentComponent(), &roll);
     EXPECT_TRUE (dialog->isVisible());
     EXPECT_EQ (dialog->processor, &host);
-    EXPECT_EQ (dialog->playStartBeat, 8.0);
-    ASSERT_EQ (dialog->cues.size(), 1u);
-    EXPECT_EQ (dialog->cues[0].name, "Trigger 1");
-    EXPECT_EQ (dialog->cues[0].note, 60);
-    EXPECT_TRUE (dialog->cues[0].allOctaves && dialog->cues[0].anyKey && dialog->cues[0].enabled);
-    EXPECT_EQ (dialog->getHeight(), 120);
+    EXPECT_EQ (dialog->barOffsetBeats, 8.0);
+    ASSERT_EQ (dialog->triggers.size(), 1u);
+    EXPECT_EQ (dialog->triggers[0].name, "Trigger 1");
+    EXPECT_EQ (dialog->triggers[0].note, 60);
+    EXPECT_TRUE (dialog->triggers[0].allOctaves && dialog->triggers[0].anyKey && dialog->triggers[0].enabled);
+    EXPECT_EQ (dialog->getHeight(), 256);
     EXPECT_TRUE (host.cues.empty()) << "the processor's list waits for a report or the close";
-    EXPECT_EQ (dialog->getCurrentPatternId(), 3);
-    ASSERT_EQ (dialog->getPatterns().size(), 2u);
-    EXPECT_EQ (dialog->getPatterns()[1].second, "Lead");
+    ASSERT_EQ (dialog->getPatternList().size(), 2u);
+    EXPECT_EQ (dialog->getPatternList()[1].second, "Lead");
 
     // A cue made from the roll reaches the open dialog, selected, with its switch on
     ASSERT_EQ (triggers().addPatternTrigger (7), 48);
-    EXPECT_EQ (dialog->cues.size(), 1u);
+    EXPECT_EQ (dialog->triggers.size(), 1u);
     EXPECT_EQ (dialog->selectedRow, 0);
     EXPECT_TRUE (dialog->triggerEnabled);
 
-    // Previewing keeps TRIGGER even with triggers switched off
-    dialog->cues.push_back (cueOn (70));
+    // A row learning its key keeps TRIGGER even with triggers switched off
+    dialog->triggers.push_back (cueOn (70));
     dialog->triggerEnabled = false;
-    dialog->previewCueIndex = 1;
+    dialog->learnRow = 1;
     dialog->onChange();
     EXPECT_EQ (host.cues.size(), 2u);
-    EXPECT_EQ (host.preview, 1);
     EXPECT_EQ (host.mode, 1);
     EXPECT_FALSE (host.switches.enabled);
 
-    // The second gear press closes it: the list is copied, the preview ends and the mode follows the switch
-    dialog->cues.push_back (cueOn (71));
+    // The second gear press closes it: the list is copied and the mode follows the switch
+    dialog->learnRow = -1;
+    dialog->triggers.push_back (cueOn (71));
     const int publishes = host.publishes;
     triggers().toggleMidiTriggerDialog();
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
     EXPECT_EQ (host.cues.size(), 3u);
-    EXPECT_EQ (host.preview, -1);
     EXPECT_EQ (host.mode, 0);
     EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
     EXPECT_EQ (host.publishes, publishes + 1);
@@ -445,7 +440,6 @@ TEST_F (RollTriggersTest, PopOutShowsTheDialogInItsWindowAndDockBringsItBack)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no X display";
 
-    triggers().setDialogMaker ([] { return std::make_unique<TestTriggerDialog>(); });
     juce::Component::SafePointer<juce::DocumentWindow> made;
     std::function<void()> closeButton;
     triggers().setPopoutMaker (
@@ -463,7 +457,7 @@ TEST_F (RollTriggersTest, PopOutShowsTheDialogInItsWindowAndDockBringsItBack)
     triggers().toggleMidiTriggerDialog();
     auto* dialog = triggers().getTriggerDialog();
     ASSERT_NE (dialog, nullptr);
-    dialog->onPopOutRequest();
+    dialog->onPopOutToggle();
     ASSERT_NE (triggers().getTriggerPopout(), nullptr);
     EXPECT_TRUE (dialog->poppedOut);
     EXPECT_EQ (triggers().getTriggerPopout()->getContentComponent(), dialog);
@@ -475,9 +469,9 @@ TEST_F (RollTriggersTest, PopOutShowsTheDialogInItsWindowAndDockBringsItBack)
     EXPECT_EQ (dialog->getParentComponent(), &roll);
 
     // Closing while popped out takes the window down with it
-    dialog->onPopOutRequest();
+    dialog->onPopOutToggle();
     ASSERT_NE (triggers().getTriggerPopout(), nullptr);
-    dialog->onCloseRequest();
+    dialog->onClose();
     EXPECT_EQ (triggers().getTriggerPopout(), nullptr);
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
     EXPECT_EQ (host.cues.size(), 1u);
@@ -485,7 +479,6 @@ TEST_F (RollTriggersTest, PopOutShowsTheDialogInItsWindowAndDockBringsItBack)
 
 TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSecondPress)
 {
-    triggers().setDialogMaker ([] { return std::make_unique<TestTriggerDialog>(); });
     paintTriggerRoll (roll);
     const auto& areas = roll.getPointerRouter().getHeaderStripPresses().areas;
     ASSERT_FALSE (areas.triggerSettings.isEmpty());
@@ -512,10 +505,9 @@ TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSec
 
 TEST_F (RollTriggersTest, SwitchingPatternsClosesTheDialogWithItsEditsKept)
 {
-    triggers().setDialogMaker ([] { return std::make_unique<TestTriggerDialog>(); });
     triggers().toggleMidiTriggerDialog();
     ASSERT_NE (triggers().getTriggerDialog(), nullptr);
-    triggers().getTriggerDialog()->cues.push_back (cueOn (64));
+    triggers().getTriggerDialog()->triggers.push_back (cueOn (64));
 
     NoteSequence other;
     roll.getPatternSwitch().setSequence (other, 0.0);
