@@ -33,6 +33,7 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollVisualisers.h"
 
 #include "ui/UiNamespace.h"
 

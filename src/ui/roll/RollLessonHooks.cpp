@@ -2,6 +2,7 @@
 
 #include "ui/lessons/LessonLanguages.h"
 #include "ui/lessons/TutorialOverlay.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -21,6 +22,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/tools/LFODialog.h"
 
@@ -124,7 +126,12 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     else if (name == "trigcfg")
         r = strip.areas.triggerSettings;
     else if (name == "trigkey" || name == "trigpat")
-        r = {}; // waits for the MIDI trigger window: its first row's key cell and pattern button
+    {
+        // The trigger window's first row (its key cell, its pattern button), while the window is docked on the roll
+        if (auto* dialog = roll.getTriggers().getTriggerDialog();
+            dialog != nullptr && ! dialog->poppedOut && dialog->isVisible())
+            r = roll.getLocalArea (dialog, dialog->getTutorialAnchor (name)).toFloat();
+    }
     else if (name == "space")
         r = strip.areas.space;
     else if (name == "tlsource")

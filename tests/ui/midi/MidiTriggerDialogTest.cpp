@@ -7,9 +7,11 @@
 
 #include "processor/plugin/TriggerDialogHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/lessons/TutorialOverlay.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/midi/TriggerRows.h"
 #include "ui/roll/RollHeaderChrome.h"
+#include "ui/roll/RollLessonHooks.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollTriggers.h"
 
@@ -574,4 +576,31 @@ TEST (TriggerRowEdits, SelectionDeleteAndTheOptions)
                "Delete this trigger.");
     EXPECT_EQ (bench.dialog.getTutorialAnchor ("trigkey"),
                bench.dialog.getHitAreas().rows[0].note.getSmallestIntegerContainer());
+}
+
+TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWindowIsDocked)
+{
+    auto& dialog = open();
+    paint (dialog);
+    roll.ensureTutorialOverlay();
+    auto& overlay = *roll.getTutorialOverlay();
+
+    for (const auto* name : { "trigkey", "trigpat" })
+    {
+        const auto anchor = roll.getLessonHooks().anchorBounds (overlay, name);
+        const auto own = dialog.getTutorialAnchor (name);
+        ASSERT_FALSE (own.isEmpty()) << name;
+        EXPECT_EQ (anchor.getWidth(), (float) own.getWidth()) << name;
+        EXPECT_TRUE (roll.getLocalArea (&dialog, dialog.getLocalBounds())
+                         .toFloat()
+                         .contains (roll.getLocalArea (&dialog, own).toFloat()))
+            << name;
+    }
+
+    EXPECT_NE (roll.getLessonHooks().anchorBounds (overlay, "trigkey"),
+               roll.getLessonHooks().anchorBounds (overlay, "trigpat"));
+
+    // Hidden (as when popped out) the window gives the lessons nothing to point at
+    dialog.setVisible (false);
+    EXPECT_TRUE (roll.getLessonHooks().anchorBounds (overlay, "trigkey").isEmpty());
 }
