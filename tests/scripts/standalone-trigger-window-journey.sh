@@ -61,11 +61,12 @@ echo "added: $cue"
 [ "$(field "$cue" note)" = 49 ] && [ "$(field "$cue" name)" = "Trigger_2" ] && [ "$(field "$cue" sync)" = 8 ] \
     || fail "the added cue is not Trigger 2 on key 49 with SYNC Auto: $cue"
 
-# Its note by menu: LEARN, ALL KEYS, then the octave submenus from note 0; the sixth holds notes 60..71
+# Its note by menu: LEARN, ALL KEYS, then the octave submenus from note 0; the sixth holds notes 60..71 (opening
+# a submenu with Right highlights its first item)
 click_on "$(area "$cue" notecell)" || fail "no note cell: $cue"
 waits 5 popup_menu_shown || fail "the note menu did not open"
 sleep 0.4
-xdotool key --delay 200 Down Down Down Down Down Down Down Down Right Down Return
+xdotool key --delay 200 Down Down Down Down Down Down Down Down Right Return
 sleep 0.6
 report=$(window_report)
 cue=$(cue_line "$report" 1)
@@ -101,7 +102,10 @@ win=$(line "$report" "trigger_window ")
 echo "popped: $win"
 [ "$(field "$win" popped)" = 1 ] && [ "$(field "$win" coords)" = screen ] || fail "the report does not say popped out: $win"
 [ "$(field "$win" title)" = "MIDI_Triggers_-_Velmora" ] || fail "the pop-out window's title: $win"
-wmctrl -c "MIDI Triggers - Velmora" || fail "the pop-out window could not be closed"
+# Its close button through the window manager (the manager's close, as the title bar's button sends it)
+popout=$(xdotool search --onlyvisible --name '^MIDI Triggers - Velmora$' | head -n 1)
+wmctrl -i -c "$popout" || { xdotool windowactivate --sync "$popout" key alt+F4; } \
+    || fail "the pop-out window could not be closed"
 waits 10 popout_gone || fail "the pop-out window stayed"
 report=$(window_report)
 win=$(line "$report" "trigger_window ")
@@ -112,7 +116,9 @@ echo "docked: $win"
 click_on "$(area "$win" popout)"
 waits 10 popout_shown || fail "the second pop-out showed no window"
 report=$(window_report)
-click_on "$(area "$(line "$report" "trigger_window ")" popout)" screen
+# The report's File menu raised the main window over the pop-out: bring the pop-out up before its button
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^MIDI Triggers - Velmora$' | head -n 1)" 2>/dev/null
+click_on "$(area "$(line "$report" "trigger_window ")" popout)" 1 screen
 waits 10 popout_gone || fail "the pop-out button did not dock the window"
 
 quit "$w" || fail "the Standalone did not quit cleanly"

@@ -260,13 +260,15 @@ TEST_F (TriggerWindowTest, TheHeightNeverPassesItsLimitAndTheAddButtonGoesAtSixt
     auto& dialog = open();
     EXPECT_EQ (dialog.getHeight(), 256);
 
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 15; ++i)
         pressAdd (dialog);
 
     EXPECT_EQ (dialog.triggers.size(), 16u);
     EXPECT_EQ (dialog.getHeight(), 500);
     paint (dialog);
     EXPECT_TRUE (dialog.getHitAreas().addTrigger.isEmpty());
+    dialog.getRows().addTrigger();
+    EXPECT_EQ (dialog.triggers.size(), 16u) << "no seventeenth cue";
 
     // The MOD MATRIX opens from its header, with routes, and still the height holds
     learn().getTriggerModRoutes()->resize (16);
@@ -379,4 +381,197 @@ TEST_F (TriggerWindowTest, PopsOutIntoItsOwnDesktopWindowAndDocksBack)
     EXPECT_EQ (roll.getTriggers().getTriggerPopout(), nullptr);
     EXPECT_TRUE (triggerWindowSettles ([&] { return triggerWindowsNamed (title) == 0; }));
     EXPECT_EQ (processorCues().size(), 2u);
+}
+
+namespace
+{
+/** A window without a processor over a list of cues, counting its notifications. */
+struct TriggerRowsBench
+{
+    MidiTriggerDialog dialog;
+    int changes = 0;
+
+    explicit TriggerRowsBench (std::vector<TriggerCue> cues)
+    {
+        dialog.triggers = std::move (cues);
+        dialog.onChange = [this] { ++changes; };
+        dialog.updateSize();
+        testsupport::paintComponent (dialog);
+    }
+
+    TriggerRows& rows() { return dialog.getRows(); }
+    TriggerCue& cue (int i) { return dialog.triggers[(size_t) i]; }
+
+    void press (juce::Rectangle<float> area, bool right = false)
+    {
+        ASSERT_FALSE (area.isEmpty());
+        dialog.mouseDown (triggerWindowPress (dialog, area.getCentre(), right));
+        testsupport::paintComponent (dialog);
+    }
+};
+
+TriggerCue gestureCue (bool anyKey)
+{
+    TriggerCue cue;
+    cue.gNote = 7;
+    cue.gRoot = 64;
+    cue.anyKey = anyKey;
+    return cue;
+}
+} // namespace
+
+TEST (TriggerRowEdits, NoteMenuAllKeysAndANoteAfterIt)
+{
+    TriggerRowsBench bench ({ TriggerCue {} });
+    bench.rows().handleNoteMenuResult (0, 200);
+    EXPECT_TRUE (bench.cue (0).anyKey && bench.cue (0).allOctaves);
+    bench.rows().handleNoteMenuResult (0, 65);
+    EXPECT_EQ (bench.cue (0).note, 64);
+    EXPECT_FALSE (bench.cue (0).anyKey);
+    EXPECT_TRUE (bench.cue (0).allOctaves) << "every-octave firing stays as it was";
+    bench.rows().handleNoteMenuResult (0, 300);
+    EXPECT_EQ (bench.dialog.learnRow, 0);
+    bench.rows().handleNoteMenuResult (0, 61);
+    EXPECT_EQ (bench.dialog.learnRow, -1) << "a note picked stops the learn";
+    const int changes = bench.changes;
+    bench.rows().handleNoteMenuResult (0, 0);
+    bench.rows().handleNoteMenuResult (5, 61);
+    EXPECT_EQ (bench.changes, changes) << "dismissed, or a row that is gone";
+}
+
+TEST (TriggerRowEdits, GestureCellsStepAndSwitch)
+{
+    TriggerRowsBench bench ({ gestureCue (true) });
+    const auto& hit = [&bench] { return bench.dialog.getHitAreas().rows[0]; };
+    EXPECT_TRUE (hit().start.isEmpty()) << "a gesture row has no phrase cells";
+    EXPECT_TRUE (hit().pattern.isEmpty());
+    EXPECT_TRUE (hit().release.isEmpty()) << "Plays shows PITCH and VELOCITY";
+
+    bench.press (hit().after);
+    bench.press (hit().after);
+    EXPECT_EQ (bench.cue (0).gAfter, 2);
+    bench.press (hit().after);
+    EXPECT_EQ (bench.cue (0).gAfter, 0);
+
+    bench.press (hit().pitch);
+    EXPECT_FALSE (bench.cue (0).gestureTransposes);
+    bench.press (hit().velocity);
+    EXPECT_FALSE (bench.cue (0).gestureKeyVelocity);
+
+    // Adds on an ANY KEY gesture takes the gesture note's own pitch
+    bench.press (hit().does);
+    EXPECT_EQ (bench.cue (0).gAdd, 1);
+    EXPECT_FALSE (bench.cue (0).anyKey);
+    EXPECT_EQ (bench.cue (0).note, 64);
+    ASSERT_FALSE (hit().release.isEmpty());
+    EXPECT_TRUE (hit().pitch.isEmpty());
+
+    struct Step
+    {
+        int from, to;
+    };
+    for (const auto& step : { Step { 80, 150 }, Step { 600, 0 }, Step { 0, 40 }, Step { 95, 150 } })
+    {
+        bench.cue (0).gRel = step.from;
+        bench.press (hit().release);
+        EXPECT_EQ (bench.cue (0).gRel, step.to) << step.from;
+    }
+
+    bench.press (hit().does);
+    EXPECT_EQ (bench.cue (0).gAdd, 0);
+}
+
+TEST (TriggerRowEdits, PhraseCellsMenusAndTheirRules)
+{
+    TriggerCue cue;
+    cue.pat = 9; // a pattern that is gone
+    TriggerRowsBench bench ({ cue });
+    const auto& hit = [&bench] { return bench.dialog.getHitAreas().rows[0]; };
+
+    // SYNC: a click steps, the list sets
+    bench.press (hit().sync);
+    EXPECT_EQ (bench.cue (0).sync, 1);
+    bench.cue (0).sync = 8;
+    bench.press (hit().sync);
+    EXPECT_EQ (bench.cue (0).sync, 0);
+    bench.rows().handleSyncMenuResult (0, 408);
+    EXPECT_EQ (bench.cue (0).sync, 8);
+
+    bench.press (hit().play);
+    EXPECT_EQ (bench.cue (0).launch, 1);
+    bench.press (hit().mute);
+    EXPECT_FALSE (bench.cue (0).enabled);
+    bench.press (hit().oct);
+    EXPECT_TRUE (bench.cue (0).allOctaves);
+
+    // END: bars from the start, the loop end, a custom value after START only
+    bench.cue (0).beat = 4.0;
+    bench.rows().handleEndMenuResult (0, 3);
+    EXPECT_EQ (bench.cue (0).endBeat, 20.0);
+    EXPECT_EQ (bench.cue (0).loopDur, 16.0);
+    bench.rows().handleEndMenuResult (0, 100);
+    EXPECT_EQ (bench.cue (0).endBeat, -1.0);
+    EXPECT_EQ (bench.cue (0).loopDur, -1.0);
+
+    // LOOP BACK counted back from the end is refused at or before START
+    bench.cue (0).endBeat = 8.0;
+    bench.rows().handleLoopBackMenuResult (0, 50);
+    EXPECT_EQ (bench.cue (0).loopBack, 7.0);
+    bench.rows().handleLoopBackMenuResult (0, 51);
+    EXPECT_EQ (bench.cue (0).loopBack, 7.0) << "1 bar from an end one bar after START falls on START";
+    bench.rows().handleLoopBackMenuResult (0, 2);
+    EXPECT_EQ (bench.cue (0).loopBack, 12.0);
+    bench.rows().handleLoopBackMenuResult (0, 100);
+    EXPECT_EQ (bench.cue (0).loopBack, -1.0);
+    EXPECT_EQ (bench.rows().effectiveEnd (bench.cue (0)), 8.0);
+    bench.cue (0).endBeat = -1.0;
+    EXPECT_EQ (bench.rows().effectiveEnd (bench.cue (0)), 8.0) << "one bar past START without notes";
+
+    // A pattern picked resets the range; the same pattern keeps it
+    const std::vector<std::pair<int, juce::String>> patterns { { 3, "Verse" }, { 9, "Lead" } };
+    bench.cue (0).endBeat = 8.0;
+    bench.rows().handlePatternMenuResult (0, 602, patterns);
+    EXPECT_EQ (bench.cue (0).endBeat, 8.0);
+    bench.rows().handlePatternMenuResult (0, 601, patterns);
+    EXPECT_EQ (bench.cue (0).pat, 3);
+    EXPECT_EQ (bench.cue (0).beat, 0.0);
+    EXPECT_EQ (bench.cue (0).endBeat, -1.0);
+
+    // Rename trims and refuses an empty name
+    bench.rows().applyRenameText (0, "  Drop  ");
+    EXPECT_EQ (bench.cue (0).name, "Drop");
+    const int changes = bench.changes;
+    bench.rows().applyRenameText (0, "   ");
+    EXPECT_EQ (bench.cue (0).name, "Drop");
+    EXPECT_EQ (bench.changes, changes);
+}
+
+TEST (TriggerRowEdits, SelectionDeleteAndTheOptions)
+{
+    TriggerRowsBench bench ({ TriggerCue {}, TriggerCue {}, TriggerCue {} });
+    bench.press (bench.dialog.getHitAreas().rows[2].row.withTrimmedLeft (200.0f).withHeight (4.0f));
+    EXPECT_EQ (bench.dialog.selectedRow, 2);
+    bench.dialog.justLearnedRow = 1;
+    bench.press (bench.dialog.getHitAreas().rows[0].remove);
+    EXPECT_EQ (bench.dialog.triggers.size(), 2u);
+    EXPECT_EQ (bench.dialog.selectedRow, 1);
+    EXPECT_EQ (bench.dialog.justLearnedRow, 0);
+    EXPECT_EQ (bench.dialog.getHeight(), 64 + 2 * 74 + 118);
+
+    bench.press (bench.dialog.getHitAreas().loopWhileHeld);
+    EXPECT_FALSE (bench.dialog.loopWhileHeld);
+    bench.press (bench.dialog.getHitAreas().tieAtLoop);
+    EXPECT_TRUE (bench.dialog.tieAtLoop);
+
+    // Without a processor the MOD MATRIX stays closed
+    bench.press (bench.dialog.getHitAreas().modMatrixHeader);
+    EXPECT_FALSE (bench.dialog.isModMatrixOpen());
+    EXPECT_EQ (bench.dialog.getModSectionHeight(), 64);
+
+    EXPECT_TRUE (bench.dialog.getTooltipAt (bench.dialog.getHitAreas().rows[0].note.getCentre())
+                     .startsWith ("Which MIDI note fires this trigger."));
+    EXPECT_EQ (bench.dialog.getTooltipAt (bench.dialog.getHitAreas().rows[1].remove.getCentre()),
+               "Delete this trigger.");
+    EXPECT_EQ (bench.dialog.getTutorialAnchor ("trigkey"),
+               bench.dialog.getHitAreas().rows[0].note.getSmallestIntegerContainer());
 }
