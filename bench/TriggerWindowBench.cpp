@@ -3,6 +3,7 @@
 #include "processor/plugin/TriggerDialogHost.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "ui/midi/MidiTriggerDialog.h"
+#include "ui/midi/TriggerModMatrix.h"
 
 using namespace velmora::ui;
 
@@ -20,10 +21,14 @@ void BM_TriggerWindowPaint (benchmark::State& state)
 
     for (int i = 0; i < 16; ++i)
     {
-        velmora::processor::TriggerModRoute route;
+        // as the rows make them (the identity curve drawn in each curve box), every source, target and binding
+        auto route = velmora::ui::TriggerModMatrix::makeNewRoute();
         route.source = 1 + i % 6;
         route.target = i % 6;
         route.override = i % 2 == 0;
+        route.binding = i % 3;
+        route.boundCue = route.binding == 1 ? i : -1;
+        route.enabled = i != 5;
         side->getTriggerModRoutes()->push_back (route);
     }
 

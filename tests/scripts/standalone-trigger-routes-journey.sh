@@ -29,6 +29,8 @@ field() { sed -n "s/.* $2=\([^ ]*\).*/\1/p" <<<"$1"; }
 
 json _ "{\"uiScale\": 100, \"uiScaleChosen\": true, \"viewTipDismissed\": true, \"pillCalloutDismissed\": true, \"showQuickStartOnOpen\": false, \"playlistOpen\": false}"
 launch_window "$home/trigger-routes.log"
+# The File button at a UI scale of 100 %
+file_button_x=256; file_button_y=23
 
 report=$(window_report)
 strip=$(line "$report" "trigger_strip ")
@@ -78,24 +80,24 @@ click_on "$(area "$matrix" addroute)" || fail "no + ADD ROUTE for the second rou
 report=$(window_report)
 second=$(route_line "$report" 1)
 [ -n "$second" ] || fail "no second route: $report"
+click_on "$(area "$second" anchorcell)" 80
+report=$(window_report)
+second=$(route_line "$report" 1)
+[ "$(field "$second" anchor)" = "0.80" ] || fail "a plain click at 80 % did not set 0.8: $second"
 xdotool keydown shift
 click_on "$(area "$second" anchorcell)" 30
 xdotool keyup shift
 report=$(window_report)
 second=$(route_line "$report" 1)
 echo "anchor: $second"
-[ "$(field "$second" anchor)" = "0.50" ] || fail "the shift-click did not snap the anchor to 0.5: $second"
-click_on "$(area "$second" anchorcell)" 80
-report=$(window_report)
-second=$(route_line "$report" 1)
-[ "$(field "$second" anchor)" = "0.80" ] || fail "a plain click at 80 % did not set 0.8: $second"
+[ "$(field "$second" anchor)" = "0.50" ] || fail "the shift-click at 30 % did not snap the anchor to 0.5: $second"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 saved=$(python3 "$scripts/standalone-state.py" attrs "$settings" triggerModRoute0Src triggerModRoute0Tgt \
     triggerModRoute0Ovr triggerModRoute0OutMax triggerModRoute1Anchor | tr '\n' ' ')
 echo "saved: $saved"
 read -r src tgt ovr outMax anchor <<<"$saved"
-[ "$src" = 6 ] && [ "$tgt" = 2 ] && [ "$ovr" = 1 ] && [ "${outMax%.*}" = 127 ] && [ "${anchor:0:3}" = 0.8 ] \
+[ "$src" = 6 ] && [ "$tgt" = 2 ] && [ "$ovr" = 1 ] && [ "${outMax%.*}" = 127 ] && [ "${anchor:0:3}" = 0.5 ] \
     || fail "the saved state does not hold the routes: $saved"
 echo "PASS"
 JOURNEY

@@ -422,11 +422,14 @@ TEST (NoteEngineMpe, RoutesShapeVelocityPressureAndPitch)
     render (engine, settings, notes, 0.0, 0.5, 512);
     const auto lines = render (engine, settings, notes, 0.5, 1.0, 512);
 
-    // 1 semitone over 48 = 170.67 -> 171; the fixed pressure replaces the drawn one from the first point on.
+    // 1 semitone over 48 = 170.67 -> 171; the routed bend and the fixed pressure replace the drawn ones from the
+    // note's first messages on (nothing to change at the next point, the refresh at 128 sends them again).
     const auto expected = Stream()
-                              .append (plainNoteOn (2, 60, 0, 1, 127))
-                              .append (bendAt (2, 32, 8192 + 171))
-                              .at (32, { 0xD1, 40 })
+                              .append (bendAt (2, 0, 8192 + 171))
+                              .at (0, { 0xD1, 40 })
+                              .at (0, { 0xB1, 74, 64 })
+                              .at (0, { 0xB1, 10, 63 })
+                              .at (1, { 0x91, 60, 127 })
                               .append (bendAt (2, 128, 8192 + 171))
                               .at (128, { 0xD1, 40 })
                               .lines;

@@ -166,3 +166,40 @@ TEST (TriggerRouteLearn, AVelocityToPressureRouteSetsTheCuesPressureFromTheKeysV
     for (const auto value : none)
         EXPECT_EQ (value, 127);
 }
+
+TEST (TriggerRouteLearn, InMonoACueBoundRouteActsWhileItsCuePlaysAndAFollowingRouteActsOnTheKey)
+{
+    NoteEngine::BlockSettings engine;
+    TriggerRouteSources live;
+    live.pressure = 127;
+    const std::array<TriggerRouteSlot, 8> noSlots {};
+
+    const auto monoPressureToPitch = [] (int binding, int cue)
+    {
+        TriggerModRoute route;
+        route.source = 2;
+        route.target = 1;
+        route.override = true;
+        route.outMin = 0.0;
+        route.outMax = 12.0;
+        route.binding = binding;
+        route.boundCue = cue;
+        return route;
+    };
+
+    struct Case
+    {
+        int binding, boundCue, playing;
+        float pitch;
+    };
+
+    for (const auto& c : { Case { 1, 2, 2, 12.0f }, Case { 1, 2, 3, 0.0f }, Case { 1, -1, -1, 0.0f },
+                           Case { 2, -1, 0, 12.0f }, Case { 0, -1, 5, 12.0f } })
+    {
+        const std::vector<TriggerModRoute> routes { monoPressureToPitch (c.binding, c.boundCue) };
+        evaluateTriggerModRoutes (engine, &routes, true, false, live, noSlots, c.playing);
+        EXPECT_FALSE (engine.perCueRoutes);
+        EXPECT_FLOAT_EQ (engine.globalRoutes.pitchOffset, c.pitch)
+            << c.binding << " " << c.boundCue << " " << c.playing;
+    }
+}

@@ -7,7 +7,9 @@
 #include "processor/plugin/TriggerCuesXml.h"
 #include "processor/plugin/TriggerDialogHost.h"
 #include "processor/plugin/TriggerModRoutesXml.h"
+#include "ui/midi/MidiTriggerDialog.h"
 #include "ui/midi/TriggerModMatrix.h"
+#include "ui/midi/TriggerRows.h"
 
 #include <vector>
 
@@ -16,9 +18,9 @@ using testsupport::PluginFormatKind;
 // The file's cases and helpers in a namespace of their own, so that a unity batch may hold it
 namespace triggermodhostingtest
 {
-// The built VST3 in trigger mode: a cue on key 48 over a pattern note fires when its key arrives and plays the
-// note (read back by python3-mido), and a velocity -> pressure route made with the MOD MATRIX rows' presses sets
-// the note's pressure from the key's velocity.
+// The built VST3 in trigger mode: the cue the trigger window adds (key 48 over a ruler selection) fires over a
+// pattern note when its key arrives and plays the note (read back by python3-mido), and a velocity -> pressure
+// route made with the MOD MATRIX rows' presses sets the note's pressure from the key's velocity.
 namespace
 {
 constexpr double trigSampleRate = 48000.0;
@@ -53,15 +55,16 @@ std::vector<velmora::processor::TriggerModRoute> trigVelocityToPressureRoutes()
     return host.list;
 }
 
-/** A cue as the trigger window leaves it once its key was learned: key 48, the pattern from beat 0 to 4. */
-velmora::processor::TriggerCue trigLearnedCue()
+/** The cue the trigger window's "+ ADD TRIGGER" makes over a ruler selection of beats 0..4: key 48, "Trigger 1",
+    SYNC Auto, START 0, END 4.
+*/
+velmora::processor::TriggerCue trigWindowCue()
 {
-    velmora::processor::TriggerCue cue;
-    cue.note = 48;
-    cue.beat = 0.0;
-    cue.endBeat = 4.0;
-    cue.name = "Trigger 1";
-    return cue;
+    velmora::ui::MidiTriggerDialog window;
+    window.getSelectionRange = [] { return std::pair<double, double> (0.0, 4.0); };
+    window.getRows().addTrigger();
+    EXPECT_EQ (window.triggers.size(), 1u);
+    return window.triggers.empty() ? velmora::processor::TriggerCue() : window.triggers[0];
 }
 
 std::unique_ptr<juce::AudioPluginInstance> trigLoadVelmora()
@@ -102,7 +105,7 @@ bool trigLoadTriggerState (juce::AudioPluginInstance& instance,
     note.length = 2.0;
     note.velocity = 90;
     inner->createNewChildElement ("Notes")->addChildElement (velmora::model::noteToXml (note).release());
-    inner->addChildElement (velmora::processor::writeTriggerCuesXml ({ trigLearnedCue() }, nullptr).release());
+    inner->addChildElement (velmora::processor::writeTriggerCuesXml ({ trigWindowCue() }, nullptr).release());
     velmora::processor::writeTriggerModRoutes (routes, *inner);
 
     const auto edited = testsupport::rewrapPluginState (PluginFormatKind::vst3, saved, *inner);
@@ -138,14 +141,14 @@ juce::MidiMessageSequence trigPlayKey (juce::AudioPluginInstance& instance, int 
     return played;
 }
 
-/** What python3-mido reads of a capture: "first=<tick of the first note-on of 64> ons=<count> pressure=<last
-    channel pressure, -1 none>".
+/** What python3-mido reads of a capture: "first=<tick of the first note-on of 64> ons=<count> pressure=<the
+    channel pressure values sent, in order of size, "-" none>".
 */
 juce::String trigReadByMido (const juce::File& file)
 {
     const char* script = R"PY(
 import sys, mido
-first, ons, pressure, now = -1, 0, -1, 0
+first, ons, pressures, now = -1, 0, set(), 0
 for track in mido.MidiFile(sys.argv[1]).tracks:
     now = 0
     for m in track:
@@ -155,8 +158,8 @@ for track in mido.MidiFile(sys.argv[1]).tracks:
             if first < 0:
                 first = now
         elif m.type == 'aftertouch':
-            pressure = m.value
-print('first=%d ons=%d pressure=%d' % (first, ons, pressure))
+            pressures.add(m.value)
+print('first=%d ons=%d pressure=%s' % (first, ons, ','.join(str(p) for p in sorted(pressures)) or '-'))
 )PY";
 
     return testsupport::runMidoScript (script, file);
@@ -201,7 +204,7 @@ TEST (TriggerModHosting, ACueFiresOnItsKeyAndAVelocityToPressureRouteSetsThePres
     const auto plain = trigRun ({}, 100, "trigger-plain.mid");
     EXPECT_EQ (plain, "first=" + juce::String (trigKeyTick) + " ons=1 pressure=127") << plain;
 
-    // With the route the key's velocity is the note's pressure
+    // With the route the key's velocity is the note's pressure from its first message on
     const auto hard = trigRun (routes, 100, "trigger-hard.mid");
     EXPECT_EQ (hard, "first=" + juce::String (trigKeyTick) + " ons=1 pressure=100") << hard;
     const auto soft = trigRun (routes, 40, "trigger-soft.mid");

@@ -2,7 +2,12 @@
 // editor and the list's edge cases, on a processor side of the test's own.
 
 #include "ui/midi/TriggerModMatrix.h"
+#include "model/notes/NoteEdits.h"
+#include "processor/plugin/ProcessorTriggers.h"
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/TriggerDialogHost.h"
+#include "processor/plugin/VelmoraDocument.h"
+#include "support/ProcessorTestSupport.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/tools/shapes/ModCurveEditor.h"
 
@@ -535,6 +540,60 @@ TEST (TriggerModMatrixRows, TheRowPaintsItsLiveDotRemoveCrossAndAnchorOnlyInAdd)
     const auto dim = strongestNear (box.getCentre());
     EXPECT_GT (dim.getGreen(), 150) << dim.toDisplayString (true);
     EXPECT_LT (dim.getRed(), 100) << dim.toDisplayString (true);
+}
+
+TEST (TriggerModMatrixRows, LearningThroughTheProcessorTakesTheControlTheTriggerKeysChannelMoves)
+{
+    // The processor in TRIGGER mode with a cue on key 48, the rows on its trigger side
+    proctest::ProcessorRig rig (512);
+    rig.head.hasPosition = false;
+    auto& processor = *rig.processor;
+    processor.getSettings().playbackMode.store (1);
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 4.0);
+    velmora::processor::TriggerCue cue;
+    cue.note = 48;
+    processor.getTriggers().getTriggerCues().getCues().push_back (cue);
+    processor.getTriggers().publishTriggerState();
+    auto* side = processor.getRollHost().getTriggerDialogHost();
+    ASSERT_NE (side, nullptr);
+    side->setModMatrixOpen (true);
+
+    juce::Component window;
+    window.setSize (400, 500);
+    int notifications = 0;
+    TmmMatrix::Window w;
+    w.component = &window;
+    w.getHost = [side] { return side; };
+    w.notify = [&]
+    {
+        ++notifications;
+        processor.getRollHost().publishTriggerState();
+    };
+    TmmMatrix matrix (std::move (w));
+    ASSERT_TRUE (matrix.addRoute());
+
+    // "Learn..." on the route arms the processor; the key's channel then moves CC 11
+    matrix.handleSourceMenuResult (0, 1);
+    EXPECT_TRUE (side->isRouteLearnArmed());
+    rig.run (proctest::messages ({ juce::MidiMessage::noteOn (3, 48, (juce::uint8) 90) }));
+    matrix.timerTick();
+    EXPECT_EQ (side->getTriggerModRoutes()->at (0).source, 6); // a key is no control
+    rig.run (proctest::messages ({ juce::MidiMessage::controllerEvent (3, 11, 70) }));
+    EXPECT_FALSE (side->isRouteLearnArmed());
+
+    matrix.timerTick();
+    const auto& route = side->getTriggerModRoutes()->at (0);
+    EXPECT_EQ (route.source, 5);
+    EXPECT_EQ (route.cc, 11);
+    EXPECT_EQ (matrix.getRouteLearnIndex(), -1);
+    EXPECT_EQ (notifications, 2);
+
+    // the row's live input is that controller now, and the published routes hold the learned source
+    EXPECT_NEAR (matrix.getRouteLiveInput (0), 70.0 / 127.0, 1.0e-9);
+    auto guard = processor.getTriggers().getTriggerCues().acquireTriggerModRoutes();
+    ASSERT_NE (guard.get(), nullptr);
+    ASSERT_EQ (guard->routes.size(), 1u);
+    EXPECT_EQ (guard->routes[0].source, 5);
 }
 
 TEST (TriggerModMatrixRows, TheRowsTooltips)

@@ -21,8 +21,8 @@ namespace velmora::ui
 
     Sizes are in the UI's logical pixels (the editor window applies the UI scale as one transform).
 
-    Opening it from a MIDI trigger window's route waits for the trigger window's modulation routes (issue 75); from
-    a rack layer's input route waits for the rack page's layer inputs (issue 66).
+    The MIDI trigger window's MOD MATRIX opens one for a route's curve (TriggerModMatrix); opening it from a rack
+    layer's input route waits for the rack page's layer inputs.
 */
 class ModCurveEditor
     : public juce::Component
