@@ -273,7 +273,7 @@ void TriggerEngine::evaluateRoutes (const std::vector<TriggerModRoute>* routes, 
     }
 
     sources.velocity = lastVelocity.load (std::memory_order_relaxed);
-    evaluateTriggerModRoutes (engineBlock, routes, active, poly, sources, routeSlots, poly ? -1 : currentCue);
+    evaluateTriggerModRoutes (engineBlock, routes, active, poly, sources, routeSlots);
 }
 
 } // namespace velmora::processor

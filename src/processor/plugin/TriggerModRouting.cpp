@@ -163,7 +163,7 @@ bool addTriggerRouteController (const TriggerModRoute& route, int value, ExtraCo
 
 void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::vector<TriggerModRoute>* routes,
                                bool triggerLatched, bool poly, const TriggerRouteSources& live,
-                               const std::array<TriggerRouteSlot, 8>& slots, int monoCue) noexcept
+                               const std::array<TriggerRouteSlot, 8>& slots) noexcept
 {
     settings.numExtraControllers = 0;
     settings.globalRoutes = {};
@@ -183,22 +183,7 @@ void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::v
         if (! route.enabled || route.target == 0 || route.source == 0)
             continue;
 
-        const bool global =
-            route.binding == 0 || route.binding < 0 || route.binding > 2
-            || (! poly && (route.binding == 2 || (route.binding == 1 && monoCue >= 0 && route.boundCue == monoCue)));
-
-        if (global)
-        {
-            const auto value = liveRouteSource (route, live);
-            applyTriggerModRoute (route, value, settings.globalRoutes);
-            addTriggerRouteController (route, value, settings.extraControllers, settings.numExtraControllers);
-        }
-        else if (! poly)
-        {
-            // MONO: a route bound to a cue that does not play now
-            continue;
-        }
-        else if (route.binding == 1)
+        if (route.binding == 1)
         {
             for (size_t i = 0; i < slots.size(); ++i)
             {
@@ -209,11 +194,17 @@ void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::v
                 }
             }
         }
-        else
+        else if (route.binding == 2)
         {
             for (size_t i = 0; i < slots.size(); ++i)
                 if (slots[i].active)
                     applyTriggerModRoute (route, cueRouteSource (route, slots[i].sources, live), settings.cueRoutes[i]);
+        }
+        else
+        {
+            const auto value = liveRouteSource (route, live);
+            applyTriggerModRoute (route, value, settings.globalRoutes);
+            addTriggerRouteController (route, value, settings.extraControllers, settings.numExtraControllers);
         }
     }
 }

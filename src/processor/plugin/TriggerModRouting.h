@@ -69,12 +69,10 @@ struct TriggerRouteSlot
 /** The block's route stage: the engine's route inputs become neutral (no controllers, neutral global and per-slot
     targets, no per-cue routes); while a trigger is latched in TRIGGER mode, each enabled route with a source and
     a target is applied by its binding: 0 to the global targets (a controller target also lists its controller),
-    1 to the first running slot of its bound cue, 2 to every running slot with that slot's own capture. In MONO
-    (one cue at a time, no slots) a cue-bound route acts globally while its cue (monoCue) plays, and a route that
-    follows the trigger acts globally with the live sources (the key that plays).
+    1 to the first running slot of its bound cue, 2 to every running slot with that slot's own capture.
 */
 void evaluateTriggerModRoutes (NoteEngine::BlockSettings& settings, const std::vector<TriggerModRoute>* routes,
                                bool triggerLatched, bool poly, const TriggerRouteSources& live,
-                               const std::array<TriggerRouteSlot, 8>& slots, int monoCue = -1) noexcept;
+                               const std::array<TriggerRouteSlot, 8>& slots) noexcept;
 
 } // namespace velmora::processor

@@ -255,12 +255,11 @@ TEST (TriggerModRouteStage, ANinthControllerRouteStillMovesItsOtherTargetsAndLea
 
     routes.push_back (pressureToPitch (0));
     routes.push_back (pressureToPitch (1, 0));
-    // MONO with cue 0 playing: the route bound to it acts on the global targets (MONO reads no per-cue ones)
-    evaluateTriggerModRoutes (engine, &routes, true, false, live, slots, 0);
+    evaluateTriggerModRoutes (engine, &routes, true, false, live, slots);
     EXPECT_EQ (engine.numExtraControllers, 8);
     EXPECT_EQ (engine.extraControllers[7].controller, 27);
     EXPECT_FLOAT_EQ (engine.globalRoutes.pitchOffset, 127.0f);
-    EXPECT_FALSE (engine.perCueRoutes);
+    EXPECT_FLOAT_EQ (engine.cueRoutes[0].pitchOffset, 127.0f);
 
     // Not latched (or not in TRIGGER mode): every route input is neutral again.
     evaluateTriggerModRoutes (engine, &routes, false, true, live, slots);
