@@ -82,43 +82,87 @@ juce::String lessonTypefaceListOf (const LessonLanguage& language)
 
 juce::Colour lessonAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
-/** Appends a run, its characters that the font lacks among the symbols in the symbol typeface. */
-void appendLessonRun (juce::AttributedString& out, const juce::String& run, const juce::Font& font, juce::Colour colour)
+/** Chinese and Japanese text has no spaces: a line may break before any ideograph, kana or CJK mark (Korean, which
+    spaces its words, is left to the word wrap).
+*/
+bool lessonAllowsBreakBefore (juce::juce_wchar c) noexcept
 {
-    if (run.isEmpty())
-        return;
+    const bool hangul = (c >= 0x1100 && c <= 0x11ff) || (c >= 0x3130 && c <= 0x318f) || (c >= 0xac00 && c <= 0xd7af);
+    const bool cjk = (c >= 0x2e80 && c <= 0x9fff) || (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xffef)
+                     || (c >= 0x20000 && c <= 0x2fa1f);
 
-    if (! textNeedsSymbolFallback (font, run))
-    {
-        out.append (run, font, colour);
-        return;
-    }
+    if (! cjk || hangul)
+        return false;
 
-    juce::String piece;
-    bool pieceFallback = false;
-
-    auto flush = [&]
-    {
-        if (piece.isNotEmpty())
-            out.append (piece, pieceFallback ? makeSymbolFallbackFont (font) : font, colour);
-
-        piece.clear();
-    };
-
-    for (auto p = run.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        const bool fallback = needsSymbolFallback (font, c);
-
-        if (fallback != pieceFallback)
-            flush();
-
-        pieceFallback = fallback;
-        piece += c;
-    }
-
-    flush();
+    // Closing marks, small kana and the prolonged sound mark never start a line
+    static const juce::String noStart =
+        juce::String::fromUTF8 ("、。，．・：；？！）」』】〉》〕］｝ー々ぁぃぅぇぉっゃゅょァィゥェォッャュョ");
+    return ! noStart.containsChar (c);
 }
+
+/** Opening brackets keep the character after them on their line. */
+bool lessonKeepsNextOnLine (juce::juce_wchar c) noexcept
+{
+    static const juce::String noEnd = juce::String::fromUTF8 ("（「『【〈《〔［｛");
+    return noEnd.containsChar (c);
+}
+
+/**
+    Appends lesson runs to styled text. JUCE's layout breaks lines only where white space starts or ends and
+    where one run of the styled text ends, and it joins neighbouring runs of the same font and colour; so a break
+    opportunity inside unspaced CJK text is made by starting a new run whose colour differs from the previous
+    one's by 1/255 of alpha (which no one sees). Characters the font lacks among the symbols go to the symbol
+    typeface.
+*/
+struct LessonRunWriter
+{
+    juce::AttributedString& out;
+    bool alternate = false;
+
+    void append (const juce::String& run, const juce::Font& font, juce::Colour colour)
+    {
+        if (run.isEmpty())
+            return;
+
+        juce::String piece;
+        bool pieceFallback = false;
+        juce::juce_wchar previous = 0;
+        const bool checkFallback = textNeedsSymbolFallback (font, run);
+
+        auto flush = [&]
+        {
+            if (piece.isEmpty())
+                return;
+
+            const auto shade =
+                alternate && colour.getAlpha() > 0 ? colour.withAlpha ((juce::uint8) (colour.getAlpha() - 1)) : colour;
+            out.append (piece, pieceFallback ? makeSymbolFallbackFont (font) : font, shade);
+            piece.clear();
+        };
+
+        for (auto p = run.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            const bool fallback = checkFallback && needsSymbolFallback (font, c);
+
+            if (fallback != pieceFallback)
+            {
+                flush();
+            }
+            else if (piece.isNotEmpty() && lessonAllowsBreakBefore (c) && ! lessonKeepsNextOnLine (previous))
+            {
+                flush();
+                alternate = ! alternate;
+            }
+
+            pieceFallback = fallback;
+            piece += c;
+            previous = c;
+        }
+
+        flush();
+    }
+};
 } // namespace
 
 float getLessonScale() noexcept { return 1.0f; }
@@ -251,6 +295,7 @@ juce::AttributedString layoutLessonText (const juce::String& text, float size, j
 
     Mode mode = Mode::plain;
     juce::String pending;
+    LessonRunWriter writer { out };
 
     auto flush = [&]
     {
@@ -258,11 +303,11 @@ juce::AttributedString layoutLessonText (const juce::String& text, float size, j
             return;
 
         if (mode == Mode::plain)
-            appendLessonRun (out, pending, plainFont, colour);
+            writer.append (pending, plainFont, colour);
         else if (mode == Mode::emphasis)
-            appendLessonRun (out, pending, boldFont, textColour);
+            writer.append (pending, boldFont, textColour);
         else
-            appendLessonRun (out, pending, keyFont, accent);
+            writer.append (pending, keyFont, accent);
 
         pending.clear();
     };

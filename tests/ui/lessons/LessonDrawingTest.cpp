@@ -281,3 +281,40 @@ TEST_F (LessonDrawingTheme, ChapterNamesAreTheFiveLessons)
     EXPECT_EQ (getTutorialChapterNames(),
                juce::StringArray ("Basics", "Sound", "Curves & notes", "Vibrato", "DAW & export"));
 }
+
+TEST_F (LessonDrawingTheme, UnspacedChineseAndJapaneseWrapBetweenCharacters)
+{
+    LessonDrawingLanguage language ("ja");
+    const float s = getLessonScale();
+    const auto text =
+        juce::String::fromUTF8 ("実際に触って覚える短いツアーです。数分で終わり、いつでもスキップできます。");
+    const auto styled = layoutLessonText (text, 13.0f * s, juce::Colours::white);
+    EXPECT_EQ (styled.getText(), text);
+
+    juce::TextLayout layout;
+    balanceTextLayout (layout, styled, 200.0f);
+    ASSERT_GE (layout.getNumLines(), 2);
+    EXPECT_LE (layout.getWidth(), 200.5f);
+
+    const auto noStart = juce::String::fromUTF8 ("、。ー");
+
+    for (int i = 0; i < layout.getNumLines(); ++i)
+    {
+        const auto& line = layout.getLine (i);
+        EXPECT_LE (line.getLineBoundsX().getEnd(), 200.5f) << i;
+
+        // No line starts with a closing mark or the prolonged sound mark
+        const int first = line.stringRange.getStart();
+        EXPECT_FALSE (noStart.containsChar (text[first])) << i;
+    }
+
+    // Every run is drawn in the colour asked for (the break runs differ by 1/255 of alpha at most)
+    for (int i = 0; i < styled.getNumAttributes(); ++i)
+        EXPECT_GE (styled.getAttribute (i).colour.getAlpha(), 254);
+
+    // Korean keeps its words whole: it is wrapped at its spaces only
+    LessonDrawingLanguage korean ("ko");
+    const auto hangul =
+        layoutLessonText (juce::String::fromUTF8 ("빠른 실습 투어입니다"), 13.0f * s, juce::Colours::white);
+    EXPECT_EQ (hangul.getNumAttributes(), 1);
+}
