@@ -2,6 +2,7 @@
 #include <engine/settings/ThemeManager.h>
 #include <ui/lessons/LessonDrawing.h>
 #include <ui/lessons/LessonLanguages.h>
+#include <ui/lessons/LessonTypefaces.h>
 #include <ui/widgets/Fonts.h>
 
 #include <gtest/gtest.h>
@@ -317,4 +318,31 @@ TEST_F (LessonDrawingTheme, UnspacedChineseAndJapaneseWrapBetweenCharacters)
     const auto hangul =
         layoutLessonText (juce::String::fromUTF8 ("빠른 실습 투어입니다"), 13.0f * s, juce::Colours::white);
     EXPECT_EQ (hangul.getNumAttributes(), 1);
+}
+
+TEST_F (LessonDrawingTheme, ThaiTextSetsLatinInTheProgramsFont)
+{
+    // Debian's Noto Sans Thai has no Latin letters or digits
+    EXPECT_TRUE (typefaceFamilyHasCharacter ("Noto Sans Thai", 0x0e01));
+    EXPECT_FALSE (typefaceFamilyHasCharacter ("Noto Sans Thai", 'V'));
+    EXPECT_TRUE (typefaceFamilyHasCharacter ("Noto Sans CJK JP", 'V'));
+    EXPECT_TRUE (typefaceFamilyHasCharacter ("No Such Family At All", 'V')); // unknown: assumed to have it
+
+    LessonDrawingLanguage language ("th");
+    const float s = getLessonScale();
+    const auto styled =
+        layoutLessonText (juce::String::fromUTF8 ("ยินดีต้อนรับสู่ Velmora 10"), 13.0f * s, juce::Colours::white);
+    ASSERT_EQ (styled.getNumAttributes(), 2);
+    EXPECT_EQ (styled.getAttribute (0).font.getTypefaceName(), "Noto Sans Thai");
+    EXPECT_EQ (styled.getAttribute (1).font.getTypefaceName(), makeUiFont (10.0f).getTypefaceName());
+    EXPECT_EQ (styled.getText().substring (styled.getAttribute (1).range.getStart()), "Velmora 10");
+    // The stand-in is as high as the lesson text
+    EXPECT_NEAR (styled.getAttribute (1).font.getHeight(), 13.0f * 1.25f * s, 0.01f);
+
+    // One-line texts measure and draw the same way
+    const auto font = makeLessonFont (1, toLessonFontSize (11.0f * s));
+    const auto thai = juce::String::fromUTF8 ("บทเรียน");
+    EXPECT_NEAR (getLessonTextWidth (font, thai + "10"),
+                 font.getStringWidthFloat (thai) + makeUiFontSemiBold (11.0f * 1.25f * s).getStringWidthFloat ("10"),
+                 0.5f);
 }
