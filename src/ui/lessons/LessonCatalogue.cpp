@@ -27,8 +27,7 @@ void drawCatalogueLine (juce::Graphics& g, const juce::String& text, const juce:
     if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f)
         return;
 
-    g.setColour (colour);
-    drawTextWithFallback (g, text, font, box, juce::Justification::centredLeft, true);
+    drawLessonText (g, text, font, colour, box, juce::Justification::centredLeft, true);
 }
 
 void drawCatalogueTick (juce::Graphics& g, float cx, float cy, float s, juce::Colour accent)
@@ -173,7 +172,7 @@ void LessonCatalogue::paintLessonCatalogue (TutorialOverlay& overlay, juce::Grap
             drawCatalogueTick (g, contentRight - tickBox * 0.5f, row.getY() + 23.0f * s, s, accent);
 
         const auto name = translateLesson (names[i]);
-        const float nameWidth = getTextWidthWithFallback (nameFont, name);
+        const float nameWidth = getLessonTextWidth (nameFont, name);
         const float textRight = contentRight - tickBox;
         drawCatalogueLine (g, name, nameFont,
                            { contentLeft, row.getY() + 7.0f * s, std::max (0.0f, textRight - contentLeft), 18.0f * s },

@@ -26,7 +26,7 @@ const juce::Colour ghostIdleWheel (0xffcbd5e1);
 
 juce::Colour ghostAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
-void strokeDashed (juce::Graphics& g, const juce::Path& path, float dash, float gap, float thickness)
+void strokeGhostDashed (juce::Graphics& g, const juce::Path& path, float dash, float gap, float thickness)
 {
     const float lengths[] = { dash, gap };
     juce::Path dashed;
@@ -65,7 +65,7 @@ juce::Font ghostLabelFont() { return makeLessonFont (1, toLessonFontSize (10.0f 
 juce::Rectangle<float> ghostLabelBounds (const DemoFrame& frame)
 {
     const float s = getLessonScale();
-    const float width = getTextWidthWithFallback (ghostLabelFont(), frame.label) + 12.0f * s;
+    const float width = getLessonTextWidth (ghostLabelFont(), frame.label) + 12.0f * s;
     return { frame.x + 16.0f * s, frame.y + 14.0f * s, width, 17.0f * s };
 }
 
@@ -248,7 +248,7 @@ void LessonDemos::paintDemoFrame (const TutorialOverlay& overlay, juce::Graphics
             juce::Path outline;
             wide.createStrokedPath (outline, path);
             g.setColour (accent.withMultipliedAlpha (0.8f * a));
-            strokeDashed (g, outline, 5.0f * s, 4.0f * s, 1.2f * s);
+            strokeGhostDashed (g, outline, 5.0f * s, 4.0f * s, 1.2f * s);
         }
     }
 
@@ -261,7 +261,7 @@ void LessonDemos::paintDemoFrame (const TutorialOverlay& overlay, juce::Graphics
         juce::Path outline;
         outline.addRectangle (box);
         g.setColour (ghostSelectionBlue.withAlpha (0.9f * a));
-        strokeDashed (g, outline, 5.0f * s, 4.0f * s, 1.2f * s);
+        strokeGhostDashed (g, outline, 5.0f * s, 4.0f * s, 1.2f * s);
     }
 
     // Click ripple
@@ -283,7 +283,8 @@ void LessonDemos::paintDemoFrame (const TutorialOverlay& overlay, juce::Graphics
         g.fillRoundedRectangle (box, 4.0f * s);
         g.setColour (accent.withMultipliedAlpha (a));
         g.drawRoundedRectangle (box, 4.0f * s, 1.0f);
-        drawTextWithFallback (g, frame.label, ghostLabelFont(), box, juce::Justification::centred, false);
+        drawLessonText (g, frame.label, ghostLabelFont(), accent.withMultipliedAlpha (a), box,
+                        juce::Justification::centred, false);
     }
 }
 
@@ -315,7 +316,7 @@ void LessonDemos::paintPlaceTarget (const TutorialOverlay& overlay, juce::Graphi
         juce::Path outline;
         outline.addRoundedRectangle (glow.reduced (0.5f), 3.0f);
         g.setColour (accent.withAlpha (juce::jlimit (0.0f, 1.0f, d + 0.35f)));
-        strokeDashed (g, outline, 5.0f, 4.0f, 1.2f);
+        strokeGhostDashed (g, outline, 5.0f, 4.0f, 1.2f);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "ui/UiNamespace.h"
 
@@ -82,42 +83,150 @@ juce::String lessonTypefaceListOf (const LessonLanguage& language)
 
 juce::Colour lessonAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 
-/** Appends a run, its characters that the font lacks among the symbols in the symbol typeface. */
-void appendLessonRun (juce::AttributedString& out, const juce::String& run, const juce::Font& font, juce::Colour colour)
+/** Chinese and Japanese text has no spaces: a line may break before any ideograph, kana or CJK mark (Korean, which
+    spaces its words, is left to the word wrap).
+*/
+bool lessonAllowsBreakBefore (juce::juce_wchar c) noexcept
 {
-    if (run.isEmpty())
-        return;
+    const bool hangul = (c >= 0x1100 && c <= 0x11ff) || (c >= 0x3130 && c <= 0x318f) || (c >= 0xac00 && c <= 0xd7af);
+    const bool cjk = (c >= 0x2e80 && c <= 0x9fff) || (c >= 0xf900 && c <= 0xfaff) || (c >= 0xff00 && c <= 0xffef)
+                     || (c >= 0x20000 && c <= 0x2fa1f);
 
-    if (! textNeedsSymbolFallback (font, run))
+    if (! cjk || hangul)
+        return false;
+
+    // Closing marks, small kana and the prolonged sound mark never start a line
+    static const juce::String noStart =
+        juce::String::fromUTF8 ("、。，．・：；？！）」』】〉》〕］｝ー々ぁぃぅぇぉっゃゅょァィゥェォッャュョ");
+    return ! noStart.containsChar (c);
+}
+
+/** Opening brackets keep the character after them on their line. */
+bool lessonKeepsNextOnLine (juce::juce_wchar c) noexcept
+{
+    static const juce::String noEnd = juce::String::fromUTF8 ("（「『【〈《〔［｛");
+    return noEnd.containsChar (c);
+}
+
+/** The family of a font made for a lesson typeface (neither the program's fonts nor "@appbody"); empty otherwise. */
+juce::String lessonFamilyOf (const juce::Font& font)
+{
+    const auto family = getLessonFontFamily();
+
+    if (family.isEmpty() || family == lessonAppBodyFamily || ! font.getTypefaceName().equalsIgnoreCase (family))
+        return {};
+
+    return family;
+}
+
+/** The program's own font that stands in for a lesson typeface's missing characters: the same height and weight. */
+juce::Font lessonStandInFont (const juce::Font& font)
+{
+    const auto& languages = getLessonLanguages();
+    const int index = getLessonLanguageIndex();
+    const bool thai = index >= 0 && index < (int) languages.size() && languages[(size_t) index].code == "th";
+    const float height = font.getHeightInPoints() * (thai ? 1.27f : 1.4f);
+    const bool bold = font.getTypefaceStyle().containsIgnoreCase ("bold")
+                      || font.getTypefaceStyle().containsIgnoreCase ("semi") || font.getTypefaceStyle() == "W6";
+    return bold ? makeUiFontSemiBold (height) : makeUiFont (height);
+}
+
+/**
+    Appends lesson runs to styled text. A character goes to the run's font, or to its stand-in: the program's own
+    font where a lesson typeface lacks it, the symbol typeface where the program's font lacks a symbol.
+
+    JUCE's layout breaks lines only where white space starts or ends and where one run of the styled text ends,
+    and it joins neighbouring runs of the same font and colour; so a break opportunity inside unspaced CJK text is
+    made by starting a new run whose colour differs from the previous one's by 1/255 of alpha (which no one sees).
+*/
+struct LessonRunWriter
+{
+    juce::AttributedString& out;
+    bool breakCjk = true;
+    bool alternate = false;
+
+    void append (const juce::String& run, const juce::Font& font, juce::Colour colour)
     {
-        out.append (run, font, colour);
-        return;
+        if (run.isEmpty())
+            return;
+
+        const auto family = lessonFamilyOf (font);
+        const bool checkSymbols = family.isEmpty() && textNeedsSymbolFallback (font, run);
+        std::optional<juce::Font> standIn;
+
+        auto usesStandIn = [&] (juce::juce_wchar c)
+        {
+            if (family.isNotEmpty())
+                return c > ' ' && ! typefaceFamilyHasCharacter (family, c);
+
+            return checkSymbols && needsSymbolFallback (font, c);
+        };
+
+        juce::String piece;
+        bool pieceStandIn = false;
+        juce::juce_wchar previous = 0;
+
+        auto flush = [&]
+        {
+            if (piece.isEmpty())
+                return;
+
+            if (pieceStandIn && ! standIn.has_value())
+                standIn = family.isNotEmpty() ? lessonStandInFont (font) : makeSymbolFallbackFont (font);
+
+            const auto shade =
+                alternate && colour.getAlpha() > 0 ? colour.withAlpha ((juce::uint8) (colour.getAlpha() - 1)) : colour;
+            out.append (piece, pieceStandIn ? *standIn : font, shade);
+            piece.clear();
+        };
+
+        for (auto p = run.getCharPointer(); ! p.isEmpty();)
+        {
+            const auto c = p.getAndAdvance();
+            // A space keeps the font of the text before it
+            const bool standInHere = c == ' ' ? pieceStandIn : usesStandIn (c);
+
+            if (standInHere != pieceStandIn)
+            {
+                flush();
+            }
+            else if (breakCjk && piece.isNotEmpty() && lessonAllowsBreakBefore (c)
+                     && ! lessonKeepsNextOnLine (previous))
+            {
+                flush();
+                alternate = ! alternate;
+            }
+
+            pieceStandIn = standInHere;
+            piece += c;
+            previous = c;
+        }
+
+        flush();
+    }
+};
+
+juce::AttributedString makeLessonLine (const juce::String& text, const juce::Font& font, juce::Colour colour)
+{
+    juce::AttributedString line;
+    line.setWordWrap (juce::AttributedString::none);
+    LessonRunWriter writer { line, false };
+    writer.append (text, font, colour);
+    return line;
+}
+
+float lessonLineWidth (const juce::AttributedString& line)
+{
+    float width = 0.0f;
+
+    for (int i = 0; i < line.getNumAttributes(); ++i)
+    {
+        const auto& attribute = line.getAttribute (i);
+        width += attribute.font.getStringWidthFloat (
+            line.getText().substring (attribute.range.getStart(), attribute.range.getEnd()));
     }
 
-    juce::String piece;
-    bool pieceFallback = false;
-
-    auto flush = [&]
-    {
-        if (piece.isNotEmpty())
-            out.append (piece, pieceFallback ? makeSymbolFallbackFont (font) : font, colour);
-
-        piece.clear();
-    };
-
-    for (auto p = run.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-        const bool fallback = needsSymbolFallback (font, c);
-
-        if (fallback != pieceFallback)
-            flush();
-
-        pieceFallback = fallback;
-        piece += c;
-    }
-
-    flush();
+    return width;
 }
 } // namespace
 
@@ -223,6 +332,48 @@ juce::Font makeLessonFont (int style, float size)
 
 float toLessonFontSize (float scaledSize) { return scaledSize / getLessonScale() * 1.25f; }
 
+float getLessonTextWidth (const juce::Font& font, const juce::String& text)
+{
+    return lessonLineWidth (makeLessonLine (text, font, juce::Colours::black));
+}
+
+void drawLessonText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                     juce::Rectangle<float> area, juce::Justification justification, bool useEllipsis)
+{
+    if (text.isEmpty() || area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
+        return;
+
+    auto line = makeLessonLine (text, font, colour);
+
+    if (useEllipsis && lessonLineWidth (line) > area.getWidth())
+    {
+        // The longest start of the text that fits together with "..."
+        int low = 0, high = text.length();
+
+        while (low < high)
+        {
+            const int mid = (low + high + 1) / 2;
+
+            if (lessonLineWidth (makeLessonLine (text.substring (0, mid).trimEnd() + "...", font, colour))
+                <= area.getWidth())
+                low = mid;
+            else
+                high = mid - 1;
+        }
+
+        line = makeLessonLine (text.substring (0, low).trimEnd() + "...", font, colour);
+    }
+
+    // Laid out from its left end, then the line's own box is placed in the area
+    line.setJustification (juce::Justification::topLeft);
+    const float width = lessonLineWidth (line);
+    juce::TextLayout layout;
+    layout.createLayout (line, width + 1.0f);
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (area.getSmallestIntegerContainer());
+    layout.draw (g, justification.appliedToRectangle (juce::Rectangle<float> (width, layout.getHeight()), area));
+}
+
 //==============================================================================
 juce::AttributedString layoutLessonText (const juce::String& text, float size, juce::Colour colour)
 {
@@ -251,6 +402,7 @@ juce::AttributedString layoutLessonText (const juce::String& text, float size, j
 
     Mode mode = Mode::plain;
     juce::String pending;
+    LessonRunWriter writer { out };
 
     auto flush = [&]
     {
@@ -258,11 +410,11 @@ juce::AttributedString layoutLessonText (const juce::String& text, float size, j
             return;
 
         if (mode == Mode::plain)
-            appendLessonRun (out, pending, plainFont, colour);
+            writer.append (pending, plainFont, colour);
         else if (mode == Mode::emphasis)
-            appendLessonRun (out, pending, boldFont, textColour);
+            writer.append (pending, boldFont, textColour);
         else
-            appendLessonRun (out, pending, keyFont, accent);
+            writer.append (pending, keyFont, accent);
 
         pending.clear();
     };
@@ -410,17 +562,16 @@ void drawLessonButton (juce::Graphics& g, juce::Rectangle<float> bounds, const j
 
     if (lessonPerceivedBrightness (colour) > 0.5f)
     {
-        g.setColour (juce::Colours::black.withAlpha (primary && light ? 0.35f : 0.4f));
-        drawTextWithFallback (g, label, font, bounds.translated (0.0f, s), juce::Justification::centred);
+        drawLessonText (g, label, font, juce::Colours::black.withAlpha (primary && light ? 0.35f : 0.4f),
+                        bounds.translated (0.0f, s), juce::Justification::centred);
     }
 
-    g.setColour (colour);
-    drawTextWithFallback (g, label, font, bounds, juce::Justification::centred);
+    drawLessonText (g, label, font, colour, bounds, juce::Justification::centred);
 }
 
 float getLessonButtonWidth (float s, const juce::String& label)
 {
-    return getTextWidthWithFallback (makeLessonFont (2, toLessonFontSize (12.5f * s)), label) + 36.0f * s;
+    return getLessonTextWidth (makeLessonFont (2, toLessonFontSize (12.5f * s)), label) + 36.0f * s;
 }
 
 float getLanguageButtonWidth()
@@ -430,7 +581,7 @@ float getLanguageButtonWidth()
     const int index = getLessonLanguageIndex();
     const juce::String label =
         index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel : juce::String ("EN");
-    return getTextWidthWithFallback (makeLessonFont (2, toLessonFontSize (10.0f * s)), label) + 28.0f * s;
+    return getLessonTextWidth (makeLessonFont (2, toLessonFontSize (10.0f * s)), label) + 28.0f * s;
 }
 
 void drawOptionPills (juce::Graphics& g, juce::Rectangle<float>* outBounds, const juce::StringArray& labels,
@@ -473,9 +624,10 @@ void drawOptionPills (juce::Graphics& g, juce::Rectangle<float>* outBounds, cons
             g.strokePath (path, juce::PathStrokeType (1.0f));
         }
 
-        g.setColour (juce::Colour (brightFace ? (isSelected ? 0xff111111u : 0xff555555u)
-                                              : (isSelected ? 0xfff1f5f9u : 0xffb0bec5u)));
-        drawTextWithFallback (g, labels[i], font, pill.withTrimmedBottom (s), juce::Justification::centred);
+        drawLessonText (g, labels[i], font,
+                        juce::Colour (brightFace ? (isSelected ? 0xff111111u : 0xff555555u)
+                                                 : (isSelected ? 0xfff1f5f9u : 0xffb0bec5u)),
+                        pill.withTrimmedBottom (s), juce::Justification::centred);
     }
 }
 

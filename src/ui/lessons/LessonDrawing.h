@@ -71,6 +71,18 @@ float toLessonFontSize (float scaledSize);
 */
 juce::AttributedString layoutLessonText (const juce::String& text, float size, juce::Colour colour);
 
+/** The width of one line of text in a lesson font. Characters a lesson typeface lacks (the Latin letters and digits
+    of a Thai typeface, say) are set in the program's own font of the same size, and symbols the program's fonts
+    lack in the symbol typeface, here as in layoutLessonText.
+*/
+float getLessonTextWidth (const juce::Font& font, const juce::String& text);
+
+/** One line of text in a lesson font and colour, placed in the area by the justification (with the same
+    replacement fonts as getLessonTextWidth); cut with "..." when it is too wide and useEllipsis is set.
+*/
+void drawLessonText (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Colour colour,
+                     juce::Rectangle<float> area, juce::Justification justification, bool useEllipsis = true);
+
 /** Lays the text out at maxWidth; when it takes two lines or more and its last line is at most 0.4 x maxWidth wide,
     narrows the width (seven halvings between maxWidth / 2 and maxWidth) as far as the line count stays the same.
 */

@@ -126,6 +126,69 @@ juce::StringArray getCollectionTypefaceStyles (const juce::String& family)
     return styles;
 }
 
+bool typefaceFamilyHasCharacter (const juce::String& family, juce::juce_wchar character)
+{
+#if JUCE_LINUX || JUCE_BSD
+    // The union of the character sets of the family's fonts, made once per family and kept for the process
+    static std::map<juce::String, FcCharSet*> sets;
+    auto found = sets.find (family);
+
+    if (found == sets.end())
+    {
+        FcCharSet* all = nullptr;
+
+        if (FcConfig* config = FcInitLoadConfigAndFonts())
+        {
+            FcPattern* pattern = FcPatternCreate();
+            FcObjectSet* objects = FcObjectSetBuild (FC_CHARSET, (char*) nullptr);
+
+            if (pattern != nullptr && objects != nullptr)
+            {
+                FcPatternAddString (pattern, FC_FAMILY, (const FcChar8*) family.toRawUTF8());
+
+                if (FcFontSet* set = FcFontList (config, pattern, objects))
+                {
+                    for (int i = 0; i < set->nfont; ++i)
+                    {
+                        FcCharSet* chars = nullptr;
+
+                        if (FcPatternGetCharSet (set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch)
+                            continue;
+
+                        if (all == nullptr)
+                        {
+                            all = FcCharSetCopy (chars);
+                        }
+                        else if (FcCharSet* joined = FcCharSetUnion (all, chars))
+                        {
+                            FcCharSetDestroy (all);
+                            all = joined;
+                        }
+                    }
+
+                    FcFontSetDestroy (set);
+                }
+            }
+
+            if (objects != nullptr)
+                FcObjectSetDestroy (objects);
+
+            if (pattern != nullptr)
+                FcPatternDestroy (pattern);
+
+            FcConfigDestroy (config);
+        }
+
+        found = sets.emplace (family, all).first;
+    }
+
+    return found->second == nullptr || FcCharSetHasChar (found->second, (FcChar32) character) != FcFalse;
+#else
+    juce::ignoreUnused (family, character);
+    return true;
+#endif
+}
+
 juce::Typeface::Ptr getCollectionTypeface (const juce::String& family, const juce::String& style)
 {
     static std::map<juce::String, juce::Typeface::Ptr> loaded;

@@ -19,6 +19,11 @@ const juce::StringArray& getCollectionTypefaceNames();
 /** The style names of a family found in a collection (the name compared ignoring case). */
 juce::StringArray getCollectionTypefaceStyles (const juce::String& family);
 
+/** Whether a family maps the character to a glyph, from fontconfig's character sets of its fonts; true when
+    fontconfig does not know the family (nothing better is known then).
+*/
+bool typefaceFamilyHasCharacter (const juce::String& family, juce::juce_wchar character);
+
 /** A family's style loaded from its collection, made once and kept; null when the collection has none. */
 juce::Typeface::Ptr getCollectionTypeface (const juce::String& family, const juce::String& style);
 

@@ -23,8 +23,7 @@ juce::Colour welcomeAmber() { return juce::Colour (getThemeManager().darkenForLi
 void drawWelcomeLabel (juce::Graphics& g, const juce::String& text, const juce::Font& font, juce::Rectangle<float> box,
                        juce::Colour colour)
 {
-    g.setColour (colour);
-    drawTextWithFallback (g, text, font, box, juce::Justification::centredLeft, true);
+    drawLessonText (g, text, font, colour, box, juce::Justification::centredLeft, true);
 }
 } // namespace
 
@@ -74,9 +73,9 @@ void LessonDrawing::drawLanguageButton (TutorialOverlay& overlay, juce::Graphics
     const juce::String label =
         index >= 0 && index < (int) languages.size() ? languages[(size_t) index].shortLabel : juce::String ("EN");
     const auto labelBox = bounds.withTrimmedLeft (7.0f * s).withTrimmedRight (13.0f * s);
-    g.setColour (juce::Colour (brightFace ? 0xff111111u : 0xfff1f5f9u));
-    drawTextWithFallback (g, label, makeLessonFont (2, toLessonFontSize (10.0f * s)), labelBox,
-                          juce::Justification::centred, true);
+    drawLessonText (g, label, makeLessonFont (2, toLessonFontSize (10.0f * s)),
+                    juce::Colour (brightFace ? 0xff111111u : 0xfff1f5f9u), labelBox, juce::Justification::centred,
+                    true);
 
     const float cx = bounds.getRight() - 6.0f * s - 3.5f * s;
     const float cy = bounds.getCentreY();
@@ -182,7 +181,7 @@ void LessonDrawing::drawWelcomeCard (TutorialOverlay& overlay, juce::Graphics& g
     // Option rows
     const auto labelFont = makeLessonFont (1, toLessonFontSize (10.0f * s));
     const auto lookLabel = translateLesson ("LOOK");
-    const float lookColumn = std::max (getTextWidthWithFallback (labelFont, lookLabel) + 6.0f * s, 38.0f * s);
+    const float lookColumn = std::max (getLessonTextWidth (labelFont, lookLabel) + 6.0f * s, 38.0f * s);
     float rowTop = bandTop + 7.0f * s;
 
     if (showOptions)
@@ -197,7 +196,7 @@ void LessonDrawing::drawWelcomeCard (TutorialOverlay& overlay, juce::Graphics& g
 
         const auto sizeLabel = translateLesson ("SIZE");
         const float sizeX = lookPillsX + 92.0f * s + 12.0f * s;
-        const float sizeColumn = std::max (getTextWidthWithFallback (labelFont, sizeLabel) + 6.0f * s, 30.0f * s);
+        const float sizeColumn = std::max (getLessonTextWidth (labelFont, sizeLabel) + 6.0f * s, 30.0f * s);
         drawWelcomeLabel (g, sizeLabel, labelFont, { sizeX, pillY, sizeColumn, pillH }, hintColour);
 
         const float sizePillsX = sizeX + sizeColumn;
@@ -218,7 +217,7 @@ void LessonDrawing::drawWelcomeCard (TutorialOverlay& overlay, juce::Graphics& g
     {
         const float rowY = rowTop + 4.0f * s, rowH = 20.0f * s;
         const auto languageLabel = translateLesson ("LANGUAGE");
-        const float labelWidth = getTextWidthWithFallback (labelFont, languageLabel);
+        const float labelWidth = getLessonTextWidth (labelFont, languageLabel);
         const float column = std::max (lookColumn, labelWidth + 8.0f * s);
         drawWelcomeLabel (g, languageLabel, labelFont, { innerLeft, rowY, column, rowH }, hintColour);
 

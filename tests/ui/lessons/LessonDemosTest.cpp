@@ -242,10 +242,26 @@ TEST_F (LessonDemosFixture, UsersOwnPointerHidesTheGhost)
 TEST_F (LessonDemosFixture, QuietStepsShowNoGhost)
 {
     focus = demosNote (1.0, 2.0, 60);
+    overlay.steps.push_back (demosStep ("stretch", 2, 3.0, false, "CTRL+T"));
+    overlay.steps.push_back (demosStep ("repeatspan", 2, 3.0, true));
+    overlay.steps.push_back (demosStep ("repeat", 2, 3.0, true));
+    overlay.steps.push_back (demosStep ("bendrange", 1, 2.6, true));
+    overlay.steps.push_back (demosStep ("quicklfo", 3, 3.0, false, "L"));
 
-    for (const char* id : { "trigplay", "ways" })
+    for (const char* id : { "trigplay", "ways", "stretch", "repeatspan", "repeat", "bendrange", "quicklfo" })
         for (double loop : { 0.5, 1.0, 2.0 })
             EXPECT_FALSE (frameAt (id, loop).isVisible()) << id << " " << loop;
+
+    // The ones that point at a control still get its pulsing outline
+    showStep ("repeat");
+    juce::Image image (juce::Image::ARGB, 1000, 800, true);
+    {
+        juce::Graphics g (image);
+        LessonDemos::paintStepStage (overlay, g, 1500.0, { -100.0f, -100.0f });
+    }
+    const auto ring = control.expanded (3.0f);
+    EXPECT_GT (image.getPixelAt ((int) ring.getCentreX(), (int) ring.getY()).getAlpha(), 60);
+    EXPECT_EQ (image.getPixelAt ((int) ring.getCentreX(), (int) ring.getCentreY()).getAlpha(), 0);
 }
 
 TEST_F (LessonDemosFixture, PlaceGhostHidesNearItsCell)

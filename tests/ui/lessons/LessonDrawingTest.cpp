@@ -2,6 +2,7 @@
 #include <engine/settings/ThemeManager.h>
 #include <ui/lessons/LessonDrawing.h>
 #include <ui/lessons/LessonLanguages.h>
+#include <ui/lessons/LessonTypefaces.h>
 #include <ui/widgets/Fonts.h>
 
 #include <gtest/gtest.h>
@@ -280,4 +281,68 @@ TEST_F (LessonDrawingTheme, ChapterNamesAreTheFiveLessons)
 {
     EXPECT_EQ (getTutorialChapterNames(),
                juce::StringArray ("Basics", "Sound", "Curves & notes", "Vibrato", "DAW & export"));
+}
+
+TEST_F (LessonDrawingTheme, UnspacedChineseAndJapaneseWrapBetweenCharacters)
+{
+    LessonDrawingLanguage language ("ja");
+    const float s = getLessonScale();
+    const auto text =
+        juce::String::fromUTF8 ("実際に触って覚える短いツアーです。数分で終わり、いつでもスキップできます。");
+    const auto styled = layoutLessonText (text, 13.0f * s, juce::Colours::white);
+    EXPECT_EQ (styled.getText(), text);
+
+    juce::TextLayout layout;
+    balanceTextLayout (layout, styled, 200.0f);
+    ASSERT_GE (layout.getNumLines(), 2);
+    EXPECT_LE (layout.getWidth(), 200.5f);
+
+    const auto noStart = juce::String::fromUTF8 ("、。ー");
+
+    for (int i = 0; i < layout.getNumLines(); ++i)
+    {
+        const auto& line = layout.getLine (i);
+        EXPECT_LE (line.getLineBoundsX().getEnd(), 200.5f) << i;
+
+        // No line starts with a closing mark or the prolonged sound mark
+        const int first = line.stringRange.getStart();
+        EXPECT_FALSE (noStart.containsChar (text[first])) << i;
+    }
+
+    // Every run is drawn in the colour asked for (the break runs differ by 1/255 of alpha at most)
+    for (int i = 0; i < styled.getNumAttributes(); ++i)
+        EXPECT_GE (styled.getAttribute (i).colour.getAlpha(), 254);
+
+    // Korean keeps its words whole: it is wrapped at its spaces only
+    LessonDrawingLanguage korean ("ko");
+    const auto hangul =
+        layoutLessonText (juce::String::fromUTF8 ("빠른 실습 투어입니다"), 13.0f * s, juce::Colours::white);
+    EXPECT_EQ (hangul.getNumAttributes(), 1);
+}
+
+TEST_F (LessonDrawingTheme, ThaiTextSetsLatinInTheProgramsFont)
+{
+    // Debian's Noto Sans Thai has no Latin letters or digits
+    EXPECT_TRUE (typefaceFamilyHasCharacter ("Noto Sans Thai", 0x0e01));
+    EXPECT_FALSE (typefaceFamilyHasCharacter ("Noto Sans Thai", 'V'));
+    EXPECT_TRUE (typefaceFamilyHasCharacter ("Noto Sans CJK JP", 'V'));
+    EXPECT_TRUE (typefaceFamilyHasCharacter ("No Such Family At All", 'V')); // unknown: assumed to have it
+
+    LessonDrawingLanguage language ("th");
+    const float s = getLessonScale();
+    const auto styled =
+        layoutLessonText (juce::String::fromUTF8 ("ยินดีต้อนรับสู่ Velmora 10"), 13.0f * s, juce::Colours::white);
+    ASSERT_EQ (styled.getNumAttributes(), 2);
+    EXPECT_EQ (styled.getAttribute (0).font.getTypefaceName(), "Noto Sans Thai");
+    EXPECT_EQ (styled.getAttribute (1).font.getTypefaceName(), makeUiFont (10.0f).getTypefaceName());
+    EXPECT_EQ (styled.getText().substring (styled.getAttribute (1).range.getStart()), "Velmora 10");
+    // The stand-in is as high as the lesson text
+    EXPECT_NEAR (styled.getAttribute (1).font.getHeight(), 13.0f * 1.25f * s, 0.01f);
+
+    // One-line texts measure and draw the same way
+    const auto font = makeLessonFont (1, toLessonFontSize (11.0f * s));
+    const auto thai = juce::String::fromUTF8 ("บทเรียน");
+    EXPECT_NEAR (getLessonTextWidth (font, thai + "10"),
+                 font.getStringWidthFloat (thai) + makeUiFontSemiBold (11.0f * 1.25f * s).getStringWidthFloat ("10"),
+                 0.5f);
 }
