@@ -187,7 +187,7 @@ juce::String getTranslatedLessonName (int lesson)
 
 float bubbleButtonWidth (float scale, const juce::String& label)
 {
-    return getTextWidthWithFallback (bubbleFont (1, 11.5f, scale), label) + 28.0f * scale;
+    return getLessonTextWidth (bubbleFont (1, 11.5f, scale), label) + 28.0f * scale;
 }
 
 void drawBubbleButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label, int style,
@@ -199,8 +199,9 @@ void drawBubbleButton (juce::Graphics& g, juce::Rectangle<float> bounds, const j
         return;
     }
 
-    g.setColour (bubbleThemeColour (getThemeManager().getSecondaryTextColour()));
-    drawTextWithFallback (g, label, bubbleFont (1, 11.5f, scale), bounds, juce::Justification::centredLeft, true);
+    drawLessonText (g, label, bubbleFont (1, 11.5f, scale),
+                    bubbleThemeColour (getThemeManager().getSecondaryTextColour()), bounds,
+                    juce::Justification::centredLeft, true);
 }
 
 //==============================================================================
@@ -293,10 +294,9 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
 
     const auto label = done ? upperCaseText (getTranslatedLessonName (overlay.currentLesson)) : step->category;
     const auto labelFont = bubbleFont (1, 11.0f, s);
-    const float labelWidth = getTextWidthWithFallback (labelFont, label) + (float) label.length() * 1.5f * s + 4.0f * s;
-    g.setColour (accent);
-    drawTextWithFallback (g, label, labelFont, { left, top, labelWidth, 16.0f * s }, juce::Justification::centredLeft,
-                          false);
+    const float labelWidth = getLessonTextWidth (labelFont, label) + (float) label.length() * 1.5f * s + 4.0f * s;
+    drawLessonText (g, label, labelFont, accent, { left, top, labelWidth, 16.0f * s }, juce::Justification::centredLeft,
+                    false);
 
     if (! done)
     {
@@ -307,10 +307,9 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
             count += each.lesson == overlay.currentLesson ? 1 : 0;
 
         const int position = overlay.currentStep > first ? overlay.currentStep - first + 1 : 1;
-        g.setColour (hint);
-        drawTextWithFallback (g, juce::String (position) + " / " + juce::String (count), bubbleFont (0, 11.0f, s),
-                              { left + labelWidth + 10.0f * s, top, 50.0f * s, 16.0f * s },
-                              juce::Justification::centredLeft, false);
+        drawLessonText (g, juce::String (position) + " / " + juce::String (count), bubbleFont (0, 11.0f, s), hint,
+                        { left + labelWidth + 10.0f * s, top, 50.0f * s, 16.0f * s }, juce::Justification::centredLeft,
+                        false);
 
         // Dots from right to left, the last step first
         const float dot = 6.0f * s;
@@ -395,15 +394,13 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
             const auto titleFont = bubbleFont (1, 12.5f, s);
             const auto title = translateLesson (bubbleWaysTitles[i]);
             const float titleX = iconX + 16.0f * s + 10.0f * s;
-            const float titleWidth = getTextWidthWithFallback (titleFont, title);
-            g.setColour (textColour);
-            drawTextWithFallback (g, title, titleFont, { titleX, r.getY(), titleWidth + 1.0f, r.getHeight() },
-                                  juce::Justification::centredLeft, false);
-            g.setColour (secondary);
+            const float titleWidth = getLessonTextWidth (titleFont, title);
+            drawLessonText (g, title, titleFont, textColour, { titleX, r.getY(), titleWidth + 1.0f, r.getHeight() },
+                            juce::Justification::centredLeft, false);
             const float subtitleX = titleX + titleWidth + 6.0f * s;
-            drawTextWithFallback (g, translateLesson (bubbleWaysSubtitles[i]), bubbleFont (0, 11.5f, s),
-                                  { subtitleX, r.getY(), juce::jmax (0.0f, r.getRight() - subtitleX), r.getHeight() },
-                                  juce::Justification::centredLeft, false);
+            drawLessonText (g, translateLesson (bubbleWaysSubtitles[i]), bubbleFont (0, 11.5f, s), secondary,
+                            { subtitleX, r.getY(), juce::jmax (0.0f, r.getRight() - subtitleX), r.getHeight() },
+                            juce::Justification::centredLeft, false);
         }
     }
 
