@@ -217,6 +217,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
     report << writeVoiceReportLines (editor);
     report << writeNewsReportLines (editor, *editor.getTopLevelComponent());
+    report << writeLessonReportLines (editor, *editor.getTopLevelComponent());
+    report << writeMidiEntryReportLines (editor, *editor.getTopLevelComponent());
 
     // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
@@ -295,8 +297,6 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     findHostedViews (editor);
     report << writeRecipeReportLines (editor, *window);
     report << writeTrackpadReportLines (editor, *window);
-    report << writeMidiEntryReportLines (editor, *window);
-    report << writeLessonReportLines (editor, *window);
 
     // Where the mixer panel and the effect editors' docked frames (with their float buttons) lie in the window, and
     // which effect slots float in windows of their own (pinned or not)

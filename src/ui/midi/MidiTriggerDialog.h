@@ -170,6 +170,13 @@ public:
     /** One step of the 66 ms timer (bar offset, key learn result, route learn result, repaint). */
     void timerTick();
 
+    /** Stops the timer and forgets the processor: a closed window waiting to be deleted asks it nothing more. */
+    void detachFromProcessor() noexcept
+    {
+        stopTimer();
+        processor = nullptr;
+    }
+
 private:
     friend class TriggerRows;
     friend class TriggerModMatrix;

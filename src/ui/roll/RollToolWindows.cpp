@@ -120,6 +120,9 @@ void RollToolWindows::closeAllButTutorial()
     closeLater (simplifyDialog);
     closeLater (pitchSimplifyDialog);
     closeLater (equationDialog);
+    if (midiTriggerDialog != nullptr)
+        midiTriggerDialog->detachFromProcessor();
+
     closeLater (midiTriggerDialog);
     closeLater (exprToolWindow);
     closeLater (extensionPanel);

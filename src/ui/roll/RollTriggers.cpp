@@ -468,6 +468,7 @@ void RollTriggers::closeTriggerDialog()
     }
 
     // The dialog may be the caller (its close request): it goes after this call has returned
+    dialog->detachFromProcessor();
     std::unique_ptr<juce::Component> closing (windows.midiTriggerDialog.release());
 
     if (auto* parent = closing->getParentComponent())

@@ -580,6 +580,13 @@ TEST (TriggerRowEdits, SelectionDeleteAndTheOptions)
 
 TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWindowIsDocked)
 {
+    // The lessons point only at what is on the screen
+    juce::Component window;
+    window.setSize (roll.getWidth(), roll.getHeight());
+    window.addAndMakeVisible (roll);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
     auto& dialog = open();
     paint (dialog);
     roll.ensureTutorialOverlay();
@@ -603,4 +610,8 @@ TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWin
     // Hidden (as when popped out) the window gives the lessons nothing to point at
     dialog.setVisible (false);
     EXPECT_TRUE (roll.getLessonHooks().anchorBounds (overlay, "trigkey").isEmpty());
+
+    roll.getTriggers().closeTriggerDialog();
+    window.removeFromDesktop();
+    window.removeChildComponent (&roll);
 }
