@@ -19,9 +19,10 @@ constexpr const char* rdfType = "http://www.w3.org/1999/02/22-rdf-syntax-ns#type
 constexpr const char* lv2Plugin = "http://lv2plug.in/ns/lv2core#Plugin";
 constexpr const char* lv2AppliesTo = "http://lv2plug.in/ns/lv2core#appliesTo";
 
-/** The built plug-in starts as for a user who has closed the Quick Start card for good: its editor would otherwise
-    show the card over the roll on the first open in a fresh home and take the presses the tests make there. */
-void markQuickStartClosed()
+/** The built plug-in starts as for a user who has closed the Quick Start card and the lessons' welcome for good and
+    opens What's New only from the menu: its editor would otherwise show them over the roll on the first open in a
+    fresh home and take the presses the tests make there. */
+void markStartupCardsSeen()
 {
     const auto file = velmora::engine::AppSettings::getDefaultSettingsFile();
     auto settings = file.existsAsFile() ? juce::JSON::parse (file) : juce::var();
@@ -31,6 +32,7 @@ void markQuickStartClosed()
 
     settings.getDynamicObject()->setProperty ("showQuickStartOnOpen", false);
     settings.getDynamicObject()->setProperty ("tutorialSeen", true);
+    settings.getDynamicObject()->setProperty ("showWhatsNewOnStartup", false);
     file.getParentDirectory().createDirectory();
     file.replaceWithText (juce::JSON::toString (settings));
 }
@@ -153,7 +155,7 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
                                                             const juce::String& productName, double sampleRate,
                                                             int blockSize, juce::String& error)
 {
-    markQuickStartClosed();
+    markStartupCardsSeen();
     const auto artefacts = artefactsFolder (target);
     juce::OwnedArray<juce::PluginDescription> types;
     std::unique_ptr<juce::AudioPluginFormat> format;
