@@ -105,20 +105,6 @@ BubbleTexts makeBubbleTexts (const TutorialOverlay& overlay, const LessonStep& s
     return texts;
 }
 
-/** The outline: a rectangle whose top-right corner is cut by a 12 s diagonal. */
-juce::Path makeBubblePath (juce::Rectangle<float> card, float s)
-{
-    const float cut = juce::jmin (12.0f * s, card.getWidth(), card.getHeight());
-    juce::Path path;
-    path.startNewSubPath (card.getX(), card.getY());
-    path.lineTo (card.getRight() - cut, card.getY());
-    path.lineTo (card.getRight(), card.getY() + cut);
-    path.lineTo (card.getRight(), card.getBottom());
-    path.lineTo (card.getX(), card.getBottom());
-    path.closeSubPath();
-    return path;
-}
-
 /** The icon of a choice card in a 16 s square at its top left. */
 void drawBubbleWaysIcon (juce::Graphics& g, int card, juce::Point<float> origin, float u, juce::Colour accent)
 {
@@ -259,7 +245,7 @@ void paintStepBubble (juce::Graphics& g, TutorialOverlay& overlay)
     const float bottom = card.getBottom();
 
     // Card body: shadow, fill, accent bar and footer rule, then the border flashing towards the accent
-    const auto path = makeBubblePath (card, s);
+    const auto path = makeLessonCardPath (card, s);
     drawLessonCardShadow (g, path);
     g.setColour (getLessonCardColour());
     g.fillPath (path);

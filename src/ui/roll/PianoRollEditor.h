@@ -481,26 +481,16 @@ public:
     // Lessons, theme reload and the overlay picture, driven by the editor's timer and menus (RollLessonHooks.h)
     /** The answers the lesson overlay asks of the roll, and the note a lesson step points at. */
     RollLessonHooks& getLessonHooks() noexcept;
-    /** Makes sure the lesson overlay exists (hidden, a child of the plug-in editor around the roll, else of the
-        roll) with the roll's hooks installed, and covers its parent.
-    */
+    /** Makes the lesson overlay once (hidden, over the plug-in editor around the roll, else the roll), hooks set. */
     void ensureTutorialOverlay();
-    /** The lesson overlay, or null before it is first needed. */
-    TutorialOverlay* getTutorialOverlay() const noexcept;
-    /** Starts lesson n (0..4): the Quick Start card closes, no lesson note is pointed at, and the lesson begins at its
-        first step that is not already done.
-    */
+    TutorialOverlay* getTutorialOverlay() const noexcept; ///< null before it is first needed
+    /** Closes the Quick Start card and starts lesson n (0..4) at its first step not already done. */
     void startTutorialChapter (int chapter);
-    /** Shows the lessons' welcome card (the editor's start-up decides whether the user is a returning one). */
-    void showTutorialWelcome (bool returningUser);
-    /** Opens the lesson list (the Quick Start card's lessons link and the help menu's Learn entry). */
-    void showTutorialLessonList();
-    /** Whether a lesson step, the welcome card or the lesson list shows. */
-    bool isTutorialActive() const noexcept override;
-    /** The current lesson step's id, empty when there is none or the lesson is done. */
-    juce::String getCurrentTutorialStepId() const override;
-    /** Reports an action the user did to the running lesson (a step id such as "place" or "dup"). */
-    void notifyTutorialAction (const juce::String& action) override;
+    void showTutorialWelcome (bool returningUser); ///< the welcome card (the editor decides returningUser)
+    void showTutorialLessonList(); ///< the lesson list (the Quick Start card's lessons link)
+    bool isTutorialActive() const noexcept override; ///< a step, the welcome card or the lesson list shows
+    juce::String getCurrentTutorialStepId() const override; ///< empty with no step or a done lesson
+    void notifyTutorialAction (const juce::String& action) override; ///< an action the user did ("place", "dup")
     /** Follows a theme the editor reloaded from its file: the grid opacity, the notes that still wear one of the two
         old colours (ARGB) or follow the theme, and a repaint of the roll and the window.
     */
