@@ -74,6 +74,14 @@ park() { xdotool mousemove --window "$w" 700 600 sleep 0.2; }
 popout_window() { xdotool search --onlyvisible --name "^$popout_title\$" 2>/dev/null | head -n 1; }
 popout_shown() { [ -n "$(popout_window)" ]; }
 popout_gone() { ! popout_shown; }
+# The left and top edges of the frame the window manager draws around a window (0 0 without one)
+frame_extents() {
+    xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | python3 -c "
+import re, sys
+m = re.search(r\"= *(\\d+), *\\d+, *(\\d+)\", sys.stdin.read())
+print(*(m.groups() if m else (0, 0)))"
+}
+
 # "X Y W H" of a window'"'"'s client area on the screen
 geometry() {
     xdotool getwindowgeometry "$1" | python3 -c "
@@ -126,8 +134,12 @@ near "$px" "$ex" 40 && near "$py" $((ey + 40)) 40 || fail "the window is not bel
 xdotool windowmove "$p" 420 560
 sleep 1
 read -r mx my mw mh <<<"$(geometry "$p")"
-echo "moved to $mx,$my"
-near "$mx" 420 40 && near "$my" 560 40 || fail "the window did not move to 420,560 ($mx,$my)"
+# (the window manager places its frame there: the window itself sits inside the left and top edges of the frame,
+# whose size follows the font of the title bar)
+read -r frame_left frame_top <<<"$(frame_extents "$p")"
+echo "moved to $mx,$my inside a frame of $frame_left,$frame_top"
+near "$mx" $((420 + frame_left)) 40 && near "$my" $((560 + frame_top)) 40 \
+    || fail "the window did not move to 420,560 ($mx,$my inside a frame of $frame_left,$frame_top)"
 # (the window no longer covers the top of the roll'"'"'s page, which shows no docked playlist now)
 waits 10 not_docked || fail "the playlist still shows docked above the roll"
 wmctrl -ic "$p"

@@ -9,7 +9,8 @@
 #    running one: What's New opens by itself on the Release Notes, with that newer version expanded and its
 #    "Update to" button (a filled accent box at the top right of the list; the card is centred in the window). Escape
 #    closes it and settings.json holds the running version as the last seen one; the update banner shows.
-# 3. File > Help > "What's New" (the first item of Help that can be chosen) opens the dialog again; Escape closes it.
+# 3. File > Help > "What's New" (the item after the Learn sub-menu) opens the dialog again; Escape closes it.
+# 4. File > Help > Learn > "Vibrato" starts the vibrato lesson at its first step.
 # Usage: standalone-whatsnew-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -121,7 +122,7 @@ for _ in 1 2 3; do
     if waits 5 popup_menu_shown; then
         xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
         sleep 0.6
-        xdotool key --delay 150 Up Right Return
+        xdotool key --delay 150 Up Right Down Return
         waits 5 update_shown && { opened=yes; break; }
     fi
     xdotool key Escape Escape
@@ -132,6 +133,25 @@ echo "File > Help > What's New opened the dialog again"
 xdotool key Escape
 sleep 0.5
 update_shown && fail "Escape left the reopened What's New open"
+
+# 4. File > Help > Learn > "Vibrato" (the fourth lesson) starts that lesson on the roll
+sleep 3.4
+started=
+for _ in 1 2 3; do
+    xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
+    if waits 5 popup_menu_shown; then
+        xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+        sleep 0.6
+        xdotool key --delay 150 Up Right Right Down Down Down Return
+        sleep 1
+        lesson=$(report_line "$(window_report)" "lesson_overlay")
+        case "$lesson" in *"mode=step step=lfo lesson=3"*) started=yes; break ;; esac
+    fi
+    xdotool key Escape Escape
+    refocus
+done
+[ -n "$started" ] || fail "File > Help > Learn > Vibrato did not start the vibrato lesson (${lesson:-no report})"
+echo "File > Help > Learn > Vibrato started the lesson: $lesson"
 
 quit "$w" || fail "the relaunched window did not quit cleanly"
 kill "$server" 2>/dev/null
