@@ -53,8 +53,9 @@ struct StandaloneTakes : editortest::StandaloneEditorFixture
         {
             hand->run ((size_t) (b + 1) * 480 <= input.size() ? input.data() + b * 480 : silence.data());
 
+            // The analysis thread catches up with each block before the next (up to 2 s on a loaded machine)
             for (int wait = 0;
-                 wait < 200 && recorder().getSamplesToAnalysis() - recorder().getLastFrameDevicePos() > 256; ++wait)
+                 wait < 2000 && recorder().getSamplesToAnalysis() - recorder().getLastFrameDevicePos() > 256; ++wait)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
             if (b % 4 == 3)
