@@ -198,7 +198,11 @@ TEST_P (ScreenPixelTest, TheEyedropperOverAScaledEditorShowsAndPicksTheColourUnd
     EXPECT_TRUE (shown) << "the card shows " << overlay.getSampledColour().toDisplayString (true);
 
     ASSERT_TRUE (runTool ({ "xdotool", "click", "1" }));
-    pump (200);
+
+    // On a loaded machine the click can reach the window some time after xdotool returns
+    for (int waited = 0; waited < 3000 && picked == juce::Colour(); waited += 50)
+        pump (50);
+
     EXPECT_EQ (picked, left) << "the click picks the colour under the pointer";
 }
 
