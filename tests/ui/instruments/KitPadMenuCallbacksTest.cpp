@@ -467,3 +467,22 @@ TEST_F (KitPadMenuCallbacks, TheWhereMenuPutsThePadOnEachOutput)
     EXPECT_FALSE (KitOutputs::applyPadOutputChoice (kit, 9, KitOutputs::helpItemId));
     EXPECT_EQ (kit.getPad (9).output, 15);
 }
+
+TEST_F (KitPadMenuCallbacks, TheOutputsHelpIsTheWholeText)
+{
+    const juce::String expected =
+        "Each pad can play on its own output so it lands on its own mixer track.\n\n1. Pick an output per pad here (or "
+        "OUTPUTS > Each pad to its own output).\n2. Turn those outputs on in your DAW:\n   FL Studio: plugin wrapper > "
+        "Processing > Connections (Auto map outputs).\n   Bitwig: the device's multi-out button > Add Missing "
+        "Chains.\n   Ableton: another track's Audio From > Velmora > Out 3-4 ...\n   Logic: load Velmora as Multi "
+        "Output (16x Stereo), then + on the channel strip.\n   Cubase / Studio One: activate the outputs in the "
+        "instrument rack.\n   Reaper: plugin outputs / Pin Connector.\n\nAn output the DAW has off plays on Main, so "
+        "nothing is ever lost. Outputs go out dry: add effects on the DAW's mixer tracks.";
+    EXPECT_EQ (KitOutputs::kitOutputsHelpText (KitOutputs::padOutputsHelpIntro()), expected);
+
+    const auto items = padMenuCallbackItems (KitOutputs::buildKitOutputsMenu());
+    EXPECT_EQ (items.at (1).text, "Each pad to its own output (pad 1 -> Out 3-4, pad 2 -> Out 5-6 ...)");
+    EXPECT_EQ (items.at (2).text, "Each SOUNDING pad to its own output (skips empty pads)");
+    EXPECT_EQ (items.at (3).text, "All pads to Main");
+    EXPECT_EQ (items.at (100).text, "How to use outputs in your DAW...");
+}
