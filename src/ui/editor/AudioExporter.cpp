@@ -6,6 +6,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/io/AudioRenderNames.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -22,7 +23,6 @@
 #include "ui/editor/WindowChrome.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/scan/RollScan.h"
-#include "engine/analysis/spectral/ScanLayerList.h"
 
 #include <cmath>
 
@@ -278,8 +278,7 @@ void AudioExporter::startAudioExportRender (bool forScan)
 
     state.renderThread = std::thread (
         [safe = juce::WeakReference<AudioExporter> (this), &proc = side, file, notes = std::move (notes), s,
-         includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput, layerName,
-         forScan]
+         includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput, layerName, forScan]
         {
             const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
 
@@ -347,8 +346,8 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
     if (forScan)
     {
         if (editor.getPages().roll->pianoRoll.getScan().addScanLayer (file.getFullPathName(), tempo, rangeStartBeat,
-                                                                      layerName, 1, state.options.scanAddAs == 1,
-                                                                      true, tempo, 0, 4, -1.0, -1.0))
+                                                                      layerName, 1, state.options.scanAddAs == 1, true,
+                                                                      tempo, 0, 4, -1.0, -1.0))
             getServices().showToast ("Render added to Scan", "Analyzing " + layerName + "...");
         else
             file.deleteFile(); // the roll has said why; a render no layer took is not left behind

@@ -2,6 +2,7 @@
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "processor/plugin/EditorSide.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/HouseModal.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -76,8 +77,8 @@ void ScanAudio::showScanAudio()
     if (! loopAvailable)
         options.scanRange = 0;
 
-    auto entry = std::make_unique<ScanEntryComp> (canRender, loopAvailable, hasLayers, &options.scanRange,
-                                                  &options.scanAddAs);
+    auto entry =
+        std::make_unique<ScanEntryComp> (canRender, loopAvailable, hasLayers, &options.scanRange, &options.scanAddAs);
     const SafeEditor safe (&editor);
 
     entry->onRender = [safe]
@@ -121,12 +122,9 @@ void ScanAudio::showScanAudio()
 
 void ScanAudio::launchScanAudioChooser()
 {
-    const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
-    EditorServices::ChooserRequest request { "SCAN AUDIO (Spectrogram)", music.isDirectory() ? music : juce::File(),
-                                             "*.wav;*.mp3;*.ogg;*.flac;*.aiff;*.aif", false };
     const SafeEditor safe (&editor);
 
-    editor.getServices().launchChooser (request,
+    editor.getServices().launchChooser (getChooserRequest (ChooserKind::scanAudio),
                                         [safe] (const juce::File& file)
                                         {
                                             // A cancelled chooser or a folder changes nothing
