@@ -9,7 +9,8 @@
 #    waveform, and its Scan adds the file's scan layer.
 # 3. The card again: "Replace active" is now enabled; "Whole track" is chosen and RENDER CURRENT TRACK closes the
 #    card, renders the track for the scan and adds a second layer named after the synth and the time ("Synth HH:MM"),
-#    with the toast "Render added to Scan"; the choices stay chosen for the next card.
+#    with the toast "Render added to Scan": its file (read with sox) is the whole track and the 2 s tail, 32-bit,
+#    not silent; the choices stay chosen for the next card.
 # 4. The card's Close label closes it and changes nothing.
 # Usage: standalone-scan-entry-journey.sh BINARY TITLE
 set -uo pipefail
@@ -17,7 +18,7 @@ binary="$1"
 title="$2"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3 sox
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xwd xclip python3 sox soxi
 
 standalone_journey 240 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
@@ -30,6 +31,9 @@ sox -n -r 44100 -c 1 -b 16 "$home/Music/Scan tone.wav" synth 2 sine 440 vol 0.5 
 python3 "$scripts/standalone-state.py" put "$settings" 1:60:0:2 2:64:2:2 || fail "could not put the notes"
 python3 "$scripts/standalone-state.py" set "$settings" useBuiltInSynth=1 || fail "could not choose the built-in synth"
 
+# The renders for a scan go to the system's temporary folder: the home's own
+export TMPDIR="$home/tmp"
+mkdir -p "$TMPDIR"
 launch_window "$home/scan-entry.log"
 # The File button at a UI scale of 100 %
 file_button_x=256; file_button_y=23
@@ -94,7 +98,8 @@ loop_on=$(digest "$loop_at")
 
 # 2. LOAD AUDIO FILE...: the card closes, the chooser opens in ~/Music and the tone's name is typed there
 click_on "$load_at"
-answer_chooser "SCAN AUDIO (Spectrogram)" "Scan tone.wav"
+# (the title is looked up as a pattern: its brackets are escaped)
+answer_chooser "SCAN AUDIO \\(Spectrogram\\)" "Scan tone.wav"
 confirm=
 for _ in 1 2 3 4 5; do
     report=$(window_report)
@@ -142,6 +147,15 @@ grep -q "^scan_render running=0 range=0 add_as=0" <<<"$report" || fail "the rend
 render_layer=$(grep "^roll_scan_layer " <<<"$report" | grep " active=1 ")
 echo "$render_layer"
 [[ "$render_layer" =~ \ Synth\ [0-9][0-9]:[0-9][0-9]$ ]] || fail "the active layer is not the render named Synth HH:MM"
+# The layer's audio: the whole track (four bars at 120 BPM, the notes' two bars rounded up to the four at least) and
+# the 2 s tail, as a 32-bit float WAV that sounds
+render=$(find "$TMPDIR/Velmora" -name "scan-render-*.wav" 2>/dev/null | head -n 1)
+[ -n "$render" ] || fail "no render file in $TMPDIR/Velmora"
+seconds=$(soxi -D "$render" 2>/dev/null); bits=$(soxi -b "$render" 2>/dev/null)
+peak=$(sox "$render" -n stat 2>&1 | sed -n "s/^Maximum amplitude: *//p")
+echo "the render: $seconds s, $bits bits, peak $peak"
+python3 -c "assert abs($seconds - 10.0) < 0.05 and $bits == 32 and $peak > 0.01" \
+    || fail "the render is not 10 s of 32-bit sound: $seconds s, $bits bits, peak $peak"
 grep -q "^toast_shown Render added to Scan" <<<"$report" \
     || fail "no toast Render added to Scan: $(grep "^toast_shown" <<<"$report" | tr "\n" ";")"
 

@@ -127,7 +127,8 @@ void ScanEntryComp::paint (juce::Graphics& g)
 {
     g.setFont (makeUiFont (11.0f));
     g.setColour (juce::Colour (0xff75859c));
-    g.drawText (getRenderHint(), 0, 59, 252, 16, juce::Justification::centred);
+    // The render hint is narrowed a little rather than cut short when the font runs wide
+    g.drawFittedText (getRenderHint(), 0, 59, 252, 16, juce::Justification::centred, 1, 0.8f);
     g.drawText ("WAV, MP3, FLAC, OGG or AIFF", 268, 59, 252, 16, juce::Justification::centred);
 
     g.setFont (makeLabelFontSemiBold (10.0f));
