@@ -23,7 +23,7 @@ namespace
 /** A song length at or above this many beats is unbounded (the roll reports 999999 for one). */
 constexpr double scanAudioUnboundedBeats = 100000.0;
 
-using SafeEditor = juce::Component::SafePointer<VelmoraAudioProcessorEditor>;
+using ScanSafeEditor = juce::Component::SafePointer<VelmoraAudioProcessorEditor>;
 } // namespace
 
 ScanAudio::ScanAudio (VelmoraAudioProcessorEditor& owner)
@@ -79,7 +79,7 @@ void ScanAudio::showScanAudio()
 
     auto entry =
         std::make_unique<ScanEntryComp> (canRender, loopAvailable, hasLayers, &options.scanRange, &options.scanAddAs);
-    const SafeEditor safe (&editor);
+    const ScanSafeEditor safe (&editor);
 
     entry->onRender = [safe]
     {
@@ -122,7 +122,7 @@ void ScanAudio::showScanAudio()
 
 void ScanAudio::launchScanAudioChooser()
 {
-    const SafeEditor safe (&editor);
+    const ScanSafeEditor safe (&editor);
 
     editor.getServices().launchChooser (getChooserRequest (ChooserKind::scanAudio),
                                         [safe] (const juce::File& file)
