@@ -450,6 +450,24 @@ TEST_F (ScanAudioCommand, RenderClosesTheCardBeforeTheProgressCardAndAddsTheRend
     settle();
 }
 
+TEST_F (ScanAudioCommand, ACancelledScanRenderAddsNothingAndLeavesNoFile)
+{
+    processor.getSoundSources().setInstrumentSource (ScanSource::builtInSynth);
+    editor->getAudioExporter().startAudioExportRender (true);
+    auto* progress = editor->getAudioExporter().getAudioExport().progressCard;
+    ASSERT_NE (progress, nullptr);
+    progress->onDismiss();
+    waitForRender();
+
+    EXPECT_TRUE (layers().getLayers().empty());
+    EXPECT_TRUE (toasts.contains ("Scan render cancelled|Nothing was written.")) << toasts.joinIntoString (";");
+    const auto renders = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                             .getChildFile ("Velmora")
+                             .findChildFiles (juce::File::findFiles, false, "scan-render-*");
+    EXPECT_TRUE (renders.isEmpty());
+    settle();
+}
+
 TEST_F (ScanAudioCommand, ARenderForANewLayerIsRefusedWhileEightLayersExist)
 {
     processor.getSoundSources().setInstrumentSource (ScanSource::builtInSynth);
