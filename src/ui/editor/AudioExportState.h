@@ -11,7 +11,7 @@
 namespace velmora::ui
 {
 
-/** The export options the roll's export panel edits in place. */
+/** The export options the roll's export panel edits in place, and the Scan Audio card's two choices. */
 struct AudioExportOptions
 {
     double sampleRate = 48000.0;
@@ -21,6 +21,8 @@ struct AudioExportOptions
     bool includeEffects = true;
     int range = 1; ///< 0 whole track, 1 song length, 2 selection
     double tailSeconds = 2.0;
+    int scanRange = 1; ///< a render for a scan: 0 whole track, 1 song length (the Scan Audio card's "Loop")
+    int scanAddAs = 0; ///< a render for a scan: 0 a new layer, 1 replaces the active layer
 };
 
 /** The editor's audio export: its options, the running render's flags and values (written by the render thread,

@@ -6,6 +6,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
+#include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/io/AudioRenderNames.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -21,6 +22,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/scan/RollScan.h"
 
 #include <cmath>
 
@@ -72,6 +74,8 @@ AudioExporter::AudioExporter (VelmoraAudioProcessorEditor& ownerEditor)
 }
 
 EditorServices& AudioExporter::getServices() const noexcept { return editor.getServices(); }
+
+bool AudioExporter::isInstrumentReady() const { return hasInstrument (side); }
 
 //==============================================================================
 void AudioExporter::exportAudio()
@@ -171,9 +175,15 @@ void AudioExporter::startAudioExportRender (bool forScan)
 {
     auto& state = exportState;
 
-    // The scan layers' render has no receiver yet.
-    if (state.running || forScan)
+    if (state.running)
         return;
+
+    // A render for a new layer needs a free one of the roll's eight
+    if (forScan && state.options.scanAddAs == 0 && side.getScanLayers().getLayers().size() >= 8)
+    {
+        getServices().showToast ("Scan layers are full", "Delete one of the 8 layers, then render");
+        return;
+    }
 
     if (side.getSoundSources().getSynthHost().loading.load())
     {
@@ -196,14 +206,31 @@ void AudioExporter::startAudioExportRender (bool forScan)
     const auto& o = state.options;
     auto& settings = side.getSettings();
     AudioRenderSettings s;
-    s.sampleRate = o.sampleRate;
     s.blockSize = 512;
     s.bpm = settings.tempoBpm.load() > 0.0 ? settings.tempoBpm.load() : 120.0;
-    computeRenderRange (o.range, s.startBeat, s.endBeat);
-    s.tailSeconds = o.tailSeconds;
-    s.bitsPerSample = o.flac && o.bitDepth > 23 ? 24 : o.bitDepth;
-    s.flac = o.flac;
-    s.normalise = o.normalise;
+
+    // A scan takes the track as the host plays it: at its rate, with effects, as a 32-bit float WAV
+    if (forScan)
+    {
+        const auto hostRate = side.getCurrentSampleRate();
+        s.sampleRate = hostRate > 0.0 ? hostRate : 44100.0;
+        computeRenderRange (o.scanRange, s.startBeat, s.endBeat);
+        s.tailSeconds = 2.0;
+        s.bitsPerSample = 32;
+        s.flac = false;
+        s.normalise = false;
+    }
+    else
+    {
+        s.sampleRate = o.sampleRate;
+        computeRenderRange (o.range, s.startBeat, s.endBeat);
+        s.tailSeconds = o.tailSeconds;
+        s.bitsPerSample = o.flac && o.bitDepth > 23 ? 24 : o.bitDepth;
+        s.flac = o.flac;
+        s.normalise = o.normalise;
+    }
+
+    const bool includeEffects = forScan || o.includeEffects;
     s.midiOutputMode = (int) settings.midiOutputMode.load();
     s.mpePitchBendRange = (double) settings.mpePitchBendRange.load();
     s.monoBendRange = (double) settings.monoBendRange.load();
@@ -213,10 +240,10 @@ void AudioExporter::startAudioExportRender (bool forScan)
     s.eventCount = &state.eventCount;
     s.peak = &state.peak;
 
-    const auto description = describeRender (s, o.includeEffects);
+    const auto description = describeRender (s, includeEffects);
     const auto layerName = instrumentName (side) + " " + juce::Time::getCurrentTime().formatted ("%H:%M");
     const auto expectedSeconds = (s.endBeat - s.startBeat) / (s.bpm / 60.0) + s.tailSeconds;
-    const auto file = makeAudioExportFile (getAudioExportFolder(), o.flac);
+    const auto file = forScan ? makeScanRenderFile() : makeAudioExportFile (getAudioExportFolder(), o.flac);
     auto notes = side.getDocument().getNotesForExport();
 
     state.running = true;
@@ -232,8 +259,8 @@ void AudioExporter::startAudioExportRender (bool forScan)
 
     editor.repaint();
 
-    auto* card =
-        new HouseModal ("Exporting Audio", std::make_unique<ExportProgressComp> (state.progress, false), "Cancel");
+    auto* card = new HouseModal (forScan ? "Rendering for Scan" : "Exporting Audio",
+                                 std::make_unique<ExportProgressComp> (state.progress, forScan), "Cancel");
     card->dismissOnOutsideClick = false;
     card->onDismiss = [safe = juce::WeakReference<AudioExporter> (this)]
     {
@@ -251,13 +278,13 @@ void AudioExporter::startAudioExportRender (bool forScan)
 
     state.renderThread = std::thread (
         [safe = juce::WeakReference<AudioExporter> (this), &proc = side, file, notes = std::move (notes), s,
-         includeEffects = o.includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput,
-         layerName]
+         includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput, layerName, forScan]
         {
             const auto ok = proc.renderNotesOffline (file, notes, s, includeEffects, cancel);
 
             juce::MessageManager::callAsync (
-                [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName]
+                [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName,
+                 forScan]
                 {
                     if (safe == nullptr)
                     {
@@ -265,15 +292,15 @@ void AudioExporter::startAudioExportRender (bool forScan)
                         return;
                     }
 
-                    safe->finishAudioExport (ok, file, expectedSeconds, description, savedOutput, false, start, bpm,
+                    safe->finishAudioExport (ok, file, expectedSeconds, description, savedOutput, forScan, start, bpm,
                                              layerName);
                 });
         });
 }
 
 void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double expectedSeconds,
-                                       const juce::String& description, bool, bool forScan, double, double,
-                                       const juce::String&)
+                                       const juce::String& description, bool, bool forScan, double rangeStartBeat,
+                                       double tempo, const juce::String& layerName)
 {
     auto& state = exportState;
     editor.getFiles().restoreOutputAfterRender();
@@ -312,6 +339,19 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
     {
         getServices().showAlert (forScan ? "Render for Scan" : "Export Audio",
                                  "Failed to render audio. Make sure a synth is loaded and try again.");
+        return;
+    }
+
+    // A render for a scan becomes a layer of its own, which owns the file (it goes with the layer or a failed add)
+    if (forScan)
+    {
+        if (editor.getPages().roll->pianoRoll.getScan().addScanLayer (file.getFullPathName(), tempo, rangeStartBeat,
+                                                                      layerName, 1, state.options.scanAddAs == 1, true,
+                                                                      tempo, 0, 4, -1.0, -1.0))
+            getServices().showToast ("Render added to Scan", "Analyzing " + layerName + "...");
+        else
+            file.deleteFile(); // the roll has said why; a render no layer took is not left behind
+
         return;
     }
 

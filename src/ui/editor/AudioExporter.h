@@ -27,7 +27,10 @@ public:
     void computeRenderRange (int mode, double& startBeat, double& endBeat);
     juce::String estimateAudioExport();
     void bindExportPanel(); ///< the roll's Export panel: render settings, estimate and commands
+    /** Starts a render: an export, or with forScan a render of the current track into a new scan layer. */
     void startAudioExportRender (bool forScan);
+    /** A hosted plug-in is ready or a built-in instrument is chosen: there is something to render. */
+    bool isInstrumentReady() const;
     void finishAudioExport (bool ok, const juce::File& file, double expectedSeconds, const juce::String& description,
                             bool savedMidiOutput, bool forScan, double rangeStartBeat, double tempo,
                             const juce::String& layerName);

@@ -177,7 +177,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     imports.addItem (importNotes, "MIDI / MPE...");
     imports.addItem (mergeNotes, "Merge MIDI / MPE into the roll...");
     imports.addSeparator();
-    imports.addItem (scanAudio, "Scan Audio (Spectrogram)...", false);
+    imports.addItem (scanAudio, "Scan Audio (Spectrogram)...");
     imports.addItem (importImage, "Image...");
     imports.addItem (importVideo, "Video...", false);
 
@@ -268,6 +268,10 @@ void EditorMenus::handleFileMenuResult (int result)
     if (result == filemenu::newScrivet)
     {
         showNewScrivetConfirmation();
+    }
+    else if (result == filemenu::scanAudio)
+    {
+        editor.showScanAudio();
     }
     else if (result == filemenu::clearScans)
     {

@@ -123,6 +123,14 @@ juce::String writeVisualiserReportLines (const VelmoraAudioProcessorEditor& edit
 */
 juce::String writeMidiEntryReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about Scan Audio (EditorWindowReportScan.cpp): "scan_render", whether a render runs,
+    the scan's range and add-as choices and, while it shows, the progress card; "scan_card", open=0, or open=1 with
+    the card, its Close label, its six buttons (render, load, loop, whole, new_layer, replace: each enabled or
+    disabled, on or off), the drop zone, whether files are dragged over it and the render hint (last: it has
+    spaces), in the window's coordinates. Each line starts with "\n".
+*/
+juce::String writeScanReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

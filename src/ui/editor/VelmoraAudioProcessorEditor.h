@@ -54,6 +54,7 @@ class SynthAdvice;
 class RecipeActions;
 class TrackpadLink;
 class StartupNews;
+class ScanAudio;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -178,6 +179,12 @@ public:
     bool isStartupOverlayShowing() const noexcept; ///< true while What's New is open
     void showPianoRollPage(); ///< the Piano Roll page, when the roll is not the one showing
     StartupNews& getStartupNews() noexcept { return *startupNews; }
+    ///@}
+    /** @name Scan Audio: a scan layer from a render of the current track or an audio file (ScanAudio) */
+    ///@{
+    void showScanAudio(); ///< the "Scan Audio" card over the window (only a toast while a render runs)
+    void launchScanAudioChooser(); ///< the "SCAN AUDIO (Spectrogram)" chooser; its file goes to the roll's loader
+    ScanAudio& getScanAudio() noexcept { return *scanAudio; }
     ///@}
     /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
     void placeStatusBar (bool overRackPage = false);
@@ -371,6 +378,7 @@ private:
     // The performance trace and overlay (after the pages: it reads the roll until it goes)
     std::unique_ptr<EditorDiagnostics> diagnostics;
     std::unique_ptr<StartupNews> startupNews; ///< the update banner, What's New and the lesson start
+    std::unique_ptr<ScanAudio> scanAudio; ///< the Scan Audio card and its chooser
 
     // The painted header, its hover and power switch, the Synth Section card
     std::unique_ptr<HeaderPainter> headerPainter;

@@ -57,6 +57,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/TrackpadLink.h"
+#include "ui/editor/scan/ScanAudio.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -168,6 +169,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
 
     addChildrenAndHints();
     panelWindows = std::make_unique<PanelWindows> (*this, side);
+    scanAudio = std::make_unique<ScanAudio> (*this);
     trackpadLink = std::make_unique<TrackpadLink> (*this);
     headerPainter = std::make_unique<HeaderPainter>();
     synthCard = std::make_unique<SynthQuickStartCard> (*this);

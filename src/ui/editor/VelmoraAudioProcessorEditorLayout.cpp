@@ -13,6 +13,7 @@
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
 
 #include "engine/notes/InstanceSettings.h"
@@ -68,6 +69,9 @@ void VelmoraAudioProcessorEditor::layoutOverlays()
 
     // The Save Recipe dialog covers the whole window while it is open
     recipeActions->layoutSaveDialog (all);
+
+    if (scanAudio != nullptr)
+        scanAudio->layoutScanCard (all);
 
     // A floating design panel is pulled back so that part of it stays reachable
     if (pages->roll->designHostPanel.isVisible())

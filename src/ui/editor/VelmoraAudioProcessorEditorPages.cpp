@@ -14,6 +14,7 @@
 #include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/roll/RollCanvasLayout.h"
 
@@ -136,7 +137,8 @@ bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
     return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr
            || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
-           || recipeActions->getSaveDialog() != nullptr;
+           || recipeActions->getSaveDialog() != nullptr
+           || (scanAudio != nullptr && scanAudio->getScanCard() != nullptr);
 }
 
 bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
