@@ -94,8 +94,8 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommands
         const char* text;
     };
 
-    for (const auto& c : { Case { 26, "Open Template..." }, Case { 27, "Save as Template..." },
-                           Case { 41, "Video..." } })
+    for (const auto& c :
+         { Case { 26, "Open Template..." }, Case { 27, "Save as Template..." }, Case { 41, "Video..." } })
         EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
 }
 
