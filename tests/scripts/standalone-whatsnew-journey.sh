@@ -9,7 +9,8 @@
 #    running one: What's New opens by itself on the Release Notes, with that newer version expanded and its
 #    "Update to" button (a filled accent box at the top right of the list; the card is centred in the window). Escape
 #    closes it and settings.json holds the running version as the last seen one; the update banner shows.
-# 3. File > Help > "What's New" (the item after the Learn sub-menu) opens the dialog again; Escape closes it.
+# 3. File > Help > "What's New" (the item after "Help..." and the Learn sub-menu) opens the dialog again; Escape closes
+#    it.
 # 4. File > Help > Learn > "Vibrato" starts the vibrato lesson at its first step.
 # Usage: standalone-whatsnew-journey.sh BINARY TITLE
 set -uo pipefail
@@ -122,7 +123,7 @@ for _ in 1 2 3; do
     if waits 5 popup_menu_shown; then
         xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
         sleep 0.6
-        xdotool key --delay 150 Up Right Down Return
+        xdotool key --delay 150 Up Right Down Down Return
         waits 5 update_shown && { opened=yes; break; }
     fi
     xdotool key Escape Escape
@@ -142,7 +143,7 @@ for _ in 1 2 3; do
     if waits 5 popup_menu_shown; then
         xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
         sleep 0.6
-        xdotool key --delay 150 Up Right Right Down Down Down Return
+        xdotool key --delay 150 Up Right Down Right Down Down Down Return
         sleep 1
         lesson=$(report_line "$(window_report)" "lesson_overlay")
         case "$lesson" in *"mode=step step=lfo lesson=3"*) started=yes; break ;; esac

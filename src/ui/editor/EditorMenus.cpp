@@ -32,6 +32,7 @@
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPreferences.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollVisualisers.h"
 
@@ -214,7 +215,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     for (int i = 0; i < chapters.size(); ++i)
         lessons.addItem (firstLesson + i, chapters[i], true, settings.isLessonDone (i));
 
-    helpMenu.addItem (help, "Help...", false);
+    helpMenu.addItem (help, "Help...");
     helpMenu.addSubMenu ("Learn", lessons);
     helpMenu.addItem (whatsNew, "What's New" + unseenDot);
     helpMenu.addItem (reportProblem, "Report a Problem...");
@@ -313,6 +314,14 @@ void EditorMenus::handleFileMenuResult (int result)
     {
         editor.showPianoRollPage();
         editor.getPages().roll->pianoRoll.startTutorialChapter (result - filemenu::firstLesson);
+    }
+    else if (result == filemenu::help)
+    {
+        // The roll's help: its Quick Start card, on the Piano Roll page
+        editor.showPianoRollPage();
+        auto& roll = editor.getPages().roll->pianoRoll;
+        roll.getQuickStartCard().show();
+        roll.repaint();
     }
     else if (result == filemenu::whatsNew)
     {

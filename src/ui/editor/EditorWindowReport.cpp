@@ -290,7 +290,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                 for (int i = 0; i < BuiltInEngineStrip::numTiles; ++i)
                     report << "\nengine_strip_tile " << i << " "
                            << platform::formatRectangleText (window->getLocalArea (
-                                  &view->engineStrip, view->engineStrip.getTileBounds (i).toNearestInt()));
+                                  &view->engineStrip, view->engineStrip.getTileArea (i).toNearestInt()));
 
             findHostedViews (*child);
         }

@@ -106,6 +106,14 @@ juce::String writeNewsReportLines (const VelmoraAudioProcessorEditor& editor, co
 */
 juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the window's answers to the lessons (EditorWindowReportLessonAnchors.cpp): one
+    "lesson_anchor" per target outside the roll (its key, its area in the window's coordinates, 0,0 0x0 when it has
+    none, and whether its step counts as done) and "lesson_editor" (whether the overlay steps aside, whether the
+    bend-range step still needs MIDI Settings, whether a hosted editor shows, and the dialog's bend rows). Written
+    before the other lesson lines; each line starts with "\n".
+*/
+juce::String writeLessonAnchorReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the visualiser windows (EditorWindowReportScope.cpp): "visualiser_count", the
     number open and whether the scope tap runs; "visualiser_header_scope", where the header scope is while it shows;
     per window "visualiser", its bounds, mode, lock, hidden controls,

@@ -42,7 +42,7 @@ const char* lessonReportModeName (TutorialOverlay::Mode mode) noexcept
 juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
 {
     auto& roll = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll();
-    juce::String lines;
+    auto lines = writeLessonAnchorReportLines (editor, window);
 
     const auto onWindow = [&window] (const juce::Component& from, juce::Rectangle<float> area)
     { return platform::formatRectangleText (window.getLocalArea (&from, area.toNearestInt())); };

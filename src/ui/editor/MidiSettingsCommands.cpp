@@ -1,6 +1,7 @@
 #include "ui/editor/MidiSettingsCommands.h"
 
 #include "ui/editor/EditorDialogs.h"
+#include "ui/editor/LessonAnchors.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -225,6 +226,7 @@ void MidiSettingsCommands::installMidiSettingsCallbacks (RoutingDialog& dialog)
 
         editor.getSoundPage().builtInSynthPanel.midiOutputOn = side.getSettings().midiOutputEnabled.load();
         editor.getSoundPage().builtInSynthPanel.repaint();
+        editor.getLessonAnchors().midiSettingsClosed(); // the lesson's bend-range step waits for this
 
         // The dialog is inside its own callback: it goes once that has returned
         removeOwnedChildAndDeleteLater (editor, editor.getDialogs().routingDialog);

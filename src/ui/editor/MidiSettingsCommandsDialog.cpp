@@ -6,6 +6,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/PianoRollEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/platform/MidiPorts.h"
@@ -64,6 +65,9 @@ void MidiSettingsCommands::showMidiSettings (int tab)
 
     if (dialog.isShowing())
         dialog.grabKeyboardFocus();
+
+    // The lesson's step "mpe" is done once MIDI Settings opens
+    editor.getPianoRoll().getServices().notifyTutorialAction ("mpe");
 }
 
 void MidiSettingsCommands::refreshMidiSettings()

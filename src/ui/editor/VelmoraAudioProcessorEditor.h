@@ -55,6 +55,7 @@ class RecipeActions;
 class TrackpadLink;
 class StartupNews;
 class ScanAudio;
+class LessonAnchors;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -185,6 +186,18 @@ public:
     void showScanAudio(); ///< the "Scan Audio" card over the window (only a toast while a render runs)
     void launchScanAudioChooser(); ///< the "SCAN AUDIO (Spectrogram)" chooser; its file goes to the roll's loader
     ScanAudio& getScanAudio() noexcept { return *scanAudio; }
+    ///@}
+    /** @name What the lesson overlay asks of the window (LessonAnchors; the roll asks through the RollLink) */
+    ///@{
+    /** A lesson target's area in the window's coordinates ("sound", "back", "mpe", "placeclip", "placeclip.to",
+        "playlist", "closelist", "bendrange", "instrument"); empty for another key or a target that does not show. */
+    juce::Rectangle<int> lessonAnchorArea (const juce::String& key) const;
+    bool isLessonConditionMet (const juce::String& key) const; ///< "sound", "back", "playlist", "closelist", "trigger"
+    bool isBendRangeDialogNeeded (const juce::String& key) const; ///< "bendrange" while MIDI Settings is not showing
+    bool isHostedEditorShowing() const; ///< the Sound page with a hosted plug-in's editor in its view
+    bool shouldLessonStandAside() const; ///< a card, the rack page or MIDI Settings (off its own step) is in the way
+    juce::Rectangle<int> bendRangeDialogArea() const; ///< the showing MIDI Settings dialog's bend rows, else empty
+    LessonAnchors& getLessonAnchors() noexcept { return *lessonAnchors; }
     ///@}
     /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
     void placeStatusBar (bool overRackPage = false);
@@ -393,6 +406,7 @@ private:
 
     std::unique_ptr<DeviceStateSaver> deviceStateSaver; ///< the standalone's device set-up, kept as it changes
     std::unique_ptr<TrackpadLink> trackpadLink; ///< the trackpad engine and panel; goes before the pages it reads
+    std::unique_ptr<LessonAnchors> lessonAnchors; ///< the lesson overlay's answers; goes before the roll it sets up
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

@@ -7,6 +7,7 @@
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/EditorWindowServices.h"
+#include "ui/editor/LessonAnchors.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/editor/MidiDeviceNotices.h"
 #include "ui/editor/MidiSettingsCommands.h"
@@ -171,6 +172,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     panelWindows = std::make_unique<PanelWindows> (*this, side);
     scanAudio = std::make_unique<ScanAudio> (*this);
     trackpadLink = std::make_unique<TrackpadLink> (*this);
+    lessonAnchors = std::make_unique<LessonAnchors> (*this); // sets the roll's bend-range callback
     headerPainter = std::make_unique<HeaderPainter>();
     synthCard = std::make_unique<SynthQuickStartCard> (*this);
     headerControl = std::make_unique<HeaderPaintControl> (*this);

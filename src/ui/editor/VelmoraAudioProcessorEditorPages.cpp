@@ -81,6 +81,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
         juce::MessageManager::callAsync ([card] { delete card; });
     }
 
+    // A running lesson waits for the page switch in its steps "sound" and "back"
+    if (newPage != currentPage)
+        pages->roll->pianoRoll.getServices().notifyTutorialAction (newPage == Page::sound ? "sound" : "back");
+
     currentPage = newPage;
 
     if (newPage == Page::sound && ! settings.getBool ("viewTipArmed"))

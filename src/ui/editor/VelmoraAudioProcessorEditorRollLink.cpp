@@ -24,19 +24,31 @@ namespace velmora::ui
 {
 
 //==============================================================================
-// The window around the roll. The lessons' editor side waits for the editor's lesson anchors: the anchors, steps and
-// dialogs the overlay asks about are answered here, and the roll's RollLessonHooks::bendRangeDone is set here then.
-juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String&) { return {}; }
+// The window around the roll. The lesson overlay's questions about what lies outside the canvas go to the editor's
+// lesson operations (LessonAnchors).
+juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String& anchorName)
+{
+    return owner.lessonAnchorArea (anchorName);
+}
 
-bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String&) { return false; }
+bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String& stepName)
+{
+    return owner.isLessonConditionMet (stepName);
+}
 
-bool VelmoraAudioProcessorEditor::RollLink::isEditorAnchorHidden (const juce::String&) { return false; }
+bool VelmoraAudioProcessorEditor::RollLink::isEditorAnchorHidden (const juce::String& anchorName)
+{
+    return owner.isBendRangeDialogNeeded (anchorName);
+}
 
-bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady() { return false; }
+bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady() { return owner.isHostedEditorShowing(); }
 
-bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return false; }
+bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return owner.shouldLessonStandAside(); }
 
-juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds() { return {}; }
+juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds()
+{
+    return owner.bendRangeDialogArea();
+}
 
 void VelmoraAudioProcessorEditor::RollLink::placeEditorOverlay (juce::Rectangle<int>) {}
 

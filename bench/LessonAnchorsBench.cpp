@@ -1,0 +1,72 @@
+#include <benchmark/benchmark.h>
+
+#include "engine/settings/AppFolders.h"
+#include "engine/settings/AppSettings.h"
+#include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+
+using namespace velmora::ui;
+
+// What the window answers the lesson overlay, per query: each key of the target table in turn (the overlay asks for
+// its step's target at every tick), and the step-aside check with MIDI Settings closed. Target: at most 20 us each.
+
+namespace
+{
+/** An editor at 1400 x 850 on a private folder tree, for the length of one benchmark. */
+struct LessonBenchEditor
+{
+    juce::File root =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("lesson-anchors-bench", {});
+    std::unique_ptr<VelmoraAudioProcessor> processor;
+    std::unique_ptr<VelmoraAudioProcessorEditor> editor;
+
+    LessonBenchEditor()
+    {
+        root.createDirectory();
+        setFolderOverrideRoot (root);
+        AppSettings::resetInstanceForTests();
+        processor = std::make_unique<VelmoraAudioProcessor>();
+        editor = std::make_unique<VelmoraAudioProcessorEditor> (*processor);
+        editor->setSize (1400, 850);
+        editor->setPlaylistOpen (true);
+        editor->runTimerTick();
+    }
+
+    ~LessonBenchEditor()
+    {
+        editor.reset();
+        processor.reset();
+        AppSettings::resetInstanceForTests();
+        setFolderOverrideRoot ({});
+        root.deleteRecursively();
+    }
+};
+
+void BM_LessonAnchorQuery (benchmark::State& state)
+{
+    LessonBenchEditor bench;
+    const juce::StringArray keys { "sound",    "back",      "mpe",       "placeclip",  "placeclip.to",
+                                   "playlist", "closelist", "bendrange", "instrument", "unknown" };
+    int i = 0;
+
+    for (auto _ : state)
+    {
+        const auto& key = keys.getReference (i++ % keys.size());
+        benchmark::DoNotOptimize (bench.editor->lessonAnchorArea (key));
+        benchmark::DoNotOptimize (bench.editor->isLessonConditionMet (key));
+    }
+}
+BENCHMARK (BM_LessonAnchorQuery)->Unit (benchmark::kMicrosecond);
+
+void BM_LessonStandAsideQuery (benchmark::State& state)
+{
+    LessonBenchEditor bench;
+
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (bench.editor->shouldLessonStandAside());
+        benchmark::DoNotOptimize (bench.editor->bendRangeDialogArea());
+    }
+}
+BENCHMARK (BM_LessonStandAsideQuery)->Unit (benchmark::kMicrosecond);
+} // namespace
