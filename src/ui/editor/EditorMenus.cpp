@@ -164,8 +164,8 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addItem (filemenu::saveScrivetAs, "Save Scrivet As...");
 
     juce::PopupMenu templates;
-    templates.addItem (openTemplate, "Open Template...", false);
-    templates.addItem (saveAsTemplate, "Save as Template...", false);
+    templates.addItem (openTemplate, "Open Template...");
+    templates.addItem (saveAsTemplate, "Save as Template...");
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
     menu.addSubMenu (
@@ -284,6 +284,14 @@ void EditorMenus::handleFileMenuResult (int result)
     else if (result == filemenu::saveScrivetAs)
     {
         editor.getFiles().showSaveScrivetAsChooser();
+    }
+    else if (result == filemenu::openTemplate)
+    {
+        editor.openTemplate();
+    }
+    else if (result == filemenu::saveAsTemplate)
+    {
+        editor.saveTemplateAs();
     }
     else if (result == filemenu::exportPanel)
     {

@@ -54,6 +54,7 @@ class SynthAdvice;
 class RecipeActions;
 class TrackpadLink;
 class StartupNews;
+class Templates;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -178,6 +179,12 @@ public:
     bool isStartupOverlayShowing() const noexcept; ///< true while What's New is open
     void showPianoRollPage(); ///< the Piano Roll page, when the roll is not the one showing
     StartupNews& getStartupNews() noexcept { return *startupNews; }
+    ///@}
+    /** @name Templates: a Scrivet's settings without its music (Templates) */
+    ///@{
+    void openTemplate(); ///< File > Templates > "Open Template..."
+    void saveTemplateAs(); ///< File > Templates > "Save as Template..."
+    Templates& getTemplates() noexcept { return *templates; }
     ///@}
     /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
     void placeStatusBar (bool overRackPage = false);
@@ -343,6 +350,7 @@ private:
     std::unique_ptr<MidiSettingsCommands> midiSettings;
     std::unique_ptr<MpeCheckRun> mpeCheck;
     std::unique_ptr<RecipeActions> recipeActions; ///< the recipe state; its dialog goes before the window
+    std::unique_ptr<Templates> templates; ///< saving and applying templates, "Default.vlt" at the first window
 
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;
