@@ -87,11 +87,6 @@ juce::File getVoicePresetsFolder();
 /** "Voice Profiles" inside the user's Documents folder (named voice profiles, ".vvc"); created when missing. */
 juce::File getVoiceProfilesFolder();
 
-/** "Templates" inside the user's Documents folder (Scrivet templates, ".vlt", and the silent "Default.vlt");
-    created when missing.
-*/
-juce::File getTemplatesFolder();
-
 /** The folders a plug-in scan looks in by default: ~/.vst3 when it exists, then /usr/lib/vst3 and
     /usr/local/lib/vst3, which are always listed.
 */

@@ -159,8 +159,6 @@ juce::File getVoicePresetsFolder() { return documentsChildFolder ("Voice Presets
 
 juce::File getVoiceProfilesFolder() { return documentsChildFolder ("Voice Profiles"); }
 
-juce::File getTemplatesFolder() { return documentsChildFolder ("Templates"); }
-
 juce::Array<juce::File> getDefaultScanFolders()
 {
     juce::Array<juce::File> folders;

@@ -12,14 +12,16 @@ namespace velmora::processor
 namespace
 {
 // The music of a document, in the order a template takes it from the current state
-const char* const templateMusicElements[] { "Notes", "TriggerCues", "CCLanes", "Arrangement", "States",
-                                            "ExtScrivetData" };
+const char* const templateMusicElements[] {
+    "Notes", "TriggerCues", "CCLanes", "Arrangement", "States", "ExtScrivetData"
+};
 const char* const templateMusicAttributes[] { "boundPattern", "liveState", "patternCount", "noteCount" };
 
 // Who the document is: a template applied to it never makes it another Scrivet (its id, revisions, name, saved
 // flag and the digest of its notes stay its own)
-const char* const templateIdentityAttributes[] { "scrivetId",   "revisionId",  "parentRevisionId", "revisionKind",
-                                                 "createdAt",   "displayName", "dirty",            "nativeSha256" };
+const char* const templateIdentityAttributes[] { "scrivetId",    "revisionId",  "parentRevisionId",
+                                                 "revisionKind", "createdAt",   "displayName",
+                                                 "dirty",        "nativeSha256" };
 
 constexpr const char* templatePathAttribute = "scrivetPath";
 constexpr const char* templateMarkAttribute = "isTemplate";

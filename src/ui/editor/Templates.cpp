@@ -1,12 +1,12 @@
 #include "ui/editor/Templates.h"
 
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "engine/notes/InstanceSettings.h"
-#include "engine/settings/AppFolders.h"
 #include "model/notes/NoteEdits.h"
 #include "model/platform/RegularFile.h"
 #include "model/platform/SafeFileCopy.h"
@@ -23,7 +23,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr const char* templateFilePattern = "*.vlt";
 constexpr const char* defaultTemplateName = "Default.vlt";
 } // namespace
 
@@ -35,11 +34,9 @@ Templates::Templates (VelmoraAudioProcessorEditor& ownerEditor)
 //==============================================================================
 void Templates::saveTemplateAs()
 {
-    EditorServices::ChooserRequest request { "Save Template", getTemplatesFolder(), templateFilePattern, true };
-    request.warnAboutOverwriting = true;
     juce::WeakReference<Templates> safeThis (this);
 
-    editor.getServices().launchChooser (request,
+    editor.getServices().launchChooser (getChooserRequest (ChooserKind::saveTemplate),
                                         [safeThis] (const juce::File& file)
                                         {
                                             if (safeThis != nullptr && file != juce::File())
@@ -49,19 +46,18 @@ void Templates::saveTemplateAs()
 
 void Templates::openTemplate()
 {
-    EditorServices::ChooserRequest request { "Open Template", getTemplatesFolder(), templateFilePattern, false };
     juce::WeakReference<Templates> safeThis (this);
 
-    editor.getServices().launchChooser (
-        request,
-        [safeThis] (const juce::File& file)
-        {
-            if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
-                return;
+    editor.getServices().launchChooser (getChooserRequest (ChooserKind::openTemplate),
+                                        [safeThis] (const juce::File& file)
+                                        {
+                                            if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
+                                                return;
 
-            if (! safeThis->loadTemplate (file, false))
-                safeThis->editor.getServices().showAlert ("Open Template", "That file is not a Velmora template.");
-        });
+                                            if (! safeThis->loadTemplate (file, false))
+                                                safeThis->editor.getServices().showAlert (
+                                                    "Open Template", "That file is not a Velmora template.");
+                                        });
 }
 
 //==============================================================================
@@ -129,10 +125,9 @@ bool Templates::loadTemplate (const juce::File& file, bool silent)
 
     if (! silent)
         editor.getServices().showToast ("Template applied: " + file.getFileNameWithoutExtension(),
-                                        keptNotes == 0
-                                            ? juce::String ("Settings loaded")
-                                            : juce::String (keptNotes)
-                                                  + " existing note(s) kept - only settings changed",
+                                        keptNotes == 0 ? juce::String ("Settings loaded")
+                                                       : juce::String (keptNotes)
+                                                             + " existing note(s) kept - only settings changed",
                                         0.0f);
 
     return true;
