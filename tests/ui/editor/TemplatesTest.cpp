@@ -1,5 +1,6 @@
 #include "ui/editor/Templates.h"
 #include "model/notes/NoteEdits.h"
+#include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/choosers/ChooserTable.h"
@@ -168,14 +169,14 @@ TEST_F (TemplateFiles, AFileThatIsNotATemplateChangesNothing)
         c.write (file);
         alerts.clear();
         toasts.clear();
-        const int reads = processor.getStateReadCount();
+        const int reads = editor->getSide().getStateReadCount();
 
         nextChoice = file;
         editor->openTemplate();
 
         EXPECT_EQ (alerts, juce::StringArray ("Open Template|That file is not a Velmora template.")) << c.name;
         EXPECT_TRUE (toasts.isEmpty()) << c.name;
-        EXPECT_EQ (processor.getStateReadCount(), reads) << c.name;
+        EXPECT_EQ (editor->getSide().getStateReadCount(), reads) << c.name;
         EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 24) << c.name;
         EXPECT_EQ (mainNotes (processor), 4) << c.name;
 
