@@ -26,7 +26,7 @@ const char* const templateIdentityAttributes[] { "scrivetId",    "revisionId",  
 constexpr const char* templatePathAttribute = "scrivetPath";
 constexpr const char* templateMarkAttribute = "isTemplate";
 
-void takeAttributeFrom (juce::XmlElement& target, const juce::XmlElement* source, const char* name)
+void templateTakeAttribute (juce::XmlElement& target, const juce::XmlElement* source, const char* name)
 {
     if (source != nullptr && source->hasAttribute (name))
         target.setAttribute (name, source->getStringAttribute (name));
@@ -82,10 +82,10 @@ int mergeCurrentMusic (juce::XmlElement& templateRoot, const juce::XmlElement* c
         }
 
         for (auto* name : templateMusicAttributes)
-            takeAttributeFrom (templateRoot, currentRoot, name);
+            templateTakeAttribute (templateRoot, currentRoot, name);
 
         for (auto* name : templateIdentityAttributes)
-            takeAttributeFrom (templateRoot, currentRoot, name);
+            templateTakeAttribute (templateRoot, currentRoot, name);
     }
 
     // Never the template's file as the document's, and the document does not become a template

@@ -23,7 +23,7 @@ namespace velmora::ui
 
 namespace
 {
-constexpr const char* defaultTemplateName = "Default.vlt";
+constexpr const char* templatesDefaultName = "Default.vlt";
 } // namespace
 
 Templates::Templates (VelmoraAudioProcessorEditor& ownerEditor)
@@ -142,7 +142,7 @@ void Templates::applyDefaultTemplate()
         || NoteEdits::noteCount (side.getDocument().getMainSequence()) > 0)
         return;
 
-    const auto file = getTemplatesFolder().getChildFile (defaultTemplateName);
+    const auto file = getTemplatesFolder().getChildFile (templatesDefaultName);
 
     if (file.existsAsFile())
         loadTemplate (file, true);

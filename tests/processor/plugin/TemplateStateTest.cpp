@@ -7,7 +7,7 @@ using namespace velmora::processor;
 namespace
 {
 /** A document's state as the writer gives it: music, identity, path and a few settings. */
-std::unique_ptr<juce::XmlElement> documentRoot (int notes, bool withLanes)
+std::unique_ptr<juce::XmlElement> templateDocumentRoot (int notes, bool withLanes)
 {
     auto root = std::make_unique<juce::XmlElement> ("Velmora");
     root->setAttribute ("mpePitchBendRange", 24);
@@ -38,7 +38,7 @@ std::unique_ptr<juce::XmlElement> documentRoot (int notes, bool withLanes)
     return root;
 }
 
-juce::StringArray childTags (const juce::XmlElement& root)
+juce::StringArray templateChildTags (const juce::XmlElement& root)
 {
     juce::StringArray tags;
 
@@ -51,14 +51,14 @@ juce::StringArray childTags (const juce::XmlElement& root)
 
 TEST (TemplateState, StrippingTakesEveryMusicElementAndAttributeAndMarksTheTemplate)
 {
-    auto root = documentRoot (3, true);
+    auto root = templateDocumentRoot (3, true);
     // Two of a name and another spelling: every one goes
     root->createNewChildElement ("notes")->createNewChildElement ("Note");
     root->createNewChildElement ("ARRANGEMENT");
 
     templatestate::stripToTemplate (*root);
 
-    EXPECT_EQ (childTags (*root), juce::StringArray ("Theme"));
+    EXPECT_EQ (templateChildTags (*root), juce::StringArray ("Theme"));
 
     for (auto* gone : { "boundPattern", "liveState", "patternCount", "noteCount", "scrivetPath" })
         EXPECT_FALSE (root->hasAttribute (gone)) << gone;
@@ -70,7 +70,7 @@ TEST (TemplateState, StrippingTakesEveryMusicElementAndAttributeAndMarksTheTempl
 
 TEST (TemplateState, TheTextIsTheFrameworksDefaultFormat)
 {
-    auto root = documentRoot (0, false);
+    auto root = templateDocumentRoot (0, false);
     templatestate::stripToTemplate (*root);
     const auto text = templatestate::toTemplateText (*root);
 
@@ -116,14 +116,14 @@ TEST (TemplateState, OnlyAProductRootInAnyCaseIsATemplate)
 TEST (TemplateState, MergingKeepsTheDocumentsMusicAndIdentityAndTakesTheSettings)
 {
     // A template with music of its own (a saved Scrivet used as one), from another document
-    auto templ = documentRoot (5, true);
+    auto templ = templateDocumentRoot (5, true);
     templ->setTagName ("velmora");
     templ->setAttribute ("mpePitchBendRange", 96);
     templ->setAttribute ("scrivetId", "template-id");
     templ->setAttribute ("isTemplate", "1");
     templ->createNewChildElement ("Notes")->createNewChildElement ("Note"); // a second one: the reader's first
 
-    auto current = documentRoot (12, false);
+    auto current = templateDocumentRoot (12, false);
     current->setAttribute ("mpePitchBendRange", 48);
     current->removeAttribute ("liveState");
     current->removeAttribute ("revisionId");
@@ -141,18 +141,18 @@ TEST (TemplateState, MergingKeepsTheDocumentsMusicAndIdentityAndTakesTheSettings
     EXPECT_FALSE (templ->hasAttribute ("isTemplate"));
 
     // The document has no lanes: the template's go and none come; the rest are the document's, appended in order
-    EXPECT_EQ (childTags (*templ),
+    EXPECT_EQ (templateChildTags (*templ),
                juce::StringArray ({ "Theme", "Notes", "TriggerCues", "Arrangement", "States", "ExtScrivetData" }));
     EXPECT_EQ (templ->getChildByName ("Notes")->getNumChildElements(), 12);
 }
 
 TEST (TemplateState, WithoutACurrentStateTheTemplateGoesInAsItIs)
 {
-    auto templ = documentRoot (4, true);
-    const auto before = childTags (*templ);
+    auto templ = templateDocumentRoot (4, true);
+    const auto before = templateChildTags (*templ);
 
     EXPECT_EQ (templatestate::mergeCurrentMusic (*templ, nullptr), 0);
-    EXPECT_EQ (childTags (*templ), before);
+    EXPECT_EQ (templateChildTags (*templ), before);
     EXPECT_EQ (templ->getIntAttribute ("noteCount"), 4);
     EXPECT_FALSE (templ->hasAttribute ("scrivetPath")); // never the template's own file
 }

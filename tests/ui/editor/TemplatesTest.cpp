@@ -14,18 +14,18 @@ using TemplateFiles = EditorFixture;
 
 namespace
 {
-void addNotes (VelmoraAudioProcessor& processor, int count)
+void templatesAddNotes (VelmoraAudioProcessor& processor, int count)
 {
     for (int i = 0; i < count; ++i)
         NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 48 + i, i * 0.5, 0.5);
 }
 
-int mainNotes (VelmoraAudioProcessor& processor)
+int templatesMainNotes (VelmoraAudioProcessor& processor)
 {
     return NoteEdits::noteCount (processor.getDocument().getMainSequence());
 }
 
-std::unique_ptr<juce::XmlElement> stateRoot (VelmoraAudioProcessor& processor)
+std::unique_ptr<juce::XmlElement> templatesStateRoot (VelmoraAudioProcessor& processor)
 {
     juce::MemoryBlock block;
     processor.getStateInformation (block);
@@ -34,7 +34,7 @@ std::unique_ptr<juce::XmlElement> stateRoot (VelmoraAudioProcessor& processor)
 }
 
 /** A template file written as text with the given root tag and bend range. */
-juce::File writeTemplateText (const juce::File& file, const juce::String& tag, int bendRange)
+juce::File templatesWriteText (const juce::File& file, const juce::String& tag, int bendRange)
 {
     juce::XmlElement root (tag);
     root.setAttribute ("mpePitchBendRange", bendRange);
@@ -47,7 +47,7 @@ juce::File writeTemplateText (const juce::File& file, const juce::String& tag, i
 // back keeps the 12 notes and brings the saved settings back.
 TEST_F (TemplateFiles, SaveThenApplyKeepsTheNotesAndRestoresTheSettings)
 {
-    addNotes (processor, 12);
+    templatesAddNotes (processor, 12);
     processor.getSettings().mpePitchBendRange = 24;
     processor.getScrivetState().setScrivetFile (documents.getChildFile ("Work.vl"));
 
@@ -94,25 +94,25 @@ TEST_F (TemplateFiles, SaveThenApplyKeepsTheNotesAndRestoresTheSettings)
     EXPECT_EQ (choosers[1], getChooserRequest (ChooserKind::openTemplate));
     EXPECT_FALSE (choosers[1].saveMode);
     EXPECT_TRUE (alerts.isEmpty());
-    EXPECT_EQ (mainNotes (processor), 12);
+    EXPECT_EQ (templatesMainNotes (processor), 12);
     EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 24);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), documents.getChildFile ("Work.vl"));
     EXPECT_EQ (processor.getScrivetState().getIdentity().scrivetId, idBefore);
     EXPECT_EQ (toasts, juce::StringArray ("Template applied: song|12 existing note(s) kept - only settings changed"));
 
     // Saved again, the document does not call itself a template
-    EXPECT_FALSE (stateRoot (processor)->hasAttribute ("isTemplate"));
+    EXPECT_FALSE (templatesStateRoot (processor)->hasAttribute ("isTemplate"));
 }
 
 TEST_F (TemplateFiles, AnEmptyDocumentIsToldSettingsLoaded)
 {
-    const auto file = writeTemplateText (getTemplatesFolder().getChildFile ("Wide.vlt"), "Velmora", 96);
+    const auto file = templatesWriteText (getTemplatesFolder().getChildFile ("Wide.vlt"), "Velmora", 96);
     nextChoice = file;
     editor->openTemplate();
 
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 96);
-    EXPECT_EQ (mainNotes (processor), 0);
+    EXPECT_EQ (templatesMainNotes (processor), 0);
     EXPECT_EQ (toasts, juce::StringArray ("Template applied: Wide|Settings loaded"));
 }
 
@@ -120,19 +120,19 @@ TEST_F (TemplateFiles, AnEmptyDocumentIsToldSettingsLoaded)
 TEST_F (TemplateFiles, ASavedStateServesAsATemplateAndItsNotesStayOut)
 {
     VelmoraAudioProcessor other;
-    addNotes (other, 3);
+    templatesAddNotes (other, 3);
     other.getSettings().mpePitchBendRange = 12;
-    auto otherRoot = stateRoot (other);
+    auto otherRoot = templatesStateRoot (other);
     ASSERT_NE (otherRoot, nullptr);
     ASSERT_FALSE (otherRoot->hasAttribute ("isTemplate"));
     otherRoot->setTagName ("velmora");
     const auto file = documents.getChildFile ("Other.vlt");
     ASSERT_TRUE (file.replaceWithText (otherRoot->toString()));
 
-    addNotes (processor, 5);
+    templatesAddNotes (processor, 5);
     ASSERT_TRUE (editor->getTemplates().loadTemplate (file, false));
 
-    EXPECT_EQ (mainNotes (processor), 5);
+    EXPECT_EQ (templatesMainNotes (processor), 5);
     EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 12);
     EXPECT_EQ (toasts, juce::StringArray ("Template applied: Other|5 existing note(s) kept - only settings changed"));
 }
@@ -140,7 +140,7 @@ TEST_F (TemplateFiles, ASavedStateServesAsATemplateAndItsNotesStayOut)
 // What is not a template is refused with the alert and changes nothing; a silent load says nothing at all.
 TEST_F (TemplateFiles, AFileThatIsNotATemplateChangesNothing)
 {
-    addNotes (processor, 4);
+    templatesAddNotes (processor, 4);
     processor.getSettings().mpePitchBendRange = 24;
     const auto folder = getTemplatesFolder();
 
@@ -151,8 +151,8 @@ TEST_F (TemplateFiles, AFileThatIsNotATemplateChangesNothing)
     };
 
     const Case cases[] {
-        { "legacy.vlt", [] (const juce::File& f) { writeTemplateText (f, "Corvane", 96); } },
-        { "module.vlt", [] (const juce::File& f) { writeTemplateText (f, "VelmoraModule", 96); } },
+        { "legacy.vlt", [] (const juce::File& f) { templatesWriteText (f, "Corvane", 96); } },
+        { "module.vlt", [] (const juce::File& f) { templatesWriteText (f, "VelmoraModule", 96); } },
         { "song.vlt", [] (const juce::File& f) { f.replaceWithText ("MThd this is no XML"); } },
         { "empty.vlt", [] (const juce::File& f) { f.create(); } },
         { "binary.vlt",
@@ -178,7 +178,7 @@ TEST_F (TemplateFiles, AFileThatIsNotATemplateChangesNothing)
         EXPECT_TRUE (toasts.isEmpty()) << c.name;
         EXPECT_EQ (editor->getSide().getStateReadCount(), reads) << c.name;
         EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 24) << c.name;
-        EXPECT_EQ (mainNotes (processor), 4) << c.name;
+        EXPECT_EQ (templatesMainNotes (processor), 4) << c.name;
 
         EXPECT_FALSE (editor->getTemplates().loadTemplate (file, true)) << c.name;
         EXPECT_EQ (alerts.size(), 1) << c.name;
@@ -222,8 +222,8 @@ TEST_F (TemplateFiles, SaveFailuresAreAlertedWithThePath)
 // Without a readable current state the template goes in as it is.
 TEST_F (TemplateFiles, AnUnreadableCurrentStateAppliesTheTemplateUnchanged)
 {
-    addNotes (processor, 2);
-    const auto file = writeTemplateText (documents.getChildFile ("Plain.vlt"), "Velmora", 96);
+    templatesAddNotes (processor, 2);
+    const auto file = templatesWriteText (documents.getChildFile ("Plain.vlt"), "Velmora", 96);
     services.fetchState = [] (juce::MemoryBlock& block) { block.reset(); };
 
     ASSERT_TRUE (editor->getTemplates().loadTemplate (file, false));
@@ -234,7 +234,7 @@ TEST_F (TemplateFiles, AnUnreadableCurrentStateAppliesTheTemplateUnchanged)
 // "Default.vlt" goes silently into the first window of a new instance with no restored state and no notes only.
 TEST_F (TemplateFiles, TheDefaultTemplateAppliesOnlyToANewInstancesFirstWindow)
 {
-    writeTemplateText (getTemplatesFolder().getChildFile ("Default.vlt"), "Velmora", 96);
+    templatesWriteText (getTemplatesFolder().getChildFile ("Default.vlt"), "Velmora", 96);
 
     // This processor's first window came before the file: a second one leaves it alone
     editor.reset();
@@ -260,7 +260,7 @@ TEST_F (TemplateFiles, TheDefaultTemplateAppliesOnlyToANewInstancesFirstWindow)
 
     {
         VelmoraAudioProcessor withNotes;
-        addNotes (withNotes, 1);
+        templatesAddNotes (withNotes, 1);
         VelmoraAudioProcessorEditor first (withNotes);
         EXPECT_NE (withNotes.getSettings().mpePitchBendRange.load(), 96);
     }
