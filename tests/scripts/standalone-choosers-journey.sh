@@ -5,7 +5,8 @@
 # "Merge MIDI / MPE into the roll..."; each is found by its window title and dismissed with Escape, which leaves the
 # document as it was (no file written, the three notes kept). Then the docked playlist's name field: a double click
 # on Pattern 1 in the list opens it, Escape closes it without renaming; the next time the name typed is kept when the
-# field loses the focus to a click on the roll. The state saved on quitting holds the three notes and "Kept".
+# field loses the focus (the window's focus goes to the root window and back). The state saved on quitting holds the
+# three notes and "Kept".
 # Usage: standalone-choosers-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -115,8 +116,8 @@ echo "Escape closed the name field"
 
 open_name_field || fail "the second double click opened no name field over Pattern 1"
 xdotool type --delay 60 "Kept"
-# A click on the roll takes the focus from the field
-xdotool mousemove --window "$w" 700 $((height - 200)) sleep 0.3 click 1
+# The keyboard focus leaves the window (for the root window) and comes back: the field loses it
+refocus
 park
 waits 10 editor_closed "$editor_x" "$(pattern_y 1)" || fail "the name field did not close when it lost the focus"
 echo "the name field closed when it lost the focus"
