@@ -71,8 +71,9 @@ std::unique_ptr<juce::XmlElement> Templates::readCurrentState() const
 
 bool Templates::saveTemplate (const juce::File& chosen)
 {
-    const auto file =
-        chosen.hasFileExtension (templatestate::fileExtension) ? chosen : chosen.withFileExtension ("vlt");
+    const auto file = chosen.hasFileExtension (templatestate::fileExtension)
+                          ? chosen
+                          : chosen.withFileExtension (templatestate::fileExtension);
     auto root = readCurrentState();
 
     if (root == nullptr)
