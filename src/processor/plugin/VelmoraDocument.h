@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "processor/ProcessorNamespace.h"
@@ -124,6 +125,10 @@ public:
     void setLastAppliedState (int stateId) noexcept { playbackRebuild.lastAppliedStateId = stateId; }
     void clearLastAppliedState() noexcept { playbackRebuild.lastAppliedStateId = 0; }
 
+    /** True the first time it is asked (message thread): the first editor of this instance may apply the default
+        template, a reopened one never does. */
+    bool takeDefaultTemplateTurn() noexcept { return ! std::exchange (defaultTemplateTaken, true); }
+
     //==============================================================================
     /** Starts the 100 ms timer that refreshes the snapshot and hands the audio thread's requests over (the
         processor calls it once it is built, when a message manager exists). */
@@ -163,6 +168,7 @@ private:
     std::unique_ptr<juce::XmlElement> lastArrangementElement; // last read or built; never null
     std::atomic<bool> arrangementLoading { false };
     PlaybackRebuildState playbackRebuild; // message thread only
+    bool defaultTemplateTaken = false; // message thread only
 
     std::unique_ptr<SaveTimer> saveTimer;
     std::unique_ptr<RefreshAsync> refreshAsync;

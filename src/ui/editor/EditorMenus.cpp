@@ -116,10 +116,13 @@ enum Id
 /** "name   ·  folder" for a recent path: the file name up to its last dot, then the folder's name. */
 juce::String recentItemText (const juce::String& path)
 {
-    const auto name = path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
-    const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
-    return stem + "   " + juce::String::fromUTF8 ("\xc2\xb7") + "  "
-           + juce::File (path).getParentDirectory().getFileName();
+    // A stored path that is no full path (written elsewhere) shows as it is, without a folder
+    if (! juce::File::isAbsolutePath (path))
+        return path;
+
+    const juce::File file (path);
+    return file.getFileNameWithoutExtension() + "   " + juce::String::fromUTF8 ("\xc2\xb7") + "  "
+           + file.getParentDirectory().getFileName();
 }
 
 bool isExistingFile (const juce::String& path)
@@ -165,8 +168,8 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addItem (filemenu::saveScrivetAs, "Save Scrivet As...");
 
     juce::PopupMenu templates;
-    templates.addItem (openTemplate, "Open Template...", false);
-    templates.addItem (saveAsTemplate, "Save as Template...", false);
+    templates.addItem (openTemplate, "Open Template...");
+    templates.addItem (saveAsTemplate, "Save as Template...");
     menu.addSubMenu ("Templates", templates);
     menu.addItem (showFolder, "Show Velmora Folder");
     menu.addSubMenu (
@@ -289,6 +292,14 @@ void EditorMenus::handleFileMenuResult (int result)
     else if (result == filemenu::saveScrivetAs)
     {
         editor.getFiles().showSaveScrivetAsChooser();
+    }
+    else if (result == filemenu::openTemplate)
+    {
+        editor.openTemplate();
+    }
+    else if (result == filemenu::saveAsTemplate)
+    {
+        editor.saveTemplateAs();
     }
     else if (result == filemenu::exportPanel)
     {

@@ -56,6 +56,7 @@ class TrackpadLink;
 class StartupNews;
 class ScanAudio;
 class LessonAnchors;
+class Templates;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -198,6 +199,12 @@ public:
     bool shouldLessonStandAside() const; ///< a card, the rack page or MIDI Settings (off its own step) is in the way
     juce::Rectangle<int> bendRangeDialogArea() const; ///< the showing MIDI Settings dialog's bend rows, else empty
     LessonAnchors& getLessonAnchors() noexcept { return *lessonAnchors; }
+    ///@}
+    /** @name Templates: a Scrivet's settings without its music (Templates) */
+    ///@{
+    void openTemplate(); ///< File > Templates > "Open Template..."
+    void saveTemplateAs(); ///< File > Templates > "Save as Template..."
+    Templates& getTemplates() noexcept { return *templates; }
     ///@}
     /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
     void placeStatusBar (bool overRackPage = false);
@@ -363,6 +370,7 @@ private:
     std::unique_ptr<MidiSettingsCommands> midiSettings;
     std::unique_ptr<MpeCheckRun> mpeCheck;
     std::unique_ptr<RecipeActions> recipeActions; ///< the recipe state; its dialog goes before the window
+    std::unique_ptr<Templates> templates; ///< saving and applying templates, "Default.vlt" at the first window
 
     juce::String soundName { "Sound" };
     Page currentPage = Page::pianoRoll;

@@ -20,6 +20,7 @@
 #include "ui/editor/ScrivetAutosave.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/StartupNews.h"
+#include "ui/editor/Templates.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/ViewStateMirror.h"
@@ -93,6 +94,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
     , mpeCheck (std::make_unique<MpeCheckRun> (*this))
     , recipeActions (std::make_unique<RecipeActions> (*this))
+    , templates (std::make_unique<Templates> (*this))
     , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
     , header (std::make_unique<EditorHeader>())
     , outputModePill (std::make_unique<OutputModePill>())
@@ -104,10 +106,12 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     , dialogs (std::make_unique<EditorDialogs>())
     , diagnostics (std::make_unique<EditorDiagnostics> (*this))
 {
-    // A rack state the host restored without pumping messages since is in place before the pages show it.
-    side.applyPendingRackRestore();
     windowServices = std::make_unique<WindowServices> (*this);
     services = windowServices.get();
+    // A new instance's first window starts from the user's "Default.vlt", before anything below reads the state
+    templates->applyDefaultTemplate();
+    // A rack state the host restored without pumping messages since is in place before the pages show it.
+    side.applyPendingRackRestore();
     deviceStateSaver = std::make_unique<DeviceStateSaver>();
     files->installDefaultHandlers();
     // A built-in kit or SoundFont plug-in in a rack layer opens its panel in an editor of its own from now on

@@ -87,6 +87,8 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommands
     EXPECT_TRUE (menuHas (menu, 28, "What's New", true));
     EXPECT_TRUE (menuHas (menu, 14, "Help...", true));
     EXPECT_TRUE (menuHas (menu, 17, "Visualizer  (O)", true));
+    EXPECT_TRUE (menuHas (menu, 26, "Open Template...", true));
+    EXPECT_TRUE (menuHas (menu, 27, "Save as Template...", true));
 
     struct Case
     {
@@ -94,8 +96,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommands
         const char* text;
     };
 
-    for (const auto& c :
-         { Case { 26, "Open Template..." }, Case { 27, "Save as Template..." }, Case { 41, "Video..." } })
+    for (const auto& c : { Case { 41, "Video..." } })
         EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
 }
 
