@@ -121,3 +121,18 @@ TEST (ProcessorOfflineRender, LiveBlocksDuringARenderAreSilentAndDoNotWait)
     EXPECT_FALSE (file.exists());
     EXPECT_TRUE (r.dir.findChildFiles (juce::File::findFiles, false).isEmpty());
 }
+
+TEST (ProcessorOfflineRender, ARenderWithoutEffectsLeavesTheEffectChainAlone)
+{
+    OfflineRig r (48000.0);
+    auto& chain = r.rig.processor->getSoundSources().getFxChain();
+
+    for (const bool withEffects : { false, true })
+    {
+        chain.releaseResources();
+        ASSERT_FALSE (chain.isPrepared());
+        ASSERT_TRUE (r.rig.processor->getEditorSide().renderNotesOffline (
+            r.file, chord(), renderSettings (r.peak, r.events), withEffects, nullptr));
+        EXPECT_EQ (chain.isPrepared(), withEffects) << "only a render with effects prepares the chain";
+    }
+}
