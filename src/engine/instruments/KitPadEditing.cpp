@@ -210,7 +210,8 @@ bool KitPlayer::toggleCleanPitching()
         return false;
 
     // The audio thread may still read the old samples: each is replaced by a prepared copy and retired, never
-    // changed in place. A sound too short for any level has nothing to prepare.
+    // changed in place. A sound too short for any level has nothing to prepare; pads holding the same audio (every
+    // pad holds its own published copy of a sound) get one prepared copy between them.
     auto needsLevels = [] (const SharedSample& s) { return s != nullptr && s->levels.empty() && s->length > 63; };
     auto preparedCopy = [] (const SharedSample& s)
     {
@@ -221,37 +222,30 @@ bool KitPlayer::toggleCleanPitching()
 
     if (needsLevels (slicerSample))
     {
-        const auto old = slicerSample;
-        slicerSample = preparedCopy (old);
-
-        for (auto& p : pads)
-            if (p.sample == old)
-                p.sample = slicerSample;
-
-        retireSample (old);
+        auto prepared = preparedCopy (slicerSample);
+        retireSample (std::exchange (slicerSample, std::move (prepared)));
     }
 
-    for (size_t i = 0; i < pads.size(); ++i)
+    std::vector<SharedSample> prepared;
+
+    for (auto& p : pads)
     {
-        auto& p = pads[i];
-
-        if (slicerSample != nullptr && p.hasSample() && p.filePath == slicerSourcePath && p.sample != slicerSample)
-        {
-            retireSample (std::exchange (p.sample, slicerSample));
-            continue;
-        }
-
         if (! p.hasSample() || ! needsLevels (p.sample))
             continue;
 
-        const auto old = p.sample;
-        const auto prepared = preparedCopy (old);
+        SharedSample replacement;
 
-        for (size_t other = i; other < pads.size(); ++other)
-            if (pads[other].sample == old)
-                pads[other].sample = prepared;
+        if (slicerSample != nullptr && p.filePath == slicerSourcePath)
+            replacement = slicerSample;
+        else if (const auto known =
+                     std::find_if (prepared.begin(), prepared.end(),
+                                   [&p] (const SharedSample& s) { return s->buffer == p.sample->buffer; });
+                 known != prepared.end())
+            replacement = *known;
+        else
+            replacement = prepared.emplace_back (preparedCopy (p.sample));
 
-        retireSample (old);
+        retireSample (std::exchange (p.sample, replacement));
     }
 
     publishPadSnapshot();

@@ -474,37 +474,43 @@ TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
 
 TEST_F (KitPlayerTest, CleanPitchingPreparesEachSoundOnceAndSharesTheSliceSource)
 {
-    load (10);
-    load (11);
+    const auto other = writeMonoWav (temp.folder.getChildFile ("Other.wav"), makeSine (250.0, rate, 48000, 0.5), rate);
+    ASSERT_TRUE (kit.loadPadSampleFile (10, other.getFullPathName()));
+    ASSERT_TRUE (kit.setPadSample (11, other.getFullPathName(), kit.getPad (10).sample)) << "one decode, two pads";
     ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
     kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
-    ASSERT_EQ (kit.getPad (10).sample, kit.getPad (11).sample) << "one decode for both pads";
-    const auto plain = kit.getPad (10).sample;
+    const auto plainAudio = kit.getPad (10).sample->buffer;
+    auto firstLevel = [this] (int pad)
+    {
+        const auto& levels = kit.getPad (pad).sample->levels;
+        return levels.empty() ? nullptr : levels.front().get();
+    };
 
     ASSERT_TRUE (kit.toggleCleanPitching());
     const auto* slice = kit.getSlicerSample();
     ASSERT_NE (slice, nullptr);
-    EXPECT_FALSE (slice->levels.empty());
+    ASSERT_FALSE (slice->levels.empty());
 
     for (int p = 0; p < 4; ++p)
-        EXPECT_EQ (kit.getPad (p).sample.get(), slice) << "slice pad " << p << " plays the prepared source";
+        EXPECT_EQ (firstLevel (p), slice->levels.front().get()) << "slice pad " << p << " plays the prepared source";
 
-    EXPECT_FALSE (kit.getPad (10).sample->levels.empty());
-    EXPECT_NE (kit.getPad (10).sample, plain);
-    EXPECT_EQ (kit.getPad (10).sample, kit.getPad (11).sample) << "pads that shared a sound still share it";
+    EXPECT_NE (firstLevel (10), nullptr);
+    EXPECT_EQ (kit.getPad (10).sample->buffer, plainAudio) << "the audio itself is kept";
+    EXPECT_EQ (firstLevel (10), firstLevel (11)) << "pads that shared a sound share its levels";
     EXPECT_EQ ((*kit.getPublishedSnapshot())[10].sample, kit.getPad (10).sample.get()) << "published";
 
-    std::array<SharedSample, KitPlayer::numPads> before;
+    std::array<const void*, KitPlayer::numPads> before {};
 
     for (int p = 0; p < KitPlayer::numPads; ++p)
-        before[(size_t) p] = kit.getPad (p).sample;
+        before[(size_t) p] = kit.getPad (p).hasSample() ? firstLevel (p) : nullptr;
 
     EXPECT_FALSE (kit.toggleCleanPitching()) << "off discards nothing";
-    EXPECT_FALSE (kit.getPad (10).sample->levels.empty());
+    EXPECT_NE (firstLevel (10), nullptr);
     EXPECT_TRUE (kit.toggleCleanPitching());
 
     for (int p = 0; p < KitPlayer::numPads; ++p)
-        EXPECT_EQ (kit.getPad (p).sample, before[(size_t) p]) << "pad " << p << " was rebuilt again";
+        EXPECT_EQ (kit.getPad (p).hasSample() ? firstLevel (p) : nullptr, before[(size_t) p])
+            << "pad " << p << " was rebuilt again";
 
     EXPECT_EQ (kit.getSlicerSample(), slice);
 }
@@ -516,6 +522,7 @@ TEST_F (KitPlayerTest, MissingSoundsAreFoundByTheirFileName)
     const auto folder = temp.folder.getChildFile ("kit");
     ASSERT_TRUE (folder.createDirectory());
     auto document = kit.writeKitDocument (folder);
+    ASSERT_TRUE (temp.folder.getChildFile ("elsewhere/deeper").createDirectory());
     ASSERT_TRUE (sine.moveFileTo (temp.folder.getChildFile ("elsewhere/deeper/Sine.wav")));
 
     KitPlayer other;
@@ -525,7 +532,7 @@ TEST_F (KitPlayerTest, MissingSoundsAreFoundByTheirFileName)
     EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("nowhere")), 0) << "no such folder";
     EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("elsewhere")), 2) << "a subfolder is searched";
     EXPECT_EQ (other.countMissingSamples(), 0);
-    EXPECT_EQ (other.getPad (0).sample, other.getPad (1).sample) << "decoded once for the pass";
+    EXPECT_EQ (other.getPad (0).sample->channel0, other.getPad (1).sample->channel0) << "decoded once for the pass";
     EXPECT_EQ (kitPathAsFile ("Sounds/Kick.wav").getFileName(), "Kick.wav");
     EXPECT_EQ (kitPathAsFile ({}), juce::File());
 }

@@ -80,6 +80,10 @@ TEST_F (KitFileActionsTest, AKitSavedAsReloadsWithTheSamePads)
     }
 
     EXPECT_EQ (other.countLoadedPads(), 3);
+
+    const auto where = temp.folder.getChildFile ("kits.v2");
+    EXPECT_TRUE (kit.writeKitDocument (where)->isEquivalentTo (other.writeKitDocument (where).get(), false))
+        << "every pad and kit setting comes back";
 }
 
 TEST_F (KitFileActionsTest, AnExportedPackageReimportsWithItsSounds)
