@@ -57,13 +57,17 @@ pick() {
     xdotool key --delay 120 "$@" Return
     sleep 0.5
 }
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# The visible window titled exactly $1 (its regular-expression characters taken as they are)
+window_named() {
+    xdotool search --onlyvisible --name "^$(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$" 2>/dev/null | head -n 1
+}
 chooser_up() { [ -n "$(window_named "$1")" ]; }
 chooser_gone() { [ -z "$(window_named "$1")" ]; }
 # The chooser titled $1: its file box (63 above its foot) cleared and given $2
 type_into_chooser() {
     local chooser cw ch
-    waits 10 chooser_up "$1" || fail "no \"$1\" chooser opened"
+    waits 10 chooser_up "$1" || fail "no \"$1\" chooser opened; the windows shown: $(for x in \
+        $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$x"; done | tr "\n" "|")"
     chooser=$(window_named "$1")
     xdotool windowactivate --sync "$chooser" 2>/dev/null
     sleep 0.5
@@ -153,7 +157,8 @@ grep -q "^kit_pads .* slices=8 " <<<"$(kit_lines)" || fail "the kit holds no 8 s
 quit "$w" || fail "the Standalone did not quit cleanly"
 
 for pad in 0 7; do
-    read -r name file <<<"$(python3 "$scripts/standalone-state.py" kitpad "$settings" "$pad" name file | tr "\n" " ")"
+    name=$(python3 "$scripts/standalone-state.py" kitpad "$settings" "$pad" name)
+    file=$(python3 "$scripts/standalone-state.py" kitpad "$settings" "$pad" file)
     echo "pad $((pad + 1)) saved: $name, $file"
     [ "$name" = "Slice $((pad + 1))" ] || fail "pad $((pad + 1)) is named \"$name\", not Slice $((pad + 1))"
     [ "$file" = "$home/loop.wav" ] || fail "pad $((pad + 1)) plays \"$file\", not the loop"
