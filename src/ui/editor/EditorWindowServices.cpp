@@ -27,16 +27,12 @@ void VelmoraAudioProcessorEditor::WindowServices::launchChooser (const ChooserRe
 
     // Each slot holds one chooser; launching replaces the one it held.
     auto& slot = request.saveMode ? saveChooser : openChooser;
-    slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
-
-    const int chooserFlags = getChooserFlags (request);
-
-    slot->launchAsync (chooserFlags,
-                       [safeThis = owner, onResult] (const juce::FileChooser& chooser)
-                       {
-                           if (safeThis != nullptr)
-                               onResult (chooser.getResult());
-                       });
+    slot.launch (request,
+                 [safeThis = owner, onResult = std::move (onResult)] (const juce::File& file)
+                 {
+                     if (safeThis != nullptr)
+                         onResult (file);
+                 });
 }
 
 // One open dialog at a time, over the whole window; a new one replaces (and deletes) the one before. The

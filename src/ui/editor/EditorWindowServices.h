@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/choosers/ChooserSlot.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -41,7 +42,7 @@ public:
 
 private:
     juce::Component::SafePointer<VelmoraAudioProcessorEditor> owner;
-    std::unique_ptr<juce::FileChooser> openChooser, saveChooser;
+    ChooserSlot openChooser, saveChooser;
     std::shared_ptr<std::unique_ptr<ScrivetOpenDialog>>
         openDialog; ///< made in the constructor, where the dialog is known
 
