@@ -299,8 +299,9 @@ int classifyDrumSound (const juce::File& file)
     return 60;
 }
 
-int buildKitFromSounds (KitPlayer& kit, const juce::File& chosen, juce::String& message)
+int KitPlayer::buildKitFromFolder (const juce::File& chosen, juce::String& message)
 {
+    auto& kit = *this;
     auto path = chosen;
 
     if (path.existsAsFile() && path.getFileExtension().equalsIgnoreCase (".zip"))
@@ -431,7 +432,7 @@ int buildKitFromSounds (KitPlayer& kit, const juce::File& chosen, juce::String& 
 }
 
 //==============================================================================
-int writeKitPackage (const KitPlayer& kit, const juce::File& file)
+int exportKitPackage (const KitPlayer& kit, const juce::File& file)
 {
     auto doc = kit.writeKitDocument ({});
     juce::StringArray used;

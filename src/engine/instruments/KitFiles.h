@@ -25,11 +25,6 @@ juce::String importKitPackage (KitPlayer& kit, const juce::File& file);
 */
 bool isUnpackedPackageKit (const juce::File& kitFile);
 
-/** Builds a new kit from a folder or a .zip of drum sounds; returns the pads filled (0 on failure)
-    and sets message.
-*/
-int buildKitFromSounds (KitPlayer& kit, const juce::File& path, juce::String& message);
-
 /** The drum category of a sound file by its folder and file name: 0..11 (also the pad it goes to),
     100 sub bass, 50 percussion, 60 other.
 */
@@ -38,7 +33,7 @@ int classifyDrumSound (const juce::File& file);
 /** Writes a .vlkitz package (the kit document and a copy of each sound); the number of sounds stored,
     or -1. An existing file is replaced only once the new package is complete.
 */
-int writeKitPackage (const KitPlayer& kit, const juce::File& file);
+int exportKitPackage (const KitPlayer& kit, const juce::File& file);
 
 /** Removes the macOS metadata an unpacked archive may hold: files whose name begins with "._" and anything whose
     path holds "__MACOSX" (both case-sensitive). The others keep their order; returns how many went.

@@ -1,6 +1,7 @@
 #include "engine/instruments/KitPlayer.h"
 
 #include "engine/instruments/SampleAnalysis.h"
+#include "engine/instruments/SampleData.h"
 #include "model/platform/RegularFile.h"
 
 #include <algorithm>
@@ -49,6 +50,15 @@ juce::uint32 colourFromHsv (float hue, float saturation, float brightness) noexc
 }
 } // namespace
 
+juce::File kitPathAsFile (const juce::String& path)
+{
+    if (path.isEmpty())
+        return {};
+
+    return juce::File::isAbsolutePath (path) ? juce::File (path)
+                                             : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
 bool KitPlayer::loadPadSampleFile (int pad, const juce::String& path)
 {
     if (! isPadIndex (pad) || ! isReadableFile (path))
@@ -73,7 +83,7 @@ bool KitPlayer::setPadSample (int pad, const juce::String& path, SharedSample sa
     return true;
 }
 
-bool KitPlayer::relinkPadSample (int pad, const juce::String& path, KitSampleCache& cache)
+bool KitPlayer::relinkPadSound (int pad, const juce::String& path, KitSampleCache& cache)
 {
     if (! isPadIndex (pad) || ! isReadableFile (path))
         return false;
@@ -107,7 +117,13 @@ void KitPlayer::clearPadSample (int pad)
     publishPadSnapshot();
 }
 
-int KitPlayer::locateMissingSamples (const juce::File& folder, KitSampleCache& cache)
+int KitPlayer::relinkMissingSounds (const juce::File& folder)
+{
+    KitSampleCache cache (*this);
+    return relinkMissingSounds (folder, cache);
+}
+
+int KitPlayer::relinkMissingSounds (const juce::File& folder, KitSampleCache& cache)
 {
     if (! folder.isDirectory())
         return 0;
@@ -121,18 +137,15 @@ int KitPlayer::locateMissingSamples (const juce::File& folder, KitSampleCache& c
         if (p.hasSample() || p.missingFile.isEmpty())
             continue;
 
-        const auto candidate = findByName (
-            folder, p.missingFile.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false));
+        const auto candidate = findByName (folder, kitPathAsFile (p.missingFile).getFileName());
 
-        if (candidate.existsAsFile() && relinkPadSample (i, candidate.getFullPathName(), cache))
+        if (candidate.existsAsFile() && relinkPadSound (i, candidate.getFullPathName(), cache))
             ++found;
     }
 
     if (pendingSlicerFile.isNotEmpty())
     {
-        const auto candidate = findByName (
-            folder,
-            pendingSlicerFile.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false));
+        const auto candidate = findByName (folder, kitPathAsFile (pendingSlicerFile).getFileName());
 
         if (candidate.existsAsFile())
             if (auto sample = cache.getOrLoad (candidate.getFullPathName()))
@@ -188,7 +201,58 @@ bool KitPlayer::setPadRoute (int pad, int source, int target, float depth, bool 
 }
 
 //==============================================================================
-bool KitPlayer::loadSlicerSample (const juce::String& path)
+bool KitPlayer::toggleCleanPitching()
+{
+    const bool on = ! clean.load();
+    clean.store (on);
+
+    if (! on)
+        return false;
+
+    // The audio thread may still read the old samples: each is replaced by a prepared copy and retired, never
+    // changed in place. A sound too short for any level has nothing to prepare; pads holding the same audio (every
+    // pad holds its own published copy of a sound) get one prepared copy between them.
+    auto needsLevels = [] (const SharedSample& s) { return s != nullptr && s->levels.empty() && s->length > 63; };
+    auto preparedCopy = [] (const SharedSample& s)
+    {
+        auto copy = std::make_shared<SampleData> (*s);
+        rebuildSamplePlaybackData (*copy);
+        return SharedSample (std::move (copy));
+    };
+
+    if (needsLevels (slicerSample))
+    {
+        auto prepared = preparedCopy (slicerSample);
+        retireSample (std::exchange (slicerSample, std::move (prepared)));
+    }
+
+    std::vector<SharedSample> prepared;
+
+    for (auto& p : pads)
+    {
+        if (! p.hasSample() || ! needsLevels (p.sample))
+            continue;
+
+        SharedSample replacement;
+
+        if (slicerSample != nullptr && p.filePath == slicerSourcePath)
+            replacement = slicerSample;
+        else if (const auto known =
+                     std::find_if (prepared.begin(), prepared.end(),
+                                   [&p] (const SharedSample& s) { return s->buffer == p.sample->buffer; });
+                 known != prepared.end())
+            replacement = *known;
+        else
+            replacement = prepared.emplace_back (preparedCopy (p.sample));
+
+        retireSample (std::exchange (p.sample, replacement));
+    }
+
+    publishPadSnapshot();
+    return true;
+}
+
+bool KitPlayer::loadSliceSource (const juce::String& path)
 {
     if (! isReadableFile (path))
         return false;
@@ -257,7 +321,7 @@ void KitPlayer::sliceSampleAcrossPads (const std::vector<int>& cuts)
     publishPadSnapshot();
 }
 
-std::vector<int> KitPlayer::makeEvenSliceCuts (int count) const
+std::vector<int> KitPlayer::evenSlicePoints (int count) const
 {
     if (slicerSample == nullptr || count <= 0)
         return {};
@@ -272,7 +336,7 @@ std::vector<int> KitPlayer::makeEvenSliceCuts (int count) const
     return cuts;
 }
 
-std::vector<int> KitPlayer::makeRandomSliceCuts (int count, uint64_t seed) const
+std::vector<int> KitPlayer::randomSlicePoints (int count, uint64_t seed) const
 {
     if (slicerSample == nullptr || count <= 0)
         return {};
@@ -293,7 +357,7 @@ std::vector<int> KitPlayer::makeRandomSliceCuts (int count, uint64_t seed) const
     return cuts;
 }
 
-std::vector<int> KitPlayer::detectSliceHits (int maxSlices, float sensitivity) const
+std::vector<int> KitPlayer::findHitSlicePoints (int maxSlices, float sensitivity) const
 {
     if (slicerSample == nullptr)
         return {};

@@ -83,6 +83,11 @@ SharedSample loadSampleData (const KitPlayer& kit, const juce::String& path);
 */
 juce::String resolveKitSamplePath (const juce::String& file, const juce::String& relPath, const juce::File& baseFolder);
 
+/** A path a kit document names, as a file of this system: the path itself when absolute, else that path below the
+    working folder (so that its file name and extension read as on this system).
+*/
+juce::File kitPathAsFile (const juce::String& path);
+
 /** True for a relative path (separators '/' or '\\') of at most 64 parts and 1024 characters, none of them
     empty, "." or "..": below a folder, it can only name something inside that folder.
 */
@@ -185,19 +190,39 @@ public:
     // Message thread: pad editing and the slicer.
     bool loadPadSampleFile (int pad, const juce::String& path);
     bool setPadSample (int pad, const juce::String& path, SharedSample sample);
-    bool relinkPadSample (int pad, const juce::String& path, KitSampleCache& cache);
+    /** Loads a found file onto a pad that lost its sound, keeping the pad's play range and loop. */
+    bool relinkPadSound (int pad, const juce::String& path, KitSampleCache& cache);
     void clearPadSample (int pad);
-    int locateMissingSamples (const juce::File& folder, KitSampleCache& cache);
+    /** Looks in folder (and its immediate subfolders) for the file name of every missing sound and of a missing
+        slice source; the number of pads relinked, 0 when the folder does not exist. The cache shares the sounds
+        decoded by an earlier relink of the same pass.
+    */
+    int relinkMissingSounds (const juce::File& folder, KitSampleCache& cache);
+    int relinkMissingSounds (const juce::File& folder);
     int findPadRoute (int pad, int source, int target) const noexcept;
     bool setPadRoute (int pad, int source, int target, float depth, bool bipolar);
     SharedSample loadSampleCached (const juce::String& path, KitSampleCache& cache) { return cache.getOrLoad (path); }
 
-    bool loadSlicerSample (const juce::String& path);
+    /** Builds a new kit from a folder or a .zip of drum sounds (the zip unpacked into the Kits folder); the number
+        of pads filled (0 on failure) and the message for the user.
+    */
+    int buildKitFromFolder (const juce::File& path, juce::String& message);
+
+    /** Flips clean pitching; switched on, every pad sound and the slice source without band-limited levels get a
+        prepared copy (the old samples retired), shared where pads shared a sound. Returns the new state.
+    */
+    bool toggleCleanPitching();
+
+    /** False for an empty path, a folder or a file that does not decode; else the new slice source, with no cuts
+        and no pending source.
+    */
+    bool loadSliceSource (const juce::String& path);
     int getSliceCount() const noexcept;
     void sliceSampleAcrossPads (const std::vector<int>& cuts);
-    std::vector<int> makeEvenSliceCuts (int count) const;
-    std::vector<int> makeRandomSliceCuts (int count, uint64_t seed) const;
-    std::vector<int> detectSliceHits (int maxSlices, float sensitivity) const;
+    std::vector<int> evenSlicePoints (int count) const;
+    std::vector<int> randomSlicePoints (int count, uint64_t seed) const;
+    /** Cuts (ascending) at the strongest onsets of the slice source, at most maxSlices - 1. */
+    std::vector<int> findHitSlicePoints (int maxSlices, float sensitivity) const;
     void clearPendingSlicerSource();
     /** Releases the slice source, its path, its cuts and the remembered path of a missing source. */
     void clearSlicer() { emptySlicer(); }

@@ -339,7 +339,7 @@ juce::String LoomworkKitPads::importKit (int layer, const juce::File& file)
                  {
                      juce::String message;
 
-                     if (buildKitFromSounds (kit, file, message) <= 0)
+                     if (kit.buildKitFromFolder (file, message) <= 0)
                          text = message.isNotEmpty() ? message : "No drum sounds in that .zip.";
                  }
                  else

@@ -139,6 +139,13 @@ juce::String writeMidiEntryReportLines (const VelmoraAudioProcessorEditor& edito
 */
 juce::String writeScanReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
+    loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
+    its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each
+    line starts with "\n".
+*/
+juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

@@ -86,25 +86,15 @@ BuiltInKitPanel::BuiltInKitPanel()
 {
     setWantsKeyboardFocus (true);
 
-    chooseFile = [this] (const juce::String& title, const juce::String& patterns, bool forSaving,
-                         std::function<void (const juce::File&)> result)
+    chooseFile = [this] (const ChooserRequest& request, std::function<void (const juce::File&)> result)
     {
-        fileChooser = std::make_unique<juce::FileChooser> (title, juce::File(), patterns);
-        const auto chooserFlags =
-            forSaving ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::warnAboutOverwriting
-                      : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
         juce::Component::SafePointer<BuiltInKitPanel> safe (this);
-        fileChooser->launchAsync (chooserFlags,
-                                  [safe, result = std::move (result)] (const juce::FileChooser& chooser)
-                                  {
-                                      if (safe == nullptr)
-                                          return;
-
-                                      const auto file = chooser.getResult();
-
-                                      if (file != juce::File() && result)
-                                          result (file);
-                                  });
+        fileChooser.launch (request,
+                            [safe, result = std::move (result)] (const juce::File& file)
+                            {
+                                if (safe != nullptr && file != juce::File() && result)
+                                    result (file);
+                            });
     };
 
     startTimer (33);
@@ -114,7 +104,6 @@ BuiltInKitPanel::~BuiltInKitPanel()
 {
     // An open dialog is deleted with the dialogs part, an open chooser is abandoned.
     stopTimer();
-    fileChooser.reset();
     parts.clear();
 }
 

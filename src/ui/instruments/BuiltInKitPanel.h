@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/choosers/ChooserSlot.h"
 #include "ui/instruments/KitPanelDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -217,11 +218,12 @@ public:
     */
     std::function<void()> onColourNotesByPad;
 
-    /** Opens every file chooser of the panel; the default launches a juce::FileChooser asynchronously. Tests
+    /** Opens every file chooser of the panel; the default launches the request in the panel's one chooser slot
+        (a new chooser replaces the one before) and passes on only a chosen file or folder, never a cancel. Tests
         replace it and call the result function themselves.
     */
-    using ChooserFunction = std::function<void (const juce::String& title, const juce::String& patterns, bool forSaving,
-                                                std::function<void (const juce::File&)> result)>;
+    using ChooserFunction =
+        std::function<void (const ChooserRequest& request, std::function<void (const juce::File&)> result)>;
     ChooserFunction chooseFile;
 
     //==============================================================================
@@ -378,7 +380,7 @@ private:
     std::array<int, 16> padTriggerCount {};
     std::array<juce::uint32, 16> padFlashStart {};
 
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    ChooserSlot fileChooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInKitPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInKitPanel)

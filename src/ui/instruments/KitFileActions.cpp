@@ -1,7 +1,7 @@
 #include "ui/instruments/KitFileActions.h"
 
 #include "engine/instruments/KitFiles.h"
-#include "engine/instruments/SampleData.h"
+#include "ui/choosers/ChooserTable.h"
 
 namespace velmora::ui
 {
@@ -21,7 +21,7 @@ void KitFileActions::chooseKitToLoad()
         return;
 
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Load kit", "*.vlkit;*.vlkitz", false,
+    chooseFile (loadKitRequest(),
                 [self] (const juce::File& file)
                 {
                     if (self != nullptr && file != juce::File())
@@ -67,7 +67,7 @@ void KitFileActions::buildKitFromFolderOrZip (const juce::File& path)
             return;
 
         juce::String message;
-        const int count = engine::buildKitFromSounds (self->kit, path, message);
+        const int count = self->kit.buildKitFromFolder (path, message);
         self->kitReplaced();
         self->report (count <= 0 ? message : "Built " + message);
     };
@@ -84,7 +84,7 @@ void KitFileActions::chooseFolderToBuild()
         return;
 
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Choose a folder (or a .zip) of drum sounds", "*.zip", false,
+    chooseFile (buildKitRequest(),
                 [self] (const juce::File& file)
                 {
                     if (self != nullptr && file != juce::File())
@@ -144,13 +144,57 @@ juce::File KitFileActions::defaultKitFile (const juce::String& extension) const
     return engine::getKitsFolder().getChildFile (name + extension);
 }
 
+//==============================================================================
+ChooserRequest KitFileActions::loadKitRequest()
+{
+    return makeChooserRequest ("Load kit", engine::getKitsFolder(), "*.vlkit;*.vlkitz", ChooserMode::open);
+}
+
+ChooserRequest KitFileActions::saveKitRequest() const
+{
+    return getChooserRequest (ChooserKind::kitSaveKit, { {}, defaultKitFile (".vlkit"), {} });
+}
+
+ChooserRequest KitFileActions::exportKitRequest() const
+{
+    return makeChooserRequest ("Export kit with sounds", defaultKitFile (".vlkitz"), "*.vlkitz",
+                               ChooserMode::saveConfirmOverwrite);
+}
+
+ChooserRequest KitFileActions::buildKitRequest()
+{
+    auto request = makeChooserRequest ("Choose a folder (or a .zip) of drum sounds", {}, "*.zip", ChooserMode::open);
+    request.foldersToo = true;
+    return request;
+}
+
+ChooserRequest KitFileActions::findMissingRequest()
+{
+    auto request = makeChooserRequest ("Choose the folder your kit's sounds are in", {}, {}, ChooserMode::open);
+    request.foldersOnly = true;
+    return request;
+}
+
+ChooserRequest KitFileActions::padSoundRequest (int pad) const
+{
+    const auto& p = kit.getPad (pad);
+    const auto current = juce::File::isAbsolutePath (p.filePath) ? juce::File (p.filePath) : juce::File();
+    return getChooserRequest (ChooserKind::kitPadSound, { p.name, current, {} });
+}
+
+ChooserRequest KitFileActions::locateSoundRequest (int pad) const
+{
+    return getChooserRequest (ChooserKind::kitLocateSound,
+                              { {}, engine::kitPathAsFile (kit.getPad (pad).missingFile), {} });
+}
+
 void KitFileActions::chooseSaveAs()
 {
     if (chooseFile == nullptr)
         return;
 
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Save kit", "*.vlkit", true,
+    chooseFile (saveKitRequest(),
                 [self] (const juce::File& file)
                 {
                     if (self != nullptr && file != juce::File())
@@ -170,7 +214,7 @@ void KitFileActions::chooseExport()
         return;
 
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Export kit with sounds", "*.vlkitz", true,
+    chooseFile (exportKitRequest(),
                 [self] (const juce::File& file)
                 {
                     if (self != nullptr && file != juce::File())
@@ -181,41 +225,14 @@ void KitFileActions::chooseExport()
 void KitFileActions::exportKit (const juce::File& chosen)
 {
     const auto file = chosen.withFileExtension (".vlkitz");
-    const int sounds = engine::writeKitPackage (kit, file);
+    const int sounds = engine::exportKitPackage (kit, file);
     report (sounds >= 0 ? "Exported " + file.getFileName() + " with " + juce::String (sounds) + " sounds"
                         : juce::String ("Couldn't export the kit"));
 }
 
 void KitFileActions::toggleCleanPitching()
 {
-    const bool on = ! kit.isClean();
-    kit.setClean (on);
-
-    if (on)
-    {
-        // Pads without band-limited data get a prepared copy; the audio thread may still read the old sample,
-        // so it goes to the deferred-release list rather than being changed in place.
-        for (int pad = 0; pad < KitPlayer::numPads; ++pad)
-        {
-            auto& p = kit.getPad (pad);
-
-            if (! p.hasSample() || ! p.sample->levels.empty())
-                continue;
-
-            auto prepared = std::make_shared<engine::SampleData> (*p.sample);
-            engine::rebuildSamplePlaybackData (*prepared);
-
-            for (int other = pad + 1; other < KitPlayer::numPads; ++other)
-                if (kit.getPad (other).sample == p.sample)
-                    kit.getPad (other).sample = prepared;
-
-            kit.retireSample (std::exchange (p.sample, prepared));
-        }
-
-        kit.publishPadSnapshot();
-    }
-
-    report (on ? "Clean pitching on" : "Clean pitching off");
+    report (kit.toggleCleanPitching() ? "Clean pitching on" : "Clean pitching off");
 }
 
 juce::PopupMenu KitFileActions::buildSaveMenu (bool kitLabelsRoll, bool canColourNotes, bool canNameRollKeys) const
@@ -268,7 +285,7 @@ void KitFileActions::chooseSoundForPad (int pad)
         return;
 
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Load a sound for " + kit.getPad (pad).name, audioPatterns, false,
+    chooseFile (padSoundRequest (pad),
                 [self, pad] (const juce::File& file)
                 {
                     if (self != nullptr && file != juce::File())
@@ -287,12 +304,8 @@ void KitFileActions::locateMissingSound (int pad)
     if (chooseFile == nullptr || pad < 0 || pad >= KitPlayer::numPads)
         return;
 
-    const auto missing = kit.getPad (pad).missingFile;
-    const auto name = juce::File::isAbsolutePath (missing)
-                          ? juce::File (missing).getFileName()
-                          : juce::File::getCurrentWorkingDirectory().getChildFile (missing).getFileName();
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Locate " + name, audioPatterns, false,
+    chooseFile (locateSoundRequest (pad),
                 [self, pad] (const juce::File& file)
                 {
                     if (self != nullptr && file != juce::File())
@@ -303,9 +316,8 @@ void KitFileActions::locateMissingSound (int pad)
 void KitFileActions::locateSoundForPad (int pad, const juce::File& file)
 {
     engine::KitSampleCache cache (kit);
-    int found =
-        pad >= 0 && pad < KitPlayer::numPads && kit.relinkPadSample (pad, file.getFullPathName(), cache) ? 1 : 0;
-    found += kit.locateMissingSamples (file.getParentDirectory(), cache);
+    int found = pad >= 0 && pad < KitPlayer::numPads && kit.relinkPadSound (pad, file.getFullPathName(), cache) ? 1 : 0;
+    found += kit.relinkMissingSounds (file.getParentDirectory(), cache);
     reportSearch (found);
 }
 
@@ -315,7 +327,7 @@ void KitFileActions::chooseFolderToFindMissing()
         return;
 
     juce::WeakReference<KitFileActions> self (this);
-    chooseFile ("Choose the folder your kit's sounds are in", {}, false,
+    chooseFile (findMissingRequest(),
                 [self] (const juce::File& folder)
                 {
                     if (self != nullptr && folder != juce::File())
@@ -323,11 +335,7 @@ void KitFileActions::chooseFolderToFindMissing()
                 });
 }
 
-void KitFileActions::findMissingInFolder (const juce::File& folder)
-{
-    engine::KitSampleCache cache (kit);
-    reportSearch (kit.locateMissingSamples (folder, cache));
-}
+void KitFileActions::findMissingInFolder (const juce::File& folder) { reportSearch (kit.relinkMissingSounds (folder)); }
 
 void KitFileActions::reportSearch (int found) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/instruments/KitPlayer.h"
+#include "ui/choosers/ChooserRequest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,16 +20,12 @@ using velmora::engine::KitPlayer;
 class KitFileActions
 {
 public:
-    /** Opens a file chooser; the result is an empty File when cancelled. patterns "" with forSaving false
-        asks for a folder (or, for "*.zip", a folder or a zip).
-    */
-    using ChooserFunction = std::function<void (const juce::String& title, const juce::String& patterns, bool forSaving,
-                                                std::function<void (const juce::File&)> result)>;
+    /** Opens a file chooser; the result is an empty File when cancelled. */
+    using ChooserFunction =
+        std::function<void (const ChooserRequest& request, std::function<void (const juce::File&)> result)>;
     /** Runs the action at once when the kit has nothing to lose, else after the user confirms. */
     using ConfirmFunction = std::function<void (const juce::String& title, std::function<void()> action)>;
     using StatusFunction = std::function<void (const juce::String& text)>;
-
-    static constexpr const char* audioPatterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3";
 
     enum SaveMenuItem
     {
@@ -73,6 +70,16 @@ public:
 
     /** The kit's name (or "Kit"), made a legal file name, with the extension, in the Kits folder. */
     juce::File defaultKitFile (const juce::String& extension) const;
+
+    //==============================================================================
+    // The choosers these actions open.
+    static ChooserRequest loadKitRequest();
+    ChooserRequest saveKitRequest() const;
+    ChooserRequest exportKitRequest() const;
+    static ChooserRequest buildKitRequest();
+    static ChooserRequest findMissingRequest();
+    ChooserRequest padSoundRequest (int pad) const;
+    ChooserRequest locateSoundRequest (int pad) const;
 
     //==============================================================================
     void chooseSoundForPad (int pad);

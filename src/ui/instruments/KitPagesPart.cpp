@@ -45,11 +45,10 @@ KitPagesPart::KitPagesPart (BuiltInKitPanel& owner, KitPlayer& kit, KitNoteLearn
     juce::Component::SafePointer<BuiltInKitPanel> safePanel (&panel);
     fileActions = std::make_unique<KitFileActions> (
         kit,
-        [safePanel] (const juce::String& title, const juce::String& patterns, bool forSaving,
-                     std::function<void (const juce::File&)> result)
+        [safePanel] (const ChooserRequest& request, std::function<void (const juce::File&)> result)
         {
             if (safePanel != nullptr && safePanel->chooseFile != nullptr)
-                safePanel->chooseFile (title, patterns, forSaving, std::move (result));
+                safePanel->chooseFile (request, std::move (result));
         },
         [safePanel] (const juce::String& title, std::function<void()> action)
         {

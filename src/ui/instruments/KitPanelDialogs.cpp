@@ -25,6 +25,11 @@ KitPanelDialogs::~KitPanelDialogs()
 void KitPanelDialogs::showStatus (const juce::String& text)
 {
     statusText = text;
+    recentStatuses.add (text);
+
+    if (recentStatuses.size() > 8)
+        recentStatuses.remove (0);
+
     statusUntil = (clock ? clock() : juce::Time::getMillisecondCounter()) + (juce::uint32) statusMillis;
     panel.repaint();
 }

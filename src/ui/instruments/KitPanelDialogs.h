@@ -32,6 +32,9 @@ public:
     /** The status message while it shows, else empty. */
     juce::String getVisibleStatus() const;
 
+    /** The last status messages shown (at most 8), oldest first, whether or not they still show. */
+    const juce::StringArray& getRecentStatuses() const noexcept { return recentStatuses; }
+
     /** Lays a destructive confirmation over the panel ("Cancel" cancels); the action runs on confirm only. A
         dialog already open is dismissed first without running its action.
     */
@@ -63,6 +66,7 @@ private:
     juce::Component& panel;
     std::unique_ptr<ConfirmDialog> overlay;
     juce::String statusText;
+    juce::StringArray recentStatuses;
     juce::uint32 statusUntil = 0;
 
     JUCE_DECLARE_NON_COPYABLE (KitPanelDialogs)

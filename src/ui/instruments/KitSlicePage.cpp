@@ -70,34 +70,34 @@ int KitSlicePage::sliceAtFrame (const KitPlayer& kit, int frame) noexcept
 
 juce::String KitSlicePage::loadSliceSound (KitPlayer& kit, const juce::File& file)
 {
-    lastLoadSucceeded = kit.loadSlicerSample (file.getFullPathName());
+    lastLoadSucceeded = kit.loadSliceSource (file.getFullPathName());
 
     if (! lastLoadSucceeded)
         return "Couldn't read that sound";
 
     overview.clear();
 
-    kit.sliceSampleAcrossPads (kit.detectSliceHits (sliceCount, sensitivity));
+    kit.sliceSampleAcrossPads (kit.findHitSlicePoints (sliceCount, sensitivity));
 
     if (! hasUsableSource (kit) || kit.getSliceCount() < 2)
-        kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (sliceCount));
+        kit.sliceSampleAcrossPads (kit.evenSlicePoints (sliceCount));
 
     return juce::String (kit.getSliceCount()) + " slices from " + file.getFileName();
 }
 
 juce::String KitSlicePage::sliceAtHits (KitPlayer& kit)
 {
-    kit.sliceSampleAcrossPads (kit.detectSliceHits (sliceCount, sensitivity));
+    kit.sliceSampleAcrossPads (kit.findHitSlicePoints (sliceCount, sensitivity));
     return juce::String (kit.getSliceCount()) + " slices at the hits";
 }
 
-void KitSlicePage::sliceEvenly (KitPlayer& kit) { kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (sliceCount)); }
+void KitSlicePage::sliceEvenly (KitPlayer& kit) { kit.sliceSampleAcrossPads (kit.evenSlicePoints (sliceCount)); }
 
 void KitSlicePage::sliceRandomly (KitPlayer& kit)
 {
     ++randomSeed;
     const uint32_t seed = randomSeed * 0x9E3779B1u; // the golden-ratio multiplier, kept to 32 bits
-    kit.sliceSampleAcrossPads (kit.makeRandomSliceCuts (sliceCount, seed));
+    kit.sliceSampleAcrossPads (kit.randomSlicePoints (sliceCount, seed));
 }
 
 void KitSlicePage::clearSlices (KitPlayer& kit)

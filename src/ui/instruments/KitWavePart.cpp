@@ -2,6 +2,7 @@
 
 #include "engine/instruments/KitPlayer.h"
 #include "engine/instruments/SampleAnalysis.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/instruments/KitFileActions.h"
 #include "ui/instruments/KitPadDetail.h"
 #include "ui/instruments/KitPagesPart.h"
@@ -65,7 +66,7 @@ void KitWavePart::chooseSliceSound()
         return;
 
     juce::WeakReference<KitWavePart> self (this);
-    panel.chooseFile ("Choose a loop or a long sound to slice", "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3", false,
+    panel.chooseFile (getChooserRequest (ChooserKind::kitSliceSource),
                       [self] (const juce::File& file)
                       {
                           if (self != nullptr && file != juce::File())

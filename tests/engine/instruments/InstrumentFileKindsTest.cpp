@@ -51,11 +51,11 @@ TEST (InstrumentFileKinds, EveryAudioReaderRefusesWhatIsNotARegularFileWithoutBl
               KitPlayer kit;
               return kit.loadPadSampleFile (0, f.getFullPathName());
           } },
-        { "KitPlayer::loadSlicerSample",
+        { "KitPlayer::loadSliceSource",
           [] (const juce::File& f, juce::String&)
           {
               KitPlayer kit;
-              return kit.loadSlicerSample (f.getFullPathName());
+              return kit.loadSliceSource (f.getFullPathName());
           } },
         { "KitSampleCache::prepare",
           [] (const juce::File& f, juce::String& error)

@@ -404,7 +404,7 @@ TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 
     const auto shorter = writeMonoWav (temp.folder.getChildFile ("Short.wav"), makeSine (375.0, rate, 1000), rate);
     KitSampleCache cache (kit);
-    ASSERT_TRUE (kit.relinkPadSample (3, shorter.getFullPathName(), cache));
+    ASSERT_TRUE (kit.relinkPadSound (3, shorter.getFullPathName(), cache));
     EXPECT_EQ (pad.start, 998);
     EXPECT_EQ (pad.end, 1000);
     EXPECT_EQ (pad.name, "Mine");
@@ -425,18 +425,18 @@ TEST_F (KitPlayerTest, EditingPadsKeepsWhatItShould)
 
 TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
 {
-    EXPECT_TRUE (kit.makeEvenSliceCuts (4).empty()) << "no source yet";
-    ASSERT_TRUE (kit.loadSlicerSample (sine.getFullPathName()));
-    EXPECT_TRUE (kit.makeEvenSliceCuts (1).empty());
-    EXPECT_EQ (kit.makeEvenSliceCuts (20).size(), 15u);
+    EXPECT_TRUE (kit.evenSlicePoints (4).empty()) << "no source yet";
+    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
+    EXPECT_TRUE (kit.evenSlicePoints (1).empty());
+    EXPECT_EQ (kit.evenSlicePoints (20).size(), 15u);
 
-    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (6));
+    kit.sliceSampleAcrossPads (kit.evenSlicePoints (6));
     EXPECT_EQ (kit.getSliceCount(), 6);
     kit.getPad (1).note = 80;
     kit.getPad (7).name = "Keep";
     kit.publishPadSnapshot();
 
-    kit.sliceSampleAcrossPads (kit.makeEvenSliceCuts (4));
+    kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
 
     for (int p = 0; p < 4; ++p)
         EXPECT_EQ (kit.getPad (p).name, "Slice " + juce::String (p + 1));
@@ -448,8 +448,8 @@ TEST_F (KitPlayerTest, SlicingLaysSlicesOntoPads)
     EXPECT_EQ (kit.getPad (3).end, 0) << "the last slice plays to the end";
 
     const auto tiny = writeMonoWav (temp.folder.getChildFile ("Tiny.wav"), makeSine (375.0, rate, 1500), rate);
-    ASSERT_TRUE (kit.loadSlicerSample (tiny.getFullPathName()));
-    EXPECT_TRUE (kit.detectSliceHits (8, 1.0f).empty());
+    ASSERT_TRUE (kit.loadSliceSource (tiny.getFullPathName()));
+    EXPECT_TRUE (kit.findHitSlicePoints (8, 1.0f).empty());
 }
 
 TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
@@ -461,14 +461,79 @@ TEST_F (KitPlayerTest, DetectSliceHitsFindsOnsets)
             hits[(size_t) (onset + i)] = (float) (0.8 * std::exp (-i / 600.0) * std::sin (i * 0.3));
 
     const auto file = writeMonoWav (temp.folder.getChildFile ("Hits.wav"), hits, rate);
-    ASSERT_TRUE (kit.loadSlicerSample (file.getFullPathName()));
+    ASSERT_TRUE (kit.loadSliceSource (file.getFullPathName()));
 
-    const auto cuts = kit.detectSliceHits (8, 0.5f);
+    const auto cuts = kit.findHitSlicePoints (8, 0.5f);
     ASSERT_EQ (cuts.size(), 3u);
 
     for (size_t i = 0; i < cuts.size(); ++i)
         EXPECT_NEAR (cuts[i], 6000 + 12000 * (int) i, 400);
 
-    EXPECT_TRUE (kit.detectSliceHits (1, 0.5f).empty());
+    EXPECT_TRUE (kit.findHitSlicePoints (1, 0.5f).empty());
+}
+
+TEST_F (KitPlayerTest, CleanPitchingPreparesEachSoundOnceAndSharesTheSliceSource)
+{
+    const auto other = writeMonoWav (temp.folder.getChildFile ("Other.wav"), makeSine (250.0, rate, 48000, 0.5), rate);
+    ASSERT_TRUE (kit.loadPadSampleFile (10, other.getFullPathName()));
+    ASSERT_TRUE (kit.setPadSample (11, other.getFullPathName(), kit.getPad (10).sample)) << "one decode, two pads";
+    ASSERT_TRUE (kit.loadSliceSource (sine.getFullPathName()));
+    kit.sliceSampleAcrossPads (kit.evenSlicePoints (4));
+    const auto plainAudio = kit.getPad (10).sample->buffer;
+    auto firstLevel = [this] (int pad)
+    {
+        const auto& levels = kit.getPad (pad).sample->levels;
+        return levels.empty() ? nullptr : levels.front().get();
+    };
+
+    ASSERT_TRUE (kit.toggleCleanPitching());
+    const auto* slice = kit.getSlicerSample();
+    ASSERT_NE (slice, nullptr);
+    ASSERT_FALSE (slice->levels.empty());
+
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ (firstLevel (p), slice->levels.front().get()) << "slice pad " << p << " plays the prepared source";
+
+    EXPECT_NE (firstLevel (10), nullptr);
+    EXPECT_EQ (kit.getPad (10).sample->buffer, plainAudio) << "the audio itself is kept";
+    EXPECT_EQ (firstLevel (10), firstLevel (11)) << "pads that shared a sound share its levels";
+    EXPECT_EQ ((*kit.getPublishedSnapshot())[10].sample, kit.getPad (10).sample.get()) << "published";
+
+    std::array<const void*, KitPlayer::numPads> before {};
+
+    for (int p = 0; p < KitPlayer::numPads; ++p)
+        before[(size_t) p] = kit.getPad (p).hasSample() ? firstLevel (p) : nullptr;
+
+    EXPECT_FALSE (kit.toggleCleanPitching()) << "off discards nothing";
+    EXPECT_NE (firstLevel (10), nullptr);
+    EXPECT_TRUE (kit.toggleCleanPitching());
+
+    for (int p = 0; p < KitPlayer::numPads; ++p)
+        EXPECT_EQ (kit.getPad (p).hasSample() ? firstLevel (p) : nullptr, before[(size_t) p])
+            << "pad " << p << " was rebuilt again";
+
+    EXPECT_EQ (kit.getSlicerSample(), slice);
+}
+
+TEST_F (KitPlayerTest, MissingSoundsAreFoundByTheirFileName)
+{
+    load (0);
+    load (1);
+    const auto folder = temp.folder.getChildFile ("kit");
+    ASSERT_TRUE (folder.createDirectory());
+    auto document = kit.writeKitDocument (folder);
+    ASSERT_TRUE (temp.folder.getChildFile ("elsewhere/deeper").createDirectory());
+    ASSERT_TRUE (sine.moveFileTo (temp.folder.getChildFile ("elsewhere/deeper/Sine.wav")));
+
+    KitPlayer other;
+    other.readKitDocument (*document, folder);
+    ASSERT_EQ (other.countMissingSamples(), 2);
+
+    EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("nowhere")), 0) << "no such folder";
+    EXPECT_EQ (other.relinkMissingSounds (temp.folder.getChildFile ("elsewhere")), 2) << "a subfolder is searched";
+    EXPECT_EQ (other.countMissingSamples(), 0);
+    EXPECT_EQ (other.getPad (0).sample->channel0, other.getPad (1).sample->channel0) << "decoded once for the pass";
+    EXPECT_EQ (kitPathAsFile ("Sounds/Kick.wav").getFileName(), "Kick.wav");
+    EXPECT_EQ (kitPathAsFile ({}), juce::File());
 }
 } // namespace kitplayertest

@@ -117,6 +117,14 @@ TEST_F (KitPanel, ThreeFilesDroppedOnPadFifteenFillFifteenAndSixteen)
     EXPECT_EQ (panel.getDialogs().getVisibleStatus(), "2 sounds loaded onto pads");
     nowMs += 1;
     EXPECT_TRUE (panel.getDialogs().getVisibleStatus().isEmpty());
+    EXPECT_EQ (panel.getDialogs().getRecentStatuses(), juce::StringArray ("2 sounds loaded onto pads"))
+        << "a faded message is still among the recent ones";
+
+    for (int i = 0; i < 9; ++i)
+        panel.showStatus ("message " + juce::String (i));
+
+    EXPECT_EQ (panel.getDialogs().getRecentStatuses().size(), 8);
+    EXPECT_EQ (panel.getDialogs().getRecentStatuses()[0], "message 1") << "the oldest go first";
 }
 
 TEST_F (KitPanel, DropsGoToTheCurrentPadOffTheGridAndSkipWhatIsNotSound)

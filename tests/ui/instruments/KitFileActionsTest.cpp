@@ -1,6 +1,8 @@
 #include "ui/instruments/KitFileActions.h"
 #include "ui/instruments/KitPadMenus.h"
 
+#include "engine/instruments/KitFiles.h"
+#include "engine/instruments/SampleData.h"
 #include "engine/tuning/NoteNames.h"
 
 #include "KitPageTestSupport.h"
@@ -18,12 +20,13 @@ struct KitFileActionsTest : ::testing::Test
     juce::StringArray statuses, confirms;
     juce::File nextChoice;
     juce::StringArray chooserTitles;
+    std::vector<ChooserRequest> chooserRequests;
 
     KitFileActions actions { kit,
-                             [this] (const juce::String& title, const juce::String&, bool,
-                                     std::function<void (const juce::File&)> result)
+                             [this] (const ChooserRequest& request, std::function<void (const juce::File&)> result)
                              {
-                                 chooserTitles.add (title);
+                                 chooserTitles.add (request.title);
+                                 chooserRequests.push_back (request);
                                  result (nextChoice);
                              },
                              [this] (const juce::String& title, std::function<void()> action)
@@ -77,6 +80,10 @@ TEST_F (KitFileActionsTest, AKitSavedAsReloadsWithTheSamePads)
     }
 
     EXPECT_EQ (other.countLoadedPads(), 3);
+
+    const auto where = temp.folder.getChildFile ("kits.v2");
+    EXPECT_TRUE (kit.writeKitDocument (where)->isEquivalentTo (other.writeKitDocument (where).get(), false))
+        << "every pad and kit setting comes back";
 }
 
 TEST_F (KitFileActionsTest, AnExportedPackageReimportsWithItsSounds)
@@ -177,4 +184,132 @@ TEST_F (KitFileActionsTest, TheRootIsDetectedFromTheSound)
 
     EXPECT_EQ (KitPadMenus::applyRootChoice (kit, 1, 1), "No clear pitch in that sound - set the root by hand");
     EXPECT_EQ (kit.getPad (1).rootNote, -1);
+}
+
+TEST_F (KitFileActionsTest, EachChooserStartsWhereItShouldAndPicksWhatItShould)
+{
+    const auto sounds = folder ("sounds");
+    loadHits (kit, sounds, 1);
+    kit.getPad (2).missingFile = "Sounds/Gone.wav";
+    const juce::String audio ("*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
+
+    struct Row
+    {
+        std::function<void()> open;
+        juce::String title;
+        juce::File start;
+        juce::String pattern;
+        ChooserMode mode;
+        bool foldersToo, foldersOnly;
+    };
+
+    const std::vector<Row> rows {
+        { [&] { actions.chooseKitToLoad(); }, "Load kit", velmora::engine::getKitsFolder(), "*.vlkit;*.vlkitz",
+          ChooserMode::open, false, false },
+        { [&] { actions.chooseSaveAs(); }, "Save kit", actions.defaultKitFile (".vlkit"), "*.vlkit",
+          ChooserMode::saveConfirmOverwrite, false, false },
+        { [&] { actions.chooseExport(); }, "Export kit with sounds", actions.defaultKitFile (".vlkitz"), "*.vlkitz",
+          ChooserMode::saveConfirmOverwrite, false, false },
+        { [&] { actions.chooseFolderToBuild(); },
+          "Choose a folder (or a .zip) of drum sounds",
+          {},
+          "*.zip",
+          ChooserMode::open,
+          true,
+          false },
+        { [&] { actions.chooseFolderToFindMissing(); },
+          "Choose the folder your kit's sounds are in",
+          {},
+          {},
+          ChooserMode::open,
+          false,
+          true },
+        { [&] { actions.locateMissingSound (2); }, "Locate Gone.wav", {}, audio, ChooserMode::open, false, false },
+        { [&] { actions.chooseSoundForPad (0); }, "Load a sound for " + kit.getPad (0).name, sounds, audio,
+          ChooserMode::open, false, false },
+        { [&] { actions.chooseSoundForPad (3); },
+          "Load a sound for " + kit.getPad (3).name,
+          {},
+          audio,
+          ChooserMode::open,
+          false,
+          false },
+    };
+
+    for (const auto& row : rows)
+    {
+        chooserRequests.clear();
+        row.open();
+        ASSERT_EQ (chooserRequests.size(), 1u) << row.title;
+        const auto& request = chooserRequests.front();
+        EXPECT_EQ (request.title, row.title);
+        EXPECT_EQ (request.startFolder, row.start) << row.title;
+        EXPECT_EQ (request.pattern, row.pattern) << row.title;
+        EXPECT_EQ (request.getMode(), row.mode) << row.title;
+        EXPECT_EQ (request.foldersToo, row.foldersToo) << row.title;
+        EXPECT_EQ (request.foldersOnly, row.foldersOnly) << row.title;
+    }
+
+    EXPECT_TRUE (statuses.isEmpty()) << "a cancelled chooser does nothing";
+    EXPECT_EQ (kit.countLoadedPads(), 1);
+}
+
+TEST_F (KitFileActionsTest, FindMissingCountsWhatItFoundAndWhatIsStillMissing)
+{
+    actions.findMissingInFolder (folder ("empty"));
+    EXPECT_EQ (statuses.strings.getLast(), "Found 0 sounds") << "nothing found and nothing missing";
+
+    const auto sounds = folder ("sounds");
+    loadHits (kit, sounds, 3);
+    const auto kitFile = temp.folder.getChildFile ("Three.vlkit");
+    actions.saveKitAs (kitFile);
+    const auto one = folder ("one");
+    ASSERT_TRUE (sounds.getChildFile ("hit1.wav").moveFileTo (one.getChildFile ("hit1.wav")));
+    ASSERT_TRUE (sounds.moveFileTo (temp.folder.getChildFile ("gone")));
+
+    KitPlayer other;
+    KitFileActions reload (other, {}, {}, [this] (const juce::String& text) { statuses.add (text); });
+    reload.loadKitFile (kitFile);
+    ASSERT_EQ (other.countMissingSamples(), 3);
+
+    reload.findMissingInFolder (temp.folder.getChildFile ("no such folder"));
+    EXPECT_EQ (statuses.strings.getLast(), juce::String::fromUTF8 ("Found 0 sounds  \xc2\xb7  3 still missing"));
+    reload.findMissingInFolder (one);
+    EXPECT_EQ (statuses.strings.getLast(), juce::String::fromUTF8 ("Found 1 sound  \xc2\xb7  2 still missing"));
+    EXPECT_TRUE (other.getPad (1).hasSample());
+    EXPECT_FALSE (other.getPad (0).hasSample());
+}
+
+TEST_F (KitFileActionsTest, BuildingAsksFirstAndTellsWhatItBuilt)
+{
+    int replaced = 0;
+    actions.onKitReplaced = [&replaced] { ++replaced; };
+    const auto drums = folder ("Drums");
+
+    for (const auto* name : { "kick.wav", "snare.wav", "hat.wav" })
+        kitpagetests::makeSoxHit (drums.getChildFile (name));
+
+    nextChoice = drums;
+    actions.applySaveMenuChoice (KitFileActions::buildItem);
+    EXPECT_EQ (chooserTitles.strings.getLast(), "Choose a folder (or a .zip) of drum sounds");
+    EXPECT_EQ (confirms.strings.getLast(), "Build a new kit");
+    EXPECT_EQ (statuses.strings.getLast(), "Built 3 sounds from Drums");
+    EXPECT_EQ (kit.getKitName(), "Drums");
+    EXPECT_EQ (replaced, 1);
+
+    actions.buildKitFromFolderOrZip (drums.getChildFile ("kick.wav"));
+    EXPECT_EQ (statuses.strings.getLast(), "Choose a folder or a .zip of sounds.");
+    EXPECT_EQ (kit.countLoadedPads(), 3) << "a failed build changes nothing";
+
+    actions.applySaveMenuChoice (KitFileActions::cleanPitchingItem);
+    EXPECT_EQ (statuses.strings.getLast(), "Clean pitching on");
+    EXPECT_FALSE (kit.getPad (0).sample->levels.empty());
+    actions.applySaveMenuChoice (KitFileActions::cleanPitchingItem);
+    EXPECT_EQ (statuses.strings.getLast(), "Clean pitching off");
+
+    nextChoice = temp.folder.getChildFile ("Typed.wav");
+    actions.applySaveMenuChoice (KitFileActions::saveAsItem);
+    EXPECT_EQ (statuses.strings.getLast(), "Saved Typed.vlkit");
+    EXPECT_TRUE (temp.folder.getChildFile ("Typed.vlkit").existsAsFile());
+    EXPECT_FALSE (temp.folder.getChildFile ("Typed.wav").exists());
 }

@@ -41,8 +41,8 @@ struct KitPagesPartTest : ::testing::Test
 
             done (answer);
         };
-        panel.chooseFile = [this] (const juce::String&, const juce::String&, bool,
-                                   std::function<void (const juce::File&)> result) { result (nextChoice); };
+        panel.chooseFile = [this] (const ChooserRequest&, std::function<void (const juce::File&)> result)
+        { result (nextChoice); };
         panel.addPart (std::move (owned));
     }
 

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# The kit panel's kit and file commands in the Standalone under a virtual X server with openbox, driven with xdotool,
+# in one launch on a state that plays the built-in kit with no sounds loaded:
+# 1. "SAVE ▾" -> "Build kit from a folder or zip…" and, in the folder chooser, the folder of three sox-made sounds:
+#    "Built 3 sounds from Drums";
+# 2. "SAVE ▾" -> "Save kit as…" with a name typed: "Saved Mine.vlkit", then "SAVE ▾" -> "Save kit": "Kit saved";
+# 3. the sounds' folder moved away, LOAD -> Mine.vlkit: "3 sounds missing - LOCATE one to find the rest";
+# 4. "FIND MISSING…" and the folder the sounds went to: "Found 3 sounds";
+# 5. SLICE -> "LOAD SOUND…" -> a python-made loop of eight hits (confirming "Slice a new sound" over the changed
+#    kit): "8 slices from loop.wav".
+# Each message is read from the window report's kit lines (copied through the File menu); the state saved on quitting
+# holds the eight slices on pads 1 to 8 and the kit file written holds the three sounds.
+# Usage: standalone-kit-files-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 sox
+
+standalone_journey 240 <<'JOURNEY'
+fail() { echo "FAIL: $*"; exit 1; }
+
+first_launch
+mkdir -p "$home/Drums"
+sox -n -r 48000 -c 1 "$home/Drums/kick.wav" synth 0.5 sine 110 vol 0.5 || fail "sox made no kick"
+sox -n -r 48000 -c 1 "$home/Drums/snare.wav" synth 0.3 whitenoise fade 0 0.3 0.25 || fail "sox made no snare"
+sox -n -r 48000 -c 1 "$home/Drums/hat.wav" synth 0.1 pinknoise fade 0 0.1 0.09 || fail "sox made no hat"
+# Eight decaying bursts, one every half second, over a quiet bed
+python3 - "$home/loop.wav" <<'EOF' || fail "the loop could not be written"
+import math, random, struct, sys, wave
+random.seed(3)
+rate = 44100
+frames = []
+for n in range(rate * 4):
+    since = n % (rate // 2)
+    value = (0.005 + 0.7 * math.exp(-since / 1500.0)) * random.uniform(-1.0, 1.0)
+    frames.append(struct.pack("<h", int(max(-1.0, min(1.0, value)) * 32767)))
+with wave.open(sys.argv[1], "wb") as out:
+    out.setnchannels(1)
+    out.setsampwidth(2)
+    out.setframerate(rate)
+    out.writeframes(b"".join(frames))
+EOF
+python3 "$scripts/standalone-state.py" kit "$settings" "0:name=Kick:note=36" || fail "the kit could not be written"
+
+launch_window "$home/standalone.log"
+show_builtin_card kit
+at() { python3 -c "print(round($ox + $1 * $scale), round($oy + $2 * $scale))"; }
+press() { read -r px py <<<"$(at "$1" "$2")"; xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 click "${3:-1}"; }
+park() { xdotool mousemove --window "$w" 40 $((height - 40)); }
+# Picks the item the keys reach in the menu the last press opened
+pick() {
+    waits 5 popup_menu_shown || fail "no menu opened for $1"
+    sleep 0.4
+    shift
+    xdotool key --delay 120 "$@" Return
+    sleep 0.5
+}
+# The visible window titled exactly $1 (its regular-expression characters taken as they are)
+window_named() {
+    xdotool search --onlyvisible --name "^$(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$" 2>/dev/null | head -n 1
+}
+chooser_up() { [ -n "$(window_named "$1")" ]; }
+chooser_gone() { [ -z "$(window_named "$1")" ]; }
+# The chooser titled $1: its file box (63 above its foot) cleared and given $2
+type_into_chooser() {
+    local chooser cw ch
+    waits 10 chooser_up "$1" || fail "no \"$1\" chooser opened; the windows shown: $(for x in \
+        $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$x"; done | tr "\n" "|")"
+    chooser=$(window_named "$1")
+    xdotool windowactivate --sync "$chooser" 2>/dev/null
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
+    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
+    xdotool key ctrl+a sleep 0.1 key BackSpace
+    xdotool type --delay 25 "$2"
+    chooser_window=$chooser chooser_width=$cw chooser_height=$ch
+}
+# A file by its full path: the first Return takes the chooser to its folder, the second picks it
+answer_file() {
+    type_into_chooser "$1" "$2"
+    xdotool key Return
+    sleep 0.6
+    chooser_up "$1" && xdotool key Return
+    waits 10 chooser_gone "$1" || fail "the \"$1\" chooser did not take $2"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    sleep 0.8
+}
+# A folder: Return on its path (ending in /) opens it, the chooser's own button (bottom right) picks it
+answer_folder() {
+    type_into_chooser "$1" "$2/"
+    xdotool key Return
+    sleep 0.8
+    xdotool mousemove --window "$chooser_window" $((chooser_width - 48)) $((chooser_height - 24)) sleep 0.3 click 1
+    waits 10 chooser_gone "$1" || fail "the \"$1\" chooser did not take the folder $2"
+    xdotool windowactivate --sync "$w" 2>/dev/null
+    sleep 0.8
+}
+# The kit lines of a fresh window report
+kit_lines() { window_report | grep "^kit_"; }
+# Waits until the report's kit lines hold the message $1
+expect_status() {
+    local lines
+    for _ in 1 2 3; do
+        lines=$(kit_lines)
+        grep -qxF "kit_status_shown $1" <<<"$lines" && { echo "shown: $1"; return 0; }
+        sleep 1
+    done
+    fail "the kit panel did not show \"$1\": $lines"
+}
+park
+
+# 1. SAVE ▾ (72, 8, 66 x 22): the enabled items are "Save kit as…", "Export kit with sounds…", "Build kit from…"
+press 105 19
+pick "SAVE" Down Down Down
+answer_folder "Choose a folder (or a .zip) of drum sounds" "$home/Drums"
+expect_status "Built 3 sounds from Drums"
+
+# 2. "Save kit as…" (the first enabled item), then "Save kit" (the first item, enabled once the kit has a file)
+press 105 19
+pick "SAVE" Down
+answer_file "Save kit" "$home/Mine"
+expect_status "Saved Mine.vlkit"
+[ -s "$home/Mine.vlkit" ] || fail "Save kit as wrote no $home/Mine.vlkit"
+press 105 19
+pick "SAVE" Down
+expect_status "Kit saved"
+
+# 3. The sounds move; LOAD (12, 8, 54 x 22) the kit file again
+mkdir -p "$home/Moved"
+mv "$home/Drums" "$home/Moved/Drums" || fail "the sounds could not be moved"
+press 39 19
+answer_file "Load kit" "$home/Mine.vlkit"
+expect_status "3 sounds missing - LOCATE one to find the rest"
+
+# 4. FIND MISSING… (12, 426, 150 x 22) and the folder above the sounds' new one (its subfolders are searched too)
+press 87 437
+answer_folder "Choose the folder your kit's sounds are in" "$home/Moved"
+expect_status "Found 3 sounds"
+grep -q "^kit_pads .* loaded=3 missing=0 " <<<"$(kit_lines)" || fail "the kit still misses sounds: $(kit_lines)"
+
+# 5. SLICE (136, 48, 58 x 22), then LOAD SOUND… (12, 80, 120 x 24); the found sounds left the kit changed, so the
+# "Slice a new sound" card asks first and Return confirms
+press 165 59
+sleep 0.5
+press 72 92
+answer_file "Choose a loop or a long sound to slice" "$home/loop.wav"
+lines=$(kit_lines)
+if grep -q "^kit_dialog Slice a new sound" <<<"$lines"; then
+    xdotool key Return
+    sleep 0.8
+fi
+expect_status "8 slices from loop.wav"
+grep -q "^kit_pads .* slices=8 " <<<"$(kit_lines)" || fail "the kit holds no 8 slices: $(kit_lines)"
+
+quit "$w" || fail "the Standalone did not quit cleanly"
+
+for pad in 0 7; do
+    name=$(python3 "$scripts/standalone-state.py" kitpad "$settings" "$pad" name)
+    file=$(python3 "$scripts/standalone-state.py" kitpad "$settings" "$pad" file)
+    echo "pad $((pad + 1)) saved: $name, $file"
+    [ "$name" = "Slice $((pad + 1))" ] || fail "pad $((pad + 1)) is named \"$name\", not Slice $((pad + 1))"
+    [ "$file" = "$home/loop.wav" ] || fail "pad $((pad + 1)) plays \"$file\", not the loop"
+done
+
+python3 - "$home/Mine.vlkit" <<'EOF' || fail "the saved kit file does not hold the three sounds"
+import sys
+import xml.etree.ElementTree as ET
+kit = ET.parse(sys.argv[1]).getroot()
+files = sorted(p.get("file", "").rsplit("/", 1)[-1] for p in kit.findall("Pad") if p.get("file"))
+print("the kit file holds", files)
+sys.exit(0 if files == ["hat.wav", "kick.wav", "snare.wav"] else 1)
+EOF
+echo "kit files journey passed"
+JOURNEY
