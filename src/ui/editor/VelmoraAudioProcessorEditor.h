@@ -54,6 +54,7 @@ class SynthAdvice;
 class RecipeActions;
 class TrackpadLink;
 class StartupNews;
+class VideoLink;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -210,6 +211,13 @@ public:
     void hideTrackpadPanel(); ///< closes the panel when it is open
     void syncTrackpad(); ///< the engine's bend range, busy channels, roll key and Kit pads (every timer tick)
     TrackpadLink& getTrackpadLink() noexcept { return *trackpadLink; }
+    ///@}
+    /** @name The video window and the Scrivet's video (VideoLink) */
+    ///@{
+    void importVideo (bool chooseFile); ///< true: the "Import Video" chooser; false: shows the window
+    void closeVideo (bool clearDocument); ///< closes the window; true: the Scrivet forgets the video too
+    void syncVideoWindow(); ///< after a state read: the window takes the Scrivet's video, or closes without one
+    VideoLink& getVideoLink() noexcept { return *videoLink; }
     ///@}
 
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
@@ -385,6 +393,7 @@ private:
 
     std::unique_ptr<DeviceStateSaver> deviceStateSaver; ///< the standalone's device set-up, kept as it changes
     std::unique_ptr<TrackpadLink> trackpadLink; ///< the trackpad engine and panel; goes before the pages it reads
+    std::unique_ptr<VideoLink> videoLink; ///< the video window; goes first, before the roll its hooks read
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

@@ -57,6 +57,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/TrackpadLink.h"
+#include "ui/editor/VideoLink.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -169,6 +170,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     addChildrenAndHints();
     panelWindows = std::make_unique<PanelWindows> (*this, side);
     trackpadLink = std::make_unique<TrackpadLink> (*this);
+    videoLink = std::make_unique<VideoLink> (*this);
     headerPainter = std::make_unique<HeaderPainter>();
     synthCard = std::make_unique<SynthQuickStartCard> (*this);
     headerControl = std::make_unique<HeaderPaintControl> (*this);
