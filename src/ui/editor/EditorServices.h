@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/choosers/ChooserRequest.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -22,16 +24,8 @@ public:
     /** What a chooser answers: the chosen file, or an empty File when dismissed. */
     using ChooserResult = std::function<void (const juce::File&)>;
 
-    struct ChooserRequest
-    {
-        juce::String title;
-        juce::File startFolder;
-        juce::String pattern;
-        bool saveMode = false;
-        bool warnAboutOverwriting = true; ///< save mode only
-        bool foldersToo = false; ///< open mode: folders may be picked too (plug-in bundles)
-        bool foldersOnly = false; ///< open mode: only folders may be picked
-    };
+    /** A chooser: title, start, wildcard and mode (ui/choosers/ChooserTable.h has every command's). */
+    using ChooserRequest = ui::ChooserRequest;
 
     /** What the open dialog answers: 0 cancel, 1 "Everything", 2 "MIDI only", 3 "Synth only", and its
         two toggles.

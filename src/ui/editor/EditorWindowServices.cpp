@@ -29,13 +29,7 @@ void VelmoraAudioProcessorEditor::WindowServices::launchChooser (const ChooserRe
     auto& slot = request.saveMode ? saveChooser : openChooser;
     slot = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.pattern);
 
-    const int chooserFlags =
-        (request.foldersOnly && ! request.saveMode ? juce::FileBrowserComponent::canSelectDirectories
-                                                   : juce::FileBrowserComponent::canSelectFiles)
-        | (request.saveMode ? (juce::FileBrowserComponent::saveMode
-                               | (request.warnAboutOverwriting ? juce::FileBrowserComponent::warnAboutOverwriting : 0))
-                            : juce::FileBrowserComponent::openMode
-                                  | (request.foldersToo ? juce::FileBrowserComponent::canSelectDirectories : 0));
+    const int chooserFlags = getChooserFlags (request);
 
     slot->launchAsync (chooserFlags,
                        [safeThis = owner, onResult] (const juce::FileChooser& chooser)
