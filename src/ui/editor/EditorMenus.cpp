@@ -10,8 +10,8 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/StartupNews.h"
-#include "ui/editor/VideoLink.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VideoLink.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/extensions/ExtensionReload.h"

@@ -6,6 +6,7 @@
 #include "processor/plugin/ProcessorSharedState.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/ScrivetState.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/EditorWindowReport.h"
 #include "ui/editor/PageStack.h"
@@ -25,8 +26,6 @@ namespace
 {
 using engine::InstanceSettings;
 
-/** The files the "Import Video" chooser offers. */
-constexpr const char* videoLinkPattern = "*.mp4;*.mov;*.m4v";
 /** How long a message of the window stays in the roll's status line. */
 constexpr int videoLinkStatusMs = 6000;
 } // namespace
@@ -41,8 +40,11 @@ VideoLink::~VideoLink() { videoWindow.reset(); }
 bool VideoLink::hasVideo() const
 {
     return videoWindow != nullptr
-           || const_cast<VelmoraAudioProcessorEditor&> (editor).getSide().getSettings().getText (
-                  &InstanceSettings::videoPath).isNotEmpty();
+           || const_cast<VelmoraAudioProcessorEditor&> (editor)
+                  .getSide()
+                  .getSettings()
+                  .getText (&InstanceSettings::videoPath)
+                  .isNotEmpty();
 }
 
 //==============================================================================
@@ -50,12 +52,9 @@ void VideoLink::importVideo (bool chooseFile)
 {
     if (chooseFile)
     {
-        const auto movies = juce::File::getSpecialLocation (juce::File::userMoviesDirectory);
-        const EditorServices::ChooserRequest request { "Import Video", movies.isDirectory() ? movies : juce::File(),
-                                                       videoLinkPattern, false };
         juce::WeakReference<VideoLink> safeThis (this);
 
-        editor.getServices().launchChooser (request,
+        editor.getServices().launchChooser (getChooserRequest (ChooserKind::importVideo),
                                             [safeThis] (const juce::File& file)
                                             {
                                                 if (safeThis != nullptr)
