@@ -86,6 +86,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommands
     EXPECT_TRUE (menuHas (menu, 45, "Equation to MIDI...  (Y)", true));
     EXPECT_TRUE (menuHas (menu, 28, "What's New", true));
     EXPECT_TRUE (menuHas (menu, 17, "Visualizer  (O)", true));
+    EXPECT_TRUE (menuHas (menu, 41, "Video...", true));
 
     struct Case
     {
@@ -93,8 +94,8 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommands
         const char* text;
     };
 
-    for (const auto& c : { Case { 14, "Help..." }, Case { 26, "Open Template..." }, Case { 27, "Save as Template..." },
-                           Case { 41, "Video..." } })
+    for (const auto& c :
+         { Case { 14, "Help..." }, Case { 26, "Open Template..." }, Case { 27, "Save as Template..." } })
         EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
 }
 
