@@ -9,7 +9,9 @@
 # 2. Space plays the pattern: the picture plays (playing=1), its time moves (wrapping with the pattern's loop) and stays
 #    in step with the roll's playhead (the beat the video time plays at lies within half a beat of the roll's); Space
 #    stops it.
-# 3. File > Import > "Close Video" (the last item now) closes the window and the Scrivet forgets the video: the
+# 3. The window's close button closes it and the Scrivet keeps the video; File > Import > "Video Window" shows it again
+#    ("Video - Velmora", waiting for its LOAD button).
+# 4. File > Import > "Close Video" (the last item now) closes the window and the Scrivet forgets the video: the
 #    report's state has no path, and the state saved on quit has an empty "videoPath".
 # Exits 77 (skipped) when jackd cannot start here.
 # Usage: standalone-video-journey.sh BINARY TITLE
@@ -109,9 +111,44 @@ done
 xdotool key space
 sleep 1
 
-# 3. File > Import > Close Video
+# 3. The window's close button keeps the video in the Scrivet; File > Import > "Video Window" shows it again, waiting
+#    for its LOAD button
+wmctrl -i -c "$(window_named "clip.mp4 - Velmora")"
+closed_once() { [ -z "$(window_named "clip.mp4 - Velmora")" ]; }
+waits 10 closed_once || fail "the close button did not close the video window"
+xdotool windowactivate --sync "$w" 2>/dev/null
+report=$(window_report)
+[ -z "$(video_window "$report")" ] || fail "the closed window is still in the report: $(video_window "$report")"
+[ "$(field "$(video_state "$report")" path)" = "$clip" ] || fail "the close button forgot the video: $(video_state "$report")"
+import_item_up() {
+    local attempt ups=()
+    for _ in $(seq 1 "$1"); do ups+=(Up); done
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 \
+            mousedown 1 sleep 0.1 mouseup 1
+        if waits 5 popup_menu_shown; then
+            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
+            sleep 0.6
+            xdotool key --delay 150 Up Up Up Up Up Up Right "${ups[@]}" Return
+            sleep 0.8
+            return 0
+        fi
+        xdotool key Escape Escape
+        refocus
+    done
+    return 1
+}
+import_item_up 2 || fail "the File menu did not open for Video Window"
+shown_again() { [ -n "$(window_named "Video - Velmora")" ]; }
+waits 10 shown_again || fail "Video Window did not show the window again: $(wmctrl -l)"
+xdotool windowactivate --sync "$w" 2>/dev/null
+line=$(video_window "$(window_report)")
+echo "$line"
+[ "$(field "$line" loaded)" = 0 ] && [ "$(field "$line" shown)" = 1 ] || fail "the window is not shown waiting: $line"
+
+# 4. File > Import > Close Video
 import_last_item || fail "the File menu did not open to close the video"
-closed() { [ -z "$(window_named "clip.mp4 - Velmora")" ]; }
+closed() { [ -z "$(window_named "Video - Velmora")" ] && [ -z "$(window_named "clip.mp4 - Velmora")" ]; }
 waits 10 closed || fail "the video window is still open"
 report=$(window_report)
 echo "$(video_state "$report")"

@@ -323,6 +323,27 @@ TEST_F (VideoLinkEditor, CloseVideoForgetsPathAnchorsAndRateButKeepsOffsetOnTopA
         EXPECT_TRUE (id != 40 && id != 42) << text;
 }
 
+TEST_F (VideoLinkEditor, AStoredPathThatIsNotThereReachesTheWindowUnchanged)
+{
+    const auto missing = documents.getChildFile ("moved away").getChildFile ("clip.mp4").getFullPathName();
+    settings().setText (&InstanceSettings::videoPath, missing);
+    settings().videoFps.store (25.0);
+    settings().videoOnTop.store (false);
+    EXPECT_TRUE (link().hasVideo()) << "the menu offers the window for a remembered video";
+
+    const auto remembered = link().getVideoSettings();
+    EXPECT_EQ (remembered.path, missing);
+    EXPECT_DOUBLE_EQ (remembered.fps, 25.0);
+    EXPECT_FALSE (remembered.alwaysOnTop);
+
+    editor->getMenus().handleFileMenuResult (40);
+    ASSERT_NE (window(), nullptr);
+    EXPECT_EQ (window()->videoPath, missing);
+    EXPECT_FALSE (window()->loaded);
+    EXPECT_FALSE (window()->isAlwaysOnTop());
+    EXPECT_TRUE (window()->getContent().locateButton.isVisible()) << "LOCATE points at the moved file";
+}
+
 TEST_F (VideoLinkEditor, TheMarkerHookMovesTheRollMarkerOnlyWhileNothingPlays)
 {
     auto hooks = link().makeVideoCallbacks();
