@@ -285,6 +285,12 @@ double shapeValueAt (const CurvePointList& shape, double t)
     return shape.empty() ? 0.0 : evalPitchCurve (shape, clamp01OrZero (t));
 }
 
+bool hasPointAt (const CurvePointList& points, const CurvePoint& p) noexcept
+{
+    return std::any_of (points.begin(), points.end(),
+                        [&p] (const CurvePoint& q) { return std::abs (q.t - p.t) < 1e-6; });
+}
+
 CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode, const CurvePointList& shape)
 {
     CurvePointList base = lane;
@@ -330,10 +336,7 @@ CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode
     {
         for (const auto& l : base)
         {
-            const bool taken = std::any_of (result.begin(), result.end(),
-                                            [&l] (const CurvePoint& p) { return std::abs (p.t - l.t) <= 1e-6; });
-
-            if (taken)
+            if (hasPointAt (result, l))
                 continue;
 
             CurvePoint p = l;

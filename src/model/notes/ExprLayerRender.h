@@ -29,6 +29,9 @@ double laneValueAt (const CurvePointList& lane, double t);
 /** A layer shape's value at t clamped to 0..1: 0 for an empty shape, else evalPitchCurve (not clamped). */
 double shapeValueAt (const CurvePointList& shape, double t);
 
+/** True when a point of the list lies at p's time (closer than 0.000001); false for an empty list. */
+bool hasPointAt (const CurvePointList& points, const CurvePoint& p) noexcept;
+
 /** The lane curve that results from laying a rendered layer shape over a lane with a combine mode
     (0..2). An empty lane starts as two points at laneDefaultValue (index); a shape of fewer than 2
     points returns that lane. Where the combination leaves 0..1 the curve is clamped, with points at

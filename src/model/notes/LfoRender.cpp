@@ -597,27 +597,32 @@ double snapToNearestPoint (const CurvePointList& points, double t)
 }
 } // namespace
 
-CCLaneLfo rebakeLaneLfoRegion (const CurvePointList& lanePoints, CCLaneLfo region)
+void snapAnchorRange (const CurvePointList& curve, int i0, int i1, double x0, double x1, double& start, double& end)
 {
-    const int n = (int) lanePoints.size();
-    double a, b;
+    const int n = (int) curve.size();
 
-    if (0 <= region.ai0 && region.ai0 < n && 0 <= region.ai1 && region.ai1 < n)
+    if (0 <= i0 && i0 < n && 0 <= i1 && i1 < n)
     {
-        a = lanePoints[(size_t) region.ai0].t;
-        b = lanePoints[(size_t) region.ai1].t;
+        start = curve[(size_t) i0].t;
+        end = curve[(size_t) i1].t;
     }
     else
     {
-        a = snapToNearestPoint (lanePoints, region.t0);
-        b = snapToNearestPoint (lanePoints, region.t1);
+        start = snapToNearestPoint (curve, x0);
+        end = snapToNearestPoint (curve, x1);
     }
 
-    if (! (b > a))
+    if (! (start < end))
     {
-        a = region.t0;
-        b = region.t1;
+        start = x0;
+        end = x1;
     }
+}
+
+CCLaneLfo rebakeLaneLfoRegion (const CurvePointList& lanePoints, CCLaneLfo region)
+{
+    double a = region.t0, b = region.t1;
+    snapAnchorRange (lanePoints, region.ai0, region.ai1, region.t0, region.t1, a, b);
 
     region.t0 = a;
     region.t1 = b;

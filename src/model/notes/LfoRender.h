@@ -102,6 +102,12 @@ ExprLfo renderExprLfo (const CurvePointList& lanePoints, const ExprLfo& lfo);
 */
 NoteLfo noteLfoFromLaneLfo (const CCLaneLfo& region);
 
+/** The span (start, end) an LFO anchored on curve points covers, times 0..1. With both indices naming points
+    of the curve: those points' times. Otherwise each end snaps to the nearest point (the first of equal
+    distances) when it lies within 0.05, else keeps x0 or x1. A start that is not below the end gives x0, x1.
+*/
+void snapAnchorRange (const CurvePointList& curve, int i0, int i1, double x0, double x1, double& start, double& end);
+
 /** Renders one CC lane region on the lane's points and returns it with new renderedPoints.
 
     The span follows its anchors when both are valid indices, else each end snaps to the nearest lane

@@ -118,10 +118,13 @@ enum Id
 /** "name   ·  folder" for a recent path: the file name up to its last dot, then the folder's name. */
 juce::String recentItemText (const juce::String& path)
 {
-    const auto name = path.fromLastOccurrenceOf ("\\", false, false).fromLastOccurrenceOf ("/", false, false);
-    const auto stem = name.containsChar ('.') ? name.upToLastOccurrenceOf (".", false, false) : name;
-    return stem + "   " + juce::String::fromUTF8 ("\xc2\xb7") + "  "
-           + juce::File (path).getParentDirectory().getFileName();
+    // A stored path that is no full path (written elsewhere) shows as it is, without a folder
+    if (! juce::File::isAbsolutePath (path))
+        return path;
+
+    const juce::File file (path);
+    return file.getFileNameWithoutExtension() + "   " + juce::String::fromUTF8 ("\xc2\xb7") + "  "
+           + file.getParentDirectory().getFileName();
 }
 
 bool isExistingFile (const juce::String& path)

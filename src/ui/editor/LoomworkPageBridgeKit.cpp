@@ -2,6 +2,7 @@
 #include "ui/editor/LoomworkPageBridge.h"
 
 #include "engine/instruments/KitFiles.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/rack/LoomworkPage.h"
@@ -52,13 +53,16 @@ void askBeforeReplacing (SafeBridge safe, SafeEditor editor, int layer, const ju
 /** The chooser of a pad menu pick; its answer looks the layer's kit up again. */
 void launchKitChooser (SafeBridge safe, SafeEditor editor, int layer, int pad, Pick pick)
 {
-    EditorServices::ChooserRequest request;
-    request.startFolder = getKitsFolder();
-    request.saveMode = pick == Pick::chooseSaveFile;
-    request.warnAboutOverwriting = false; // asked in the window instead
-    request.title =
-        pick == Pick::chooseSound ? "A sound for the pad" : (pick == Pick::chooseKit ? "Load a kit" : "Save the kit");
-    request.pattern = pick == Pick::chooseSound ? "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg" : "*.vlkit;*.zip";
+    const bool isChooserPick = pick == Pick::chooseSound || pick == Pick::chooseKit || pick == Pick::chooseSaveFile;
+
+    if (! isChooserPick || safe.get() == nullptr || editor == nullptr
+        || safe->getActions().getKitPads().getKit (layer) == nullptr)
+        return;
+
+    // Replacing a kit file is asked in the window instead of by the dialog
+    const auto request = getChooserRequest (
+        pick == Pick::chooseSound ? ChooserKind::rackPadSound
+                                  : (pick == Pick::chooseKit ? ChooserKind::rackLoadKit : ChooserKind::rackSaveKit));
 
     editor->getServices().launchChooser (request,
                                          [safe, editor, layer, pad, pick] (const juce::File& file)

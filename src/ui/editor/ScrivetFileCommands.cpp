@@ -1,5 +1,6 @@
 #include "ui/editor/ScrivetFileCommands.h"
 
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -23,7 +24,6 @@ namespace velmora::ui
 
 namespace
 {
-constexpr const char* scrivetPattern = "*.vl";
 
 juce::String noteCountText (int count) { return juce::String (count) + (count == 1 ? " note" : " notes"); }
 } // namespace
@@ -92,7 +92,7 @@ std::uint64_t ScrivetFileCommands::editVersion() const { return side.getDocument
 //==============================================================================
 void ScrivetFileCommands::showOpenScrivetChooser()
 {
-    ChooserRequest request { "Open Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, false };
+    const auto request = getChooserRequest (ChooserKind::openScrivet);
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
@@ -209,7 +209,7 @@ void ScrivetFileCommands::saveScrivet()
 
 void ScrivetFileCommands::showSaveScrivetAsChooser()
 {
-    ChooserRequest request { "Save Scrivet", getAppSettings().getLastScrivetDirectory(), scrivetPattern, true };
+    const auto request = getChooserRequest (ChooserKind::saveScrivet);
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,

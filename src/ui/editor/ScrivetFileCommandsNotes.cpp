@@ -1,5 +1,6 @@
 #include "ui/editor/ScrivetFileCommands.h"
 
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
@@ -29,11 +30,6 @@
 
 namespace velmora::ui
 {
-
-namespace
-{
-constexpr const char* notesFilePattern = "*.mid;*.midi;*.mpe";
-} // namespace
 
 //==============================================================================
 // MIDI export, and Import and Merge of MIDI and ".mpe" notes files.
@@ -87,7 +83,7 @@ void ScrivetFileCommands::handleExportMenuResult (int result)
 
 void ScrivetFileCommands::showExportMpeChooser()
 {
-    ChooserRequest request { "Export MPE File", getAppSettings().getLastBrowseDirectory(), "*.mpe", true, false };
+    const auto request = getChooserRequest (ChooserKind::exportMpe);
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
@@ -120,8 +116,7 @@ bool ScrivetFileCommands::writeMpeFile (const juce::File& chosen)
 
 void ScrivetFileCommands::showImportChooser()
 {
-    ChooserRequest request { "Import MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,
-                             false };
+    const auto request = getChooserRequest (ChooserKind::importNotes);
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,
@@ -134,8 +129,7 @@ void ScrivetFileCommands::showImportChooser()
 
 void ScrivetFileCommands::showMergeChooser()
 {
-    ChooserRequest request { "Merge MIDI / MPE File", getAppSettings().getLastBrowseDirectory(), notesFilePattern,
-                             false };
+    const auto request = getChooserRequest (ChooserKind::mergeNotes);
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
     getServices().launchChooser (request,

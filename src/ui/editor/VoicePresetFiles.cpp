@@ -1,5 +1,6 @@
 #include "ui/editor/VoicePresetFiles.h"
 
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
@@ -103,19 +104,14 @@ VoicePresetFiles::VoicePresetFiles (VelmoraAudioProcessorEditor& owner)
 
 void VoicePresetFiles::saveVoicePresetAs()
 {
-    const auto start = getVoicePresetsFolder().getChildFile ("MyVoice.vvp");
-    saveChooser = std::make_unique<juce::FileChooser> ("Save voice preset", start, "*.vvp");
-    constexpr int flags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                          | juce::FileBrowserComponent::warnAboutOverwriting;
-
-    saveChooser->launchAsync (
-        flags,
-        [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (&editor)] (const juce::FileChooser& chooser)
+    editor.getServices().launchChooser (
+        getChooserRequest (ChooserKind::saveVoicePreset),
+        [safe = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (&editor)] (const juce::File& chosen)
         {
             auto* e = safe.getComponent();
-            auto file = chooser.getResult();
+            auto file = chosen;
 
-            if (e == nullptr || file == juce::File())
+            if (e == nullptr || file == juce::File() || file.isDirectory())
                 return;
 
             if (! file.hasFileExtension ("vvp"))

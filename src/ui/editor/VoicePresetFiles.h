@@ -35,7 +35,6 @@ public:
 
 private:
     VelmoraAudioProcessorEditor& editor;
-    std::unique_ptr<juce::FileChooser> saveChooser;
 
     JUCE_DECLARE_NON_COPYABLE (VoicePresetFiles)
 };

@@ -66,6 +66,10 @@ public:
     //==============================================================================
     std::function<void (const juce::String& name, bool enable)> onInputToggled;
     std::function<void (const juce::String& name)> onOutputPortChosen; ///< empty name: "None - host only"
+    /** The port menu's answer for the port names it listed: 0 nothing; 1 "None - host only" (an empty name); 2 on
+        the listed port result - 2, an empty name past the list. Tells onOutputPortChosen, then repaints.
+    */
+    void choosePortFromMenu (int result, const juce::StringArray& listedNames);
     std::function<void (bool on)> onPassthroughChanged;
     std::function<void (int rate)> onThinRateChanged;
     std::function<void (int milliseconds)> onPlaybackOffsetChanged;

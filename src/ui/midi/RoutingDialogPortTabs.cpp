@@ -400,16 +400,23 @@ void RoutingDialog::showPortMenu()
                             localAreaToGlobal (hit.portBox.getSmallestIntegerContainer())),
                         [safe, names = outputPortNames] (int result)
                         {
-                            if (safe == nullptr || result == 0)
-                                return;
-
-                            const auto name = result == 1 ? juce::String() : names[result - 2];
-
-                            if (safe->onOutputPortChosen)
-                                safe->onOutputPortChosen (name);
-
-                            safe->repaint();
+                            if (safe != nullptr)
+                                safe->choosePortFromMenu (result, names);
                         });
+}
+
+void RoutingDialog::choosePortFromMenu (int result, const juce::StringArray& listedNames)
+{
+    if (result <= 0)
+        return;
+
+    // A name past the copied list (which cannot be on screen) selects no port
+    const auto name = result == 1 ? juce::String() : listedNames[result - 2];
+
+    if (onOutputPortChosen)
+        onOutputPortChosen (name);
+
+    repaint();
 }
 
 } // namespace velmora::ui

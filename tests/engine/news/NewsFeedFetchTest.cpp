@@ -7,6 +7,7 @@
 #include "NewsFeedTestSupport.h"
 #include "support/LocalHttpsServer.h"
 
+#include <string>
 #include <thread>
 
 using namespace velmora::engine;
@@ -351,4 +352,33 @@ TEST (NewsFeedServed, TheBuildsAddressesAreRestoredAndATestRunMayPointThemAtTheL
     EXPECT_EQ (test.newsAddress, "https://127.0.0.1:4443/news.json");
     EXPECT_TRUE (test.releaseNotesAddress.isEmpty()) << "only the loopback address counts";
     EXPECT_EQ (test.caFile, juce::File ("/tmp/ca.pem"));
+}
+
+TEST_F (NewsFeedFetch, ANoteTextOfExactlyTheLimitIsCachedWithEveryLoneLineFeedMadeCrLf)
+{
+    // JSON white space of every kind of line end after the document, padded to the limit exactly
+    auto notes = notesResponse ({ "1.1.0" }) + "\n \r\n \r \n\n";
+    notes << juce::String::repeatedString (" ", NewsFeed::maxReleaseNotesChars - notes.length());
+    ASSERT_EQ (notes.length(), NewsFeed::maxReleaseNotesChars);
+    fetcher->serve (notesAddress, notes);
+    auto feed = makeFeed();
+    startAndWait (*feed);
+
+    const auto raw = notes.toStdString();
+    std::string expected;
+    expected.reserve (raw.size() + 16);
+
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        if (raw[i] == '\n' && (i == 0 || raw[i - 1] != '\r'))
+            expected += '\r';
+
+        expected += raw[i];
+    }
+
+    EXPECT_EQ (feed->getReleaseNotes ("1.0.0").front().version, "1.1.0");
+    const auto cached = feed->getCacheFile().loadFileAsString();
+    EXPECT_EQ ((size_t) cached.length(), expected.size());
+    EXPECT_TRUE (cached.toStdString() == expected)
+        << "a lone CR stays, CR LF is not doubled, every lone LF becomes CR LF";
 }

@@ -4,6 +4,7 @@
 #include "engine/instruments/KitFiles.h"
 #include "engine/instruments/SampleTestFiles.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"
@@ -75,6 +76,7 @@ TEST_F (LoomworkBridgeKit, PicksOfThePadMenuReachTheKit)
     pick (3, 1);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers.back().title, "A sound for the pad");
+    EXPECT_TRUE (choosers.back() == getChooserRequest (ChooserKind::rackPadSound)) << "the table's row";
     EXPECT_EQ (choosers.back().pattern, "*.wav;*.aif;*.aiff;*.flac;*.mp3;*.ogg");
     EXPECT_FALSE (choosers.back().saveMode);
     EXPECT_EQ (choosers.back().startFolder, getKitsFolder());
@@ -115,6 +117,7 @@ TEST_F (LoomworkBridgeKit, SavingOverAKitFileAsksFirst)
     pick (0, 11);
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers.back().title, "Save the kit");
+    EXPECT_TRUE (choosers.back() == getChooserRequest (ChooserKind::rackSaveKit)) << "the table's row";
     EXPECT_EQ (choosers.back().pattern, "*.vlkit;*.zip");
     EXPECT_TRUE (choosers.back().saveMode);
     EXPECT_EQ (shownConfirmation(), nullptr);
@@ -151,6 +154,7 @@ TEST_F (LoomworkBridgeKit, SavingOverAKitFileAsksFirst)
     nextChoice = file;
     pick (0, 10);
     EXPECT_EQ (choosers.back().title, "Load a kit");
+    EXPECT_TRUE (choosers.back() == getChooserRequest (ChooserKind::rackLoadKit)) << "the table's row";
     EXPECT_TRUE (statuses.isEmpty()) << statuses.joinIntoString ("|");
 
     // A file that is no kit: the kit stays and the status line says why.

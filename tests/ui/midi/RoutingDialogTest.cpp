@@ -407,3 +407,30 @@ TEST_F (RoutingDialogTest, TheTimerRefreshesAndAnUninstalledCallbackIsNotCalled)
     bare.timerCallback();
     EXPECT_EQ (bare.midiOutputMode, 1);
 }
+
+TEST_F (RoutingDialogTest, ThePortMenusAnswerNamesTheListedPortOrNone)
+{
+    juce::StringArray chosen;
+    dialog.onOutputPortChosen = [&chosen] (const juce::String& name) { chosen.add ("[" + name + "]"); };
+    const juce::StringArray listed { "Synth A", "Synth B" };
+
+    const struct
+    {
+        int result;
+        const char* told;
+    } cases[] {
+        { 0, "" }, // dismissed
+        { 1, "[]" }, // "None - host only"
+        { 2, "[Synth A]" }, { 3, "[Synth B]" }, { 4, "[]" }, // past the copied list: no port
+    };
+
+    for (const auto& c : cases)
+    {
+        chosen.clear();
+        dialog.choosePortFromMenu (c.result, listed);
+        EXPECT_EQ (chosen.joinIntoString (","), c.told) << c.result;
+    }
+
+    dialog.onOutputPortChosen = nullptr;
+    dialog.choosePortFromMenu (2, listed); // no callback: nothing to tell
+}

@@ -5,6 +5,7 @@
 
 #include "engine/tuning/NoteNames.h"
 #include "engine/voice/VoiceTracker.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelSourceStrip.h"
@@ -54,7 +55,7 @@ void VoicePanelFileInput::filesDropped (const juce::StringArray& files, int x, i
 void VoicePanelFileInput::chooseAudioFile()
 {
     juce::Component::SafePointer<VoiceSettingsComponent> safe (&owner);
-    const EditorServices::ChooserRequest request { "Choose an audio file", {}, chooserPatterns, false };
+    const auto request = getChooserRequest (ChooserKind::voiceAudioInput);
 
     ctx.editor().getServices().launchChooser (request,
                                               [safe] (const juce::File& file)

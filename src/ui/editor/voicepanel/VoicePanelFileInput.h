@@ -21,9 +21,8 @@ class VoicePanelTuneTab;
 class VoicePanelFileInput
 {
 public:
-    /** The extensions a voice file may have (any case), and the chooser's patterns for them. */
+    /** The extensions a voice file may have (any case). */
     static constexpr const char* audioExtensions = "wav;aif;aiff;mp3;flac;ogg";
-    static constexpr const char* chooserPatterns = "*.wav;*.aif;*.aiff;*.mp3;*.flac;*.ogg";
     /** Tries of the range analysis while the worker is still busy, and the wait between them. */
     static constexpr int rangeAttempts = 8, rangeRetryMs = 900;
 

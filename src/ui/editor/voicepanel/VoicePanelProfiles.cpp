@@ -3,6 +3,7 @@
 #include "ui/editor/voicepanel/VoicePanelProfiles.h"
 
 #include "engine/settings/AppFolders.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/voicepanel/VoicePanelContext.h"
@@ -70,32 +71,27 @@ juce::String VoicePanelProfiles::selectedSavedProfile() const
 
 juce::String VoicePanelProfiles::defaultProfileName (juce::Time time)
 {
-    return "Voice " + time.formatted ("%Y-%m-%d %H%M");
+    return getCalibrationProposal ({}, time).getFileNameWithoutExtension();
 }
 
 juce::File VoicePanelProfiles::proposedProfileFile() const
 {
-    auto name = ctx.editor().getVoice().profiles.getCurrent().name.trim();
-
-    if (name.isEmpty())
-        name = defaultProfileName (clock());
-
-    return getVoiceProfilesFolder().getChildFile (name + ".vvc");
+    return getCalibrationProposal (ctx.editor().getVoice().profiles.getCurrent().name, clock());
 }
 
 void VoicePanelProfiles::saveProfileAs()
 {
-    const auto proposed = proposedProfileFile();
-    proposed.getParentDirectory().createDirectory();
-    profileChooser = std::make_unique<juce::FileChooser> ("Save calibration", proposed, "*.vvc;*.xml");
-
     // Keeping a listed name overwrites that profile, so the dialog does not warn about it
-    profileChooser->launchAsync (
-        juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-        [this, safe = juce::Component::SafePointer<juce::Component> (&profileBox)] (const juce::FileChooser& chooser)
+    const auto request =
+        getChooserRequest (ChooserKind::voiceSaveCalibration,
+                           { ctx.editor().getVoice().profiles.getCurrent().name, juce::File(), clock() });
+
+    ctx.editor().getServices().launchChooser (
+        request,
+        [this, safe = juce::Component::SafePointer<juce::Component> (&profileBox)] (const juce::File& file)
         {
             if (safe != nullptr)
-                finishSaveVoiceProfileAs (chooser.getResult());
+                finishSaveVoiceProfileAs (file);
         });
 }
 

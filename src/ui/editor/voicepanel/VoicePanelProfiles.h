@@ -52,7 +52,6 @@ private:
     VoicePanelContext& ctx;
     juce::ComboBox& profileBox;
     juce::StringArray profileNames;
-    std::unique_ptr<juce::FileChooser> profileChooser;
 };
 
 } // namespace velmora::ui

@@ -7,6 +7,7 @@
 #include "engine/voice/VoiceKitModel.h"
 #include "engine/voice/VoiceTracker.h"
 #include "processor/plugin/EditorSide.h"
+#include "ui/choosers/ChooserTable.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VoiceCommands.h"
@@ -19,12 +20,6 @@
 
 namespace velmora::ui
 {
-
-namespace
-{
-} // namespace
-
-juce::File VoicePanelTrigTab::kitsFolder() { return voicekit::kitsFolderIn (getVoiceProfilesFolder()); }
 
 VoiceSoundKit* VoicePanelTrigTab::selectedVoiceSound()
 {
@@ -271,7 +266,7 @@ void VoicePanelTrigTab::chooseSample()
         return;
 
     juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
-    const EditorServices::ChooserRequest request { "Assign sample", {}, "*.wav;*.aif;*.aiff;*.mp3;*.flac", false };
+    const auto request = getChooserRequest (ChooserKind::voiceAssignSample);
     ctx.editor().getServices().launchChooser (request,
                                               [this, panel] (const juce::File& file)
                                               {
@@ -314,10 +309,8 @@ void VoicePanelTrigTab::saveKit()
 
 void VoicePanelTrigTab::saveKitAsNew()
 {
-    const auto folder = kitsFolder();
-    folder.createDirectory();
     juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
-    const EditorServices::ChooserRequest request { "Save kit", folder.getChildFile ("Kit.vlkit"), "*.vlkit", true };
+    const auto request = getChooserRequest (ChooserKind::voiceSaveKit);
     ctx.editor().getServices().launchChooser (request,
                                               [this, panel] (const juce::File& file)
                                               {
@@ -346,10 +339,8 @@ void VoicePanelTrigTab::saveKitTo (const juce::File& chosen)
 
 void VoicePanelTrigTab::showLoadKit()
 {
-    const auto folder = kitsFolder();
-    folder.createDirectory();
     juce::Component::SafePointer<juce::Component> panel (&ctx.getPanel());
-    const EditorServices::ChooserRequest request { "Load kit", folder, "*.vlkit", false };
+    const auto request = getChooserRequest (ChooserKind::voiceLoadKit);
     ctx.editor().getServices().launchChooser (request,
                                               [this, panel] (const juce::File& file)
                                               {

@@ -89,9 +89,6 @@ public:
     /** The kit label: the open kit's name, or "Unsaved kit". */
     void refreshKitName();
 
-    /** The folder kits are saved in and loaded from ("Kits" in the voice profiles folder). */
-    static juce::File kitsFolder();
-
 private:
     void setUpSoundEditor();
     void setUpSoundCallbacks();
