@@ -11,6 +11,7 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VideoLink.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/extensions/ExtensionReload.h"
@@ -64,7 +65,9 @@ enum Id
     whatsNew = 28,
     reportProblem = 29,
     saveScrivetAs = 31,
+    videoWindow = 40,
     importVideo = 41,
+    closeVideo = 42,
     equationToMidi = 45,
     copyWindowReport = 46,
     showFolder = 47,
@@ -183,11 +186,12 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     imports.addSeparator();
     imports.addItem (scanAudio, "Scan Audio (Spectrogram)...");
     imports.addItem (importImage, "Image...");
-    imports.addItem (importVideo, "Video...", false);
+    imports.addItem (importVideo, "Video...");
 
     const bool hasScans = ! side.getScanLayers().getLayers().empty();
+    const bool hasVideo = editor.getVideoLink().hasVideo();
 
-    if (hasScans || editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown)
+    if (hasScans || editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown || hasVideo)
         imports.addSeparator();
 
     if (hasScans)
@@ -195,6 +199,12 @@ juce::PopupMenu EditorMenus::buildFileMenu()
 
     if (editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown)
         imports.addItem (clearImage, "Clear Image");
+
+    if (hasVideo)
+    {
+        imports.addItem (filemenu::videoWindow, "Video Window");
+        imports.addItem (filemenu::closeVideo, "Close Video");
+    }
 
     menu.addSubMenu ("Import", imports);
     menu.addItem (exportPanel, "Export...");
@@ -361,6 +371,18 @@ void EditorMenus::handleFileMenuResult (int result)
     else if (result == filemenu::importImage)
     {
         showOverlayImageChooser();
+    }
+    else if (result == filemenu::importVideo)
+    {
+        editor.importVideo (true);
+    }
+    else if (result == filemenu::videoWindow)
+    {
+        editor.importVideo (false);
+    }
+    else if (result == filemenu::closeVideo)
+    {
+        editor.closeVideo (true);
     }
     else if (result == filemenu::showFolder)
     {

@@ -114,6 +114,14 @@ juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, 
 */
 juce::String writeLessonAnchorReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the video (EditorWindowReportVideo.cpp): "video_state", the video the Scrivet
+    remembers (path, anchor beat and seconds, rate, offset, ON TOP, marker count); while the video window exists,
+    "video_window", its place on the screen, title, whether it shows, whether a clip is loaded, ready and playing, the
+    video time, the beat that time plays at, the roll's playhead beat, the rate, the followed clock, the marker count
+    and the error text. Each line starts with "\n".
+*/
+juce::String writeVideoReportLines (const VelmoraAudioProcessorEditor& editor);
+
 /** The window report's lines about the visualiser windows (EditorWindowReportScope.cpp): "visualiser_count", the
     number open and whether the scope tap runs; "visualiser_header_scope", where the header scope is while it shows;
     per window "visualiser", its bounds, mode, lock, hidden controls,
@@ -180,7 +188,7 @@ juce::String formatReportTime (juce::int64 millisecondsSinceEpoch);
 juce::StringArray composeSupportReport (const SupportReportFacts& facts);
 
 /** The support report lines of a window (empty once the window is gone). The video window's sync-trace export heads
-    its file with them once it asks through the editor's callback (issue A6). */
+    its file with them, asking through the editor's hook. */
 juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioProcessorEditor> editor);
 
 /** The window report file and the window's one-shot jobs after it opens. */

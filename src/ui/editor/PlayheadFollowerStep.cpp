@@ -10,6 +10,7 @@
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/HeaderButtons.h"
 #include "ui/editor/PlaybackModeController.h"
+#include "ui/editor/VideoLink.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/platform/KeyFocusProbe.h"
 #include "ui/playlist/PlaylistView.h"
@@ -31,7 +32,7 @@ namespace velmora::ui
 PlayheadFollowerStep::PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse,
                                             PianoRollEditor& rollToUse, PlaybackModeController& modesToUse,
                                             PlaylistView& playlistToUse, HostedPluginEditor& pluginViewToUse,
-                                            SoundButton& soundButtonToUse)
+                                            SoundButton& soundButtonToUse, VideoLink& videoToUse)
     : editor (editorToUse)
     , side (sideToUse)
     , roll (rollToUse)
@@ -39,6 +40,7 @@ PlayheadFollowerStep::PlayheadFollowerStep (juce::Component& editorToUse, Editor
     , playlist (playlistToUse)
     , pluginView (pluginViewToUse)
     , soundButton (soundButtonToUse)
+    , video (videoToUse)
 {
 }
 
@@ -100,7 +102,7 @@ void PlayheadFollowerStep::timerTick (bool rollPageShownNow)
     if (tick.playing && in.timelineMode)
         followOnPlaylist (tick.timelineBeat);
 
-    // The video window's clock (chooseVideoClock, then its syncTick or holdTick) waits for the editor's video link
+    driveVideoClock (tick.playing, in.timelineMode, tick.timelineBeat);
 
     updateAnimation (tick.playing && tick.rollPlays && ! in.triggerMode && rollPageShown);
     pollSpaceLock();
@@ -118,6 +120,46 @@ bool PlayheadFollowerStep::updateSoundButton (SoundButton& button, bool soundOn,
     button.soundOn = soundOn;
     button.repaint();
     return true;
+}
+
+void PlayheadFollowerStep::driveVideoClock (bool playing, bool timelineMode, double position)
+{
+    auto* window = video.getWindow();
+
+    if (window == nullptr)
+        return;
+
+    auto& transport = side.getTransport();
+    const auto& host = transport.getHostTransport();
+
+    engine::VideoClockInputs in;
+    in.rollPosition = position;
+    in.playing = playing;
+    in.rollMarker = roll.getPlayback().getCursor();
+    in.timelineMode = timelineMode;
+
+    if (timelineMode)
+    {
+        if (const auto inPattern = modes.patternPositionAt (position, playing))
+        {
+            in.patternFound = true;
+            in.patternPosition = *inPattern;
+        }
+    }
+
+    in.standalone = side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_Standalone;
+    in.hostReportedPosition = host.hasPosition.load();
+    in.hostPosition = host.position.load();
+    in.loopStartBar = side.getSettings().loopStartBar.load();
+    in.beatsPerBar = transport.getBeatsPerBar();
+
+    const auto choice = engine::chooseVideoClock (in, videoClockMemory);
+    window->setClockLabel (choice.label);
+
+    if (choice.hold)
+        window->holdTick();
+    else
+        window->syncTick (choice.beat, choice.moving);
 }
 
 void PlayheadFollowerStep::followOnPlaylist (double timelineBeat)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "engine/media/VideoClockChoice.h"
 #include "ui/UiNamespace.h"
 
 namespace velmora::processor
@@ -19,12 +20,14 @@ class PianoRollEditor;
 class PlaybackModeController;
 class PlaylistView;
 class SoundButton;
+class VideoLink;
 
 /**
     The editor's side of the roll's playhead: each timer tick reads the processor's transport into the
     PlaybackModeController's PlayheadFollower and moves the roll's playhead (and, in timeline mode, the playlist's
     cursor); while playback runs on the Piano
-    Roll page a vertical-blank attachment on the editor moves it on between ticks at the display's rate. It also
+    Roll page a vertical-blank attachment on the editor moves it on between ticks at the display's rate. While a
+    video window is open it picks the clock the picture follows and steps the window's sync. It also
     keeps the Space lock: with "synthSpaceLock" on, a Space press while the keyboard focus is inside the hosted
     synth's window plays the roll. Message thread only.
 */
@@ -34,7 +37,7 @@ public:
     /** All of them must outlive the step. */
     PlayheadFollowerStep (juce::Component& editorToUse, EditorSide& sideToUse, PianoRollEditor& rollToUse,
                           PlaybackModeController& modesToUse, PlaylistView& playlistToUse,
-                          HostedPluginEditor& pluginViewToUse, SoundButton& soundButtonToUse);
+                          HostedPluginEditor& pluginViewToUse, SoundButton& soundButtonToUse, VideoLink& videoToUse);
     ~PlayheadFollowerStep();
 
     /** One editor tick. rollPageShown: the Piano Roll page is the current one. */
@@ -57,6 +60,8 @@ public:
 private:
     void updateAnimation (bool animate);
     void followOnPlaylist (double timelineBeat);
+    /** The video window's clock, while the window exists: the followed clock's label, then a sync or a hold. */
+    void driveVideoClock (bool playing, bool timelineMode, double position);
     void pollSpaceLock();
     double displayRefreshRate() const;
 
@@ -67,11 +72,13 @@ private:
     PlaylistView& playlist;
     HostedPluginEditor& pluginView;
     SoundButton& soundButton;
+    VideoLink& video;
 
     std::unique_ptr<juce::VBlankAttachment> vblank;
     bool rollPageShown = true;
     bool spaceWasDown = false;
     double hostLastPlayingMs = 0.0;
+    engine::VideoClockMemory videoClockMemory;
 
     JUCE_DECLARE_NON_COPYABLE (PlayheadFollowerStep)
 };

@@ -57,6 +57,7 @@ class StartupNews;
 class ScanAudio;
 class LessonAnchors;
 class Templates;
+class VideoLink;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -238,6 +239,13 @@ public:
     void syncTrackpad(); ///< the engine's bend range, busy channels, roll key and Kit pads (every timer tick)
     TrackpadLink& getTrackpadLink() noexcept { return *trackpadLink; }
     ///@}
+    /** @name The video window and the Scrivet's video (VideoLink) */
+    ///@{
+    void importVideo (bool chooseFile); ///< true: the "Import Video" chooser; false: shows the window
+    void closeVideo (bool clearDocument); ///< closes the window; true: the Scrivet forgets the video too
+    void syncVideoWindow(); ///< after a state read: the window takes the Scrivet's video, or closes without one
+    VideoLink& getVideoLink() noexcept { return *videoLink; }
+    ///@}
 
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
@@ -415,6 +423,7 @@ private:
     std::unique_ptr<DeviceStateSaver> deviceStateSaver; ///< the standalone's device set-up, kept as it changes
     std::unique_ptr<TrackpadLink> trackpadLink; ///< the trackpad engine and panel; goes before the pages it reads
     std::unique_ptr<LessonAnchors> lessonAnchors; ///< the lesson overlay's answers; goes before the roll it sets up
+    std::unique_ptr<VideoLink> videoLink; ///< the video window; goes first, before the roll its hooks read
 
     // Keys and clicks reach the window while it paints without pause
     juce::SharedResourcePointer<platform::WindowEventPump> windowEventPump;

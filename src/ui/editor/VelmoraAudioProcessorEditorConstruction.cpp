@@ -60,6 +60,7 @@
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/TrackpadLink.h"
 #include "ui/editor/scan/ScanAudio.h"
+#include "ui/editor/VideoLink.h"
 #include "ui/platform/HostMenuBar.h"
 #include "ui/platform/WindowHooks.h"
 #include "ui/widgets/ConfirmDialog.h"
@@ -177,6 +178,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     scanAudio = std::make_unique<ScanAudio> (*this);
     trackpadLink = std::make_unique<TrackpadLink> (*this);
     lessonAnchors = std::make_unique<LessonAnchors> (*this); // sets the roll's bend-range callback
+    videoLink = std::make_unique<VideoLink> (*this);
     headerPainter = std::make_unique<HeaderPainter>();
     synthCard = std::make_unique<SynthQuickStartCard> (*this);
     headerControl = std::make_unique<HeaderPaintControl> (*this);

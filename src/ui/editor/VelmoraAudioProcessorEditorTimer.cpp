@@ -158,6 +158,8 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
                 side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
             pages->playlist->showProcessorsPattern (
                 samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
+            // The video window shows the read state's video, or closes when it has none
+            syncVideoWindow();
         }
 
         // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
@@ -359,7 +361,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (state.playheadStep == nullptr)
         state.playheadStep = std::make_unique<PlayheadFollowerStep> (
             *this, side, pages->roll->pianoRoll, pages->playlist->getPlaybackModes(), pages->playlist->playlistView,
-            pages->sound->hostedPluginEditor, header->soundButton);
+            pages->sound->hostedPluginEditor, header->soundButton, *videoLink);
 
     state.playheadStep->timerTick (currentPage == Page::pianoRoll);
 

@@ -146,6 +146,16 @@ TEST_F (VideoGstEngine, FrameRateProbeReadsFilesTheBoxWalkCannot)
     EXPECT_EQ (probeVideoFrameRate (temp.folder.getChildFile ("none.webm").getFullPathName()), 0.0);
 }
 
+TEST_F (VideoGstEngine, FrameRateProbeReadsTheNtscFilmRateOfAnMp4)
+{
+    auto options = gstTestPicture (1.0, "24000/1001");
+    options.addArray ({ "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p" });
+    const auto mp4 = testsupport::makeFfmpegClip (temp.folder, "film.mp4", options);
+    const auto rate = probeVideoFrameRate (mp4.getFullPathName());
+    EXPECT_NEAR (rate, 24000.0 / 1001.0, 1e-9);
+    EXPECT_EQ (juce::String (rate, 3), "23.976");
+}
+
 TEST_F (VideoGstEngine, PlaysFollowsAScriptedClockAndJumpsAtOnce)
 {
     const auto clip = gstTestVideo (temp.folder, "clip.mp4", 10.0, true);

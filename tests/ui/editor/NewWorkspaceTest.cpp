@@ -78,7 +78,7 @@ TEST_F (NewWorkspace, TheMenuAsksFirstAndCancelChangesNothing)
     EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), VelmoraAudioProcessor::InstrumentSource::sampler);
 }
 
-TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommandsDisabled)
+TEST_F (NewWorkspace, HelpOffersReportingAProblemAndTheEditorsLaterCommandsAreEnabled)
 {
     const auto menu = editor->getMenus().buildFileMenu();
     EXPECT_TRUE (menuHas (menu, 29, "Report a Problem...", true));
@@ -89,15 +89,7 @@ TEST_F (NewWorkspace, HelpOffersReportingAProblemAndKeepsTheEditorsLaterCommands
     EXPECT_TRUE (menuHas (menu, 17, "Visualizer  (O)", true));
     EXPECT_TRUE (menuHas (menu, 26, "Open Template...", true));
     EXPECT_TRUE (menuHas (menu, 27, "Save as Template...", true));
-
-    struct Case
-    {
-        int id;
-        const char* text;
-    };
-
-    for (const auto& c : { Case { 41, "Video..." } })
-        EXPECT_TRUE (menuHas (menu, c.id, c.text, false)) << c.text;
+    EXPECT_TRUE (menuHas (menu, 41, "Video...", true));
 }
 
 TEST_F (NewWorkspace, LearnStartsTheChosenLessonAndVisualizerOpensOneMore)

@@ -753,3 +753,56 @@ TEST_F (VideoWindowFixture, RefreshWithAnotherPathClosesTheLoadedVideoWithoutNot
     EXPECT_TRUE (content().locateButton.isVisible());
     EXPECT_EQ (editor.changes, 0);
 }
+
+TEST (VideoWindowDiagnosticsMenu, ASubMenuWhoseExportWaitsForRecords)
+{
+    struct Case
+    {
+        bool on, records;
+    };
+
+    for (const auto& c : { Case { false, false }, Case { true, false }, Case { true, true }, Case { false, true } })
+    {
+        SCOPED_TRACE (juce::String ((int) c.on) + juce::String ((int) c.records));
+        const auto menu = makeVideoDiagnosticsMenu (c.on, c.records);
+        juce::PopupMenu::MenuItemIterator top (menu);
+        ASSERT_TRUE (top.next());
+        EXPECT_EQ (top.getItem().text, "Diagnostics");
+        ASSERT_NE (top.getItem().subMenu, nullptr);
+        const auto* diagnostics = top.getItem().subMenu.get();
+        EXPECT_FALSE (top.next());
+
+        std::vector<std::tuple<int, juce::String, bool, bool>> items;
+        for (juce::PopupMenu::MenuItemIterator it (*diagnostics); it.next();)
+            items.emplace_back (it.getItem().itemID, it.getItem().text, it.getItem().isEnabled, it.getItem().isTicked);
+
+        const decltype (items) expected { { 1, "Sync trace (Ctrl+Shift+T)", true, c.on },
+                                          { 2, "Export sync trace (Ctrl+Shift+E)", c.records, false } };
+        EXPECT_EQ (items, expected);
+    }
+}
+
+TEST_F (VideoWindowFixture, StepIconsAreABarAndATrianglePointingTheirWay)
+{
+    makeWindow();
+    const juce::Rectangle<float> box (10.0f, 20.0f, 20.0f, 10.0f);
+    const auto e = 3.2f; // 0.16 of the width
+
+    const auto forward = content().stepForwardButton.makeIcon (box);
+    EXPECT_TRUE (forward.getBounds().expanded (0.01f).contains (box));
+    EXPECT_TRUE (forward.contains (30.0f - e / 2.0f, 21.0f)) << "the bar at the right edge";
+    EXPECT_TRUE (forward.contains (11.0f, 25.0f)) << "the triangle's base at the left";
+    EXPECT_TRUE (forward.contains (30.0f - e - 2.0f - 0.5f, 25.0f)) << "its tip";
+    EXPECT_FALSE (forward.contains (30.0f - e - 1.0f, 25.0f)) << "the gap before the bar";
+
+    const auto back = content().stepBackButton.makeIcon (box);
+    EXPECT_TRUE (back.contains (10.0f + e / 2.0f, 29.0f)) << "the bar at the left edge";
+    EXPECT_TRUE (back.contains (29.0f, 25.0f)) << "the triangle's base at the right";
+    EXPECT_TRUE (back.contains (10.0f + e + 2.0f + 0.5f, 25.0f)) << "its tip";
+    EXPECT_FALSE (back.contains (10.0f + e + 1.0f, 25.0f)) << "the gap after the bar";
+
+    // A narrow icon keeps a bar of 1.5
+    const auto narrow = content().stepForwardButton.makeIcon ({ 0.0f, 0.0f, 5.0f, 10.0f });
+    EXPECT_TRUE (narrow.contains (5.0f - 0.75f, 5.0f));
+    EXPECT_FALSE (narrow.contains (5.0f - 1.6f, 1.0f));
+}

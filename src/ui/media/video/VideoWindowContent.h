@@ -198,4 +198,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE (Content)
 };
 
+/** The right-click menu off the picture's handle and markers: the "Diagnostics" sub-menu with 1 "Sync trace" (ticked
+    while on) and 2 "Export sync trace" (enabled while the trace holds records). */
+juce::PopupMenu makeVideoDiagnosticsMenu (bool traceOn, bool hasRecords);
+
 } // namespace velmora::ui

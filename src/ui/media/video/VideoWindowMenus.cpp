@@ -77,15 +77,21 @@ void VideoWindow::Content::showMarkerMenu (int markerIndex)
                    });
 }
 
-void VideoWindow::Content::showDiagnosticsMenu()
+juce::PopupMenu makeVideoDiagnosticsMenu (bool traceOn, bool hasRecords)
 {
-    const auto on = window->isTraceEnabled();
+    juce::PopupMenu diagnostics;
+    diagnostics.addItem (1, "Sync trace (Ctrl+Shift+T)", true, traceOn);
+    diagnostics.addItem (2, "Export sync trace (Ctrl+Shift+E)", hasRecords, false);
 
     juce::PopupMenu menu;
-    menu.addSectionHeader ("Diagnostics");
-    menu.addItem (1, "Sync trace (Ctrl+Shift+T)", true, on);
-    menu.addItem (2, "Export sync trace (Ctrl+Shift+E)", on, false);
-    videoShowMenu (menu, *this, *this, [] (Content& c, int id) { c.applyDiagnosticsChoice (id); });
+    menu.addSubMenu ("Diagnostics", diagnostics);
+    return menu;
+}
+
+void VideoWindow::Content::showDiagnosticsMenu()
+{
+    videoShowMenu (makeVideoDiagnosticsMenu (window->isTraceEnabled(), window->syncTrace.count > 0), *this, *this,
+                   [] (Content& c, int id) { c.applyDiagnosticsChoice (id); });
 }
 
 void VideoWindow::Content::applyDiagnosticsChoice (int id)
