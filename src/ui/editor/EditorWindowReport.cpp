@@ -219,6 +219,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     report << writeNewsReportLines (editor, *editor.getTopLevelComponent());
     report << writeLessonReportLines (editor, *editor.getTopLevelComponent());
     report << writeMidiEntryReportLines (editor, *editor.getTopLevelComponent());
+    report << writeBuiltInPanelReportLines (editor, *editor.getTopLevelComponent());
 
     // The roll's status text, which carries the other pages' messages too (on the Sound page the line shows them only
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
