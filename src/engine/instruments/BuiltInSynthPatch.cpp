@@ -5,6 +5,11 @@
 namespace velmora::engine
 {
 
+namespace
+{
+constexpr int initialPatchFactoryTable = 9;
+} // namespace
+
 int BuiltInSynthEngine::getNewestVoiceStage() const noexcept
 {
     for (int v = numPolyVoices - 1; v >= 0; --v)
@@ -48,6 +53,9 @@ void BuiltInSynthEngine::initializePatch()
         holdingHandover = false;
     }
 
+    // Oscillator A then plays the "Shape Steps" table from its first frame (a sine); both effect lists empty
+    loadFactoryWavetable (initialPatchFactoryTable, 0);
+    setEffects ({});
     applyModRoutes();
 }
 

@@ -154,6 +154,15 @@ juce::String writeScanReportLines (const VelmoraAudioProcessorEditor& editor, co
 */
 juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor);
 
+/** The window report's lines about the Sound page's built-in instrument panels (EditorWindowReportPanels.cpp):
+    "builtin_synth" (shown, route count), one "builtin_synth_knob" per route target knob (its centre) while the synth
+    panel shows and one "builtin_synth_route" per modulation route (source, target, depth, bipolar, enabled);
+    "builtin_sampler" (shown, loaded, root and, while it shows, LOAD and the ROOT box); "builtin_soundfont" (shown,
+    loaded, presets and, while it shows, LOAD) and "builtin_soundfont_error", the panel's error line ("-" when
+    empty); in the window's coordinates. Each line starts with "\n".
+*/
+juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

@@ -67,8 +67,10 @@ juce::PopupMenu buildSourceMenu (const engine::BuiltInSynthEngine& engine, int s
 /** The menu of one route's depth handle. */
 juce::PopupMenu buildRouteMenu (const engine::BuiltInSynthEngine& engine, int routeIndex);
 
-/** Carries out a route-menu result for the knob target (or -1) and the source (or -1); 0 does nothing. */
-void handleRouteMenuResult (engine::BuiltInSynthEngine& engine, int result, int target, int source);
+/** Carries out a route-menu result for the knob target (or -1) and the source (or -1). False when it did nothing:
+    0 (dismissed), an id that needs the target or source not held, or a route that no longer exists.
+*/
+bool handleRouteMenuResult (engine::BuiltInSynthEngine& engine, int result, int target, int source);
 
 /** The depth after a handle drag from start to now (right and up raise it, 0.006 per unit). */
 double depthAfterDrag (double startDepth, juce::Point<float> start, juce::Point<float> now) noexcept;

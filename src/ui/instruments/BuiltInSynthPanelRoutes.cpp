@@ -202,29 +202,21 @@ juce::PopupMenu buildSourceMenu (const engine::BuiltInSynthEngine& engine, int s
     return menu;
 }
 
-void handleRouteMenuResult (engine::BuiltInSynthEngine& engine, int result, int target, int source)
+bool handleRouteMenuResult (engine::BuiltInSynthEngine& engine, int result, int target, int source)
 {
-    if (result >= firstSourceItem && result < firstTargetItem)
-    {
-        if (target >= 0)
-            engine.addModRoute (result - firstSourceItem, target, 0.5, false);
-        return;
-    }
+    if (result >= firstTargetItem && result < 300 && source >= 0)
+        return engine.addModRoute (source, result - firstTargetItem, 0.5, false) >= 0;
 
-    if (result >= firstTargetItem && result < 300)
-    {
-        if (source >= 0)
-            engine.addModRoute (source, result - firstTargetItem, 0.5, false);
-        return;
-    }
+    if (result >= firstSourceItem && result < firstTargetItem && target >= 0)
+        return engine.addModRoute (result - firstSourceItem, target, 0.5, false) >= 0;
 
     if (result < firstRouteItem || result >= infoItem)
-        return;
+        return false;
 
     const int r = (result - firstRouteItem) / 10;
 
     if (r >= engine.getNumModRoutes())
-        return;
+        return false;
 
     const auto route = engine.getModRoutes()[r];
     const double sign = route.depth < 0.0 ? -1.0 : 1.0;
@@ -233,27 +225,27 @@ void handleRouteMenuResult (engine::BuiltInSynthEngine& engine, int result, int 
     {
         case removeItem:
             engine.removeModRoute (r);
-            break;
+            return true;
         case bipolarItem:
             engine.setModRouteBipolar (r, ! route.bipolar);
-            break;
+            return true;
         case invertItem:
             engine.setModRouteDepth (r, -route.depth);
-            break;
+            return true;
         case depth25Item:
             engine.setModRouteDepth (r, 0.25 * sign);
-            break;
+            return true;
         case depth50Item:
             engine.setModRouteDepth (r, 0.5 * sign);
-            break;
+            return true;
         case depth100Item:
             engine.setModRouteDepth (r, sign);
-            break;
+            return true;
         case enabledItem:
             engine.setModRouteEnabled (r, ! route.enabled);
-            break;
+            return true;
         default:
-            break;
+            return false;
     }
 }
 
@@ -572,8 +564,8 @@ void BuiltInSynthPanel::showRouteMenuAsync (juce::PopupMenu menu, int target, in
                             if (safe == nullptr || safe->engine == nullptr)
                                 return;
 
-                            synthmod::handleRouteMenuResult (*safe->engine, result, target, source);
-                            safe->repaint();
+                            if (synthmod::handleRouteMenuResult (*safe->engine, result, target, source))
+                                safe->repaint();
                         });
 }
 

@@ -42,7 +42,8 @@ TEST (SynthPatch, InitializingReturnsEverySectionToABareSine)
     const auto& s = engine.getSettings();
     const auto& initial = fresh.getSettings();
     EXPECT_EQ (engine.getWaveType (0), toIndex (BasicWaveType::sine));
-    EXPECT_EQ (engine.getOscillatorMode (0), 0);
+    EXPECT_EQ (engine.getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.getFactoryIndex (0), 9);
     EXPECT_EQ (s.octave, 0);
     EXPECT_DOUBLE_EQ (s.attack, 0.005);
     EXPECT_DOUBLE_EQ (s.sustain, 0.7);
@@ -96,4 +97,95 @@ TEST (SynthPatch, TheNewestVoiceStageFollowsTheHighestSoundingSlot)
     midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
     engine.renderBlock (buffer, midi);
     EXPECT_EQ (engine.getNewestVoiceStage(), 5);
+}
+
+TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
+{
+    BuiltInSynthEngine engine;
+    detune (engine);
+    engine.setOscEnabled (false, 0);
+    engine.setReleaseCurve (2.0);
+    engine.setLfoRate (9.0, 3);
+    ASSERT_TRUE (engine.loadCustomWavetable (std::vector<float> (2048, 0.25f), "Mine", 1));
+    ASSERT_GE (addSynthEffectItem (engine.getEffectLists(), 0, 0), 0);
+    ASSERT_GE (addSynthEffectItem (engine.getEffectLists(), 1, 1), 0);
+    engine.rebuildEffects();
+    const CurvePointList expression { CurvePoint (0.0, 0.0), CurvePoint (0.4, 0.9), CurvePoint (1.0, 1.0) };
+    engine.setExpressionCurve (toIndex (SynthResponseIndex::pressure), expression);
+    startBlock (engine);
+
+    engine.initializePatch();
+    ASSERT_TRUE (engine.waitForTableBuilds (5000));
+    startBlock (engine);
+
+    juce::XmlElement state ("S");
+    engine.writeState (state);
+
+    struct Key
+    {
+        const char* key;
+        double value;
+    };
+
+    const Key keys[] = {
+        { "bisWave", 0 },        { "bisWtKind", 1 },      { "bisWtFactory", 9 },  { "bisOct", 0 },
+        { "bisSemi", 0 },        { "bisAOn", 1 },         { "bisALvl", 1 },       { "bisAPan", 0 },
+        { "bisAOct", 0 },        { "bisASemi", 0 },       { "bisAFine", 0 },      { "bisAFalloff", 0 },
+        { "bisAPhase", 0 },      { "bisAPhaseRand", 1 },  { "bisAShapeMode", 0 }, { "bisAShapeAmt", 0 },
+        { "bisACrossMode", 0 },  { "bisACrossAmt", 0 },   { "bisBOn", 0 },        { "bisBLvl", 1 },
+        { "bisBPan", 0 },        { "bisBOct", 0 },        { "bisBSemi", 0 },      { "bisBFine", 0 },
+        { "bisBFalloff", 0 },    { "bisBPhase", 0 },      { "bisBPhaseRand", 0 }, { "bisBShapeMode", 0 },
+        { "bisBShapeAmt", 0 },   { "bisBCrossMode", 0 },  { "bisBCrossAmt", 0 },  { "bisUnison", 1 },
+        { "bisBUnison", 1 },     { "bisDetune", 25 },     { "bisBDetune", 25 },   { "bisBlend", 0.75 },
+        { "bisBBlend", 0.75 },   { "bisWidth", 1 },       { "bisBWidth", 1 },     { "bisUniMode", 0 },
+        { "bisUniStack", 0 },    { "bisBUniMode", 0 },    { "bisBUniStack", 0 },  { "bisWtPos", 0 },
+        { "bisBWtPos", 0 },      { "bisWtSpread", 0 },    { "bisBWtSpread", 0 },  { "bisSubOn", 0 },
+        { "bisSubShape", 0 },    { "bisSubOct", -1 },     { "bisSubLvl", 0.5 },   { "bisSubPan", 0 },
+        { "bisNoiseOn", 0 },     { "bisNoiseColour", 0 }, { "bisNoiseLvl", 0.3 }, { "bisNoisePan", 0 },
+        { "bisLevel", -8 },      { "bisAtk", 0.005 },     { "bisHold", 0 },       { "bisDec", 0.1 },
+        { "bisSus", 0.7 },       { "bisRel", 0.05 },      { "bisRelCrv", 5 },     { "bisFiltOn", 0 },
+        { "bisFiltType", 1 },    { "bisFiltCut", 20000 }, { "bisFiltRes", 0 },    { "bisFiltDrv", 0 },
+        { "bisFiltMix", 1 },     { "bisFiltKey", 0 },     { "bisFRoute", 15 },    { "bisFEnvAmt", 0 },
+        { "bisFEnvAtk", 0.005 }, { "bisFEnvDec", 0.2 },   { "bisFEnvSus", 0 },    { "bisFEnvRel", 0.1 },
+        { "bisPhase", 0 },       { "bisPhaseRand", 1 },   { "bisTune", 440 },     { "bisGlide", 0 },
+        { "bisPan", 0 },         { "bisPressCut", 0 },    { "bisPressCrv", 1 },   { "bisSlideCut", 0 },
+        { "bisSlideCrv", 1 },    { "bisVelAmt", 1 },      { "bisVelCrv", 1 },     { "bisVelCut", 0 },
+    };
+
+    for (const auto& k : keys)
+    {
+        ASSERT_TRUE (state.hasAttribute (k.key)) << k.key;
+        EXPECT_NEAR (state.getDoubleAttribute (k.key), k.value, 1e-9) << k.key;
+    }
+
+    const BuiltInSynthEngine fresh;
+    juce::XmlElement freshState ("S");
+    fresh.writeState (freshState);
+
+    for (const juce::String lfo : { "bisLfo", "bisL2", "bisL3", "bisL4" })
+    {
+        EXPECT_EQ (state.getIntAttribute (lfo + "Shape"), 7) << lfo;
+        EXPECT_EQ (state.getIntAttribute (lfo + "Div"), 4) << lfo;
+        EXPECT_EQ (state.getIntAttribute (lfo + "Sync"), 1) << lfo;
+        EXPECT_EQ (state.getIntAttribute (lfo + "Retrig"), 1) << lfo;
+        EXPECT_DOUBLE_EQ (state.getDoubleAttribute (lfo + "Hz"), 2.0) << lfo;
+        EXPECT_DOUBLE_EQ (state.getDoubleAttribute (lfo + "Phase"), 0.0) << lfo;
+        EXPECT_EQ (state.getStringAttribute (lfo + "Pts"), freshState.getStringAttribute (lfo + "Pts")) << lfo;
+    }
+
+    for (int m = 0; m < 4; ++m)
+    {
+        EXPECT_DOUBLE_EQ (state.getDoubleAttribute ("bisMacro" + juce::String (m)), 0.0);
+        EXPECT_FALSE (state.hasAttribute ("bisMacroName" + juce::String (m)));
+    }
+
+    EXPECT_EQ (state.getChildByName ("BisModRoutes")->getNumChildElements(), 0);
+    EXPECT_EQ (state.getChildByName ("BisFx"), nullptr);
+    EXPECT_TRUE (engine.getEffectLists().lists[0].empty());
+    EXPECT_TRUE (engine.getEffectLists().lists[1].empty());
+    EXPECT_FALSE (state.hasAttribute ("bisWtData"));
+    EXPECT_FALSE (state.hasAttribute ("bisBWtData"));
+    EXPECT_TRUE (engine.getWavetableFrames (1).empty());
+    EXPECT_EQ (engine.getExpressionCurve (toIndex (SynthResponseIndex::pressure)), expression)
+        << "the drawn expression curves stay";
 }

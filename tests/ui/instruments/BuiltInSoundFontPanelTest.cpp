@@ -445,3 +445,32 @@ TEST (BuiltInRackEditor, AKitLayersPanelAsksNoHostBusAndReportsNoHostChange)
     editor.reset();
     Plugin::setEditorFactory ({});
 }
+
+TEST_F (SoundFontPanel, LoadingDebiansGeneralMidiFontClearsTheErrorAndScrollsToTheTop)
+{
+    const juce::File timgm ("/usr/share/sounds/sf2/TimGM6mb.sf2");
+
+    if (! timgm.existsAsFile())
+        GTEST_SKIP() << "timgm6mb-soundfont is not installed";
+
+    panel.loadSoundFontFile (timgm);
+    ASSERT_TRUE (player.isLoaded());
+    testsupport::paintComponent (panel);
+    ASSERT_GT (player.getPresetCount(), panel.getVisibleRows());
+    panel.mouseWheelMove (testsupport::mouseEventAt (panel, at ({ 300.0f, 300.0f })),
+                          juce::MouseWheelDetails { 0.0f, -1.0f, false, false, false });
+    ASSERT_GT (panel.getScrollOffset(), 0);
+
+    const auto text = folder.getChildFile ("notes.txt");
+    text.replaceWithText ("a text file, not a font");
+    panel.loadSoundFontFile (text);
+    EXPECT_TRUE (panel.getStatusText().startsWith ("Could not load: ")) << panel.getStatusText();
+    EXPECT_EQ (panel.getScrollOffset(), 0);
+    EXPECT_TRUE (player.isLoaded()) << "the loaded font stays";
+
+    panel.mouseWheelMove (testsupport::mouseEventAt (panel, at ({ 300.0f, 300.0f })),
+                          juce::MouseWheelDetails { 0.0f, -1.0f, false, false, false });
+    panel.loadSoundFontFile (timgm);
+    EXPECT_TRUE (panel.getStatusText().isEmpty());
+    EXPECT_EQ (panel.getScrollOffset(), 0);
+}

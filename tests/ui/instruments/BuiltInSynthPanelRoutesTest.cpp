@@ -160,6 +160,61 @@ TEST_F (SynthRoutes, RouteItemsSetDepthBipolarEnabledAndRemove)
     EXPECT_DOUBLE_EQ (engine.getModRoutes()[2].depth, 0.5);
 }
 
+TEST_F (SynthRoutes, RouteMenuIdsAnswerWhetherTheyChangedAnything)
+{
+    const int r = engine.addModRoute (5, 0, -0.8, true);
+    const int item = synthmod::firstRouteItem + 10 * r;
+
+    EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, item + synthmod::depth25Item, 0, -1));
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, -0.25); // the sign of the old depth stays
+
+    // "Invert depth" twice gives the depth back
+    synthmod::handleRouteMenuResult (engine, item + synthmod::invertItem, 0, -1);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, 0.25);
+    synthmod::handleRouteMenuResult (engine, item + synthmod::invertItem, 0, -1);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, -0.25);
+
+    // Adding the pair again replaces its depth with 0.5 and clears bipolar
+    EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 5, 0, -1));
+    ASSERT_EQ (engine.getNumModRoutes(), 1);
+    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, 0.5);
+    EXPECT_FALSE (engine.getModRoutes()[r].bipolar);
+
+    struct Case
+    {
+        int result, target, source;
+    };
+
+    // Dismissed, a source item with no target held, a target item with no source held, a route past the list, the
+    // disabled information line
+    const Case nothing[] = { { 0, 0, -1 },
+                             { synthmod::firstSourceItem + 4, -1, 4 },
+                             { synthmod::firstTargetItem + 3, 3, -1 },
+                             { synthmod::firstRouteItem + 10 * 3 + synthmod::removeItem, 0, -1 },
+                             { synthmod::infoItem, 0, -1 } };
+
+    for (const auto& c : nothing)
+    {
+        EXPECT_FALSE (synthmod::handleRouteMenuResult (engine, c.result, c.target, c.source)) << c.result;
+        EXPECT_EQ (engine.getNumModRoutes(), 1) << c.result;
+    }
+
+    // A macro's "Assign to" fills the list to 16 routes; a 17th is refused and reports no change
+    for (int t = 1; t < 16; ++t)
+        EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + t, -1, 0)) << t;
+
+    ASSERT_EQ (engine.getNumModRoutes(), 16);
+    EXPECT_FALSE (synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 20, -1, 0));
+    EXPECT_EQ (engine.getNumModRoutes(), 16);
+
+    // Remove takes the route out of the list, its drawn curve with it
+    engine.setModRouteCurve (0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.5) });
+    EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, item + synthmod::removeItem, 0, -1));
+    EXPECT_EQ (engine.getNumModRoutes(), 15);
+    EXPECT_EQ (engine.getModRoutes()[0].source, 0);
+    EXPECT_TRUE (engine.getModRouteShape (0).empty());
+}
+
 TEST_F (SynthRoutes, MenusListTheirItemsWithTheirIds)
 {
     engine.addModRoute (5, 0, -0.5, true);
