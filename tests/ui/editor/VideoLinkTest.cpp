@@ -396,6 +396,9 @@ TEST_F (VideoLinkEditor, TheTimerHandsTheWindowTheClockItFollows)
     showWindowWithStillEngine();
     chooseVideo (clipA);
     editor->getPianoRoll().getPlayback().setCursor (3.0);
+
+    // The window's first tick only adopts a plug-in loaded before it opened; the clock runs from the next one
+    editor->runTimerTick();
     editor->runTimerTick();
 
     // Stopped, outside the standalone and without a position from a host: the roll marker
