@@ -1,24 +1,58 @@
 # The framework's file chooser in a Standalone journey (sourced after standalone-x-session.sh, which gives waits).
 
-# The visible window titled exactly $1
-window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1; }
+# The visible window titled exactly $1 (its regular-expression characters taken as they are)
+window_named() {
+    xdotool search --onlyvisible --name "^$(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$" 2>/dev/null | head -n 1
+}
 
-# Types the name $2 into the file box of the chooser titled $1 (63 above its lower edge), presses Return and waits for
-# the chooser to close, then activates the window $3 (the journey's window $w when not given). The folder the chooser
-# showed first is not read (its path box is a picture): a journey checks it through the file written or read.
-answer_chooser() {
-    local chooser cw ch back="${3:-$w}"
+# The chooser titled $1 (waited for), activated, its file box (63 above its lower edge) cleared and given $2; sets
+# chooser_window, chooser_width and chooser_height
+type_into_chooser() {
+    local chooser cw ch
     shown() { [ -n "$(window_named "$1")" ]; }
     waits 10 shown "$1" || fail "no \"$1\" dialog opened"
     chooser=$(window_named "$1")
     xdotool windowactivate --sync "$chooser" 2>/dev/null
+    sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
     xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
     xdotool key ctrl+a sleep 0.1 key BackSpace
-    xdotool type --delay 30 "$2"
-    xdotool key Return
+    xdotool type --delay 25 "$2"
+    chooser_window=$chooser chooser_width=$cw chooser_height=$ch
+}
+
+# Waits for the chooser titled $1 to close (else fails with $2), then activates the window $3 ($w when not given)
+chooser_closed() {
     gone() { [ -z "$(window_named "$1")" ]; }
-    waits 10 gone "$1" || fail "the \"$1\" dialog did not take the name $2"
-    xdotool windowactivate --sync "$back" 2>/dev/null
+    waits 10 gone "$1" || fail "the \"$1\" dialog did not take $2"
+    xdotool windowactivate --sync "${3:-$w}" 2>/dev/null
     sleep 0.5
+}
+
+# Types the name $2 into the chooser titled $1, presses Return and waits for the chooser to close, then activates the
+# window $3 (the journey's window $w when not given). The folder the chooser showed first is not read (its path box is
+# a picture): a journey checks it through the file written or read.
+answer_chooser() {
+    type_into_chooser "$1" "$2"
+    xdotool key Return
+    chooser_closed "$1" "the name $2" "${3:-$w}"
+}
+
+# A file by its full path $2: the first Return takes the chooser to the file's folder with its name in the box, the
+# second chooses it
+answer_chooser_path() {
+    type_into_chooser "$1" "$2"
+    xdotool key Return
+    sleep 0.7
+    [ -n "$(window_named "$1")" ] && xdotool key Return
+    chooser_closed "$1" "$2"
+}
+
+# A folder $2: Return on its path (ending in /) opens it, the chooser's own button (bottom right) picks it
+answer_chooser_folder() {
+    type_into_chooser "$1" "$2/"
+    xdotool key Return
+    sleep 0.8
+    xdotool mousemove --window "$chooser_window" $((chooser_width - 48)) $((chooser_height - 24)) sleep 0.3 click 1
+    chooser_closed "$1" "the folder $2"
 }

@@ -18,7 +18,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xwd xclip python3 sox
 
-standalone_journey 240 <<'JOURNEY'
+standalone_journey 240 standalone-chooser-session.sh <<'JOURNEY'
 fail() { echo "FAIL: $*"; exit 1; }
 
 first_launch
@@ -57,46 +57,6 @@ pick() {
     xdotool key --delay 120 "$@" Return
     sleep 0.5
 }
-# The visible window titled exactly $1 (its regular-expression characters taken as they are)
-window_named() {
-    xdotool search --onlyvisible --name "^$(sed 's/[][().*+?^$|\\]/\\&/g' <<<"$1")\$" 2>/dev/null | head -n 1
-}
-chooser_up() { [ -n "$(window_named "$1")" ]; }
-chooser_gone() { [ -z "$(window_named "$1")" ]; }
-# The chooser titled $1: its file box (63 above its foot) cleared and given $2
-type_into_chooser() {
-    local chooser cw ch
-    waits 10 chooser_up "$1" || fail "no \"$1\" chooser opened; the windows shown: $(for x in \
-        $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$x"; done | tr "\n" "|")"
-    chooser=$(window_named "$1")
-    xdotool windowactivate --sync "$chooser" 2>/dev/null
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
-    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
-    xdotool key ctrl+a sleep 0.1 key BackSpace
-    xdotool type --delay 25 "$2"
-    chooser_window=$chooser chooser_width=$cw chooser_height=$ch
-}
-# A file by its full path: the first Return takes the chooser to its folder, the second picks it
-answer_file() {
-    type_into_chooser "$1" "$2"
-    xdotool key Return
-    sleep 0.6
-    chooser_up "$1" && xdotool key Return
-    waits 10 chooser_gone "$1" || fail "the \"$1\" chooser did not take $2"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.8
-}
-# A folder: Return on its path (ending in /) opens it, the chooser's own button (bottom right) picks it
-answer_folder() {
-    type_into_chooser "$1" "$2/"
-    xdotool key Return
-    sleep 0.8
-    xdotool mousemove --window "$chooser_window" $((chooser_width - 48)) $((chooser_height - 24)) sleep 0.3 click 1
-    waits 10 chooser_gone "$1" || fail "the \"$1\" chooser did not take the folder $2"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.8
-}
 # The kit lines of a fresh window report
 kit_lines() { window_report | grep "^kit_"; }
 # Waits until the report's kit lines hold the message $1
@@ -114,13 +74,13 @@ park
 # 1. SAVE ▾ (72, 8, 66 x 22): the enabled items are "Save kit as…", "Export kit with sounds…", "Build kit from…"
 press 105 19
 pick "SAVE" Down Down Down
-answer_folder "Choose a folder (or a .zip) of drum sounds" "$home/Drums"
+answer_chooser_folder "Choose a folder (or a .zip) of drum sounds" "$home/Drums"
 expect_status "Built 3 sounds from Drums"
 
 # 2. "Save kit as…" (the first enabled item), then "Save kit" (the first item, enabled once the kit has a file)
 press 105 19
 pick "SAVE" Down
-answer_file "Save kit" "$home/Mine"
+answer_chooser_path "Save kit" "$home/Mine"
 expect_status "Saved Mine.vlkit"
 [ -s "$home/Mine.vlkit" ] || fail "Save kit as wrote no $home/Mine.vlkit"
 press 105 19
@@ -131,12 +91,12 @@ expect_status "Kit saved"
 mkdir -p "$home/Moved"
 mv "$home/Drums" "$home/Moved/Drums" || fail "the sounds could not be moved"
 press 39 19
-answer_file "Load kit" "$home/Mine.vlkit"
+answer_chooser_path "Load kit" "$home/Mine.vlkit"
 expect_status "3 sounds missing - LOCATE one to find the rest"
 
 # 4. FIND MISSING… (12, 426, 150 x 22) and the folder above the sounds' new one (its subfolders are searched too)
 press 87 437
-answer_folder "Choose the folder your kit's sounds are in" "$home/Moved"
+answer_chooser_folder "Choose the folder your kit's sounds are in" "$home/Moved"
 expect_status "Found 3 sounds"
 grep -q "^kit_pads .* loaded=3 missing=0 " <<<"$(kit_lines)" || fail "the kit still misses sounds: $(kit_lines)"
 
@@ -145,7 +105,7 @@ grep -q "^kit_pads .* loaded=3 missing=0 " <<<"$(kit_lines)" || fail "the kit st
 press 165 59
 sleep 0.5
 press 72 92
-answer_file "Choose a loop or a long sound to slice" "$home/loop.wav"
+answer_chooser_path "Choose a loop or a long sound to slice" "$home/loop.wav"
 lines=$(kit_lines)
 if grep -q "^kit_dialog Slice a new sound" <<<"$lines"; then
     xdotool key Return

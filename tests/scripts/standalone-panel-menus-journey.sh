@@ -56,27 +56,6 @@ menu_at() {
     xdotool key --delay 150 "$@"
     sleep 0.5
 }
-# Types the full path $2 into the chooser titled $1: the first Return takes the dialog to the file's folder with its
-# name in the box, the second chooses it
-choose_path() {
-    local chooser cw ch
-    shown() { [ -n "$(window_named "$1")" ]; }
-    waits 10 shown "$1" || fail "no \"$1\" dialog opened"
-    chooser=$(window_named "$1")
-    xdotool windowactivate --sync "$chooser" 2>/dev/null
-    sleep 0.5
-    eval "$(xdotool getwindowgeometry --shell "$chooser" | sed -n "s/^WIDTH=/cw=/p; s/^HEIGHT=/ch=/p")"
-    xdotool mousemove --window "$chooser" $((cw / 2)) $((ch - 63)) sleep 0.3 click --repeat 3 --delay 80 1 sleep 0.2
-    xdotool key ctrl+a sleep 0.1 key BackSpace
-    xdotool type --delay 20 "$2"
-    xdotool key Return
-    sleep 0.7
-    shown "$1" && xdotool key Return
-    gone() { [ -z "$(window_named "$1")" ]; }
-    waits 10 gone "$1" || fail "the \"$1\" dialog did not take $2"
-    xdotool windowactivate --sync "$w" 2>/dev/null
-    sleep 0.5
-}
 # Starts a session on the Sound page and waits until the report shows the panel $1 (synth, sampler, soundfont); while
 # the instrument browser shows instead, its engine strip's tile $2 (0 Synth, 1 Sampler, 2 SF2) picks the instrument
 launch_on() {
@@ -146,7 +125,7 @@ read -r lx ly <<<"$(centre_of builtin_sampler load)"
 [ -n "${ly:-}" ] || fail "the report places no sampler LOAD: $(grep "^builtin_sampler" <<<"$report")"
 grep -q "^builtin_sampler .*loaded=0" <<<"$report" || fail "the sampler holds a sample before LOAD"
 xdotool mousemove --window "$w" "$lx" "$ly" sleep 0.3 click 1
-choose_path "Load Sample" "$home/tone.wav"
+answer_chooser_path "Load Sample" "$home/tone.wav"
 report_until builtin_sampler "loaded=1" || fail "LOAD did not load $home/tone.wav"
 echo "LOAD loaded the tone: $(grep "^builtin_sampler" <<<"$report")"
 
@@ -167,13 +146,13 @@ launch_on soundfont 2
 read -r lx ly <<<"$(centre_of builtin_soundfont load)"
 [ -n "${ly:-}" ] || fail "the report places no SoundFont LOAD: $(grep "^builtin_soundfont" <<<"$report")"
 xdotool mousemove --window "$w" "$lx" "$ly" sleep 0.3 click 1
-choose_path "Load SoundFont" "$home/notes.txt"
+answer_chooser_path "Load SoundFont" "$home/notes.txt"
 report_until builtin_soundfont_error "Could not load: " || fail "the text file gave no \"Could not load: \" line"
 grep -q "^builtin_soundfont .*loaded=0" <<<"$report" || fail "the text file loaded a font"
 echo "the text file: $(sed -n "s/^builtin_soundfont_error //p" <<<"$report")"
 
 xdotool mousemove --window "$w" "$lx" "$ly" sleep 0.3 click 1
-choose_path "Load SoundFont" "$font"
+answer_chooser_path "Load SoundFont" "$font"
 report_until builtin_soundfont "loaded=1" 8 || fail "LOAD did not load $font"
 presets=$(sed -n "s/^builtin_soundfont .*presets=\([0-9]*\).*/\1/p" <<<"$report")
 [ "${presets:-0}" -gt 100 ] || fail "TimGM6mb.sf2 shows ${presets:-no} presets"

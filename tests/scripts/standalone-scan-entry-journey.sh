@@ -99,7 +99,7 @@ loop_on=$(digest "$loop_at")
 # 2. LOAD AUDIO FILE...: the card closes, the chooser opens in ~/Music and the tone's name is typed there
 click_on "$load_at"
 # (the title is looked up as a pattern: its brackets are escaped)
-answer_chooser "SCAN AUDIO \\(Spectrogram\\)" "Scan tone.wav"
+answer_chooser "SCAN AUDIO (Spectrogram)" "Scan tone.wav"
 confirm=
 for _ in 1 2 3 4 5; do
     report=$(window_report)
