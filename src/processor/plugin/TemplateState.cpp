@@ -26,12 +26,19 @@ const char* const templateIdentityAttributes[] { "scrivetId",    "revisionId",  
 constexpr const char* templatePathAttribute = "scrivetPath";
 constexpr const char* templateMarkAttribute = "isTemplate";
 
+// Every copy of an attribute goes: the parser keeps a repeated attribute, and removing one takes only the first
+void templateDropAttribute (juce::XmlElement& root, const char* name)
+{
+    while (root.hasAttribute (name))
+        root.removeAttribute (name);
+}
+
 void templateTakeAttribute (juce::XmlElement& target, const juce::XmlElement* source, const char* name)
 {
+    templateDropAttribute (target, name);
+
     if (source != nullptr && source->hasAttribute (name))
         target.setAttribute (name, source->getStringAttribute (name));
-    else
-        target.removeAttribute (name);
 }
 } // namespace
 
@@ -43,9 +50,10 @@ void stripToTemplate (juce::XmlElement& root)
         removeChildrenNamed (root, name);
 
     for (auto* name : templateMusicAttributes)
-        root.removeAttribute (name);
+        templateDropAttribute (root, name);
 
-    root.removeAttribute (templatePathAttribute);
+    templateDropAttribute (root, templatePathAttribute);
+    templateDropAttribute (root, templateMarkAttribute);
     root.setAttribute (templateMarkAttribute, "1");
 }
 
@@ -89,8 +97,8 @@ int mergeCurrentMusic (juce::XmlElement& templateRoot, const juce::XmlElement* c
     }
 
     // Never the template's file as the document's, and the document does not become a template
-    templateRoot.removeAttribute (templatePathAttribute);
-    templateRoot.removeAttribute (templateMarkAttribute);
+    templateDropAttribute (templateRoot, templatePathAttribute);
+    templateDropAttribute (templateRoot, templateMarkAttribute);
     templateRoot.setTagName (ScrivetState::rootTag);
     return keptNotes;
 }

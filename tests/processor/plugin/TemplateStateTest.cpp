@@ -166,3 +166,27 @@ TEST (TemplateState, AnEmptyDocumentKeepsNoNotes)
     EXPECT_EQ (templatestate::mergeCurrentMusic (*templ, &current), 0);
     EXPECT_EQ (templ->getNumChildElements(), 0);
 }
+
+TEST (TemplateState, ARepeatedAttributeInATemplateFileGoesWithEveryCopy)
+{
+    // The parser keeps both copies of a repeated attribute; a file naming another path twice must not bring it in
+    const auto templ = templatestate::parseTemplateText (
+        "<?xml version=\"1.0\"?>\n<Velmora isTemplate=\"1\" isTemplate=\"1\" scrivetPath=\"/a.vl\" "
+        "scrivetPath=\"/b.vl\" scrivetId=\"other\" scrivetId=\"other2\" noteCount=\"9\" noteCount=\"8\"/>");
+    ASSERT_NE (templ, nullptr);
+
+    auto stripped = std::make_unique<juce::XmlElement> (*templ);
+    templatestate::stripToTemplate (*stripped);
+    EXPECT_FALSE (stripped->hasAttribute ("scrivetPath"));
+    EXPECT_FALSE (stripped->hasAttribute ("noteCount"));
+    EXPECT_FALSE (stripped->toString().contains ("isTemplate=\"1\" isTemplate"));
+
+    const auto current = templateDocumentRoot (2, false);
+    templatestate::mergeCurrentMusic (*templ, current.get());
+    const auto text = templ->toString();
+    EXPECT_FALSE (templ->hasAttribute ("scrivetPath"));
+    EXPECT_FALSE (templ->hasAttribute ("isTemplate"));
+    EXPECT_FALSE (text.contains ("other")) << text;
+    EXPECT_EQ (templ->getIntAttribute ("noteCount"), 2);
+    EXPECT_FALSE (text.contains ("noteCount=\"8\"")) << text;
+}
