@@ -3,12 +3,14 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 using namespace velmora::ui;
 
 // What the window answers the lesson overlay, per query: each key of the target table in turn (the overlay asks for
 // its step's target at every tick), and the step-aside check with MIDI Settings closed. Target: at most 20 us each.
+// And the start-up check's tick while it has not yet decided whether What's New opens: at most 10 us.
 
 namespace
 {
@@ -69,4 +71,18 @@ void BM_LessonStandAsideQuery (benchmark::State& state)
     }
 }
 BENCHMARK (BM_LessonStandAsideQuery)->Unit (benchmark::kMicrosecond);
+
+void BM_StartupNewsTickUndecided (benchmark::State& state)
+{
+    LessonBenchEditor bench;
+    auto& news = bench.editor->getStartupNews();
+
+    // The check decides 1400 ms after the window opened: a fixed count of ticks stays well inside that
+    for (auto _ : state)
+        news.timerTick();
+
+    if (bench.editor->isStartupOverlayShowing())
+        state.SkipWithError ("What's New opened during the measurement");
+}
+BENCHMARK (BM_StartupNewsTickUndecided)->Unit (benchmark::kMicrosecond)->Iterations (20000);
 } // namespace
