@@ -98,8 +98,7 @@ bool Templates::saveTemplate (const juce::File& chosen)
 bool Templates::loadTemplate (const juce::File& file, bool silent)
 {
     // Outside input: a regular file of a sane size, parsed by the capped reader, with the product's root
-    if (file == juce::File() || ! file.existsAsFile() || ! platform::isRegularFile (file)
-        || file.getSize() > templatestate::maxFileBytes)
+    if (! platform::isRegularFile (file))
         return false;
 
     auto root = templatestate::parseTemplateText (loadTextFileStrictly (file, templatestate::maxFileBytes));
