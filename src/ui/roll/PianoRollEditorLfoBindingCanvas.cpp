@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollLfoBindingCanvas.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -36,6 +37,7 @@ public:
 
     void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { closeToolWindowOf (roll, slot); }
     void lfoTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    void lfoHideQuickStart() override { roll.getQuickStartCard().hide(); }
 
 private:
     PianoRollEditor& roll;

@@ -6,6 +6,7 @@
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 #include "ui/roll/RollToolLaunchers.h"
 
@@ -43,6 +44,7 @@ public:
     void launcherShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
     bool launcherAdjustTimingOpen() const override { return roll.getAdjustTiming().isOpen(); }
     RollFollow* launcherFollow() noexcept override { return &roll.getFollow(); }
+    void launcherHideQuickStart() override { roll.getQuickStartCard().hide(); }
 
 private:
     PianoRollEditor& roll;

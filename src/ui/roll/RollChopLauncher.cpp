@@ -140,7 +140,7 @@ void RollChopLauncher::showChopDialog (int a, int b)
     if (launchers.blockedByOpenTool ("Chop") || store == nullptr || ! ctx.selection.hasNotes())
         return;
 
-    // Waits for the Quick Start card: it is hidden here
+    launchers.hideQuickStart();
 
     auto& slot = toolWindows.chopDialog;
 

@@ -412,6 +412,8 @@ void RollJoinTool::showJoinSettingsDialog()
         closeWindowNow();
     }
 
+    launcherFrame.hideQuickStart();
+
     if (! selection.hasNotes() && selection.getPrimaryId() >= 0)
         selection.selectNote (selection.getPrimaryId());
 

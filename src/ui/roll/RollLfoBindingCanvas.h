@@ -34,6 +34,9 @@ public:
 
     /** Tells the tutorial an action was done. */
     virtual void lfoTutorialAction (const juce::String& action) = 0;
+
+    /** Hides the roll's Quick Start card before the window opens over it. */
+    virtual void lfoHideQuickStart() {}
 };
 
 } // namespace velmora::ui

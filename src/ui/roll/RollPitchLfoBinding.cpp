@@ -252,6 +252,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     if (canvas.lfoBlockedByExpressionTool())
         return;
 
+    canvas.lfoHideQuickStart();
     auto spans = std::move (lfoSpanTable);
 
     // An open window gives its note back before it goes

@@ -106,7 +106,7 @@ void RollRampLauncher::showRampDialog()
     if (launchers.blockedByOpenTool ("Ramp") || store == nullptr || ! ctx.selection.hasNotes())
         return;
 
-    // Waits for the roll's Quick Start card: a launch hides it here once it is built
+    launchers.hideQuickStart();
     ctx.document.syncNotesFromStore();
     rampSources.clear();
 

@@ -464,6 +464,8 @@ void RollSpanLfoBinding::showLfoDialogForExpression (int noteId, int curve, int 
     if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
         windows.lfoWindow->onCancel();
 
+    canvas.lfoHideQuickStart();
+
     ctx.document.syncNotesFromStore();
     const auto* store = ctx.document.getStore();
     const auto note = store != nullptr ? NoteEdits::findNote (*store, noteId) : std::nullopt;
@@ -506,6 +508,8 @@ void RollSpanLfoBinding::showLfoDialogForCcLane (int laneId, int startIndex, int
 {
     if (windows.lfoWindow != nullptr && windows.lfoWindow->onCancel)
         windows.lfoWindow->onCancel();
+
+    canvas.lfoHideQuickStart();
 
     const auto* store = ctx.document.getStore();
     CCAutomationLane lane;

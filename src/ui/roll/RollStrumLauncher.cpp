@@ -124,6 +124,7 @@ void RollStrumLauncher::showStrumDialog()
     if (launchers.blockedByOpenTool ("Strum") || ctx.document.getStore() == nullptr || ! ctx.selection.hasNotes())
         return;
 
+    launchers.hideQuickStart();
     ctx.document.syncNotesFromStore();
     strumSources.clear();
 

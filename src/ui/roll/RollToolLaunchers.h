@@ -56,6 +56,8 @@ public:
     virtual RollFollow* launcherFollow() noexcept { return nullptr; }
     /** The LFO quick action: the last applied pitch LFO on the selection; false when no LFO was applied yet. */
     virtual bool launcherQuickLfo() { return false; }
+    /** Hides the Quick Start card before a tool window opens over it. */
+    virtual void launcherHideQuickStart() {}
 };
 
 /**
@@ -90,6 +92,9 @@ public:
 
     /** The display name of the first open note tool in blockedByOpenTool's order; empty when none is open. */
     juce::String firstOpenToolName() const;
+
+    /** Hides the roll's Quick Start card: a tool whose guard passed opens its window over it. */
+    void hideQuickStart() { canvasSide.launcherHideQuickStart(); }
 
     /** Runs action on a later turn of the message loop, after the callback that posts it has returned (a tool
         window's close-down posted from its own button or closing callback); it is skipped when target has been

@@ -10,6 +10,8 @@
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollNoteMenuIds.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStrumLauncher.h"
@@ -943,4 +945,43 @@ TEST (RollStrumNotes, OnePublishCurvesKeepTheirBeatsAndNothingWhenNothingMoves)
     EXPECT_TRUE (strumNotes (store, notes, all, options));
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, ids[2])->start, 1.25);
+}
+
+TEST_F (RollToolLaunchersTest, ALaunchThatOpensItsWindowHidesTheQuickStartCardAndARefusedOneLeavesIt)
+{
+    for (const auto t : { Tool::strum, Tool::ramp, Tool::chop, Tool::joinSettings })
+    {
+        SCOPED_TRACE (toolName (t));
+        auto& card = roll->getQuickStartCard();
+        card.show();
+        ASSERT_TRUE (card.isVisible());
+
+        launch (t);
+        EXPECT_TRUE (window (t) != nullptr);
+        EXPECT_FALSE (card.isVisible());
+
+        // With that window open a second tool is refused and the card, shown again, stays
+        card.show();
+        launch (t == Tool::strum ? Tool::ramp : Tool::strum);
+        EXPECT_TRUE (card.isVisible());
+
+        roll->getToolLaunchers().cancelOpenTools();
+        card.hide();
+    }
+}
+
+TEST_F (RollToolLaunchersTest, TheLfoWindowOnAPitchSpanHidesTheQuickStartCard)
+{
+    const int id = *ids.begin();
+    auto note = *NoteEdits::findNote (store, id);
+    note.pitchPoints.push_back (CurvePoint (0.0, 0.0));
+    note.pitchPoints.push_back (CurvePoint (1.0, 0.0));
+    store.replaceNoteById (note);
+    roll->getDocument().syncNotesFromStore();
+
+    roll->getQuickStartCard().show();
+    roll->getPitchLfoBinding().showLfoDialog (id, 0, 1);
+
+    EXPECT_TRUE (roll->getToolWindows().lfoWindow != nullptr);
+    EXPECT_FALSE (roll->getQuickStartCard().isVisible());
 }
