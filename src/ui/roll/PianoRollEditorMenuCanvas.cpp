@@ -145,6 +145,11 @@ public:
     }
     void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
     void menuOpenNoteDesign (int noteId) override { roll.getNoteDesign().openNoteDesignPanel (noteId); }
+    bool menuResetDesignOfNotes (const std::set<int>& ids) override
+    {
+        roll.getNoteDesign().resetDesignOfNotes (ids);
+        return true;
+    }
 
     void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override
     {

@@ -586,10 +586,9 @@ bool RollDesignModal::pressColourEditor (juce::Point<float> p)
 
     if (a.hexField.contains (p))
     {
+        // The saved-themes section opens its hex text field here (a modal without that section takes the press)
         if (beginDesignHexEdit != nullptr)
             beginDesignHexEdit (a.hexField);
-        else
-            canvasSide.showStatusMessage ("The hex colour field waits for the theme text fields", 2500);
 
         return true;
     }

@@ -26,6 +26,62 @@ juce::String gamepadCursorLabel (const RollPadCursor& cursor, int row)
     return midiNoteName (row, true) + "  " + juce::String (cursor.beat, 2) + "b";
 }
 
+juce::String gamepadGrabLabel (int grabMode)
+{
+    if (grabMode == RollGamepadCursor::grabNone)
+        return {};
+
+    return grabMode == RollGamepadCursor::grabMove ? juce::String ("MOVE  (D-pad)")
+                                                   : juce::String (juce::CharPointer_UTF8 ("LENGTH  (D-pad \xe2\x86\x90\xe2\x86\x92)"));
+}
+
+namespace
+{
+/** A label box of the controller: 0xdd0a1520 with corner 4, the text centred in the accent. */
+void drawGamepadLabelBox (juce::Graphics& g, const juce::String& text, float centreX, float top, juce::Colour colour)
+{
+    const auto font = makeUiFontSemiBold (10.0f);
+    const float width = getTextWidthWithFallback (font, text) + 12.0f;
+    const juce::Rectangle<float> box (centreX - width / 2.0f, top, width, 16.0f);
+    g.setColour (juce::Colour (0xdd0a1520));
+    g.fillRoundedRectangle (box, 4.0f);
+    g.setColour (colour.withAlpha ((juce::uint8) 255));
+    drawTextWithFallback (g, text, font, box, juce::Justification::centred, false);
+}
+} // namespace
+
+void drawGamepadLabels (const RollPadCursor& cursor, int row, int grabMode, const RollGamepadCursor::Band& band,
+                        int selectedCount, juce::Graphics& g, const std::function<float (double)>& beatToX,
+                        const std::function<float (double)>& pitchToY, float rowHeight, juce::Colour colour)
+{
+    if (! cursor.active || ! beatToX || ! pitchToY)
+        return;
+
+    if (const auto text = gamepadGrabLabel (grabMode); text.isNotEmpty())
+        drawGamepadLabelBox (g, text, beatToX (cursor.beat), pitchToY ((double) row) + rowHeight + 12.0f, colour);
+
+    if (! band.active)
+        return;
+
+    // The pitch rows of both ends belong to the band: from the top of the higher row to the bottom of the lower
+    const double high = std::ceil (std::max (band.startPitch, cursor.pitch));
+    const double low = std::floor (std::min (band.startPitch, cursor.pitch));
+    const float x0 = beatToX (std::min (band.startBeat, cursor.beat));
+    const float x1 = beatToX (std::max (band.startBeat, cursor.beat));
+    const float y0 = pitchToY (high), y1 = pitchToY (low) + rowHeight;
+    const auto rect = juce::Rectangle<float>::leftTopRightBottom (x0, std::min (y0, y1), std::max (x1, x0 + 1.0f),
+                                                                   std::max (y0, y1));
+
+    g.setColour (colour.withAlpha (0.12f));
+    g.fillRect (rect);
+    g.setColour (colour.withAlpha (0.6f));
+    g.drawRect (rect, 1.5f);
+
+    if (selectedCount > 0)
+        drawGamepadLabelBox (g, juce::String (selectedCount) + " selected", rect.getCentreX(), rect.getY() - 18.0f,
+                             colour);
+}
+
 void drawGamepadCursor (const RollPadCursor& cursor, int row, double length, juce::Graphics& g,
                         const std::function<float (double)>& beatToX, const std::function<float (double)>& pitchToY,
                         float rowHeight, juce::Colour colour)

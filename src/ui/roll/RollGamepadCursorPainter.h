@@ -22,6 +22,18 @@ void drawGamepadCursor (const RollPadCursor& cursor, int row, double length, juc
                         const std::function<float (double)>& beatToX, const std::function<float (double)>& pitchToY,
                         float rowHeight, juce::Colour colour);
 
+/** The labels beside a shown cursor: while a D-pad grab runs ("MOVE  (D-pad)" for grabMove, else
+    "LENGTH  (D-pad ←→)") a box 16 px high centred on the cursor's x, 12 px below its row; while the left trigger's
+    band selects, the band between its anchor and the cursor (their pitch rows included) filled at alpha 0.12 and
+    outlined at 0.6, with "<n> selected" 18 px above it when notes are selected. Nothing while the cursor is inactive.
+*/
+void drawGamepadLabels (const RollPadCursor& cursor, int row, int grabMode, const RollGamepadCursor::Band& band,
+                        int selectedCount, juce::Graphics& g, const std::function<float (double)>& beatToX,
+                        const std::function<float (double)>& pitchToY, float rowHeight, juce::Colour colour);
+
+/** The text of the D-pad grab's label (grabLength or grabMove); empty for grabNone. */
+juce::String gamepadGrabLabel (int grabMode);
+
 /** The gap between the cross-hair's centre and each arm for a row height. */
 float gamepadCursorGap (float rowHeight) noexcept;
 

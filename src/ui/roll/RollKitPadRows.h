@@ -22,8 +22,8 @@ struct KitPadRow
 };
 
 /**
-    The names and colours a playing kit puts on the keyboard rows (the editor's timer hands in the pad list once a
-    built-in kit publishes its pads: that waits for the kits' issue). The rows a kit named keep their entry only while
+    The names and colours a playing kit puts on the keyboard rows (the editor's timer hands in the built-in kit's
+    pad list whenever it changed, EditorKitRows). The rows a kit named keep their entry only while
     the user has not renamed them; a pad list that no longer has a row's note removes the kit's entry. Message
     thread only.
 */

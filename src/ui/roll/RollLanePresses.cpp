@@ -35,6 +35,14 @@ using Kind = int; // 1 pressure, 2 slide, 3 pan, 4 CC lane
 using rollnotelanes::curveOf;
 using rollnotelanes::laneOfKind;
 
+/** The gesture's note-lane kind of a lane kind: what a deferred handle tap and the hold ring read. */
+RollGesture::LaneKind gestureLaneKindOf (Kind kind) noexcept
+{
+    return kind == 1 ? RollGesture::LaneKind::pressure
+           : kind == 2 ? RollGesture::LaneKind::slide
+                       : RollGesture::LaneKind::pan;
+}
+
 bool contains (const std::vector<int>& list, int value) noexcept
 {
     return std::find (list.begin(), list.end(), value) != list.end();
@@ -440,6 +448,7 @@ void RollLanePresses::pressNoteLane (const View& view, const juce::MouseEvent& e
         drag.detach = mods.isAltDown();
         drag.pressPos = p;
         gesture.setDragMode (RollGesture::DragMode::handleOrSegment);
+        gesture.setLaneKind (gestureLaneKindOf (kind));
         pointHold.armPointTap (3, noteId, hit.index, hit.in ? 1 : 0, p.x, p.y, e);
         ctx.services.repaintCanvas();
     };
@@ -976,6 +985,10 @@ void RollLanePresses::pressPoint (const View& view, const juce::MouseEvent& e, i
 
     (noteLane ? noteLanePoint : ccPoint) = { true, target, index };
     gesture.setDragMode (RollGesture::DragMode::lanePoint);
+
+    if (noteLane)
+        gesture.setLaneKind (gestureLaneKindOf (view.tab));
+
     pointHold.armPointTap (noteLane ? 4 : 6, target, index, 0, e.position.x, e.position.y, e);
     ctx.services.repaintCanvas();
 }

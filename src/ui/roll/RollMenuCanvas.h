@@ -133,6 +133,12 @@ public:
     virtual void menuShowJiRatioDialog (const std::set<int>& ids) = 0;
     /** Opens the Note Design panel on a note (its changes go to the selection too). */
     virtual void menuOpenNoteDesign (int noteId) { juce::ignoreUnused (noteId); }
+    /** The notes' looks back to the design (RollNoteDesign::resetDesignOfNotes); false without a note design. */
+    virtual bool menuResetDesignOfNotes (const std::set<int>& ids)
+    {
+        juce::ignoreUnused (ids);
+        return false;
+    }
     virtual void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) = 0;
 };
 

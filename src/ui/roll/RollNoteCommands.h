@@ -70,8 +70,8 @@ struct RollNoteCommands
         other and to nothing outside it. Nothing for an empty list. Returns the new notes' ids.
     */
     static std::vector<int> insertNotes (const RollContext& ctx, const std::vector<NoteData>& notes);
-    // (Resetting the design of many notes with the note design's own reset, resetDesignOfNotes, arrives with the
-    // note design part; until then useDefaultDesign resets their look in one undo step.)
+    // (The note menus reset looks through the note design's resetDesignOfNotes; useDefaultDesign serves a roll
+    // without one.)
 
     /** Copy and Cut through the roll's clipboard: the notes (with the notes attached to them) become the selection
         first, so the clipboard takes exactly them.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "model/notes/NoteData.h"
@@ -236,6 +237,11 @@ public:
         the channel keys last gave in this store) goes to the note too.
     */
     void resetNoteDesign (int noteId, int outputChannel = 0);
+
+    /** resetNoteDesign for every note of ids, in ascending order: one undo step and one publish (none when no
+        look changed). Nothing for an empty set.
+    */
+    void resetDesignOfNotes (const std::set<int>& ids);
 
     /** The default design becomes the note's look. */
     void pickDesignFromNote (int noteId);

@@ -306,6 +306,31 @@ void RollNoteDesign::applyWidthChange (WidthControl control, int value)
 }
 
 //==============================================================================
+void RollNoteDesign::resetDesignOfNotes (const std::set<int>& ids)
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr || ids.empty())
+        return;
+
+    const auto before = store->copyNotes();
+    store->pushUndoState();
+
+    {
+        const NoteSequence::ScopedBatch batch (*store);
+
+        for (const int id : ids)
+            resetNoteDesign (id, 0);
+    }
+
+    // A reset that changed no look leaves no undo step behind
+    if (store->copyNotes() == before)
+        store->revertToLastUndoState();
+
+    ctx.document.syncNotesFromStore();
+    ctx.services.repaintCanvas();
+}
+
 void RollNoteDesign::resetNoteDesign (int noteId, int outputChannel)
 {
     auto* store = ctx.document.getStore();

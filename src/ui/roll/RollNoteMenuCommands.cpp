@@ -194,7 +194,8 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
 
             break;
         case notemenu::defaultDesign:
-            RollNoteCommands::useDefaultDesign (ctx, selectionPlusClicked);
+            if (! canvas.menuResetDesignOfNotes (selectionPlusClicked))
+                RollNoteCommands::useDefaultDesign (ctx, selectionPlusClicked);
             break;
         case notemenu::opacity100:
         case notemenu::opacity75:
@@ -288,7 +289,8 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
             break;
         }
         case selectionmenu::defaultDesign:
-            RollNoteCommands::useDefaultDesign (ctx, selected);
+            if (! canvas.menuResetDesignOfNotes (selected))
+                RollNoteCommands::useDefaultDesign (ctx, selected);
             break;
         case selectionmenu::copy:
         case selectionmenu::cut:

@@ -24,6 +24,7 @@
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollGamepadCursorPainter.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverCardPainter.h"
@@ -191,7 +192,6 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
-    // The game controller's mode labels and box selection join the cursor's layer with the controller mode (B6)
     layers.add ("scan card", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintScanCard (g); });
     layers.add ("drawScanPanel",
                 [] (Roll& r, juce::Graphics& g)
@@ -236,6 +236,10 @@ void RollPaintPass::registerPaintLayers()
                         pad->padCursor, pad->padRow, pad->padLength, g, [&view] (double b) { return view.beatToX (b); },
                         [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
                         juce::Colour (getThemeManager().getAccentColour()));
+                    drawGamepadLabels (
+                        pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand, r.getSelection().noteCount(), g,
+                        [&view] (double b) { return view.beatToX (b); }, [&view] (double p) { return view.pitchToY (p); },
+                        view.getRowHeight(), juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
 
@@ -328,7 +332,6 @@ void RollPaintPass::registerPaintLayers()
                     panel.drawLinkPanel (g);
                     panel.drawLinkDragPreview (g);
                 });
-    // The quick guide's fade-in (B2) and the keyboard banner (B2) take their layers here
     // The STATES corner button sits left of the Layers button's place (above the help button); its panel paints over the notes, under the toast
     layers.add ("states panel",
                 [] (Roll& r, juce::Graphics& g)
@@ -361,8 +364,8 @@ void RollPaintPass::registerPaintLayers()
                     if (shown)
                         card.drawQuickStartCard (g, (float) r.getWidth());
                 });
-    // The Design modal over the notes, under the Export panel (the roll paints it: the editor's floating Design panel
-    // waits for the window's own drawing of it)
+    // The Design modal over the notes, under the Export panel (the editor's floating Design panel paints this same
+    // modal into itself and hands its presses back here)
     layers.add ("drawDesignModal",
                 [] (Roll& r, juce::Graphics& g)
                 {

@@ -1,5 +1,6 @@
 #include "ui/roll/RollPlaybackBar.h"
 
+#include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -246,21 +247,12 @@ void RollPlaybackBar::paint (juce::Graphics& g, const Layout& layout, const Look
     g.setColour (look.light ? juce::Colour (0xff243130) : juce::Colour (0xffd0d8e0));
     g.fillPath (triangle);
 
-    // TIMELINE | PATTERN: the chosen side lit in the play colour (these faces stand in: the switch waits for the
-    // shared segmented-control painter)
+    // TIMELINE | PATTERN: the shared segmented control, the chosen side in the play colour
     if (! layout.source[0].isEmpty())
     {
-        const auto whole = layout.source[0].getUnion (layout.source[1]);
-        drawButtonFace (g, whole, look, 2.5f);
         const int chosen = look.timelineChosen ? 0 : 1;
-        const auto fill = look.light ? scalePlaybackBarBytes (look.play, 20, 27) : look.play;
-        g.setColour (fill);
-        g.fillRoundedRectangle (layout.source[chosen].reduced (1.0f), 2.0f);
-
-        const char* const labels[2] { "TIMELINE", "PATTERN" };
-
-        for (int i = 0; i < 2; ++i)
-            drawLabel (g, labels[i], layout.source[i], i == chosen ? fill.contrasting (1.0f) : look.dimText, 9.5f);
+        drawSegmentedChoice (g, { layout.source[0], layout.source[1] }, chosen, { "TIMELINE", "PATTERN" },
+                             { look.play, look.play }, makeUiFontSemiBold (10.5f));
     }
 
     // TRIGGER: lit in the play colour while MIDI keys start patterns

@@ -1,4 +1,5 @@
 #include "ui/roll/RollGamepadCursor.h"
+#include "ui/roll/RollGamepadCursorPainter.h"
 
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
@@ -480,3 +481,45 @@ TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoes
 }
 } // namespace
 } // namespace rollgamepadcursortest
+
+TEST (RollGamepadLabels, TheGrabLabelSitsBelowTheRowAndTheBandCarriesItsCountAboveIt)
+{
+    EXPECT_EQ (gamepadGrabLabel (RollGamepadCursor::grabMove), "MOVE  (D-pad)");
+    EXPECT_EQ (gamepadGrabLabel (RollGamepadCursor::grabLength), juce::String (juce::CharPointer_UTF8 ("LENGTH  (D-pad \xe2\x86\x90\xe2\x86\x92)")));
+    EXPECT_TRUE (gamepadGrabLabel (RollGamepadCursor::grabNone).isEmpty());
+
+    // 20 px a beat from x 0, rows 10 px high with pitch 127 at the top
+    const auto beatToX = [] (double b) { return (float) (b * 20.0); };
+    const auto pitchToY = [] (double p) { return (float) ((127.0 - p) * 10.0); };
+    RollPadCursor cursor;
+    cursor.active = true;
+    cursor.beat = 10.0;
+    cursor.pitch = 100.0;
+    const auto accent = juce::Colour (0xff22d3ee);
+    const auto paint = [&] (int grabMode, const RollGamepadCursor::Band& band, int selected)
+    {
+        juce::Image image (juce::Image::ARGB, 400, 400, true);
+        juce::Graphics g (image);
+        drawGamepadLabels (cursor, 100, grabMode, band, selected, g, beatToX, pitchToY, 10.0f, accent);
+        return image;
+    };
+
+    // The grab's box: centred on x 200, its top 12 px below the row's bottom (y 280)
+    const auto grab = paint (RollGamepadCursor::grabMove, {}, 0);
+    EXPECT_GT (grab.getPixelAt (200, 295).getAlpha(), 0);
+    EXPECT_EQ (grab.getPixelAt (200, 288).getAlpha(), 0);
+    EXPECT_EQ (paint (RollGamepadCursor::grabNone, {}, 0).getPixelAt (200, 300).getAlpha(), 0);
+
+    // A band from beat 4, pitch 104: x 80..200, rows 104..100 (y 230..280), filled faintly inside
+    const RollGamepadCursor::Band band { true, 4.0, 104.0 };
+    const auto banded = paint (RollGamepadCursor::grabNone, band, 3);
+    const auto inside = banded.getPixelAt (140, 255);
+    EXPECT_NEAR (inside.getFloatAlpha(), 0.12f, 0.02f);
+    EXPECT_EQ (banded.getPixelAt (140, 290).getAlpha(), 0);
+    // "3 selected" in its box above the band, none without a selection
+    EXPECT_GT (banded.getPixelAt (140, 220).getAlpha(), 0);
+    EXPECT_EQ (paint (RollGamepadCursor::grabNone, band, 0).getPixelAt (140, 220).getAlpha(), 0);
+
+    cursor.active = false;
+    EXPECT_EQ (paint (RollGamepadCursor::grabMove, band, 3).getPixelAt (140, 255).getAlpha(), 0);
+}

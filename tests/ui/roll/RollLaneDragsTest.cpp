@@ -8,6 +8,7 @@
 #include "ui/roll/RollLaneGeometry.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollPointHold.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
@@ -322,5 +323,31 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
     static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, from, 0, from));
     EXPECT_EQ (store.getNumUndoStates(), 0);
+}
+
+TEST_F (LaneDragFixture, ATappedHandleLinksThePointOfTheLaneItWasPressedOn)
+{
+    // A broken pressure point and a broken pan point of the same index: the tap must link only the pressure one
+    const int id = addPressureNote();
+    auto pressure = NoteEdits::findNote (store, id)->pressurePoints;
+    pressure[1] = CurvePoint (0.5, 0.5, -0.1, -0.2, 0.25, 0.25, true);
+    NoteEdits::setExpressionPoints (store, id, 0, pressure);
+    NoteEdits::setExpressionPoints (store, id, 2,
+                                    { point (0.0, 0.5), CurvePoint (0.5, 0.5, -0.1, 0.1, 0.1, -0.1, true),
+                                      point (1.0, 0.5) });
+    roll.getDocument().syncNotesFromStore();
+    store.clearUndoHistory();
+
+    juce::uint32 clock = 1000;
+    roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
+
+    // The out-handle's end: t 0.75 of the note (beat 4), value 0.75
+    gesture (at (4.0, 0.75), {});
+    clock += 400;
+    roll.getPointerRouter().getPointHold().pollPointTapAt (clock);
+
+    const auto note = *NoteEdits::findNote (store, id);
+    EXPECT_FALSE (note.pressurePoints[1].broken);
+    EXPECT_TRUE (note.panPoints[1].broken);
 }
 } // namespace rolllanedragstest

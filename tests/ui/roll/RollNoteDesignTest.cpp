@@ -756,3 +756,30 @@ TEST_F (PianoRollFixture, ChangeDesignFromTheNoteAndSelectionMenusOpensThePanel)
     EXPECT_TRUE (n->designDefault);
 }
 } // namespace
+
+TEST_F (RollNoteDesignFixture, ResettingTheDesignOfNotesIsOneUndoStepAndNoneWhenNothingChanged)
+{
+    const int a = addNote (60, 0.0, 0xff0000ff, 0xff000080);
+    const int b = addNote (62, 1.0, 0xff00ff00, 0xff008000);
+    auto& d = design.getDefaultDesign();
+    d.designActive = true;
+    d.designColourTop = d.designColourBottom = 0xff445566;
+    const int undoBefore = store.undoDepth();
+
+    design.resetDesignOfNotes ({ a, b });
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    for (const int id : { a, b })
+        EXPECT_EQ (live (id).colourTop, 0xff445566u) << id;
+
+    // Again: nothing changes, so no further step
+    design.resetDesignOfNotes ({ a, b });
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    design.resetDesignOfNotes ({});
+    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+
+    store.undo();
+    EXPECT_EQ (live (a).colourTop, 0xff0000ffu);
+    EXPECT_EQ (live (b).colourTop, 0xff00ff00u);
+}
