@@ -6,6 +6,7 @@
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollLaneGeometry.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointHold.h"
@@ -341,8 +342,10 @@ TEST_F (LaneDragFixture, ATappedHandleLinksThePointOfTheLaneItWasPressedOn)
     juce::uint32 clock = 1000;
     roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
 
-    // The out-handle's end: t 0.75 of the note (beat 4), value 0.75
+    // The point selected first (its handles show), then its out-handle's end: t 0.75 of the note (beat 4), value 0.75
+    gesture (at (3.0, 0.5), {});
     gesture (at (4.0, 0.75), {});
+    ASSERT_EQ (toInt (roll.getPointerRouter().getGestureQueries().armedHold().kind), 3);
     clock += 400;
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock);
 

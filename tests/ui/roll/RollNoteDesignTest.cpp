@@ -764,20 +764,20 @@ TEST_F (RollNoteDesignFixture, ResettingTheDesignOfNotesIsOneUndoStepAndNoneWhen
     auto& d = design.getDefaultDesign();
     d.designActive = true;
     d.designColourTop = d.designColourBottom = 0xff445566;
-    const int undoBefore = store.undoDepth();
+    const int undoBefore = store.getNumUndoStates();
 
     design.resetDesignOfNotes ({ a, b });
-    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     for (const int id : { a, b })
         EXPECT_EQ (live (id).colourTop, 0xff445566u) << id;
 
     // Again: nothing changes, so no further step
     design.resetDesignOfNotes ({ a, b });
-    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     design.resetDesignOfNotes ({});
-    EXPECT_EQ (store.undoDepth(), undoBefore + 1);
+    EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     store.undo();
     EXPECT_EQ (live (a).colourTop, 0xff0000ffu);

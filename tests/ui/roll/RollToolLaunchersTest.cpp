@@ -960,10 +960,14 @@ TEST_F (RollToolLaunchersTest, ALaunchThatOpensItsWindowHidesTheQuickStartCardAn
         EXPECT_TRUE (window (t) != nullptr);
         EXPECT_FALSE (card.isVisible());
 
-        // With that window open a second tool is refused and the card, shown again, stays
-        card.show();
-        launch (t == Tool::strum ? Tool::ramp : Tool::strum);
-        EXPECT_TRUE (card.isVisible());
+        // With that window open a second tool is refused and the card, shown again, stays (Join Settings holds no
+        // other tool back)
+        if (t != Tool::joinSettings)
+        {
+            card.show();
+            launch (t == Tool::strum ? Tool::ramp : Tool::strum);
+            EXPECT_TRUE (card.isVisible());
+        }
 
         roll->getToolLaunchers().cancelOpenTools();
         card.hide();
