@@ -59,7 +59,10 @@ EditorDiagnostics::~EditorDiagnostics()
 {
     // The trace lives with the window: the roll stops timing its paints, the processor's statistics go off
     if (perfOverlayOn)
+    {
+        traceScenario.end (editor.getPianoRoll());
         setStatisticsEnabled (false);
+    }
 }
 
 void EditorDiagnostics::setClock (std::function<double()> newClock)
@@ -109,9 +112,19 @@ void EditorDiagnostics::togglePerfTrace()
         timerMaxMs = uiTickPeakMs = 0.0f;
         writePerfTraceHeader();
         setStatisticsEnabled (true);
+        traceScenario.begin (EditorTraceScenario::scenarioFromEnvironment());
     }
     else
     {
+        // The scripted run ends with the trace; the stale-paint check's log closes the file
+        if (const auto stale = traceScenario.end (editor.getPianoRoll()); stale.isNotEmpty())
+        {
+            juce::FileOutputStream out (perfTraceFile(), 16384);
+
+            if (out.openedOk())
+                out.writeText (perftext::withCrLf (stale + "\n"), false, false, nullptr);
+        }
+
         vblankAttachment.reset();
         setStatisticsEnabled (false);
         overlayBounds = {};
@@ -270,6 +283,7 @@ EditorDiagnostics::TimerTick::~TimerTick()
     diagnostics.timerMaxMs = juce::jmax (diagnostics.timerMaxMs, ms);
     diagnostics.uiTickPeakMs = juce::jmax (diagnostics.uiTickPeakMs * 0.995f, ms);
     diagnostics.writePerfTraceLine();
+    diagnostics.traceScenario.tick (diagnostics.editor.getPianoRoll());
 }
 
 //==============================================================================

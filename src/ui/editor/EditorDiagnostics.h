@@ -6,6 +6,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/editor/EditorTraceScenario.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -97,6 +99,9 @@ public:
     /** True for F10 without modifiers, and for "c" while the trace runs. */
     bool isTraceKey (const juce::KeyPress& key) const noexcept;
 
+    /** The scripted view run the trace drives through the roll (EditorTraceScenario). */
+    const EditorTraceScenario& getTraceScenario() const noexcept { return traceScenario; }
+
     int getVBlankCount() const noexcept { return vblankCount; }
     bool hasVBlankAttachment() const noexcept { return vblankAttachment != nullptr; }
 
@@ -124,6 +129,7 @@ private:
     double frameWindowStartMs = 0.0, fps = 0.0;
 
     juce::Rectangle<int> overlayBounds;
+    EditorTraceScenario traceScenario;
 
     struct TraceKeys final : juce::KeyListener
     {

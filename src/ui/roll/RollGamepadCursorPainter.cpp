@@ -31,8 +31,9 @@ juce::String gamepadGrabLabel (int grabMode)
     if (grabMode == RollGamepadCursor::grabNone)
         return {};
 
-    return grabMode == RollGamepadCursor::grabMove ? juce::String ("MOVE  (D-pad)")
-                                                   : juce::String (juce::CharPointer_UTF8 ("LENGTH  (D-pad \xe2\x86\x90\xe2\x86\x92)"));
+    return grabMode == RollGamepadCursor::grabMove
+               ? juce::String ("MOVE  (D-pad)")
+               : juce::String (juce::CharPointer_UTF8 ("LENGTH  (D-pad \xe2\x86\x90\xe2\x86\x92)"));
 }
 
 namespace
@@ -69,8 +70,8 @@ void drawGamepadLabels (const RollPadCursor& cursor, int row, int grabMode, cons
     const float x0 = beatToX (std::min (band.startBeat, cursor.beat));
     const float x1 = beatToX (std::max (band.startBeat, cursor.beat));
     const float y0 = pitchToY (high), y1 = pitchToY (low) + rowHeight;
-    const auto rect = juce::Rectangle<float>::leftTopRightBottom (x0, std::min (y0, y1), std::max (x1, x0 + 1.0f),
-                                                                   std::max (y0, y1));
+    const auto rect =
+        juce::Rectangle<float>::leftTopRightBottom (x0, std::min (y0, y1), std::max (x1, x0 + 1.0f), std::max (y0, y1));
 
     g.setColour (colour.withAlpha (0.12f));
     g.fillRect (rect);

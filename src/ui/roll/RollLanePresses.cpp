@@ -38,7 +38,7 @@ using rollnotelanes::laneOfKind;
 /** The gesture's note-lane kind of a lane kind: what a deferred handle tap and the hold ring read. */
 RollGesture::LaneKind gestureLaneKindOf (Kind kind) noexcept
 {
-    return kind == 1 ? RollGesture::LaneKind::pressure
+    return kind == 1   ? RollGesture::LaneKind::pressure
            : kind == 2 ? RollGesture::LaneKind::slide
                        : RollGesture::LaneKind::pan;
 }

@@ -24,7 +24,6 @@
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGamepadCursor.h"
 #include "ui/roll/RollGamepadCursorPainter.h"
-#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollHeaderChromePainter.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverCardPainter.h"
@@ -56,6 +55,7 @@
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScanTrace.h"
+#include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollShortcutCard.h"
 #include "ui/roll/RollStates.h"
@@ -238,8 +238,9 @@ void RollPaintPass::registerPaintLayers()
                         juce::Colour (getThemeManager().getAccentColour()));
                     drawGamepadLabels (
                         pad->padCursor, pad->padRow, pad->padGrabMode, pad->padBand, r.getSelection().noteCount(), g,
-                        [&view] (double b) { return view.beatToX (b); }, [&view] (double p) { return view.pitchToY (p); },
-                        view.getRowHeight(), juce::Colour (getThemeManager().getAccentColour()));
+                        [&view] (double b) { return view.beatToX (b); },
+                        [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
+                        juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
 

@@ -9,10 +9,12 @@
 #include "ui/editor/EditorWindowFit.h"
 #include "ui/editor/EditorWindowFrame.h"
 #include "ui/roll/RollPaintPass.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 using namespace velmora::ui;
 using velmora::processor::BlockStatistics;
@@ -361,3 +363,31 @@ TEST_F (EditorPerfTraceTest, F11SwitchesFullScreenAndEscapeLeavesItInTheStandalo
     window.clearContentComponent();
 }
 } // namespace
+
+TEST_F (EditorPerfTraceTest, AScenarioInTheEnvironmentPansTheRollOnEveryTickUntilF10StopsIt)
+{
+    ::setenv ("VELMORA_PERF_SCENARIO", "2", 1);
+    auto& roll = editor->getPianoRoll();
+    const float before = roll.getViewport().getScrollBeat();
+
+    ASSERT_TRUE (pressF10());
+    EXPECT_EQ (diagnostics().getTraceScenario().getKind(), 0);
+
+    for (int i = 0; i < 5; ++i)
+        const EditorDiagnostics::TimerTick tick (diagnostics());
+
+    EXPECT_EQ (diagnostics().getTraceScenario().getFrame(), 5);
+    EXPECT_GT (roll.getViewport().getScrollBeat(), before);
+
+    ASSERT_TRUE (pressF10());
+    ::unsetenv ("VELMORA_PERF_SCENARIO");
+    EXPECT_FALSE (diagnostics().getTraceScenario().isRunning());
+    const float stopped = roll.getViewport().getScrollBeat();
+    const EditorDiagnostics::TimerTick tick (diagnostics());
+    EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), stopped);
+
+    // Without the variable the trace drives nothing
+    ASSERT_TRUE (pressF10());
+    EXPECT_FALSE (diagnostics().getTraceScenario().isRunning());
+    ASSERT_TRUE (pressF10());
+}

@@ -485,7 +485,8 @@ TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoes
 TEST (RollGamepadLabels, TheGrabLabelSitsBelowTheRowAndTheBandCarriesItsCountAboveIt)
 {
     EXPECT_EQ (gamepadGrabLabel (RollGamepadCursor::grabMove), "MOVE  (D-pad)");
-    EXPECT_EQ (gamepadGrabLabel (RollGamepadCursor::grabLength), juce::String (juce::CharPointer_UTF8 ("LENGTH  (D-pad \xe2\x86\x90\xe2\x86\x92)")));
+    EXPECT_EQ (gamepadGrabLabel (RollGamepadCursor::grabLength),
+               juce::String (juce::CharPointer_UTF8 ("LENGTH  (D-pad \xe2\x86\x90\xe2\x86\x92)")));
     EXPECT_TRUE (gamepadGrabLabel (RollGamepadCursor::grabNone).isEmpty());
 
     // 20 px a beat from x 0, rows 10 px high with pitch 127 at the top

@@ -4,9 +4,9 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollGestureRecords.h"
 #include "ui/roll/RollLaneGeometry.h"
-#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollPointHold.h"
@@ -333,9 +333,8 @@ TEST_F (LaneDragFixture, ATappedHandleLinksThePointOfTheLaneItWasPressedOn)
     auto pressure = NoteEdits::findNote (store, id)->pressurePoints;
     pressure[1] = CurvePoint (0.5, 0.5, -0.1, -0.2, 0.25, 0.25, true);
     NoteEdits::setExpressionPoints (store, id, 0, pressure);
-    NoteEdits::setExpressionPoints (store, id, 2,
-                                    { point (0.0, 0.5), CurvePoint (0.5, 0.5, -0.1, 0.1, 0.1, -0.1, true),
-                                      point (1.0, 0.5) });
+    NoteEdits::setExpressionPoints (
+        store, id, 2, { point (0.0, 0.5), CurvePoint (0.5, 0.5, -0.1, 0.1, 0.1, -0.1, true), point (1.0, 0.5) });
     roll.getDocument().syncNotesFromStore();
     store.clearUndoHistory();
 
