@@ -29,15 +29,19 @@ report=$(window_report)
 grep -q "^lesson_quickstart_link " <<<"$report" || fail "the Quick Start card did not show at start: $(grep "^lesson_" <<<"$report")"
 echo "the Quick Start card shows at start"
 
-# A note in the row of pitch 60, two beats in (left of the card, which hangs from the lower right)
+# A note in the row of pitch 60, left of the card (which hangs from the lower right)
 read -r gx gy gw gh <<<"$(area "$(grep "^roll_grid " <<<"$report")" note60_beat0)"
 [ -n "${gh:-}" ] || fail "the report gives no roll grid"
+# (or, when that row lies off the grid's free part, between the header and the card's top)
+linky=$(sed -n "s/^lesson_quickstart_link [0-9-]*,\([0-9-]*\) .*/\1/p" <<<"$report")
 nx=$((gx + gw * 3 / 2)); ny=$((gy + gh / 2))
-[ "$ny" -ge 140 ] || ny=$((height / 3))
+if [ "$ny" -lt 140 ] || [ "$ny" -gt $((linky - 30)) ]; then
+    ny=$(((140 + linky - 30) / 2))
+fi
 click_at "$nx" "$ny"
 report=$(window_report)
 count=$(sed -n "s/^roll_notes count=//p" <<<"$report")
-[ "$count" = 1 ] || fail "the roll shows ${count:-no} notes after the placement, not 1"
+[ "$count" = 1 ] || fail "the roll shows ${count:-no} notes after the placement at $nx,$ny, not 1: $(grep "^roll_grid \|^lesson_\|^status_line " <<<"$report")"
 grep -q "^lesson_quickstart_link " <<<"$report" || fail "placing a note closed the Quick Start card"
 echo "a note placed at $nx,$ny; the card stays"
 
