@@ -47,6 +47,24 @@ static void BM_FlattenSongFirstTime (benchmark::State& state)
 }
 BENCHMARK (BM_FlattenSongFirstTime)->Unit (benchmark::kMillisecond);
 
+// The same first flattening of the song with no pitch curves: what the first flattening would cost if the
+// flattened notes shared their curves with the pattern's notes and only the note records were copied.
+static void BM_FlattenSongFirstTimeWithoutCurves (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillBenchSong (arrangement, false);
+    NoteSequence target;
+
+    for (auto _ : state)
+    {
+        NoteIdRemap remap;
+        benchmark::DoNotOptimize (flattenArrangement (remap, arrangement, target, false));
+    }
+
+    state.counters["recordBytes"] = (double) sizeof (NoteData);
+}
+BENCHMARK (BM_FlattenSongFirstTimeWithoutCurves)->Unit (benchmark::kMillisecond);
+
 // The same after each edit of one note of one pattern (played by about eight clips): the rebuild after a
 // note is dragged in the roll.
 static void BM_FlattenSongAfterOneNoteEdit (benchmark::State& state)
