@@ -136,9 +136,14 @@ a_mixer_window() { [ -n "$(mixer_window)" ]; }
 waits 5 a_mixer_window || fail "the mixer button opened no mixer window over the Sound page"
 [ "$(json mixerPanelOpen)" = True ] || fail "the settings do not keep the mixer open"
 floating=$(xwininfo -id "$(mixer_window)" | awk "/Absolute upper-left X/ {x=\$NF} /Absolute upper-left Y/ {y=\$NF} /^ *Width/ {w=\$NF} /^ *Height/ {h=\$NF} END {print x \",\" y, w \"x\" h}")
+# Its window shows the mixer itself, at the size it has in the window (330 wide at 100 %): its rows'"'"' light labels
+read -r fw fh <<<"$(xwininfo -id "$(mixer_window)" | awk "/^ *Width/ {w=\$NF} /^ *Height/ {h=\$NF} END {print w, h}")"
+[ "$fw" = 330 ] && [ "$fh" -ge 200 ] || fail "the floating mixer window is ${fw}x$fh, not the mixer panel'"'"'s 330 wide"
+labels=$(xwd -silent -id "$(mixer_window)" | python3 "$scripts/standalone-picture.py" glyphs 0 $((fh - 1)) 0 $((fw - 1)) | wc -w)
+[ "$labels" -ge 3 ] || fail "the floating mixer window shows no mixer (only $labels runs of text)"
 read_report
 expect_collapsed "with the mixer over the Sound page"
-echo "the mixer floats at $floating over the Sound page; the tab keeps Learn"
+echo "the mixer floats at $floating over the Sound page, showing its panel ($labels runs of text); the tab keeps Learn"
 
 # The page switch back onto the roll: the panel hides and Learn goes to the mixer'"'"'s AUTOMATION row (30 to 92 down)
 xdotool mousemove --window "$w" "$page_switch_x" 24 sleep 0.3 click 1

@@ -130,7 +130,10 @@ echo "editor at $ex,$ey ${ew}x$eh; playlist window at $px,$py ${pw}x$ph"
 [ "$pw" -eq "$ew" ] && [ "$ph" -eq 340 ] || fail "the window is ${pw}x$ph, not ${ew}x340"
 near "$px" "$ex" 40 && near "$py" $((ey + 40)) 40 || fail "the window is not below the editor ($px,$py)"
 
-# 2. Moved away, then closed through the window manager: the playlist docks back, still open
+# 2. Moved away, then closed through the window manager: the playlist docks back, still open. (For a few seconds after
+# a window shows, a move nobody pressed the mouse for is the window manager still placing it, and is taken back: the
+# move waits for that.)
+sleep 4
 xdotool windowmove "$p" 420 560
 sleep 1
 read -r mx my mw mh <<<"$(geometry "$p")"
@@ -177,10 +180,10 @@ p=$(popout_window)
 at_place() { read -r rx ry rw rh <<<"$(geometry "$p")"; near "$rx" "$mx" 2 && near "$ry" "$my" 2 && [ "$rw" -eq "$mw" ]; }
 waits 10 at_place
 echo "the next session shows it at $rx,$ry ${rw}x$rh"
-# Known fault, open: on two busy cores the window of a new session can still open at the place a window gets without
-# a saved one (below where the editor first showed) instead of its saved place; until it is mended the step says so
-# and goes on
-at_place || echo "KNOWN FAULT: the reopened window is at $rx,$ry, not at its saved place $mx,$my"
+at_place || fail "the reopened window is at $rx,$ry, not at its saved place $mx,$my"
+# (and it stays there once the window manager is done with it)
+sleep 3
+at_place || fail "the reopened window moved to $rx,$ry from its saved place $mx,$my"
 [ "$rw" -eq "$mw" ] || fail "the reopened window is ${rw} wide, not ${mw}"
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "the playlist window opens, docks back and reopens where it was"

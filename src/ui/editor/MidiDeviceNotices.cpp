@@ -2,6 +2,8 @@
 
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollRecordPanel.h"
 
 #include "engine/notes/EngineDebugLog.h"
 #include "engine/platform/MidiPorts.h"
@@ -154,6 +156,34 @@ void MidiDeviceNotices::writeDeviceLog()
     }
 
     midiDeviceListLogged = on;
+}
+
+bool MidiDeviceNotices::refreshRecordingInputs (juce::uint32 nowMs)
+{
+    auto& roll = editor.getPianoRoll();
+
+    if (! roll.getRecordPanel().isMpeRecordModalOpen())
+        return false;
+
+    if (recordPanelRefreshed && nowMs - recordPanelRefreshMs <= 1000)
+        return false;
+
+    recordPanelRefreshMs = nowMs;
+    recordPanelRefreshed = true;
+
+    if (auto* switches = findSwitches())
+    {
+        juce::StringArray enabled;
+
+        for (const auto& device : platform::getMidiPorts().listInputs())
+            if (switches->isInputEnabled (device.identifier))
+                enabled.addIfNotAlreadyThere (device.name);
+
+        editor.getSide().getMidiIo().getInputs().setEnabledNames (enabled);
+    }
+
+    roll.repaint();
+    return true;
 }
 
 } // namespace velmora::ui

@@ -46,6 +46,11 @@ public:
     /** Once a second: while the engine trace log is on, writes the device list into it once. */
     void writeDeviceLog();
 
+    /** Every tick: while the roll's Recording Settings card is open, at most once a second (nowMs, the millisecond
+        counter), the processor's list of enabled inputs becomes the devices the switches have open, and the roll
+        is repainted. Returns true when it refreshed. */
+    bool refreshRecordingInputs (juce::uint32 nowMs);
+
     /** Switches to use instead of the application's device manager (null: the application's again). */
     void setInputSwitches (MidiInputSwitches* replacement) noexcept { switchesOverride = replacement; }
 
@@ -62,6 +67,8 @@ private:
 
     bool midiFirstRunChecked = false; ///< the first-run step ran in this window
     bool midiDeviceListLogged = false; ///< the device list went into the trace log since it was switched on
+    juce::uint32 recordPanelRefreshMs = 0; ///< the last refresh of the inputs while the Recording card showed
+    bool recordPanelRefreshed = false;
 
     JUCE_DECLARE_NON_COPYABLE (MidiDeviceNotices)
 };

@@ -337,7 +337,8 @@ void SoundPage::wireSoundPage()
     // The hosted plug-in's editor goes before the plug-in does
     host.onBeforeRelease = [this]
     {
-        // Waits for the synth macros: the names of the parameters they map are recorded here, on any thread.
+        // The synth macros need nothing recorded here: each target keeps its parameter's ID and name, by which
+        // the next load finds it again. Only the view is touched, and only on the message thread.
         if (juce::MessageManager::existsAndIsCurrentThread())
             hostedPluginEditor.clearPluginEditor();
     };

@@ -5,6 +5,7 @@
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/SoundSources.h"
 
 #include "ui/UiNamespace.h"
@@ -32,7 +33,10 @@ void SynthCrashFallback::takeOver (VelmoraAudioProcessorEditor& editor, const ju
     auto& page = editor.getSoundPage();
     editor.getSide().getSoundSources().setInstrumentSource (InstrumentSource::builtInSynth);
 
-    // Waits for the mapping strip's link to the host parameters: the 128 mappings are cleared and renamed here.
+    // The crashed plug-in's bindings go: the 128 host slots take the built-in synth's default mappings again and
+    // the strip shows their names
+    editor.getSide().getHostParameters().getParameterMapping().clearParameterMappings();
+    page.paramMappingStrip.controls.refreshMappedParamNames();
     page.paramMappingStrip.setPluginHeader ("Velmora Synth", "Fully MPE compatible out of the box", 0);
 
     // The Sound page trades the hosted plug-in's view for the synth's panel; the Piano Roll page stays as it is and

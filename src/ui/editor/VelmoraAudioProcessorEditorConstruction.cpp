@@ -187,7 +187,6 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     // With the roll host the roll hands the processor its state-switch blocker: the processor asks it whether note
     // states may switch now, and a closed editor's roll holds nothing back.
-    // Waits for the game-controller poller (Standalone): its controller states go to the roll's handler here.
     pages->roll->pianoRoll.getScan().setScanLayers (
         &side.getScanLayers()); // the processor keeps them while windows come and go
     pages->roll->pianoRoll.getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());

@@ -306,7 +306,8 @@ void VelmoraAudioProcessorEditor::timerCallback()
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
     midiDeviceNotices->runFirstRunStep();
-    // The Recording Settings refresh of the enabled inputs waits for the roll's Recording Settings panel
+    // While the roll's Recording Settings card shows, the enabled inputs follow the devices that are open
+    midiDeviceNotices->refreshRecordingInputs (juce::Time::getMillisecondCounter());
 
     if (state.feedbackDetector.tick (side.getVoiceInput().getFeedbackHistory()))
         getServices().showToast (AudioFeedbackDetector::toastTitle, AudioFeedbackDetector::toastText, 0.0f);

@@ -22,6 +22,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollThemeLook.h"
@@ -36,7 +37,10 @@
 #include "engine/settings/AppSettings.h"
 #include "model/arrangement/Arrangement.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/RecordedNotesTarget.h"
+#include "processor/plugin/RollHost.h"
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/VelmoraDocument.h"
 
@@ -266,7 +270,46 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     writeSnapSettings();
     sendTransportRange();
     mirrorLoop();
-    // The list of captured CC lanes waits for the roll's lane capture options
+    mirrorCapturedLanes();
+}
+
+void ViewStateMirror::mirrorCapturedLanes()
+{
+    auto& store = recordedNotesTarget (side.getDocument());
+    auto& armPanel = roll.getRecordArmPanel();
+
+    // A new window's roll starts from what the processor captures already (an earlier window armed it)
+    if (! capturedLaneOptions.has_value())
+        armPanel.followRecorder (side.getRollHost(), store.getCCLanes().copyLanes());
+
+    const auto& options = armPanel.recArmLanes;
+    const void* published = store.getCCLanes().getPublishedLanes();
+
+    if (capturedLaneOptions.has_value() && capturedLanesStore == &store && capturedLanesPublished == published
+        && *capturedLaneOptions == options)
+        return;
+
+    capturedLanesStore = &store;
+    capturedLanesPublished = published;
+    capturedLaneOptions = options;
+
+    std::vector<ArmedLanes::Lane> captured;
+
+    for (const auto& lane : store.getCCLanes().copyLanes())
+    {
+        const auto option = options.find (lane.id);
+
+        // A synth parameter lane has no MIDI controller to capture
+        if (option == options.end() || ! option->second || lane.cc < -499)
+            continue;
+
+        const bool everyChannel = lane.channel < 1 || lane.channel > 16;
+
+        for (int channel = everyChannel ? 1 : lane.channel; channel <= (everyChannel ? 16 : lane.channel); ++channel)
+            captured.push_back ({ lane.cc, channel });
+    }
+
+    side.getMidiCapture().getMidiRecorder().getArmedLanes().setArmedLanes (captured);
 }
 
 void ViewStateMirror::applyRestoredState (const TransportView& transport)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 
 #include "ui/UiNamespace.h"
@@ -62,6 +63,11 @@ private:
     void sendTransportRange();
     void mirrorLoop();
 
+    /** The processor's captured controller lanes: the lanes of the store recorded into that the roll's lane
+        options arm, each on its channel or (channel 0) on all sixteen; rebuilt only when the lanes or the options
+        change. */
+    void mirrorCapturedLanes();
+
     /** The roll's loop as the mirror last saw it: the switch, the start, the hand-set end and the bar length
         (equal when these are), and the notes' version, which moves the end while it follows the notes.
     */
@@ -89,6 +95,11 @@ private:
 
     // The roll's loop as last mirrored; none until the first tick after the processor's view was shown
     std::optional<LoopFacts> mirroredLoop;
+
+    // The lanes and the roll's lane options the captured lanes were last built from
+    const void* capturedLanesStore = nullptr;
+    const void* capturedLanesPublished = nullptr;
+    std::optional<std::map<int, bool>> capturedLaneOptions;
 
     JUCE_DECLARE_NON_COPYABLE (ViewStateMirror)
 };

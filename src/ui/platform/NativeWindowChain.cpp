@@ -130,9 +130,64 @@ double readXftDpi()
 
     return 0.0;
 }
+
+bool isWindowManagerRunning()
+{
+    auto* display = juceX11Display();
+
+    if (display == nullptr)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto check = x->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
+
+    if (check == None)
+        return false;
+
+    ::Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long numItems = 0, bytesAfter = 0;
+    unsigned char* data = nullptr;
+    bool named = false;
+
+    if (x->xGetWindowProperty (display, x->xDefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &actualType,
+                               &actualFormat, &numItems, &bytesAfter, &data)
+        == Success)
+        named = actualType == XA_WINDOW && numItems > 0;
+
+    if (data != nullptr)
+        x->xFree (data);
+
+    return named;
+}
+
+bool isFramedByWindowManager (void* nativeHandle)
+{
+    auto* display = juceX11Display();
+
+    if (display == nullptr || nativeHandle == nullptr)
+        return false;
+
+    auto* x = juce::X11Symbols::getInstance();
+    const juce::XWindowSystemUtilities::ScopedXLock lock;
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+
+    if (x->xQueryTree (display, (::Window) (juce::pointer_sized_uint) nativeHandle, &root, &parent, &children, &count)
+        == 0)
+        return false;
+
+    if (children != nullptr)
+        x->xFree (children);
+
+    return parent != 0 && parent != root;
+}
 #else
 std::vector<NativeWindowInfo> describeNativeWindowChain (void*, int) { return {}; }
 double readXftDpi() { return 0.0; }
+bool isWindowManagerRunning() { return false; }
+bool isFramedByWindowManager (void*) { return false; }
 #endif
 } // namespace platform
 

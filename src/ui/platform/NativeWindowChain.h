@@ -29,6 +29,14 @@ std::vector<NativeWindowInfo> describeNativeWindowChain (void* nativeHandle, int
 
 /** The X resource "Xft.dpi" of the screen, or 0 when it is not set (or there is no X server). */
 double readXftDpi();
+
+/** Whether a window manager runs on the display JUCE's windows use (X11: the root window names a supporting
+    window manager in "_NET_SUPPORTING_WM_CHECK"). False without a display and on other systems. */
+bool isWindowManagerRunning();
+
+/** Whether the window manager has taken a top-level window into a frame of its own (X11: the native window's parent
+    is no longer the root window). False for a null handle, without a display and on other systems. */
+bool isFramedByWindowManager (void* nativeHandle);
 } // namespace platform
 
 } // namespace velmora::ui

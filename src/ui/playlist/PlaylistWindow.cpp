@@ -1,5 +1,7 @@
 #include "ui/playlist/PlaylistWindow.h"
 
+#include "ui/platform/NativeWindowChain.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -61,70 +63,131 @@ void PlaylistWindow::closeButtonPressed()
 
 void PlaylistWindow::placeAt (juce::Rectangle<int> bounds)
 {
-    placement = bounds;
+    placement.reset();
+    watched.reset();
+    lastReported.reset();
     placedAtMs = juce::Time::getMillisecondCounter();
     placedStillSinceMs = 0;
+    buttonsReleased = false;
+
+    // Without a window manager the window stays where it is put
+    if (platform::isWindowManagerRunning())
+        placement = bounds;
+
     setBounds (bounds);
 
-    // The frame's size can arrive after the window manager's move, with no move of its own to tell us
-    startTimer (50);
+    if (placement.has_value())
+        startTimer (50); // the frame can arrive with no move of its own to tell us
 }
 
-bool PlaylistWindow::settlePlacement()
+bool PlaylistWindow::userTakesWindow()
 {
-    if (! placement.has_value())
-        return false;
+    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
 
-    if (juce::Time::getMillisecondCounter() - placedAtMs > placementHoldMs)
+    if (! mods.isAnyMouseButtonDown())
     {
-        placement.reset();
-        stopTimer();
+        buttonsReleased = true;
         return false;
     }
 
-    const auto* peer = getPeer();
-
-    if (! isVisible() || peer == nullptr || ! static_cast<bool> (peer->getFrameSizeIfPresent()))
+    if (! buttonsReleased)
         return false;
 
-    const auto wanted = *placement;
+    // The frame lies around the window: its title bar above, its borders at the sides
+    const auto pointer = juce::Desktop::getMousePosition();
+    return getScreenBounds().expanded (48).contains (pointer);
+}
+
+void PlaylistWindow::endPlacement (bool watchAfterwards)
+{
+    const auto placed = placement;
+    placement.reset();
+    placedStillSinceMs = 0;
+
+    if (watchAfterwards && placed.has_value())
+    {
+        watched = placed;
+        watchedSinceMs = juce::Time::getMillisecondCounter();
+        return;
+    }
+
+    watched.reset();
+    stopTimer();
+}
+
+bool PlaylistWindow::holdPlacement()
+{
     const auto now = juce::Time::getMillisecondCounter();
 
-    if (getBounds() == wanted)
+    if (placement.has_value())
     {
-        // The window manager may still place a newly shown window after it is framed: the placement ends once
-        // the window has stayed where it was placed for a while
+        if (userTakesWindow() || now - placedAtMs > placementHoldMs)
+        {
+            endPlacement (false);
+            return false;
+        }
+
+        const auto* peer = getPeer();
+
+        // Until the manager has framed the window, where it is is the manager's doing
+        if (! isVisible() || peer == nullptr || ! static_cast<bool> (peer->getFrameSizeIfPresent())
+            || ! platform::isFramedByWindowManager (peer->getNativeHandle()))
+            return true;
+
+        const auto wanted = *placement;
+
+        if (getBounds() != wanted)
+        {
+            placedStillSinceMs = 0;
+            setBounds (wanted);
+            return true;
+        }
+
         if (placedStillSinceMs == 0)
             placedStillSinceMs = now;
 
-        if (now - placedStillSinceMs >= placementStillMs)
-        {
-            placement.reset();
-            placedStillSinceMs = 0;
-            stopTimer();
-        }
+        if (now - placedStillSinceMs < placementStillMs)
+            return true;
 
+        endPlacement (true);
         return false;
     }
 
-    // Put back where it was placed: that move reports the bounds
-    placedStillSinceMs = 0;
-    setBounds (wanted);
-    return true;
+    if (watched.has_value())
+    {
+        if (userTakesWindow() || now - watchedSinceMs > placementWatchMs)
+        {
+            endPlacement (false);
+            return false;
+        }
+
+        if (getBounds() != *watched)
+        {
+            setBounds (*watched);
+            return true;
+        }
+    }
+
+    return false;
 }
 
-void PlaylistWindow::timerCallback() { settlePlacement(); }
+void PlaylistWindow::timerCallback() { reportBounds(); }
 
 void PlaylistWindow::reportBounds()
 {
-    if (! isVisible())
+    // (a hidden window's placement still runs out, so that its timer stops)
+    if (holdPlacement() || ! isVisible())
         return;
 
-    if (settlePlacement())
+    const auto bounds = getBounds();
+
+    if (lastReported == bounds)
         return;
+
+    lastReported = bounds;
 
     if (onBoundsChanged)
-        onBoundsChanged (getBounds());
+        onBoundsChanged (bounds);
 }
 
 } // namespace velmora::ui

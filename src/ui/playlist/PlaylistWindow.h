@@ -27,11 +27,17 @@ public:
     PlaylistWindow();
     ~PlaylistWindow() override;
 
-    /** Places the window (its inside, as bounds are everywhere). A window manager that frames it when it first
-        shows moves its inside by the frame, and may tell the frame's size only after the move: once the frame is
-        known (it is looked for until then) the window is put back in place, which reports its bounds again.
+    /** Places the window (its inside, as bounds are everywhere). Under a window manager the place holds until the
+        manager has taken the window into its frame and the window has stayed at its place for a while: until then
+        the manager's own moves (its first place, the frame at the screen's corner while it reparents, the smallest
+        size before the size applies) are put back and never reported as the user's. For a few seconds after that a
+        move the user makes no press for is put back too. A press on the window or its frame hands it to the user
+        at once. Without a window manager nothing moves a window by itself and the place is final.
     */
     void placeAt (juce::Rectangle<int> bounds);
+
+    /** True while a placement waits for the window manager (its moves are put back, nothing is reported). */
+    bool isPlacementPending() const noexcept { return placement.has_value(); }
 
     /** Draws the view at a scale (the editor's UI scale) as a transform on it; the view is laid out in logical
         units and fills the window.
@@ -50,20 +56,33 @@ private:
     void reportBounds();
     void timerCallback() override;
 
-    /** Ends a pending placement once the frame is known (puts the window back, true when it moved it) or the wait
-        is over. */
-    bool settlePlacement();
+    /** Holds the placement against the window manager's moves: true when the window's bounds are not the user's
+        (put back, or still waiting for the frame), false when they may be reported. */
+    bool holdPlacement();
+
+    /** A press made after the window appeared (the press that opened it does not count), over the window or
+        its frame: the user is moving or resizing it. */
+    bool userTakesWindow();
+
+    void endPlacement (bool watchAfterwards);
 
     /** How long a placement waits for the window manager's frame before the window's bounds count as the user's: a
         loaded system can take seconds to frame a new window, and nobody moves a window that has no frame yet. */
     static constexpr juce::uint32 placementHoldMs = 10000;
-    /** How long a framed window must stay where it was placed before later moves count as the user's. */
+    /** How long a framed window must stay where it was placed before the placement ends. */
     static constexpr juce::uint32 placementStillMs = 400;
+    /** How long after that a move without a press of the user's is still the window manager's (a starved manager
+        finishes its own placing late). */
+    static constexpr juce::uint32 placementWatchMs = 2500;
 
     float contentScale = 1.0f;
-    std::optional<juce::Rectangle<int>> placement;
+    std::optional<juce::Rectangle<int>> placement; ///< waiting for the window manager
+    std::optional<juce::Rectangle<int>> watched; ///< placed, watched for the manager's late moves
+    std::optional<juce::Rectangle<int>> lastReported;
     juce::uint32 placedAtMs = 0;
     juce::uint32 placedStillSinceMs = 0;
+    juce::uint32 watchedSinceMs = 0;
+    bool buttonsReleased = false; ///< no mouse button was down at some check since the placement began
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistWindow)
 };

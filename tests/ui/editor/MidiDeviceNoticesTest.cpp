@@ -7,6 +7,8 @@
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/MidiIo.h"
 #include "support/FakeMidiPorts.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollRecordPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,50 @@ TEST_F (MidiDeviceNoticesTest, LaterRunsReopenTheScrivetsInputsOnlyAndAChosenEmp
     second.runFirstRunStep();
     EXPECT_TRUE (switches.enabled.empty());
     EXPECT_TRUE (toasts.isEmpty());
+}
+
+TEST_F (MidiDeviceNoticesTest, WhileTheRecordingCardShowsTheEnabledInputsFollowTheOpenDevicesOnceASecond)
+{
+    useDevices ({ "Keys", "Pads", "Drums" });
+    auto& inputs = processor.getMidiIo().getInputs();
+    inputs.setEnabledNames ({ "Pads" });
+    switches.enabled = { "in:Keys", "in:Drums" };
+    auto& roll = editor->getPianoRoll();
+
+    // The card closed: the list stays as it is
+    EXPECT_FALSE (notices().refreshRecordingInputs (10000));
+    EXPECT_EQ (inputs.getEnabledNames(), juce::StringArray ("Pads"));
+
+    roll.openMpeRecordModal();
+    ASSERT_TRUE (roll.getRecordPanel().isMpeRecordModalOpen());
+
+    struct Step
+    {
+        juce::uint32 nowMs;
+        std::set<juce::String> open;
+        bool refreshed;
+        juce::StringArray enabled;
+    };
+
+    const Step steps[] = {
+        { 10000, { "in:Keys", "in:Drums" }, true, { "Keys", "Drums" } },
+        { 10600, { "in:Pads" }, false, { "Keys", "Drums" } }, // within the second
+        { 11000, { "in:Pads" }, false, { "Keys", "Drums" } },
+        { 11001, { "in:Pads" }, true, { "Pads" } },
+        { 12500, {}, true, {} },
+    };
+
+    for (const auto& step : steps)
+    {
+        switches.enabled = step.open;
+        EXPECT_EQ (notices().refreshRecordingInputs (step.nowMs), step.refreshed) << step.nowMs;
+        EXPECT_EQ (inputs.getEnabledNames(), step.enabled) << step.nowMs;
+    }
+
+    roll.closeMpeRecordModal();
+    switches.enabled = { "in:Keys" };
+    EXPECT_FALSE (notices().refreshRecordingInputs (20000));
+    EXPECT_TRUE (inputs.getEnabledNames().isEmpty());
 }
 
 TEST_F (MidiDeviceNoticesTest, WithoutADeviceManagerNothingRuns)

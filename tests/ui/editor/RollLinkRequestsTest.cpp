@@ -11,6 +11,7 @@
 
 #include "model/plugins/PluginListEntry.h"
 #include "processor/hosting/PluginCatalog.h"
+#include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
@@ -467,9 +468,23 @@ TEST_F (RollLinkRequests, AHostedSynthThatCrashesOnTheSoundPageGivesWayToTheBuil
     page.hostedPluginEditor.setVisible (true);
     page.builtInSynthShell.setVisible (false);
 
+    // The crashed synth's own bindings, shown in the strip's slot list
+    auto& mapping = processor.getHostParameters().getParameterMapping();
+    mapping.mapParameter (0, 17, "Dexed Cutoff", -1);
+    mapping.mapParameter (40, 3, "Dexed Algorithm", -1);
+    auto& selector = page.paramMappingStrip.controls.slotSelector;
+    page.paramMappingStrip.controls.refreshMappedParamNames();
+    ASSERT_EQ (selector.getItemText (40), "Dexed Algorithm");
+
     auto& host = sources.getSynthHost();
     ASSERT_TRUE (host.onAudioFault != nullptr);
     host.onAudioFault ("[AUDIO-AV] 'Dexed' faulted inside processBlock at dexed.so+0x10 (sr=48000 block=64 outs=2)");
+
+    // The host slots are the built-in synth's defaults again, and the strip names them so
+    EXPECT_EQ (mapping.mappedParameterName (0), "Cutoff");
+    EXPECT_EQ (mapping.mappedParameterName (40), juce::String());
+    EXPECT_EQ (selector.getItemText (0), "Cutoff");
+    EXPECT_EQ (selector.getItemText (40), "Param 41");
 
     EXPECT_EQ (sources.getInstrumentSource(), InstrumentSource::builtInSynth);
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::sound);

@@ -16,7 +16,9 @@
 #include "engine/notes/InstanceSettings.h"
 #include "model/arrangement/Arrangement.h"
 #include "processor/plugin/EditorSide.h"
+#include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/ProcessorTransport.h"
+#include "processor/plugin/RecordedNotesTarget.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDesignModal.h"
@@ -36,6 +38,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPlaybackSettings.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollRecordArmPanel.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolLaunchers.h"
@@ -694,4 +697,49 @@ TEST_F (ViewStateMirrorTest, ADraggedLoopFlagIsSentOnceItIsLetGo)
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId());
     ASSERT_NE (pattern, nullptr);
     EXPECT_DOUBLE_EQ (pattern->loop.end, 12.0);
+}
+
+// The lanes the roll arms are the controllers the processor captures: the list follows the lanes' own edits, a
+// lane on all channels captures its controller on each of them, and a new window starts from what is captured
+TEST_F (ViewStateMirrorTest, TheCapturedControllerLanesFollowTheRollsLaneOptionsAndTheLanes)
+{
+    auto& roll = editor->getPianoRoll();
+    auto& lanes = velmora::processor::recordedNotesTarget (processor.getDocument()).getCCLanes();
+    auto& armed = processor.getMidiCapture().getMidiRecorder().getArmedLanes();
+    lanes.addLane (74, "Slide");
+    lanes.addLane (11, "Expression");
+    auto made = lanes.copyLanes();
+    ASSERT_GE (made.size(), 2u);
+    made.back().channel = 0;
+    lanes.setLanes (made);
+    const auto slide = made[made.size() - 2], expression = made.back();
+    editor->runTimerTick();
+
+    auto& options = roll.getRecordArmPanel().recArmLanes;
+    options[slide.id] = true;
+    options[expression.id] = false;
+    editor->runTimerTick();
+    EXPECT_TRUE (armed.isLaneArmed ({ 74, slide.channel }));
+    EXPECT_FALSE (armed.isLaneArmed ({ 11, 1 }));
+
+    // Armed on all channels: each of the sixteen
+    options[expression.id] = true;
+    editor->runTimerTick();
+    for (int channel = 1; channel <= 16; ++channel)
+        EXPECT_TRUE (armed.isLaneArmed ({ 11, channel })) << channel;
+
+    // A removed lane no longer captures its controller
+    made.erase (made.end() - 2);
+    lanes.setLanes (made);
+    editor->runTimerTick();
+    EXPECT_FALSE (armed.isLaneArmed ({ 74, slide.channel }));
+    EXPECT_TRUE (armed.isLaneArmed ({ 11, 5 }));
+
+    // The next window's roll arms what the processor captures, and the capture goes on
+    editor.reset();
+    editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
+    services.install (*editor);
+    editor->runTimerTick();
+    EXPECT_TRUE (armed.isLaneArmed ({ 11, 5 }));
+    EXPECT_TRUE (editor->getPianoRoll().getRecordArmPanel().isLaneArmed (expression.id));
 }

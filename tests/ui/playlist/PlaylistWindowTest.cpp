@@ -1,4 +1,5 @@
 #include "ui/playlist/PlaylistWindow.h"
+#include "ui/platform/NativeWindowChain.h"
 #include "ui/playlist/PlaylistView.h"
 
 #include <gtest/gtest.h>
@@ -109,5 +110,76 @@ TEST (PlaylistWindow, LeavesItsViewAliveWhenItGoes)
     EXPECT_EQ (view.getParentComponent(), nullptr);
     view.setSize (500, 200);
     EXPECT_EQ (view.getWidth(), 500);
+}
+
+// Without a window manager nothing moves a window by itself: a placement is final at once and a move right after it
+// is the user's.
+TEST (PlaylistWindowPlacement, WithoutAWindowManagerThePlaceIsFinalAtOnce)
+{
+    PlaylistWindow window; // (which opens the display)
+
+    if (velmora::ui::platform::isWindowManagerRunning())
+        GTEST_SKIP() << "a window manager runs on this display";
+
+    std::vector<juce::Rectangle<int>> reports;
+    window.onBoundsChanged = [&] (juce::Rectangle<int> bounds) { reports.push_back (bounds); };
+    const juce::Rectangle<int> placed (300, 260, 800, 300);
+    window.placeAt (placed);
+    window.setVisible (true);
+    EXPECT_FALSE (window.isPlacementPending());
+
+    window.setTopLeftPosition (340, 280);
+    ASSERT_FALSE (reports.empty());
+    EXPECT_EQ (reports.back().getPosition(), juce::Point<int> (340, 280));
+}
+
+// Under a window manager (openbox, run by playlist-window-x11.sh) the manager's own placing of a new window (its
+// frame through the screen's corner while it takes the window in, its first place) is put back and never reported:
+// the only place reported is the one given. A move nobody pressed for right after that is put back too; later it
+// is the user's.
+TEST (PlaylistWindowPlacement, UnderAWindowManagerOnlyThePlaceGivenIsReported)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("VELMORA_DOCKING_DISPLAY", {}).isEmpty())
+        GTEST_SKIP() << "runs on a display of its own with a window manager (playlist_window_under_openbox)";
+
+    ASSERT_TRUE (velmora::ui::platform::isWindowManagerRunning());
+    const auto pump = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+
+    for (const juce::Rectangle<int> placed :
+         { juce::Rectangle<int> (421, 582, 900, 340), juce::Rectangle<int> (0, 0, 700, 300),
+           juce::Rectangle<int> (1000, 40, 640, 340) })
+    {
+        PlaylistWindow window;
+        std::vector<juce::Rectangle<int>> reports;
+        window.onBoundsChanged = [&] (juce::Rectangle<int> bounds) { reports.push_back (bounds); };
+        window.placeAt (placed);
+        window.setVisible (true);
+        EXPECT_TRUE (window.isPlacementPending());
+
+        for (int waited = 0; window.isPlacementPending() && waited < 12000; waited += 20)
+            pump (20);
+
+        ASSERT_FALSE (window.isPlacementPending()) << placed.toString();
+        EXPECT_TRUE (velmora::ui::platform::isFramedByWindowManager (window.getPeer()->getNativeHandle()));
+        EXPECT_EQ (window.getBounds(), placed);
+        ASSERT_FALSE (reports.empty()) << placed.toString();
+
+        for (const auto& reported : reports)
+            EXPECT_EQ (reported, placed) << "the manager's own placing was reported";
+
+        // At once a move without a press is the manager's: back in place, not reported
+        reports.clear();
+        window.setTopLeftPosition (placed.getX() + 60, placed.getY() + 50);
+        pump (200);
+        EXPECT_EQ (window.getBounds(), placed);
+        EXPECT_TRUE (reports.empty());
+
+        // Later it is the user's
+        pump (2700);
+        window.setTopLeftPosition (placed.getX() + 60, placed.getY() + 50);
+        pump (300);
+        ASSERT_FALSE (reports.empty());
+        EXPECT_EQ (reports.back().getPosition(), placed.getPosition() + juce::Point<int> (60, 50));
+    }
 }
 } // namespace playlistwindowtest
