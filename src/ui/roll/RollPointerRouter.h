@@ -85,7 +85,9 @@ public:
         RollWidgetDrags* widgetDrags = nullptr;
     };
 
-    /** Sets the families and the roll's context once, right after the canvas made them. */
+    /** Sets the families and the roll's context as the canvas makes them (the heartbeat and the press holds are
+        made last and handed over then).
+    */
     void setFamilies (const RollContext& rollContext, const Families& made) noexcept;
 
     /** The state the press families share, for a family as it is made (the families that write it keep it). */
