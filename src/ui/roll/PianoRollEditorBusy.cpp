@@ -2,7 +2,6 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollPointerRouter.h"
 
@@ -16,14 +15,8 @@ namespace velmora::ui
 
 bool PianoRollEditor::isAnyGestureActive() const noexcept
 {
-    const auto& g = pressParts->pointerRouter->pointerState();
-    const auto& nav = g.navigation();
-
-    return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive()
-           || pressParts->lanePresses->isGestureActive() || g.box().active || g.scrub().active || g.segmentMove().active
-           || g.handleDrag().active || g.noteLaneHandleDrag().active || g.ccHandleDrag().active
-           || g.lfoSpanDrag().noteId >= 0 || g.lfoCreateDrag().noteId >= 0 || g.dragOut().active
-           || g.repeatSpanDrag().part != 0 || nav.dockMoving || nav.dockResizing || nav.panActive || nav.edgeDrag;
+    return pressParts->pointerRouter->getGestureQueries().isPointerGestureRunning()
+           || pressParts->lanePresses->isGestureActive();
 }
 
 // True while the user is in the middle of something in the roll: a gesture, or one of its dialogs, panels or tool

@@ -322,13 +322,26 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
     pressParts->repeatSpan =
         std::make_unique<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
-    pressParts->pointerRouter->setFamilies (
-        { pressParts->canvasPresses.get(), pressParts->noteDrags.get(), pressParts->noteReleases.get(),
-          pressParts->curveGestures.get(), pressParts->curvePointPresses.get(), pressParts->pointHold.get(),
-          pressParts->baseNotes.get(), pressParts->selectionBoxes.get(), pressParts->freeCurve.get(),
-          pressParts->lanePresses.get(), pressParts->laneStrip.get(), pressParts->headerStripPresses.get(),
-          pressParts->navControls.get(), pressParts->repeatSpan.get(), &stateParts->previews,
-          &pressParts->boxGestures });
+    RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
+                                                 pressParts->noteDrags.get(),
+                                                 pressParts->noteReleases.get(),
+                                                 pressParts->curveGestures.get(),
+                                                 pressParts->curvePointPresses.get(),
+                                                 pressParts->pointHold.get(),
+                                                 pressParts->baseNotes.get(),
+                                                 pressParts->selectionBoxes.get(),
+                                                 pressParts->freeCurve.get(),
+                                                 pressParts->lanePresses.get(),
+                                                 pressParts->laneStrip.get(),
+                                                 pressParts->headerStripPresses.get(),
+                                                 pressParts->navControls.get(),
+                                                 pressParts->repeatSpan.get(),
+                                                 &stateParts->previews,
+                                                 &pressParts->boxGestures,
+                                                 nullptr,
+                                                 nullptr,
+                                                 pressParts->widgetDrags.get() };
+    pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
     commandParts->quickStartCard = makeRollQuickStartCard (*this);
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
@@ -372,6 +385,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->pressHoldsCanvas = CanvasSides::makePressHoldsCanvas (*this);
     pressParts->pressHolds =
         std::make_unique<RollPressHolds> (stateParts->partContext, gesture, *pressParts->pressHoldsCanvas);
+    // The heartbeat and the press holds come last: the router is given them once they are made
+    routedFamilies.heartbeat = pressParts->heartbeat.get();
+    routedFamilies.pressHolds = pressParts->pressHolds.get();
+    pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
     stateParts->playback.onTimerIntervalChanged = [this] (int ms)
     {
         if (ms > 0)
@@ -433,7 +450,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             velmora::ui::applyRowColourToNote (getPaintPass().getHeaderChrome().getRowSettings(),
                                                stateParts->document.getStore(), noteId, pitch);
         };
-        placementHooks.isBoxSelecting = [this] { return pressParts->pointerRouter->pointerState().box().active; };
+        placementHooks.isBoxSelecting = [this]
+        { return pressParts->pointerRouter->getGestureQueries().isBoxSelecting(); };
         placementHooks.defaultNoteLineWidth = [this] { return getPaintPass().getNotePainter().defaultNoteLineWidth; };
         placementHooks.isCustomChordEditorOpen = [this] { return isCustomChordDialogOpen(); };
         placementHooks.pressCustomChordEditor = [this] (const juce::MouseEvent&, float x, float y) {

@@ -7,7 +7,6 @@
 #include "ui/roll/RollDesignModalPlayhead.h"
 #include "ui/roll/RollDesignPreview.h"
 #include "ui/roll/RollDropTargets.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridCache.h"
 #include "ui/roll/RollGridPainter.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -104,11 +103,7 @@ public:
         roll.getPaintPass().getNotePainter().drawNote (g, note, false);
     }
 
-    int exchangeHoveredNoteId (int noteId) override
-    {
-        auto& hovered = roll.getPointerRouter().pointerState().hover().noteId;
-        return std::exchange (hovered, noteId);
-    }
+    int exchangeHoveredNoteId (int noteId) override { return roll.getPointerRouter().hoverNote (noteId); }
 
 private:
     PianoRollEditor& roll;

@@ -4,7 +4,6 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHoldEraseControl.h"
 #include "ui/roll/RollLaneStripPresses.h"
@@ -95,14 +94,14 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
 // The double click: lane values, curve segments and pitch points.
 void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    auto& gesture = pressParts->pointerRouter->pointerState();
+    auto& router = *pressParts->pointerRouter;
     const auto mods = e.mods;
     const float x = e.position.x, y = e.position.y;
 
     if (mods.isRightButtonDown())
         return;
 
-    gesture.cancelHold();
+    router.cancelHold();
 
     if (getHoldEraseControl().isShortcutDown())
         return;
@@ -176,7 +175,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    const bool pitchLayer = gesture.getCurveLayer() == RollGesture::CurveLayer::pitch;
+    const bool pitchLayer = router.getGestureQueries().curveLayer() == RollGestureRecords::CurveLayer::pitch;
 
     if (mods.isAltDown() && pitchLayer)
     {
@@ -222,7 +221,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (point.first < 0)
     {
-        if (! stateParts->selection.isNoteSelected (noteId) || gesture.press().onOtherNote || mods.isAltDown())
+        if (! stateParts->selection.isNoteSelected (noteId) || router.getGestureQueries().pressWasOnOtherNote()
+            || mods.isAltDown())
             return;
 
         stateParts->selection.setPrimaryId (noteId);

@@ -3,7 +3,6 @@
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelectionBoxes.h"
@@ -35,7 +34,7 @@ public:
         return roll.getToolLaunchers().blockedByExpressionTool (toolName);
     }
 
-    bool transformBoxSelecting() const override { return roll.getPointerRouter().pointerState().box().active; }
+    bool transformBoxSelecting() const override { return roll.getPointerRouter().getGestureQueries().isBoxSelecting(); }
     bool transformStretchBox (juce::Rectangle<float>& box, bool& withCentre) const override
     {
         return roll.getPointerRouter().getSelectionBoxes().getShownBox (box, withCentre);
@@ -56,18 +55,17 @@ public:
 
     bool transformRollDragInProgress() const override
     {
-        const auto& g = roll.getPointerRouter().pointerState();
-        return g.getDragMode() != RollGesture::DragMode::none || g.isEditGestureActive() || g.box().active;
+        return roll.getPointerRouter().getGestureQueries().isRollDragRunning();
     }
 
-    bool transformPanInProgress() const override { return roll.getPointerRouter().pointerState().handScroll().active; }
+    bool transformPanInProgress() const override
+    {
+        return roll.getPointerRouter().getGestureQueries().isHandScrollRunning();
+    }
 
     void transformStartPan (const juce::MouseEvent& e) override
     {
-        auto& scroll = roll.getPointerRouter().pointerState().handScroll();
-        scroll.active = true;
-        scroll.anchorX = (float) e.x;
-        scroll.anchorY = (float) e.y;
+        roll.getPointerRouter().startHandScroll ({ (float) e.x, (float) e.y });
         roll.getServices().setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
     }
 

@@ -3,7 +3,6 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -32,7 +31,7 @@ void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
 {
     // The Pencil shows the Highlight tool's cursor while Ctrl is held, unless a gesture owns the cursor
     if (stateParts->toolState.currentTool == RollTool::pencil && ! isMouseButtonDown (true)
-        && ! pressParts->pointerRouter->pointerState().isEditGestureActive() && ! pressParts->holdErase.isActive())
+        && ! pressParts->pointerRouter->getGestureQueries().isEditGestureActive() && ! pressParts->holdErase.isActive())
         RollCursors::show (*this,
                            mods.isCtrlDown() ? paintParts->cursors.highlightCursor : paintParts->cursors.pencilCursor);
 

@@ -11,7 +11,6 @@
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLfoOverlay.h"
@@ -90,7 +89,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     const float x = (float) e.x, y = (float) e.y;
     const juce::Point<float> p (x, y);
     auto& marks = paintParts->pointerHover.marks();
-    auto& hover = pressParts->pointerRouter->pointerState().hover();
+    auto& router = *pressParts->pointerRouter;
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
@@ -152,9 +151,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
                            : paintParts->playbackBarButtonRects[1].contains (p) ? 2
                                                                                 : 0;
 
-        if (button != hover.playbackBarButton)
+        if (router.hoverPlaybackBarButton (button))
         {
-            hover.playbackBarButton = button;
             repaint (paintParts->playbackBarButtonRects[0]
                          .getUnion (paintParts->playbackBarButtonRects[1])
                          .toNearestInt()
@@ -499,7 +497,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 {
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = paintParts->pointerHover.marks();
-    auto& hover = pressParts->pointerRouter->pointerState().hover();
+    auto& router = *pressParts->pointerRouter;
     const int tool = (int) stateParts->toolState.currentTool;
 
     // The Stamp tool's ghosts follow the pointer (the chord audition's row follow belongs to the audition)
@@ -750,16 +748,18 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
                          rowHeight + 5);
             };
 
-            if (hover.performRow[0] != none && hover.performRow[0] != row)
-                band (hover.performRow[0]);
+            const auto performRow = router.getGestureQueries().performRowHover();
+
+            if (performRow[0] != none && performRow[0] != row)
+                band (performRow[0]);
 
             band (row);
 
-            if (hover.performRow[1] != none && hover.performRow[2] != none)
-                repaint (hover.performRow[1] + 8, hover.performRow[2] - 20, 220, 42);
+            if (performRow[1] != none && performRow[2] != none)
+                repaint (performRow[1] + 8, performRow[2] - 20, 220, 42);
 
             repaint (e.x + 8, e.y - 20, 220, 42);
-            hover.performRow = { { row, e.x, e.y } };
+            router.hoverPerformRow ({ { row, e.x, e.y } });
             return;
         }
 
@@ -785,14 +785,13 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 //==============================================================================
 void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point, int noteUnder)
 {
-    auto& gesture = pressParts->pointerRouter->pointerState();
+    auto& router = *pressParts->pointerRouter;
     const float x = (float) e.x, y = (float) e.y;
     auto& marks = paintParts->pointerHover.marks();
-    auto& hover = gesture.hover();
-    const auto layer = gesture.getCurveLayer();
+    const auto layer = router.getGestureQueries().curveLayer();
     const juce::String key = toolKey (tool == 7 ? 0 : tool);
 
-    if (layer == RollGesture::CurveLayer::pressure
+    if (layer == RollGestureRecords::CurveLayer::pressure
         && RollCanvasQueries::curvePointAt (stateParts->viewport, stateParts->document.notes,
                                             RollCanvasQueries::Curve::pressure, x, y)
                    .first
@@ -808,11 +807,8 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         repaint();
     }
 
-    if (noteUnder != hover.noteId)
-    {
-        hover.noteId = noteUnder;
+    if (router.hoverNote (noteUnder) != noteUnder)
         repaint();
-    }
 
     // End handle: a curve end badge, else the end edge of a plain note
     const bool badgeWas =
@@ -859,7 +855,7 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         return;
     }
 
-    const int startEdgeNote = layer == RollGesture::CurveLayer::pitch ? getHitTest().noteStartEdgeAt (x, y) : -1;
+    const int startEdgeNote = layer == RollGestureRecords::CurveLayer::pitch ? getHitTest().noteStartEdgeAt (x, y) : -1;
     marks.edgeJoinHovered = false;
 
     if (endEdgeNote >= 0)

@@ -10,7 +10,6 @@
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollExprCutShape.h"
 #include "ui/roll/RollExpressionTool.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLoop.h"
@@ -37,7 +36,6 @@ namespace velmora::ui
 namespace
 {
 constexpr int noValue = std::numeric_limits<int>::min();
-constexpr float baseLineClickSlop = 4.0f;
 } // namespace
 
 //==============================================================================
@@ -66,21 +64,15 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
-    auto& gesture = pressParts->pointerRouter->pointerState();
-    gesture.press().hasPos = false;
+    auto& router = *pressParts->pointerRouter;
+    const auto left = router.leaveHover();
     hideModifierTip();
 
-    auto& hover = gesture.hover();
-
-    if (hover.repeatHandle != 0)
-    {
-        hover.repeatHandle = 0;
+    if (left.repeatHandle)
         repaint();
-    }
 
-    if (hover.playbackBarButton != 0)
+    if (left.playbackBarButton)
     {
-        hover.playbackBarButton = 0;
         const auto area = paintParts->playbackBarButtonRects[0]
                               .getUnion (paintParts->playbackBarButtonRects[1])
                               .toNearestInt()
@@ -88,23 +80,14 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint (area.getX(), area.getY(), std::max (0, area.getWidth()), std::max (0, area.getHeight()));
     }
 
-    if (hover.triggerCell != -1)
-    {
-        hover.triggerCell = -1;
+    if (left.triggerCell)
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
-    }
 
-    if (hover.pressedToolPill >= 0)
-    {
-        hover.pressedToolPill = -1;
+    if (left.pressedToolPill)
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
-    }
 
-    if (hover.noteId >= 0)
-    {
-        hover.noteId = -1;
+    if (left.note)
         repaint();
-    }
 
     // The Stamp tool's ghosts and its hover chord leave with the pointer
     getChordPlacement().pointerLeft();
@@ -138,14 +121,15 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     if (stateParts->toolState.currentTool != RollTool::perform)
         return;
 
-    const bool rowSet = hover.performRow[0] != noValue;
-    const bool labelSet = hover.performRow[1] != noValue && hover.performRow[2] != noValue;
+    const auto performRow = left.performRow;
+    const bool rowSet = performRow[0] != noValue;
+    const bool labelSet = performRow[1] != noValue && performRow[2] != noValue;
 
     if (rowSet)
     {
         const float rowHeight = stateParts->viewport.getRowHeight();
         repaint (stateParts->viewport.getKeyWidth(),
-                 (int) (stateParts->viewport.pitchToY ((double) hover.performRow[0]) - 2.0f),
+                 (int) (stateParts->viewport.pitchToY ((double) performRow[0]) - 2.0f),
                  getWidth() - stateParts->viewport.getKeyWidth(), (int) rowHeight + 5);
     }
     else if (! labelSet)
@@ -154,9 +138,17 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
     }
 
     if (labelSet)
-        repaint (hover.performRow[1] + 8, hover.performRow[2] - 20, 220, 42);
+        repaint (performRow[1] + 8, performRow[2] - 20, 220, 42);
 
-    hover.performRow = { { noValue, noValue, noValue } };
+    router.hoverPerformRow ({ { noValue, noValue, noValue } });
+}
+
+//==============================================================================
+// The drag slot: the pointer router continues the one interaction the press armed.
+void PianoRollEditor::mouseDrag (const juce::MouseEvent& e)
+{
+    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseDrag);
+    pressParts->pointerRouter->routeDrag (e);
 }
 
 //==============================================================================
@@ -181,7 +173,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
         return;
 
     handlePress (e);
-    syncNoteDragFlag (stateParts->rollHost, pressParts->pointerRouter->pointerState().getDragMode());
+    pressParts->pointerRouter->syncNoteDragFlag();
 
     // A Cut press tells at once what Ctrl and Shift do at its release
     if (pressParts->canvasPresses->getStripPress().cutLine)
@@ -191,7 +183,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::mouseUp);
-    auto& gesture = pressParts->pointerRouter->pointerState();
+    auto& router = *pressParts->pointerRouter;
     pressParts->heartbeat->cancelPendingHold();
     pressParts->pressHolds->cancelSegmentHold();
 
@@ -201,11 +193,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     if (pressParts->scanTrace->isActive())
         return pressParts->scanTrace->finishTraceGesture();
-    if (gesture.hover().pressedToolPill >= 0)
-    {
-        gesture.hover().pressedToolPill = -1;
+    if (router.releasePressedToolPill())
         repaint (0, 0, getWidth(), paintParts->toolPillStripHeight);
-    }
 
     // The open Adjust Timing panel takes every release (one ends the drag of its top strip)
     if (commandParts->adjustTiming != nullptr
@@ -227,11 +216,11 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     }
 
     // The release clears the gesture flags, so decide on the hover pass first
-    const bool hoverAfter = e.mods.isRightButtonDown() || gesture.isEditGestureActive();
+    const bool hoverAfter = e.mods.isRightButtonDown() || router.getGestureQueries().isEditGestureActive();
 
     juce::Component::SafePointer<PianoRollEditor> safeThis (this);
 
-    if (gesture.laneStroke().active || pressParts->canvasPresses->getBrush().isLaneStrokeActive())
+    if (router.getGestureQueries().isLaneStrokeActive() || pressParts->canvasPresses->getBrush().isLaneStrokeActive())
     {
         finishLaneStroke();
         repaint();
@@ -261,43 +250,8 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     pressParts->canvasPresses->finishRulerRange (e);
     pressParts->canvasPresses->endStripPresses();
 
-    // The curve and lane handle drags end with every release, also one that a branch above ended early; an
-    // edit that left its notes as they were gives its undo step back
-    pressParts->curveGestures->giveBackUnchangedCurveUndo();
-    gesture.endCurveDrags();
-
-    // A release keeps a handle's tap armed: a single click toggles the handles 400 ms after its press (the
-    // double-click window) unless a second click or another press comes first
-    pressParts->lanePresses->endGesture();
-    pressParts->laneStrip->endLaneRuler();
-    pressParts->pointerRouter->release (e);
-
-    // The release ends every drag: the processor's note-drag flag goes down with it
-    syncNoteDragFlag (stateParts->rollHost, RollGestureRecords::DragMode::none);
-
-    if (stateParts->document.getStore() != nullptr
-        && (std::int64_t) stateParts->document.getStore()->getVersion() != gesture.press().storeVersion)
-        pressParts->baseNotes->rebaseEditedNotes();
-
-    if (gesture.baseLinePress().noteId >= 0)
-    {
-        auto& linePress = gesture.baseLinePress();
-        const int lineNote = linePress.noteId;
-        linePress.noteId = -1;
-
-        const float moved = e.mouseDownPosition.getDistanceFrom (e.position);
-
-        if (std::round (moved) < baseLineClickSlop
-            && pressParts->baseNotes->baseLineNoteAt (e.position.x, e.position.y) == lineNote)
-        {
-            const auto& saved = linePress.savedSelection;
-            stateParts->selection.setNoteIds (saved.noteIds);
-            stateParts->selection.setPrimaryId (saved.primaryId);
-            stateParts->selection.setPoints (saved.pitchPoints);
-            stateParts->selection.setSegments (saved.segments);
-            pressParts->baseNotes->showBaseNoteMenu (lineNote);
-        }
-    }
+    // The curve and lane drags, the owner's press, the note-drag flag and a click on a base line
+    router.endRelease (e);
 
     if (isDesignModalOpen())
         paintParts->themeLook->computeThemeSignature();
@@ -309,7 +263,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 void PianoRollEditor::finishLaneStroke()
 {
     pressParts->canvasPresses->getBrush().finishLaneStroke();
-    pressParts->pointerRouter->pointerState().laneStroke() = {};
+    pressParts->pointerRouter->endLaneStroke();
 }
 
 } // namespace velmora::ui

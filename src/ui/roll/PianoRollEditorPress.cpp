@@ -13,7 +13,6 @@
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayersPanel.h"
@@ -64,13 +63,13 @@ constexpr int pressTimerMs = 33;
 //==============================================================================
 void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 {
-    auto& gesture = pressParts->pointerRouter->pointerState();
+    auto& router = *pressParts->pointerRouter;
     const auto mods = e.mods;
     const float x = (float) e.getPosition().x;
     const float y = (float) e.getPosition().y;
     const auto area = stateParts->viewport.getNoteArea();
 
-    gesture.beginPress ({ x, y });
+    router.beginPress ({ x, y });
     hideModifierTip();
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
@@ -86,7 +85,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         pressParts->keys.getShortcutCard().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu(),
                                                   (float) getWidth(), (float) getHeight());
         repaint();
@@ -96,7 +95,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The Create / Edit Custom Chord card takes every press while it is open, on the canvas or in the Stamp panel
     if (isCustomChordDialogOpen())
     {
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         handleCustomChordDialogPress ({ x, y });
         return;
     }
@@ -105,15 +104,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // beside it reaches the roll
     if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen() && getDesignModal().press ({ x, y }, mods))
     {
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         return;
     }
 
     if (mods.isRightButtonDown() && mods.isAltDown() && ! commandParts->openPanels->isOverlayOpen() && x >= area.getX()
         && y >= area.getY())
     {
-        gesture.scrub().active = true;
-        gesture.scrub().startX = x;
+        router.startScrub (x);
         stateParts->previews.scrubAuditionAt (std::max (0.0, stateParts->viewport.xToBeat (x)));
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         repaint();
@@ -126,7 +124,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         getNoteDesignPresses().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu());
         return;
     }
@@ -136,7 +134,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (! commandParts->openPanels->isOverlayOpen() && ! mods.isRightButtonDown() && ! mods.isPopupMenu()
         && getCanvasOverlays().pressKeyboardBanner ({ x, y }))
     {
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         return;
     }
 
@@ -148,7 +146,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
         stateParts->playback.startTimerIfStopped (pressTimerMs);
 
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
     }
     // Nothing open: the widgets over the note area, in their order (Free Transform, the hold key's sweep, the
     // stretch bar and mode, repeat span, record arm, the pressed segment, scan move, Alt+click join, the point box,
@@ -280,7 +278,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         // Its step (link edits pushed back, the warning's fade) runs in the timer
         stateParts->playback.startTimerIfStopped (pressTimerMs);
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         return;
     }
 
@@ -289,7 +287,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         analyser != nullptr && analyser->isAnalysing() && getCanvasOverlays().getScanCancelBounds().contains (x, y))
     {
         analyser->cancelAnalysis();
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         repaint();
         return;
     }
@@ -301,7 +299,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
             pressImageOverlayPanel (overlay, { x, y }, getViewport().getVisibleBeatCount());
 
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         repaint();
         return;
     }
@@ -313,7 +311,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         if (right ? scanPanel.pressRight ({ x, y })
                   : scanPanel.pressLeft ({ x, y }, juce::Time::getMillisecondCounterHiRes()))
         {
-            gesture.press().noteId = -1;
+            router.pressOffNotes();
             repaint();
             return;
         }
@@ -322,13 +320,12 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The Stamp tool's side panel takes every press on it, left or right
     if (commandParts->stampPanel->pressStampPanel (e, x, y))
     {
-        gesture.press().noteId = -1;
+        router.pressOffNotes();
         return;
     }
 
-    gesture.press().noteId = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
-    gesture.press().onOtherNote =
-        gesture.press().noteId >= 0 && ! stateParts->selection.isNoteSelected (gesture.press().noteId);
+    const int pressedNote = y >= area.getY() ? getHitTest().noteIndexAt (x, y) : -1;
+    router.pressNote (pressedNote, pressedNote >= 0 && ! stateParts->selection.isNoteSelected (pressedNote));
 
     if (const auto* primary = stateParts->document.findWorkingNote (stateParts->selection.getPrimaryId()))
         stateParts->stampPreviewLength = primary->length;
@@ -337,7 +334,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     {
         if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
         {
-            gesture.dragOut().armed = true;
+            router.armDragOut();
             paintParts->dragOutButton.setPressed (true);
         }
 
@@ -366,7 +363,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (pressParts->pointerRouter->pressOn (*pressParts->canvasPresses, e))
+    if (router.pressOn (*pressParts->canvasPresses, e))
         return;
 
     // A right press on a piano key opens that row's Note Settings

@@ -3,7 +3,6 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHeartbeat.h"
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollNoteMenu.h"
@@ -59,10 +58,7 @@ public:
 
     void holdsEndSegmentDrag() override
     {
-        auto& gesture = roll.getPointerRouter().pointerState();
-        gesture.segmentMove() = {};
-        roll.getPointerRouter().getNoteDrags().clearNoteDragState();
-        gesture.setDragMode (RollGesture::DragMode::none);
+        roll.getPointerRouter().endSegmentDrag();
         roll.getHeartbeat().cancelPendingHold();
         roll.restoreToolCursor();
     }

@@ -7,7 +7,6 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -96,7 +95,7 @@ bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
                 if (! getExpressionPanel().isOpen())
                 {
                     getExpressionPanel().setOpen (true);
-                    getPlayback().kickAnimation (getPointerRouter().pointerState().holdNow());
+                    getPlayback().kickAnimation (getPointerRouter().getGestureQueries().holdNow());
                 }
             }
         }

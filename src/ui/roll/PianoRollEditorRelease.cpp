@@ -9,7 +9,6 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLayersPanel.h"
@@ -51,8 +50,8 @@ int releaseDistanceOf (const juce::MouseEvent& e)
 //==============================================================================
 void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 {
-    auto& gesture = pressParts->pointerRouter->pointerState();
-    gesture.handleDrag().detachPair = { -1, -1 };
+    auto& router = *pressParts->pointerRouter;
+    router.beginRelease();
 
     if (getFreeTransform().freeTransformMouseUp (e))
         return;
@@ -122,9 +121,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
 
     // A drag into the host ends with a repaint only; a release on the drag-out button is a click on it
-    if (gesture.dragOut().active || gesture.dragOut().armed)
+    if (router.getGestureQueries().isDragOutPressed())
     {
-        const bool clicked = gesture.endDragOut() && paintParts->dragOutButton.contains (e.position);
+        const bool clicked = router.endDragOut() && paintParts->dragOutButton.contains (e.position);
         paintParts->dragOutButton.setPressed (false);
 
         // A click on the tile opens the export panel's MIDI page
@@ -141,9 +140,8 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     hideModifierTip();
 
     // The scrub audition ends with its button: its notes stop (mouseUp takes the hover again)
-    if (gesture.scrub().active)
+    if (router.endScrub())
     {
-        gesture.scrub().active = false;
         stateParts->previews.stopScrubAudition();
         restoreToolCursor();
         repaint();

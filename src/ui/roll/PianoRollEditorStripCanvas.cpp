@@ -7,7 +7,6 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
 #include "ui/roll/RollExpressionTool.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHitTest.h"
@@ -110,7 +109,7 @@ public:
     void setExpressionPanelOpen (bool open) override
     {
         roll.getExpressionPanel().setOpen (open);
-        roll.getPlayback().kickAnimation (roll.getPointerRouter().pointerState().holdNow());
+        roll.getPlayback().kickAnimation (roll.getPointerRouter().getGestureQueries().holdNow());
     }
     void setDockHeight (int height) override { roll.getViewport().setDockHeight (height); }
     bool requestExpressionLane (int target) override { return roll.getExpressionTool().requestExpressionLane (target); }

@@ -13,7 +13,6 @@
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
@@ -55,21 +54,20 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
 
     // The framework owns the external drag once it has started
     drags->setRow (Row::dragOutActive, [r] (const juce::MouseEvent&)
-                   { return r->pressParts->pointerRouter->pointerState().dragOut().active; });
+                   { return r->pressParts->pointerRouter->getGestureQueries().isDragOutRunning(); });
 
     // The drag-out tile starts one MIDI drag-out once the pointer is more than 4 px from the press
     drags->setRow (Row::dragOut,
                    [r] (const juce::MouseEvent& e)
                    {
-                       auto& dragOut = r->pressParts->pointerRouter->pointerState().dragOut();
+                       auto& router = *r->pressParts->pointerRouter;
 
-                       if (! dragOut.armed)
+                       if (! router.getGestureQueries().isDragOutArmed())
                            return false;
 
                        if (e.getDistanceFromDragStart() > 4)
                        {
-                           dragOut.armed = false;
-                           dragOut.active = true;
+                           router.beginDragOut();
                            r->paintParts->dragOutButton.setPressed (false);
                            r->repaint (
                                r->paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
@@ -84,7 +82,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::scrub,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->pressParts->pointerRouter->pointerState().scrub().active)
+                       if (! r->pressParts->pointerRouter->getGestureQueries().isScrubRunning())
                            return false;
 
                        const auto& view = r->stateParts->viewport;

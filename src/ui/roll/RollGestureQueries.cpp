@@ -62,6 +62,49 @@ const RollGestureRecords::RightPress& RollGestureQueries::rightPressHold() const
     return gesture.rightPress();
 }
 
+bool RollGestureQueries::isPointerGestureRunning() const noexcept
+{
+    const auto& g = gesture;
+    const auto& nav = g.navigation();
+
+    return g.getDragMode() != RollGestureRecords::DragMode::none || g.isEditGestureActive() || g.box().active
+           || g.scrub().active || g.segmentMove().active || g.handleDrag().active || g.noteLaneHandleDrag().active
+           || g.ccHandleDrag().active || g.lfoSpanDrag().noteId >= 0 || g.lfoCreateDrag().noteId >= 0
+           || g.dragOut().active || g.repeatSpanDrag().part != 0 || nav.dockMoving || nav.dockResizing || nav.panActive
+           || nav.edgeDrag;
+}
+
+bool RollGestureQueries::isEditGestureActive() const noexcept { return gesture.isEditGestureActive(); }
+
+bool RollGestureQueries::isDragOutPressed() const noexcept
+{
+    return gesture.dragOut().active || gesture.dragOut().armed;
+}
+
+bool RollGestureQueries::isDragOutRunning() const noexcept { return gesture.dragOut().active; }
+
+bool RollGestureQueries::isDragOutArmed() const noexcept { return gesture.dragOut().armed; }
+
+bool RollGestureQueries::isScrubRunning() const noexcept { return gesture.scrub().active; }
+
+bool RollGestureQueries::isBoxSelecting() const noexcept { return gesture.box().active; }
+
+bool RollGestureQueries::isHandScrollRunning() const noexcept { return gesture.handScroll().active; }
+
+bool RollGestureQueries::isRollDragRunning() const noexcept
+{
+    return gesture.getDragMode() != RollGestureRecords::DragMode::none || gesture.isEditGestureActive()
+           || gesture.box().active;
+}
+
+bool RollGestureQueries::isLaneStrokeActive() const noexcept { return gesture.laneStroke().active; }
+
+RollGestureRecords::CurveLayer RollGestureQueries::curveLayer() const noexcept { return gesture.getCurveLayer(); }
+
+bool RollGestureQueries::pressWasOnOtherNote() const noexcept { return gesture.press().onOtherNote; }
+
+std::array<int, 3> RollGestureQueries::performRowHover() const noexcept { return gesture.hover().performRow; }
+
 juce::uint32 RollGestureQueries::holdNow() const { return gesture.holdNow(); }
 
 } // namespace velmora::ui

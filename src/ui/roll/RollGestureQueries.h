@@ -92,6 +92,47 @@ public:
     /** A right press on a note in press-and-hold mode: its note (holdNoteId, -1: none), where and when it began. */
     const RollGestureRecords::RightPress& rightPressHold() const noexcept;
 
+    //==============================================================================
+    // The press as a whole
+    /** True while a drag, a box, a scrub, a handle, the drag-out or a navigation gesture runs. */
+    bool isPointerGestureRunning() const noexcept;
+
+    /** True while an edit gesture runs (a move, resize, handle pull, drawing or erasing). */
+    bool isEditGestureActive() const noexcept;
+
+    /** True while the drag-out button is pressed or its drag runs. */
+    bool isDragOutPressed() const noexcept;
+
+    /** True once the drag-out button's press became a drag into the host. */
+    bool isDragOutRunning() const noexcept;
+
+    /** True while the drag-out button is pressed and its drag has not begun. */
+    bool isDragOutArmed() const noexcept;
+
+    /** True while the scrub audition's press runs. */
+    bool isScrubRunning() const noexcept;
+
+    /** True while a rubber band selects notes or points. */
+    bool isBoxSelecting() const noexcept;
+
+    /** True while the middle button's or the Free Transform's hand scroll runs. */
+    bool isHandScrollRunning() const noexcept;
+
+    /** True while a drag of the roll runs: a drag mode, an edit gesture or a rubber band. */
+    bool isRollDragRunning() const noexcept;
+
+    /** True while an expression lane's stroke runs. */
+    bool isLaneStrokeActive() const noexcept;
+
+    /** The curve layer the presses edit (pitch unless a lane's layer is chosen). */
+    RollGestureRecords::CurveLayer curveLayer() const noexcept;
+
+    /** True when the press began on a note that was not selected. */
+    bool pressWasOnOtherNote() const noexcept;
+
+    /** The Perform tool's hovered row and its label's place (each std::numeric_limits<int>::min() when none). */
+    std::array<int, 3> performRowHover() const noexcept;
+
     /** The clock the holds are timed by, in milliseconds. */
     juce::uint32 holdNow() const;
 

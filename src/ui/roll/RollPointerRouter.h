@@ -5,12 +5,16 @@
 #include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollPartsForward.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
+
+class RollWidgetDrags;
 
 /**
     A press family of the roll seen by the pointer router: it takes a press the canvas's hit test gave it,
@@ -47,7 +51,9 @@ public:
 
     It owns the press, drag and release state the families share (what a press armed, what the drag continues
     and what the release finishes): each family is given it when it is made, and the painters, the hit test and
-    the other readers see it only through getGestureQueries().
+    the other readers see it only through getGestureQueries(). The canvas's pointer events pick the panels and
+    widgets that lie over the notes and hand everything else on here: the press's start and the note it is on,
+    the drag slot (routeDrag), the end of every release (endRelease) and the hover the pointer leaves.
 */
 class RollPointerRouter
 {
@@ -74,13 +80,17 @@ public:
         RollRepeatSpan* repeatSpan = nullptr;
         RollPreviews* previews = nullptr;
         RollBoxGestures* boxGestures = nullptr;
+        RollHeartbeat* heartbeat = nullptr;
+        RollPressHolds* pressHolds = nullptr;
+        RollWidgetDrags* widgetDrags = nullptr;
     };
 
-    void setFamilies (const Families& made) noexcept { families = made; }
-
-    /** The state the press families share, for a family as it is made and for the canvas's mouse handlers that
-        pick the family (tests that arm a press without one reach it here too).
+    /** Sets the families and the roll's context as the canvas makes them (the heartbeat and the press holds are
+        made last and handed over then).
     */
+    void setFamilies (const RollContext& rollContext, const Families& made) noexcept;
+
+    /** The state the press families share, for a family as it is made (the families that write it keep it). */
     RollGesture& pointerState() noexcept { return *gesture; }
 
     /** What the painters, the hit test and the other readers may ask about the press under way. */
@@ -135,6 +145,67 @@ public:
     /** Ends the owner's press without a release. */
     void cancel();
 
+    //==============================================================================
+    // The canvas's pointer events, once its panels and widgets have had them
+    /** A new press at this place: what the last press armed is forgotten. */
+    void beginPress (juce::Point<float> position) noexcept;
+    /** A panel, card or widget took the press: it is on no note. */
+    void pressOffNotes() noexcept;
+    /** The press is on this note (-1: none), which was not selected when onOtherNote is set. */
+    void pressNote (int noteId, bool onOtherNote) noexcept;
+    /** Alt and the right button on the note area: the scrub audition starts at x. */
+    void startScrub (float x) noexcept;
+    /** A left press on the MIDI drag-out button: a drag takes the notes out, a release on it is a click. */
+    void armDragOut() noexcept;
+    /** Writes the processor's note-drag flag from the drag the last event left. */
+    void syncNoteDragFlag() const;
+
+    /** The drag slot: continues the one interaction the press armed, tested in a fixed priority order. */
+    void routeDrag (const juce::MouseEvent& e);
+
+    /** A release begins: a pair of handles the drag detached joins again. */
+    void beginRelease() noexcept;
+    /** The drag-out button's press becomes a drag into the host. */
+    void beginDragOut() noexcept;
+    /** Ends the drag-out button's press or drag; true when the release is a click on the button. */
+    bool endDragOut() noexcept;
+    /** Ends the scrub audition's press; false when none ran. */
+    bool endScrub() noexcept;
+    /** Lets go of the pressed tool pill; false when none was pressed. */
+    bool releasePressedToolPill() noexcept;
+    /** Forgets the expression lane's stroke. */
+    void endLaneStroke() noexcept;
+    /** What every release ends, after the canvas's own steps: the curve and lane drags, the owner's press, the
+        note-drag flag, the base notes of an edit, and a click on a base line opens its menu.
+    */
+    void endRelease (const juce::MouseEvent& e);
+    /** The pointer leaves the canvas: the hovered handles, pills, cells and note go dark. */
+    struct HoverLeft
+    {
+        bool repeatHandle = false, playbackBarButton = false, triggerCell = false, pressedToolPill = false,
+             note = false;
+        std::array<int, 3> performRow {}; ///< the Perform tool's row and label place it hovered
+    };
+    HoverLeft leaveHover() noexcept;
+    /** The playback bar's button under the pointer (0: none, 1, 2); true when it changed. */
+    bool hoverPlaybackBarButton (int button) noexcept;
+    /** The note under the pointer (-1: none); returns the note hovered before. */
+    int hoverNote (int noteId) noexcept;
+    /** The Perform tool's hovered row and the place of its label. */
+    void hoverPerformRow (std::array<int, 3> rowAndPlace) noexcept;
+    /** The Free Transform's hand scroll starts, anchored at this place. */
+    void startHandScroll (juce::Point<float> anchor) noexcept;
+    /** Drops the armed press-and-hold (a double click has come). */
+    void cancelHold() noexcept;
+    /** Ends a held segment's drag: the move and the note-drag state go. */
+    void endSegmentDrag();
+
+    /** The clock the press-and-holds are timed by, in milliseconds (null: the system's). */
+    void setHoldClock (std::function<juce::uint32()> clock);
+    /** The curve layer the presses edit, and the lane the expression tools work on. */
+    void setCurveLayer (RollGestureRecords::CurveLayer layer) noexcept;
+    void setLaneKind (RollGestureRecords::LaneKind kind) noexcept;
+
     /** The family that owns the pointer, or null. */
     RollPointerFamily* getOwner() const noexcept { return owner; }
     bool isOwnedBy (const RollPointerFamily& family) const noexcept { return owner == &family; }
@@ -143,6 +214,7 @@ private:
     std::unique_ptr<RollGesture> gesture;
     RollPointerFamily* owner = nullptr;
     Families families;
+    const RollContext* context = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE (RollPointerRouter)
 };

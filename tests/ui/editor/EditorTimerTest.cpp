@@ -481,8 +481,8 @@ TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms
     roll.getDocument().syncNotesFromStore();
 
     juce::uint32 clock = 1000;
+    roll.getPointerRouter().setHoldClock ([&clock] { return clock; });
     auto& gesture = roll.getPointerRouter().pointerState();
-    gesture.setHoldClock ([&clock] { return clock; });
     auto& right = gesture.rightPress();
     right.hold = true;
     right.holdNoteId = id;
@@ -505,7 +505,7 @@ TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms
     ticks (1);
     EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
     right.holdMenuOpened = false;
-    gesture.setHoldClock (nullptr);
+    roll.getPointerRouter().setHoldClock (nullptr);
 }
 
 TEST_F (EditorTimer, TheRollsPlayheadHoldsOnASmallStepBackAndTakesALoopAtOnce)

@@ -389,7 +389,7 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     roll.getSelection().setPrimaryId (id);
     roll.getSelection().selectPoint (id, 1);
     juce::uint32 now = 10000;
-    roll.getPointerRouter().pointerState().setHoldClock ([&now] { return now; });
+    roll.getPointerRouter().setHoldClock ([&now] { return now; });
 
     auto ringImage = [this] (int layer)
     {
@@ -434,7 +434,7 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     EXPECT_EQ (alphaAt (ringImage (0), leftOfPoint), 0);
     static_cast<juce::Component&> (roll).mouseUp (
         testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
-    roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+    roll.getPointerRouter().setHoldClock (nullptr);
 }
 
 TEST_F (PianoRollNoteLayerTest, DuplicatesFollowTheCoverAndStackingRules)

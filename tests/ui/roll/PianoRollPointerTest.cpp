@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
+        roll.getPointerRouter().setHoldClock ([this] { return clock; });
     }
 
     /** Presses the out-handle of point 0 of note id (the primary note, its point selected, so that the handles
@@ -174,7 +174,7 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     note.pressurePoints = { CurvePoint (0, 0.9, -0.1, 0.0, 0.1, 0.3, true), CurvePoint (1, 0.5) };
     const int id = store.addNote (note);
 
-    roll.getPointerRouter().pointerState().setLaneKind (RollGesture::LaneKind::pressure);
+    roll.getPointerRouter().setLaneKind (RollGestureRecords::LaneKind::pressure);
     roll.getPointerRouter().pointerState().noteLaneHandleDrag().active = true;
     roll.getPointerRouter().pointerState().noteLaneHandleDrag().target = id;
     roll.getPointerRouter().pointerState().noteLaneHandleDrag().index = 0;

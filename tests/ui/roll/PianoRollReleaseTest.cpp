@@ -346,13 +346,13 @@ TEST_F (PianoRollReleaseFixture, QuickRightClickDeletesTheNoteAndALongOneOpensTh
 
         // In the press-and-hold mode a right press on the note arms the hold at the press's time
         juce::uint32 clock = 1000;
-        roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
+        roll.getPointerRouter().setHoldClock ([&clock] { return clock; });
         getAppSettings().setInt ("rightClickMode", 1, false);
         roll.handlePress (mouseEvent (roll, p, p, right));
         ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isNoteHoldArmed());
         clock += (juce::uint32) c.heldMs;
         roll.handleMouseRelease (mouseEvent (roll, p, p, 0, c.heldMs));
-        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+        roll.getPointerRouter().setHoldClock (nullptr);
 
         EXPECT_FALSE (roll.getPointerRouter().getGestureQueries().isNoteHoldArmed());
         EXPECT_EQ (NoteEdits::hasNote (store, id), ! c.deletes);

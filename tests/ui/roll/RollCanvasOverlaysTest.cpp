@@ -60,7 +60,7 @@ protected:
     void TearDown() override
     {
         roll.setRollHost (nullptr);
-        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+        roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("rightClickMode", 0, false);
         KnownViewFixture::TearDown();
     }
@@ -181,7 +181,7 @@ TEST_F (RollCanvasOverlaysTest, TheOffsetBadgeFollowsTheProcessorsOffsetAndKeeps
 TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsRelease)
 {
     juce::uint32 now = 50000;
-    roll.getPointerRouter().pointerState().setHoldClock ([&now] { return now; });
+    roll.getPointerRouter().setHoldClock ([&now] { return now; });
     getAppSettings().setInt ("rightClickMode", 1, false);
 
     const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);

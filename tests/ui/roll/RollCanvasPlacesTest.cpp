@@ -199,7 +199,7 @@ TEST_F (CanvasPlacesFixture, RightDoublePressAfterARightPressThatClearedASelecti
     roll.getDocument().syncNotesFromStore();
     const juce::Point<float> onNote { 150.0f, 338.0f }, empty { 700.0f, 200.0f };
     // (on the pitch layer a right press on empty canvas opens the Grid & Feel menu instead)
-    roll.getPointerRouter().pointerState().setCurveLayer (RollGesture::CurveLayer::pressure);
+    roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
 
     struct Case
     {

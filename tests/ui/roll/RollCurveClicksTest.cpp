@@ -63,14 +63,14 @@ protected:
         KnownViewFixture::SetUp();
         RollLfoEdit::rememberedLfo() = {};
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
-        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
+        roll.getPointerRouter().setHoldClock ([this] { return clock; });
         id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         roll.getDocument().syncNotesFromStore();
     }
 
     void TearDown() override
     {
-        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+        roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
         juce::PopupMenu::dismissAllActiveMenus();
         KnownViewFixture::TearDown();
@@ -491,9 +491,8 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     setCurve ({ point (0.0, 1.0), point (1.0, 1.0) });
     const float nan = std::numeric_limits<float>::quiet_NaN();
 
-    // An add click whose note went away mid-press
-    roll.getPointerRouter().pointerState().altPress().noteId = id;
-    roll.getPointerRouter().pointerState().altPress().pos = at (0.5).translated (0.0f, 7.0f);
+    // An add click whose note went away mid-press (the Alt press lies on the body, a semitone below the curve)
+    press (at (0.5).translated (0.0f, 7.0f), alt);
     store.removeNoteById (id);
     roll.getDocument().syncNotesFromStore();
     release (at (0.5).translated (0.0f, 7.0f), alt);
@@ -502,8 +501,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
     setCurve ({ point (0.0, 1.0), point (1.0, 1.0) });
     store.clearUndoHistory();
-    roll.getPointerRouter().pointerState().altPress().noteId = id;
-    roll.getPointerRouter().pointerState().altPress().pos = at (0.5).translated (0.0f, 7.0f);
+    press (at (0.5).translated (0.0f, 7.0f), alt);
     release ({ nan, nan }, alt);
     EXPECT_EQ (note().pitchPoints.size(), 2u);
     EXPECT_FALSE (store.canUndo());

@@ -42,7 +42,7 @@ protected:
     {
         KnownViewFixture::SetUp();
         getAppSettings().setInt ("scanPanelTab", 1, false);
-        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
+        roll.getPointerRouter().setHoldClock ([this] { return clock; });
         roll.getScan().setScanLayers (&layers);
     }
 
@@ -50,7 +50,7 @@ protected:
     {
         roll.getScan().clearExtractPreview();
         roll.getScan().setScanLayers (nullptr);
-        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+        roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("scanPanelTab", 1, false);
         KnownViewFixture::TearDown();
     }

@@ -89,14 +89,14 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
+        roll.getPointerRouter().setHoldClock ([this] { return clock; });
         roll.setRollHost (&host);
     }
 
     void TearDown() override
     {
         roll.setRollHost (nullptr);
-        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+        roll.getPointerRouter().setHoldClock (nullptr);
         KnownViewFixture::TearDown();
     }
 
@@ -133,6 +133,26 @@ protected:
                                               -(float) point.outY * roll.getViewport().getRowHeight());
         static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
         static_cast<juce::Component&> (roll).mouseUp (heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
+    }
+
+    /** A left press on the middle of a working note's body, which follows its flat bend: the press arms the
+        note's move.
+    */
+    juce::Point<float> pressNoteBody (int id)
+    {
+        const auto& note = *roll.getDocument().findWorkingNote (id);
+        const auto& view = roll.getViewport();
+        const double bend = note.pitchPoints.empty() ? 0.0 : note.pitchPoints.front().value;
+        const juce::Point<float> at (
+            std::round (view.beatToX (note.start + note.length * 0.5)),
+            std::round (view.pitchToY ((double) note.pitch + bend) + view.getRowHeight() * 0.5f));
+        static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, at, 1));
+        return at;
+    }
+
+    void releaseAt (juce::Point<float> at)
+    {
+        static_cast<juce::Component&> (roll).mouseUp (heartbeatPress (roll, at, 1));
     }
 
     HeartbeatHost host;
@@ -491,17 +511,23 @@ TEST_F (HeartbeatFixture, TheTickPublishesChangedLanesAndFreesRetiredSnapshots)
 
 TEST_F (HeartbeatFixture, TheLanesAreReadAgainWhenTheirVersionMovedButNotDuringADrag)
 {
+    NoteData n;
+    n.pitch = 60;
+    n.start = 4.0;
+    n.length = 2.0;
+    const int id = store.addNote (n);
     roll.getDocument().syncNotesFromStore();
     beat().syncLanes();
     ASSERT_TRUE (roll.getDocument().ccLanes.empty());
-    const auto notesVersion = roll.getDocument().getVersion();
 
+    const auto at = pressNoteBody (id);
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isPointerGestureRunning()) << "the press armed a move";
+    const auto notesVersion = roll.getDocument().getVersion();
     store.getCCLanes().addLane (7, "Volume");
-    roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::noteMove);
     beat().syncLanes();
     EXPECT_TRUE (roll.getDocument().ccLanes.empty()) << "a drag's lanes wait for its release";
 
-    roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::none);
+    releaseAt (at);
     beat().syncLanes();
     ASSERT_EQ (roll.getDocument().ccLanes.size(), 1u);
     EXPECT_EQ (roll.getDocument().ccLanes[0].name, "Volume");
@@ -544,12 +570,12 @@ TEST_F (HeartbeatFixture, StackNotesFoldTheirWholeSemitoneStartIntoThePitch)
         if (c.armed)
         {
             beat().tick(); // the store's change is seen with nothing focused
-            roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::noteMove);
+            const auto at = pressNoteBody (id);
             beat().armPendingStackNote (id);
             beat().tick();
             EXPECT_EQ (beat().getPendingStackNote(), id) << "waits for the drag";
             EXPECT_FALSE (beat().isIdle());
-            roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::none);
+            releaseAt (at);
         }
         else
             roll.getSelection().setPrimaryId (id);

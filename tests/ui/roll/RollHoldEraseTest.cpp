@@ -234,12 +234,20 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
         EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
     }
 
+    // A sweep the held key started with a press keeps the erase cursor until its release
     roll.getToolState().currentTool = RollTool::pencil;
     pressX();
-    roll.getPointerRouter().pointerState().erase().strokeActive = true;
+    const juce::Point<float> sweepAt { 300.0f, 200.0f };
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent sweep (juce::Desktop::getInstance().getMainMouseSource(), sweepAt,
+                                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
+                                  0.0f, &roll, &roll, now, sweepAt, now, 1, false);
+    static_cast<juce::Component&> (roll).mouseDown (sweep);
+    ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isEditGestureActive()) << "the key's sweep runs";
     roll.getHoldEraseControl().stop();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
-    roll.getPointerRouter().pointerState().erase().strokeActive = false;
+    down.erase (xKey);
+    static_cast<juce::Component&> (roll).mouseUp (sweep.withNewPosition (sweepAt));
 }
 
 TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)

@@ -298,7 +298,7 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
-    roll.getPointerRouter().pointerState().setCurveLayer (RollGesture::CurveLayer::pressure);
+    roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
     roll.getSnapping().setTimeSnapEnabled (false);
     const auto& note = *roll.getDocument().findWorkingNote (id);
     const auto before = store.copyNotes();

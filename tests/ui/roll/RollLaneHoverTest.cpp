@@ -471,7 +471,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     roll.getExpressionPanel().showCCLane (lane);
 
     juce::uint32 now = 1000;
-    roll.getPointerRouter().pointerState().setHoldClock ([&now] { return now; });
+    roll.getPointerRouter().setHoldClock ([&now] { return now; });
     const juce::Point<float> handleEnd { xOf (25.0), yOf (0.5) };
     roll.getPointerRouter().getPointHold().armPointTap (5, lane, 0, 0, handleEnd.x, handleEnd.y,
                                                         testsupport::mouseEventAt (roll, handleEnd));
@@ -496,6 +496,6 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
         paintRollLayer (roll, "expression panel", g);
     }
     EXPECT_NE (after.getPixelAt ((int) std::lround (xOf (25.0)), (int) std::lround (yOf (0.5) - 9.8f)), ring);
-    roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+    roll.getPointerRouter().setHoldClock (nullptr);
 }
 } // namespace rolllanehovertest

@@ -341,7 +341,7 @@ protected:
         id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
         NoteEdits::setExpressionPoints (store, id, 0, { point (0.0, 0.0), point (1.0, 0.0) });
         roll.getDocument().syncNotesFromStore();
-        roll.getPointerRouter().pointerState().setCurveLayer (RollGesture::CurveLayer::pressure);
+        roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
         roll.getSnapping().setTimeSnapEnabled (false);
     }
 
@@ -380,7 +380,7 @@ TEST_F (CurvePointPressFixture, AFirstPressSelectsAShiftPressAddsAPoint)
     static_cast<juce::Component&> (roll).mouseDown (
         mouseEvent (roll, { x, baseY() - 5.0f * rowHeight }, 0, 1, { x, baseY() - 5.0f * rowHeight }));
     EXPECT_EQ (roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).index, 1);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().getDragMode(), RollGesture::DragMode::pressure);
+    EXPECT_EQ (roll.getPointerRouter().pointerState().getDragMode(), RollGestureRecords::DragMode::pressure);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 }
 

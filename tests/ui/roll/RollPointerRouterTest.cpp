@@ -120,7 +120,7 @@ TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setPrimaryId (id);
     roll.getSelection().selectNote (id);
-    roll.getPointerRouter().pointerState().setCurveLayer (RollGesture::CurveLayer::pressure);
+    roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
     roll.getSnapping().setTimeSnapEnabled (false);
 
     const auto& note = *roll.getDocument().findWorkingNote (id);
@@ -144,7 +144,7 @@ TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
     EXPECT_FALSE (roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).active);
 
     // A press elsewhere (the Pitch layer's canvas) is not the curve presses': the router keeps no owner
-    roll.getPointerRouter().pointerState().setCurveLayer (RollGesture::CurveLayer::pitch);
+    roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pitch);
     const juce::Point<float> empty { roll.getViewport().beatToX (20.0), 200.0f };
     static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, empty, empty));
     EXPECT_EQ (roll.getPointerRouter().getOwner(), nullptr);

@@ -56,14 +56,14 @@ protected:
         getAppSettings().setInt ("rightClickMode", 1, false);
         getAppSettings().setInt ("rightClickPointsMode", 1, false);
         getAppSettings().setBool ("segmentHoldWholeNote", true, false);
-        roll.getPointerRouter().pointerState().setHoldClock ([this] { return clock; });
+        roll.getPointerRouter().setHoldClock ([this] { return clock; });
         roll.getPlayback().setTimerInterval (0);
     }
 
     void TearDown() override
     {
         juce::PopupMenu::dismissAllActiveMenus();
-        roll.getPointerRouter().pointerState().setHoldClock (nullptr);
+        roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("rightClickMode", 0, false);
         getAppSettings().setInt ("rightClickPointsMode", 0, false);
         KnownViewFixture::TearDown();

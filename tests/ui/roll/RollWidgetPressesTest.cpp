@@ -276,19 +276,40 @@ TEST_F (WidgetPressesFixture, TheHoldKeySweepErasesFromThePressInOneUndoStep)
 
 TEST_F (WidgetPressesFixture, APressClearsTheDragsALostReleaseLeftSet)
 {
-    gesture().noteMove().active = true;
-    gesture().resize().active = true;
-    gesture().resize().noteId = source;
-    gesture().handleDrag().active = true;
+    const struct
+    {
+        const char* what;
+        juce::Point<float> at; ///< where the Pencil's drag whose release is lost starts on the plain note
+        bool resizes;
+    } cases[] = {
+        { "a move of the note's body", { xAt (5.0), yAt (64) }, false },
+        { "a resize at the note's end", { xAt (6.0) - 2.0f, yAt (64) }, true },
+    };
 
-    roll.getToolState().currentTool = RollTool::point;
-    press ({ xAt (20.0), yAt (66) });
+    // A plain note beside the source, with no curve points at its ends
+    NoteEdits::addNoteAt (store, 64, 4.0, 2.0);
+    roll.getDocument().syncNotesFromStore();
 
-    EXPECT_FALSE (gesture().noteMove().active);
-    EXPECT_FALSE (gesture().resize().active);
-    EXPECT_EQ (gesture().resize().noteId, -1);
-    EXPECT_FALSE (gesture().handleDrag().active);
-    release ({ xAt (20.0), yAt (66) });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        roll.getToolState().currentTool = RollTool::pencil;
+        press (c.at);
+        dragTo (c.at.translated (8.0f, 0.0f)); // a grip's press becomes the resize once it has moved 4 px
+        const auto armed = roll.getPointerRouter().getGestureQueries();
+        ASSERT_EQ (armed.isNoteResizeRunning(), c.resizes);
+        ASSERT_EQ (armed.isNoteDragRunning() || armed.isNoteResizeRunning(), true);
+
+        // The release never comes: the next press, with another tool and far from the note, clears what it left
+        roll.getToolState().currentTool = RollTool::point;
+        press ({ xAt (20.0), yAt (66) });
+
+        EXPECT_FALSE (gesture().noteMove().active);
+        EXPECT_FALSE (gesture().resize().active);
+        EXPECT_EQ (gesture().resize().noteId, -1);
+        EXPECT_FALSE (gesture().handleDrag().active);
+        release ({ xAt (20.0), yAt (66) });
+    }
 }
 
 } // namespace rollwidgetpressestest
