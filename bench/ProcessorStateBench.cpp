@@ -24,7 +24,8 @@ using namespace velmora::processor;
 // end tags for empty elements, character references; target: the same).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
-// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth.
+// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth
+// and the host's own part of each call (its base64 and XML work, measured alone).
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -275,7 +276,9 @@ void BM_ProcessorStateMemory (benchmark::State& state)
         const auto idle = residentMegabytes();
 
         processor.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
+        state.counters["loadedMB"] = residentMegabytes() - idle; // the notes and the texts kept for a save
         processor.getStateInformation (saved);
+        state.counters["savedBlockMB"] = (double) saved.getSize() / (1024.0 * 1024.0); // held by the caller
 
         const auto grown = residentMegabytes() - idle;
         const auto stateMegabytes = (double) stateBlock.getSize() / (1024.0 * 1024.0);
@@ -430,6 +433,27 @@ void BM_HostedVst3State (benchmark::State& state)
         }
     }
 
+    // The host's own part of each call, done here as the framework's host does it, without the plug-in: a
+    // restore parses the host state and decodes the component's text; a save encodes the chunk and writes the
+    // host state. What is left of the row's time is the plug-in's (its wrapper included).
+    const auto hostStart = juce::Time::getMillisecondCounterHiRes();
+
+    if (state.range (0) != 1)
+    {
+        if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        {
+            juce::MemoryBlock decoded;
+            decoded.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+            const juce::MemoryBlock streamCopy (decoded.getData(), decoded.getSize());
+            benchmark::DoNotOptimize (streamCopy.getData());
+        }
+    }
+    else
+    {
+        benchmark::DoNotOptimize (vst3HostStateOf (chunk).getData());
+    }
+
+    state.counters["hostOwnMs"] = juce::Time::getMillisecondCounterHiRes() - hostStart;
     const auto chunkMegabytes = (double) chunk.getSize() / (1024.0 * 1024.0);
     state.counters["chunkMB"] = chunkMegabytes;
     state.counters["savedMB"] = (double) saved.getSize() / (1024.0 * 1024.0);

@@ -293,7 +293,9 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     // The safety check of the whole text and the reading of its notes are independent: for a large text the check
     // runs on a worker while the notes are read (the reader keeps to the text's bounds whatever it holds), and
     // nothing read is used unless the check passes.
-    const auto checkText = [text] { return isXmlTextSafeToParse (text, maxSafeXmlDepth); };
+    // (a large text's check is itself read in parts, each starting at a note)
+    const auto checkText = [text, size]
+    { return isXmlTextSafeToParseInParts (text, size, maxSafeXmlDepth, "<Note", parallelCheckBytes); };
     std::future<bool> check;
 
     if (size >= parallelCheckBytes)
