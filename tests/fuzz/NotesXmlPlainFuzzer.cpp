@@ -1,8 +1,7 @@
 // Feeds arbitrary bytes to the plain notes reader of large states, the way a damaged or hostile plug-in state
 // reaches it (after the strict UTF-8 and safety checks), and checks that whatever it accepts reads exactly as
 // the framework's parser and the tree's note reader read it, and that the notes it finds are the root's (found
-// and read in one pass or in two, in one piece or in parts at once). The safety check read in parts answers as
-// the whole check.
+// and read in one pass or in two, in one piece or in parts at once).
 
 #include "fuzz/FuzzRequire.h"
 #include "model/notes/NotesXmlPlain.h"
@@ -53,14 +52,7 @@ void checkContent (const std::string& content)
 /** The bytes as a whole document. */
 void checkDocument (const std::string& document)
 {
-    const bool safe = isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth);
-
-    // the check in parts (a few bytes each here) answers as the whole check
-    require (isXmlTextSafeToParseInParts (document.c_str(), document.size(), maxSafeXmlDepth, "<Note",
-                                          1 + document.size() % 64, 8)
-             == safe);
-
-    if (! safe)
+    if (! isXmlTextSafeToParse (document.c_str(), maxSafeXmlDepth))
         return;
 
     size_t begin = 0, end = 0;

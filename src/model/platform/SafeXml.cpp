@@ -5,9 +5,6 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <future>
-#include <string_view>
-#include <vector>
 
 #include "model/ModelNamespace.h"
 
@@ -253,59 +250,10 @@ private:
         }
     }
 
-    /** What one item of an element's content was. */
-    enum class Item
-    {
-        read,
-        endTag,
-        bad
-    };
-
-    /** Reads one item of the content of an element at depth: text, a reference, a comment, CDATA or a child
-        element. At an end tag it stays at its '<'.
-    */
-    Item contentItem (int depth)
-    {
-        if (*p == 0)
-            return Item::bad;
-
-        if (*p == '&')
-            return reference() ? Item::read : Item::bad;
-
-        if (*p != '<')
-        {
-            ++p;
-
-            while (! hasClass (*p, textStopByte))
-                ++p;
-
-            return Item::read;
-        }
-
-        if (p[1] == '!' && startsWith ("<!--"))
-        {
-            p += 4;
-            return skipPast ("-->") ? Item::read : Item::bad;
-        }
-
-        if (p[1] == '!' && startsWith ("<![CDATA["))
-        {
-            p += 9;
-            return skipPast ("]]>") ? Item::read : Item::bad;
-        }
-
-        if (p[1] == '/')
-            return Item::endTag;
-
-        return element (depth + 1) ? Item::read : Item::bad;
-    }
-
     bool element (int depth)
     {
         if (depth > maxDepth)
             return false;
-
-        deepest = std::max (deepest, depth);
 
         // at '<'
         ++p;
@@ -321,13 +269,42 @@ private:
 
         for (;;)
         {
-            stepOverCheckedParts (depth);
-            const auto item = contentItem (depth);
-
-            if (item == Item::bad)
+            if (*p == 0)
                 return false;
 
-            if (item == Item::endTag)
+            if (*p == '&')
+            {
+                if (! reference())
+                    return false;
+
+                continue;
+            }
+
+            if (*p != '<')
+            {
+                ++p;
+
+                while (! hasClass (*p, textStopByte))
+                    ++p;
+
+                continue;
+            }
+
+            if (p[1] == '!' && startsWith ("<!--"))
+            {
+                p += 4;
+
+                if (! skipPast ("-->"))
+                    return false;
+            }
+            else if (p[1] == '!' && startsWith ("<![CDATA["))
+            {
+                p += 9;
+
+                if (! skipPast ("]]>"))
+                    return false;
+            }
+            else if (p[1] == '/')
             {
                 p += 2;
                 const char* closeName = nullptr;
@@ -340,78 +317,10 @@ private:
                 skipSpace();
                 return *p++ == '>';
             }
-        }
-    }
-
-public:
-    /** What a part's check found: where its content ended (its end, or an end tag of its own level) and the
-        deepest nesting in it, counted from the element that holds it; no stop when it is not well-formed.
-    */
-    struct PartResult
-    {
-        const char* stop = nullptr;
-        int deepest = 0;
-    };
-
-    /** A part checked ahead of the scan: the content from begin, read up to end or to an end tag of its level. */
-    struct CheckedPart
-    {
-        const char* begin = nullptr;
-        std::shared_future<PartResult> result;
-    };
-
-    /** Checks the content of an element from here until end (no end when null) or an end tag of its level. */
-    PartResult checkContent (const char* end)
-    {
-        for (;;)
-        {
-            if (p == end)
-                return { p, deepest };
-
-            if (end != nullptr && p > end)
-                return {};
-
-            const auto item = contentItem (0);
-
-            if (item == Item::bad)
-                return {};
-
-            if (item == Item::endTag)
-                return { p, deepest };
-        }
-    }
-
-    /** The parts that scan steps over where it meets them at the start of an item of content, in text order. */
-    void setCheckedParts (std::vector<CheckedPart> partsIn) { parts = std::move (partsIn); }
-
-private:
-    int deepest = 0;
-    std::vector<CheckedPart> parts;
-    size_t nextPart = 0;
-
-    /** Where a checked part begins here, in the content of an element at depth, and it is well-formed and
-        not too deep there, the scan goes on where the part's check ended.
-    */
-    void stepOverCheckedParts (int depth)
-    {
-        while (nextPart < parts.size())
-        {
-            if (p > parts[nextPart].begin)
+            else if (! element (depth + 1))
             {
-                ++nextPart; // met inside something else: checked in turn
-                continue;
+                return false;
             }
-
-            if (p < parts[nextPart].begin)
-                return;
-
-            const auto found = parts[nextPart++].result.get();
-
-            if (found.stop == nullptr || depth + found.deepest > maxDepth)
-                return;
-
-            deepest = std::max (deepest, depth + found.deepest);
-            p = found.stop;
         }
     }
 };
@@ -425,74 +334,6 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDoc
 bool isXmlTextSafeToParse (const char* text, int maxDepth, bool allowDocumentType)
 {
     return text != nullptr && StrictXmlScanner (text, maxDepth, allowDocumentType).scan();
-}
-
-bool isXmlTextSafeToParseInParts (const char* text, size_t size, int maxDepth, const char* partTag, size_t partBytes,
-                                  int maxParts)
-{
-    if (text == nullptr)
-        return false;
-
-    const auto tagLength = std::strlen (partTag);
-    const auto partCount =
-        (size_t) std::clamp<size_t> (size / std::max<size_t> (1, partBytes), 1, (size_t) std::max (1, maxParts));
-
-    // Each part after the first starts at a partTag element found near its share of the text; the scan reads
-    // the first part itself and steps over the others where it meets them as content.
-    std::vector<const char*> starts;
-    const std::string_view whole (text, size);
-    const std::string_view tag (partTag, tagLength);
-
-    for (size_t i = 1; i < partCount; ++i)
-    {
-        auto at = std::max (size / partCount * i, starts.empty() ? 0 : (size_t) (starts.back() - text) + 1);
-
-        for (;;)
-        {
-            at = whole.find (tag, at);
-
-            if (at == std::string_view::npos || at + tagLength >= size)
-                break;
-
-            const char next = text[at + tagLength];
-
-            if (next == ' ' || next == '\t' || next == '\r' || next == '\n' || next == '/' || next == '>')
-            {
-                starts.push_back (text + at);
-                break;
-            }
-
-            at += tagLength;
-        }
-    }
-
-    std::vector<StrictXmlScanner::CheckedPart> parts;
-
-    for (size_t i = 0; i < starts.size(); ++i)
-    {
-        const auto* begin = starts[i];
-        const auto* end = i + 1 < starts.size() ? starts[i + 1] : nullptr;
-        const auto check = [begin, end, maxDepth]
-        { return StrictXmlScanner (begin, maxDepth, false).checkContent (end); };
-
-        try
-        {
-            parts.push_back ({ begin, std::async (std::launch::async, check).share() });
-        }
-        catch (...)
-        {
-            break; // no worker to be had: the rest is read in turn
-        }
-    }
-
-    StrictXmlScanner scanner (text, maxDepth, false);
-    scanner.setCheckedParts (parts);
-    const bool safe = scanner.scan();
-
-    for (auto& part : parts)
-        part.result.wait(); // the parts read the caller's text
-
-    return safe;
 }
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& outsideText, int maxDepth, bool allowDocumentType)

@@ -21,14 +21,6 @@ bool isXmlTextSafeToParse (const juce::String& text, int maxDepth, bool allowDoc
 /** The same check of UTF-8 text that ends in a zero byte. */
 bool isXmlTextSafeToParse (const char* text, int maxDepth, bool allowDocumentType = false);
 
-/** The same check of UTF-8 text of size bytes that ends in a zero byte, giving the same answer, for a large
-    text: it is read in up to maxParts parts of at least partBytes at once, each part after the first starting
-    at an element whose start tag begins with partTag ("<Note"). A part is used only where the whole text's scan
-    meets it as the content of an element; anywhere else it is read in turn.
-*/
-bool isXmlTextSafeToParseInParts (const char* text, size_t size, int maxDepth, const char* partTag,
-                                  size_t partBytes = 1 << 20, int maxParts = 4);
-
 /** Parses XML text when isXmlTextSafeToParse allows it; nothing otherwise or when it does not parse. */
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text, int maxDepth = maxSafeXmlDepth,
                                                   bool allowDocumentType = false);

@@ -293,9 +293,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     // The safety check of the whole text and the reading of its notes are independent: for a large text the check
     // runs on a worker while the notes are read (the reader keeps to the text's bounds whatever it holds), and
     // nothing read is used unless the check passes.
-    // (a large text's check is itself read in parts, each starting at a note)
-    const auto checkText = [text, size]
-    { return isXmlTextSafeToParseInParts (text, size, maxSafeXmlDepth, "<Note", parallelCheckBytes); };
+    const auto checkText = [text] { return isXmlTextSafeToParse (text, maxSafeXmlDepth); };
     std::future<bool> check;
 
     if (size >= parallelCheckBytes)

@@ -5,8 +5,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <string>
-
 using namespace velmora::model;
 
 namespace
@@ -107,83 +105,6 @@ TEST (SafeXml, AcceptsOnlyWellFormedPlainXml)
 
     for (const auto& c : cases)
         EXPECT_EQ (isXmlTextSafeToParse (juce::String::fromUTF8 (c.text), maxSafeXmlDepth), c.safe) << c.text;
-}
-
-TEST (SafeXml, TheCheckInPartsAnswersAsTheWholeCheck)
-{
-    const auto nested = [] (int levels, const std::string& inner)
-    {
-        std::string text;
-
-        for (int i = 0; i < levels; ++i)
-            text += "<a>";
-
-        text += inner;
-
-        for (int i = 0; i < levels; ++i)
-            text += "</a>";
-
-        return text;
-    };
-
-    struct Case
-    {
-        std::string text;
-        bool safe;
-    };
-
-    const Case cases[] = {
-        { "<R><Ns><N a=\"1\"/><N a='2'></N><N\n><M/>t&amp;</N></Ns></R>", true },
-        { "<R><!-- <N/></R> --><N/><N/></R>", true }, // a part that starts in a comment
-        { "<R><![CDATA[<N/></R><N>]]><N/></R>", true }, // or in CDATA
-        { "<R><!-- <N <<< --><N/></R>", true },
-        { "<R><N/><N/></X>", false },
-        { "<R><Q><N/><N/></R></Q>", false }, // a part's content ends at the wrong end tag
-        { "<R><N><N/><N/>", false },
-        { "<R><N/></R><N/><N/>", false }, // parts after the root
-        { "<R>x<N/>&bad;<N/></R>", false },
-        { "<R><N/><N a=\"<\"/></R>", false },
-        { "<R><N><?pi?></N></R>", false },
-        { "<R><N><!DOCTYPE x></N></R>", false },
-        { nested (61, "<N><b><c/></b></N><N/>"), true }, // 64 deep
-        { nested (62, "<N><b><c/></b></N><N/>"), false }, // 65 deep inside a part
-        { nested (62, "<N/><N><b/></N><N/>"), true },
-        { nested (63, "<N/><N><b/></N><N/>"), false },
-    };
-
-    for (const auto& c : cases)
-    {
-        ASSERT_EQ (isXmlTextSafeToParse (c.text.c_str(), maxSafeXmlDepth), c.safe) << c.text;
-
-        for (size_t partBytes : { 1, 3, 8, 64 })
-            EXPECT_EQ (
-                isXmlTextSafeToParseInParts (c.text.c_str(), c.text.size(), maxSafeXmlDepth, "<N", partBytes, 16),
-                c.safe)
-                << c.text << " in parts of " << partBytes;
-    }
-
-    // damaged copies of a document of many parts answer as the whole check does
-    std::string document = "<R><Ns>";
-
-    for (int i = 0; i < 40; ++i)
-        document += "<N i=\"" + std::to_string (i) + "\"><P t='0' v=\"1\"/><!-- c --></N>\n";
-
-    document += "</Ns></R>";
-    juce::Random random (50);
-    const std::string bytes = "<>/\"'&!-N ?a=";
-
-    for (int round = 0; round < 400; ++round)
-    {
-        auto damaged = document;
-
-        for (int k = 0; k < 1 + round % 3; ++k)
-            damaged[(size_t) random.nextInt ((int) damaged.size())] =
-                bytes[(size_t) random.nextInt ((int) bytes.size())];
-
-        ASSERT_EQ (isXmlTextSafeToParseInParts (damaged.c_str(), damaged.size(), maxSafeXmlDepth, "<N", 200, 4),
-                   isXmlTextSafeToParse (damaged.c_str(), maxSafeXmlDepth))
-            << damaged;
-    }
 }
 
 TEST (SafeXml, TextOfMalformedBytesReadsAsReplacementCharacters)
