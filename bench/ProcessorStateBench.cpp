@@ -6,6 +6,9 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/ProcessorBenchSupport.h"
 
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <public.sdk/source/common/memorystream.h>
+
 #include <cmath>
 #include <cstdio>
 #include <malloc.h>
@@ -24,7 +27,9 @@ using namespace velmora::processor;
 // end tags for empty elements, character references; target: the same).
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
-// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth.
+// The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth
+// and the host's own part of each call (its base64 and XML work, measured alone); and the chunk handed straight to
+// the component, as a host that keeps it as bytes does.
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -275,7 +280,9 @@ void BM_ProcessorStateMemory (benchmark::State& state)
         const auto idle = residentMegabytes();
 
         processor.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
+        state.counters["loadedMB"] = residentMegabytes() - idle; // the notes and the texts kept for a save
         processor.getStateInformation (saved);
+        state.counters["savedBlockMB"] = (double) saved.getSize() / (1024.0 * 1024.0); // held by the caller
 
         const auto grown = residentMegabytes() - idle;
         const auto stateMegabytes = (double) stateBlock.getSize() / (1024.0 * 1024.0);
@@ -430,11 +437,88 @@ void BM_HostedVst3State (benchmark::State& state)
         }
     }
 
+    // The host's own part of each call, done here as the framework's host does it, without the plug-in: a
+    // restore parses the host state and decodes the component's text; a save encodes the chunk and writes the
+    // host state. What is left of the row's time is the plug-in's (its wrapper included).
+    const auto hostStart = juce::Time::getMillisecondCounterHiRes();
+
+    if (state.range (0) != 1)
+    {
+        if (auto head = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        {
+            juce::MemoryBlock decoded;
+            decoded.fromBase64Encoding (head->getChildByName ("IComponent")->getAllSubText());
+            const juce::MemoryBlock streamCopy (decoded.getData(), decoded.getSize());
+            benchmark::DoNotOptimize (streamCopy.getData());
+        }
+    }
+    else
+    {
+        benchmark::DoNotOptimize (vst3HostStateOf (chunk).getData());
+    }
+
+    state.counters["hostOwnMs"] = juce::Time::getMillisecondCounterHiRes() - hostStart;
     const auto chunkMegabytes = (double) chunk.getSize() / (1024.0 * 1024.0);
     state.counters["chunkMB"] = chunkMegabytes;
     state.counters["savedMB"] = (double) saved.getSize() / (1024.0 * 1024.0);
     state.counters["grownMB"] = grown;
     state.counters["timesChunk"] = grown / chunkMegabytes;
+}
+
+/** The built VST3's component, which a host that keeps the chunk as bytes (no text of its own) hands it to. */
+Steinberg::Vst::IComponent* componentOf (juce::AudioPluginInstance& instance)
+{
+    struct ComponentVisitor : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    instance.getExtensions (visitor);
+    return visitor.component;
+}
+
+/** The 20k-note state handed straight to the built VST3's component (argument 0: setState; 1: getState), as a
+    host that stores the chunk as bytes does: the time the plug-in blocks such a host (target: 100 ms or less).
+*/
+void BM_Vst3ComponentState (benchmark::State& state)
+{
+    juce::String error;
+    auto instance = loadBuiltVst3 (error);
+    auto* component = instance != nullptr ? componentOf (*instance) : nullptr;
+
+    if (component == nullptr)
+    {
+        state.SkipWithError (instance == nullptr ? error.toRawUTF8() : "no VST3 component");
+        return;
+    }
+
+    juce::MemoryBlock chunk;
+    makeProcessor (20000)->getStateInformation (chunk);
+    const auto hostState = vst3HostStateOf (chunk);
+    instance->setStateInformation (hostState.getData(), (int) hostState.getSize());
+
+    // the component's own bytes, as it gives them to a host
+    Steinberg::MemoryStream written;
+    component->getState (&written);
+    const juce::MemoryBlock bytes (written.getData(), (size_t) written.getSize());
+
+    for (auto _ : state)
+    {
+        if (state.range (0) == 0)
+        {
+            Steinberg::MemoryStream stream (const_cast<void*> (bytes.getData()), (Steinberg::TSize) bytes.getSize());
+            component->setState (&stream);
+        }
+        else
+        {
+            Steinberg::MemoryStream stream;
+            component->getState (&stream);
+            benchmark::DoNotOptimize (stream.getData());
+        }
+    }
+
+    state.counters["chunkMB"] = (double) bytes.getSize() / (1024.0 * 1024.0);
 }
 
 //==============================================================================
@@ -476,6 +560,7 @@ BENCHMARK (BM_ProcessorStateLoadOtherForm)->Arg (20000)->Unit (benchmark::kMilli
 BENCHMARK (BM_ProcessorStateLoadForeignForm)->Arg (20000)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateLoad)->Arg (20000)->MeasureProcessCPUTime()->UseRealTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_HostedVst3State)->Arg (0)->Arg (1)->Arg (2)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Vst3ComponentState)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateMemory)->Arg (20000)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_ProcessorStateUnknownContent)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->MinTime (0.5);
 BENCHMARK (BM_ProcessorNamedStateBlock)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond)->MinTime (1.0);
