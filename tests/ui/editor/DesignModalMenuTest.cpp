@@ -34,6 +34,8 @@ TEST_F (EditorFixture, ChangeDesignOpensTheRollsDesignModalAndEscapeClosesIt)
         panel.paintEntireComponent (g, false);
     }
 
+    // Its size follows the modal's on the next tick
+    panel.runTimerTick();
     const auto& areas = roll.getDesignModal().getState().areas;
     ASSERT_FALSE (areas.panel.isEmpty());
     EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (areas.panel));

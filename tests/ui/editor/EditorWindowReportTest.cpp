@@ -384,7 +384,9 @@ TEST_F (EditorWindowReportWindow, TheStandaloneOptionsButtonGoesSoonAfterOpening
     // The gear holds the device settings the button opened
     bool audioSettings = false;
 
-    for (juce::PopupMenu::MenuItemIterator item (standalone->getMenus().buildSettingsMenu()); item.next();)
+    const auto gear = standalone->getMenus().buildSettingsMenu();
+
+    for (juce::PopupMenu::MenuItemIterator item (gear); item.next();)
         audioSettings = audioSettings || item.getItem().text == "Audio Settings...";
 
     EXPECT_TRUE (audioSettings);

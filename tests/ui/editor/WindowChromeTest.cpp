@@ -273,7 +273,9 @@ TEST (WindowFitting, AScaledComponentIsFittedByThePixelsItCovers)
     top.addToDesktop (0);
 
     resizeToFitDisplay (content, 5000, 5000, 100, 100, 0);
-    const int roomW = user.getRight() - content.getScreenX(), roomH = user.getBottom() - content.getScreenY();
+    // Both rules hold in pixels: the display less the window's frame, and the room right of and below the content
+    const int roomW = std::min (user.getRight() - content.getScreenX(), user.getWidth() - 40);
+    const int roomH = std::min (user.getBottom() - content.getScreenY(), user.getHeight() - 30);
     EXPECT_LE (content.getWidth() * 2, roomW);
     EXPECT_GE (content.getWidth() * 2, roomW - 2);
     EXPECT_LE (content.getHeight() * 2, roomH);
