@@ -35,9 +35,10 @@ open_design() {
     park
 }
 
-# The tab strip: the first row with three equal runs of the idle tab fill; sets strip_y, themes_left and s
+# The tab strip: the first row with three equal runs of the idle tab fill, 100 to 120 wide (the tabs are
+# 107.75 at scale 1; the roll has narrower runs of that fill); sets strip_y, themes_left and s
 tabs=
-tabs_shown() { tabs=$(picture runs 0 $((height - 1)) 0b0e17 3 60); [ -n "$tabs" ]; }
+tabs_shown() { tabs=$(picture runs 0 $((height - 1)) 0b0e17 3 100 120); [ -n "$tabs" ]; }
 find_panel() {
     waits 5 tabs_shown || fail "$1"
     read -r strip_y first second _ <<<"$tabs"
@@ -55,9 +56,9 @@ launch_window "$home/standalone.log"
 park
 sleep 1
 
-# The power dot lies where the window'"'"'s Options button was: lit, not covered
-dot_lit() { local rgb; rgb=$(picture pixel 16 20); set -- $rgb; [ $(($2 - $1)) -ge 60 ]; }
-waits 5 dot_lit || fail "the Options button still covers the power dot ($(picture pixel 16 20))"
+# The power dot'"'"'s glow (16, 25) lies where the window'"'"'s Options button was: lit, not covered
+dot_lit() { local rgb; rgb=$(picture pixel 16 25); set -- $rgb; [ $(($2 - $1)) -ge 40 ]; }
+waits 5 dot_lit || fail "the Options button still covers the power dot ($(picture pixel 16 25))"
 echo "no Options button over the power dot"
 
 before=$(roll_pixel)

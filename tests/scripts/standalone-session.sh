@@ -77,8 +77,8 @@ if [ -z "$w" ]; then
     fail "no window titled $title"
 else
     width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
-    dot_lit() { local rgb; rgb=$(picture pixel 16 20); set -- $rgb; [ $(($2 - $1)) -ge 60 ]; }
-    waits 5 dot_lit || fail "the Options button still covers the power dot ($(picture pixel 16 20))"
+    dot_lit() { local rgb; rgb=$(picture pixel 16 25); set -- $rgb; [ $(($2 - $1)) -ge 40 ]; }
+    waits 5 dot_lit || fail "the Options button still covers the power dot ($(picture pixel 16 25))"
     # A busy machine can lose a click, so the whole round is tried a few times, closing a stray menu in between
     dialog=
     for _ in $(seq 1 4); do
