@@ -11,6 +11,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignThemes.h"
 
 using namespace velmora::ui;
 
@@ -503,6 +504,23 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
     panel.mouseDown (headertest::mouseAt (panel, atCell));
     panel.mouseUp (headertest::mouseAt (panel, atCell));
     EXPECT_EQ (getThemeManager().getCurrentThemeIndex(), cell);
+
+    // A swatch pressed in the panel opens the colour editor; its hex field is a child of the panel, at the field's
+    // place in the panel
+    const auto atSwatch = modal.getState().areas.swatches[4].getCentre() - panel.getModalOrigin().toFloat();
+    panel.mouseDown (headertest::mouseAt (panel, atSwatch));
+    panel.mouseUp (headertest::mouseAt (panel, atSwatch));
+    EXPECT_GE (modal.getState().editTarget, 0);
+    headertest::paintInto (panel);
+    const auto hexArea = modal.getState().areas.hexField;
+    ASSERT_FALSE (hexArea.isEmpty());
+    ASSERT_NE (modal.beginDesignHexEdit, nullptr);
+    modal.beginDesignHexEdit (hexArea);
+    auto* themes = dynamic_cast<RollDesignThemes*> (modal.getSection (DesignModalSection::savedThemes));
+    ASSERT_NE (themes, nullptr);
+    ASSERT_NE (themes->getHexField(), nullptr);
+    EXPECT_EQ (themes->getHexField()->getParentComponent(), &panel);
+    EXPECT_EQ (themes->getHexField()->getBounds(), hexArea.getSmallestIntegerContainer() - panel.getModalOrigin());
 
     // The close button lies in the title strip, yet is the modal's: a press there closes it and the panel goes
     const auto atClose = modal.getState().areas.closeButton.getCentre() - panel.getModalOrigin().toFloat();
