@@ -5,8 +5,10 @@
 # folder, named Night.vlmtheme and holding the name "Night". A second Return in the closed row saves nothing more.
 # The saved-themes box's menu, "Delete" > Delete "Night", moves the file to the desktop's trash (the private
 # home's, with its restore information).
-# The modal is 480 wide and centred on the roll, whose place in the window a paint probe gives; "+ Save" is the first
-# accent outline from the top of the modal's right edge (54 wide, 20 in from it).
+# The modal is 480 wide, in the window's Design panel, which first opens as a 560 square centred on the window and
+# then takes the modal's size at its place (its left edge stays); the roll's place in the window, which a paint probe
+# gives, bounds the search. "+ Save" is the first accent outline from the top of the modal's right edge (54 wide, 20
+# in from it).
 # Usage: standalone-b4-themes-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -35,7 +37,7 @@ report=$(probe_at $((width / 2)) $((height / 2))) || fail "the paint probe wrote
 read -r roll_px roll_py roll_w roll_h _ <<<"$(probe_geometry "$report")"
 [ -n "$roll_w" ] || fail "the paint probe report names no roll geometry"
 roll_x=$((width / 2 - roll_px)); roll_y=$((height / 2 - roll_py))
-centre=$((roll_x + roll_w / 2))
+centre=$(((width - 560) / 2 + 240))
 echo "roll at $roll_x, $roll_y, $roll_w x $roll_h; the modal centres on x $centre"
 [ -z "$(themes)" ] || fail "a theme file exists before any save: $(themes)"
 

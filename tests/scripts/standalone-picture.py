@@ -118,9 +118,9 @@ Usage: xwd -silent -id WINDOW | standalone-picture.py pixel X Y      prints "r g
                                                                         colour in each channel (the longest run of
                                                                         the row): the frame and separator lines of
                                                                         a window drawn over the editor
-       ... | standalone-picture.py runs Y0 Y1 RRGGBB COUNT MIN        prints "y left-right ..." for the first row
+       ... | standalone-picture.py runs Y0 Y1 RRGGBB COUNT MIN [MAX]  prints "y left-right ..." for the first row
                                                                         from Y0 to Y1 with COUNT or more runs of one
-                                                                        width (within 2 px), MIN or more pixels long,
+                                                                        width (within 2 px), MIN (to MAX) pixels long,
                                                                         of pixels within 4 of the colour in each
                                                                         channel: the idle tabs of a tab strip
        ... | standalone-picture.py dials X Y W H                      prints "cx,cy,p" for each knob dial of a
@@ -506,7 +506,8 @@ elif command == "boxes":
             boxes.append("%d,%d,%d,%d" % (left, top, bw, bh))
     print(" ".join(boxes))
 elif command == "runs":
-    y0, y1, colour, count, shortest = numbers
+    y0, y1, colour, count, shortest = numbers[:5]
+    longest = numbers[5] if len(numbers) > 5 else width
     wanted = ((colour >> 16) & 255, (colour >> 8) & 255, colour & 255)
 
     def close(x, y):
@@ -519,7 +520,7 @@ elif command == "runs":
             if inside and start is None:
                 start = x
             elif not inside and start is not None:
-                if x - start >= shortest:
+                if shortest <= x - start <= longest:
                     found.append("%d-%d" % (start, x - 1))
                 start = None
         # Tabs are alike: COUNT runs of one width (within 2 px)

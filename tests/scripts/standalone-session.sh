@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the Standalone under a virtual X server with a small window manager (openbox), as a user would:
 #   - starting shows one top-level window and no other;
-#   - the Options button over the window opens the audio/MIDI device settings;
+#   - the window's Options button goes (the power dot under it shows) and the gear's Audio Settings... opens the
+#     audio device settings;
 #   - over five launches, each closed through the window manager by title (wmctrl -c), the window keeps
 #     the size WIDTHxHEIGHT;
 #   - Ctrl+Q quits with exit code 0;
@@ -14,7 +15,7 @@ title="$2"
 size="$3"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xev python3
+standalone_preflight "$binary" xvfb-run xdotool wmctrl openbox xev xwd python3
 
 HOME="$home" XDG_CONFIG_HOME="$home/.config" timeout 170 xvfb-run -a -n "$xvfb_first" -s "-screen 0 1920x1080x24" bash -c '
 binary="$1"; title="$2"; size="$3"; home="$4"; scripts="$5"
@@ -69,48 +70,41 @@ count=$(grep -A1 "^ReparentNotify" "$home/xev.log" | grep -o "window 0x[0-9a-f]*
 echo "top-level windows mapped at start: $count"
 [ "$count" -eq 1 ] || fail "$count top-level windows appeared at start (want 1)"
 
-# 2. The Options button, over the top-left corner of the window, opens the device settings
+# 2. The window'"'"'s own Options button is gone once the editor shows (it covered the power dot, which is now lit
+# where the button was), and the gear'"'"'s "Audio Settings..." (its third item) opens the device settings
 w=$(window_of)
 if [ -z "$w" ]; then
     fail "no window titled $title"
 else
-    # The button opens its menu on mouse-down; its first item opens the device settings. A busy machine can
-    # lose a click, so the whole round is tried a few times, closing a stray menu in between. Each round starts
-    # with a round trip of the focus: a Standalone that takes itself for a background application closes its
-    # menu as soon as it opens.
+    width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+    dot_lit() { local rgb; rgb=$(picture pixel 16 25); set -- $rgb; [ $(($2 - $1)) -ge 40 ]; }
+    waits 5 dot_lit || fail "the Options button still covers the power dot ($(picture pixel 16 25))"
+    # A busy machine can lose a click, so the whole round is tried a few times, closing a stray menu in between
     dialog=
     for _ in $(seq 1 4); do
         xdotool windowactivate --sync "$w" 2>/dev/null
         refocus
-        menu=
-        for _ in $(seq 1 5); do
-            xdotool mousemove --window "$w" 30 16 sleep 0.3 mousedown 1 sleep 0.2 mouseup 1
-            for _ in $(seq 1 30); do
-                menu=$(xdotool search --onlyvisible --name "^menu\$" 2>/dev/null | head -n 1)
-                [ -n "$menu" ] && break 2
-                sleep 0.1
-            done
-        done
-        if [ -n "$menu" ]; then
+        xdotool mousemove --window "$w" $((width - 56)) 24 sleep 0.3 click 1
+        if waits 5 popup_menu_shown; then
             sleep 0.5
-            xdotool mousemove --window "$menu" 40 12
-            sleep 0.3
-            xdotool click 1
+            xdotool key Down sleep 0.2 key Down sleep 0.2 key Down sleep 0.2 key Return
         fi
         for _ in $(seq 1 50); do
-            dialog=$(xdotool search --onlyvisible --name "^Audio/MIDI Settings\$" 2>/dev/null | head -n 1)
+            dialog=$(xdotool search --onlyvisible --name "^Audio Settings " 2>/dev/null | head -n 1)
             [ -n "$dialog" ] && break 2
             sleep 0.1
         done
-        echo "no device settings after this round (menu window: ${menu:-none seen})"
+        echo "no device settings after this round"
         xdotool key Escape 2>/dev/null
         sleep 0.5
     done
     if [ -n "$dialog" ]; then
-        echo "device settings opened"
+        echo "device settings opened from the gear: $(xdotool getwindowname "$dialog")"
         xdotool windowactivate --sync "$dialog" key Escape 2>/dev/null
+        sleep 0.5
+        xdotool search --onlyvisible --name "^Audio Settings " >/dev/null 2>&1 && wmctrl -c "Audio Settings "
     else
-        fail "the Options button did not open the audio/MIDI settings"
+        fail "the gear did not open the audio settings"
     fi
 fi
 close_window

@@ -20,6 +20,7 @@ void BlockStatistics::reset() noexcept
     clicks.store (0);
     peakMagnitude.store (0.0f);
     clickRecordCount.store (0, std::memory_order_release);
+    clickRecordsRead.store (0, std::memory_order_release);
 }
 
 void BlockStatistics::noteEvent (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) noexcept
@@ -85,6 +86,18 @@ void BlockStats::finish() noexcept
 
                 ++clickCount;
             }
+        }
+
+        // The records the message thread read go; the ones counted after its read move to the front
+        if (const int read = stats.clickRecordsRead.load (std::memory_order_acquire); read > 0)
+        {
+            const int kept = juce::jmax (0, stats.clickRecordCount.load (std::memory_order_relaxed) - read);
+
+            for (int k = 0; k < kept; ++k)
+                stats.clickRecords[(size_t) k] = stats.clickRecords[(size_t) (read + k)];
+
+            stats.clickRecordCount.store (kept, std::memory_order_release);
+            stats.clickRecordsRead.store (0, std::memory_order_release);
         }
 
         const auto records = stats.clickRecordCount.load (std::memory_order_relaxed);

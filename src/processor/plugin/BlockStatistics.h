@@ -15,8 +15,8 @@ namespace velmora::processor
     clicks (with the samples around the first click of a block and the block's first events).
 
     The audio thread writes everything while the statistics are on; the message thread reads the atomics,
-    and reads a click record only below getClickRecordCount (a record is complete before it is counted and
-    is not written again until reset).
+    and reads a click record only below getClickRecordCount while no hand-back is pending (a record is complete
+    before it is counted, and the audio thread moves records only while a hand-back is pending).
 */
 class BlockStatistics
 {
@@ -49,8 +49,17 @@ public:
     int getClickRecordCount() const noexcept { return clickRecordCount.load (std::memory_order_acquire); }
     const ClickRecord& getClickRecord (int index) const noexcept { return clickRecords[(size_t) index]; }
 
-    /** Message thread: the click records read so far are dropped, so the next clicks are kept again. */
-    void clearClickRecords() noexcept { clickRecordCount.store (0, std::memory_order_release); }
+    /** Message thread: hands back the first readCount click records (those it read). The audio thread drops them
+        at its next block and moves the ones it counted since to the front, so a record is read once whatever the
+        audio thread does meanwhile. Until then isClickHandBackPending is true and no record is to be read.
+    */
+    void clearClickRecords (int readCount) noexcept
+    {
+        if (readCount > 0)
+            clickRecordsRead.store (readCount, std::memory_order_release);
+    }
+
+    bool isClickHandBackPending() const noexcept { return clickRecordsRead.load (std::memory_order_acquire) != 0; }
 
     std::atomic<int> lastBlockSize { 0 };
     std::atomic<std::int64_t> blocksTimed { 0 };
@@ -68,6 +77,7 @@ private:
 
     std::atomic<bool> enabled { false };
     std::atomic<int> clickRecordCount { 0 };
+    std::atomic<int> clickRecordsRead { 0 }; ///< records handed back by the message thread, 0: none
     std::array<ClickRecord, maxClickRecords> clickRecords;
 
     // Audio thread only: the previous block's last two samples and the current block's events.

@@ -1,14 +1,17 @@
 #include "ui/editor/DesignHostPanel.h"
 
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollThemeLook.h"
+
+#include "engine/settings/AppSettings.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
 
-/** The roll's own Design modal: its open flag and theme caches; the panel's link state is kept here. */
+/** The roll's own Design modal: its open flag, theme caches, rectangles and painter; the modal keeps the link. */
 class DesignHostPanel::RollModalSource final : public DesignHostPanel::ModalSource
 {
 public:
@@ -25,22 +28,53 @@ public:
         roll.setDesignModalOpen (true);
     }
 
-    // Waits for the roll to draw its Design modal itself: until then it has no rectangle, title control or painter
-    juce::Rectangle<float> getDesignModalArea() override { return {}; }
-    juce::Rectangle<float> getDesignTitleControlArea() override { return {}; }
-    void drawDesignModal (juce::Graphics&) override {}
+    // The modal's rectangle of its last paint; before the first one a layout pass into a scratch image gives it
+    juce::Rectangle<float> getDesignModalArea() override
+    {
+        if (! roll.isDesignModalOpen())
+            return {};
 
-    void setDesignHost (juce::Component* newHost) override { host = newHost; }
-    juce::Component* getDesignHost() override { return host; }
-    void setDesignHostOrigin (juce::Point<int> newOrigin) override { origin = newOrigin; }
-    void setEventFromDesignHost (bool fromHost) override { eventFromHost = fromHost; }
+        if (auto area = modal().getState().areas.panel; ! area.isEmpty())
+            return area;
+
+        juce::Image scratch (juce::Image::ARGB, 1, 1, true);
+        juce::Graphics g (scratch);
+        paintModal (g, { -1.0e6f, -1.0e6f });
+        return modal().getState().areas.panel;
+    }
+
+    // The close button is the one control of the modal's title strip
+    juce::Rectangle<float> getDesignTitleControlArea() override { return modal().getState().areas.closeButton; }
+
+    void drawDesignModal (juce::Graphics& g) override
+    {
+        if (! roll.isDesignModalOpen())
+            return;
+
+        // The hover looks follow the pointer over the panel, taken into the roll's frame
+        auto* host = modal().getDesignHost();
+        const auto pointer = host != nullptr && host->isMouseOver (true)
+                                 ? host->getMouseXYRelative().toFloat() + modal().getDesignHostOrigin().toFloat()
+                                 : juce::Point<float> (-1.0e6f, -1.0e6f);
+        paintModal (g, pointer);
+    }
+
+    void setDesignHost (juce::Component* newHost) override { modal().setDesignHost (newHost); }
+    juce::Component* getDesignHost() override { return modal().getDesignHost(); }
+    void setDesignHostOrigin (juce::Point<int> newOrigin) override { modal().setDesignHostOrigin (newOrigin); }
+    void setEventFromDesignHost (bool fromHost) override { modal().setEventFromDesignHost (fromHost); }
+    float getDesignScale() override { return getAppSettings().getUiScale(); }
     juce::Component& getDesignCanvas() override { return roll; }
 
 private:
     PianoRollEditor& roll;
-    juce::Component* host = nullptr;
-    juce::Point<int> origin;
-    bool eventFromHost = false;
+
+    RollDesignModal& modal() { return roll.getDesignModal(); }
+
+    void paintModal (juce::Graphics& g, juce::Point<float> pointer)
+    {
+        modal().drawDesignModal (g, roll.getLocalBounds().toFloat(), getAppSettings().getUiScale(), pointer);
+    }
 };
 
 DesignHostPanel::DesignHostPanel (PianoRollEditor& rollToHost)
@@ -72,7 +106,8 @@ void DesignHostPanel::show (juce::Rectangle<int> area)
     if (! placedOnce)
     {
         placedOnce = true;
-        setBounds (juce::Rectangle<int> (560, 560).withCentre (area.getCentre()));
+        const int side = juce::roundToInt (560.0f * source.getDesignScale());
+        setBounds (juce::Rectangle<int> (side, side).withCentre (area.getCentre()));
     }
 
     keepInsideParent();
@@ -136,7 +171,7 @@ void DesignHostPanel::mouseDown (const juce::MouseEvent& e)
 {
     const auto inRoll = e.position + modalOrigin.toFloat();
 
-    if (e.position.y < 44.0f && ! source.getDesignTitleControlArea().contains (inRoll))
+    if (e.position.y < 44.0f * source.getDesignScale() && ! source.getDesignTitleControlArea().contains (inRoll))
     {
         dragging = true;
         dragger.startDraggingComponent (this, e);

@@ -15,7 +15,7 @@ class PianoRollEditor;
 /**
     A floating panel that lifts the roll's Design modal out of the canvas: it takes the modal's size, paints the
     roll's modal into itself, hands every mouse event on to the roll with its positions shifted into the roll's
-    frame, and is dragged around by the modal's title strip (top 44, except its control). The editor opens it from
+    frame, and is dragged around by the modal's title strip (top 44 x the UI scale, except its control). The editor opens it from
     its menus (VelmoraAudioProcessorEditor::openDesignPanel); the panel closes itself within one 66 ms tick of the
     roll reporting the modal closed. It stays at least 80 px inside its parent on either side.
 */
@@ -53,6 +53,9 @@ public:
 
         /** The component whose mouse handlers and cursor the panel uses. */
         virtual juce::Component& getDesignCanvas() = 0;
+
+        /** The UI scale the modal is drawn at (the first opening's square and the title strip scale with it). */
+        virtual float getDesignScale() { return 1.0f; }
     };
 
     /** A panel for the roll's own modal. */
@@ -72,8 +75,8 @@ public:
     /** openDesignPanel's first step: the roll's caches and its open flag. */
     void prepareModal();
 
-    /** Makes the panel the roll's design host; centres a 560 square in the area the first time; keeps it inside its
-        parent, shows it in front without the keyboard focus and starts its 66 ms timer.
+    /** Makes the panel the roll's design host; centres a square of 560 x the UI scale in the area the first time;
+        keeps it inside its parent, shows it in front without the keyboard focus and starts its 66 ms timer.
     */
     void show (juce::Rectangle<int> area);
 

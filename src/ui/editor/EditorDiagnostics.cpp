@@ -243,13 +243,19 @@ void EditorDiagnostics::writeEntry()
     perf.steps.clear();
     vblankCount = 0;
 
+    // The click records are read once: those read are handed back to the audio thread, and while it has not taken
+    // them back (no block ran since) they wait for the next second
     juce::String clickLines;
-    const auto records = juce::jmin (stats.getClickRecordCount(), processor::BlockStatistics::maxClickRecords);
 
-    for (int i = 0; i < records; ++i)
-        clickLines << perftext::clickLine (stats.getClickRecord (i));
+    if (! stats.isClickHandBackPending())
+    {
+        const auto records = juce::jmin (stats.getClickRecordCount(), processor::BlockStatistics::maxClickRecords);
 
-    stats.clearClickRecords();
+        for (int i = 0; i < records; ++i)
+            clickLines << perftext::clickLine (stats.getClickRecord (i));
+
+        stats.clearClickRecords (records);
+    }
 
     const auto entry = perftext::traceEntry (second);
     traceHistory.add (entry);

@@ -32,7 +32,7 @@ struct EditorHeader : public EditorSection
         int viewSwitchWidth = 0;
         int rightGroupLeft = 0;
         bool playingTimeline = false;
-        float scopeWidth = 0.0f;
+        float scopeWidth = 56.0f; ///< the scope's width before the first layout measures it
         float statusX = 0.0f;
         float statusWidth = 0.0f;
         float statusTextBox = 0.0f;

@@ -449,15 +449,14 @@ static void openRollRecordingCard (VelmoraAudioProcessorEditor& editor)
     roll.grabKeyboardFocus();
 }
 
-// "Change Design": the roll's Design modal, on the Piano Roll page
+// "Change Design": the roll's Design modal in the editor's floating Design panel, over the Piano Roll page
 static void openRollDesignModal (VelmoraAudioProcessorEditor& editor)
 {
     if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
         editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-    auto& roll = editor.getPages().roll->pianoRoll;
-    roll.setDesignModalOpen (true);
-    roll.grabKeyboardFocus();
+    editor.openDesignPanel();
+    editor.getPages().roll->pianoRoll.grabKeyboardFocus();
 }
 
 juce::PopupMenu EditorMenus::buildSettingsMenu() const
@@ -548,7 +547,6 @@ void EditorMenus::runSettingsMenuResult (int result)
     if (result == settingsmenu::audioSettings && editor.isStandaloneWrapper())
         processor::standaloneaudio::showAudioSettings();
 
-    // The roll paints the Design modal itself; drawing it in the editor's floating Design panel waits for the window
     if (result == settingsmenu::changeDesign)
         openRollDesignModal (editor);
 

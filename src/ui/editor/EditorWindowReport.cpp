@@ -8,6 +8,7 @@
 #include "ui/editor/MixerPage.h"
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
+#include "ui/editor/StandaloneOptionsButton.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VoiceCommands.h"
@@ -756,8 +757,15 @@ void EditorWindowReport::scheduleStartupJobs (VelmoraAudioProcessorEditor& edito
                                              showBitwigTip (*safeEditor);
                                      });
 
-    // hideStandaloneOptionsButton runs here once the editor's own menus offer what the standalone window's
-    // "Options" menu does (saving and loading a state file): waits for those menu items (issue A5).
+    // The Standalone window's "Options" button covers the power dot: its device settings are the gear's "Audio
+    // Settings..." and its state files the File menu's Scrivets, so it goes once the window has laid itself out
+    if (editor.isStandaloneWrapper())
+        juce::Timer::callAfterDelay (optionsButtonHideDelayMs,
+                                     [safeEditor]
+                                     {
+                                         if (safeEditor != nullptr)
+                                             hideStandaloneOptionsButton (*safeEditor);
+                                     });
 
     // Inside a host: how it placed and scaled the window, once things settled
     if (! editor.isStandaloneWrapper())

@@ -205,6 +205,8 @@ struct EditorWindowReport
 {
     static constexpr int bitwigTipDelayMs = 2500;
     static constexpr int reportDelayMs = 4000;
+    /** The Standalone window's "Options" button goes this long after opening (the gear offers its items). */
+    static constexpr int optionsButtonHideDelayMs = 400;
 
     /** "window-report.txt" in the settings folder. */
     static juce::File getReportFile();

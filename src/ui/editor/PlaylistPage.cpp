@@ -6,6 +6,7 @@
 #include "ui/roll/RollPointerRouter.h"
 
 #include "ui/editor/PageStack.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -96,14 +97,20 @@ void PlaylistPage::visibilityChanged()
 
 void PlaylistPage::startPlaybackModes()
 {
-    // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
+    // Timeline mode when the Scrivet chose it, or chose nothing and the playlist shows or is saved open (the first
+    // tick shows a playlist the Scrivet has open: it is not visible yet here)
     playbackModeLink = std::make_unique<PlaybackModeLink> (*this);
     playbackModes = std::make_unique<PlaybackModeController> (*playbackModeLink, *playbackModeLink);
-    playbackModes->setMode (PlaybackModeController::initialMode (side.getDocument().getPlaylistViewState().source,
-                                                                 playlistView.isVisible()));
+    playbackModes->setMode (
+        PlaybackModeController::initialMode (side.getDocument().getPlaylistViewState().source, isPlaylistShownOrDue()));
     editor.getPianoRoll().getPointerRouter().getHeaderStripPresses().setTimelineSwitch (
         playbackModes->getMode() == PlaybackModeController::timelineMode);
     wirePlaylistPlaybackCallbacks();
+}
+
+bool PlaylistPage::isPlaylistShownOrDue() const
+{
+    return playlistView.isVisible() || editor.getPanelWindows().isPlaylistOpen();
 }
 
 int PlaylistPage::layoutDocked (int top, int width, int available)

@@ -42,6 +42,10 @@ public:
         while the docked playlist shows), the roll's switch, and the playlist's callbacks.
     */
     void startPlaybackModes();
+    /** The playlist shows, or the Scrivet (or the settings) has it open and a coming tick shows it: what picks
+        timeline mode when the Scrivet chose no mode.
+    */
+    bool isPlaylistShownOrDue() const;
 
     /** Switches the processor's own playback between the roll's pattern and the playlist's timeline. */
     void setPlaybackMode();

@@ -74,6 +74,8 @@ public:
     void resized() override;
     /** The window's keys; on the Piano Roll page they go to the roll. */
     bool keyPressed (const juce::KeyPress& key) override;
+    /** Key releases the window gets: the roll's computer-keyboard notes end here while that keyboard plays. */
+    bool keyStateChanged (bool isKeyDown) override;
     /** Focus that lands on a component around the editor comes down to the editor. */
     void globalFocusChanged (juce::Component* focused) override;
 

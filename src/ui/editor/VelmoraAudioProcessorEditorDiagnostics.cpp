@@ -61,8 +61,8 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
         }
     }
 
-    // The rack page's Ctrl shortcuts (group, copy, paste, duplicate, undo) are the page bridge's key listener's,
-    // and Space and the computer keyboard are the roll's own keys
+    // The rack page's Ctrl shortcuts (group, copy, paste, duplicate, undo) are the page bridge's (its key listener and
+    // keyPressed), the computer keyboard's notes keyPressed's, and Space the roll's own key
     return false;
 }
 

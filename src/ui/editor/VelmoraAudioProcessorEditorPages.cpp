@@ -17,6 +17,7 @@
 #include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollComputerKeyboard.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
@@ -47,6 +48,10 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     if (pages->rack->isShowing() && loomworkBridge != nullptr && loomworkBridge->getPageKeys().handleKey (key))
         return true;
 
+    // The roll's computer keyboard plays on every page while it is on (letters without Ctrl are its notes)
+    if (pages->roll->pianoRoll.getComputerKeyboard().routeKey (key))
+        return true;
+
     // While the playlist shows, docked or in its own window, its edit keys come before the roll's
     if (auto& playlist = getPlaylistPage().playlistView;
         playlist.isVisible() && playlist.isShowing() && playlist.handleEditKey (key))
@@ -56,6 +61,14 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key);
 
     return false;
+}
+
+// A key pressed while the window held the focus is released here too: the computer keyboard's notes must end
+bool VelmoraAudioProcessorEditor::keyStateChanged (bool isKeyDown)
+{
+    auto& roll = pages->roll->pianoRoll;
+    return roll.getComputerKeyboard().keyboardMidiOn
+           && static_cast<juce::Component&> (roll).keyStateChanged (isKeyDown);
 }
 
 // A window that opens takes the keyboard focus itself (a top-level window wants it): focus that lands on a component

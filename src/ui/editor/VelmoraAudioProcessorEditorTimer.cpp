@@ -153,7 +153,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
         {
             pages->playlist->playlistView.resetInteraction();
             pages->playlist->getPlaybackModes().resetAfterStateLoad (side.getDocument().getPlaylistViewState().source,
-                                                                     pages->playlist->playlistView.isVisible());
+                                                                     pages->playlist->isPlaylistShownOrDue());
             const bool samePattern =
                 side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
             pages->playlist->showProcessorsPattern (

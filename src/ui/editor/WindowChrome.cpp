@@ -1,5 +1,7 @@
 #include "ui/editor/WindowChrome.h"
 
+#include <cmath>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -22,6 +24,19 @@ void removeAndDeleteLater (juce::Component& parent, juce::Component* child)
 namespace
 {
 bool isTrustedArea (juce::Rectangle<int> area) noexcept { return area.getWidth() >= 200 && area.getHeight() >= 200; }
+
+/** How many of the top-level window's pixels one unit of the component spans (its transforms: the editor's UI
+    scale); 1 for the window itself.
+*/
+float windowPixelsPerUnit (const juce::Component& component, const juce::Component& top)
+{
+    if (&component == &top)
+        return 1.0f;
+
+    const float ratio = juce::Component::getApproximateScaleFactorForComponent (&component)
+                        / std::max (juce::Component::getApproximateScaleFactorForComponent (&top), 1.0e-3f);
+    return std::isfinite (ratio) && ratio > 1.0e-3f ? ratio : 1.0f;
+}
 } // namespace
 
 bool clampSizeToArea (juce::Rectangle<int> userArea, juce::Point<int> screenPosition, int& width, int& height,
@@ -63,13 +78,15 @@ void resizeToFitDisplay (juce::Component& component, int width, int height, int 
     if (display == nullptr || ! isTrustedArea (display->userArea))
         return;
 
+    // The sizes are the component's units, the display's area the window's pixels: one unit spans s of them
     const auto user = display->userArea;
+    const float s = windowPixelsPerUnit (component, *top);
     const int e = std::max (user.getWidth() - 2 * margin, 0);
     const int f = std::max (user.getHeight() - 2 * margin, 0);
-    const int extraW = std::max (top->getWidth() - component.getWidth(), 0);
-    const int extraH = std::max (top->getHeight() - component.getHeight(), 0);
-    int w = std::max (minWidth, std::min (e - extraW, width));
-    int h = std::max (minHeight, std::min (f - extraH, height));
+    const int extraW = std::max (top->getWidth() - juce::roundToInt ((float) component.getWidth() * s), 0);
+    const int extraH = std::max (top->getHeight() - juce::roundToInt ((float) component.getHeight() * s), 0);
+    int w = std::max (minWidth, std::min ((int) ((float) (e - extraW) / s), width));
+    int h = std::max (minHeight, std::min ((int) ((float) (f - extraH) / s), height));
 
     if (juce::JUCEApplicationBase::isStandaloneApp())
     {
@@ -88,7 +105,20 @@ void resizeToFitDisplay (juce::Component& component, int width, int height, int 
         return;
     }
 
-    clampSizeToDisplay (component, w, h, minWidth, minHeight, margin);
+    // In a host the size is kept to the room right of and below the component, in the display's pixels
+    if (const auto* own = juce::Desktop::getInstance().getDisplays().getDisplayForPoint (component.getScreenPosition());
+        own != nullptr && isTrustedArea (own->userArea))
+    {
+        int pw = juce::roundToInt ((float) w * s), ph = juce::roundToInt ((float) h * s);
+
+        if (clampSizeToArea (own->userArea, component.getScreenPosition(), pw, ph,
+                             juce::roundToInt ((float) minWidth * s), juce::roundToInt ((float) minHeight * s), margin))
+        {
+            w = (int) ((float) pw / s);
+            h = (int) ((float) ph / s);
+        }
+    }
+
     component.setSize (w, h);
 }
 

@@ -57,7 +57,8 @@ bool clampSizeToDisplay (juce::Component& component, int& width, int& height, in
 
 /** Resizes a component, fitting it to the display that holds its top-level window (see the window chrome notes
     in the editor): in a standalone application the top-level window is also moved inside the user area shrunk by
-    the margin; in a plug-in the size goes through clampSizeToDisplay. Without a peer, or on a display whose user
+    the margin; in a plug-in the size follows clampSizeToArea's rule. Sizes are the component's units: a component
+    drawn scaled (the editor at a UI scale) is fitted by the pixels it covers. Without a peer, or on a display whose user
     area is under 200 pixels either way, the component keeps its size.
 */
 void resizeToFitDisplay (juce::Component& component, int width, int height, int minWidth, int minHeight, int margin);

@@ -43,7 +43,14 @@ public:
         roll.getServices().showStatusMessage (text, milliseconds);
     }
 
-    void repaintRoll() override { roll.repaint(); }
+    void repaintRoll() override
+    {
+        roll.repaint();
+
+        // The editor's floating panel paints the modal while it shows it
+        if (auto* host = roll.getDesignModal().getDesignHost())
+            host->repaint();
+    }
 
     void showEyedropper (bool on) override { roll.showEyedropper (on); }
     bool isEyedropperActive() const override { return roll.isEyedropperActive(); }

@@ -188,7 +188,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the Design modal: the pointing hand on its controls, the arrow elsewhere on it
-    if (isDesignModalOpen() && getDesignModal().getState().areas.panel.contains (p))
+    if (isDesignModalOpen() && getDesignModal().takesPointerAt (p))
     {
         setMouseCursor (getDesignModal().isOverControl (p) ? juce::MouseCursor::PointingHandCursor
                                                            : juce::MouseCursor::NormalCursor);

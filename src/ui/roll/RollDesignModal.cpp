@@ -123,6 +123,43 @@ void RollDesignModal::open()
     reloadDesignColour();
 }
 
+void RollDesignModal::setDesignHost (juce::Component* host)
+{
+    designHost = host;
+    eventFromDesignHost = false;
+
+    // The panel places itself: the modal goes back to its centred place in the roll, with no header drag
+    if (host != nullptr)
+    {
+        state.offset = {};
+        state.headerDrag = false;
+        state.headerDragOffset = {};
+    }
+}
+
+bool RollDesignModal::acceptsInput() const noexcept
+{
+    return state.open && (designHost == nullptr || eventFromDesignHost);
+}
+
+bool RollDesignModal::takesPointerAt (juce::Point<float> p) const noexcept
+{
+    return acceptsInput() && state.areas.panel.contains (p);
+}
+
+void RollDesignModal::placeInlineField (juce::Component& field, juce::Component& roll,
+                                        juce::Rectangle<int> boundsInRoll)
+{
+    auto* parent = designHost != nullptr ? designHost.getComponent() : &roll;
+    const auto bounds = parent == &roll ? boundsInRoll : boundsInRoll - designHostOrigin;
+
+    if (field.getParentComponent() != parent)
+        parent->addChildComponent (field);
+
+    if (field.getBounds() != bounds)
+        field.setBounds (bounds);
+}
+
 void RollDesignModal::close()
 {
     endEditing();
@@ -486,7 +523,7 @@ bool RollDesignModal::press (juce::Point<float> p, const juce::ModifierKeys& mod
 {
     const auto& a = state.areas;
 
-    if (! state.open)
+    if (! acceptsInput())
         return false;
 
     // Before its first paint the panel has no rectangle yet: the press ends there
@@ -625,7 +662,7 @@ void RollDesignModal::release()
 
 bool RollDesignModal::wheel (juce::Point<float> p, float deltaY)
 {
-    if (! state.open || ! state.areas.panel.contains (p) || std::abs (deltaY) < 0.001f || ! std::isfinite (deltaY))
+    if (! takesPointerAt (p) || std::abs (deltaY) < 0.001f || ! std::isfinite (deltaY))
         return false;
 
     for (size_t i = 0; i < sections.size(); ++i)
@@ -642,7 +679,7 @@ bool RollDesignModal::isOverControl (juce::Point<float> p) const
 {
     const auto& a = state.areas;
 
-    if (! state.open || ! a.panel.contains (p))
+    if (! takesPointerAt (p))
         return false;
 
     const auto inAny = [p] (const auto& list)

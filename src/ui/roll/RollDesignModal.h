@@ -269,6 +269,31 @@ public:
     static juce::String colourSlotLabel (int slot);
     static int colourSlotKind (int slot) noexcept;
 
+    /** The editor's floating panel that shows the modal in place of the roll (nullptr: the roll paints it). Attaching
+        one puts the modal back at its centred place; while one is attached the roll does not paint the modal and
+        the modal takes only the events the panel hands on.
+    */
+    void setDesignHost (juce::Component* host);
+    juce::Component* getDesignHost() const noexcept { return designHost.getComponent(); }
+
+    /** The modal's top-left in the roll, as the attached panel last painted it (the panel's own origin). */
+    void setDesignHostOrigin (juce::Point<int> origin) noexcept { designHostOrigin = origin; }
+    juce::Point<int> getDesignHostOrigin() const noexcept { return designHostOrigin; }
+
+    /** Raised by the attached panel while an event it hands on runs. */
+    void setEventFromDesignHost (bool fromHost) noexcept { eventFromDesignHost = fromHost; }
+
+    /** Open, and no panel is attached or the event running came through it. */
+    bool acceptsInput() const noexcept;
+
+    /** A point of the roll that the modal takes: it accepts input and the point lies in its panel. */
+    bool takesPointerAt (juce::Point<float> p) const noexcept;
+
+    /** Gives a text field of the modal its parent and bounds (in roll coordinates): the attached panel, with the
+        bounds moved into its frame, or else the roll. The bounds are set only when they changed.
+    */
+    void placeInlineField (juce::Component& field, juce::Component& roll, juce::Rectangle<int> boundsInRoll);
+
     /** The UI Scale footer's values: 75, 100, 125, 150, 175, 200. */
     static int scaleButtonValue (int index) noexcept;
 
@@ -286,6 +311,9 @@ private:
     bool paintingStillLayer = false; ///< the sections are painted into the still image (their live parts are not)
     RollLayerImage frameLayer; ///< the frame of the last paint, keyed by what it shows
     RollThemeCrossFade themeCrossFade;
+    juce::Component::SafePointer<juce::Component> designHost; ///< the editor's floating panel, when attached
+    juce::Point<int> designHostOrigin;
+    bool eventFromDesignHost = false;
 
     /** The THEMES tab's rectangles and content height as the still image was last painted with them: a frame that
         only blits the image takes them from here.

@@ -55,6 +55,9 @@ void RollDesignThemes::installIn (RollDesignModal& modal, RollDesignModalCanvas&
     auto* themes = part.get();
     themes->reloadColourEditor = [&modal] { modal.reloadDesignColour(); };
     themes->applyDesignColour = [&modal] (juce::Colour colour) { modal.applyDesignColour (colour); };
+    // the fields follow the modal into the editor's floating panel while one shows it
+    themes->placeField = [&modal, &roll] (juce::Component& field, juce::Rectangle<int> bounds)
+    { modal.placeInlineField (field, roll, bounds); };
 
     // the section lives as long as the modal that owns it
     modal.beginDesignHexEdit = [themes] (juce::Rectangle<float>) { themes->openHexField(); };
@@ -298,6 +301,21 @@ void RollDesignThemes::makeNameField (float fontHeight)
     owner.addChildComponent (field);
 }
 
+void RollDesignThemes::placeFieldAt (juce::Component& field, juce::Rectangle<int> boundsInRoll)
+{
+    if (placeField != nullptr)
+    {
+        placeField (field, boundsInRoll);
+        return;
+    }
+
+    if (field.getParentComponent() != &owner)
+        owner.addChildComponent (field);
+
+    if (field.getBounds() != boundsInRoll)
+        field.setBounds (boundsInRoll);
+}
+
 void RollDesignThemes::placeNameField()
 {
     if (nameField == nullptr)
@@ -307,8 +325,7 @@ void RollDesignThemes::placeNameField()
     const auto bounds = nameFieldInRoll.getSmallestIntegerContainer();
     const bool inView = state.areas.viewport.isEmpty() || state.areas.viewport.contains (nameFieldInRoll);
 
-    if (nameField->getBounds() != bounds)
-        nameField->setBounds (bounds);
+    placeFieldAt (*nameField, bounds);
 
     nameField->setVisible (inView && ! bounds.isEmpty());
 
@@ -712,8 +729,8 @@ void RollDesignThemes::openHexField()
                 applyHexDesignColour (typed);
         };
 
-        field.setBounds (state.areas.hexField.getSmallestIntegerContainer());
-        owner.addAndMakeVisible (field);
+        placeFieldAt (field, state.areas.hexField.getSmallestIntegerContainer());
+        field.setVisible (true);
     }
 
     hexField->selectAll();

@@ -157,11 +157,18 @@ public:
     /** Reloads the colour editor's slot after a theme switch. */
     std::function<void()> reloadColourEditor;
 
+    /** Gives a text field its parent and bounds in roll coordinates (the modal's placeInlineField); without it the
+        field is the owner's child at those bounds.
+    */
+    std::function<void (juce::Component& field, juce::Rectangle<int> boundsInRoll)> placeField;
+
 private:
     DesignModalState& state;
     RollDesignModalCanvas& canvas;
     juce::Component& owner;
     ThemeLibrary& library;
+
+    void placeFieldAt (juce::Component& field, juce::Rectangle<int> boundsInRoll);
 
     HitAreas areas;
     juce::Point<float> bodyOrigin;

@@ -365,12 +365,11 @@ void RollPaintPass::registerPaintLayers()
                     if (shown)
                         card.drawQuickStartCard (g, (float) r.getWidth());
                 });
-    // The Design modal over the notes, under the Export panel (the editor's floating Design panel paints this same
-    // modal into itself and hands its presses back here)
+    // The Design modal over the notes, under the Export panel, unless the editor's floating Design panel shows it
     layers.add ("drawDesignModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.isDesignModalOpen())
+                    if (! r.isDesignModalOpen() || r.getDesignModal().getDesignHost() != nullptr)
                         return;
 
                     const auto pointer =

@@ -410,7 +410,7 @@ bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 {
     // The Design modal lies over the bar: a press on it is the modal's, and so is every press while its screen colour
     // picker is on
-    if (roll.isDesignModalOpen()
+    if (roll.isDesignModalOpen() && roll.getDesignModal().acceptsInput()
         && (roll.getDesignModal().getState().areas.panel.contains (e.position) || roll.isEyedropperActive()))
         return false;
 

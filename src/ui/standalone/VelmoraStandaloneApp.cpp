@@ -35,6 +35,16 @@ public:
         : StandaloneFilterWindow (title, background, settings, false)
         , applicationTitle (title)
     {
+        // The window has one "Options" button, this one: JUCE's own (sized to its title bar, so empty under the
+        // system's) leaves the window, so that the editor's search for the button finds the one that shows
+        for (auto* child : getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child);
+                button != nullptr && button != &optionsButton && button->getButtonText() == "Options")
+            {
+                removeChildComponent (button);
+                break;
+            }
+
         optionsButton.setTriggeredOnMouseDown (true);
         optionsButton.setAlwaysOnTop (true);
         optionsButton.onClick = [this] { showOptionsMenu(); };

@@ -293,3 +293,40 @@ TEST (ProcessorBlockUtilities, ProcessorFeedsTheTapWithItsOutputAndItsSampleCloc
     EXPECT_TRUE (sustainSeen) << "the input passes through to the output";
     EXPECT_EQ (VelmoraAudioProcessorTestAccess::blockStatistics (*rig.processor).blocksTimed.load(), 10);
 }
+
+// The message thread reads the click records once a second and hands back what it read: a click the audio thread
+// records between that read and the hand-back is reported once, at the next read, and no record twice
+TEST (ProcessorBlockUtilities, AClickRecordedWhileTheRecordsAreReadIsReportedOnceLater)
+{
+    BlockStatistics stats;
+    stats.setEnabled (true);
+    runSineBlock (stats, 0, 512, 100);
+
+    // The message thread reads one record; a second click comes before it hands that one back
+    const int read = stats.getClickRecordCount();
+    ASSERT_EQ (read, 1);
+    EXPECT_EQ (stats.getClickRecord (0).sampleIndex, 100);
+    runSineBlock (stats, 512, 512, 300);
+    stats.clearClickRecords (read);
+    EXPECT_TRUE (stats.isClickHandBackPending());
+
+    // The next block takes the hand-back: the second click alone remains, at the front
+    runSineBlock (stats, 1024, 512);
+    EXPECT_FALSE (stats.isClickHandBackPending());
+    ASSERT_EQ (stats.getClickRecordCount(), 1);
+    EXPECT_EQ (stats.getClickRecord (0).sampleIndex, 300);
+
+    // Handed back too, the records are gone; a hand-back of none changes nothing
+    stats.clearClickRecords (1);
+    runSineBlock (stats, 1536, 512);
+    EXPECT_EQ (stats.getClickRecordCount(), 0);
+    stats.clearClickRecords (0);
+    EXPECT_FALSE (stats.isClickHandBackPending());
+
+    // reset drops a pending hand-back with the records
+    runSineBlock (stats, 2048, 512, 50);
+    stats.clearClickRecords (1);
+    stats.reset();
+    EXPECT_FALSE (stats.isClickHandBackPending());
+    EXPECT_EQ (stats.getClickRecordCount(), 0);
+}

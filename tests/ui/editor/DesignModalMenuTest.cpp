@@ -6,37 +6,51 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollDesignModal.h"
 
+#include <cmath>
+
 using namespace velmora::ui;
 using namespace editortest;
 
-// Settings > "Change Design": the roll's Design modal opens on the Piano Roll page and the roll paints it
+// Settings > "Change Design": the roll's Design modal opens on the Piano Roll page, shown in the editor's floating
+// Design panel; Escape in the roll closes it and the panel goes with it
 TEST_F (EditorFixture, ChangeDesignOpensTheRollsDesignModalAndEscapeClosesIt)
 {
     editor->setSize (1400, 850);
     auto& roll = editor->getPianoRoll();
+    auto& panel = editor->getPages().getRollPage().designHostPanel;
     ASSERT_FALSE (roll.isDesignModalOpen());
 
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     editor->getMenus().handleSettingsMenuResult (2);
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
-    EXPECT_FALSE (editor->getPages().getRollPage().designHostPanel.isVisible()) << "the roll paints the modal itself";
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (roll.getDesignModal().getDesignHost(), &panel);
+    panel.runTimerTick();
 
-    juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
     {
         juce::Graphics g (image);
-        roll.paintEntireComponent (g, false);
+        panel.paintEntireComponent (g, false);
     }
 
+    // Its size follows the modal's on the next tick
+    panel.runTimerTick();
     const auto& areas = roll.getDesignModal().getState().areas;
     ASSERT_FALSE (areas.panel.isEmpty());
     EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (areas.panel));
     EXPECT_FALSE (areas.themeCells[0].isEmpty());
+    EXPECT_EQ (panel.getWidth(), (int) std::ceil (areas.panel.getWidth()));
+    EXPECT_EQ (panel.getHeight(), (int) std::ceil (areas.panel.getHeight()));
 
     // The panel's body is the fixed dark slate, whatever the theme: a point of its header left of the title
-    const auto body = image.getPixelAt ((int) areas.panel.getX() + 8, (int) areas.panel.getY() + 30);
+    const auto body = image.getPixelAt (8, 30);
+    EXPECT_GT (body.getAlpha(), 200);
     EXPECT_LT (body.getBrightness(), 0.12f);
 
     auto& c = static_cast<juce::Component&> (roll);
     EXPECT_TRUE (c.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
     EXPECT_FALSE (roll.isDesignModalOpen());
+    panel.runTimerTick();
+    EXPECT_FALSE (panel.isVisible());
 }

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/HeaderDisplays.h"
+#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollDocument.h"
 
 #include <gtest/gtest.h>
@@ -221,4 +222,37 @@ TEST_F (EditorKeysTest, APressOnTheHeadersScopeTakesTheFocusFromTheTempoBoxToThe
     ASSERT_TRUE (editorFocusedBeforeTheClick);
     EXPECT_TRUE (windowFocusedAfterTheClick) << "the window takes the focus, as for any press on its header";
     EXPECT_FALSE (display.bpmEditor.isVisible()) << "the tempo box closed when it lost the focus";
+}
+
+//==============================================================================
+// The roll's computer keyboard plays from the window on every page, and its notes end on the window's key release
+TEST_F (EditorKeysTest, TheComputerKeyboardPlaysOnEveryPageAndTheWindowsKeyReleaseEndsItsNotes)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    auto& keyboard = editor->getPianoRoll().getComputerKeyboard();
+    const juce::KeyPress z ('Z', {}, 'z');
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
+
+    // Off: the window neither takes the letter nor its release
+    EXPECT_FALSE (editor->keyPressed (z));
+    EXPECT_FALSE (editor->keyStateChanged (false));
+
+    keyboard.setKeyboardMidiOn (true);
+
+    for (const auto page : { VelmoraAudioProcessorEditor::Page::sound, VelmoraAudioProcessorEditor::Page::pianoRoll })
+    {
+        editor->setEditorView (page);
+        EXPECT_TRUE (editor->keyPressed (z));
+        EXPECT_EQ (keyboard.heldKeyNotes.size(), 1u);
+
+        // No key is down on the display: the release the window gets silences the note
+        EXPECT_TRUE (editor->keyStateChanged (false));
+        EXPECT_TRUE (keyboard.heldKeyNotes.empty());
+    }
+
+    // Ctrl keys are never its notes
+    EXPECT_FALSE (keyboard.routeKey (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier, 0)));
+    keyboard.setKeyboardMidiOn (false);
 }

@@ -162,12 +162,24 @@ TEST_F (EditorPerfTraceTest, ASecondReadsAndResetsTheBlocksAndWritesItsClicksAft
     EXPECT_TRUE (lines[9].startsWith ("      click at sample ")) << lines[9];
     EXPECT_TRUE (lines[9].contains ("-sample block (stopped): samples")) << lines[9];
 
-    // The next second starts from nothing
-    EXPECT_EQ (blockStats().getClickRecordCount(), 0);
+    // The next second starts from nothing: the click records read were handed back, and the audio thread's next
+    // block drops them (a second without blocks reads none of them again)
+    EXPECT_TRUE (blockStats().isClickHandBackPending());
     EXPECT_EQ (blockStats().blocksTimed.load(), 0);
     stepAt (3020.0);
     EXPECT_TRUE (diagnostics().getTraceHistory()[1].contains ("(0 blocks, min 0) miss 0"))
         << diagnostics().getTraceHistory()[1];
+    const auto after = fileLines();
+    int clickLines = 0;
+
+    for (const auto& line : after)
+        clickLines += line.startsWith ("      click at sample ") ? 1 : 0;
+
+    EXPECT_GT (after.size(), lines.size()) << "the second entry";
+    EXPECT_EQ (clickLines, 1) << "the click is written once";
+    runBlock();
+    EXPECT_FALSE (blockStats().isClickHandBackPending());
+    EXPECT_EQ (blockStats().getClickRecordCount(), 0);
 }
 
 TEST_F (EditorPerfTraceTest, AnEntryCountsTheMainPatternsPublishesOfItsSecond)

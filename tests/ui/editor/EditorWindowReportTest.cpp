@@ -357,3 +357,39 @@ TEST_F (EditorWindowReportWindow, TheSupportReportNamesThisBuildsVersionAndIsEmp
     editor.reset();
     EXPECT_TRUE (writeSupportReport (gone).isEmpty());
 }
+
+// The Standalone window's "Options" button goes shortly after the editor opens (the gear's "Audio Settings..." and the
+// File menu's Scrivets offer its items); inside a host the window's buttons stay
+TEST_F (EditorWindowReportWindow, TheStandaloneOptionsButtonGoesSoonAfterOpeningAndAHostsButtonsStay)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    VelmoraAudioProcessor standaloneProcessor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    auto standalone = std::make_unique<VelmoraAudioProcessorEditor> (standaloneProcessor);
+
+    juce::Component standaloneWindow, hostWindow;
+    juce::TextButton standaloneOptions ("Options"), hostOptions ("Options");
+    standaloneWindow.addAndMakeVisible (standaloneOptions);
+    standaloneWindow.addAndMakeVisible (standalone.get());
+    hostWindow.addAndMakeVisible (hostOptions);
+    hostWindow.addAndMakeVisible (editor.get()); // its own jobs were scheduled when it opened
+
+    for (int waited = 0; standaloneOptions.isVisible() && waited < 3000; waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (EditorWindowReport::optionsButtonHideDelayMs + 100);
+    EXPECT_FALSE (standaloneOptions.isVisible());
+    EXPECT_TRUE (hostOptions.isVisible());
+
+    // The gear holds the device settings the button opened
+    bool audioSettings = false;
+
+    const auto gear = standalone->getMenus().buildSettingsMenu();
+
+    for (juce::PopupMenu::MenuItemIterator item (gear); item.next();)
+        audioSettings = audioSettings || item.getItem().text == "Audio Settings...";
+
+    EXPECT_TRUE (audioSettings);
+    standaloneWindow.removeChildComponent (standalone.get());
+    hostWindow.removeChildComponent (editor.get());
+}

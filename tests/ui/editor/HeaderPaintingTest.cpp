@@ -3,12 +3,15 @@
 
 #include "ui/editor/BuildInfo.h"
 #include "ui/editor/EditorHeader.h"
+#include "ui/editor/EditorMenus.h"
 #include "ui/editor/HeaderPainter.h"
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollDesignThemes.h"
 
 using namespace velmora::ui;
 
@@ -456,4 +459,92 @@ TEST_F (HeaderPainting, TheDesignPanelOpensOverTheWindowAndClosesWithTheRollsMod
     roll.setDesignModalOpen (false);
     panel.runTimerTick();
     EXPECT_FALSE (panel.isVisible());
+}
+
+TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPressesLandOnTheModal)
+{
+    editor->setSize (1400, 850);
+    editor->resized();
+    auto& roll = editor->getPianoRoll();
+    auto& modal = roll.getDesignModal();
+    auto& panel = editor->getPages().getRollPage().designHostPanel;
+    const int themeBefore = getThemeManager().getCurrentThemeIndex();
+
+    // Settings > "Change Design" (item 2) opens the roll's modal in the panel: the roll no longer takes its input
+    editor->getMenus().handleSettingsMenuResult (2);
+    ASSERT_TRUE (roll.isDesignModalOpen());
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (modal.getDesignHost(), &panel);
+
+    // The next tick gives the panel the modal's own size; the modal's body is what the panel paints at its corner
+    panel.runTimerTick();
+    const auto area = modal.getState().areas.panel;
+    ASSERT_FALSE (area.isEmpty());
+    EXPECT_EQ (panel.getWidth(), (int) std::ceil (area.getWidth()));
+    EXPECT_EQ (panel.getHeight(), (int) std::ceil (area.getHeight()));
+    const auto image = headertest::paintInto (panel);
+    EXPECT_EQ (panel.getModalOrigin(), area.getPosition().toInt());
+    EXPECT_GT (image.getPixelAt (40, 60).getAlpha(), 200);
+
+    // A press on the roll where the modal would lie is the roll's, not the modal's
+    EXPECT_FALSE (modal.press (area.getCentre(), {}));
+    EXPECT_FALSE (modal.takesPointerAt (area.getCentre()));
+
+    // A press on a theme cell of the panel reaches the modal at the panel's offset and switches the theme
+    const auto& cells = modal.getState().areas.themeCells;
+    const auto indexes = RollDesignModal::themeGridIndexes();
+    int cell = -1;
+
+    for (int i = 0; i < indexes.size() && cell < 0; ++i)
+        if (indexes[i] != themeBefore && ! cells[(size_t) indexes[i]].isEmpty())
+            cell = indexes[i];
+
+    ASSERT_GE (cell, 0);
+    const auto atCell = cells[(size_t) cell].getCentre() - panel.getModalOrigin().toFloat();
+    panel.mouseDown (headertest::mouseAt (panel, atCell));
+    panel.mouseUp (headertest::mouseAt (panel, atCell));
+    EXPECT_EQ (getThemeManager().getCurrentThemeIndex(), cell);
+
+    // A swatch pressed in the panel opens the colour editor; its hex field is a child of the panel, at the field's
+    // place in the panel
+    const auto atSwatch = modal.getState().areas.swatches[4].getCentre() - panel.getModalOrigin().toFloat();
+    panel.mouseDown (headertest::mouseAt (panel, atSwatch));
+    panel.mouseUp (headertest::mouseAt (panel, atSwatch));
+    EXPECT_GE (modal.getState().editTarget, 0);
+    headertest::paintInto (panel);
+    const auto hexArea = modal.getState().areas.hexField;
+    ASSERT_FALSE (hexArea.isEmpty());
+    ASSERT_NE (modal.beginDesignHexEdit, nullptr);
+    modal.beginDesignHexEdit (hexArea);
+    auto* themes = dynamic_cast<RollDesignThemes*> (modal.getSection (DesignModalSection::savedThemes));
+    ASSERT_NE (themes, nullptr);
+    ASSERT_NE (themes->getHexField(), nullptr);
+    EXPECT_EQ (themes->getHexField()->getParentComponent(), &panel);
+    EXPECT_EQ (themes->getHexField()->getBounds(), hexArea.getSmallestIntegerContainer() - panel.getModalOrigin());
+
+    // The close button lies in the title strip, yet is the modal's: a press there closes it and the panel goes
+    const auto atClose = modal.getState().areas.closeButton.getCentre() - panel.getModalOrigin().toFloat();
+    panel.mouseDown (headertest::mouseAt (panel, atClose));
+    panel.mouseUp (headertest::mouseAt (panel, atClose));
+    EXPECT_FALSE (panel.isDragging());
+    EXPECT_FALSE (roll.isDesignModalOpen());
+    panel.runTimerTick();
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (modal.getDesignHost(), nullptr);
+
+    // Opened again inside the roll (the note menu's way), the roll takes its presses itself
+    roll.setDesignModalOpen (true);
+    EXPECT_TRUE (modal.acceptsInput());
+    roll.setDesignModalOpen (false);
+}
+
+TEST (HeaderLayoutRecord, StartsWithItsSevenFlagsAndTheScopesWidthBeforeAnyLayout)
+{
+    const EditorHeader::Layout r;
+    EXPECT_EQ ((std::vector<bool> { r.longTitle, r.scopeShown, r.shortStatus, r.statusShown, r.compactPill,
+                                    r.undoRedoShown, r.wordmarkShown }),
+               (std::vector<bool> { true, true, false, true, false, true, true }));
+    EXPECT_FLOAT_EQ (r.scopeWidth, 56.0f);
+    EXPECT_FLOAT_EQ (r.statusX + r.statusWidth + r.statusTextBox + r.leftBlockEnd, 0.0f);
+    EXPECT_EQ (r.viewSwitchWidth + r.rightGroupLeft, 0);
 }

@@ -866,3 +866,24 @@ TEST_F (PlaybackModeTest, TheRollsLoopIsKeptInTheEditedPatternsLoopRecord)
     controller.selectPattern (2, 0.0);
     EXPECT_EQ (window.loop, drawn);
 }
+
+// A Scrivet that has the playlist open and chose no mode starts in timeline mode, although the playlist shows only
+// from the first tick on; one that has it closed starts with the pattern
+TEST_F (PlaybackModeEditorTest, AScrivetWithThePlaylistOpenStartsTheTimelineBeforeTheFirstTickShowsIt)
+{
+    for (const int open : { 1, 0 })
+    {
+        VelmoraAudioProcessor saved;
+        auto view = saved.getDocument().getPlaylistViewState();
+        view.open = open;
+        view.source = -1;
+        saved.getDocument().setPlaylistViewState (view);
+
+        auto opened = std::make_unique<VelmoraAudioProcessorEditor> (saved);
+        EXPECT_FALSE (opened->getPlaylistPage().playlistView.isVisible());
+        EXPECT_EQ (opened->getPlaylistPage().getPlaybackModes().getMode(),
+                   open == 1 ? PlaybackModeController::timelineMode : PlaybackModeController::patternMode)
+            << open;
+        opened.reset();
+    }
+}

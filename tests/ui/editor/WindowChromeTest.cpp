@@ -255,3 +255,34 @@ TEST_F (WindowChrome, ADetachedPluginWindowIsLoweredOverTheEditorUnlessPinnedOnT
     EXPECT_FALSE (hosted->zOrderStepPending);
     hosted->detachedWindow = nullptr;
 }
+
+// A component drawn at twice its size (the editor at a UI scale of 200 %) is fitted by the pixels it covers
+TEST (WindowFitting, AScaledComponentIsFittedByThePixelsItCovers)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+
+    if (display == nullptr)
+        GTEST_SKIP() << "no X display";
+
+    const auto user = display->userArea;
+    juce::Component top, content;
+    top.addAndMakeVisible (content);
+    content.setTransform (juce::AffineTransform::scale (2.0f));
+    content.setBounds (0, 0, 300, 200);
+    top.setBounds (user.getX() + 10, user.getY() + 10, 600 + 40, 400 + 30); // 40 x 30 of frame around it
+    top.addToDesktop (0);
+
+    resizeToFitDisplay (content, 5000, 5000, 100, 100, 0);
+    // Both rules hold in pixels: the display less the window's frame, and the room right of and below the content
+    const int roomW = std::min (user.getRight() - content.getScreenX(), user.getWidth() - 40);
+    const int roomH = std::min (user.getBottom() - content.getScreenY(), user.getHeight() - 30);
+    EXPECT_LE (content.getWidth() * 2, roomW);
+    EXPECT_GE (content.getWidth() * 2, roomW - 2);
+    EXPECT_LE (content.getHeight() * 2, roomH);
+    EXPECT_GE (content.getHeight() * 2, roomH - 2);
+
+    // A size that fits stays as asked
+    resizeToFitDisplay (content, 320, 240, 100, 100, 0);
+    EXPECT_EQ (content.getBounds(), juce::Rectangle<int> (0, 0, 320, 240));
+    top.removeFromDesktop();
+}
