@@ -2,8 +2,8 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHover.h"
-#include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollLoop.h"
+#include "ui/roll/RollMidiExport.h"
 
 #include "ui/UiNamespace.h"
 

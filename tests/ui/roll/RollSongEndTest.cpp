@@ -10,9 +10,9 @@
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
-#include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
@@ -28,6 +28,7 @@ protected:
     RollSongLength& song() { return roll.getSongLength(); }
     RollLoop& loop() { return roll.getLoop(); }
     RollPlayback& playback() { return roll.getPlayback(); }
+    juce::Component& component() { return roll; }
 
     void addNote (double start, double length)
     {
@@ -104,8 +105,7 @@ TEST_F (RollSongEndTest, TheSongEndMarkerFollowsTheEndlessSwitchTheExplicitEndAn
         { "bounded, following the last note", true, false, 0.0, -1.0, 13.0, 4, 4, true, 16.0, 16.0, -1.0f },
         { "bounded with an explicit end", true, true, 4.0, 8.0, 40.0, 4, 4, true, 8.0, 8.0, -1.0f },
         { "bounded and empty in 3/4: 4 bars of 3", true, false, 0.0, -1.0, -1.0, 3, 4, true, 12.0, 12.0, -1.0f },
-        { "bounded in 6/8, a note ending at 4: 2 bars of 3", true, false, 0.0, -1.0, 4.0, 6, 8, true, 6.0, 6.0,
-          -1.0f },
+        { "bounded in 6/8, a note ending at 4: 2 bars of 3", true, false, 0.0, -1.0, 4.0, 6, 8, true, 6.0, 6.0, -1.0f },
     };
 
     for (const auto& c : cases)
@@ -127,9 +127,9 @@ TEST_F (RollSongEndTest, TheSongEndMarkerFollowsTheEndlessSwitchTheExplicitEndAn
         EXPECT_DOUBLE_EQ (song().getSongLengthBeats(), c.wantLength);
         EXPECT_FLOAT_EQ (song().getSongEndLineX(), x (c.wantMarker));
         EXPECT_FLOAT_EQ (roll.getSongEndX(), x (c.wantMarker));
-        EXPECT_FLOAT_EQ (song().getSongEndFlagX(),
-                         c.wantFlagOffsetFromStart >= 0.0f ? x (c.start) + c.wantFlagOffsetFromStart
-                                                           : x (c.wantMarker));
+        EXPECT_FLOAT_EQ (song().getSongEndFlagX(), c.wantFlagOffsetFromStart >= 0.0f
+                                                       ? x (c.start) + c.wantFlagOffsetFromStart
+                                                       : x (c.wantMarker));
 
         // Playback and export see an endless song as one without an end
         if (c.bounded)
@@ -166,8 +166,8 @@ TEST_F (RollSongEndTest, ARightPressAtTheSongEndFlipsTheSongBetweenEndlessAndBou
         setSongEnd (c.bounded, 0.0, c.explicitEnd, c.isExplicit);
         const auto before = playback().getPatternLoop();
 
-        roll.mouseDown (event ({ x (c.pressBeat) + c.offset, stripY() }, rightButton,
-                               { x (c.pressBeat) + c.offset, stripY() }));
+        component().mouseDown (
+            event ({ x (c.pressBeat) + c.offset, stripY() }, rightButton, { x (c.pressBeat) + c.offset, stripY() }));
 
         EXPECT_EQ (song().isSongBounded(), c.wantBounded);
 
@@ -179,7 +179,8 @@ TEST_F (RollSongEndTest, ARightPressAtTheSongEndFlipsTheSongBetweenEndlessAndBou
                           c.wantBounded ? song().getSongEndMarkerBeat() : 999999.0);
         EXPECT_FALSE (roll.getPointerRouter().getStripPress().rangeSelectActive) << "no range began";
 
-        roll.mouseUp (event ({ x (c.pressBeat) + c.offset, stripY() }, 0, { x (c.pressBeat) + c.offset, stripY() }));
+        component().mouseUp (
+            event ({ x (c.pressBeat) + c.offset, stripY() }, 0, { x (c.pressBeat) + c.offset, stripY() }));
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         juce::PopupMenu::dismissAllActiveMenus();
     }
@@ -187,8 +188,8 @@ TEST_F (RollSongEndTest, ARightPressAtTheSongEndFlipsTheSongBetweenEndlessAndBou
     // The flip and its hover hint agree: an endless song's end flag offers to turn it on
     roll.getToolState().currentTool = RollTool::brush;
     setSongEnd (true, 0.0, 8.0, true);
-    roll.mouseDown (event ({ x (8.0) - 4.0f, stripY() }, rightButton, { x (8.0) - 4.0f, stripY() }));
-    roll.mouseUp (event ({ x (8.0) - 4.0f, stripY() }, 0, { x (8.0) - 4.0f, stripY() }));
+    component().mouseDown (event ({ x (8.0) - 4.0f, stripY() }, rightButton, { x (8.0) - 4.0f, stripY() }));
+    component().mouseUp (event ({ x (8.0) - 4.0f, stripY() }, 0, { x (8.0) - 4.0f, stripY() }));
     EXPECT_FALSE (song().isSongBounded());
     EXPECT_EQ (RollHoverHints::loopFlag (false, song().hasSongEndHandle(), ! song().isSongBounded(),
                                          song().isSongEndExplicit()),
@@ -210,7 +211,7 @@ TEST_F (RollSongEndTest, APencilRightClickAtTheSongEndFlipsItOnReleaseAndARightD
         pressAndRelease ({ x (8.0) - 3.0f, stripY() }, { x (8.0) - 3.0f, stripY() }, rightButton);
         EXPECT_FALSE (song().isSongBounded());
         EXPECT_EQ (playback().getPatternLoop(), (RollPatternLoop { 0.0, 8.0, true, true, 0.0 }));
-        EXPECT_EQ (juce::PopupMenu::getNumActiveMenus(), 0);
+        EXPECT_FALSE (juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0) << "no loop menu";
 
         pressAndRelease ({ x (8.0) + 2.0f, stripY() }, { x (8.0) + 2.0f, stripY() }, rightButton);
         EXPECT_TRUE (song().isSongBounded());
