@@ -4,8 +4,10 @@
 
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollHoverHints.h"
+#include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
 #include "ui/roll/RollPlayback.h"
@@ -268,4 +270,21 @@ TEST_F (RollSongEndTest, AnEndlessSongHasNoLoopRangeToExportOrRender)
     setSongEnd (true, 0.0, 8.0, true);
     EXPECT_TRUE (roll.getExportPanel().isRenderRangeAvailable (1));
     EXPECT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
+}
+
+TEST_F (RollSongEndTest, AScriptSeesItsLoopOnWhileTheSongEndHasAMarkerOfItsOwn)
+{
+    const struct
+    {
+        bool bounded, isExplicit, wantOn;
+    } cases[] = { { false, false, false }, { false, true, true }, { true, false, true }, { true, true, true } };
+
+    for (const auto& c : cases)
+    {
+        setSongEnd (c.bounded, 2.0, 12.0, c.isExplicit);
+        const auto context = buildScriptContext (roll.getContext(), roll.getInstalledExtensions().getExtensionCanvas());
+        EXPECT_EQ ((bool) context["loop"]["on"], c.wantOn) << c.bounded << c.isExplicit;
+        EXPECT_EQ ((double) context["loop"]["start"], 2.0);
+        EXPECT_EQ ((double) context["loop"]["end"], c.isExplicit ? 12.0 : 4.0 * 4.0);
+    }
 }
