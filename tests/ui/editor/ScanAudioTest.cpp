@@ -320,7 +320,7 @@ TEST_F (ScanAudioCommand, WhileARenderRunsOnlyTheToastShows)
 TEST_F (ScanAudioCommand, AStoredChoiceThatCannotApplyDoesNotSurvive)
 {
     processor.getSoundSources().setInstrumentSource (ScanSource::hostedPlugin);
-    editor->getPianoRoll().getSongLength().setSongLength (true, 999999.0);
+    ASSERT_FALSE (editor->getPianoRoll().getSongLength().isSongBounded()) << "a new song is endless: no loop to scan";
     options().scanRange = 1;
     options().scanAddAs = 1;
     editor->showScanAudio();
