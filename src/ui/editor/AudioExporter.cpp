@@ -1,6 +1,6 @@
 #include "ui/editor/AudioExporter.h"
 #include "ui/roll/RollKeys.h"
-#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollLoop.h"
 
 #include "ui/editor/PageStack.h"
 #include "ui/editor/ScrivetFileCommands.h"
@@ -97,7 +97,7 @@ void AudioExporter::exportAudio()
     double start = 0.0, end = 0.0;
 
     if (state.options.range == 1
-        && editor.getPages().roll->pianoRoll.getSongLength().getSongLengthBeats() > unboundedSongBeats)
+        && editor.getPages().roll->pianoRoll.getLoop().getEffectiveSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
     else if (state.options.range == 2
              && ! editor.getPages().roll->pianoRoll.getContext().getSelectionBeatRange (start, end))
@@ -123,7 +123,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
     }
     else if (mode == 1)
     {
-        if (const auto song = editor.getPages().roll->pianoRoll.getSongLength().getSongLengthBeats();
+        if (const auto song = editor.getPages().roll->pianoRoll.getLoop().getEffectiveSongLengthBeats();
             song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;

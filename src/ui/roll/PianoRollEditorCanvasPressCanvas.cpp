@@ -123,6 +123,9 @@ public:
         return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
     float getSongEndX() const override { return roll.getSongEndX(); }
+    bool hasSongEndHandle() const override { return roll.getSongLength().hasSongEndHandle(); }
+    float getSongEndFlagX() const override { return roll.getSongLength().getSongEndFlagX(); }
+    void flipSongUnbounded() override { roll.getLoop().flipSongUnbounded(); }
     int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }

@@ -2,8 +2,8 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollHover.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollMidiExport.h"
-#include "ui/roll/RollSongLength.h"
 
 #include "ui/UiNamespace.h"
 
@@ -35,7 +35,7 @@ public:
         return roll.getMidiExport().isExportRangeAvailable (scope);
     }
 
-    double exportSongLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
+    double exportSongLengthBeats() const override { return roll.getLoop().getEffectiveSongLengthBeats(); }
 
     bool exportSelectionBeatRange (double& start, double& end) const override
     {

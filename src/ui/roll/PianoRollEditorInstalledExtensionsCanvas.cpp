@@ -115,6 +115,7 @@ std::unique_ptr<RollInstalledExtensionsCanvas>
         juce::Rectangle<int> getPanelArea() const override { return roll.getLayout().getPanelArea(); }
         double getPatternOffset() const override { return roll.getPatternSwitch().getPatternOffset(); }
         double getSongLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
+        bool hasSongEndHandle() const override { return roll.getSongLength().hasSongEndHandle(); }
 
         bool hasOwner() const override { return roll.hasHost(); }
         juce::var callRecipeApi (const juce::String& call, const juce::var& args) override

@@ -72,6 +72,11 @@ public:
     virtual const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const;
     virtual int toolPillAt (juce::Point<float>) const { return -1; }
     virtual float getSongEndX() const { return -1.0e9f; }
+    /** The song end's own marker (RollSongLength): whether it has one and its flag's x. */
+    virtual bool hasSongEndHandle() const { return false; }
+    virtual float getSongEndFlagX() const { return -1.0e9f; }
+    /** Flips the song between endless and bounded (the loop's switch) and repaints. */
+    virtual void flipSongUnbounded() {}
     /** The note whose curve tail handle the hover found under the pointer (-1 none). */
     virtual int hoveredCurveTailNoteId() const { return -1; }
 

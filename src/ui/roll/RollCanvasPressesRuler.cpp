@@ -27,6 +27,7 @@ namespace velmora::ui
 namespace
 {
 constexpr double emptyRange = 0.000001;
+constexpr float songEndMarkerReach = 12.0f;
 } // namespace
 
 //==============================================================================
@@ -215,10 +216,30 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
         }
     }
 
-    // The right press at the song end that flips its endless mode waits for the song's endless flag (kept with the
-    // song length and saved with the song). A press near a pattern marker waits for the trigger strip's pattern list
-    // with its selected pattern: no press lies near one
+    // A right press at the song's end marker (or at a start marker moved off bar one) flips the song between endless
+    // and bounded; with the Pencil or the Point tool it is a range press that flips only when it stays a click. A
+    // press near a pattern marker waits for the trigger strip's pattern list with its selected pattern: no press
+    // lies near one
     const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
+    {
+        const float endX = canvas.getSongEndX();
+        const double startBeat = ctx.playback.getLoopStart();
+        const bool nearStart = ctx.playback.isLoopOn() && startBeat > 0.001
+                               && std::abs (x - ctx.viewport.beatToX (startBeat)) < songEndMarkerReach;
+
+        if (right && strip.songEndStripPress && canvas.hasSongEndHandle()
+            && (std::abs (x - endX) < songEndMarkerReach || nearStart))
+        {
+            if (! pencilOrPoint)
+            {
+                canvas.flipSongUnbounded();
+                return true;
+            }
+
+            strip.rangeSelectClickPending = true;
+        }
+    }
+
     const bool startsRange =
         ctx.tools.currentTool == RollTool::highlight || (pencilOrPoint && (right || e.getNumberOfClicks() >= 2));
 
@@ -266,7 +287,18 @@ void RollCanvasPresses::finishRulerRange (const juce::MouseEvent& e)
 {
     canvas.releaseLoopFlag ((float) e.getDistanceFromDragStart());
 
-    const auto& strip = stripPress;
+    auto& strip = stripPress;
+
+    // A range press at the song end that stayed a click: the range goes and the song flips between endless and
+    // bounded
+    if (strip.rangeSelectActive && strip.rangeSelectClickPending)
+    {
+        strip.rangeSelectClickPending = false;
+        strip.rangeSelectActive = false;
+        canvas.restoreLoopBeforeRangePress();
+        canvas.flipSongUnbounded();
+        return;
+    }
 
     if (strip.rangeSelectActive && ! strip.rangeEdgeDrag && e.mods.isRightButtonDown()
         && e.getDistanceFromDragStart() < 4)

@@ -175,14 +175,14 @@ float RollCanvasPresses::moveSongEndStripPress (float x, float y)
     auto& strip = stripPress;
     strip.songEndStripPress = false;
 
-    // The loop flags hang from the ruler: a press on one is the ruler's
-    if (canvas.isLoopFlagAt ({ x, y }))
-        return area.getY() - 1.0f;
+    // A press just below the ruler on the song-end line, or on the end's own marker, is the ruler's song-end press
+    const bool inStrip = y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX();
+    const bool nearEnd = std::abs (x - canvas.getSongEndX()) <= songEndReach
+                         || (canvas.hasSongEndHandle() && std::abs (x - canvas.getSongEndFlagX()) < songEndReach);
 
-    // The song end has no handle of its own in the roll yet, so only its line counts
-    if (! (y >= area.getY() && y < area.getY() + songEndStripHeight && x >= area.getX())
-        || ! (std::abs (x - canvas.getSongEndX()) <= songEndReach))
-        return y;
+    // The loop flags hang from the ruler: a press on one is the ruler's
+    if (! (inStrip && nearEnd))
+        return canvas.isLoopFlagAt ({ x, y }) ? area.getY() - 1.0f : y;
 
     strip.songEndStripPress = true;
     return area.getY() - 1.0f;

@@ -196,7 +196,7 @@ juce::var buildScriptContext (const RollContext& ctx, RollExtensionCanvas& canva
     const double stepSemis = edo < 2 ? 1.0 : 12.0 / edo;
     context->setProperty ("tuning",
                           makeObject ({ { "stepSemis", stepSemis }, { "edo", (int) std::lround (12.0 / stepSemis) } }));
-    context->setProperty ("loop", makeObject ({ { "on", playback.isLoopOn() },
+    context->setProperty ("loop", makeObject ({ { "on", canvas.hasSongEndHandle() },
                                                 { "start", playback.getLoopStart() - offset },
                                                 { "end", canvas.getSongLengthBeats() - offset } }));
 

@@ -61,6 +61,8 @@ public:
     /** The timeline beat at which beat 0 of the shown pattern sits, and the song's length in beats. */
     virtual double getPatternOffset() const = 0;
     virtual double getSongLengthBeats() const = 0;
+    /** The song's end has a marker of its own (RollSongLength::hasSongEndHandle): the script's loop is on. */
+    virtual bool hasSongEndHandle() const = 0;
 
     /** Whether the canvas has an owner, and the owner's services the runs use. */
     virtual bool hasOwner() const = 0;

@@ -116,6 +116,12 @@ void RollLoop::invertLoopSwitch()
     playback.setLoop (on, playback.getLoopStart(), end);
 }
 
+void RollLoop::flipSongUnbounded()
+{
+    invertLoopSwitch();
+    ctx.services.repaintCanvas();
+}
+
 //==============================================================================
 double RollLoop::getBeatsPerBar() const noexcept
 {
@@ -472,9 +478,11 @@ bool RollLoop::dragFlag (juce::Point<float> p, float distanceFromPress, bool alt
         }
         else
         {
+            // A dragged end is explicit, and the song ends there
             auto loop = playback.getPatternLoop();
             loop.handSetEnd = end;
             loop.endSetByHand = true;
+            loop.off = false;
             playback.setPatternLoop (loop);
         }
 

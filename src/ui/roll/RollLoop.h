@@ -75,6 +75,10 @@ public:
     void setDraggedLoop (double start, double end);
     /** Clears the markers: start 0, no end, loop off, "Loop markers cleared" for 4 s. */
     void clearLoopMarkers();
+    /** Flips the song between endless (the loop off) and bounded (on, to its hand-set end or the notes' end) and
+        repaints; the markers stay as they are.
+    */
+    void flipSongUnbounded();
 
     //==============================================================================
     // Song length

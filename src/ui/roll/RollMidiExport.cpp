@@ -31,7 +31,10 @@ MidiExportSources RollMidiExport::sources() const
     s.timeSigNumerator = ctx.snapping.getTimeSigNumerator();
     s.timeSigDenominator = ctx.snapping.getTimeSigDenominator();
     s.loopStart = ctx.playback.getLoopStart();
-    s.effectiveSongLength = ctx.playback.getLoopEnd();
+    // An endless song (the loop off) keeps the sources' endless length: it has no loop range to export
+    if (ctx.playback.isLoopOn())
+        s.effectiveSongLength = ctx.playback.getLoopEnd();
+
     s.hasSelection = canvas.exportSelectionBeatRange (s.selectionStart, s.selectionEnd);
     return s;
 }

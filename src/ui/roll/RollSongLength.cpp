@@ -1,5 +1,6 @@
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeaderMetrics.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollViewport.h"
@@ -37,6 +38,48 @@ double RollSongLength::getSongLengthBeats() const noexcept
         latestEnd = std::max (latestEnd, note.start + note.length);
 
     return std::ceil (latestEnd / bar) * bar;
+}
+
+bool RollSongLength::isSongBounded() const noexcept { return ctx.playback.isLoopOn(); }
+
+bool RollSongLength::isSongEndExplicit() const noexcept { return ctx.playback.getPatternLoop().endSetByHand; }
+
+bool RollSongLength::hasSongEndHandle() const noexcept { return isSongEndExplicit() || isSongBounded(); }
+
+double RollSongLength::getSongEndBeat() const noexcept
+{
+    return isSongEndExplicit() ? ctx.playback.getPatternLoop().handSetEnd : -1.0;
+}
+
+double RollSongLength::getSongEndMarkerBeat() const noexcept
+{
+    if (const double end = getSongEndBeat(); end > 0.0 && std::isfinite (end))
+        return end;
+
+    const double bar = ctx.snapping.getBeatsPerBar();
+    const double barBeats = std::isfinite (bar) && bar > 0.0 ? bar : 4.0;
+    double latestEnd = 0.0;
+
+    for (const auto& note : ctx.document.notes)
+        if (const double end = note.start + note.length; std::isfinite (end))
+            latestEnd = std::max (latestEnd, end);
+
+    return ctx.document.notes.empty() ? barBeats * 4.0 : std::ceil (latestEnd / barBeats) * barBeats;
+}
+
+float RollSongLength::getSongEndLineX() const noexcept { return ctx.viewport.beatToX (getSongEndMarkerBeat()); }
+
+float RollSongLength::getSongEndFlagX() const noexcept
+{
+    RollHeaderMetrics::SongEnd song;
+    song.lengthSet = isSongEndExplicit();
+    song.unbounded = ! isSongBounded();
+    song.lengthBeats = ctx.playback.getPatternLoop().handSetEnd;
+    song.effectiveLengthBeats = getSongEndMarkerBeat();
+    song.loopFlagStartBeat = ctx.playback.getLoopStart();
+    song.numerator = ctx.snapping.getTimeSigNumerator();
+    song.denominator = ctx.snapping.getTimeSigDenominator();
+    return RollHeaderMetrics::songEndFlagX (ctx.viewport, song, ctx.document.notes);
 }
 
 bool RollSongLength::TimelineInputs::operator== (const TimelineInputs& o) const noexcept

@@ -41,6 +41,31 @@ public:
     double getSongLengthBeats() const noexcept;
 
     //==============================================================================
+    // Song end
+    /** The song's end is the loop's: an endless song (the loop off) plays on without wrapping and exports without
+        an end; a bounded one ends at the loop's end. The end is explicit while the loop markers hold an end placed
+        by hand (songEndBeat). The loop's switch and end are RollPlayback's and saved with the pattern.
+    */
+    bool isSongBounded() const noexcept;
+    /** The end has a marker of its own: it is explicit or the song is bounded (else the end flag waits beside the
+        start flag).
+    */
+    bool hasSongEndHandle() const noexcept;
+    bool isSongEndExplicit() const noexcept;
+    /** The explicit end in beats (-1 while none is set). */
+    double getSongEndBeat() const noexcept;
+    /** Where the end marker stands: the explicit end when it is above 0, else the notes' end in whole bars (4
+        bars without notes).
+    */
+    double getSongEndMarkerBeat() const noexcept;
+    /** The x of the song-end line (getSongEndMarkerBeat). */
+    float getSongEndLineX() const noexcept;
+    /** The x of the ruler flag that ends the song: beside the start flag (+16 px) while the end has no marker of
+        its own, else the line's.
+    */
+    float getSongEndFlagX() const noexcept;
+
+    //==============================================================================
     // Timeline length
     /** The scan layers whose analysed audio counts as content (not owned; null: none). */
     void setScanSource (const RollScan* scan) noexcept { scanSource = scan; }

@@ -12,6 +12,7 @@
 #include "ui/editor/scan/ScanAudio.h"
 #include "ui/editor/scan/ScanEntryComp.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
@@ -290,7 +291,9 @@ TEST_F (ScanAudioCommand, TheFileMenuOpensTheCardOnTheRollPage)
 
     EXPECT_TRUE (found);
 
-    // Opening it again replaces the card; the card's own dismissal closes it and keeps the choices
+    // Opening it again replaces the card; the card's own dismissal closes it and keeps the choices (a bounded song
+    // has a loop to scan)
+    editor->getPianoRoll().getLoop().setLoopRange (0.0, 16.0);
     options().scanRange = 1;
     editor->showScanAudio();
     auto* second = scan().getScanCard();
@@ -317,7 +320,7 @@ TEST_F (ScanAudioCommand, WhileARenderRunsOnlyTheToastShows)
 TEST_F (ScanAudioCommand, AStoredChoiceThatCannotApplyDoesNotSurvive)
 {
     processor.getSoundSources().setInstrumentSource (ScanSource::hostedPlugin);
-    editor->getPianoRoll().getSongLength().setSongLength (true, 999999.0);
+    ASSERT_FALSE (editor->getPianoRoll().getSongLength().isSongBounded()) << "a new song is endless: no loop to scan";
     options().scanRange = 1;
     options().scanAddAs = 1;
     editor->showScanAudio();

@@ -680,8 +680,8 @@ TEST_F (RollLoopTest, DraggingAFlagMovesItOnTheGridAndKeepsTheLoopInOrder)
           4.0, 5.0, false },
         { "the placeholder drags out a loop", false, false, 0.0, -1.0, x (0.0) + 16.0f - 4.0f, x (6.0) + 1.0f, true,
           0.0, 6.0, false },
-        { "the faded end of a loop switched off moves and the loop stays off", false, true, 0.0, 8.0, x (8.0) - 4.0f,
-          x (10.0) + 1.0f, false, 0.0, 10.0, false },
+        { "the faded end of a loop switched off moves and the loop ends there", false, true, 0.0, 8.0, x (8.0) - 4.0f,
+          x (10.0) + 1.0f, true, 0.0, 10.0, false },
     };
 
     for (const auto& c : cases)

@@ -9,7 +9,7 @@
 #include "ui/editor/WindowChrome.h"
 #include "ui/editor/scan/ScanEntryComp.h"
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollSongLength.h"
+#include "ui/roll/RollLoop.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanConfirm.h"
 
@@ -71,7 +71,7 @@ void ScanAudio::showScanAudio()
     editor.showPianoRollPage();
 
     const bool canRender = exporter.isInstrumentReady();
-    const bool loopAvailable = editor.getPianoRoll().getSongLength().getSongLengthBeats() < scanAudioUnboundedBeats;
+    const bool loopAvailable = editor.getPianoRoll().getLoop().getEffectiveSongLengthBeats() < scanAudioUnboundedBeats;
     const bool hasLayers = ! editor.getSide().getScanLayers().getLayers().empty();
 
     if (! loopAvailable)
