@@ -1074,10 +1074,10 @@ static void BM_ComputeContentEndBeatKept (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getDocument().syncNotesFromStore();
-    benchmark::DoNotOptimize (roll.computeContentEndBeat());
+    benchmark::DoNotOptimize (roll.getSongLength().computeContentEndBeat());
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (roll.computeContentEndBeat());
+        benchmark::DoNotOptimize (roll.getSongLength().computeContentEndBeat());
 }
 BENCHMARK (BM_ComputeContentEndBeatKept)->Unit (benchmark::kMicrosecond);
 

@@ -154,7 +154,7 @@ public:
     {
         return roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (x, y);
     }
-    bool startQuickDetune (int handle) override { return roll.startQuickDetune (handle); }
+    bool startQuickDetune (int handle) override { return roll.getQuickDetune().startQuickDetune (handle); }
     std::pair<int, int> segmentUnder (float x, float y) const override
     {
         return roll.getPointerRouter().getCurveGestures().segmentUnder (x, y);

@@ -111,7 +111,7 @@ public:
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
-    void menuStartStretch() override { roll.startStretch(); }
+    void menuStartStretch() override { roll.getFreeTransform().startStretch(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     void menuSimplifySelection() override { roll.simplifySelection(); }
@@ -125,7 +125,7 @@ public:
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
     }
 
-    void menuSaveSelectionAsStamp() override { roll.openSaveStampCard(); }
+    void menuSaveSelectionAsStamp() override { roll.getSaveStampCard().openSaveStampCard(); }
 
     void menuFlipSelection (bool horizontal) override
     {

@@ -100,7 +100,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
     // Fold to Scale, then the timeline from the content (it never shrinks under a note move or resize)
     updateRowFolding();
     const auto queries = pressParts->pointerRouter->getGestureQueries();
-    updateTimelineForFrame (computeContentEndBeat(), queries.isNoteDragRunning() || queries.isNoteResizeRunning());
+    updateTimelineForFrame (getSongLength().computeContentEndBeat(),
+                            queries.isNoteDragRunning() || queries.isNoteResizeRunning());
 
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
     stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraShake);
