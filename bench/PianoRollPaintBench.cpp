@@ -42,6 +42,7 @@
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTool.h"

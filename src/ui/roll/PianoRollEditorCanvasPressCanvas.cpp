@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollQuickDetune.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"

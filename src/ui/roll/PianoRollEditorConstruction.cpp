@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"

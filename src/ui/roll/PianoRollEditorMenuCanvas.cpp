@@ -5,6 +5,7 @@
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFlipTools.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -23,6 +24,7 @@
 #include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollJoinTool.h"

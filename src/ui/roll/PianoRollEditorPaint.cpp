@@ -21,6 +21,7 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
