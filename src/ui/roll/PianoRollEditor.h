@@ -424,14 +424,7 @@ public:
 
     //==============================================================================
     // Scripted view runs and the canvas's own overlays
-    /** One frame of a scripted run of kind 0..7 (RollScriptedRun.h); the performance trace or a test calls it once a
-        frame, frame counting up from 0.
-    */
-    void runScriptedViewStep (int kind, int frame);
-    /** Ends a scripted run of that kind: no synthetic press stays down and no probes stay behind. */
-    void finishScriptedViewStep (int kind);
-    /** A visible note to aim a scripted press at (the run keeps its point), or -1. */
-    int pickScriptTarget (int index);
+    /** The scripted view runs of the performance trace and the tests (RollScriptedRun.h). */
     RollScriptedRun& getScriptedRun() noexcept;
     /** The small overlays the paint pass draws itself and the rectangles they keep (RollCanvasOverlays.h). */
     RollCanvasOverlays& getCanvasOverlays() noexcept;
