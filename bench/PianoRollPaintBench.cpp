@@ -42,6 +42,7 @@
 #include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStates.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollTool.h"
@@ -1074,10 +1075,10 @@ static void BM_ComputeContentEndBeatKept (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getDocument().syncNotesFromStore();
-    benchmark::DoNotOptimize (roll.computeContentEndBeat());
+    benchmark::DoNotOptimize (roll.getSongLength().computeContentEndBeat());
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (roll.computeContentEndBeat());
+        benchmark::DoNotOptimize (roll.getSongLength().computeContentEndBeat());
 }
 BENCHMARK (BM_ComputeContentEndBeatKept)->Unit (benchmark::kMicrosecond);
 

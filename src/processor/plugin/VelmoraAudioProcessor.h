@@ -82,11 +82,9 @@ class SoundSources;
     An aggregate of owned parts, each reached by its accessor: the live Scrivet (VelmoraDocument), the sound
     sources, the transport, the triggers, the MIDI paths and capture, the voice input, the rack and the host
     parameters; the roll and the editor reach it through RollHost and EditorSide. The host's audio thread calls
-    processBlock, which hands the block to its BlockPipeline; everything else runs on the message thread. The
-    audio thread never waits: it only try-enters the render lock, and every buffer it writes is sized in
-    prepareToPlay. Its files: VelmoraAudioProcessorLifecycle.cpp (construction, buses), ...Prepare.cpp,
-    ...Block.cpp, ...State.cpp (the host's state calls, which the document answers), ...Rack.cpp and the others
-    named by what they hold.
+    processBlock, which hands the block to its BlockPipeline (it only try-enters the render lock, and every buffer
+    it writes is sized in prepareToPlay); everything else runs on the message thread. Its files are named by what
+    they hold: VelmoraAudioProcessorLifecycle.cpp (construction, buses), ...Prepare.cpp, ...State.cpp, ...Rack.cpp.
 */
 class VelmoraAudioProcessor : public juce::AudioProcessor
 {
@@ -119,8 +117,7 @@ public:
     using juce::AudioProcessor::processBlockBypassed;
 
     //==============================================================================
-    /** Makes the plug-in window for a processor. The editor code installs it (the plug-in entry does that
-        before it makes a processor); without one createEditor returns nullptr. */
+    /** Makes the plug-in window (installed by the plug-in entry first); without one createEditor returns nullptr. */
     using EditorFactory = juce::AudioProcessorEditor* (*) (VelmoraAudioProcessor&);
     static void setEditorFactory (EditorFactory factory) noexcept;
 
@@ -134,12 +131,6 @@ public:
     bool isMidiEffect() const override { return false; }
     double getTailLengthSeconds() const override { return tailLengthSeconds; }
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return "Default"; }
-    void changeProgramName (int, const juce::String&) override {}
-
     //==============================================================================
     // Saved state (VelmoraAudioProcessorState*.cpp).
     void getStateInformation (juce::MemoryBlock& destData) override;
@@ -151,14 +142,12 @@ public:
         playback rebuild and the state read and write (VelmoraDocument). */
     VelmoraDocument& getDocument() noexcept { return *document; }
 
-    /** The hosted synth, effect chain, MIDI generator, built-in instruments and their file loads, aux outputs,
-        plug-in catalogue and the instrument choice (SoundSources; the files a state read names load in
-        VelmoraAudioProcessorInstrumentLoads.cpp, and only the newest read's are applied). */
+    /** The hosted synth, effect chain, MIDI generator, built-in instruments and their loads, aux outputs, plug-in
+        catalogue and the instrument choice (SoundSources; a state read's files load in ...InstrumentLoads.cpp). */
     SoundSources& getSoundSources() noexcept { return *sources; }
     InstanceSettings& getSettings() noexcept { return scrivetState.settings; }
 
-    /** The MIDI paths: the output bridge, the input devices, the rings other threads fill for the block and the
-        MPE allocator of live input (MidiIo). */
+    /** The MIDI paths: output bridge, input devices, the rings filled for the block, the MPE allocator (MidiIo). */
     MidiIo& getMidiIo() noexcept { return *midiIo; }
 
     /** The header's output dot (the editor side switches it). */
@@ -179,7 +168,6 @@ public:
 
     /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
     MidiCapture& getMidiCapture() noexcept { return *capture; }
-
     /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
         (HostParameters). */
     HostParameters& getHostParameters() noexcept { return *hostParameters; }
@@ -222,10 +210,8 @@ public:
 
     /** The pitch-bend range in semitones of the output mode (48 when the setting is 0 or less). */
     int effectivePitchBendRange() const noexcept;
-
     /** The number of solo notes of the main sequence; refresh makes the engine re-evaluate what sounds. */
     void setSoloCount (int count, bool refresh) noexcept;
-    //==============================================================================
     NoteEngine& getNoteEngine() noexcept { return noteEngine; }
 
     /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
@@ -235,7 +221,6 @@ public:
 
     /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
     ProcessorMetronome& getMetronome() noexcept { return metronome; }
-
     /** The header scope's capture of the output (the block writes it while the scope wants it). */
     ScopeCapture& getScopeCapture() noexcept { return scopeCapture; }
     /** Asks the next block for an all-notes-off. */
@@ -247,7 +232,6 @@ public:
 
     /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
     VoiceInput& getVoiceInput() noexcept { return *voiceInput; }
-
     /** The voice kit's one-shots the block mixes in: the panel's auditions and the voice tracker's hits. */
     VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
 
@@ -268,12 +252,17 @@ public:
         (ProcessorPreview; message thread). */
     ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
 
-    /** Links to the other instances of the process: mirroring one's main pattern, borrowing one's sound
-        (InstanceLinks; message thread). */
+    /** Links to the other instances: mirroring one's main pattern, borrowing one's sound (InstanceLinks). */
     InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
 
 private:
-    //==============================================================================
+    // One program, which hosts reach through juce::AudioProcessor.
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
     // What the editor side answers with (ProcessorEditorSide, whose interface EditorSide says what each does).
     int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
     void setOutputEnabled (bool shouldBeEnabled);

@@ -101,8 +101,6 @@ public:
 
     //==============================================================================
     // Timeline length, key strip width, key naming and Fold to Scale
-    /** The timeline's length in beats (RollSongLength::computeContentEndBeat). */
-    int computeContentEndBeat();
     /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
     void updateKeyStripWidth();
     /** The key spelling made current; a rebuilt one is handed to the processor (RollKeyScale::getKeyScaleState). */
@@ -162,17 +160,10 @@ public:
         left of the key width, not on the strip's right-edge grab band).
     */
     bool isStampKeyClick (float x, float y) const;
-    /** The chord builder's anchored chord (cached), bare chord and full anchored chord as it sounds. */
-    const std::vector<NoteData>& getChordNotesFor (const NoteData& anchor);
-    std::vector<NoteData> makeChordNotesAt (int pitch, double startBeat, double lengthBeats);
-    void assembleChordWithAnchor (const NoteData& anchor, const std::vector<NoteData>& chordNotes,
-                                  std::vector<NoteData>& out);
     /** The Stamp tool's side panel (stamp/RollStampPanel.h). */
     RollStampPanel& getStampPanel() noexcept;
     /** The Stamp tool's anchor, ghost chord and stamp placements (stamp/RollChordPlacement.h). */
     RollChordPlacement& getChordPlacement() noexcept;
-    /** Places the stamp chosen in the Stamps tab at that beat and row (RollChordPlacement::placeStamp). */
-    bool placeStamp (double anchorBeat, int anchorPitch);
     /** The Stamp tool's chord audition (stamp/RollChordAudition.h). */
     RollChordAudition& getChordAudition() noexcept;
     /** The Perform tool's live gesture and its panel (RollLiveTools.h, PerformOverlay.h). */
@@ -261,8 +252,6 @@ public:
     RollAdjustTiming& getAdjustTiming();
     void showAdjustTiming (int kind) override;
     void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
-    void closeAdjustTiming (bool apply);
-    bool repeatAdjustTiming();
     /** The MPE Expression Defaults panel and the expression new notes start with, made on first use. */
     RollMpeDefaults& getMpeDefaults();
     /** Gives a drawn note the MPE defaults' pressure, slide and pan; sends them live on a channel. */
@@ -356,8 +345,6 @@ public:
     */
     void showComputerKeyboardDialog();
     RollKeyboardLauncher& getKeyboardLauncher() noexcept;
-    /** Sends the note-offs of the keys the computer keyboard holds and forgets them. */
-    void releaseComputerKeyboardNotes();
     /** The note a key code plays in the "keyboardLayout" setting's layout and the computer keyboard's octave:
         12 x octave plus the key's semitone (the lower row first); -1 for a key in neither row.
     */
@@ -384,12 +371,10 @@ public:
     RollScanConfirm& getScanConfirm();
     /** The Stamp tool's Stamps tab (stamp/RollStampBrowser.h; made on first use). */
     RollStampBrowser& getStampBrowser();
-    /** The Save as Stamp card (stamp/RollSaveStampCard.h; made on first use) and its opening on the selected notes. */
+    /** The Save as Stamp card (stamp/RollSaveStampCard.h; made on first use). */
     RollSaveStampCard& getSaveStampCard();
-    void openSaveStampCard();
     /** The Create / Edit Custom Chord card of the Stamp tool (stamp/RollCustomChordCard.h, made on first use) and
-        its entry points: a new chord, an edit of custom chord customIndex, a press while it is open, whether it is
-        open, a custom chord's delete and the menu of its chip at the pointer ("Edit", "Delete"). */
+        the canvas's ways in: a press while it is open, whether it is open, the menu of a chip ("Edit", "Delete"). */
     RollCustomChordCard& getCustomChordCard();
     /** The visualiser windows over the canvas (RollVisualisers.h; made on first use): open one (at most six, and
         only with a processor), close every one.
@@ -400,38 +385,21 @@ public:
     /** Editing with a game controller (RollGamepadCursor.h; made on first use), and the part if it was made. */
     RollGamepadCursor& getGamepadCursor();
     const RollGamepadCursor* findGamepadCursor() const noexcept;
-    void openCustomChordDialog();
-    bool openCustomChordDialog (int customIndex);
     bool handleCustomChordDialogPress (juce::Point<float> position);
     bool isCustomChordDialogOpen() const noexcept;
-    bool deleteCustomChord (int customIndex);
     void showCustomChordMenu (int customIndex);
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 
-    /** The DETUNE tool (RollQuickDetune.h) and its entry points. */
+    /** The DETUNE tool (RollQuickDetune.h). */
     RollQuickDetune& getQuickDetune() noexcept;
-    bool startQuickDetune (int handle);
-    void applyQuickDetune();
-    void cancelDetuneTool();
     /** The trace drawn over a loaded scan (RollScanTrace.h). */
     RollScanTrace& getScanTrace() noexcept;
     /** The "Scan" card over the roll (scan/RollScanPanel.h). */
     RollScanPanel& getScanPanel() noexcept;
 
-    //==============================================================================
-    // Free Transform (RollFreeTransform.h): the lattice over the selection and its gestures
+    /** Free Transform (RollFreeTransform.h): the lattice over the selection and its gestures. */
     RollFreeTransform& getFreeTransform() noexcept;
-    void startStretch();
-    void startFreeTransform();
-    void applyFreeTransform();
-    void cancelFreeTransform();
-    void refreshFreeTransform();
-    bool freeTransformKeyPressed (const juce::KeyPress& key);
-    bool freeTransformMouseDown (const juce::MouseEvent& e);
-    bool freeTransformMouseDrag (const juce::MouseEvent& e);
-    bool freeTransformMouseUp (const juce::MouseEvent& e);
-    bool freeTransformMouseMove (const juce::MouseEvent& e);
 
     //==============================================================================
     // Painting
@@ -456,14 +424,7 @@ public:
 
     //==============================================================================
     // Scripted view runs and the canvas's own overlays
-    /** One frame of a scripted run of kind 0..7 (RollScriptedRun.h); the performance trace or a test calls it once a
-        frame, frame counting up from 0.
-    */
-    void runScriptedViewStep (int kind, int frame);
-    /** Ends a scripted run of that kind: no synthetic press stays down and no probes stay behind. */
-    void finishScriptedViewStep (int kind);
-    /** A visible note to aim a scripted press at (the run keeps its point), or -1. */
-    int pickScriptTarget (int index);
+    /** The scripted view runs of the performance trace and the tests (RollScriptedRun.h). */
     RollScriptedRun& getScriptedRun() noexcept;
     /** The small overlays the paint pass draws itself and the rectangles they keep (RollCanvasOverlays.h). */
     RollCanvasOverlays& getCanvasOverlays() noexcept;

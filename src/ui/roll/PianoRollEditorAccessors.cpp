@@ -76,18 +76,11 @@ const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { re
 RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
 RollStampPanel& PianoRollEditor::getStampPanel() noexcept { return *commandParts->stampPanel; }
 RollChordPlacement& PianoRollEditor::getChordPlacement() noexcept { return *commandParts->chordPlacement; }
-bool PianoRollEditor::placeStamp (double anchorBeat, int anchorPitch)
-{
-    return commandParts->chordPlacement->placeStamp (anchorBeat, anchorPitch);
-}
 RollChordAudition& PianoRollEditor::getChordAudition() noexcept { return *commandParts->chordAudition; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
 RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
 RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }
 RollOverlays& PianoRollEditor::getOverlays() noexcept { return *paintParts->overlays; }
-bool PianoRollEditor::startQuickDetune (int handle) { return pressParts->quickDetune->startQuickDetune (handle); }
-void PianoRollEditor::applyQuickDetune() { pressParts->quickDetune->applyQuickDetune(); }
-void PianoRollEditor::cancelDetuneTool() { pressParts->quickDetune->cancelDetuneTool(); }
 RollScanTrace& PianoRollEditor::getScanTrace() noexcept { return *pressParts->scanTrace; }
 RollScanPanel& PianoRollEditor::getScanPanel() noexcept { return *pressParts->scanPanel; }
 RollChordReadout& PianoRollEditor::getChordReadout() noexcept { return stateParts->chordReadout; }

@@ -35,9 +35,4 @@ void PianoRollEditor::showAdjustTimingOnLanePoints (int noteId, int lane, const 
 {
     getAdjustTiming().showForLanePoints (noteId, lane, indices);
 }
-
-void PianoRollEditor::closeAdjustTiming (bool apply) { getAdjustTiming().closeAdjustTiming (apply); }
-
-bool PianoRollEditor::repeatAdjustTiming() { return getAdjustTiming().repeatAdjustTiming(); }
-
 } // namespace velmora::ui

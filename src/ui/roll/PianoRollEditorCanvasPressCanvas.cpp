@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollQuickDetune.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
@@ -157,7 +158,7 @@ public:
     {
         return roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (x, y);
     }
-    bool startQuickDetune (int handle) override { return roll.startQuickDetune (handle); }
+    bool startQuickDetune (int handle) override { return roll.getQuickDetune().startQuickDetune (handle); }
     std::pair<int, int> segmentUnder (float x, float y) const override
     {
         return roll.getPointerRouter().getCurveGestures().segmentUnder (x, y);

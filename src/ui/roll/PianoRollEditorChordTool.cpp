@@ -25,21 +25,4 @@ bool PianoRollEditor::isStampKeyClick (float x, float y) const
     return stateParts->toolState.currentTool == RollTool::stamp && x < (float) view.getKeyWidth()
            && y >= (float) view.getHeaderHeight() && ! RollCursors::keyStripEdgeAt (view, {}, x, y);
 }
-
-const std::vector<NoteData>& PianoRollEditor::getChordNotesFor (const NoteData& anchor)
-{
-    return commandParts->chordBuilder->getChordNotesFor (anchor);
-}
-
-std::vector<NoteData> PianoRollEditor::makeChordNotesAt (int pitch, double startBeat, double lengthBeats)
-{
-    return commandParts->chordBuilder->makeChordNotesAt (pitch, startBeat, lengthBeats);
-}
-
-void PianoRollEditor::assembleChordWithAnchor (const NoteData& anchor, const std::vector<NoteData>& chordNotes,
-                                               std::vector<NoteData>& out)
-{
-    commandParts->chordBuilder->assembleChordWithAnchor (anchor, chordNotes, out);
-}
-
 } // namespace velmora::ui

@@ -20,9 +20,6 @@ void PianoRollEditor::showComputerKeyboardDialog()
 }
 
 RollKeyboardLauncher& PianoRollEditor::getKeyboardLauncher() noexcept { return *commandParts->keyboardLauncher; }
-
-void PianoRollEditor::releaseComputerKeyboardNotes() { stateParts->computerKeyboard->releaseComputerKeyboardNotes(); }
-
 int PianoRollEditor::computerKeyToNote (int keyCode) const { return stateParts->computerKeyboard->keyToNote (keyCode); }
 
 bool PianoRollEditor::isStampAuditionKey (const juce::KeyPress& press) const

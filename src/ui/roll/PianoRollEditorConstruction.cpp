@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/stamp/RollCustomChordCard.h"
 
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
@@ -165,7 +166,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->exportPanelCanvas = CanvasSides::makeExportPanelCanvas (*this);
     commandParts->exportPanel =
         std::make_unique<RollExportPanel> (stateParts->partContext, *commandParts->exportPanelCanvas);
-    commandParts->loopCanvas = makeRollLoopCanvas (*this);
+    commandParts->loopCanvas = CanvasSides::makeLoopCanvas (*this);
     commandParts->loop =
         std::make_unique<RollLoop> (stateParts->partContext, stateParts->playback, *commandParts->loopCanvas);
     commandParts->midiExportCanvas = CanvasSides::makeMidiExportCanvas (*this);
@@ -342,7 +343,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                                  nullptr,
                                                  pressParts->widgetDrags.get() };
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
-    commandParts->quickStartCard = makeRollQuickStartCard (*this);
+    commandParts->quickStartCard = CanvasSides::makeQuickStartCard (*this);
     commandParts->statesCanvas = CanvasSides::makeStatesCanvas (*this);
     commandParts->states = std::make_unique<RollStates> (stateParts->partContext, *pressParts->headerStripPresses,
                                                          *commandParts->statesCanvas);
@@ -434,7 +435,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         };
 
         // The custom chords' card and chip menu (the cards paint as their own layers over the roll)
-        links.openCustomChordEditor = [this] { openCustomChordDialog(); };
+        links.openCustomChordEditor = [this] { getCustomChordCard().openCustomChordDialog(); };
         links.showCustomChordMenu = [this] (int customIndex) { showCustomChordMenu (customIndex); };
     }
     // Over the panel's Stamps tab the wheel scrolls the stamp list before it steps the chord

@@ -18,15 +18,6 @@ RollCustomChordCard& PianoRollEditor::getCustomChordCard()
     return *commandParts->customChordCard;
 }
 
-// The card for a new chord (the chord chips' "+"): no name, the root alone
-void PianoRollEditor::openCustomChordDialog() { getCustomChordCard().openCustomChordDialog(); }
-
-// The card on one of the custom chords (its chip's "Edit"); false when there is no such chord
-bool PianoRollEditor::openCustomChordDialog (int customIndex)
-{
-    return getCustomChordCard().openCustomChordDialog (customIndex);
-}
-
 // A press while the card is open: it takes every one
 bool PianoRollEditor::handleCustomChordDialogPress (juce::Point<float> position)
 {
@@ -36,11 +27,6 @@ bool PianoRollEditor::handleCustomChordDialogPress (juce::Point<float> position)
 bool PianoRollEditor::isCustomChordDialogOpen() const noexcept
 {
     return commandParts->openPanels->isOpen (RollOpenPanels::Panel::customChord);
-}
-
-bool PianoRollEditor::deleteCustomChord (int customIndex)
-{
-    return getCustomChordCard().deleteCustomChord (customIndex);
 }
 
 // The menu of a Custom family chord chip at the pointer; its result finds the roll again and does nothing once

@@ -91,31 +91,4 @@ std::unique_ptr<RollFreeTransformCanvas> PianoRollEditor::CanvasSides::makeFreeT
 
 //==============================================================================
 RollFreeTransform& PianoRollEditor::getFreeTransform() noexcept { return *commandParts->freeTransform; }
-
-void PianoRollEditor::startStretch() { getFreeTransform().startStretch(); }
-void PianoRollEditor::startFreeTransform() { getFreeTransform().startFreeTransform(); }
-void PianoRollEditor::applyFreeTransform() { getFreeTransform().applyFreeTransform(); }
-void PianoRollEditor::cancelFreeTransform() { getFreeTransform().cancelFreeTransform(); }
-void PianoRollEditor::refreshFreeTransform() { getFreeTransform().refreshFreeTransform(); }
-bool PianoRollEditor::freeTransformKeyPressed (const juce::KeyPress& key)
-{
-    return getFreeTransform().freeTransformKeyPressed (key);
-}
-bool PianoRollEditor::freeTransformMouseDown (const juce::MouseEvent& e)
-{
-    return getFreeTransform().freeTransformMouseDown (e);
-}
-bool PianoRollEditor::freeTransformMouseDrag (const juce::MouseEvent& e)
-{
-    return getFreeTransform().freeTransformMouseDrag (e);
-}
-bool PianoRollEditor::freeTransformMouseUp (const juce::MouseEvent& e)
-{
-    return getFreeTransform().freeTransformMouseUp (e);
-}
-bool PianoRollEditor::freeTransformMouseMove (const juce::MouseEvent& e)
-{
-    return getFreeTransform().freeTransformMouseMove (e);
-}
-
 } // namespace velmora::ui

@@ -29,7 +29,7 @@ public:
         if (roll.getQuickDetune().isActive())
         {
             if (! redo)
-                roll.cancelDetuneTool();
+                roll.getQuickDetune().cancelDetuneTool();
 
             return true;
         }

@@ -74,7 +74,7 @@ public:
 
     bool keysAdjustTimingKey (const juce::KeyPress& key) override { return roll.getAdjustTiming().keyPressed (key); }
     void commandsShowAdjustTiming (bool points) override { roll.showAdjustTiming (points ? 1 : 0); }
-    void commandsRepeatAdjustTiming() override { roll.repeatAdjustTiming(); }
+    void commandsRepeatAdjustTiming() override { roll.getAdjustTiming().repeatAdjustTiming(); }
 
     bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
     void keysBeginHoldErase (int keyCode) override { roll.getHoldEraseControl().start (keyCode); }
@@ -174,8 +174,11 @@ public:
     }
     bool keysCommitChordOnAnchor() override { return roll.getChordPlacement().commitChordOnAnchor(); }
     bool keysDismissChordAnchor() override { return roll.getChordPlacement().dismissAnchor(); }
-    bool keysFreeTransformKey (const juce::KeyPress& key) override { return roll.freeTransformKeyPressed (key); }
-    void keysStartStretch() override { roll.startStretch(); }
+    bool keysFreeTransformKey (const juce::KeyPress& key) override
+    {
+        return roll.getFreeTransform().freeTransformKeyPressed (key);
+    }
+    void keysStartStretch() override { roll.getFreeTransform().startStretch(); }
     bool keysEndStretchMode() override { return roll.getFreeTransform().endStretchMode(); }
 
     void keysJoin (bool points) override

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollHeaderBands.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollLoop.h"
@@ -45,9 +46,9 @@ private:
 };
 } // namespace
 
-std::unique_ptr<RollLoopCanvas> makeRollLoopCanvas (PianoRollEditor& roll)
+std::unique_ptr<RollLoopCanvas> PianoRollEditor::CanvasSides::makeLoopCanvas (PianoRollEditor& canvas)
 {
-    return std::make_unique<RollLoopCanvasOfRoll> (roll);
+    return std::make_unique<RollLoopCanvasOfRoll> (canvas);
 }
 
 } // namespace velmora::ui

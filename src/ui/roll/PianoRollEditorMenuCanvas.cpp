@@ -5,6 +5,7 @@
 #include "ui/roll/RollChopRhythmSaver.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFlipTools.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollMenuCanvas.h"
@@ -23,6 +24,7 @@
 #include "ui/roll/RollTuneLauncher.h"
 #include "ui/roll/RollTuningCommands.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/stamp/RollSaveStampCard.h"
 
 #include "ui/UiNamespace.h"
 #include "ui/roll/RollJoinTool.h"
@@ -111,7 +113,7 @@ public:
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
-    void menuStartStretch() override { roll.startStretch(); }
+    void menuStartStretch() override { roll.getFreeTransform().startStretch(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     void menuSimplifySelection() override { roll.simplifySelection(); }
@@ -125,7 +127,7 @@ public:
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
     }
 
-    void menuSaveSelectionAsStamp() override { roll.openSaveStampCard(); }
+    void menuSaveSelectionAsStamp() override { roll.getSaveStampCard().openSaveStampCard(); }
 
     void menuFlipSelection (bool horizontal) override
     {

@@ -21,6 +21,7 @@
 #include "ui/roll/RollPaintTrace.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRepeatSpan.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/scan/RollScan.h"
@@ -100,7 +101,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
     // Fold to Scale, then the timeline from the content (it never shrinks under a note move or resize)
     updateRowFolding();
     const auto queries = pressParts->pointerRouter->getGestureQueries();
-    updateTimelineForFrame (computeContentEndBeat(), queries.isNoteDragRunning() || queries.isNoteResizeRunning());
+    updateTimelineForFrame (getSongLength().computeContentEndBeat(),
+                            queries.isNoteDragRunning() || queries.isNoteResizeRunning());
 
     const auto& paintSettings = paintParts->notePainter->getPaintSettings();
     stateParts->viewMoves->updateScrollForFrame (paintSettings.cameraFollowSmoothing, paintSettings.cameraShake);

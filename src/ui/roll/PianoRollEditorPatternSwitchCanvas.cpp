@@ -6,11 +6,13 @@
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollEquationLauncher.h"
 #include "ui/roll/RollExpressionTool.h"
+#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollInstalledExtensions.h"
 #include "ui/roll/RollNoteDesign.h"
 #include "ui/roll/RollNoteLayerView.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPatternSwitch.h"
+#include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
@@ -39,7 +41,7 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
         void endTransientEdits() override
         {
             // A running DETUNE tool puts its source note back into the old store
-            roll.cancelDetuneTool();
+            roll.getQuickDetune().cancelDetuneTool();
 
             // The Expression tool's preview goes back into the old store first, as its Cancel does
             if (roll.commandParts->toolWindows.exprToolWindow != nullptr)
@@ -48,7 +50,7 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             // The open note tools are cancelled first, on the store they previewed in
             roll.commandParts->toolLaunchers->cancelOpenTools();
             // A running Free Transform puts its notes back into the store it warped
-            roll.cancelFreeTransform();
+            roll.getFreeTransform().cancelFreeTransform();
 
             // The Adjust Timing panel puts its kept notes back
             if (roll.commandParts->adjustTiming != nullptr)

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollExportPanel.h"
@@ -20,9 +21,45 @@ namespace velmora::ui
 namespace
 {
 constexpr int quickStartPressTimerMs = 33;
+
+/** The roll's note tool windows that show (every window of the panel area; the lesson overlay is not one) and its
+    open modal panels: the in-canvas panels, the Export and Tuning Snap panels and the shortcut card.
+*/
+RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
+{
+    RollQuickStartCard::Coverings coverings;
+    const auto& windows = roll.getToolWindows();
+
+    for (auto* child : roll.getChildren())
+        if (child->isVisible() && windows.isPanelAreaWindow (child))
+            coverings.windows.push_back (child);
+
+    using Panel = RollOpenPanels::Panel;
+    const auto& panels = roll.getOpenPanels();
+    constexpr auto panelCount = (std::uint32_t) Panel::count;
+
+    for (std::uint32_t i = 0; i < panelCount; ++i)
+        if (panels.isOpen ((Panel) i))
+            coverings.panels |= 1u << i;
+
+    // The Design modal is not among them: it only keeps the card out of sight while it is open
+    if (roll.getExportPanel().isOpen())
+        coverings.panels |= 1u << panelCount;
+
+    if (panels.isTuningSnapPanelOpen())
+        coverings.panels |= 1u << (panelCount + 1);
+
+    if (roll.getKeys().getShortcutCard().isOpen())
+        coverings.panels |= 1u << (panelCount + 2);
+
+    return coverings;
+}
 } // namespace
 
-std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& roll)
+/** The roll's card: shown through its header strip, opening its shortcuts reference, its hooks bound to the roll
+    (the UI scale, the theme's repaint of the top-level window, the renderer, focus and the animation timer).
+*/
+std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStartCard (PianoRollEditor& roll)
 {
     auto card = std::make_unique<RollQuickStartCard> (roll.getContext(),
                                                       roll.getPointerRouter().getHeaderStripPresses(), roll.getKeys());
@@ -53,39 +90,9 @@ std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& rol
     return card;
 }
 
-RollQuickStartCard::Coverings readQuickStartCoverings (PianoRollEditor& roll)
-{
-    RollQuickStartCard::Coverings coverings;
-    const auto& windows = roll.getToolWindows();
-
-    for (auto* child : roll.getChildren())
-        if (child->isVisible() && windows.isPanelAreaWindow (child))
-            coverings.windows.push_back (child);
-
-    using Panel = RollOpenPanels::Panel;
-    const auto& panels = roll.getOpenPanels();
-    constexpr auto panelCount = (std::uint32_t) Panel::count;
-
-    for (std::uint32_t i = 0; i < panelCount; ++i)
-        if (panels.isOpen ((Panel) i))
-            coverings.panels |= 1u << i;
-
-    // The Design modal is not among them: it only keeps the card out of sight while it is open
-    if (roll.getExportPanel().isOpen())
-        coverings.panels |= 1u << panelCount;
-
-    if (panels.isTuningSnapPanelOpen())
-        coverings.panels |= 1u << (panelCount + 1);
-
-    if (roll.getKeys().getShortcutCard().isOpen())
-        coverings.panels |= 1u << (panelCount + 2);
-
-    return coverings;
-}
-
 void hideQuickStartUnderOpenedPanels (PianoRollEditor& roll)
 {
-    roll.getQuickStartCard().hideWhenNewlyCovered (readQuickStartCoverings (roll));
+    roll.getQuickStartCard().hideWhenNewlyCovered (quickStartCoveringsOf (roll));
 }
 
 RollQuickStartCard& PianoRollEditor::getQuickStartCard() noexcept { return *commandParts->quickStartCard; }

@@ -26,9 +26,6 @@ PianoRollEditor::FoldReleaseWatcher::~FoldReleaseWatcher() { canvas.removeMouseL
 
 void PianoRollEditor::FoldReleaseWatcher::mouseUp (const juce::MouseEvent&) { canvas.updateRowFolding(); }
 
-//==============================================================================
-int PianoRollEditor::computeContentEndBeat() { return stateParts->songLength->computeContentEndBeat(); }
-
 void PianoRollEditor::updateKeyStripWidth() { getTuningCommands().updateKeyStripWidth(); }
 
 const KeySpelling& PianoRollEditor::getKeyScaleState() { return stateParts->keyScale.getKeyScaleState(); }

@@ -43,7 +43,4 @@ RollSaveStampCard& PianoRollEditor::getSaveStampCard()
     return *commandParts->saveStampCard;
 }
 
-// "Save as Stamp..." of the note and selection menus: the card on the selected notes (none: nothing happens)
-void PianoRollEditor::openSaveStampCard() { getSaveStampCard().openSaveStampCard(); }
-
 } // namespace velmora::ui

@@ -1,6 +1,8 @@
 #include "ui/roll/RollCanvasStateParts.h"
 
+#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
+#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollHeldFragment.h"
@@ -18,12 +20,36 @@
 namespace velmora::ui
 {
 
+namespace
+{
+/** The held fragment's audition: the canvas's owner's preview, whichever owner the canvas has at the time. */
+class HeldFragmentOwnerAudition final : public RollHeldFragmentAudition
+{
+public:
+    explicit HeldFragmentOwnerAudition (const PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    bool isPreviewPlaying() const override { return roll.getHost().isPreviewPlaying(); }
+    bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) override
+    {
+        return roll.getHost().startPreview (notes, startBeat, lengthBeats);
+    }
+    void stopPreview() override { roll.getHost().stopPreview(); }
+
+private:
+    const PianoRollEditor& roll;
+};
+} // namespace
+
 RollCanvasStateParts::RollCanvasStateParts (PianoRollEditor& canvas, NoteSequence& store)
     : partContext { document, viewport, selection, snapping, toolState, canvas, rollHost, playback, menuState, keyScale }
     , document (store)
     , toast { canvas }
     , computerKeyboard (std::make_unique<RollComputerKeyboard> (partContext, chordReadout))
-    , heldFragment (std::make_unique<RollHeldFragment> (partContext, canvas))
+    , heldFragment (
+          std::make_unique<RollHeldFragment> (partContext, std::make_unique<HeldFragmentOwnerAudition> (canvas)))
 {
     previews.computerKeyboard = computerKeyboard.get();
 }

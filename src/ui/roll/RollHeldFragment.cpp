@@ -1,8 +1,6 @@
 #include "ui/roll/RollHeldFragment.h"
 
 #include "processor/hosting/HostLoadFiles.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
@@ -14,16 +12,17 @@
 namespace velmora::ui
 {
 
-RollHeldFragment::RollHeldFragment (const RollContext& context, const PianoRollEditor& owner) noexcept
+RollHeldFragment::RollHeldFragment (const RollContext& context,
+                                    std::unique_ptr<RollHeldFragmentAudition> ownerAudition) noexcept
     : writeTrace ([] (const juce::String& line) { appendRollBreadcrumb (line); })
     , ctx (context)
-    , roll (owner)
+    , audition (std::move (ownerAudition))
 {
 }
 
 void RollHeldFragment::restartAudition()
 {
-    auto& owner = roll.getHost();
+    auto& owner = *audition;
     const bool playing = owner.isPreviewPlaying();
     const auto* fragment = heldFragment.get();
 
@@ -72,7 +71,7 @@ void RollHeldFragment::placeHeldFragmentAt (float x, float y)
 
 void RollHeldFragment::endHeldFragmentMode()
 {
-    auto& owner = roll.getHost();
+    auto& owner = *audition;
 
     if (owner.isPreviewPlaying())
         owner.stopPreview();
@@ -95,7 +94,7 @@ bool RollHeldFragment::auditionTransposable() const
 {
     const bool nothingSelected =
         ctx.selection.noteCount() == 0 && ! ctx.selection.hasPrimary() && ctx.selection.pointCount() == 0;
-    return heldFragment != nullptr && (nothingSelected || heldArrowKeysFirst) && roll.getHost().isPreviewPlaying();
+    return heldFragment != nullptr && (nothingSelected || heldArrowKeysFirst) && audition->isPreviewPlaying();
 }
 
 bool RollHeldFragment::takesArrowKeys() const noexcept

@@ -14,8 +14,6 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
-
 /** A named group of notes the roll can hold under the mouse before it is placed (shared and read-only). */
 struct HeldFragment
 {
@@ -26,10 +24,20 @@ struct HeldFragment
     int baseTranspose = 0; ///< semitones always added
 };
 
+/** The audition the held fragment restarts: the roll's owner's preview (PianoRollEditor::Host's calls). */
+class RollHeldFragmentAudition
+{
+public:
+    virtual ~RollHeldFragmentAudition() = default;
+    virtual bool isPreviewPlaying() const = 0;
+    virtual bool startPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats) = 0;
+    virtual void stopPreview() = 0;
+};
+
 /**
     The held fragment: a ghost of notes at a beat and a transposition that follow the mouse and the arrow keys.
     While the owner's audition plays, every move restarts it where the fragment now lies, through the owner's
-    preview calls (PianoRollEditor::Host's startPreview, stopPreview and isPreviewPlaying); each restart writes a
+    preview calls (RollHeldFragmentAudition: startPreview, stopPreview and isPreviewPlaying); each restart writes a
     trace line to the roll's breadcrumb log.
 
     Nothing in the program fills the fragment yet: while it is empty a restart only writes its line and stops a
@@ -38,7 +46,7 @@ struct HeldFragment
 class RollHeldFragment
 {
 public:
-    RollHeldFragment (const RollContext& context, const PianoRollEditor& owner) noexcept;
+    RollHeldFragment (const RollContext& context, std::unique_ptr<RollHeldFragmentAudition> ownerAudition) noexcept;
 
     /** Restarts the owner's audition at the fragment's place (after a drag that moved it, or a transposition). */
     void restartAudition();
@@ -76,7 +84,7 @@ public:
 
 private:
     const RollContext ctx;
-    const PianoRollEditor& roll;
+    std::unique_ptr<RollHeldFragmentAudition> audition;
 };
 
 } // namespace velmora::ui

@@ -6,7 +6,6 @@
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuState.h"
-#include "ui/roll/RollNoteCommands.h"
 
 #include "ui/UiNamespace.h"
 
@@ -123,56 +122,6 @@ bool RollLaneLearn::completeLearn (const RollContext& ctx, const MidiLearnSlot::
     state.learnTargetLaneId = -1;
     ctx.services.repaintCanvas();
     return true;
-}
-
-namespace
-{
-/** The notes a lane picker sets: the chosen notes and the note panel's note. */
-std::vector<int> pickerTargets (const std::set<int>& noteIds, int panelNoteId)
-{
-    auto targets = noteIds;
-
-    if (panelNoteId >= 0)
-        targets.insert (panelNoteId);
-
-    return { targets.begin(), targets.end() };
-}
-} // namespace
-
-void RollLaneLearn::applyWidthSourceLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds,
-                                          int panelNoteId)
-{
-    if (itemId <= 0)
-        return;
-
-    const int laneId = itemId - 1;
-    RollNoteCommands::editEachNote (ctx, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
-                                    [laneId] (NoteData& n)
-                                    {
-                                        n.widthSource = toInt (NoteExprSource::ccLane);
-                                        n.widthCCLane = laneId;
-                                        n.widthRange = juce::jlimit (0, 2, n.widthRange);
-                                        return true;
-                                    });
-
-    ctx.services.repaintCanvas();
-}
-
-void RollLaneLearn::applyExprColourLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds,
-                                         int panelNoteId)
-{
-    if (itemId <= 0)
-        return;
-
-    const int laneId = itemId - 1;
-    RollNoteCommands::editEachNote (ctx, pickerTargets (noteIds, panelNoteId), RollNoteCommands::everyNote,
-                                    [laneId] (NoteData& n)
-                                    {
-                                        n.exprCCLane = laneId;
-                                        return true;
-                                    });
-
-    ctx.services.repaintCanvas();
 }
 
 } // namespace velmora::ui

@@ -2,8 +2,6 @@
 
 #include "processor/plugin/MidiLearnSlot.h"
 
-#include <set>
-
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -12,8 +10,9 @@ namespace velmora::ui
 struct RollContext;
 
 /**
-    The add-lane menu's result, MIDI learn of a lane, and the note panel's two lane pickers (the CC lane that drives
-    a note's line width, and the one that drives its expression colour).
+    The add-lane menu's result and MIDI learn of a lane. The Note Design panel's lane pickers (the CC lane that
+    drives a note's line width or its expression colour) are RollNoteDesignPresses::chooseWidthLane and
+    chooseColourLane.
 */
 struct RollLaneLearn
 {
@@ -37,15 +36,6 @@ struct RollLaneLearn
         roll's own store takes the message's number, channel and controller name. True when learn ended.
     */
     static bool completeLearn (const RollContext& ctx, const MidiLearnSlot::Value& last);
-
-    /** The width-source picker (item id = lane id + 1): the notes (and the panel note) take the lane as their width
-        source, keeping their range (clamped 0..2) and invert flag. One undo step. The panel that asked closes itself.
-    */
-    static void applyWidthSourceLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds,
-                                      int panelNoteId);
-
-    /** The expression-colour picker (item id = lane id + 1): the panel note and the notes take the lane. */
-    static void applyExprColourLane (const RollContext& ctx, int itemId, const std::set<int>& noteIds, int panelNoteId);
 };
 
 } // namespace velmora::ui

@@ -208,9 +208,4 @@ private:
     void invertLoopSwitch();
 };
 
-class PianoRollEditor;
-
-/** The loop's side of a roll (PianoRollEditorLoopCanvas.cpp). */
-std::unique_ptr<RollLoopCanvas> makeRollLoopCanvas (PianoRollEditor& roll);
-
 } // namespace velmora::ui

@@ -147,16 +147,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE (RollQuickStartCard)
 };
 
-/** The roll's card: shown through its header strip, opening its shortcuts reference, its hooks bound to the roll
-    (the UI scale, the theme's repaint of the top-level window, the renderer, focus and the animation timer).
-*/
-std::unique_ptr<RollQuickStartCard> makeRollQuickStartCard (PianoRollEditor& roll);
-
-/** The roll's note tool windows that show (every window of the panel area; the lesson overlay is not one) and its
-    open modal panels: the in-canvas panels, the Export and Tuning Snap panels and the shortcut card.
-*/
-RollQuickStartCard::Coverings readQuickStartCoverings (PianoRollEditor& roll);
-
 /** The editor's tick: the roll's card gives way to a tool window or a modal panel that opened since the last tick
     (whichever launcher, key, menu or lesson opened it).
 */

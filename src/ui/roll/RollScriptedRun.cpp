@@ -137,7 +137,7 @@ void RollScriptedRun::sendProbeMouseEvent (juce::Point<float> point, int kind)
 }
 
 //==============================================================================
-int RollScriptedRun::pickTarget (int index)
+int RollScriptedRun::pickScriptTarget (int index)
 {
     const auto& view = roll.getViewport();
     const auto area = view.getNoteArea().reduced (8.0f);
@@ -167,7 +167,7 @@ int RollScriptedRun::pickTarget (int index)
 }
 
 //==============================================================================
-void RollScriptedRun::runStep (int kind, int frame)
+void RollScriptedRun::runScriptedViewStep (int kind, int frame)
 {
     switch (kind)
     {
@@ -230,7 +230,7 @@ void RollScriptedRun::stepHeldDrag (int frame)
 {
     if (pressedTarget < 0)
     {
-        pressedTarget = pickTarget (0);
+        pressedTarget = pickScriptTarget (0);
 
         if (pressedTarget >= 0)
             pressAt (targetPos);
@@ -252,7 +252,7 @@ void RollScriptedRun::stepPops (int frame)
     std::vector<int> ids;
 
     for (int i = 0; i < 3; ++i)
-        if (const int id = pickTarget (3 * e + i); id >= 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
+        if (const int id = pickScriptTarget (3 * e + i); id >= 0 && std::find (ids.begin(), ids.end(), id) == ids.end())
             ids.push_back (id);
 
     if (! ids.empty())
@@ -269,7 +269,7 @@ void RollScriptedRun::stepPressDrag (int frame)
         if (pressedTarget >= 0)
             releaseAt (targetPos);
 
-        pressedTarget = pickTarget (frame / 80);
+        pressedTarget = pickScriptTarget (frame / 80);
 
         if (pressedTarget >= 0)
         {
@@ -651,7 +651,7 @@ void RollScriptedRun::endTour()
     pressTimes.clear();
 }
 
-void RollScriptedRun::finish (int kind)
+void RollScriptedRun::finishScriptedViewStep (int kind)
 {
     if (kind == 7)
     {

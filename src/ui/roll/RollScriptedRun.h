@@ -14,11 +14,11 @@ namespace velmora::ui
 class PianoRollEditor;
 
 /**
-    A scripted run of the roll: the editor's performance trace (or a test) calls runStep (kind, frame) once a
-    frame with a growing frame counter, and finish (kind) when the run ends. Kinds 0 to 3 pan and zoom the view,
-    4 and 6 press and drag a note with synthetic pointer events through the roll's own mouse handlers, 5 spawns
-    delete pops over notes without deleting them, and 7 is the probe tour: hover and LFO probes over the notes,
-    grid, keys and ruler, with the stale-paint check run every frame.
+    A scripted run of the roll: the editor's performance trace (or a test) calls runScriptedViewStep (kind, frame)
+    once a frame with a growing frame counter, and finishScriptedViewStep (kind) when the run ends. Kinds 0 to 3
+    pan and zoom the view, 4 and 6 press and drag a note with synthetic pointer events through the roll's own mouse
+    handlers, 5 spawns delete pops over notes without deleting them, and 7 is the probe tour: hover and LFO probes
+    over the notes, grid, keys and ruler, with the stale-paint check run every frame.
 
     The stale-paint check renders the whole canvas off screen (the paint pass's nested-render flag set, so that
     the frame is not counted and not captured), compares it tile by tile (16 x 16 px) with the baseline taken
@@ -37,17 +37,17 @@ public:
     ~RollScriptedRun();
 
     /** One frame of a run of kind 0..7 (other kinds do nothing). */
-    void runStep (int kind, int frame);
+    void runScriptedViewStep (int kind, int frame);
 
     /** Ends a run: kind 7 drops the tour and its baseline, 4 and 6 release a press still held, 5 clears the
         delete pops. Leaves no synthetic press down.
     */
-    void finish (int kind);
+    void finishScriptedViewStep (int kind);
 
     /** The visible, not ghosted note number index (modulo their count) whose probe point lies inside the note area
         shrunk by 8 px and finds the note under it; its point becomes the target position. -1 when none.
     */
-    int pickTarget (int index);
+    int pickScriptTarget (int index);
 
     /** Fills the probe list of the tour (its frame 0), empties the log, arms the capture and takes the baseline. */
     void buildProbeTour();

@@ -1,4 +1,5 @@
 #include "engine/platform/MidiPorts.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -62,15 +63,22 @@ TEST (MidiPortsAlsa, TheLayerListsAndOpensAseqdumpsPort)
 
     juce::ChildProcess dump;
     ASSERT_TRUE (dump.start (juce::StringArray { "timeout", "3", "aseqdump" }));
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
 
     auto& ports = velmora::engine::platform::getMidiPorts();
     velmora::engine::platform::MidiPortInfo info;
     bool found = false;
 
-    for (const auto& p : ports.listOutputs())
-        if (p.name.containsIgnoreCase ("aseqdump"))
-            info = p, found = true;
+    // Once aseqdump has made its port (events sent to it then wait in its input until it reads them)
+    testsupport::waitUntil (
+        [&]
+        {
+            for (const auto& p : ports.listOutputs())
+                if (p.name.containsIgnoreCase ("aseqdump"))
+                    info = p, found = true;
+
+            return found;
+        },
+        3000);
 
     ASSERT_TRUE (found);
     auto out = ports.openOutput (info.identifier);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -387,8 +388,17 @@ TEST (BuiltInPluginFormat, ASharedEngineIsNotPreparedWhileAnotherUserRendersIt)
 
     // The source renders (the audio thread holds the render flag) while the copy is prepared for a new rate.
     shared.rendering.store (true);
-    std::thread preparing ([&copy] { copy->prepareToPlay (44100.0, 512); });
-    juce::Thread::sleep (20);
+    std::atomic<int> preparingId { 0 };
+    std::thread preparing (
+        [&copy, &preparingId]
+        {
+            preparingId.store (testsupport::currentThreadKernelId());
+            copy->prepareToPlay (44100.0, 512);
+        });
+
+    // The prepare waits in the kernel between its looks at the flag.
+    EXPECT_TRUE (testsupport::waitUntil ([&preparingId]
+                                         { return preparingId > 0 && testsupport::threadIsAsleep (preparingId); }));
     EXPECT_EQ (shared.preparedRate.load(), 48000.0); // still waiting for the render to let go
     shared.rendering.store (false);
     preparing.join();

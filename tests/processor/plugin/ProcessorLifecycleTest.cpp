@@ -159,8 +159,10 @@ TEST (ProcessorLifecycle, FixedFrameworkAnswers)
     EXPECT_TRUE (p.supportsMPE());
     EXPECT_FALSE (p.isMidiEffect());
     EXPECT_DOUBLE_EQ (p.getTailLengthSeconds(), 10.0);
-    EXPECT_EQ (p.getNumPrograms(), 1);
-    EXPECT_EQ (p.getProgramName (0), "Default");
+    // One program, as a host asks for it
+    auto& asHost = static_cast<juce::AudioProcessor&> (p);
+    EXPECT_EQ (asHost.getNumPrograms(), 1);
+    EXPECT_EQ (asHost.getProgramName (0), "Default");
 
     // Outside any known host the octave of note 60 is 3.
     EXPECT_EQ (autoMiddleC.load(), 3);

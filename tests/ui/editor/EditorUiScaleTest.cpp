@@ -3,11 +3,32 @@
 
 #include "engine/settings/AppSettings.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/tuning/TuningSnapPanel.h"
+
+#include <cmath>
 
 namespace
 {
 struct EditorUiScale : editortest::EditorFixture
 {
+    void setUserScale (int percent)
+    {
+        getAppSettings().setUiScalePercent (percent);
+        editor->getWindowFrame().refreshUiScale();
+    }
+
+    /** The editor painted as its window would be: at its physical size, through its transform. */
+    juce::Image paintPhysical()
+    {
+        const auto size = editor->getWindowFrame().getPhysicalSize();
+        juce::Image image (juce::Image::ARGB, size.x, size.y, true);
+        juce::Graphics g (image);
+        g.addTransform (editor->getTransform());
+        editor->paintEntireComponent (g, true);
+        return image;
+    }
 };
 } // namespace
 
@@ -56,4 +77,52 @@ TEST_F (EditorUiScale, OneHundredFiftyPercentInAPluginWindowGrowsTheWindowAndSet
     EXPECT_EQ (settings.getInt ("uiScalePlugin"), 200);
 
     settings.setPluginContext (false);
+}
+
+TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
+{
+    // Measured on screen, through the editor's transform: at 150% the roll's Tuning Snap panel and its header
+    // bars are 1.5 times their size at 100% (the roll multiplying by the scale again made them 2.25 times)
+    setUserScale (100);
+    editor->setSize (1400, 850);
+    auto& roll = editor->getPianoRoll();
+    roll.getTuningPanels().setPanelOpen (true);
+    ASSERT_TRUE (roll.getTuningPanels().getPanel().isOpen());
+
+    struct Sizes
+    {
+        float panelWidth, closeWidth, closeHeight, actionHeight, rulerHeight;
+    };
+
+    const auto measure = [&] (int percent)
+    {
+        setUserScale (percent);
+        paintPhysical();
+        const auto& areas = roll.getTuningPanels().getPanel().getAreas();
+        const auto onScreen = [this] (float logical)
+        { return logical * std::sqrt (editor->getTransform().getDeterminant()); };
+        return Sizes { onScreen (areas.panel.getWidth()), onScreen (areas.close.getWidth()),
+                       onScreen (areas.close.getHeight()), onScreen (areas.action.getHeight()),
+                       onScreen ((float) roll.getHeaderBands().getRulerHeight()) };
+    };
+
+    const auto at100 = measure (100), at150 = measure (150);
+    roll.getTuningPanels().setPanelOpen (false);
+    setUserScale (100);
+
+    const std::pair<const char*, float Sizes::*> rows[] = { { "panel width", &Sizes::panelWidth },
+                                                            { "close button width", &Sizes::closeWidth },
+                                                            { "close button height", &Sizes::closeHeight },
+                                                            { "action button height", &Sizes::actionHeight },
+                                                            { "ruler and playback bar height", &Sizes::rulerHeight } };
+
+    for (const auto& [name, size] : rows)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_GT (at100.*size, 4.0f);
+        EXPECT_NEAR (at150.*size / (at100.*size), 1.5f, 0.04f) << at100.*size << " -> " << at150.*size;
+    }
+
+    EXPECT_FLOAT_EQ (at100.panelWidth, 380.0f);
+    EXPECT_FLOAT_EQ (at150.panelWidth, 570.0f);
 }

@@ -587,7 +587,7 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     timing.updateAdjustTimingPreview();
     ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
     const auto outlined = paintLayer();
-    roll.closeAdjustTiming (true);
+    roll.getAdjustTiming().closeAdjustTiming (true);
     ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
     const auto plain = paintLayer();
     const juce::Point<int> oldTopEdge ((int) roll.getViewport().beatToX (2.0),
@@ -599,5 +599,5 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     ASSERT_TRUE (timing.isOpen());
     EXPECT_EQ (timing.getKind(), 2);
     EXPECT_EQ (differingPixels (plain, paintLayer(), oldTopEdge, 1), 0);
-    roll.closeAdjustTiming (false);
+    roll.getAdjustTiming().closeAdjustTiming (false);
 }

@@ -446,7 +446,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         {
             EXPECT_EQ (roll.getQuickDetune().getState().depth, 2.5);
             EXPECT_EQ (roll.getQuickDetune().getState().voiceNoteIds.size(), 3u);
-            roll.cancelDetuneTool();
+            roll.getQuickDetune().cancelDetuneTool();
         }
 
         EXPECT_NEAR (note().start, c.lowerStart, 1.0e-9);

@@ -131,10 +131,10 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
             switch (end)
             {
                 case End::apply:
-                    roll->closeAdjustTiming (true);
+                    roll->getAdjustTiming().closeAdjustTiming (true);
                     break;
                 case End::cancel:
-                    roll->closeAdjustTiming (false);
+                    roll->getAdjustTiming().closeAdjustTiming (false);
                     break;
                 case End::escape:
                     EXPECT_TRUE (canvas().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -144,7 +144,7 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
                     break;
                 case End::deletedThenApply:
                     store.removeNoteById (b);
-                    roll->closeAdjustTiming (true);
+                    roll->getAdjustTiming().closeAdjustTiming (true);
                     break;
             }
 
@@ -186,7 +186,7 @@ TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
     ASSERT_TRUE (timing().isOpen());
     type ("0");
     const int undoBefore = store.getNumUndoStates();
-    roll->closeAdjustTiming (true);
+    roll->getAdjustTiming().closeAdjustTiming (true);
     EXPECT_FALSE (timing().isOpen());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
@@ -198,12 +198,12 @@ TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
     type ("3..2");
     EXPECT_EQ (timing().getErrorText(), "Type a position like 3.2.240 (bar.beat.tick).");
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
-    roll->closeAdjustTiming (true);
+    roll->getAdjustTiming().closeAdjustTiming (true);
     EXPECT_TRUE (timing().isOpen());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (canvas().keyPressed (juce::KeyPress ('x')));
     EXPECT_TRUE (timing().isOpen()) << "other keys are consumed";
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 
     // Another tool's window open: the panel stays closed and the notes as they are
@@ -218,17 +218,17 @@ TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
     roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::adjustTiming, a);
     EXPECT_TRUE (timing().isOpen());
     EXPECT_EQ (timing().getKind(), 0);
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     const juce::KeyPress ctrlShiftT ('t', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
     EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
     EXPECT_TRUE (timing().isOpen());
     EXPECT_EQ (timing().getKind(), 0);
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     roll->getSelection().setPoints ({ { a, 1 } });
     EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
     EXPECT_EQ (timing().getKind(), 1);
     EXPECT_EQ (timing().getSelectedPoints(), (std::set<std::pair<int, int>> { { a, 1 } }));
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     roll->getSelection().clearPoints();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 
@@ -253,7 +253,7 @@ TEST_F (RollAdjustTimingTest, LanePointsMoveInsideTheirNoteAndApplySavesTheSetti
     timing().getSettings().unit = 3;
     type ("1"); // one sixteenth: a quarter of the note
     EXPECT_NEAR (NoteEdits::findNote (store, b)->pressurePoints[1].t, 0.75, 1e-9);
-    roll->closeAdjustTiming (true);
+    roll->getAdjustTiming().closeAdjustTiming (true);
     EXPECT_NEAR (NoteEdits::findNote (store, b)->pressurePoints[1].t, 0.75, 1e-9);
     EXPECT_TRUE (NoteEdits::findNote (store, b)->pressureEdited);
     EXPECT_EQ (getAppSettings().getString ("adjustTimingLast"), "0,1.000000,3,0,0");
@@ -261,14 +261,14 @@ TEST_F (RollAdjustTimingTest, LanePointsMoveInsideTheirNoteAndApplySavesTheSetti
     // Repeat runs the saved Move by on the selected notes, one undo step
     roll->getSelection().setNoteIds ({ a });
     const int undoBefore = store.getNumUndoStates();
-    EXPECT_TRUE (roll->repeatAdjustTiming());
+    EXPECT_TRUE (roll->getAdjustTiming().repeatAdjustTiming());
     EXPECT_FALSE (timing().isOpen());
     EXPECT_DOUBLE_EQ (startOf (a), 1.25);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // Saved Move to settings: the panel opens and closes and the notes stay
     getAppSettings().setString ("adjustTimingLast", "1,2.5,9,-3,7");
-    EXPECT_FALSE (roll->repeatAdjustTiming());
+    EXPECT_FALSE (roll->getAdjustTiming().repeatAdjustTiming());
     EXPECT_DOUBLE_EQ (startOf (a), 1.25);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
@@ -338,7 +338,7 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_DOUBLE_EQ (startOf (a), 1.0 - grid);
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().isEmpty());
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
 
@@ -351,7 +351,7 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     type ("4.4.0");
     EXPECT_EQ (timing().getErrorText(), "Type a position like 3.2.240 (bar.beat.tick).");
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     roll->getPlayback().setStartBar (1.0);
 
     // In Move by with ticks a step is 10

@@ -116,13 +116,13 @@ TEST_F (RollChordWheelTest, TheCompactBarsStepAndTheBuilderWorkThroughTheRoll)
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     const auto anchor = *roll.getDocument().findWorkingNote (id);
-    const auto chord = roll.getChordNotesFor (anchor);
+    const auto chord = roll.getChordBuilder().getChordNotesFor (anchor);
     ASSERT_EQ (chord.size(), 3u); // 63 67 69
     EXPECT_EQ (chord[0].pitch, 63);
 
     std::vector<NoteData> sounding;
-    roll.assembleChordWithAnchor (anchor, chord, sounding);
+    roll.getChordBuilder().assembleChordWithAnchor (anchor, chord, sounding);
     EXPECT_EQ (sounding.size(), 4u);
-    EXPECT_EQ (roll.makeChordNotesAt (48, 0.0, 1.0).size(), 4u);
+    EXPECT_EQ (roll.getChordBuilder().makeChordNotesAt (48, 0.0, 1.0).size(), 4u);
     EXPECT_EQ (roll.getChordBuilder().getChordNotesRebuilds(), 1);
 }

@@ -654,7 +654,7 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
     EXPECT_TRUE (roll.getAdjustTiming().isOpen());
     EXPECT_EQ (roll.getAdjustTiming().getSelectedPoints(), (std::set<std::pair<int, int>> { { id, 3 } }));
-    roll.closeAdjustTiming (false);
+    roll.getAdjustTiming().closeAdjustTiming (false);
     EXPECT_TRUE (note().pitchPoints == start);
     RollPitchPointMenu::handlePointMenuResult (
         roll.getContext(), roll.getMenuCanvas(),

@@ -133,7 +133,7 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (roll.getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('3', ctrl)));
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, channelBefore);
-    roll.closeAdjustTiming (false);
+    roll.getAdjustTiming().closeAdjustTiming (false);
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, channelBefore);
     EXPECT_TRUE (send (key ('3', ctrl)));
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3) << "the channel key works again once the panel is closed";

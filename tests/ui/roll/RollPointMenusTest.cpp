@@ -6,6 +6,8 @@
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollLfoDialogSync.h"
 #include "ui/roll/RollMenuState.h"
+#include "ui/roll/RollNoteDesign.h"
+#include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/RollSelection.h"
 
 using namespace velmora::ui;
@@ -249,20 +251,26 @@ TEST_F (PointMenuFixture, LanePickers)
     const int b = store.addNote (NoteData());
     roll.getDocument().syncNotesFromStore();
 
+    // The Note Design panel's pickers set the panel's note and the selected notes
+    roll.getNoteDesign().openNoteDesignPanel (b);
+    roll.getSelection().selectNote (a);
+    auto& presses = roll.getNoteDesignPresses();
+
     auto version = store.getVersion();
-    RollLaneLearn::applyWidthSourceLane (roll.getContext(), 4, { a }, b);
+    presses.chooseWidthLane (3);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (NoteEdits::findNote (store, a)->widthCCLane, 3);
     EXPECT_EQ (NoteEdits::findNote (store, a)->widthRange, 2);
     EXPECT_EQ (NoteEdits::findNote (store, b)->widthSource, 7);
 
     version = store.getVersion();
-    RollLaneLearn::applyExprColourLane (roll.getContext(), 2, { a }, b);
+    presses.chooseColourLane (1);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (NoteEdits::findNote (store, b)->exprCCLane, 1);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 
-    RollLaneLearn::applyExprColourLane (roll.getContext(), 0, { a }, b);
+    // A pick that changes nothing takes no undo step
+    presses.chooseColourLane (1);
     EXPECT_EQ (store.getNumUndoStates(), 2);
 }
 

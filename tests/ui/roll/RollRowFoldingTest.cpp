@@ -359,27 +359,27 @@ TEST_F (RollTimelineLengthTest, TheLengthTable)
         if (c.noteEnd > 0.0)
             noteEndingAt (c.noteEnd);
 
-        EXPECT_EQ (roll.computeContentEndBeat(), c.expected);
-        EXPECT_EQ (roll.computeContentEndBeat(), c.expected) << "asked again";
+        EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), c.expected);
+        EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), c.expected) << "asked again";
     }
 }
 
 TEST_F (RollTimelineLengthTest, WithoutAutoExpandTheTimelineOnlyGrows)
 {
     noteEndingAt (200.0);
-    EXPECT_EQ (roll.computeContentEndBeat(), 232);
+    EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), 232);
     EXPECT_EQ (roll.getSongLength().getTimelineHighWater(), 232);
 
     store.setNotes ({});
     roll.getDocument().syncNotesFromStore();
-    EXPECT_EQ (roll.computeContentEndBeat(), 232) << "deleting every note keeps the length";
+    EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), 232) << "deleting every note keeps the length";
 
     getAppSettings().setBool ("autoExpandTimeline", true, false);
-    EXPECT_EQ (roll.computeContentEndBeat(), 64) << "with the setting on it follows the content";
+    EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), 64) << "with the setting on it follows the content";
 
     getAppSettings().setBool ("autoExpandTimeline", false, false);
     roll.getSongLength().resetTimelineHighWater();
-    EXPECT_EQ (roll.computeContentEndBeat(), 64);
+    EXPECT_EQ (roll.getSongLength().computeContentEndBeat(), 64);
 }
 
 TEST_F (RollTimelineLengthTest, ThePaintSizesTheTimelineFromTheContent)

@@ -78,7 +78,7 @@ protected:
 TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEveryPress)
 {
     roll.getSelection().setNoteIds ({});
-    roll.openSaveStampCard();
+    roll.getSaveStampCard().openSaveStampCard();
     EXPECT_FALSE (card().isOpen());
 
     roll.getSelection().setNoteIds (selected);

@@ -232,7 +232,7 @@ TEST_F (RollStampPressesTest, TheSaveCardsAddKeepsTagsAsTypedWithDuplicates)
     const auto id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
-    roll.openSaveStampCard();
+    roll.getSaveStampCard().openSaveStampCard();
     auto& card = roll.getSaveStampCard();
     ASSERT_TRUE (card.isOpen());
 

@@ -786,7 +786,7 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
 
     w.exprToolWindow->setVisible (false);
     w.pitchSimplifyDialog->setVisible (false);
-    roll->closeAdjustTiming (false);
+    roll->getAdjustTiming().closeAdjustTiming (false);
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
 }
 

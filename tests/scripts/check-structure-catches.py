@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""Checks the structure check itself: on a copy of src/, the copy as it is passes, and breaks planted in it
+(a file over 1,200 lines, a class over 100 members, a type at the global scope, a roll part taking the canvas,
+the canvas growing past its baseline) each make it fail with its own message.
+
+Usage: check-structure-catches.py <source root>
+"""
+
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = pathlib.Path(__file__).resolve().parent
+
+
+def run_check(root):
+    result = subprocess.run([sys.executable, str(HERE / "check-structure.py"), str(root)], capture_output=True,
+                            text=True)
+    return result.returncode, result.stdout + result.stderr
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit("usage: check-structure-catches.py <source root>")
+
+    source = pathlib.Path(sys.argv[1]).resolve()
+    failures = []
+
+    with tempfile.TemporaryDirectory(prefix="velmora-structure-") as temporary:
+        root = pathlib.Path(temporary)
+        shutil.copytree(source / "src", root / "src")
+
+        code, output = run_check(root)
+
+        if code != 0:
+            failures.append("the unchanged copy fails:\n" + output)
+
+        engine = root / "src/engine/notes"
+        (engine / "PlantedLongFile.cpp").write_text("\n".join(["// a line"] * 1201) + "\n")
+        members = "\n".join(f"    int plantedField{i} = 0;" for i in range(101))
+        (engine / "PlantedBigClass.h").write_text(
+            "#pragma once\n\nnamespace velmora::engine\n{\nclass PlantedBigClass\n{\npublic:\n" + members
+            + "\n};\n} // namespace velmora::engine\n")
+        (engine / "PlantedGlobal.h").write_text("#pragma once\n\nstruct PlantedGlobalType\n{\n    int a = 0;\n};\n")
+        (root / "src/ui/roll/RollPlantedPart.h").write_text(
+            "#pragma once\n\nnamespace velmora::ui\n{\nclass PianoRollEditor;\n"
+            "void plantedPartCall (PianoRollEditor& roll);\n} // namespace velmora::ui\n")
+
+        canvas = root / "src/ui/roll/PianoRollEditor.h"
+        text = canvas.read_text()
+        text, count = re.subn(r"(\npublic:\n)", r"\1    void plantedCanvasMethod();\n", text, count=1)
+
+        if count != 1:
+            failures.append("no public section found in the canvas's header")
+
+        canvas.write_text(text)
+        code, output = run_check(root)
+
+        expected = {
+            "a file over 1,200 lines": "PlantedLongFile.cpp: a file's lines: 1201",
+            "a class over 100 members": "PlantedBigClass: members: 101",
+            "a type at the global scope": "PlantedGlobalType: struct PlantedGlobalType at the global scope",
+            "a roll part taking the canvas": "RollPlantedPart.h: declarations taking the canvas",
+            "the canvas's public methods past the baseline": "PianoRollEditor: public methods:",
+        }
+
+        if code == 0:
+            failures.append("the planted copy passes")
+
+        for what, message in expected.items():
+            if message not in output:
+                failures.append(f"{what} was not reported (expected \"{message}\"):\n{output}")
+
+    for failure in failures:
+        print(failure)
+
+    if failures:
+        return 1
+
+    print("the structure check catches every planted break")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
