@@ -66,7 +66,7 @@ void EditorTraceScenario::tick (PianoRollEditor& roll)
 
     if (! postsTwoAFrame (scenario))
     {
-        roll.runScriptedViewStep (kind, n);
+        roll.getScriptedRun().runScriptedViewStep (kind, n);
         return;
     }
 
@@ -80,7 +80,7 @@ void EditorTraceScenario::tick (PianoRollEditor& roll)
             [safeRoll, stepKind, step, running]
             {
                 if (safeRoll != nullptr && *running)
-                    safeRoll->runScriptedViewStep (stepKind, step);
+                    safeRoll->getScriptedRun().runScriptedViewStep (stepKind, step);
             });
 }
 
@@ -95,7 +95,7 @@ juce::String EditorTraceScenario::end (PianoRollEditor& roll)
     if (live != nullptr)
         *live = false;
 
-    roll.finishScriptedViewStep (std::exchange (kind, -1));
+    roll.getScriptedRun().finishScriptedViewStep (std::exchange (kind, -1));
 
     if (! checked && log.isEmpty())
         return {};

@@ -15,7 +15,7 @@ class PianoRollEditor;
     the environment variable "VELMORA_PERF_SCENARIO" when F10 starts the trace; none without it) becomes one of
     the roll's scripted step kinds, and every tick of the trace runs one step (PianoRollEditor::runScriptedViewStep)
     with a frame counter counting up from 0. Scenarios 6, 7 and 9 post their steps as messages instead, two a
-    frame (steps 2n and 2n + 1). Stopping the trace ends the run (PianoRollEditor::finishScriptedViewStep) and
+    frame (steps 2n and 2n + 1). Stopping the trace ends the run (RollScriptedRun::finishScriptedViewStep) and
     hands back the stale-paint check's log, which the trace writes under the key "stale". Message thread only.
 */
 class EditorTraceScenario
