@@ -176,11 +176,17 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
             && freeCurve.removeNearestPoint (x, y))
             return true;
 
+        // A press that found nothing to clear paints nothing (its click opens the Grid & Feel menu)
+        const bool cleared = ctx.selection.hasPrimary() || ctx.selection.hasNotes() || ctx.selection.hasPoints()
+                             || ctx.selection.hasSegments();
         gesture.rightPress().gridMenuPending = noteId < 0;
         ctx.selection.clearPrimary();
         ctx.selection.clearNotes();
         ctx.selection.clearCurveParts();
-        ctx.services.repaintCanvas();
+
+        if (cleared)
+            ctx.services.repaintCanvas();
+
         return true;
     }
 

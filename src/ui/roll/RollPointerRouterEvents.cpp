@@ -1,5 +1,6 @@
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCurveGestures.h"

@@ -390,15 +390,14 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     const int id = store.addNote (longNote);
     const int other = store.addNote (bentNote (50, 8.0, {}));
     roll.getDocument().syncNotesFromStore();
-    roll.getSelection().setNoteIds ({ other });
     roll.getSelection().setPrimaryId (other);
 
-    // The press hits the note's base line: it saves the selection and clears it
+    // The press hits the note's base line: it saves the selection (no note selected, a primary one) and clears it
     const juce::Point<float> line { roll.getViewport().beatToX (5.6), 338.0f };
     ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
     static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, line, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, id);
-    EXPECT_FALSE (roll.getSelection().hasNotes());
+    EXPECT_FALSE (roll.getSelection().hasPrimary());
     roll.getSelection().setPrimaryId (id);
     NoteEdits::setPitchPointValue (store, id, 1, 9.0);
 
@@ -411,7 +410,6 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
 
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 69);
     EXPECT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, -1);
-    EXPECT_EQ (roll.getSelection().getNoteIds().count (other), 0u);
     EXPECT_NE (roll.getSelection().getPrimaryId(), other);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "neither the base-note nor the Grid & Feel menu";
 }

@@ -191,8 +191,8 @@ TEST_F (RightPressFixture, RightClickOnEmptyCanvasOpensTheGridMenuAtTheRelease)
 }
 
 //==============================================================================
-// A right press on a bent note's base line, released on it, gives the selection back and opens the base-note menu
-// (not the Grid & Feel menu)
+// A right press on a bent note's base line (no note selected), released on it, gives the selection back and opens
+// the base-note menu (not the Grid & Feel menu)
 TEST_F (RightPressFixture, RightClickOnABaseLineOpensTheBaseNoteMenu)
 {
     NoteData bent;
@@ -202,8 +202,8 @@ TEST_F (RightPressFixture, RightClickOnABaseLineOpensTheBaseNoteMenu)
     bent.pitchPoints = { CurvePoint (0.0, 0.0), CurvePoint (1.0, 7.0) };
     const int id = store.addNote (bent);
     const int other = addNote (50, 8.0, 1.0);
-    roll.getSelection().setNoteIds ({ other });
     roll.getSelection().setPrimaryId (other);
+    roll.getSelection().selectPoint (id, 1);
     const int undoBefore = store.undoDepth();
 
     const auto line = onRow (5.6, 60);
@@ -211,14 +211,15 @@ TEST_F (RightPressFixture, RightClickOnABaseLineOpensTheBaseNoteMenu)
 
     down (line);
     EXPECT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, id);
-    EXPECT_FALSE (roll.getSelection().hasNotes()) << "the press cleared the selection";
+    EXPECT_FALSE (roll.getSelection().hasPrimary()) << "the press cleared the selection";
+    EXPECT_FALSE (roll.getSelection().hasPoints());
 
     up (line);
     const auto texts = openMenuTexts();
     EXPECT_TRUE (texts.contains ("Manual")) << texts.joinIntoString (" | ");
     EXPECT_FALSE (texts.contains ("Grid & Feel"));
-    EXPECT_EQ (roll.getSelection().getNoteIds().count (other), 1u) << "the selection before the press is back";
-    EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
+    EXPECT_EQ (roll.getSelection().getPrimaryId(), other) << "the selection before the press is back";
+    EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
     EXPECT_EQ (store.undoDepth(), undoBefore);
 }
 
