@@ -2,8 +2,8 @@
 # Right presses on the empty canvas, in the Standalone under a virtual X server with openbox, driven with xdotool, on
 # three notes on one row (beats 1, 6 and 11, three beats long). A right drag that starts in the gap after the first
 # note and runs along the row past the third erases the middle and the third notes (the row then shows one run). A
-# right click on the empty row after the first note opens the Grid & Feel menu at its release: the screen below and
-# right of the click is unchanged while the button is down and changes once it is up; Escape closes the menu. The
+# right click on the empty row after the first note opens the Grid & Feel menu at its release: the screen beside the
+# click is unchanged while the button is down and changes once it is up; Escape closes the menu. The
 # state Ctrl+Q saves holds the first note alone: the click deleted nothing.
 # Usage: standalone-roll-right-erase-journey.sh BINARY TITLE
 set -uo pipefail
@@ -51,7 +51,8 @@ x=$((fr + 40))
 origin=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p")
 ox=${origin% *}
 oy=${origin#* }
-beside="$((ox + x + 2)) $((oy + y + 4)) 120 80"
+# The menu opens beside the pointer, below it or (short of room) above it
+beside="$((ox + x + 2)) $((oy + y - 120)) 120 240"
 digest() { xwd -silent -root | python3 "$scripts/standalone-picture.py" region $beside; }
 
 xdotool mousemove --window "$w" "$x" "$y"
