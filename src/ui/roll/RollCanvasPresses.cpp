@@ -100,14 +100,12 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     }
 
     // A right press on empty canvas of the pitch layer (no note, ghosts included, no pitch point, LFO or point of the
-    // free curve) opens the Grid & Feel menu; the Stamp tool keeps its right presses
-    if (right && ctx.tools.currentTool != RollTool::stamp && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
-        && noteAt (x, y, false, true) < 0 && canvas.pitchPointHit (x, y).first < 0 && canvas.pitchLfoAt (x, y).first < 0
-        && freeCurve.pointNear (x, y) < 0)
-    {
-        canvas.showGridMenu ({ x, y });
-        return;
-    }
+    // free curve) clears the selection and starts an erase stroke below; released as a click that erased nothing it
+    // opens the Grid & Feel menu. The Stamp tool keeps its right presses
+    const bool gridMenuOnClick = right && ctx.tools.currentTool != RollTool::stamp
+                                 && gesture.getCurveLayer() == RollGesture::CurveLayer::pitch
+                                 && noteAt (x, y, false, true) < 0 && canvas.pitchPointHit (x, y).first < 0
+                                 && canvas.pitchLfoAt (x, y).first < 0 && freeCurve.pointNear (x, y) < 0;
 
     // The Stamp tool erases from a curve part under a right press (its panel took the presses inside it)
     if (right && ctx.tools.currentTool == RollTool::stamp && isCurvePartAt (x, y, mods.isAltDown()))
@@ -117,7 +115,11 @@ void RollCanvasPresses::handleNoteAreaPress (const juce::MouseEvent& e, float x,
     }
 
     if (right && pressRight (e, x, y))
+    {
+        // Only a press that ended on empty canvas (not on the curve under an LFO's wave) waits for its click
+        gesture.rightPress().gridMenuPending = gesture.rightPress().gridMenuPending && gridMenuOnClick;
         return;
+    }
 
     if (ctx.tools.currentTool == RollTool::cut && ! right)
     {

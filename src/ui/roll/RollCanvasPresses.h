@@ -363,6 +363,8 @@ public:
     bool isInsideSelectionBounds (float x, float y) const;
     void armRightPressOnPoint (int noteId, int index, juce::Point<float> position);
     void startRightEraseStroke();
+    /** Opens the Grid & Feel menu at a canvas position (a right click on empty canvas, at its release). */
+    void showGridMenuAt (juce::Point<float> position);
 
     /** Starts a box selection at (x, y) in beats and rows (the box record says what it selects). */
     void beginRubberBand (float x, float y);

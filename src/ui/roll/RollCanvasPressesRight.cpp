@@ -93,6 +93,8 @@ void RollCanvasPresses::startRightEraseStroke()
     ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
 }
 
+void RollCanvasPresses::showGridMenuAt (juce::Point<float> position) { canvas.showGridMenu (position); }
+
 bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 {
     // The Stamp tool's right presses drop its anchor or erase
@@ -104,6 +106,7 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
 
     // Whether a selection was cleared is told of this press alone, so one cleared long ago holds back no sweep
     gesture.rightPress().deselected = false;
+    gesture.rightPress().gridMenuPending = false;
 
     // A pitch point under the pointer: its menu on release, or a quick delete in press-and-hold mode
     if (pitchLayer && isPointEditingTool (ctx.tools.currentTool))
@@ -148,6 +151,7 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         ctx.selection.clearPrimary();
         ctx.selection.clearCurveParts();
         gesture.rightPress().menuPending = false;
+        gesture.rightPress().gridMenuPending = true;
         startRightEraseStroke();
         ctx.services.repaintCanvas();
         return true;
@@ -172,10 +176,17 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
             && freeCurve.removeNearestPoint (x, y))
             return true;
 
+        // A press that found nothing to clear paints nothing (its click opens the Grid & Feel menu)
+        const bool cleared = ctx.selection.hasPrimary() || ctx.selection.hasNotes() || ctx.selection.hasPoints()
+                             || ctx.selection.hasSegments();
+        gesture.rightPress().gridMenuPending = noteId < 0;
         ctx.selection.clearPrimary();
         ctx.selection.clearNotes();
         ctx.selection.clearCurveParts();
-        ctx.services.repaintCanvas();
+
+        if (cleared)
+            ctx.services.repaintCanvas();
+
         return true;
     }
 
@@ -200,11 +211,12 @@ bool RollCanvasPresses::pressRight (const juce::MouseEvent& e, float x, float y)
         // With a free curve on the canvas the press takes its nearest point instead of erasing
         if (! freeCurve.shapeCurvePoints.empty())
         {
-            freeCurve.removeNearestPoint (x, y);
+            right.gridMenuPending = ! freeCurve.removeNearestPoint (x, y);
             ctx.services.repaintCanvas();
             return true;
         }
 
+        right.gridMenuPending = true;
         startRightEraseStroke();
         ctx.services.repaintCanvas();
         return true;

@@ -26,6 +26,7 @@ void RollGesture::beginPress (juce::Point<float> position) noexcept
     dragOut_ = {};
     hold_ = {};
     rightPress_.holdMenuOpened = false; // a release the last hold's menu took may not have reached the roll
+    rightPress_.gridMenuPending = false;
 }
 
 void RollGesture::recordPressStore (std::int64_t storeVersion, std::unordered_map<int, std::uint64_t> pointHashes)

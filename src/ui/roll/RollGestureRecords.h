@@ -462,6 +462,7 @@ struct RightPress
     juce::int64 pointHoldTimeMs = 0; ///< the hold clock's milliseconds at the press (holdNow())
 
     bool deselected = false; ///< this press on empty canvas cleared a selection
+    bool gridMenuPending = false; ///< a press on empty canvas: released as a click, it opens the Grid & Feel menu
     bool holdMenuOpened = false; ///< a hold opened its menu while the button was down: the release does nothing more
 };
 

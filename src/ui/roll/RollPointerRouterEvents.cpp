@@ -1,5 +1,6 @@
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -168,7 +169,10 @@ void RollPointerRouter::routeDrag (const juce::MouseEvent& e)
 
     if (g.erase().strokeActive)
     {
-        noteDrags.eraseAlong (x, y, g.erase().undoTaken);
+        // A stroke that deleted a note is no click on empty canvas any more
+        if (noteDrags.eraseAlong (x, y, g.erase().undoTaken))
+            g.rightPress().gridMenuPending = false;
+
         return;
     }
 
@@ -308,6 +312,12 @@ void RollPointerRouter::endRelease (const juce::MouseEvent& e)
         store != nullptr && (std::int64_t) store->getVersion() != g.press().storeVersion)
         families.baseNotes->rebaseEditedNotes();
 
+    // A click moves less than the slop away from its press, and its drags never wandered further
+    const bool click = std::round (e.mouseDownPosition.getDistanceFrom (e.position)) < routerBaseLineClickSlop
+                       && std::round (g.press().maxDragDistance) < routerBaseLineClickSlop;
+    const bool gridMenuClick = std::exchange (g.rightPress().gridMenuPending, false) && click;
+    bool baseMenuOpened = false;
+
     if (g.baseLinePress().noteId >= 0)
     {
         auto& linePress = g.baseLinePress();
@@ -319,6 +329,7 @@ void RollPointerRouter::endRelease (const juce::MouseEvent& e)
         if (std::round (moved) < routerBaseLineClickSlop
             && families.baseNotes->baseLineNoteAt (e.position.x, e.position.y) == lineNote)
         {
+            baseMenuOpened = true;
             const auto& saved = linePress.savedSelection;
             auto& selection = context->selection;
             selection.setNoteIds (saved.noteIds);
@@ -328,6 +339,11 @@ void RollPointerRouter::endRelease (const juce::MouseEvent& e)
             families.baseNotes->showBaseNoteMenu (lineNote);
         }
     }
+
+    // A right click on empty canvas that erased nothing and opened no base-note menu opens the Grid & Feel menu
+    // where it was released
+    if (gridMenuClick && ! baseMenuOpened)
+        families.canvasPresses->showGridMenuAt (e.position);
 }
 
 //==============================================================================

@@ -385,28 +385,33 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheH
 
 TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMenu)
 {
-    const int id = store.addNote (bentNote (60, 0, { CurvePoint (0, 0), CurvePoint (1, 0) }, toInt (BendMode::last)));
+    auto longNote = bentNote (60, 2.0, { CurvePoint (0, 0), CurvePoint (1, 7) }, toInt (BendMode::last));
+    longNote.length = 4.0;
+    const int id = store.addNote (longNote);
+    const int other = store.addNote (bentNote (50, 8.0, {}));
     roll.getDocument().syncNotesFromStore();
-    roll.getPointerRouter().getBaseNotes().recordPressState();
+    roll.getSelection().setPrimaryId (other);
 
-    // The press hit the note's base line: it saved the selection and cleared it
-    roll.getPointerRouter().pointerState().baseLinePress().noteId = id;
-    roll.getPointerRouter().pointerState().baseLinePress().savedSelection.noteIds = { 42 };
-    roll.getPointerRouter().pointerState().baseLinePress().savedSelection.primaryId = 42;
+    // The press hits the note's base line: it saves the selection (no note selected, a primary one) and clears it
+    const juce::Point<float> line { roll.getViewport().beatToX (5.6), 338.0f };
+    ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
+    static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, line, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, id);
+    EXPECT_FALSE (roll.getSelection().hasPrimary());
     roll.getSelection().setPrimaryId (id);
-    NoteEdits::setPitchPointValue (store, id, 1, 7.0);
+    NoteEdits::setPitchPointValue (store, id, 1, 9.0);
 
     // Released 4 px from the press: no menu, the press's selection stays
     const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), { 504.0f, 338.0f },
-                                    juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now,
-                                    { 500.0f, 338.0f }, now, 1, false);
+    const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), line + juce::Point<float> (4, 0),
+                                    juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, line, now, 1,
+                                    false);
     static_cast<juce::Component&> (roll).mouseUp (release);
 
-    EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 67);
+    EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 69);
     EXPECT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, -1);
-    EXPECT_EQ (roll.getSelection().getNoteIds().count (42), 0u);
-    EXPECT_NE (roll.getSelection().getPrimaryId(), 42);
+    EXPECT_NE (roll.getSelection().getPrimaryId(), other);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "neither the base-note nor the Grid & Feel menu";
 }
 
 TEST_F (PianoRollFixture, BaseNoteMenuChoicesApplyToTheSelectionAsOneUndoStep)

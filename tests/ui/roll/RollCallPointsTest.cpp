@@ -81,7 +81,8 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
 }
 
 //==============================================================================
-// A right press on empty canvas opens the Grid & Feel menu; on a ghost note the ghost's own menu opens
+// A right click on empty canvas opens the Grid & Feel menu at its release (its press starts an erase stroke); a right
+// press on a note opens no Grid & Feel menu; on a ghost note the ghost's own menu opens at the press
 TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
 {
     NoteData n;
@@ -105,16 +106,22 @@ TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
     {
         const char* name;
         juce::Point<float> at;
-        bool opens;
-    } cases[] = { { "empty canvas", onRow (8.0, 66), true },
-                  { "note", onRow (3.0, 60), false },
-                  { "ghost note", onRow (3.0, 64), true } }; // its own menu: Unghost Note, Delete Note
+        bool opensAtPress, released, opensAtRelease;
+    } cases[] = { { "empty canvas", onRow (8.0, 66), false, true, true },
+                  { "note", onRow (3.0, 60), false, false, false },
+                  { "ghost note", onRow (3.0, 64), true, false, false } }; // its own menu: Unghost Note, Delete Note
 
     for (const auto& c : cases)
     {
         const int undoStates = store.getNumUndoStates();
         roll.handlePress (rightPress (roll, c.at));
-        EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.opens) << c.name;
+        EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.opensAtPress) << c.name;
+
+        if (c.released)
+        {
+            static_cast<juce::Component&> (roll).mouseUp (rightPress (roll, c.at).withNewPosition (c.at));
+            EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.opensAtRelease) << c.name;
+        }
 
         // A dismissed menu window goes on the message loop
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

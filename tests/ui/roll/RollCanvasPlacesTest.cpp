@@ -198,8 +198,7 @@ TEST_F (CanvasPlacesFixture, RightDoublePressAfterARightPressThatClearedASelecti
     const int id = store.addNote (n);
     roll.getDocument().syncNotesFromStore();
     const juce::Point<float> onNote { 150.0f, 338.0f }, empty { 700.0f, 200.0f };
-    // (on the pitch layer a right press on empty canvas opens the Grid & Feel menu instead)
-    roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pressure);
+    // (the first click on empty canvas opens the Grid & Feel menu at its release; the second press goes on)
 
     struct Case
     {
