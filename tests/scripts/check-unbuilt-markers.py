@@ -16,7 +16,8 @@ import sys
 UNBUILT_MARKERS = [
     ("empty stand-in panel", re.compile(r"\bPlaceholderPanel\b")),
     ("not available yet", re.compile(r"not available yet", re.IGNORECASE)),
-    ("once it exists", re.compile(r"once it exists", re.IGNORECASE)),
+    ("once it exists", re.compile(r"once (?:it|they|those|these) exists?\b", re.IGNORECASE)),
+    ("once it exists", re.compile(r"\bonce (?:they|those|these)\s*$", re.IGNORECASE)),
     ("draws nothing yet", re.compile(r"draws? nothing yet", re.IGNORECASE)),
     ("waiting hook", re.compile(r"//\s*Waits for\b")),
     (
@@ -59,6 +60,8 @@ CAUGHT = [
     'showToast ("Layer copies are not available yet");',
     "// The lane menu's Learn item goes here once it exists",
     "    // The frame draws nothing yet",
+    "    // the tool launchers open their windows once those exist",
+    "    // The link items belong to the linked-notes commands; the tool launchers open their windows once those",
     "    // Waits for the synth macros: the names of the parameters they map are recorded here.",
     "    // The list of captured CC lanes waits for the roll's lane capture options",
     "    // The refresh of the enabled inputs waits for the roll's Recording Settings panel",
@@ -76,6 +79,7 @@ LEFT = [
     "    // The new scan thread waits for the one before it: the caller never does.",
     "/** Note learn for one kit pad: waits for the first note the kit receives after it started */",
     "    // the rest waits for a later tick",
+    "    was painted from is remembered and painted directly for this frame; it gets a new picture once it",
     "    this stand-in keeps the interface of the newer framework",
 ]
 
