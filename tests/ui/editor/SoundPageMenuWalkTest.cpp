@@ -87,6 +87,7 @@ TEST_F (SoundPageMenuWalk, EveryEnabledItemAnswers)
         ++walked;
     }
 
+    ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_EQ (walked, 6) << "three other instruments, Browse, the detected synth, the scan";
 }
 

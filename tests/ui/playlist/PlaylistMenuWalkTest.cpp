@@ -131,6 +131,7 @@ TEST (PlaylistMenuWalk, EveryEnabledItemAnswers)
         }
     }
 
+    ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_GE (walked, 40);
     EXPECT_GE (disabled, 1) << "the first pattern's Delete says why it stays";
 }

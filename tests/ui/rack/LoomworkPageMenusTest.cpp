@@ -324,6 +324,7 @@ TEST_F (LoomworkPageWireMenu, EveryEnabledItemOfEveryWireMenuAnswers)
         }
     }
 
+    ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_GE (walked, 40);
 }
 

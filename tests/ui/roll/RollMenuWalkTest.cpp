@@ -7,10 +7,12 @@
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
+#include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollMenuState.h"
 #include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionMenu.h"
+#include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolWindows.h"
@@ -59,6 +61,8 @@ struct WalkRoll
         t.add (roll.getStatusLine().read());
         t.add (juce::String (juce::Desktop::getInstance().getNumComponents()));
         t.add (juce::String (roll.getContext().menus.copiedPointPitch));
+        t.add (juce::String ((int) getAppSettings().getChangeCount()));
+        t.add (roll.getGridMenus().gridDivisionLabel() + roll.getGridMenus().scaleItemLabel());
         t.add (juce::String (roll.getFollow().getMode()) + ":" + juce::String (roll.getFollow().getNoteId()));
         int visibleChildren = 0;
 
@@ -66,6 +70,9 @@ struct WalkRoll
             visibleChildren += child->isVisible() ? 1 : 0;
 
         t.add (juce::String (visibleChildren));
+        t.add (juce::String (roll.getContext().snapping.isTimeSnapEnabled() ? 1 : 0)
+               + juce::String (roll.getContext().snapping.isPitchSnapEnabled() ? 1 : 0));
+
         return t;
     }
 
@@ -80,19 +87,24 @@ void collectRollWalkItems (const std::vector<RollMenuItem>& items, std::vector<R
     {
         if (item.kind == RollMenuItem::Kind::submenu && item.enabled)
             collectRollWalkItems (item.children, out);
-        else if (item.kind == RollMenuItem::Kind::item && item.enabled && ! item.ticked && item.id != 0)
+        else if (item.kind == RollMenuItem::Kind::item && item.enabled && ! item.ticked && item.id != 0
+                 && ! item.label.endsWith (juce::CharPointer_UTF8 ("\xe2\x9c\x93")))
             out.push_back (item);
     }
 }
 
 /** Items whose answer this fixture cannot see: each reaches a roll part the trace does not read (the solo set, the
-    stretch frame, the Design panel painted by the canvas) or needs the processor the fixture's roll has none of
+    stretch frame, the Design panel and the other panels painted by the canvas; its picture moves by itself) or needs the processor the fixture's roll has none of
     (gesture triggers). Keyed by menu ("note" or "selection") and id.
 */
-const std::set<std::pair<juce::String, int>> rollWalkUnseen = {
-    { "note", 6 },    { "note", 50 },     { "note", 70 },      { "note", 9701 },    { "note", 9702 },
-    { "note", 9703 }, { "selection", 7 }, { "selection", 70 }, { "selection", 50 },
-};
+const std::set<std::pair<juce::String, int>>
+    rollWalkUnseen = {
+        { "note", 6 },       { "note", 50 },   { "note", 70 },     { "note", 9701 },
+        { "note", 9702 },    { "note", 9703 }, { "selection", 7 }, { "selection", 70 },
+        { "selection", 28 }, { "grid", 59 }, // the auto grid's triplet flag: the header's label names the auto division alone
+        { "grid", 32 },      { "grid", 21 }, // the Tuning and MPE Defaults panels the canvas paints
+        { "grid", 23 }, // the pitch points' visibility, painted
+    };
 
 /** Picks each enabled item of the menu a fresh roll builds; returns "id label" of those that changed nothing. */
 juce::StringArray walkRollMenu (const juce::String& menuName, const std::function<RollMenu (WalkRoll&)>& build,
@@ -112,7 +124,11 @@ juce::StringArray walkRollMenu (const juce::String& menuName, const std::functio
             continue;
 
         auto fresh = std::make_unique<WalkRoll>();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5); // the last pick's windows go
+        const auto first = fresh->trace();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         const auto before = fresh->trace();
+        EXPECT_EQ (first.joinIntoString ("|"), before.joinIntoString ("|")) << "the roll's trace moves by itself";
         pick (*fresh, item.id);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
@@ -152,6 +168,7 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheNoteMenuAnswers)
         },
         walked);
 
+    ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_GE (walked, 20);
     EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
@@ -167,7 +184,23 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheSelectionMenuAnswers)
         },
         [] (WalkRoll& w, int id) { w.roll.getNoteMenu().handleSelectionMenuResult (id, w.a); }, walked);
 
+    ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_GE (walked, 5);
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
+}
+} // namespace rollmenuwalktest
+
+namespace rollmenuwalktest
+{
+TEST (RollMenuWalk, EveryEnabledItemOfTheGridMenuAnswers)
+{
+    int walked = 0;
+    const auto silent = walkRollMenu (
+        "grid", [] (WalkRoll& w) { return w.roll.getGridMenus().buildGridMenu(); },
+        [] (WalkRoll& w, int id) { w.roll.getGridMenus().handleGridMenuResult (id); }, walked);
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_GE (walked, 10);
     EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
 } // namespace rollmenuwalktest

@@ -138,5 +138,6 @@ TEST (ReferencePitchMenu, EveryEnabledItemAnswers)
         ++walked;
     }
 
+    ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_EQ (walked, 8);
 }
