@@ -94,7 +94,13 @@ void SoundPage::handleSynthMenuResult (int result)
             editor.repaint();
             return;
         case 3:
-            hostedPluginEditor.askDeepScan();
+            // The menu starts a quick scan when the catalogue is empty: a pick while one runs says so
+            if (hostedPluginEditor.isQuickScanRunning() || hostedPluginEditor.isDeepScanRunning())
+                editor.getServices().showToast ("A plug-in scan is running",
+                                                "Scan for all plug-ins again when it has finished.");
+            else
+                hostedPluginEditor.askDeepScan();
+
             return;
         default:
             break;

@@ -23,7 +23,6 @@
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
-#include "ui/tools/RhythmDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
 #include "ui/tools/UnisonDialog.h"
@@ -83,13 +82,19 @@ juce::String RollToolLaunchers::firstOpenToolName() const
     const auto& w = toolWindows;
     const auto open = [] (const auto& window) { return window != nullptr && window->isVisible(); };
     const std::pair<bool, const char*> order[] = {
-        { open (w.exprToolWindow), "Expression" }, { open (w.lfoWindow), "LFO" },
-        { open (w.rampDialog), "Ramp" },           { open (w.arpWindow), "Arp" },
-        { open (w.unisonWindow), "Unison" },       { open (w.chopDialog), "Chop" },
-        { open (w.grooveWindow), "Groove" },       { open (w.quantizeWindow), "Quantize" },
-        { open (w.strumDialog), "Strum" },         { open (w.rhythmDialog), "Rhythm" },
-        { open (w.tuneDialog), "Tune" },           { open (w.pitchSimplifyDialog), "Simplify" },
-        { open (w.simplifyDialog), "Simplify" },   { canvasSide.launcherAdjustTimingOpen(), "Adjust Timing" },
+        { open (w.exprToolWindow), "Expression" },
+        { open (w.lfoWindow), "LFO" },
+        { open (w.rampDialog), "Ramp" },
+        { open (w.arpWindow), "Arp" },
+        { open (w.unisonWindow), "Unison" },
+        { open (w.chopDialog), "Chop" },
+        { open (w.grooveWindow), "Groove" },
+        { open (w.quantizeWindow), "Quantize" },
+        { open (w.strumDialog), "Strum" },
+        { open (w.tuneDialog), "Tune" },
+        { open (w.pitchSimplifyDialog), "Simplify" },
+        { open (w.simplifyDialog), "Simplify" },
+        { canvasSide.launcherAdjustTimingOpen(), "Adjust Timing" },
     };
 
     for (const auto& [isOpen, name] : order)

@@ -15,7 +15,6 @@
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/QuantizeDialog.h"
 #include "ui/tools/RampDialog.h"
-#include "ui/tools/RhythmDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
 #include "ui/tools/UnisonDialog.h"
@@ -38,16 +37,12 @@ RollToolWindows::~RollToolWindows() = default;
 bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noexcept
 {
     const juce::Component* const windows[] = {
-        arpWindow.get(),           tuneDialog.get(),
-        rampDialog.get(),          joinSettingsDialog.get(),
-        strumDialog.get(),         lfoWindow.get(),
-        unisonWindow.get(),        chopDialog.get(),
-        rhythmDialog.get(),        scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),  quantizeWindow.get(),
-        grooveWindow.get(),        simplifyDialog.get(),
-        pitchSimplifyDialog.get(), equationDialog.get(),
-        midiTriggerDialog.get(),   exprToolWindow.get(),
-        extensionPanel.get(),
+        arpWindow.get(),          tuneDialog.get(),          rampDialog.get(),
+        joinSettingsDialog.get(), strumDialog.get(),         lfoWindow.get(),
+        unisonWindow.get(),       chopDialog.get(),          scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(), quantizeWindow.get(),      grooveWindow.get(),
+        simplifyDialog.get(),     pitchSimplifyDialog.get(), equationDialog.get(),
+        midiTriggerDialog.get(),  exprToolWindow.get(),      extensionPanel.get(),
     };
 
     return child != nullptr && std::find (std::begin (windows), std::end (windows), child) != std::end (windows);
@@ -56,25 +51,15 @@ bool RollToolWindows::isPanelAreaWindow (const juce::Component* child) const noe
 bool RollToolWindows::isAnyShowing() const noexcept
 {
     const juce::Component* const windows[] = {
-        tuneFromPanel.get(),
-        arpWindow.get(),
-        tuneDialog.get(),
-        rampDialog.get(),
-        joinSettingsDialog.get(),
-        strumDialog.get(),
-        lfoWindow.get(),
-        unisonWindow.get(),
-        chopDialog.get(),
-        rhythmDialog.get(),
-        scaleHighlightDialog.get(),
-        keyboardMidiDialog.get(),
-        quantizeWindow.get(),
-        grooveWindow.get(),
-        simplifyDialog.get(),
-        pitchSimplifyDialog.get(),
-        equationDialog.get(),
-        midiTriggerDialog.get(),
-        exprToolWindow.get(),
+        tuneFromPanel.get(),       arpWindow.get(),
+        tuneDialog.get(),          rampDialog.get(),
+        joinSettingsDialog.get(),  strumDialog.get(),
+        lfoWindow.get(),           unisonWindow.get(),
+        chopDialog.get(),          scaleHighlightDialog.get(),
+        keyboardMidiDialog.get(),  quantizeWindow.get(),
+        grooveWindow.get(),        simplifyDialog.get(),
+        pitchSimplifyDialog.get(), equationDialog.get(),
+        midiTriggerDialog.get(),   exprToolWindow.get(),
         extensionPanel.get(),
     };
 
@@ -111,7 +96,6 @@ void RollToolWindows::closeAllButTutorial()
     closeLater (chopDialog);
     closeLater (strumDialog);
     closeLater (joinSettingsDialog);
-    closeLater (rhythmDialog);
     closeLater (quantizeWindow);
     closeLater (grooveWindow);
     closeLater (scaleHighlightDialog);

@@ -26,7 +26,6 @@ class MidiTriggerDialog;
 class PitchSimplifyDialog;
 class QuantizeDialog;
 class RampDialog;
-class RhythmDialog;
 class ScaleHighlightDialog;
 class SimplifyDialog;
 class StrumDialog;
@@ -70,7 +69,6 @@ struct RollToolWindows
     std::unique_ptr<ChopDialog> chopDialog;
     std::unique_ptr<StrumDialog> strumDialog;
     std::unique_ptr<JoinSettingsDialog> joinSettingsDialog;
-    std::unique_ptr<RhythmDialog> rhythmDialog;
     std::unique_ptr<QuantizeDialog> quantizeWindow;
     std::unique_ptr<GrooveDialog> grooveWindow;
     std::unique_ptr<ScaleHighlightDialog> scaleHighlightDialog;

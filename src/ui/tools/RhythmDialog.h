@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/tools/ChopRhythmFiles.h"
-#include "ui/widgets/PlaceholderPanel.h"
 
 #include <vector>
 
@@ -10,13 +9,14 @@
 namespace velmora::ui
 {
 
-/** The Rhythm tool window's slot among the roll's tool windows: no menu item, key or button opens it, so it has no
-    content of its own (a PlaceholderPanel); while one is shown it counts as an open tool (the other tools wait and
-    undo pauses). Its pattern rule is built and used on its own.
+/** The Rhythm tool's pattern rule. No menu item, key or button opens a Rhythm window, so the roll keeps no window
+    for it; the rule is built and used on its own.
 */
-class RhythmDialog : public PlaceholderPanel
+class RhythmDialog
 {
 public:
+    RhythmDialog() = delete;
+
     /** The window's pattern across span beats from offset: the selected rhythm of its list repeated with the gap
         slider's percent (buildRhythmPattern). Empty when selectedRhythm indexes no rhythm.
     */

@@ -281,6 +281,53 @@ TEST_F (LoomworkPageWireMenu, EachPickReachesItsHostCall)
     }
 }
 
+void collectEnabledWireItems (const std::vector<LoomworkMenu::Item>& items, std::vector<const LoomworkMenu::Item*>& out)
+{
+    for (const auto& item : items)
+    {
+        if (! item.enabled)
+            continue;
+
+        if (item.kind == LoomworkMenu::Item::Kind::submenu)
+            collectEnabledWireItems (item.items, out);
+        else if (item.kind == LoomworkMenu::Item::Kind::item && ! item.ticked)
+            out.push_back (&item);
+    }
+}
+
+// Every enabled item of every wire's menu asks the host for something or disconnects the wire: none is ignored.
+// A ticked item (the choice in force) is left out.
+TEST_F (LoomworkPageWireMenu, EveryEnabledItemOfEveryWireMenuAnswers)
+{
+    const auto w = wires();
+    int disconnects = 0;
+    page.getCanvas().onDisconnect = [&disconnects] (const Link&) { ++disconnects; };
+    int walked = 0;
+
+    for (const auto& wire : { w.expression, w.splitInput, w.routeLine, w.extraOutput, w.midiOut, w.audioEach, w.notes,
+                              w.sharedVoices, w.noteFilter, w.effect, w.curve })
+    {
+        const auto built = page.getMenus().buildWireMenu (wire, {});
+        std::vector<const LoomworkMenu::Item*> items;
+        collectEnabledWireItems (built.menu.items, items);
+        EXPECT_FALSE (items.empty());
+
+        for (const auto* item : items)
+        {
+            host.calls.clear();
+            disconnects = 0;
+            page.getMenus().handleWireMenuResult (built, item->id);
+            EXPECT_TRUE (! host.calls.isEmpty() || disconnects == 1)
+                << wire.fromCard << " to " << wire.toCard << ": item " << item->id << " \"" << item->text
+                << "\" did nothing";
+            ++walked;
+        }
+    }
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_GE (walked, 40);
+}
+
 TEST_F (LoomworkPageWireMenu, TheCanvasOpensItThroughTheHostAndAPickKeepsWhatItWasBuiltFor)
 {
     auto& canvas = page.getCanvas();

@@ -113,3 +113,31 @@ TEST (ReferencePitchMenu, FieldTakesSixCharactersOfDigitsAndPoint)
     field->insertTextAtCaret ("-4,41.2345");
     EXPECT_EQ (field->getText(), "441.23");
 }
+
+// Each enabled item of the menu, picked on a fresh menu, sets a reference pitch or opens the typed entry; the ticked
+// preset (the pitch in force) is left out.
+TEST (ReferencePitchMenu, EveryEnabledItemAnswers)
+{
+    int walked = 0;
+    const auto built = ReferencePitchMenu::buildMenu (440.0);
+
+    for (juce::PopupMenu::MenuItemIterator it (built); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.itemID == 0 || ! item.isEnabled || item.isTicked)
+            continue;
+
+        FakeHost host;
+        juce::Component roll;
+        roll.setSize (400, 200);
+        ReferencePitchMenu menu (host, roll);
+        menu.handleMenuResult (item.itemID);
+        EXPECT_TRUE (host.set.size() == 1 || menu.getReferencePitchEditor() != nullptr)
+            << "item " << item.itemID << " \"" << item.text << "\" did nothing";
+        ++walked;
+    }
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_EQ (walked, 8);
+}

@@ -21,8 +21,8 @@ namespace velmora::ui
 
     Sizes are in the UI's logical pixels (the editor window applies the UI scale as one transform).
 
-    The MIDI trigger window's MOD MATRIX opens one for a route's curve (TriggerModMatrix); opening it from a rack
-    layer's input route waits for the rack page's layer inputs.
+    The MIDI trigger window's MOD MATRIX opens one for a route's curve (TriggerModMatrix), and the rack page's layer
+    inputs for an input route's curve (LoomworkInputCurve).
 */
 class ModCurveEditor
     : public juce::Component
