@@ -3,13 +3,14 @@
 // worker pool; and the pool's own cost for 32 empty tasks. Goal with 6 or more workers: the pool at most 0.35 of
 // the single-thread time, and 32 empty tasks at most 2 % of the 1.333 ms block.
 //
-// rackWorkersBesideSingle/<block>: two such racks, one on the audio thread alone and one on 4 workers, blocks
-// paced at real time and interleaved (one block of each per period), so both meet the same load of a shared
-// machine. Counters: the ratio of the pool's mean block time to the single thread's, each one's 99th percentile,
-// the pool's blocks over the budget (the block's duration) and, of those, the ones the single thread made in
-// budget in the same period; the share of the pool's blocks on the workers, their hand-off and the wakes from sleep
-// a block waited for. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
-// the single thread made.
+// rackWorkersBesideSingle/<block>/<workers>: two such racks, one on the audio thread alone and one on a pool of
+// 1, 2, 4 or 7 workers, blocks paced at real time and interleaved (one block of each per period), so both meet the
+// same load of a shared machine. Counters: the ratio of the pool's mean block time to the single thread's, each
+// one's 99th percentile, the pool's blocks over the budget (the block's duration) and, of those, the ones the single
+// thread made in budget in the same period; the share of the pool's blocks on the workers, their hand-off, the
+// wakes from sleep a block waited for, and the CPU the pool's blocks took (the caller's and the workers') beside the
+// single thread's. Goal with 4 workers: ratio at most 0.4 at 512 samples and 0.6 at 64; with any count, no block
+// over budget that the single thread made.
 
 #include "support/RackSynthCopies.h"
 
@@ -17,6 +18,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -70,10 +75,41 @@ void rackRenderPaced (benchmark::State& state)
     }
 }
 
+/** The CPU time the calling thread has used (ns). */
+double benchThreadCpuNanos()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec;
+}
+
+/** The CPU time the rack's worker threads of this process have used (ns), from the kernel's per-thread counts. */
+double benchWorkersCpuNanos()
+{
+    double sum = 0.0;
+
+    // The kernel's files report no size, so they are read as streams.
+    const auto readLine = [] (const juce::File& f)
+    {
+        std::ifstream in (f.getFullPathName().toStdString());
+        std::string line;
+        std::getline (in, line);
+        return line;
+    };
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (readLine (task.getChildFile ("comm")).rfind ("Loomwork worker", 0) == 0)
+            sum += std::atof (readLine (task.getChildFile ("schedstat")).c_str());
+
+    return sum;
+}
+
 void rackWorkersBesideSingle (benchmark::State& state)
 {
     const auto blockLength = (int) state.range (0);
-    BenchRack single (0, blockLength), pool (4, blockLength);
+    BenchRack single (0, blockLength), pool ((int) state.range (1), blockLength);
+    double singleCpu = 0.0, poolCallerCpu = 0.0;
+    const auto workersCpuBefore = benchWorkersCpuNanos();
     const auto budget = std::chrono::duration<double, std::micro> (1.0e6 * blockLength / sampleRate);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (budget);
     std::vector<double> singleTimes, poolTimes;
@@ -82,13 +118,16 @@ void rackWorkersBesideSingle (benchmark::State& state)
     const auto ringsBefore = pool.workers.getSleepingRings();
     auto next = std::chrono::steady_clock::now();
 
-    const auto timeBlock = [] (BenchRack& r, bool multicore)
+    const auto timeBlock = [] (BenchRack& r, bool multicore, double& cpu)
     {
+        const auto cpuStart = benchThreadCpuNanos();
         const auto start = std::chrono::steady_clock::now();
         r.empty.clear();
         r.block (multicore, r.empty);
         benchmark::DoNotOptimize (r.audio.getReadPointer (0)[0]);
-        return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        const auto us = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        cpu += benchThreadCpuNanos() - cpuStart;
+        return us;
     };
 
     for (auto _ : state)
@@ -98,12 +137,12 @@ void rackWorkersBesideSingle (benchmark::State& state)
         double s = 0.0, p = 0.0;
 
         if (singleFirst)
-            s = timeBlock (single, false);
+            s = timeBlock (single, false, singleCpu);
 
-        p = timeBlock (pool, true);
+        p = timeBlock (pool, true, poolCallerCpu);
 
         if (! singleFirst)
-            s = timeBlock (single, false);
+            s = timeBlock (single, false, singleCpu);
 
         singleTimes.push_back (s);
         poolTimes.push_back (p);
@@ -155,6 +194,8 @@ void rackWorkersBesideSingle (benchmark::State& state)
     // sleep a block waited for.
     state.counters["on_workers"] = (double) poolBlocks / (double) juce::jmax ((size_t) 1, poolTimes.size());
     state.counters["handoff_us"] = poolBlocks > 0 ? handOffSum / poolBlocks : 0.0;
+    state.counters["cpu_ratio"] =
+        singleCpu > 0.0 ? (poolCallerCpu + benchWorkersCpuNanos() - workersCpuBefore) / singleCpu : 0.0;
     state.counters["woken_per_block"] =
         (double) (pool.workers.getSleepingRings() - ringsBefore) / (double) juce::jmax ((size_t) 1, poolTimes.size());
 }
@@ -182,8 +223,16 @@ BENCHMARK (rackRenderPaced)
     ->Arg (rack::Workers::workerCountFor (juce::SystemStats::getNumCpus()))
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK (rackWorkersBesideSingle)->Arg (64)->Iterations (3000)->Repetitions (3)->Unit (benchmark::kMicrosecond);
-BENCHMARK (rackWorkersBesideSingle)->Arg (512)->Iterations (500)->Repetitions (3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (rackWorkersBesideSingle)
+    ->ArgsProduct ({ { 64 }, { 1, 2, 4, 7 } })
+    ->Iterations (3000)
+    ->Repetitions (3)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (rackWorkersBesideSingle)
+    ->ArgsProduct ({ { 512 }, { 1, 2, 4, 7 } })
+    ->Iterations (500)
+    ->Repetitions (3)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (poolOwnCost)
     ->Arg (1)
     ->Arg (rack::Workers::workerCountFor (juce::SystemStats::getNumCpus()))
