@@ -18,10 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <ctime>
-#include <fstream>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -83,25 +80,12 @@ double benchThreadCpuNanos()
     return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec;
 }
 
-/** The CPU time the rack's worker threads of this process have used (ns), from the kernel's per-thread counts. */
-double benchWorkersCpuNanos()
+/** The CPU time the process's other threads have used (ns): the rack's workers, in this bench. */
+double benchOtherThreadsCpuNanos()
 {
-    double sum = 0.0;
-
-    // The kernel's files report no size, so they are read as streams.
-    const auto readLine = [] (const juce::File& f)
-    {
-        std::ifstream in (f.getFullPathName().toStdString());
-        std::string line;
-        std::getline (in, line);
-        return line;
-    };
-
-    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
-        if (readLine (task.getChildFile ("comm")).rfind ("Loomwork worker", 0) == 0)
-            sum += std::atof (readLine (task.getChildFile ("schedstat")).c_str());
-
-    return sum;
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec - benchThreadCpuNanos();
 }
 
 void rackWorkersBesideSingle (benchmark::State& state)
@@ -109,12 +93,12 @@ void rackWorkersBesideSingle (benchmark::State& state)
     const auto blockLength = (int) state.range (0);
     BenchRack single (0, blockLength), pool ((int) state.range (1), blockLength);
     double singleCpu = 0.0, poolCallerCpu = 0.0;
-    const auto workersCpuBefore = benchWorkersCpuNanos();
+    const auto workersCpuBefore = benchOtherThreadsCpuNanos();
     const auto budget = std::chrono::duration<double, std::micro> (1.0e6 * blockLength / sampleRate);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (budget);
     std::vector<double> singleTimes, poolTimes;
     int poolOver = 0, poolOverSingleMade = 0, poolBlocks = 0;
-    double handOffSum = 0.0;
+    double handOffSum = 0.0, tailWaitSum = 0.0, batchSum = 0.0, singleWork = 0.0, poolWork = 0.0;
     const auto ringsBefore = pool.workers.getSleepingRings();
     auto next = std::chrono::steady_clock::now();
 
@@ -144,6 +128,8 @@ void rackWorkersBesideSingle (benchmark::State& state)
         if (! singleFirst)
             s = timeBlock (single, false, singleCpu);
 
+        singleWork += single.renderer.getLastWorkNanos() / 1000.0;
+        poolWork += pool.renderer.getLastWorkNanos() / 1000.0;
         singleTimes.push_back (s);
         poolTimes.push_back (p);
 
@@ -151,6 +137,8 @@ void rackWorkersBesideSingle (benchmark::State& state)
         {
             ++poolBlocks;
             handOffSum += (double) pool.workers.getLastHandOffNanos() / 1000.0;
+            tailWaitSum += (double) pool.workers.getLastCallerWaitNanos() / 1000.0;
+            batchSum += (double) pool.workers.getLastBatchNanos() / 1000.0;
         }
 
         if (p > budget.count())
@@ -186,6 +174,10 @@ void rackWorkersBesideSingle (benchmark::State& state)
     state.counters["ratio"] = mean (singleTimes) > 0.0 ? mean (poolTimes) / mean (singleTimes) : 0.0;
     state.counters["single_us"] = mean (singleTimes);
     state.counters["pool_us"] = mean (poolTimes);
+    // The copies' own render times in a block (their sum, wherever they ran): what is left of the block is the
+    // serial work beside them and, on the pool, the hand-off and the wait for the last task.
+    state.counters["single_work_us"] = singleWork / (double) juce::jmax ((size_t) 1, singleTimes.size());
+    state.counters["pool_work_us"] = poolWork / (double) juce::jmax ((size_t) 1, poolTimes.size());
     state.counters["single_p99_us"] = p99 (singleTimes);
     state.counters["pool_p99_us"] = p99 (poolTimes);
     state.counters["pool_over"] = poolOver;
@@ -194,8 +186,14 @@ void rackWorkersBesideSingle (benchmark::State& state)
     // sleep a block waited for.
     state.counters["on_workers"] = (double) poolBlocks / (double) juce::jmax ((size_t) 1, poolTimes.size());
     state.counters["handoff_us"] = poolBlocks > 0 ? handOffSum / poolBlocks : 0.0;
+    // The caller's wait for the workers' last tasks once it had none left to take: imbalance, or a worker put
+    // aside while it held a task.
+    state.counters["tail_wait_us"] = poolBlocks > 0 ? tailWaitSum / poolBlocks : 0.0;
+    // The batch's own time in the pool's blocks on the workers (publishing to the last task's end); the rest of
+    // such a block is its serial work on the caller.
+    state.counters["batch_us"] = poolBlocks > 0 ? batchSum / poolBlocks : 0.0;
     state.counters["cpu_ratio"] =
-        singleCpu > 0.0 ? (poolCallerCpu + benchWorkersCpuNanos() - workersCpuBefore) / singleCpu : 0.0;
+        singleCpu > 0.0 ? (poolCallerCpu + benchOtherThreadsCpuNanos() - workersCpuBefore) / singleCpu : 0.0;
     state.counters["woken_per_block"] =
         (double) (pool.workers.getSleepingRings() - ringsBefore) / (double) juce::jmax ((size_t) 1, poolTimes.size());
 }

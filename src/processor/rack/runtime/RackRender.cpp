@@ -2,6 +2,8 @@
 
 #include "model/platform/HighResClock.h"
 
+#include <cmath>
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -79,6 +81,13 @@ constexpr std::int64_t poolRetryNanos = 50000000, longestPoolRetryNanos = 160000
     notes, a pre-empted audio thread) is no reason to hand off. */
 constexpr int heavyBlocksBeforeWorkers = 4;
 
+/** A copy's render time as the workers' ranges weigh it: in steps of a quarter octave, so that copies of about
+    the same cost weigh the same and the ranges stay where they were from block to block while the times jitter. */
+float rackTaskCostStep (double renderMs) noexcept
+{
+    return renderMs > 1.0e-6 ? std::exp2 (std::round (std::log2 ((float) renderMs) * 4.0f) / 4.0f) : 1.0e-6f;
+}
+
 double follow (double average, double value) noexcept { return average <= 0.0 ? value : 0.8 * average + 0.2 * value; }
 } // namespace
 
@@ -122,7 +131,7 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
     {
         // The work is the sum of the tasks' own times, wherever they ran; the block's time beside it says whether
         // the workers pay.
-        workers.runBatch (&RackRenderer::timedWorkerTaskEntry, this, taskCount);
+        workers.runBatch (&RackRenderer::timedWorkerTaskEntry, this, taskCount, taskCosts.data());
         const auto end = platform::HighResClock::nowNanos();
 
         for (int i = 0; i < taskCount; ++i)
@@ -144,6 +153,7 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
         work = (double) (platform::HighResClock::nowNanos() - start);
     }
 
+    lastWorkNanos = work;
     workNanos = follow (workNanos, work);
     heavyBlocks = work >= minimumParallelNanos ? std::min (heavyBlocks + 1, heavyBlocksBeforeWorkers) : 0;
     lastUsedWorkers = onWorkers;
@@ -327,8 +337,14 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         const auto* set = layer.getRenderContext().copies;
 
         for (int c = 0; c < layer.getCopiesToRender() && taskCount < maxTasks; ++c)
-            if (set->copies[(size_t) c]->render)
-                tasks[(size_t) taskCount++] = { k, c };
+        {
+            if (! set->copies[(size_t) c]->render)
+                continue;
+
+            taskCosts[(size_t) taskCount] =
+                rackTaskCostStep (set->copies[(size_t) c]->meter.renderMs.load (std::memory_order_relaxed));
+            tasks[(size_t) taskCount++] = { k, c };
+        }
     }
 
     lastTaskCount = taskCount;
