@@ -85,6 +85,7 @@ public:
         : juce::Thread ("Loomwork worker " + juce::String (numberInPool))
         , shared (std::move (s))
         , number (numberInPool)
+        , firstBatch (batchOf (shared->batchWord.load()))
     {
     }
 
@@ -98,7 +99,9 @@ public:
         prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
         platform::WorkgroupToken token;
-        std::uint32_t seenGeneration = 0, lastBatch = batchOf (shared->batchWord.load());
+        // The batch before the pool could hand this worker any: one published before the thread got here is
+        // still run.
+        std::uint32_t seenGeneration = 0, lastBatch = firstBatch;
         bool joinedOnce = false;
 
         for (;;)
@@ -249,6 +252,7 @@ private:
 
     std::shared_ptr<Shared> shared;
     const int number;
+    const std::uint32_t firstBatch;
     std::int64_t leadNanos = firstLeadNanos;
     int appliedPolicy = -1, appliedPriority = 0;
 };
