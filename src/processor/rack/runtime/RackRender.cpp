@@ -80,6 +80,9 @@ constexpr std::int64_t poolRetryNanos = 50000000, longestPoolRetryNanos = 160000
 /** Blocks in a row whose work is above the minimum before the workers are tried: one slow block (the first
     notes, a pre-empted audio thread) is no reason to hand off. */
 constexpr int heavyBlocksBeforeWorkers = 4;
+/** A try of the workers lasts this many blocks: workers that were not used have gone to sleep, so the first block
+    of a try pays for waking them, and only the blocks after it show what the workers take while the host plays. */
+constexpr int poolTryBlocks = 4;
 
 /** A copy's render time as the workers' ranges weigh it: in steps of a quarter octave, so that copies of about
     the same cost weigh the same and the ranges stay where they were from block to block while the times jitter. */
@@ -104,9 +107,12 @@ bool RackRenderer::workersPay (bool multicore) noexcept
     // While the workers are used they stay so only as long as their blocks take clearly less than the work alone.
     if (lastUsedWorkers)
     {
+        if (poolBlocksInRow < poolTryBlocks)
+            return true;
+
         // Only a try that fails waits longer for the next; workers that stopped paying after a while are tried
         // again soon.
-        if (pays || poolBlocksInRow > 1)
+        if (pays || poolBlocksInRow > poolTryBlocks)
             retryNanos = poolRetryNanos;
         else
             retryNanos = std::min (retryNanos * 2, longestPoolRetryNanos);
@@ -137,12 +143,14 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
         for (int i = 0; i < taskCount; ++i)
             work += (double) taskNanos[(size_t) i];
 
-        // A try after blocks alone starts from what it measures, not from what the workers took long ago.
+        // A try after blocks alone starts from what it measures, not from what the workers took long ago, and
+        // starts again from its second block, the first to find the workers awake.
         const auto handOff = (double) workers.getLastHandOffNanos(), blockTime = (double) (end - start);
-        handOffNanos = lastUsedWorkers ? follow (handOffNanos, handOff) : handOff;
+        const bool fresh = ! lastUsedWorkers || poolBlocksInRow == 1;
+        handOffNanos = fresh ? handOff : follow (handOffNanos, handOff);
         // One block a pre-empted worker held up is no reason to leave the pool: a block counts as twice the work
         // at most.
-        poolNanos = lastUsedWorkers ? follow (poolNanos, std::min (blockTime, 2.0 * workNanos)) : blockTime;
+        poolNanos = fresh ? blockTime : follow (poolNanos, std::min (blockTime, 2.0 * workNanos));
         lastPoolTryNanos = end;
     }
     else
