@@ -3,13 +3,14 @@
 // worker pool; and the pool's own cost for 32 empty tasks. Goal with 6 or more workers: the pool at most 0.35 of
 // the single-thread time, and 32 empty tasks at most 2 % of the 1.333 ms block.
 //
-// rackWorkersBesideSingle/<block>: two such racks, one on the audio thread alone and one on 4 workers, blocks
-// paced at real time and interleaved (one block of each per period), so both meet the same load of a shared
-// machine. Counters: the ratio of the pool's mean block time to the single thread's, each one's 99th percentile,
-// the pool's blocks over the budget (the block's duration) and, of those, the ones the single thread made in
-// budget in the same period; the share of the pool's blocks on the workers, their hand-off and the wakes from sleep
-// a block waited for. Goal: ratio at most 0.4 at 512 samples and 0.6 at 64, and no block over budget that
-// the single thread made.
+// rackWorkersBesideSingle/<block>/<workers>: two such racks, one on the audio thread alone and one on a pool of
+// 1, 2, 4 or 7 workers, blocks paced at real time and interleaved (one block of each per period), so both meet the
+// same load of a shared machine. Counters: the ratio of the pool's mean block time to the single thread's, each
+// one's 99th percentile, the pool's blocks over the budget (the block's duration) and, of those, the ones the single
+// thread made in budget in the same period; the share of the pool's blocks on the workers, their hand-off, the
+// wakes from sleep a block waited for, and the CPU the pool's blocks took (the caller's and the workers') beside the
+// single thread's. Goal with 4 workers: ratio at most 0.4 at 512 samples and 0.6 at 64; with any count, no block
+// over budget that the single thread made.
 
 #include "support/RackSynthCopies.h"
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -70,25 +72,46 @@ void rackRenderPaced (benchmark::State& state)
     }
 }
 
+/** The CPU time the calling thread has used (ns). */
+double benchThreadCpuNanos()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec;
+}
+
+/** The CPU time the process's other threads have used (ns): the rack's workers, in this bench. */
+double benchOtherThreadsCpuNanos()
+{
+    timespec t {};
+    clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1.0e9 + (double) t.tv_nsec - benchThreadCpuNanos();
+}
+
 void rackWorkersBesideSingle (benchmark::State& state)
 {
     const auto blockLength = (int) state.range (0);
-    BenchRack single (0, blockLength), pool (4, blockLength);
+    BenchRack single (0, blockLength), pool ((int) state.range (1), blockLength);
+    double singleCpu = 0.0, poolCallerCpu = 0.0;
+    const auto workersCpuBefore = benchOtherThreadsCpuNanos();
     const auto budget = std::chrono::duration<double, std::micro> (1.0e6 * blockLength / sampleRate);
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration> (budget);
     std::vector<double> singleTimes, poolTimes;
     int poolOver = 0, poolOverSingleMade = 0, poolBlocks = 0;
-    double handOffSum = 0.0;
+    double handOffSum = 0.0, tailWaitSum = 0.0, batchSum = 0.0, singleWork = 0.0, poolWork = 0.0;
     const auto ringsBefore = pool.workers.getSleepingRings();
     auto next = std::chrono::steady_clock::now();
 
-    const auto timeBlock = [] (BenchRack& r, bool multicore)
+    const auto timeBlock = [] (BenchRack& r, bool multicore, double& cpu)
     {
+        const auto cpuStart = benchThreadCpuNanos();
         const auto start = std::chrono::steady_clock::now();
         r.empty.clear();
         r.block (multicore, r.empty);
         benchmark::DoNotOptimize (r.audio.getReadPointer (0)[0]);
-        return std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        const auto us = std::chrono::duration<double, std::micro> (std::chrono::steady_clock::now() - start).count();
+        cpu += benchThreadCpuNanos() - cpuStart;
+        return us;
     };
 
     for (auto _ : state)
@@ -98,13 +121,15 @@ void rackWorkersBesideSingle (benchmark::State& state)
         double s = 0.0, p = 0.0;
 
         if (singleFirst)
-            s = timeBlock (single, false);
+            s = timeBlock (single, false, singleCpu);
 
-        p = timeBlock (pool, true);
+        p = timeBlock (pool, true, poolCallerCpu);
 
         if (! singleFirst)
-            s = timeBlock (single, false);
+            s = timeBlock (single, false, singleCpu);
 
+        singleWork += single.renderer.getLastWorkNanos() / 1000.0;
+        poolWork += pool.renderer.getLastWorkNanos() / 1000.0;
         singleTimes.push_back (s);
         poolTimes.push_back (p);
 
@@ -112,6 +137,8 @@ void rackWorkersBesideSingle (benchmark::State& state)
         {
             ++poolBlocks;
             handOffSum += (double) pool.workers.getLastHandOffNanos() / 1000.0;
+            tailWaitSum += (double) pool.workers.getLastCallerWaitNanos() / 1000.0;
+            batchSum += (double) pool.workers.getLastBatchNanos() / 1000.0;
         }
 
         if (p > budget.count())
@@ -147,6 +174,10 @@ void rackWorkersBesideSingle (benchmark::State& state)
     state.counters["ratio"] = mean (singleTimes) > 0.0 ? mean (poolTimes) / mean (singleTimes) : 0.0;
     state.counters["single_us"] = mean (singleTimes);
     state.counters["pool_us"] = mean (poolTimes);
+    // The copies' own render times in a block (their sum, wherever they ran): what is left of the block is the
+    // serial work beside them and, on the pool, the hand-off and the wait for the last task.
+    state.counters["single_work_us"] = singleWork / (double) juce::jmax ((size_t) 1, singleTimes.size());
+    state.counters["pool_work_us"] = poolWork / (double) juce::jmax ((size_t) 1, poolTimes.size());
     state.counters["single_p99_us"] = p99 (singleTimes);
     state.counters["pool_p99_us"] = p99 (poolTimes);
     state.counters["pool_over"] = poolOver;
@@ -155,6 +186,14 @@ void rackWorkersBesideSingle (benchmark::State& state)
     // sleep a block waited for.
     state.counters["on_workers"] = (double) poolBlocks / (double) juce::jmax ((size_t) 1, poolTimes.size());
     state.counters["handoff_us"] = poolBlocks > 0 ? handOffSum / poolBlocks : 0.0;
+    // The caller's wait for the workers' last tasks once it had none left to take: imbalance, or a worker put
+    // aside while it held a task.
+    state.counters["tail_wait_us"] = poolBlocks > 0 ? tailWaitSum / poolBlocks : 0.0;
+    // The batch's own time in the pool's blocks on the workers (publishing to the last task's end); the rest of
+    // such a block is its serial work on the caller.
+    state.counters["batch_us"] = poolBlocks > 0 ? batchSum / poolBlocks : 0.0;
+    state.counters["cpu_ratio"] =
+        singleCpu > 0.0 ? (poolCallerCpu + benchOtherThreadsCpuNanos() - workersCpuBefore) / singleCpu : 0.0;
     state.counters["woken_per_block"] =
         (double) (pool.workers.getSleepingRings() - ringsBefore) / (double) juce::jmax ((size_t) 1, poolTimes.size());
 }
@@ -182,8 +221,16 @@ BENCHMARK (rackRenderPaced)
     ->Arg (rack::Workers::workerCountFor (juce::SystemStats::getNumCpus()))
     ->Unit (benchmark::kMicrosecond)
     ->UseRealTime();
-BENCHMARK (rackWorkersBesideSingle)->Arg (64)->Iterations (3000)->Repetitions (3)->Unit (benchmark::kMicrosecond);
-BENCHMARK (rackWorkersBesideSingle)->Arg (512)->Iterations (500)->Repetitions (3)->Unit (benchmark::kMicrosecond);
+BENCHMARK (rackWorkersBesideSingle)
+    ->ArgsProduct ({ { 64 }, { 1, 2, 4, 7 } })
+    ->Iterations (3000)
+    ->Repetitions (3)
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (rackWorkersBesideSingle)
+    ->ArgsProduct ({ { 512 }, { 1, 2, 4, 7 } })
+    ->Iterations (500)
+    ->Repetitions (3)
+    ->Unit (benchmark::kMicrosecond);
 BENCHMARK (poolOwnCost)
     ->Arg (1)
     ->Arg (rack::Workers::workerCountFor (juce::SystemStats::getNumCpus()))

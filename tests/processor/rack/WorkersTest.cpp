@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <mutex>
 #include <set>
 #include <thread>
+#include <vector>
 
 #if JUCE_LINUX
     #include <sched.h>
@@ -22,19 +24,35 @@ struct Batch
 {
     std::array<std::atomic<int>, rack::Workers::maxTasks> runs {};
     std::array<std::atomic<std::thread::id>, rack::Workers::maxTasks> threads {};
-    int sleepMs = 0;
+    /** When above 0, each task, once begun, waits until this many tasks of the batch have begun: they can only all
+        get there side by side, each on a thread of its own. */
+    int meetAt = 0;
+    bool holdUntilOpened = false; ///< each task, once begun, waits until the test opens the gate
 
     testsupport::CountWait started; ///< tasks that have begun
+    testsupport::CountWait gate; ///< opened (raised to 1) by the test
+
+    std::mutex orderLock;
+    std::vector<std::pair<std::thread::id, int>> order; ///< (thread, task) in the order the tasks began
 };
 
 void runTask (void* context, int index)
 {
     auto& b = *static_cast<Batch*> (context);
+
+    {
+        const std::lock_guard<std::mutex> guard (b.orderLock);
+        b.order.emplace_back (std::this_thread::get_id(), index);
+    }
+
     b.started.add();
 
-    // The tasks' own work: long ones keep their threads busy.
-    if (b.sleepMs > 0)
-        std::this_thread::sleep_for (std::chrono::milliseconds (b.sleepMs));
+    // The tasks' own work: tasks that meet or hold keep their threads busy until the test lets them go.
+    if (b.meetAt > 0)
+        EXPECT_TRUE (b.started.waitForAtLeast (b.meetAt)) << "task " << index;
+
+    if (b.holdUntilOpened)
+        EXPECT_TRUE (b.gate.waitForAtLeast (1)) << "task " << index;
 
     b.runs[(size_t) index].fetch_add (1);
     b.threads[(size_t) index].store (std::this_thread::get_id());
@@ -59,8 +77,9 @@ TEST (Workers, EveryTaskRunsOnceAndWorkersTakePart)
     for (int round = 0; round < 200; ++round)
     {
         Batch b;
-        b.sleepMs = round < 5 ? 2 : 0;
         const int n = 1 + round % rack::Workers::maxTasks;
+        // The first batches of more than one task wait until two of their tasks run side by side: a worker takes part.
+        b.meetAt = round < 5 && n > 1 ? 2 : 0;
         pool.runBatch (runTask, &b, n);
 
         for (int i = 0; i < rack::Workers::maxTasks; ++i)
@@ -72,6 +91,84 @@ TEST (Workers, EveryTaskRunsOnceAndWorkersTakePart)
     EXPECT_EQ (report.stopped, 3);
     EXPECT_EQ (report.detached, 0);
     EXPECT_EQ (pool.getWorkerCount(), 0);
+}
+
+TEST (Workers, ABatchIsCutIntoRangesOfAboutTheSameCostOrCount)
+{
+    struct Case
+    {
+        int n, parts;
+        std::vector<float> costs; ///< empty: none
+        std::vector<int> ends;
+    };
+
+    const Case cases[] = {
+        { 32, 5, {}, { 6, 12, 19, 25, 32 } },
+        { 8, 2, {}, { 4, 8 } },
+        { 3, 5, {}, { 0, 1, 1, 2, 3 } }, // more threads than tasks: some ranges are empty
+        { 4, 2, { 3.0f, 1.0f, 1.0f, 1.0f }, { 1, 4 } }, // one heavy task is a range of its own
+        { 6, 3, { 1.0f, 1.0f, 1.0f, 1.0f, 4.0f, 4.0f }, { 4, 5, 6 } },
+        { 4, 2, { 1.0f, 1.0f, 1.0f, 1.0f }, { 2, 4 } },
+        { 4, 2, { 0.0f, 0.0f, 0.0f, 0.0f }, { 2, 4 } }, // no cost known: by count
+        { 5, 1, { 1.0f, 2.0f, 3.0f, 4.0f, 5.0f }, { 5 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<int> ends ((size_t) c.parts, -1);
+        rack::Workers::cutTaskRanges (c.n, c.parts, c.costs.empty() ? nullptr : c.costs.data(), ends.data());
+        EXPECT_EQ (ends, c.ends) << c.n << " tasks in " << c.parts;
+    }
+}
+
+TEST (Workers, EachThreadRunsItsOwnRangeFromItsStartAndTakesTheOthersFromTheirEnds)
+{
+    // Whatever the workers' timing, the caller's tasks begin with its own range (from task 0 on, one after the
+    // other) and any it takes from a worker's range come from that range's end, last first.
+    constexpr int n = 32;
+    std::array<float, n> costs {};
+    costs.fill (1.0f);
+    costs[0] = 6.0f; // the caller's range is short: it takes the others' tasks once its own are done
+
+    for (const int workerCount : { 1, 3 })
+    {
+        rack::Workers pool;
+        pool.start (workerCount);
+        std::array<int, rack::Workers::maxWorkers + 1> ends {};
+        rack::Workers::cutTaskRanges (n, workerCount + 1, costs.data(), ends.data());
+        const auto rangeOf = [&] (int task)
+        { return (int) (std::upper_bound (ends.begin(), ends.begin() + workerCount + 1, task) - ends.begin()); };
+
+        for (int round = 0; round < 100; ++round)
+        {
+            Batch b;
+            pool.runBatch (runTask, &b, n, costs.data());
+            std::vector<int> onCaller;
+
+            for (const auto& [thread, task] : b.order)
+                if (thread == std::this_thread::get_id())
+                    onCaller.push_back (task);
+
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ (b.runs[(size_t) i].load(), 1) << "task " << i;
+
+            size_t k = 0;
+
+            while (k < onCaller.size() && onCaller[k] == (int) k && rangeOf (onCaller[k]) == 0)
+                ++k;
+
+            std::array<int, rack::Workers::maxWorkers + 1> lastTaken {};
+            lastTaken.fill (n);
+
+            for (; k < onCaller.size(); ++k)
+            {
+                const auto range = rangeOf (onCaller[k]);
+                EXPECT_NE (range, 0) << "round " << round << ": task " << onCaller[k] << " out of order";
+                EXPECT_LT (onCaller[k], lastTaken[(size_t) range]) << "round " << round;
+                lastTaken[(size_t) range] = onCaller[k];
+            }
+        }
+    }
 }
 
 TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
@@ -95,10 +192,10 @@ TEST (Workers, SleepingWorkersAreAllWokenForABatchThatNeedsThem)
             [&] { return std::all_of (workers.begin(), workers.end(), testsupport::threadIsAsleep); }))
             << "round " << round;
         Batch b;
-        b.sleepMs = 100;
+        b.meetAt = 4;
         pool.runBatch (runTask, &b, 4);
 
-        // The caller rings one worker; the others it needs are woken too, so the four long tasks run side by side.
+        // The caller rings one worker; the others it needs are woken too, so the four tasks meet side by side.
         std::set<std::thread::id> threads;
 
         for (int i = 0; i < 4; ++i)
@@ -154,9 +251,7 @@ TEST (Workers, ANewWorkgroupReachesEveryWorkerWithoutABatch)
     pool.setWorkgroup (velmora::processor::platform::AudioWorkgroup::makeValid());
     EXPECT_EQ (pool.getGeneration(), generation + 1);
 
-    for (int i = 0; i < 40 && pool.getWorkersInWorkgroup() < 3; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
+    EXPECT_TRUE (testsupport::waitUntil ([&] { return pool.getWorkersInWorkgroup() >= 3; }));
     EXPECT_EQ (pool.getWorkersInWorkgroup(), 3);
 }
 
@@ -165,13 +260,28 @@ TEST (Workers, StopWaitsForARunningBatchAndNeverFreesABusyWorker)
     rack::Workers pool;
     pool.start (2);
     Batch b;
-    b.sleepMs = 150;
+    b.holdUntilOpened = true;
 
     std::thread audio ([&] { pool.runBatch (runTask, &b, 3); });
 
-    // The batch runs: its last task has started and is still busy.
+    // The batch runs: all three tasks have begun and are held.
     EXPECT_TRUE (b.started.waitForAtLeast (3));
-    const auto report = pool.stop();
+    rack::Workers::StopReport report;
+    testsupport::CountWait stopped;
+    std::thread stopper (
+        [&]
+        {
+            report = pool.stop();
+            stopped.add();
+        });
+
+    // The stop waits for the held batch: it has not returned when the pool can no longer take a batch, and returns
+    // once the tasks are let go.
+    EXPECT_TRUE (testsupport::waitUntil ([&] { return pool.getWorkerCount() == 0; }));
+    EXPECT_EQ (stopped.get(), 0);
+    b.gate.add();
+    EXPECT_TRUE (stopped.waitForAtLeast (1));
+    stopper.join();
     audio.join();
 
     for (int i = 0; i < 3; ++i)
@@ -184,7 +294,7 @@ TEST (Workers, StopWaitsForARunningBatchAndNeverFreesABusyWorker)
 TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
 {
     Batch b;
-    b.sleepMs = 400;
+    b.holdUntilOpened = true;
     rack::Workers::StopReport report;
 
     {
@@ -193,9 +303,11 @@ TEST (Workers, AWorkerThatWillNotEndIsDetachedAndReported)
         pool.setStopTimeouts (20, 20);
         std::thread audio ([&] { pool.runBatch (runTask, &b, 2); });
 
-        // Both tasks have started (the caller is busy with the first), so the worker is busy with the second.
+        // Both tasks have begun and are held (the caller with one, the worker with the other): the stop gives up
+        // on the batch and leaves the worker running. Then the tasks are let go.
         EXPECT_TRUE (b.started.waitForAtLeast (2));
         report = pool.stop();
+        b.gate.add();
         audio.join();
     }
 

@@ -2,6 +2,8 @@
 
 #include "model/platform/HighResClock.h"
 
+#include <cmath>
+
 #include "processor/ProcessorNamespace.h"
 
 namespace velmora::processor
@@ -78,6 +80,16 @@ constexpr std::int64_t poolRetryNanos = 50000000, longestPoolRetryNanos = 160000
 /** Blocks in a row whose work is above the minimum before the workers are tried: one slow block (the first
     notes, a pre-empted audio thread) is no reason to hand off. */
 constexpr int heavyBlocksBeforeWorkers = 4;
+/** A try of the workers lasts this many blocks: workers that were not used have gone to sleep, so the first block
+    of a try pays for waking them, and only the blocks after it show what the workers take while the host plays. */
+constexpr int poolTryBlocks = 4;
+
+/** A copy's render time as the workers' ranges weigh it: in steps of a quarter octave, so that copies of about
+    the same cost weigh the same and the ranges stay where they were from block to block while the times jitter. */
+float rackTaskCostStep (double renderMs) noexcept
+{
+    return renderMs > 1.0e-6 ? std::exp2 (std::round (std::log2 ((float) renderMs) * 4.0f) / 4.0f) : 1.0e-6f;
+}
 
 double follow (double average, double value) noexcept { return average <= 0.0 ? value : 0.8 * average + 0.2 * value; }
 } // namespace
@@ -95,9 +107,12 @@ bool RackRenderer::workersPay (bool multicore) noexcept
     // While the workers are used they stay so only as long as their blocks take clearly less than the work alone.
     if (lastUsedWorkers)
     {
+        if (poolBlocksInRow < poolTryBlocks)
+            return true;
+
         // Only a try that fails waits longer for the next; workers that stopped paying after a while are tried
         // again soon.
-        if (pays || poolBlocksInRow > 1)
+        if (pays || poolBlocksInRow > poolTryBlocks)
             retryNanos = poolRetryNanos;
         else
             retryNanos = std::min (retryNanos * 2, longestPoolRetryNanos);
@@ -122,18 +137,20 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
     {
         // The work is the sum of the tasks' own times, wherever they ran; the block's time beside it says whether
         // the workers pay.
-        workers.runBatch (&RackRenderer::timedWorkerTaskEntry, this, taskCount);
+        workers.runBatch (&RackRenderer::timedWorkerTaskEntry, this, taskCount, taskCosts.data());
         const auto end = platform::HighResClock::nowNanos();
 
         for (int i = 0; i < taskCount; ++i)
             work += (double) taskNanos[(size_t) i];
 
-        // A try after blocks alone starts from what it measures, not from what the workers took long ago.
+        // A try after blocks alone starts from what it measures, not from what the workers took long ago, and
+        // starts again from its second block, the first to find the workers awake.
         const auto handOff = (double) workers.getLastHandOffNanos(), blockTime = (double) (end - start);
-        handOffNanos = lastUsedWorkers ? follow (handOffNanos, handOff) : handOff;
+        const bool fresh = ! lastUsedWorkers || poolBlocksInRow == 1;
+        handOffNanos = fresh ? handOff : follow (handOffNanos, handOff);
         // One block a pre-empted worker held up is no reason to leave the pool: a block counts as twice the work
         // at most.
-        poolNanos = lastUsedWorkers ? follow (poolNanos, std::min (blockTime, 2.0 * workNanos)) : blockTime;
+        poolNanos = fresh ? blockTime : follow (poolNanos, std::min (blockTime, 2.0 * workNanos));
         lastPoolTryNanos = end;
     }
     else
@@ -144,6 +161,7 @@ void RackRenderer::runTasks (bool useWorkers) noexcept
         work = (double) (platform::HighResClock::nowNanos() - start);
     }
 
+    lastWorkNanos = work;
     workNanos = follow (workNanos, work);
     heavyBlocks = work >= minimumParallelNanos ? std::min (heavyBlocks + 1, heavyBlocksBeforeWorkers) : 0;
     lastUsedWorkers = onWorkers;
@@ -327,8 +345,14 @@ bool RackRenderer::render (const RackBlock& block) noexcept
         const auto* set = layer.getRenderContext().copies;
 
         for (int c = 0; c < layer.getCopiesToRender() && taskCount < maxTasks; ++c)
-            if (set->copies[(size_t) c]->render)
-                tasks[(size_t) taskCount++] = { k, c };
+        {
+            if (! set->copies[(size_t) c]->render)
+                continue;
+
+            taskCosts[(size_t) taskCount] =
+                rackTaskCostStep (set->copies[(size_t) c]->meter.renderMs.load (std::memory_order_relaxed));
+            tasks[(size_t) taskCount++] = { k, c };
+        }
     }
 
     lastTaskCount = taskCount;

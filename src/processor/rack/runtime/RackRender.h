@@ -112,6 +112,8 @@ public:
     /** Whether the last block's copies rendered on the worker pool. */
     bool didLastBlockUseWorkers() const noexcept { return lastUsedWorkers; }
     double getRenderTimeMs() const noexcept { return renderTimeMs.load (std::memory_order_relaxed); }
+    /** The last block's copies: the sum of their own render times (ns), wherever they ran. */
+    double getLastWorkNanos() const noexcept { return lastWorkNanos; }
 
 private:
     struct Task
@@ -137,11 +139,12 @@ private:
     std::atomic<std::uint32_t> groupChanged { 0 };
     std::array<Task, maxTasks> tasks {};
     std::array<std::int64_t, maxTasks> taskNanos {}; ///< each task's own time in a block on the workers
+    std::array<float, maxTasks> taskCosts {}; ///< each task's expected cost, by which the workers' ranges are cut
     int taskCount = 0, lastTaskCount = 0;
 
     // What the pool decision learns (audio thread): the tasks' work in a block, the hand-off of a batch, the time a
     // block on the workers took, and when the workers last took one (they are tried again now and then).
-    double workNanos = 0.0, handOffNanos = 0.0, poolNanos = 0.0;
+    double workNanos = 0.0, handOffNanos = 0.0, poolNanos = 0.0, lastWorkNanos = 0.0;
     std::int64_t lastPoolTryNanos = 0, retryNanos = 50000000;
     int heavyBlocks = 0, poolBlocksInRow = 0;
     bool lastUsedWorkers = false;

@@ -32,11 +32,13 @@ namespace rack
 {
 namespace
 {
-constexpr std::uint64_t claimedMask = 0xffffu;
-
 std::uint32_t batchOf (std::uint64_t word) noexcept { return (std::uint32_t) (word >> 32); }
-std::uint32_t countOf (std::uint64_t word) noexcept { return (std::uint32_t) ((word >> 16) & 0xffffu); }
-std::uint32_t claimedOf (std::uint64_t word) noexcept { return (std::uint32_t) (word & claimedMask); }
+std::uint32_t highHalfOf (std::uint64_t word) noexcept { return (std::uint32_t) ((word >> 16) & 0xffffu); }
+std::uint32_t lowHalfOf (std::uint64_t word) noexcept { return (std::uint32_t) (word & 0xffffu); }
+std::uint64_t wordOf (std::uint32_t batch, std::uint32_t high, std::uint32_t low) noexcept
+{
+    return ((std::uint64_t) batch << 32) | ((std::uint64_t) high << 16) | (std::uint64_t) low;
+}
 
 void pauseHint() noexcept
 {
@@ -83,6 +85,7 @@ public:
         : juce::Thread ("Loomwork worker " + juce::String (numberInPool))
         , shared (std::move (s))
         , number (numberInPool)
+        , firstBatch (batchOf (shared->batchWord.load()))
     {
     }
 
@@ -96,7 +99,9 @@ public:
         prctl (PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
         platform::WorkgroupToken token;
-        std::uint32_t seenGeneration = 0, lastBatch = batchOf (shared->batchWord.load());
+        // The batch before the pool could hand this worker any: one published before the thread got here is
+        // still run.
+        std::uint32_t seenGeneration = 0, lastBatch = firstBatch;
         bool joinedOnce = false;
 
         for (;;)
@@ -135,7 +140,7 @@ public:
             {
                 lastBatch = batch;
                 shared->wakeHelpers (batch, number);
-                shared->runClaims (batch, true);
+                shared->runClaims (batch, number);
                 followCallerScheduling();
             }
 
@@ -247,6 +252,7 @@ private:
 
     std::shared_ptr<Shared> shared;
     const int number;
+    const std::uint32_t firstBatch;
     std::int64_t leadNanos = firstLeadNanos;
     int appliedPolicy = -1, appliedPriority = 0;
 };
@@ -314,41 +320,60 @@ void Workers::Shared::lockSpin() noexcept
     }
 }
 
-void Workers::Shared::runClaims (std::uint32_t batch, bool onWorker) noexcept
+int Workers::Shared::runClaims (std::uint32_t batch, int home) noexcept
 {
-    // The acquiring claim pairs with the releasing store of the batch word: the job record written before
-    // that store is visible once a task of the batch has been claimed.
-    auto word = batchWord.load (std::memory_order_acquire);
-    std::uint64_t ran = 0;
+    // The acquiring load pairs with the releasing store of the batch word: the ranges and the job record written
+    // before that store are visible once this batch's word has been seen.
+    const auto published = batchWord.load (std::memory_order_acquire);
 
-    for (;;)
+    if (batchOf (published) != batch)
+        return 0;
+
+    const auto parts = (int) lowHalfOf (published);
+    const auto parity = batch & 1u;
+    const auto job = jobs[parity];
+    const bool onWorker = home > 0;
+    int ran = 0;
+
+    // A thread's own range from its start; another's from its end, so that its owner keeps the tasks it ran in
+    // the batches before for as long as it keeps up. A worker the batch was not cut for (one that was awake anyway)
+    // has no range of its own and takes from the others' ends only.
+    for (int r = 0; r < parts; ++r)
     {
-        if (batchOf (word) != batch || claimedOf (word) >= countOf (word))
+        auto& range = ranges[(size_t) ((home + r) % parts)].word;
+        const bool own = r == 0 && home < parts;
+        auto word = range.load (std::memory_order_acquire);
+
+        for (;;)
         {
-            if (onWorker && ran > 0)
-                workerTasks.fetch_add (ran, std::memory_order_relaxed);
+            if (batchOf (word) != batch || lowHalfOf (word) >= highHalfOf (word))
+                break;
 
-            return;
+            const auto claimed = own ? word + 1 : word - ((std::uint64_t) 1 << 16);
+
+            if (! range.compare_exchange_weak (word, claimed, std::memory_order_acq_rel, std::memory_order_acquire))
+                continue;
+
+            const auto index = own ? (int) lowHalfOf (word) : (int) highHalfOf (word) - 1;
+
+            if (onWorker && ran == 0 && firstClaimNanos.load (std::memory_order_relaxed) == 0)
+            {
+                std::int64_t none = 0;
+                firstClaimNanos.compare_exchange_strong (none, platform::HighResClock::nowNanos(),
+                                                         std::memory_order_relaxed);
+            }
+
+            job.function (job.context, index);
+            ++ran;
+            done[parity].fetch_add (1, std::memory_order_release);
+            word = range.load (std::memory_order_acquire);
         }
-
-        if (! batchWord.compare_exchange_weak (word, word + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            continue;
-
-        if (onWorker && ran == 0 && firstClaimNanos.load (std::memory_order_relaxed) == 0)
-        {
-            std::int64_t none = 0;
-            firstClaimNanos.compare_exchange_strong (none, platform::HighResClock::nowNanos(),
-                                                     std::memory_order_relaxed);
-        }
-
-        const auto parity = batch & 1u;
-        const auto job = jobs[parity];
-        job.function (job.context, (int) claimedOf (word));
-
-        ++ran;
-        done[parity].fetch_add (1, std::memory_order_release);
-        word = batchWord.load (std::memory_order_acquire);
     }
+
+    if (onWorker && ran > 0)
+        workerTasks.fetch_add ((std::uint64_t) ran, std::memory_order_relaxed);
+
+    return ran;
 }
 
 void Workers::Shared::wakeHelpers (std::uint32_t batch, int self) noexcept
@@ -537,9 +562,44 @@ void Workers::learnPeriod (std::int64_t publishedNanos) noexcept
         std::memory_order_relaxed);
 }
 
-void Workers::runTasksOnCaller (std::uint32_t batch) noexcept { shared->runClaims (batch, false); }
+void Workers::cutTaskRanges (int n, int parts, const float* costs, int* ends) noexcept
+{
+    // Cut where the running cost passes each part's share (or at equal counts); a range may be empty.
+    double total = 0.0;
 
-void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
+    if (costs != nullptr)
+        for (int i = 0; i < n; ++i)
+            total += (double) juce::jmax (0.0f, costs[i]);
+
+    const bool byCost = costs != nullptr && total > 0.0;
+    int task = 0;
+    double running = 0.0;
+
+    for (int part = 0; part < parts - 1; ++part)
+    {
+        if (byCost)
+        {
+            const auto share = total * (double) (part + 1) / (double) parts;
+
+            // A task goes to the range where more than half of it lies.
+            while (task < n && running + 0.5 * (double) juce::jmax (0.0f, costs[task]) <= share)
+                running += (double) juce::jmax (0.0f, costs[task++]);
+
+            ends[part] = task;
+        }
+        else
+        {
+            ends[part] = (int) ((std::int64_t) n * (part + 1) / parts);
+        }
+    }
+
+    if (parts > 0)
+        ends[parts - 1] = n;
+}
+
+void Workers::runTasksOnCaller (std::uint32_t batch) noexcept { lastTasksOnCaller = shared->runClaims (batch, 0); }
+
+void Workers::runBatch (WorkerTaskFunction task, void* context, int n, const float* costs) noexcept
 {
     if (task == nullptr || n < 1)
         return;
@@ -568,16 +628,26 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
     s.done[parity].store (0, std::memory_order_relaxed);
 
     // One bell only: the first worker that sees the batch wakes the other helpers it needs.
-    s.helpersWanted.store (juce::jmin (n - 1, workers), std::memory_order_relaxed);
+    const auto helpers = juce::jmin (n - 1, workers);
+    s.helpersWanted.store (helpers, std::memory_order_relaxed);
+    std::array<int, maxWorkers + 1> ends {};
+    cutTaskRanges (n, helpers + 1, costs, ends.data());
+
+    for (int part = 0, start = 0; part <= helpers; start = ends[(size_t) part++])
+        s.ranges[(size_t) part].word.store (wordOf (batch, (std::uint32_t) ends[(size_t) part], (std::uint32_t) start),
+                                            std::memory_order_relaxed);
+
     s.firstClaimNanos.store (0, std::memory_order_relaxed);
     const auto publishedNanos = platform::HighResClock::nowNanos();
     learnPeriod (publishedNanos);
-    s.batchWord.store (((std::uint64_t) batch << 32) | ((std::uint64_t) n << 16), std::memory_order_release);
+    s.batchWord.store (wordOf (batch, (std::uint32_t) n, (std::uint32_t) (helpers + 1)), std::memory_order_release);
 
     if (s.bells[1].ring())
         s.sleepingRings.fetch_add (1, std::memory_order_relaxed);
 
     runTasksOnCaller (batch);
+
+    const auto callerOutNanos = platform::HighResClock::nowNanos();
 
     for (int checks = 0; s.done[parity].load (std::memory_order_acquire) < (std::uint32_t) n; ++checks)
     {
@@ -588,7 +658,10 @@ void Workers::runBatch (WorkerTaskFunction task, void* context, int n) noexcept
     }
 
     const auto claimed = s.firstClaimNanos.load (std::memory_order_relaxed);
-    lastHandOffNanos = (claimed != 0 ? claimed : platform::HighResClock::nowNanos()) - publishedNanos;
+    const auto endNanos = platform::HighResClock::nowNanos();
+    lastHandOffNanos = (claimed != 0 ? claimed : endNanos) - publishedNanos;
+    lastCallerWaitNanos = endNanos - callerOutNanos;
+    lastBatchNanos = endNanos - publishedNanos;
     s.inRender.fetch_sub (1);
 }
 

@@ -68,11 +68,31 @@ public:
     void setWorkgroup (const platform::AudioWorkgroup& workgroup);
 
     /** Runs n tasks (1..maxTasks) of task on context as one batch and returns when all are done. Tasks run on
-        the calling (audio) thread alone when no worker takes part or n is 1. No allocation, no lock. */
-    void runBatch (WorkerTaskFunction task, void* context, int n) noexcept;
+        the calling (audio) thread alone when no worker takes part or n is 1. No allocation, no lock.
 
-    /** Claims and runs tasks of the batch with this number until none is left. */
+        Each thread that takes part (the caller and the workers the batch wakes) has a range of the tasks of its
+        own, which it runs from its start; a thread whose range is done takes the others' tasks that are not yet
+        begun, from their ends.
+        Batches of the same tasks thus run each task on the same thread from batch to batch while no thread is
+        late, which keeps each task's memory in that processor's caches. With costs (one estimate per task, in any
+        unit), the ranges are cut so that each holds about the same cost; without, the same number of tasks. */
+    void runBatch (WorkerTaskFunction task, void* context, int n, const float* costs = nullptr) noexcept;
+
+    /** How a batch of n tasks is cut into parts ranges, one for each thread that takes part (the caller's first):
+        ends[i] is where range i ends (range i starts where range i - 1 ends, range 0 at 0; the last ends at n).
+        With costs, each range holds about the same cost (a task goes where more than half of it lies); without,
+        about the same number of tasks. */
+    static void cutTaskRanges (int n, int parts, const float* costs, int* ends) noexcept;
+
+    /** Claims and runs tasks of the batch with this number until none is left, its own range first. */
     void runTasksOnCaller (std::uint32_t batch) noexcept;
+
+    /** The last batch on the workers: how long the caller waited for the workers' last tasks once it had no task
+        left to take (ns), and how many tasks it ran itself. */
+    std::int64_t getLastCallerWaitNanos() const noexcept { return lastCallerWaitNanos; }
+    /** The last batch on the workers: from its publishing to its last task's end (ns). */
+    std::int64_t getLastBatchNanos() const noexcept { return lastBatchNanos; }
+    int getLastTasksOnCaller() const noexcept { return lastTasksOnCaller; }
 
     /** The last batch's hand-off in nanoseconds: from its publishing to a worker's first claim; the batch's
         whole time when no worker took part; 0 before any batch ran on the workers. */
@@ -143,7 +163,17 @@ private:
             void* context = nullptr;
         };
 
+        /** One thread's range of a batch's tasks: the batch (high 32 bits), the range's end (bits 16 to 31) and
+            its next task (low 16 bits). Each on a cache line of its own: its thread claims from it alone until
+            the range is done. */
+        struct alignas (64) Range
+        {
+            std::atomic<std::uint64_t> word { 0 };
+        };
+
+        /** The batch (high 32 bits), its task count (bits 16 to 31) and how many ranges it is cut into. */
         alignas (64) std::atomic<std::uint64_t> batchWord { 0 };
+        std::array<Range, maxWorkers + 1> ranges {};
         alignas (64) std::array<std::atomic<std::uint32_t>, 2> done {};
 
         // Written by the caller once a batch, read by every worker that takes part.
@@ -175,7 +205,9 @@ private:
 
         void lockSpin() noexcept;
         void unlockSpin() noexcept { spin.exchange (0); }
-        void runClaims (std::uint32_t batch, bool onWorker) noexcept;
+        /** Runs tasks of batch from range home (0: the caller's, n: worker n's) first, then from the other
+            ranges' ends; returns how many it ran. */
+        int runClaims (std::uint32_t batch, int home) noexcept;
 
         /** The first worker to see a batch wakes the others it needs (worker self is awake already), so that the
             caller rings one bell only. */
@@ -185,7 +217,8 @@ private:
     std::shared_ptr<Shared> shared;
     std::array<std::atomic<Worker*>, maxSlots> slots {};
     std::uint32_t batchCounter = 0;
-    std::int64_t lastHandOffNanos = 0;
+    std::int64_t lastHandOffNanos = 0, lastCallerWaitNanos = 0, lastBatchNanos = 0;
+    int lastTasksOnCaller = 0;
 
     // The batches' period as the caller learns it.
     std::int64_t lastPublishedNanos = 0;
