@@ -74,8 +74,7 @@ public:
     void resized() override;
     /** The window's keys; on the Piano Roll page they go to the roll. */
     bool keyPressed (const juce::KeyPress& key) override;
-    /** Key releases the window gets: the roll's computer-keyboard notes end here while that keyboard plays. */
-    bool keyStateChanged (bool isKeyDown) override;
+    bool keyStateChanged (bool isKeyDown) override; ///< releases: the roll's computer-keyboard notes end here
     /** Focus that lands on a component around the editor comes down to the editor. */
     void globalFocusChanged (juce::Component* focused) override;
 
@@ -98,7 +97,6 @@ public:
     MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; } ///< MIDI Settings, the MPE cards
     MpeCheckRun& getMpeCheck() noexcept { return *mpeCheck; } ///< the hosted synth's MPE check and its dialog
     MidiDeviceNotices& getMidiDeviceNotices() noexcept { return *midiDeviceNotices; } ///< first-run inputs, device log
-    ViewStateMirror& getViewStateMirror() noexcept { return *viewStateMirror; } ///< the view between roll and processor
     ///@}
 
     /** @name The hosted synth's MPE check ("Check MPE"; MpeCheckRun.cpp) */

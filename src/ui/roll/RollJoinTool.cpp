@@ -621,6 +621,4 @@ void RollToolLaunchers::showJoinSettingsDialog() { joinTool->showJoinSettingsDia
 
 void RollToolLaunchers::closeJoinSettings (bool apply) { joinTool->closeJoinSettings (apply); }
 
-void RollToolLaunchers::restoreJoinSourceNotes() { joinTool->restoreJoinSourceNotes(); }
-
 } // namespace velmora::ui

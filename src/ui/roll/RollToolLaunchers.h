@@ -150,7 +150,6 @@ public:
     void quickJoin();
     void showJoinSettingsDialog();
     void closeJoinSettings (bool apply);
-    void restoreJoinSourceNotes();
 
     /** While a tool window of this part shows, the undo and redo keys step its settings history instead of the
         store's; true when the key was taken.
