@@ -97,6 +97,7 @@ public:
     MidiSettingsCommands& getMidiSettings() noexcept { return *midiSettings; } ///< MIDI Settings, the MPE cards
     MpeCheckRun& getMpeCheck() noexcept { return *mpeCheck; } ///< the hosted synth's MPE check and its dialog
     MidiDeviceNotices& getMidiDeviceNotices() noexcept { return *midiDeviceNotices; } ///< first-run inputs, device log
+    ViewStateMirror& getViewStateMirror() noexcept { return *viewStateMirror; } ///< the view between roll and processor
     ///@}
 
     /** @name The hosted synth's MPE check ("Check MPE"; MpeCheckRun.cpp) */
@@ -222,9 +223,7 @@ public:
 
     /** @name The rack guide card over the window (VelmoraAudioProcessorEditorRackGuide.cpp) */
     ///@{
-    /** Opens the guide over the whole window with the keyboard focus; nothing while one is open. Its "FULL GUIDE"
-        opens rackGuideAddress through rackGuideLauncher; either answer closes it from a posted message. */
-    void showRackGuide();
+    void showRackGuide(); ///< the guide over the window with the keyboard focus; either answer closes it
     /** Takes the guide card off the window and deletes it; nothing when none is open. */
     void closeRackGuide();
     /** The online rack guide's address (a build setting, VELMORA_RACK_GUIDE_ADDRESS). */

@@ -24,6 +24,8 @@ std::function<bool (const juce::URL&)>& VelmoraAudioProcessorEditor::rackGuideLa
     return launcher;
 }
 
+// Opens the guide over the whole window with the keyboard focus; nothing while one is open. Its "FULL GUIDE" opens
+// rackGuideAddress through rackGuideLauncher; either answer closes it from a posted message.
 void VelmoraAudioProcessorEditor::showRackGuide()
 {
     auto& slot = dialogs->guideCard;
