@@ -46,7 +46,7 @@ struct LinkMenuRoll
 
     void pick (int id, int thisNote) { roll.getNoteMenu().handleSelectionMenuResult (id, thisNote); }
 
-    const NoteData& note (int id) { return *NoteEdits::findNote (store, id); }
+    NoteData note (int id) { return *NoteEdits::findNote (store, id); }
 
     NoteSequence store;
     PianoRollEditor roll { store };

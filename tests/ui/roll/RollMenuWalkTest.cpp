@@ -189,6 +189,23 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheNoteMenuAnswers)
 
 TEST (RollMenuWalk, EveryEnabledItemOfTheSelectionMenuAnswers)
 {
+    {
+        // The fixture's smart copy and attached note bring the unlink and detach items in
+        WalkRoll w;
+        std::vector<RollMenuItem> shown;
+        collectRollWalkItems (
+            buildSelectionMenu (gatherSelectionMenu (w.roll.getContext(), w.roll.getNoteMenu().getClipboard(), w.a))
+                .getItems(),
+            shown);
+        std::set<int> ids;
+
+        for (const auto& item : shown)
+            ids.insert (item.id);
+
+        for (const int id : { 91, 94, 95 })
+            EXPECT_EQ (ids.count (id), 1u) << id;
+    }
+
     int walked = 0;
     const auto silent = walkRollMenu (
         "selection",
