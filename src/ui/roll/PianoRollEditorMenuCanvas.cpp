@@ -14,6 +14,7 @@
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPitchLfoBinding.h"
+#include "ui/roll/RollPitchLfoMenu.h"
 #include "ui/roll/RollPitchPointDeletion.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSetPitchPanel.h"
@@ -91,6 +92,7 @@ public:
     }
 
     void menuSyncPitchLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
+    void menuEditPitchLfo (int noteId, int lfoIndex) override { roll.getPitchLfoMenu().editLfo (noteId, lfoIndex); }
     RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getSpanLfoBinding(); }
     LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
     void menuDeletePitchPoints (const RollSelection::PointSet& points) override

@@ -217,9 +217,9 @@ bool RollCanvasPresses::pressRuler (const juce::MouseEvent& e, float x, float y)
     }
 
     // A right press at the song's end marker (or at a start marker moved off bar one) flips the song between endless
-    // and bounded; with the Pencil or the Point tool it is a range press that flips only when it stays a click. A
-    // press near a pattern marker waits for the trigger strip's pattern list with its selected pattern: no press
-    // lies near one
+    // and bounded; with the Pencil or the Point tool it is a range press that flips only when it stays a click. The
+    // ruler draws no pattern markers and the roll keeps no selected pattern, so no press here picks one: every ruler
+    // press goes on to the song markers, the range and the playhead below
     const bool pencilOrPoint = ctx.tools.currentTool == RollTool::pencil || ctx.tools.currentTool == RollTool::point;
     {
         const float endX = canvas.getSongEndX();

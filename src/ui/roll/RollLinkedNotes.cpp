@@ -6,6 +6,10 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollSelection.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -227,6 +231,89 @@ void RollLinkedNotes::attachSelectedNotesTo (int thisNoteId, bool followPitch)
     const int count = (int) ids.size();
     ctx.services.showStatusMessage ("Attached " + juce::String (count) + (count == 1 ? " note" : " notes")
                                         + " - they move, copy and delete with it; drag one alone to set its timing",
+                                    4500);
+    ctx.services.repaintCanvas();
+}
+
+void RollLinkedNotes::unlinkSelectedNotes()
+{
+    if (ctx.document.getStore() == nullptr)
+        return;
+
+    ctx.document.syncNotesFromStore();
+    const auto& selected = ctx.selection.getNoteIds(); // ascending
+    const bool anyLinked = std::any_of (ctx.document.notes.begin(), ctx.document.notes.end(),
+                                        [&selected] (const NoteData& note)
+                                        { return note.stackGroup > 0 && selected.count (note.id) != 0; });
+
+    if (! anyLinked)
+        return;
+
+    const std::vector<int> ids (selected.begin(), selected.end());
+    ctx.document.commit (
+        [&ids] (NoteSequence& store)
+        {
+            for (const int id : ids)
+                NoteEdits::unlinkNote (store, id);
+        });
+    ctx.services.repaintCanvas();
+}
+
+void RollLinkedNotes::detachSelectedNotes()
+{
+    if (ctx.document.getStore() == nullptr)
+        return;
+
+    ctx.document.syncNotesFromStore();
+    const auto& selected = ctx.selection.getNoteIds();
+    std::set<int> leadKeys;
+
+    for (const auto& note : ctx.document.notes)
+        if (note.attachKey > 0 && selected.count (note.id) != 0)
+            leadKeys.insert (note.attachKey);
+
+    // Only a selected attached note, or a note attached to a selected lead, changes
+    const bool anyAttached = std::any_of (
+        ctx.document.notes.begin(), ctx.document.notes.end(),
+        [&] (const NoteData& note)
+        { return note.attachedTo > 0 && (selected.count (note.id) != 0 || leadKeys.count (note.attachedTo) != 0); });
+
+    if (! anyAttached)
+        return;
+
+    const std::vector<int> ids (selected.begin(), selected.end());
+    ctx.document.commit ([&ids] (NoteSequence& store) { NoteEdits::detachNotes (store, ids); });
+    ctx.services.repaintCanvas();
+}
+
+void RollLinkedNotes::attachKeyswitchesToTheirNotes (int thisNoteId)
+{
+    auto* store = ctx.document.getStore();
+
+    if (store == nullptr)
+        return;
+
+    const auto pairs = NoteEdits::findKeyswitchPairs (*store, ctx.selection.getNoteIds(), thisNoteId);
+
+    if (pairs.empty())
+        return;
+
+    // Each note with the keyswitches that belong to it, in ascending note id
+    std::map<int, std::vector<int>> keyswitchesOf;
+
+    for (const auto& [keyswitch, note] : pairs)
+        keyswitchesOf[note].push_back (keyswitch);
+
+    ctx.document.commit (
+        [&keyswitchesOf] (NoteSequence& sequence)
+        {
+            for (const auto& [note, keyswitches] : keyswitchesOf)
+                NoteEdits::attachNotes (sequence, note, keyswitches, false);
+        });
+
+    ctx.services.showStatusMessage ("Attached " + juce::String ((int) pairs.size()) + " keyswitches to "
+                                        + juce::String ((int) keyswitchesOf.size())
+                                        + " notes - select a note to see its pair",
                                     4500);
     ctx.services.repaintCanvas();
 }

@@ -48,6 +48,22 @@ public:
     void linkNotesAsSmartCopies (int thisNoteId);
     void attachSelectedNotesTo (int thisNoteId, bool followPitch);
 
+    /** Takes every selected note out of its link group (groups left with one note dissolve); one undo step,
+        none when no selected note is linked.
+    */
+    void unlinkSelectedNotes();
+
+    /** Detaches the selected notes and the notes attached to any selected lead; the notes stay where they are
+        and leads keep their keys. One undo step, none when nothing was attached.
+    */
+    void detachSelectedNotes();
+
+    /** Attaches each keyswitch of the selection to the note it belongs to (the pairs the store finds across the
+        selection's widest pitch gap, thisNoteId on the near side), follow pitch off; one undo step, none
+        without a pair.
+    */
+    void attachKeyswitchesToTheirNotes (int thisNoteId);
+
 private:
     const RollContext& ctx;
 

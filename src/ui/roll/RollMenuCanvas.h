@@ -66,6 +66,9 @@ public:
     virtual int menuPitchLfoDialogNote() const noexcept = 0;
     virtual void menuSyncPitchLfoDialog() = 0;
 
+    /** The pitch LFO window on one of the note's pitch LFOs. */
+    virtual void menuEditPitchLfo (int noteId, int lfoIndex) { juce::ignoreUnused (noteId, lfoIndex); }
+
     /** The span LFO binding of the expression and CC-lane LFO windows and the open LFO window (null: none). */
     virtual RollSpanLfoBinding* menuSpanLfo() noexcept = 0;
     virtual LFODialog* menuLfoWindow() noexcept = 0;

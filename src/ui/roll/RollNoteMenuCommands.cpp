@@ -124,6 +124,10 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
 
             canvas.menuShowPitchLfoDialog (clicked, context.lfoSpanStart, context.lfoSpanEnd);
             break;
+        case notemenu::editLfo:
+            if (clickedExists && context.lfoIndex >= 0)
+                canvas.menuEditPitchLfo (clicked, context.lfoIndex);
+            break;
         case notemenu::bakeLfo:
             RollNoteCommands::bakeLfo (ctx, clicked, context.lfoIndex);
             break;
@@ -252,8 +256,6 @@ void RollNoteMenu::handleNoteMenuResult (int result, const NoteMenuContext& cont
             if (result >= notemenu::channelAuto && result <= notemenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selectionPlusClicked, result - notemenu::channelAuto, false);
 
-            // Set Pitch, LFO editing, arpeggio, unison and join open their
-            // windows and panels once those exist
             break;
     }
 }
@@ -392,16 +394,23 @@ void RollNoteMenu::handleSelectionMenuResult (int result, int thisNoteId)
         case selectionmenu::linkFirst:
             linkedNotes.linkNotesAsSmartCopies (thisNoteId);
             break;
+        case selectionmenu::linkFirst + 1:
+            linkedNotes.unlinkSelectedNotes();
+            break;
         case selectionmenu::linkFirst + 2:
         case selectionmenu::linkFirst + 3:
             linkedNotes.attachSelectedNotesTo (thisNoteId, result == selectionmenu::linkFirst + 3);
+            break;
+        case selectionmenu::linkFirst + 4:
+            linkedNotes.detachSelectedNotes();
+            break;
+        case selectionmenu::linkLast:
+            linkedNotes.attachKeyswitchesToTheirNotes (thisNoteId);
             break;
         default:
             if (result >= selectionmenu::channelAuto && result <= selectionmenu::channelLast)
                 RollNoteCommands::setChannel (ctx, selected, result - selectionmenu::channelAuto, true);
 
-            // The link items belong to the linked-notes commands; the tool launchers open their windows once those
-            // exist
             break;
     }
 }

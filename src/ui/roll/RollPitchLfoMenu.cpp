@@ -46,54 +46,57 @@ void RollPitchLfoMenu::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<f
                                                      });
 }
 
+void RollPitchLfoMenu::editLfo (int noteId, int lfoIndex)
+{
+    ctx.document.syncNotesFromStore();
+
+    // The window opens over the pitch points the LFO spans
+    if (const auto* note = ctx.document.findWorkingNote (noteId);
+        note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
+    {
+        const auto& lfo = note->lfos[(size_t) lfoIndex];
+        const auto& points = note->pitchPoints;
+        int start = 0, end = (int) points.size() - 1;
+
+        for (int i = 0; i < (int) points.size(); ++i)
+            if (points[(size_t) i].t >= lfo.t0 - 0.001)
+            {
+                start = i;
+                break;
+            }
+
+        for (int i = (int) points.size() - 1; i >= 0; --i)
+            if (points[(size_t) i].t <= lfo.t1 + 0.001)
+            {
+                end = i;
+                break;
+            }
+
+        // An LFO that does not sit on points: its anchors, else the points around it
+        if (start >= end && lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < (int) points.size())
+        {
+            start = lfo.ai0;
+            end = lfo.ai1;
+        }
+        else if (start >= end)
+        {
+            start = 0;
+            end = (int) points.size() - 1;
+        }
+
+        pitchLfo.editPitchLfo (noteId, lfoIndex, start, end);
+    }
+
+    ctx.services.repaintCanvas();
+}
+
 void RollPitchLfoMenu::handlePitchLfoMenuResult (int noteId, int lfoIndex, int result)
 {
     switch (result)
     {
         case pitchlfomenu::edit:
-        {
-            ctx.document.syncNotesFromStore();
-
-            // The window opens over the pitch points the LFO spans
-            if (const auto* note = ctx.document.findWorkingNote (noteId);
-                note != nullptr && lfoIndex >= 0 && lfoIndex < (int) note->lfos.size())
-            {
-                const auto& lfo = note->lfos[(size_t) lfoIndex];
-                const auto& points = note->pitchPoints;
-                int start = 0, end = (int) points.size() - 1;
-
-                for (int i = 0; i < (int) points.size(); ++i)
-                    if (points[(size_t) i].t >= lfo.t0 - 0.001)
-                    {
-                        start = i;
-                        break;
-                    }
-
-                for (int i = (int) points.size() - 1; i >= 0; --i)
-                    if (points[(size_t) i].t <= lfo.t1 + 0.001)
-                    {
-                        end = i;
-                        break;
-                    }
-
-                // An LFO that does not sit on points: its anchors, else the points around it
-                if (start >= end && lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < (int) points.size())
-                {
-                    start = lfo.ai0;
-                    end = lfo.ai1;
-                }
-                else if (start >= end)
-                {
-                    start = 0;
-                    end = (int) points.size() - 1;
-                }
-
-                pitchLfo.editPitchLfo (noteId, lfoIndex, start, end);
-            }
-
-            ctx.services.repaintCanvas();
+            editLfo (noteId, lfoIndex);
             break;
-        }
         case pitchlfomenu::bake:
             RollNoteCommands::bakeLfo (ctx, noteId, lfoIndex);
             break;

@@ -35,6 +35,11 @@ public:
     void showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<float> position);
     void handlePitchLfoMenuResult (int noteId, int lfoIndex, int result);
 
+    /** Opens the LFO window on one of the note's pitch LFOs, over the pitch points it spans (nothing for a
+        missing note or LFO).
+    */
+    void editLfo (int noteId, int lfoIndex);
+
 private:
     RollContext ctx;
     RollPitchLfoBinding& pitchLfo;

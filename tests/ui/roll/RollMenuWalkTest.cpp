@@ -26,7 +26,9 @@ namespace rollmenuwalktest
 {
 namespace
 {
-/** A roll over three notes (60 at beat 0, 64 at beat 1 bent from +0.5 to +2, 67 at beat 2), the first two selected. */
+/** A roll over three notes (60 at beat 0, 64 at beat 1 bent from +0.5 to +2, 67 at beat 2), the first two selected.
+    The first note leads the third, which is also its smart copy, so the unlink and detach items show.
+*/
 struct WalkRoll
 {
     WalkRoll()
@@ -34,7 +36,8 @@ struct WalkRoll
         roll.setSize (1046, 588);
         a = add (60, 0.0, {});
         b = add (64, 1.0, { point (0.0, 0.5), point (1.0, 2.0) });
-        add (67, 2.0, {});
+        const int c = add (67, 2.0, {});
+        tie (a, c);
         roll.getDocument().syncNotesFromStore();
         roll.getSelection().setNoteIds ({ a, b });
         roll.getSelection().setPrimaryId (a);
@@ -47,6 +50,17 @@ struct WalkRoll
         n.start = start;
         n.pitchPoints = std::move (points);
         return store.addNote (n);
+    }
+
+    /** Makes the second note a smart copy of the first and attaches it to the first. */
+    void tie (int lead, int copy)
+    {
+        auto first = *NoteEdits::findNote (store, lead);
+        auto second = *NoteEdits::findNote (store, copy);
+        first.stackGroup = second.stackGroup = NoteEdits::newStackGroupId (store);
+        first.attachKey = second.attachedTo = 1;
+        store.replaceNoteById (first);
+        store.replaceNoteById (second);
     }
 
     /** What a pick can change or open, to compare before and after it. */
@@ -175,6 +189,23 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheNoteMenuAnswers)
 
 TEST (RollMenuWalk, EveryEnabledItemOfTheSelectionMenuAnswers)
 {
+    {
+        // The fixture's smart copy and attached note bring the unlink and detach items in
+        WalkRoll w;
+        std::vector<RollMenuItem> shown;
+        collectRollWalkItems (
+            buildSelectionMenu (gatherSelectionMenu (w.roll.getContext(), w.roll.getNoteMenu().getClipboard(), w.a))
+                .getItems(),
+            shown);
+        std::set<int> ids;
+
+        for (const auto& item : shown)
+            ids.insert (item.id);
+
+        for (const int id : { 91, 94, 95 })
+            EXPECT_EQ (ids.count (id), 1u) << id;
+    }
+
     int walked = 0;
     const auto silent = walkRollMenu (
         "selection",
