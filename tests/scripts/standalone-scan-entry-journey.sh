@@ -2,12 +2,13 @@
 # File > Import > "Scan Audio (Spectrogram)..." in the Standalone under a virtual X server with openbox, on the
 # built-in synth with two notes in the roll (the saved state), read back from the window report's scan lines.
 # 1. The item (the Import sub-menu's third) opens the "Scan Audio" card over the window, found where the card lays out
-#    its controls (it takes every press while open, so the window report is read around it): "Replace active" is
-#    disabled without a scan layer, so its click leaves "New layer" chosen.
+#    its controls (it takes every press while open, so the window report is read around it): the new song has no
+#    end, so the card starts at "Whole track" with "Loop" disabled, and "Replace active" is disabled without a scan
+#    layer: their clicks leave "Whole track" and "New layer" chosen.
 # 2. "LOAD AUDIO FILE..." closes the card and opens the chooser "SCAN AUDIO (Spectrogram)" in ~/Music
 #    (XDG_MUSIC_DIR), where the name of a sox-made tone is typed: the roll's own Scan Audio card opens with its 2 s
 #    waveform, and its Scan adds the file's scan layer.
-# 3. The card again: "Replace active" is now enabled; "Whole track" is chosen and RENDER CURRENT TRACK closes the
+# 3. The card again: "Replace active" is now enabled; "Whole track" is kept and RENDER CURRENT TRACK closes the
 #    card, renders the track for the scan and adds a second layer named after the synth and the time ("Synth HH:MM"),
 #    with the toast "Render added to Scan": its file (read with sox) is the whole track and the 2 s tail, 32-bit,
 #    not silent; the choices stay chosen for the next card.
@@ -90,11 +91,12 @@ grep -q "^scan_render running=0 range=1 add_as=0" <<<"$report" || fail "the scan
 grep -qx "scan_card open=0" <<<"$report" || fail "a Scan Audio card shows before the command"
 [ "$(layer_count "$report")" = 0 ] || fail "a scan layer exists before any scan"
 
-# 1. The card over the window. "Replace active" is disabled without a layer: its click changes nothing
+# 1. The card over the window. A new song has no end, so there is no loop to scan: the card starts at "Whole track"
+#    and "Loop" is disabled; "Replace active" is disabled without a layer. Clicks on either change nothing
 open_scan_audio || fail "File > Import > Scan Audio opened no card"
 replace_disabled=$(digest "$replace_at")
 click_on "$replace_at"
-loop_on=$(digest "$loop_at")
+click_on "$loop_at"
 
 # 2. LOAD AUDIO FILE...: the card closes, the chooser opens in ~/Music and the tone's name is typed there
 click_on "$load_at"
@@ -110,7 +112,7 @@ done
 echo "$confirm"
 [[ "$confirm" == *"duration=2.000"* ]] || fail "the chosen file opened no roll scan card with its 2 s waveform"
 grep -qx "scan_card open=0" <<<"$report" || fail "the Scan Audio card stayed open after LOAD AUDIO FILE..."
-grep -q "^scan_render running=0 range=1 add_as=0" <<<"$report" || fail "Replace active was taken without a layer: $(scan_render "$report")"
+grep -q "^scan_render running=0 range=0 add_as=0" <<<"$report" || fail "Loop or Replace active was taken (an endless song, no layer): $(scan_render "$report")"
 # The roll's card: its Scan adds the layer
 scan_at=$(sed -n "s/.* scan \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$confirm")
 [ -n "$scan_at" ] || fail "the report gives no Scan button on the roll's card"
@@ -130,7 +132,6 @@ echo "the chosen file is a scan layer: $(grep "^roll_scan_layer " <<<"$report")"
 open_scan_audio || fail "the Scan Audio card did not open a second time"
 [ "$(digest "$replace_at")" != "$replace_disabled" ] || fail "Replace active looks as disabled with a scan layer"
 click_on "$whole_at"
-[ "$(digest "$loop_at")" != "$loop_on" ] || fail "Loop still looks on after Whole track"
 click_on "$render_at"
 rendered=
 for _ in $(seq 1 20); do
