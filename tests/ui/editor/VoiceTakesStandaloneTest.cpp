@@ -194,8 +194,11 @@ TEST_F (StandaloneTakes, WithRecExprATakeWritesTheJawLaneOverItsBeatsAndItsNotes
     auto& store = standalone->getDocument().getMainSequence();
     const auto sung = voicesignals::sine (440.0, 48000.0, 480 * 60, 0.5f);
 
+    size_t firstTakeNotes = 0;
+
     for (const bool recExpr : { false, true })
     {
+        SCOPED_TRACE (toasts.joinIntoString (" / ").toStdString());
         panel().recExpr = recExpr;
         setPlaying (true);
         ASSERT_TRUE (recorder().isRecording());
@@ -206,6 +209,8 @@ TEST_F (StandaloneTakes, WithRecExprATakeWritesTheJawLaneOverItsBeatsAndItsNotes
 
         if (! recExpr)
         {
+            firstTakeNotes = store.copyNotes().size();
+            EXPECT_GE (firstTakeNotes, 1u) << "the first take prints its note";
             EXPECT_TRUE (lanes.empty()) << "recExpr off: no lane";
             continue;
         }
@@ -228,7 +233,8 @@ TEST_F (StandaloneTakes, WithRecExprATakeWritesTheJawLaneOverItsBeatsAndItsNotes
     a4.pitch = 69.0f;
     const double pan = makeVoiceRouteEmitter (tracker, VoiceRouteEngine::pitch, 120.0) (a4);
     const auto notes = store.copyNotes();
-    ASSERT_GE (notes.size(), 2u);
+    SCOPED_TRACE (toasts.joinIntoString (" / ").toStdString());
+    ASSERT_GT (notes.size(), firstTakeNotes) << "the second take prints its note too";
 
     for (const auto& note : notes)
     {
@@ -237,8 +243,8 @@ TEST_F (StandaloneTakes, WithRecExprATakeWritesTheJawLaneOverItsBeatsAndItsNotes
         EXPECT_NEAR (note.panPoints[note.panPoints.size() / 2].value, pan, 0.02);
     }
 
-    // One undo step takes the second take's note and its lane back
+    // One undo step takes the second take's notes and its lane back
     store.undo();
     EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
-    EXPECT_EQ (store.copyNotes().size(), notes.size() - 1);
+    EXPECT_EQ (store.copyNotes().size(), firstTakeNotes);
 }
