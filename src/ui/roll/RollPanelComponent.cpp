@@ -8,7 +8,7 @@ namespace velmora::ui
 RollPanelComponent::RollPanelComponent (const juce::String& panelName)
     : juce::Component (panelName)
 {
-    // It shows and hides without fake mouse moves: it lets every press through
+    // Never visible, it opens and closes without fake mouse moves or repaints of its own
     setInterceptsMouseClicks (false, false);
     setWantsKeyboardFocus (false);
     setAccessible (false);
@@ -23,18 +23,13 @@ void RollPanelComponent::openOver (juce::Component& owner)
         return;
 
     setBounds (owner.getLocalBounds());
-    setVisible (true);
     owner.addChildComponent (*this);
 }
 
 void RollPanelComponent::close()
 {
-    // Hidden first, it leaves without the roll's fake mouse move (the roll's pointer stays where it was)
     if (auto* parent = getParentComponent())
-    {
-        setVisible (false);
         parent->removeChildComponent (this);
-    }
 }
 
 void RollPanelComponent::parentSizeChanged()

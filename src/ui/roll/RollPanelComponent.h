@@ -11,9 +11,9 @@ namespace velmora::ui
     One in-canvas panel as a component of the roll: while the panel is open it is a child of the roll that covers
     the roll (the panels dim the whole roll behind their card); while it is closed it has no parent.
 
-    It lets every press through to the roll, whose pointer router hands presses, wheels and keys to the open panels
-    in their order, and paints nothing of its own: the roll's paint pass draws each open panel in its layer, so the
-    panels keep their place among the roll's other layers and its text fields.
+    As the Export and Tuning Snap panels, it is hidden from the framework's own paint and mouse passes: the roll's
+    pointer router hands presses, wheels and keys to the open panels in their order, and the roll's paint pass draws
+    each open panel in its layer, so the panels keep their place among the roll's other layers and its text fields.
     Message thread only.
 */
 class RollPanelComponent : public juce::Component
@@ -27,7 +27,7 @@ public:
     /** Shows the panel over owner, covering it; an open panel keeps its place among the owner's children. */
     void openOver (juce::Component& owner);
 
-    /** Takes the panel off the roll (the panel repaints the roll itself; the pointer gets no fake move). */
+    /** Takes the panel off the roll (the panel repaints the roll itself). */
     void close();
 
     /** True while the panel is a child of the roll. */

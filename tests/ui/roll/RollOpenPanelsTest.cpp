@@ -61,7 +61,7 @@ TEST (RollOpenPanels, PanelsOpenAndCloseOneByOneAndTheGuardSeesEveryPanel)
     EXPECT_TRUE (panels.isOverlayOpen());
 }
 
-// An open panel is a child of the roll over all of it that lets every press through to the roll; it keeps its
+// An open panel is a hidden child of the roll over all of it that lets every press through to the roll; it keeps its
 // place among the roll's children while open, follows the roll's size, and leaves the roll as it closes or goes
 TEST (RollOpenPanels, AnOpenPanelCoversTheRollAndLetsPressesThrough)
 {
@@ -78,7 +78,7 @@ TEST (RollOpenPanels, AnOpenPanelCoversTheRollAndLetsPressesThrough)
     panels.open (*camera);
     ASSERT_EQ (camera->getParentComponent(), &roll);
     EXPECT_TRUE (camera->isOpen());
-    EXPECT_TRUE (camera->isVisible());
+    EXPECT_FALSE (camera->isVisible()) << "the roll paints it in its layer";
     EXPECT_EQ (roll.getIndexOfChildComponent (camera.get()), 0) << "opening again keeps its place";
     EXPECT_EQ (camera->getBounds(), roll.getLocalBounds());
     EXPECT_EQ (roll.getComponentAt (400, 250), &roll);
