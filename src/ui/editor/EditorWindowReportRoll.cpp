@@ -266,7 +266,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     // The open Save as Stamp card: the tags chosen so far, then its "+ Add" chip, each tag chip and its buttons
-    if (roll.getOpenPanels().isOpen (RollOpenPanels::Panel::saveStamp))
+    if (roll.getOpenPanels().isOpen<RollSaveStampCard>())
     {
         auto& card = roll.getSaveStampCard();
         const auto l = card.layoutCard (roll.getLocalBounds().toFloat());

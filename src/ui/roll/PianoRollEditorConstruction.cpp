@@ -146,7 +146,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         std::make_unique<RollViewMoves> (stateParts->partContext, stateParts->viewport, stateParts->follow);
     stateParts->songLength = std::make_unique<RollSongLength> (stateParts->partContext);
     commandParts->openPanelsCanvas = CanvasSides::makeOpenPanelsCanvas (*this);
-    commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas);
+    commandParts->openPanels = std::make_unique<RollOpenPanels> (*commandParts->openPanelsCanvas, *this);
     stateParts->patternSwitchCanvas = CanvasSides::makePatternSwitchCanvas (*this);
     stateParts->patternSwitch = std::make_unique<RollPatternSwitch> (
         stateParts->partContext, stateParts->playback, stateParts->lfoEdit, *stateParts->patternSwitchCanvas);

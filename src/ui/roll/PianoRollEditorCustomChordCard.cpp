@@ -26,7 +26,7 @@ bool PianoRollEditor::handleCustomChordDialogPress (juce::Point<float> position)
 
 bool PianoRollEditor::isCustomChordDialogOpen() const noexcept
 {
-    return commandParts->openPanels->isOpen (RollOpenPanels::Panel::customChord);
+    return commandParts->openPanels->isOpen<RollCustomChordCard>();
 }
 
 // The menu of a Custom family chord chip at the pointer; its result finds the roll again and does nothing once

@@ -107,7 +107,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         return;
 
     // A double click in the Scan Audio card's waveform resets its section to the whole file
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
         getScanConfirm().doubleClick (e.position);
         return;

@@ -103,7 +103,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the Scan Audio card only its own cursors show
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
         setMouseCursor (getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
         return;
@@ -212,15 +212,15 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         if (commandParts->openPanels->isTuningSnapPanelOpen())
             commandParts->tuningPanels->hoverPanel (p);
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+        if (commandParts->openPanels->isOpen<RollPreferences>())
             getPreferences().move (p);
 
         // The camera and playback settings panels show the pointing hand over their controls
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera) && getCameraPanel().isOverControl (p))
+        if (commandParts->openPanels->isOpen<RollCameraPanel>() && getCameraPanel().isOverControl (p))
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
         // The Set Pitch panel lights its buttons under the pointer
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::setPitch))
+        if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
         {
             if (getSetPitchPanel().isOverControl (p))
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -228,7 +228,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             repaint();
         }
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::playbackSettings))
+        if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
             if (getPlaybackSettings().isOverControl (p))
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -237,7 +237,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         }
 
         // The Recording card lights its controls at paint time: it repaints on every move
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+        if (commandParts->openPanels->isOpen<RollRecordPanel>())
         {
             if (getRecordPanel().isOverControl (p))
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);

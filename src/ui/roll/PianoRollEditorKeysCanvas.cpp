@@ -69,7 +69,7 @@ public:
 
     bool keysPanelTakesEveryKey() const noexcept override
     {
-        return roll.getAdjustTiming().isOpen() || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming);
+        return roll.getAdjustTiming().isOpen() || roll.getOpenPanels().isOpen<RollAdjustTiming>();
     }
 
     bool keysAdjustTimingKey (const juce::KeyPress& key) override { return roll.getAdjustTiming().keyPressed (key); }
@@ -88,28 +88,26 @@ public:
 
     bool keysCloseInCanvasPanel() override
     {
-        using Panel = RollOpenPanels::Panel;
-
         // The Scan Audio card: Escape drops the file, as Cancel does
-        if (roll.getOpenPanels().isOpen (Panel::scanAudio))
+        if (roll.getOpenPanels().isOpen<RollScanConfirm>())
         {
             roll.getScanConfirm().closeScanConfirm (false);
             return true;
         }
 
-        if (roll.getOpenPanels().isOpen (Panel::camera))
+        if (roll.getOpenPanels().isOpen<RollCameraPanel>())
         {
             roll.getCameraPanel().close();
             return true;
         }
 
-        if (roll.getOpenPanels().isOpen (Panel::setPitch))
+        if (roll.getOpenPanels().isOpen<RollSetPitchPanel>())
         {
             roll.getSetPitchPanel().closeSetPitchPanel();
             return true;
         }
 
-        if (roll.getOpenPanels().isOpen (Panel::mpeRecord))
+        if (roll.getOpenPanels().isOpen<RollRecordPanel>())
         {
             roll.closeMpeRecordModal();
             return true;

@@ -14,6 +14,7 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollQuickDetune.h"
 #include "ui/roll/RollSetPitchPanel.h"
+#include "ui/roll/RollStretchBpm.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/roll/RollTriggers.h"
@@ -67,14 +68,18 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             if (roll.commandParts->tuningPanels != nullptr)
                 roll.commandParts->tuningPanels->closeJiRatioDialog();
 
-            using Panel = RollOpenPanels::Panel;
-
             // Set Pitch's targets are ids of the old store's notes: its fields go with it
-            if (roll.commandParts->setPitchPanel != nullptr)
-                roll.commandParts->setPitchPanel->closeSetPitchPanel();
+            auto& parts = *roll.commandParts;
 
-            for (const auto panel : { Panel::setPitch, Panel::stretchBpm, Panel::adjustTiming })
-                roll.commandParts->openPanels->setOpen (panel, false);
+            if (parts.setPitchPanel != nullptr)
+                parts.setPitchPanel->closeSetPitchPanel();
+
+            // (the panels that exist: a panel is made before it first opens)
+            for (auto* panel : { parts.setPitchPanel != nullptr ? &parts.setPitchPanel->getPanelComponent() : nullptr,
+                                 parts.stretchBpm != nullptr ? &parts.stretchBpm->getPanelComponent() : nullptr,
+                                 parts.adjustTiming != nullptr ? &parts.adjustTiming->getPanelComponent() : nullptr })
+                if (panel != nullptr)
+                    parts.openPanels->close (*panel);
 
             roll.paintParts->noteLayerView->clearLfoPreviews();
             roll.commandParts->toolLaunchers->getQuantizeSourceNotes().clear();

@@ -22,7 +22,7 @@ namespace velmora::ui
 
 std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePreferencesCanvas (PianoRollEditor& canvas)
 {
-    /** The canvas's side of the User Preferences window: its open flag among the open panels, its repaints and
+    /** The canvas's side of the User Preferences window: the roll it opens over, its repaints and
         cursor, its processor, and what the rows change in the roll and the editor around it. */
     class PreferencesCanvas final : public RollPreferencesCanvas
     {
@@ -32,15 +32,7 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
         {
         }
 
-        bool isPreferencesOpen() const override
-        {
-            return roll.commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences);
-        }
-
-        void setPreferencesOpen (bool open) override
-        {
-            roll.commandParts->openPanels->setOpen (RollOpenPanels::Panel::preferences, open);
-        }
+        juce::Component& getPreferencesOwner() override { return roll; }
 
         juce::Rectangle<float> getPreferencesRollBounds() const override { return roll.getLocalBounds().toFloat(); }
 
@@ -71,7 +63,7 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
 
         void setPreferencesCursor (bool pointingHand) override
         {
-            if (! isPreferencesOpen())
+            if (! roll.commandParts->openPanels->isOpen<RollPreferences>())
                 roll.restoreToolCursor();
             else
                 roll.setMouseCursor (pointingHand ? juce::MouseCursor::PointingHandCursor

@@ -157,8 +157,6 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // Open panels, in the guard's order: each takes every press while it is open
-    using P = RollOpenPanels::Panel;
-
     if (commandParts->exportPanel->isOpen())
     {
         commandParts->exportPanel->press ({ x, y });
@@ -166,7 +164,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The Scan Audio card takes every press while it is open; only a left press reaches its controls
-    if (commandParts->openPanels->isOpen (P::scanAudio))
+    if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
         if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
             getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
@@ -175,23 +173,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The Save as Stamp card takes every press while it is open, before any note, tool or side panel
-    if (commandParts->openPanels->isOpen (P::saveStamp))
+    if (commandParts->openPanels->isOpen<RollSaveStampCard>())
     {
         getSaveStampCard().press ({ x, y }, getLocalBounds().toFloat());
         return;
     }
 
-    const auto takesPress = [this] (std::initializer_list<P> panels)
-    {
-        for (const auto panel : panels)
-            if (commandParts->openPanels->isOpen (panel))
-                return true;
-
-        return false;
-    };
-
     // The Camera Settings panel takes every press
-    if (commandParts->openPanels->isOpen (P::camera))
+    if (commandParts->openPanels->isOpen<RollCameraPanel>())
     {
         getCameraPanel().press ({ x, y });
         repaint();
@@ -207,27 +196,27 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (takesPress ({ P::adjustTiming }))
+    if (commandParts->openPanels->isOpen<RollAdjustTiming>())
     {
         repaint();
         return;
     }
 
-    if (commandParts->openPanels->isOpen (P::setPitch))
+    if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
     {
         getSetPitchPanel().press ({ x, y });
         repaint();
         return;
     }
 
-    if (commandParts->openPanels->isOpen (P::stretchBpm))
+    if (commandParts->openPanels->isOpen<RollStretchBpm>())
     {
         getStretchBpm().press ({ x, y });
         repaint();
         return;
     }
 
-    if (commandParts->openPanels->isOpen (P::playbackSettings))
+    if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
     {
         getPlaybackSettings().press ({ x, y });
         repaint();
@@ -241,21 +230,21 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
         return;
     }
 
-    if (commandParts->openPanels->isOpen (P::mpeDefaults))
+    if (commandParts->openPanels->isOpen<RollMpeDefaults>())
     {
         getMpeDefaults().press ({ x, y });
         repaint();
         return;
     }
 
-    if (commandParts->openPanels->isOpen (P::mpeRecord))
+    if (commandParts->openPanels->isOpen<RollRecordPanel>())
     {
         getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale());
         repaint();
         return;
     }
 
-    if (commandParts->openPanels->isOpen (P::aiConnect))
+    if (commandParts->openPanels->isOpen<RollConnectCard>())
     {
         getConnectCard().press ({ x, y });
         repaint();
@@ -263,7 +252,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The User Preferences window takes every press that reaches it and ends it
-    if (commandParts->openPanels->isOpen (P::preferences))
+    if (commandParts->openPanels->isOpen<RollPreferences>())
     {
         getPreferences().press ({ x, y });
         return;

@@ -34,12 +34,18 @@ RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
         if (child->isVisible() && windows.isPanelAreaWindow (child))
             coverings.windows.push_back (child);
 
-    using Panel = RollOpenPanels::Panel;
+    // A bit for each in-canvas panel, in one order (the Export, Tuning Snap and shortcut panels after them)
     const auto& panels = roll.getOpenPanels();
-    constexpr auto panelCount = (std::uint32_t) Panel::count;
+    const bool open[] = { panels.isOpen<RollPreferences>(),   panels.isOpen<RollConnectCard>(),
+                          panels.isOpen<RollMpeDefaults>(),   panels.isOpen<RollRecordPanel>(),
+                          panels.isOpen<RollSetPitchPanel>(), panels.isOpen<RollPlaybackSettings>(),
+                          panels.isOpen<RollCameraPanel>(),   panels.isOpen<RollStretchBpm>(),
+                          panels.isOpen<RollAdjustTiming>(),  panels.isOpen<RollScanConfirm>(),
+                          panels.isOpen<RollSaveStampCard>(), panels.isOpen<RollCustomChordCard>() };
+    constexpr auto panelCount = (std::uint32_t) std::size (open);
 
     for (std::uint32_t i = 0; i < panelCount; ++i)
-        if (panels.isOpen ((Panel) i))
+        if (open[i])
             coverings.panels |= 1u << i;
 
     // The Design modal is not among them: it only keeps the card out of sight while it is open

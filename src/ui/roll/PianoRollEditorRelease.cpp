@@ -62,7 +62,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
-    if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+    if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
         getScanConfirm().release();
         return;
@@ -162,16 +162,16 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     // With a panel open over the canvas no note gesture is committed
     if (commandParts->openPanels->isOverlayOpen())
     {
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+        if (commandParts->openPanels->isOpen<RollPreferences>())
             getPreferences().release();
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::camera))
+        if (commandParts->openPanels->isOpen<RollCameraPanel>())
             getCameraPanel().release();
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeDefaults))
+        if (commandParts->openPanels->isOpen<RollMpeDefaults>())
             getMpeDefaults().release();
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+        if (commandParts->openPanels->isOpen<RollRecordPanel>())
             getRecordPanel().release();
 
         repaint();

@@ -66,10 +66,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
         if (commandParts->openPanels->isTuningSnapPanelOpen())
             commandParts->tuningPanels->wheelPanel (e.position, dy);
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::preferences))
+        if (commandParts->openPanels->isOpen<RollPreferences>())
             getPreferences().wheel (dy);
 
-        if (commandParts->openPanels->isOpen (RollOpenPanels::Panel::playbackSettings))
+        if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
             getPlaybackSettings().wheel (dy);
             repaint();

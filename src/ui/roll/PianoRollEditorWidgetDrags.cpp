@@ -123,7 +123,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::scanAudioWindow,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->commandParts->openPanels->isOpen (RollOpenPanels::Panel::scanAudio))
+                       if (! r->commandParts->openPanels->isOpen<RollScanConfirm>())
                            return false;
 
                        r->getScanConfirm().drag (e.position.x);
@@ -168,7 +168,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                    {
                        auto& panel = r->getRecordPanel();
 
-                       if (! r->commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord)
+                       if (! r->commandParts->openPanels->isOpen<RollRecordPanel>()
                            || (panel.getSliderDrag() != 0 && panel.getSliderDrag() != 1))
                            return false;
 
@@ -181,7 +181,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::recordPanelMove,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->commandParts->openPanels->isOpen (RollOpenPanels::Panel::mpeRecord))
+                       if (! r->commandParts->openPanels->isOpen<RollRecordPanel>())
                            return false;
 
                        r->getRecordPanel().drag (e.position);
@@ -233,20 +233,20 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                    {
                        const auto& open = *r->commandParts->openPanels;
 
-                       if (open.isOpen (RollOpenPanels::Panel::mpeDefaults))
+                       if (open.isOpen<RollMpeDefaults>())
                        {
                            r->getMpeDefaults().drag (e.position);
                            r->repaint();
                            return true;
                        }
 
-                       if (open.isOpen (RollOpenPanels::Panel::preferences))
+                       if (open.isOpen<RollPreferences>())
                        {
                            r->getPreferences().drag (e.position);
                            return true;
                        }
 
-                       if (open.isOpen (RollOpenPanels::Panel::camera))
+                       if (open.isOpen<RollCameraPanel>())
                        {
                            r->getCameraPanel().drag (e.position);
                            r->repaint();

@@ -228,7 +228,7 @@ void RollAdjustTiming::showAdjustTiming (int kind)
     noticeText.clear();
     makeField();
     open = true;
-    panels.setOpen (RollOpenPanels::Panel::adjustTiming, true);
+    panels.open (panelView);
 
     if (setToolHint)
         setToolHint (hintText);
@@ -471,7 +471,7 @@ void RollAdjustTiming::closeAdjustTiming (bool apply)
 
     open = false;
     dragging = false;
-    panels.setOpen (RollOpenPanels::Panel::adjustTiming, false);
+    panels.close (panelView);
     removeField();
     target.snapshot.clear();
     errorText.clear();

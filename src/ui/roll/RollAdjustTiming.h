@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -49,6 +51,9 @@ public:
 class RollAdjustTiming
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     struct HitAreas
     {
         juce::Rectangle<float> panel, closeBox, apply, cancel, minus, plus, field, dragStrip;
@@ -145,6 +150,7 @@ private:
 
     const RollContext& ctx;
     RollOpenPanels& panels;
+    RollPanelView<RollAdjustTiming> panelView { "Adjust Timing" };
     juce::Component& owner;
 
     bool open = false;

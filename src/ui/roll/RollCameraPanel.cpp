@@ -35,13 +35,13 @@ RollCameraPanel::RollCameraPanel (RollOpenPanels& openPanels) noexcept
 {
 }
 
-bool RollCameraPanel::isOpen() const noexcept { return panels.isOpen (RollOpenPanels::Panel::camera); }
+bool RollCameraPanel::isOpen() const noexcept { return panelView.isOpen(); }
 
-void RollCameraPanel::open() { panels.setOpen (RollOpenPanels::Panel::camera, true); }
+void RollCameraPanel::open() { panels.open (panelView); }
 
 void RollCameraPanel::close()
 {
-    panels.setOpen (RollOpenPanels::Panel::camera, false);
+    panels.close (panelView);
     draggingSmoothness = draggingShake = false;
     areas = {};
 }

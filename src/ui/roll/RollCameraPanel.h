@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -14,13 +16,16 @@ class RollOpenPanels;
     Smoothness are the user's settings (settings.json); the camera shake amount lives in the settings object for
     the session only and is never written to the file. The follow camera reads both values every frame.
 
-    The open flag is the open panels' camera entry, so while the panel is open the roll's press, wheel and key
+    The panel is open while its component is a child of the roll (RollOpenPanels), so while the panel is open the roll's press, wheel and key
     guards hand it the input. Each paint stores the rectangles the next press, drag and move act on.
     Message thread only.
 */
 class RollCameraPanel
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     /** Where the last paint put the panel and its controls (empty while closed). */
     struct HitAreas
     {
@@ -57,6 +62,7 @@ public:
 
 private:
     RollOpenPanels& panels;
+    RollPanelView<RollCameraPanel> panelView { "Camera Settings" };
     HitAreas areas;
     bool draggingSmoothness = false, draggingShake = false;
 

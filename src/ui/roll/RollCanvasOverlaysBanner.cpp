@@ -68,7 +68,7 @@ void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
     // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
     if (! roll.getComputerKeyboard().keyboardMidiOn || roll.getKeys().getShortcutCard().isOpen()
         || roll.isDesignModalOpen() || roll.getQuickStartCard().isVisible()
-        || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
+        || roll.getOpenPanels().isOpen<RollPreferences>())
         return;
 
     std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) = drawKeyboardBanner (

@@ -21,17 +21,17 @@ std::function<bool (const juce::String&)>& RollConnectCard::linkLauncher()
     return launcher;
 }
 
-bool RollConnectCard::isConnectCardOpen() const noexcept { return panels.isOpen (RollOpenPanels::Panel::aiConnect); }
+bool RollConnectCard::isConnectCardOpen() const noexcept { return panelView.isOpen(); }
 
 void RollConnectCard::openConnectCard (const Areas& where)
 {
     areas = where;
-    panels.setOpen (RollOpenPanels::Panel::aiConnect, true);
+    panels.open (panelView);
 }
 
 void RollConnectCard::closeConnectCard()
 {
-    panels.setOpen (RollOpenPanels::Panel::aiConnect, false);
+    panels.close (panelView);
     areas = {};
 }
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <functional>
 
 #include "ui/UiNamespace.h"
@@ -14,7 +16,7 @@ class RollOpenPanels;
 /**
     The connect card's presses: two close areas, a link area that opens the connection guide in the web browser
     (the card stays open), and the rest of the card, which does nothing; a press outside closes it. Its open flag is
-    the open panels' aiConnect entry, so while it is open the roll's guards hand it the presses.
+    the card's component being a child of the roll (RollOpenPanels), so while it is open the roll's guards hand it the presses.
 
     The card has no drawing of its own: whoever shows it fills its areas (an empty area never takes a press).
     Message thread only.
@@ -22,6 +24,9 @@ class RollOpenPanels;
 class RollConnectCard
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     struct Areas
     {
         juce::Rectangle<float> card, closeTop, closeBottom, link;
@@ -46,6 +51,7 @@ public:
 
 private:
     RollOpenPanels& panels;
+    RollPanelView<RollConnectCard> panelView { "AI Connect" };
     Areas areas;
 };
 

@@ -76,13 +76,13 @@ RollMpeDefaults::RollMpeDefaults (RollOpenPanels& openPanels, Values& inherited)
 {
 }
 
-bool RollMpeDefaults::mpeDefaultsOpen() const noexcept { return panels.isOpen (RollOpenPanels::Panel::mpeDefaults); }
+bool RollMpeDefaults::mpeDefaultsOpen() const noexcept { return panelView.isOpen(); }
 
-void RollMpeDefaults::open() { panels.setOpen (RollOpenPanels::Panel::mpeDefaults, true); }
+void RollMpeDefaults::open() { panels.open (panelView); }
 
 void RollMpeDefaults::close()
 {
-    panels.setOpen (RollOpenPanels::Panel::mpeDefaults, false);
+    panels.close (panelView);
     dragIndex = -1;
     areas = {};
 }

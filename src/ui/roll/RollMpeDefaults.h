@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <array>
 
 #include "ui/UiNamespace.h"
@@ -27,13 +29,16 @@ class RollOpenPanels;
     press writes); in Manual mode it gets three fixed values set with the panel's sliders. The mode and the values
     live as long as the roll and are never saved.
 
-    The open flag is the open panels' mpeDefaults entry, so while the panel is open the roll's press, wheel and key
+    The panel is open while its component is a child of the roll (RollOpenPanels), so while the panel is open the roll's press, wheel and key
     guards hand it the input. Each paint stores the rectangles the next press and drag act on. Lengths are logical:
     the editor's transform applies the UI scale. Message thread only.
 */
 class RollMpeDefaults
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     /** Which values a new note gets. */
     enum class Mode
     {
@@ -112,6 +117,7 @@ public:
 
 private:
     RollOpenPanels& panels;
+    RollPanelView<RollMpeDefaults> panelView { "MPE Defaults" };
     Values& inheritedValues;
     Mode mode = Mode::autoInherit;
     Values manual { 1.0, 0.5, 0.5 };

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <bitset>
-#include <cstddef>
+#include "ui/roll/RollPanelComponent.h"
 
 #include "ui/UiNamespace.h"
 
@@ -22,48 +21,45 @@ public:
 };
 
 /**
-    Which in-canvas panels are open: each panel says so as it opens and closes, and while any of them (or the Export
-    or Tuning Snap panel) is open the canvas's mouse, wheel and key handlers give it the input first.
+    Which in-canvas panels are open, asked of the roll's children: each panel is a component (RollPanelComponent)
+    that is a child of the roll while it is open. While any of them (or the Export or Tuning Snap panel) is open the
+    canvas's mouse, wheel and key handlers give it the input first.
     Message thread only.
 */
 class RollOpenPanels
 {
 public:
-    /** The in-canvas panels that take the mouse, wheel and keys while they are open. */
-    enum class Panel
-    {
-        preferences,
-        aiConnect,
-        mpeDefaults,
-        mpeRecord,
-        setPitch,
-        playbackSettings,
-        camera,
-        stretchBpm,
-        adjustTiming,
-        scanAudio, ///< the Scan Audio card (RollScanConfirm)
-        saveStamp, ///< the Save as Stamp card (RollSaveStampCard)
-        customChord, ///< the Create / Edit Custom Chord card (RollCustomChordCard)
-        count
-    };
-
-    /** Asks canvas about the panels that keep their own flag (it must outlive this). */
-    explicit RollOpenPanels (const RollOpenPanelsCanvas& canvas) noexcept
+    /** Opens panels over owner and asks canvas about the panels that keep their own flag (both must outlive this). */
+    RollOpenPanels (const RollOpenPanelsCanvas& canvas, juce::Component& owner) noexcept
         : canvasSide (canvas)
+        , panelOwner (owner)
     {
     }
 
     /** Called by each panel as it opens and closes. */
-    void setOpen (Panel panel, bool open) noexcept
+    void open (RollPanelComponent& panel) { panel.openOver (panelOwner); }
+    void close (RollPanelComponent& panel) { panel.close(); }
+
+    /** True while the panel of type PanelType is open (without creating the panel). */
+    template <typename PanelType>
+    bool isOpen() const noexcept
     {
-        if (panel != Panel::count)
-            openFlags.set ((size_t) panel, open);
+        for (auto* child : panelOwner.getChildren())
+            if (dynamic_cast<const RollPanelView<PanelType>*> (child) != nullptr)
+                return true;
+
+        return false;
     }
 
-    bool isOpen (Panel panel) const noexcept { return panel != Panel::count && openFlags[(size_t) panel]; }
-
     /** True while any of the panels above is open. */
-    bool isAnyOpen() const noexcept { return openFlags.any(); }
+    bool isAnyOpen() const noexcept
+    {
+        for (auto* child : panelOwner.getChildren())
+            if (dynamic_cast<const RollPanelComponent*> (child) != nullptr)
+                return true;
+
+        return false;
+    }
 
     /** True while the Tuning Snap panel is open (without creating the tuning panels). */
     bool isTuningSnapPanelOpen() const noexcept { return canvasSide.isTuningSnapPanelOpen(); }
@@ -71,12 +67,12 @@ public:
     /** True while any in-canvas panel is open: the guard of the mouse, wheel and key handlers. */
     bool isOverlayOpen() const noexcept
     {
-        return openFlags.any() || canvasSide.isExportPanelOpen() || canvasSide.isTuningSnapPanelOpen();
+        return isAnyOpen() || canvasSide.isExportPanelOpen() || canvasSide.isTuningSnapPanelOpen();
     }
 
 private:
     const RollOpenPanelsCanvas& canvasSide;
-    std::bitset<(size_t) Panel::count> openFlags;
+    juce::Component& panelOwner;
 };
 
 } // namespace velmora::ui

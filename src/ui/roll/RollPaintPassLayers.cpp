@@ -468,18 +468,17 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawPreferencesModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (r.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
+                    if (r.getOpenPanels().isOpen<RollPreferences>())
                         r.getPreferences().drawPreferencesModal (g);
                 });
     // The camera, stretch and playback settings panels over the roll (the pointer lights their buttons)
     layers.add ("settings panels",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    using Panel = RollOpenPanels::Panel;
                     const auto& open = r.getOpenPanels();
 
-                    if (! open.isOpen (Panel::camera) && ! open.isOpen (Panel::stretchBpm)
-                        && ! open.isOpen (Panel::playbackSettings))
+                    if (! open.isOpen<RollCameraPanel>() && ! open.isOpen<RollStretchBpm>()
+                        && ! open.isOpen<RollPlaybackSettings>())
                         return;
 
                     const auto roll = r.getLocalBounds().toFloat();
@@ -487,19 +486,19 @@ void RollPaintPass::registerPaintLayers()
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
 
-                    if (r.getOpenPanels().isOpen (Panel::camera))
+                    if (r.getOpenPanels().isOpen<RollCameraPanel>())
                         r.getCameraPanel().drawCameraModal (g, roll, accent);
 
-                    if (r.getOpenPanels().isOpen (Panel::stretchBpm))
+                    if (r.getOpenPanels().isOpen<RollStretchBpm>())
                         r.getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer, getAppSettings().getUiScale());
 
-                    if (r.getOpenPanels().isOpen (Panel::playbackSettings))
+                    if (r.getOpenPanels().isOpen<RollPlaybackSettings>())
                         r.getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
                 });
     layers.add ("drawMpeDefaultsModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeDefaults))
+                    if (! r.getOpenPanels().isOpen<RollMpeDefaults>())
                         return;
 
                     const auto pointer =
@@ -511,7 +510,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawSetPitchModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::setPitch))
+                    if (! r.getOpenPanels().isOpen<RollSetPitchPanel>())
                         return;
 
                     const auto pointer =
@@ -523,7 +522,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawMpeRecordModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeRecord))
+                    if (! r.getOpenPanels().isOpen<RollRecordPanel>())
                         return;
 
                     const auto pointer =
@@ -541,7 +540,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawAdjustTimingPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming))
+                    if (! r.getOpenPanels().isOpen<RollAdjustTiming>())
                         return;
 
                     const auto pointer =
@@ -552,7 +551,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawScanConfirmModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen (RollOpenPanels::Panel::scanAudio))
+                    if (! r.getOpenPanels().isOpen<RollScanConfirm>())
                         return;
 
                     auto& card = r.getScanConfirm();
@@ -574,7 +573,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawSaveStampDialog",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (r.getOpenPanels().isOpen (RollOpenPanels::Panel::saveStamp))
+                    if (r.getOpenPanels().isOpen<RollSaveStampCard>())
                         r.getSaveStampCard().drawSaveStampDialog (g, r.getLocalBounds().toFloat(),
                                                                   juce::Colour (getThemeManager().getAccentColour()));
                 });

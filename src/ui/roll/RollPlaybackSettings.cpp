@@ -66,7 +66,7 @@ void RollPlaybackSettings::setPlaybackValues (double startBar, double loopCount)
     playLoopCount = std::isfinite (loopCount) && loopCount >= 1.0 ? loopCount : 0.0;
 }
 
-bool RollPlaybackSettings::isOpen() const noexcept { return panels.isOpen (RollOpenPanels::Panel::playbackSettings); }
+bool RollPlaybackSettings::isOpen() const noexcept { return panelView.isOpen(); }
 
 juce::String RollPlaybackSettings::formatLoopCount (double count)
 {
@@ -81,7 +81,7 @@ juce::String RollPlaybackSettings::formatLoopCount (double count)
 
 void RollPlaybackSettings::openPlaybackSettings()
 {
-    panels.setOpen (RollOpenPanels::Panel::playbackSettings, true);
+    panels.open (panelView);
     showPanelField (fieldOwner, startBarField, "bar", playbackFieldLook)
         .setText (juce::String (getPlayStartBar(), 2), juce::dontSendNotification);
     showPanelField (fieldOwner, loopCountField, "loop", playbackFieldLook)
@@ -105,7 +105,7 @@ void RollPlaybackSettings::closePlaybackSettings (bool apply)
         playLoopCount = loopText.isEmpty() || loops < 1.0 ? 0.0 : loops;
     }
 
-    panels.setOpen (RollOpenPanels::Panel::playbackSettings, false);
+    panels.close (panelView);
     removePanelField (startBarField);
     removePanelField (loopCountField);
     areas = {};

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <functional>
 #include <memory>
 
@@ -30,6 +32,9 @@ struct SharedScroll;
 class RollPlaybackSettings
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     struct HitAreas
     {
         juce::Rectangle<float> panel, closeBox, startBarBox, loopCountBox, cancel, apply;
@@ -83,6 +88,7 @@ public:
 
 private:
     RollOpenPanels& panels;
+    RollPanelView<RollPlaybackSettings> panelView { "Playback Settings" };
     RollPlayback& rollPlayback;
     juce::Component& fieldOwner;
     canvaspanel::SharedScroll& sharedScroll;

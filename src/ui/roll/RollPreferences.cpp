@@ -85,14 +85,14 @@ int RollPreferences::currentPage() { return juce::jlimit (0, 5, getAppSettings()
 void RollPreferences::open()
 {
     prefsScroll = 0.0f;
-    canvasSide.setPreferencesOpen (true);
+    panelView.openOver (canvasSide.getPreferencesOwner());
     canvasSide.repaintPreferences();
 }
 
 void RollPreferences::close()
 {
     backdropLayer.reset();
-    canvasSide.setPreferencesOpen (false);
+    panelView.close();
     prefsScroll = 0.0f;
     prefsThumbDragging = false;
     prefsSliderDrag = -1;

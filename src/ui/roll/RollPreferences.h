@@ -4,6 +4,7 @@
 
 #include "engine/settings/AppFolders.h"
 #include "ui/roll/RollLayerImage.h"
+#include "ui/roll/RollPanelComponent.h"
 
 #include <array>
 #include <cstdint>
@@ -61,8 +62,8 @@ class RollPreferencesCanvas
 public:
     virtual ~RollPreferencesCanvas() = default;
 
-    virtual bool isPreferencesOpen() const = 0;
-    virtual void setPreferencesOpen (bool open) = 0;
+    /** The component the window opens over: the roll. */
+    virtual juce::Component& getPreferencesOwner() = 0;
 
     /** The roll's size and the mouse position relative to it (far outside when the mouse is not over it). */
     virtual juce::Rectangle<float> getPreferencesRollBounds() const = 0;
@@ -110,7 +111,10 @@ public:
 
     void open();
     void close();
-    bool isOpen() const { return canvasSide.isPreferencesOpen(); }
+    bool isOpen() const { return panelView.isOpen(); }
+
+    /** The window's component: a child of the roll while the window is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
 
     /** Paints the window and rebuilds its hit map (the roll's paint step while it is open). */
     void drawPreferencesModal (juce::Graphics& g);
@@ -172,6 +176,7 @@ private:
     void openFolder (const juce::File& folder, bool createFirst);
 
     RollPreferencesCanvas& canvasSide;
+    RollPanelView<RollPreferences> panelView { "User Preferences" };
     PreferencesLayout layout;
     RollLayerImage backdropLayer;
 };

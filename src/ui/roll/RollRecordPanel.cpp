@@ -177,13 +177,13 @@ RollRecordPanel::RollRecordPanel (RollOpenPanels& openPanels, RollRecordArmPanel
 {
 }
 
-bool RollRecordPanel::isMpeRecordModalOpen() const noexcept { return panels.isOpen (RollOpenPanels::Panel::mpeRecord); }
+bool RollRecordPanel::isMpeRecordModalOpen() const noexcept { return panelView.isOpen(); }
 
-void RollRecordPanel::openMpeRecordModal() { panels.setOpen (RollOpenPanels::Panel::mpeRecord, true); }
+void RollRecordPanel::openMpeRecordModal() { panels.open (panelView); }
 
 void RollRecordPanel::closeMpeRecordModal()
 {
-    panels.setOpen (RollOpenPanels::Panel::mpeRecord, false);
+    panels.close (panelView);
     mpeRecordModalDragging = false;
     mpeRecordSliderDrag = -1;
     areas = {};

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include "ui/roll/RollLayerImage.h"
 
 #include <array>
@@ -27,7 +29,7 @@ class RollRecordArmPanel;
     LFOs, fine tuning, the record timing offset, the count-in and "Record raw and simplified"), with the MIDI
     source card on top and the armed state at the bottom.
 
-    Its open flag is the open panels' mpeRecord entry, so while it is open the roll's press, wheel and key guards
+    It is open while its component is a child of the roll (RollOpenPanels), so while it is open the roll's press, wheel and key guards
     hand it the input. The settings go to settings.json through AppSettings; the processor's copies (bend range,
     high-sample capture, offset, the expression arms, which it shares with the record-arm card) go through the
     roll's host. A paint lays the card out and stores the rectangles the presses test (a control that is not drawn
@@ -38,6 +40,9 @@ class RollRecordArmPanel;
 class RollRecordPanel
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     /** Where the last paint put each control (empty while not shown). */
     struct Areas
     {
@@ -102,6 +107,7 @@ public:
 
 private:
     RollOpenPanels& panels;
+    RollPanelView<RollRecordPanel> panelView { "Recording" };
     RollRecordArmPanel& recordArms;
     juce::Point<float> mpeRecordModalOffset;
     bool mpeRecordModalDragging = false;

@@ -73,10 +73,7 @@ RollSetPitchPanel::~RollSetPitchPanel()
                 parent->removeChildComponent (slot->get());
 }
 
-bool RollSetPitchPanel::isOpen() const noexcept
-{
-    return state.setPitchOpen && panels.isOpen (RollOpenPanels::Panel::setPitch);
-}
+bool RollSetPitchPanel::isOpen() const noexcept { return state.setPitchOpen && panelView.isOpen(); }
 
 void RollSetPitchPanel::openSetPitchPanel (const RollSelection::PointSet& points, const std::set<int>& notes)
 {
@@ -131,7 +128,7 @@ void RollSetPitchPanel::openSetPitchPanel (const RollSelection::PointSet& points
 
     setPitchFrequencyField->setVisible (false);
     state.setPitchOpen = true;
-    panels.setOpen (RollOpenPanels::Panel::setPitch, true);
+    panels.open (panelView);
     ctx.services.repaintCanvas();
 
     // The panel may be gone by then: the token says so
@@ -198,7 +195,7 @@ bool RollSetPitchPanel::applySetPitch()
 
     // The fields go before the store changes, so the repaints and focus moves of the edit never meet them
     removeFields();
-    panels.setOpen (RollOpenPanels::Panel::setPitch, false);
+    panels.close (panelView);
     areas = {};
 
     double rollReference = reference.get ? reference.get() : 440.0;
@@ -218,7 +215,7 @@ bool RollSetPitchPanel::applySetPitch()
 void RollSetPitchPanel::closeSetPitchPanel()
 {
     removeFields();
-    panels.setOpen (RollOpenPanels::Panel::setPitch, false);
+    panels.close (panelView);
     areas = {};
     RollSetPitch::closeSetPitchPanel (ctx, state);
 }

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <functional>
 #include <memory>
 #include <set>
@@ -22,7 +24,7 @@ struct RollContext;
     name with cents ("D#4 +25") or a frequency ("440.0", or "440hz" in the note field) against its own A4
     reference. The pitch point menu's and the note menus' "Set Pitch..." open it; RollSetPitch applies and closes.
 
-    The open flag is the open panels' setPitch entry (and the state's setPitchOpen), so while the panel is open the
+    It is open while its component is a child of the roll (and the state's setPitchOpen), so while the panel is open the
     roll's press, wheel and key guards hand it the input: every press goes here. The three fields are child text
     editors of the roll that exist only while the panel is open; each paint places them and stores the rectangles
     the next press acts on. Lengths are logical (the editor's transform applies the UI scale). Message thread only.
@@ -30,6 +32,9 @@ struct RollContext;
 class RollSetPitchPanel
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     /** Where the last paint put the panel and its buttons (empty while closed). */
     struct HitAreas
     {
@@ -88,6 +93,7 @@ public:
 private:
     const RollContext& ctx;
     RollOpenPanels& panels;
+    RollPanelView<RollSetPitchPanel> panelView { "Set Pitch" };
     juce::Component& owner;
     Reference reference;
 

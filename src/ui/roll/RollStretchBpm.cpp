@@ -42,11 +42,11 @@ RollStretchBpm::~RollStretchBpm()
     removePanelField (stretchToField);
 }
 
-bool RollStretchBpm::isOpen() const noexcept { return panels.isOpen (RollOpenPanels::Panel::stretchBpm); }
+bool RollStretchBpm::isOpen() const noexcept { return panelView.isOpen(); }
 
 void RollStretchBpm::openStretchBpm (double tempoBpm)
 {
-    panels.setOpen (RollOpenPanels::Panel::stretchBpm, true);
+    panels.open (panelView);
     showNumericField (fieldOwner, stretchFromField, "from", tempoBpm);
     showNumericField (fieldOwner, stretchToField, "to", tempoBpm);
     fieldOwner.repaint();
@@ -63,7 +63,7 @@ void RollStretchBpm::closeStretchBpm (int mode)
         {
             // The callback may open or close panels: the fields go first, so nothing it does meets them
             auto callback = stretchCallback;
-            panels.setOpen (RollOpenPanels::Panel::stretchBpm, false);
+            panels.close (panelView);
             removePanelField (stretchFromField);
             removePanelField (stretchToField);
             areas = {};
@@ -76,7 +76,7 @@ void RollStretchBpm::closeStretchBpm (int mode)
             showStatusMessage ("Stretch needs two tempos above 1 BPM", 4000);
     }
 
-    panels.setOpen (RollOpenPanels::Panel::stretchBpm, false);
+    panels.close (panelView);
     removePanelField (stretchFromField);
     removePanelField (stretchToField);
     areas = {};

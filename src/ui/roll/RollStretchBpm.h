@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,9 @@ class RollOpenPanels;
 class RollStretchBpm
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     struct HitAreas
     {
         juce::Rectangle<float> panel, closeBox, fromBox, toBox, cancel, stretch, stretchAndSet;
@@ -61,6 +66,7 @@ public:
 
 private:
     RollOpenPanels& panels;
+    RollPanelView<RollStretchBpm> panelView { "Stretch BPM" };
     juce::Component& fieldOwner;
     std::unique_ptr<juce::TextEditor> stretchFromField, stretchToField;
     HitAreas areas;

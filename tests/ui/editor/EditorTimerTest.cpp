@@ -24,6 +24,7 @@
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollStatusHints.h"
 #include "ui/roll/RollStatusLine.h"
@@ -574,12 +575,12 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
 
     // An open panel of the roll hides the line; so does an empty anchor.
     roll.getServices().showStatusMessage ("Quantised", 60000);
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
+    roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), juce::String());
     EXPECT_FALSE (editor->isStatusLineShown());
 
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
+    roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
     editor->setStatusAnchor ({});
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");

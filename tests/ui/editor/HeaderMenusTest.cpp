@@ -206,7 +206,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
 
     // "Recording Settings..." opens the roll's Recording card
     editor->getMenus().handleRecordMenuResult (20);
-    EXPECT_TRUE (editor->getPages().roll->pianoRoll.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeRecord));
+    EXPECT_TRUE (editor->getPages().roll->pianoRoll.getOpenPanels().isOpen<RollRecordPanel>());
     editor->getPages().roll->pianoRoll.closeMpeRecordModal();
 
     auto& lanes = processor.getDocument().getMainSequence();

@@ -7,6 +7,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
@@ -622,7 +623,7 @@ TEST_F (PianoRollGridTest, ScrollingPastTheEndGivesAQuarterOfTheOvershoot)
 TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
 {
     roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
+    roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
     wheel (500.0f, 300.0f, 0.3f, 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);

@@ -17,6 +17,7 @@
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollStatusLine.h"
@@ -583,7 +584,7 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, true);
+    roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
     roll.getPlayback().setTimerInterval (0);
 
     press (at (2.0, 60));
@@ -602,7 +603,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     NoteEdits::clearNotes (store);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
+    roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (roll.getPointerRouter().pointerState().press().hasPos);

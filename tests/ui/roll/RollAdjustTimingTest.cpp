@@ -150,7 +150,7 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
 
             EXPECT_FALSE (timing().isOpen());
             EXPECT_EQ (timing().getField(), nullptr);
-            EXPECT_FALSE (roll->getOpenPanels().isOpen (RollOpenPanels::Panel::adjustTiming));
+            EXPECT_FALSE (roll->getOpenPanels().isOpen<RollAdjustTiming>());
 
             const bool applied = end == End::apply || end == End::deletedThenApply;
             EXPECT_DOUBLE_EQ (startOf (a), applied ? 9.25 : 1.0);

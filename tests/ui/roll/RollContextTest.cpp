@@ -343,7 +343,7 @@ struct SetPitchHarness
     double referenceHz = 440.0;
     juce::Component owner;
     NoOtherPanels canvas;
-    RollOpenPanels panels { canvas };
+    RollOpenPanels panels { canvas, owner };
     RollSetPitchPanel panel;
 };
 } // namespace RollContextTesttest

@@ -12,6 +12,7 @@
 #include "ui/roll/RollNoteDrags.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPreferences.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollTool.h"
 #include "ui/roll/RollToolState.h"
@@ -87,7 +88,10 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
     for (const auto& c : cases)
     {
         roll.getHoldEraseControl().stop();
-        roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, c.panelOpen);
+        if (c.panelOpen)
+            roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
+        else
+            roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
         roll.getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
         EXPECT_EQ (roll.getHoldErase().isActive(), c.starts) << c.name;
@@ -96,7 +100,7 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
             EXPECT_EQ (roll.getHoldErase().getKey(), xKey) << c.name;
     }
 
-    roll.getOpenPanels().setOpen (RollOpenPanels::Panel::preferences, false);
+    roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
     roll.getKeys().helpOverlayOpen = false;
 }
 

@@ -14,6 +14,7 @@
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSetPitchPanel.h"
 
 using namespace velmora::ui;
 
@@ -101,7 +102,6 @@ protected:
 
 TEST_F (RollKeysFixture, PrecedenceCases)
 {
-    using Panel = RollOpenPanels::Panel;
     auto& keys = roll.getKeys();
 
     // the editor's hook gets every key first
@@ -147,9 +147,9 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isDesignModalOpen());
-    roll.getOpenPanels().setOpen (Panel::setPitch, true);
+    roll.getOpenPanels().open (roll.getSetPitchPanel().getPanelComponent());
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.getOpenPanels().isOpen (Panel::setPitch));
+    EXPECT_FALSE (roll.getOpenPanels().isOpen<RollSetPitchPanel>());
     EXPECT_EQ (host.panics, 0);
     roll.getPointerRouter().getPreviews().auditionNote = 61;
     EXPECT_TRUE (send (escape));

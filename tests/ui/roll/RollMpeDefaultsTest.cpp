@@ -287,7 +287,8 @@ TEST (RollMpeDefaultsValues, LiveStateRoundsAndClampsEachValue)
         bool isExportPanelOpen() const override { return false; }
         bool isTuningSnapPanelOpen() const override { return false; }
     } canvas;
-    RollOpenPanels panels (canvas);
+    juce::Component owner;
+    RollOpenPanels panels (canvas, owner);
     RollMpeDefaults::Values inherited { 1.0, 0.5, 0.5 };
     RollMpeDefaults defaults (panels, inherited);
     LiveMidiHost host;

@@ -206,7 +206,7 @@ TEST_F (RollPreferencesTest, EveryRowPressSavesItsSetting)
             press (element.area.getCentre());
             const auto after = getAppSettings().getValue (element.settingKey);
 
-            ASSERT_TRUE (roll.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences)) << element.settingKey;
+            ASSERT_TRUE (roll.getOpenPanels().isOpen<RollPreferences>()) << element.settingKey;
             EXPECT_EQ (savedValue (element.settingKey).toString(), after.toString()) << element.settingKey;
 
             if (before != after)

@@ -139,7 +139,7 @@ protected:
         const auto pill = roll.getRecordArmPanel().getPillBounds();
         ASSERT_FALSE (pill.isEmpty());
         click (pill.getCentre(), true);
-        ASSERT_TRUE (roll.getOpenPanels().isOpen (RollOpenPanels::Panel::mpeRecord));
+        ASSERT_TRUE (roll.getOpenPanels().isOpen<RollRecordPanel>());
         paintCards();
         paintCards();
     }

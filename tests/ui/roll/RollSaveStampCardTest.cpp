@@ -83,7 +83,7 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
 
     roll.getSelection().setNoteIds (selected);
     openFromTheMenu();
-    EXPECT_TRUE (roll.getOpenPanels().isOpen (RollOpenPanels::Panel::saveStamp));
+    EXPECT_TRUE (roll.getOpenPanels().isOpen<RollSaveStampCard>());
     EXPECT_EQ (card().pendingStamp.noteCount, 2);
     EXPECT_EQ (card().pendingStamp.pitchSpan, 4);
     EXPECT_DOUBLE_EQ (card().pendingStamp.totalBeats, 3.0);

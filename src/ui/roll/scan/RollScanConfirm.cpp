@@ -165,7 +165,7 @@ RollScanConfirm::RollScanConfirm (RollScan& scan, RollOpenPanels& openPanels, ju
 RollScanConfirm::~RollScanConfirm()
 {
     currentLoad->store (++scanConfirmLoadId);
-    panels.setOpen (RollOpenPanels::Panel::scanAudio, false);
+    panels.close (panelView);
 }
 
 void RollScanConfirm::openScanConfirm (const juce::String& path)
@@ -179,7 +179,7 @@ void RollScanConfirm::openScanConfirm (const juce::String& path)
     const auto analyser = rollScan.getActiveAnalyser();
     scanConfirmDetail = analyser != nullptr ? analyser->detailChoice : 1;
     scanConfirmOpen = true;
-    panels.setOpen (RollOpenPanels::Panel::scanAudio, true);
+    panels.open (panelView);
 
     dropBpmField();
     scanConfirmBpmField = std::make_unique<juce::TextEditor>();
@@ -288,7 +288,7 @@ void RollScanConfirm::closeScanConfirm (bool scan)
 {
     scanConfirmOpen = false;
     scanConfirmDragMode = 0;
-    panels.setOpen (RollOpenPanels::Panel::scanAudio, false);
+    panels.close (panelView);
     // A read still running for the card stops at its next block
     currentLoad->store (++scanConfirmLoadId);
 

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <array>
 #include <atomic>
 #include <memory>
@@ -62,6 +64,9 @@ ScanWaveformPeaks readScanWaveformPeaks (const juce::File& file, int loadId, con
 class RollScanConfirm
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     /** The rectangles of the card's controls, written by each paint. */
     struct Hits
     {
@@ -155,6 +160,7 @@ private:
 
     RollScan& rollScan;
     RollOpenPanels& panels;
+    RollPanelView<RollScanConfirm> panelView { "Scan Audio" };
     juce::Component& fieldOwner;
     RollHost* const& host;
     std::unique_ptr<juce::TextEditor> scanConfirmBpmField;

@@ -82,7 +82,7 @@ void RollCustomChordCard::openWith (juce::String name, std::vector<int> interval
     customChordDialogDragging = false;
     customChordDialogMessage.clear();
     customChordDialogOpen = true;
-    panels.setOpen (RollOpenPanels::Panel::customChord, true);
+    panels.open (panelView);
 
     // A field left from an earlier opening shows this chord's name
     if (nameField != nullptr)
@@ -101,7 +101,7 @@ void RollCustomChordCard::closeCustomChordDialog()
     customChordDialogDragging = false;
     customChordEditIndex = -1;
     customChordDialogMessage.clear();
-    panels.setOpen (RollOpenPanels::Panel::customChord, false);
+    panels.close (panelView);
     dropNameField();
     fieldOwner.repaint();
 }

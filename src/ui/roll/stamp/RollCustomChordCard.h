@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -32,6 +34,9 @@ class RollOpenPanels;
 class RollCustomChordCard
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     static constexpr float cardWidth = 340.0f, cardHeight = 360.0f;
     /** The intervals of the keyboard's fifteen white and ten black keys, left to right. */
     static constexpr std::array<int, 15> whiteKeyIntervals { 0, 2, 4, 5, 7, 9, 11, 12, 14, 16, 17, 19, 21, 23, 24 };
@@ -132,6 +137,7 @@ private:
 
     RollChordTool& chordTool;
     RollOpenPanels& panels;
+    RollPanelView<RollCustomChordCard> panelView { "Custom Chord" };
     juce::Component& fieldOwner;
     RollCanvasServices& canvasServices;
     std::unique_ptr<juce::TextEditor> nameField;

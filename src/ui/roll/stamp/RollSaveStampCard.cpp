@@ -71,7 +71,7 @@ void RollSaveStampCard::openSaveStampCard()
     pendingStampTags.clear();
     saveError = {};
     saveCardOpen = true;
-    openPanels.setOpen (RollOpenPanels::Panel::saveStamp, true);
+    openPanels.open (panelView);
     makeNameField();
     context.services.repaintCanvas();
 }
@@ -119,7 +119,7 @@ void RollSaveStampCard::makeNameField()
 void RollSaveStampCard::closeSaveStampCard()
 {
     saveCardOpen = false;
-    openPanels.setOpen (RollOpenPanels::Panel::saveStamp, false);
+    openPanels.close (panelView);
 
     if (stampNameEditor != nullptr)
     {

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "ui/roll/RollPanelComponent.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,12 +26,15 @@ struct RollContext;
 
     Save writes the stamp through StampLibrary::addStamp. When the file can't be written nothing is listed and the
     card stays open with the name as typed and says "Couldn't save the stamp" with the reason. While open the card
-    takes every press the roll receives (RollOpenPanels::Panel::saveStamp); its only child component is the name
+    takes every press the roll receives (it is one of the open panels); besides its own component, its only child component is the name
     field. Escape does not close it. The captured notes are those selected when it opened. Message thread only.
 */
 class RollSaveStampCard
 {
 public:
+    /** The panel's component: a child of the roll while the panel is open. */
+    RollPanelComponent& getPanelComponent() noexcept { return panelView; }
+
     static constexpr float cardWidth = 320.0f, cardHeight = 370.0f;
 
     /** The rectangles of the card as laid out over a roll of a size (roll coordinates). */
@@ -40,7 +45,7 @@ public:
         float afterChips = 0.0f; ///< y below the last chip row (its top + 26)
     };
 
-    /** ctx: the store and selection; owner: the roll (the name field's parent); panels: the open flag. */
+    /** ctx: the store and selection; owner: the roll (the name field's parent); panels: where it opens. */
     RollSaveStampCard (const RollContext& ctx, juce::Component& owner, RollOpenPanels& panels, StampLibrary& library);
     ~RollSaveStampCard();
 
@@ -86,6 +91,7 @@ private:
     const RollContext& context;
     juce::Component& owner;
     RollOpenPanels& openPanels;
+    RollPanelView<RollSaveStampCard> panelView { "Save as Stamp" };
     StampLibrary& stampLibrary;
     std::unique_ptr<juce::TextEditor> stampNameEditor;
 
