@@ -33,6 +33,16 @@ int portWalkVisibleBelow (const juce::Component& c)
     return n;
 }
 
+void portWalkCollectVisible (juce::Component& c, std::set<juce::Component*>& out)
+{
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+        {
+            out.insert (child);
+            portWalkCollectVisible (*child, out);
+        }
+}
+
 /** Picks this rack leaves as they are, with the reason. */
 const std::set<std::pair<juce::String, int>> portWalkKeeps = {
     // A copy's output menu ticks nothing; its copy plays with the layer already, so that pick keeps it there
@@ -92,7 +102,8 @@ struct LoomworkPortMenuWalk : editortest::RackEditorFixture
                                        + juce::String (statuses.size()) + "/" + juce::String (toasts.size()),
                                    juce::String (juce::Desktop::getInstance().getNumComponents()),
                                    juce::String ((int) editor->getCurrentPage()),
-                                   juce::String (portWalkVisibleBelow (*editor)) }
+                                   juce::String (portWalkVisibleBelow (*editor)),
+                                   juce::String (portWalkVisibleBelow (page())) }
             .joinIntoString ("|");
     }
 
@@ -173,6 +184,9 @@ TEST_F (LoomworkPortMenuWalk, EveryEnabledItemOfThePortAndLineMapMenusAnswers)
 
             const auto pick = lastPick;
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            std::set<juce::Component*> shownBefore;
+            portWalkCollectVisible (*editor, shownBefore);
+            portWalkCollectVisible (page(), shownBefore); // the page's own, also while another page shows
             const auto before = trace();
             pick (id);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -182,6 +196,15 @@ TEST_F (LoomworkPortMenuWalk, EveryEnabledItemOfThePortAndLineMapMenusAnswers)
 
             ++walked;
             juce::PopupMenu::dismissAllActiveMenus();
+
+            // A panel, picker or editor the pick opened inside the window goes, so that the next pick's shows
+            std::set<juce::Component*> shownAfter;
+            portWalkCollectVisible (*editor, shownAfter);
+            portWalkCollectVisible (page(), shownAfter);
+
+            for (auto* c : shownAfter)
+                if (shownBefore.count (c) == 0)
+                    c->setVisible (false);
 
             for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
                 if (auto* w = dynamic_cast<juce::TopLevelWindow*> (juce::Desktop::getInstance().getComponent (i)))

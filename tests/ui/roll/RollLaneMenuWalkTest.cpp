@@ -188,9 +188,18 @@ juce::StringArray walkLaneMenu (const LaneWalkMenu& m, int& walked)
         auto fresh = std::make_unique<LaneWalkRoll>();
         m.prepare (*fresh);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5); // the last pick's windows go
-        const auto first = fresh->trace();
+        // The last pick's windows save the settings as they close: the trace settles first
+        auto first = fresh->trace();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-        const auto before = fresh->trace();
+        auto before = fresh->trace();
+
+        for (int i = 0; i < 50 && before != first; ++i)
+        {
+            first = before;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            before = fresh->trace();
+        }
+
         EXPECT_EQ (first.joinIntoString ("|"), before.joinIntoString ("|")) << "the roll's trace moves by itself";
         m.pick (*fresh, id);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
