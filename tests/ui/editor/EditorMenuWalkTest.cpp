@@ -14,6 +14,7 @@
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
+#include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollVisualisers.h"
 
 #include "support/StandInXdgOpen.h"
@@ -82,6 +83,7 @@ struct EditorMenuWalk : EditorFixture
         t.add (roll.getStatusLine().read());
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
         t.add (juce::String (editorWalkVisibleBelow (*editor)));
+        t.add (roll.getTuningPanels().isPanelOpen() ? "tuning" : "-");
         t.add (editor->getInWindowAlert() != nullptr ? "asks" : "-");
         t.add (juce::String (juce::SystemClipboard::getTextFromClipboard().hashCode64()));
         t.add (juce::String (xdg.opened().size()));
@@ -109,10 +111,19 @@ struct EditorMenuWalk : EditorFixture
             if (editorWalkUnseen.count (text) > 0)
                 continue;
 
+            // What the last pick opened may still be closing: the trace settles first
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            const auto first = trace();
+            auto first = trace();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            const auto before = trace();
+            auto before = trace();
+
+            for (int i = 0; i < 50 && before != first; ++i)
+            {
+                first = before;
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                before = trace();
+            }
+
             EXPECT_EQ (first.joinIntoString ("|"), before.joinIntoString ("|")) << "the trace moves by itself";
             pick (id);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
@@ -201,5 +212,19 @@ TEST_F (EditorMenuWalk, EveryEnabledItemOfTheFileMenuAnswers)
     const auto opened = xdg.opened (2).joinIntoString ("\n");
     EXPECT_TRUE (opened.contains (getUserDocumentsFolder().getFullPathName())) << opened;
     EXPECT_TRUE (opened.contains ("https://")) << opened;
+}
+
+// The header scope's right-click menu: its look (lock, cycles, range, gain, style) is the settings', the Visualizer
+// and Tuning Snap open over the roll, "Hide from header" takes it away
+TEST_F (EditorMenuWalk, EveryEnabledItemOfTheHeaderScopeMenuAnswers)
+{
+    auto& scope = editor->getHeader().headerScope;
+    int walked = 0;
+    const auto silent = walk ([&scope] { return scope.buildSettingsMenu(); },
+                              [&scope] (int id) { scope.handleMenuResult (id); }, walked);
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_GE (walked, 15);
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
 } // namespace editormenuwalktest
