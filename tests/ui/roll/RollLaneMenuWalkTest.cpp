@@ -160,8 +160,6 @@ struct LaneWalkMenu
 
 /** Items whose answer this fixture cannot see, keyed by menu name and id, each with its reason. */
 const std::set<std::pair<juce::String, int>> laneWalkUnseen = {
-    // The pressure tab's "MPE and pressure" note: a text the menu shows, not an action
-    { "pressure tab", RollLaneTabMenus::mpeInfoItem },
     // The lane's own controller, CC 7: the target menu is the "+" tab's too, so it ticks nothing; picking it keeps it
     { "cc number", 107 },
     // The auto grid's triplet flag: the header's label names the auto division alone (the grid menu walk's reason)
@@ -208,8 +206,21 @@ juce::StringArray walkLaneMenu (const LaneWalkMenu& m, int& walked)
             silent.add (juce::String (id) + " " + text);
 
         ++walked;
-        fresh.reset();
         juce::PopupMenu::dismissAllActiveMenus();
+
+        // A colour call-out the pick opened over the roll closes (and saves) as a user's click elsewhere closes it
+        auto& modal = *juce::ModalComponentManager::getInstance();
+
+        for (int tries = 0; tries < 20 && modal.getNumModalComponents() > 0; ++tries)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (modal.getModalComponent (0)))
+            {
+                box->exitModalState (0);
+                box->dismiss();
+            }
+            else
+                modal.getModalComponent (0)->exitModalState (0);
+
+        fresh.reset();
 
         // What the pick opened goes before the next roll reads its trace (a colour call-out saves as it closes)
         for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
@@ -375,6 +386,16 @@ TEST (RollLaneMenuWalk, EveryEnabledItemOfTheLanePointRulerAndPillMenusAnswers)
         ::testing::Test::RecordProperty (("walked " + menu.name).toStdString(), walked);
         EXPECT_GE (walked, menu.atLeast);
         EXPECT_TRUE (silent.isEmpty()) << menu.name << ": items that did nothing: " << silent.joinIntoString ("; ");
+
+        // Nothing a pick opened stays modal over the next menu (or the next test)
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        juce::StringArray left;
+
+        for (int i = 0; i < modal.getNumModalComponents(); ++i)
+            if (auto* c = modal.getModalComponent (i))
+                left.add (typeid (*c).name() + juce::String (" ") + c->getName());
+
+        EXPECT_EQ (modal.getNumModalComponents(), 0) << menu.name << ": " << left.joinIntoString ("; ");
     }
 }
 } // namespace rolllanemenuwalktest
