@@ -430,20 +430,25 @@ void BuiltInSoundFontPanel::filesDropped (const juce::StringArray& files, int, i
 }
 
 //==============================================================================
-void BuiltInSoundFontPanel::showGearMenu()
+juce::PopupMenu BuiltInSoundFontPanel::buildGearMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Reset controls  (level 0 dB, pressure off, bend Auto, Resample, Smooth)");
     menu.addItem (2, "Unload SoundFont", player != nullptr && player->isLoaded());
+    return menu;
+}
 
+void BuiltInSoundFontPanel::showGearMenu()
+{
     const auto area =
         gearBounds.transformedBy (juce::AffineTransform::scale (viewScale).translated (viewOffsetX, viewOffsetY));
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (area.toNearestInt())),
-                        [safe = juce::WeakReference<BuiltInSoundFontPanel> (this)] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->handleGearMenuResult (result);
-                        });
+    buildGearMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea (localAreaToGlobal (area.toNearestInt())),
+        [safe = juce::WeakReference<BuiltInSoundFontPanel> (this)] (int result)
+        {
+            if (safe != nullptr)
+                safe->handleGearMenuResult (result);
+        });
 }
 
 void BuiltInSoundFontPanel::handleGearMenuResult (int result)

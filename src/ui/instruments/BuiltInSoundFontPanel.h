@@ -71,7 +71,10 @@ public:
     /** Loads a file into the player; a failure keeps the loaded font and shows "Could not load: " and why. */
     void loadSoundFontFile (const juce::File& file);
 
-    /** Shows the gear menu, and its result (1 reset controls, 2 unload; others do nothing). */
+    /** The gear menu (Unload only while a font is loaded), shown, and its result (1 reset controls, 2 unload;
+        others do nothing).
+    */
+    juce::PopupMenu buildGearMenu() const;
     void showGearMenu();
     void handleGearMenuResult (int result);
 

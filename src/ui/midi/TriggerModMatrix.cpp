@@ -623,10 +623,24 @@ juce::String TriggerModMatrix::getTooltipAt (juce::Point<float> p) const
 //==============================================================================
 void TriggerModMatrix::showRouteSourceMenu (int index)
 {
+    if (getRoute (index) == nullptr)
+        return;
+
+    juce::WeakReference<TriggerModMatrix> safe (this);
+    buildSourceMenu (index).showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                                           [safe, index] (int result)
+                                           {
+                                               if (auto* self = safe.get())
+                                                   self->handleSourceMenuResult (index, result);
+                                           });
+}
+
+juce::PopupMenu TriggerModMatrix::buildSourceMenu (int index) const
+{
     const auto* route = getRoute (index);
 
     if (route == nullptr)
-        return;
+        return {};
 
     auto* learnHost = host();
     const bool armed = learnHost != nullptr && learnHost->isRouteLearnArmed();
@@ -674,14 +688,7 @@ void TriggerModMatrix::showRouteSourceMenu (int index)
 
     controller.addSubMenu ("More CCs...", more);
     menu.addSubMenu ("Controller", controller);
-
-    juce::WeakReference<TriggerModMatrix> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [safe, index] (int result)
-                        {
-                            if (auto* self = safe.get())
-                                self->handleSourceMenuResult (index, result);
-                        });
+    return menu;
 }
 
 void TriggerModMatrix::handleSourceMenuResult (int index, int result)
@@ -740,10 +747,24 @@ void TriggerModMatrix::handleSourceMenuResult (int index, int result)
 
 void TriggerModMatrix::showRouteTargetMenu (int index)
 {
+    if (getRoute (index) == nullptr)
+        return;
+
+    juce::WeakReference<TriggerModMatrix> safe (this);
+    buildTargetMenu (index).showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                                           [safe, index] (int result)
+                                           {
+                                               if (auto* self = safe.get())
+                                                   self->handleTargetMenuResult (index, result);
+                                           });
+}
+
+juce::PopupMenu TriggerModMatrix::buildTargetMenu (int index) const
+{
     const auto* route = getRoute (index);
 
     if (route == nullptr)
-        return;
+        return {};
 
     juce::PopupMenu menu;
     menu.addItem (1, "None", true, route->target == 0);
@@ -768,14 +789,7 @@ void TriggerModMatrix::showRouteTargetMenu (int index)
 
     controllers.addSubMenu ("All CCs...", all);
     menu.addSubMenu ("CC", controllers);
-
-    juce::WeakReference<TriggerModMatrix> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [safe, index] (int result)
-                        {
-                            if (auto* self = safe.get())
-                                self->handleTargetMenuResult (index, result);
-                        });
+    return menu;
 }
 
 void TriggerModMatrix::handleTargetMenuResult (int index, int result)

@@ -90,6 +90,9 @@ public:
 
     void showRouteSourceMenu (int index);
     void showRouteTargetMenu (int index);
+    /** The menus those show, as they are built for a route now (empty for an index that is no route). */
+    juce::PopupMenu buildSourceMenu (int index) const;
+    juce::PopupMenu buildTargetMenu (int index) const;
     /** The menus' results; 0 changes nothing. */
     void handleSourceMenuResult (int index, int result);
     void handleTargetMenuResult (int index, int result);

@@ -631,6 +631,15 @@ void TriggerRows::showNoteMenu (int row)
     if (! validRow (row))
         return;
 
+    auto menu = buildNoteMenu (row);
+    showMenu (menu, [this, row] (int result) { handleNoteMenuResult (row, result); });
+}
+
+juce::PopupMenu TriggerRows::buildNoteMenu (int row) const
+{
+    if (! validRow (row))
+        return {};
+
     const auto& cue = dialog.triggers[(size_t) row];
     const bool learning = dialog.learnRow == row;
     juce::PopupMenu menu;
@@ -651,7 +660,7 @@ void TriggerRows::showNoteMenu (int row)
         menu.addSubMenu ("Octave " + juce::String (k + offset), octave);
     }
 
-    showMenu (menu, [this, row] (int result) { handleNoteMenuResult (row, result); });
+    return menu;
 }
 
 void TriggerRows::handleNoteMenuResult (int row, int result)
@@ -690,6 +699,15 @@ void TriggerRows::showEndMenu (int row)
     if (! validRow (row))
         return;
 
+    auto menu = buildEndMenu (row);
+    showMenu (menu, [this, row] (int result) { handleEndMenuResult (row, result); });
+}
+
+juce::PopupMenu TriggerRows::buildEndMenu (int row) const
+{
+    if (! validRow (row))
+        return {};
+
     const auto& cue = dialog.triggers[(size_t) row];
     const double bar = dialog.getBeatsPerBar();
     juce::PopupMenu menu;
@@ -706,7 +724,7 @@ void TriggerRows::showEndMenu (int row)
 
     menu.addSeparator();
     menu.addItem (200, "Custom (beat)...");
-    showMenu (menu, [this, row] (int result) { handleEndMenuResult (row, result); });
+    return menu;
 }
 
 void TriggerRows::handleEndMenuResult (int row, int result)
@@ -746,6 +764,15 @@ void TriggerRows::showLoopBackMenu (int row)
     if (! validRow (row))
         return;
 
+    auto menu = buildLoopBackMenu (row);
+    showMenu (menu, [this, row] (int result) { handleLoopBackMenuResult (row, result); });
+}
+
+juce::PopupMenu TriggerRows::buildLoopBackMenu (int row) const
+{
+    if (! validRow (row))
+        return {};
+
     const auto& cue = dialog.triggers[(size_t) row];
     const double S = cue.beat, B = dialog.getBeatsPerBar(), u = dialog.getBeatUnit();
     const double E = effectiveEnd (cue);
@@ -770,7 +797,7 @@ void TriggerRows::showLoopBackMenu (int row)
 
     menu.addSeparator();
     menu.addItem (200, "Custom (beat)...");
-    showMenu (menu, [this, row] (int result) { handleLoopBackMenuResult (row, result); });
+    return menu;
 }
 
 void TriggerRows::handleLoopBackMenuResult (int row, int result)
@@ -816,6 +843,15 @@ void TriggerRows::showSyncMenu (int row)
     if (! validRow (row))
         return;
 
+    auto menu = buildSyncMenu (row);
+    showMenu (menu, [this, row] (int result) { handleSyncMenuResult (row, result); });
+}
+
+juce::PopupMenu TriggerRows::buildSyncMenu (int row) const
+{
+    if (! validRow (row))
+        return {};
+
     const int sync = dialog.triggers[(size_t) row].sync;
     juce::PopupMenu menu;
     menu.addItem (408, triggerSyncListTexts[8], true, sync == 8);
@@ -824,7 +860,7 @@ void TriggerRows::showSyncMenu (int row)
     for (int k = 0; k < 8; ++k)
         menu.addItem (400 + k, triggerSyncListTexts[k], true, sync == k);
 
-    showMenu (menu, [this, row] (int result) { handleSyncMenuResult (row, result); });
+    return menu;
 }
 
 void TriggerRows::handleSyncMenuResult (int row, int result)
@@ -841,9 +877,18 @@ void TriggerRows::showPatternMenu (int row)
     if (! validRow (row))
         return;
 
-    const int pat = dialog.triggers[(size_t) row].pat;
     const auto patterns =
         dialog.getPatternList != nullptr ? dialog.getPatternList() : std::vector<std::pair<int, juce::String>> {};
+    auto menu = buildPatternMenu (row, patterns);
+    showMenu (menu, [this, row, patterns] (int result) { handlePatternMenuResult (row, result, patterns); });
+}
+
+juce::PopupMenu TriggerRows::buildPatternMenu (int row, const std::vector<std::pair<int, juce::String>>& patterns) const
+{
+    if (! validRow (row))
+        return {};
+
+    const int pat = dialog.triggers[(size_t) row].pat;
     juce::PopupMenu menu;
     menu.addItem (600, "The open pattern (whatever the roll shows)", true, pat == 0);
     menu.addSeparator();
@@ -851,7 +896,7 @@ void TriggerRows::showPatternMenu (int row)
     for (size_t j = 0; j < patterns.size(); ++j)
         menu.addItem (601 + (int) j, patterns[j].second, true, patterns[j].first == pat);
 
-    showMenu (menu, [this, row, patterns] (int result) { handlePatternMenuResult (row, result, patterns); });
+    return menu;
 }
 
 void TriggerRows::handlePatternMenuResult (int row, int result,

@@ -47,6 +47,13 @@ public:
     void showLoopBackMenu (int row);
     void showPatternMenu (int row);
 
+    /** The menus those show, as they are built for a row now (empty for a row that is not there). */
+    juce::PopupMenu buildNoteMenu (int row) const;
+    juce::PopupMenu buildSyncMenu (int row) const;
+    juce::PopupMenu buildEndMenu (int row) const;
+    juce::PopupMenu buildLoopBackMenu (int row) const;
+    juce::PopupMenu buildPatternMenu (int row, const std::vector<std::pair<int, juce::String>>& patterns) const;
+
     /** Menu results (0 = dismissed, nothing changes). */
     void handleNoteMenuResult (int row, int result);
     void handleEndMenuResult (int row, int result);

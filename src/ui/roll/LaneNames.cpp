@@ -171,6 +171,7 @@ UnitsState currentUnitsState (int tab, const RollHost* host)
     state.hasCustomName = host != nullptr && host->getExpressionLaneName (lane).isNotEmpty();
     state.hasColourOverride = settings.getThemeExprColour (theme, colourSlotOfTab (lane)) != 0;
     state.hasBendColourOverride = settings.getThemeExprColour (theme, pitchBendSlot) != 0;
+    state.noteLane = tab >= 0 && tab <= 3;
     return state;
 }
 
@@ -186,15 +187,15 @@ void appendUnitsItems (RollMenu& menu, const UnitsState& state)
     menu.addItem (typeHintItem, "Double-click a point to type its value", false);
 
     menu.addSeparator();
-    menu.addItem (renameItem, "Rename...");
-    menu.addItem (resetNameItem, "Reset name", state.hasCustomName);
+    menu.addItem (renameItem, "Rename...", state.noteLane);
+    menu.addItem (resetNameItem, "Reset name", state.noteLane && state.hasCustomName);
 
-    menu.addItem (colourItem, "Colour...");
-    menu.addItem (resetColourItem, "Reset colour", state.hasColourOverride);
-    menu.addItem (bendColourItem, "Pitch bend colour...");
+    menu.addItem (colourItem, "Colour...", state.noteLane);
+    menu.addItem (resetColourItem, "Reset colour", state.noteLane && state.hasColourOverride);
+    menu.addItem (bendColourItem, "Pitch bend colour...", state.noteLane);
 
     if (state.hasBendColourOverride)
-        menu.addItem (resetBendColourItem, "Reset pitch bend colour");
+        menu.addItem (resetBendColourItem, "Reset pitch bend colour", state.noteLane);
 }
 
 void appendUnitsItems (juce::PopupMenu& menu, const UnitsState& state)

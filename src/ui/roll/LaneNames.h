@@ -77,6 +77,10 @@ struct UnitsState
     bool hasCustomName = false; ///< the processor names the lane of the tab
     bool hasColourOverride = false; ///< the theme overrides the tab's colour slot
     bool hasBendColourOverride = false; ///< the theme overrides slot 1
+    /** The panel shows a note lane (tab 0..3). Names and colours belong to the note lanes, so while a CC lane shows
+        (its own menu names and colours it above the section) their items are disabled.
+    */
+    bool noteLane = true;
 };
 
 /** The units section's state for a tab (clamped to 0..3) from the settings, the theme and the processor. */

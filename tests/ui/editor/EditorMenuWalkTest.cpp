@@ -1,5 +1,6 @@
 // The header's File, Settings, Follow and Record menus, item by item: each enabled pick changes the notes or the
-// settings, opens a chooser, window or page, or tells the user.
+// settings, opens a chooser, window, card or page, copies a report, asks the desktop to open a folder or an
+// address (a stand-in xdg-open records it), or tells the user.
 
 #include "ui/editor/EditorTestSupport.h"
 
@@ -7,6 +8,16 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorMenus.h"
+#include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/RollEquationLauncher.h"
+#include "ui/roll/RollExportPanel.h"
+#include "ui/roll/RollQuickStartCard.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
+#include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/RollVisualisers.h"
+
+#include "support/StandInXdgOpen.h"
 
 #include <set>
 
@@ -26,8 +37,22 @@ const std::set<juce::String> editorWalkUnseen = {
     "Customize Shortcuts", "Camera Settings...",    "Camera settings..."
 };
 
+/** The visible components inside a component, at any depth: the panels and windows a pick opens inside it. */
+int editorWalkVisibleBelow (const juce::Component& c)
+{
+    int n = 0;
+
+    for (auto* child : c.getChildren())
+        if (child->isVisible())
+            n += 1 + editorWalkVisibleBelow (*child);
+
+    return n;
+}
+
 struct EditorMenuWalk : EditorFixture
 {
+    testsupport::StandInXdgOpen xdg; ///< "Show Velmora Folder" and "Report a Problem..." reach it
+
     /** What a pick can change or open, to compare before and after it. */
     juce::StringArray trace()
     {
@@ -45,6 +70,23 @@ struct EditorMenuWalk : EditorFixture
             visibleChildren += child->isVisible() ? 1 : 0;
 
         t.add (juce::String (visibleChildren));
+
+        // The roll's own cards and windows, the in-window question, the clipboard and the desktop's opener
+        auto& roll = editor->getPianoRoll();
+        t.add (juce::String (roll.getExportPanel().isOpen() ? 1 : 0) + (roll.getQuickStartCard().isVisible() ? "q" : "")
+               + (roll.getEquationLauncher().isOpen() ? "e" : "") + juce::String (roll.getVisualisers().getNumOpen()));
+        t.add (roll.getTutorialOverlay() != nullptr && roll.getTutorialOverlay()->isVisible()
+                   ? "lesson "
+                         + juce::String::toHexString (
+                             (juce::pointer_sized_int) roll.getTutorialOverlay()->getCurrentStep())
+                   : juce::String ("-"));
+        t.add (roll.getStatusLine().read());
+        t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
+        t.add (juce::String (editorWalkVisibleBelow (*editor)));
+        t.add (roll.getTuningPanels().isPanelOpen() ? "tuning" : "-");
+        t.add (editor->getInWindowAlert() != nullptr ? "asks" : "-");
+        t.add (juce::String (juce::SystemClipboard::getTextFromClipboard().hashCode64()));
+        t.add (juce::String (xdg.opened().size()));
 
         return t;
     }
@@ -69,13 +111,26 @@ struct EditorMenuWalk : EditorFixture
             if (editorWalkUnseen.count (text) > 0)
                 continue;
 
+            // What the last pick opened may still be closing: the trace settles first
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            const auto first = trace();
+            auto first = trace();
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
-            const auto before = trace();
+            auto before = trace();
+
+            for (int i = 0; i < 50 && before != first; ++i)
+            {
+                first = before;
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+                before = trace();
+            }
+
             EXPECT_EQ (first.joinIntoString ("|"), before.joinIntoString ("|")) << "the trace moves by itself";
             pick (id);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+            // What goes to another process (the desktop's opener) arrives a little later
+            for (int i = 0; i < 100 && trace() == before; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 
             if (trace() == before)
                 silent.add (juce::String (id) + " " + text);
@@ -132,5 +187,44 @@ TEST_F (EditorMenuWalk, EveryEnabledItemOfTheFollowMenuAnswers)
         menus.handleFollowMenuResult (id, true, true);
         EXPECT_NE (trace(), before) << "unticking follow item " << id;
     }
+}
+
+TEST_F (EditorMenuWalk, EveryEnabledItemOfTheFileMenuAnswers)
+{
+    // A scrivet in Open Recent, a note to save; every chooser is cancelled
+    const auto kept = documents.getChildFile ("Kept.vl");
+    NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
+    saveAs (kept);
+    nextChoice = juce::File();
+    ASSERT_TRUE (getAppSettings().getRecentScrivets().contains (kept.getFullPathName()));
+    juce::SystemClipboard::copyTextToClipboard ("before the walk");
+
+    auto& menus = editor->getMenus();
+    int walked = 0;
+    const auto silent = walk ([&menus] { return menus.buildFileMenu(); },
+                              [&menus] (int id) { menus.handleFileMenuResult (id); }, walked);
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_GE (walked, 25);
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
+
+    // The two items that leave the window went to the desktop's opener, with the folder and the support page
+    const auto opened = xdg.opened (2).joinIntoString ("\n");
+    EXPECT_TRUE (opened.contains (getUserDocumentsFolder().getFullPathName())) << opened;
+    EXPECT_TRUE (opened.contains ("https://")) << opened;
+}
+
+// The header scope's right-click menu: its look (lock, cycles, range, gain, style) is the settings', the Visualizer
+// and Tuning Snap open over the roll, "Hide from header" takes it away
+TEST_F (EditorMenuWalk, EveryEnabledItemOfTheHeaderScopeMenuAnswers)
+{
+    auto& scope = editor->getHeader().headerScope;
+    int walked = 0;
+    const auto silent = walk ([&scope] { return scope.buildSettingsMenu(); },
+                              [&scope] (int id) { scope.handleMenuResult (id); }, walked);
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_GE (walked, 15);
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
 } // namespace editormenuwalktest

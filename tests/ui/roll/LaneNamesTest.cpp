@@ -146,10 +146,18 @@ TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
     EXPECT_EQ (host.names[3], "Wide");
     EXPECT_EQ (getAppSettings().getThemeExprColour (theme, panSlot), 0xff112233u);
 
-    // Reset name and Reset colour show enabled on a CC tab: they test the pan lane
+    // On a CC tab the state reads the pan lane, but the names and colours items show disabled: they do nothing there
     const auto state = currentUnitsState (4, &host);
     EXPECT_TRUE (state.hasCustomName);
     EXPECT_TRUE (state.hasColourOverride);
+    EXPECT_FALSE (state.noteLane);
+    EXPECT_TRUE (currentUnitsState (3, &host).noteLane);
+    juce::PopupMenu onCcTab;
+    appendUnitsItems (onCcTab, state);
+
+    for (juce::PopupMenu::MenuItemIterator it (onCcTab, true); it.next();)
+        if (const auto id = it.getItem().itemID; id >= renameItem && id <= resetBendColourItem)
+            EXPECT_FALSE (it.getItem().isEnabled) << id;
 
     EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll.getMenuCanvas(), typeHintItem, 0, {}));
     EXPECT_FALSE (handleUnitsResult (roll.getContext(), roll.getMenuCanvas(), 1, 0, {}));
