@@ -90,11 +90,31 @@ public:
     */
     void setFamilies (const RollContext& rollContext, const Families& made) noexcept;
 
-    /** The state the press families share, for a family as it is made (the families that write it keep it). */
-    RollGesture& pointerState() noexcept { return *gesture; }
+    /** Where a family's constructor takes the shared press state: makeFamily puts the router's state there. */
+    struct SharedState
+    {
+    };
+    static constexpr SharedState sharedState {};
+
+    /** Makes a press family over the state the families share: the arguments are the family constructor's, with
+        sharedState where it takes the state (the state goes to the families made here and nowhere else).
+    */
+    template <typename Family, typename... Args>
+    std::unique_ptr<Family> makeFamily (Args&&... args)
+    {
+        return std::make_unique<Family> (passState (std::forward<Args> (args))...);
+    }
+
+    /** Called when a hold is armed (the canvas makes sure its heartbeat runs); null: nothing is called. */
+    void setOnHoldArmed (std::function<void()> armed);
 
     /** What the painters, the hit test and the other readers may ask about the press under way. */
     RollGestureQueries getGestureQueries() const noexcept { return RollGestureQueries (*gesture); }
+
+    /** The press records themselves, read-only: what a test or a diagnostic checks a press left armed (only the
+        families made through makeFamily write them).
+    */
+    const RollGesture& inspectRecords() const noexcept { return *gesture; }
 
     /** The presses on the note area, the key column and the strips. */
     RollCanvasPresses& getCanvasPresses() noexcept { return *families.canvasPresses; }
@@ -199,6 +219,10 @@ public:
     void cancelHold() noexcept;
     /** Ends a held segment's drag: the move and the note-drag state go. */
     void endSegmentDrag();
+    /** A segment held long enough grabs its whole note: every pitch point of the note is selected and the drag
+        moves the note from the press (nothing for a note without pitch points).
+    */
+    void grabWholeNote (int noteId, juce::Point<float> pressPosition);
 
     /** The clock the press-and-holds are timed by, in milliseconds (null: the system's). */
     void setHoldClock (std::function<juce::uint32()> clock);
@@ -211,6 +235,13 @@ public:
     bool isOwnedBy (const RollPointerFamily& family) const noexcept { return owner == &family; }
 
 private:
+    template <typename Argument>
+    static Argument&& passState (Argument&& argument) noexcept
+    {
+        return std::forward<Argument> (argument);
+    }
+    RollGesture& passState (const SharedState&) noexcept;
+
     std::unique_ptr<RollGesture> gesture;
     RollPointerFamily* owner = nullptr;
     Families families;
