@@ -50,8 +50,9 @@ public:
     outlives them.
 
     It owns the press, drag and release state the families share (what a press armed, what the drag continues
-    and what the release finishes): each family is given it when it is made, and the painters, the hit test and
-    the other readers see it only through getGestureQueries(). The canvas's pointer events pick the panels and
+    and what the release finishes): the families made through makeFamily are given it, and nothing else writes it
+    but the router's own operations; the painters, the hit test and the other readers see it only through
+    getGestureQueries(). The canvas's pointer events pick the panels and
     widgets that lie over the notes and hand everything else on here: the press's start and the note it is on,
     the drag slot (routeDrag), the end of every release (endRelease) and the hover the pointer leaves.
 */
@@ -173,6 +174,14 @@ public:
     void pressOffNotes() noexcept;
     /** The press is on this note (-1: none), which was not selected when onOtherNote is set. */
     void pressNote (int noteId, bool onOtherNote) noexcept;
+    /** A press on a pitch-curve segment that goes on to no other gesture: its release selects both end points of
+        the segment, a drag of 4 px or more with Alt bends it.
+    */
+    void pressSegment (int noteId, int segmentIndex, juce::Point<float> position) noexcept;
+    /** A press on a note's body with the Add Pitch Points modifier: its release adds a pitch point there (unless
+        the drag went farther than 4 px).
+    */
+    void pressAddPoint (int noteId, juce::Point<float> position) noexcept;
     /** Alt and the right button on the note area: the scrub audition starts at x. */
     void startScrub (float x) noexcept;
     /** A left press on the MIDI drag-out button: a drag takes the notes out, a release on it is a click. */

@@ -415,6 +415,17 @@ void RollPointerRouter::grabWholeNote (int noteId, juce::Point<float> pressPosit
     gesture->setDragMode (RollGesture::DragMode::noteMove);
 }
 
+void RollPointerRouter::pressSegment (int noteId, int segmentIndex, juce::Point<float> position) noexcept
+{
+    gesture->altPress().segmentClick = { noteId, segmentIndex, position.x, position.y };
+}
+
+void RollPointerRouter::pressAddPoint (int noteId, juce::Point<float> position) noexcept
+{
+    gesture->altPress().noteId = noteId;
+    gesture->altPress().pos = position;
+}
+
 void RollPointerRouter::setOnHoldArmed (std::function<void()> armed) { gesture->onHoldArmed = std::move (armed); }
 
 RollGesture& RollPointerRouter::passState (const SharedState&) noexcept { return *gesture; }

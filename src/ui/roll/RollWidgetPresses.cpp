@@ -237,7 +237,7 @@ void RollWidgetPresses::rememberPressedSegment (const juce::MouseEvent& e)
         if (bool inHandle = false; hits.pitchPointAt (ctx.viewport, note.id, x, y, inHandle) >= 0 && inHandle)
             return;
 
-    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    router.pressSegment (segment.first, segment.second, { x, y });
 }
 
 bool RollWidgetPresses::pressScanLayerMove (const juce::MouseEvent& e)

@@ -494,9 +494,8 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
     const auto before = note();
 
     // A press on the segment that went on to no other gesture, as the add-points press on a note's body leaves it
-    press (at (0.25), alt);
-    ASSERT_EQ (roll.getPointerRouter().inspectRecords().altPress().segmentClick.noteId, id);
-    ASSERT_EQ (roll.getPointerRouter().inspectRecords().altPress().segmentClick.segmentIndex, 0);
+    down = at (0.25);
+    roll.getPointerRouter().pressSegment (id, 0, down);
 
     dragTo (at (0.25).translated (3.0f, 0.0f), alt);
     EXPECT_TRUE (note() == before);

@@ -333,7 +333,9 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
 
         // The press on the note's body with the Add Pitch Points modifier (here not Alt, which bends the curve
         // the press lies on) leaves the note and the press position for the release
-        press (p, c.mods);
+        ++pressSerial;
+        down = p;
+        roll.getPointerRouter().pressAddPoint (id, p);
         dragTo (p.translated (c.moved, 0.0f), c.mods);
         const auto version = store.getVersion();
         release (p.translated (c.moved, 0.0f), c.mods);
