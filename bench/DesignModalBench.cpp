@@ -33,10 +33,7 @@ public:
         roll.getPaintPass().getNotePainter().drawNote (g, note, false);
     }
 
-    int exchangeHoveredNoteId (int noteId) override
-    {
-        return std::exchange (roll.getPointerRouter().pointerState().hover().noteId, noteId);
-    }
+    int exchangeHoveredNoteId (int noteId) override { return roll.getPointerRouter().hoverNote (noteId); }
 
 private:
     PianoRollEditor& roll;

@@ -13,8 +13,6 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
-
 /**
     The "Note Settings" card a right press on a piano key opens: a custom name for that keyboard row, which the key
     strip shows in place of the note name, and "Auto Color", a colour every note on the row takes.
@@ -91,19 +89,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomNoteSettingsDialog)
 };
-
-/** Opens the Note Settings card of a keyboard row on the roll, replacing one already open: next to the key strip,
-    centred on y and kept below the header and inside the roll, with the keyboard focus in its name field.
-*/
-void showCustomNoteSettings (PianoRollEditor& roll, int noteNumber, float y);
-
-/** A right press at (x, y) on a piano key of the roll opens that row's card; false when the point is no key. */
-bool pressCustomNoteSettingsKey (PianoRollEditor& roll, float x, float y);
-
-/** What the card's Apply and Clear do on the roll: the row's entry is set, or erased when cleared or when it names
-    nothing and takes no colour; the key strip's width follows the labels and the processor gets a copy of the row
-    table. With Auto Color every note on that row takes the colour, as one undo step (none when no note changed).
-*/
-void applyCustomNoteSettings (PianoRollEditor& roll, int noteNumber, const CustomNoteSettingsDialog::Result& result);
 
 } // namespace velmora::ui

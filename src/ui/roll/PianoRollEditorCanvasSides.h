@@ -12,6 +12,10 @@ namespace velmora::ui
 class RollDesignModal;
 class RollPaintProbeCanvas;
 class RollWidgetDrags;
+class RollWidgetPressesCanvas;
+class RollCanvasOverlaysCanvas;
+class RollOverlaysCanvas;
+class RollScriptedRunCanvas;
 
 /**
     The factories of the canvas's sides of its parts: each makes the narrow interface one part reaches the canvas
@@ -78,6 +82,14 @@ struct PianoRollEditor::CanvasSides
 
     // The drag table's rows over the canvas's parts
     static std::unique_ptr<RollWidgetDrags> makeWidgetDrags (PianoRollEditor& canvas);
+    // The scripted run's side (PianoRollEditorScriptedRunCanvas.cpp)
+    static std::unique_ptr<RollScriptedRunCanvas> makeScriptedRunCanvas (PianoRollEditor& canvas);
+    // The canvas overlays' side (PianoRollEditorCanvasOverlaysCanvas.cpp)
+    static std::unique_ptr<RollCanvasOverlaysCanvas> makeCanvasOverlaysCanvas (PianoRollEditor& canvas);
+    // The overlays' side (PianoRollEditorOverlaysCanvas.cpp)
+    static std::unique_ptr<RollOverlaysCanvas> makeOverlaysCanvas (PianoRollEditor& canvas);
+    // The widget presses' side (PianoRollEditorWidgetPressesCanvas.cpp)
+    static std::unique_ptr<RollWidgetPressesCanvas> makeWidgetPressesCanvas (PianoRollEditor& canvas);
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);

@@ -10,6 +10,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
@@ -63,6 +64,7 @@
 #include "ui/roll/RollNoteSolo.h"
 #include "ui/roll/RollNoteStrikes.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollOverlays.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPanelHover.h"
@@ -82,6 +84,7 @@
 #include "ui/roll/RollRowSettings.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollScanTrace.h"
+#include "ui/roll/RollScriptedRun.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollSpaceTransport.h"
@@ -96,6 +99,7 @@
 #include "ui/roll/RollTuningPanels.h"
 #include "ui/roll/RollViewMoves.h"
 #include "ui/roll/RollWidgetDrags.h"
+#include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/RollScanPanel.h"
 #include "ui/roll/scan/RollScanRange.h"
@@ -135,8 +139,19 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     , paintParts (std::make_unique<RollCanvasPaintParts> (*this, *stateParts))
     , commandParts (std::make_unique<RollCanvasCommandParts> (*this, *stateParts))
 {
-    // The press families are given the pointer router's state as they are made; the painters read its queries
-    auto& gesture = pressParts->pointerRouter->pointerState();
+    // The press families are made over the pointer router's state (gesture marks where each takes it); the
+    // painters read its queries
+    auto& router = *pressParts->pointerRouter;
+    constexpr auto gesture = RollPointerRouter::sharedState;
+    commandParts->scriptedRunCanvas = CanvasSides::makeScriptedRunCanvas (*this);
+    commandParts->scriptedRun = std::make_unique<RollScriptedRun> (stateParts->partContext, stateParts->viewport, *this,
+                                                                   *commandParts->scriptedRunCanvas);
+    paintParts->canvasOverlaysCanvas = CanvasSides::makeCanvasOverlaysCanvas (*this);
+    paintParts->canvasOverlays =
+        std::make_unique<RollCanvasOverlays> (stateParts->partContext, router, *paintParts->canvasOverlaysCanvas);
+    paintParts->overlaysCanvas = CanvasSides::makeOverlaysCanvas (*this);
+    paintParts->overlays = std::make_unique<RollOverlays> (stateParts->partContext, router, stateParts->follow,
+                                                           *paintParts->overlaysCanvas);
     const auto gestureQueries = pressParts->pointerRouter->getGestureQueries();
 
     stateParts->canvasLayout =
@@ -265,25 +280,25 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->noteMenu = std::make_unique<RollNoteMenu> (stateParts->partContext, *commandParts->clipboard,
                                                              *commandParts->linkedNotes, *commandParts->menuCanvas);
     pressParts->curvePointPresses =
-        std::make_unique<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
-    pressParts->pointHold = std::make_unique<RollPointHold> (stateParts->partContext, gesture);
-    pressParts->baseNotes = std::make_unique<RollBaseNotes> (stateParts->partContext, gesture, *this);
+        router.makeFamily<RollCurvePointPresses> (stateParts->partContext, gesture, stateParts->previews);
+    pressParts->pointHold = router.makeFamily<RollPointHold> (stateParts->partContext, gesture);
+    pressParts->baseNotes = router.makeFamily<RollBaseNotes> (stateParts->partContext, gesture, *this);
     pressParts->lanePressCanvas = CanvasSides::makeLanePressCanvas (*this);
-    pressParts->lanePresses = std::make_unique<RollLanePresses> (
+    pressParts->lanePresses = router.makeFamily<RollLanePresses> (
         stateParts->partContext, gesture, *pressParts->pointHold, stateParts->menuState, *pressParts->lanePressCanvas);
     pressParts->selectionBoxCanvas = CanvasSides::makeSelectionBoxCanvas (*this);
-    pressParts->selectionBoxes = std::make_unique<RollSelectionBoxes> (
+    pressParts->selectionBoxes = router.makeFamily<RollSelectionBoxes> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->keyScale, stateParts->previews,
         *pressParts->selectionBoxCanvas);
     pressParts->noteDragCanvas = CanvasSides::makeNoteDragCanvas (*this);
-    pressParts->noteDrags = std::make_unique<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
-                                                             *pressParts->noteDragCanvas);
+    pressParts->noteDrags = router.makeFamily<RollNoteDrags> (stateParts->partContext, gesture, stateParts->previews,
+                                                              *pressParts->noteDragCanvas);
     pressParts->curveGestureCanvas = CanvasSides::makeCurveGestureCanvas (*this);
-    pressParts->curveGestures = std::make_unique<RollCurveGestures> (
+    pressParts->curveGestures = router.makeFamily<RollCurveGestures> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->lfoEdit, *pressParts->pointHold,
         stateParts->tuningSnap, stateParts->previews, *pressParts->curveGestureCanvas);
     paintParts->lfoOverlayCanvas = CanvasSides::makeLfoOverlayCanvas (*this);
-    paintParts->lfoOverlay = std::make_unique<RollLfoOverlay> (
+    paintParts->lfoOverlay = router.makeFamily<RollLfoOverlay> (
         stateParts->partContext, gesture, paintParts->pointerHover, stateParts->lfoEdit, *paintParts->notePainter,
         *pressParts->curveGestures, *paintParts->lfoOverlayCanvas);
     paintParts->pointLabels = std::make_unique<RollPointLabels> (
@@ -291,7 +306,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         stateParts->tuningSnap, paintParts->noteLayer.get(), pressParts->selectionBoxes.get());
     paintParts->channelBadges = std::make_unique<RollChannelBadges> (stateParts->partContext);
     pressParts->canvasPressCanvas = CanvasSides::makeCanvasPressCanvas (*this);
-    pressParts->canvasPresses = std::make_unique<RollCanvasPresses> (
+    pressParts->canvasPresses = router.makeFamily<RollCanvasPresses> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->canvasPressCanvas);
     // The Brush paints in the loaded row table's colour of a row that has one
@@ -302,27 +317,30 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         return row != rows.end() && row->second.autoColour ? row->second.colour : 0u;
     };
     pressParts->noteReleaseCanvas = CanvasSides::makeNoteReleaseCanvas (*this);
-    pressParts->noteReleases = std::make_unique<RollNoteReleases> (
+    pressParts->noteReleases = router.makeFamily<RollNoteReleases> (
         stateParts->partContext, gesture, pressParts->boxGestures, stateParts->previews, *pressParts->freeCurve,
         *pressParts->noteReleaseCanvas);
     pressParts->headerStripCanvas = CanvasSides::makeHeaderStripCanvas (*this);
     pressParts->headerStripPresses =
         std::make_unique<RollHeaderStripPresses> (stateParts->partContext, *pressParts->headerStripCanvas);
     pressParts->laneStripCanvas = CanvasSides::makeLaneStripCanvas (*this);
-    pressParts->laneStrip = std::make_unique<RollLaneStripPresses> (
+    pressParts->laneStrip = router.makeFamily<RollLaneStripPresses> (
         stateParts->partContext, gesture, *pressParts->lanePresses, *pressParts->headerStripPresses,
         pressParts->laneRuler, stateParts->exprPanel, *pressParts->laneStripCanvas);
     pressParts->widgetDrags = CanvasSides::makeWidgetDrags (*this);
+    pressParts->widgetPressesCanvas = CanvasSides::makeWidgetPressesCanvas (*this);
+    pressParts->widgetPresses = router.makeFamily<RollWidgetPresses> (stateParts->partContext, gesture, router,
+                                                                      *pressParts->widgetPressesCanvas);
     pressParts->navCanvas = CanvasSides::makeNavCanvas (*this);
-    pressParts->navControls = std::make_unique<RollNavControls> (stateParts->partContext, stateParts->viewport, gesture,
-                                                                 *pressParts->navCanvas);
+    pressParts->navControls = router.makeFamily<RollNavControls> (stateParts->partContext, stateParts->viewport,
+                                                                  gesture, *pressParts->navCanvas);
     pressParts->panelHoverCanvas = CanvasSides::makePanelHoverCanvas (*this);
     pressParts->panelHover =
         std::make_unique<RollPanelHover> (stateParts->partContext, paintParts->pointerHover, stateParts->exprPanel,
                                           paintParts->cursors, *pressParts->panelHoverCanvas);
     pressParts->repeatSpanCanvas = CanvasSides::makeRepeatSpanCanvas (*this);
     pressParts->repeatSpan =
-        std::make_unique<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
+        router.makeFamily<RollRepeatSpan> (stateParts->partContext, gesture, *pressParts->repeatSpanCanvas);
     RollPointerRouter::Families routedFamilies { pressParts->canvasPresses.get(),
                                                  pressParts->noteDrags.get(),
                                                  pressParts->noteReleases.get(),
@@ -356,7 +374,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     pressParts->history = std::make_unique<RollHistory> (stateParts->partContext, *pressParts->freeCurve,
                                                          pressParts->boxGestures, *pressParts->historyCanvas);
     pressParts->holdEraseCanvas = CanvasSides::makeHoldEraseCanvas (*this);
-    pressParts->holdEraseControl = std::make_unique<RollHoldEraseControl> (
+    pressParts->holdEraseControl = router.makeFamily<RollHoldEraseControl> (
         stateParts->partContext, pressParts->holdErase, gesture, paintParts->cursors, *pressParts->holdEraseCanvas);
     commandParts->lfoBindingCanvas = CanvasSides::makeLfoBindingCanvas (*this);
     commandParts->pitchLfoBinding = std::make_unique<RollPitchLfoBinding> (
@@ -379,13 +397,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                                          *commandParts->pitchLfoBinding, *commandParts->spanLfoBinding);
     // The heartbeat: the roll's own timer runs at the playback part's interval and ticks it
     pressParts->heartbeatCanvas = CanvasSides::makeHeartbeatCanvas (*this);
-    pressParts->heartbeat = std::make_unique<RollHeartbeat> (
+    pressParts->heartbeat = router.makeFamily<RollHeartbeat> (
         RollHeartbeat::Parts { stateParts->partContext, stateParts->playback, stateParts->viewport, stateParts->follow,
-                               stateParts->exprPanel, gesture, *pressParts->pointHold, *pressParts->spaceTransport },
-        *pressParts->heartbeatCanvas);
+                               stateParts->exprPanel, *pressParts->pointHold, *pressParts->spaceTransport },
+        gesture, *pressParts->heartbeatCanvas);
     pressParts->pressHoldsCanvas = CanvasSides::makePressHoldsCanvas (*this);
     pressParts->pressHolds =
-        std::make_unique<RollPressHolds> (stateParts->partContext, gesture, *pressParts->pressHoldsCanvas);
+        router.makeFamily<RollPressHolds> (stateParts->partContext, gesture, *pressParts->pressHoldsCanvas);
     // The heartbeat and the press holds come last: the router is given them once they are made
     routedFamilies.heartbeat = pressParts->heartbeat.get();
     routedFamilies.pressHolds = pressParts->pressHolds.get();
@@ -397,7 +415,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         else
             stopTimer();
     };
-    gesture.onHoldArmed = [this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); };
+    router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
     pressParts->keys.onNumberKey = [this] (int slot) { return getPatternsMenu().selectPatternSlot (slot); };
     // The start-up options read from the settings, and the process-wide hooks
@@ -546,7 +564,7 @@ PianoRollEditor::~PianoRollEditor()
     stateParts->playback.onTimerIntervalChanged = nullptr;
     stopTimer();
     stateParts->playback.setTimerInterval (0);
-    pressParts->pointerRouter->pointerState().onHoldArmed = nullptr;
+    pressParts->pointerRouter->setOnHoldArmed (nullptr);
     // The modifier tip's poll reads the parts below: it stops before any of them goes
     paintParts->modTipPoll->stopTimer();
 

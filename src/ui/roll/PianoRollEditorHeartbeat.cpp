@@ -54,25 +54,12 @@ public:
 
     void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) override
     {
-        auto& gesture = roll.getPointerRouter().pointerState();
         const auto* note = roll.getDocument().findWorkingNote (noteId);
 
         if (note == nullptr || note->pitchPoints.empty())
             return;
 
-        gesture.segmentMove() = {};
-        auto& selection = roll.getSelection();
-        selection.setPrimaryId (noteId);
-        selection.clearCurveParts();
-
-        for (int i = 0; i < (int) note->pitchPoints.size(); ++i)
-            selection.selectPoint (noteId, i);
-
-        // The drag moves the note from the press: its pitch and start are the move's base
-        if (! gesture.noteMove().active)
-            roll.getPointerRouter().getNoteDrags().armNoteMove (noteId, pressPosition.x, pressPosition.y, false);
-
-        gesture.setDragMode (RollGesture::DragMode::noteMove);
+        roll.getPointerRouter().grabWholeNote (noteId, pressPosition);
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 
@@ -97,10 +84,7 @@ public:
         return panel.isMpeRecordModalOpen() ? panel.getAreas().midiStatus : juce::Rectangle<float>();
     }
 
-    void beatSyncNoteDragFlag() override
-    {
-        syncNoteDragFlag (roll.getContext().rollHost, roll.getPointerRouter().pointerState().getDragMode());
-    }
+    void beatSyncNoteDragFlag() override { roll.getPointerRouter().syncNoteDragFlag(); }
 
     bool beatTickNoteStrikes() override
     {

@@ -1,14 +1,21 @@
 #include "ui/roll/PianoRollEditor.h"
 
 #include "ui/lessons/TutorialOverlay.h"
+#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollComputerKeyboard.h"
+#include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollDropTargets.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLessonHooks.h"
 #include "ui/roll/RollNoteTheme.h"
 #include "ui/roll/RollOpenPanels.h"
+#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollThemeLook.h"
 #include "ui/roll/RollToolWindows.h"
+#include "ui/roll/RollTriggers.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -20,10 +27,72 @@
 namespace velmora::ui
 {
 
+namespace
+{
+/** The lesson hooks' side of the roll: its controls, cards and windows and the main editor's answers. */
+class RollLessonCanvasOfRoll final : public RollLessonCanvas
+{
+public:
+    explicit RollLessonCanvasOfRoll (PianoRollEditor& canvas) noexcept
+        : roll (canvas)
+    {
+    }
+
+    juce::Rectangle<float> lessonDragOutBounds() override { return roll.getDragOutButton().getBounds(); }
+    MidiTriggerDialog* lessonTriggerDialog() override { return roll.getTriggers().getTriggerDialog(); }
+    LFODialog* lessonLfoWindow() override { return roll.getToolWindows().lfoWindow.get(); }
+
+    bool lessonFreeTransformRightEdge (juce::Point<float>& midpoint) override
+    {
+        return roll.getFreeTransform().getRightEdgeMidpoint (midpoint);
+    }
+
+    int lessonPitchLfoEditIndex() override { return roll.getPitchLfoBinding().getEditIndex(); }
+
+    bool lessonRollCardOpen() override
+    {
+        return roll.getKeys().helpOverlayOpen || roll.getOpenPanels().isOverlayOpen()
+               || roll.getComputerKeyboard().keyboardMidiOn;
+    }
+
+    juce::Rectangle<int> lessonEditorAnchorBounds (const juce::String& name) override
+    {
+        return roll.hasHost() ? roll.getHost().getEditorAnchorBounds (name) : juce::Rectangle<int>();
+    }
+
+    bool lessonEditorStepReached (const juce::String& id) override
+    {
+        return roll.hasHost() && roll.getHost().isEditorStepReached (id);
+    }
+
+    bool lessonEditorDialogOpen() override { return roll.hasHost() && roll.getHost().isEditorDialogOpen(); }
+
+    juce::Rectangle<int> lessonBendRangeAnchorBounds() override
+    {
+        return roll.hasHost() ? roll.getHost().getBendRangeAnchorBounds() : juce::Rectangle<int>();
+    }
+
+    void lessonShowQuickStart() override
+    {
+        roll.getQuickStartCard().show();
+        roll.repaint();
+    }
+
+    void lessonSetUiScalePercent (int percent) override { roll.setUiScalePercent (percent); }
+
+private:
+    PianoRollEditor& roll;
+};
+} // namespace
+
 RollLessonHooks& PianoRollEditor::getLessonHooks() noexcept
 {
     if (commandParts->lessonHooks == nullptr)
-        commandParts->lessonHooks = std::make_unique<RollLessonHooks> (*this);
+    {
+        commandParts->lessonCanvas = std::make_unique<RollLessonCanvasOfRoll> (*this);
+        commandParts->lessonHooks =
+            std::make_unique<RollLessonHooks> (getContext(), *this, getPointerRouter(), *commandParts->lessonCanvas);
+    }
 
     return *commandParts->lessonHooks;
 }

@@ -1,5 +1,5 @@
-#include "ui/roll/CustomNoteSettingsDialog.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -151,7 +151,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // Nothing open: the widgets over the note area, in their order (Free Transform, the hold key's sweep, the
     // stretch bar and mode, repeat span, record arm, the pressed segment, scan move, Alt+click join, the point box,
     // the LFO editor, stale drags, the quick action rail and mode pills, the navigation bar, the custom chord menu)
-    else if (RollWidgetPresses (*this).press (e))
+    else if (pressParts->widgetPresses->press (e))
     {
         return;
     }

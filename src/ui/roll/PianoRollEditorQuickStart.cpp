@@ -86,6 +86,7 @@ std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStart
                 peer->setCurrentRenderingEngine (software ? 0 : 1);
     };
     card->openLessons = [rollPtr] { rollPtr->showTutorialLessonList(); };
+    card->currentCoverings = [rollPtr] { return quickStartCoveringsOf (*rollPtr); };
     card->pressedInside = [rollPtr]
     {
         if (! rollPtr->hasKeyboardFocus (true) && rollPtr->isShowing())
@@ -94,11 +95,6 @@ std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStart
         rollPtr->getPlayback().startTimerIfStopped (quickStartPressTimerMs);
     };
     return card;
-}
-
-void hideQuickStartUnderOpenedPanels (PianoRollEditor& roll)
-{
-    roll.getQuickStartCard().hideWhenNewlyCovered (quickStartCoveringsOf (roll));
 }
 
 RollQuickStartCard& PianoRollEditor::getQuickStartCard() noexcept { return *commandParts->quickStartCard; }

@@ -63,10 +63,7 @@
 namespace velmora::ui
 {
 
-RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor& canvas, RollCanvasStateParts&)
-    : scriptedRun (std::make_unique<RollScriptedRun> (canvas))
-{
-}
+RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor&, RollCanvasStateParts&) {}
 
 RollCanvasCommandParts::~RollCanvasCommandParts() = default;
 

@@ -14,6 +14,9 @@
 namespace velmora::ui
 {
 
+class RollLessonCanvas;
+class RollScriptedRunCanvas;
+
 /** The commands, menus, panels and tool windows: tool launchers, LFO bindings, exports, tuning, menus, note
     solo, clipboard and linked notes, the installed extensions and the open panels.
 
@@ -111,6 +114,7 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollCustomChordCard> customChordCard; ///< made on first use
     std::unique_ptr<RollGamepadCanvas> gamepadCanvas;
     std::unique_ptr<RollGamepadCursor> gamepadCursor; ///< made on first use
+    std::unique_ptr<RollVisualisersCanvas> visualisersCanvas;
     std::unique_ptr<RollVisualisers> visualisers; ///< made on first use
 
     std::unique_ptr<RollTuningCommandsCanvas> tuningCommandsCanvas;
@@ -127,9 +131,11 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollNoteMenu> noteMenu;
 
     /** The scripted view run of the performance trace (made on first use). */
+    std::unique_ptr<RollScriptedRunCanvas> scriptedRunCanvas;
     std::unique_ptr<RollScriptedRun> scriptedRun;
 
     /** The lesson overlay's hooks (made on first use). */
+    std::unique_ptr<RollLessonCanvas> lessonCanvas;
     std::unique_ptr<RollLessonHooks> lessonHooks;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasCommandParts)

@@ -5,7 +5,7 @@
 #include "engine/analysis/spectral/SpectralAnalyzer.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
-#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/RollGestureQueries.h"
@@ -33,23 +33,26 @@ namespace
 constexpr float overlayHoldRingSpanMs = 2200.0f;
 } // namespace
 
-RollCanvasOverlays::RollCanvasOverlays (PianoRollEditor& owner) noexcept
-    : roll (owner)
+RollCanvasOverlays::RollCanvasOverlays (const RollContext& context, const RollPointerRouter& pointerRouter,
+                                        RollCanvasOverlaysCanvas& canvasSide) noexcept
+    : ctx (context)
+    , router (pointerRouter)
+    , canvas (canvasSide)
 {
 }
 
 //==============================================================================
 void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
 {
-    const auto& overlay = roll.getDropTargets().getImageOverlay();
+    const auto& overlay = canvas.overlaysDropTargets().getImageOverlay();
 
     if (! overlay.shown || ! overlay.image.isValid())
         return;
 
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const auto area = view.getNoteArea();
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (area.withBottom ((float) roll.getHeight()).toNearestInt());
+    g.reduceClipRegion (area.withBottom ((float) canvas.overlaysCanvasHeight()).toNearestInt());
 
     // The picture keeps its place on the grid: it grows and shrinks with the zoom against the one it was placed at
     const float zoomX = view.getZoomX() / std::max (overlay.zoomX, 0.0001f);
@@ -70,12 +73,12 @@ void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
 void RollCanvasOverlays::paintScanCard (juce::Graphics& g)
 {
     scanCancelBounds = {};
-    const auto analyser = roll.getScan().getActiveAnalyser();
+    const auto analyser = canvas.overlaysScan().getActiveAnalyser();
 
     if (analyser == nullptr)
         return;
 
-    const auto centre = roll.getViewport().getNoteArea().getCentre();
+    const auto centre = ctx.viewport.getNoteArea().getCentre();
 
     if (analyser->isAnalysing())
         scanCancelBounds =
@@ -146,11 +149,11 @@ void RollCanvasOverlays::drawScanFailureCard (juce::Graphics& g, juce::Point<flo
 //==============================================================================
 void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 {
-    const auto& view = roll.getViewport();
-    const float top = (float) view.getHeaderHeight(), bottom = (float) roll.getHeight();
+    const auto& view = ctx.viewport;
+    const float top = (float) view.getHeaderHeight(), bottom = (float) canvas.overlaysCanvasHeight();
 
     // The pitches sounding at the processor's input
-    const auto* host = roll.getContext().rollHost;
+    const auto* host = ctx.rollHost;
     shownInputMask = host != nullptr ? HeldInputNotes::lowestPitches (host->getHeldInputNotes(), shownInputPitches) : 0;
     const juce::Colour accent (getThemeManager().getAccentColour());
 
@@ -160,7 +163,7 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
                 drawInputMarker (g, (float) view.getKeyWidth(), y, accent);
 
     // The live voice: the pitch played is the marker, the pitch sung the ghost
-    const auto& liveVoice = roll.getLiveVoice();
+    const auto& liveVoice = canvas.overlaysLiveVoice();
     const float marker = liveVoice.getVoiceMarkerPitch();
     const float ghost = liveVoice.getVoiceGhostPitch();
 
@@ -211,12 +214,12 @@ void RollCanvasOverlays::drawInputMarker (juce::Graphics& g, float keyWidth, flo
 //==============================================================================
 RollHoldRingState RollCanvasOverlays::getHoldRingState() const
 {
-    const auto queries = roll.getPointerRouter().getGestureQueries();
+    const auto queries = router.getGestureQueries();
     const auto& right = queries.rightPressHold();
     RollHoldRingState state;
 
     // The ring fills over the segment hold's 2.2 s (the right-button holds open their menus long before it shows)
-    if (const auto& segment = roll.getPressHolds().getSegmentHold(); segment.armed && segment.noteId >= 0)
+    if (const auto& segment = canvas.overlaysPressHolds().getSegmentHold(); segment.armed && segment.noteId >= 0)
         state = { true, segment.noteId, segment.pressMs, segment.position.x, segment.position.y };
     else if (right.hold && right.holdNoteId >= 0)
         state = { true, right.holdNoteId, (juce::uint32) right.holdTimeMs, right.holdPos.x, right.holdPos.y };
@@ -232,7 +235,7 @@ void RollCanvasOverlays::paintHoldRing (juce::Graphics& g)
 
     if (state.active)
         drawHoldRing (g, state, juce::Colour (getThemeManager().getAccentColour()),
-                      roll.getPointerRouter().getGestureQueries().holdNow());
+                      router.getGestureQueries().holdNow());
 }
 
 void RollCanvasOverlays::drawHoldRing (juce::Graphics& g, const RollHoldRingState& hold, juce::Colour accent,
@@ -267,7 +270,7 @@ void RollCanvasOverlays::drawHoldRing (juce::Graphics& g, const RollHoldRingStat
 
 void RollCanvasOverlays::repaintAnimatedOverlays()
 {
-    if (const auto* host = roll.getContext().rollHost; host != nullptr)
+    if (const auto* host = ctx.rollHost; host != nullptr)
     {
         std::array<std::uint8_t, 16> pitches {};
         const auto mask = HeldInputNotes::lowestPitches (host->getHeldInputNotes(), pitches);
@@ -277,18 +280,18 @@ void RollCanvasOverlays::repaintAnimatedOverlays()
             same = (mask & (1u << slot)) == 0 || pitches[slot] == shownInputPitches[slot];
 
         if (! same)
-            roll.getServices().repaintCanvasArea ({ 0, 0, roll.getViewport().getKeyWidth() + 24, roll.getHeight() });
+            ctx.services.repaintCanvasArea ({ 0, 0, ctx.viewport.getKeyWidth() + 24, canvas.overlaysCanvasHeight() });
     }
 
     if (const auto hold = getHoldRingState(); hold.active)
-        roll.getServices().repaintCanvasArea (juce::Rectangle<float> (32.0f, 32.0f)
-                                                  .withCentre ({ hold.x + 16.0f, hold.y - 16.0f })
-                                                  .getSmallestIntegerContainer());
+        ctx.services.repaintCanvasArea (juce::Rectangle<float> (32.0f, 32.0f)
+                                            .withCentre ({ hold.x + 16.0f, hold.y - 16.0f })
+                                            .getSmallestIntegerContainer());
 
-    if (const auto analyser = roll.getScan().getActiveAnalyser(); analyser != nullptr && analyser->isAnalysing())
-        roll.getServices().repaintCanvasArea (juce::Rectangle<float> (300.0f, 50.0f)
-                                                  .withCentre (roll.getViewport().getNoteArea().getCentre())
-                                                  .getSmallestIntegerContainer());
+    if (const auto analyser = canvas.overlaysScan().getActiveAnalyser(); analyser != nullptr && analyser->isAnalysing())
+        ctx.services.repaintCanvasArea (juce::Rectangle<float> (300.0f, 50.0f)
+                                            .withCentre (ctx.viewport.getNoteArea().getCentre())
+                                            .getSmallestIntegerContainer());
 }
 
 //==============================================================================
@@ -304,9 +307,9 @@ juce::String RollCanvasOverlays::playbackOffsetText (int offsetMs)
 
 void RollCanvasOverlays::paintPlaybackOffsetBadge (juce::Graphics& g)
 {
-    const auto* host = roll.getContext().rollHost;
+    const auto* host = ctx.rollHost;
     const int offset = host != nullptr ? host->getPlaybackOffsetMs() : 0;
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
 
     playbackOffsetBadgeBounds =
         drawPlaybackOffsetBadge (g, offset, (float) view.getKeyWidth(), (float) view.getHeaderHeight(), 1.0f);

@@ -11,7 +11,36 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollDropTargets;
+class RollLiveVoice;
+class RollPointerRouter;
+class RollPressHolds;
+class RollScan;
+struct RollContext;
+
+/** What the canvas overlays read on the canvas beyond its context: the parts whose records they draw, the
+    canvas's height and the computer keyboard's banner state. The canvas implements it.
+*/
+class RollCanvasOverlaysCanvas
+{
+public:
+    virtual ~RollCanvasOverlaysCanvas() = default;
+
+    virtual RollDropTargets& overlaysDropTargets() = 0;
+    virtual RollScan& overlaysScan() = 0;
+    virtual const RollLiveVoice& overlaysLiveVoice() = 0;
+    virtual const RollPressHolds& overlaysPressHolds() = 0;
+    virtual int overlaysCanvasHeight() const = 0;
+
+    /** True while the computer keyboard plays and no card, modal or panel the banner must not cover is open. */
+    virtual bool overlaysKeyboardBannerShows() = 0;
+    /** True while the expression panel's dock is open. */
+    virtual bool overlaysDockOpen() const = 0;
+    /** The banner's close area: the computer keyboard stops playing (its held notes released). */
+    virtual void overlaysStopComputerKeyboard() = 0;
+    /** The rest of the banner: the Computer Keyboard window opens. */
+    virtual void overlaysShowComputerKeyboardWindow() = 0;
+};
 
 /** A press-and-hold being timed on a note (the ring that fills over 2.2 s beside where it began). */
 struct RollHoldRingState
@@ -35,7 +64,9 @@ struct RollHoldRingState
 class RollCanvasOverlays
 {
 public:
-    explicit RollCanvasOverlays (PianoRollEditor& roll) noexcept;
+    /** Each part must outlive the overlays. */
+    RollCanvasOverlays (const RollContext& context, const RollPointerRouter& pointerRouter,
+                        RollCanvasOverlaysCanvas& canvasSide) noexcept;
 
     //==============================================================================
     // The paint pass's layers
@@ -111,7 +142,9 @@ public:
     static void drawInputMarker (juce::Graphics& g, float keyWidth, float y, juce::Colour accent);
 
 private:
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    const RollPointerRouter& router;
+    RollCanvasOverlaysCanvas& canvas;
 
     juce::Rectangle<float> scanCancelBounds, playbackOffsetBadgeBounds;
     juce::Rectangle<float> keyboardBannerBounds, keyboardBannerCloseBounds;

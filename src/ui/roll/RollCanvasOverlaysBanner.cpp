@@ -1,14 +1,8 @@
 #include "ui/roll/RollCanvasOverlays.h"
 
 #include "engine/settings/AppSettings.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollComputerKeyboard.h"
-#include "ui/roll/RollExpressionPanel.h"
-#include "ui/roll/RollKeyboardLauncher.h"
-#include "ui/roll/RollKeys.h"
-#include "ui/roll/RollOpenPanels.h"
-#include "ui/roll/RollQuickStartCard.h"
-#include "ui/roll/RollShortcutCard.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/widgets/Fonts.h"
 
@@ -66,14 +60,12 @@ void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
     keyboardBannerBounds = keyboardBannerCloseBounds = {};
 
     // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
-    if (! roll.getComputerKeyboard().keyboardMidiOn || roll.getKeys().getShortcutCard().isOpen()
-        || roll.isDesignModalOpen() || roll.getQuickStartCard().isVisible()
-        || roll.getOpenPanels().isOpen<RollPreferences>())
+    if (! canvas.overlaysKeyboardBannerShows())
         return;
 
-    std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) = drawKeyboardBanner (
-        g, roll.getViewport().getNoteArea(), (float) roll.getHeight(), roll.getExpressionPanel().isOpen(),
-        getAppSettings().getUiScale(), keyboardBannerCloseHovered);
+    std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) =
+        drawKeyboardBanner (g, ctx.viewport.getNoteArea(), (float) canvas.overlaysCanvasHeight(),
+                            canvas.overlaysDockOpen(), getAppSettings().getUiScale(), keyboardBannerCloseHovered);
 }
 
 bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
@@ -83,15 +75,15 @@ bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
 
     if (keyboardBannerCloseBounds.contains (p))
     {
-        roll.getKeyboardLauncher().setKeyboardMidiOn (false);
+        canvas.overlaysStopComputerKeyboard();
         keyboardBannerCloseHovered = false;
     }
     else
     {
-        roll.showComputerKeyboardDialog();
+        canvas.overlaysShowComputerKeyboardWindow();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
@@ -103,11 +95,11 @@ bool RollCanvasOverlays::hoverKeyboardBanner (juce::Point<float> p)
     if (overClose != keyboardBannerCloseHovered)
     {
         keyboardBannerCloseHovered = overClose;
-        roll.repaint (keyboardBannerCloseBounds.getSmallestIntegerContainer().expanded (2));
+        ctx.services.repaintCanvasArea (keyboardBannerCloseBounds.getSmallestIntegerContainer().expanded (2));
     }
 
     if (over)
-        roll.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        ctx.services.setCanvasCursor (juce::MouseCursor::PointingHandCursor);
 
     return over;
 }

@@ -24,8 +24,6 @@ namespace velmora::ui
 {
 
 RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasStateParts&)
-    : canvasOverlays (std::make_unique<RollCanvasOverlays> (canvas))
-    , overlays (std::make_unique<RollOverlays> (canvas))
 {
     // The modifier tip, laid out in the canvas's current size
     modifierTip = std::make_unique<RollModifierTip> (

@@ -25,6 +25,9 @@
 namespace velmora::ui
 {
 
+class RollCanvasOverlaysCanvas;
+class RollOverlaysCanvas;
+
 /** The painters and the chrome: the note painter and layer, the paint pass's layers and frames, the header
     chrome, the grid image, note pictures, hover marks, cursors and icons, and the rectangles the painters keep.
 
@@ -106,9 +109,11 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollRunner> runner;
 
     /** The small overlays the paint pass draws from their own state records, and their rectangles. */
+    std::unique_ptr<RollCanvasOverlaysCanvas> canvasOverlaysCanvas;
     std::unique_ptr<RollCanvasOverlays> canvasOverlays;
 
     /** The marquee, the selection boxes, the camera path and the razor line. */
+    std::unique_ptr<RollOverlaysCanvas> overlaysCanvas;
     std::unique_ptr<RollOverlays> overlays;
 
     // The modifier tip beside the pointer and its poll (made by the constructor)

@@ -32,6 +32,7 @@
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSpaceTransport.h"
 #include "ui/roll/RollWidgetDrags.h"
+#include "ui/roll/RollWidgetPresses.h"
 #include "ui/roll/scan/RollScanPanel.h"
 
 #include "ui/UiNamespace.h"

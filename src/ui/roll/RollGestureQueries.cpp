@@ -89,6 +89,8 @@ bool RollGestureQueries::isScrubRunning() const noexcept { return gesture.scrub(
 
 bool RollGestureQueries::isBoxSelecting() const noexcept { return gesture.box().active; }
 
+const RollGestureRecords::BoxSelect& RollGestureQueries::boxSelect() const noexcept { return gesture.box(); }
+
 bool RollGestureQueries::isHandScrollRunning() const noexcept { return gesture.handScroll().active; }
 
 bool RollGestureQueries::isRollDragRunning() const noexcept

@@ -115,6 +115,9 @@ public:
     /** True while a rubber band selects notes or points. */
     bool isBoxSelecting() const noexcept;
 
+    /** The rubber band: where it was pressed (beat and row), where the pointer is, and whether it selects points. */
+    const RollGestureRecords::BoxSelect& boxSelect() const noexcept;
+
     /** True while the middle button's or the Free Transform's hand scroll runs. */
     bool isHandScrollRunning() const noexcept;
 

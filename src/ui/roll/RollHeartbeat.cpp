@@ -47,15 +47,16 @@ juce::String heartbeatMinutesSeconds (double seconds)
 }
 } // namespace
 
-RollHeartbeat::RollHeartbeat (const Parts& p, RollHeartbeatCanvas& canvasSide) noexcept
+RollHeartbeat::RollHeartbeat (const Parts& p, RollGesture& pressState, RollHeartbeatCanvas& canvasSide) noexcept
     : parts (p)
+    , gesture (pressState)
     , canvas (canvasSide)
 {
 }
 
 processor::RollHost* RollHeartbeat::rollHost() const noexcept { return parts.ctx.rollHost; }
 
-juce::uint32 RollHeartbeat::now() const { return parts.gesture.holdNow(); }
+juce::uint32 RollHeartbeat::now() const { return gesture.holdNow(); }
 
 //==============================================================================
 void RollHeartbeat::tick()
@@ -386,7 +387,7 @@ void RollHeartbeat::armPendingStackNote (int noteId)
 void RollHeartbeat::refoldPendingStackNote()
 {
     if (pendingStackNote < 0 || parts.ctx.document.getStore() == nullptr
-        || parts.gesture.getDragMode() != RollGesture::DragMode::none)
+        || gesture.getDragMode() != RollGesture::DragMode::none)
         return;
 
     const int id = std::exchange (pendingStackNote, -1);
@@ -405,8 +406,8 @@ void RollHeartbeat::realignStackGroups()
 
     const auto version = (std::int64_t) store->getVersion();
 
-    if ((store == stackStoreSeen && version == storeVersionSeen)
-        || parts.gesture.getDragMode() != RollGesture::DragMode::none || parts.gesture.isEditGestureActive())
+    if ((store == stackStoreSeen && version == storeVersionSeen) || gesture.getDragMode() != RollGesture::DragMode::none
+        || gesture.isEditGestureActive())
         return;
 
     // The store re-aligns its stack groups itself whenever it publishes; the focused note of a group takes whole
@@ -435,7 +436,7 @@ void RollHeartbeat::syncLanes()
         return;
 
     // A lane gesture writes the store and copies the lanes itself: the re-read waits for its release
-    if (parts.gesture.getDragMode() != RollGesture::DragMode::none || parts.gesture.isEditGestureActive())
+    if (gesture.getDragMode() != RollGesture::DragMode::none || gesture.isEditGestureActive())
         return;
 
     std::vector<CCAutomationLane> copy;
@@ -486,15 +487,15 @@ void RollHeartbeat::syncNotes()
     auto& document = parts.ctx.document;
 
     // A gesture under way may hold edits in the working copy that its release publishes: the copy waits for it
-    if (document.getStore() != nullptr && parts.gesture.getDragMode() == RollGesture::DragMode::none
-        && ! parts.gesture.isEditGestureActive())
+    if (document.getStore() != nullptr && gesture.getDragMode() == RollGesture::DragMode::none
+        && ! gesture.isEditGestureActive())
         document.syncNotesFromStore();
 }
 
 void RollHeartbeat::pushLinkedInstance()
 {
-    layersTicking = canvas.beatStepLayers (parts.gesture.getDragMode() != RollGesture::DragMode::none
-                                           || parts.gesture.isEditGestureActive());
+    layersTicking =
+        canvas.beatStepLayers (gesture.getDragMode() != RollGesture::DragMode::none || gesture.isEditGestureActive());
 }
 
 void RollHeartbeat::repaintInstances()
@@ -511,7 +512,7 @@ void RollHeartbeat::fadeGhosts()
 // Steps 31 to 39
 void RollHeartbeat::fireDeferredClick()
 {
-    if (parts.gesture.isHoldArmed())
+    if (gesture.isHoldArmed())
         parts.pointHold.pollPointTapAt (now());
 }
 
@@ -674,7 +675,7 @@ bool RollHeartbeat::isIdle() const
             if (stamp.has_value())
                 return false;
 
-    if (parts.gesture.isHoldArmed() || parts.gesture.rightPress().hold || pendingHold.armed)
+    if (gesture.isHoldArmed() || gesture.rightPress().hold || pendingHold.armed)
         return false;
 
     if (parts.spaceTransport.countIn.active || strikesStanding || modifierTipWaiting || pendingStackNote >= 0)

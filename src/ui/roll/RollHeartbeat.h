@@ -112,12 +112,12 @@ public:
         RollViewport& viewport;
         const RollFollow& follow;
         const RollExpressionPanel& exprPanel;
-        RollGesture& gesture;
         RollPointHold& pointHold;
         RollSpaceTransport& spaceTransport;
     };
 
-    RollHeartbeat (const Parts& parts, RollHeartbeatCanvas& canvasSide) noexcept;
+    /** The press state is the pointer router's (made through RollPointerRouter::makeFamily). */
+    RollHeartbeat (const Parts& parts, RollGesture& pressState, RollHeartbeatCanvas& canvasSide) noexcept;
 
     /** Time constants of the tick. */
     static constexpr juce::uint32 segmentHoldMs = 250; ///< a segment held this long grabs its whole note
@@ -227,6 +227,7 @@ public:
 
 private:
     const Parts parts;
+    RollGesture& gesture;
     RollHeartbeatCanvas& canvas;
 
     PendingHold pendingHold;

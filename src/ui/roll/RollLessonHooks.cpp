@@ -4,25 +4,14 @@
 #include "ui/lessons/TutorialOverlay.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/KeyMap.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
-#include "ui/roll/RollComputerKeyboard.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
-#include "ui/roll/RollDragOutButton.h"
-#include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollHeaderStripPresses.h"
-#include "ui/roll/RollKeys.h"
-#include "ui/roll/RollOpenPanels.h"
-#include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointerRouter.h"
-#include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSelectionBoxes.h"
 #include "ui/roll/RollSnapping.h"
-#include "ui/roll/RollToolWindows.h"
-#include "ui/roll/RollTriggers.h"
 #include "ui/roll/RollViewport.h"
 #include "ui/tools/LFODialog.h"
 
@@ -114,13 +103,13 @@ bool RollLessonHooks::isRollOnScreen() const
 //==============================================================================
 juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& overlay, const juce::String& name) const
 {
-    const auto& view = roll.getViewport();
-    auto& strip = roll.getPointerRouter().getHeaderStripPresses();
+    const auto& view = ctx.viewport;
+    auto& strip = router.getHeaderStripPresses();
     juce::Rectangle<float> r;
     bool known = true;
 
     if (name == "dragout")
-        r = roll.getDragOutButton().getBounds();
+        r = canvas.lessonDragOutBounds();
     else if (name == "trigger")
         r = strip.areas.trigger;
     else if (name == "trigcfg")
@@ -128,7 +117,7 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     else if (name == "trigkey" || name == "trigpat")
     {
         // The trigger window's first row (its key cell, its pattern button), while the window is docked on the roll
-        if (auto* dialog = roll.getTriggers().getTriggerDialog();
+        if (auto* dialog = canvas.lessonTriggerDialog();
             dialog != nullptr && ! dialog->poppedOut && dialog->isVisible())
             r = roll.getLocalArea (dialog, dialog->getTutorialAnchor (name)).toFloat();
     }
@@ -139,11 +128,11 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     else if (name == "stretchdrag")
     {
         // Free Transform's lattice comes first here (between its right-hand corners); else the selection frame's handle
-        auto& boxes = roll.getPointerRouter().getSelectionBoxes();
+        auto& boxes = router.getSelectionBoxes();
         std::array<double, 4> box {};
         juce::Point<float> latticeEdge;
 
-        if (roll.getFreeTransform().getRightEdgeMidpoint (latticeEdge))
+        if (canvas.lessonFreeTransformRightEdge (latticeEdge))
         {
             r = juce::Rectangle<float> (12.0f, 12.0f).withCentre (latticeEdge);
         }
@@ -156,19 +145,19 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     }
     else if (name == "trigzone")
     {
-        const auto barEnd = roll.getSnapping().getBeatsPerBar();
+        const auto barEnd = ctx.snapping.getBeatsPerBar();
         const auto left = view.beatToX (0.0);
         r = { left, (float) view.getHeaderHeight() - 22.0f, view.beatToX (barEnd) - left, 18.0f };
     }
     else if (name == "repeatspan" || name == "repeat")
     {
-        auto& span = roll.getPointerRouter().getRepeatSpan();
+        auto& span = router.getRepeatSpan();
         r = name == "repeat" ? span.repeatSpanDuplicateRect
                              : unionOfDrawn (span.repeatSpanStartHandleRect, span.repeatSpanEndHandleRect);
     }
     else if (name == "lfoapply")
     {
-        if (auto* dialog = roll.getToolWindows().lfoWindow.get(); dialog != nullptr && dialog->isVisible())
+        if (auto* dialog = canvas.lessonLfoWindow(); dialog != nullptr && dialog->isVisible())
             r = (dialog->getApplyButtonBounds() + dialog->getPosition()).toFloat();
     }
     else
@@ -176,7 +165,7 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
 
     if (! known)
     {
-        return roll.hasHost() ? roll.getHost().getEditorAnchorBounds (name).toFloat() : juce::Rectangle<float>();
+        return canvas.lessonEditorAnchorBounds (name).toFloat();
     }
 
     if (! isRollOnScreen() || r.getWidth() <= 0.0f || r.getHeight() <= 0.0f)
@@ -192,12 +181,12 @@ bool RollLessonHooks::isStepComplete (const juce::String& id) const
 
     if (id == "placeclip")
     {
-        const auto& source = roll.getPointerRouter().getHeaderStripPresses().areas.source;
+        const auto& source = router.getHeaderStripPresses().areas.source;
         const auto chips = unionOfDrawn (source[0], source[1]);
         return roll.isShowing() && chips.getWidth() > 0.0f && chips.getHeight() > 0.0f;
     }
 
-    auto* host = roll.getContext().rollHost;
+    auto* host = ctx.rollHost;
 
     if (host == nullptr || ! (id == "trigkey" || id == "trigpat" || id == "trigzone" || id == "trigplay"))
         return false;
@@ -228,7 +217,7 @@ juce::Rectangle<float> RollLessonHooks::vibratoRegionBounds (const TutorialOverl
     if (! note.has_value() || note->lfos.empty() || overlay.beatToX == nullptr || overlay.pitchToY == nullptr)
         return {};
 
-    const auto edit = roll.getPitchLfoBinding().getEditIndex();
+    const auto edit = canvas.lessonPitchLfoEditIndex();
     const auto& lfo = note->lfos[(size_t) juce::jlimit (0, (int) note->lfos.size() - 1, edit)];
     const auto left = overlay.beatToX (note->start + lfo.t0 * note->length);
     const auto right = overlay.beatToX (note->start + lfo.t1 * note->length);
@@ -241,7 +230,7 @@ juce::Rectangle<float> RollLessonHooks::vibratoRegionBounds (const TutorialOverl
 
 juce::Rectangle<float> RollLessonHooks::domeButtonBounds (const TutorialOverlay& overlay) const
 {
-    auto* dialog = roll.getToolWindows().lfoWindow.get();
+    auto* dialog = canvas.lessonLfoWindow();
 
     if (dialog == nullptr || ! dialog->isShowing())
         return {};
@@ -256,65 +245,63 @@ juce::Rectangle<float> RollLessonHooks::domeButtonBounds (const TutorialOverlay&
 
 juce::Rectangle<float> RollLessonHooks::keepOutBounds (const TutorialOverlay& overlay) const
 {
-    if (auto* dialog = roll.getToolWindows().lfoWindow.get(); dialog != nullptr && dialog->isVisible())
+    if (auto* dialog = canvas.lessonLfoWindow(); dialog != nullptr && dialog->isVisible())
         return overlay.getLocalArea (dialog, dialog->getLocalBounds()).toFloat();
 
-    return roll.hasHost() ? roll.getHost().getBendRangeAnchorBounds().toFloat() : juce::Rectangle<float>();
+    return canvas.lessonBendRangeAnchorBounds().toFloat();
 }
 
 bool RollLessonHooks::isBlocked() const
 {
-    auto& strip = roll.getPointerRouter().getHeaderStripPresses();
-    return strip.helpPanelOpen || roll.getKeys().helpOverlayOpen || roll.getOpenPanels().isOverlayOpen()
-           || roll.getComputerKeyboard().keyboardMidiOn || (roll.hasHost() && roll.getHost().isEditorDialogOpen());
+    auto& strip = router.getHeaderStripPresses();
+    return strip.helpPanelOpen || canvas.lessonRollCardOpen() || canvas.lessonEditorDialogOpen();
 }
 
 //==============================================================================
 void RollLessonHooks::install (TutorialOverlay& overlay)
 {
     auto* self = this;
-    auto* canvas = &roll;
+    auto* component = &roll;
     auto* o = &overlay;
 
-    overlay.beatToX = [self, canvas, o] (double beat)
-    { return canvas->getViewport().beatToX (beat) + self->offsetFor (*o).x; };
+    overlay.beatToX = [self, o] (double beat) { return self->ctx.viewport.beatToX (beat) + self->offsetFor (*o).x; };
 
-    overlay.pitchToY = [self, canvas, o] (double pitch)
+    overlay.pitchToY = [self, o] (double pitch)
     {
-        const auto& view = canvas->getViewport();
+        const auto& view = self->ctx.viewport;
         return view.pitchToY (pitch) + view.getRowHeight() * 0.5f + self->offsetFor (*o).y;
     };
 
-    overlay.getRowHeight = [canvas] { return canvas->getViewport().getRowHeight(); };
+    overlay.getRowHeight = [self] { return self->ctx.viewport.getRowHeight(); };
 
-    overlay.getNoteArea = [self, canvas, o]
+    overlay.getNoteArea = [self, component, o]
     {
-        const auto& view = canvas->getViewport();
+        const auto& view = self->ctx.viewport;
         const auto key = (float) view.getKeyWidth();
         const auto header = (float) view.getHeaderHeight();
-        const juce::Rectangle<float> r { key, header, juce::jmax ((float) canvas->getWidth() - key, 0.0f),
-                                         juce::jmax ((float) canvas->getHeight() - header, 0.0f) };
+        const juce::Rectangle<float> r { key, header, juce::jmax ((float) component->getWidth() - key, 0.0f),
+                                         juce::jmax ((float) component->getHeight() - header, 0.0f) };
         return r + self->offsetFor (*o);
     };
 
-    overlay.getFocusNote = [self, canvas]() -> std::optional<NoteData>
+    overlay.getFocusNote = [self]() -> std::optional<NoteData>
     {
-        const auto& document = canvas->getDocument();
+        const auto& document = self->ctx.document;
 
         if (self->lessonNoteId >= 0)
             if (auto note = findLessonNote (document, self->lessonNoteId))
                 return note;
 
-        for (auto id : canvas->getSelection().getNoteIds())
+        for (auto id : self->ctx.selection.getNoteIds())
             if (auto note = findLessonNote (document, id))
                 return note;
 
         return std::nullopt;
     };
 
-    overlay.getNewestNote = [canvas]() -> std::optional<NoteData>
+    overlay.getNewestNote = [self]() -> std::optional<NoteData>
     {
-        const auto& document = canvas->getDocument();
+        const auto& document = self->ctx.document;
         int newest = -1;
 
         for (const auto& n : document.notes)
@@ -323,20 +310,20 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
         return findLessonNote (document, newest);
     };
 
-    overlay.isPointSelected = [canvas] { return ! canvas->getSelection().getPoints().empty(); };
+    overlay.isPointSelected = [self] { return ! self->ctx.selection.getPoints().empty(); };
 
-    overlay.getViewCentrePitch = [canvas]
+    overlay.getViewCentrePitch = [self, component]
     {
-        const auto& view = canvas->getViewport();
+        const auto& view = self->ctx.viewport;
         const auto header = (float) view.getHeaderHeight();
-        return view.yToPitch (header + ((float) canvas->getHeight() - header) * 0.45f);
+        return view.yToPitch (header + ((float) component->getHeight() - header) * 0.45f);
     };
 
-    overlay.getViewCentreBeat = [canvas]
+    overlay.getViewCentreBeat = [self, component]
     {
-        const auto& view = canvas->getViewport();
+        const auto& view = self->ctx.viewport;
         const auto key = (float) view.getKeyWidth();
-        return view.xToBeat (key + ((float) canvas->getWidth() - key) * 0.5f);
+        return view.xToBeat (key + ((float) component->getWidth() - key) * 0.5f);
     };
 
     overlay.getVibratoRegionBounds = [self, o] { return self->vibratoRegionBounds (*o); };
@@ -345,12 +332,11 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
 
     overlay.getKeepOutBounds = [self, o] (float, float) { return self->keepOutBounds (*o); };
 
-    overlay.xToBeat = [self, canvas, o] (float x)
-    { return canvas->getViewport().xToBeat (x - self->offsetFor (*o).x); };
+    overlay.xToBeat = [self, o] (float x) { return self->ctx.viewport.xToBeat (x - self->offsetFor (*o).x); };
 
-    overlay.yToPitch = [self, canvas, o] (float y)
+    overlay.yToPitch = [self, o] (float y)
     {
-        const auto& view = canvas->getViewport();
+        const auto& view = self->ctx.viewport;
         const auto rowH = view.getRowHeight();
 
         if (rowH <= 0.0f)
@@ -363,15 +349,15 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
 
     overlay.getControlBounds = [self, o] (const juce::String& stepId) { return self->anchorBounds (*o, stepId); };
 
-    overlay.isStepAlreadySatisfied = [canvas] (const LessonStep& step)
-    { return canvas->hasHost() && canvas->getHost().isEditorStepReached (step.id); };
+    overlay.isStepAlreadySatisfied = [self] (const LessonStep& step)
+    { return self->canvas.lessonEditorStepReached (step.id); };
 
-    overlay.isStepAvailable = [canvas] (const LessonStep& step)
+    overlay.isStepAvailable = [self] (const LessonStep& step)
     {
         if (step.id != "space")
             return true;
 
-        auto* host = canvas->getContext().rollHost;
+        auto* host = self->ctx.rollHost;
         return host != nullptr && host->isRunningInHost();
     };
 
@@ -380,28 +366,24 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
     overlay.isStepComplete = [self] (const LessonStep& step) { return self->isStepComplete (step.id); };
 
     // The user's own drag on the roll keeps only the highlight: the card comes back when the press ends
-    overlay.isBubbleHidden = [canvas]
+    overlay.isBubbleHidden = [component]
     {
-        return canvas->isMouseButtonDown()
+        return component->isMouseButtonDown()
                && juce::Desktop::getInstance().getMainMouseSource().hasMovedSignificantlySincePressed();
     };
 
-    overlay.onClosed = [canvas]
+    overlay.onClosed = [component]
     {
         auto& settings = getAppSettings();
 
         if (! settings.getBool ("tutorialSeen"))
             settings.setBool ("tutorialSeen", true);
 
-        if (auto* top = canvas->getTopLevelComponent())
+        if (auto* top = component->getTopLevelComponent())
             top->repaint();
     };
 
-    overlay.openQuickStart = [canvas]
-    {
-        canvas->getQuickStartCard().show();
-        canvas->repaint();
-    };
+    overlay.openQuickStart = [self] { self->canvas.lessonShowQuickStart(); };
 
     overlay.showLessonList = [o] { o->restartLesson(); };
 
@@ -415,7 +397,7 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
 
     overlay.isLightLook = [] { return getThemeManager().isLightTheme(); };
 
-    overlay.setLightLook = [canvas] (bool light)
+    overlay.setLightLook = [component] (bool light)
     {
         auto& themes = getThemeManager();
 
@@ -425,13 +407,13 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
         if (const int index = light ? 1 : 0; themes.getNumThemes() > index)
             themes.setCurrentThemeIndex (index);
 
-        if (auto* top = canvas->getTopLevelComponent())
+        if (auto* top = component->getTopLevelComponent())
             top->repaint();
     };
 
     overlay.getUiScalePercent = [] { return getAppSettings().getUiScalePercent(); };
 
-    overlay.setUiScalePercent = [canvas] (int percent) { canvas->setUiScalePercent (percent); };
+    overlay.setUiScalePercent = [self] (int percent) { self->canvas.lessonSetUiScalePercent (percent); };
 
     overlay.getLessonsDone = [] { return getAppSettings().getInt ("lessonsDone"); };
 

@@ -12,8 +12,41 @@ namespace velmora::ui
 {
 
 class KeyMap;
-class PianoRollEditor;
+class LFODialog;
+class MidiTriggerDialog;
+class RollPointerRouter;
 class TutorialOverlay;
+struct RollContext;
+
+/** What the lesson hooks ask of the canvas beyond its context: the controls a step points at, the cards of its
+    own, the main editor's answers (none without one) and a few actions. The canvas implements it.
+*/
+class RollLessonCanvas
+{
+public:
+    virtual ~RollLessonCanvas() = default;
+
+    virtual juce::Rectangle<float> lessonDragOutBounds() = 0;
+    /** The trigger window (null while none exists) and the open LFO window (null while none exists). */
+    virtual MidiTriggerDialog* lessonTriggerDialog() = 0;
+    virtual LFODialog* lessonLfoWindow() = 0;
+    /** The midpoint of the Free Transform lattice's right edge; false while it does not run. */
+    virtual bool lessonFreeTransformRightEdge (juce::Point<float>& midpoint) = 0;
+    /** The index of the pitch LFO the LFO window edits. */
+    virtual int lessonPitchLfoEditIndex() = 0;
+    /** True while the shortcuts list, an in-canvas panel's overlay or the computer keyboard owns the screen. */
+    virtual bool lessonRollCardOpen() = 0;
+
+    // The main editor's answers; none without an editor
+    virtual juce::Rectangle<int> lessonEditorAnchorBounds (const juce::String& name) = 0;
+    virtual bool lessonEditorStepReached (const juce::String& id) = 0;
+    virtual bool lessonEditorDialogOpen() = 0;
+    virtual juce::Rectangle<int> lessonBendRangeAnchorBounds() = 0;
+
+    /** Shows the Quick Start card; sets the UI scale. */
+    virtual void lessonShowQuickStart() = 0;
+    virtual void lessonSetUiScalePercent (int percent) = 0;
+};
 
 /**
     The roll's side of the lesson overlay: the note a lesson step points at, and the answers the overlay's hooks
@@ -27,8 +60,13 @@ class TutorialOverlay;
 class RollLessonHooks
 {
 public:
-    explicit RollLessonHooks (PianoRollEditor& canvas) noexcept
-        : roll (canvas)
+    /** The overlay's answers come from canvasComponent's space; each part must outlive the hooks. */
+    RollLessonHooks (const RollContext& context, juce::Component& canvasComponent, RollPointerRouter& pointerRouter,
+                     RollLessonCanvas& canvasSide) noexcept
+        : ctx (context)
+        , roll (canvasComponent)
+        , router (pointerRouter)
+        , canvas (canvasSide)
     {
     }
 
@@ -75,7 +113,10 @@ private:
     bool isRollOnScreen() const;
     float pixelsPerBeat() const;
 
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    juce::Component& roll;
+    RollPointerRouter& router;
+    RollLessonCanvas& canvas;
     int lessonNoteId = -1;
 
     JUCE_DECLARE_NON_COPYABLE (RollLessonHooks)

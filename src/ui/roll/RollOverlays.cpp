@@ -1,12 +1,11 @@
 #include "ui/roll/RollOverlays.h"
 
 #include "engine/settings/AppSettings.h"
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
-#include "ui/roll/RollFreeTransform.h"
-#include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollRazor.h"
@@ -108,14 +107,13 @@ void RollOverlays::drawBoxHandles (juce::Graphics& g, juce::Rectangle<float> box
 //==============================================================================
 bool RollOverlays::getMarquee (juce::Point<float>& start, juce::Point<float>& current) const
 {
-    auto& router = roll.getPointerRouter();
-    const auto& box = router.pointerState().box();
+    const auto& box = router.getGestureQueries().boxSelect();
 
     if (! box.active)
         return false;
 
     // The press corner follows its beat and row when the view scrolls under the drag
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     start = { view.beatToX (box.startBeat),
               (float) ((box.startRow - view.getScrollRow()) * view.getRowHeight()) + view.getNoteArea().getY() };
     current = { box.currentX, box.currentY };
@@ -129,8 +127,8 @@ void RollOverlays::drawHighlightRect (juce::Graphics& g)
     if (! getMarquee (start, current))
         return;
 
-    const bool points = roll.getPointerRouter().pointerState().box().selectsPoints
-                        || roll.getToolState().currentTool == RollTool::point;
+    const bool points =
+        router.getGestureQueries().boxSelect().selectsPoints || ctx.tools.currentTool == RollTool::point;
     const auto colour = points ? juce::Colour (0x21fbbf24) : juce::Colour (0x2052a0ff);
     const auto r = juce::Rectangle<float> (start, current);
     g.setColour (colour);
@@ -142,14 +140,13 @@ void RollOverlays::drawHighlightRect (juce::Graphics& g)
 //==============================================================================
 void RollOverlays::drawSelectionBoundingBox (juce::Graphics& g)
 {
-    auto& boxes = roll.getPointerRouter().getSelectionBoxes();
+    auto& boxes = router.getSelectionBoxes();
     std::array<double, 4> bounds;
 
-    if (roll.getPointerRouter().pointerState().box().active || ! boxes.wantsNoteBox()
-        || ! boxes.getSelectedNotesBox (bounds))
+    if (router.getGestureQueries().isBoxSelecting() || ! boxes.wantsNoteBox() || ! boxes.getSelectedNotesBox (bounds))
         return;
 
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
     const auto box = boxes.noteBoxOnScreen (bounds);
 
     if (box.getIntersection (area).isEmpty())
@@ -163,19 +160,19 @@ void RollOverlays::drawSelectionBoundingBox (juce::Graphics& g)
 //==============================================================================
 void RollOverlays::drawPointSelectionBoundingBox (juce::Graphics& g)
 {
-    auto& boxes = roll.getPointerRouter().getSelectionBoxes();
+    auto& boxes = router.getSelectionBoxes();
     std::array<double, 4> bounds;
 
-    if (! boxes.wantsPointBox() || roll.getFreeTransform().isActive())
+    if (! boxes.wantsPointBox() || canvas.overlaysFreeTransformActive())
         return;
 
-    if (getAppSettings().getBool ("stretchBoxOnSelect") && boxes.wantsNoteBox() && roll.getSelection().hasNotes())
+    if (getAppSettings().getBool ("stretchBoxOnSelect") && boxes.wantsNoteBox() && ctx.selection.hasNotes())
         return;
 
     if (! boxes.getSelectedPointsBox (bounds))
         return;
 
-    const auto area = roll.getViewport().getNoteArea();
+    const auto area = ctx.viewport.getNoteArea();
     const auto box = boxes.pointBoxOnScreen (bounds);
     const auto visible = box.getIntersection (area);
 
@@ -206,13 +203,13 @@ void RollOverlays::drawPointSelectionBoundingBox (juce::Graphics& g)
 //==============================================================================
 void RollOverlays::drawCameraPath (juce::Graphics& g)
 {
-    const auto& keys = roll.getFollow().getCameraPath();
+    const auto& keys = follow.getCameraPath();
 
-    if (keys.empty() || roll.getPlayback().isRunning())
+    if (keys.empty() || ctx.playback.isRunning())
         return;
 
-    const auto& view = roll.getViewport();
-    const bool editing = roll.getToolState().currentTool == RollTool::point;
+    const auto& view = ctx.viewport;
+    const bool editing = ctx.tools.currentTool == RollTool::point;
     const float a = editing ? 0.9f : 0.35f;
     const float rowHeight = view.getRowHeight();
     const float centreY = view.getNoteArea().getCentreY();
@@ -283,7 +280,7 @@ void RollOverlays::drawCameraPath (juce::Graphics& g)
 //==============================================================================
 void RollOverlays::drawRazorLine (juce::Graphics& g)
 {
-    const auto& strip = roll.getPointerRouter().getStripPress();
+    const auto& strip = router.getStripPress();
 
     if (! strip.cutLine || strip.cutStart.getDistanceFrom (strip.cutEnd) < 3.0f)
         return;
@@ -301,11 +298,11 @@ void RollOverlays::drawRazorLine (juce::Graphics& g)
     if (mode == 0)
         return;
 
-    const auto& view = roll.getViewport();
-    const auto& document = roll.getDocument();
+    const auto& view = ctx.viewport;
+    const auto& document = ctx.document;
 
     for (const auto& cut :
-         roll.getRazor().razorCrossings (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x, strip.cutEnd.y))
+         canvas.overlaysRazor().razorCrossings (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x, strip.cutEnd.y))
     {
         const auto* note = document.findWorkingNote (cut.noteId);
 
@@ -323,8 +320,8 @@ void RollOverlays::drawRazorLine (juce::Graphics& g)
 //==============================================================================
 bool RollOverlays::hitPlayStartMarker (float x, float y) const
 {
-    const auto& view = roll.getViewport();
-    return hitsPlayStartMarker (view.beatToX (roll.getPlayback().getCursor()), view.getNoteArea(), x, y);
+    const auto& view = ctx.viewport;
+    return hitsPlayStartMarker (view.beatToX (ctx.playback.getCursor()), view.getNoteArea(), x, y);
 }
 
 bool RollOverlays::hitsPlayStartMarker (float markerX, juce::Rectangle<float> noteArea, float x, float y) noexcept

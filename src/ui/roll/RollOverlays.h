@@ -7,7 +7,23 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollFollow;
+class RollPointerRouter;
+class RollRazor;
+struct RollContext;
+
+/** What the overlays read on the canvas beyond the roll's context: the Free Transform's state and the razor. */
+class RollOverlaysCanvas
+{
+public:
+    virtual ~RollOverlaysCanvas() = default;
+
+    /** True while the Free Transform runs (the point box then stays hidden). */
+    virtual bool overlaysFreeTransformActive() const = 0;
+
+    /** The Cut tool's razor, whose crossings the razor line marks. */
+    virtual RollRazor& overlaysRazor() = 0;
+};
 
 /**
     The overlays the roll paints over its notes while the user selects and cuts: the marquee of a box selection,
@@ -23,8 +39,13 @@ class PianoRollEditor;
 class RollOverlays
 {
 public:
-    explicit RollOverlays (PianoRollEditor& canvas) noexcept
-        : roll (canvas)
+    /** Each part must outlive the overlays. */
+    RollOverlays (const RollContext& context, RollPointerRouter& pointerRouter, const RollFollow& followPart,
+                  RollOverlaysCanvas& canvasSide) noexcept
+        : ctx (context)
+        , router (pointerRouter)
+        , follow (followPart)
+        , canvas (canvasSide)
     {
     }
 
@@ -55,7 +76,10 @@ public:
     static bool hitsPlayStartMarker (float markerX, juce::Rectangle<float> noteArea, float x, float y) noexcept;
 
 private:
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    RollPointerRouter& router;
+    const RollFollow& follow;
+    RollOverlaysCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollOverlays)
 };

@@ -50,8 +50,9 @@ public:
     outlives them.
 
     It owns the press, drag and release state the families share (what a press armed, what the drag continues
-    and what the release finishes): each family is given it when it is made, and the painters, the hit test and
-    the other readers see it only through getGestureQueries(). The canvas's pointer events pick the panels and
+    and what the release finishes): the families made through makeFamily are given it, and nothing else writes it
+    but the router's own operations; the painters, the hit test and the other readers see it only through
+    getGestureQueries(). The canvas's pointer events pick the panels and
     widgets that lie over the notes and hand everything else on here: the press's start and the note it is on,
     the drag slot (routeDrag), the end of every release (endRelease) and the hover the pointer leaves.
 */
@@ -90,11 +91,31 @@ public:
     */
     void setFamilies (const RollContext& rollContext, const Families& made) noexcept;
 
-    /** The state the press families share, for a family as it is made (the families that write it keep it). */
-    RollGesture& pointerState() noexcept { return *gesture; }
+    /** Where a family's constructor takes the shared press state: makeFamily puts the router's state there. */
+    struct SharedState
+    {
+    };
+    static constexpr SharedState sharedState {};
+
+    /** Makes a press family over the state the families share: the arguments are the family constructor's, with
+        sharedState where it takes the state (the state goes to the families made here and nowhere else).
+    */
+    template <typename Family, typename... Args>
+    std::unique_ptr<Family> makeFamily (Args&&... args)
+    {
+        return std::make_unique<Family> (passState (std::forward<Args> (args))...);
+    }
+
+    /** Called when a hold is armed (the canvas makes sure its heartbeat runs); null: nothing is called. */
+    void setOnHoldArmed (std::function<void()> armed);
 
     /** What the painters, the hit test and the other readers may ask about the press under way. */
     RollGestureQueries getGestureQueries() const noexcept { return RollGestureQueries (*gesture); }
+
+    /** The press records themselves, read-only: what a test or a diagnostic checks a press left armed (only the
+        families made through makeFamily write them).
+    */
+    const RollGesture& inspectRecords() const noexcept { return *gesture; }
 
     /** The presses on the note area, the key column and the strips. */
     RollCanvasPresses& getCanvasPresses() noexcept { return *families.canvasPresses; }
@@ -153,6 +174,14 @@ public:
     void pressOffNotes() noexcept;
     /** The press is on this note (-1: none), which was not selected when onOtherNote is set. */
     void pressNote (int noteId, bool onOtherNote) noexcept;
+    /** A press on a pitch-curve segment that goes on to no other gesture: its release selects both end points of
+        the segment, a drag of 4 px or more with Alt bends it.
+    */
+    void pressSegment (int noteId, int segmentIndex, juce::Point<float> position) noexcept;
+    /** A press on a note's body with the Add Pitch Points modifier: its release adds a pitch point there (unless
+        the drag went farther than 4 px).
+    */
+    void pressAddPoint (int noteId, juce::Point<float> position) noexcept;
     /** Alt and the right button on the note area: the scrub audition starts at x. */
     void startScrub (float x) noexcept;
     /** A left press on the MIDI drag-out button: a drag takes the notes out, a release on it is a click. */
@@ -199,6 +228,10 @@ public:
     void cancelHold() noexcept;
     /** Ends a held segment's drag: the move and the note-drag state go. */
     void endSegmentDrag();
+    /** A segment held long enough grabs its whole note: every pitch point of the note is selected and the drag
+        moves the note from the press (nothing for a note without pitch points).
+    */
+    void grabWholeNote (int noteId, juce::Point<float> pressPosition);
 
     /** The clock the press-and-holds are timed by, in milliseconds (null: the system's). */
     void setHoldClock (std::function<juce::uint32()> clock);
@@ -211,6 +244,13 @@ public:
     bool isOwnedBy (const RollPointerFamily& family) const noexcept { return owner == &family; }
 
 private:
+    template <typename Argument>
+    static Argument&& passState (Argument&& argument) noexcept
+    {
+        return std::forward<Argument> (argument);
+    }
+    RollGesture& passState (const SharedState&) noexcept;
+
     std::unique_ptr<RollGesture> gesture;
     RollPointerFamily* owner = nullptr;
     Families families;

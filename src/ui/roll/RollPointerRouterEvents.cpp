@@ -392,6 +392,44 @@ void RollPointerRouter::endSegmentDrag()
     gesture->setDragMode (RollGesture::DragMode::none);
 }
 
+void RollPointerRouter::grabWholeNote (int noteId, juce::Point<float> pressPosition)
+{
+    jassert (context != nullptr);
+    const auto* note = context->document.findWorkingNote (noteId);
+
+    if (note == nullptr || note->pitchPoints.empty())
+        return;
+
+    gesture->segmentMove() = {};
+    auto& selection = context->selection;
+    selection.setPrimaryId (noteId);
+    selection.clearCurveParts();
+
+    for (int i = 0; i < (int) note->pitchPoints.size(); ++i)
+        selection.selectPoint (noteId, i);
+
+    // The drag moves the note from the press: its pitch and start are the move's base
+    if (! gesture->noteMove().active)
+        families.noteDrags->armNoteMove (noteId, pressPosition.x, pressPosition.y, false);
+
+    gesture->setDragMode (RollGesture::DragMode::noteMove);
+}
+
+void RollPointerRouter::pressSegment (int noteId, int segmentIndex, juce::Point<float> position) noexcept
+{
+    gesture->altPress().segmentClick = { noteId, segmentIndex, position.x, position.y };
+}
+
+void RollPointerRouter::pressAddPoint (int noteId, juce::Point<float> position) noexcept
+{
+    gesture->altPress().noteId = noteId;
+    gesture->altPress().pos = position;
+}
+
+void RollPointerRouter::setOnHoldArmed (std::function<void()> armed) { gesture->onHoldArmed = std::move (armed); }
+
+RollGesture& RollPointerRouter::passState (const SharedState&) noexcept { return *gesture; }
+
 void RollPointerRouter::setHoldClock (std::function<juce::uint32()> clock)
 {
     gesture->setHoldClock (std::move (clock));

@@ -662,6 +662,11 @@ bool RollQuickStartCard::coversPoint (juce::Point<float> p) const noexcept
     return isVisible() && layout.card.contains (p);
 }
 
+bool RollQuickStartCard::hideUnderOpenedPanels()
+{
+    return currentCoverings != nullptr && hideWhenNewlyCovered (currentCoverings());
+}
+
 bool RollQuickStartCard::hideWhenNewlyCovered (Coverings now)
 {
     const bool panelOpened = (now.panels & ~lastCoverings.panels) != 0;

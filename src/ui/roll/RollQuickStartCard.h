@@ -16,7 +16,6 @@ namespace velmora::ui
 {
 
 class KeyMap;
-class PianoRollEditor;
 class RollHeaderStripPresses;
 class RollKeys;
 
@@ -127,6 +126,13 @@ public:
     */
     bool hideWhenNewlyCovered (Coverings now);
 
+    /** The editor's tick: the card gives way to a tool window or a modal panel that opened since the last tick
+        (whichever launcher, key, menu or lesson opened it), as hideWhenNewlyCovered with the roll's current
+        coverings. Nothing without the hook.
+    */
+    bool hideUnderOpenedPanels();
+    std::function<Coverings()> currentCoverings; ///< the roll's tool windows that show and its open modal panels
+
 private:
     void drawHeaderButton (juce::Graphics& g, juce::Rectangle<float> bounds, const juce::String& label, bool hovered,
                            bool enabled) const;
@@ -146,10 +152,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RollQuickStartCard)
 };
-
-/** The editor's tick: the roll's card gives way to a tool window or a modal panel that opened since the last tick
-    (whichever launcher, key, menu or lesson opened it).
-*/
-void hideQuickStartUnderOpenedPanels (PianoRollEditor& roll);
 
 } // namespace velmora::ui

@@ -1,14 +1,12 @@
 #include "ui/roll/RollScriptedRun.h"
 
 #include "engine/settings/AppFolders.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintFrames.h"
-#include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPlayback.h"
-#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollViewZoom.h"
 #include "ui/roll/RollViewport.h"
 
@@ -75,8 +73,12 @@ constexpr int scriptLfoStepCodes[] = { 0, 1, 2, 3, 4, 5, 3, 4, 6, 7, 8, 3, 9, 5 
 } // namespace
 
 //==============================================================================
-RollScriptedRun::RollScriptedRun (PianoRollEditor& owner) noexcept
-    : roll (owner)
+RollScriptedRun::RollScriptedRun (const RollContext& context, RollViewport& view, juce::Component& canvasComponent,
+                                  RollScriptedRunCanvas& canvasSide) noexcept
+    : ctx (context)
+    , viewport (view)
+    , component (canvasComponent)
+    , canvas (canvasSide)
 {
 }
 
@@ -102,31 +104,19 @@ juce::MouseEvent RollScriptedRun::makeEvent (juce::Point<float> point, bool left
 
     const auto now = juce::Time::getCurrentTime();
     const auto mods = leftButton ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys();
-    auto& component = const_cast<PianoRollEditor&> (roll);
-
     return juce::MouseEvent (source, point, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, point, now,
                              1, dragged);
 }
 
-void RollScriptedRun::pressAt (juce::Point<float> point)
-{
-    static_cast<juce::Component&> (roll).mouseDown (makeEvent (point, true, false));
-}
+void RollScriptedRun::pressAt (juce::Point<float> point) { component.mouseDown (makeEvent (point, true, false)); }
 
-void RollScriptedRun::dragTo (juce::Point<float> point)
-{
-    static_cast<juce::Component&> (roll).mouseDrag (makeEvent (point, true, true));
-}
+void RollScriptedRun::dragTo (juce::Point<float> point) { component.mouseDrag (makeEvent (point, true, true)); }
 
-void RollScriptedRun::releaseAt (juce::Point<float> point)
-{
-    static_cast<juce::Component&> (roll).mouseUp (makeEvent (point, false, true));
-}
+void RollScriptedRun::releaseAt (juce::Point<float> point) { component.mouseUp (makeEvent (point, false, true)); }
 
 void RollScriptedRun::sendProbeMouseEvent (juce::Point<float> point, int kind)
 {
     probeMouse = point;
-    auto& component = static_cast<juce::Component&> (roll);
 
     if (kind == 0)
         component.mouseMove (makeEvent (point, false, false));
@@ -139,12 +129,12 @@ void RollScriptedRun::sendProbeMouseEvent (juce::Point<float> point, int kind)
 //==============================================================================
 int RollScriptedRun::pickScriptTarget (int index)
 {
-    const auto& view = roll.getViewport();
+    const auto& view = viewport;
     const auto area = view.getNoteArea().reduced (8.0f);
     const float rowHeight = view.getRowHeight();
     std::vector<std::pair<int, juce::Point<float>>> candidates;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (note.ghosted)
             continue;
@@ -154,7 +144,7 @@ int RollScriptedRun::pickScriptTarget (int index)
         const juce::Point<float> point { left + std::min (0.3f * width, 12.0f),
                                          view.noteNumberToY (note.pitch) + rowHeight * 0.5f };
 
-        if (width > 6.0f && area.contains (point) && roll.getHitTest().noteIndexAt (point.x, point.y) == note.id)
+        if (width > 6.0f && area.contains (point) && canvas.scriptHitTest().noteIndexAt (point.x, point.y) == note.id)
             candidates.emplace_back (note.id, point);
     }
 
@@ -196,13 +186,13 @@ void RollScriptedRun::runScriptedViewStep (int kind, int frame)
 
 void RollScriptedRun::stepView (int kind, int frame)
 {
-    auto& view = roll.getViewport();
+    auto& view = viewport;
     const auto area = view.getNoteArea();
 
     if (kind == 0)
     {
         if (view.getTimelineBeats() <= 0)
-            view.setTimelineBeats (std::max (1, (int) std::ceil (roll.getSongLength().getSongLengthBeats())));
+            view.setTimelineBeats (std::max (1, (int) std::ceil (canvas.scriptSongLengthBeats())));
 
         view.setScrollBeat (view.getScrollBeat()
                             + (float) view.getTimelineBeats() / std::max (view.getZoomX(), 0.01f)
@@ -215,15 +205,15 @@ void RollScriptedRun::stepView (int kind, int frame)
     }
     else if (kind == 2)
     {
-        zoomViewHorizontallyAt (view, roll.getWidth(), roll.getSongLength().getSongLengthBeats(), area.getCentreX(),
+        zoomViewHorizontallyAt (view, component.getWidth(), canvas.scriptSongLengthBeats(), area.getCentreX(),
                                 scriptZoomFactor (frame));
     }
     else
     {
-        zoomViewVerticallyAt (view, roll.getHeight(), area.getCentreY(), scriptZoomFactor (frame));
+        zoomViewVerticallyAt (view, component.getHeight(), area.getCentreY(), scriptZoomFactor (frame));
     }
 
-    roll.getServices().repaintCanvas();
+    ctx.services.repaintCanvas();
 }
 
 void RollScriptedRun::stepHeldDrag (int frame)
@@ -239,8 +229,7 @@ void RollScriptedRun::stepHeldDrag (int frame)
     }
 
     const float a = (float) frame * juce::MathConstants<float>::twoPi / 120.0f;
-    dragTo ({ targetPos.x + 40.0f * std::sin (a),
-              targetPos.y + 3.0f * roll.getViewport().getRowHeight() * std::sin (a / 2.0f) });
+    dragTo ({ targetPos.x + 40.0f * std::sin (a), targetPos.y + 3.0f * viewport.getRowHeight() * std::sin (a / 2.0f) });
 }
 
 void RollScriptedRun::stepPops (int frame)
@@ -256,7 +245,7 @@ void RollScriptedRun::stepPops (int frame)
             ids.push_back (id);
 
     if (! ids.empty())
-        roll.getServices().spawnDeletePops (ids);
+        ctx.services.spawnDeletePops (ids);
 }
 
 void RollScriptedRun::stepPressDrag (int frame)
@@ -286,7 +275,7 @@ void RollScriptedRun::stepPressDrag (int frame)
     if (f < 48)
     {
         const float s = std::sin (juce::MathConstants<float>::pi * (float) f / 48.0f);
-        dragTo ({ targetPos.x + 60.0f * s, targetPos.y + 2.0f * roll.getViewport().getRowHeight() * s });
+        dragTo ({ targetPos.x + 60.0f * s, targetPos.y + 2.0f * viewport.getRowHeight() * s });
     }
     else if (f == 48)
     {
@@ -323,11 +312,11 @@ void RollScriptedRun::addHoverProbe (const juce::String& label, juce::Point<floa
 
 void RollScriptedRun::addNoteProbes (const juce::Rectangle<float>& inner)
 {
-    const auto& view = roll.getViewport();
+    const auto& view = viewport;
     const float rowHeight = view.getRowHeight();
     int lfoNotes = 0, hoverNotes = 0;
 
-    for (const auto& note : roll.getDocument().notes)
+    for (const auto& note : ctx.document.notes)
     {
         if (note.ghosted)
             continue;
@@ -357,7 +346,7 @@ void RollScriptedRun::addNoteProbes (const juce::Rectangle<float>& inner)
         const juce::Point<float> body { x0 + std::min (0.3f * (x1 - x0), 12.0f), yc };
 
         // A note hidden under another one at its probe point gets no hover probes
-        if (! inner.contains (body) || x1 - x0 < 8.0f || roll.getHitTest().noteIndexAt (body.x, body.y) != note.id)
+        if (! inner.contains (body) || x1 - x0 < 8.0f || canvas.scriptHitTest().noteIndexAt (body.x, body.y) != note.id)
             continue;
 
         ++hoverNotes;
@@ -377,7 +366,7 @@ void RollScriptedRun::buildProbeTour()
     baseline = {};
     tileCounts.clear();
 
-    const auto& view = roll.getViewport();
+    const auto& view = viewport;
     const auto area = view.getNoteArea();
     labelPrefix = "grid " + area.toString() + ": ";
 
@@ -396,9 +385,9 @@ void RollScriptedRun::buildProbeTour()
     addHoverProbe ("grid centre", inner.getCentre());
 
     // The capture keeps the playhead's x of every frame painted from now on: the positions the check skips
-    auto& frames = roll.getPaintPass().getFrames();
+    auto& frames = canvas.scriptPaintFrames();
     frames.captureImage =
-        juce::Image (juce::Image::ARGB, std::max (1, roll.getWidth()), std::max (1, roll.getHeight()), true);
+        juce::Image (juce::Image::ARGB, std::max (1, component.getWidth()), std::max (1, component.getHeight()), true);
     frames.captureArmed = true;
     frames.capturePlayheadXs.clear();
 
@@ -409,24 +398,24 @@ void RollScriptedRun::buildProbeTour()
 //==============================================================================
 void RollScriptedRun::checkStalePaint()
 {
-    if (roll.getWidth() <= 0 || roll.getHeight() <= 0)
+    if (component.getWidth() <= 0 || component.getHeight() <= 0)
         return;
 
-    juce::Image render (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
-    auto& frames = roll.getPaintPass().getFrames();
+    juce::Image render (juce::Image::ARGB, component.getWidth(), component.getHeight(), true);
+    auto& frames = canvas.scriptPaintFrames();
 
     {
         juce::Graphics g (render);
         const juce::ScopedValueSetter<bool> forCheck (frames.paintRecursing, true);
-        static_cast<juce::Component&> (roll).paint (g);
+        component.paint (g);
     }
 
-    const bool playing = roll.getPlayback().isRunning();
+    const bool playing = ctx.playback.isRunning();
     std::vector<int> skipXs;
     skipXs.swap (frames.capturePlayheadXs);
 
     if (playing)
-        skipXs.push_back ((int) std::lround (roll.getViewport().beatToX (roll.getPlayback().getPlayheadBeat())));
+        skipXs.push_back ((int) std::lround (viewport.beatToX (ctx.playback.getPlayheadBeat())));
 
     compareWithBaseline (render, skipXs, playing);
 }
@@ -452,7 +441,7 @@ void RollScriptedRun::compareWithBaseline (const juce::Image& render, const std:
         render.getFormat() == juce::Image::ARGB ? render : render.convertedToFormat (juce::Image::ARGB);
     const juce::Image::BitmapData now (current, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData before (baseline, juce::Image::BitmapData::readOnly);
-    const auto& view = roll.getViewport();
+    const auto& view = viewport;
     const float canvasTop = view.getNoteArea().getY();
     const int keyEdge = view.getKeyWidth() + 8;
     juce::Rectangle<int> stale;
@@ -553,13 +542,13 @@ void RollScriptedRun::writeSnapshot (const juce::Rectangle<int>& stale, const ju
 //==============================================================================
 void RollScriptedRun::runLfoProbeStep (int noteId, int code)
 {
-    const auto* note = roll.getDocument().findWorkingNote (noteId);
+    const auto* note = ctx.document.findWorkingNote (noteId);
 
     if (note == nullptr || note->lfos.empty())
         return;
 
-    auto& view = roll.getViewport();
-    const auto& hits = roll.getHitTest();
+    auto& view = viewport;
+    const auto& hits = canvas.scriptHitTest();
     float hx = 0.0f, top = 0.0f, bottom = 0.0f;
 
     if (! hits.lfoDepthHandle (view, *note, 0, hx, top, bottom))
@@ -574,8 +563,8 @@ void RollScriptedRun::runLfoProbeStep (int noteId, int code)
             0.0f, view.getScrollBeat() + (handle.x - area.getCentreX()) / std::max (view.getPixelsPerBeat(), 1.0f)));
         view.setScrollRow (view.clampVerticalScroll (
             view.getScrollRow() + (handle.y + 80.0f - area.getCentreY()) / std::max (view.getRowHeight(), 1.0f)));
-        roll.getDocument().syncNotesFromStore();
-        roll.getServices().repaintCanvas();
+        ctx.document.syncNotesFromStore();
+        ctx.services.repaintCanvas();
         return;
     }
 
@@ -640,7 +629,7 @@ void RollScriptedRun::runLfoProbeStep (int noteId, int code)
 void RollScriptedRun::endTour()
 {
     runActive = false;
-    auto& frames = roll.getPaintPass().getFrames();
+    auto& frames = canvas.scriptPaintFrames();
     frames.captureArmed = false;
     frames.captureImage = {};
     frames.capturePlayheadXs.clear();
@@ -669,7 +658,7 @@ void RollScriptedRun::finishScriptedViewStep (int kind)
     }
 
     if (kind == 5)
-        roll.getDeletePopAnimation().clear();
+        canvas.scriptClearDeletePops();
 }
 
 } // namespace velmora::ui

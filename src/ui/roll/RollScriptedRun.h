@@ -11,7 +11,24 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class RollHitTest;
+class RollPaintFrames;
+class RollViewport;
+struct RollContext;
+
+/** What a scripted run asks of the canvas beyond its context: its hit test, the song's length, the paint pass's
+    frames and the delete pops. The canvas implements it.
+*/
+class RollScriptedRunCanvas
+{
+public:
+    virtual ~RollScriptedRunCanvas() = default;
+
+    virtual const RollHitTest& scriptHitTest() const = 0;
+    virtual double scriptSongLengthBeats() const = 0;
+    virtual RollPaintFrames& scriptPaintFrames() = 0;
+    virtual void scriptClearDeletePops() = 0;
+};
 
 /**
     A scripted run of the roll: the editor's performance trace (or a test) calls runScriptedViewStep (kind, frame)
@@ -33,7 +50,11 @@ class PianoRollEditor;
 class RollScriptedRun
 {
 public:
-    explicit RollScriptedRun (PianoRollEditor& roll) noexcept;
+    /** The run pans and zooms view, sends its pointer events to canvasComponent and renders it; each part must
+        outlive the run.
+    */
+    RollScriptedRun (const RollContext& context, RollViewport& view, juce::Component& canvasComponent,
+                     RollScriptedRunCanvas& canvasSide) noexcept;
     ~RollScriptedRun();
 
     /** One frame of a run of kind 0..7 (other kinds do nothing). */
@@ -107,7 +128,10 @@ private:
     void writeSnapshot (const juce::Rectangle<int>& stale, const juce::Image& render, juce::DynamicObject& record);
     void endTour();
 
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    RollViewport& viewport;
+    juce::Component& component;
+    RollScriptedRunCanvas& canvas;
 
     juce::Point<float> targetPos;
     int pressedTarget = -1;

@@ -7,14 +7,11 @@
 #include "processor/plugin/ScopeCapture.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/media/scope/Oscilloscope.h"
-#include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollScopeFeeds.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
-#include "ui/roll/stamp/RollChordPlacement.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,8 +67,11 @@ std::function<bool (RollScopeFeeds::NoteSource&)> rollVisualiserTimelineSource (
 }
 } // namespace
 
-RollVisualisers::RollVisualisers (PianoRollEditor& owner)
-    : roll (owner)
+RollVisualisers::RollVisualisers (const RollContext& context, juce::Component& canvasComponent,
+                                  RollVisualisersCanvas& canvasSide)
+    : ctx (context)
+    , parent (canvasComponent)
+    , canvas (canvasSide)
 {
 }
 
@@ -101,14 +101,14 @@ juce::Rectangle<int> RollVisualisers::boundsFor (juce::Rectangle<float> area, fl
 
 void RollVisualisers::fillCallbacks (Oscilloscope& window)
 {
-    auto& placement = roll.getChordPlacement();
+    auto* side = &canvas;
     auto feeds = RollScopeFeeds::makeCallbacks (
-        roll.getContext(), roll, [&placement] { return placement.getStampChordPitches(); },
-        rollVisualiserTimelineSource (roll.getHost().getVisualiserProcessor()),
-        [safeRoll = juce::Component::SafePointer<PianoRollEditor> (&roll)]
+        ctx, parent, [side] { return side->visualiserChordPitches(); },
+        rollVisualiserTimelineSource (canvas.visualiserProcessor()),
+        [safeParent = juce::Component::SafePointer<juce::Component> (&parent), side]
         {
-            auto* side = safeRoll != nullptr ? safeRoll->getHost().getVisualiserProcessor() : nullptr;
-            return side != nullptr ? side->getDisplayValues().soundingPitches() : std::vector<double> {};
+            auto* processor = safeParent != nullptr ? side->visualiserProcessor() : nullptr;
+            return processor != nullptr ? processor->getDisplayValues().soundingPitches() : std::vector<double> {};
         });
     window.getNoteFrequency = std::move (feeds.noteFrequency);
     window.getFocusedNote = std::move (feeds.focusNote);
@@ -117,17 +117,18 @@ void RollVisualisers::fillCallbacks (Oscilloscope& window)
     window.getNoteLevel = std::move (feeds.level);
     window.getGrooveHits = std::move (feeds.grooveHits);
 
-    juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
-    window.onCloseRequest = [safeRoll, raw = &window]
+    // The visualisers live as long as the canvas that holds the windows
+    juce::Component::SafePointer<juce::Component> safeParent (&parent);
+    window.onCloseRequest = [safeParent, self = this, raw = &window]
     {
-        if (safeRoll != nullptr)
-            safeRoll->getVisualisers().postClose (raw);
+        if (safeParent != nullptr)
+            self->postClose (raw);
     };
 }
 
 Oscilloscope* RollVisualisers::open()
 {
-    auto* processor = roll.getHost().getVisualiserProcessor();
+    auto* processor = canvas.visualiserProcessor();
 
     if (processor == nullptr || (int) windows.size() >= maxWindows)
         return nullptr;
@@ -136,7 +137,7 @@ Oscilloscope* RollVisualisers::open()
     auto window = std::make_unique<Oscilloscope> (*processor);
     fillCallbacks (*window);
     const float s = getAppSettings().getUiScale();
-    window->setBounds (boundsFor (roll.getViewport().getNoteArea(), s, (int) windows.size()));
+    window->setBounds (boundsFor (ctx.viewport.getNoteArea(), s, (int) windows.size()));
 
     const auto [id, pitch] = window->getFocusedNote();
 
@@ -152,13 +153,13 @@ Oscilloscope* RollVisualisers::open()
     }
 
     window->setVisible (true);
-    roll.addChildComponent (*window, -1);
+    parent.addChildComponent (*window, -1);
     setTap (true);
     window->startTimer (Oscilloscope::timerIntervalMs);
     window->toFront (false);
     auto* raw = window.get();
     windows.push_back (std::move (window));
-    roll.repaint();
+    parent.repaint();
     return raw;
 }
 
@@ -169,13 +170,13 @@ Oscilloscope* RollVisualisers::openForSelection()
     if (window == nullptr)
         return nullptr;
 
-    const auto& selection = roll.getContext().selection;
+    const auto& selection = ctx.selection;
 
     if (selection.hasNotes())
     {
         const int id = *selection.getNoteIds().begin();
 
-        for (const auto& n : roll.getContext().document.notes)
+        for (const auto& n : ctx.document.notes)
             if (n.id == id)
             {
                 window->learnedNoteId = id;
@@ -192,13 +193,13 @@ void RollVisualisers::postClose (Oscilloscope* window)
 {
     // The window is held by a safe pointer too: a message for a window already gone can not close another that
     // was made at the same address since
-    juce::Component::SafePointer<PianoRollEditor> safeRoll (&roll);
+    juce::Component::SafePointer<juce::Component> safeParent (&parent);
     juce::Component::SafePointer<Oscilloscope> safeWindow (window);
     juce::MessageManager::callAsync (
-        [safeRoll, safeWindow]
+        [safeParent, safeWindow, self = this]
         {
-            if (safeRoll != nullptr && safeWindow != nullptr)
-                safeRoll->getVisualisers().close (safeWindow.getComponent());
+            if (safeParent != nullptr && safeWindow != nullptr)
+                self->close (safeWindow.getComponent());
         });
 }
 
@@ -214,13 +215,13 @@ void RollVisualisers::close (Oscilloscope* window)
     windows.erase (found);
     owned->stopTimer();
     owned->setVisible (false);
-    roll.removeChildComponent (owned.get());
+    parent.removeChildComponent (owned.get());
     owned.reset();
 
     if (windows.empty())
         setTap (false);
 
-    roll.repaint();
+    parent.repaint();
 }
 
 void RollVisualisers::closeAll()
@@ -232,12 +233,12 @@ void RollVisualisers::closeAll()
     {
         w->stopTimer();
         w->setVisible (false);
-        roll.removeChildComponent (w.get());
+        parent.removeChildComponent (w.get());
     }
 
     closing.clear();
     setTap (false);
-    roll.repaint();
+    parent.repaint();
 }
 
 void RollVisualisers::setTap (bool on)

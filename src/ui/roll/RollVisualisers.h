@@ -16,7 +16,22 @@ namespace velmora::ui
 {
 
 class Oscilloscope;
-class PianoRollEditor;
+struct RollContext;
+
+/** What the visualisers ask of the canvas beyond its context: the processor the windows draw from and the Stamp
+    tool's chord. The canvas implements it.
+*/
+class RollVisualisersCanvas
+{
+public:
+    virtual ~RollVisualisersCanvas() = default;
+
+    /** The processor side the windows draw from and whose scope tap they raise; null without one. */
+    virtual processor::EditorSide* visualiserProcessor() = 0;
+
+    /** The pitches of the Stamp tool's chord, the windows' target pitches. */
+    virtual std::vector<double> visualiserChordPitches() = 0;
+};
 
 /**
     The roll's visualiser windows: up to six Oscilloscope children over the note canvas, each fed by the roll's
@@ -30,7 +45,8 @@ class RollVisualisers
 public:
     static constexpr int maxWindows = 6;
 
-    explicit RollVisualisers (PianoRollEditor& roll);
+    /** The windows are children of canvasComponent; each part must outlive the visualisers. */
+    RollVisualisers (const RollContext& context, juce::Component& canvasComponent, RollVisualisersCanvas& canvasSide);
     ~RollVisualisers();
 
     /** Opens a window cascaded by the number already open; null when six are open or the roll has no processor.
@@ -60,7 +76,9 @@ private:
     void setTap (bool on);
     void fillCallbacks (Oscilloscope& window);
 
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    juce::Component& parent;
+    RollVisualisersCanvas& canvas;
     processor::EditorSide* tapOwner = nullptr; ///< the processor whose tap the windows raised
     std::vector<std::unique_ptr<Oscilloscope>> windows;
 

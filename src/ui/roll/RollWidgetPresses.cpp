@@ -4,13 +4,12 @@
 #include "model/notes/NoteSequence.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/PerformOverlay.h"
-#include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollBoxGestures.h"
-#include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPresses.h"
+#include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollChordTool.h"
-#include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollGesture.h"
@@ -21,11 +20,8 @@
 #include "ui/roll/RollLfoEdit.h"
 #include "ui/roll/RollLfoOverlay.h"
 #include "ui/roll/RollLoop.h"
-#include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollNoteDrags.h"
-#include "ui/roll/RollPaintPass.h"
-#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRepeatSpan.h"
@@ -64,13 +60,12 @@ bool isRightPress (const juce::ModifierKeys& mods) noexcept { return mods.isRigh
 //==============================================================================
 bool RollWidgetPresses::press (const juce::MouseEvent& e)
 {
-    auto& gesture = roll.getPointerRouter().pointerState();
     const auto mods = e.mods;
     const float x = (float) e.getPosition().x;
     const float y = (float) e.getPosition().y;
     const bool right = isRightPress (mods);
     // A step that takes the press leaves no note and no pressed segment for the release
-    const auto ended = [&gesture]
+    const auto ended = [this]
     {
         gesture.press().noteId = -1;
         gesture.altPress().segmentClick = {};
@@ -79,11 +74,11 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 
     // 1. A running Free Transform takes the presses on its lattice and mode bar (a running DETUNE tool has had the
     // press first, in the pointer slot); then the hold key's erase sweep
-    if (roll.getFreeTransform().freeTransformMouseDown (e) || pressHoldKeySweep (e))
+    if (canvas.widgetFreeTransform().freeTransformMouseDown (e) || pressHoldKeySweep (e))
         return ended();
 
     // 2. The stretch bar and the Ctrl+T chip
-    if (! right && roll.getFreeTransform().stretchBarMouseDown (x, y))
+    if (! right && canvas.widgetFreeTransform().stretchBarMouseDown (x, y))
         return ended();
 
     // 3. Leaving the stretch mode: a press away from its box, its handles, a repeat-span handle and the selected
@@ -92,23 +87,20 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
         return ended();
 
     // 4. The repeat span's handles and duplicate button
-    if (roll.getPointerRouter().getRepeatSpan().pressRepeatSpan (e))
+    if (router.getRepeatSpan().pressRepeatSpan (e))
         return ended();
 
     // 5. The Scan Audio card is one of the open panels: the panel guard has handed its presses on to it
 
     // 6. The note under the press; the roll takes the keyboard focus and its timer runs
-    const auto area = roll.getViewport().getNoteArea();
-    gesture.press().noteId = y >= area.getY() ? roll.getHitTest().noteIndexAt (x, y) : -1;
+    const auto area = ctx.viewport.getNoteArea();
+    gesture.press().noteId = y >= area.getY() ? canvas.widgetHitTest().noteIndexAt (x, y) : -1;
 
-    if (! roll.hasKeyboardFocus (true))
-        roll.grabKeyboardFocus();
-
-    roll.getPlayback().startTimerIfStopped (widgetTimerMs);
+    canvas.widgetFocusAndRun (widgetTimerMs);
 
     // 7, 8. The open record-arm card, then the REC ARMED pill above it (its right press opens the Recording panel
     // and leaves the card as it is)
-    if (roll.pressRecordArmCards ({ x, y }, mods.isPopupMenu() || mods.isRightButtonDown()))
+    if (canvas.widgetPressRecordArmCards ({ x, y }, mods.isPopupMenu() || mods.isRightButtonDown()))
         return ended();
 
     // 9. What the last press armed on the pitch curve goes
@@ -137,8 +129,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
     clearStaleDrags();
 
     // 16. The quick action rail, then the mode pills beside it
-    if (roll.getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
-        || roll.getModePillPresses().pressModePills (e, { x, y }))
+    if (canvas.widgetPressRailOrPills (e, { x, y }))
         return ended();
 
     // 17. The Save as Stamp card is one of the open panels: the panel guard has handed its presses on to it
@@ -157,8 +148,8 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 //==============================================================================
 bool RollWidgetPresses::inNoteArea (juce::Point<float> p) const
 {
-    const auto area = roll.getViewport().getNoteArea();
-    const auto& layout = roll.getLayout();
+    const auto area = ctx.viewport.getNoteArea();
+    const auto& layout = canvas.widgetLayout();
 
     return p.x >= area.getX() && p.y >= area.getY() && ! layout.getBottomBarBounds().toFloat().contains (p)
            && ! layout.getLanesAreaBounds().toFloat().contains (p);
@@ -169,44 +160,45 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || ! inNoteArea (e.position)
-        || ! roll.getHoldEraseControl().isShortcutDown())
+        || ! canvas.widgetHoldEraseControl().isShortcutDown())
         return false;
 
     // The Quick Start card over the notes keeps its presses
-    if (const auto& help = roll.getQuickStartCard(); help.isVisible() && help.getLayout().card.contains (e.position))
+    if (const auto& help = canvas.widgetQuickStartCard();
+        help.isVisible() && help.getLayout().card.contains (e.position))
         return false;
 
     // So does the Perform tool's panel: its settings button and, while open, its card
-    if (const auto& perform = roll.getPerformOverlay();
-        roll.getToolState().currentTool == RollTool::perform
+    if (const auto& perform = canvas.widgetPerformOverlay();
+        ctx.tools.currentTool == RollTool::perform
         && (perform.hits.button.toFloat().contains (e.position)
             || (perform.performPanelOpen && perform.hits.card.toFloat().contains (e.position))))
         return false;
 
     // The sweep erases from the press on; one hold of the key is one undo step however many strokes it makes
-    auto& erase = roll.getPointerRouter().pointerState().erase();
-    auto& undoTaken = roll.getHoldErase().pendingFlag();
+    auto& erase = gesture.erase();
+    auto& undoTaken = canvas.widgetHoldErase().pendingFlag();
     erase.mouseDown = false;
-    roll.getPointerRouter().getNoteDrags().eraseAlong (e.position.x, e.position.y, undoTaken);
+    router.getNoteDrags().eraseAlong (e.position.x, e.position.y, undoTaken);
     erase.undoTaken = undoTaken;
     erase.holdDragging = true;
     erase.strokeActive = true;
     erase.mouseDown = true;
     erase.lastPoint = e.position;
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollWidgetPresses::pressStretchModeEnd (const juce::MouseEvent& e)
 {
-    auto& transform = roll.getFreeTransform();
+    auto& transform = canvas.widgetFreeTransform();
     const auto mods = e.mods;
 
     if (! transform.isStretchMode() || isRightPress (mods) || mods.isShiftDown())
         return false;
 
     // A repeat-span handle keeps the box: the handle's own step takes the press next
-    if (const int part = roll.getPointerRouter().getRepeatSpan().repeatSpanPartAt (e.position); part == 1 || part == 2)
+    if (const int part = router.getRepeatSpan().repeatSpanPartAt (e.position); part == 1 || part == 2)
         return false;
 
     return transform.stretchModePress (e.position.x, e.position.y);
@@ -214,7 +206,6 @@ bool RollWidgetPresses::pressStretchModeEnd (const juce::MouseEvent& e)
 
 void RollWidgetPresses::resetPressState()
 {
-    auto& gesture = roll.getPointerRouter().pointerState();
     gesture.altPress().segmentClick = {};
     auto& pointMove = gesture.pointMove();
     pointMove.groupArmed = false;
@@ -224,16 +215,15 @@ void RollWidgetPresses::resetPressState()
 
 void RollWidgetPresses::rememberPressedSegment (const juce::MouseEvent& e)
 {
-    auto& gesture = roll.getPointerRouter().pointerState();
     const auto mods = e.mods;
     const float x = e.position.x, y = e.position.y;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || mods.isShiftDown()
         || mods.isCtrlDown() || mods.isAltDown() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
-        || roll.getLfoEdit().isOpen() || ! inNoteArea (e.position))
+        || canvas.widgetLfoEdit().isOpen() || ! inNoteArea (e.position))
         return;
 
-    const auto& hits = roll.getHitTest();
+    const auto& hits = canvas.widgetHitTest();
     auto segment = hits.segmentHit (x, y);
 
     if (segment.first < 0)
@@ -243,11 +233,11 @@ void RollWidgetPresses::rememberPressedSegment (const juce::MouseEvent& e)
         return;
 
     // A pitch point's Bezier handle under the press is picked up, not the segment
-    for (const auto& note : roll.getDocument().notes)
-        if (bool inHandle = false; hits.pitchPointAt (roll.getViewport(), note.id, x, y, inHandle) >= 0 && inHandle)
+    for (const auto& note : ctx.document.notes)
+        if (bool inHandle = false; hits.pitchPointAt (ctx.viewport, note.id, x, y, inHandle) >= 0 && inHandle)
             return;
 
-    gesture.altPress().segmentClick = { segment.first, segment.second, x, y };
+    router.pressSegment (segment.first, segment.second, { x, y });
 }
 
 bool RollWidgetPresses::pressScanLayerMove (const juce::MouseEvent& e)
@@ -255,25 +245,25 @@ bool RollWidgetPresses::pressScanLayerMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isPopupMenu()
-        || roll.getScanPanel().contains (e.position) || ! roll.getScan().pressScanHandle (e.position))
+        || canvas.widgetScanPanel().contains (e.position) || ! canvas.widgetScan().pressScanHandle (e.position))
         return false;
 
-    roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::scanLayerMove);
-    roll.repaint();
+    gesture.setDragMode (RollGesture::DragMode::scanLayerMove);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
-    auto& selection = roll.getSelection();
-    auto& document = roll.getDocument();
+    auto& selection = ctx.selection;
+    auto& document = ctx.document;
     auto* store = document.getStore();
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || ! mods.isAltDown() || mods.isCtrlDown()
-        || mods.isShiftDown() || store == nullptr || roll.getLfoEdit().isOpen()
-        || roll.getPointerRouter().pointerState().getCurveLayer() != RollGesture::CurveLayer::pitch
-        || ! selection.hasPoints() || ! inNoteArea (e.position))
+        || mods.isShiftDown() || store == nullptr || canvas.widgetLfoEdit().isOpen()
+        || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch || ! selection.hasPoints()
+        || ! inNoteArea (e.position))
         return false;
 
     // The source: the first note whose selected point is its last pitch point
@@ -287,14 +277,14 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
             break;
         }
 
-    const int targetId = roll.getHitTest().noteIndexAt (e.position.x, e.position.y);
+    const int targetId = canvas.widgetHitTest().noteIndexAt (e.position.x, e.position.y);
     const auto* target = targetId >= 0 ? document.findWorkingNote (targetId) : nullptr;
 
     if (source == nullptr || target == nullptr || target->id == source->id)
         return false;
 
     // Only the target's front part joins: its first third, and never less than a small grab
-    const auto& view = roll.getViewport();
+    const auto& view = ctx.viewport;
     const float startX = view.beatToX (target->start);
     const float width = (float) target->length * view.getPixelsPerBeat();
 
@@ -303,8 +293,8 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
 
     if (source->start + source->length > target->start + joinOverlapTolerance)
     {
-        roll.getServices().showStatusMessage (joinRefusedText, widgetStatusMs);
-        roll.repaint();
+        ctx.services.showStatusMessage (joinRefusedText, widgetStatusMs);
+        ctx.services.repaintCanvas();
         return true;
     }
 
@@ -315,7 +305,7 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
         return true;
 
     store->pushUndoState();
-    auto& launchers = roll.getToolLaunchers();
+    auto& launchers = canvas.widgetToolLaunchers();
     const int joined =
         launchers.joinNotes ({ *first, *second }, (std::uint32_t) launchers.getJoinTool().getSettings().seed);
 
@@ -325,7 +315,7 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
         selection.setPrimaryId (joined);
         selection.clearCurveParts();
         document.syncNotesFromStore();
-        roll.getServices().showStatusMessage (joinedText, widgetStatusMs);
+        ctx.services.showStatusMessage (joinedText, widgetStatusMs);
     }
     else
     {
@@ -334,48 +324,45 @@ bool RollWidgetPresses::pressAltClickJoin (const juce::MouseEvent& e)
         document.syncNotesFromStore();
     }
 
-    roll.repaint();
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollWidgetPresses::pressPointBox (const juce::MouseEvent& e)
 {
     const auto mods = e.mods;
-    auto& router = roll.getPointerRouter();
-    auto& gesture = router.pointerState();
 
     if (! KeyMap::isModifierHeld (KeyMap::ModifierBinding::highlightSelect, mods) || ! mods.isRightButtonDown()
-        || roll.getLfoEdit().isOpen() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
+        || canvas.widgetLfoEdit().isOpen() || gesture.getCurveLayer() != RollGesture::CurveLayer::pitch
         || ! inNoteArea (e.position))
         return false;
 
     // Shift adds to the selected points
     if (! mods.isShiftDown())
-        roll.getSelection().clearPoints();
+        ctx.selection.clearPoints();
 
     router.getBoxGestures().selectionJustBoxed = false;
     gesture.box().selectsPoints = true;
     router.getCanvasPresses().beginRubberBand (e.position.x, e.position.y);
-    roll.setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    roll.repaint();
+    ctx.services.setCanvasCursor (juce::MouseCursor::CrosshairCursor);
+    ctx.services.repaintCanvas();
     return true;
 }
 
 bool RollWidgetPresses::pressLfoEditor (const juce::MouseEvent& e)
 {
     // A second click of a double press belongs to the double-click handler, except the middle button's
-    if (! roll.getLfoEdit().isOpen() || ! inNoteArea (e.position)
+    if (! canvas.widgetLfoEdit().isOpen() || ! inNoteArea (e.position)
         || (e.getNumberOfClicks() >= 2 && ! e.mods.isMiddleButtonDown()))
         return false;
 
-    return roll.getPaintPass().getLfoOverlay().pressLfoWidgets (e, e.position.x, e.position.y);
+    return canvas.widgetLfoOverlay().pressLfoWidgets (e, e.position.x, e.position.y);
 }
 
 void RollWidgetPresses::clearStaleDrags()
 {
-    auto& gesture = roll.getPointerRouter().pointerState();
-    auto& loop = roll.getLoop();
-    auto& strip = roll.getPointerRouter().getCanvasPresses().getStripPress();
+    auto& loop = canvas.widgetLoop();
+    auto& strip = router.getCanvasPresses().getStripPress();
 
     if (! (gesture.pointMove().active || gesture.noteMove().active || gesture.resize().active
            || gesture.handScroll().active || gesture.handleDrag().active || gesture.segmentBend().active
@@ -410,21 +397,20 @@ bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 {
     // The Design modal lies over the bar: a press on it is the modal's, and so is every press while its screen colour
     // picker is on
-    if (roll.isDesignModalOpen() && roll.getDesignModal().acceptsInput()
-        && (roll.getDesignModal().getState().areas.panel.contains (e.position) || roll.isEyedropperActive()))
+    if (canvas.widgetDesignModalOwns (e.position))
         return false;
 
-    return roll.getPointerRouter().getNavControls().navBarPress (e.position.x, e.position.y);
+    return router.getNavControls().navBarPress (e.position.x, e.position.y);
 }
 
 bool RollWidgetPresses::pressCustomChordMenu (const juce::MouseEvent& e)
 {
-    if (roll.getToolState().currentTool != RollTool::stamp || ! isRightPress (e.mods)
-        || roll.getChordTool().chordFamilyIndex != RollChordTool::customFamily)
+    if (ctx.tools.currentTool != RollTool::stamp || ! isRightPress (e.mods)
+        || canvas.widgetChordTool().chordFamilyIndex != RollChordTool::customFamily)
         return false;
 
     // The Stamp panel's chips: a right press on a custom chord opens its menu
-    return roll.getStampPanel().pressStampPanel (e, e.position.x, e.position.y);
+    return canvas.widgetStampPanel().pressStampPanel (e, e.position.x, e.position.y);
 }
 
 } // namespace velmora::ui

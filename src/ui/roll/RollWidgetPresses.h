@@ -7,7 +7,60 @@
 namespace velmora::ui
 {
 
-class PianoRollEditor;
+class PerformOverlay;
+class RollCanvasLayout;
+class RollChordTool;
+class RollFreeTransform;
+class RollHitTest;
+class RollHoldErase;
+class RollHoldEraseControl;
+class RollLfoEdit;
+class RollLfoOverlay;
+class RollLoop;
+class RollPointerRouter;
+class RollQuickStartCard;
+class RollScan;
+class RollScanPanel;
+class RollStampPanel;
+class RollToolLaunchers;
+class RollGesture;
+struct RollContext;
+
+/**
+    What the widget presses reach on the canvas beyond the roll's context: the widgets and tools over the note
+    area, the keyboard focus and the canvas's own press steps (the record-arm cards, the quick action rail and
+    mode pills, the Design modal). The canvas implements it. Message thread only.
+*/
+class RollWidgetPressesCanvas
+{
+public:
+    virtual ~RollWidgetPressesCanvas() = default;
+
+    virtual RollFreeTransform& widgetFreeTransform() = 0;
+    virtual const RollHitTest& widgetHitTest() const = 0;
+    virtual const RollCanvasLayout& widgetLayout() const = 0;
+    virtual RollHoldErase& widgetHoldErase() = 0;
+    virtual RollHoldEraseControl& widgetHoldEraseControl() = 0;
+    virtual const RollQuickStartCard& widgetQuickStartCard() = 0;
+    virtual const PerformOverlay& widgetPerformOverlay() = 0;
+    virtual const RollLfoEdit& widgetLfoEdit() const = 0;
+    virtual RollLfoOverlay& widgetLfoOverlay() = 0;
+    virtual RollScan& widgetScan() = 0;
+    virtual RollScanPanel& widgetScanPanel() = 0;
+    virtual RollToolLaunchers& widgetToolLaunchers() = 0;
+    virtual RollLoop& widgetLoop() = 0;
+    virtual const RollChordTool& widgetChordTool() = 0;
+    virtual RollStampPanel& widgetStampPanel() = 0;
+
+    /** The canvas takes the keyboard focus (unless it has it) and its timer runs at timerMs. */
+    virtual void widgetFocusAndRun (int timerMs) = 0;
+    /** The open record-arm card, then the REC ARMED pill above it; true when one took the press. */
+    virtual bool widgetPressRecordArmCards (juce::Point<float> p, bool popupMenu) = 0;
+    /** The quick action rail, then the mode pills beside it; true when one took the press. */
+    virtual bool widgetPressRailOrPills (const juce::MouseEvent& e, juce::Point<float> p) = 0;
+    /** True when the open Design modal owns a press at p (on its panel, or anywhere while its eyedropper is on). */
+    virtual bool widgetDesignModalOwns (juce::Point<float> p) = 0;
+};
 
 /**
     The widgets that float over the note area, in the order a press meets them while no panel is open: the Free
@@ -18,16 +71,22 @@ class PianoRollEditor;
     menu. Each either takes the press (press() answers true and the roll's press ends) or lets it go on to the
     next; when none takes it the press goes on to the panels and the note area.
 
-    It owns no state of its own: what a step arms lives in the gesture records (the pressed segment is the
+    It owns no state of its own: what a step arms lives in the pointer router's records (the pressed segment is the
     gesture's pending segment click, which the release turns into the selection of both its end points), the
     widgets' state with the widgets. Message thread only.
 */
 class RollWidgetPresses
 {
 public:
-    /** The roll must outlive it. */
-    explicit RollWidgetPresses (PianoRollEditor& rollToUse) noexcept
-        : roll (rollToUse)
+    /** The press state is the pointer router's (made through RollPointerRouter::makeFamily); each part must
+        outlive it.
+    */
+    RollWidgetPresses (const RollContext& context, RollGesture& pressState, RollPointerRouter& pointerRouter,
+                       RollWidgetPressesCanvas& canvasSide) noexcept
+        : ctx (context)
+        , gesture (pressState)
+        , router (pointerRouter)
+        , canvas (canvasSide)
     {
     }
 
@@ -53,7 +112,10 @@ private:
 
     bool inNoteArea (juce::Point<float> p) const;
 
-    PianoRollEditor& roll;
+    const RollContext& ctx;
+    RollGesture& gesture;
+    RollPointerRouter& router;
+    RollWidgetPressesCanvas& canvas;
 
     JUCE_DECLARE_NON_COPYABLE (RollWidgetPresses)
 };

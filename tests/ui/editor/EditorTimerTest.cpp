@@ -30,6 +30,7 @@
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolState.h"
+#include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
 
@@ -478,17 +479,27 @@ TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms
     auto& roll = editor->getPianoRoll();
     auto* store = roll.getDocument().getStore();
     ASSERT_NE (store, nullptr);
-    const int id = NoteEdits::addNoteAt (*store, 60, 0.0, 1.0);
+    // The note lies under the middle of the note area, where the press lands
+    const auto& view = roll.getViewport();
+    const auto middle = view.getNoteArea().getCentre();
+    const int pitch = view.yToNoteNumber (middle.y);
+    const int id = NoteEdits::addNoteAt (*store, pitch, view.xToBeat (middle.x) - 0.5, 1.0);
     roll.getDocument().syncNotesFromStore();
 
+    // A right press on the note in the press-and-hold mode arms the hold at the press's time
     juce::uint32 clock = 1000;
     roll.getPointerRouter().setHoldClock ([&clock] { return clock; });
-    auto& gesture = roll.getPointerRouter().pointerState();
-    auto& right = gesture.rightPress();
-    right.hold = true;
-    right.holdNoteId = id;
-    right.holdTimeMs = 1000;
-    right.holdPos = { 100.0f, 100.0f };
+    const auto rightClickMode = getAppSettings().getInt ("rightClickMode");
+    getAppSettings().setInt ("rightClickMode", 1, false);
+    const juce::Point<float> at { middle.x, view.noteNumberToY (pitch) + view.getRowHeight() * 0.5f };
+    const auto pressTime = juce::Time::getCurrentTime();
+    roll.handlePress (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                        juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, &roll, &roll, pressTime, at, pressTime, 1, false));
+    getAppSettings().setInt ("rightClickMode", rightClickMode, false);
+    const auto& right = roll.getPointerRouter().inspectRecords().rightPress();
+    ASSERT_TRUE (right.hold) << "the press armed the hold";
+    ASSERT_EQ (right.holdNoteId, id);
     roll.getPressHolds().armSegmentHold (id, 0, 1, { 100.0f, 100.0f });
 
     clock = 1249;
@@ -505,7 +516,11 @@ TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms
     clock = 3200;
     ticks (1);
     EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
-    right.holdMenuOpened = false;
+    // The press's release ends it (the menu it opened has gone)
+    roll.handleMouseRelease (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                               juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll,
+                                               juce::Time::getCurrentTime(), at, pressTime, 1, false));
+    juce::PopupMenu::dismissAllActiveMenus();
     roll.getPointerRouter().setHoldClock (nullptr);
 }
 

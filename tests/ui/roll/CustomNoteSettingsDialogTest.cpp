@@ -1,6 +1,7 @@
 #include "ui/roll/CustomNoteSettingsDialog.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
+#include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
 #include "ui/roll/RollPaintPass.h"

@@ -495,16 +495,16 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
 
     // A press on the segment that went on to no other gesture, as the add-points press on a note's body leaves it
     down = at (0.25);
-    roll.getPointerRouter().pointerState().altPress().segmentClick = { id, 0, down.x, down.y };
+    roll.getPointerRouter().pressSegment (id, 0, down);
 
     dragTo (at (0.25).translated (3.0f, 0.0f), alt);
     EXPECT_TRUE (note() == before);
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().segmentBend().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().segmentBend().active);
 
     const auto published = store.getVersion();
     dragTo (at (0.2, 2.0), alt);
     EXPECT_EQ (store.getVersion(), published + 1);
-    ASSERT_TRUE (roll.getPointerRouter().pointerState().segmentBend().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentBend().active);
     const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
     EXPECT_TRUE (a.broken && b.broken);
     EXPECT_NEAR (a.outX, 0.4 * 0.5, 1.0e-6);

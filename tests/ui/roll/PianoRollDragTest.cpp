@@ -221,7 +221,7 @@ TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
     dragBy (a, 1.0, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().movedBySemitone);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().movedBySemitone);
 }
 
 TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
@@ -251,11 +251,11 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
     roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
     static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().clickPending);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().clickPending);
 
     static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().noteMove().clickPending);
-    EXPECT_GE (roll.getPointerRouter().pointerState().press().maxDragDistance, 4.0f);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteMove().clickPending);
+    EXPECT_GE (roll.getPointerRouter().inspectRecords().press().maxDragDistance, 4.0f);
 }
 
 TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
@@ -281,13 +281,13 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().duplicateDone);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().duplicateDone);
 
     // The sources stay; the copies move and are the selection
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->start, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 70);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    const auto copy = NoteEdits::findNote (store, roll.getPointerRouter().pointerState().noteMove().noteId);
+    const auto copy = NoteEdits::findNote (store, roll.getPointerRouter().inspectRecords().noteMove().noteId);
     ASSERT_TRUE (copy.has_value());
     EXPECT_DOUBLE_EQ (copy->start, 3.0);
     EXPECT_EQ (copy->pitch, 71);
@@ -344,9 +344,9 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
         dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[1].value, 48.0);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().hintText().startsWith ("Max bend reached: +/-48 st from "));
-    EXPECT_TRUE (
-        roll.getPointerRouter().pointerState().hintText().endsWith (" - drag the note's body to move the whole note"));
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().hintText().startsWith ("Max bend reached: +/-48 st from "));
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().hintText().endsWith (
+        " - drag the note's body to move the whole note"));
 }
 
 TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld)
@@ -388,11 +388,13 @@ TEST (PianoRollDragMath, WarpedIndexAndHandleLimit)
 
 TEST_F (PianoRollDragFixture, LaneRefreshIsThrottledTo16Ms)
 {
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().isLaneApplyDue (1000, false));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().isLaneApplyDue (1016, false));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().isLaneApplyDue (1017, false));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().isLaneApplyDue (1033, true));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().isLaneApplyDue (1034, true));
+    // The throttle is the press state's own: a state of the test's stands for the router's
+    RollGesture lanes;
+    EXPECT_TRUE (lanes.isLaneApplyDue (1000, false));
+    EXPECT_FALSE (lanes.isLaneApplyDue (1016, false));
+    EXPECT_TRUE (lanes.isLaneApplyDue (1017, false));
+    EXPECT_FALSE (lanes.isLaneApplyDue (1033, true));
+    EXPECT_TRUE (lanes.isLaneApplyDue (1034, true));
 }
 
 TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
@@ -443,13 +445,19 @@ TEST_F (PianoRollDragFixture, EachEraseDragStartsAtItsPressAndTakesItsOwnUndoSte
     {
         const float y = roll.getViewport().pitchToY (pitch) + roll.getViewport().getRowHeight() * 0.5f;
         const juce::Point<float> down (roll.getViewport().beatToX (1.0), y), to (roll.getViewport().beatToX (4.0), y);
-        roll.getPointerRouter().pointerState().erase().strokeActive = true;
-        static_cast<juce::Component&> (roll).mouseDrag (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), to,
-                              juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                              0.0f, &roll, &roll, pressTime, down, pressTime, 1, true));
-        roll.getPointerRouter().pointerState().erase().strokeActive = false;
-        roll.getPointerRouter().pointerState().erase().mouseDown = false;
+        const auto eventAt = [&] (juce::Point<float> p, int buttons, bool dragged)
+        {
+            return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (buttons),
+                                     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, down, pressTime, 1,
+                                     dragged);
+        };
+        // A right press on empty canvas starts the erase stroke; the release ends it
+        auto& canvas = static_cast<juce::Component&> (roll);
+        canvas.mouseDown (eventAt (down, juce::ModifierKeys::rightButtonModifier, false));
+        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().erase().strokeActive);
+        canvas.mouseDrag (eventAt (to, juce::ModifierKeys::rightButtonModifier, true));
+        canvas.mouseUp (eventAt (to, 0, true));
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().erase().strokeActive);
     };
 
     // The pointer jumps past the note in one event: the path from the press still crosses it

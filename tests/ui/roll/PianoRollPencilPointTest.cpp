@@ -481,7 +481,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
 
     press (at (0.5));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().blockMove().active);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().blockMove().active);
     dragTo (at (0.5).translated (62.5f, 0.0f));
     release (at (0.5).translated (62.5f, 0.0f));
     EXPECT_NEAR (note().start, 2.0, 1.0e-9);
@@ -526,7 +526,7 @@ TEST_F (PencilPointFixture, ARightPressDraggedOffItsNoteOrPointDeletesAndErasesO
         EXPECT_EQ (NoteEdits::noteCount (store), 2);
         dragTo (from.translated (c.limit + 1.0f, 0.0f), right);
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
-        EXPECT_TRUE (roll.getPointerRouter().pointerState().erase().strokeActive);
+        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().erase().strokeActive);
 
         // The stroke goes on across the other note
         const juce::Point<float> past { roll.getViewport().beatToX (7.0), 338.0f };

@@ -175,9 +175,8 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
     const int id = store.addNote (note);
 
     roll.getPointerRouter().setLaneKind (RollGestureRecords::LaneKind::pressure);
-    roll.getPointerRouter().pointerState().noteLaneHandleDrag().active = true;
-    roll.getPointerRouter().pointerState().noteLaneHandleDrag().target = id;
-    roll.getPointerRouter().pointerState().noteLaneHandleDrag().index = 0;
+    // The tap on the first point's handle, no lane drag under way (a drag of that same handle is taken alike)
+    ASSERT_FALSE (roll.getPointerRouter().getGestureQueries().isPointerGestureRunning());
     roll.getPointerRouter().getPointHold().armPointTap (3, id, 0, 0, 50.0f, 50.0f,
                                                         pressEvent (roll, { 50.0f, 50.0f }, left));
     roll.getPointerRouter().getPointHold().pollPointTapAt (clock + 400);
@@ -201,7 +200,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     roll.getDocument().syncNotesFromStore();
 
     roll.getPointerRouter().getBaseNotes().recordPressState();
-    EXPECT_EQ (roll.getPointerRouter().pointerState().press().pointHashes.size(), 3u);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().press().pointHashes.size(), 3u);
 
     // During the press: one curve goes up to +7, the linked one too; a new note arrives
     NoteEdits::setPitchPointValue (store, last, 1, 7.0);
@@ -219,7 +218,7 @@ TEST_F (PointerViewFixture, RebaseMovesOnlyNotesWhosePointsChanged)
     EXPECT_EQ (NoteEdits::findNote (store, untouched)->pitch, 60) << "points unchanged since the press";
     EXPECT_EQ (NoteEdits::findNote (store, linked)->pitch, 60) << "link-group notes keep their key";
     EXPECT_EQ (NoteEdits::findNote (store, added)->pitch, 63) << "no hash: treated as changed";
-    EXPECT_EQ (roll.getPointerRouter().pointerState().press().storeVersion, (std::int64_t) store.getVersion());
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().press().storeVersion, (std::int64_t) store.getVersion());
 }
 
 TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
@@ -286,7 +285,7 @@ TEST_F (PointerViewFixture, SpeedLockSwitchesNeverLeaveBothOff)
 
     roll.getPaintPass().getLfoOverlay().toggleLfoSpeedLock (1); // BOTH -> START
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].speedAnchor, toInt (LfoSpeedAnchor::start));
-    EXPECT_EQ (roll.getPointerRouter().pointerState().hintText(),
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().hintText(),
                "Speed lock: START - the wave leaves the start cleanly");
 
     const int depth = store.undoDepth();
@@ -369,7 +368,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheH
     ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     roll.getToolState().currentTool = RollTool::perform;
     static_cast<juce::Component&> (roll).mouseMove (pressEvent (roll, { 300.0f, 200.0f }, 0));
-    ASSERT_EQ (roll.getPointerRouter().pointerState().hover().performRow[1], 300);
+    ASSERT_EQ (roll.getPointerRouter().inspectRecords().hover().performRow[1], 300);
     ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     RollHover::Card card;
     card.title = "Card";
@@ -377,7 +376,7 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheH
 
     static_cast<juce::Component&> (roll).mouseExit (pressEvent (roll, { 10.0f, 10.0f }, 0));
 
-    EXPECT_EQ (roll.getPointerRouter().pointerState().hover().performRow,
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().hover().performRow,
                (std::array<int, 3> { { none, none, none } }));
     EXPECT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), -1);
     EXPECT_TRUE (roll.getHover().getCard().title.isEmpty());
@@ -396,7 +395,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     const juce::Point<float> line { roll.getViewport().beatToX (5.6), 338.0f };
     ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
     static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, line, juce::ModifierKeys::rightButtonModifier));
-    ASSERT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, id);
+    ASSERT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, id);
     EXPECT_FALSE (roll.getSelection().hasPrimary());
     roll.getSelection().setPrimaryId (id);
     NoteEdits::setPitchPointValue (store, id, 1, 9.0);
@@ -409,7 +408,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     static_cast<juce::Component&> (roll).mouseUp (release);
 
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 69);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, -1);
     EXPECT_NE (roll.getSelection().getPrimaryId(), other);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "neither the base-note nor the Grid & Feel menu";
 }

@@ -435,7 +435,7 @@ TEST_F (PianoRollPressFixture, TheNavigationDockOpensAtTheNoteAreaAndResizesWith
                                          roll.getPointerRouter().getNavControls().navDockPos.y + 178.0f);
 
         ASSERT_TRUE (roll.getPointerRouter().getNavControls().navBarPress (corner.x, corner.y));
-        ASSERT_TRUE (roll.getPointerRouter().pointerState().navigation().dockResizing);
+        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().navigation().dockResizing);
         EXPECT_TRUE (roll.getPointerRouter().getNavControls().navBarDrag (corner.x + c.dx, corner.y + c.dy));
         EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockWidth, c.width);
         EXPECT_FLOAT_EQ (roll.getPointerRouter().getNavControls().navDockHeight, c.height);
@@ -590,7 +590,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     press (at (2.0, 60));
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().press().noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().press().noteId, -1);
 
     // Alt + right goes to the open panel instead of scrubbing: nothing sounds, and a drag plays nothing either
     NoteEdits::addNoteAt (store, 60, 1.0, 2.0);
@@ -606,8 +606,8 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().press().hasPos);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().press().pos, at (2.0, 60));
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().press().hasPos);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().press().pos, at (2.0, 60));
 }
 
 TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
@@ -618,7 +618,7 @@ TEST_F (PianoRollPressFixture, AltRightPressScrubsTheNotesUnderThePointer)
     roll.getDocument().syncNotesFromStore();
 
     press (at (1.5, 70), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().scrub().active);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().scrub().active);
     // Each note on a channel of its own, with its bend and the live expression before its note-on
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0xe1, 0x00, 0x40 },
                                                   { 0xb1, 10, 64 },
@@ -681,7 +681,7 @@ TEST_F (PianoRollPressFixture, AnAltRightDragScrubsWhereThePointerIsAndItsReleas
     // The release silences what sounds and ends the gesture
     component.mouseUp (pressEvent (roll, { 2.0f, at (0.0, 70).y }, mods));
     EXPECT_EQ (drainRing(), (std::vector<Bytes> { { 0x81, 60, 0 }, { 0xe1, 0x00, 0x40 } }));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().scrub().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().scrub().active);
     EXPECT_TRUE (previews.scrubNotes.empty());
     EXPECT_DOUBLE_EQ (previews.lastScrubBeat, -1.0);
     EXPECT_FALSE (roll.isAnyGestureActive());

@@ -142,55 +142,6 @@ protected:
 };
 
 //==============================================================================
-TEST_F (PianoRollReleaseFixture, ClickAddsANoteOnlyBelowFourPixelsAsOneUndoStep)
-{
-    struct Case
-    {
-        float distance;
-        bool adds;
-    };
-
-    for (const Case c : { Case { 3.0f, true }, Case { 4.0f, false } })
-    {
-        SCOPED_TRACE (c.distance);
-        NoteEdits::clearNotes (store);
-        store.clearUndoHistory();
-        roll.getDocument().syncNotesFromStore();
-
-        const auto from = at (2.0, 60);
-        roll.getPointerRouter().pointerState().setClickAddPending (true);
-        roll.handleMouseRelease (mouseEvent (roll, from, from.translated (c.distance, 0.0f), 0));
-
-        EXPECT_EQ (NoteEdits::noteCount (store), c.adds ? 1 : 0);
-        expectUndoRestores ({}, 0, c.adds ? 1 : 0);
-    }
-}
-
-TEST_F (PianoRollReleaseFixture, ClickAddLengthFollowsTheZoom)
-{
-    const std::pair<float, double> cases[] = { { 60.0f, 0.25 }, { 30.0f, 1.0 }, { 10.0f, 4.0 } };
-
-    for (const auto& [ppb, length] : cases)
-    {
-        SCOPED_TRACE (ppb);
-        NoteEdits::clearNotes (store);
-        roll.getDocument().syncNotesFromStore();
-        setPixelsPerBeat (ppb);
-
-        const auto p = at (1.0, 64);
-        roll.getPointerRouter().pointerState().setClickAddPending (true);
-        roll.handleMouseRelease (mouseEvent (roll, p, p, 0));
-
-        const auto added = store.copyNotes();
-        ASSERT_EQ (added.size(), 1u);
-        EXPECT_EQ (added[0].pitch, 64);
-        EXPECT_DOUBLE_EQ (added[0].length, length);
-        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { added[0].id });
-        EXPECT_EQ (roll.getSelection().getPrimaryId(), added[0].id);
-    }
-}
-
-//==============================================================================
 TEST_F (PianoRollReleaseFixture, PlainClickOnANoteSelectsItAndLeavesNoUndoStep)
 {
     const int a = addNote (60, 2.0, 2.0);
@@ -246,7 +197,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().duplicatePending);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().duplicatePending);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -280,13 +231,13 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         ASSERT_TRUE (
             roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
-        EXPECT_TRUE (roll.getPointerRouter().pointerState().resize().active);
-        EXPECT_EQ (roll.getPointerRouter().pointerState().resize().noteId, c.note);
-        EXPECT_EQ (roll.getPointerRouter().pointerState().resize().fromStart, c.fromStart);
+        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().resize().active);
+        EXPECT_EQ (roll.getPointerRouter().inspectRecords().resize().noteId, c.note);
+        EXPECT_EQ (roll.getPointerRouter().inspectRecords().resize().fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
-        EXPECT_FALSE (roll.getPointerRouter().pointerState().resize().active);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().resize().active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }
@@ -320,7 +271,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
 
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().resize().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().resize().active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
 }
 
@@ -609,7 +560,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
-        EXPECT_EQ (toInt (roll.getPointerRouter().pointerState().getDragMode()), 0);
+        EXPECT_EQ (toInt (roll.getPointerRouter().inspectRecords().getDragMode()), 0);
         expectUndoRestores ({}, 0, 1);
 
         // A later drag without a press draws nothing

@@ -417,7 +417,7 @@ protected:
 TEST_F (HighlightRollFixture, TheHighlightToolsPressesThroughTheRoll)
 {
     auto& selection = roll.getSelection();
-    auto& gesture = roll.getPointerRouter().pointerState();
+    const auto& gesture = roll.getPointerRouter().inspectRecords();
 
     const struct
     {
@@ -504,7 +504,7 @@ TEST_F (HighlightRollFixture, AHighlightPressOnTheSelectionBoxsCornerDragsTheBox
 
     press (corner);
     EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().noteBox.active);
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().box().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().box().active);
     const auto to = corner.translated (3.0f * 31.25f, 0.0f);
     dragTo (to);
     release (to);

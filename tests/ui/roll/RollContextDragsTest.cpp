@@ -333,7 +333,8 @@ TEST_F (RollContextFixture, TheRoutersPointMoveIsWhatItsFamilyRunsAndWhatThePain
     RollPointerRouter router;
     RollPreviews previews (context);
     RecordingNoteDragCanvas canvas (viewport);
-    RollNoteDrags drags (context, router.pointerState(), previews, canvas);
+    const auto madeDrags = router.makeFamily<RollNoteDrags> (context, RollPointerRouter::sharedState, previews, canvas);
+    auto& drags = *madeDrags;
     RollHover hover;
     RollNotePictures pictures;
     PlainNotePaintCanvas paintSide;

@@ -160,13 +160,13 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
     // The LFO's menu takes the press: the note's own right press is not armed
     press (inside, right);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
     release (inside, right);
     EXPECT_FALSE (store.canUndo());
 
     // Off the region the note's own right press runs instead
     press (at (0.1), right);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().rightPress().menuPending);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
     release (at (0.1).translated (0.0f, 40.0f), right);
     juce::PopupMenu::dismissAllActiveMenus();
 
@@ -227,8 +227,8 @@ TEST_F (CurveClicksFixture, AltPressOnThePlainCurveUnderAnLfoWaveBendsItsSegment
     EXPECT_EQ (roll.getHitTest().curveSegmentHit (std::numeric_limits<float>::quiet_NaN(), p.y).first, -1);
 
     press (p, alt);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().segmentBend().active);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().segmentBend().index, 0);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().segmentBend().active);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().segmentBend().index, 0);
     EXPECT_TRUE (roll.getSelection().containsSegment (id, 0));
     release (p, alt);
 }
@@ -243,7 +243,7 @@ TEST_F (CurveClicksFixture, APencilClickOnAnUnselectedSegmentSelectsItAndItsTwoP
     EXPECT_EQ (s.getPrimaryId(), id);
     EXPECT_TRUE (s.containsSegment (id, 1));
     EXPECT_EQ (s.getPoints(), (RollSelection::PointSet { { id, 1 }, { id, 2 } }));
-    EXPECT_EQ (roll.getPointerRouter().pointerState().altPress().segmentClick.noteId, -1);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().altPress().segmentClick.noteId, -1);
     EXPECT_FALSE (store.canUndo());
 
     // With Shift the click adds the segment to the selection (toggling: see below)
@@ -286,7 +286,7 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
             EXPECT_TRUE (note() == before);
         }
 
-        EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().pointHold);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().pointHold);
     }
 
     // The end-point rule: a quick right-click on the first point leaves it
@@ -303,7 +303,7 @@ TEST_F (CurveClicksFixture, AQuickRightClickDeletesAPointBefore400MsAndALongerOn
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (note().pitchPoints.size(), 3u);
     EXPECT_FALSE (store.canUndo());
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().pointMenuPending);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().pointMenuPending);
 }
 
 //==============================================================================
@@ -335,8 +335,7 @@ TEST_F (CurveClicksFixture, AnAddPitchPointsClickOnTheNoteBodyAddsAPointInOneSte
         // the press lies on) leaves the note and the press position for the release
         ++pressSerial;
         down = p;
-        roll.getPointerRouter().pointerState().altPress().noteId = id;
-        roll.getPointerRouter().pointerState().altPress().pos = p;
+        roll.getPointerRouter().pressAddPoint (id, p);
         dragTo (p.translated (c.moved, 0.0f), c.mods);
         const auto version = store.getVersion();
         release (p.translated (c.moved, 0.0f), c.mods);
@@ -400,7 +399,7 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
     dragTo ({ 650.0f, 200.0f }, shift);
     release ({ 650.0f, 200.0f }, shift);
     EXPECT_EQ (roll.getSelection().pointCount(), 2);
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().box().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().box().active);
 }
 
 //==============================================================================
@@ -514,7 +513,7 @@ TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsCha
     roll.getDocument().syncNotesFromStore();
     release (at (0.5, 1.0), right);
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().pointHold);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().pointHold);
 
     // A right press on a position that is not a number opens no LFO menu
     EXPECT_EQ (roll.getPointerRouter().getCurveGestures().pitchLfoRegionAt (nan, 300.0f).first, -1);

@@ -120,6 +120,42 @@ protected:
         return id;
     }
 
+    /** A right press in the press-and-hold mode on the body of the note at beat (below its curve); the press's
+        record of the hold.
+    */
+    RollGestureRecords::RightPress holdRightPressOn (int id, double beat)
+    {
+        const auto* note = roll.getDocument().findWorkingNote (id);
+        jassert (note != nullptr);
+        const int mode = getAppSettings().getInt ("rightClickMode");
+        getAppSettings().setInt ("rightClickMode", 1, false);
+        const auto& view = roll.getViewport();
+        const juce::Point<float> at { view.beatToX (beat),
+                                      view.noteNumberToY (note->pitch) + view.getRowHeight() * 0.8f };
+        static_cast<juce::Component&> (roll).mouseDown (rightEvent (at, juce::ModifierKeys::rightButtonModifier));
+        getAppSettings().setInt ("rightClickMode", mode, false);
+        return roll.getPointerRouter().inspectRecords().rightPress();
+    }
+
+    /** The release of that press once its menu time has passed: it opens the note's menu, which goes at once. */
+    void releaseHeldRightPress (double beat, int pitch)
+    {
+        clock += 1000;
+        const auto& view = roll.getViewport();
+        const juce::Point<float> at { view.beatToX (beat), view.noteNumberToY (pitch) + view.getRowHeight() * 0.8f };
+        static_cast<juce::Component&> (roll).mouseUp (rightEvent (at, 0));
+        juce::PopupMenu::dismissAllActiveMenus();
+    }
+
+    juce::MouseEvent rightEvent (juce::Point<float> at, int buttons)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (buttons),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, rightPressTime, at, rightPressTime, 1,
+                                 false);
+    }
+
+    const juce::Time rightPressTime = juce::Time::getCurrentTime();
+
     /** Presses the out-handle of point 0 of the note (its point selected, so that the handles show). */
     void pressOutHandle (int id, int clicks)
     {
@@ -211,7 +247,7 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
     // A press on the note's first segment grabs the segment and arms the hold
     const juce::Point<float> onSegment { roll.getViewport().beatToX (1.0), roll.getViewport().pitchToY (60.0) };
     static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, onSegment, 1));
-    ASSERT_TRUE (roll.getPointerRouter().pointerState().segmentMove().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentMove().active);
     ASSERT_TRUE (beat().getPendingHold().armed);
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0) << "arming makes sure the heartbeat runs";
 
@@ -221,9 +257,9 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
     EXPECT_FALSE (beat().getPendingHold().armed);
     EXPECT_TRUE (roll.getSelection().containsPoint (id, 0));
     EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().segmentMove().active);
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().noteMove().active);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().noteMove().noteId, id);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().segmentMove().active);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().active);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().noteMove().noteId, id);
 
     // A drag farther than 3 px before the hold fires ends it
     beat().armPendingHold (id, { 100.0f, 300.0f });
@@ -234,16 +270,15 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
 
     // The heartbeat leaves a right press held in press-and-hold mode armed past 250 ms: its menu opens from the
     // editor's timer (RollPressHolds)
-    auto& right = roll.getPointerRouter().pointerState().rightPress();
-    right.hold = true;
-    right.holdNoteId = id;
-    right.holdTimeMs = (juce::int64) (clock = 0xffffff00u);
+    clock = 0xffffff00u;
+    const auto right = holdRightPressOn (id, 2.0);
+    ASSERT_TRUE (right.hold);
     tickAt (0xffffff00u + 250);
     tickAt (0xffffff00u + 2400);
-    EXPECT_TRUE (right.hold);
-    EXPECT_EQ (right.holdNoteId, id);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().rightPress().hold);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().rightPress().holdNoteId, id);
     EXPECT_FALSE (beat().isIdle()) << "the hold ring needs the tick while the button is held";
-    right.hold = false;
+    releaseHeldRightPress (2.0, 60);
 }
 
 TEST_F (HeartbeatFixture, TheDockSlidesIn017SecondsAtAnyTickRateAndALateTickMovesOnlyOneTenthOfASecond)
@@ -322,11 +357,13 @@ TEST_F (HeartbeatFixture, EachIdleConditionAloneKeepsTheTimerOnAndNoneStopsIt)
         std::function<void()> arm, disarm;
     };
 
-    auto& gesture = roll.getPointerRouter().pointerState();
+    auto& router = roll.getPointerRouter();
     const Case cases[] = {
         { "playing", [&] { roll.getPlayback().setRunning (true); }, [&] { roll.getPlayback().setRunning (false); } },
-        { "a pending click", [&] { gesture.armHold (1, id, 0, 0, {}, clock); }, [&] { gesture.cancelHold(); } },
-        { "a pending menu", [&] { gesture.rightPress().hold = true; }, [&] { gesture.rightPress().hold = false; } },
+        { "a pending click",
+          [&] { router.getPointHold().armPointTap (1, id, 0, 0, 0.0f, 0.0f, heartbeatPress (roll, {}, 1)); },
+          [&] { router.cancelHold(); } },
+        { "a pending menu", [&] { holdRightPressOn (id, 2.0); }, [&] { releaseHeldRightPress (2.0, 60); } },
         { "a pending segment hold", [&] { beat().armPendingHold (id, {}); }, [&] { beat().cancelPendingHold(); } },
         { "a count-in", [&] { roll.getSpaceTransport().countIn.active = true; },
           [&] { roll.getSpaceTransport().countIn.cancel(); } },

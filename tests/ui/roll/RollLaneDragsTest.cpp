@@ -339,7 +339,7 @@ TEST_F (LaneDragFixture, ATappedHandleLinksThePointOfTheLaneItWasPressedOn)
     store.clearUndoHistory();
 
     juce::uint32 clock = 1000;
-    roll.getPointerRouter().pointerState().setHoldClock ([&clock] { return clock; });
+    roll.getPointerRouter().setHoldClock ([&clock] { return clock; });
 
     // The point selected first (its handles show), then its out-handle's end: t 0.75 of the note (beat 4), value 0.75
     gesture (at (3.0, 0.5), {});

@@ -380,7 +380,7 @@ TEST_F (CurvePointPressFixture, AFirstPressSelectsAShiftPressAddsAPoint)
     static_cast<juce::Component&> (roll).mouseDown (
         mouseEvent (roll, { x, baseY() - 5.0f * rowHeight }, 0, 1, { x, baseY() - 5.0f * rowHeight }));
     EXPECT_EQ (roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).index, 1);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().getDragMode(), RollGestureRecords::DragMode::pressure);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().getDragMode(), RollGestureRecords::DragMode::pressure);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
 }
 

@@ -88,7 +88,7 @@ TEST_F (RollNoteDragFlagFixture, DraggingANoteRaisesTheFlagUntilTheRelease)
     const auto to = down.translated (view.getPixelsPerBeat() * 2.0f, 0.0f);
     component.mouseDrag (leftEvent (roll, down, down.translated (4.0f, 0.0f), true));
     component.mouseDrag (leftEvent (roll, down, to, true));
-    ASSERT_EQ (roll.getPointerRouter().pointerState().getDragMode(), RollGesture::DragMode::noteMove);
+    ASSERT_EQ (roll.getPointerRouter().inspectRecords().getDragMode(), RollGesture::DragMode::noteMove);
     EXPECT_TRUE (flag.isNoteDragActive());
     EXPECT_NEAR (NoteEdits::findNote (store, id)->start, 6.0, 0.26);
 

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollBoxGestures.h"
+#include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollGesture.h"
@@ -305,16 +306,25 @@ TEST_F (RollRazorOverlaysTest, ABoxScrolledPastTheLeftEdgeDrawsNoLeftDashesOrHan
 
 TEST_F (RollRazorOverlaysTest, TheMarqueeAndACameraPathOfOnePointDrawWhatTheyShow)
 {
-    auto& box = roll.getPointerRouter().pointerState().box();
-    box.active = true;
-    box.startBeat = 1.0;
-    box.startRow = 55.0 + 2.0; // two rows below the note area's top
-    box.currentX = x (3.0);
-    box.currentY = 88.0f + 100.0f;
+    // A rubber band from beat 1 two rows below the note area's top, dragged to beat 3 and 100 px below the top
+    auto& router = roll.getPointerRouter();
+    const auto top = roll.getViewport().getNoteArea().getY();
+    const juce::Point<float> from { x (1.0), top + 2.0f * roll.getViewport().getRowHeight() };
+    const juce::Point<float> to { x (3.0), 88.0f + 100.0f };
+    const auto pressTime = juce::Time::getCurrentTime();
+    const auto eventAt = [&] (juce::Point<float> p, int buttons)
+    {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (buttons),
+                                 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, from, pressTime, 1, false);
+    };
+    router.getCanvasPresses().beginRubberBand (from.x, from.y);
+    router.routeDrag (eventAt (to, juce::ModifierKeys::leftButtonModifier));
+    ASSERT_TRUE (router.getGestureQueries().isBoxSelecting());
     const auto marquee = paintLayer ("drawHighlightRect");
     EXPECT_EQ (marquee.getPixelAt ((int) x (2.0), 150).getAlpha(), 0x20) << "the blue fill";
     EXPECT_EQ (countPixels (marquee, { (int) x (4.0), 100, 50, 100 }), 0);
-    box.active = false;
+    static_cast<juce::Component&> (roll).mouseUp (eventAt (to, 0));
+    ASSERT_FALSE (router.getGestureQueries().isBoxSelecting());
     EXPECT_EQ (countPixels (paintLayer ("drawHighlightRect"), { 0, 0, roll.getWidth(), roll.getHeight() }), 0);
 
     roll.getFollow().setCameraPath ({ point (2.0, 0.0) });

@@ -119,7 +119,7 @@ TEST_F (RightPressFixture, RightDragFromEmptyCanvasErasesWhatItCrossesInOneUndoS
     const int undoBefore = store.undoDepth();
 
     down (onRow (2.0, 60));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().erase().strokeActive);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().erase().strokeActive);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "the press opens no menu";
 
     for (double beat = 2.5; beat <= 10.0; beat += 0.5)
@@ -131,7 +131,7 @@ TEST_F (RightPressFixture, RightDragFromEmptyCanvasErasesWhatItCrossesInOneUndoS
     EXPECT_FALSE (NoteEdits::hasNote (store, b));
     EXPECT_TRUE (NoteEdits::hasNote (store, kept));
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().erase().strokeActive);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().erase().strokeActive);
     EXPECT_TRUE (openMenuTexts().isEmpty()) << "a drag is no click";
 
     store.undo();
@@ -170,7 +170,7 @@ TEST_F (RightPressFixture, RightClickOnEmptyCanvasOpensTheGridMenuAtTheRelease)
 
         down (empty);
         EXPECT_TRUE (openMenuTexts().isEmpty()) << "nothing opens at the press";
-        EXPECT_TRUE (roll.getPointerRouter().pointerState().rightPress().deselected);
+        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().rightPress().deselected);
         EXPECT_FALSE (roll.getSelection().hasNotes());
 
         up (empty + juce::Point<float> (2.0f, 1.0f));
@@ -210,7 +210,7 @@ TEST_F (RightPressFixture, RightClickOnABaseLineOpensTheBaseNoteMenu)
     ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
 
     down (line);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().baseLinePress().noteId, id);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, id);
     EXPECT_FALSE (roll.getSelection().hasPrimary()) << "the press cleared the selection";
     EXPECT_FALSE (roll.getSelection().hasPoints());
 

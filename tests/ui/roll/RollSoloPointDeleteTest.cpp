@@ -176,17 +176,17 @@ TEST_F (SoloFixture, RightPressesArmTheNoteMenuOrOpenTheSelectionMenu)
     // One note: it becomes the selection and its menu waits for the release
     select ({});
     static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (61, 1.5)));
-    EXPECT_TRUE (roll.getPointerRouter().pointerState().rightPress().menuPending);
-    EXPECT_EQ (roll.getPointerRouter().pointerState().rightPress().menuNoteId, ids[1]);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().rightPress().menuNoteId, ids[1]);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[1] }));
     static_cast<juce::Component&> (roll).mouseUp (rightPressAt (roll, on (61, 1.5)));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending) << "the release opened the menu";
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending) << "the release opened the menu";
     juce::PopupMenu::dismissAllActiveMenus();
 
     // Two selected, a press on one of them: the selection menu, no note menu and no change of selection
     select ({ ids[0], ids[2] });
     static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (62, 2.5)));
-    EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[0], ids[2] }));
     juce::PopupMenu::dismissAllActiveMenus();
 }
@@ -293,8 +293,8 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
             rightPressAt (roll, { std::round (view.beatToX (3.5)), std::floor (view.pitchToY (63)) + 10.0f }));
 
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-        EXPECT_FALSE (roll.getPointerRouter().pointerState().rightPress().menuPending);
-        EXPECT_FALSE (roll.getPointerRouter().pointerState().erase().strokeActive);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().erase().strokeActive);
         EXPECT_EQ (roll.getSelection().getNoteIds(), selected);
         EXPECT_FALSE (store.canUndo());
         EXPECT_EQ (store.copyNotes(), before);

@@ -2,6 +2,7 @@
 #include "support/PianoRollTestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollGestureQueries.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
@@ -316,7 +317,9 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     ASSERT_TRUE (snapToBuiltInTuningOnC (roll, "5-Limit Major"));
     const int e = add (64, 0.0, 2.0, { 0.0, 0.0, 0.0, 0.0 });
     auto& selection = roll.getSelection();
-    auto& drag = roll.getPointerRouter().pointerState().pointMove();
+    // The drag step reads the press state through its queries: a state of the test's own stands for a point move
+    RollGesture dragState;
+    auto& drag = dragState.pointMove();
     const auto values = [&]
     {
         std::vector<bool> tuned;
@@ -398,15 +401,15 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
         drag.index = 3;
         drag.groupArmed = c.groupArmed;
         drag.timeOnly = c.timeOnly;
-        roll.getPointerRouter().pointerState().handleDrag().active = c.handle;
+        dragState.handleDrag().active = c.handle;
         version = store.getVersion();
-        roll.getTuningCommands().snapDraggedPitchPoints (roll.getPointerRouter().getGestureQueries());
+        roll.getTuningCommands().snapDraggedPitchPoints (RollGestureQueries (dragState));
         EXPECT_EQ (values(), c.tuned);
         EXPECT_LE (store.getVersion() - version, 1u);
     }
 
     drag = {};
-    roll.getPointerRouter().pointerState().handleDrag() = {};
+    dragState.handleDrag() = {};
     selection.clearCurveParts();
 
     // A point just placed: the one nearest its t within 1e-6

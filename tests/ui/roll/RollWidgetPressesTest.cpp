@@ -81,7 +81,7 @@ protected:
 
     juce::String status() { return roll.getStatusLine().read(); }
 
-    RollGesture& gesture() { return roll.getPointerRouter().pointerState(); }
+    const RollGesture& gesture() const { return roll.getPointerRouter().inspectRecords(); }
 
     int source = -1;
     juce::int64 serial = 3000000;
