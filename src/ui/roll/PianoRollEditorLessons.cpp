@@ -20,12 +20,12 @@
 namespace velmora::ui
 {
 
-RollLessonHooks& PianoRollEditor::getLessonHooks() noexcept
+RollLessonHooks& PianoRollEditor::Commands::getLessonHooks() noexcept
 {
-    if (commandParts->lessonHooks == nullptr)
-        commandParts->lessonHooks = std::make_unique<RollLessonHooks> (*this);
+    if (canvas.commandParts->lessonHooks == nullptr)
+        canvas.commandParts->lessonHooks = std::make_unique<RollLessonHooks> (canvas);
 
-    return *commandParts->lessonHooks;
+    return *canvas.commandParts->lessonHooks;
 }
 
 void PianoRollEditor::ensureTutorialOverlay()
@@ -41,7 +41,7 @@ void PianoRollEditor::ensureTutorialOverlay()
             parent = this;
 
         parent->addChildComponent (*overlay);
-        getLessonHooks().install (*overlay);
+        getCommands().getLessonHooks().install (*overlay);
     }
 
     if (auto* parent = overlay->getParentComponent())
@@ -56,8 +56,8 @@ TutorialOverlay* PianoRollEditor::getTutorialOverlay() const noexcept
 void PianoRollEditor::startTutorialChapter (int chapter)
 {
     ensureTutorialOverlay();
-    getQuickStartCard().hide();
-    getLessonHooks().setLessonNoteId (-1);
+    getPanels().getQuickStartCard().hide();
+    getCommands().getLessonHooks().setLessonNoteId (-1);
     getTutorialOverlay()->startLesson (chapter);
     repaint();
 }
@@ -65,7 +65,7 @@ void PianoRollEditor::startTutorialChapter (int chapter)
 void PianoRollEditor::showTutorialWelcome (bool returningUser)
 {
     ensureTutorialOverlay();
-    getQuickStartCard().hide();
+    getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->showWelcome (returningUser);
     repaint();
 }
@@ -73,7 +73,7 @@ void PianoRollEditor::showTutorialWelcome (bool returningUser)
 void PianoRollEditor::showTutorialLessonList()
 {
     ensureTutorialOverlay();
-    getQuickStartCard().hide();
+    getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->restartLesson();
     repaint();
 }
@@ -105,9 +105,11 @@ void PianoRollEditor::notifyTutorialAction (const juce::String& action)
     overlay->reportAction (action);
 }
 
+// The grid opacity, the notes that still wear one of the two old colours (ARGB) or follow the theme, and a repaint of
+// the roll and the window.
 void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
 {
-    auto& look = getThemeLook();
+    auto& look = getPainters().getThemeLook();
     look.refreshThemeMetric();
 
     // Notes are recoloured only when the note colours changed: a roll that has not seen a theme yet only takes this
@@ -131,7 +133,7 @@ void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
 
 void PianoRollEditor::advanceImageOverlayFrame()
 {
-    if (getDropTargets().getImageOverlay().advanceFrame (juce::Time::getMillisecondCounter()))
+    if (getCommands().getDropTargets().getImageOverlay().advanceFrame (juce::Time::getMillisecondCounter()))
         repaint();
 }
 

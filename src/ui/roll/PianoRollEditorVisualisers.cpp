@@ -7,15 +7,15 @@
 namespace velmora::ui
 {
 
-RollVisualisers& PianoRollEditor::getVisualisers()
+RollVisualisers& PianoRollEditor::Tools::getVisualisers()
 {
-    if (commandParts->visualisers == nullptr)
-        commandParts->visualisers = std::make_unique<RollVisualisers> (*this);
+    if (canvas.commandParts->visualisers == nullptr)
+        canvas.commandParts->visualisers = std::make_unique<RollVisualisers> (canvas);
 
-    return *commandParts->visualisers;
+    return *canvas.commandParts->visualisers;
 }
 
-void PianoRollEditor::showOscilloscope() { getVisualisers().open(); }
+void PianoRollEditor::showOscilloscope() { getTools().getVisualisers().open(); }
 
 void PianoRollEditor::closeAllOscilloscopes()
 {

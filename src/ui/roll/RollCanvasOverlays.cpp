@@ -41,7 +41,7 @@ RollCanvasOverlays::RollCanvasOverlays (PianoRollEditor& owner) noexcept
 //==============================================================================
 void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
 {
-    const auto& overlay = roll.getDropTargets().getImageOverlay();
+    const auto& overlay = roll.getCommands().getDropTargets().getImageOverlay();
 
     if (! overlay.shown || ! overlay.image.isValid())
         return;
@@ -70,7 +70,7 @@ void RollCanvasOverlays::paintImageOverlay (juce::Graphics& g)
 void RollCanvasOverlays::paintScanCard (juce::Graphics& g)
 {
     scanCancelBounds = {};
-    const auto analyser = roll.getScan().getActiveAnalyser();
+    const auto analyser = roll.getTools().getScan().getActiveAnalyser();
 
     if (analyser == nullptr)
         return;
@@ -285,7 +285,8 @@ void RollCanvasOverlays::repaintAnimatedOverlays()
                                                   .withCentre ({ hold.x + 16.0f, hold.y - 16.0f })
                                                   .getSmallestIntegerContainer());
 
-    if (const auto analyser = roll.getScan().getActiveAnalyser(); analyser != nullptr && analyser->isAnalysing())
+    if (const auto analyser = roll.getTools().getScan().getActiveAnalyser();
+        analyser != nullptr && analyser->isAnalysing())
         roll.getServices().repaintCanvasArea (juce::Rectangle<float> (300.0f, 50.0f)
                                                   .withCentre (roll.getViewport().getNoteArea().getCentre())
                                                   .getSmallestIntegerContainer());

@@ -66,8 +66,8 @@ void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
     keyboardBannerBounds = keyboardBannerCloseBounds = {};
 
     // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
-    if (! roll.getComputerKeyboard().keyboardMidiOn || roll.getKeys().getShortcutCard().isOpen()
-        || roll.isDesignModalOpen() || roll.getQuickStartCard().isVisible()
+    if (! roll.getTools().getComputerKeyboard().keyboardMidiOn || roll.getKeys().getShortcutCard().isOpen()
+        || roll.isDesignModalOpen() || roll.getPanels().getQuickStartCard().isVisible()
         || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
         return;
 
@@ -83,7 +83,7 @@ bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
 
     if (keyboardBannerCloseBounds.contains (p))
     {
-        roll.getKeyboardLauncher().setKeyboardMidiOn (false);
+        roll.getTools().getKeyboardLauncher().setKeyboardMidiOn (false);
         keyboardBannerCloseHovered = false;
     }
     else

@@ -120,7 +120,7 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
     bool known = true;
 
     if (name == "dragout")
-        r = roll.getDragOutButton().getBounds();
+        r = roll.getPainters().getDragOutButton().getBounds();
     else if (name == "trigger")
         r = strip.areas.trigger;
     else if (name == "trigcfg")
@@ -143,7 +143,7 @@ juce::Rectangle<float> RollLessonHooks::anchorBounds (const TutorialOverlay& ove
         std::array<double, 4> box {};
         juce::Point<float> latticeEdge;
 
-        if (roll.getFreeTransform().getRightEdgeMidpoint (latticeEdge))
+        if (roll.getTools().getFreeTransform().getRightEdgeMidpoint (latticeEdge))
         {
             r = juce::Rectangle<float> (12.0f, 12.0f).withCentre (latticeEdge);
         }
@@ -228,7 +228,7 @@ juce::Rectangle<float> RollLessonHooks::vibratoRegionBounds (const TutorialOverl
     if (! note.has_value() || note->lfos.empty() || overlay.beatToX == nullptr || overlay.pitchToY == nullptr)
         return {};
 
-    const auto edit = roll.getPitchLfoBinding().getEditIndex();
+    const auto edit = roll.getTools().getPitchLfoBinding().getEditIndex();
     const auto& lfo = note->lfos[(size_t) juce::jlimit (0, (int) note->lfos.size() - 1, edit)];
     const auto left = overlay.beatToX (note->start + lfo.t0 * note->length);
     const auto right = overlay.beatToX (note->start + lfo.t1 * note->length);
@@ -266,7 +266,8 @@ bool RollLessonHooks::isBlocked() const
 {
     auto& strip = roll.getPointerRouter().getHeaderStripPresses();
     return strip.helpPanelOpen || roll.getKeys().helpOverlayOpen || roll.getOpenPanels().isOverlayOpen()
-           || roll.getComputerKeyboard().keyboardMidiOn || (roll.hasHost() && roll.getHost().isEditorDialogOpen());
+           || roll.getTools().getComputerKeyboard().keyboardMidiOn
+           || (roll.hasHost() && roll.getHost().isEditorDialogOpen());
 }
 
 //==============================================================================
@@ -399,7 +400,7 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
 
     overlay.openQuickStart = [canvas]
     {
-        canvas->getQuickStartCard().show();
+        canvas->getPanels().getQuickStartCard().show();
         canvas->repaint();
     };
 

@@ -166,7 +166,7 @@ void RollOverlays::drawPointSelectionBoundingBox (juce::Graphics& g)
     auto& boxes = roll.getPointerRouter().getSelectionBoxes();
     std::array<double, 4> bounds;
 
-    if (! boxes.wantsPointBox() || roll.getFreeTransform().isActive())
+    if (! boxes.wantsPointBox() || roll.getTools().getFreeTransform().isActive())
         return;
 
     if (getAppSettings().getBool ("stretchBoxOnSelect") && boxes.wantsNoteBox() && roll.getSelection().hasNotes())
@@ -305,7 +305,7 @@ void RollOverlays::drawRazorLine (juce::Graphics& g)
     const auto& document = roll.getDocument();
 
     for (const auto& cut :
-         roll.getRazor().razorCrossings (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x, strip.cutEnd.y))
+         roll.getTools().getRazor().razorCrossings (strip.cutStart.x, strip.cutStart.y, strip.cutEnd.x, strip.cutEnd.y))
     {
         const auto* note = document.findWorkingNote (cut.noteId);
 

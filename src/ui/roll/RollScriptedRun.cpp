@@ -669,7 +669,7 @@ void RollScriptedRun::finishScriptedViewStep (int kind)
     }
 
     if (kind == 5)
-        roll.getDeletePopAnimation().clear();
+        roll.getPainters().getDeletePopAnimation().clear();
 }
 
 } // namespace velmora::ui

@@ -101,7 +101,7 @@ juce::Rectangle<int> RollVisualisers::boundsFor (juce::Rectangle<float> area, fl
 
 void RollVisualisers::fillCallbacks (Oscilloscope& window)
 {
-    auto& placement = roll.getChordPlacement();
+    auto& placement = roll.getTools().getChordPlacement();
     auto feeds = RollScopeFeeds::makeCallbacks (
         roll.getContext(), roll, [&placement] { return placement.getStampChordPitches(); },
         rollVisualiserTimelineSource (roll.getHost().getVisualiserProcessor()),
@@ -121,7 +121,7 @@ void RollVisualisers::fillCallbacks (Oscilloscope& window)
     window.onCloseRequest = [safeRoll, raw = &window]
     {
         if (safeRoll != nullptr)
-            safeRoll->getVisualisers().postClose (raw);
+            safeRoll->getTools().getVisualisers().postClose (raw);
     };
 }
 
@@ -198,7 +198,7 @@ void RollVisualisers::postClose (Oscilloscope* window)
         [safeRoll, safeWindow]
         {
             if (safeRoll != nullptr && safeWindow != nullptr)
-                safeRoll->getVisualisers().close (safeWindow.getComponent());
+                safeRoll->getTools().getVisualisers().close (safeWindow.getComponent());
         });
 }
 

@@ -79,11 +79,11 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 
     // 1. A running Free Transform takes the presses on its lattice and mode bar (a running DETUNE tool has had the
     // press first, in the pointer slot); then the hold key's erase sweep
-    if (roll.getFreeTransform().freeTransformMouseDown (e) || pressHoldKeySweep (e))
+    if (roll.getTools().getFreeTransform().freeTransformMouseDown (e) || pressHoldKeySweep (e))
         return ended();
 
     // 2. The stretch bar and the Ctrl+T chip
-    if (! right && roll.getFreeTransform().stretchBarMouseDown (x, y))
+    if (! right && roll.getTools().getFreeTransform().stretchBarMouseDown (x, y))
         return ended();
 
     // 3. Leaving the stretch mode: a press away from its box, its handles, a repeat-span handle and the selected
@@ -138,7 +138,7 @@ bool RollWidgetPresses::press (const juce::MouseEvent& e)
 
     // 16. The quick action rail, then the mode pills beside it
     if (roll.getPaintPass().getCanvasChrome().pressQuickActionRail ({ x, y })
-        || roll.getModePillPresses().pressModePills (e, { x, y }))
+        || roll.getCommands().getModePillPresses().pressModePills (e, { x, y }))
         return ended();
 
     // 17. The Save as Stamp card is one of the open panels: the panel guard has handed its presses on to it
@@ -169,15 +169,16 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isMiddleButtonDown() || ! inNoteArea (e.position)
-        || ! roll.getHoldEraseControl().isShortcutDown())
+        || ! roll.getTools().getHoldEraseControl().isShortcutDown())
         return false;
 
     // The Quick Start card over the notes keeps its presses
-    if (const auto& help = roll.getQuickStartCard(); help.isVisible() && help.getLayout().card.contains (e.position))
+    if (const auto& help = roll.getPanels().getQuickStartCard();
+        help.isVisible() && help.getLayout().card.contains (e.position))
         return false;
 
     // So does the Perform tool's panel: its settings button and, while open, its card
-    if (const auto& perform = roll.getPerformOverlay();
+    if (const auto& perform = roll.getTools().getPerformOverlay();
         roll.getToolState().currentTool == RollTool::perform
         && (perform.hits.button.toFloat().contains (e.position)
             || (perform.performPanelOpen && perform.hits.card.toFloat().contains (e.position))))
@@ -185,7 +186,7 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
 
     // The sweep erases from the press on; one hold of the key is one undo step however many strokes it makes
     auto& erase = roll.getPointerRouter().pointerState().erase();
-    auto& undoTaken = roll.getHoldErase().pendingFlag();
+    auto& undoTaken = roll.getTools().getHoldErase().pendingFlag();
     erase.mouseDown = false;
     roll.getPointerRouter().getNoteDrags().eraseAlong (e.position.x, e.position.y, undoTaken);
     erase.undoTaken = undoTaken;
@@ -199,7 +200,7 @@ bool RollWidgetPresses::pressHoldKeySweep (const juce::MouseEvent& e)
 
 bool RollWidgetPresses::pressStretchModeEnd (const juce::MouseEvent& e)
 {
-    auto& transform = roll.getFreeTransform();
+    auto& transform = roll.getTools().getFreeTransform();
     const auto mods = e.mods;
 
     if (! transform.isStretchMode() || isRightPress (mods) || mods.isShiftDown())
@@ -255,7 +256,8 @@ bool RollWidgetPresses::pressScanLayerMove (const juce::MouseEvent& e)
     const auto mods = e.mods;
 
     if (! mods.isLeftButtonDown() || mods.isRightButtonDown() || mods.isPopupMenu()
-        || roll.getScanPanel().contains (e.position) || ! roll.getScan().pressScanHandle (e.position))
+        || roll.getPanels().getScanPanel().contains (e.position)
+        || ! roll.getTools().getScan().pressScanHandle (e.position))
         return false;
 
     roll.getPointerRouter().pointerState().setDragMode (RollGesture::DragMode::scanLayerMove);
@@ -410,8 +412,9 @@ bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 {
     // The Design modal lies over the bar: a press on it is the modal's, and so is every press while its screen colour
     // picker is on
-    if (roll.isDesignModalOpen() && roll.getDesignModal().acceptsInput()
-        && (roll.getDesignModal().getState().areas.panel.contains (e.position) || roll.isEyedropperActive()))
+    if (roll.isDesignModalOpen() && roll.getPanels().getDesignModal().acceptsInput()
+        && (roll.getPanels().getDesignModal().getState().areas.panel.contains (e.position)
+            || roll.isEyedropperActive()))
         return false;
 
     return roll.getPointerRouter().getNavControls().navBarPress (e.position.x, e.position.y);
@@ -420,11 +423,11 @@ bool RollWidgetPresses::pressNavigationBar (const juce::MouseEvent& e)
 bool RollWidgetPresses::pressCustomChordMenu (const juce::MouseEvent& e)
 {
     if (roll.getToolState().currentTool != RollTool::stamp || ! isRightPress (e.mods)
-        || roll.getChordTool().chordFamilyIndex != RollChordTool::customFamily)
+        || roll.getTools().getChordTool().chordFamilyIndex != RollChordTool::customFamily)
         return false;
 
     // The Stamp panel's chips: a right press on a custom chord opens its menu
-    return roll.getStampPanel().pressStampPanel (e, e.position.x, e.position.y);
+    return roll.getTools().getStampPanel().pressStampPanel (e, e.position.x, e.position.y);
 }
 
 } // namespace velmora::ui
