@@ -8,7 +8,10 @@ namespace velmora::ui
 {
 
 /**
-    One family of the canvas's parts, handed out by PianoRollEditor::getCommands(): the menus, commands and key-driven parts: the grid, pitch LFO, note and pattern menus, the mode pills, the edit hooks, note solo, pitch point deletion, history, the chord readout, the Space transport, the drop targets, the Scale Highlight window, the start-up prompts, the lesson hooks and the scripted view runs.
+    One family of the canvas's parts, handed out by PianoRollEditor::getCommands(): the menus, commands and
+    key-driven parts: the grid, pitch LFO, note and pattern menus, the mode pills, the edit hooks, note solo, pitch
+    point deletion, history, the chord readout, the Space transport, the drop targets, the Scale Highlight window,
+    the start-up prompts, the lesson hooks and the scripted view runs.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.

@@ -11,7 +11,10 @@ class RollChannelBadges;
 class RollPointLabels;
 
 /**
-    One family of the canvas's parts, handed out by PianoRollEditor::getPainters(): the painters and what they keep between frames: the theme look, the note layer view, the delete pops, the playhead picture, the drag-out button, the point labels and channel badges, the strike labels and the runner, the overlays, the modifier tip and the cursors.
+    One family of the canvas's parts, handed out by PianoRollEditor::getPainters(): the painters and what they keep
+    between frames: the theme look, the note layer view, the delete pops, the playhead picture, the drag-out button,
+    the point labels and channel badges, the strike labels and the runner, the overlays, the modifier tip and the
+    cursors.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.

@@ -8,7 +8,9 @@ namespace velmora::ui
 {
 
 /**
-    One family of the canvas's parts, handed out by PianoRollEditor::getPanels(): the panels and cards over the canvas: the Note Design panel and the Design modal, the export, trigger, scan, layers, states, Quick Start, settings, Adjust Timing, MPE, record and tuning panels.
+    One family of the canvas's parts, handed out by PianoRollEditor::getPanels(): the panels and cards over the
+    canvas: the Note Design panel and the Design modal, the export, trigger, scan, layers, states, Quick Start,
+    settings, Adjust Timing, MPE, record and tuning panels.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.

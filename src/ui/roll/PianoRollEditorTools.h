@@ -8,7 +8,10 @@ namespace velmora::ui
 {
 
 /**
-    One family of the canvas's parts, handed out by PianoRollEditor::getTools(): the tools' parts: the Stamp and chord tools, the Perform, expression, Cut, DETUNE and Free Transform tools, the hold erase, the held fragment, the Equation window and the LFO bindings, the computer keyboard, the scan's tools, the visualisers and the game controller.
+    One family of the canvas's parts, handed out by PianoRollEditor::getTools(): the tools' parts: the Stamp and
+    chord tools, the Perform, expression, Cut, DETUNE and Free Transform tools, the hold erase, the held fragment,
+    the Equation window and the LFO bindings, the computer keyboard, the scan's tools, the visualisers and the game
+    controller.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.
