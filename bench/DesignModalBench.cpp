@@ -97,7 +97,8 @@ void runDesignModalFramesAtScale2 (benchmark::State& state, PianoRollEditor& rol
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
-        roll.getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f, { -1.0e6f, -1.0e6f });
+        roll.getPanels().getDesignModal().drawDesignModal (g, { 0.0f, 0.0f, 1400.0f, 850.0f }, 1.0f,
+                                                           { -1.0e6f, -1.0e6f });
         benchmark::DoNotOptimize (image.getPixelAt (1400, 850));
     }
 }
@@ -109,7 +110,7 @@ void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
     roll.setDesignModalOpen (true);
-    roll.getDesignModal().setDesignTab (1);
+    roll.getPanels().getDesignModal().setDesignTab (1);
     runDesignModalFramesAtScale2 (state, roll);
 }
 BENCHMARK (BM_DesignModalNotesTabAtScale2)->Unit (benchmark::kMillisecond);
@@ -122,8 +123,8 @@ void BM_DesignModalKeptFrameAtScale2 (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.setDesignModalOpen (true);
-    roll.getDesignModal().setDesignTab ((int) state.range (0));
-    roll.getDesignModal().getFrameLayer().setImageEnabled (state.range (1) != 0);
+    roll.getPanels().getDesignModal().setDesignTab ((int) state.range (0));
+    roll.getPanels().getDesignModal().getFrameLayer().setImageEnabled (state.range (1) != 0);
     runDesignModalFramesAtScale2 (state, roll);
 }
 BENCHMARK (BM_DesignModalKeptFrameAtScale2)
@@ -144,7 +145,7 @@ void BM_DesignModalMoreTabAtScale2 (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.setDesignModalOpen (true);
-    roll.getDesignModal().setDesignTab ((int) DesignModalTab::more);
+    roll.getPanels().getDesignModal().setDesignTab ((int) DesignModalTab::more);
     runDesignModalFramesAtScale2 (state, roll);
 }
 BENCHMARK (BM_DesignModalMoreTabAtScale2)->Unit (benchmark::kMillisecond);

@@ -76,8 +76,8 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
-    roll.getExpressionTool().showExpressionTool();
-    auto* window = roll.getExpressionTool().getWindow();
+    roll.getTools().getExpressionTool().showExpressionTool();
+    auto* window = roll.getTools().getExpressionTool().getWindow();
     window->loadSettings (phraseSettings());
     double depth = 0.5;
 
@@ -87,7 +87,7 @@ void expressionPreviewStepOnTheRoll (benchmark::State& state)
         window->setAmount (0, depth, true);
     }
 
-    roll.getExpressionTool().cancelExpressionTool();
+    roll.getTools().getExpressionTool().cancelExpressionTool();
 }
 } // namespace
 

@@ -30,8 +30,8 @@ struct DesignTargets
             ids.insert (n.id);
 
         roll.getSelection().setNoteIds (ids);
-        roll.getNoteDesign().openNoteDesignPanel (*ids.begin());
-        roll.getNoteDesign().getState().designGradient = true;
+        roll.getPanels().getNoteDesign().openNoteDesignPanel (*ids.begin());
+        roll.getPanels().getNoteDesign().getState().designGradient = true;
     }
 
     NoteSequence store;
@@ -41,7 +41,7 @@ struct DesignTargets
 void BM_NoteDesignPreviewStepOverTwoHundredNotes (benchmark::State& state)
 {
     DesignTargets targets;
-    auto& design = targets.roll.getNoteDesign();
+    auto& design = targets.roll.getPanels().getNoteDesign();
     auto& panel = design.getState();
     bool flip = false;
 

@@ -77,7 +77,7 @@ void paintNotes (benchmark::State& state, int noteCount, bool labels, bool byPre
         for (auto& note : roll.getDocument().notes)
             note.exprColourSource = toInt (NoteExprSource::pitch);
 
-        auto& design = roll.getNoteDesign().getState();
+        auto& design = roll.getPanels().getNoteDesign().getState();
         design.exprPitchGlobal = true;
         design.exprPitchMin = 48.0;
         design.exprPitchMax = 84.0;

@@ -113,7 +113,7 @@ void BM_RollPerformHeartbeatStep (benchmark::State& state)
     roll.getToolState().currentTool = RollTool::perform;
     roll.getPlayback().setRunning (true);
 
-    auto& live = roll.getLiveTools();
+    auto& live = roll.getTools().getLiveTools();
     PerformPointer pointer;
     pointer.belowHeader = true;
     live.pointer = [&pointer] { return pointer; };
@@ -169,7 +169,7 @@ void BM_RollChordPlayAlongStep (benchmark::State& state)
     roll.getToolState().currentTool = RollTool::stamp;
     roll.getPlayback().setRunning (true);
 
-    auto& audition = roll.getChordAudition();
+    auto& audition = roll.getTools().getChordAudition();
     audition.pointer = [] { return RollChordAudition::Pointer { 60, 0.0, false }; };
     audition.ghostLength = [] { return 4.0; };
     audition.chordFollowPlayhead = true;

@@ -213,8 +213,8 @@ static void BM_PaintDesignModal (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.setDesignModalOpen (true);
-    roll.getDesignModal().setDesignTab ((int) state.range (0));
-    roll.getDesignModal().getState().editTarget = 0; // the colour editor's rows are drawn too
+    roll.getPanels().getDesignModal().setDesignTab ((int) state.range (0));
+    roll.getPanels().getDesignModal().getState().editTarget = 0; // the colour editor's rows are drawn too
 
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
@@ -224,13 +224,13 @@ static void BM_PaintDesignModal (benchmark::State& state)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.getDesignModal().drawDesignModal (g, bounds, scale, { -1.0e6f, -1.0e6f });
+        roll.getPanels().getDesignModal().drawDesignModal (g, bounds, scale, { -1.0e6f, -1.0e6f });
         benchmark::ClobberMemory();
     }
 
     state.SetItemsProcessed (state.iterations());
-    state.counters["stillImagePaints"] = (double) roll.getDesignModal().getFrameLayer().getRenderCount();
-    state.counters["panelH"] = (double) roll.getDesignModal().getState().areas.panel.getHeight();
+    state.counters["stillImagePaints"] = (double) roll.getPanels().getDesignModal().getFrameLayer().getRenderCount();
+    state.counters["panelH"] = (double) roll.getPanels().getDesignModal().getState().areas.panel.getHeight();
 }
 BENCHMARK (BM_PaintDesignModal)
     ->Args ({ 0, 1 })
@@ -253,7 +253,7 @@ static void BM_PaintRecordCards (benchmark::State& state)
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
     const auto bounds = roll.getLocalBounds().toFloat();
     const juce::Colour accent (0xff38bdf8), play (0xff22c55e);
-    auto& arms = roll.getRecordArmPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
     arms.recArmPanelOpen = true;
     const std::vector<CCAutomationLane> lanes (3);
     const RollRecordPanel::Source source;
@@ -265,12 +265,13 @@ static void BM_PaintRecordCards (benchmark::State& state)
 
         if (recording)
         {
-            const auto status = roll.getRecordPanel().getAreas().midiStatus;
+            const auto status = roll.getPanels().getRecordPanel().getAreas().midiStatus;
 
             if (statusOnly && ! status.isEmpty())
                 g.reduceClipRegion (status.expanded (2.0f).getSmallestIntegerContainer());
 
-            roll.getRecordPanel().drawMpeRecordModal (g, bounds, source, accent, play, { -1.0e6f, -1.0e6f }, scale);
+            roll.getPanels().getRecordPanel().drawMpeRecordModal (g, bounds, source, accent, play, { -1.0e6f, -1.0e6f },
+                                                                  scale);
         }
         else
         {
@@ -284,7 +285,7 @@ static void BM_PaintRecordCards (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
     // Frames that change nothing blit the kept images: these count the paints into them
     state.counters["stillImagePaints"] =
-        (double) (recording ? roll.getRecordPanel().getCardLayer().getRenderCount()
+        (double) (recording ? roll.getPanels().getRecordPanel().getCardLayer().getRenderCount()
                             : arms.getPillLayer().getRenderCount() + arms.getCardLayer().getRenderCount());
 }
 BENCHMARK (BM_PaintRecordCards)
@@ -445,7 +446,7 @@ static void BM_PaintStatesCardEightStates (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        roll.getStates().drawStatesPanel (g);
+        roll.getPanels().getStates().drawStatesPanel (g);
         benchmark::ClobberMemory();
     }
 
@@ -477,10 +478,10 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
                         });
     }
     roll.getDocument().syncNotesFromStore();
-    roll.getNoteDesign().openNoteDesignPanel (id);
-    roll.getNoteDesign().getState().designTab = (int) state.range (0);
-    roll.getNoteDesign().getState().exprPitchGlobal = true;
-    roll.getNoteDesignPresses().getPainter().getCardLayer().setImageEnabled (state.range (2) != 0);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().getState().designTab = (int) state.range (0);
+    roll.getPanels().getNoteDesign().getState().exprPitchGlobal = true;
+    roll.getPanels().getNoteDesignPresses().getPainter().getCardLayer().setImageEnabled (state.range (2) != 0);
     const float scale = (float) state.range (1);
     juce::Image image (juce::Image::ARGB, (int) (1400 * scale), (int) (850 * scale), true);
 
@@ -488,7 +489,7 @@ static void BM_PaintNoteDesignCard (benchmark::State& state)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.getNoteDesignPresses().paint (g, roll.getLocalBounds().toFloat(), { -1.0e6f, -1.0e6f });
+        roll.getPanels().getNoteDesignPresses().paint (g, roll.getLocalBounds().toFloat(), { -1.0e6f, -1.0e6f });
         benchmark::ClobberMemory();
     }
 
@@ -563,15 +564,15 @@ static void runPreferencesFrame (benchmark::State& state, bool keptLayer)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     getAppSettings().setInt ("prefsTab2", (int) state.range (0), false);
-    roll.getPreferences().folderOpener = [] (const juce::File&) {};
-    roll.getPreferences().getBackdropLayer().setImageEnabled (keptLayer);
-    roll.getPreferences().open();
+    roll.getPanels().getPreferences().folderOpener = [] (const juce::File&) {};
+    roll.getPanels().getPreferences().getBackdropLayer().setImageEnabled (keptLayer);
+    roll.getPanels().getPreferences().open();
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
     const auto frame = [&]
     {
         juce::Graphics g (image);
-        roll.getPreferences().drawPreferencesModal (g);
+        roll.getPanels().getPreferences().drawPreferencesModal (g);
     };
 
     for (int i = 0; i < 3; ++i)
@@ -583,7 +584,7 @@ static void runPreferencesFrame (benchmark::State& state, bool keptLayer)
         benchmark::ClobberMemory();
     }
 
-    roll.getPreferences().close();
+    roll.getPanels().getPreferences().close();
     getAppSettings().setInt ("prefsTab2", 0, false);
     state.SetItemsProcessed (state.iterations());
 }
@@ -604,7 +605,7 @@ static void BM_PaintRollUnderPreferences (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
     getAppSettings().setInt ("prefsTab2", 1, false);
-    roll.getPreferences().open();
+    roll.getPanels().getPreferences().open();
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
     const auto frame = [&]
@@ -622,7 +623,7 @@ static void BM_PaintRollUnderPreferences (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    roll.getPreferences().close();
+    roll.getPanels().getPreferences().close();
     getAppSettings().setInt ("prefsTab2", 0, false);
     state.SetItemsProcessed (state.iterations());
 }
@@ -815,16 +816,16 @@ void paintLabelsAndBadges (benchmark::State& state, bool labels, bool badges, in
         juce::Graphics g (image);
 
         if (badges)
-            roll.getChannelBadges().drawChannelBadges (g);
+            roll.getPainters().getChannelBadges().drawChannelBadges (g);
 
         if (labels)
-            roll.getPointLabels().drawPitchPointLabels (g);
+            roll.getPainters().getPointLabels().drawPitchPointLabels (g);
 
         benchmark::ClobberMemory();
     }
 
-    state.counters["boxes"] = (double) roll.getPointLabels().getDrawnBoxes().size();
-    state.counters["badges"] = (double) roll.getChannelBadges().getDrawnBadges().size();
+    state.counters["boxes"] = (double) roll.getPainters().getPointLabels().getDrawnBoxes().size();
+    state.counters["badges"] = (double) roll.getPainters().getChannelBadges().getDrawnBadges().size();
     state.SetItemsProcessed (state.iterations());
 }
 } // namespace
@@ -872,7 +873,7 @@ void setUpStrikeFrame (PianoRollEditor& roll)
     for (const double beat : { 11.95, 12.02, 12.5 })
     {
         roll.getPlayback().setPlayheadBeat (beat);
-        roll.getNoteStrikes().updateNoteStrikes();
+        roll.getPainters().getNoteStrikes().updateNoteStrikes();
     }
 
     for (const auto& note : roll.getDocument().notes)
@@ -882,7 +883,7 @@ void setUpStrikeFrame (PianoRollEditor& roll)
             break;
         }
 
-    roll.getRunner().setRunnerEnabled (true);
+    roll.getPainters().getRunner().setRunnerEnabled (true);
 }
 
 void paintStrikeFrames (benchmark::State& state, bool wholeFrame)
@@ -921,8 +922,8 @@ void paintStrikeFrames (benchmark::State& state, bool wholeFrame)
         benchmark::ClobberMemory();
     }
 
-    state.counters["strikes"] = (double) roll.getNoteStrikes().getStrikes().size();
-    state.counters["runner"] = roll.getRunner().placeRunner().shown ? 1.0 : 0.0;
+    state.counters["strikes"] = (double) roll.getPainters().getNoteStrikes().getStrikes().size();
+    state.counters["runner"] = roll.getPainters().getRunner().placeRunner().shown ? 1.0 : 0.0;
     getAppSettings().setBool ("noteStrikeAnim", false, false);
     state.SetItemsProcessed (state.iterations());
 }
@@ -951,8 +952,8 @@ static void BM_RollStrikeTickPlaying (benchmark::State& state)
         beat = beat + 0.03 >= 24.0 ? 8.0 : beat + 0.03;
         now += 16.7;
         roll.getPlayback().setPlayheadBeat (beat);
-        roll.getNoteStrikes().updateNoteStrikesAt (now);
-        most = std::max (most, roll.getNoteStrikes().getStrikes().size());
+        roll.getPainters().getNoteStrikes().updateNoteStrikesAt (now);
+        most = std::max (most, roll.getPainters().getNoteStrikes().getStrikes().size());
     }
 
     state.counters["mostStrikes"] = (double) most;
@@ -978,7 +979,7 @@ static void BM_ScriptedRunStaleCheckComparison (benchmark::State& state)
     NoteSequence store;
     PianoRollEditor roll (store);
     roll.setSize (1400, 850);
-    auto& run = roll.getScriptedRun();
+    auto& run = roll.getCommands().getScriptedRun();
     const auto baseline = scriptedRunBenchFrame (juce::Colours::black);
     const auto same = scriptedRunBenchFrame (juce::Colours::black);
     run.compareWithBaseline (baseline, {}, false);
@@ -1167,7 +1168,7 @@ struct GhostBenchRoll
 static void BM_PatternGhostsUnchanged (benchmark::State& state)
 {
     GhostBenchRoll bench (16, 2000);
-    auto& panel = bench.roll.getLayersPanel();
+    auto& panel = bench.roll.getPanels().getLayersPanel();
     benchmark::DoNotOptimize (panel.getPatternGhosts().size());
 
     for (auto _ : state)
@@ -1179,7 +1180,7 @@ BENCHMARK (BM_PatternGhostsUnchanged)->Unit (benchmark::kMicrosecond);
 static void BM_PatternGhostsChanged (benchmark::State& state)
 {
     GhostBenchRoll bench (16, 2000);
-    auto& panel = bench.roll.getLayersPanel();
+    auto& panel = bench.roll.getPanels().getLayersPanel();
     auto& pattern = *bench.host.layers.arrangement.patterns.back();
     int colour = 0;
 
@@ -1195,7 +1196,7 @@ BENCHMARK (BM_PatternGhostsChanged)->Unit (benchmark::kMillisecond);
 static void BM_DrawTwentyThousandGhosts (benchmark::State& state)
 {
     GhostBenchRoll bench (10, 2000);
-    auto& panel = bench.roll.getLayersPanel();
+    auto& panel = bench.roll.getPanels().getLayersPanel();
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
     state.counters["ghosts"] = (double) panel.getPatternGhosts().size();
 
@@ -1235,7 +1236,7 @@ static void BM_PaintSelectionOverlays (benchmark::State& state)
         state.range (0) != 0 ? juce::ModifierKeys::shiftModifier : juce::ModifierKeys();
 
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
-    auto& overlays = roll.getOverlays();
+    auto& overlays = roll.getPainters().getOverlays();
 
     for (auto _ : state)
     {
@@ -1261,7 +1262,7 @@ static void BM_RazorCrossingsFiveThousandNotes (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getDocument().syncNotesFromStore();
-    auto& razor = roll.getRazor();
+    auto& razor = roll.getTools().getRazor();
     size_t cuts = 0;
 
     for (auto _ : state)

@@ -49,14 +49,14 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
         PianoRollEditor roll (store);
         roll.setSize (1400, 850);
         velmora::engine::spectral::ScanLayerList layers;
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
 
         for (const double hz : { 220.0, 330.0 })
         {
             const auto file = writeTone (folder, "tone" + juce::String ((int) hz) + ".wav", hz);
-            roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1, -1.0,
-                                         -1.0);
-            auto analyser = roll.getScan().getActiveAnalyser();
+            roll.getTools().getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
+                                                    -1.0, -1.0);
+            auto analyser = roll.getTools().getScan().getActiveAnalyser();
             analyser->showPitchLines = pitchLines;
 
             for (int i = 0; i < 3000 && (analyser->isAnalysing() || ! analyser->getImageInfo().hasImage); ++i)
@@ -69,7 +69,7 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
         // The first paints ask for the pitch lines; their pictures come before the timed paints
         for (int i = 0; i < 50; ++i)
         {
-            roll.getScan().drawSpectrogramLayer (g, roll.getScanRange());
+            roll.getTools().getScan().drawSpectrogramLayer (g, roll.getTools().getScanRange());
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         }
 
@@ -88,13 +88,13 @@ void paintTwoScanLayers (benchmark::State& state, bool pitchLines, bool scrollin
             }
 
             const double before = juce::Time::getMillisecondCounterHiRes();
-            roll.getScan().drawSpectrogramLayer (g, roll.getScanRange());
+            roll.getTools().getScan().drawSpectrogramLayer (g, roll.getTools().getScanRange());
             worstMs = std::max (worstMs, juce::Time::getMillisecondCounterHiRes() - before);
         }
 
         // The slowest single paint: a scroll that uncovers new tiles makes them
         state.counters["worst_ms"] = worstMs;
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayers (nullptr);
         layers.clear();
     }
 

@@ -23,8 +23,8 @@ void scanAudioCardPaint (benchmark::State& state, bool dragging)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getScan().setScanLayers (&layers);
-    auto& card = roll.getScanConfirm();
+    roll.getTools().getScan().setScanLayers (&layers);
+    auto& card = roll.getPanels().getScanConfirm();
     card.scanConfirmPath = "/audio/Groove 128bpm take2.wav";
     card.scanConfirmDuration = 5.0;
     card.scanConfirmSectionStart = 1.0;
@@ -58,7 +58,7 @@ void scanAudioCardPaint (benchmark::State& state, bool dragging)
         benchmark::DoNotOptimize (image.getPixelAt (700, 425));
     }
 
-    roll.getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayers (nullptr);
 }
 
 void BM_ScanAudioCardPaint (benchmark::State& state) { scanAudioCardPaint (state, false); }

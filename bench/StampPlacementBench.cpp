@@ -49,13 +49,13 @@ static void BM_PaintGhostChordWithCard (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getToolState().currentTool = RollTool::stamp;
     const auto area = roll.getViewport().getNoteArea();
-    roll.getChordPlacement().pointerMoved (area.getCentre());
+    roll.getTools().getChordPlacement().pointerMoved (area.getCentre());
     juce::Image image (juce::Image::ARGB, 1400, 850, true);
 
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        roll.getChordPlacement().drawStampPreview (g);
+        roll.getTools().getChordPlacement().drawStampPreview (g);
         benchmark::ClobberMemory();
     }
 
@@ -71,7 +71,7 @@ static void BM_PaintStampGhostWithLabel (benchmark::State& state)
     roll.setSize (1400, 850);
     roll.getToolState().currentTool = RollTool::stamp;
     const auto stamp = stampPlacementRun (64);
-    auto& placement = roll.getChordPlacement();
+    auto& placement = roll.getTools().getChordPlacement();
     placement.hooks.stampPanelMode = [] { return 1; };
     placement.hooks.getChosenStamp = [&stamp] { return &stamp; };
     const auto area = roll.getViewport().getNoteArea();
@@ -105,7 +105,7 @@ static void BM_PlaceFiveHundredNoteStamp (benchmark::State& state)
 
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (roll.getChordPlacement().placeStampAt (stamp, 4.0, 60));
+        benchmark::DoNotOptimize (roll.getTools().getChordPlacement().placeStampAt (stamp, 4.0, 60));
 
         state.PauseTiming();
         sequence.undo();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the structure check itself: on a copy of src/, the copy as it is passes, and breaks planted in it
 (a file over 1,200 lines, a class over 100 members, a type at the global scope, a roll part taking the canvas,
-the canvas growing past its baseline) each make it fail with its own message.
+the canvas's public face growing past its limit) each make it fail with its own message.
 
 Usage: check-structure-catches.py <source root>
 """
@@ -51,7 +51,9 @@ def main():
 
         canvas = root / "src/ui/roll/PianoRollEditor.h"
         text = canvas.read_text()
-        text, count = re.subn(r"(\npublic:\n)", r"\1    void plantedCanvasMethod();\n", text, count=1)
+        # more public methods than the canvas's face allows, whatever it declares today
+        planted = "".join(f"    void plantedCanvasMethod{i}();\n" for i in range(151))
+        text, count = re.subn(r"(\npublic:\n)", lambda match: match.group(1) + planted, text, count=1)
 
         if count != 1:
             failures.append("no public section found in the canvas's header")
@@ -64,7 +66,7 @@ def main():
             "a class over 100 members": "PlantedBigClass: members: 101",
             "a type at the global scope": "PlantedGlobalType: struct PlantedGlobalType at the global scope",
             "a roll part taking the canvas": "RollPlantedPart.h: declarations taking the canvas",
-            "the canvas's public methods past the baseline": "PianoRollEditor: public methods:",
+            "the canvas's public methods past their limit": "PianoRollEditor: public methods:",
         }
 
         if code == 0:

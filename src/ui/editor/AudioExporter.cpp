@@ -143,7 +143,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
 
 void AudioExporter::bindExportPanel()
 {
-    auto& panel = editor.getPages().roll->pianoRoll.getExportPanel();
+    auto& panel = editor.getPages().roll->pianoRoll.getPanels().getExportPanel();
     auto& o = exportState.options;
     panel.renderSettings = { &o.sampleRate,     &o.bitDepth, &o.flac,       &o.normalise,
                              &o.includeEffects, &o.range,    &o.tailSeconds };
@@ -345,9 +345,9 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
     // A render for a scan becomes a layer of its own, which owns the file (it goes with the layer or a failed add)
     if (forScan)
     {
-        if (editor.getPages().roll->pianoRoll.getScan().addScanLayer (file.getFullPathName(), tempo, rangeStartBeat,
-                                                                      layerName, 1, state.options.scanAddAs == 1, true,
-                                                                      tempo, 0, 4, -1.0, -1.0))
+        if (editor.getPages().roll->pianoRoll.getTools().getScan().addScanLayer (
+                file.getFullPathName(), tempo, rangeStartBeat, layerName, 1, state.options.scanAddAs == 1, true, tempo,
+                0, 4, -1.0, -1.0))
             getServices().showToast ("Render added to Scan", "Analyzing " + layerName + "...");
         else
             file.deleteFile(); // the roll has said why; a render no layer took is not left behind

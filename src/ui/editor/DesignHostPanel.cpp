@@ -24,7 +24,7 @@ public:
 
     void openDesignModal() override
     {
-        roll.getThemeLook().computeThemeSignature();
+        roll.getPainters().getThemeLook().computeThemeSignature();
         roll.setDesignModalOpen (true);
     }
 
@@ -69,7 +69,7 @@ public:
 private:
     PianoRollEditor& roll;
 
-    RollDesignModal& modal() { return roll.getDesignModal(); }
+    RollDesignModal& modal() { return roll.getPanels().getDesignModal(); }
 
     void paintModal (juce::Graphics& g, juce::Point<float> pointer)
     {

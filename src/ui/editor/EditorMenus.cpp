@@ -191,13 +191,14 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     const bool hasScans = ! side.getScanLayers().getLayers().empty();
     const bool hasVideo = editor.getVideoLink().hasVideo();
 
-    if (hasScans || editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown || hasVideo)
+    if (hasScans || editor.getPages().roll->pianoRoll.getCommands().getDropTargets().getImageOverlay().shown
+        || hasVideo)
         imports.addSeparator();
 
     if (hasScans)
         imports.addItem (clearScans, "Clear All Scans");
 
-    if (editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay().shown)
+    if (editor.getPages().roll->pianoRoll.getCommands().getDropTargets().getImageOverlay().shown)
         imports.addItem (clearImage, "Clear Image");
 
     if (hasVideo)
@@ -209,7 +210,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addSubMenu ("Import", imports);
     menu.addItem (exportPanel, "Export...");
     menu.addSeparator();
-    const int openVisualisers = editor.getPages().roll->pianoRoll.getVisualisers().getNumOpen();
+    const int openVisualisers = editor.getPages().roll->pianoRoll.getTools().getVisualisers().getNumOpen();
     menu.addItem (visualizer, openVisualisers == 0
                                   ? juce::String ("Visualizer  (O)")
                                   : "New Visualizer  (O)  -  " + juce::String (openVisualisers) + " open");
@@ -262,8 +263,9 @@ void EditorMenus::showOverlayImageChooser()
         [safeThis] (const juce::File& file)
         {
             if (safeThis != nullptr && file != juce::File() && ! file.isDirectory())
-                placeOverlayPicture (safeThis->editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay(),
-                                     safeThis->editor.getPages().roll->pianoRoll.getContext(), file);
+                placeOverlayPicture (
+                    safeThis->editor.getPages().roll->pianoRoll.getCommands().getDropTargets().getImageOverlay(),
+                    safeThis->editor.getPages().roll->pianoRoll.getContext(), file);
         });
 }
 
@@ -316,7 +318,7 @@ void EditorMenus::handleFileMenuResult (int result)
         if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-        editor.getPages().roll->pianoRoll.getExportPanel().open();
+        editor.getPages().roll->pianoRoll.getPanels().getExportPanel().open();
         editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result == filemenu::equationToMidi)
@@ -324,7 +326,7 @@ void EditorMenus::handleFileMenuResult (int result)
         if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-        editor.getPages().roll->pianoRoll.getEquationLauncher().showEquationDialog();
+        editor.getPages().roll->pianoRoll.getTools().getEquationLauncher().showEquationDialog();
     }
     else if (result == filemenu::visualizer)
     {
@@ -341,7 +343,7 @@ void EditorMenus::handleFileMenuResult (int result)
         // The roll's help: its Quick Start card, on the Piano Roll page
         editor.showPianoRollPage();
         auto& roll = editor.getPages().roll->pianoRoll;
-        roll.getQuickStartCard().show();
+        roll.getPanels().getQuickStartCard().show();
         roll.repaint();
     }
     else if (result == filemenu::whatsNew)
@@ -393,7 +395,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::clearImage)
     {
-        editor.getPages().roll->pianoRoll.getDropTargets().getImageOverlay() = {};
+        editor.getPages().roll->pianoRoll.getCommands().getDropTargets().getImageOverlay() = {};
         editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result == filemenu::clearRecent)
@@ -433,7 +435,7 @@ static void openRollCameraPanel (VelmoraAudioProcessorEditor& editor)
         editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
     auto& roll = editor.getPages().roll->pianoRoll;
-    roll.getCameraPanel().open();
+    roll.getPanels().getCameraPanel().open();
     roll.grabKeyboardFocus();
     roll.repaint();
 }
@@ -532,7 +534,7 @@ void EditorMenus::runSettingsMenuResult (int result)
         if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
             editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-        editor.getPages().roll->pianoRoll.getPreferences().open();
+        editor.getPages().roll->pianoRoll.getPanels().getPreferences().open();
     }
 
     if (result == settingsmenu::midiSettings)

@@ -114,7 +114,7 @@ void EditorMenus::newScrivet (bool confirmed)
     settings.loopEndManual.store (false);
     settings.loopMarkerGhosted.store (true);
     settings.loopCount.store (0.0);
-    editor.getPages().roll->pianoRoll.getPlaybackSettings().setPlaybackValues (1.0, 0.0);
+    editor.getPages().roll->pianoRoll.getPanels().getPlaybackSettings().setPlaybackValues (1.0, 0.0);
     side.getTransport().setLoopRange (0.0, openLoopEndBeats);
 
     const auto ranges = side.getTransport().getTransportRange();

@@ -66,7 +66,7 @@ void EditorTraceScenario::tick (PianoRollEditor& roll)
 
     if (! postsTwoAFrame (scenario))
     {
-        roll.getScriptedRun().runScriptedViewStep (kind, n);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (kind, n);
         return;
     }
 
@@ -80,7 +80,7 @@ void EditorTraceScenario::tick (PianoRollEditor& roll)
             [safeRoll, stepKind, step, running]
             {
                 if (safeRoll != nullptr && *running)
-                    safeRoll->getScriptedRun().runScriptedViewStep (stepKind, step);
+                    safeRoll->getCommands().getScriptedRun().runScriptedViewStep (stepKind, step);
             });
 }
 
@@ -89,13 +89,13 @@ juce::String EditorTraceScenario::end (PianoRollEditor& roll)
     if (kind < 0)
         return {};
 
-    auto& run = roll.getScriptedRun();
+    auto& run = roll.getCommands().getScriptedRun();
     const bool checked = kind == 7 && run.hasBaseline();
     const auto log = run.getCheckLog();
     if (live != nullptr)
         *live = false;
 
-    roll.getScriptedRun().finishScriptedViewStep (std::exchange (kind, -1));
+    roll.getCommands().getScriptedRun().finishScriptedViewStep (std::exchange (kind, -1));
 
     if (! checked && log.isEmpty())
         return {};

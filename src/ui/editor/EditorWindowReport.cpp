@@ -373,7 +373,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         report << writeVisualiserReportLines (editor, *window);
 
         // The open Scan Audio card: its waveform box, BPM field, Scan and Cancel buttons, section, length and tempo
-        if (auto& card = roll.getScanConfirm(); card.isOpen())
+        if (auto& card = roll.getPanels().getScanConfirm(); card.isOpen())
         {
             const auto& hits = card.getHits();
             const auto* field = card.getBpmField();
@@ -402,7 +402,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         // The scan layers: id, active, audio tempo, channel, detail, blend mode, section (-1 the whole file), colour
         // map, custom
         // gradient with its stops (argb@position), the Scan panel's colour button of the layer and name
-        if (const auto* layers = roll.getScan().getScanLayers())
+        if (const auto* layers = roll.getTools().getScan().getScanLayers())
             for (const auto& layer : layers->getLayers())
                 if (layer.analyser != nullptr)
                 {
@@ -412,7 +412,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                         stops.add (juce::String::toHexString ((juce::int64) stop.argb).paddedLeft ('0', 8) + "@"
                                    + juce::String (stop.position, 3));
                     juce::Rectangle<float> swatch;
-                    for (const auto& row : roll.getScanPanel().getHitAreas().layers)
+                    for (const auto& row : roll.getPanels().getScanPanel().getHitAreas().layers)
                         if (row.id == layer.id)
                             swatch = row.swatch;
                     report << "\nroll_scan_layer " << layer.id
@@ -432,10 +432,10 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         // layer's A4 tuning, octave shift and analysis; the conversion's preview notes, whether it runs; the hear
         // strip's AUDIO, SYNTH and BOTH pills and level slider, the lit pill (0 AUDIO, 1 SYNTH, 2 BOTH) and the
         // layer's audio level; and its status line (last: it has spaces)
-        if (const auto& scanPanel = roll.getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
+        if (const auto& scanPanel = roll.getPanels().getScanPanel(); ! scanPanel.getHitAreas().card.isEmpty())
         {
             const auto& hits = scanPanel.getHitAreas();
-            const auto& scan = roll.getScan();
+            const auto& scan = roll.getTools().getScan();
             const auto active = scan.getActiveAnalyser();
             report << "\nroll_scan_panel tab=" << getAppSettings().getInt ("scanPanelTab") << " card "
                    << onWindow (hits.card) << " view " << onWindow (hits.viewTab) << " clear "
@@ -458,7 +458,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                    << onWindow (hits.rangeChip) << " curve_points=" << (int) hits.curvePoints.size();
             for (size_t i = 0; i < hits.curvePoints.size(); ++i)
                 report << " curve_point" << (int) i << " " << onWindow (hits.curvePoints[i]);
-            const auto& range = roll.getScanRange();
+            const auto& range = roll.getTools().getScanRange();
             report << " custom_curve=" << (active != nullptr && active->customCurve.custom ? 1 : 0)
                    << " collapsed=" << (scanPanel.scanPanelCollapsed ? 1 : 0)
                    << " locked=" << (scanPanel.scanPanelLocked ? 1 : 0)
@@ -473,8 +473,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
             const float x0 = view.beatToX (0.0), x1 = view.beatToX (1.0), y = view.noteNumberToY (60);
             report << "\nroll_grid note60_beat0 "
                    << onWindow ({ x0, y, std::max (1.0f, x1 - x0), std::max (1.0f, view.getRowHeight()) }) << " trace "
-                   << onWindow (roll.getScanPanel().getHitAreas().trace)
-                   << " tracing=" << (roll.getScanTrace().traceEnabled ? 1 : 0);
+                   << onWindow (roll.getPanels().getScanPanel().getHitAreas().trace)
+                   << " tracing=" << (roll.getTools().getScanTrace().traceEnabled ? 1 : 0);
         }
 
         // The ruler's drags: the play cursor's beat, the loop's start, its hand-set end (-1 none) and switch, the start
@@ -502,7 +502,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
             report << "\nroll_toast shown=" << (toast.isVisible() ? 1 : 0) << " " << toast.getTitle();
 
         // The placed picture's IMAGE panel: its box, the Opacity slider, "Clear Image" and the opacity
-        if (const auto& overlay = roll.getDropTargets().getImageOverlay(); overlay.shown)
+        if (const auto& overlay = roll.getCommands().getDropTargets().getImageOverlay(); overlay.shown)
             report << "\nroll_image_panel panel " << onWindow (overlay.panelAreas.panel) << " opacity "
                    << onWindow (overlay.panelAreas.sliders[0]) << " clear " << onWindow (overlay.panelAreas.clearButton)
                    << " opacity=" << juce::String (overlay.opacity, 2) << " size=" << overlay.image.getWidth() << "x"

@@ -53,7 +53,7 @@ juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, 
         const auto& strip = roll.getPointerRouter().getHeaderStripPresses();
         lines << "\nlesson_help open=" << (strip.helpPanelOpen ? 1 : 0) << " at " << onWindow (roll, strip.areas.help);
 
-        if (auto& card = roll.getQuickStartCard(); card.isVisible())
+        if (auto& card = roll.getPanels().getQuickStartCard(); card.isVisible())
             lines << "\nlesson_quickstart_link " << onWindow (roll, card.getLayout().headerButtons[2]) << " close "
                   << onWindow (roll, card.getLayout().close);
     }

@@ -147,8 +147,8 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     if (roll.getToolState().currentTool == RollTool::perform)
     {
-        const auto& live = roll.getLiveTools();
-        const auto& perform = roll.getPerformOverlay();
+        const auto& live = roll.getTools().getLiveTools();
+        const auto& perform = roll.getTools().getPerformOverlay();
         lines << "\nroll_perform playing=" << (roll.getPlayback().isRunning() ? 1 : 0)
               << " row_height=" << juce::roundToInt (roll.getViewport().getRowHeight())
               << " panel=" << (perform.performPanelOpen ? 1 : 0) << " active=" << (live.performActive ? 1 : 0)
@@ -164,8 +164,8 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         if (const auto pill = modePills.getPillBounds (id); ! pill.isEmpty())
             lines << "\nroll_mode_pill " << id << " at " << onWindow (pill);
 
-    lines << "\nroll_scale_dialog open=" << (roll.getScaleHighlight().getWindow() != nullptr ? 1 : 0)
-          << "\nroll_tuning_snap open=" << (roll.getTuningPanels().isPanelOpen() ? 1 : 0);
+    lines << "\nroll_scale_dialog open=" << (roll.getCommands().getScaleHighlight().getWindow() != nullptr ? 1 : 0)
+          << "\nroll_tuning_snap open=" << (roll.getPanels().getTuningPanels().isPanelOpen() ? 1 : 0);
 
     writeLfoReportLines (roll, window, lines);
 
@@ -179,7 +179,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
               << (pad.getSwitchMessage().isEmpty() ? juce::String ("-") : pad.getSwitchMessage());
 
         // The "Game Controller" switch's row while User Preferences shows it inside its scrolled page
-        if (auto& prefs = roll.getPreferences(); prefs.isOpen())
+        if (auto& prefs = roll.getPanels().getPreferences(); prefs.isOpen())
         {
             const auto& layout = prefs.getLayout();
 
@@ -190,28 +190,28 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     // The Layers card's pattern rows while it is open: each ghost pattern's colour chip
-    if (auto& layers = roll.getLayersPanel(); layers.isOpen())
+    if (auto& layers = roll.getPanels().getLayersPanel(); layers.isOpen())
         for (const auto& hit : layers.getAreas().patternSwatches)
             lines << "\nroll_layers_pattern " << hit.patternId << " swatch " << onWindow (hit.area);
 
     // The open Note Design card's Global pitch range: its mapping, both bounds and the MIN and MAX chips
-    if (const auto& st = roll.getNoteDesign().getState(); st.designPanelOpen)
+    if (const auto& st = roll.getPanels().getNoteDesign().getState(); st.designPanelOpen)
     {
-        const auto& hits = roll.getNoteDesignPresses().getHits();
+        const auto& hits = roll.getPanels().getNoteDesignPresses().getHits();
         lines << "\nroll_design_range global=" << (st.exprPitchGlobal ? 1 : 0) << " hz=" << (st.exprPitchHz ? 1 : 0)
               << " min=" << juce::String (st.exprPitchMin, 3) << " max=" << juce::String (st.exprPitchMax, 3)
               << " min_chip " << onWindow (hits.pitchLow) << " max_chip " << onWindow (hits.pitchHigh);
     }
 
     // The STATES panel's rows while it shows: each state's row and the miniature of its notes
-    for (const auto& row : roll.getStates().getHits().rows)
+    for (const auto& row : roll.getPanels().getStates().getHits().rows)
         lines << "\nroll_state_row " << row.stateId << " box " << onWindow (row.bounds) << " thumbnail "
               << onWindow (row.thumbnail);
 
     // The Stamp tool's side panel while it shows: its tab, form and the chord chosen, then each chip of its Chords tab
-    if (const auto& stamp = roll.getStampPanel(); ! stamp.stampPanelBounds.isEmpty())
+    if (const auto& stamp = roll.getTools().getStampPanel(); ! stamp.stampPanelBounds.isEmpty())
     {
-        const auto& chords = roll.getChordTool();
+        const auto& chords = roll.getTools().getChordTool();
         const auto& areas = stamp.getLayout();
         lines << "\nroll_stamp_panel tab=" << stamp.stampPanelTab << " collapsed=" << (areas.collapsed ? 1 : 0)
               << " family=" << chords.chordFamilyIndex << " type=" << chords.chordTypeIndex
@@ -232,7 +232,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
         if (areas.stampsTab && ! areas.collapsed)
         {
-            auto& browser = roll.getStampBrowser();
+            auto& browser = roll.getTools().getStampBrowser();
             const auto& cards = browser.getLayout();
             const auto& library = StampLibrary::getInstance();
             const auto visible =
@@ -256,7 +256,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
         // user chose
         if (! areas.keyChip.isEmpty())
         {
-            const auto& audition = roll.getChordAudition();
+            const auto& audition = roll.getTools().getChordAudition();
             lines << "\nroll_stamp_key capturing=" << (audition.auditionKeyCapturing ? 1 : 0) << " chip "
                   << onWindow (areas.keyChip);
 
@@ -268,7 +268,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // The open Save as Stamp card: the tags chosen so far, then its "+ Add" chip, each tag chip and its buttons
     if (roll.getOpenPanels().isOpen<RollSaveStampCard>())
     {
-        auto& card = roll.getSaveStampCard();
+        auto& card = roll.getTools().getSaveStampCard();
         const auto l = card.layoutCard (roll.getLocalBounds().toFloat());
         lines << "\nroll_save_stamp_card tags=" << card.pendingStampTags.joinIntoString (",").replace (" ", "_")
               << " add " << onWindow (l.add) << " cancel " << onWindow (l.cancel) << " save " << onWindow (l.save);
@@ -281,7 +281,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // name field and buttons, then each key of its keyboard with its interval and whether it is lit
     if (roll.isCustomChordDialogOpen())
     {
-        const auto& card = roll.getCustomChordCard();
+        const auto& card = roll.getTools().getCustomChordCard();
         juce::StringArray intervals;
 
         for (const int interval : card.customChordDraftIntervals)
@@ -326,7 +326,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     {
         const auto& brush = roll.getBrush().getPanel().getLayout();
         const auto& settings = getAppSettings();
-        const auto& design = roll.getNoteDesign().getState();
+        const auto& design = roll.getPanels().getNoteDesign().getState();
         lines << "\nroll_brush_panel shown=" << (brush.panel.isEmpty() ? 0 : 1)
               << " simplify=" << juce::String (settings.getDouble ("brushSimplify"), 3)
               << " snap=" << (settings.getBool ("brushSnapStart2") ? 1 : 0)

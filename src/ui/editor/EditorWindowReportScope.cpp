@@ -23,7 +23,7 @@ namespace velmora::ui
 juce::String writeVisualiserReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
 {
     auto& mutableEditor = const_cast<VelmoraAudioProcessorEditor&> (editor);
-    auto& visualisers = mutableEditor.getPianoRoll().getVisualisers();
+    auto& visualisers = mutableEditor.getPianoRoll().getTools().getVisualisers();
     juce::String lines;
     lines << "\nvisualiser_count " << visualisers.getNumOpen()
           << " tap=" << (mutableEditor.getSide().getScopeCapture().scopeTap.load() ? 1 : 0);

@@ -26,7 +26,7 @@ juce::String writeTriggerReportLines (const VelmoraAudioProcessorEditor& editor,
     { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
 
     juce::String lines;
-    lines << "\ntrigger_strip mode=" << roll.getTriggerCard().getTriggerMode() << " trigger "
+    lines << "\ntrigger_strip mode=" << roll.getPanels().getTriggerCard().getTriggerMode() << " trigger "
           << onWindow (strip.trigger) << " settings " << onWindow (strip.triggerSettings);
 
     auto* dialog = roll.getTriggers().getTriggerDialog();

@@ -35,10 +35,10 @@ constexpr const char* lessonBendRangeStep = "bendrange";
 LessonAnchors::LessonAnchors (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
 {
-    editor.getPianoRoll().getLessonHooks().bendRangeDone = [this] { return takeBendRangeDone(); };
+    editor.getPianoRoll().getCommands().getLessonHooks().bendRangeDone = [this] { return takeBendRangeDone(); };
 }
 
-LessonAnchors::~LessonAnchors() { editor.getPianoRoll().getLessonHooks().bendRangeDone = nullptr; }
+LessonAnchors::~LessonAnchors() { editor.getPianoRoll().getCommands().getLessonHooks().bendRangeDone = nullptr; }
 
 //==============================================================================
 juce::Rectangle<int> LessonAnchors::placeClipArea (int playlistWidth, int listWidth) noexcept
@@ -189,7 +189,7 @@ bool LessonAnchors::shouldStandAside() const
 
     // MIDI Settings is the target of its own step; for every other step (or none) it is in the way
     if (showingMidiSettings() != nullptr)
-        return editor.getPianoRoll().getCurrentTutorialStepId() != lessonBendRangeStep;
+        return editor.getPianoRoll().getServices().getCurrentTutorialStepId() != lessonBendRangeStep;
 
     return false;
 }
@@ -203,7 +203,7 @@ juce::Rectangle<int> LessonAnchors::bendRangeDialogArea() const
 //==============================================================================
 void LessonAnchors::midiSettingsClosed()
 {
-    if (editor.getPianoRoll().getCurrentTutorialStepId() == lessonBendRangeStep)
+    if (editor.getPianoRoll().getServices().getCurrentTutorialStepId() == lessonBendRangeStep)
         bendRangeClosed = true;
 }
 

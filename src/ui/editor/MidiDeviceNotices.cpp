@@ -162,7 +162,7 @@ bool MidiDeviceNotices::refreshRecordingInputs (juce::uint32 nowMs)
 {
     auto& roll = editor.getPianoRoll();
 
-    if (! roll.getRecordPanel().isMpeRecordModalOpen())
+    if (! roll.getPanels().getRecordPanel().isMpeRecordModalOpen())
         return false;
 
     if (recordPanelRefreshed && nowMs - recordPanelRefreshMs <= 1000)

@@ -220,7 +220,7 @@ void PlayheadFollowerStep::displayFrame()
     in.refreshRateHz = displayRefreshRate();
     in.rollPageShown = rollPageShown;
     in.followMode = roll.getFollow().getMode();
-    in.reveal = roll.getNoteLayerView().isRevealMode();
+    in.reveal = roll.getPainters().getNoteLayerView().isRevealMode();
     in.nativePlayback = getAppSettings().getInt ("nativePlayback") != 0;
     in.displayedBeat = playback.getPlayheadBeat();
 

@@ -196,13 +196,14 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     {
         constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
         if (tool == -1)
-            return editor.getPages().roll->pianoRoll.getCursors().eraseCursor;
+            return editor.getPages().roll->pianoRoll.getPainters().getCursors().eraseCursor;
 
-        return tool >= 0 && tool < 4 ? editor.getPages().roll->pianoRoll.getCursors().forTool ((int) rollTools[tool])
-                                     : juce::MouseCursor();
+        return tool >= 0 && tool < 4
+                   ? editor.getPages().roll->pianoRoll.getPainters().getCursors().forTool ((int) rollTools[tool])
+                   : juce::MouseCursor();
     };
     playlistView.isEraseKeyHeld = [this]
-    { return editor.getPages().roll->pianoRoll.getHoldEraseControl().isShortcutDown(); };
+    { return editor.getPages().roll->pianoRoll.getTools().getHoldEraseControl().isShortcutDown(); };
     playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
     { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
 

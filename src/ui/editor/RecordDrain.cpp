@@ -76,7 +76,7 @@ public:
         return roll.getKeyScale().getEdoReferenceOffset (pitch);
     }
     void repaintRoll() override { roll.repaint(); }
-    std::map<int, bool>* getRecordArmLanes() override { return &roll.getRecordArmPanel().recArmLanes; }
+    std::map<int, bool>* getRecordArmLanes() override { return &roll.getPanels().getRecordArmPanel().recArmLanes; }
 
 private:
     PianoRollEditor& roll;

@@ -43,14 +43,14 @@ void ScrivetFileCommands::installDefaultHandlers()
 
     // Files dropped on the roll: a Scrivet opens through the open dialog, a notes file adds its notes to the
     // pattern the roll shows in one undo step
-    editor.getPages().roll->pianoRoll.getDropTargets().setScrivetFileHandler (
+    editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setScrivetFileHandler (
         [safeThis] (const juce::File& file)
         {
             if (safeThis != nullptr)
                 safeThis->openScrivetFile (file.getFullPathName());
         });
 
-    editor.getPages().roll->pianoRoll.getDropTargets().setNotesFileHandler (
+    editor.getPages().roll->pianoRoll.getCommands().getDropTargets().setNotesFileHandler (
         [safeThis] (const juce::File& file)
         {
             if (safeThis == nullptr)

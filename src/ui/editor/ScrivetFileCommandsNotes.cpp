@@ -36,7 +36,8 @@ namespace velmora::ui
 void ScrivetFileCommands::showExportMidiChooser()
 {
     ChooserRequest request {
-        "Export MIDI File (" + exportModeName (editor.getPages().roll->pianoRoll.getMidiExport().exportMode()) + ")",
+        "Export MIDI File ("
+            + exportModeName (editor.getPages().roll->pianoRoll.getPanels().getMidiExport().exportMode()) + ")",
         getAppSettings().getLastBrowseDirectory(), "*.mid", true, false
     };
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
@@ -56,7 +57,7 @@ bool ScrivetFileCommands::exportMidiTo (const juce::File& chosen)
 {
     const auto destination = chosen.hasFileExtension ("mid") ? chosen : chosen.withFileExtension ("mid");
     const auto path =
-        editor.getPages().roll->pianoRoll.getMidiExport().writeExportMidi (MidiExportRequest::followScope);
+        editor.getPages().roll->pianoRoll.getPanels().getMidiExport().writeExportMidi (MidiExportRequest::followScope);
 
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! juce::File (path).existsAsFile()
         || ! copyFileSafely (juce::File (path), destination))
@@ -77,7 +78,7 @@ void ScrivetFileCommands::handleExportMenuResult (int result)
     }
     else if (result == 2)
     {
-        editor.getPages().roll->pianoRoll.getExportPanel().open (ExportPage::midi);
+        editor.getPages().roll->pianoRoll.getPanels().getExportPanel().open (ExportPage::midi);
     }
 }
 

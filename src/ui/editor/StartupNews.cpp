@@ -95,7 +95,7 @@ void StartupNews::startLessonWhenDue()
         return;
 
     auto& roll = editor.getPianoRoll();
-    auto& prompts = roll.getStartupPrompts();
+    auto& prompts = roll.getCommands().getStartupPrompts();
     lessonHandled = true;
 
     // The prompt is offered by one window of the process only
@@ -112,7 +112,7 @@ void StartupNews::startLessonWhenDue()
     }
     else
     {
-        roll.getQuickStartCard().show();
+        roll.getPanels().getQuickStartCard().show();
     }
 
     roll.repaint();

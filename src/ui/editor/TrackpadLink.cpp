@@ -184,7 +184,7 @@ void TrackpadLink::syncTrackpad()
     auto& roll = editor.getPianoRoll();
     std::uint32_t mask = 0;
 
-    for (const auto& held : roll.getComputerKeyboard().heldKeyChannels)
+    for (const auto& held : roll.getTools().getComputerKeyboard().heldKeyChannels)
         mask |= 1u << std::clamp (held.second, 0, 31);
 
     {

@@ -187,10 +187,10 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     // With the roll host the roll hands the processor its state-switch blocker: the processor asks it whether note
     // states may switch now, and a closed editor's roll holds nothing back.
-    pages->roll->pianoRoll.getScan().setScanLayers (
+    pages->roll->pianoRoll.getTools().getScan().setScanLayers (
         &side.getScanLayers()); // the processor keeps them while windows come and go
-    pages->roll->pianoRoll.getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());
-    pages->roll->pianoRoll.getMidiExport().setProcessorValues (
+    pages->roll->pianoRoll.getPanels().getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());
+    pages->roll->pianoRoll.getPanels().getMidiExport().setProcessorValues (
         [this]
         {
             const auto& current = side.getSettings();
@@ -205,7 +205,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
             v.songMode = side.getTransport().getArrangementPlayback().followArrangement.load();
             return v;
         });
-    pages->roll->pianoRoll.getMidiExport().setSongNotes ([this] { return side.getDocument().getNotesForExport(); });
+    pages->roll->pianoRoll.getPanels().getMidiExport().setSongNotes (
+        [this] { return side.getDocument().getNotesForExport(); });
 
     // The status line sits in the free part of the collapsed expression panel's header row
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
@@ -213,7 +214,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     setStatusAnchor (pages->roll->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
     // Before the roll's Layers card swaps or restores the hosted synth, the plug-in's window and editor go: the
     // plug-in they show is about to take another instance's state
-    pages->roll->pianoRoll.getLayersPanel().onBeforeSynthSwap = [this]
+    pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = [this]
     {
         pages->sound->hostedPluginEditor.closeFloatWindow();
         pages->sound->hostedPluginEditor.clearPluginEditor();
@@ -259,7 +260,8 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
             auto& roll = pages->roll->pianoRoll;
 
             if (roll.isShowing() || ! state.connected)
-                roll.getGamepadCursor().handleGamepad (state, edges, juce::Time::currentTimeMillis(), pad.stickSpeed);
+                roll.getTools().getGamepadCursor().handleGamepad (state, edges, juce::Time::currentTimeMillis(),
+                                                                  pad.stickSpeed);
         };
 
         if (getAppSettings().getBool ("gamepadEnabled"))
@@ -334,7 +336,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
     pages->roll->pianoRoll.setHost (nullptr);
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
-    pages->roll->pianoRoll.getLayersPanel().onBeforeSynthSwap = nullptr;
+    pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = nullptr;
     outputModePill->onClick = nullptr;
     header->headerScope.onPlaybackToggle = nullptr;
     header->headerScope.setAnimating (false);

@@ -36,7 +36,7 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
         if (getCurrentPage() != Page::pianoRoll)
             setEditorView (Page::pianoRoll);
 
-        auto& stretch = pages->roll->pianoRoll.getStretchBpm();
+        auto& stretch = pages->roll->pianoRoll.getPanels().getStretchBpm();
         stretch.stretchCallback = [this] (double fromBpm, double toBpm, bool setTempo)
         { stretchMidiToTempo (*this, fromBpm, toBpm, setTempo); };
         stretch.openStretchBpm ((double) side.getSettings().tempoBpm.load());
@@ -60,15 +60,15 @@ void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
     // The roll's history offers the step to an open tool window first (its own history, or the paused notice)
-    header->undoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (false); };
-    header->redoButton.onClick = [this] { pages->roll->pianoRoll.getHistory().undoOrRedo (true); };
+    header->undoButton.onClick = [this] { pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (false); };
+    header->redoButton.onClick = [this] { pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (true); };
 
-    header->revealButton.revealOn = pages->roll->pianoRoll.getNoteLayerView().isRevealMode();
+    header->revealButton.revealOn = pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
     header->revealButton.onClick = [this]
     {
-        pages->roll->pianoRoll.getNoteLayerView().setRevealMode (
-            ! pages->roll->pianoRoll.getNoteLayerView().isRevealMode());
-        header->revealButton.revealOn = pages->roll->pianoRoll.getNoteLayerView().isRevealMode();
+        pages->roll->pianoRoll.getPainters().getNoteLayerView().setRevealMode (
+            ! pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode());
+        header->revealButton.revealOn = pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
         header->revealButton.repaint();
         pages->roll->pianoRoll.repaint();
     };

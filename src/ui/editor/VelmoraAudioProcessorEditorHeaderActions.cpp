@@ -41,7 +41,7 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     outputModePill->onClick = [this] { midiSettings->showMidiSettings (0); };
 
     header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
-    header->playButton.onClick = [this] { pages->roll->pianoRoll.getSpaceTransport().togglePlayback(); };
+    header->playButton.onClick = [this] { pages->roll->pianoRoll.getCommands().getSpaceTransport().togglePlayback(); };
     header->recordButton.onClick = [this] { armRecordFromHeader (*this); };
     header->loopButton.onClick = [this] { clickLoopFromHeader (*this); };
     header->soundButton.soundOn = ! side.getOutputMute().load();

@@ -49,7 +49,7 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     // The roll's computer keyboard plays on every page while it is on (letters without Ctrl are its notes)
-    if (pages->roll->pianoRoll.getComputerKeyboard().routeKey (key))
+    if (pages->roll->pianoRoll.getTools().getComputerKeyboard().routeKey (key))
         return true;
 
     // While the playlist shows, docked or in its own window, its edit keys come before the roll's
@@ -67,7 +67,7 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 bool VelmoraAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
     auto& roll = pages->roll->pianoRoll;
-    return roll.getComputerKeyboard().keyboardMidiOn
+    return roll.getTools().getComputerKeyboard().keyboardMidiOn
            && static_cast<juce::Component&> (roll).keyStateChanged (isKeyDown);
 }
 

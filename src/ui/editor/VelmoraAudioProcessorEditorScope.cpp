@@ -29,12 +29,12 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
         getPlaylistPage().timelineSwitchClicked (! timelineNow);
     };
 
-    scope.onTuningSnap = [this] { pages->roll->pianoRoll.getTuningPanels().setPanelOpen (true); };
+    scope.onTuningSnap = [this] { pages->roll->pianoRoll.getPanels().getTuningPanels().setPanelOpen (true); };
     scope.onHide = [this] { resized(); };
     // The Visualizer: a click (or the menu's "Open Visualizer  (O)") opens a window over the roll; while one is
     // open the header scope leaves the capture running when it stops
     scope.onClick = [this] { pages->roll->pianoRoll.showOscilloscope(); };
-    scope.isVisualizerOpen = [this] { return pages->roll->pianoRoll.getVisualisers().getNumOpen() > 0; };
+    scope.isVisualizerOpen = [this] { return pages->roll->pianoRoll.getTools().getVisualisers().getNumOpen() > 0; };
 }
 
 processor::EditorSide* VelmoraAudioProcessorEditor::RollLink::getVisualiserProcessor() { return &owner.getSide(); }

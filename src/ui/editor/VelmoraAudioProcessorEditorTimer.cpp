@@ -321,7 +321,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     headerControl->completePowerOff();
 
     pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
-    pages->roll->pianoRoll.getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+    pages->roll->pianoRoll.getTools().getScan().followProjectTempo (juce::Time::getMillisecondCounter());
 
     // Recorded notes and controller moves land in the notes being edited; a controller take ends here.
     recordDrain->drainRecording();
@@ -394,7 +394,7 @@ void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
 void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
 {
     auto& roll = pages->roll->pianoRoll;
-    const auto& previous = roll.getThemeLook().getNoteTheme();
+    const auto& previous = roll.getPainters().getThemeLook().getNoteTheme();
     const auto oldBottom = (int) previous.getBottom(), oldTop = (int) previous.getTop();
     const auto outcome = state.themeFile.poll (getThemeManager(), ThemeManager::getStateFile());
 
@@ -594,7 +594,8 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
 void VelmoraAudioProcessorEditor::updateVoiceWarnings()
 {
     pages->roll->pianoRoll.getToast().tickToast();
-    pages->roll->pianoRoll.getHoldEraseControl()
+    pages->roll->pianoRoll.getTools()
+        .getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = side.getNoteEngine().getActiveVoices();

@@ -21,7 +21,7 @@ void VelmoraAudioProcessorEditor::writeViewStateBack()
     viewStateMirror->writeBack (transport, currentPage == Page::sound);
 
     // The header's Reveal button shows the roll's reveal mode, also once a state read has set it
-    if (const bool reveal = pages->roll->pianoRoll.getNoteLayerView().isRevealMode();
+    if (const bool reveal = pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
         header->revealButton.revealOn != reveal)
     {
         header->revealButton.revealOn = reveal;

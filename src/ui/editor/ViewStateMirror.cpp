@@ -66,7 +66,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.repaint();
     roll.getKeyScale().setKeyChosen (settings.scaleKeyChosen.load());
     roll.getSnapping().setTimeSignature (transport.timeSigNum, transport.timeSigDen);
-    roll.getPlaybackSettings().setPlaybackValues (transport.loopStartBar, transport.loopCount);
+    roll.getPanels().getPlaybackSettings().setPlaybackValues (transport.loopStartBar, transport.loopCount);
 
     GrooveSettings groove;
     groove.enabled = settings.grooveOn.load();
@@ -91,16 +91,16 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getSnapping().setGridDivision (settings.uiGridFixed.load(), settings.uiTriplet.load(),
                                         settings.uiGridDotted.load());
     roll.getPaintPass().getGrid().getCache().setGridVisible (settings.uiGridVis.load());
-    roll.getThemeLook().refreshThemeMetric();
+    roll.getPainters().getThemeLook().refreshThemeMetric();
     roll.getKeyScale().setEdoGrid (juce::jlimit (1, 128, settings.uiEDO.load()), settings.uiEDORoot.load());
     roll.getToolState().cleanUi = settings.uiClean.load();
-    roll.getNoteLayerView().setRevealMode (settings.uiReveal.load());
+    roll.getPainters().getNoteLayerView().setRevealMode (settings.uiReveal.load());
     roll.getFollow().setMode (juce::jlimit (0, 3, settings.uiFollow.load()));
     roll.getPlayback().setCursor (juce::jmax (0.0, settings.uiMarker.load()));
     roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost = settings.spaceBarDAW.load();
     // The playhead's colour, opacity and thickness are the document's; the Design modal's PLAYHEAD section edits them
-    if (auto* playhead =
-            dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead)))
+    if (auto* playhead = dynamic_cast<RollDesignModalPlayhead*> (
+            roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead)))
         playhead->setPlayheadLook ({ (juce::uint32) settings.playheadColor.load(), settings.playheadOpacity.load(),
                                      settings.playheadThickness.load() });
 
@@ -108,7 +108,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     adoptNoteLook();
     roll.getPaintPass().getNotePainter().defaultNoteLineWidth =
         juce::jlimit (0.02f, 2.0f, getAppSettings().getFloat ("noteThickness"));
-    roll.getNoteLayerView().setPointSize (getAppSettings().getFloat ("pointSize"));
+    roll.getPainters().getNoteLayerView().setPointSize (getAppSettings().getFloat ("pointSize"));
 
     auto& join = roll.getToolLaunchers().getJoinTool().getSettings();
     join.transitionLength = settings.joinLen.load();
@@ -142,7 +142,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     roll.getTuningCommands().rebuildRowLabels();
 
     // The Note Design panel's pitch mapping and saved lists the Scrivet keeps
-    auto& design = roll.getNoteDesign().getState();
+    auto& design = roll.getPanels().getNoteDesign().getState();
     design.exprPitchGlobal = settings.exprPitchGlobal.load();
     design.exprPitchMin = settings.exprPitchMin.load();
     design.exprPitchMax = settings.exprPitchMax.load();
@@ -175,8 +175,8 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     transport.writeTo (side);
 
     // PLAYBACK SETTINGS: the roll's "Start at bar" and "Loop count" are what the processor plays
-    settings.loopStartBar.store (roll.getPlaybackSettings().getPlayStartBar());
-    settings.loopCount.store (roll.getPlaybackSettings().getPlayLoopCount());
+    settings.loopStartBar.store (roll.getPanels().getPlaybackSettings().getPlayStartBar());
+    settings.loopCount.store (roll.getPanels().getPlaybackSettings().getPlayLoopCount());
 
     // Key, scale and groove
     settings.scaleHighlight.store (roll.getKeyScale().isHighlighted());
@@ -200,7 +200,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     writeTuningSnapBack();
 
     // The Note Design panel's pitch mapping
-    const auto& design = roll.getNoteDesign().getState();
+    const auto& design = roll.getPanels().getNoteDesign().getState();
     settings.exprPitchGlobal.store (design.exprPitchGlobal);
     settings.exprPitchMin.store (design.exprPitchMin);
     settings.exprPitchMax.store (design.exprPitchMax);
@@ -218,11 +218,11 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     settings.uiTriplet.store (roll.getSnapping().isTripletGrid());
     settings.uiGridDotted.store (roll.getSnapping().isDottedGrid());
     settings.uiGridVis.store (roll.getPaintPass().getGrid().getCache().isGridVisible());
-    settings.uiGridOp.store (roll.getThemeLook().getGridOpacity());
+    settings.uiGridOp.store (roll.getPainters().getThemeLook().getGridOpacity());
     settings.uiEDO.store (juce::jlimit (1, 128, roll.getKeyScale().getEdoDivisions()));
     settings.uiEDORoot.store (roll.getKeyScale().getEdoReferenceSetting());
     settings.uiClean.store (roll.getToolState().cleanUi);
-    settings.uiReveal.store (roll.getNoteLayerView().isRevealMode());
+    settings.uiReveal.store (roll.getPainters().getNoteLayerView().isRevealMode());
     settings.uiFollow.store (roll.getFollow().getMode());
     settings.uiMarker.store (roll.getPlayback().getCursor());
     settings.spaceBarDAW.store (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
@@ -230,7 +230,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
     // Saved designs and gradients, automatic colours and the expression pitch range wait for the design panel
 
     if (const auto* playhead = dynamic_cast<const RollDesignModalPlayhead*> (
-            roll.getDesignModal().getSection (DesignModalSection::playhead)))
+            roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead)))
     {
         const auto look = playhead->getPlayheadLook();
         settings.playheadColor.store ((int) look.colour);
@@ -276,7 +276,7 @@ void ViewStateMirror::writeBack (const TransportView& transport, bool soundPageS
 void ViewStateMirror::mirrorCapturedLanes()
 {
     auto& store = recordedNotesTarget (side.getDocument());
-    auto& armPanel = roll.getRecordArmPanel();
+    auto& armPanel = roll.getPanels().getRecordArmPanel();
 
     // A new window's roll starts from what the processor captures already (an earlier window armed it)
     if (! capturedLaneOptions.has_value())

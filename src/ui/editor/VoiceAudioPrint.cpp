@@ -114,8 +114,8 @@ void VoiceAudioPrint::finishAudioPrint (const InputRecorder::FrameList& frames)
     const bool scan = state.scan && recorder.loadedFile.existsAsFile();
 
     if (scan)
-        roll.getScan().addScanLayer (recorder.loadedFile.getFullPathName(), tempo, start, name, 0, false, false, -1.0,
-                                     0, 1, -1.0, -1.0);
+        roll.getTools().getScan().addScanLayer (recorder.loadedFile.getFullPathName(), tempo, start, name, 0, false,
+                                                false, -1.0, 0, 1, -1.0, -1.0);
 
     voice.showVoiceToast (juce::String (made) + " note(s) printed from " + name,
                           scan ? "Placed at the playhead + spectrogram scanning..."

@@ -409,8 +409,8 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
     }
 
     if (! state.voiceInputOn || state.scan)
-        roll.getScan().addScanLayer (file.getFullPathName(), timing.takeTempo, startBeat, file.getFileName(), 0, false,
-                                     false, -1.0, 0, 1, -1.0, -1.0);
+        roll.getTools().getScan().addScanLayer (file.getFullPathName(), timing.takeTempo, startBeat, file.getFileName(),
+                                                0, false, false, -1.0, 0, 1, -1.0, -1.0);
 
     const auto title = takeSummaryTitle (n, file.getFileName(), seconds);
     lastSummary = title;

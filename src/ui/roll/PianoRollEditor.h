@@ -21,28 +21,19 @@ struct NoteData;
 namespace velmora::ui
 {
 
-class RollChannelBadges;
-class RollPointLabels;
 class TutorialOverlay;
 
 /**
-    The note-editing canvas of the Piano Roll page.
+    The note-editing canvas of the Piano Roll page: one self-drawn component (grid, keys, rulers, notes and most
+    in-canvas panels). It keeps plain pointers to the note store and to its RollHost and a working copy of the
+    notes; it never owns either.
 
-    One self-drawn component: grid, keys, rulers, notes and most in-canvas panels are painted by
-    the canvas itself. It keeps plain pointers to the note store and to its RollHost and a working
-    copy of the notes; it never owns either.
-
-    Its state lives in owned parts (document, viewport, selection, gesture, ...), and the press, drag and
-    release families, the painters, menus, commands and panels are parts of their own, handed out by accessors
-    (getPointerRouter(), getHitTest(), getTuningCommands(), ...). Each part takes a RollContext (the document,
-    view, selection, snapping, tools, the canvas's RollCanvasServices and the processor link) and, where it
-    must reach the canvas, a narrow canvas side of its own that the canvas implements in a
-    PianoRollEditor<Part>Canvas.cpp file. Each part documents its behaviour in its own header; the accessors
-    here only name it.
-
-    The owner (the main editor) is a PianoRollEditor::Host, set with setHost() right after
-    construction; a canvas without one asks a NullHost. The processor is reached only through a
-    RollHost, set with setRollHost().
+    Its state lives in owned parts (document, viewport, selection, ...). The other parts come in families, each
+    handed out by one accessor: getTools() (PianoRollEditorTools.h), getPanels() (PianoRollEditorPanels.h),
+    getPainters() (PianoRollEditorPainters.h) and getCommands() (PianoRollEditorCommands.h). Each part takes a
+    RollContext and, where it must reach the canvas, a narrow canvas side of its own (PianoRollEditor<Part>Canvas.cpp),
+    and documents its behaviour in its own header. The owner (the main editor) is a PianoRollEditor::Host, set with
+    setHost() after construction (a NullHost while there is none); the processor is reached through a RollHost.
 */
 class PianoRollEditor
     : public juce::Component
@@ -56,7 +47,6 @@ public:
     explicit PianoRollEditor (NoteSequence& store);
     ~PianoRollEditor() override;
 
-    //==============================================================================
     // Owner and processor links
     /** What the canvas asks of its owner, the main editor (PianoRollEditorHost.h), and an owner that does nothing. */
     class Host;
@@ -77,9 +67,17 @@ public:
     RollCanvasServices& getServices() noexcept { return *this; }
     const RollCanvasServices& getServices() const noexcept { return *this; }
 
-    //==============================================================================
+    // The families of parts (each in PianoRollEditor<Family>.h)
+    class Tools;
+    class Panels;
+    class Painters;
+    class Commands;
+    Tools& getTools() noexcept;
+    Panels& getPanels() noexcept;
+    Painters& getPainters() noexcept;
+    Commands& getCommands() noexcept;
+
     // Layout, view and start-up
-    RollStartupPrompts& getStartupPrompts() noexcept;
     const RollCanvasLayout& getLayout() const noexcept;
     /** Recomputes the header bands from the UI scale and the navigation bar flags. */
     void computeHeaderHeight();
@@ -99,20 +97,16 @@ public:
     /** Sizes the timeline for a frame from the content's end, in whole beats, and limits the zoom. */
     void updateTimelineForFrame (int contentEndBeats, bool dragInProgress);
 
-    //==============================================================================
     // Timeline length, key strip width, key naming and Fold to Scale
     /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
     void updateKeyStripWidth();
     /** The key spelling made current; a rebuilt one is handed to the processor (RollKeyScale::getKeyScaleState). */
     const KeySpelling& getKeyScaleState();
-    /** Folds the rows to the scale and the used pitches, or unfolds them, when what Fold to Scale reads changed
-        and no mouse button is held; the pitch at the view's centre stays there. Every paint starts with it.
-    */
+    /** Folds or unfolds the rows when what Fold to Scale reads changed (PianoRollEditorRowFolding.cpp). */
     void updateRowFolding();
     /** Repeats updateRowFolding when a mouse button is released anywhere on the canvas or its children. */
     class FoldReleaseWatcher;
 
-    //==============================================================================
     // Document, selection and gesture
     RollDocument& getDocument() noexcept;
     const RollDocument& getDocument() const noexcept;
@@ -127,10 +121,6 @@ public:
     const RollSelection& getSelection() const noexcept;
     RollSelection& getSelection() noexcept;
 
-    /** The Cut tool's razor and the box selection of notes (RollRazor.h). */
-    RollRazor& getRazor() noexcept;
-    /** The marquee, selection boxes, camera path and razor line the paint pass draws (RollOverlays.h). */
-    RollOverlays& getOverlays() noexcept;
     /** The note, point and segment press-and-hold completions (RollPressHolds.h). */
     RollPressHolds& getPressHolds() noexcept;
     /** The holds' steps of the editor's timer: the segment hold, then the note and point holds. */
@@ -142,77 +132,40 @@ public:
     /** True while a gesture runs, or one of the roll's dialogs, panels or tool windows is open and visible. */
     bool isBusy() const noexcept;
 
-    //==============================================================================
     // Tools, snapping, key, scale and tuning
     RollToolState& getToolState() noexcept;
     const RollToolState& getToolState() const noexcept;
     const RollSnapping& getSnapping() const noexcept;
     RollSnapping& getSnapping() noexcept;
     const RollPitchSnapping& getPitchSnapping() const noexcept;
-    RollChordTool& getChordTool() noexcept;
-    /** The chord tool's notes (the anchored chord, the bare chord, their tuning) and their caches. */
-    RollChordBuilder& getChordBuilder() noexcept;
-    /** The compact bar's step of the family (which 0), chord (1) or inversion (2) by direction +1 or -1; starts the
-        animation timer and repaints.
-    */
+    /** The compact bar's step of the family (which 0), chord (1) or inversion (2) by direction +1 or -1. */
     void stepChordToolSelection (int which, int direction);
-    /** True when the Stamp tool is current and the point lies on a key of the keyboard strip (below the header,
-        left of the key width, not on the strip's right-edge grab band).
-    */
+    /** True when the Stamp tool is current and the point lies on a key of the keyboard strip. */
     bool isStampKeyClick (float x, float y) const;
-    /** The Stamp tool's side panel (stamp/RollStampPanel.h). */
-    RollStampPanel& getStampPanel() noexcept;
-    /** The Stamp tool's anchor, ghost chord and stamp placements (stamp/RollChordPlacement.h). */
-    RollChordPlacement& getChordPlacement() noexcept;
-    /** The Stamp tool's chord audition (stamp/RollChordAudition.h). */
-    RollChordAudition& getChordAudition() noexcept;
-    /** The Perform tool's live gesture and its panel (RollLiveTools.h, PerformOverlay.h). */
-    RollLiveTools& getLiveTools() noexcept;
-    PerformOverlay& getPerformOverlay() noexcept;
     void paintPerformOverlay (juce::Graphics& g);
-    RollExpressionTool& getExpressionTool() noexcept;
-    RollTriggerCard& getTriggerCard() noexcept;
-    /** The pattern pill of the playback bar and its Patterns menu. */
-    RollPatternsMenu& getPatternsMenu() noexcept;
 
     /** The key, scale and pitch grid (the part's plain setters do not repaint). */
     const RollKeyScale& getKeyScale() const noexcept;
     RollKeyScale& getKeyScale() noexcept;
     RollTuningSnap& getTuningSnap() noexcept;
     const RollTuningSnap& getTuningSnap() const noexcept;
-    /** The tuning panels and commands, made on first use. */
-    RollTuningPanels& getTuningPanels();
     RollTuningCommands& getTuningCommands();
-    /** The Scale Highlight window's launcher, made on first use; the menus, pills and keys open it here. */
-    RollScaleHighlight& getScaleHighlight();
     void showScaleHighlightDialog();
     bool runTimeSignatureCommand (int commandId);
 
-    //==============================================================================
-    // Status line, toast, dialogs and panels
-    /** The status line, read by the editor's timer (a message shown through it does not repaint). */
+    // Status line and readouts, asked by the editor's timer on each tick (PianoRollEditorStatus.cpp)
+    /** The status line (a message shown through it does not repaint). */
     RollStatusLine& getStatusLine() noexcept;
     /** The status bar's text: a live status message first, else the hover hint line. */
     juce::String getStatusText();
-
-    //==============================================================================
-    // Status bar line and chord readouts, asked by the editor's timer on each tick
-    /** The hint line: a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint or the
-        tool's key hints with the user's keys; picture is set to the roll's picture beside it, or to null.
-    */
+    /** The hint line; picture is set to the roll's picture beside it, or to null. */
     juce::String buildStatusHint (const juce::Image*& picture);
-    /** The read-out of what is played live (MIDI input, computer keyboard: "Chord: Cmaj/E  |  Notes: E3 G3 C4");
-        empty when nothing is, or in TRIGGER mode.
-    */
+    /** What is played live ("Chord: Cmaj/E  |  Notes: E3 G3 C4"); empty when nothing is, or in TRIGGER mode. */
     juce::String heldNotesReadout();
-    /** The read-out of the chord the notes sound at the playhead and the likely keys so far; empty while not
-        playing.
-    */
+    /** The chord the notes sound at the playhead and the likely keys so far; empty while not playing. */
     juce::String playbackReadout();
     /** True when the playhead passed a note start or end since the last call (also on a first call or a jump back). */
     bool playheadCrossedNoteEdge();
-    /** The computer keyboard's held and bent notes that the live readout names. */
-    RollChordReadout& getChordReadout() noexcept;
 
     const RollToast& getToast() const noexcept;
     RollToast& getToast() noexcept;
@@ -227,54 +180,14 @@ public:
     /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
     bool isDesignModalOpen() const noexcept;
     void setDesignModalOpen (bool open);
-    /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
-    RollDesignModal& getDesignModal();
-    RollDesignSliders& getDesignSliders() noexcept;
     /** The screen colour picker of the Design modal's colour editor over the whole window: on or off. */
     void showEyedropper (bool on);
     bool isEyedropperActive() const noexcept;
     EyedropperOverlay* getEyedropperOverlay() const noexcept;
-    /** The Note Design card's painter and press handler, made on first use. */
-    RollNoteDesignPresses& getNoteDesignPresses();
-    /** The note design panel's control rectangles and their hit test, made on first use. */
-    RollDesignPanelHits& getDesignPanelHits();
-    /** The Note Design panel's state and the roll's default note look. */
-    RollNoteDesign& getNoteDesign() noexcept;
-    RollExportPanel& getExportPanel() noexcept;
-    RollPreferences& getPreferences();
-    /** The Camera Settings, PLAYBACK SETTINGS and Stretch MIDI to BPM panels, made on first use. */
-    RollCameraPanel& getCameraPanel();
-    RollPlaybackSettings& getPlaybackSettings();
-    RollStretchBpm& getStretchBpm();
-    /** The Set Pitch panel, made on first use. */
-    RollSetPitchPanel& getSetPitchPanel();
-    /** The Adjust Timing panel, made on first use, and its ways in (RollAdjustTiming.h). */
-    RollAdjustTiming& getAdjustTiming();
-    void showAdjustTiming (int kind) override;
-    void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
-    /** The MPE Expression Defaults panel and the expression new notes start with, made on first use. */
-    RollMpeDefaults& getMpeDefaults();
-    /** Gives a drawn note the MPE defaults' pressure, slide and pan; sends them live on a channel. */
-    void applyMpeDefaultsToNote (int noteId) override;
-    void sendLiveExpressionState (int channel) override;
-    /** The REC ARMED pill with the record-arm card, and the Recording card, made on first use
-        (RollRecordArmPanel.h, RollRecordPanel.h). */
-    RollRecordArmPanel& getRecordArmPanel();
-    RollRecordPanel& getRecordPanel();
     void openMpeRecordModal();
     void closeMpeRecordModal();
-    /** The connect card's presses (RollConnectCard.h), made on first use. */
-    RollConnectCard& getConnectCard();
     /** A press on the REC ARMED pill or the open record-arm card; true when one took it. */
     bool pressRecordArmCards (juce::Point<float> p, bool popupMenu);
-    /** The Quick Start card over the lower right of the canvas, opened by the help button. */
-    RollQuickStartCard& getQuickStartCard() noexcept;
-    /** The named states: switching, logging, their blocker, the STATES corner button and panel. */
-    RollStates& getStates() noexcept;
-    /** The Layers card, the ghost notes of other patterns and instances and the layer note drag. */
-    RollLayersPanel& getLayersPanel() noexcept;
-    RollMidiExport& getMidiExport() noexcept;
-    RollDropTargets& getDropTargets() noexcept;
 
     /** The floating tool windows and overlays (a slot each, null while closed) and what opens and binds them. */
     RollToolWindows& getToolWindows() noexcept;
@@ -282,10 +195,8 @@ public:
     RollTriggers& getTriggers() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
 
-    // Simplify: the two Simplify windows on the expression panel's lane (RollSimplify, PianoRollEditorSimplify.cpp)
-    /** The Simplify key's choice: the CC lane shown, the selected pitch points or the selected notes; true when a
-        Simplify window is open afterwards.
-    */
+    // Simplify: the Simplify windows on the expression panel's lane (RollSimplify, PianoRollEditorSimplify.cpp)
+    /** The Simplify key's choice; true when a Simplify window is open afterwards. */
     bool runSimplifyCommand();
     void simplifySelection();
     /** A stretch of one note's pitch curve between its lowest and highest point in points (note id, index). */
@@ -294,14 +205,9 @@ public:
     void showSimplifyForActiveLane();
     void showSimplifyForNoteLane();
 
-    /** The Equation window: its opening, live preview and placing. */
-    RollEquationLauncher& getEquationLauncher() noexcept;
-    RollPitchLfoBinding& getPitchLfoBinding() noexcept;
-    RollSpanLfoBinding& getSpanLfoBinding() noexcept;
     const RollLfoEdit& getLfoEdit() const noexcept;
     RollLfoEdit& getLfoEdit() noexcept;
 
-    //==============================================================================
     // Playback and live voice
     const RollPlayback& getPlayback() const noexcept;
     RollPlayback& getPlayback() noexcept;
@@ -310,9 +216,7 @@ public:
     /** A timer tick's playhead: takes the beat and repaints what it changed; returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
     RollLiveVoice& getLiveVoice() noexcept;
-    RollSpaceTransport& getSpaceTransport() noexcept;
 
-    //==============================================================================
     // Pointer: hover, press, drag and release
     RollPointerRouter& getPointerRouter() noexcept;
     const RollPointerRouter& getPointerRouter() const noexcept;
@@ -320,7 +224,6 @@ public:
     const RollHitTest& getHitTest() const noexcept;
     const RollHover& getHover() const noexcept;
     RollHover& getHover() noexcept;
-    RollCursors& getCursors() noexcept;
 
     /** The hover walk run by mouseMove (marks what a press would take). */
     void hoverMove (const juce::MouseEvent& e);
@@ -333,57 +236,18 @@ public:
     /** Forgets the hover and pending time-range marks. */
     void clearTransientMarks();
 
-    //==============================================================================
     // Keys, commands and menus
     RollKeys& getKeys() noexcept;
-    RollHistory& getHistory() noexcept;
-    RollHoldErase& getHoldErase() noexcept;
-    /** Computer-keyboard MIDI: the letter keys as a small piano keyboard while it is on. */
-    RollComputerKeyboard& getComputerKeyboard() noexcept;
-    /** The Computer Keyboard window (PianoRollEditorComputerKeyboard.cpp): opens it (the Quick Start card
-        hides) or brings the open one to the front.
-    */
+    /** Opens the Computer Keyboard window or brings the open one to the front (the Quick Start card hides). */
     void showComputerKeyboardDialog();
-    RollKeyboardLauncher& getKeyboardLauncher() noexcept;
-    /** The note a key code plays in the "keyboardLayout" setting's layout and the computer keyboard's octave:
-        12 x octave plus the key's semitone (the lower row first); -1 for a key in neither row.
-    */
+    /** The note a key code plays in the "keyboardLayout" setting's layout; -1 for a key in neither row. */
     int computerKeyToNote (int keyCode) const;
     /** Whether a press is the Stamp tool's audition key (the setting "stampAuditionKey", else Shift+Space). */
     bool isStampAuditionKey (const juce::KeyPress& press) const;
-    /** The held fragment and its audition. */
-    RollHeldFragment& getHeldFragment() noexcept;
-    RollHoldEraseControl& getHoldEraseControl() noexcept;
-    RollNoteSolo& getNoteSolo() noexcept;
-    RollPitchPointDeletion& getPitchPointDeletion() noexcept;
-    RollEditHooks& getEditHooks() noexcept;
-    RollGridMenus& getGridMenus() noexcept;
-    RollPitchLfoMenu& getPitchLfoMenu() noexcept;
-    RollNoteMenu& getNoteMenu() noexcept;
-    RollMenuCanvas& getMenuCanvas() noexcept;
     RollInstalledExtensions& getInstalledExtensions() noexcept;
     const RollInstalledExtensions& getInstalledExtensions() const noexcept;
-    RollModePillPresses& getModePillPresses() noexcept;
-    RollScan& getScan() noexcept;
-    /** The band of frequencies the scan layers show (scan/RollScanRange.h). */
-    RollScanRange& getScanRange() noexcept;
-    /** The Scan Audio card an audio file brought to the roll opens (made on first use). */
-    RollScanConfirm& getScanConfirm();
-    /** The Stamp tool's Stamps tab (stamp/RollStampBrowser.h; made on first use). */
-    RollStampBrowser& getStampBrowser();
-    /** The Save as Stamp card (stamp/RollSaveStampCard.h; made on first use). */
-    RollSaveStampCard& getSaveStampCard();
-    /** The Create / Edit Custom Chord card of the Stamp tool (stamp/RollCustomChordCard.h, made on first use) and
-        the canvas's ways in: a press while it is open, whether it is open, the menu of a chip ("Edit", "Delete"). */
-    RollCustomChordCard& getCustomChordCard();
-    /** The visualiser windows over the canvas (RollVisualisers.h; made on first use): open one (at most six, and
-        only with a processor), close every one.
-    */
-    RollVisualisers& getVisualisers();
     void showOscilloscope();
     void closeAllOscilloscopes();
-    /** Editing with a game controller (RollGamepadCursor.h; made on first use), and the part if it was made. */
-    RollGamepadCursor& getGamepadCursor();
     const RollGamepadCursor* findGamepadCursor() const noexcept;
     bool handleCustomChordDialogPress (juce::Point<float> position);
     bool isCustomChordDialogOpen() const noexcept;
@@ -391,57 +255,15 @@ public:
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
 
-    /** The DETUNE tool (RollQuickDetune.h). */
-    RollQuickDetune& getQuickDetune() noexcept;
-    /** The trace drawn over a loaded scan (RollScanTrace.h). */
-    RollScanTrace& getScanTrace() noexcept;
-    /** The "Scan" card over the roll (scan/RollScanPanel.h). */
-    RollScanPanel& getScanPanel() noexcept;
-
-    /** Free Transform (RollFreeTransform.h): the lattice over the selection and its gestures. */
-    RollFreeTransform& getFreeTransform() noexcept;
-
-    //==============================================================================
     // Painting
     RollPaintPass& getPaintPass() noexcept;
     const RollPaintPass& getPaintPass() const noexcept;
-    RollThemeLook& getThemeLook() noexcept;
-    RollNoteLayerView& getNoteLayerView() noexcept;
-    RollDeletePopAnimation& getDeletePopAnimation() noexcept;
-    const RollPlayheadPicture& getPlayheadPicture() const noexcept;
-    RollDragOutButton& getDragOutButton() noexcept;
     /** The curve segment buttons' boxes (empty while not shown). */
     std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept;
-
-    // Pitch-point labels and note channel badges (their paint layers and what a test reads back)
-    RollPointLabels& getPointLabels() noexcept;
-    RollChannelBadges& getChannelBadges() noexcept;
-
-    //==============================================================================
-    // Strike labels and the runner (the timer ticks the labels; Ctrl+Shift+R switches the runner)
-    RollNoteStrikes& getNoteStrikes() noexcept;
-    RollRunner& getRunner() noexcept;
-
-    //==============================================================================
-    // Scripted view runs and the canvas's own overlays
-    /** The scripted view runs of the performance trace and the tests (RollScriptedRun.h). */
-    RollScriptedRun& getScriptedRun() noexcept;
-    /** The small overlays the paint pass draws itself and the rectangles they keep (RollCanvasOverlays.h). */
-    RollCanvasOverlays& getCanvasOverlays() noexcept;
-
-    //==============================================================================
-    // Modifier tip
-    /** The tip beside the pointer that tells what a held modifier does, and its poll, a 33 ms timer that runs
-        while the pointer is over the canvas (PianoRollEditorModTipPoll.h).
-    */
+    /** The modifier tip's poll (PianoRollEditorModTipPoll.h). */
     class ModTipPoll;
-    RollModifierTip& getModifierTip() noexcept;
-    ModTipPoll& getModTipPoll() noexcept;
 
-    //==============================================================================
     // Lessons, theme reload and the overlay picture, driven by the editor's timer and menus (RollLessonHooks.h)
-    /** The answers the lesson overlay asks of the roll, and the note a lesson step points at. */
-    RollLessonHooks& getLessonHooks() noexcept;
     /** Makes the lesson overlay once (hidden, over the plug-in editor around the roll, else the roll), hooks set. */
     void ensureTutorialOverlay();
     TutorialOverlay* getTutorialOverlay() const noexcept; ///< null before it is first needed
@@ -449,38 +271,25 @@ public:
     void startTutorialChapter (int chapter);
     void showTutorialWelcome (bool returningUser); ///< the welcome card (the editor decides returningUser)
     void showTutorialLessonList(); ///< the lesson list (the Quick Start card's lessons link)
-    bool isTutorialActive() const noexcept override; ///< a step, the welcome card or the lesson list shows
-    juce::String getCurrentTutorialStepId() const override; ///< empty with no step or a done lesson
-    void notifyTutorialAction (const juce::String& action) override; ///< an action the user did ("place", "dup")
-    /** Follows a theme the editor reloaded from its file: the grid opacity, the notes that still wear one of the two
-        old colours (ARGB) or follow the theme, and a repaint of the roll and the window.
-    */
+    /** Follows a theme the editor reloaded: the notes that still wear one of the two old colours (ARGB) follow it. */
     void applyReloadedTheme (int oldColourA, int oldColourB);
     /** Steps an animated overlay picture at each frame's own duration; the editor's timer calls it on every tick. */
     void advanceImageOverlayFrame();
 
-    //==============================================================================
     // Heartbeat and refresh (RollHeartbeat.h)
     /** The roll's heartbeat: the tick of everything that moves without a mouse event. */
     RollHeartbeat& getHeartbeat() noexcept;
-    /** Brings the roll back in step after the store replaced its notes wholesale (a state switch): the groove
-        values the store keeps, the working copy, and the selections of notes that are gone; repaints.
-    */
+    /** Brings the roll back in step after the store replaced its notes wholesale (a state switch); repaints. */
     void refreshAfterStateChange();
     /** Repaints a 10 px column of the note area centred on x. */
     void repaintPlayheadColumn (float x);
 
-    //==============================================================================
     // Calls the roll posts to its own message queue; each does nothing once the roll is gone
     /** Repaints the whole roll from a message of its own (from a paint, or a callback that must not repaint). */
     void repaintLater();
-    /** Takes the keyboard focus from a message of its own, when the roll then shows and no modal component (a menu,
-        a question) is up: after a menu or a question has handed the focus back to where it was.
-    */
+    /** Takes the keyboard focus when the roll then shows and no modal component (a menu, a question) is up. */
     void focusLater();
-    /** Removes and deletes the key strip's Note Settings card, when one is open, from a message of its own (the card
-        calls it from its own buttons), then repaints.
-    */
+    /** Removes and deletes the key strip's open Note Settings card (its own buttons call it), then repaints. */
     void dropCustomNoteSettingsLater();
 
 private:
@@ -532,6 +341,13 @@ private:
     void spawnDeletePops (const std::vector<int>& ids) override;
     juce::String soloMenuLabel (int noteId) const override;
     void applyActiveDesignToNote (int noteId) override;
+    void showAdjustTiming (int kind) override;
+    void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
+    void applyMpeDefaultsToNote (int noteId) override;
+    void sendLiveExpressionState (int channel) override;
+    bool isTutorialActive() const noexcept override;
+    juce::String getCurrentTutorialStepId() const override;
+    void notifyTutorialAction (const juce::String& action) override;
 
     // The pointer slots' helpers (PianoRollEditorHover.cpp, PianoRollEditorPointer.cpp, ...)
     void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
@@ -546,8 +362,12 @@ private:
     /** The factories of the canvas's sides of its parts (PianoRollEditorCanvasSides.h). */
     struct CanvasSides;
 
-    // The canvas's state and parts, by role (RollCanvas*Parts.h), made in this order by the constructor's
-    // initialisers, before its body runs
+    // The families, then the canvas's state and parts by role (RollCanvas*Parts.h), made in this order by the
+    // constructor's initialisers, before its body runs
+    std::unique_ptr<Tools> toolFamily;
+    std::unique_ptr<Panels> panelFamily;
+    std::unique_ptr<Painters> painterFamily;
+    std::unique_ptr<Commands> commandFamily;
     std::unique_ptr<RollCanvasStateParts> stateParts;
     std::unique_ptr<RollCanvasPressParts> pressParts;
     std::unique_ptr<RollCanvasPaintParts> paintParts;
@@ -557,3 +377,8 @@ private:
 };
 
 } // namespace velmora::ui
+
+#include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorPainters.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorTools.h"

@@ -45,15 +45,22 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
     if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)
         commandParts->recordArmPanel->followRecorder (*newRollHost, getDocument().ccLanes);
 }
+PianoRollEditor::Tools& PianoRollEditor::getTools() noexcept { return *toolFamily; }
+PianoRollEditor::Panels& PianoRollEditor::getPanels() noexcept { return *panelFamily; }
+PianoRollEditor::Painters& PianoRollEditor::getPainters() noexcept { return *painterFamily; }
+PianoRollEditor::Commands& PianoRollEditor::getCommands() noexcept { return *commandFamily; }
 const RollContext& PianoRollEditor::getContext() const noexcept { return stateParts->partContext; }
-RollStartupPrompts& PianoRollEditor::getStartupPrompts() noexcept { return *stateParts->startupPrompts; }
+RollStartupPrompts& PianoRollEditor::Commands::getStartupPrompts() noexcept
+{
+    return *canvas.stateParts->startupPrompts;
+}
 const RollCanvasLayout& PianoRollEditor::getLayout() const noexcept { return *stateParts->canvasLayout; }
 const RollToast& PianoRollEditor::getToast() const noexcept { return stateParts->toast; }
 RollToast& PianoRollEditor::getToast() noexcept { return stateParts->toast; }
 RollPatternSwitch& PianoRollEditor::getPatternSwitch() noexcept { return *stateParts->patternSwitch; }
 const RollPatternSwitch& PianoRollEditor::getPatternSwitch() const noexcept { return *stateParts->patternSwitch; }
-RollScan& PianoRollEditor::getScan() noexcept { return *stateParts->scan; }
-RollScanRange& PianoRollEditor::getScanRange() noexcept { return *stateParts->scanRange; }
+RollScan& PianoRollEditor::Tools::getScan() noexcept { return *canvas.stateParts->scan; }
+RollScanRange& PianoRollEditor::Tools::getScanRange() noexcept { return *canvas.stateParts->scanRange; }
 RollBrush& PianoRollEditor::getBrush() noexcept { return pressParts->canvasPresses->getBrush(); }
 const RollViewport& PianoRollEditor::getViewport() const noexcept { return stateParts->viewport; }
 RollViewport& PianoRollEditor::getViewport() noexcept { return stateParts->viewport; }
@@ -73,17 +80,20 @@ const RollToolState& PianoRollEditor::getToolState() const noexcept { return sta
 const RollSnapping& PianoRollEditor::getSnapping() const noexcept { return stateParts->snapping; }
 RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapping; }
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
-RollChordTool& PianoRollEditor::getChordTool() noexcept { return commandParts->chordTool; }
-RollStampPanel& PianoRollEditor::getStampPanel() noexcept { return *commandParts->stampPanel; }
-RollChordPlacement& PianoRollEditor::getChordPlacement() noexcept { return *commandParts->chordPlacement; }
-RollChordAudition& PianoRollEditor::getChordAudition() noexcept { return *commandParts->chordAudition; }
+RollChordTool& PianoRollEditor::Tools::getChordTool() noexcept { return canvas.commandParts->chordTool; }
+RollStampPanel& PianoRollEditor::Tools::getStampPanel() noexcept { return *canvas.commandParts->stampPanel; }
+RollChordPlacement& PianoRollEditor::Tools::getChordPlacement() noexcept
+{
+    return *canvas.commandParts->chordPlacement;
+}
+RollChordAudition& PianoRollEditor::Tools::getChordAudition() noexcept { return *canvas.commandParts->chordAudition; }
 RollStatusLine& PianoRollEditor::getStatusLine() noexcept { return stateParts->statusLine; }
-RollQuickDetune& PianoRollEditor::getQuickDetune() noexcept { return *pressParts->quickDetune; }
-RollRazor& PianoRollEditor::getRazor() noexcept { return *pressParts->razor; }
-RollOverlays& PianoRollEditor::getOverlays() noexcept { return *paintParts->overlays; }
-RollScanTrace& PianoRollEditor::getScanTrace() noexcept { return *pressParts->scanTrace; }
-RollScanPanel& PianoRollEditor::getScanPanel() noexcept { return *pressParts->scanPanel; }
-RollChordReadout& PianoRollEditor::getChordReadout() noexcept { return stateParts->chordReadout; }
+RollQuickDetune& PianoRollEditor::Tools::getQuickDetune() noexcept { return *canvas.pressParts->quickDetune; }
+RollRazor& PianoRollEditor::Tools::getRazor() noexcept { return *canvas.pressParts->razor; }
+RollOverlays& PianoRollEditor::Painters::getOverlays() noexcept { return *canvas.paintParts->overlays; }
+RollScanTrace& PianoRollEditor::Tools::getScanTrace() noexcept { return *canvas.pressParts->scanTrace; }
+RollScanPanel& PianoRollEditor::Panels::getScanPanel() noexcept { return *canvas.pressParts->scanPanel; }
+RollChordReadout& PianoRollEditor::Commands::getChordReadout() noexcept { return canvas.stateParts->chordReadout; }
 ConfirmDialog* PianoRollEditor::getConfirmDialog() const noexcept { return commandParts->confirmDialog.get(); }
 RollOpenPanels& PianoRollEditor::getOpenPanels() noexcept { return *commandParts->openPanels; }
 const RollPlayback& PianoRollEditor::getPlayback() const noexcept { return stateParts->playback; }
@@ -93,35 +103,50 @@ RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->docum
 const RollDocument& PianoRollEditor::getDocument() const noexcept { return stateParts->document; }
 RollLiveVoice& PianoRollEditor::getLiveVoice() noexcept { return *stateParts->liveVoice; }
 const RollHeaderBands& PianoRollEditor::getHeaderBands() const noexcept { return stateParts->headerBands; }
-const RollPlayheadPicture& PianoRollEditor::getPlayheadPicture() const noexcept { return paintParts->playheadPicture; }
+const RollPlayheadPicture& PianoRollEditor::Painters::getPlayheadPicture() const noexcept
+{
+    return canvas.paintParts->playheadPicture;
+}
 RollToolWindows& PianoRollEditor::getToolWindows() noexcept { return commandParts->toolWindows; }
 RollToolLaunchers& PianoRollEditor::getToolLaunchers() noexcept { return *commandParts->toolLaunchers; }
-RollEquationLauncher& PianoRollEditor::getEquationLauncher() noexcept { return *commandParts->equationLauncher; }
-RollPitchLfoBinding& PianoRollEditor::getPitchLfoBinding() noexcept { return *commandParts->pitchLfoBinding; }
-RollSpanLfoBinding& PianoRollEditor::getSpanLfoBinding() noexcept { return *commandParts->spanLfoBinding; }
-RollNoteLayerView& PianoRollEditor::getNoteLayerView() noexcept { return *paintParts->noteLayerView; }
-RollDeletePopAnimation& PianoRollEditor::getDeletePopAnimation() noexcept { return *paintParts->deletePopAnimation; }
+RollEquationLauncher& PianoRollEditor::Tools::getEquationLauncher() noexcept
+{
+    return *canvas.commandParts->equationLauncher;
+}
+RollPitchLfoBinding& PianoRollEditor::Tools::getPitchLfoBinding() noexcept
+{
+    return *canvas.commandParts->pitchLfoBinding;
+}
+RollSpanLfoBinding& PianoRollEditor::Tools::getSpanLfoBinding() noexcept
+{
+    return *canvas.commandParts->spanLfoBinding;
+}
+RollNoteLayerView& PianoRollEditor::Painters::getNoteLayerView() noexcept { return *canvas.paintParts->noteLayerView; }
+RollDeletePopAnimation& PianoRollEditor::Painters::getDeletePopAnimation() noexcept
+{
+    return *canvas.paintParts->deletePopAnimation;
+}
 const RollHover& PianoRollEditor::getHover() const noexcept { return paintParts->pointerHover; }
 RollHover& PianoRollEditor::getHover() noexcept { return paintParts->pointerHover; }
-RollDesignSliders& PianoRollEditor::getDesignSliders() noexcept { return paintParts->designSliders; }
-RollNoteDesign& PianoRollEditor::getNoteDesign() noexcept { return *stateParts->noteDesign; }
-RollDropTargets& PianoRollEditor::getDropTargets() noexcept { return *pressParts->dropTargets; }
-RollMidiExport& PianoRollEditor::getMidiExport() noexcept { return *commandParts->midiExport; }
-RollExportPanel& PianoRollEditor::getExportPanel() noexcept { return *commandParts->exportPanel; }
-RollDragOutButton& PianoRollEditor::getDragOutButton() noexcept { return paintParts->dragOutButton; }
+RollDesignSliders& PianoRollEditor::Panels::getDesignSliders() noexcept { return canvas.paintParts->designSliders; }
+RollNoteDesign& PianoRollEditor::Panels::getNoteDesign() noexcept { return *canvas.stateParts->noteDesign; }
+RollDropTargets& PianoRollEditor::Commands::getDropTargets() noexcept { return *canvas.pressParts->dropTargets; }
+RollMidiExport& PianoRollEditor::Panels::getMidiExport() noexcept { return *canvas.commandParts->midiExport; }
+RollExportPanel& PianoRollEditor::Panels::getExportPanel() noexcept { return *canvas.commandParts->exportPanel; }
+RollDragOutButton& PianoRollEditor::Painters::getDragOutButton() noexcept { return canvas.paintParts->dragOutButton; }
 std::array<juce::Rectangle<float>, 2>& PianoRollEditor::getSegmentButtonRects() noexcept
 {
     return paintParts->segmentButtonRects;
 }
 const RollWheel& PianoRollEditor::getWheel() const noexcept { return pressParts->wheelState; }
-RollCursors& PianoRollEditor::getCursors() noexcept { return paintParts->cursors; }
+RollCursors& PianoRollEditor::Painters::getCursors() noexcept { return canvas.paintParts->cursors; }
 RollPointerRouter& PianoRollEditor::getPointerRouter() noexcept { return *pressParts->pointerRouter; }
 const RollPointerRouter& PianoRollEditor::getPointerRouter() const noexcept { return *pressParts->pointerRouter; }
 const RollLfoEdit& PianoRollEditor::getLfoEdit() const noexcept { return stateParts->lfoEdit; }
 RollLfoEdit& PianoRollEditor::getLfoEdit() noexcept { return stateParts->lfoEdit; }
 const RollHitTest& PianoRollEditor::getHitTest() const noexcept { return *pressParts->hitTests; }
-RollThemeLook& PianoRollEditor::getThemeLook() noexcept { return *paintParts->themeLook; }
-RollTriggerCard& PianoRollEditor::getTriggerCard() noexcept { return *commandParts->triggerCard; }
+RollThemeLook& PianoRollEditor::Painters::getThemeLook() noexcept { return *canvas.paintParts->themeLook; }
+RollTriggerCard& PianoRollEditor::Panels::getTriggerCard() noexcept { return *canvas.commandParts->triggerCard; }
 RollTriggers& PianoRollEditor::getTriggers() noexcept { return *commandParts->triggers; }
 RollInstalledExtensions& PianoRollEditor::getInstalledExtensions() noexcept
 {
@@ -131,25 +156,40 @@ const RollInstalledExtensions& PianoRollEditor::getInstalledExtensions() const n
 {
     return *commandParts->installedExtensions;
 }
-RollModePillPresses& PianoRollEditor::getModePillPresses() noexcept { return *pressParts->modePillPresses; }
+RollModePillPresses& PianoRollEditor::Commands::getModePillPresses() noexcept
+{
+    return *canvas.pressParts->modePillPresses;
+}
 RollKeys& PianoRollEditor::getKeys() noexcept { return pressParts->keys; }
-RollHistory& PianoRollEditor::getHistory() noexcept { return *pressParts->history; }
-RollSpaceTransport& PianoRollEditor::getSpaceTransport() noexcept { return *pressParts->spaceTransport; }
-RollHoldErase& PianoRollEditor::getHoldErase() noexcept { return pressParts->holdErase; }
-RollComputerKeyboard& PianoRollEditor::getComputerKeyboard() noexcept { return *stateParts->computerKeyboard; }
-RollHeldFragment& PianoRollEditor::getHeldFragment() noexcept { return *stateParts->heldFragment; }
-RollHoldEraseControl& PianoRollEditor::getHoldEraseControl() noexcept { return *pressParts->holdEraseControl; }
-RollNoteSolo& PianoRollEditor::getNoteSolo() noexcept { return *commandParts->noteSolo; }
-RollPitchPointDeletion& PianoRollEditor::getPitchPointDeletion() noexcept { return *pressParts->pitchPointDeletion; }
-RollGridMenus& PianoRollEditor::getGridMenus() noexcept { return *commandParts->gridMenus; }
-RollPitchLfoMenu& PianoRollEditor::getPitchLfoMenu() noexcept { return *commandParts->pitchLfoMenu; }
-RollEditHooks& PianoRollEditor::getEditHooks() noexcept { return *commandParts->editHooks; }
+RollHistory& PianoRollEditor::Commands::getHistory() noexcept { return *canvas.pressParts->history; }
+RollSpaceTransport& PianoRollEditor::Commands::getSpaceTransport() noexcept
+{
+    return *canvas.pressParts->spaceTransport;
+}
+RollHoldErase& PianoRollEditor::Tools::getHoldErase() noexcept { return canvas.pressParts->holdErase; }
+RollComputerKeyboard& PianoRollEditor::Tools::getComputerKeyboard() noexcept
+{
+    return *canvas.stateParts->computerKeyboard;
+}
+RollHeldFragment& PianoRollEditor::Tools::getHeldFragment() noexcept { return *canvas.stateParts->heldFragment; }
+RollHoldEraseControl& PianoRollEditor::Tools::getHoldEraseControl() noexcept
+{
+    return *canvas.pressParts->holdEraseControl;
+}
+RollNoteSolo& PianoRollEditor::Commands::getNoteSolo() noexcept { return *canvas.commandParts->noteSolo; }
+RollPitchPointDeletion& PianoRollEditor::Commands::getPitchPointDeletion() noexcept
+{
+    return *canvas.pressParts->pitchPointDeletion;
+}
+RollGridMenus& PianoRollEditor::Commands::getGridMenus() noexcept { return *canvas.commandParts->gridMenus; }
+RollPitchLfoMenu& PianoRollEditor::Commands::getPitchLfoMenu() noexcept { return *canvas.commandParts->pitchLfoMenu; }
+RollEditHooks& PianoRollEditor::Commands::getEditHooks() noexcept { return *canvas.commandParts->editHooks; }
 RollPaintPass& PianoRollEditor::getPaintPass() noexcept { return *paintParts->paintPass; }
 const RollPaintPass& PianoRollEditor::getPaintPass() const noexcept { return *paintParts->paintPass; }
 const RollFollow& PianoRollEditor::getFollow() const noexcept { return stateParts->follow; }
 RollFollow& PianoRollEditor::getFollow() noexcept { return stateParts->follow; }
-RollExpressionTool& PianoRollEditor::getExpressionTool() noexcept { return *pressParts->exprTool; }
-RollNoteMenu& PianoRollEditor::getNoteMenu() noexcept { return *commandParts->noteMenu; }
-RollMenuCanvas& PianoRollEditor::getMenuCanvas() noexcept { return *commandParts->menuCanvas; }
+RollExpressionTool& PianoRollEditor::Tools::getExpressionTool() noexcept { return *canvas.pressParts->exprTool; }
+RollNoteMenu& PianoRollEditor::Commands::getNoteMenu() noexcept { return *canvas.commandParts->noteMenu; }
+RollMenuCanvas& PianoRollEditor::Commands::getMenuCanvas() noexcept { return *canvas.commandParts->menuCanvas; }
 
 } // namespace velmora::ui

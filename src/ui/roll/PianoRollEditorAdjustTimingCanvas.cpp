@@ -13,26 +13,26 @@ namespace velmora::ui
 //==============================================================================
 // The Adjust Timing panel: the canvas makes it on first use and gives it the status line's hint and the LFO
 // window's follow-up
-RollAdjustTiming& PianoRollEditor::getAdjustTiming()
+RollAdjustTiming& PianoRollEditor::Panels::getAdjustTiming()
 {
-    auto& slot = commandParts->adjustTiming;
+    auto& slot = canvas.commandParts->adjustTiming;
 
     if (slot == nullptr)
     {
-        slot = std::make_unique<RollAdjustTiming> (getContext(), *commandParts->openPanels, *this);
-        slot->blockedByOtherTool = [this] { return getToolLaunchers().blockedByOpenTool ("Adjust Timing"); };
-        slot->onPitchPointsMoved = [this] { commandParts->pitchLfoBinding->syncLfoDialogToNote(); };
-        slot->setToolHint = [this] (const juce::String& hint) { getStatusLine().setToolHintOverride (hint); };
-        slot->clearToolHint = [this] { getStatusLine().clearToolHintOverride(); };
+        slot = std::make_unique<RollAdjustTiming> (canvas.getContext(), *canvas.commandParts->openPanels, canvas);
+        slot->blockedByOtherTool = [this] { return canvas.getToolLaunchers().blockedByOpenTool ("Adjust Timing"); };
+        slot->onPitchPointsMoved = [this] { canvas.commandParts->pitchLfoBinding->syncLfoDialogToNote(); };
+        slot->setToolHint = [this] (const juce::String& hint) { canvas.getStatusLine().setToolHintOverride (hint); };
+        slot->clearToolHint = [this] { canvas.getStatusLine().clearToolHintOverride(); };
     }
 
     return *slot;
 }
 
-void PianoRollEditor::showAdjustTiming (int kind) { getAdjustTiming().showAdjustTiming (kind); }
+void PianoRollEditor::showAdjustTiming (int kind) { getPanels().getAdjustTiming().showAdjustTiming (kind); }
 
 void PianoRollEditor::showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
 {
-    getAdjustTiming().showForLanePoints (noteId, lane, indices);
+    getPanels().getAdjustTiming().showForLanePoints (noteId, lane, indices);
 }
 } // namespace velmora::ui

@@ -52,11 +52,11 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
 
         void chromePlacePatternPill (RollPlaybackBar::Layout& layout) override
         {
-            roll.getPatternsMenu().placePatternPill (layout);
+            roll.getCommands().getPatternsMenu().placePatternPill (layout);
         }
         void chromePaintPatternPill (juce::Graphics& g, const RollPlaybackBar::Layout& layout) override
         {
-            roll.getPatternsMenu().drawPatternPill (g, layout);
+            roll.getCommands().getPatternsMenu().drawPatternPill (g, layout);
         }
 
         void chromePlaybackBarLaidOut (const RollPlaybackBar::Layout& layout, int stripHeight) override
@@ -133,23 +133,27 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
             if (roll.getPointerRouter().getHeaderStripPresses().helpPanelOpen)
                 return false;
 
-            return roll.getStates().getHits().panel.contains (p)
-                   || (roll.getLayersPanel().isOpen() && roll.getLayersPanel().getAreas().panel.contains (p));
+            return roll.getPanels().getStates().getHits().panel.contains (p)
+                   || (roll.getPanels().getLayersPanel().isOpen()
+                       && roll.getPanels().getLayersPanel().getAreas().panel.contains (p));
         }
         bool chromeHelpCloseBoxAt (juce::Point<float> p) const override
         {
             return roll.getPointerRouter().getHeaderStripPresses().helpPanelOpen
-                   && roll.getQuickStartCard().getLayout().close.contains (p);
+                   && roll.getPanels().getQuickStartCard().getLayout().close.contains (p);
         }
 
         bool chromePanelHidesModePills() const override
         {
             return roll.isDesignModalOpen() || roll.commandParts->exportPanel->isOpen()
-                   || roll.stateParts->exprPanel.isOpen() || roll.getQuickStartCard().isVisible()
+                   || roll.stateParts->exprPanel.isOpen() || roll.getPanels().getQuickStartCard().isVisible()
                    || roll.getKeys().helpOverlayOpen;
         }
 
-        juce::String chromeGridDivisionLabel() const override { return roll.getGridMenus().gridDivisionLabel(); }
+        juce::String chromeGridDivisionLabel() const override
+        {
+            return roll.getCommands().getGridMenus().gridDivisionLabel();
+        }
         const RollTuningSnap& chromeTuningSnap() const override { return roll.stateParts->tuningSnap; }
         float chromeVelocityPanelRight() const override { return roll.paintParts->velocityPanelRight; }
         float chromeBottomControlsBase() const override

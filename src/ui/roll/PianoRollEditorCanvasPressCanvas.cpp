@@ -129,7 +129,7 @@ public:
     void flipSongUnbounded() override { roll.getLoop().flipSongUnbounded(); }
     int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
-    bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
+    bool pressTriggerCard (juce::Point<float> p) override { return roll.getPanels().getTriggerCard().press (p); }
     void pressCurvePoints (const juce::MouseEvent& e) override
     {
         roll.getPointerRouter().pressOn (roll.getPointerRouter().getCurvePointPresses(), e);
@@ -158,7 +158,7 @@ public:
     {
         return roll.getPointerRouter().getSelectionBoxes().noteBoxHandleAt (x, y);
     }
-    bool startQuickDetune (int handle) override { return roll.getQuickDetune().startQuickDetune (handle); }
+    bool startQuickDetune (int handle) override { return roll.getTools().getQuickDetune().startQuickDetune (handle); }
     std::pair<int, int> segmentUnder (float x, float y) const override
     {
         return roll.getPointerRouter().getCurveGestures().segmentUnder (x, y);
@@ -209,10 +209,13 @@ public:
         roll.getPointerRouter().getSelectionBoxes().startNoteBoxDrag (handle, x, y);
     }
 
-    void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
+    void showGridMenu (juce::Point<float> position) override
+    {
+        roll.getCommands().getGridMenus().showGridMenu (position);
+    }
     void showSelectionMenu (int noteId, juce::Point<float> position) override
     {
-        roll.getNoteMenu().showSelectionMenu (noteId, position);
+        roll.getCommands().getNoteMenu().showSelectionMenu (noteId, position);
     }
 
     void showJoinPointsMenu (juce::Point<float> position) override
@@ -236,13 +239,13 @@ public:
 
     void showLfoDialog (int noteId, int startIndex, int endIndex) override
     {
-        roll.getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
+        roll.getTools().getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
     }
     void showChopDialog (int firstPoint, int lastPoint) override
     {
         roll.getToolLaunchers().showChopDialog (firstPoint, lastPoint);
     }
-    void openBrushColourPanel() override { roll.getNoteDesign().openBrushColourPicker(); }
+    void openBrushColourPanel() override { roll.getPanels().getNoteDesign().openBrushColourPicker(); }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
@@ -262,7 +265,7 @@ public:
     void releaseLoopFlag (float distance) override { roll.getLoop().releaseFlag (distance); }
     void cancelLoopFlagPress() noexcept override { roll.getLoop().cancelFlagPress(); }
 
-    void noteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
+    void noteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
     void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }
     void snapNoteAndNeighboursToTuning (int noteId) override
     {
@@ -301,12 +304,15 @@ public:
         roll.getToolState().mpeAutoExpression = values;
     }
 
-    RollChordPlacement* stampPlacement() override { return &roll.getChordPlacement(); }
-    RollLiveTools* liveTools() override { return &roll.getLiveTools(); }
-    PerformOverlay* performOverlay() override { return &roll.getPerformOverlay(); }
+    RollChordPlacement* stampPlacement() override { return &roll.getTools().getChordPlacement(); }
+    RollLiveTools* liveTools() override { return &roll.getTools().getLiveTools(); }
+    PerformOverlay* performOverlay() override { return &roll.getTools().getPerformOverlay(); }
 
-    bool isTutorialActive() const override { return roll.isTutorialActive(); }
-    void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    bool isTutorialActive() const override { return roll.getServices().isTutorialActive(); }
+    void notifyTutorialAction (const juce::String& action) override
+    {
+        roll.getServices().notifyTutorialAction (action);
+    }
 
 private:
     PianoRollEditor& roll;

@@ -10,8 +10,9 @@
 namespace velmora::ui
 {
 
-RollChordBuilder& PianoRollEditor::getChordBuilder() noexcept { return *commandParts->chordBuilder; }
+RollChordBuilder& PianoRollEditor::Tools::getChordBuilder() noexcept { return *canvas.commandParts->chordBuilder; }
 
+// The compact bar's step: starts the animation timer and repaints.
 void PianoRollEditor::stepChordToolSelection (int which, int direction)
 {
     commandParts->chordTool.stepChordToolSelection (which, direction);
@@ -19,6 +20,7 @@ void PianoRollEditor::stepChordToolSelection (int which, int direction)
     repaint();
 }
 
+// A key of the keyboard strip: below the header, left of the key width, not on the strip's right-edge grab band.
 bool PianoRollEditor::isStampKeyClick (float x, float y) const
 {
     const auto& view = stateParts->viewport;

@@ -15,11 +15,15 @@ namespace velmora::ui
 
 void PianoRollEditor::showComputerKeyboardDialog()
 {
-    getQuickStartCard().hide();
+    getPanels().getQuickStartCard().hide();
     commandParts->keyboardLauncher->showComputerKeyboardDialog();
 }
 
-RollKeyboardLauncher& PianoRollEditor::getKeyboardLauncher() noexcept { return *commandParts->keyboardLauncher; }
+RollKeyboardLauncher& PianoRollEditor::Tools::getKeyboardLauncher() noexcept
+{
+    return *canvas.commandParts->keyboardLauncher;
+}
+// 12 x the computer keyboard's octave plus the key's semitone (the lower row first).
 int PianoRollEditor::computerKeyToNote (int keyCode) const { return stateParts->computerKeyboard->keyToNote (keyCode); }
 
 bool PianoRollEditor::isStampAuditionKey (const juce::KeyPress& press) const

@@ -134,7 +134,11 @@ constexpr int canvasTimerMs = 33;
 // from the settings, installs the process-wide theme-name provider and colour override hook (the last canvas built
 // wins) and starts its timer at 33 ms.
 PianoRollEditor::PianoRollEditor (NoteSequence& store)
-    : stateParts (std::make_unique<RollCanvasStateParts> (*this, store))
+    : toolFamily (std::make_unique<Tools> (*this))
+    , panelFamily (std::make_unique<Panels> (*this))
+    , painterFamily (std::make_unique<Painters> (*this))
+    , commandFamily (std::make_unique<Commands> (*this))
+    , stateParts (std::make_unique<RollCanvasStateParts> (*this, store))
     , pressParts (std::make_unique<RollCanvasPressParts> (*this, *stateParts))
     , paintParts (std::make_unique<RollCanvasPaintParts> (*this, *stateParts))
     , commandParts (std::make_unique<RollCanvasCommandParts> (*this, *stateParts))
@@ -417,7 +421,8 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
-    pressParts->keys.onNumberKey = [this] (int slot) { return getPatternsMenu().selectPatternSlot (slot); };
+    pressParts->keys.onNumberKey = [this] (int slot)
+    { return getCommands().getPatternsMenu().selectPatternSlot (slot); };
     // The start-up options read from the settings, and the process-wide hooks
     auto& settings = getAppSettings();
 
@@ -430,7 +435,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     commandParts->chordTool.loadCustomChords (getSettingsFolder().getChildFile ("custom_chords.json"));
     commandParts->chordBuilder = std::make_unique<RollChordBuilder> (RollChordBuilder::Sources {
         commandParts->chordTool, stateParts->document, stateParts->keyScale, stateParts->tuningSnap,
-        [this] { return getMpeDefaults().getEffectiveDefaults(); } });
+        [this] { return getPanels().getMpeDefaults().getEffectiveDefaults(); } });
     commandParts->stampPanel = std::make_unique<RollStampPanel> (stateParts->partContext, commandParts->chordTool);
     {
         auto& links = commandParts->stampPanel->links;
@@ -439,13 +444,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
 
         // The Stamps tab's body is the stamp browser, made on first use
         links.paintStampsTab = [this] (juce::Graphics& g, juce::Rectangle<float> body)
-        { getStampBrowser().paint (g, body); };
+        { getTools().getStampBrowser().paint (g, body); };
         links.pressStampsTab = [this] (const juce::MouseEvent& e, juce::Point<float> p)
-        { return getStampBrowser().press (e, p.x, p.y, false); };
+        { return getTools().getStampBrowser().press (e, p.x, p.y, false); };
         links.rightPressStampsTab = [this] (const juce::MouseEvent& e, juce::Point<float> p)
-        { return getStampBrowser().press (e, p.x, p.y, true); };
-        links.wheelStampsTab = [this] (juce::Point<float>, float delta) { return getStampBrowser().wheel (delta); };
-        links.reloadStamps = [this] { getStampBrowser().onTabShown(); };
+        { return getTools().getStampBrowser().press (e, p.x, p.y, true); };
+        links.wheelStampsTab = [this] (juce::Point<float>, float delta)
+        { return getTools().getStampBrowser().wheel (delta); };
+        links.reloadStamps = [this] { getTools().getStampBrowser().onTabShown(); };
         links.stampsTabHidden = [this]
         {
             if (commandParts->stampBrowser != nullptr)
@@ -453,7 +459,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         };
 
         // The custom chords' card and chip menu (the cards paint as their own layers over the roll)
-        links.openCustomChordEditor = [this] { getCustomChordCard().openCustomChordDialog(); };
+        links.openCustomChordEditor = [this] { getTools().getCustomChordCard().openCustomChordDialog(); };
         links.showCustomChordMenu = [this] (int customIndex) { showCustomChordMenu (customIndex); };
     }
     // Over the panel's Stamps tab the wheel scrolls the stamp list before it steps the chord
@@ -482,7 +488,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.pressStampPanel = [this] (const juce::MouseEvent& e, float x, float y)
         { return commandParts->stampPanel->pressStampPanel (e, x, y); };
         placementHooks.stampPanelMode = [this] { return commandParts->stampPanel->stampPanelTab; };
-        placementHooks.getChosenStamp = [this] { return getStampBrowser().getChosenStamp(); };
+        placementHooks.getChosenStamp = [this] { return getTools().getStampBrowser().getChosenStamp(); };
     }
     CanvasSides::makeChordAudition (*this);
     CanvasSides::makeLiveTools (*this);
@@ -580,7 +586,7 @@ PianoRollEditor::~PianoRollEditor()
     }
 
     // An open Expression tool's preview goes back into the store, which outlives the canvas
-    getExpressionTool().discardExpressionPreview();
+    getTools().getExpressionTool().discardExpressionPreview();
 
     // The lesson overlay asks the roll through its hooks: it stops and leaves the editor it covers before the roll
     // goes (the extension tool panels, closeExtensionPanels, wait for their own group)

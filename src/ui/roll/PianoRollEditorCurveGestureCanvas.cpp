@@ -80,16 +80,17 @@ public:
         return roll.getPitchSnapping().snapPitchOffsetToScale (basePitch, offset);
     }
 
-    void curveNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
+    void curveNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
 
     void curveShowPitchLfoMenu (int noteId, int lfo, juce::Point<float> position) override
     {
-        roll.getPitchLfoMenu().showPitchLfoMenu (noteId, lfo, position);
+        roll.getCommands().getPitchLfoMenu().showPitchLfoMenu (noteId, lfo, position);
     }
 
     void curveShowPointMenu (int noteId, int index, juce::Point<float> position) override
     {
-        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getMenuCanvas(), noteId, index, position);
+        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), noteId, index,
+                                           position);
     }
 
     void curveSetLfoEditTarget (int noteId, int lfo) override
@@ -98,11 +99,11 @@ public:
     }
     void curveSelectLfoDialogSpan (int noteId, int lfo) override
     {
-        roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
+        roll.getTools().getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
     void curveDeletePitchPointsAt (int noteId, int index) override
     {
-        roll.getPitchPointDeletion().deletePitchPointsAt (noteId, index);
+        roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (noteId, index);
     }
 
     void curveAutoScrollAtEdges (float x, float y, bool horizontalOnly) override
@@ -117,16 +118,19 @@ public:
 
     void curveRefitStackGroup() override { roll.getPointerRouter().getNoteDrags().refitStackGroupForDrag(); }
     bool curveReusesFlatCurveUndo() override { return roll.getPointerRouter().getCanvasPresses().reuseFlatCurveUndo(); }
-    void curveSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
-    void curveNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    void curveSendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
+    void curveNotifyTutorialAction (const juce::String& action) override
+    {
+        roll.getServices().notifyTutorialAction (action);
+    }
 
     bool curveTutorialWaitsAt (const juce::String& step) const override
     {
-        return roll.isTutorialActive() && roll.getCurrentTutorialStepId() == step;
+        return roll.getServices().isTutorialActive() && roll.getServices().getCurrentTutorialStepId() == step;
     }
 
     void curveClearHoverHint() override { roll.getHover().setHoverHintText ({}); }
-    juce::MouseCursor curvePencilCursor() const override { return roll.getCursors().pencilCursor; }
+    juce::MouseCursor curvePencilCursor() const override { return roll.getPainters().getCursors().pencilCursor; }
 
 private:
     PianoRollEditor& roll;

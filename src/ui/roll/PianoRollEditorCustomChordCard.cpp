@@ -9,19 +9,19 @@
 namespace velmora::ui
 {
 
-RollCustomChordCard& PianoRollEditor::getCustomChordCard()
+RollCustomChordCard& PianoRollEditor::Tools::getCustomChordCard()
 {
-    if (commandParts->customChordCard == nullptr)
-        commandParts->customChordCard = std::make_unique<RollCustomChordCard> (
-            commandParts->chordTool, *commandParts->openPanels, *this, getServices());
+    if (canvas.commandParts->customChordCard == nullptr)
+        canvas.commandParts->customChordCard = std::make_unique<RollCustomChordCard> (
+            canvas.commandParts->chordTool, *canvas.commandParts->openPanels, canvas, canvas.getServices());
 
-    return *commandParts->customChordCard;
+    return *canvas.commandParts->customChordCard;
 }
 
 // A press while the card is open: it takes every one
 bool PianoRollEditor::handleCustomChordDialogPress (juce::Point<float> position)
 {
-    return isCustomChordDialogOpen() && getCustomChordCard().handleCustomChordDialogPress (position);
+    return isCustomChordDialogOpen() && getTools().getCustomChordCard().handleCustomChordDialogPress (position);
 }
 
 bool PianoRollEditor::isCustomChordDialogOpen() const noexcept
@@ -33,7 +33,7 @@ bool PianoRollEditor::isCustomChordDialogOpen() const noexcept
 // the roll is gone
 void PianoRollEditor::showCustomChordMenu (int customIndex)
 {
-    auto menu = getCustomChordCard().makeCustomChordMenu (customIndex);
+    auto menu = getTools().getCustomChordCard().makeCustomChordMenu (customIndex);
 
     if (menu.getNumItems() == 0)
         return;
@@ -42,7 +42,7 @@ void PianoRollEditor::showCustomChordMenu (int customIndex)
                         [safe = juce::Component::SafePointer<PianoRollEditor> (this), customIndex] (int result)
                         {
                             if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
-                                roll->getCustomChordCard().applyCustomChordMenuResult (customIndex, result);
+                                roll->getTools().getCustomChordCard().applyCustomChordMenuResult (customIndex, result);
                         });
 }
 

@@ -35,7 +35,7 @@ public:
     {
         roll.getPaintPass().getNotePainter().drawNote (g, note, selected);
 
-        if (! roll.getNoteLayerView().arePitchPointsHidden())
+        if (! roll.getPainters().getNoteLayerView().arePitchPointsHidden())
         {
             g.setFont (makeUiFont (9.0f));
             roll.getPaintPass().getNoteLayer().drawPitchPoints (

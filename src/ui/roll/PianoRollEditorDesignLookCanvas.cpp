@@ -44,13 +44,13 @@ public:
     {
         roll.getPaintPass().getNotePainter().defaultNoteLineWidth = juce::jlimit (0.02f, 2.0f, thickness);
     }
-    float getPointSize() const override { return roll.getNoteLayerView().getPointSize(); }
-    void setPointSize (float size) override { roll.getNoteLayerView().setPointSize (size); }
+    float getPointSize() const override { return roll.getPainters().getNoteLayerView().getPointSize(); }
+    void setPointSize (float size) override { roll.getPainters().getNoteLayerView().setPointSize (size); }
 
-    float getGridOpacity() const override { return roll.getThemeLook().getGridOpacity(); }
+    float getGridOpacity() const override { return roll.getPainters().getThemeLook().getGridOpacity(); }
     void setGridOpacity (float opacity) override
     {
-        roll.getThemeLook().setGridOpacity (juce::jlimit (0.0f, 1.0f, opacity));
+        roll.getPainters().getThemeLook().setGridOpacity (juce::jlimit (0.0f, 1.0f, opacity));
     }
 
     bool isCleanUi() const override { return roll.getToolState().cleanUi; }
@@ -123,16 +123,19 @@ public:
     RollPlayheadPicture& getRollPlayheadPicture() override { return playheadPicture; }
     bool loadPlayheadImage (const juce::File& picture) override
     {
-        return roll.getDropTargets().loadPlayheadImage (picture);
+        return roll.getCommands().getDropTargets().loadPlayheadImage (picture);
     }
-    bool didPlayheadPictureLoadFail() const override { return roll.getDropTargets().didPlayheadPictureLoadFail(); }
+    bool didPlayheadPictureLoadFail() const override
+    {
+        return roll.getCommands().getDropTargets().didPlayheadPictureLoadFail();
+    }
     void setPlayheadPictureLoadFailed (bool failed) override
     {
-        roll.getDropTargets().setPlayheadPictureLoadFailed (failed);
+        roll.getCommands().getDropTargets().setPlayheadPictureLoadFailed (failed);
     }
     void setPlayheadPictureDropArea (juce::Rectangle<int> area) override
     {
-        roll.getDropTargets().setPlayheadPictureDropArea (area);
+        roll.getCommands().getDropTargets().setPlayheadPictureDropArea (area);
     }
     void repaintRoll() override { roll.repaint(); }
 
@@ -155,7 +158,7 @@ class RollOwnedDesignLookSection final
 public:
     RollOwnedDesignLookSection (Page shownPage, RollDesignModal& modal, PianoRollEditor& roll)
         : DesignSectionSideHolder<DesignLookRollCanvas> { std::make_unique<DesignLookRollCanvas> (roll) }
-        , RollDesignModalLook (shownPage, modal.getState(), *side, roll.getDesignSliders())
+        , RollDesignModalLook (shownPage, modal.getState(), *side, roll.getPanels().getDesignSliders())
     {
     }
 

@@ -27,7 +27,7 @@ public:
 
     void themeSwitched (int oldBottomColour, int oldTopColour) override
     {
-        auto& look = roll.getThemeLook();
+        auto& look = roll.getPainters().getThemeLook();
         look.refreshThemeMetric();
         look.applyThemeToNotes (oldBottomColour, oldTopColour);
         roll.repaint();
@@ -48,7 +48,7 @@ public:
         roll.repaint();
 
         // The editor's floating panel paints the modal while it shows it
-        if (auto* host = roll.getDesignModal().getDesignHost())
+        if (auto* host = roll.getPanels().getDesignModal().getDesignHost())
             host->repaint();
     }
 
@@ -70,18 +70,19 @@ private:
 };
 } // namespace
 
-RollDesignModal& PianoRollEditor::getDesignModal()
+RollDesignModal& PianoRollEditor::Panels::getDesignModal()
 {
-    if (commandParts->designModal == nullptr)
+    if (canvas.commandParts->designModal == nullptr)
     {
-        commandParts->designModalCanvas = std::make_unique<RollDesignModalRollSide> (*this);
-        commandParts->designModal = std::make_unique<RollDesignModal> (*commandParts->designModalCanvas);
+        canvas.commandParts->designModalCanvas = std::make_unique<RollDesignModalRollSide> (canvas);
+        canvas.commandParts->designModal = std::make_unique<RollDesignModal> (*canvas.commandParts->designModalCanvas);
         // The saved-themes rows, the NOTES, GRID and MORE settings and the PLAYHEAD section install their sections
-        RollDesignThemes::installIn (*commandParts->designModal, *commandParts->designModalCanvas, *this);
-        CanvasSides::installDesignLookSections (*commandParts->designModal, *this);
+        RollDesignThemes::installIn (*canvas.commandParts->designModal, *canvas.commandParts->designModalCanvas,
+                                     canvas);
+        CanvasSides::installDesignLookSections (*canvas.commandParts->designModal, canvas);
     }
 
-    return *commandParts->designModal;
+    return *canvas.commandParts->designModal;
 }
 
 bool PianoRollEditor::isDesignModalOpen() const noexcept
@@ -97,12 +98,12 @@ void PianoRollEditor::setDesignModalOpen (bool open)
     // Opening takes the theme's note colours first, so that a theme switch in the modal recolours the right notes
     if (open)
     {
-        getThemeLook().computeThemeSignature();
-        getDesignModal().open();
+        getPainters().getThemeLook().computeThemeSignature();
+        getPanels().getDesignModal().open();
     }
     else
     {
-        getDesignModal().close();
+        getPanels().getDesignModal().close();
     }
 
     repaint();
@@ -156,14 +157,14 @@ void PianoRollEditor::showEyedropper (bool on)
         if (self == nullptr)
             return;
 
-        auto& modal = self->getDesignModal();
+        auto& modal = self->getPanels().getDesignModal();
 
         if (modal.getState().editTarget >= 0)
         {
             modal.getState().setFromColour (colour);
             makeCurrentThemeCustom();
             modal.applyDesignColour (colour);
-            self->getThemeLook().computeThemeSignature();
+            self->getPainters().getThemeLook().computeThemeSignature();
 
             if (auto* top = self->getTopLevelComponent())
                 top->repaint();

@@ -83,7 +83,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     const int noteId = note->id;
     stateParts->document.getStore()->pushUndoState();
     NoteEdits::setPitchLfoPoints (*stateParts->document.getStore(), noteId, index, std::move (points));
-    getEditHooks().noteEdited (noteId);
+    getCommands().getEditHooks().noteEdited (noteId);
     stateParts->document.syncNotesFromStore();
     notifyTutorialAction ("depthpt");
     repaint();
@@ -103,13 +103,13 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
     router.cancelHold();
 
-    if (getHoldEraseControl().isShortcutDown())
+    if (getTools().getHoldEraseControl().isShortcutDown())
         return;
 
     // A double click in the Scan Audio card's waveform resets its section to the whole file
     if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
-        getScanConfirm().doubleClick (e.position);
+        getPanels().getScanConfirm().doubleClick (e.position);
         return;
     }
 
@@ -170,8 +170,8 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         const auto& lfo = lfoNote->lfos[(size_t) lfoHit.second];
         const int count = (int) lfoNote->pitchPoints.size();
         const bool anchored = lfo.ai0 >= 0 && lfo.ai0 < lfo.ai1 && lfo.ai1 < count;
-        getPitchLfoBinding().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
-                                           anchored ? lfo.ai1 : count - 1);
+        getTools().getPitchLfoBinding().editPitchLfo (lfoHit.first, lfoHit.second, anchored ? lfo.ai0 : 0,
+                                                      anchored ? lfo.ai1 : count - 1);
         return;
     }
 
@@ -196,7 +196,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
                                                  b.outX, b.outY);
             }
 
-            getEditHooks().noteEdited (segmentNote);
+            getCommands().getEditHooks().noteEdited (segmentNote);
             stateParts->document.syncNotesFromStore();
             repaint();
             return;
@@ -270,7 +270,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
         curve.erase (curve.begin() + point.second);
         stateParts->document.getStore()->pushUndoState();
         NoteEdits::setPitchPoints (*stateParts->document.getStore(), point.first, std::move (curve));
-        getEditHooks().noteEdited (point.first);
+        getCommands().getEditHooks().noteEdited (point.first);
         auto points = stateParts->selection.getPoints();
         points.erase ({ point.first, point.second });
         stateParts->selection.setPoints (std::move (points));

@@ -31,10 +31,10 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::CanvasSides::makeDropTar
 
         bool dropOpenScanAudio (const juce::File& audio) override
         {
-            if (owner.getScan().getScanLayers() == nullptr)
+            if (owner.getTools().getScan().getScanLayers() == nullptr)
                 return false;
 
-            owner.getScanConfirm().openScanConfirm (audio.getFullPathName());
+            owner.getPanels().getScanConfirm().openScanConfirm (audio.getFullPathName());
             return true;
         }
 

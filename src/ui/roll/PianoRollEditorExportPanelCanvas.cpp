@@ -23,16 +23,16 @@ public:
 
     juce::Component& exportSurface() override { return roll; }
 
-    bool hasExportProcessorValues() const override { return roll.getMidiExport().hasProcessorValues(); }
+    bool hasExportProcessorValues() const override { return roll.getPanels().getMidiExport().hasProcessorValues(); }
     MidiExportProcessorValues readExportProcessorValues() const override
     {
-        return roll.getMidiExport().readProcessorValues();
+        return roll.getPanels().getMidiExport().readProcessorValues();
     }
 
-    int exportFormat() const override { return roll.getMidiExport().exportMode(); }
+    int exportFormat() const override { return roll.getPanels().getMidiExport().exportMode(); }
     bool exportRangeAvailable (MidiExportScope scope) const override
     {
-        return roll.getMidiExport().isExportRangeAvailable (scope);
+        return roll.getPanels().getMidiExport().isExportRangeAvailable (scope);
     }
 
     double exportSongLengthBeats() const override { return roll.getLoop().getEffectiveSongLengthBeats(); }
@@ -44,7 +44,7 @@ public:
 
     juce::String writeExportMidiFile (MidiExportRequest request) override
     {
-        return roll.getMidiExport().writeExportMidi (request);
+        return roll.getPanels().getMidiExport().writeExportMidi (request);
     }
 
     void showExportHint (const juce::String& text) override { roll.getHover().setDragHintText (text); }

@@ -90,5 +90,5 @@ std::unique_ptr<RollFreeTransformCanvas> PianoRollEditor::CanvasSides::makeFreeT
 }
 
 //==============================================================================
-RollFreeTransform& PianoRollEditor::getFreeTransform() noexcept { return *commandParts->freeTransform; }
+RollFreeTransform& PianoRollEditor::Tools::getFreeTransform() noexcept { return *canvas.commandParts->freeTransform; }
 } // namespace velmora::ui

@@ -25,7 +25,7 @@ public:
     }
 
     void padSetView (const RollViewport& view) override { roll.getViewMoves().setViewport (view); }
-    bool padUndoOrRedo (bool redo) override { return roll.getHistory().undoOrRedo (redo); }
+    bool padUndoOrRedo (bool redo) override { return roll.getCommands().getHistory().undoOrRedo (redo); }
     void padSendKey (const juce::KeyPress& key) override { static_cast<juce::Component&> (roll).keyPressed (key); }
 
     void padToolChanged() override
@@ -55,15 +55,16 @@ private:
 };
 } // namespace
 
-RollGamepadCursor& PianoRollEditor::getGamepadCursor()
+RollGamepadCursor& PianoRollEditor::Tools::getGamepadCursor()
 {
-    if (commandParts->gamepadCursor == nullptr)
+    if (canvas.commandParts->gamepadCursor == nullptr)
     {
-        commandParts->gamepadCanvas = std::make_unique<GamepadCanvas> (*this);
-        commandParts->gamepadCursor = std::make_unique<RollGamepadCursor> (getContext(), *commandParts->gamepadCanvas);
+        canvas.commandParts->gamepadCanvas = std::make_unique<GamepadCanvas> (canvas);
+        canvas.commandParts->gamepadCursor =
+            std::make_unique<RollGamepadCursor> (canvas.getContext(), *canvas.commandParts->gamepadCanvas);
     }
 
-    return *commandParts->gamepadCursor;
+    return *canvas.commandParts->gamepadCursor;
 }
 
 const RollGamepadCursor* PianoRollEditor::findGamepadCursor() const noexcept

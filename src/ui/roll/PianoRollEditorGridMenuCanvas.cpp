@@ -29,30 +29,34 @@ public:
 
     juce::Component& gridMenuSurface() override { return roll; }
     juce::String gridMenuEdoRootName() const override { return formatEdoRootName (roll.getContext()); }
-    bool gridMenuPitchPointsHidden() const override { return roll.getNoteLayerView().arePitchPointsHidden(); }
+    bool gridMenuPitchPointsHidden() const override
+    {
+        return roll.getPainters().getNoteLayerView().arePitchPointsHidden();
+    }
     void gridMenuTogglePitchPoints() override
     {
-        roll.getNoteLayerView().setPitchPointsHidden (! roll.getNoteLayerView().arePitchPointsHidden());
+        roll.getPainters().getNoteLayerView().setPitchPointsHidden (
+            ! roll.getPainters().getNoteLayerView().arePitchPointsHidden());
     }
     void gridMenuRunTimeSignature (int id) override { roll.runTimeSignatureCommand (id); }
 
-    void gridMenuOpenMpeDefaults() override { roll.getMpeDefaults().open(); }
-    juce::String gridMenuMpeDefaultsLabel() const override { return roll.getMpeDefaults().getMenuLabel(); }
+    void gridMenuOpenMpeDefaults() override { roll.getPanels().getMpeDefaults().open(); }
+    juce::String gridMenuMpeDefaultsLabel() const override { return roll.getPanels().getMpeDefaults().getMenuLabel(); }
 
     void gridMenuToggleTuningPanel() override
     {
-        auto& panels = roll.getTuningPanels();
+        auto& panels = roll.getPanels().getTuningPanels();
         panels.setPanelOpen (! panels.isPanelOpen());
     }
 
     void gridMenuShowGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void gridMenuShowTuneDialog() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialog(); }
-    void gridMenuShowEdoRootDialog() override { roll.getTuningPanels().showEdoRootDialog(); }
-    void gridMenuShowPitchDivisionDialog() override { roll.getTuningPanels().showPitchDivisionDialog(); }
+    void gridMenuShowEdoRootDialog() override { roll.getPanels().getTuningPanels().showEdoRootDialog(); }
+    void gridMenuShowPitchDivisionDialog() override { roll.getPanels().getTuningPanels().showPitchDivisionDialog(); }
     void gridMenuSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
     void gridMenuShowScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
 
-    bool gridMenuComputerKeyboardOn() const override { return roll.getComputerKeyboard().keyboardMidiOn; }
+    bool gridMenuComputerKeyboardOn() const override { return roll.getTools().getComputerKeyboard().keyboardMidiOn; }
     void gridMenuShowComputerKeyboard() override { roll.showComputerKeyboardDialog(); }
 
 private:

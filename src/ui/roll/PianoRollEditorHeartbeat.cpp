@@ -63,24 +63,27 @@ public:
         roll.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
     }
 
-    RollScan* beatScan() const override { return &roll.getScan(); }
+    RollScan* beatScan() const override { return &roll.getTools().getScan(); }
 
     bool beatRepaintModifierTip() override
     {
-        return roll.getModifierTip().tickModifierTip (roll.getModTipPoll().now());
+        return roll.getPainters().getModifierTip().tickModifierTip (roll.getPainters().getModTipPoll().now());
     }
 
-    void beatEndCursorFlash (juce::uint32 nowMs) override { roll.getCursors().endCursorFlash (roll, nowMs); }
+    void beatEndCursorFlash (juce::uint32 nowMs) override
+    {
+        roll.getPainters().getCursors().endCursorFlash (roll, nowMs);
+    }
 
     juce::Rectangle<float> beatRecordArmArea() const override
     {
-        const auto& arms = roll.getRecordArmPanel();
+        const auto& arms = roll.getPanels().getRecordArmPanel();
         return arms.getPillBounds().getUnion (arms.getPanelBounds());
     }
 
     juce::Rectangle<float> beatRecordingStatusArea() const override
     {
-        auto& panel = roll.getRecordPanel();
+        auto& panel = roll.getPanels().getRecordPanel();
         return panel.isMpeRecordModalOpen() ? panel.getAreas().midiStatus : juce::Rectangle<float>();
     }
 
@@ -88,14 +91,14 @@ public:
 
     bool beatTickNoteStrikes() override
     {
-        auto& strikes = roll.getNoteStrikes();
+        auto& strikes = roll.getPainters().getNoteStrikes();
         strikes.updateNoteStrikes();
         return strikes.hasStrikes();
     }
 
-    void beatTickRunner() override { roll.getRunner().repaintRunner(); }
+    void beatTickRunner() override { roll.getPainters().getRunner().repaintRunner(); }
 
-    void beatRepaintAnimatedOverlays() override { roll.getCanvasOverlays().repaintAnimatedOverlays(); }
+    void beatRepaintAnimatedOverlays() override { roll.getPainters().getCanvasOverlays().repaintAnimatedOverlays(); }
 
     void beatRepaintNavMarker (double beat) override
     {
@@ -107,20 +110,23 @@ public:
 
     void beatFollowLfoDialogAndExpressionTool() override
     {
-        roll.getPitchLfoBinding().syncLfoDialogToNote();
+        roll.getTools().getPitchLfoBinding().syncLfoDialogToNote();
 
         // The Expression tool's window closes when the store it shapes was replaced under it
-        auto& tool = roll.getExpressionTool();
+        auto& tool = roll.getTools().getExpressionTool();
 
         if (tool.isExpressionToolShowing())
             tool.closeExpressionToolIfStoreReplaced();
     }
 
-    bool beatExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
+    bool beatExpressionToolShowing() const override
+    {
+        return roll.getTools().getExpressionTool().isExpressionToolShowing();
+    }
 
     bool beatThemeCrossFade() override
     {
-        if (! roll.isDesignModalOpen() || ! roll.getDesignModal().getThemeCrossFade().tick())
+        if (! roll.isDesignModalOpen() || ! roll.getPanels().getDesignModal().getThemeCrossFade().tick())
             return false;
 
         roll.repaint();
@@ -129,20 +135,23 @@ public:
 
     bool beatRebuildThemeCursors() override
     {
-        return roll.getCursors().rebuildThemeCursors (getThemeManager().getCurrentTheme().note);
+        return roll.getPainters().getCursors().rebuildThemeCursors (getThemeManager().getCurrentTheme().note);
     }
 
     void beatFreeRetiredScanLayers() override
     {
-        if (auto* layers = roll.getScan().getScanLayers())
+        if (auto* layers = roll.getTools().getScan().getScanLayers())
             layers->purgeRetired();
     }
 
-    void beatPollStatesPanel() override { roll.getStates().pollStatesPanel(); }
-    bool beatFollowStampAnchor() override { return roll.getChordPlacement().updateChordAnchorFocus(); }
-    RollChordAudition* beatChordAudition() const override { return &roll.getChordAudition(); }
-    RollLiveTools* beatLiveTools() const override { return &roll.getLiveTools(); }
-    bool beatStepLayers (bool gestureUnderWay) override { return roll.getLayersPanel().timerStep (gestureUnderWay); }
+    void beatPollStatesPanel() override { roll.getPanels().getStates().pollStatesPanel(); }
+    bool beatFollowStampAnchor() override { return roll.getTools().getChordPlacement().updateChordAnchorFocus(); }
+    RollChordAudition* beatChordAudition() const override { return &roll.getTools().getChordAudition(); }
+    RollLiveTools* beatLiveTools() const override { return &roll.getTools().getLiveTools(); }
+    bool beatStepLayers (bool gestureUnderWay) override
+    {
+        return roll.getPanels().getLayersPanel().timerStep (gestureUnderWay);
+    }
 
 private:
     PianoRollEditor& roll;
@@ -168,6 +177,8 @@ void PianoRollEditor::repaintPlayheadColumn (float x)
     repaint ((int) (x - 5.0f), (int) area.getY(), 10, (int) area.getHeight());
 }
 
+// After a state switch: the groove values the store keeps, the working copy, and the selections of notes that are
+// gone.
 void PianoRollEditor::refreshAfterStateChange()
 {
     auto& document = stateParts->document;

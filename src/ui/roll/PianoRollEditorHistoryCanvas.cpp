@@ -26,10 +26,10 @@ public:
     bool historyStepOpenTool (bool redo) override
     {
         // While DETUNE runs, undo cancels it and redo is ignored
-        if (roll.getQuickDetune().isActive())
+        if (roll.getTools().getQuickDetune().isActive())
         {
             if (! redo)
-                roll.getQuickDetune().cancelDetuneTool();
+                roll.getTools().getQuickDetune().cancelDetuneTool();
 
             return true;
         }
@@ -38,10 +38,10 @@ public:
             return true;
 
         // Inside a running Free Transform, Undo and Redo step its mesh
-        if (! roll.getFreeTransform().isActive())
+        if (! roll.getTools().getFreeTransform().isActive())
             return false;
 
-        roll.getFreeTransform().stepMeshHistory (redo);
+        roll.getTools().getFreeTransform().stepMeshHistory (redo);
         return true;
     }
     std::uint64_t historyArrangementStamp (bool redo) override
@@ -55,7 +55,7 @@ public:
         roll.getHost().noteSequenceStepped (serial, redo);
     }
 
-    void historyClearDeletePops() override { roll.getDeletePopAnimation().clear(); }
+    void historyClearDeletePops() override { roll.getPainters().getDeletePopAnimation().clear(); }
 
 private:
     PianoRollEditor& roll;

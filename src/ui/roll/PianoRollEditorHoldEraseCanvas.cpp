@@ -31,7 +31,7 @@ public:
 
     std::optional<juce::Point<float>> holdErasePointer() const override
     {
-        const auto& state = roll.getHoldErase();
+        const auto& state = roll.getTools().getHoldErase();
         return state.pointerOver ? state.pointerOver (roll) : std::nullopt;
     }
 

@@ -93,7 +93,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
-    if (getFreeTransform().freeTransformMouseMove (e))
+    if (getTools().getFreeTransform().freeTransformMouseMove (e))
         return;
 
     if (commandParts->exportPanel->isOpen())
@@ -105,14 +105,14 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // Over the Scan Audio card only its own cursors show
     if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
-        setMouseCursor (getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
+        setMouseCursor (getPanels().getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
         return;
     }
 
     // Over the custom chord card only its own cursors show
     if (isCustomChordDialogOpen())
     {
-        setMouseCursor (getCustomChordCard().cursorAt (p));
+        setMouseCursor (getTools().getCustomChordCard().cursorAt (p));
         return;
     }
 
@@ -175,10 +175,11 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
     if (paintParts->dragOutButton.isHovered())
     {
-        setMouseCursor (getMidiExport().hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
-                                                               : juce::MouseCursor::PointingHandCursor);
+        setMouseCursor (getPanels().getMidiExport().hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
+                                                                           : juce::MouseCursor::PointingHandCursor);
 
-        if (const auto text = getMidiExport().dragTileText(); text != paintParts->pointerHover.getHoverHintText())
+        if (const auto text = getPanels().getMidiExport().dragTileText();
+            text != paintParts->pointerHover.getHoverHintText())
         {
             paintParts->pointerHover.setHoverHintText (text);
             repaint();
@@ -188,19 +189,19 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the Design modal: the pointing hand on its controls, the arrow elsewhere on it
-    if (isDesignModalOpen() && getDesignModal().takesPointerAt (p))
+    if (isDesignModalOpen() && getPanels().getDesignModal().takesPointerAt (p))
     {
-        setMouseCursor (getDesignModal().isOverControl (p) ? juce::MouseCursor::PointingHandCursor
-                                                           : juce::MouseCursor::NormalCursor);
-        repaint (getDesignModal().getState().areas.panel.getSmallestIntegerContainer());
+        setMouseCursor (getPanels().getDesignModal().isOverControl (p) ? juce::MouseCursor::PointingHandCursor
+                                                                       : juce::MouseCursor::NormalCursor);
+        repaint (getPanels().getDesignModal().getState().areas.panel.getSmallestIntegerContainer());
         return;
     }
 
     // Over the open Note Design card the pointer shows what a press would do there
-    if (getNoteDesign().getState().designPanelOpen)
+    if (getPanels().getNoteDesign().getState().designPanelOpen)
     {
-        setMouseCursor (getNoteDesignPresses().cursorAt (p));
-        repaint (getNoteDesignPresses().getHits().panel.getSmallestIntegerContainer());
+        setMouseCursor (getPanels().getNoteDesignPresses().cursorAt (p));
+        repaint (getPanels().getNoteDesignPresses().getHits().panel.getSmallestIntegerContainer());
         return;
     }
 
@@ -213,16 +214,16 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
             commandParts->tuningPanels->hoverPanel (p);
 
         if (commandParts->openPanels->isOpen<RollPreferences>())
-            getPreferences().move (p);
+            getPanels().getPreferences().move (p);
 
         // The camera and playback settings panels show the pointing hand over their controls
-        if (commandParts->openPanels->isOpen<RollCameraPanel>() && getCameraPanel().isOverControl (p))
+        if (commandParts->openPanels->isOpen<RollCameraPanel>() && getPanels().getCameraPanel().isOverControl (p))
             setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
         // The Set Pitch panel lights its buttons under the pointer
         if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
         {
-            if (getSetPitchPanel().isOverControl (p))
+            if (getPanels().getSetPitchPanel().isOverControl (p))
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
             repaint();
@@ -230,7 +231,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
-            if (getPlaybackSettings().isOverControl (p))
+            if (getPanels().getPlaybackSettings().isOverControl (p))
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
             repaint();
@@ -239,10 +240,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         // The Recording card lights its controls at paint time: it repaints on every move
         if (commandParts->openPanels->isOpen<RollRecordPanel>())
         {
-            if (getRecordPanel().isOverControl (p))
+            if (getPanels().getRecordPanel().isOverControl (p))
                 setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-            repaint (getRecordPanel().getModalBounds().getSmallestIntegerContainer().expanded (2));
+            repaint (getPanels().getRecordPanel().getModalBounds().getSmallestIntegerContainer().expanded (2));
         }
 
         return;
@@ -259,11 +260,12 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the computer keyboard's banner: the pointing hand (its close mark lights)
-    if (getCanvasOverlays().hoverKeyboardBanner (p))
+    if (getPainters().getCanvasOverlays().hoverKeyboardBanner (p))
         return;
 
     // Over the REC ARMED pill or its open card: the pointing hand and what a click does
-    if (auto& arms = getRecordArmPanel(); arms.getPillBounds().contains (p) || arms.getPanelBounds().contains (p))
+    if (auto& arms = getPanels().getRecordArmPanel();
+        arms.getPillBounds().contains (p) || arms.getPanelBounds().contains (p))
     {
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
@@ -276,7 +278,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the IMAGE panel: the pointing hand over its sliders and buttons
-    if (const auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (p))
+    if (const auto& overlay = getCommands().getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (p))
     {
         setMouseCursor (isOverImageOverlayControl (overlay, p) ? juce::MouseCursor::PointingHandCursor
                                                                : juce::MouseCursor::NormalCursor);
@@ -284,7 +286,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the scan panel: the pointing hand over its controls, their hints and help cards
-    if (getScanPanel().hover (p, paintParts->pointerHover))
+    if (getPanels().getScanPanel().hover (p, paintParts->pointerHover))
         return;
 
     // Over the Stamp panel: its cursors, the preview toggle's tooltip and the hover colours
@@ -426,8 +428,9 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     {
         using Part = RollQuickActionRail::Part;
         auto& rail = paintParts->quickActionRail;
-        const bool underPanel = getStates().getHits().panel.contains (p)
-                                || (getLayersPanel().isOpen() && getLayersPanel().getAreas().panel.contains (p));
+        const bool underPanel =
+            getPanels().getStates().getHits().panel.contains (p)
+            || (getPanels().getLayersPanel().isOpen() && getPanels().getLayersPanel().getAreas().panel.contains (p));
         const auto hit = underPanel ? RollQuickActionRail::Hit {} : rail.hitTest (p);
         const int button = hit.part == Part::button ? hit.index : -1;
         const bool toggle = hit.part == Part::chevron;
@@ -501,7 +504,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     const int tool = (int) stateParts->toolState.currentTool;
 
     // The Stamp tool's ghosts follow the pointer (the chord audition's row follow belongs to the audition)
-    if (tool == (int) RollTool::stamp && getChordPlacement().pointerMoved ({ x, y }))
+    if (tool == (int) RollTool::stamp && getTools().getChordPlacement().pointerMoved ({ x, y }))
         repaint();
 
     // Loop flags, hanging from the ruler at the top of the note area: the start, the end and the placeholder a
@@ -713,7 +716,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         case RollTool::stamp:
         {
             // The anchor's "Add chord" button takes a click (the side panel's cursors are the panel's own)
-            auto& placement = getChordPlacement();
+            auto& placement = getTools().getChordPlacement();
 
             if (placement.getChordToolAnchorNote() != nullptr && ! placement.addChordButtonBounds.isEmpty())
             {
@@ -734,7 +737,7 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         case RollTool::perform:
         {
             // Over the panel's button and its open card the pointer is the normal one
-            const auto& perform = getPerformOverlay();
+            const auto& perform = getTools().getPerformOverlay();
             const bool overPanel = perform.hits.button.contains (e.x, e.y)
                                    || (perform.performPanelOpen && perform.hits.card.contains (e.x, e.y));
             setMouseCursor (overPanel ? juce::MouseCursor (juce::MouseCursor::NormalCursor)

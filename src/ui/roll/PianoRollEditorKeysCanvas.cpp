@@ -65,45 +65,51 @@ public:
     {
     }
 
-    RollClipboard& keysClipboard() noexcept override { return roll.getNoteMenu().getClipboard(); }
+    RollClipboard& keysClipboard() noexcept override { return roll.getCommands().getNoteMenu().getClipboard(); }
 
     bool keysPanelTakesEveryKey() const noexcept override
     {
-        return roll.getAdjustTiming().isOpen() || roll.getOpenPanels().isOpen<RollAdjustTiming>();
+        return roll.getPanels().getAdjustTiming().isOpen() || roll.getOpenPanels().isOpen<RollAdjustTiming>();
     }
 
-    bool keysAdjustTimingKey (const juce::KeyPress& key) override { return roll.getAdjustTiming().keyPressed (key); }
-    void commandsShowAdjustTiming (bool points) override { roll.showAdjustTiming (points ? 1 : 0); }
-    void commandsRepeatAdjustTiming() override { roll.getAdjustTiming().repeatAdjustTiming(); }
+    bool keysAdjustTimingKey (const juce::KeyPress& key) override
+    {
+        return roll.getPanels().getAdjustTiming().keyPressed (key);
+    }
+    void commandsShowAdjustTiming (bool points) override { roll.getServices().showAdjustTiming (points ? 1 : 0); }
+    void commandsRepeatAdjustTiming() override { roll.getPanels().getAdjustTiming().repeatAdjustTiming(); }
 
-    bool keysHoldEraseActive() const noexcept override { return roll.getHoldErase().isActive(); }
-    void keysBeginHoldErase (int keyCode) override { roll.getHoldEraseControl().start (keyCode); }
-    void keysPressSpace() override { roll.getSpaceTransport().pressSpaceForTransport(); }
-    bool keysUndoOrRedo (bool redo) override { return roll.getHistory().undoOrRedo (redo); }
-    void keysOpenExportScrivet() override { roll.getExportPanel().open (ExportPage::scrivet); }
-    bool keysExportPanelOpen() const noexcept override { return roll.getExportPanel().isOpen(); }
-    void keysCloseExportPanel() override { roll.getExportPanel().close(); }
+    bool keysHoldEraseActive() const noexcept override { return roll.getTools().getHoldErase().isActive(); }
+    void keysBeginHoldErase (int keyCode) override { roll.getTools().getHoldEraseControl().start (keyCode); }
+    void keysPressSpace() override { roll.getCommands().getSpaceTransport().pressSpaceForTransport(); }
+    bool keysUndoOrRedo (bool redo) override { return roll.getCommands().getHistory().undoOrRedo (redo); }
+    void keysOpenExportScrivet() override { roll.getPanels().getExportPanel().open (ExportPage::scrivet); }
+    bool keysExportPanelOpen() const noexcept override { return roll.getPanels().getExportPanel().isOpen(); }
+    void keysCloseExportPanel() override { roll.getPanels().getExportPanel().close(); }
 
-    bool keysCloseDesignModal() override { return roll.isDesignModalOpen() && roll.getDesignModal().escape(); }
+    bool keysCloseDesignModal() override
+    {
+        return roll.isDesignModalOpen() && roll.getPanels().getDesignModal().escape();
+    }
 
     bool keysCloseInCanvasPanel() override
     {
         // The Scan Audio card: Escape drops the file, as Cancel does
         if (roll.getOpenPanels().isOpen<RollScanConfirm>())
         {
-            roll.getScanConfirm().closeScanConfirm (false);
+            roll.getPanels().getScanConfirm().closeScanConfirm (false);
             return true;
         }
 
         if (roll.getOpenPanels().isOpen<RollCameraPanel>())
         {
-            roll.getCameraPanel().close();
+            roll.getPanels().getCameraPanel().close();
             return true;
         }
 
         if (roll.getOpenPanels().isOpen<RollSetPitchPanel>())
         {
-            roll.getSetPitchPanel().closeSetPitchPanel();
+            roll.getPanels().getSetPitchPanel().closeSetPitchPanel();
             return true;
         }
 
@@ -116,9 +122,12 @@ public:
         return false;
     }
 
-    bool keysExpressionToolShowing() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
-    void keysRequestExpressionApply() override { roll.getExpressionTool().requestExpressionApply(); }
-    void keysCancelExpressionTool() override { roll.getExpressionTool().cancelExpressionTool(); }
+    bool keysExpressionToolShowing() const override
+    {
+        return roll.getTools().getExpressionTool().isExpressionToolShowing();
+    }
+    void keysRequestExpressionApply() override { roll.getTools().getExpressionTool().requestExpressionApply(); }
+    void keysCancelExpressionTool() override { roll.getTools().getExpressionTool().cancelExpressionTool(); }
 
     bool keysCancelLfoDrag() override { return roll.getPointerRouter().getCurveGestures().cancelLfoDrag(); }
 
@@ -132,11 +141,11 @@ public:
         ramp->onCancel();
         return true;
     }
-    void keysShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
-    void keysShowEquationDialog() override { roll.getEquationLauncher().showEquationDialog(); }
+    void keysShowExpressionTool() override { roll.getTools().getExpressionTool().showExpressionTool(); }
+    void keysShowEquationDialog() override { roll.getTools().getEquationLauncher().showEquationDialog(); }
     bool keysCloseEquationDialog() override
     {
-        auto& equation = roll.getEquationLauncher();
+        auto& equation = roll.getTools().getEquationLauncher();
 
         if (! equation.isOpen())
             return false;
@@ -155,7 +164,7 @@ public:
         previews.arrowAuditionNotes.clear();
         previews.stampHoverNotes.clear();
         previews.stampHoverFingerprint = 0;
-        roll.getComputerKeyboard().forgetHeldKeys();
+        roll.getTools().getComputerKeyboard().forgetHeldKeys();
     }
     void keysShowQuantizeDialog() override { roll.getToolLaunchers().showQuantizeDialog(); }
     void keysQuickQuantize() override { roll.getToolLaunchers().quickQuantize(); }
@@ -170,14 +179,14 @@ public:
         roll.getToolLaunchers().getTuneLauncher().cancelTune();
         return true;
     }
-    bool keysCommitChordOnAnchor() override { return roll.getChordPlacement().commitChordOnAnchor(); }
-    bool keysDismissChordAnchor() override { return roll.getChordPlacement().dismissAnchor(); }
+    bool keysCommitChordOnAnchor() override { return roll.getTools().getChordPlacement().commitChordOnAnchor(); }
+    bool keysDismissChordAnchor() override { return roll.getTools().getChordPlacement().dismissAnchor(); }
     bool keysFreeTransformKey (const juce::KeyPress& key) override
     {
-        return roll.getFreeTransform().freeTransformKeyPressed (key);
+        return roll.getTools().getFreeTransform().freeTransformKeyPressed (key);
     }
-    void keysStartStretch() override { roll.getFreeTransform().startStretch(); }
-    bool keysEndStretchMode() override { return roll.getFreeTransform().endStretchMode(); }
+    void keysStartStretch() override { roll.getTools().getFreeTransform().startStretch(); }
+    bool keysEndStretchMode() override { return roll.getTools().getFreeTransform().endStretchMode(); }
 
     void keysJoin (bool points) override
     {
@@ -189,10 +198,10 @@ public:
             join.quickJoin();
     }
     void keysShowJoinSettings() override { roll.getToolLaunchers().showJoinSettingsDialog(); }
-    void keysToggleRunner() override { roll.getRunner().toggleRunner(); }
+    void keysToggleRunner() override { roll.getPainters().getRunner().toggleRunner(); }
     bool keysPlayComputerKeyboard (const juce::KeyPress& key) override
     {
-        return roll.getComputerKeyboard().routeKey (key);
+        return roll.getTools().getComputerKeyboard().routeKey (key);
     }
     bool keysForwardToEditor (const juce::KeyPress& key) override { return roll.getHost().forwardKeyToEditor (key); }
     bool keysRunExtensionShortcut (const juce::KeyPress& key) override
@@ -235,13 +244,19 @@ public:
             roll.getTuningSnap().snapNotesToTuning (*store, from, to, leaveOut);
     }
 
-    void arrowsNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
-    void arrowsSyncLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
+    void arrowsNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
+    void arrowsSyncLfoDialog() override { roll.getTools().getPitchLfoBinding().syncLfoDialogToNote(); }
     void auditionTransposedSelection() override { roll.getPointerRouter().getPreviews().auditionTransposedSelection(); }
-    bool arrowsHeldFragmentTakesArrows() const override { return roll.getHeldFragment().takesArrowKeys(); }
-    void transposeHeldFragment (int delta) override { roll.getHeldFragment().transposeHeldFragment (delta); }
-    bool arrowsAuditionTransposable() const override { return roll.getHeldFragment().auditionTransposable(); }
-    void transposeAudition (int semitones) override { roll.getHeldFragment().transposeHeldFragment (semitones); }
+    bool arrowsHeldFragmentTakesArrows() const override { return roll.getTools().getHeldFragment().takesArrowKeys(); }
+    void transposeHeldFragment (int delta) override { roll.getTools().getHeldFragment().transposeHeldFragment (delta); }
+    bool arrowsAuditionTransposable() const override
+    {
+        return roll.getTools().getHeldFragment().auditionTransposable();
+    }
+    void transposeAudition (int semitones) override
+    {
+        roll.getTools().getHeldFragment().transposeHeldFragment (semitones);
+    }
 
     //==============================================================================
     // The tool and command keys' side
@@ -262,15 +277,15 @@ public:
     void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     bool commandsSimplify() override { return roll.runSimplifyCommand(); }
 
-    bool commandsLfoApplied() const override { return roll.getPitchLfoBinding().hasLastLfo(); }
-    void commandsQuickLfo() override { roll.getPitchLfoBinding().quickLfo(); }
-    void commandsOpenLfoWindow() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
+    bool commandsLfoApplied() const override { return roll.getTools().getPitchLfoBinding().hasLastLfo(); }
+    void commandsQuickLfo() override { roll.getTools().getPitchLfoBinding().quickLfo(); }
+    void commandsOpenLfoWindow() override { roll.getTools().getPitchLfoBinding().openOnFirstSelectedNote(); }
     void commandsRestoreToolCursor() override { roll.restoreToolCursor(); }
-    RollNoteLayerView* commandsNoteLayerView() noexcept override { return &roll.getNoteLayerView(); }
-    void commandsOpenVisualiser() override { roll.getVisualisers().openForSelection(); }
+    RollNoteLayerView* commandsNoteLayerView() noexcept override { return &roll.getPainters().getNoteLayerView(); }
+    void commandsOpenVisualiser() override { roll.getTools().getVisualisers().openForSelection(); }
     void commandsCloseVisualisers() override { roll.closeAllOscilloscopes(); }
     RollFollow* commandsFollow() noexcept override { return &roll.getFollow(); }
-    bool commandsSwapScanLayers() override { return roll.getScan().swapScanLayerAB(); }
+    bool commandsSwapScanLayers() override { return roll.getTools().getScan().swapScanLayerAB(); }
 
 private:
     PianoRollEditor& roll;
@@ -280,11 +295,11 @@ private:
 bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
 {
     // While the Note Design card takes a name, every key goes to it
-    if (getNoteDesign().nameKeyPressed (key))
+    if (getPanels().getNoteDesign().nameKeyPressed (key))
         return true;
 
     // The custom chord card takes every key while it is open (Escape closes it, Enter saves)
-    if (isCustomChordDialogOpen() && getCustomChordCard().keyPressed (key))
+    if (isCustomChordDialogOpen() && getTools().getCustomChordCard().keyPressed (key))
         return true;
 
     // A running DETUNE tool takes Enter, Esc and the up and down arrows first

@@ -6,8 +6,8 @@
 namespace velmora::ui
 {
 
-RollPointLabels& PianoRollEditor::getPointLabels() noexcept { return *paintParts->pointLabels; }
+RollPointLabels& PianoRollEditor::Painters::getPointLabels() noexcept { return *canvas.paintParts->pointLabels; }
 
-RollChannelBadges& PianoRollEditor::getChannelBadges() noexcept { return *paintParts->channelBadges; }
+RollChannelBadges& PianoRollEditor::Painters::getChannelBadges() noexcept { return *canvas.paintParts->channelBadges; }
 
 } // namespace velmora::ui

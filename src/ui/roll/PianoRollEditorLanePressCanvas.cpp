@@ -30,28 +30,30 @@ public:
 
     int laneVelocityStemAtX (float x) const override { return roll.getHitTest().velocityStemAtX (x); }
     int laneVelocityStemAt (float x, float y) const override { return roll.getHitTest().velocityStemAt (x, y); }
-    void laneExpressionEdited (int noteId) override { roll.getEditHooks().expressionEdited (noteId); }
-    void laneCcEdited (int laneId) override { roll.getEditHooks().laneEdited (laneId); }
+    void laneExpressionEdited (int noteId) override { roll.getCommands().getEditHooks().expressionEdited (noteId); }
+    void laneCcEdited (int laneId) override { roll.getCommands().getEditHooks().laneEdited (laneId); }
     std::array<double, 3>& laneMpeAutoExpression() noexcept override { return roll.getToolState().mpeAutoExpression; }
 
     void showLaneLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override
     {
-        roll.getSpanLfoBinding().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+        roll.getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
     }
 
     void showLaneLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override
     {
-        roll.getSpanLfoBinding().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+        roll.getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
     }
 
     void showLaneExprLfoMenu (int noteId, int index, juce::Point<int> screen) override
     {
-        rollspanlfomenus::showExprLfoMenu (roll.getContext(), roll.getMenuCanvas(), noteId, index, screen);
+        rollspanlfomenus::showExprLfoMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), noteId, index,
+                                           screen);
     }
 
     void showLaneCcLfoMenu (int laneId, int index, juce::Point<int> screen) override
     {
-        rollspanlfomenus::showCcLaneLfoMenu (roll.getContext(), roll.getMenuCanvas(), laneId, index, screen);
+        rollspanlfomenus::showCcLaneLfoMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), laneId, index,
+                                             screen);
     }
 
     void showLaneMenuAtPointer (juce::PopupMenu menu, std::function<void (int)> onResult) override

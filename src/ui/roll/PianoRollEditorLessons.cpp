@@ -38,21 +38,21 @@ public:
     {
     }
 
-    juce::Rectangle<float> lessonDragOutBounds() override { return roll.getDragOutButton().getBounds(); }
+    juce::Rectangle<float> lessonDragOutBounds() override { return roll.getPainters().getDragOutButton().getBounds(); }
     MidiTriggerDialog* lessonTriggerDialog() override { return roll.getTriggers().getTriggerDialog(); }
     LFODialog* lessonLfoWindow() override { return roll.getToolWindows().lfoWindow.get(); }
 
     bool lessonFreeTransformRightEdge (juce::Point<float>& midpoint) override
     {
-        return roll.getFreeTransform().getRightEdgeMidpoint (midpoint);
+        return roll.getTools().getFreeTransform().getRightEdgeMidpoint (midpoint);
     }
 
-    int lessonPitchLfoEditIndex() override { return roll.getPitchLfoBinding().getEditIndex(); }
+    int lessonPitchLfoEditIndex() override { return roll.getTools().getPitchLfoBinding().getEditIndex(); }
 
     bool lessonRollCardOpen() override
     {
         return roll.getKeys().helpOverlayOpen || roll.getOpenPanels().isOverlayOpen()
-               || roll.getComputerKeyboard().keyboardMidiOn;
+               || roll.getTools().getComputerKeyboard().keyboardMidiOn;
     }
 
     juce::Rectangle<int> lessonEditorAnchorBounds (const juce::String& name) override
@@ -74,7 +74,7 @@ public:
 
     void lessonShowQuickStart() override
     {
-        roll.getQuickStartCard().show();
+        roll.getPanels().getQuickStartCard().show();
         roll.repaint();
     }
 
@@ -85,16 +85,16 @@ private:
 };
 } // namespace
 
-RollLessonHooks& PianoRollEditor::getLessonHooks() noexcept
+RollLessonHooks& PianoRollEditor::Commands::getLessonHooks() noexcept
 {
-    if (commandParts->lessonHooks == nullptr)
+    if (canvas.commandParts->lessonHooks == nullptr)
     {
-        commandParts->lessonCanvas = std::make_unique<RollLessonCanvasOfRoll> (*this);
-        commandParts->lessonHooks =
-            std::make_unique<RollLessonHooks> (getContext(), *this, getPointerRouter(), *commandParts->lessonCanvas);
+        canvas.commandParts->lessonCanvas = std::make_unique<RollLessonCanvasOfRoll> (canvas);
+        canvas.commandParts->lessonHooks = std::make_unique<RollLessonHooks> (
+            canvas.getContext(), canvas, canvas.getPointerRouter(), *canvas.commandParts->lessonCanvas);
     }
 
-    return *commandParts->lessonHooks;
+    return *canvas.commandParts->lessonHooks;
 }
 
 void PianoRollEditor::ensureTutorialOverlay()
@@ -110,7 +110,7 @@ void PianoRollEditor::ensureTutorialOverlay()
             parent = this;
 
         parent->addChildComponent (*overlay);
-        getLessonHooks().install (*overlay);
+        getCommands().getLessonHooks().install (*overlay);
     }
 
     if (auto* parent = overlay->getParentComponent())
@@ -125,8 +125,8 @@ TutorialOverlay* PianoRollEditor::getTutorialOverlay() const noexcept
 void PianoRollEditor::startTutorialChapter (int chapter)
 {
     ensureTutorialOverlay();
-    getQuickStartCard().hide();
-    getLessonHooks().setLessonNoteId (-1);
+    getPanels().getQuickStartCard().hide();
+    getCommands().getLessonHooks().setLessonNoteId (-1);
     getTutorialOverlay()->startLesson (chapter);
     repaint();
 }
@@ -134,7 +134,7 @@ void PianoRollEditor::startTutorialChapter (int chapter)
 void PianoRollEditor::showTutorialWelcome (bool returningUser)
 {
     ensureTutorialOverlay();
-    getQuickStartCard().hide();
+    getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->showWelcome (returningUser);
     repaint();
 }
@@ -142,7 +142,7 @@ void PianoRollEditor::showTutorialWelcome (bool returningUser)
 void PianoRollEditor::showTutorialLessonList()
 {
     ensureTutorialOverlay();
-    getQuickStartCard().hide();
+    getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->restartLesson();
     repaint();
 }
@@ -174,9 +174,11 @@ void PianoRollEditor::notifyTutorialAction (const juce::String& action)
     overlay->reportAction (action);
 }
 
+// The grid opacity, the notes that still wear one of the two old colours (ARGB) or follow the theme, and a repaint of
+// the roll and the window.
 void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
 {
-    auto& look = getThemeLook();
+    auto& look = getPainters().getThemeLook();
     look.refreshThemeMetric();
 
     // Notes are recoloured only when the note colours changed: a roll that has not seen a theme yet only takes this
@@ -200,7 +202,7 @@ void PianoRollEditor::applyReloadedTheme (int oldColourA, int oldColourB)
 
 void PianoRollEditor::advanceImageOverlayFrame()
 {
-    if (getDropTargets().getImageOverlay().advanceFrame (juce::Time::getMillisecondCounter()))
+    if (getCommands().getDropTargets().getImageOverlay().advanceFrame (juce::Time::getMillisecondCounter()))
         repaint();
 }
 

@@ -36,8 +36,8 @@ public:
     }
 
     void lfoCloseWindow (std::unique_ptr<LFODialog>& slot) override { closeToolWindowOf (roll, slot); }
-    void lfoTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
-    void lfoHideQuickStart() override { roll.getQuickStartCard().hide(); }
+    void lfoTutorialAction (const juce::String& action) override { roll.getServices().notifyTutorialAction (action); }
+    void lfoHideQuickStart() override { roll.getPanels().getQuickStartCard().hide(); }
 
 private:
     PianoRollEditor& roll;

@@ -78,33 +78,36 @@ public:
     juce::Rectangle<int> lfoCanvasBounds() const override { return roll.getLocalBounds(); }
     juce::Point<int> lfoPointerPosition() const override { return roll.getMouseXYRelative(); }
     void lfoApplyRevealClip (juce::Graphics& g) override { roll.getPaintPass().getNoteLayer().applyRevealClip (g); }
-    juce::MouseCursor lfoMoveCursor() const override { return roll.getCursors().moveCursor; }
+    juce::MouseCursor lfoMoveCursor() const override { return roll.getPainters().getCursors().moveCursor; }
 
     bool lfoWindowOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
     bool lfoChopWindowOpen() const override { return roll.getToolWindows().chopDialog != nullptr; }
 
     const std::map<int, std::vector<NoteLfo>>& lfoOtherPreviews() const override
     {
-        return roll.getPitchLfoBinding().getLfoOtherPreviews();
+        return roll.getTools().getPitchLfoBinding().getLfoOtherPreviews();
     }
 
     void lfoEditInWindow (int noteId, int lfo, int startIndex, int endIndex) override
     {
-        roll.getPitchLfoBinding().editPitchLfo (noteId, lfo, startIndex, endIndex);
+        roll.getTools().getPitchLfoBinding().editPitchLfo (noteId, lfo, startIndex, endIndex);
     }
 
     void lfoSelectDialogSpan (int noteId, int lfo) override
     {
-        roll.getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
+        roll.getTools().getPitchLfoBinding().selectLfoDialogSpan (noteId, lfo);
     }
-    void lfoNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
+    void lfoNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
 
     void lfoArmPointDrag (int index, int x, int y, bool groupArmed) override
     {
         roll.getPointerRouter().getNoteDrags().armPointDrag (index, x, y, groupArmed);
     }
 
-    void lfoNotifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    void lfoNotifyTutorialAction (const juce::String& action) override
+    {
+        roll.getServices().notifyTutorialAction (action);
+    }
 
 private:
     PianoRollEditor& roll;

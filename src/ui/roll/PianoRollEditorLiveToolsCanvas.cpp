@@ -65,13 +65,13 @@ void PianoRollEditor::CanvasSides::makeLiveTools (PianoRollEditor& canvas)
     };
 }
 
-RollLiveTools& PianoRollEditor::getLiveTools() noexcept { return *commandParts->liveTools; }
+RollLiveTools& PianoRollEditor::Tools::getLiveTools() noexcept { return *canvas.commandParts->liveTools; }
 
-PerformOverlay& PianoRollEditor::getPerformOverlay() noexcept { return *commandParts->performOverlay; }
+PerformOverlay& PianoRollEditor::Tools::getPerformOverlay() noexcept { return *canvas.commandParts->performOverlay; }
 
 void PianoRollEditor::paintPerformOverlay (juce::Graphics& g)
 {
-    auto& overlay = getPerformOverlay();
+    auto& overlay = getTools().getPerformOverlay();
     const auto& view = stateParts->viewport;
 
     if (stateParts->toolState.currentTool != RollTool::perform)
@@ -80,7 +80,7 @@ void PianoRollEditor::paintPerformOverlay (juce::Graphics& g)
         return;
     }
 
-    const auto& live = getLiveTools();
+    const auto& live = getTools().getLiveTools();
     const auto& settings = getAppSettings();
     const float rowHeight = view.getRowHeight();
 

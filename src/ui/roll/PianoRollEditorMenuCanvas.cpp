@@ -82,7 +82,7 @@ public:
 
     void menuShowPitchLfoDialog (int noteId, int startIndex, int endIndex) override
     {
-        roll.getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
+        roll.getTools().getPitchLfoBinding().showLfoDialog (noteId, startIndex, endIndex);
     }
 
     int menuPitchLfoDialogNote() const noexcept override
@@ -91,13 +91,16 @@ public:
         return windows.lfoWindow != nullptr ? windows.lfoNoteId : -1;
     }
 
-    void menuSyncPitchLfoDialog() override { roll.getPitchLfoBinding().syncLfoDialogToNote(); }
-    void menuEditPitchLfo (int noteId, int lfoIndex) override { roll.getPitchLfoMenu().editLfo (noteId, lfoIndex); }
-    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getSpanLfoBinding(); }
+    void menuSyncPitchLfoDialog() override { roll.getTools().getPitchLfoBinding().syncLfoDialogToNote(); }
+    void menuEditPitchLfo (int noteId, int lfoIndex) override
+    {
+        roll.getCommands().getPitchLfoMenu().editLfo (noteId, lfoIndex);
+    }
+    RollSpanLfoBinding* menuSpanLfo() noexcept override { return &roll.getTools().getSpanLfoBinding(); }
     LFODialog* menuLfoWindow() noexcept override { return roll.getToolWindows().lfoWindow.get(); }
     void menuDeletePitchPoints (const RollSelection::PointSet& points) override
     {
-        roll.getPitchPointDeletion().deletePitchPoints (points);
+        roll.getCommands().getPitchPointDeletion().deletePitchPoints (points);
     }
     bool menuPointsFromBox() const noexcept override { return roll.getPointerRouter().getBoxGestures().pointsFromBox; }
     int menuExpressionTab() const noexcept override { return roll.getExpressionPanel().getTab(); }
@@ -110,12 +113,12 @@ public:
     void menuShowTuneDialogForPoints() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialogForPoints(); }
     void menuOpenSetPitchPanel (const std::set<std::pair<int, int>>& points, const std::set<int>& notes) override
     {
-        roll.getSetPitchPanel().openSetPitchPanel (points, notes);
+        roll.getPanels().getSetPitchPanel().openSetPitchPanel (points, notes);
     }
     void menuShowRampDialog() override { roll.getToolLaunchers().showRampDialog(); }
     void menuJoinNotes() override { roll.getToolLaunchers().quickJoin(); }
     void menuJoinSelectedPoints() override { roll.getToolLaunchers().getJoinTool().joinSelectedPoints(); }
-    void menuStartStretch() override { roll.getFreeTransform().startStretch(); }
+    void menuStartStretch() override { roll.getTools().getFreeTransform().startStretch(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
     void menuSimplifySelection() override { roll.simplifySelection(); }
@@ -129,7 +132,7 @@ public:
         roll.getToolLaunchers().getChopRhythmSaver().saveSelectionAsChopRhythm();
     }
 
-    void menuSaveSelectionAsStamp() override { roll.getSaveStampCard().openSaveStampCard(); }
+    void menuSaveSelectionAsStamp() override { roll.getTools().getSaveStampCard().openSaveStampCard(); }
 
     void menuFlipSelection (bool horizontal) override
     {
@@ -142,16 +145,19 @@ public:
     }
 
     void menuShowTimeStretchDialog() override { roll.getToolLaunchers().getFlipTools().showTimeStretchDialog(); }
-    void menuToggleSolo (int noteId) override { roll.getNoteSolo().toggleSolo (noteId); }
+    void menuToggleSolo (int noteId) override { roll.getCommands().getNoteSolo().toggleSolo (noteId); }
     void menuAddGestureTrigger (int noteId, bool everyKey, bool adds) override
     {
         roll.getTriggers().addGestureTrigger (noteId, everyKey, adds);
     }
-    void menuShowJiRatioDialog (const std::set<int>& ids) override { roll.getTuningPanels().showJiRatioDialog (ids); }
-    void menuOpenNoteDesign (int noteId) override { roll.getNoteDesign().openNoteDesignPanel (noteId); }
+    void menuShowJiRatioDialog (const std::set<int>& ids) override
+    {
+        roll.getPanels().getTuningPanels().showJiRatioDialog (ids);
+    }
+    void menuOpenNoteDesign (int noteId) override { roll.getPanels().getNoteDesign().openNoteDesignPanel (noteId); }
     bool menuResetDesignOfNotes (const std::set<int>& ids) override
     {
-        roll.getNoteDesign().resetDesignOfNotes (ids);
+        roll.getPanels().getNoteDesign().resetDesignOfNotes (ids);
         return true;
     }
 

@@ -36,11 +36,11 @@ public:
                                           });
     }
 
-    RollMenu buildPillSnapMenu() const override { return roll.getGridMenus().buildSnapMenu(); }
-    void handlePillSnapMenuResult (int id) override { roll.getGridMenus().handleSnapMenuResult (id); }
+    RollMenu buildPillSnapMenu() const override { return roll.getCommands().getGridMenus().buildSnapMenu(); }
+    void handlePillSnapMenuResult (int id) override { roll.getCommands().getGridMenus().handleSnapMenuResult (id); }
     void runPillTimeSignatureCommand (int id) override { roll.runTimeSignatureCommand (id); }
     void showPillScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
-    void openPillTuningSnapPanel() override { roll.getTuningPanels().setPanelOpen (true); }
+    void openPillTuningSnapPanel() override { roll.getPanels().getTuningPanels().setPanelOpen (true); }
 
 private:
     PianoRollEditor& roll;

@@ -17,9 +17,12 @@ namespace velmora::ui
 {
 
 //==============================================================================
-RollModifierTip& PianoRollEditor::getModifierTip() noexcept { return *paintParts->modifierTip; }
+RollModifierTip& PianoRollEditor::Painters::getModifierTip() noexcept { return *canvas.paintParts->modifierTip; }
 
-PianoRollEditor::ModTipPoll& PianoRollEditor::getModTipPoll() noexcept { return *paintParts->modTipPoll; }
+PianoRollEditor::ModTipPoll& PianoRollEditor::Painters::getModTipPoll() noexcept
+{
+    return *canvas.paintParts->modTipPoll;
+}
 
 // Rebuilds the modifier tip beside the pointer from the tool, the held keys and what lies under the pointer.
 void PianoRollEditor::updateModifierTip()

@@ -11,24 +11,24 @@
 namespace velmora::ui
 {
 
-RollMpeDefaults& PianoRollEditor::getMpeDefaults()
+RollMpeDefaults& PianoRollEditor::Panels::getMpeDefaults()
 {
-    if (commandParts->mpeDefaults == nullptr)
-        commandParts->mpeDefaults =
-            std::make_unique<RollMpeDefaults> (*commandParts->openPanels, getToolState().mpeAutoExpression);
+    if (canvas.commandParts->mpeDefaults == nullptr)
+        canvas.commandParts->mpeDefaults = std::make_unique<RollMpeDefaults> (*canvas.commandParts->openPanels,
+                                                                              canvas.getToolState().mpeAutoExpression);
 
-    return *commandParts->mpeDefaults;
+    return *canvas.commandParts->mpeDefaults;
 }
 
 void PianoRollEditor::applyMpeDefaultsToNote (int noteId)
 {
     if (auto* store = getDocument().getStore())
-        getMpeDefaults().applyMpeDefaultsToNote (*store, noteId);
+        getPanels().getMpeDefaults().applyMpeDefaultsToNote (*store, noteId);
 }
 
 void PianoRollEditor::sendLiveExpressionState (int channel)
 {
-    getMpeDefaults().sendLiveExpressionState (getContext().rollHost, channel);
+    getPanels().getMpeDefaults().sendLiveExpressionState (getContext().rollHost, channel);
 }
 
 } // namespace velmora::ui

@@ -42,7 +42,7 @@ public:
         roll.getViewMoves().setView (scrollBeat, scrollRow, zoomX, zoomY);
     }
 
-    void navOpenTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
+    void navOpenTuningPanel() override { roll.getPanels().getTuningPanels().setPanelOpen (true); }
 
     void navShowMenuUnder (juce::PopupMenu menu, juce::Rectangle<int> button,
                            std::function<void (int)> onResult) override

@@ -33,13 +33,14 @@ private:
 };
 } // namespace
 
-RollNoteDesignPresses& PianoRollEditor::getNoteDesignPresses()
+RollNoteDesignPresses& PianoRollEditor::Panels::getNoteDesignPresses()
 {
-    if (pressParts->noteDesignPresses == nullptr)
-        pressParts->noteDesignPresses = std::make_unique<RollNoteDesignPresses> (
-            getNoteDesign(), getContext(), std::make_unique<NoteDesignCardCanvas> (*this), getDesignPanelHits());
+    if (canvas.pressParts->noteDesignPresses == nullptr)
+        canvas.pressParts->noteDesignPresses = std::make_unique<RollNoteDesignPresses> (
+            getNoteDesign(), canvas.getContext(), std::make_unique<NoteDesignCardCanvas> (canvas),
+            getDesignPanelHits());
 
-    return *pressParts->noteDesignPresses;
+    return *canvas.pressParts->noteDesignPresses;
 }
 
 } // namespace velmora::ui

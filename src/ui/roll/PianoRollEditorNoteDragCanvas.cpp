@@ -96,10 +96,10 @@ public:
 
     void dragFollowNoteInLfoDialog (int noteId, double newLength) override
     {
-        roll.getPitchLfoBinding().followNoteInLfoDialog (noteId, newLength);
+        roll.getTools().getPitchLfoBinding().followNoteInLfoDialog (noteId, newLength);
     }
 
-    void dragNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
+    void dragNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
 
 private:
     PianoRollEditor& roll;

@@ -34,12 +34,15 @@ public:
     }
 
     juce::Rectangle<int> noteLayerBounds() const override { return roll.getLocalBounds(); }
-    float noteLayerPointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
-    bool noteLayerPointsHidden() const noexcept override { return roll.getNoteLayerView().arePitchPointsHidden(); }
-    bool noteLayerRevealMode() const noexcept override { return roll.getNoteLayerView().isRevealMode(); }
+    float noteLayerPointSize() const noexcept override { return roll.getPainters().getNoteLayerView().getPointSize(); }
+    bool noteLayerPointsHidden() const noexcept override
+    {
+        return roll.getPainters().getNoteLayerView().arePitchPointsHidden();
+    }
+    bool noteLayerRevealMode() const noexcept override { return roll.getPainters().getNoteLayerView().isRevealMode(); }
     double noteLayerTransientMarkBeat() const noexcept override
     {
-        return roll.getNoteLayerView().getTransientMarkBeat();
+        return roll.getPainters().getNoteLayerView().getTransientMarkBeat();
     }
 
     bool noteLayerLfoWindowShown() const override
@@ -50,17 +53,19 @@ public:
 
     const std::map<int, std::vector<NoteLfo>>& noteLayerLfoPreviews() const override
     {
-        return roll.getNoteLayerView().getLfoPreviews();
+        return roll.getPainters().getNoteLayerView().getLfoPreviews();
     }
 
     const std::set<int>* noteLayerExpressionPlan() const override
     {
-        return roll.getExpressionTool().isExpressionToolShowing() ? &roll.getExpressionTool().getPlanIds() : nullptr;
+        return roll.getTools().getExpressionTool().isExpressionToolShowing()
+                   ? &roll.getTools().getExpressionTool().getPlanIds()
+                   : nullptr;
     }
 
     juce::Colour noteLayerExpressionColour() const override
     {
-        return juce::Colour (roll.getExpressionTool().exprTargetColour());
+        return juce::Colour (roll.getTools().getExpressionTool().exprTargetColour());
     }
 
     bool noteLayerEndGrip (const NoteData& note, juce::Rectangle<float>& box,
@@ -71,23 +76,23 @@ public:
 
     const std::vector<NoteData>& noteLayerEquationPreview() const override
     {
-        return roll.getEquationLauncher().getPreviewNotes();
+        return roll.getTools().getEquationLauncher().getPreviewNotes();
     }
     std::uint64_t noteLayerEquationPreviewGeneration() const override
     {
-        return roll.getEquationLauncher().getPreviewGeneration();
+        return roll.getTools().getEquationLauncher().getPreviewGeneration();
     }
 
     const std::vector<NoteData>* noteLayerOldPositions() const override
     {
-        const bool fromAdjustTiming = roll.getAdjustTiming().showsOldPositions();
+        const bool fromAdjustTiming = roll.getPanels().getAdjustTiming().showsOldPositions();
         const bool fromQuantize = roll.getToolWindows().quantizeWindow != nullptr
                                   && ! roll.getToolLaunchers().getQuantizeSourceNotes().empty();
 
         if (! fromAdjustTiming && ! fromQuantize)
             return nullptr;
 
-        return fromAdjustTiming ? &roll.getAdjustTiming().getSnapshot()
+        return fromAdjustTiming ? &roll.getPanels().getAdjustTiming().getSnapshot()
                                 : &roll.getToolLaunchers().getQuantizeSourceNotes();
     }
 

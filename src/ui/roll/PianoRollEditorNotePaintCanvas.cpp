@@ -28,11 +28,11 @@ public:
     int notePaintFrame() const noexcept override { return roll.getPaintPass().getFrames().paintFrameCount; }
     std::uint32_t noteInstanceTint() const noexcept override { return roll.getPaintPass().getFrames().instanceTint; }
     int notePatternChannel() const noexcept override { return roll.getPatternSwitch().getPatternChannel(); }
-    float notePointSize() const noexcept override { return roll.getNoteLayerView().getPointSize(); }
+    float notePointSize() const noexcept override { return roll.getPainters().getNoteLayerView().getPointSize(); }
 
     PitchColourRange notePitchMapping() const noexcept override
     {
-        const auto& design = roll.getNoteDesign().getState();
+        const auto& design = roll.getPanels().getNoteDesign().getState();
         PitchColourRange mapping;
         mapping.fixedRange = design.exprPitchGlobal;
         mapping.rangeA = design.exprPitchMin;
@@ -42,7 +42,7 @@ public:
     juce::Rectangle<int> notePaintBounds() const override { return roll.getLocalBounds(); }
     bool noteHasLfoPreview (int noteId) const override
     {
-        return roll.getNoteLayerView().getLfoPreviews().count (noteId) != 0;
+        return roll.getPainters().getNoteLayerView().getLfoPreviews().count (noteId) != 0;
     }
 
     const std::vector<const NoteData*>& noteLayerNotes (bool selected) const override

@@ -64,14 +64,17 @@ public:
 
     void selectNotesInBox (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {
-        roll.getRazor().selectNotesInBox (cornerA.x, cornerA.y, cornerB.x, cornerB.y, add);
+        roll.getTools().getRazor().selectNotesInBox (cornerA.x, cornerA.y, cornerB.x, cornerB.y, add);
     }
     void showNoteContextMenu (int noteId, juce::Point<float> position) override
     {
-        roll.getNoteMenu().showNoteContextMenu (noteId, position);
+        roll.getCommands().getNoteMenu().showNoteContextMenu (noteId, position);
     }
     void restoreToolCursor() override { roll.restoreToolCursor(); }
-    void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    void notifyTutorialAction (const juce::String& action) override
+    {
+        roll.getServices().notifyTutorialAction (action);
+    }
 
     void applyMpeDefaultsToNote (int noteId) override { roll.getServices().applyMpeDefaultsToNote (noteId); }
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }

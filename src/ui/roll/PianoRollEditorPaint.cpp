@@ -121,7 +121,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
     // The old theme's frame fading out over this one after a theme switch
     if (isDesignModalOpen())
-        getDesignModal().getThemeCrossFade().paintOver (g);
+        getPanels().getDesignModal().getThemeCrossFade().paintOver (g);
 
     if (recordPerf)
     {

@@ -42,16 +42,16 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
         void endTransientEdits() override
         {
             // A running DETUNE tool puts its source note back into the old store
-            roll.getQuickDetune().cancelDetuneTool();
+            roll.getTools().getQuickDetune().cancelDetuneTool();
 
             // The Expression tool's preview goes back into the old store first, as its Cancel does
             if (roll.commandParts->toolWindows.exprToolWindow != nullptr)
-                roll.getExpressionTool().cancelExpressionTool();
+                roll.getTools().getExpressionTool().cancelExpressionTool();
 
             // The open note tools are cancelled first, on the store they previewed in
             roll.commandParts->toolLaunchers->cancelOpenTools();
             // A running Free Transform puts its notes back into the store it warped
-            roll.getFreeTransform().cancelFreeTransform();
+            roll.getTools().getFreeTransform().cancelFreeTransform();
 
             // The Adjust Timing panel puts its kept notes back
             if (roll.commandParts->adjustTiming != nullptr)
@@ -87,7 +87,7 @@ std::unique_ptr<RollPatternSwitchCanvas> PianoRollEditor::CanvasSides::makePatte
             // The trigger list is the processor's, not the pattern's: the dialog's edits are kept as it closes
             roll.commandParts->triggers->closeTriggerDialog();
             // The Equation window's preview leaves the playing pattern with its window
-            roll.getEquationLauncher().closeEquationDialog();
+            roll.getTools().getEquationLauncher().closeEquationDialog();
             // Every tool window and overlay but the tutorial's goes, with a text prompt still open
             roll.commandParts->toolWindows.closeAllButTutorial();
             closeToolWindowOf (roll, roll.commandParts->confirmDialog);

@@ -36,8 +36,11 @@ std::unique_ptr<RollPatternsMenuCanvas> PianoRollEditor::CanvasSides::makePatter
         void addPatternTrigger (int patternId) override { roll.getTriggers().addPatternTrigger (patternId); }
 
         // A state chosen in the menu switches as a click on its row does: at the next loop while playing
-        void switchToState (int stateId) override { roll.getStates().switchToState (stateId, true); }
-        void logCurrentAsState (const juce::String& name) override { roll.getStates().logCurrentAsState (name); }
+        void switchToState (int stateId) override { roll.getPanels().getStates().switchToState (stateId, true); }
+        void logCurrentAsState (const juce::String& name) override
+        {
+            roll.getPanels().getStates().logCurrentAsState (name);
+        }
 
         void showPatternsPopup (juce::PopupMenu menu, juce::Rectangle<float> under,
                                 std::function<void (int)> onClosed) override
@@ -59,16 +62,17 @@ std::unique_ptr<RollPatternsMenuCanvas> PianoRollEditor::CanvasSides::makePatter
     return std::make_unique<PatternsMenuCanvas> (canvas);
 }
 
-RollPatternsMenu& PianoRollEditor::getPatternsMenu() noexcept
+RollPatternsMenu& PianoRollEditor::Commands::getPatternsMenu() noexcept
 {
-    if (commandParts->patternsMenu == nullptr)
+    if (canvas.commandParts->patternsMenu == nullptr)
     {
-        commandParts->patternsMenuCanvas = CanvasSides::makePatternsMenuCanvas (*this);
-        commandParts->patternsMenu = std::make_unique<RollPatternsMenu> (
-            stateParts->partContext, *pressParts->headerStripPresses, *commandParts->patternsMenuCanvas);
+        canvas.commandParts->patternsMenuCanvas = CanvasSides::makePatternsMenuCanvas (canvas);
+        canvas.commandParts->patternsMenu =
+            std::make_unique<RollPatternsMenu> (canvas.stateParts->partContext, *canvas.pressParts->headerStripPresses,
+                                                *canvas.commandParts->patternsMenuCanvas);
     }
 
-    return *commandParts->patternsMenu;
+    return *canvas.commandParts->patternsMenu;
 }
 
 } // namespace velmora::ui

@@ -90,7 +90,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
 
     // The Stamp tool's ghosts and its hover chord leave with the pointer
-    getChordPlacement().pointerLeft();
+    getTools().getChordPlacement().pointerLeft();
     stateParts->previews.releaseStampHoverAudition();
 
     if (stateParts->toolState.currentTool == RollTool::stamp)
@@ -239,7 +239,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
                                                              strip.cutEnd.y, RollRazor::razorCutMode (e.mods));
 
         if (! pairs.empty())
-            getExpressionTool().getCutShape().showExprCutChip (pairs, pressParts->razor->getLastCutPoint());
+            getTools().getExpressionTool().getCutShape().showExprCutChip (pairs, pressParts->razor->getLastCutPoint());
     }
 
     handleMouseRelease (e);

@@ -17,6 +17,7 @@ void PianoRollEditor::repaintLater()
         });
 }
 
+// After a menu or a question has handed the focus back to where it was.
 void PianoRollEditor::focusLater()
 {
     juce::MessageManager::callAsync (
@@ -27,6 +28,7 @@ void PianoRollEditor::focusLater()
         });
 }
 
+// From a message of its own: the card calls it from its own buttons.
 void PianoRollEditor::dropCustomNoteSettingsLater()
 {
     juce::MessageManager::callAsync (

@@ -102,7 +102,7 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
             view.setScrollBeat (std::max (0.0f, view.getScrollBeat()));
         }
 
-        void deleteAnimationTurnedOff() override { roll.getDeletePopAnimation().clear(); }
+        void deleteAnimationTurnedOff() override { roll.getPainters().getDeletePopAnimation().clear(); }
 
         // The editor lays out its header again, which shows or hides the output scope by "headerScopeShown"
         void headerScopeChanged() override { roll.getHost().requestEditorLayout(); }
@@ -120,15 +120,15 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
     return std::make_unique<PreferencesCanvas> (canvas);
 }
 
-RollPreferences& PianoRollEditor::getPreferences()
+RollPreferences& PianoRollEditor::Panels::getPreferences()
 {
-    if (commandParts->preferences == nullptr)
+    if (canvas.commandParts->preferences == nullptr)
     {
-        commandParts->preferencesCanvas = CanvasSides::makePreferencesCanvas (*this);
-        commandParts->preferences = std::make_unique<RollPreferences> (*commandParts->preferencesCanvas);
+        canvas.commandParts->preferencesCanvas = CanvasSides::makePreferencesCanvas (canvas);
+        canvas.commandParts->preferences = std::make_unique<RollPreferences> (*canvas.commandParts->preferencesCanvas);
     }
 
-    return *commandParts->preferences;
+    return *canvas.commandParts->preferences;
 }
 
 } // namespace velmora::ui

@@ -102,7 +102,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
     // beside it reaches the roll
-    if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen() && getDesignModal().press ({ x, y }, mods))
+    if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen()
+        && getPanels().getDesignModal().press ({ x, y }, mods))
     {
         router.pressOffNotes();
         return;
@@ -119,20 +120,20 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The open Note Design card takes every press
-    if (getNoteDesign().getState().designPanelOpen)
+    if (getPanels().getNoteDesign().getState().designPanelOpen)
     {
         if (! hasKeyboardFocus (true))
             grabKeyboardFocus();
 
         router.pressOffNotes();
-        getNoteDesignPresses().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu());
+        getPanels().getNoteDesignPresses().press ({ x, y }, mods.isRightButtonDown() || mods.isPopupMenu());
         return;
     }
 
     // The computer keyboard's banner is drawn over the mode pills and the canvas widgets, so it answers before them:
     // its close area turns the keyboard off, the rest opens its window
     if (! commandParts->openPanels->isOverlayOpen() && ! mods.isRightButtonDown() && ! mods.isPopupMenu()
-        && getCanvasOverlays().pressKeyboardBanner ({ x, y }))
+        && getPainters().getCanvasOverlays().pressKeyboardBanner ({ x, y }))
     {
         router.pressOffNotes();
         return;
@@ -167,7 +168,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
         if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
-            getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
+            getPanels().getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
 
         return;
     }
@@ -175,14 +176,14 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The Save as Stamp card takes every press while it is open, before any note, tool or side panel
     if (commandParts->openPanels->isOpen<RollSaveStampCard>())
     {
-        getSaveStampCard().press ({ x, y }, getLocalBounds().toFloat());
+        getTools().getSaveStampCard().press ({ x, y }, getLocalBounds().toFloat());
         return;
     }
 
     // The Camera Settings panel takes every press
     if (commandParts->openPanels->isOpen<RollCameraPanel>())
     {
-        getCameraPanel().press ({ x, y });
+        getPanels().getCameraPanel().press ({ x, y });
         repaint();
         return;
     }
@@ -204,21 +205,21 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
     {
-        getSetPitchPanel().press ({ x, y });
+        getPanels().getSetPitchPanel().press ({ x, y });
         repaint();
         return;
     }
 
     if (commandParts->openPanels->isOpen<RollStretchBpm>())
     {
-        getStretchBpm().press ({ x, y });
+        getPanels().getStretchBpm().press ({ x, y });
         repaint();
         return;
     }
 
     if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
     {
-        getPlaybackSettings().press ({ x, y });
+        getPanels().getPlaybackSettings().press ({ x, y });
         repaint();
         return;
     }
@@ -232,21 +233,21 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen<RollMpeDefaults>())
     {
-        getMpeDefaults().press ({ x, y });
+        getPanels().getMpeDefaults().press ({ x, y });
         repaint();
         return;
     }
 
     if (commandParts->openPanels->isOpen<RollRecordPanel>())
     {
-        getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale());
+        getPanels().getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale());
         repaint();
         return;
     }
 
     if (commandParts->openPanels->isOpen<RollConnectCard>())
     {
-        getConnectCard().press ({ x, y });
+        getPanels().getConnectCard().press ({ x, y });
         repaint();
         return;
     }
@@ -254,7 +255,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     // The User Preferences window takes every press that reaches it and ends it
     if (commandParts->openPanels->isOpen<RollPreferences>())
     {
-        getPreferences().press ({ x, y });
+        getPanels().getPreferences().press ({ x, y });
         return;
     }
 
@@ -272,8 +273,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The cancel button of a running scan raises the analyser's cancel request
-    if (const auto analyser = getScan().getActiveAnalyser();
-        analyser != nullptr && analyser->isAnalysing() && getCanvasOverlays().getScanCancelBounds().contains (x, y))
+    if (const auto analyser = getTools().getScan().getActiveAnalyser();
+        analyser != nullptr && analyser->isAnalysing()
+        && getPainters().getCanvasOverlays().getScanCancelBounds().contains (x, y))
     {
         analyser->cancelAnalysis();
         router.pressOffNotes();
@@ -283,7 +285,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     // The IMAGE panel of a placed picture is drawn over the scan panel: it takes every press on it first (a right
     // press ends there without effect)
-    if (auto& overlay = getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (x, y))
+    if (auto& overlay = getCommands().getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (x, y))
     {
         if (! mods.isRightButtonDown() && ! mods.isPopupMenu())
             pressImageOverlayPanel (overlay, { x, y }, getViewport().getVisibleBeatCount());
@@ -294,7 +296,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The scan panel takes presses on its card; while locked, only its right-click menu
-    if (auto& scanPanel = getScanPanel(); scanPanel.contains ({ x, y }))
+    if (auto& scanPanel = getPanels().getScanPanel(); scanPanel.contains ({ x, y }))
     {
         const bool right = mods.isRightButtonDown() || mods.isPopupMenu();
         if (right ? scanPanel.pressRight ({ x, y })

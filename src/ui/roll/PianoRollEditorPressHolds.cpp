@@ -31,12 +31,13 @@ public:
 
     void holdsShowNoteMenu (int noteId, juce::Point<float> position) override
     {
-        roll.getNoteMenu().showNoteContextMenu (noteId, position);
+        roll.getCommands().getNoteMenu().showNoteContextMenu (noteId, position);
     }
 
     void holdsShowPointMenu (int noteId, int pointIndex, juce::Point<float> position) override
     {
-        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getMenuCanvas(), noteId, pointIndex, position);
+        RollPitchPointMenu::showPointMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), noteId, pointIndex,
+                                           position);
     }
 
     void holdsCopyGrooveFromStore() override
@@ -47,7 +48,7 @@ public:
 
     void holdsShowStretchBox() override
     {
-        auto& transform = roll.getFreeTransform();
+        auto& transform = roll.getTools().getFreeTransform();
 
         // With the box shown on every selection it is there already; under the Pencil it stands for a boxed one
         if (! transform.isActive() && ! getAppSettings().getBool ("stretchBoxOnSelect"))

@@ -49,7 +49,7 @@ RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
             coverings.panels |= 1u << i;
 
     // The Design modal is not among them: it only keeps the card out of sight while it is open
-    if (roll.getExportPanel().isOpen())
+    if (roll.getPanels().getExportPanel().isOpen())
         coverings.panels |= 1u << panelCount;
 
     if (panels.isTuningSnapPanelOpen())
@@ -97,8 +97,11 @@ std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStart
     return card;
 }
 
-RollQuickStartCard& PianoRollEditor::getQuickStartCard() noexcept { return *commandParts->quickStartCard; }
-RollLayersPanel& PianoRollEditor::getLayersPanel() noexcept { return *commandParts->layersPanel; }
+RollQuickStartCard& PianoRollEditor::Panels::getQuickStartCard() noexcept
+{
+    return *canvas.commandParts->quickStartCard;
+}
+RollLayersPanel& PianoRollEditor::Panels::getLayersPanel() noexcept { return *canvas.commandParts->layersPanel; }
 
 void PianoRollEditor::setUiScalePercent (int percent)
 {

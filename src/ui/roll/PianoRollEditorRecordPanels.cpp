@@ -21,47 +21,49 @@
 namespace velmora::ui
 {
 
-RollRecordArmPanel& PianoRollEditor::getRecordArmPanel()
+RollRecordArmPanel& PianoRollEditor::Panels::getRecordArmPanel()
 {
-    if (commandParts->recordArmPanel == nullptr)
+    if (canvas.commandParts->recordArmPanel == nullptr)
     {
-        commandParts->recordArmPanel = std::make_unique<RollRecordArmPanel> (stateParts->exprPanel.getRecArmLanes());
+        canvas.commandParts->recordArmPanel =
+            std::make_unique<RollRecordArmPanel> (canvas.stateParts->exprPanel.getRecArmLanes());
 
-        if (const auto* host = getContext().rollHost)
-            commandParts->recordArmPanel->followRecorder (*host, getDocument().ccLanes);
+        if (const auto* host = canvas.getContext().rollHost)
+            canvas.commandParts->recordArmPanel->followRecorder (*host, canvas.getDocument().ccLanes);
     }
 
-    return *commandParts->recordArmPanel;
+    return *canvas.commandParts->recordArmPanel;
 }
 
-RollRecordPanel& PianoRollEditor::getRecordPanel()
+RollRecordPanel& PianoRollEditor::Panels::getRecordPanel()
 {
-    if (commandParts->recordPanel == nullptr)
+    if (canvas.commandParts->recordPanel == nullptr)
     {
-        commandParts->recordPanel = std::make_unique<RollRecordPanel> (*commandParts->openPanels, getRecordArmPanel());
-        commandParts->recordPanel->onOpenMidiSettings = [this] { getHost().showMidiSettings(); };
+        canvas.commandParts->recordPanel =
+            std::make_unique<RollRecordPanel> (*canvas.commandParts->openPanels, getRecordArmPanel());
+        canvas.commandParts->recordPanel->onOpenMidiSettings = [this] { canvas.getHost().showMidiSettings(); };
     }
 
-    return *commandParts->recordPanel;
+    return *canvas.commandParts->recordPanel;
 }
 
-RollConnectCard& PianoRollEditor::getConnectCard()
+RollConnectCard& PianoRollEditor::Panels::getConnectCard()
 {
-    if (commandParts->connectCard == nullptr)
-        commandParts->connectCard = std::make_unique<RollConnectCard> (*commandParts->openPanels);
+    if (canvas.commandParts->connectCard == nullptr)
+        canvas.commandParts->connectCard = std::make_unique<RollConnectCard> (*canvas.commandParts->openPanels);
 
-    return *commandParts->connectCard;
+    return *canvas.commandParts->connectCard;
 }
 
 void PianoRollEditor::openMpeRecordModal()
 {
-    getRecordPanel().openMpeRecordModal();
+    getPanels().getRecordPanel().openMpeRecordModal();
     repaint();
 }
 
 void PianoRollEditor::closeMpeRecordModal()
 {
-    getRecordPanel().closeMpeRecordModal();
+    getPanels().getRecordPanel().closeMpeRecordModal();
     repaint();
 }
 
@@ -71,7 +73,7 @@ void PianoRollEditor::closeMpeRecordModal()
 */
 bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
 {
-    auto& arms = getRecordArmPanel();
+    auto& arms = getPanels().getRecordArmPanel();
     auto* host = getContext().rollHost;
     auto& document = getDocument();
 

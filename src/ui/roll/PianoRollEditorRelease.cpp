@@ -53,7 +53,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     auto& router = *pressParts->pointerRouter;
     router.beginRelease();
 
-    if (getFreeTransform().freeTransformMouseUp (e))
+    if (getTools().getFreeTransform().freeTransformMouseUp (e))
         return;
 
     if (commandParts->exportPanel->isOpen())
@@ -64,20 +64,20 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
-        getScanConfirm().release();
+        getPanels().getScanConfirm().release();
         return;
     }
 
     if (isCustomChordDialogOpen())
     {
-        getCustomChordCard().release();
+        getTools().getCustomChordCard().release();
         return;
     }
 
     // The Design modal's drags end with the button
-    if (isDesignModalOpen() && getDesignModal().isDragging())
+    if (isDesignModalOpen() && getPanels().getDesignModal().isDragging())
     {
-        getDesignModal().release();
+        getPanels().getDesignModal().release();
         repaint();
         return;
     }
@@ -92,16 +92,16 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // The scan panel's drags end with their button
-    if (getScanPanel().isDragging())
+    if (getPanels().getScanPanel().isDragging())
     {
-        getScanPanel().release();
+        getPanels().getScanPanel().release();
         repaint();
         pressParts->noteReleases->finishRelease();
         return;
     }
 
     // The scan's start tab lets go: the layer takes its new start
-    if (getScan().releaseScanHandle())
+    if (getTools().getScan().releaseScanHandle())
     {
         repaint();
         pressParts->noteReleases->finishRelease();
@@ -109,7 +109,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // So does an IMAGE panel slider
-    if (releaseImageOverlayPanel (getDropTargets().getImageOverlay()))
+    if (releaseImageOverlayPanel (getCommands().getDropTargets().getImageOverlay()))
     {
         repaint();
         pressParts->noteReleases->finishRelease();
@@ -151,9 +151,9 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     const int distance = releaseDistanceOf (e);
 
     // The Note Design card's release ends its drags
-    if (getNoteDesign().getState().designPanelOpen)
+    if (getPanels().getNoteDesign().getState().designPanelOpen)
     {
-        getNoteDesignPresses().release();
+        getPanels().getNoteDesignPresses().release();
         repaint();
         pressParts->noteReleases->finishRelease();
         return;
@@ -163,16 +163,16 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOverlayOpen())
     {
         if (commandParts->openPanels->isOpen<RollPreferences>())
-            getPreferences().release();
+            getPanels().getPreferences().release();
 
         if (commandParts->openPanels->isOpen<RollCameraPanel>())
-            getCameraPanel().release();
+            getPanels().getCameraPanel().release();
 
         if (commandParts->openPanels->isOpen<RollMpeDefaults>())
-            getMpeDefaults().release();
+            getPanels().getMpeDefaults().release();
 
         if (commandParts->openPanels->isOpen<RollRecordPanel>())
-            getRecordPanel().release();
+            getPanels().getRecordPanel().release();
 
         repaint();
         pressParts->noteReleases->finishRelease();
@@ -180,13 +180,13 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // A ghost chord placement press lands its chord; a note the Stamp tool moved lets the ghosts show again
-    if (getChordPlacement().finishChordPlacement (e.position.x))
+    if (getTools().getChordPlacement().finishChordPlacement (e.position.x))
     {
         pressParts->noteReleases->finishRelease();
         return;
     }
 
-    getChordPlacement().endGesture();
+    getTools().getChordPlacement().endGesture();
 
     // Tool hand-offs in front of the note gestures
     if (getPointerRouter().getRepeatSpan().releaseRepeatSpan (e))
@@ -196,15 +196,15 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     }
 
     // The Perform tool's slider lets go; its press ends: the gesture becomes its note and the live note ends
-    if (getPerformOverlay().release())
+    if (getTools().getPerformOverlay().release())
     {
         repaint();
         pressParts->noteReleases->finishRelease();
         return;
     }
 
-    if (getLiveTools().performPressHeld)
-        getLiveTools().releasePerform (e.position);
+    if (getTools().getLiveTools().performPressHeld)
+        getTools().getLiveTools().releasePerform (e.position);
 
     // Sound clean-up: the preview voice and the held auditions end with the button
     if (stateParts->previews.auditionNote >= 0)
@@ -240,8 +240,8 @@ void PianoRollEditor::restoreToolCursor()
         stateParts->previews.releaseStampHoverAudition();
 
     // and another tool ends the Perform tool's gesture (what it recorded becomes its note) and live note
-    if (stateParts->toolState.currentTool != RollTool::perform && getLiveTools().needsTicks())
-        getLiveTools().endPerform (true);
+    if (stateParts->toolState.currentTool != RollTool::perform && getTools().getLiveTools().needsTicks())
+        getTools().getLiveTools().endPerform (true);
 }
 
 } // namespace velmora::ui

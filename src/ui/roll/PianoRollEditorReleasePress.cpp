@@ -8,12 +8,12 @@ namespace velmora::ui
 {
 
 //==============================================================================
-RollDesignPanelHits& PianoRollEditor::getDesignPanelHits()
+RollDesignPanelHits& PianoRollEditor::Panels::getDesignPanelHits()
 {
-    if (pressParts->designPanelHits == nullptr)
-        pressParts->designPanelHits = std::make_unique<RollDesignPanelHits>();
+    if (canvas.pressParts->designPanelHits == nullptr)
+        canvas.pressParts->designPanelHits = std::make_unique<RollDesignPanelHits>();
 
-    return *pressParts->designPanelHits;
+    return *canvas.pressParts->designPanelHits;
 }
 
 } // namespace velmora::ui

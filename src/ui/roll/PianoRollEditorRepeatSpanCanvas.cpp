@@ -25,7 +25,10 @@ public:
         roll.getPaintPass().getNotePainter().drawNote (g, note, selected);
     }
 
-    void repeatSpanTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    void repeatSpanTutorialAction (const juce::String& action) override
+    {
+        roll.getServices().notifyTutorialAction (action);
+    }
 
 private:
     PianoRollEditor& roll;

@@ -43,29 +43,29 @@ public:
     }
 
     void warnStaleTuning() override { roll.getTuningCommands().warnStaleTuning(); }
-    void hideQuickStart() override { roll.getQuickStartCard().hide(); }
+    void hideQuickStart() override { roll.getPanels().getQuickStartCard().hide(); }
 
 private:
     PianoRollEditor& roll;
 };
 } // namespace
 
-RollScaleHighlight& PianoRollEditor::getScaleHighlight()
+RollScaleHighlight& PianoRollEditor::Commands::getScaleHighlight()
 {
-    if (commandParts->scaleHighlight == nullptr)
+    if (canvas.commandParts->scaleHighlight == nullptr)
     {
-        commandParts->scaleHighlightCanvas = std::make_unique<ScaleHighlightCanvas> (*this);
-        commandParts->scaleHighlight = std::make_unique<RollScaleHighlight> (
-            stateParts->partContext, stateParts->keyScale, commandParts->toolWindows, *this,
-            *commandParts->scaleHighlightCanvas);
+        canvas.commandParts->scaleHighlightCanvas = std::make_unique<ScaleHighlightCanvas> (canvas);
+        canvas.commandParts->scaleHighlight = std::make_unique<RollScaleHighlight> (
+            canvas.stateParts->partContext, canvas.stateParts->keyScale, canvas.commandParts->toolWindows, canvas,
+            *canvas.commandParts->scaleHighlightCanvas);
     }
 
-    return *commandParts->scaleHighlight;
+    return *canvas.commandParts->scaleHighlight;
 }
 
 void PianoRollEditor::showScaleHighlightDialog()
 {
-    getScaleHighlight().showScaleHighlightDialog();
+    getCommands().getScaleHighlight().showScaleHighlightDialog();
     repaint();
 }
 

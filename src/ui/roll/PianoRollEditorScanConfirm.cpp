@@ -9,13 +9,13 @@
 namespace velmora::ui
 {
 
-RollScanConfirm& PianoRollEditor::getScanConfirm()
+RollScanConfirm& PianoRollEditor::Panels::getScanConfirm()
 {
-    if (commandParts->scanConfirm == nullptr)
-        commandParts->scanConfirm =
-            std::make_unique<RollScanConfirm> (getScan(), *commandParts->openPanels, *this, stateParts->rollHost);
+    if (canvas.commandParts->scanConfirm == nullptr)
+        canvas.commandParts->scanConfirm = std::make_unique<RollScanConfirm> (
+            canvas.getTools().getScan(), *canvas.commandParts->openPanels, canvas, canvas.stateParts->rollHost);
 
-    return *commandParts->scanConfirm;
+    return *canvas.commandParts->scanConfirm;
 }
 
 } // namespace velmora::ui

@@ -9,8 +9,11 @@
 namespace velmora::ui
 {
 
-RollScriptedRun& PianoRollEditor::getScriptedRun() noexcept { return *commandParts->scriptedRun; }
+RollScriptedRun& PianoRollEditor::Commands::getScriptedRun() noexcept { return *canvas.commandParts->scriptedRun; }
 
-RollCanvasOverlays& PianoRollEditor::getCanvasOverlays() noexcept { return *paintParts->canvasOverlays; }
+RollCanvasOverlays& PianoRollEditor::Painters::getCanvasOverlays() noexcept
+{
+    return *canvas.paintParts->canvasOverlays;
+}
 
 } // namespace velmora::ui

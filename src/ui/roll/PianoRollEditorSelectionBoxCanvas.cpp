@@ -27,16 +27,16 @@ public:
     }
 
     void boxRestoreToolCursor() override { roll.restoreToolCursor(); }
-    bool boxFreeTransformRunning() const override { return roll.getFreeTransform().isActive(); }
-    bool boxStretchModeOn() const override { return roll.getFreeTransform().isStretchMode(); }
+    bool boxFreeTransformRunning() const override { return roll.getTools().getFreeTransform().isActive(); }
+    bool boxStretchModeOn() const override { return roll.getTools().getFreeTransform().isStretchMode(); }
 
     void boxSelectNotesInBox (juce::Point<float> cornerA, juce::Point<float> cornerB, bool add) override
     {
-        roll.getRazor().selectNotesInBox (cornerA.x, cornerA.y, cornerB.x, cornerB.y, add);
+        roll.getTools().getRazor().selectNotesInBox (cornerA.x, cornerA.y, cornerB.x, cornerB.y, add);
     }
 
-    void boxNoteEdited (int noteId) override { roll.getEditHooks().noteEdited (noteId); }
-    void boxExpressionEdited (int noteId) override { roll.getEditHooks().expressionEdited (noteId); }
+    void boxNoteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
+    void boxExpressionEdited (int noteId) override { roll.getCommands().getEditHooks().expressionEdited (noteId); }
 
     void boxFinishDragWithAutoScroll (float x, float y, bool horizontalOnly) override
     {
@@ -58,7 +58,7 @@ public:
     {
         return roll.getPitchSnapping().pitchBendValueAt (note, t);
     }
-    void boxSendLiveExpressionState (int channel) override { roll.sendLiveExpressionState (channel); }
+    void boxSendLiveExpressionState (int channel) override { roll.getServices().sendLiveExpressionState (channel); }
 
 private:
     PianoRollEditor& roll;

@@ -16,57 +16,57 @@
 namespace velmora::ui
 {
 
-RollCameraPanel& PianoRollEditor::getCameraPanel()
+RollCameraPanel& PianoRollEditor::Panels::getCameraPanel()
 {
-    if (commandParts->cameraPanel == nullptr)
-        commandParts->cameraPanel = std::make_unique<RollCameraPanel> (*commandParts->openPanels);
+    if (canvas.commandParts->cameraPanel == nullptr)
+        canvas.commandParts->cameraPanel = std::make_unique<RollCameraPanel> (*canvas.commandParts->openPanels);
 
-    return *commandParts->cameraPanel;
+    return *canvas.commandParts->cameraPanel;
 }
 
-RollPlaybackSettings& PianoRollEditor::getPlaybackSettings()
+RollPlaybackSettings& PianoRollEditor::Panels::getPlaybackSettings()
 {
-    if (commandParts->playbackSettings == nullptr)
+    if (canvas.commandParts->playbackSettings == nullptr)
     {
-        commandParts->playbackSettings = std::make_unique<RollPlaybackSettings> (
-            *commandParts->openPanels, stateParts->playback, *this, getTuningPanels().getSharedScroll());
-        commandParts->playbackSettings->showStatusMessage = [this] (const juce::String& text, int ms)
-        { getServices().showStatusMessage (text, ms); };
+        canvas.commandParts->playbackSettings = std::make_unique<RollPlaybackSettings> (
+            *canvas.commandParts->openPanels, canvas.stateParts->playback, canvas, getTuningPanels().getSharedScroll());
+        canvas.commandParts->playbackSettings->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
     }
 
-    return *commandParts->playbackSettings;
+    return *canvas.commandParts->playbackSettings;
 }
 
-RollStretchBpm& PianoRollEditor::getStretchBpm()
+RollStretchBpm& PianoRollEditor::Panels::getStretchBpm()
 {
-    if (commandParts->stretchBpm == nullptr)
+    if (canvas.commandParts->stretchBpm == nullptr)
     {
-        commandParts->stretchBpm = std::make_unique<RollStretchBpm> (*commandParts->openPanels, *this);
-        commandParts->stretchBpm->showStatusMessage = [this] (const juce::String& text, int ms)
-        { getServices().showStatusMessage (text, ms); };
+        canvas.commandParts->stretchBpm = std::make_unique<RollStretchBpm> (*canvas.commandParts->openPanels, canvas);
+        canvas.commandParts->stretchBpm->showStatusMessage = [this] (const juce::String& text, int ms)
+        { canvas.getServices().showStatusMessage (text, ms); };
     }
 
-    return *commandParts->stretchBpm;
+    return *canvas.commandParts->stretchBpm;
 }
 
-RollSetPitchPanel& PianoRollEditor::getSetPitchPanel()
+RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
 {
-    if (commandParts->setPitchPanel == nullptr)
+    if (canvas.commandParts->setPitchPanel == nullptr)
     {
         // A reference changed on Apply becomes the roll's A4 (kept in the range the reference menu allows), and the
         // roll re-tunes as a reference change does
         RollSetPitchPanel::Reference reference;
-        reference.get = [this] { return getTuningSnap().getReferencePitchHz(); };
+        reference.get = [this] { return canvas.getTuningSnap().getReferencePitchHz(); };
         reference.set = [this] (double hz)
         {
-            getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
-            getTuningCommands().warnStaleTuning();
+            canvas.getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
+            canvas.getTuningCommands().warnStaleTuning();
         };
-        commandParts->setPitchPanel =
-            std::make_unique<RollSetPitchPanel> (getContext(), *commandParts->openPanels, *this, std::move (reference));
+        canvas.commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
+            canvas.getContext(), *canvas.commandParts->openPanels, canvas, std::move (reference));
     }
 
-    return *commandParts->setPitchPanel;
+    return *canvas.commandParts->setPitchPanel;
 }
 
 } // namespace velmora::ui

@@ -9,6 +9,7 @@
 namespace velmora::ui
 {
 
+// The Simplify key's choice: the CC lane shown, the selected pitch points or the selected notes.
 bool PianoRollEditor::runSimplifyCommand()
 {
     const auto& panel = stateParts->exprPanel;

@@ -31,7 +31,7 @@ public:
     {
         return roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost;
     }
-    bool transportTriggerPlayback() const override { return roll.getTriggerCard().getTriggerMode() != 0; }
+    bool transportTriggerPlayback() const override { return roll.getPanels().getTriggerCard().getTriggerMode() != 0; }
     bool transportFollowsPlayback() const override { return roll.getFollow().getMode() != 0; }
     void transportTogglePlayback (double beat) override { roll.getHost().togglePlayback (beat); }
     void transportStartTimer() override { roll.getPlayback().startTimerIfStopped (33); }

@@ -12,35 +12,36 @@
 namespace velmora::ui
 {
 
-RollStampBrowser& PianoRollEditor::getStampBrowser()
+RollStampBrowser& PianoRollEditor::Tools::getStampBrowser()
 {
-    if (commandParts->stampBrowser == nullptr)
+    if (canvas.commandParts->stampBrowser == nullptr)
     {
-        commandParts->stampBrowser =
-            std::make_unique<RollStampBrowser> (getServices(), *this, StampLibrary::getInstance());
+        canvas.commandParts->stampBrowser =
+            std::make_unique<RollStampBrowser> (canvas.getServices(), canvas, StampLibrary::getInstance());
         // A stamp saved while the Stamp tool is active is chosen on the Stamps tab, which comes to the front
-        commandParts->stampBrowser->showStampsTab = [this] { commandParts->stampPanel->stampPanelTab = 1; };
+        canvas.commandParts->stampBrowser->showStampsTab = [this]
+        { canvas.commandParts->stampPanel->stampPanelTab = 1; };
     }
 
-    return *commandParts->stampBrowser;
+    return *canvas.commandParts->stampBrowser;
 }
 
-RollSaveStampCard& PianoRollEditor::getSaveStampCard()
+RollSaveStampCard& PianoRollEditor::Tools::getSaveStampCard()
 {
-    if (commandParts->saveStampCard == nullptr)
+    if (canvas.commandParts->saveStampCard == nullptr)
     {
-        commandParts->saveStampCard = std::make_unique<RollSaveStampCard> (
-            getContext(), *this, *commandParts->openPanels, StampLibrary::getInstance());
+        canvas.commandParts->saveStampCard = std::make_unique<RollSaveStampCard> (
+            canvas.getContext(), canvas, *canvas.commandParts->openPanels, StampLibrary::getInstance());
 
         // A stamp saved while the Stamp tool is active is chosen at once, on the Stamps tab
-        commandParts->saveStampCard->onStampSaved = [this] (const juce::File& file)
+        canvas.commandParts->saveStampCard->onStampSaved = [this] (const juce::File& file)
         {
-            if (stateParts->toolState.currentTool == RollTool::stamp)
+            if (canvas.stateParts->toolState.currentTool == RollTool::stamp)
                 getStampBrowser().chooseSavedStamp (file);
         };
     }
 
-    return *commandParts->saveStampCard;
+    return *canvas.commandParts->saveStampCard;
 }
 
 } // namespace velmora::ui

@@ -28,11 +28,14 @@ public:
     }
 
     // Free Transform's active edit comes first in the blockers
-    bool statesFreeTransformActive() const override { return roll.getFreeTransform().isActive(); }
+    bool statesFreeTransformActive() const override { return roll.getTools().getFreeTransform().isActive(); }
     bool statesLfoGeneratorOpen() const override { return roll.getToolWindows().lfoWindow != nullptr; }
-    bool statesExpressionEditOpen() const override { return roll.getExpressionTool().isExpressionToolShowing(); }
+    bool statesExpressionEditOpen() const override
+    {
+        return roll.getTools().getExpressionTool().isExpressionToolShowing();
+    }
     // The Perform tool's recording blocks too
-    bool statesPerformRecording() const override { return roll.getLiveTools().performActive; }
+    bool statesPerformRecording() const override { return roll.getTools().getLiveTools().performActive; }
 
     void statesRefreshAfterChange() override { roll.refreshAfterStateChange(); }
 
@@ -51,6 +54,6 @@ std::unique_ptr<RollStatesCanvas> PianoRollEditor::CanvasSides::makeStatesCanvas
     return std::make_unique<StatesCanvas> (canvas);
 }
 
-RollStates& PianoRollEditor::getStates() noexcept { return *commandParts->states; }
+RollStates& PianoRollEditor::Panels::getStates() noexcept { return *canvas.commandParts->states; }
 
 } // namespace velmora::ui

@@ -89,6 +89,8 @@ int statusToolCommand (RollTool tool) noexcept
 int statusToolNumber (RollTool tool) noexcept { return tool == RollTool::shape ? -1 : (int) tool; }
 } // namespace
 
+// The hint line: a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint or the tool's key
+// hints with the user's keys.
 juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
 {
     auto& settings = getAppSettings();
@@ -132,7 +134,7 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
 
     if (tool == RollTool::perform)
     {
-        const auto& live = getLiveTools();
+        const auto& live = getTools().getLiveTools();
         in.performActive = live.performActive;
         in.performExpressionTarget = live.performExpressionTarget();
         in.performExpressionValue = live.performExpressionValue;

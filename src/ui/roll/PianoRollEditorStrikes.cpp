@@ -9,7 +9,7 @@ namespace velmora::ui
 {
 
 // The strike labels and the runner, as the editor's timer and the paint pass reach them
-RollNoteStrikes& PianoRollEditor::getNoteStrikes() noexcept { return *paintParts->noteStrikes; }
-RollRunner& PianoRollEditor::getRunner() noexcept { return *paintParts->runner; }
+RollNoteStrikes& PianoRollEditor::Painters::getNoteStrikes() noexcept { return *canvas.paintParts->noteStrikes; }
+RollRunner& PianoRollEditor::Painters::getRunner() noexcept { return *canvas.paintParts->runner; }
 
 } // namespace velmora::ui

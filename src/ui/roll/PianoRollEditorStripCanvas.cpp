@@ -46,8 +46,8 @@ public:
 
     int getCanvasWidth() const override { return roll.getWidth(); }
     juce::Point<int> canvasToScreen (juce::Point<int> p) const override { return roll.localPointToGlobal (p); }
-    int getTriggerMode() const override { return roll.getTriggerCard().getTriggerMode(); }
-    void setTriggerMode (int mode) override { roll.getTriggerCard().setTriggerMode (mode); }
+    int getTriggerMode() const override { return roll.getPanels().getTriggerCard().getTriggerMode(); }
+    void setTriggerMode (int mode) override { roll.getPanels().getTriggerCard().setTriggerMode (mode); }
     void toggleMidiTriggerDialog() override { roll.getTriggers().toggleMidiTriggerDialog(); }
     juce::Rectangle<float> getModePillBarBounds() const override
     {
@@ -57,16 +57,28 @@ public:
     {
         return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (id);
     }
-    bool pressStatesPanel (const juce::MouseEvent& e) override { return roll.getStates().handleStatesPanelPress (e); }
-    void openTuningPanel() override { roll.getTuningPanels().setPanelOpen (true); }
-    void openPlaybackSettings() override { roll.getPlaybackSettings().openPlaybackSettings(); }
+    bool pressStatesPanel (const juce::MouseEvent& e) override
+    {
+        return roll.getPanels().getStates().handleStatesPanelPress (e);
+    }
+    void openTuningPanel() override { roll.getPanels().getTuningPanels().setPanelOpen (true); }
+    void openPlaybackSettings() override { roll.getPanels().getPlaybackSettings().openPlaybackSettings(); }
     void showGrooveDialog() override { roll.getToolLaunchers().showGrooveDialog(); }
     void showScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
-    void showGridMenu (juce::Point<float> position) override { roll.getGridMenus().showGridMenu (position); }
-    void showPatternsMenu() override { roll.getPatternsMenu().showPatternsMenu(); }
-    juce::PopupMenu buildSnapMenu() const override { return roll.getGridMenus().buildSnapMenu().toPopupMenu(); }
-    void handleGridMenuResult (int result) override { roll.getGridMenus().handleGridMenuResult (result); }
-    juce::PopupMenu buildMeterMenu() const override { return roll.getModePillPresses().buildMeterMenu().toPopupMenu(); }
+    void showGridMenu (juce::Point<float> position) override
+    {
+        roll.getCommands().getGridMenus().showGridMenu (position);
+    }
+    void showPatternsMenu() override { roll.getCommands().getPatternsMenu().showPatternsMenu(); }
+    juce::PopupMenu buildSnapMenu() const override
+    {
+        return roll.getCommands().getGridMenus().buildSnapMenu().toPopupMenu();
+    }
+    void handleGridMenuResult (int result) override { roll.getCommands().getGridMenus().handleGridMenuResult (result); }
+    juce::PopupMenu buildMeterMenu() const override
+    {
+        return roll.getCommands().getModePillPresses().buildMeterMenu().toPopupMenu();
+    }
 
     void showMenu (juce::PopupMenu menu, juce::Rectangle<int> screenArea, int minimumWidth,
                    std::function<void (int)> onResult) override
@@ -84,7 +96,10 @@ public:
     }
 
     void playbackScopeChanged (bool timeline) override { roll.getHost().playbackScopeChanged (timeline); }
-    void notifyTutorialAction (const juce::String& action) override { roll.notifyTutorialAction (action); }
+    void notifyTutorialAction (const juce::String& action) override
+    {
+        roll.getServices().notifyTutorialAction (action);
+    }
 
 private:
     PianoRollEditor& roll;
@@ -112,18 +127,21 @@ public:
         roll.getPlayback().kickAnimation (roll.getPointerRouter().getGestureQueries().holdNow());
     }
     void setDockHeight (int height) override { roll.getViewport().setDockHeight (height); }
-    bool requestExpressionLane (int target) override { return roll.getExpressionTool().requestExpressionLane (target); }
+    bool requestExpressionLane (int target) override
+    {
+        return roll.getTools().getExpressionTool().requestExpressionLane (target);
+    }
     void showPressureTabMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getMenuCanvas(), screen);
+        RollLaneTabMenus::showPressureTabMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), screen);
     }
     void showLaneTabMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showLaneTabMenu (roll.getContext(), roll.getMenuCanvas(), screen);
+        RollLaneTabMenus::showLaneTabMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), screen);
     }
     void showCcLaneMenu (int laneId, juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getMenuCanvas(), laneId, screen);
+        RollLaneTabMenus::showCcLaneMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), laneId, screen);
     }
     void pressSimplifyButton (int tab) override
     {
@@ -135,15 +153,15 @@ public:
 
     void showAddLaneMenu (juce::Point<int> screen) override
     {
-        RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getMenuCanvas(), screen);
+        RollLaneTabMenus::showAddLaneMenu (roll.getContext(), roll.getCommands().getMenuCanvas(), screen);
     }
-    bool pressTriggerCard (juce::Point<float> p) override { return roll.getTriggerCard().press (p); }
+    bool pressTriggerCard (juce::Point<float> p) override { return roll.getPanels().getTriggerCard().press (p); }
 
     void writeLaneRecordArm (int laneId, bool armed) override
     {
         for (const auto& lane : roll.getDocument().ccLanes)
             if (lane.id == laneId)
-                roll.getRecordArmPanel().setLaneArm (lane, armed, roll.getContext().rollHost);
+                roll.getPanels().getRecordArmPanel().setLaneArm (lane, armed, roll.getContext().rollHost);
     }
 
 private:

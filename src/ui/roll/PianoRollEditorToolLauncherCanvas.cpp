@@ -32,19 +32,19 @@ public:
 
     void launcherCancelLfoBindings() override
     {
-        if (auto& pitchLfo = roll.getPitchLfoBinding(); pitchLfo.isOpenOnPitch())
+        if (auto& pitchLfo = roll.getTools().getPitchLfoBinding(); pitchLfo.isOpenOnPitch())
             pitchLfo.cancel();
 
-        if (auto& spanLfo = roll.getSpanLfoBinding(); spanLfo.isActive())
+        if (auto& spanLfo = roll.getTools().getSpanLfoBinding(); spanLfo.isActive())
             spanLfo.cancel();
     }
 
-    void launcherOpenLfoOnSelection() override { roll.getPitchLfoBinding().openOnFirstSelectedNote(); }
-    bool launcherQuickLfo() override { return roll.getPitchLfoBinding().quickLfo(); }
-    void launcherShowExpressionTool() override { roll.getExpressionTool().showExpressionTool(); }
-    bool launcherAdjustTimingOpen() const override { return roll.getAdjustTiming().isOpen(); }
+    void launcherOpenLfoOnSelection() override { roll.getTools().getPitchLfoBinding().openOnFirstSelectedNote(); }
+    bool launcherQuickLfo() override { return roll.getTools().getPitchLfoBinding().quickLfo(); }
+    void launcherShowExpressionTool() override { roll.getTools().getExpressionTool().showExpressionTool(); }
+    bool launcherAdjustTimingOpen() const override { return roll.getPanels().getAdjustTiming().isOpen(); }
     RollFollow* launcherFollow() noexcept override { return &roll.getFollow(); }
-    void launcherHideQuickStart() override { roll.getQuickStartCard().hide(); }
+    void launcherHideQuickStart() override { roll.getPanels().getQuickStartCard().hide(); }
 
 private:
     PianoRollEditor& roll;

@@ -23,7 +23,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
     const bool stayedInPlugin = now != nullptr && window != nullptr && (now == window || window->isParentOf (now));
 
     if (pressParts->holdErase.isActive())
-        getHoldEraseControl().stop();
+        getTools().getHoldEraseControl().stop();
 
     // Held computer keys would never see their release once the focus is elsewhere
     if (! stayedInPlugin)
@@ -46,7 +46,7 @@ void PianoRollEditor::visibilityChanged()
     {
         clearTransientMarks();
         // Nothing the roll sounds outlives its showing: the chord tool's preview, then every other preview
-        getSpaceTransport().cancelChordPreview();
+        getCommands().getSpaceTransport().cancelChordPreview();
         stateParts->previews.stopAllPreviews (true);
     }
 }

@@ -83,16 +83,17 @@ RollTuningCommands& PianoRollEditor::getTuningCommands()
     return *commandParts->tuningCommands;
 }
 
-RollTuningPanels& PianoRollEditor::getTuningPanels()
+RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()
 {
-    if (commandParts->tuningPanels == nullptr)
+    if (canvas.commandParts->tuningPanels == nullptr)
     {
-        commandParts->tuningPanelsCanvas = CanvasSides::makeTuningPanelsCanvas (*this);
-        commandParts->tuningPanels = std::make_unique<RollTuningPanels> (
-            stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale, *commandParts->tuningPanelsCanvas);
+        canvas.commandParts->tuningPanelsCanvas = CanvasSides::makeTuningPanelsCanvas (canvas);
+        canvas.commandParts->tuningPanels =
+            std::make_unique<RollTuningPanels> (canvas.stateParts->partContext, canvas.stateParts->tuningSnap,
+                                                canvas.stateParts->keyScale, *canvas.commandParts->tuningPanelsCanvas);
     }
 
-    return *commandParts->tuningPanels;
+    return *canvas.commandParts->tuningPanels;
 }
 
 } // namespace velmora::ui

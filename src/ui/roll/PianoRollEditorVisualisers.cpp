@@ -21,26 +21,26 @@ public:
     }
 
     processor::EditorSide* visualiserProcessor() override { return roll.getHost().getVisualiserProcessor(); }
-    std::vector<double> visualiserChordPitches() override { return roll.getChordPlacement().getStampChordPitches(); }
+    std::vector<double> visualiserChordPitches() override { return roll.getTools().getChordPlacement().getStampChordPitches(); }
 
 private:
     PianoRollEditor& roll;
 };
 } // namespace
 
-RollVisualisers& PianoRollEditor::getVisualisers()
+RollVisualisers& PianoRollEditor::Tools::getVisualisers()
 {
-    if (commandParts->visualisers == nullptr)
+    if (canvas.commandParts->visualisers == nullptr)
     {
-        commandParts->visualisersCanvas = std::make_unique<RollVisualisersCanvasOfRoll> (*this);
-        commandParts->visualisers =
-            std::make_unique<RollVisualisers> (getContext(), *this, *commandParts->visualisersCanvas);
+        canvas.commandParts->visualisersCanvas = std::make_unique<RollVisualisersCanvasOfRoll> (canvas);
+        canvas.commandParts->visualisers =
+            std::make_unique<RollVisualisers> (canvas.getContext(), canvas, *canvas.commandParts->visualisersCanvas);
     }
 
-    return *commandParts->visualisers;
+    return *canvas.commandParts->visualisers;
 }
 
-void PianoRollEditor::showOscilloscope() { getVisualisers().open(); }
+void PianoRollEditor::showOscilloscope() { getTools().getVisualisers().open(); }
 
 void PianoRollEditor::closeAllOscilloscopes()
 {

@@ -53,11 +53,12 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     }
 
     // The Design modal scrolls its content while the pointer is over it
-    if (isDesignModalOpen() && getDesignModal().wheel (e.position, dy))
+    if (isDesignModalOpen() && getPanels().getDesignModal().wheel (e.position, dy))
         return;
 
     // A wheel turn over the open Note Design card scrolls its lower area
-    if (getNoteDesign().getState().designPanelOpen && getNoteDesignPresses().wheel (e.position, dy))
+    if (getPanels().getNoteDesign().getState().designPanelOpen
+        && getPanels().getNoteDesignPresses().wheel (e.position, dy))
         return;
 
     // An open in-canvas panel or modal takes the wheel
@@ -67,11 +68,11 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             commandParts->tuningPanels->wheelPanel (e.position, dy);
 
         if (commandParts->openPanels->isOpen<RollPreferences>())
-            getPreferences().wheel (dy);
+            getPanels().getPreferences().wheel (dy);
 
         if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
-            getPlaybackSettings().wheel (dy);
+            getPanels().getPlaybackSettings().wheel (dy);
             repaint();
         }
 
@@ -79,11 +80,11 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     }
 
     // Over the scan panel the wheel scrolls its layer list or its page
-    if (getScanPanel().wheel (e.position, dy))
+    if (getPanels().getScanPanel().wheel (e.position, dy))
         return;
 
     // While a Perform gesture records with an expression chosen, the wheel moves the expression's value
-    if (stateParts->toolState.currentTool == RollTool::perform && getLiveTools().wheelPerform (dy))
+    if (stateParts->toolState.currentTool == RollTool::perform && getTools().getLiveTools().wheelPerform (dy))
         return;
 
     // With the Stamp tool the wheel steps the chord (Ctrl the family, Shift the inversion), unless it is tiny, Alt is
@@ -110,7 +111,9 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             if (result == RollChordTool::WheelResult::stepped)
             {
                 stateParts->playback.startTimerIfStopped (33);
-                getChordAudition().followChordChangedByWheel(); // sounding ghost follow notes take the new chord
+                getTools()
+                    .getChordAudition()
+                    .followChordChangedByWheel(); // sounding ghost follow notes take the new chord
             }
 
             if (result != RollChordTool::WheelResult::ignored)

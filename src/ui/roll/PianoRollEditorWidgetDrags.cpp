@@ -71,8 +71,8 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                            r->paintParts->dragOutButton.setPressed (false);
                            r->repaint (
                                r->paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
-                           r->notifyTutorialAction ("dragout");
-                           r->getMidiExport().startMidiDragOut (*r);
+                           r->getServices().notifyTutorialAction ("dragout");
+                           r->getPanels().getMidiExport().startMidiDragOut (*r);
                        }
 
                        return true;
@@ -110,9 +110,9 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                            return true;
                        }
 
-                       if (r->isDesignModalOpen() && r->getDesignModal().isDragging())
+                       if (r->isDesignModalOpen() && r->getPanels().getDesignModal().isDragging())
                        {
-                           r->getDesignModal().drag (e.position);
+                           r->getPanels().getDesignModal().drag (e.position);
                            return true;
                        }
 
@@ -126,24 +126,24 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        if (! r->commandParts->openPanels->isOpen<RollScanConfirm>())
                            return false;
 
-                       r->getScanConfirm().drag (e.position.x);
+                       r->getPanels().getScanConfirm().drag (e.position.x);
                        return true;
                    });
 
-    drags->setRow (Row::freeTransform,
-                   [r] (const juce::MouseEvent& e) { return r->getFreeTransform().freeTransformMouseDrag (e); });
+    drags->setRow (Row::freeTransform, [r] (const juce::MouseEvent& e)
+                   { return r->getTools().getFreeTransform().freeTransformMouseDrag (e); });
 
     // A drag of the scan's start tab moves the layer's start; at the note area's sides the view scrolls along in time
     drags->setRow (Row::scanLayerStart,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->getScan().scanDragging)
+                       if (! r->getTools().getScan().scanDragging)
                            return false;
 
                        // In whole pixels, as the press was taken
                        const auto at = e.getPosition().toFloat();
                        r->getViewMoves().autoScrollAtEdges (at.x, at.y, true);
-                       r->getScan().dragScanHandle (at.x, e.mods.isAltDown());
+                       r->getTools().getScan().dragScanHandle (at.x, e.mods.isAltDown());
                        r->repaint();
                        return true;
                    });
@@ -166,7 +166,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::recordPanelSliders,
                    [r] (const juce::MouseEvent& e)
                    {
-                       auto& panel = r->getRecordPanel();
+                       auto& panel = r->getPanels().getRecordPanel();
 
                        if (! r->commandParts->openPanels->isOpen<RollRecordPanel>()
                            || (panel.getSliderDrag() != 0 && panel.getSliderDrag() != 1))
@@ -184,7 +184,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                        if (! r->commandParts->openPanels->isOpen<RollRecordPanel>())
                            return false;
 
-                       r->getRecordPanel().drag (e.position);
+                       r->getPanels().getRecordPanel().drag (e.position);
                        r->repaint();
                        return true;
                    });
@@ -219,10 +219,10 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::designRange,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->getNoteDesign().getState().designPanelOpen)
+                       if (! r->getPanels().getNoteDesign().getState().designPanelOpen)
                            return false;
 
-                       r->getNoteDesignPresses().drag (e.position, e.mods.isCtrlDown());
+                       r->getPanels().getNoteDesignPresses().drag (e.position, e.mods.isCtrlDown());
                        return true;
                    });
 
@@ -235,20 +235,20 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
 
                        if (open.isOpen<RollMpeDefaults>())
                        {
-                           r->getMpeDefaults().drag (e.position);
+                           r->getPanels().getMpeDefaults().drag (e.position);
                            r->repaint();
                            return true;
                        }
 
                        if (open.isOpen<RollPreferences>())
                        {
-                           r->getPreferences().drag (e.position);
+                           r->getPanels().getPreferences().drag (e.position);
                            return true;
                        }
 
                        if (open.isOpen<RollCameraPanel>())
                        {
-                           r->getCameraPanel().drag (e.position);
+                           r->getPanels().getCameraPanel().drag (e.position);
                            r->repaint();
                            return true;
                        }
@@ -257,9 +257,11 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                    });
 
     // The custom chord card takes every drag while it is open: a press on its top strip moves it
-    drags->setRow (
-        Row::customChordCard, [r] (const juce::MouseEvent& e)
-        { return r->isCustomChordDialogOpen() && r->getCustomChordCard().dragCustomChordDialog (e.position); });
+    drags->setRow (Row::customChordCard,
+                   [r] (const juce::MouseEvent& e) {
+                       return r->isCustomChordDialogOpen()
+                              && r->getTools().getCustomChordCard().dragCustomChordDialog (e.position);
+                   });
     // The Stamp panel follows the pointer from its header or compact bar, and so does its gate slider
     drags->setRow (Row::stampPanel,
                    [r] (const juce::MouseEvent& e) { return r->commandParts->stampPanel->drag (e.position); });
@@ -267,7 +269,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::chordPlacement,
                    [r] (const juce::MouseEvent& e)
                    {
-                       r->getChordPlacement().trackPointer (e.position);
+                       r->getTools().getChordPlacement().trackPointer (e.position);
                        return false;
                    });
 
@@ -280,7 +282,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::performPanelSliders,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->getPerformOverlay().drag (e.position.x))
+                       if (! r->getTools().getPerformOverlay().drag (e.position.x))
                            return false;
 
                        r->repaint();
@@ -291,10 +293,10 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::scanPanel,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->getScanPanel().isDragging())
+                       if (! r->getPanels().getScanPanel().isDragging())
                            return false;
 
-                       r->getScanPanel().drag (e.position);
+                       r->getPanels().getScanPanel().drag (e.position);
                        return true;
                    });
 
@@ -302,7 +304,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::imageSliders,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! dragImageOverlayPanel (r->getDropTargets().getImageOverlay(), e.position,
+                       if (! dragImageOverlayPanel (r->getCommands().getDropTargets().getImageOverlay(), e.position,
                                                     r->getViewport().getVisibleBeatCount()))
                            return false;
 

@@ -96,7 +96,8 @@ void RollPaintPass::registerPaintLayers()
                     r.getPaintPass().getGrid().paintGrid (g);
                     r.getPaintPass().getHeaderPainter().paintScrollApron (g);
                 });
-    layers.add ("image overlay", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintImageOverlay (g); });
+    layers.add ("image overlay",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintImageOverlay (g); });
     layers.add ("beat numbers",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar
@@ -120,13 +121,14 @@ void RollPaintPass::registerPaintLayers()
     // Notes and what sits on them
     layers.add ("key strip shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyStripShadow (g); });
-    layers.add ("ghost notes", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawLinkedGhostNotes (g); });
+    layers.add ("ghost notes",
+                [] (Roll& r, juce::Graphics& g) { r.getPanels().getLayersPanel().drawLinkedGhostNotes (g); });
     // The scan layers lie under the notes, or over them with "scanOverlayOnTop"
     layers.add ("drawSpectrogramLayer (under notes)",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (! getAppSettings().getBool ("scanOverlayOnTop"))
-                        r.getScan().drawSpectrogramLayer (g, r.getScanRange());
+                        r.getTools().getScan().drawSpectrogramLayer (g, r.getTools().getScanRange());
                 });
     layers.add ("notes",
                 [] (Roll& r, juce::Graphics& g)
@@ -138,66 +140,74 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (getAppSettings().getBool ("scanOverlayOnTop"))
-                        r.getScan().drawSpectrogramLayer (g, r.getScanRange());
+                        r.getTools().getScan().drawSpectrogramLayer (g, r.getTools().getScanRange());
                 });
-    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getScan().drawExtractPreview (g); });
-    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getDeletePopAnimation().draw (g); });
+    layers.add ("extract preview", [] (Roll& r, juce::Graphics& g) { r.getTools().getScan().drawExtractPreview (g); });
+    layers.add ("delete pops", [] (Roll& r, juce::Graphics& g) { r.getPainters().getDeletePopAnimation().draw (g); });
     layers.add ("link badges",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintLinkBadges (g); });
     // The channel badges lie under the LFO widgets; the selected points' handles are drawn again over them
     layers.add ("LFO edit overlay",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.getChannelBadges().drawChannelBadges (g);
+                    r.getPainters().getChannelBadges().drawChannelBadges (g);
                     r.getPaintPass().getLfoOverlay().drawLfoEditOverlay (g);
                     r.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
-                        g, r.getNoteLayerView().arePitchPointsHidden());
+                        g, r.getPainters().getNoteLayerView().arePitchPointsHidden());
                 });
     // The marquee, the selection boxes, the camera path and the razor line
-    layers.add ("drawHighlightRect", [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawHighlightRect (g); });
+    layers.add ("drawHighlightRect",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getOverlays().drawHighlightRect (g); });
     layers.add ("drawSelectionBoundingBox",
-                [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawSelectionBoundingBox (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getOverlays().drawSelectionBoundingBox (g); });
     layers.add ("drawPointSelectionBoundingBox",
-                [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawPointSelectionBoundingBox (g); });
-    layers.add ("drawCameraPath", [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawCameraPath (g); });
-    layers.add ("drawRazorLine", [] (Roll& r, juce::Graphics& g) { r.getOverlays().drawRazorLine (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getOverlays().drawPointSelectionBoundingBox (g); });
+    layers.add ("drawCameraPath",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getOverlays().drawCameraPath (g); });
+    layers.add ("drawRazorLine", [] (Roll& r, juce::Graphics& g) { r.getPainters().getOverlays().drawRazorLine (g); });
 
     // Free Transform's stretch bar or Ctrl+T chip after the point box, then its lattice and mode bar
-    layers.add ("drawStretchBar", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintStretchBar (g); });
-    layers.add ("drawFreeTransform", [] (Roll& r, juce::Graphics& g) { r.getFreeTransform().paintFreeTransform (g); });
+    layers.add ("drawStretchBar",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getFreeTransform().paintStretchBar (g); });
+    layers.add ("drawFreeTransform",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getFreeTransform().paintFreeTransform (g); });
 
     // The canvas tools drawn over the notes: the scan trace preview and DETUNE
-    layers.add ("drawTracePreview", [] (Roll& r, juce::Graphics& g) { r.getScanTrace().drawTracePreview (g); });
-    layers.add ("drawQuickDetune", [] (Roll& r, juce::Graphics& g) { r.getQuickDetune().drawQuickDetune (g); });
+    layers.add ("drawTracePreview",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getScanTrace().drawTracePreview (g); });
+    layers.add ("drawQuickDetune",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getQuickDetune().drawQuickDetune (g); });
     // The Stamp tool's anchored chord, then its ghost chord with its card (or the chord a hovered note would get),
     // then the chosen stamp's ghost; the side panel paints over them
     layers.add ("drawChordBuildPreview",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (r.getToolState().currentTool == RollTool::stamp)
-                        r.getChordPlacement().drawChordBuildPreview (g);
+                        r.getTools().getChordPlacement().drawChordBuildPreview (g);
                     else
-                        r.getChordPlacement().addChordButtonBounds = {};
+                        r.getTools().getChordPlacement().addChordButtonBounds = {};
                 });
-    layers.add ("drawStampPreview", [] (Roll& r, juce::Graphics& g) { r.getChordPlacement().drawStampPreview (g); });
+    layers.add ("drawStampPreview",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getChordPlacement().drawStampPreview (g); });
     layers.add ("drawCustomStampGhost",
-                [] (Roll& r, juce::Graphics& g) { r.getChordPlacement().drawCustomStampGhost (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getChordPlacement().drawCustomStampGhost (g); });
     // The Stamp tool's side panel (with another tool it only empties its rectangles)
     layers.add ("drawStampPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const StampPanelFrame frame { r.getWidth(), r.getHeight(), r.getViewport().getNoteArea().getY(),
                                                   r.getLayout().getPanelArea() };
-                    r.getStampPanel().drawStampPanel (g, frame);
+                    r.getTools().getStampPanel().drawStampPanel (g, frame);
                 });
     layers.add ("header shadow",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintHeaderShadow (g); });
-    layers.add ("scan card", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintScanCard (g); });
+    layers.add ("scan card",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintScanCard (g); });
     layers.add ("drawScanPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const auto area = r.getViewport().getNoteArea();
-                    r.getScanPanel().drawScanPanel (g, area, area.getRight());
+                    r.getPanels().getScanPanel().drawScanPanel (g, area, area.getRight());
                 });
     // The grid cursor's cross comes with the keyboard grid cursor, which no part of the roll keeps yet
 
@@ -217,10 +227,12 @@ void RollPaintPass::registerPaintLayers()
 
     // The strike labels and the scrub trace over the cursor, the pitch-point value boxes over them (and over the
     // notes, the curves and the playhead), the runner on top, all under the keys
-    layers.add ("note strikes", [] (Roll& r, juce::Graphics& g) { r.getNoteStrikes().drawNoteStrikes (g); });
-    layers.add ("scrub trace", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, false); });
+    layers.add ("note strikes",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getNoteStrikes().drawNoteStrikes (g); });
+    layers.add ("scrub trace",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawScrubTrace (g, false); });
     layers.add ("drawPitchPointLabels",
-                [] (Roll& r, juce::Graphics& g) { r.getPointLabels().drawPitchPointLabels (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getPointLabels().drawPitchPointLabels (g); });
     layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawBrushPreview (g); });
     layers.add ("drawPerformOverlay", [] (Roll& r, juce::Graphics& g) { r.paintPerformOverlay (g); });
     layers.add ("drawGamepadCursor",
@@ -242,16 +254,17 @@ void RollPaintPass::registerPaintLayers()
                         [&view] (double p) { return view.pitchToY (p); }, view.getRowHeight(),
                         juce::Colour (getThemeManager().getAccentColour()));
                 });
-    layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawRunner (g); });
+    layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawRunner (g); });
 
     layers.add ("piano keys",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
     // The scrub trace's ticks on the keyboard's edge
-    layers.add ("scrub trace keys", [] (Roll& r, juce::Graphics& g) { r.getRunner().drawScrubTrace (g, true); });
+    layers.add ("scrub trace keys",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawScrubTrace (g, true); });
     layers.add ("key pitch ticks",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintKeyPitchTicks (g); });
     layers.add ("key strip pitch markers",
-                [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintKeyStripMarkers (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintKeyStripMarkers (g); });
     // The mode pills read where the panel's header tab ended
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
@@ -288,23 +301,23 @@ void RollPaintPass::registerPaintLayers()
                 {
                     const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
                                        && r.getToolState().currentTool != RollTool::perform;
-                    r.getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
-                                                r.getMidiExport().hasExportableContent());
+                    r.getPainters().getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
+                                                              r.getPanels().getMidiExport().hasExportableContent());
                 });
     // The Tuning Snap panel paints in the pop-up's layer, over it
     // The IMAGE panel of a placed picture follows the drag-out button in the same step
     layers.add ("drawImageOverlayPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    drawImageOverlayPanel (g, r.getDropTargets().getImageOverlay(), r.getViewport().getNoteArea(),
-                                           getAppSettings().getUiScale(), getThemeManager().isLightTheme(),
-                                           r.getViewport().getVisibleBeatCount());
+                    drawImageOverlayPanel (g, r.getCommands().getDropTargets().getImageOverlay(),
+                                           r.getViewport().getNoteArea(), getAppSettings().getUiScale(),
+                                           getThemeManager().isLightTheme(), r.getViewport().getVisibleBeatCount());
                 });
     layers.add ("navigation pop-up",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPaintPass().getHeaderPainter().paintNavPopup (g);
-                    r.getTuningPanels().paintPanel (g);
+                    r.getPanels().getTuningPanels().paintPanel (g);
                 });
     layers.add ("extension busy mark", [] (Roll& r, juce::Graphics& g)
                 { drawScriptBusyMark (r.getContext(), r.getInstalledExtensions().getExtensionCanvas(), g); });
@@ -315,11 +328,13 @@ void RollPaintPass::registerPaintLayers()
                     const auto& hover = std::as_const (r).getHover();
                     RollHoverCardPainter::paint (g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
                                                  hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
-                    r.getModifierTip().drawModifierTip (g, r.getModTipPoll().now());
+                    r.getPainters().getModifierTip().drawModifierTip (g, r.getPainters().getModTipPoll().now());
                     r.getToast().paint (g, r.getWidth(), r.getHeight());
                 });
-    layers.add ("hold ring", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintHoldRing (g); });
-    layers.add ("keyboard banner", [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintKeyboardBanner (g); });
+    layers.add ("hold ring",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintHoldRing (g); });
+    layers.add ("keyboard banner",
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintKeyboardBanner (g); });
     // The Layers corner button stands 28 above the help button; its card lies over the canvas's lower layers
     layers.add ("drawLinkPanel",
                 [] (Roll& r, juce::Graphics& g)
@@ -328,7 +343,7 @@ void RollPaintPass::registerPaintLayers()
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                          dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
-                    auto& panel = r.getLayersPanel();
+                    auto& panel = r.getPanels().getLayersPanel();
                     panel.drawLayersButton (g, shown ? button : juce::Rectangle<float>());
                     panel.drawLinkPanel (g);
                     panel.drawLinkDragPreview (g);
@@ -337,9 +352,9 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("states panel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    auto& states = r.getStates();
+                    auto& states = r.getPanels().getStates();
                     const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
-                                       && ! r.getQuickStartCard().isVisible();
+                                       && ! r.getPanels().getQuickStartCard().isVisible();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f
                                                              - 28.0f,
@@ -355,7 +370,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("quick start card",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    auto& card = r.getQuickStartCard();
+                    auto& card = r.getPanels().getQuickStartCard();
                     const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> help (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
@@ -369,21 +384,21 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawDesignModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.isDesignModalOpen() || r.getDesignModal().getDesignHost() != nullptr)
+                    if (! r.isDesignModalOpen() || r.getPanels().getDesignModal().getDesignHost() != nullptr)
                         return;
 
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), getAppSettings().getUiScale(),
-                                                        pointer);
+                    r.getPanels().getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(),
+                                                                    getAppSettings().getUiScale(), pointer);
                 });
     // The Brush panel while the Brush is the tool and no modal panel is open (hidden, its presses fall through)
     layers.add ("drawBrushPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const bool shown = r.getToolState().currentTool == RollTool::brush && ! r.isDesignModalOpen()
-                                       && ! r.getNoteDesign().getState().designPanelOpen
-                                       && ! r.getExportPanel().isOpen();
+                                       && ! r.getPanels().getNoteDesign().getState().designPanelOpen
+                                       && ! r.getPanels().getExportPanel().isOpen();
                     // (the pointer is asked of the window system only when the panel shows)
                     const auto pointer = shown && r.isMouseOver() ? r.getMouseXYRelative().toFloat()
                                                                   : juce::Point<float> (-1.0e6f, -1.0e6f);
@@ -394,7 +409,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawDesignRangeLines",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const auto& st = r.getNoteDesign().getState();
+                    const auto& st = r.getPanels().getNoteDesign().getState();
 
                     if (! designRangeLinesShown (r.getContext(), st))
                         return;
@@ -417,18 +432,18 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawColorPicker",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getNoteDesign().getState().designPanelOpen)
+                    if (! r.getPanels().getNoteDesign().getState().designPanelOpen)
                         return;
 
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getNoteDesignPresses().paint (g, r.getLocalBounds().toFloat(), pointer);
+                    r.getPanels().getNoteDesignPresses().paint (g, r.getLocalBounds().toFloat(), pointer);
                 });
     layers.add ("export panel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (r.getExportPanel().isOpen())
-                        r.getExportPanel().paint (g);
+                    if (r.getPanels().getExportPanel().isOpen())
+                        r.getPanels().getExportPanel().paint (g);
                 });
     // The shortcut reference or its editor page, over everything drawn so far
     layers.add ("shortcut card",
@@ -438,21 +453,21 @@ void RollPaintPass::registerPaintLayers()
                                                          juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
-                { drawFileDropOverlay (g, r.getContext(), r.getDropTargets().getFileDrop()); });
+                { drawFileDropOverlay (g, r.getContext(), r.getCommands().getDropTargets().getFileDrop()); });
     // The REC ARMED pill while recording is armed, and the record-arm card hanging below it (the modal panels
     // after them cover both)
     layers.add ("REC ARMED pill",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     const auto* host = r.getContext().rollHost;
-                    r.getRecordArmPanel().drawRecArmPill (
+                    r.getPanels().getRecordArmPanel().drawRecArmPill (
                         g, host != nullptr && host->isRecordArmed(), (float) r.getWidth(),
                         (float) r.getViewport().getHeaderHeight(), juce::Time::getMillisecondCounterHiRes());
                 });
     layers.add ("drawRecArmPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    auto& panel = r.getRecordArmPanel();
+                    auto& panel = r.getPanels().getRecordArmPanel();
 
                     if (! panel.recArmPanelOpen)
                         return panel.clearRecArmPanel();
@@ -469,7 +484,7 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (r.getOpenPanels().isOpen<RollPreferences>())
-                        r.getPreferences().drawPreferencesModal (g);
+                        r.getPanels().getPreferences().drawPreferencesModal (g);
                 });
     // The camera, stretch and playback settings panels over the roll (the pointer lights their buttons)
     layers.add ("settings panels",
@@ -487,13 +502,13 @@ void RollPaintPass::registerPaintLayers()
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
 
                     if (r.getOpenPanels().isOpen<RollCameraPanel>())
-                        r.getCameraPanel().drawCameraModal (g, roll, accent);
+                        r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
 
                     if (r.getOpenPanels().isOpen<RollStretchBpm>())
-                        r.getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer, getAppSettings().getUiScale());
+                        r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer, getAppSettings().getUiScale());
 
                     if (r.getOpenPanels().isOpen<RollPlaybackSettings>())
-                        r.getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
+                        r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
                 });
     layers.add ("drawMpeDefaultsModal",
                 [] (Roll& r, juce::Graphics& g)
@@ -503,7 +518,7 @@ void RollPaintPass::registerPaintLayers()
 
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getMpeDefaults().drawMpeDefaultsModal (
+                    r.getPanels().getMpeDefaults().drawMpeDefaultsModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
     // The Set Pitch panel over the whole roll
@@ -515,7 +530,7 @@ void RollPaintPass::registerPaintLayers()
 
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getSetPitchPanel().drawSetPitchModal (
+                    r.getPanels().getSetPitchPanel().drawSetPitchModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
     // The Recording card, after the MPE defaults panel; it settles to its measured content on the next paint
@@ -528,7 +543,7 @@ void RollPaintPass::registerPaintLayers()
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
                     auto& theme = getThemeManager();
-                    auto& panel = r.getRecordPanel();
+                    auto& panel = r.getPanels().getRecordPanel();
 
                     if (panel.drawMpeRecordModal (
                             g, r.getLocalBounds().toFloat(), RollRecordPanel::readSource (r.getContext().rollHost),
@@ -545,7 +560,7 @@ void RollPaintPass::registerPaintLayers()
 
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getAdjustTiming().drawAdjustTimingPanel (g, pointer);
+                    r.getPanels().getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
     // The Scan Audio card over the roll (its match row in the Standalone only)
     layers.add ("drawScanConfirmModal",
@@ -554,7 +569,7 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.getOpenPanels().isOpen<RollScanConfirm>())
                         return;
 
-                    auto& card = r.getScanConfirm();
+                    auto& card = r.getPanels().getScanConfirm();
                     card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
                                                juce::Colour (getThemeManager().getAccentColour()),
                                                getAppSettings().getUiScale(), card.runsStandalone());
@@ -566,20 +581,22 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.isCustomChordDialogOpen())
                         return;
 
-                    r.getCustomChordCard().drawCustomChordCard (g, r.getLocalBounds(), r.getLayout().getPanelArea(),
-                                                                juce::Colour (getThemeManager().getAccentColour()));
+                    r.getTools().getCustomChordCard().drawCustomChordCard (
+                        g, r.getLocalBounds(), r.getLayout().getPanelArea(),
+                        juce::Colour (getThemeManager().getAccentColour()));
                 });
     // The Save as Stamp card over the roll, whatever the tool
     layers.add ("drawSaveStampDialog",
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (r.getOpenPanels().isOpen<RollSaveStampCard>())
-                        r.getSaveStampCard().drawSaveStampDialog (g, r.getLocalBounds().toFloat(),
+                        r.getTools().getSaveStampCard().drawSaveStampDialog (g, r.getLocalBounds().toFloat(),
                                                                   juce::Colour (getThemeManager().getAccentColour()));
                 });
-    layers.add ("synth swap card", [] (Roll& r, juce::Graphics& g) { r.getLayersPanel().drawSynthSwapCard (g); });
+    layers.add ("synth swap card",
+                [] (Roll& r, juce::Graphics& g) { r.getPanels().getLayersPanel().drawSynthSwapCard (g); });
     layers.add ("playback offset badge",
-                [] (Roll& r, juce::Graphics& g) { r.getCanvasOverlays().paintPlaybackOffsetBadge (g); });
+                [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintPlaybackOffsetBadge (g); });
 }
 
 } // namespace velmora::ui

@@ -157,15 +157,15 @@ TEST_F (AudioExport, TheEstimateFallsBackToTheWholeTrackWithoutASelectionOrATemp
     auto& o = editor->getAudioExporter().getAudioExport().options;
     o.range = 2; // nothing is selected
     const auto expected = juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~2.7 MB");
-    ASSERT_TRUE (editor->getPianoRoll().getExportPanel().renderSummary != nullptr);
-    EXPECT_EQ (editor->getPianoRoll().getExportPanel().renderSummary(), expected);
+    ASSERT_TRUE (editor->getPianoRoll().getPanels().getExportPanel().renderSummary != nullptr);
+    EXPECT_EQ (editor->getPianoRoll().getPanels().getExportPanel().renderSummary(), expected);
     EXPECT_EQ (o.range, 2);
 
     processor.getSettings().tempoBpm.store (0.0);
-    EXPECT_EQ (editor->getPianoRoll().getExportPanel().renderSummary(), expected);
+    EXPECT_EQ (editor->getPianoRoll().getPanels().getExportPanel().renderSummary(), expected);
 
     o.includeEffects = false;
     o.flac = true;
-    EXPECT_EQ (editor->getPianoRoll().getExportPanel().renderSummary(),
+    EXPECT_EQ (editor->getPianoRoll().getPanels().getExportPanel().renderSummary(),
                juce::String::fromUTF8 ("16 beats \xc2\xb7 0:10 \xc2\xb7 ~1.6 MB (est.) \xc2\xb7 dry"));
 }

@@ -25,7 +25,7 @@ TEST_F (EditorFixture, ChangeDesignOpensTheRollsDesignModalAndEscapeClosesIt)
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
     ASSERT_TRUE (panel.isVisible());
-    EXPECT_EQ (roll.getDesignModal().getDesignHost(), &panel);
+    EXPECT_EQ (roll.getPanels().getDesignModal().getDesignHost(), &panel);
     panel.runTimerTick();
 
     juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
@@ -36,7 +36,7 @@ TEST_F (EditorFixture, ChangeDesignOpensTheRollsDesignModalAndEscapeClosesIt)
 
     // Its size follows the modal's on the next tick
     panel.runTimerTick();
-    const auto& areas = roll.getDesignModal().getState().areas;
+    const auto& areas = roll.getPanels().getDesignModal().getState().areas;
     ASSERT_FALSE (areas.panel.isEmpty());
     EXPECT_TRUE (roll.getLocalBounds().toFloat().contains (areas.panel));
     EXPECT_FALSE (areas.themeCells[0].isEmpty());

@@ -231,7 +231,7 @@ TEST_F (EditorKeysTest, TheComputerKeyboardPlaysOnEveryPageAndTheWindowsKeyRelea
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         GTEST_SKIP() << "no X display";
 
-    auto& keyboard = editor->getPianoRoll().getComputerKeyboard();
+    auto& keyboard = editor->getPianoRoll().getTools().getComputerKeyboard();
     const juce::KeyPress z ('Z', {}, 'z');
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 

@@ -33,7 +33,7 @@ TEST_F (EditorStateBlocker, TheProcessorAsksTheOpenEditorsRollAndAClosedEditorBl
     auto& recorder = processor.getMidiCapture().getMidiRecorder();
     recorder.setRecording (true);
     EXPECT_EQ (askProcessor(), juce::String ("Stop recording first"));
-    EXPECT_EQ (askProcessor(), editor->getPianoRoll().getStates().stateSwitchBlocker());
+    EXPECT_EQ (askProcessor(), editor->getPianoRoll().getPanels().getStates().stateSwitchBlocker());
 
     editor.reset();
     EXPECT_TRUE (askProcessor().isEmpty()) << "no roll is left to hold the switch back";

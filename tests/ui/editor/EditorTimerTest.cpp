@@ -688,7 +688,7 @@ TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
     }
 
     // A chord played on the computer keyboard: its name and notes with the readout glyph and no picture
-    roll.getChordReadout().computerKeyNotes = { 60, 64, 67 };
+    roll.getCommands().getChordReadout().computerKeyNotes = { 60, 64, 67 };
     ticks (1);
     const auto& keys = roll.getKeyScale();
     const auto held =
@@ -703,7 +703,7 @@ TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
     ticks (1);
     EXPECT_EQ (bar->requestedText, cutLine);
 
-    roll.getChordReadout() = {};
+    roll.getCommands().getChordReadout() = {};
     settings.setBool ("showChordReadout", readoutBefore, false);
 }
 

@@ -63,15 +63,15 @@ TEST_F (EditorTraceScenarioTest, PostedStepsOfAnEndedRunPressNothing)
     // Scenario 6 posts two press-and-drag steps a frame: they run from the message loop
     scenario.begin (6);
     scenario.tick (roll);
-    EXPECT_EQ (roll.getScriptedRun().getPressedTarget(), -1);
+    EXPECT_EQ (roll.getCommands().getScriptedRun().getPressedTarget(), -1);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_EQ (roll.getScriptedRun().getPressedTarget(), id);
+    EXPECT_EQ (roll.getCommands().getScriptedRun().getPressedTarget(), id);
 
     // Ended with steps still posted: the release stands
     scenario.tick (roll);
     scenario.end (roll);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (30);
-    EXPECT_EQ (roll.getScriptedRun().getPressedTarget(), -1);
+    EXPECT_EQ (roll.getCommands().getScriptedRun().getPressedTarget(), -1);
     EXPECT_FALSE (roll.isAnyGestureActive());
 }
 
@@ -88,8 +88,8 @@ TEST_F (EditorTraceScenarioTest, TheTourEndsWithItsStaleLine)
     for (int i = 0; i < 3; ++i)
         scenario.tick (roll);
 
-    EXPECT_TRUE (roll.getScriptedRun().isRunActive());
+    EXPECT_TRUE (roll.getCommands().getScriptedRun().isRunActive());
     const auto line = scenario.end (roll);
     EXPECT_TRUE (line.startsWith ("stale: [")) << line;
-    EXPECT_FALSE (roll.getScriptedRun().isRunActive());
+    EXPECT_FALSE (roll.getCommands().getScriptedRun().isRunActive());
 }

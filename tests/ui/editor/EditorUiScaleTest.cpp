@@ -86,8 +86,8 @@ TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
     setUserScale (100);
     editor->setSize (1400, 850);
     auto& roll = editor->getPianoRoll();
-    roll.getTuningPanels().setPanelOpen (true);
-    ASSERT_TRUE (roll.getTuningPanels().getPanel().isOpen());
+    roll.getPanels().getTuningPanels().setPanelOpen (true);
+    ASSERT_TRUE (roll.getPanels().getTuningPanels().getPanel().isOpen());
 
     struct Sizes
     {
@@ -98,7 +98,7 @@ TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
     {
         setUserScale (percent);
         paintPhysical();
-        const auto& areas = roll.getTuningPanels().getPanel().getAreas();
+        const auto& areas = roll.getPanels().getTuningPanels().getPanel().getAreas();
         const auto onScreen = [this] (float logical)
         { return logical * std::sqrt (editor->getTransform().getDeterminant()); };
         return Sizes { onScreen (areas.panel.getWidth()), onScreen (areas.close.getWidth()),
@@ -107,7 +107,7 @@ TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
     };
 
     const auto at100 = measure (100), at150 = measure (150);
-    roll.getTuningPanels().setPanelOpen (false);
+    roll.getPanels().getTuningPanels().setPanelOpen (false);
     setUserScale (100);
 
     const std::pair<const char*, float Sizes::*> rows[] = { { "panel width", &Sizes::panelWidth },

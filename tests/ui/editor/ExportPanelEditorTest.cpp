@@ -80,7 +80,7 @@ TEST_F (ExportPanelEditor, FileMenuExportFromTheSoundPageShowsTheRollFirst)
 
     editor->getMenus().handleFileMenuResult (23);
     EXPECT_TRUE (roll.isVisible());
-    EXPECT_TRUE (roll.getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
 }
 
 TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenFormat)
@@ -93,7 +93,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
         roll.setSize (1046, 760);
 
     editor->getMenus().handleFileMenuResult (23);
-    ASSERT_TRUE (roll.getExportPanel().isOpen());
+    ASSERT_TRUE (roll.getPanels().getExportPanel().isOpen());
 
     // Bent notes written as Notes only carry no pitch wheel
     NoteData bent;
@@ -108,19 +108,19 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
 
     paintRoll (roll);
     nextChoice = documents.getChildFile ("panel.mid");
-    clickOn (roll, roll.getExportPanel().getAreas().exportButton);
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    clickOn (roll, roll.getPanels().getExportPanel().getAreas().exportButton);
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Export MIDI File (Notes only)");
     ASSERT_TRUE (nextChoice.existsAsFile());
     EXPECT_EQ (midoCounts (nextChoice), "2 2 0");
 
     // As MPE the same notes bend
-    roll.getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
     paintRoll (roll);
-    clickOn (roll, roll.getExportPanel().getAreas().formatCards[3]);
+    clickOn (roll, roll.getPanels().getExportPanel().getAreas().formatCards[3]);
     EXPECT_EQ (getAppSettings().getInt ("exportMidiFormat"), 3);
-    clickOn (roll, roll.getExportPanel().getAreas().exportButton);
+    clickOn (roll, roll.getPanels().getExportPanel().getAreas().exportButton);
     EXPECT_EQ (choosers.back().title, "Export MIDI File (MPE)");
     const auto counts = juce::StringArray::fromTokens (midoCounts (nextChoice), " ", "");
     ASSERT_EQ (counts.size(), 3);
@@ -132,7 +132,7 @@ TEST_F (ExportPanelEditor, FileMenuExportOpensThePanelAndItExportsTheChosenForma
     nextChoice = juce::File();
     EXPECT_TRUE (
         static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (choosers.size(), before + 1);
 
     getAppSettings().setInt ("exportMidiFormat", -1);
@@ -146,12 +146,12 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
         roll.setSize (1046, 760);
 
     auto& options = editor->getAudioExporter().getAudioExport().options;
-    ASSERT_TRUE (roll.getExportPanel().renderSettings.isBound());
-    ASSERT_NE (roll.getExportPanel().renderSummary, nullptr);
+    ASSERT_TRUE (roll.getPanels().getExportPanel().renderSettings.isBound());
+    ASSERT_NE (roll.getPanels().getExportPanel().renderSummary, nullptr);
 
-    roll.getExportPanel().open (ExportPage::audio);
+    roll.getPanels().getExportPanel().open (ExportPage::audio);
     paintRoll (roll);
-    const auto& areas = roll.getExportPanel().getAreas();
+    const auto& areas = roll.getPanels().getExportPanel().getAreas();
     clickOn (roll, areas.audioSegments[1]);
     EXPECT_TRUE (options.flac);
     clickOn (roll, areas.audioSegments[8]);
@@ -160,5 +160,5 @@ TEST_F (ExportPanelEditor, TheAudioPageEditsTheEditorsRenderOptions)
     EXPECT_EQ (options.tailSeconds, 2.5);
     clickOn (roll, areas.normaliseRow);
     EXPECT_TRUE (options.normalise);
-    EXPECT_EQ (roll.getExportPanel().renderSummary(), editor->getAudioExporter().estimateAudioExport());
+    EXPECT_EQ (roll.getPanels().getExportPanel().renderSummary(), editor->getAudioExporter().estimateAudioExport());
 }

@@ -91,13 +91,13 @@ TEST_F (EditorFixture, RevealButtonFlipsTheRollsRevealMode)
     const auto reveal = childrenOfType<RevealButton> (editor->getHeader());
     ASSERT_EQ (reveal.size(), 1u);
     auto& roll = editor->getPianoRoll();
-    ASSERT_FALSE (roll.getNoteLayerView().isRevealMode());
+    ASSERT_FALSE (roll.getPainters().getNoteLayerView().isRevealMode());
     EXPECT_FALSE (reveal[0]->revealOn);
 
     for (const bool expected : { true, false, true })
     {
         reveal[0]->mouseDown (leftMouse (*reveal[0]));
-        EXPECT_EQ (roll.getNoteLayerView().isRevealMode(), expected);
+        EXPECT_EQ (roll.getPainters().getNoteLayerView().isRevealMode(), expected);
         EXPECT_EQ (reveal[0]->revealOn, expected);
     }
 }
@@ -290,8 +290,8 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers.front().title, "Import Image for Overlay");
     EXPECT_EQ (choosers.front().pattern, "*.png;*.jpg;*.jpeg;*.bmp;*.gif");
-    ASSERT_TRUE (editor->getPianoRoll().getDropTargets().getImageOverlay().shown);
-    EXPECT_EQ (editor->getPianoRoll().getDropTargets().getImageOverlay().image.getWidth(), 4);
+    ASSERT_TRUE (editor->getPianoRoll().getCommands().getDropTargets().getImageOverlay().shown);
+    EXPECT_EQ (editor->getPianoRoll().getCommands().getDropTargets().getImageOverlay().image.getWidth(), 4);
 
     bool clearOffered = false;
     const auto withImage = editor->getMenus().buildFileMenu();
@@ -300,8 +300,8 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
 
     EXPECT_TRUE (clearOffered);
     editor->getMenus().handleFileMenuResult (11);
-    EXPECT_FALSE (editor->getPianoRoll().getDropTargets().getImageOverlay().shown);
-    EXPECT_FALSE (editor->getPianoRoll().getDropTargets().getImageOverlay().image.isValid());
+    EXPECT_FALSE (editor->getPianoRoll().getCommands().getDropTargets().getImageOverlay().shown);
+    EXPECT_FALSE (editor->getPianoRoll().getCommands().getDropTargets().getImageOverlay().image.isValid());
 
     choosers.clear();
     nextChoice = juce::File(); // the chooser is dismissed

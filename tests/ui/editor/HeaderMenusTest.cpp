@@ -130,10 +130,10 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
 
     // User Preferences opens the roll's window over the Piano Roll page
     auto& standaloneRoll = standalone->getPages().roll->pianoRoll;
-    ASSERT_FALSE (standaloneRoll.getPreferences().isOpen());
+    ASSERT_FALSE (standaloneRoll.getPanels().getPreferences().isOpen());
     standalone->getMenus().handleSettingsMenuResult (3);
-    EXPECT_TRUE (standaloneRoll.getPreferences().isOpen());
-    standaloneRoll.getPreferences().close();
+    EXPECT_TRUE (standaloneRoll.getPanels().getPreferences().isOpen());
+    standaloneRoll.getPanels().getPreferences().close();
 
     // Items that open nothing yet, and stray ids, change nothing
     for (const int id : { 1, 2, 4, 5, 7, 99 })
@@ -236,7 +236,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     EXPECT_EQ (lanesNow[7].text, controllerName (11));
     // One map with the roll's record-arm card
     const auto laneList = lanes.getCCLanes().copyLanes();
-    auto& cardArms = editor->getPages().roll->pianoRoll.getRecordArmPanel();
+    auto& cardArms = editor->getPages().roll->pianoRoll.getPanels().getRecordArmPanel();
     EXPECT_TRUE (cardArms.isLaneArmed (laneList[0].id));
     EXPECT_TRUE (cardArms.isLaneArmed (laneList[1].id));
     EXPECT_FALSE (cardArms.isLaneArmed (laneList[2].id));

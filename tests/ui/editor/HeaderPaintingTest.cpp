@@ -466,7 +466,7 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
     editor->setSize (1400, 850);
     editor->resized();
     auto& roll = editor->getPianoRoll();
-    auto& modal = roll.getDesignModal();
+    auto& modal = roll.getPanels().getDesignModal();
     auto& panel = editor->getPages().getRollPage().designHostPanel;
     const int themeBefore = getThemeManager().getCurrentThemeIndex();
 

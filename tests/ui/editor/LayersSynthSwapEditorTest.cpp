@@ -30,7 +30,7 @@ TEST_F (LayersSynthSwap, TheEditorDropsTheHostedSynthsEditorBeforeASwap)
     view.setPluginEditor (std::make_unique<juce::Component>(), "Test synth");
     ASSERT_TRUE (view.hasPluginEditor());
 
-    auto& hook = editor->getPianoRoll().getLayersPanel().onBeforeSynthSwap;
+    auto& hook = editor->getPianoRoll().getPanels().getLayersPanel().onBeforeSynthSwap;
     ASSERT_TRUE (hook != nullptr) << "the editor sets the hook";
     hook();
     EXPECT_FALSE (view.hasPluginEditor());

@@ -113,7 +113,7 @@ struct LessonAnchorsTest : editortest::EditorFixture
             }
         }
 
-        EXPECT_EQ (roll().getCurrentTutorialStepId(), id);
+        EXPECT_EQ (roll().getServices().getCurrentTutorialStepId(), id);
         return overlay;
     }
 
@@ -317,19 +317,21 @@ TEST_F (LessonAnchorsTest, ClosingMidiSettingsDuringTheBendRangeStepCompletesIt)
 
     goToLessonStep ("bendrange");
     overlay.timerCallback();
-    EXPECT_EQ (roll().getCurrentTutorialStepId(), "bendrange") << "the dialog was never closed on this step";
+    EXPECT_EQ (roll().getServices().getCurrentTutorialStepId(), "bendrange")
+        << "the dialog was never closed on this step";
 
     goToLessonStep ("mpe");
     auto& dialog = openMidiSettings (0);
-    EXPECT_EQ (roll().getCurrentTutorialStepId(), "bendrange") << "MIDI Settings opened: the step mpe is done";
+    EXPECT_EQ (roll().getServices().getCurrentTutorialStepId(), "bendrange")
+        << "MIDI Settings opened: the step mpe is done";
     EXPECT_FALSE (overlay.isBlocked());
     overlay.timerCallback();
-    EXPECT_EQ (roll().getCurrentTutorialStepId(), "bendrange") << "still open";
+    EXPECT_EQ (roll().getServices().getCurrentTutorialStepId(), "bendrange") << "still open";
 
     dialog.onClose();
     pump (50);
     overlay.timerCallback();
-    EXPECT_NE (roll().getCurrentTutorialStepId(), "bendrange") << "Done went on";
+    EXPECT_NE (roll().getServices().getCurrentTutorialStepId(), "bendrange") << "Done went on";
     EXPECT_FALSE (editor->getLessonAnchors().takeBendRangeDone()) << "taken once";
 }
 
@@ -338,10 +340,10 @@ TEST_F (LessonAnchorsTest, ThePageSwitchFinishesTheSoundAndBackSteps)
 {
     goToLessonStep ("sound");
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-    EXPECT_EQ (roll().getCurrentTutorialStepId(), "instrument");
+    EXPECT_EQ (roll().getServices().getCurrentTutorialStepId(), "instrument");
     goToLessonStep ("back");
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
-    EXPECT_NE (roll().getCurrentTutorialStepId(), "back");
+    EXPECT_NE (roll().getServices().getCurrentTutorialStepId(), "back");
 }
 
 // The engine strip's first tile, while no set-up card covers the Sound page
@@ -435,10 +437,10 @@ TEST_F (LessonAnchorsTest, HelpOpensTheRollsQuickStartCard)
 
     EXPECT_TRUE (found);
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-    ASSERT_FALSE (roll().getQuickStartCard().isVisible());
+    ASSERT_FALSE (roll().getPanels().getQuickStartCard().isVisible());
     editor->getMenus().handleFileMenuResult (14);
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
-    EXPECT_TRUE (roll().getQuickStartCard().isVisible());
+    EXPECT_TRUE (roll().getPanels().getQuickStartCard().isVisible());
     EXPECT_TRUE (roll().isShowing());
 }
 

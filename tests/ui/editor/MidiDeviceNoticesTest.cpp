@@ -153,7 +153,7 @@ TEST_F (MidiDeviceNoticesTest, WhileTheRecordingCardShowsTheEnabledInputsFollowT
     EXPECT_EQ (inputs.getEnabledNames(), juce::StringArray ("Pads"));
 
     roll.openMpeRecordModal();
-    ASSERT_TRUE (roll.getRecordPanel().isMpeRecordModalOpen());
+    ASSERT_TRUE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
 
     struct Step
     {

@@ -98,23 +98,23 @@ TEST_F (NewWorkspace, LearnStartsTheChosenLessonAndVisualizerOpensOneMore)
     editor->getMenus().handleFileMenuResult (8852);
     ASSERT_NE (roll.getTutorialOverlay(), nullptr);
     EXPECT_EQ (roll.getTutorialOverlay()->currentLesson, 2);
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "pull");
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "pull");
 
     // Only the five lessons are accepted
     roll.getTutorialOverlay()->stop (false);
     editor->getMenus().handleFileMenuResult (8855);
-    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_FALSE (roll.getServices().isTutorialActive());
 
     editor->getMenus().handleFileMenuResult (17);
-    EXPECT_EQ (roll.getVisualisers().getNumOpen(), 1);
+    EXPECT_EQ (roll.getTools().getVisualisers().getNumOpen(), 1);
     EXPECT_TRUE (menuHas (editor->getMenus().buildFileMenu(), 17, "New Visualizer  (O)  -  1 open", true));
-    roll.getVisualisers().closeAll();
+    roll.getTools().getVisualisers().closeAll();
 }
 
 TEST_F (NewWorkspace, EquationToMidiOpensTheEquationWindowOverTheRoll)
 {
     editor->getMenus().handleFileMenuResult (45);
-    auto& equation = editor->getPages().roll->pianoRoll.getEquationLauncher();
+    auto& equation = editor->getPages().roll->pianoRoll.getTools().getEquationLauncher();
     EXPECT_TRUE (equation.isOpen());
     equation.closeEquationDialog();
     EXPECT_FALSE (equation.isOpen());

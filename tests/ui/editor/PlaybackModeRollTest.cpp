@@ -121,8 +121,8 @@ TEST_F (PlaybackModeRollTest, UndoAndRedoStepTheNewerOfTheNoteAndPlaylistHistori
     ASSERT_TRUE (arrangement.commitUndoState (std::move (before)));
     ASSERT_EQ (clipsOnTrack(), 1);
 
-    const auto undo = [&] { return roll.getHistory().undoOrRedo (false); };
-    const auto redo = [&] { return roll.getHistory().undoOrRedo (true); };
+    const auto undo = [&] { return roll.getCommands().getHistory().undoOrRedo (false); };
+    const auto redo = [&] { return roll.getCommands().getHistory().undoOrRedo (true); };
 
     ASSERT_TRUE (undo());
     EXPECT_EQ (clipsOnTrack(), 0) << "the clip came last";

@@ -274,7 +274,7 @@ TEST_F (RollLinkRequests, TheExportEstimateIsTheAudioExportsOwn)
         o.flac = row.flac;
         o.includeEffects = row.includeEffects;
         EXPECT_EQ (link().getExportEstimate(), juce::String::fromUTF8 (row.expected)) << row.expected;
-        EXPECT_EQ (link().getExportEstimate(), editor->getPianoRoll().getExportPanel().renderSummary());
+        EXPECT_EQ (link().getExportEstimate(), editor->getPianoRoll().getPanels().getExportPanel().renderSummary());
     }
 }
 

@@ -359,14 +359,14 @@ TEST_F (ScanAudioCommand, LoadAudioFileClosesTheCardAndHandsTheChosenFileToTheRo
     EXPECT_FALSE (choosers[0].saveMode);
     const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
     EXPECT_EQ (choosers[0].startFolder, music.isDirectory() ? music : juce::File());
-    EXPECT_FALSE (editor->getPianoRoll().getScanConfirm().isOpen());
+    EXPECT_FALSE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
     settle();
 
     // A folder is ignored
     editor->showScanAudio();
     nextChoice = temp.folder;
     scan().getScanEntry()->loadButton.onClick();
-    EXPECT_FALSE (editor->getPianoRoll().getScanConfirm().isOpen());
+    EXPECT_FALSE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
     settle();
 
     // A file opens the roll's scan card for it
@@ -374,9 +374,9 @@ TEST_F (ScanAudioCommand, LoadAudioFileClosesTheCardAndHandsTheChosenFileToTheRo
     nextChoice = wav;
     scan().getScanEntry()->loadButton.onClick();
     EXPECT_EQ (scan().getScanCard(), nullptr);
-    EXPECT_TRUE (editor->getPianoRoll().getScanConfirm().isOpen());
+    EXPECT_TRUE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
     EXPECT_TRUE (layers().getLayers().empty()) << "the roll's card adds the layer, not the chooser";
-    editor->getPianoRoll().getScanConfirm().closeScanConfirm (false);
+    editor->getPianoRoll().getPanels().getScanConfirm().closeScanConfirm (false);
     settle();
 }
 
@@ -394,8 +394,8 @@ TEST_F (ScanAudioCommand, ADroppedTextAndFlacLoadTheFlac)
     entry->filesDropped (files, 20, 200);
 
     EXPECT_EQ (scan().getScanCard(), nullptr);
-    EXPECT_TRUE (editor->getPianoRoll().getScanConfirm().isOpen());
-    editor->getPianoRoll().getScanConfirm().closeScanConfirm (false);
+    EXPECT_TRUE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
+    editor->getPianoRoll().getPanels().getScanConfirm().closeScanConfirm (false);
     settle();
 }
 

@@ -551,7 +551,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     saveAs (scrivet);
 
     auto& roll = editor->getPianoRoll();
-    roll.getDropTargets().filesDropped ({ scrivet.getFullPathName() }, 100, 200);
+    roll.getCommands().getDropTargets().filesDropped ({ scrivet.getFullPathName() }, 100, 200);
     auto* dialog = findOpenDialog (*editor);
     ASSERT_NE (dialog, nullptr) << "a dropped Scrivet asks how to open it";
     dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
@@ -567,7 +567,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     auto& store = processor.getDocument().getMainSequence();
     const int undoBefore = store.undoDepth();
-    roll.getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.undoDepth(), undoBefore + 1);
     store.undo();
@@ -575,7 +575,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
 
     const auto broken = documents.getChildFile ("Broken.vlnotes");
     ASSERT_TRUE (broken.replaceWithText ("not notes"));
-    roll.getDropTargets().filesDropped ({ broken.getFullPathName() }, 100, 200);
+    roll.getCommands().getDropTargets().filesDropped ({ broken.getFullPathName() }, 100, 200);
     ASSERT_EQ (alerts.size(), 1);
     EXPECT_TRUE (alerts[0].startsWith ("Notes File|"));
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
@@ -584,7 +584,7 @@ TEST_F (ScrivetFiles, ScrivetAndNotesFilesDroppedOnTheRollOpenAndAdd)
     auto& chorus = processor.getDocument().getArrangement().addPattern ("Chorus", 16.0);
     editor->getPlaylistPage().selectPattern (chorus.id, 0.0);
     ASSERT_EQ (roll.getDocument().getStore(), chorus.sequence);
-    roll.getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
+    roll.getCommands().getDropTargets().filesDropped ({ notesFile.getFullPathName() }, 100, 200);
     EXPECT_EQ (NoteEdits::noteCount (*chorus.sequence), 1);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
 }

@@ -56,7 +56,7 @@ TEST_F (EditorFixture, PlaybackSettingsReachTheProcessorAtTheNextTick)
     editor->setSize (1400, 900);
     auto& roll = editor->getPianoRoll();
     auto& settings = processor.getSettings();
-    auto& panel = roll.getPlaybackSettings();
+    auto& panel = roll.getPanels().getPlaybackSettings();
 
     panel.openPlaybackSettings();
     panel.getStartBarField()->setText ("3");
@@ -83,7 +83,7 @@ TEST_F (EditorFixture, PlaybackSettingsReachTheProcessorAtTheNextTick)
 TEST_F (EditorFixture, NewWorkspaceStartsThePatternAtBarOne)
 {
     auto& settings = processor.getSettings();
-    auto& panel = editor->getPianoRoll().getPlaybackSettings();
+    auto& panel = editor->getPianoRoll().getPanels().getPlaybackSettings();
     panel.setPlaybackValues (3.0, 2.0);
     editor->runTimerTick();
     ASSERT_DOUBLE_EQ (settings.loopStartBar.load(), 3.0);
@@ -116,7 +116,7 @@ TEST_F (EditorFixture, StretchMidiToBpmOpensFromTheTempoDisplayAndStretchesInOne
     {
         const int depth = store.undoDepth();
         request();
-        auto& stretch = roll.getStretchBpm();
+        auto& stretch = roll.getPanels().getStretchBpm();
         ASSERT_TRUE (stretch.isOpen());
         ASSERT_NE (stretch.getFromField(), nullptr);
         EXPECT_EQ (stretch.getFromField()->getText(), "120.00");

@@ -85,7 +85,7 @@ TEST_F (StartupNewsFixture, TheFirstLaunchRecordsTheRunningVersionAndOpensNothin
     ASSERT_FALSE (getAppSettings().getBool ("tutorialSeen"));
     auto& roll = editor->getPianoRoll();
     // The first window of the test process that reaches the delay offers the prompt (it is offered once a process)
-    const bool pending = roll.getStartupPrompts().isQuickStartPending();
+    const bool pending = roll.getCommands().getStartupPrompts().isQuickStartPending();
     serveNews ({ "a" });
 
     tickAt (1000);
@@ -105,7 +105,7 @@ TEST_F (StartupNewsFixture, TheFirstLaunchRecordsTheRunningVersionAndOpensNothin
     {
         ASSERT_NE (roll.getTutorialOverlay(), nullptr);
         EXPECT_EQ (roll.getTutorialOverlay()->getMode(), TutorialOverlay::Mode::welcome);
-        EXPECT_FALSE (roll.getQuickStartCard().isVisible());
+        EXPECT_FALSE (roll.getPanels().getQuickStartCard().isVisible());
         EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
     }
 }
@@ -242,30 +242,30 @@ TEST_F (StartupNewsFixture, OnlyOneWindowOfTheProcessOffersTheStartupPrompt)
 {
     getAppSettings().setBool ("tutorialSeen", true);
     auto& roll = editor->getPianoRoll();
-    const bool pending = roll.getStartupPrompts().isQuickStartPending();
+    const bool pending = roll.getCommands().getStartupPrompts().isQuickStartPending();
 
     tickAt (1000);
     EXPECT_FALSE (news().isLessonStartHandled());
     tickAt (1400);
     EXPECT_TRUE (news().isLessonStartHandled());
-    EXPECT_FALSE (roll.getStartupPrompts().isQuickStartPending());
+    EXPECT_FALSE (roll.getCommands().getStartupPrompts().isQuickStartPending());
 
     // An earlier window of this test process may have offered it already
     if (pending)
-        EXPECT_TRUE (roll.getQuickStartCard().isVisible()) << "a returning user gets the Quick Start card";
+        EXPECT_TRUE (roll.getPanels().getQuickStartCard().isVisible()) << "a returning user gets the Quick Start card";
 
-    roll.getQuickStartCard().hide();
+    roll.getPanels().getQuickStartCard().hide();
 
     VelmoraAudioProcessor second;
     editortest::ScriptedServices otherServices; // outlives the window that uses it
     VelmoraAudioProcessorEditor other (second);
     auto& otherRoll = other.getPianoRoll();
-    EXPECT_FALSE (otherRoll.getStartupPrompts().isQuickStartPending());
+    EXPECT_FALSE (otherRoll.getCommands().getStartupPrompts().isQuickStartPending());
     other.getStartupNews().useFeed (*feed);
     const auto otherStart = other.getStartupNews().getStartTime();
     otherServices.currentTimeMillis = [otherStart] { return otherStart + 2000; };
     otherServices.install (other);
     other.runTimerTick();
     EXPECT_TRUE (other.getStartupNews().isLessonStartHandled());
-    EXPECT_FALSE (otherRoll.getQuickStartCard().isVisible());
+    EXPECT_FALSE (otherRoll.getPanels().getQuickStartCard().isVisible());
 }

@@ -150,7 +150,7 @@ TEST_F (TrackpadLinkEditor, KeepsTheEngineInStep)
 {
     auto& roll = editor->getPianoRoll();
     roll.getKeyScale().setKeyAndScale (true, -1, 1, false); // B natural minor, root given as -1
-    roll.getComputerKeyboard().heldKeyChannels = { { 65, 3 }, { 66, 40 } };
+    roll.getTools().getComputerKeyboard().heldKeyChannels = { { 65, 3 }, { 66, 40 } };
     processor.getSettings().midiOutputMode.store (0);
     processor.getSettings().mpePitchBendRange.store (120);
     editor->showTrackpadPanel();

@@ -137,8 +137,8 @@ TEST_F (ViewStateMirrorTest, ThePlayheadLookIsTheDocumentsAndTheNoteLookTheUsers
     auto& roll = editor->getPianoRoll();
     auto& settings = processor.getEditorSide().getSettings();
     editor->runTimerTick();
-    auto* playhead =
-        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    auto* playhead = dynamic_cast<RollDesignModalPlayhead*> (
+        roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead));
     ASSERT_NE (playhead, nullptr);
 
     // The roll's opacity and size go back to the processor on the tick, and a state read brings the saved ones back
@@ -158,7 +158,7 @@ TEST_F (ViewStateMirrorTest, ThePlayheadLookIsTheDocumentsAndTheNoteLookTheUsers
     // The note thickness and point size the roll draws with are the user's settings
     EXPECT_FLOAT_EQ (roll.getPaintPass().getNotePainter().defaultNoteLineWidth,
                      getAppSettings().getFloat ("noteThickness"));
-    EXPECT_FLOAT_EQ (roll.getNoteLayerView().getPointSize(), getAppSettings().getFloat ("pointSize"));
+    EXPECT_FLOAT_EQ (roll.getPainters().getNoteLayerView().getPointSize(), getAppSettings().getFloat ("pointSize"));
 }
 
 TEST_F (ViewStateMirrorTest, ARestoredLaneLowerThan150OpensAt150AndTheGridDivisionsStayInRange)
@@ -313,7 +313,7 @@ TEST_F (ViewStateMirrorTest, ThePlayheadWrapsWhereTheRollsLoopSaysAfterTheNextTi
     for (const auto& c : cases)
     {
         roll.getPlayback().setPatternLoop (c.loop);
-        roll.getPlaybackSettings().setPlaybackValues (1.0, c.loop.repeatCount);
+        roll.getPanels().getPlaybackSettings().setPlaybackValues (1.0, c.loop.repeatCount);
         editor->runTimerTick();
 
         head.ppq = c.hostBeat;
@@ -336,7 +336,7 @@ TEST_F (ViewStateMirrorTest, ALoopDraggedOnTheRulerPlaysToItsDraggedEnd)
     auto& transport = processor.getEditorSide().getTransport();
     editor->runTimerTick();
 
-    roll.getPlaybackSettings().setPlaybackValues (1.0, 2.0); // two passes: the loop range counts them
+    roll.getPanels().getPlaybackSettings().setPlaybackValues (1.0, 2.0); // two passes: the loop range counts them
     roll.getToolState().currentTool = RollTool::highlight;
     const auto& view = roll.getViewport();
     const float y = view.getNoteArea().toFloat().getY() - 4.0f;
@@ -471,8 +471,8 @@ TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadS
         { "uiGridVis", 0.0, 1.0, [&] (double v) { roll.getPaintPass().getGrid().getCache().setGridVisible (v != 0.0); },
           [&] { return roll.getPaintPass().getGrid().getCache().isGridVisible() ? 1.0 : 0.0; },
           [&] { return settings.uiGridVis.load() ? 1.0 : 0.0; } },
-        { "uiReveal", 1.0, 0.0, [&] (double v) { roll.getNoteLayerView().setRevealMode (v != 0.0); },
-          [&] { return roll.getNoteLayerView().isRevealMode() ? 1.0 : 0.0; },
+        { "uiReveal", 1.0, 0.0, [&] (double v) { roll.getPainters().getNoteLayerView().setRevealMode (v != 0.0); },
+          [&] { return roll.getPainters().getNoteLayerView().isRevealMode() ? 1.0 : 0.0; },
           [&] { return settings.uiReveal.load() ? 1.0 : 0.0; } },
         { "uiMarker", 12.5, 3.0, [&] (double v) { roll.getPlayback().setCursor (v); },
           [&] { return roll.getPlayback().getCursor(); }, [&] { return settings.uiMarker.load(); } },
@@ -515,7 +515,7 @@ TEST_F (ViewStateMirrorTest, GridRevealMarkerAndJoinValuesAreSavedAndAStateReadS
         ASSERT_DOUBLE_EQ (c.stored(), c.other) << c.key;
 
     // Saved with the view, though a read leaves them to the theme and the panel's own opening
-    roll.getThemeLook().setGridOpacity (0.3f);
+    roll.getPainters().getThemeLook().setGridOpacity (0.3f);
     roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
     editor->runTimerTick();
     EXPECT_FLOAT_EQ (settings.uiGridOp.load(), 0.3f);
@@ -616,7 +616,7 @@ TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTh
 {
     auto& roll = editor->getPianoRoll();
     editor->runTimerTick();
-    auto& design = roll.getNoteDesign().getState();
+    auto& design = roll.getPanels().getNoteDesign().getState();
     design.exprPitchGlobal = true;
     design.exprPitchMin = 48.5;
     design.exprPitchMax = 84.0;
@@ -632,7 +632,7 @@ TEST_F (ViewStateMirrorTest, TheNoteDesignsPitchMappingAndSavedLooksTravelWithTh
     // A saved design and gradient go to the processor and come back with a state read
     design.designTopColour = 0xff123456;
     design.designBottomColour = 0xff654321;
-    roll.getNoteDesign().saveDesign();
+    roll.getPanels().getNoteDesign().saveDesign();
     const auto block = state();
 
     design.exprPitchGlobal = false;
@@ -715,7 +715,7 @@ TEST_F (ViewStateMirrorTest, TheCapturedControllerLanesFollowTheRollsLaneOptions
     const auto slide = made[made.size() - 2], expression = made.back();
     editor->runTimerTick();
 
-    auto& options = roll.getRecordArmPanel().recArmLanes;
+    auto& options = roll.getPanels().getRecordArmPanel().recArmLanes;
     options[slide.id] = true;
     options[expression.id] = false;
     editor->runTimerTick();
@@ -741,5 +741,5 @@ TEST_F (ViewStateMirrorTest, TheCapturedControllerLanesFollowTheRollsLaneOptions
     services.install (*editor);
     editor->runTimerTick();
     EXPECT_TRUE (armed.isLaneArmed ({ 11, 5 }));
-    EXPECT_TRUE (editor->getPianoRoll().getRecordArmPanel().isLaneArmed (expression.id));
+    EXPECT_TRUE (editor->getPianoRoll().getPanels().getRecordArmPanel().isLaneArmed (expression.id));
 }

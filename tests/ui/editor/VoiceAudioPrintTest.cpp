@@ -190,7 +190,7 @@ TEST_F (VoiceAudioPrintFixture, ThePanelsPrintButtonIsEnabledOnlyForALoadedFileA
 
     // With the panel's scan switch on, the file also becomes a scan layer of the roll
     editor->getVoice().voicePanelState.scan = true;
-    auto* layers = editor->getPianoRoll().getScan().getScanLayers();
+    auto* layers = editor->getPianoRoll().getTools().getScan().getScanLayers();
     ASSERT_NE (layers, nullptr);
     const auto layersBefore = layers->getLayers().size();
     toasts.clear();

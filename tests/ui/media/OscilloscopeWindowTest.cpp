@@ -473,7 +473,7 @@ protected:
 
 TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneMore)
 {
-    auto& vis = roll.getVisualisers();
+    auto& vis = roll.getTools().getVisualisers();
     const auto area = roll.getViewport().getNoteArea();
 
     for (int i = 0; i < 8; ++i)
@@ -526,7 +526,7 @@ TEST_F (OscilloscopeRoll, WithoutAProcessorNoWindowOpens)
 {
     owner.side = nullptr;
     roll.showOscilloscope();
-    EXPECT_EQ (roll.getVisualisers().getNumOpen(), 0);
+    EXPECT_EQ (roll.getTools().getVisualisers().getNumOpen(), 0);
 }
 
 TEST_F (OscilloscopeRoll, TheOKeyOpensOneThatLearnsTheFirstSelectedNoteAndShiftOClosesAll)
@@ -542,7 +542,7 @@ TEST_F (OscilloscopeRoll, TheOKeyOpensOneThatLearnsTheFirstSelectedNoteAndShiftO
 
     EXPECT_TRUE (rollKey (juce::KeyPress ('O', juce::ModifierKeys(), 'o')));
     EXPECT_TRUE (rollKey (juce::KeyPress ('O', juce::ModifierKeys(), 'o')));
-    auto& vis = roll.getVisualisers();
+    auto& vis = roll.getTools().getVisualisers();
     ASSERT_EQ (vis.getNumOpen(), 2);
     const auto* w = vis.getWindow (0);
     EXPECT_EQ (w->learnedNoteId, id);

@@ -594,7 +594,7 @@ TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWin
 
     for (const auto* name : { "trigkey", "trigpat" })
     {
-        const auto anchor = roll.getLessonHooks().anchorBounds (overlay, name);
+        const auto anchor = roll.getCommands().getLessonHooks().anchorBounds (overlay, name);
         const auto own = dialog.getTutorialAnchor (name);
         ASSERT_FALSE (own.isEmpty()) << name;
         EXPECT_EQ (anchor.getWidth(), (float) own.getWidth()) << name;
@@ -604,12 +604,12 @@ TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWin
             << name;
     }
 
-    EXPECT_NE (roll.getLessonHooks().anchorBounds (overlay, "trigkey"),
-               roll.getLessonHooks().anchorBounds (overlay, "trigpat"));
+    EXPECT_NE (roll.getCommands().getLessonHooks().anchorBounds (overlay, "trigkey"),
+               roll.getCommands().getLessonHooks().anchorBounds (overlay, "trigpat"));
 
     // Hidden (as when popped out) the window gives the lessons nothing to point at
     dialog.setVisible (false);
-    EXPECT_TRUE (roll.getLessonHooks().anchorBounds (overlay, "trigkey").isEmpty());
+    EXPECT_TRUE (roll.getCommands().getLessonHooks().anchorBounds (overlay, "trigkey").isEmpty());
 
     roll.getTriggers().closeTriggerDialog();
     window.removeFromDesktop();

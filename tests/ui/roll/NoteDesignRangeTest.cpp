@@ -105,7 +105,7 @@ using notedesignrangetest::DesignRangeLinesTest;
 TEST_F (DesignRangeLinesTest, TheBoundsShowAsDashedLinesOnlyForANoteColouredByPitchInGlobalMapping)
 {
     const int id = addPitchColouredNote();
-    auto& st = roll.getNoteDesign().getState();
+    auto& st = roll.getPanels().getNoteDesign().getState();
     st.designPanelOpen = true;
     st.designNoteId = id;
     st.exprPitchMin = 60.0;

@@ -50,8 +50,8 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
                    + roll.getHeaderBands().getNavBarHeight(),
                roll.getViewport().getHeaderHeight());
     EXPECT_FALSE (roll.getToast().isVisible());
-    EXPECT_FALSE (roll.getPlayheadPicture().isValid());
-    EXPECT_TRUE (roll.getPlayheadPicture().getName().isEmpty());
+    EXPECT_FALSE (roll.getPainters().getPlayheadPicture().isValid());
+    EXPECT_TRUE (roll.getPainters().getPlayheadPicture().getName().isEmpty());
 
     // The canvas starts without an owner, and a canvas without an owner still lays itself out
     EXPECT_FALSE (roll.hasHost());
@@ -138,14 +138,14 @@ TEST_F (PianoRollConstructionTest, QuickStartPromptIsOfferedOncePerProcess)
     getAppSettings().setBool ("showQuickStartOnOpen", true, false);
 
     PianoRollEditor first (store);
-    EXPECT_TRUE (first.getStartupPrompts().isQuickStartPending());
-    first.getStartupPrompts().markQuickStartShown();
-    EXPECT_FALSE (first.getStartupPrompts().isQuickStartPending());
+    EXPECT_TRUE (first.getCommands().getStartupPrompts().isQuickStartPending());
+    first.getCommands().getStartupPrompts().markQuickStartShown();
+    EXPECT_FALSE (first.getCommands().getStartupPrompts().isQuickStartPending());
 
     PianoRollEditor second (store);
-    EXPECT_FALSE (second.getStartupPrompts().isQuickStartPending());
-    EXPECT_EQ (second.getStartupPrompts().wereReleaseNotesSeenBefore(),
-               first.getStartupPrompts().wereReleaseNotesSeenBefore());
+    EXPECT_FALSE (second.getCommands().getStartupPrompts().isQuickStartPending());
+    EXPECT_EQ (second.getCommands().getStartupPrompts().wereReleaseNotesSeenBefore(),
+               first.getCommands().getStartupPrompts().wereReleaseNotesSeenBefore());
 }
 
 TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)

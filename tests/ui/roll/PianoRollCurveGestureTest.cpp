@@ -159,7 +159,7 @@ TEST_F (CurveGestureFixture, NoRailIsDrawnOrHitWhileTheLfoOrChopWindowIsOpen)
     setCurve ({ 0.0, 0.25, 0.5, 0.75, 1.0 });
     ASSERT_EQ (railOver (1, 3).noteId, id);
 
-    roll.getPitchLfoBinding().showLfoDialog (id, 0, 4);
+    roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 4);
     ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_EQ (railOver (1, 3).noteId, -1);
     EXPECT_TRUE (roll.getLfoEdit().pullUpRails.empty());

@@ -155,7 +155,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         { "time signature", [] (PianoRollEditor& r) { r.getSnapping().setTimeSignature (3, 4); } },
         { "theme", [] (PianoRollEditor&) { getThemeManager().setCurrentThemeIndex (1); } },
         { "lightness offset", [] (PianoRollEditor&) { getThemeManager().setLightnessOffset (-0.5f); } },
-        { "grid opacity", [] (PianoRollEditor& r) { r.getThemeLook().setGridOpacity (0.2f); } },
+        { "grid opacity", [] (PianoRollEditor& r) { r.getPainters().getThemeLook().setGridOpacity (0.2f); } },
         { "equal divisions", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); } },
         { "scale highlight",
           [] (PianoRollEditor& r)
@@ -196,7 +196,7 @@ TEST_F (PianoRollGridTest, EveryInputOfTheGridChangesItsSignatureAndItsPicture)
         roll.getPaintPass().getGrid().getCache().setGridVisible (true);
         roll.getPaintPass().getGrid().getCache().setFlatBackground (false);
         roll.getPlayback().setStartBar (1.0);
-        roll.getThemeLook().setGridOpacity (0.65f);
+        roll.getPainters().getThemeLook().setGridOpacity (0.65f);
         getThemeManager().setLightnessOffset (0.8f); // lines that stand out from the rows
 
         const auto before = roll.getPaintPass().getGrid().computeSignature();
@@ -525,17 +525,17 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
     const auto theme = getCurrentThemeName();
     const float shadowBefore = settings.getThemeShadowDist (theme);
 
-    roll.getDesignSliders().set (RollDesignSliders::notesDepth, { 1.4f, true });
-    roll.getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
-    roll.getDesignSliders().set (RollDesignSliders::shadowDistance, { 2.5f, false }); // moved by no drag
+    roll.getPanels().getDesignSliders().set (RollDesignSliders::notesDepth, { 1.4f, true });
+    roll.getPanels().getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
+    roll.getPanels().getDesignSliders().set (RollDesignSliders::shadowDistance, { 2.5f, false }); // moved by no drag
 
-    roll.getDesignSliders().commit();
+    roll.getPanels().getDesignSliders().commit();
 
     EXPECT_FLOAT_EQ (settings.getThemeShadingDepth (theme), 1.4f);
     EXPECT_FLOAT_EQ (settings.getThemeBendRound (theme), 2.0f);
     EXPECT_FLOAT_EQ (settings.getThemeShadowDist (theme), shadowBefore);
-    EXPECT_FALSE (roll.getDesignSliders().get (RollDesignSliders::notesDepth).dragged);
-    EXPECT_FALSE (roll.getDesignSliders().get (RollDesignSliders::curveRoundEnds).dragged);
+    EXPECT_FALSE (roll.getPanels().getDesignSliders().get (RollDesignSliders::notesDepth).dragged);
+    EXPECT_FALSE (roll.getPanels().getDesignSliders().get (RollDesignSliders::curveRoundEnds).dragged);
 }
 
 //==============================================================================
@@ -658,7 +658,7 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
         paintRollLayer (roll, "MIDI drag-out button", g);
-        const auto r = roll.getDragOutButton().getBounds();
+        const auto r = roll.getPainters().getDragOutButton().getBounds();
         // A pixel inside the fill, clear of the icon
         return image.getPixelAt ((int) (r.getX() + r.getWidth() * 0.15f), (int) (r.getY() + r.getHeight() * 0.2f));
     };
@@ -667,22 +667,22 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
     NoteEdits::setNoteGhosted (store, id, true);
     roll.getDocument().syncNotesFromStore();
     const auto inactive = paintButton();
-    EXPECT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
-    EXPECT_FLOAT_EQ (roll.getDragOutButton().getBounds().getWidth(), 24.0f);
-    EXPECT_FALSE (roll.getMidiExport().hasExportableContent());
+    EXPECT_FALSE (roll.getPainters().getDragOutButton().getBounds().isEmpty());
+    EXPECT_FLOAT_EQ (roll.getPainters().getDragOutButton().getBounds().getWidth(), 24.0f);
+    EXPECT_FALSE (roll.getPanels().getMidiExport().hasExportableContent());
 
     NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     const auto active = paintButton();
     EXPECT_NE (active, inactive);
 
-    roll.getDragOutButton().setPressed (true);
+    roll.getPainters().getDragOutButton().setPressed (true);
     const auto pressed = paintButton();
     EXPECT_LT (pressed.getBrightness(), active.getBrightness());
 
     roll.getToolState().currentTool = RollTool::perform;
     paintButton();
-    EXPECT_TRUE (roll.getDragOutButton().getBounds().isEmpty());
+    EXPECT_TRUE (roll.getPainters().getDragOutButton().getBounds().isEmpty());
 }
 
 TEST_F (PianoRollGridTest, SegmentButtonBarIsNeverHit)

@@ -170,9 +170,9 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
     roll.getSelection().selectNote (selected);
     roll.getSelection().setPrimaryId (selected);
 
-    roll.getNoteLayerView().setPitchPointsHidden (true);
+    roll.getPainters().getNoteLayerView().setPitchPointsHidden (true);
     const auto without = paintLayer();
-    roll.getNoteLayerView().setPitchPointsHidden (false);
+    roll.getPainters().getNoteLayerView().setPitchPointsHidden (false);
     const auto with = paintLayer();
 
     // The middle point of the selected note sits two rows above its row
@@ -184,9 +184,9 @@ TEST_F (PianoRollNoteLayerTest, DotsMarkThePitchPointsOfSelectedNotesOnly)
 
     // With the Point tool every note shows its points
     roll.getToolState().currentTool = RollTool::point;
-    roll.getNoteLayerView().setPitchPointsHidden (true);
+    roll.getPainters().getNoteLayerView().setPitchPointsHidden (true);
     const auto pointToolWithout = paintLayer();
-    roll.getNoteLayerView().setPitchPointsHidden (false);
+    roll.getPainters().getNoteLayerView().setPitchPointsHidden (false);
     EXPECT_GT (differingPixels (pointToolWithout, paintLayer(), pixelAt (8.0, 68.0), 6), 0);
 }
 
@@ -270,13 +270,13 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     const int a = addNote (60, 1.0, 2.0);
     const int b = addNote (62, 4.0, 2.0);
 
-    roll.getDeletePopAnimation().spawnAt ({ b, a }, 1000.0);
-    ASSERT_EQ (roll.getDeletePopAnimation().getPops().size(), 2u);
+    roll.getPainters().getDeletePopAnimation().spawnAt ({ b, a }, 1000.0);
+    ASSERT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 2u);
 
     // Left to right, 12 ms apart; each pop sits where its note was
-    EXPECT_DOUBLE_EQ (roll.getDeletePopAnimation().getPops()[0].startMs, 1000.0);
-    EXPECT_DOUBLE_EQ (roll.getDeletePopAnimation().getPops()[1].startMs, 1012.0);
-    const auto rect = roll.getDeletePopAnimation().getPops()[0].rectIn (roll.getViewport());
+    EXPECT_DOUBLE_EQ (roll.getPainters().getDeletePopAnimation().getPops()[0].startMs, 1000.0);
+    EXPECT_DOUBLE_EQ (roll.getPainters().getDeletePopAnimation().getPops()[1].startMs, 1012.0);
+    const auto rect = roll.getPainters().getDeletePopAnimation().getPops()[0].rectIn (roll.getViewport());
     EXPECT_TRUE (rect.contains (
         juce::Point<float> (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (60.0) + 5.0f)));
 
@@ -289,19 +289,19 @@ TEST_F (PianoRollNoteLayerTest, DeletePopLivesItsTimeThenVanishes)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getDeletePopAnimation().drawAt (g, now);
+        roll.getPainters().getDeletePopAnimation().drawAt (g, now);
         return image;
     };
 
     const auto centre = pixelAt (2.0, 60.0);
     EXPECT_GT (drawPopsAt (1050.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 
-    roll.getDeletePopAnimation().tickAt (1259.0);
-    EXPECT_EQ (roll.getDeletePopAnimation().getPops().size(), 2u);
-    roll.getDeletePopAnimation().tickAt (1260.0);
-    EXPECT_EQ (roll.getDeletePopAnimation().getPops().size(), 1u);
-    roll.getDeletePopAnimation().tickAt (1272.0);
-    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
+    roll.getPainters().getDeletePopAnimation().tickAt (1259.0);
+    EXPECT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 2u);
+    roll.getPainters().getDeletePopAnimation().tickAt (1260.0);
+    EXPECT_EQ (roll.getPainters().getDeletePopAnimation().getPops().size(), 1u);
+    roll.getPainters().getDeletePopAnimation().tickAt (1272.0);
+    EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
     EXPECT_EQ (drawPopsAt (1272.0).getPixelAt (centre.x, centre.y).getAlpha(), 0);
 }
 
@@ -312,23 +312,23 @@ TEST_F (PianoRollNoteLayerTest, DeletePopsRespectTheSettingAndTheCountLimit)
     for (int i = 0; i < 65; ++i)
         ids.push_back (addNote (40 + (i % 40), 0.25 * i, 0.25));
 
-    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
-    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
+    roll.getPainters().getDeletePopAnimation().spawnAt (ids, 0.0);
+    EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 
     ids.pop_back();
     getAppSettings().setBool ("deleteAnimation", false, false);
-    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
-    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
+    roll.getPainters().getDeletePopAnimation().spawnAt (ids, 0.0);
+    EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 
     getAppSettings().setBool ("deleteAnimation", true, false);
-    roll.getDeletePopAnimation().spawnAt (ids, 0.0);
-    ASSERT_FALSE (roll.getDeletePopAnimation().getPops().empty());
-    EXPECT_LE (roll.getDeletePopAnimation().getPops().size(), 64u);
+    roll.getPainters().getDeletePopAnimation().spawnAt (ids, 0.0);
+    ASSERT_FALSE (roll.getPainters().getDeletePopAnimation().getPops().empty());
+    EXPECT_LE (roll.getPainters().getDeletePopAnimation().getPops().size(), 64u);
 
     // A roll that is not on screen makes none through the ordinary entry
-    roll.getDeletePopAnimation().clear();
+    roll.getPainters().getDeletePopAnimation().clear();
     roll.getContext().services.spawnDeletePops (ids);
-    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
+    EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 }
 
 //==============================================================================
@@ -342,7 +342,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
     store.replaceNoteById (note);
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().selectNote (soloed);
-    roll.getNoteLayerView().setRevealMode (true);
+    roll.getPainters().getNoteLayerView().setRevealMode (true);
     roll.getPlayback().setRunning (true);
     roll.getPlayback().setPlayheadBeat (2.0);
 
@@ -363,7 +363,7 @@ TEST_F (PianoRollNoteLayerTest, DrawNotesLeavesTheGraphicsStateAsItFoundIt)
 TEST_F (PianoRollNoteLayerTest, RevealClipHidesNotesRightOfThePlayPosition)
 {
     addNote (60, 0.0, 8.0);
-    roll.getNoteLayerView().setRevealMode (true);
+    roll.getPainters().getNoteLayerView().setRevealMode (true);
     roll.getPlayback().setRunning (true);
     roll.getPlayback().setPlayheadBeat (4.0);
 
@@ -579,15 +579,15 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     // A note the Adjust Timing panel moves shows an outline where it was while the panel is open on notes
     roll.getSelection().setNoteIds ({ flat });
     roll.getSelection().setPrimaryId (flat);
-    roll.showAdjustTiming (0);
-    auto& timing = roll.getAdjustTiming();
+    roll.getServices().showAdjustTiming (0);
+    auto& timing = roll.getPanels().getAdjustTiming();
     ASSERT_TRUE (timing.isOpen());
     timing.getSettings().mode = 1;
     timing.getSettings().positionText = "2.2.0";
     timing.updateAdjustTimingPreview();
     ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
     const auto outlined = paintLayer();
-    roll.getAdjustTiming().closeAdjustTiming (true);
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (true);
     ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
     const auto plain = paintLayer();
     const juce::Point<int> oldTopEdge ((int) roll.getViewport().beatToX (2.0),
@@ -595,9 +595,9 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     EXPECT_GT (differingPixels (plain, outlined, oldTopEdge, 1), 0);
 
     // Open on lane points it outlines nothing
-    roll.showAdjustTimingOnLanePoints (flat, 1, { 0 });
+    roll.getServices().showAdjustTimingOnLanePoints (flat, 1, { 0 });
     ASSERT_TRUE (timing.isOpen());
     EXPECT_EQ (timing.getKind(), 2);
     EXPECT_EQ (differingPixels (plain, paintLayer(), oldTopEdge, 1), 0);
-    roll.getAdjustTiming().closeAdjustTiming (false);
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
 }

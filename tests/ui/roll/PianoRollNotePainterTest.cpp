@@ -194,7 +194,7 @@ TEST_F (PianoRollNotePainterTest, ColourByPitchFollowsTheGlobalMapping)
         { true, 64.0, 76.0, true, 0.0f }, // below the range: clamped
     };
 
-    auto& design = roll.getNoteDesign().getState();
+    auto& design = roll.getPanels().getNoteDesign().getState();
     auto note = makeNote (1, 60, 4.0, 4.0);
     note.customColours = false;
     note.exprColourSource = toInt (NoteExprSource::pitch);

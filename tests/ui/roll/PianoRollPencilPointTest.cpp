@@ -434,7 +434,7 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         press (start);
         const bool detune = c.handle == 1 && ! c.both;
         EXPECT_EQ (roll.getPointerRouter().getBoxGestures().noteBox.active, ! detune);
-        EXPECT_EQ (roll.getQuickDetune().isActive(), detune);
+        EXPECT_EQ (roll.getTools().getQuickDetune().isActive(), detune);
         const auto version = store.getVersion();
         dragTo (start + c.move);
         EXPECT_LE (store.getVersion() - version, 1u);
@@ -444,9 +444,9 @@ TEST_F (PencilPointFixture, NoteBoxHandlesStretchTheBoxedSelectionInOneStepAndOn
         // voices 2.5 semitones apart; its cancel brings the note back as it was
         if (detune)
         {
-            EXPECT_EQ (roll.getQuickDetune().getState().depth, 2.5);
-            EXPECT_EQ (roll.getQuickDetune().getState().voiceNoteIds.size(), 3u);
-            roll.getQuickDetune().cancelDetuneTool();
+            EXPECT_EQ (roll.getTools().getQuickDetune().getState().depth, 2.5);
+            EXPECT_EQ (roll.getTools().getQuickDetune().getState().voiceNoteIds.size(), 3u);
+            roll.getTools().getQuickDetune().cancelDetuneTool();
         }
 
         EXPECT_NEAR (note().start, c.lowerStart, 1.0e-9);

@@ -335,7 +335,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     oldThemed.colourBottom = oldBottom;
     const int plainId = store.addNote (plain), handId = store.addNote (byHand), themedId = store.addNote (oldThemed);
 
-    roll.getThemeLook().applyThemeToNotes ((int) oldBottom, (int) oldTop);
+    roll.getPainters().getThemeLook().applyThemeToNotes ((int) oldBottom, (int) oldTop);
 
     const auto stops = getThemeManager().getCurrentTheme().getNoteColour();
     for (const int id : { plainId, themedId })
@@ -350,7 +350,7 @@ TEST_F (PointerViewFixture, ThemeRecoloursOnlyNotesThatFollowTheTheme)
     EXPECT_EQ (kept.colourTop, 0xff123456u);
     EXPECT_EQ (kept.colourBottom, 0xff654321u);
     EXPECT_FALSE (kept.designDefault);
-    EXPECT_EQ (roll.getThemeLook().getNoteTheme().getSignature(), RollNoteTheme::signatureOf (stops));
+    EXPECT_EQ (roll.getPainters().getThemeLook().getNoteTheme().getSignature(), RollNoteTheme::signatureOf (stops));
     EXPECT_EQ (RollNoteTheme::signatureOf ({ { 0.0f, 0xff22c55e }, { 1.0f, 0xff16a34a } }),
                "0.000:ff22c55e,1.000:ff16a34a,");
 }

@@ -563,22 +563,22 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 
     // Collapsed: its top strip opens it
     press ({ left + 140.0f, 588.0f - 20.0f });
-    ASSERT_TRUE (roll.getTriggerCard().isExpanded());
+    ASSERT_TRUE (roll.getPanels().getTriggerCard().isExpanded());
 
     // Open: the second button switches to MIDI keys starting patterns, a press between the buttons is taken
     const float buttonY = 588.0f - 108.0f + 50.0f;
     press ({ left + 95.0f + 69.0f + 30.0f, buttonY });
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (processor.getSettings().playbackMode.load(), 1);
     press ({ left + 95.0f + 67.0f, buttonY });
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
 
     // Beside the card, in the bottom strip
     press ({ 100.0f, 588.0f - 20.0f });
     EXPECT_TRUE (store.copyNotes().empty());
 
     press ({ left + 95.0f + 10.0f, buttonY });
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 0);
     EXPECT_TRUE (store.copyNotes().empty());
 }
 

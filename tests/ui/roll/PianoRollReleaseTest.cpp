@@ -439,7 +439,7 @@ TEST_F (PianoRollReleaseFixture, CopiedLeadKeepsItsAttachedNotesTiedWithinEachCo
     const int lead = addNote (60, 0.0, 1.0);
     const int follower = addNote (67, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ lead, follower });
-    roll.getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, true);
+    roll.getCommands().getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, true);
     roll.getPointerRouter().getRepeatSpan().syncRepeatSpan();
 
     roll.getPointerRouter().getRepeatSpan().makeRepeatCopies (2);
@@ -461,7 +461,7 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     const int a = addNote (60, 0.0, 1.0);
     const int b = addNote (64, 4.0, 3.0);
     roll.getSelection().setNoteIds ({ a, b });
-    roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
+    roll.getCommands().getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // The group takes the note the command was given
@@ -474,23 +474,23 @@ TEST_F (PianoRollReleaseFixture, LinkedNotesShareTheLeadsLengthAndAttachedNotesF
     // Attach: the menu shows the lead's notes and toggles follow-pitch for all of them
     const int c = addNote (67, 8.0, 1.0);
     roll.getSelection().setNoteIds ({ a, c });
-    roll.getNoteMenu().getLinkedNotes().attachSelectedNotesTo (a, false);
+    roll.getCommands().getNoteMenu().getLinkedNotes().attachSelectedNotesTo (a, false);
     roll.getDocument().syncNotesFromStore();
     EXPECT_EQ (NoteEdits::withAttachedNotes (store, { a }), (std::set<int> { a, c }));
 
     juce::PopupMenu menu;
     RollLinkedNotes::AttachedNotesMenuState state;
-    ASSERT_TRUE (roll.getNoteMenu().getLinkedNotes().buildAttachedNotesMenu (a, menu, state));
+    ASSERT_TRUE (roll.getCommands().getNoteMenu().getLinkedNotes().buildAttachedNotesMenu (a, menu, state));
     EXPECT_TRUE (state.isLead);
     EXPECT_EQ (state.attachedIds, std::vector<int> { c });
 
     const int undoBefore = store.getNumUndoStates();
-    roll.getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state, 3);
+    roll.getCommands().getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state, 3);
     EXPECT_TRUE (NoteEdits::findNote (store, c)->attachFollowsPitch);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // Selecting changes no note and takes no undo step
-    roll.getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state, 5);
+    roll.getCommands().getNoteMenu().getLinkedNotes().handleAttachedNotesMenuResult (state, 5);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, c }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), a);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
@@ -500,7 +500,7 @@ TEST_F (PianoRollReleaseFixture, LinkingFewerThanTwoNotesTakesNoUndoStep)
 {
     const int a = addNote (60, 0.0, 1.0);
     roll.getSelection().setNoteIds ({ a });
-    roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
+    roll.getCommands().getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
     EXPECT_EQ (NoteEdits::findNote (store, a)->stackGroup, 0);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -524,7 +524,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseMovesALinkedPrimaryByTheWholeSemitonesIt
         const int a = addNote (c.pitch, 0.0, 1.0);
         const int b = addNote (40, 2.0, 1.0);
         roll.getSelection().setNoteIds ({ a, b });
-        roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
+        roll.getCommands().getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
         NoteEdits::setPitchPoints (store, a, { CurvePoint (0.0, c.firstValue), CurvePoint (1.0, c.firstValue) });
         roll.getDocument().syncNotesFromStore();
         roll.getSelection().setPrimaryId (a);
@@ -581,12 +581,12 @@ TEST_F (PianoRollReleaseFixture, StartEdgePrefersTheSelectedNoteAndDesignControl
     roll.getSelection().setNoteIds ({ high });
     EXPECT_EQ (roll.getHitTest().noteStartEdgeAt (p.x, p.y), high);
 
-    roll.getDesignPanelHits().fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
-    roll.getDesignPanelHits().bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };
-    roll.getDesignPanelHits().bodyVisible = { 0.0f, 50.0f, 100.0f, 60.0f };
-    EXPECT_TRUE (roll.getDesignPanelHits().controlAt (15.0f, 15.0f));
-    EXPECT_TRUE (roll.getDesignPanelHits().controlAt (15.0f, 105.0f));
-    EXPECT_FALSE (roll.getDesignPanelHits().controlAt (15.0f, 115.0f)); // scrolled below the visible body
-    EXPECT_FALSE (roll.getDesignPanelHits().controlAt (0.0f, 0.0f));
+    roll.getPanels().getDesignPanelHits().fixedControls = { { 10.0f, 10.0f, 20.0f, 20.0f }, {} };
+    roll.getPanels().getDesignPanelHits().bodyControls = { { 10.0f, 100.0f, 50.0f, 20.0f } };
+    roll.getPanels().getDesignPanelHits().bodyVisible = { 0.0f, 50.0f, 100.0f, 60.0f };
+    EXPECT_TRUE (roll.getPanels().getDesignPanelHits().controlAt (15.0f, 15.0f));
+    EXPECT_TRUE (roll.getPanels().getDesignPanelHits().controlAt (15.0f, 105.0f));
+    EXPECT_FALSE (roll.getPanels().getDesignPanelHits().controlAt (15.0f, 115.0f)); // scrolled below the visible body
+    EXPECT_FALSE (roll.getPanels().getDesignPanelHits().controlAt (0.0f, 0.0f));
 }
 } // namespace pianorollreleasetest

@@ -476,7 +476,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     roll.getDocument().syncNotesFromStore();
     roll.getPointerRouter().getBoxGestures().selectionJustBoxed = false;
 
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_TRUE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
 
     roll.getToolState().currentTool = RollTool::pencil;
@@ -487,7 +487,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
     // Nothing selected after the undo: nothing to mark
     select ({});
     store.pushUndoState();
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_FALSE (roll.getPointerRouter().getBoxGestures().selectionJustBoxed);
 }
 

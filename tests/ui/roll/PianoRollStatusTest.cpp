@@ -116,9 +116,9 @@ TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
 TEST_F (PianoRollStatusTest, OverlayGuardFollowsOpenPanels)
 {
     EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
-    roll.getExportPanel().open();
+    roll.getPanels().getExportPanel().open();
     EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
-    roll.getExportPanel().close();
+    roll.getPanels().getExportPanel().close();
     EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
 }
 
@@ -262,15 +262,15 @@ TEST_F (PianoRollStatusTest, GridOpacityFollowsThemeAndUserValue)
 
     getAppSettings().setValue ("themeGridOpacity", juce::var (new juce::DynamicObject()), false);
     themes.setChanged (true);
-    roll.getThemeLook().refreshThemeMetric();
-    EXPECT_FLOAT_EQ (roll.getThemeLook().getGridOpacity(), themeValue);
+    roll.getPainters().getThemeLook().refreshThemeMetric();
+    EXPECT_FLOAT_EQ (roll.getPainters().getThemeLook().getGridOpacity(), themeValue);
     EXPECT_FALSE (themes.isChanged());
 
     auto* map = new juce::DynamicObject();
     map->setProperty (themes.getCurrentThemeName(), 0.2);
     getAppSettings().setValue ("themeGridOpacity", juce::var (map), false);
-    roll.getThemeLook().refreshThemeMetric();
-    EXPECT_FLOAT_EQ (roll.getThemeLook().getGridOpacity(), 0.2f);
+    roll.getPainters().getThemeLook().refreshThemeMetric();
+    EXPECT_FLOAT_EQ (roll.getPainters().getThemeLook().getGridOpacity(), 0.2f);
 
     getAppSettings().setValue ("themeGridOpacity", saved, false);
 }

@@ -60,7 +60,7 @@ protected:
             selection.setPoints ({ { a, 0 }, { a, 2 } });
         }
 
-        roll->showAdjustTiming (kind);
+        roll->getServices().showAdjustTiming (kind);
         ASSERT_TRUE (timing().isOpen());
         timing().getSettings().mode = 1;
         timing().refreshAdjustTimingField();
@@ -69,7 +69,7 @@ protected:
         type (text);
     }
 
-    RollAdjustTiming& timing() { return roll->getAdjustTiming(); }
+    RollAdjustTiming& timing() { return roll->getPanels().getAdjustTiming(); }
 
     /** Types into the panel's field: its change callback runs from the message loop. */
     void type (const juce::String& text)
@@ -131,10 +131,10 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
             switch (end)
             {
                 case End::apply:
-                    roll->getAdjustTiming().closeAdjustTiming (true);
+                    roll->getPanels().getAdjustTiming().closeAdjustTiming (true);
                     break;
                 case End::cancel:
-                    roll->getAdjustTiming().closeAdjustTiming (false);
+                    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
                     break;
                 case End::escape:
                     EXPECT_TRUE (canvas().keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -144,7 +144,7 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
                     break;
                 case End::deletedThenApply:
                     store.removeNoteById (b);
-                    roll->getAdjustTiming().closeAdjustTiming (true);
+                    roll->getPanels().getAdjustTiming().closeAdjustTiming (true);
                     break;
             }
 
@@ -182,60 +182,60 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
 TEST_F (RollAdjustTimingTest, AnApplyThatChangesNothingOrFailsLeavesNoUndoStep)
 {
     roll->getSelection().setNoteIds ({ a });
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     ASSERT_TRUE (timing().isOpen());
     type ("0");
     const int undoBefore = store.getNumUndoStates();
-    roll->getAdjustTiming().closeAdjustTiming (true);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (true);
     EXPECT_FALSE (timing().isOpen());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
 
     // A failing apply keeps the panel open with the message, the notes as they were
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     timing().getSettings().mode = 1;
     timing().refreshAdjustTimingField();
     type ("3..2");
     EXPECT_EQ (timing().getErrorText(), "Type a position like 3.2.240 (bar.beat.tick).");
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
-    roll->getAdjustTiming().closeAdjustTiming (true);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (true);
     EXPECT_TRUE (timing().isOpen());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (canvas().keyPressed (juce::KeyPress ('x')));
     EXPECT_TRUE (timing().isOpen()) << "other keys are consumed";
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 
     // Another tool's window open: the panel stays closed and the notes as they are
     roll->getSelection().setNoteIds ({ a });
     roll->getToolLaunchers().showUnisonDialog();
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     EXPECT_FALSE (timing().isOpen());
     roll->getToolWindows().unisonWindow->onCancel();
 
     // The ways in: the selection menu's item and Ctrl+Shift+T on the notes, Ctrl+Shift+T on selected pitch points
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::adjustTiming, a);
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::adjustTiming, a);
     EXPECT_TRUE (timing().isOpen());
     EXPECT_EQ (timing().getKind(), 0);
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     const juce::KeyPress ctrlShiftT ('t', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0);
     EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
     EXPECT_TRUE (timing().isOpen());
     EXPECT_EQ (timing().getKind(), 0);
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     roll->getSelection().setPoints ({ { a, 1 } });
     EXPECT_TRUE (canvas().keyPressed (ctrlShiftT));
     EXPECT_EQ (timing().getKind(), 1);
     EXPECT_EQ (timing().getSelectedPoints(), (std::set<std::pair<int, int>> { { a, 1 } }));
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     roll->getSelection().clearPoints();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 
     // Nothing selected: no panel
     roll->getSelection().clearNotes();
     roll->getSelection().clearPrimary();
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     EXPECT_FALSE (timing().isOpen());
 }
 
@@ -253,7 +253,7 @@ TEST_F (RollAdjustTimingTest, LanePointsMoveInsideTheirNoteAndApplySavesTheSetti
     timing().getSettings().unit = 3;
     type ("1"); // one sixteenth: a quarter of the note
     EXPECT_NEAR (NoteEdits::findNote (store, b)->pressurePoints[1].t, 0.75, 1e-9);
-    roll->getAdjustTiming().closeAdjustTiming (true);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (true);
     EXPECT_NEAR (NoteEdits::findNote (store, b)->pressurePoints[1].t, 0.75, 1e-9);
     EXPECT_TRUE (NoteEdits::findNote (store, b)->pressureEdited);
     EXPECT_EQ (getAppSettings().getString ("adjustTimingLast"), "0,1.000000,3,0,0");
@@ -261,14 +261,14 @@ TEST_F (RollAdjustTimingTest, LanePointsMoveInsideTheirNoteAndApplySavesTheSetti
     // Repeat runs the saved Move by on the selected notes, one undo step
     roll->getSelection().setNoteIds ({ a });
     const int undoBefore = store.getNumUndoStates();
-    EXPECT_TRUE (roll->getAdjustTiming().repeatAdjustTiming());
+    EXPECT_TRUE (roll->getPanels().getAdjustTiming().repeatAdjustTiming());
     EXPECT_FALSE (timing().isOpen());
     EXPECT_DOUBLE_EQ (startOf (a), 1.25);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // Saved Move to settings: the panel opens and closes and the notes stay
     getAppSettings().setString ("adjustTimingLast", "1,2.5,9,-3,7");
-    EXPECT_FALSE (roll->getAdjustTiming().repeatAdjustTiming());
+    EXPECT_FALSE (roll->getPanels().getAdjustTiming().repeatAdjustTiming());
     EXPECT_DOUBLE_EQ (startOf (a), 1.25);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 }
@@ -277,7 +277,7 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
 {
     const auto before = testsupport::paintComponent (*roll);
     roll->getSelection().setNoteIds ({ a });
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     const auto painted = testsupport::paintComponent (*roll);
     const auto& r = timing().getHitAreas();
 
@@ -323,7 +323,7 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
 
     // It opens where it was dragged to, in Move to with the format row in place of the units
     getAppSettings().setString ("adjustTimingLast", "1,0,0,0,0");
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     testsupport::paintComponent (*roll);
     EXPECT_FLOAT_EQ (timing().getHitAreas().panel.getX(), (1046.0f - 440.0f) / 2.0f - 50.0f);
     EXPECT_TRUE (timing().getHitAreas().minus.isEmpty());
@@ -338,25 +338,25 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_TRUE (timing().getField()->keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
     EXPECT_DOUBLE_EQ (startOf (a), 1.0 - grid);
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_TRUE (roll->getStatusLine().getToolHintOverride().isEmpty());
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
 
     // Bars count as the ruler shows them: from the playback's start bar
     roll->getPlayback().setStartBar (5.0);
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     EXPECT_EQ (timing().getField()->getText(), "5.2.0");
     type ("5.3.0");
     EXPECT_DOUBLE_EQ (startOf (a), 2.0);
     type ("4.4.0");
     EXPECT_EQ (timing().getErrorText(), "Type a position like 3.2.240 (bar.beat.tick).");
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     roll->getPlayback().setStartBar (1.0);
 
     // In Move by with ticks a step is 10
     getAppSettings().setString ("adjustTimingLast", "0,5,1,0,0");
-    roll->showAdjustTiming (0);
+    roll->getServices().showAdjustTiming (0);
     timing().stepAdjustTiming (1);
     EXPECT_DOUBLE_EQ (timing().getSettings().amount, 15.0);
     EXPECT_EQ (timing().getField()->getText(), "15");

@@ -442,9 +442,9 @@ TEST_F (RollBrushTest, ThePanelIsPaintedOverTheTopRightAndItsControlsSetTheBrush
     // The roll's press on the chosen swatch opens the Note Design card for the Brush colour
     press (layout.chosenSwatch.getCentre());
     releaseAt (layout.chosenSwatch.getCentre());
-    EXPECT_TRUE (roll.getNoteDesign().getState().designPanelOpen);
-    EXPECT_TRUE (roll.getNoteDesign().getState().designBrushMode);
-    roll.getNoteDesign().closeNoteDesignPanel();
+    EXPECT_TRUE (roll.getPanels().getNoteDesign().getState().designPanelOpen);
+    EXPECT_TRUE (roll.getPanels().getNoteDesign().getState().designBrushMode);
+    roll.getPanels().getNoteDesign().closeNoteDesignPanel();
     EXPECT_EQ (settings.getBrushColour(), 0u) << "cancelled: the colour stays Auto";
     EXPECT_TRUE (store.copyNotes().empty()) << "presses on the panel paint nothing";
 

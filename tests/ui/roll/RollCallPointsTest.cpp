@@ -48,7 +48,7 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
     for (const auto& c : cases)
     {
         roll.getSnapping().setGridDivision (c.division, c.triplet, c.dotted);
-        const auto label = roll.getGridMenus().gridDivisionLabel();
+        const auto label = roll.getCommands().getGridMenus().gridDivisionLabel();
         SCOPED_TRACE (label);
 
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
@@ -144,7 +144,7 @@ TEST_F (PianoRollFixture, NoteMenuKeyTextsFollowTheKeyTable)
     {
         NoteMenuContext context;
         NoteMenuFacts facts;
-        roll.getNoteMenu().gatherNoteMenu (id, { 100.0f, 100.0f }, context, facts);
+        roll.getCommands().getNoteMenu().gatherNoteMenu (id, { 100.0f, 100.0f }, context, facts);
 
         if (adjust)
             adjust (facts);

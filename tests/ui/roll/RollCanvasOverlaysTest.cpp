@@ -168,13 +168,13 @@ TEST_F (RollCanvasOverlaysTest, TheOffsetBadgeFollowsTheProcessorsOffsetAndKeeps
 
     host.offsetMs = -25;
     auto image = paintLayer ("playback offset badge");
-    const auto box = roll.getCanvasOverlays().getPlaybackOffsetBadgeBounds();
+    const auto box = roll.getPainters().getCanvasOverlays().getPlaybackOffsetBadgeBounds();
     ASSERT_FALSE (box.isEmpty());
     EXPECT_GT (overlayPaintedPixels (image, box, 1.0f), 0);
 
     host.offsetMs = 0;
     image = paintLayer ("playback offset badge");
-    EXPECT_TRUE (roll.getCanvasOverlays().getPlaybackOffsetBadgeBounds().isEmpty());
+    EXPECT_TRUE (roll.getPainters().getCanvasOverlays().getPlaybackOffsetBadgeBounds().isEmpty());
     EXPECT_EQ (overlayPaintedPixels (image, image.getBounds().toFloat(), 1.0f), 0);
 }
 
@@ -194,7 +194,7 @@ TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsReleas
                                  0.0f, &roll, &roll, pressTime, at, pressTime, 1, false);
     static_cast<juce::Component&> (roll).mouseDown (down);
 
-    const auto hold = roll.getCanvasOverlays().getHoldRingState();
+    const auto hold = roll.getPainters().getCanvasOverlays().getHoldRingState();
     ASSERT_TRUE (hold.active);
     EXPECT_EQ (hold.noteId, id);
     EXPECT_NEAR (hold.x, at.x, 0.5f); // the press is taken at whole pixels
@@ -209,7 +209,7 @@ TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsReleas
     const juce::MouseEvent up (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
                                0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, at, pressTime, 1, false);
     static_cast<juce::Component&> (roll).mouseUp (up);
-    EXPECT_FALSE (roll.getCanvasOverlays().getHoldRingState().active);
+    EXPECT_FALSE (roll.getPainters().getCanvasOverlays().getHoldRingState().active);
     EXPECT_EQ (overlayPaintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
     EXPECT_TRUE (NoteEdits::hasNote (store, id)); // a long hold opens the menu instead of deleting
 }
@@ -246,7 +246,7 @@ TEST_F (RollCanvasOverlaysTest, TheScanCardsKeepTheirCloseMarkInsideTheCardsRow)
 
 TEST_F (RollCanvasOverlaysTest, ThePlacedImageIsDrawnAtItsBeatAndPitchWithItsOpacity)
 {
-    auto& overlay = roll.getDropTargets().getImageOverlay();
+    auto& overlay = roll.getCommands().getDropTargets().getImageOverlay();
     overlay.image = juce::Image (juce::Image::ARGB, 40, 20, true);
     overlay.image.clear (overlay.image.getBounds(), juce::Colours::red);
     overlay.beat = 4.0f;

@@ -531,9 +531,9 @@ TEST_F (HighlightRollFixture, TheBrushPanelsColourButtonThroughTheRollOpensTheBr
     ASSERT_FALSE (layout.chosenSwatch.isEmpty());
     press (layout.chosenSwatch.getCentre());
     release (layout.chosenSwatch.getCentre());
-    EXPECT_TRUE (roll.getNoteDesign().getState().designPanelOpen);
-    EXPECT_TRUE (roll.getNoteDesign().getState().designBrushMode);
-    roll.getNoteDesign().closeNoteDesignPanel();
+    EXPECT_TRUE (roll.getPanels().getNoteDesign().getState().designPanelOpen);
+    EXPECT_TRUE (roll.getPanels().getNoteDesign().getState().designBrushMode);
+    roll.getPanels().getNoteDesign().closeNoteDesignPanel();
 
     // A press on the Brush panel places nothing; beside it, on empty canvas, a stroke starts
     press (layout.slider.getCentre());

@@ -69,7 +69,7 @@ protected:
                            (int) std::ceil (roll.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.getChannelBadges().drawChannelBadges (g);
+        roll.getPainters().getChannelBadges().drawChannelBadges (g);
         return image;
     }
 
@@ -121,7 +121,7 @@ TEST_F (RollChannelBadgesTest, RoundBadgeHasItsNumberOnlyWhenLargeEnough)
         for (const float scale : { 1.0f, 2.0f })
         {
             const auto image = paintBadges (scale);
-            const auto& badges = roll.getChannelBadges().getDrawnBadges();
+            const auto& badges = roll.getPainters().getChannelBadges().getDrawnBadges();
             ASSERT_EQ (badges.size(), 1u);
             const auto& badge = badges.front();
             EXPECT_TRUE (badge.round);
@@ -181,7 +181,7 @@ TEST_F (RollChannelBadgesTest, OutlinedWithoutASoundSourceAndFlagsOnPlainNotes)
     for (const float scale : { 1.0f, 2.0f })
     {
         const auto image = paintBadges (scale);
-        const auto& badges = roll.getChannelBadges().getDrawnBadges();
+        const auto& badges = roll.getPainters().getChannelBadges().getDrawnBadges();
         ASSERT_EQ (badges.size(), 2u); // the automatic channel's note has none
         EXPECT_TRUE (badges[0].round);
         EXPECT_FALSE (badges[0].solid);
@@ -205,20 +205,20 @@ TEST_F (RollChannelBadgesTest, NothingForNarrowNotesOrPatternsWithoutOwnChannels
 {
     useNotes ({ channelNote (1, 0, true), channelNote (2, 0, false) });
     paintBadges (1.0f);
-    EXPECT_TRUE (roll.getChannelBadges().getDrawnBadges().empty());
+    EXPECT_TRUE (roll.getPainters().getChannelBadges().getDrawnBadges().empty());
 
     // 1/64 beat at 31.25 px per beat is under 2 px wide
     useNotes ({ channelNote (1, 4, true, 4.0, 1.0 / 64.0) });
     paintBadges (1.0f);
-    EXPECT_TRUE (roll.getChannelBadges().getDrawnBadges().empty());
+    EXPECT_TRUE (roll.getPainters().getChannelBadges().getDrawnBadges().empty());
 
     // A selected note's badge carries a white ring 2 px outside it
     useNotes ({ channelNote (1, 4, true) });
     roll.getSelection().setPrimaryId (1);
     useRowHeight (24.0f);
     const auto image = paintBadges (1.0f);
-    ASSERT_EQ (roll.getChannelBadges().getDrawnBadges().size(), 1u);
-    const auto& badge = roll.getChannelBadges().getDrawnBadges().front();
+    ASSERT_EQ (roll.getPainters().getChannelBadges().getDrawnBadges().size(), 1u);
+    const auto& badge = roll.getPainters().getChannelBadges().getDrawnBadges().front();
     const auto ring = at (image, badge.centre.translated (0.0f, -badge.size - 2.0f), 1.0f);
     EXPECT_GT (ring.getAlpha(), 120);
     EXPECT_GT (ring.getRed(), 150);

@@ -241,7 +241,7 @@ TEST_F (RollChopLauncherTest, QuickChopOpensTheWindowFirstThenRepeatsTheLastChop
     roll->getToolLaunchers().runQuickAction (4);
     ASSERT_NE (window(), nullptr);
     window()->onCancel();
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::chop, first);
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::chop, first);
     ASSERT_NE (window(), nullptr);
     window()->onCancel();
     roll->getToolLaunchers().quickChop();

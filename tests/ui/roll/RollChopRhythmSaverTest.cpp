@@ -78,7 +78,7 @@ protected:
     /** Opens the name card from the selection menu and answers it with the typed name. */
     void saveAs (const juce::String& typed, bool confirm = true)
     {
-        roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::saveChopRhythm, -1);
+        roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::saveChopRhythm, -1);
         auto* card = saver().getRhythmNameDialog();
         ASSERT_NE (card, nullptr);
         card->addTextField (typed, "Name");
@@ -131,7 +131,7 @@ TEST (RollChopRhythmSaverSpans, SelectedNotesOfALengthShiftedIntoTheFirstBeat)
 
 TEST_F (RollChopRhythmSaverTest, TheNameCardSavesALegalFileNameInTheRhythmsFolder)
 {
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::saveChopRhythm, -1);
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::saveChopRhythm, -1);
     auto* card = saver().getRhythmNameDialog();
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getTitle(), "Save as Chop Rhythm");
@@ -158,7 +158,7 @@ TEST_F (RollChopRhythmSaverTest, TheNameCardSavesALegalFileNameInTheRhythmsFolde
     // The note menu reaches it too; a second prompt replaces the first.
     NoteMenuContext context;
     context.clickedNoteId = *selected.begin();
-    roll->getNoteMenu().handleNoteMenuResult (notemenu::saveChopRhythm, context);
+    roll->getCommands().getNoteMenu().handleNoteMenuResult (notemenu::saveChopRhythm, context);
     auto* first = saver().getRhythmNameDialog();
     ASSERT_NE (first, nullptr);
     saver().saveSelectionAsChopRhythm();

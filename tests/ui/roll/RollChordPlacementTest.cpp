@@ -58,7 +58,7 @@ protected:
         KnownViewFixture::SetUp();
         roll.getToolState().currentTool = RollTool::stamp;
         roll.getSnapping().setTimeSnapEnabled (false);
-        auto& chords = roll.getChordTool();
+        auto& chords = roll.getTools().getChordTool();
         chords.chordFamilyIndex = 2;
         chords.chordTypeIndex = 0;
         chords.chordInversion = 0;
@@ -87,7 +87,7 @@ protected:
 
     bool key (int code) { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (code)); }
 
-    RollChordPlacement& placement() { return roll.getChordPlacement(); }
+    RollChordPlacement& placement() { return roll.getTools().getChordPlacement(); }
 
     int pressCount = 0;
 };
@@ -186,7 +186,7 @@ TEST_F (RollChordPlacementTest, EscapeDismissesTheAnchorUntilAChordSettingChange
     placement().updateChordAnchorFocus();
     EXPECT_EQ (placement().getChordToolAnchorNote(), nullptr);
 
-    roll.getChordTool().chordInversion = 1;
+    roll.getTools().getChordTool().chordInversion = 1;
     placement().updateChordAnchorFocus();
     ASSERT_NE (placement().getChordToolAnchorNote(), nullptr);
     EXPECT_EQ (placement().getChordToolAnchorNote()->id, id);
@@ -202,7 +202,7 @@ TEST_F (RollChordPlacementTest, TheVisualiserReadsTheAnchoredOrHoveredChordsPitc
     placement().pointerMoved ({ xOfBeat (2.0), yOfRow (60) });
     EXPECT_EQ (placement().getStampChordPitches(), (std::vector<double> { 60.0, 64.0, 67.0 })) << "the hovered note";
 
-    roll.getChordTool().chordInversion = 1;
+    roll.getTools().getChordTool().chordInversion = 1;
     roll.getSelection().setNoteIds ({ id });
     roll.getSelection().setPrimaryId (id);
     placement().updateChordAnchorFocus();
@@ -338,7 +338,7 @@ TEST_F (RollChordPlacementTest, GesturesThatAddNothingLeaveNoUndoStep)
     EXPECT_FALSE (placement().placeStampAt (SavedStamp(), 0.0, 60));
 
     // Power on an anchor at 127: the fifth clamps onto the anchor's own pitch, so the chord is empty
-    auto& chords = roll.getChordTool();
+    auto& chords = roll.getTools().getChordTool();
     chords.chordFamilyIndex = 1;
     chords.chordTypeIndex = 0;
     const int id = NoteEdits::addNoteAt (store, 127, 0.0, 1.0);
@@ -506,7 +506,7 @@ TEST_F (RollChordPlacementTest, OnATunedEqualDivisionGridTheAnchoredChordsOutlin
     ASSERT_NE (anchor, nullptr);
     ASSERT_EQ (anchor->id, anchorId);
 
-    const auto chordNotes = roll.getChordBuilder().getChordNotesFor (*anchor);
+    const auto chordNotes = roll.getTools().getChordBuilder().getChordNotesFor (*anchor);
     ASSERT_EQ (sortedPitches (chordNotes), (std::vector<int> { 64, 67 }));
     const auto& outlines = placement().getChordOutlines (*anchor, chordNotes);
     ASSERT_EQ (outlines.fills.size(), chordNotes.size());
@@ -616,7 +616,7 @@ TEST_F (RollChordPlacementTest, AChoppedAnchorsChordNotesAreOutlinedAsTheirSlice
     const auto* anchor = placement().getChordToolAnchorNote();
     ASSERT_NE (anchor, nullptr);
     ASSERT_EQ (anchor->id, anchorId);
-    const auto chordNotes = roll.getChordBuilder().getChordNotesFor (*anchor);
+    const auto chordNotes = roll.getTools().getChordBuilder().getChordNotesFor (*anchor);
     const auto& outlines = placement().getChordOutlines (*anchor, chordNotes);
     ASSERT_EQ (outlines.fills.size(), 2u);
 
@@ -635,7 +635,7 @@ TEST_F (RollChordPlacementTest, TheChordOutlinesAreRebuiltOnlyWhenTheirKeyChange
     const auto outlinesNow = [this]
     {
         const auto* anchor = placement().getChordToolAnchorNote();
-        const auto chordNotes = roll.getChordBuilder().getChordNotesFor (*anchor);
+        const auto chordNotes = roll.getTools().getChordBuilder().getChordNotesFor (*anchor);
         return &placement().getChordOutlines (*anchor, chordNotes);
     };
 
@@ -653,7 +653,7 @@ TEST_F (RollChordPlacementTest, TheChordOutlinesAreRebuiltOnlyWhenTheirKeyChange
     EXPECT_TRUE (again->fills.at (0) == firstFill) << "the same paths";
 
     // Another inversion, and another zoom, miss it
-    roll.getChordTool().chordInversion = 1;
+    roll.getTools().getChordTool().chordInversion = 1;
     outlinesNow();
     EXPECT_EQ (placement().getChordOutlineRebuilds(), before + 2);
 

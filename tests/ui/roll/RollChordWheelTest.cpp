@@ -41,7 +41,7 @@ protected:
         static_cast<juce::Component&> (roll).mouseWheelMove (event, details);
     }
 
-    std::string chosen() { return roll.getChordTool().getSelectedChordType().name; }
+    std::string chosen() { return roll.getTools().getChordTool().getSelectedChordType().name; }
 };
 } // namespace rollchordwheeltest
 
@@ -49,7 +49,7 @@ using rollchordwheeltest::RollChordWheelTest;
 
 TEST_F (RollChordWheelTest, TheStampToolsWheelStepsTheChordFamilyAndInversion)
 {
-    auto& tool = roll.getChordTool();
+    auto& tool = roll.getTools().getChordTool();
     const auto view = roll.getViewport();
 
     wheel (500.0f, 300.0f, 0.0f, 1.0f);
@@ -106,8 +106,8 @@ TEST_F (RollChordWheelTest, AltTheKeyStripAndOtherToolsScrollTheViewInstead)
 TEST_F (RollChordWheelTest, TheCompactBarsStepAndTheBuilderWorkThroughTheRoll)
 {
     roll.stepChordToolSelection (0, 1);
-    EXPECT_EQ (roll.getChordTool().chordFamilyIndex, 3);
-    EXPECT_TRUE (roll.getChordTool().chordSettingsChanged);
+    EXPECT_EQ (roll.getTools().getChordTool().chordFamilyIndex, 3);
+    EXPECT_TRUE (roll.getTools().getChordTool().chordSettingsChanged);
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0);
 
     roll.stepChordToolSelection (1, -1);
@@ -116,13 +116,13 @@ TEST_F (RollChordWheelTest, TheCompactBarsStepAndTheBuilderWorkThroughTheRoll)
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     const auto anchor = *roll.getDocument().findWorkingNote (id);
-    const auto chord = roll.getChordBuilder().getChordNotesFor (anchor);
+    const auto chord = roll.getTools().getChordBuilder().getChordNotesFor (anchor);
     ASSERT_EQ (chord.size(), 3u); // 63 67 69
     EXPECT_EQ (chord[0].pitch, 63);
 
     std::vector<NoteData> sounding;
-    roll.getChordBuilder().assembleChordWithAnchor (anchor, chord, sounding);
+    roll.getTools().getChordBuilder().assembleChordWithAnchor (anchor, chord, sounding);
     EXPECT_EQ (sounding.size(), 4u);
-    EXPECT_EQ (roll.getChordBuilder().makeChordNotesAt (48, 0.0, 1.0).size(), 4u);
-    EXPECT_EQ (roll.getChordBuilder().getChordNotesRebuilds(), 1);
+    EXPECT_EQ (roll.getTools().getChordBuilder().makeChordNotesAt (48, 0.0, 1.0).size(), 4u);
+    EXPECT_EQ (roll.getTools().getChordBuilder().getChordNotesRebuilds(), 1);
 }

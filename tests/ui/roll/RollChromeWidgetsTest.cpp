@@ -395,7 +395,7 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
 
 TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
 {
-    roll.getNoteLayerView().setTransientMarkBeat (4.0);
+    roll.getPainters().getNoteLayerView().setTransientMarkBeat (4.0);
     roll.getHover().setPoint (3, 1);
     roll.getHover().setGripNearNoteId (3);
     roll.getPointerRouter().getRepeatSpan().repeatSpanHoverPart = 2;
@@ -403,7 +403,7 @@ TEST_F (KnownViewFixture, ClearTransientMarksForgetsHoverAndRangeMarks)
 
     roll.clearTransientMarks();
 
-    EXPECT_DOUBLE_EQ (roll.getNoteLayerView().getTransientMarkBeat(), -1.0);
+    EXPECT_DOUBLE_EQ (roll.getPainters().getNoteLayerView().getTransientMarkBeat(), -1.0);
     EXPECT_EQ (roll.getHover().getPointNoteId(), -1);
     EXPECT_EQ (roll.getHover().getGripNearNoteId(), -1);
     EXPECT_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanHoverPart, 0);

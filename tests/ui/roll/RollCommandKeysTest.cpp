@@ -66,7 +66,7 @@ protected:
 TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
 {
     auto& tools = roll.getToolState();
-    auto& layer = roll.getNoteLayerView();
+    auto& layer = roll.getPainters().getNoteLayerView();
     auto& commands = roll.getKeys().getCommandKeys();
 
     struct Case
@@ -118,8 +118,8 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
     }
 
     // Y left the Equation window open, with no note placed
-    EXPECT_TRUE (roll.getEquationLauncher().isOpen());
-    roll.getEquationLauncher().closeEquationDialog();
+    EXPECT_TRUE (roll.getTools().getEquationLauncher().isOpen());
+    roll.getTools().getEquationLauncher().closeEquationDialog();
 
     // W cycles the wheel axis with the Perform tool and toggles Reveal with every other tool
     tools.currentTool = RollTool::perform;
@@ -147,12 +147,12 @@ TEST_F (RollCommandKeysFixture, ShiftPTogglesThePitchPointsWithItsHintAndPPicksT
     tools.currentTool = RollTool::pencil;
 
     EXPECT_TRUE (send (commandKey ('P', commandShift)));
-    EXPECT_TRUE (roll.getNoteLayerView().arePitchPointsHidden());
+    EXPECT_TRUE (roll.getPainters().getNoteLayerView().arePitchPointsHidden());
     EXPECT_EQ (keys.hintLine, "Pitch points hidden  |  Shift+P to show");
     EXPECT_EQ (tools.currentTool, RollTool::pencil) << "Shift+P never picks the Point tool";
 
     EXPECT_TRUE (send (commandKey ('P', commandShift)));
-    EXPECT_FALSE (roll.getNoteLayerView().arePitchPointsHidden());
+    EXPECT_FALSE (roll.getPainters().getNoteLayerView().arePitchPointsHidden());
     EXPECT_EQ (keys.hintLine, "Pitch points shown  |  Shift+P to hide");
 
     // P picks the Point tool and empties the hint; the other tool keys remember the tool before them
@@ -197,9 +197,9 @@ TEST_F (RollCommandKeysFixture, FTogglesFollowAndCtrlShiftRTheRunner)
     EXPECT_EQ (follow.getNoteId(), -1);
 
     select ({ a });
-    const bool runner = roll.getRunner().isRunnerEnabled();
+    const bool runner = roll.getPainters().getRunner().isRunnerEnabled();
     EXPECT_TRUE (send (commandKey ('R', commandCtrl | commandShift)));
-    EXPECT_NE (roll.getRunner().isRunnerEnabled(), runner);
+    EXPECT_NE (roll.getPainters().getRunner().isRunnerEnabled(), runner);
 }
 
 TEST_F (RollCommandKeysFixture, ToolWindowKeysOpenTheirWindowsWithNotesSelected)

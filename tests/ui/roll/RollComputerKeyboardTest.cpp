@@ -335,8 +335,8 @@ TEST_F (RollComputerKeyboardCanvasTest, TheRollPlaysTypedKeysAndItsDestructionMa
     {
         PianoRollEditor canvas (ownStore);
         canvas.setRollHost (&host);
-        canvas.getComputerKeyboard().keyboardMidiOn = true;
-        canvas.getHoldErase().keyIsDown = [] (int) { return true; };
+        canvas.getTools().getComputerKeyboard().keyboardMidiOn = true;
+        canvas.getTools().getHoldErase().keyIsDown = [] (int) { return true; };
         auto& component = static_cast<juce::Component&> (canvas);
 
         EXPECT_TRUE (component.keyPressed (typedKey ('Z')));

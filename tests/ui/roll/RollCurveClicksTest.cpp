@@ -183,7 +183,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.result);
-        roll.getPitchLfoMenu().handlePitchLfoMenuResult (id, 0, c.result);
+        roll.getCommands().getPitchLfoMenu().handlePitchLfoMenuResult (id, 0, c.result);
         EXPECT_EQ (note().lfos.size(), c.lfos);
         EXPECT_EQ (store.canUndo(), c.undoStep);
 
@@ -191,7 +191,7 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
         {
             // Edit opens the LFO window on this LFO; its Cancel leaves the note as it was
             ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
-            EXPECT_EQ (roll.getPitchLfoBinding().getEditIndex(), 0);
+            EXPECT_EQ (roll.getTools().getPitchLfoBinding().getEditIndex(), 0);
             roll.getToolWindows().lfoWindow->onCancel();
             EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
         }
@@ -209,8 +209,8 @@ TEST_F (CurveClicksFixture, RightPressOnAPitchLfoRegionOpensItsMenuWhoseItemsEdi
     }
 
     // An index that no longer names an LFO does nothing
-    roll.getPitchLfoMenu().handlePitchLfoMenuResult (id, 4, 3);
-    roll.getPitchLfoMenu().handlePitchLfoMenuResult (id + 100, 0, 2);
+    roll.getCommands().getPitchLfoMenu().handlePitchLfoMenuResult (id, 4, 3);
+    roll.getCommands().getPitchLfoMenu().handlePitchLfoMenuResult (id + 100, 0, 2);
     EXPECT_TRUE (note() == before);
     EXPECT_FALSE (store.canUndo());
 }
@@ -559,7 +559,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
         SCOPED_TRACE (c.labels[0]);
         roll.getToolState().currentTool = c.tool;
         roll.getSelection().setPoints (c.points);
-        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1);
+        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1);
         const auto menu = RollPitchPointMenu::build (choice.facts);
         EXPECT_EQ (menu.topLevelLabels(), c.labels);
         EXPECT_EQ (choice.ids.setPitch, c.setPitchId);
@@ -573,20 +573,21 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
 
     // Add LFO spans the first run of neighbouring points, else the lowest to the highest
     roll.getSelection().setPoints ({ { id, 0 }, { id, 2 }, { id, 3 } });
-    auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 2);
+    auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 2);
     EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (2, 3));
     roll.getSelection().setPoints ({ { id, 0 }, { id, 3 } });
-    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 3);
+    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 3);
     EXPECT_EQ (std::make_pair (choice.facts.lfoStart, choice.facts.lfoEnd), std::make_pair (0, 3));
 
     // A copied pitch enables Paste; a point with handles offers Remove Smoothing
-    RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice, choice.ids.copyPitch);
+    RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
+                                               choice.ids.copyPitch);
     EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 60.0);
     auto curve = note().pitchPoints;
     curve[1].outX = 0.1;
     setCurve (curve);
     roll.getSelection().setPoints ({ { id, 1 } });
-    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1);
+    choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1);
     EXPECT_TRUE (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.pastePitch)->enabled);
     EXPECT_EQ (RollPitchPointMenu::build (choice.facts).findItem (choice.ids.smooth)->label, "Remove Smoothing");
     EXPECT_FALSE (store.canUndo());
@@ -603,9 +604,11 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     const auto choose = [this] (RollSelection::PointSet points, int index, int PitchPointMenuIds::*item)
     {
         roll.getSelection().setPoints (std::move (points));
-        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, index);
+        const auto choice =
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, index);
         const int before = store.getNumUndoStates();
-        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice, choice.ids.*item);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
+                                                   choice.ids.*item);
         return store.getNumUndoStates() - before;
     };
 
@@ -651,13 +654,13 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     roll.getToolWindows().lfoWindow->onCancel();
     EXPECT_EQ (choose ({}, 3, &PitchPointMenuIds::adjustTiming), 0);
     EXPECT_EQ (roll.getSelection().getPoints(), (RollSelection::PointSet { { id, 3 } }));
-    EXPECT_TRUE (roll.getAdjustTiming().isOpen());
-    EXPECT_EQ (roll.getAdjustTiming().getSelectedPoints(), (std::set<std::pair<int, int>> { { id, 3 } }));
-    roll.getAdjustTiming().closeAdjustTiming (false);
+    EXPECT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
+    EXPECT_EQ (roll.getPanels().getAdjustTiming().getSelectedPoints(), (std::set<std::pair<int, int>> { { id, 3 } }));
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_TRUE (note().pitchPoints == start);
     RollPitchPointMenu::handlePointMenuResult (
-        roll.getContext(), roll.getMenuCanvas(),
-        RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, 1), 0);
+        roll.getContext(), roll.getCommands().getMenuCanvas(),
+        RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1), 0);
     EXPECT_TRUE (note().pitchPoints == start);
     EXPECT_FALSE (store.canUndo());
 }
@@ -672,10 +675,11 @@ TEST_F (CurveClicksFixture, SetPitchFromThePointMenuMovesTheSelectedPointsToTheT
     const auto setPitchOn = [this] (RollSelection::PointSet points, int clicked, const juce::String& text)
     {
         roll.getSelection().setPoints (std::move (points));
-        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), id, clicked);
-        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice,
+        const auto choice =
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, clicked);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
                                                    choice.ids.setPitch);
-        auto& panel = roll.getSetPitchPanel();
+        auto& panel = roll.getPanels().getSetPitchPanel();
 
         if (! panel.isOpen() || panel.getNoteField() == nullptr)
             return juce::String ("(no panel)");
@@ -961,19 +965,19 @@ TEST_F (FreeCurveFixture, TheShapeToolAddsOrPicksUpPointsAndEachChangingGestureI
     click (pos (0), right); // removes it: one step
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
 
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (curve().shapeCurvePoints == twoPoints);
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_TRUE (curve().shapeCurvePoints.empty());
-    EXPECT_FALSE (roll.getHistory().undoOrRedo (false));
+    EXPECT_FALSE (roll.getCommands().getHistory().undoOrRedo (false));
 
     for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE (roll.getHistory().undoOrRedo (true));
+        ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (true));
 
     EXPECT_EQ (curve().shapeCurvePoints.size(), 1u);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));

@@ -53,8 +53,8 @@ protected:
         tool().loadCustomChords (chordsFile());
     }
 
-    RollChordTool& tool() { return roll.getChordTool(); }
-    RollCustomChordCard& card() { return roll.getCustomChordCard(); }
+    RollChordTool& tool() { return roll.getTools().getChordTool(); }
+    RollCustomChordCard& card() { return roll.getTools().getCustomChordCard(); }
 
     /** Paints the card's layer, which records its rectangles and places the name field. */
     juce::Image paint()
@@ -111,7 +111,7 @@ using rollcustomchordcardtest::chordsNamed;
 
 TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
 {
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     ASSERT_TRUE (roll.isCustomChordDialogOpen());
     const auto image = paint();
 
@@ -171,7 +171,7 @@ TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
 
 TEST_F (RollCustomChordCardTest, TheKeysToggleTheSortedIntervals)
 {
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
 
     const struct
@@ -208,7 +208,7 @@ TEST_F (RollCustomChordCardTest, SaveWritesTheFileAndChoosesTheNewChord)
 {
     useChords (chordsNamed ({ "First" }));
     tool().chordInversion = 2;
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
     pressKey (3);
     pressKey (10);
@@ -242,10 +242,10 @@ TEST_F (RollCustomChordCardTest, SaveWritesTheFileAndChoosesTheNewChord)
 TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
 {
     useChords (chordsNamed ({ "One", "Two", "Three" }));
-    EXPECT_FALSE (roll.getCustomChordCard().openCustomChordDialog (3));
+    EXPECT_FALSE (roll.getTools().getCustomChordCard().openCustomChordDialog (3));
     EXPECT_FALSE (roll.isCustomChordDialogOpen());
 
-    ASSERT_TRUE (roll.getCustomChordCard().openCustomChordDialog (1));
+    ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (1));
     paint();
     EXPECT_EQ (card().customChordEditIndex, 1);
     EXPECT_EQ (card().getNameField()->getText(), "Two");
@@ -284,11 +284,11 @@ TEST_F (RollCustomChordCardTest, DeleteRemovesTheChordAndKeepsTheChoiceValid)
     tool().chordTypeIndex = 2;
     tool().chordInversion = 2;
 
-    EXPECT_FALSE (roll.getCustomChordCard().deleteCustomChord (3));
-    EXPECT_FALSE (roll.getCustomChordCard().deleteCustomChord (-1));
+    EXPECT_FALSE (roll.getTools().getCustomChordCard().deleteCustomChord (3));
+    EXPECT_FALSE (roll.getTools().getCustomChordCard().deleteCustomChord (-1));
 
     // The chosen last chord goes: the choice moves to the new last one
-    EXPECT_TRUE (roll.getCustomChordCard().deleteCustomChord (2));
+    EXPECT_TRUE (roll.getTools().getCustomChordCard().deleteCustomChord (2));
     EXPECT_EQ (fileNames(), (std::vector<std::string> { "One", "Two" }));
     EXPECT_EQ (tool().chordTypeIndex, 1);
     EXPECT_STREQ (tool().getSelectedChordType().name, "Two");
@@ -301,7 +301,7 @@ TEST_F (RollCustomChordCardTest, DeleteRemovesTheChordAndKeepsTheChoiceValid)
     EXPECT_EQ (tool().getCustomChords().size(), 1u);
 
     // The only one goes: index 0 on an empty Custom family, which reads as the single note
-    EXPECT_TRUE (roll.getCustomChordCard().deleteCustomChord (0));
+    EXPECT_TRUE (roll.getTools().getCustomChordCard().deleteCustomChord (0));
     EXPECT_TRUE (fileNames().empty());
     EXPECT_TRUE (tool().getChordFamilyList (RollChordTool::customFamily).empty());
     EXPECT_EQ (tool().chordTypeIndex, 0);
@@ -325,7 +325,7 @@ TEST_F (RollCustomChordCardTest, AChordKeepsAtMostThirtyTwoIntervals)
     useChords ({ wide });
     ASSERT_EQ ((int) tool().getCustomChords()[0].intervals.size(), maxCustomChordIntervals) << "read capped";
 
-    ASSERT_TRUE (roll.getCustomChordCard().openCustomChordDialog (0));
+    ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (0));
     paint();
     pressKey (4);
     EXPECT_EQ ((int) card().customChordDraftIntervals.size(), maxCustomChordIntervals);
@@ -347,7 +347,7 @@ TEST_F (RollCustomChordCardTest, EscapeClosesWithoutAChange)
     useChords (chordsNamed ({ "One" }));
     const auto before = chordsFile().loadFileAsString();
 
-    ASSERT_TRUE (roll.getCustomChordCard().openCustomChordDialog (0));
+    ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (0));
     paint();
     pressKey (11);
     typeName ("Changed");
@@ -358,21 +358,21 @@ TEST_F (RollCustomChordCardTest, EscapeClosesWithoutAChange)
     EXPECT_EQ (tool().getCustomChords()[0].intervals, (std::vector<int> { 0, 4, 7 }));
 
     // The name field's own Escape, and Cancel, do the same
-    ASSERT_TRUE (roll.getCustomChordCard().openCustomChordDialog (0));
+    ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (0));
     paint();
     typeName ("Again");
     ASSERT_TRUE (card().getNameField()->onEscapeKey != nullptr);
     card().getNameField()->onEscapeKey();
     EXPECT_FALSE (roll.isCustomChordDialogOpen());
 
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
     press (card().cancelRect().getCentre());
     EXPECT_FALSE (roll.isCustomChordDialogOpen());
     EXPECT_EQ (chordsFile().loadFileAsString(), before);
 
     // While it was open the card took every key: none reached the roll's own bindings
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     EXPECT_TRUE (rollKey ('a'));
     EXPECT_TRUE (roll.isCustomChordDialogOpen());
 }
@@ -383,7 +383,7 @@ TEST_F (RollCustomChordCardTest, AWriteThatFailsIsSaidAndLosesNothing)
     ASSERT_TRUE (chordsFile().deleteFile());
     ASSERT_TRUE (chordsFile().createDirectory()); // a folder in the file's way
 
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
     pressKey (5);
     typeName ("Kept");
@@ -399,7 +399,7 @@ TEST_F (RollCustomChordCardTest, AWriteThatFailsIsSaidAndLosesNothing)
 
     tool().chordFamilyIndex = RollChordTool::customFamily;
     tool().chordTypeIndex = 1;
-    EXPECT_FALSE (roll.getCustomChordCard().deleteCustomChord (1));
+    EXPECT_FALSE (roll.getTools().getCustomChordCard().deleteCustomChord (1));
     EXPECT_EQ (tool().getCustomChords().size(), 2u);
     EXPECT_EQ (tool().chordTypeIndex, 1);
     EXPECT_EQ (roll.getToast().getTitle(), "Couldn't delete the chord");
@@ -407,7 +407,7 @@ TEST_F (RollCustomChordCardTest, AWriteThatFailsIsSaidAndLosesNothing)
 
 TEST_F (RollCustomChordCardTest, TheCardTakesTheRollsPressesAndDragsWhileOpen)
 {
-    roll.getCustomChordCard().openCustomChordDialog();
+    roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
     const auto start = card().customChordDialogBounds;
 

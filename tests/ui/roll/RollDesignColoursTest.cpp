@@ -188,7 +188,7 @@ protected:
         themetest::IsolatedSettings::TearDown();
     }
 
-    DesignModalState& state() { return roll->getDesignModal().getState(); }
+    DesignModalState& state() { return roll->getPanels().getDesignModal().getState(); }
 
     /** Turns the eyedropper on with a reader that sees one colour everywhere. */
     EyedropperOverlay& startWith (juce::Colour seen)
@@ -259,7 +259,7 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
     ASSERT_FALSE (themes.isCustomThemeCurrent());
     const auto builtInPlayhead = themes.getTheme (0).playhead;
     roll->setDesignModalOpen (true);
-    roll->getDesignModal().selectDesignColourSlot (7); // "Playhead"
+    roll->getPanels().getDesignModal().selectDesignColourSlot (7); // "Playhead"
     ASSERT_EQ (state().editTarget, 6);
 
     auto& overlay = startWith (juce::Colour (0xff22cc66));
@@ -268,7 +268,8 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
 
     EXPECT_TRUE (themes.isCustomThemeCurrent());
     EXPECT_EQ (themes.getCurrentTheme().playhead, 0xff22cc66u);
-    EXPECT_EQ (roll->getPlayheadPicture().getLook().colour, 0xff22cc66u) << "the playhead follows at once";
+    EXPECT_EQ (roll->getPainters().getPlayheadPicture().getLook().colour, 0xff22cc66u)
+        << "the playhead follows at once";
     EXPECT_NEAR (state().brightness, 0xcc / 255.0f, 1.0e-5f);
     EXPECT_EQ (themes.getTheme (0).playhead, builtInPlayhead) << "the built-in themes stay";
     EXPECT_FALSE (roll->isEyedropperActive()) << "a pick ends the eyedropper";
@@ -277,7 +278,7 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
 TEST_F (RollEyedropperTest, EscARightClickOrATabSwitchCloseItAndChangeNothing)
 {
     roll->setDesignModalOpen (true);
-    roll->getDesignModal().selectDesignColourSlot (1);
+    roll->getPanels().getDesignModal().selectDesignColourSlot (1);
     const auto before = getThemeManager().getCurrentTheme().grid;
 
     auto& first = startWith (juce::Colours::red);
@@ -290,7 +291,7 @@ TEST_F (RollEyedropperTest, EscARightClickOrATabSwitchCloseItAndChangeNothing)
     EXPECT_FALSE (roll->isEyedropperActive());
 
     startWith (juce::Colours::red);
-    roll->getDesignModal().setDesignTab (2);
+    roll->getPanels().getDesignModal().setDesignTab (2);
     EXPECT_FALSE (roll->isEyedropperActive());
     EXPECT_EQ (state().editTarget, -1);
 
@@ -314,7 +315,7 @@ TEST_F (RollEyedropperTest, APickWithNoColourEditedOnlyClosesIt)
 TEST_F (RollEyedropperTest, TheModalsButtonTurnsItOnAndOff)
 {
     roll->setDesignModalOpen (true);
-    roll->getDesignModal().selectDesignColourSlot (4);
+    roll->getPanels().getDesignModal().selectDesignColourSlot (4);
 
     const auto paint = [this]
     {
@@ -341,7 +342,7 @@ TEST_F (RollEyedropperTest, TheModalsButtonTurnsItOnAndOff)
     EXPECT_TRUE (roll->isEyedropperActive());
 
     // A press on the button while it is on turns it off
-    roll->getDesignModal().press (button.getCentre(), juce::ModifierKeys::leftButtonModifier);
+    roll->getPanels().getDesignModal().press (button.getCentre(), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FALSE (roll->isEyedropperActive());
 
     roll->showEyedropper (true);

@@ -58,7 +58,7 @@ protected:
 
     void TearDown() override { getThemeManager().setCurrentThemeIndex (themeBefore); }
 
-    RollDesignModal& modal() { return roll.getDesignModal(); }
+    RollDesignModal& modal() { return roll.getPanels().getDesignModal(); }
 
     /** The modal over stripes at a display scale. */
     juce::Image modalFrame (float scale, juce::Point<float> pointer = farAway)
@@ -91,13 +91,13 @@ protected:
         auto image = stripedImage (juce::roundToInt (1000.0f * scale), juce::roundToInt (850.0f * scale));
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.getNoteDesignPresses().paint (g, roll.getLocalBounds().toFloat(), pointer);
+        roll.getPanels().getNoteDesignPresses().paint (g, roll.getLocalBounds().toFloat(), pointer);
         return image;
     }
 
     void expectCardSameAsDirect (float scale, const juce::String& what, juce::Point<float> pointer = farAway)
     {
-        auto& layer = roll.getNoteDesignPresses().getPainter().getCardLayer();
+        auto& layer = roll.getPanels().getNoteDesignPresses().getPainter().getCardLayer();
         const auto kept = cardFrame (scale, pointer);
         layer.setImageEnabled (false);
         const auto direct = cardFrame (scale, pointer);
@@ -206,9 +206,9 @@ TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNex
 {
     const int id = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.getDocument().syncNotesFromStore();
-    auto& design = roll.getNoteDesign();
+    auto& design = roll.getPanels().getNoteDesign();
     design.openNoteDesignPanel (id);
-    auto& layer = roll.getNoteDesignPresses().getPainter().getCardLayer();
+    auto& layer = roll.getPanels().getNoteDesignPresses().getPainter().getCardLayer();
 
     for (const int tab : { 0, 1 })
     {
@@ -227,7 +227,7 @@ TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNex
 
     design.getState().designTab = 0;
     cardFrame (1.0f);
-    const auto& hits = roll.getNoteDesignPresses().getHits();
+    const auto& hits = roll.getPanels().getNoteDesignPresses().getHits();
     ASSERT_FALSE (hits.cancel.isEmpty());
 
     const struct
@@ -267,7 +267,7 @@ TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNex
     // Closing frees the image
     design.closeNoteDesignPanel();
     cardFrame (1.0f);
-    EXPECT_TRUE (roll.getNoteDesignPresses().getHits().panel.isEmpty());
+    EXPECT_TRUE (roll.getPanels().getNoteDesignPresses().getHits().panel.isEmpty());
 }
 
 TEST_F (RollDesignKeptLayersTest, TheThemesTabIsKeptAndEachChangeShowsInTheNextFrame)

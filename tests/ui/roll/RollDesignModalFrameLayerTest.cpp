@@ -29,7 +29,7 @@ protected:
         getThemeManager().setCurrentThemeIndex (themeBefore);
     }
 
-    RollDesignModal& modal() { return roll.getDesignModal(); }
+    RollDesignModal& modal() { return roll.getPanels().getDesignModal(); }
     RollLayerImage& layer() { return modal().getFrameLayer(); }
 
     /** The modal drawn at a display scale over stripes, so that its translucent body blends with something. */

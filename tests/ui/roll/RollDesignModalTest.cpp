@@ -78,7 +78,7 @@ protected:
         c.mouseUp (designModalMouseAt (roll, p, mods));
     }
 
-    DesignModalState& state() { return roll.getDesignModal().getState(); }
+    DesignModalState& state() { return roll.getPanels().getDesignModal().getState(); }
 
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
@@ -166,7 +166,7 @@ TEST_F (RollDesignModalTest, AThemeCellPressFadesTheOldThemesFrameOutOverTheNewO
 
     // The fade runs on a clock the test moves
     double nowMs = 1000.0;
-    auto& fade = roll.getDesignModal().getThemeCrossFade();
+    auto& fade = roll.getPanels().getDesignModal().getThemeCrossFade();
     fade.setClock ([&nowMs] { return nowMs; });
 
     auto& themes = getThemeManager();
@@ -255,7 +255,7 @@ TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem
     }
 
     // Tab indexes are clamped
-    roll.getDesignModal().setDesignTab (9);
+    roll.getPanels().getDesignModal().setDesignTab (9);
     EXPECT_EQ (state().tab, 3);
 }
 
@@ -284,7 +284,7 @@ TEST_F (RollDesignModalTest, PressesInsideAreConsumedAndOutsideReachTheRoll)
 {
     roll.setDesignModalOpen (true);
     paint();
-    auto& modal = roll.getDesignModal();
+    auto& modal = roll.getPanels().getDesignModal();
     const auto panel = state().areas.panel;
     ASSERT_FALSE (panel.isEmpty());
     EXPECT_EQ (panel.getWidth(), 480.0f);
@@ -311,9 +311,9 @@ TEST_F (RollDesignModalTest, SectionsGetBodyLocalPointsInTheirTab)
 {
     auto notes = std::make_unique<RecordingDesignSection>();
     auto* section = notes.get();
-    roll.getDesignModal().setSection (DesignModalSection::notes, std::move (notes));
+    roll.getPanels().getDesignModal().setSection (DesignModalSection::notes, std::move (notes));
     roll.setDesignModalOpen (true);
-    roll.getDesignModal().setDesignTab (1);
+    roll.getPanels().getDesignModal().setDesignTab (1);
     paint();
     paint(); // the panel follows its content
 
@@ -335,7 +335,7 @@ TEST_F (RollDesignModalTest, SectionsGetBodyLocalPointsInTheirTab)
     EXPECT_EQ (section->releases, 1);
 
     // The section is not drawn on another tab
-    roll.getDesignModal().setDesignTab (3);
+    roll.getPanels().getDesignModal().setDesignTab (3);
     EXPECT_GE (section->ends, 1);
     section->lastBody = {};
     paint();
@@ -379,13 +379,13 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     ASSERT_FALSE (state().areas.solidButton.isEmpty());
     click (state().areas.solidButton.getCentre());
     EXPECT_TRUE (themes.isCustomThemeCurrent());
-    ASSERT_EQ (roll.getDesignModal().getDesignGradientStops().size(), 1u);
-    EXPECT_EQ (roll.getDesignModal().getDesignGradientStops()[0].colour, note.getARGB());
+    ASSERT_EQ (roll.getPanels().getDesignModal().getDesignGradientStops().size(), 1u);
+    EXPECT_EQ (roll.getPanels().getDesignModal().getDesignGradientStops()[0].colour, note.getARGB());
     paint();
     EXPECT_TRUE (state().areas.gradientBar.isEmpty());
 
     click (state().areas.gradientButton.getCentre());
-    auto stops = roll.getDesignModal().getDesignGradientStops();
+    auto stops = roll.getPanels().getDesignModal().getDesignGradientStops();
     ASSERT_EQ (stops.size(), 2u);
     EXPECT_EQ (stops[1].colour, note.getARGB());
     paint();
@@ -393,11 +393,11 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     // Removing a stop is refused with two stops; the bar's ends add stops at 0.02 / 0.98
     ASSERT_EQ (state().areas.stopHandles.size(), 2);
     click (state().areas.stopHandles[0].getCentre(), juce::ModifierKeys::rightButtonModifier);
-    EXPECT_EQ (roll.getDesignModal().getDesignGradientStops().size(), 2u);
+    EXPECT_EQ (roll.getPanels().getDesignModal().getDesignGradientStops().size(), 2u);
 
     const auto bar = state().areas.gradientBar;
     click ({ bar.getX() + 0.5f, bar.getCentreY() });
-    stops = roll.getDesignModal().getDesignGradientStops();
+    stops = roll.getPanels().getDesignModal().getDesignGradientStops();
     ASSERT_EQ (stops.size(), 3u);
     EXPECT_NEAR (stops[1].position, 0.02f, 1.0e-4f);
     EXPECT_EQ (state().selectedStop, 1);
@@ -411,21 +411,22 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
     c.mouseDrag (
         designModalMouseAt (roll, { bar.getRight() + 50.0f, handle.y }, juce::ModifierKeys::leftButtonModifier));
     c.mouseUp (designModalMouseAt (roll, { bar.getRight() + 50.0f, handle.y }, juce::ModifierKeys::leftButtonModifier));
-    EXPECT_NEAR (roll.getDesignModal().getDesignGradientStops()[1].position, 0.99f, 1.0e-4f);
+    EXPECT_NEAR (roll.getPanels().getDesignModal().getDesignGradientStops()[1].position, 0.99f, 1.0e-4f);
 
     // The brightness channel at its left end makes the selected stop black
     paint();
     ASSERT_FALSE (state().areas.brightnessTrack.isEmpty());
     click ({ state().areas.brightnessTrack.getX(), state().areas.brightnessTrack.getCentreY() });
     EXPECT_EQ (state().brightness, 0.0f);
-    EXPECT_EQ (juce::Colour (roll.getDesignModal().getDesignGradientStops()[1].colour).getBrightness(), 0.0f);
+    EXPECT_EQ (juce::Colour (roll.getPanels().getDesignModal().getDesignGradientStops()[1].colour).getBrightness(),
+               0.0f);
 
     // A right press on the inner stop removes it; the first stop is selected
     // (its handle overlaps the last one's, which is tested first: the press lands on its left part)
     paint();
     const auto innerHandle = state().areas.stopHandles[1];
     click ({ innerHandle.getX() + 1.0f, innerHandle.getCentreY() }, juce::ModifierKeys::rightButtonModifier);
-    stops = roll.getDesignModal().getDesignGradientStops();
+    stops = roll.getPanels().getDesignModal().getDesignGradientStops();
     ASSERT_EQ (stops.size(), 2u);
     EXPECT_EQ (stops.front().position, 0.0f);
     EXPECT_EQ (stops.back().position, 1.0f);
@@ -454,7 +455,7 @@ TEST_F (RollDesignModalTest, WheelScrollsTheContentAndAControlScrolledOutOfTheVi
     EXPECT_GT (state().scroll, 0.0f);
     EXPECT_LE (state().scroll, state().contentHeight - viewport.getHeight() + 0.01f);
 
-    EXPECT_FALSE (roll.getDesignModal().wheel ({ state().areas.panel.getX() - 20.0f, inside.y }, -1.0f));
+    EXPECT_FALSE (roll.getPanels().getDesignModal().wheel ({ state().areas.panel.getX() - 20.0f, inside.y }, -1.0f));
 
     // The first row of theme cells lies above the viewport now: a press there reaches no cell
     const int second = RollDesignModal::themeGridIndexes()[1];
@@ -464,6 +465,6 @@ TEST_F (RollDesignModalTest, WheelScrollsTheContentAndAControlScrolledOutOfTheVi
     EXPECT_EQ (themes.getCurrentThemeIndex(), 0);
 
     // A tab switch scrolls back to the top
-    roll.getDesignModal().setDesignTab (3);
+    roll.getPanels().getDesignModal().setDesignTab (3);
     EXPECT_EQ (state().scroll, 0.0f);
 }

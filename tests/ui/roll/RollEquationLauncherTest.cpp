@@ -39,7 +39,7 @@ protected:
         roll->getDocument().syncNotesFromStore();
     }
 
-    RollEquationLauncher& launcher() { return roll->getEquationLauncher(); }
+    RollEquationLauncher& launcher() { return roll->getTools().getEquationLauncher(); }
     EquationDialog* window() { return roll->getToolWindows().equationDialog.get(); }
 
     /** Types an equation into the open window as the user does. */

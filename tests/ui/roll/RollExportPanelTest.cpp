@@ -35,8 +35,8 @@ protected:
     void SetUp() override
     {
         roll.setSize (1046, 760);
-        roll.getExportPanel().renderSettings = { &sampleRate, &bitDepth, &flac,       &normalise,
-                                                 &effects,    &range,    &tailSeconds };
+        roll.getPanels().getExportPanel().renderSettings = { &sampleRate, &bitDepth, &flac,       &normalise,
+                                                             &effects,    &range,    &tailSeconds };
     }
 
     // The panel saves what it sets; the defaults are saved back
@@ -76,7 +76,7 @@ protected:
         paint();
     }
 
-    const ExportPanelAreas& areas() { return roll.getExportPanel().getAreas(); }
+    const ExportPanelAreas& areas() { return roll.getPanels().getExportPanel().getAreas(); }
 
     NoteSequence store;
     PianoRollEditor roll { store };
@@ -91,7 +91,7 @@ protected:
 //==============================================================================
 TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
 {
-    roll.getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
     auto midi = paint();
 
     for (const char* text : { "Export",
@@ -136,7 +136,7 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
     getAppSettings().setInt ("exportMidiFormat", 2, false);
     EXPECT_TRUE (paint()->wrote ("Match your synth's bend range"));
 
-    roll.getExportPanel().open (ExportPage::audio);
+    roll.getPanels().getExportPanel().open (ExportPage::audio);
     auto audio = paint();
 
     for (const char* text : { "Format",
@@ -166,14 +166,14 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
         EXPECT_TRUE (audio->wrote (text)) << text;
 
     // No summary is drawn while none is bound; a bound one is, and an able instrument drops the warning
-    roll.getExportPanel().renderSummary = [] { return juce::String ("Render summary line"); };
-    roll.getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
-    roll.getExportPanel().instrumentReady = [] { return true; };
+    roll.getPanels().getExportPanel().renderSummary = [] { return juce::String ("Render summary line"); };
+    roll.getPanels().getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
+    roll.getPanels().getExportPanel().instrumentReady = [] { return true; };
     audio = paint();
     EXPECT_TRUE (audio->wrote ("Render summary line"));
     EXPECT_FALSE (audio->wrote ("Load a synth, the built-in synth or the sampler to render audio."));
 
-    roll.getExportPanel().open (ExportPage::scrivet);
+    roll.getPanels().getExportPanel().open (ExportPage::scrivet);
     auto scrivet = paint();
 
     for (const char* text : { "Scrivet Export", "Save as .vl (native Velmora format)",
@@ -182,9 +182,9 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
         EXPECT_TRUE (scrivet->wrote (text)) << text;
 
     // Multi-channel names the processor's channel range
-    roll.getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
     getAppSettings().setInt ("exportMidiFormat", 4, false);
-    roll.getMidiExport().setProcessorValues (
+    roll.getPanels().getMidiExport().setProcessorValues (
         []
         {
             MidiExportProcessorValues v;
@@ -197,90 +197,90 @@ TEST_F (RollExportPanelTest, TheFrameAndEachPageShowTheirLabels)
 
 TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
 {
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
-    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
 
     // The drag tile's click opens the MIDI page
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.getDocument().syncNotesFromStore();
-    roll.getExportPanel().open (ExportPage::audio);
-    roll.getExportPanel().close();
+    roll.getPanels().getExportPanel().open (ExportPage::audio);
+    roll.getPanels().getExportPanel().close();
     paint();
-    const auto tile = roll.getDragOutButton().getBounds().getCentre();
-    ASSERT_FALSE (roll.getDragOutButton().getBounds().isEmpty());
+    const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
+    ASSERT_FALSE (roll.getPainters().getDragOutButton().getBounds().isEmpty());
     click (tile);
-    EXPECT_TRUE (roll.getExportPanel().isOpen());
-    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
     EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
 
     // Tabs switch pages; a press outside closes and touches no note
     paint();
     clickArea (areas().tabs[2]);
-    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
+    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::scrivet);
     const auto notesBefore = store.copyNotes().size();
-    const auto panel = roll.getExportPanel().getExportPanelBounds();
+    const auto panel = roll.getPanels().getExportPanel().getExportPanelBounds();
     click ({ panel.getX() - 20.0f, panel.getCentreY() });
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (store.copyNotes().size(), notesBefore);
 
     // Reopening shows the page it was closed on; the close cross and Escape close it
-    roll.getExportPanel().open();
-    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
+    roll.getPanels().getExportPanel().open();
+    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::scrivet);
     paint();
     clickArea (areas().close);
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
-    roll.getExportPanel().open();
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
+    roll.getPanels().getExportPanel().open();
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
 
     // Ctrl+S with no save bound opens the SCRIVET page
-    roll.getExportPanel().open (ExportPage::midi);
-    roll.getExportPanel().close();
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().close();
     EXPECT_TRUE (
         static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('S', juce::ModifierKeys::ctrlModifier, 0)));
-    EXPECT_TRUE (roll.getExportPanel().isOpen());
-    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::scrivet);
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::scrivet);
 
     // CANCEL closes; SAVE SCRIVET closes and then saves
     int saves = 0;
-    roll.getExportPanel().onSaveScrivetAs = [&]
+    roll.getPanels().getExportPanel().onSaveScrivetAs = [&]
     {
-        EXPECT_FALSE (roll.getExportPanel().isOpen());
+        EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
         ++saves;
     };
     paint();
     clickArea (areas().cancelButton);
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (saves, 0);
-    roll.getExportPanel().open();
+    roll.getPanels().getExportPanel().open();
     paint();
     clickArea (areas().saveButton);
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (saves, 1);
 }
 
 TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
 {
     auto& settings = getAppSettings();
-    roll.getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
     paint();
 
     // A card makes the format explicit
     clickArea (areas().formatCards[4]);
     EXPECT_EQ (settings.getInt ("exportMidiFormat"), 4);
-    EXPECT_EQ (roll.getMidiExport().exportMode(), 4);
+    EXPECT_EQ (roll.getPanels().getMidiExport().exportMode(), 4);
 
     // LOOP with no loop keeps the stored range and shows why
     clickArea (areas().rangeSegments[1]);
     EXPECT_EQ (settings.getInt ("exportMidiRange"), 0);
-    EXPECT_EQ (roll.getExportPanel().getMidiRangeHint(), 1);
+    EXPECT_EQ (roll.getPanels().getExportPanel().getMidiRangeHint(), 1);
     EXPECT_TRUE (paint()->wrote ("Set a loop first: drag on the ruler."));
 
     roll.getPlayback().setLoop (true, 0.0, 8.0);
     EXPECT_FALSE (paint()->wrote ("Set a loop first: drag on the ruler.")) << "the hint goes once a loop exists";
     clickArea (areas().rangeSegments[1]);
     EXPECT_EQ (settings.getInt ("exportMidiRange"), 1);
-    EXPECT_EQ (roll.getExportPanel().getMidiRangeHint(), -1);
+    EXPECT_EQ (roll.getPanels().getExportPanel().getMidiRangeHint(), -1);
 
     // The bend stepper stops at 1 and at 96
     settings.setInt ("exportBendRange", 95, false);
@@ -318,22 +318,22 @@ TEST_F (RollExportPanelTest, MidiOptionsFollowTheirControls)
     paint();
     EXPECT_TRUE (areas().bendPlus.isEmpty());
     EXPECT_TRUE (areas().oneTrackRow.isEmpty());
-    EXPECT_TRUE (roll.getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
 }
 
 TEST_F (RollExportPanelTest, ExportToFileClosesAndHandsOverTheFormat)
 {
     getAppSettings().setInt ("exportMidiFormat", 1, false);
     std::optional<int> asked;
-    roll.getExportPanel().onExportMidiFile = [&] (int format)
+    roll.getPanels().getExportPanel().onExportMidiFile = [&] (int format)
     {
-        EXPECT_FALSE (roll.getExportPanel().isOpen());
+        EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
         asked = format;
     };
-    roll.getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
     paint();
     clickArea (areas().exportButton);
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (asked, 1);
 }
 
@@ -349,28 +349,30 @@ TEST_F (RollExportPanelTest, TheChipSummaryCountsWhatTheOptionsChoose)
     const juce::String pm = juce::String::charToString ((juce::juce_wchar) 0xb1);
 
     settings.setInt ("exportMidiFormat", 3, false);
-    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f),
+    EXPECT_EQ (roll.getPanels().getExportPanel().dragChipSummary (1000.0f),
                "2 notes" + dot + "MPE " + pm + "48" + dot + "whole scrivet");
 
     // A stored selection range without a selection counts every note
     settings.setInt ("exportMidiRange", 2, false);
     settings.setInt ("exportMidiFormat", 0, false);
-    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f), "2 notes" + dot + "notes only" + dot + "whole scrivet");
+    EXPECT_EQ (roll.getPanels().getExportPanel().dragChipSummary (1000.0f),
+               "2 notes" + dot + "notes only" + dot + "whole scrivet");
     roll.getSelection().setNoteIds ({ a });
-    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f), "1 note" + dot + "notes only" + dot + "selection");
+    EXPECT_EQ (roll.getPanels().getExportPanel().dragChipSummary (1000.0f),
+               "1 note" + dot + "notes only" + dot + "selection");
 
     settings.setInt ("exportMidiRange", 1, false);
     roll.getPlayback().setLoop (true, 3.0, 8.0);
     settings.setInt ("exportMidiFormat", 2, false);
     settings.setInt ("exportBendRange", 12, false);
-    EXPECT_EQ (roll.getExportPanel().dragChipSummary (1000.0f),
+    EXPECT_EQ (roll.getPanels().getExportPanel().dragChipSummary (1000.0f),
                "1 note" + dot + "bend lane " + pm + "12" + dot + "loop");
 
     // Narrow: the count goes first, then the range word
     const auto font = makeUiFont (10.0f);
     const juce::String noCount = "bend lane " + pm + "12" + dot + "loop";
-    EXPECT_EQ (roll.getExportPanel().dragChipSummary (font.getStringWidthFloat (noCount) + 1.0f), noCount);
-    EXPECT_EQ (roll.getExportPanel().dragChipSummary (10.0f), "bend lane " + pm + "12");
+    EXPECT_EQ (roll.getPanels().getExportPanel().dragChipSummary (font.getStringWidthFloat (noCount) + 1.0f), noCount);
+    EXPECT_EQ (roll.getPanels().getExportPanel().dragChipSummary (10.0f), "bend lane " + pm + "12");
 }
 
 TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress)
@@ -379,7 +381,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     NoteEdits::addNoteAt (store, 67, 2.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     getAppSettings().setInt ("exportMidiFormat", 0, false);
-    roll.getExportPanel().open (ExportPage::midi);
+    roll.getPanels().getExportPanel().open (ExportPage::midi);
     paint();
     CapturedDrags drags;
 
@@ -399,8 +401,8 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     EXPECT_TRUE (drags.dragged.isEmpty());
     dragFrom (chip, { 6.0f, 20.0f, 40.0f });
     ASSERT_EQ (drags.dragged.size(), 1);
-    EXPECT_TRUE (roll.getExportPanel().isOpen());
-    EXPECT_FALSE (roll.getExportPanel().isDragOutStarted()) << "the release ends it";
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isDragOutStarted()) << "the release ends it";
 
     const juce::File file (drags.dragged[0]);
     EXPECT_TRUE (file.getFileName().startsWith ("Velmora_export"));
@@ -414,7 +416,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     // A drag from elsewhere in the panel, or on another page, carries nothing
     const auto formats = areas().formatCards[0].getCentre();
     dragFrom (formats, { 30.0f });
-    roll.getExportPanel().open (ExportPage::audio);
+    roll.getPanels().getExportPanel().open (ExportPage::audio);
     paint();
     dragFrom (chip, { 30.0f });
     EXPECT_EQ (drags.dragged.size(), 1);
@@ -422,7 +424,7 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
 
 TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
 {
-    roll.getExportPanel().open (ExportPage::audio);
+    roll.getPanels().getExportPanel().open (ExportPage::audio);
     paint();
     const auto segment = [this] (int row, int j) { return areas().audioSegments[(size_t) (3 * row + j)]; };
 
@@ -484,27 +486,27 @@ TEST_F (RollExportPanelTest, AudioOptionsFollowTheirControls)
 TEST_F (RollExportPanelTest, RenderRunsOnlyWhenAnInstrumentCanPlay)
 {
     int renders = 0;
-    roll.getExportPanel().onRenderAudio = [&]
+    roll.getPanels().getExportPanel().onRenderAudio = [&]
     {
-        EXPECT_FALSE (roll.getExportPanel().isOpen());
+        EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
         ++renders;
     };
-    roll.getExportPanel().open (ExportPage::audio);
+    roll.getPanels().getExportPanel().open (ExportPage::audio);
     paint();
     clickArea (areas().renderButton);
-    EXPECT_TRUE (roll.getExportPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (renders, 0);
 
-    roll.getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
-    roll.getExportPanel().instrumentReady = [] { return true; };
+    roll.getPanels().getMidiExport().setProcessorValues ([] { return MidiExportProcessorValues(); });
+    roll.getPanels().getExportPanel().instrumentReady = [] { return true; };
     paint();
     clickArea (areas().renderButton);
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (renders, 1);
 
     // Unbound settings: the page shows no options, and RENDER still works
-    roll.getExportPanel().renderSettings = {};
-    roll.getExportPanel().open();
+    roll.getPanels().getExportPanel().renderSettings = {};
+    roll.getPanels().getExportPanel().open();
     paint();
     EXPECT_FALSE (paint()->wrote ("Bit depth"));
     clickArea (areas().renderButton);
@@ -544,14 +546,14 @@ TEST_F (RollExportPanelTest, StepperNumbersReadOnTheirBoxesInEveryTheme)
         themes.setCurrentThemeIndex (theme);
         SCOPED_TRACE (themes.getCurrentThemeName());
 
-        roll.getExportPanel().open (ExportPage::midi);
+        roll.getPanels().getExportPanel().open (ExportPage::midi);
         paint();
         ASSERT_FALSE (areas().bendMinus.isEmpty());
         EXPECT_GE (contrastIn (between (areas().bendMinus, areas().bendPlus)), 0.3f) << "bend range";
         EXPECT_GE (contrastIn (areas().bendMinus), 0.3f) << "bend minus";
         EXPECT_GE (contrastIn (areas().bendPlus), 0.3f) << "bend plus";
 
-        roll.getExportPanel().open (ExportPage::audio);
+        roll.getPanels().getExportPanel().open (ExportPage::audio);
         paint();
         ASSERT_FALSE (areas().tailMinus.isEmpty());
         EXPECT_GE (contrastIn (between (areas().tailMinus, areas().tailPlus)), 0.3f) << "tail";

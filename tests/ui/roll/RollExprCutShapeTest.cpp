@@ -67,7 +67,7 @@ protected:
         return pieces;
     }
 
-    RollExprCutShape& cut() { return roll.getExpressionTool().getCutShape(); }
+    RollExprCutShape& cut() { return roll.getTools().getExpressionTool().getCutShape(); }
 };
 } // namespace
 

@@ -111,7 +111,7 @@ protected:
         return ids;
     }
 
-    RollExpressionTool& tool() { return roll.getExpressionTool(); }
+    RollExpressionTool& tool() { return roll.getTools().getExpressionTool(); }
     ExpressionToolDialog* window() { return tool().getWindow(); }
 
     /** Runs an action and returns how many publishes it made. */
@@ -366,8 +366,8 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         const auto before = factsOf (own);
         const int undo = own.getNumUndoStates();
 
-        canvas->getExpressionTool().showExpressionTool();
-        auto* w = canvas->getExpressionTool().getWindow();
+        canvas->getTools().getExpressionTool().showExpressionTool();
+        auto* w = canvas->getTools().getExpressionTool().getWindow();
         ASSERT_NE (w, nullptr) << c.name;
 
         // The default swell is previewed, and each change of the window publishes once
@@ -391,9 +391,9 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
                 break;
             case Ending::reopenHidden:
                 w->setVisible (false);
-                canvas->getExpressionTool().showExpressionTool();
-                ASSERT_NE (canvas->getExpressionTool().getWindow(), nullptr);
-                canvas->getExpressionTool().getWindow()->onCancel();
+                canvas->getTools().getExpressionTool().showExpressionTool();
+                ASSERT_NE (canvas->getTools().getExpressionTool().getWindow(), nullptr);
+                canvas->getTools().getExpressionTool().getWindow()->onCancel();
                 break;
             case Ending::storeSwitch:
                 canvas->getPatternSwitch().setSequence (other, 0.0);
@@ -407,7 +407,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
         EXPECT_EQ (factsOf (own) != before, c.shaped) << c.name;
 
         if (canvas != nullptr)
-            EXPECT_EQ (canvas->getExpressionTool().getWindow(), nullptr) << c.name;
+            EXPECT_EQ (canvas->getTools().getExpressionTool().getWindow(), nullptr) << c.name;
 
         if (c.ending == Ending::apply)
         {
@@ -421,7 +421,7 @@ TEST_F (RollExpressionToolTest, EveryEndingLeavesTheNotesAsItShould)
 TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 {
     const auto ids = addPhrase();
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (tool().getPlanIds().size(), 4u);
 
@@ -448,7 +448,7 @@ TEST_F (RollExpressionToolTest, RollEditsMadeMeanwhileSurviveCancel)
 TEST_F (RollExpressionToolTest, ShapesWriteOneLayerPerNoteAndFlatShapesNothing)
 {
     addPhrase();
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     const int group = tool().getNewGroupId();
     EXPECT_EQ (layersWithGroup (group), 4);
 
@@ -469,14 +469,14 @@ TEST_F (RollExpressionToolTest, ShapesWriteOneLayerPerNoteAndFlatShapesNothing)
 TEST_F (RollExpressionToolTest, ApplyRemembersTheShapeAndAnUnchangedGroupAddsNoStep)
 {
     addPhrase();
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     window()->setAmount (0, 0.4, true);
     window()->onApply();
     ASSERT_TRUE (tool().hasLastLayer());
     EXPECT_DOUBLE_EQ (tool().getLastLayer().depth, 0.4);
 
     // Reopened on the group: its shape loads; Apply without a change is no undo step
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_GT (tool().getInfo().group, 0);
     EXPECT_DOUBLE_EQ (window()->getSettings().depth, 0.4);
@@ -492,7 +492,7 @@ TEST_F (RollExpressionToolTest, VelocityShapesKeepTheUnshapedVelocityForCancel)
     const auto ids = addPhrase (2);
     roll.getExpressionPanel().showNoteLane (0);
     roll.setExpressionPanelOpen (true);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().target, 3);
 
@@ -511,7 +511,7 @@ TEST_F (RollExpressionToolTest, VelocityShapesKeepTheUnshapedVelocityForCancel)
 TEST_F (RollExpressionToolTest, BakeWritesTheShapeIntoTheLaneAsItSoundsInOneStepAndOnePublish)
 {
     const auto ids = addPhrase (3);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
 
     auto spec = window()->getSettings();
@@ -557,7 +557,7 @@ TEST_F (RollExpressionToolTest, BakingAVelocityShapeKeepsTheShapedVelocityAndDro
     const auto ids = addPhrase (2);
     roll.getExpressionPanel().showNoteLane (0);
     roll.setExpressionPanelOpen (true);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     auto spec = window()->getSettings();
     ASSERT_EQ (spec.target, 3);
@@ -571,7 +571,7 @@ TEST_F (RollExpressionToolTest, BakingAVelocityShapeKeepsTheShapedVelocityAndDro
     ASSERT_GT (group, 0);
 
     // Reopened on the group: Bake leaves the velocity the shape gave, without the layer
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     const int undo = store.getNumUndoStates();
     window()->onBake();
@@ -590,7 +590,7 @@ TEST_F (RollExpressionToolTest, BakingAVelocityShapeKeepsTheShapedVelocityAndDro
 TEST_F (RollExpressionToolTest, BakeWithNothingPlannedLeavesNoUndoStep)
 {
     const auto ids = addPhrase (2);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
 
     // Every note the tool holds is deleted on the roll meanwhile
@@ -610,7 +610,7 @@ TEST_F (RollExpressionToolTest, RemoveGroupGivesTheVelocityBackAndLeavesOtherGro
     const auto ids = addPhrase (2);
 
     // A pressure group first, then a velocity group on the same notes
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     window()->setAmount (0, 0.5, true);
     window()->onApply();
@@ -618,7 +618,7 @@ TEST_F (RollExpressionToolTest, RemoveGroupGivesTheVelocityBackAndLeavesOtherGro
 
     roll.getExpressionPanel().showNoteLane (0);
     roll.setExpressionPanelOpen (true);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     auto spec = window()->getSettings();
     spec.target = 3;
@@ -628,7 +628,7 @@ TEST_F (RollExpressionToolTest, RemoveGroupGivesTheVelocityBackAndLeavesOtherGro
     window()->onApply();
     ASSERT_NE (NoteEdits::findNote (store, ids[1])->velocity, 90);
 
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (window()->getSettings().target, 3);
     const int velocityGroup = tool().getInfo().group;
@@ -650,7 +650,7 @@ TEST_F (RollExpressionToolTest, RemoveGroupGivesTheVelocityBackAndLeavesOtherGro
 
     // Without a group on the lane Remove is Cancel: no undo step
     addPhrase (1);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     const int undoNow = store.getNumUndoStates();
     window()->onRemoveGroup();
@@ -663,14 +663,14 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     // Nothing selected, nothing pressed: a toast, no window
     addPhrase();
     roll.getSelection().clearNotes();
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll.getToast().getTitle(), "Expression");
 
     // The note last pressed is shaped and selected; notes in the left half put the window at the right
     const int pressed = store.copyNotes()[1].id;
     roll.getSelection().setPrimaryId (pressed);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (roll.getSelection().containsNote (pressed));
     EXPECT_EQ (tool().getNoteIds(), std::set<int> { pressed });
@@ -688,7 +688,7 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
     window()->onCancel();
     EXPECT_EQ (RollExpressionTool::getRememberedPosition(), dragged);
     roll.setSize (800, 588);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getX(), 800 - w - 10);
     window()->onCancel();
@@ -700,7 +700,7 @@ TEST_F (RollExpressionToolTest, OpeningGuardsAndPlacement)
 TEST_F (RollExpressionToolTest, LaneSwitchesAskFirstWithUnappliedChanges)
 {
     addPhrase();
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().target, 0);
 
@@ -735,7 +735,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     // The panel shows pressure: only pressure is tried, and the notes have no pressure group
     roll.getExpressionPanel().showNoteLane (1);
     roll.setExpressionPanelOpen (true);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     EXPECT_EQ (window()->getSettings().target, 0);
     EXPECT_EQ (tool().getInfo().group, 0);
     window()->onCancel();
@@ -743,7 +743,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     // With the panel closed the slide group wins, with its shape; the lane area opens with its animation
     roll.setExpressionPanelOpen (false);
     roll.getPlayback().setTimerInterval (0);
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen() || roll.getExpressionPanel().isOpen());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
@@ -773,7 +773,7 @@ TEST_F (RollExpressionToolTest, StackFollowerTargetsTheMateHoldingTheShape)
 TEST_F (RollExpressionToolTest, ReplacedPatternClosesWithoutWriting)
 {
     addPhrase();
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     ASSERT_NE (window(), nullptr);
 
     NoteSequence::NoteList replacement { makeNote (0, 40, 0, 2) };
@@ -788,12 +788,12 @@ TEST_F (RollExpressionToolTest, AddedNotesJoinTheGroup)
 {
     const auto ids = addPhrase (4);
     roll.getSelection().setNoteIds ({ ids[0], ids[1] });
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     window()->onApply();
     const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     roll.getSelection().setNoteIds ({ ids[0] });
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     EXPECT_EQ (tool().getInfo().group, group);
     const auto publishes = publishesOf ([&] { tool().addNotesToExpressionTool ({ ids[2], ids[3] }, true); });
     EXPECT_EQ (publishes, 1u);
@@ -811,13 +811,13 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 {
     const auto ids = addPhrase (4);
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     window()->onApply();
     const int group = NoteEdits::findNote (store, ids[0])->exprLayers.at (0).group;
 
     // Unlink one of the three
     roll.getSelection().setNoteIds ({ ids[0], ids[1], ids[2] });
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     roll.getSelection().setNoteIds ({ ids[2] });
     int undo = store.getNumUndoStates();
     tool().unlinkExprGroup (true);
@@ -831,7 +831,7 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
 
     // The fourth note joins the first group through the menu's action
     roll.getSelection().setNoteIds ({ ids[3] });
-    roll.getExpressionTool().showExpressionTool();
+    roll.getTools().getExpressionTool().showExpressionTool();
     const auto rows = tool().listOtherGroups();
     ASSERT_FALSE (rows.empty());
     EXPECT_TRUE (rows.front().second.startsWith ("Group " + juce::String (std::min (group, fresh))));
@@ -852,8 +852,8 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     const int id = NoteEdits::addNoteAt (own, 60, 0.0, 1.0);
     canvas->getDocument().syncNotesFromStore();
     canvas->getSelection().setNoteIds ({ id });
-    canvas->getExpressionTool().showExpressionTool();
-    auto* closed = canvas->getExpressionTool().getWindow();
+    canvas->getTools().getExpressionTool().showExpressionTool();
+    auto* closed = canvas->getTools().getExpressionTool().getWindow();
     ASSERT_NE (closed, nullptr);
     closed->onCancel();
 
@@ -861,7 +861,7 @@ TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)
     const auto facts = factsOf (own);
     closed->setAmount (0, 0.3, true);
     closed->commitHistory (true);
-    EXPECT_TRUE (canvas->getExpressionTool().getUndoLog().empty());
+    EXPECT_TRUE (canvas->getTools().getExpressionTool().getUndoLog().empty());
     canvas.reset();
     closed->setAmount (0, 0.6, true);
     closed->commitHistory (true);

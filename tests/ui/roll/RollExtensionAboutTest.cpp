@@ -132,7 +132,7 @@ TEST_F (ExtensionMenusAndAbout, TheNoteMenuListsNoteMenuEntriesAndHandsThemTheCl
     context.clickedNoteId = note;
     context.beatAtPointer = 1.5;
     context.noteNumberAtPointer = 60;
-    roll.getNoteMenu().handleNoteMenuResult (30000, context);
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (30000, context);
     finishScripts (roll);
     EXPECT_EQ (roll.getToast().getTitle(), "A: {\"note\":" + juce::String (note) + ",\"beat\":1.5,\"pitch\":60}");
     EXPECT_TRUE (extensions.getExtensionState()->clicked.isVoid());

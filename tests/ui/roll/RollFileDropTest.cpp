@@ -107,8 +107,8 @@ protected:
 
     void drop (const juce::StringArray& files, int x, int y)
     {
-        ASSERT_TRUE (roll.getDropTargets().isInterestedInFileDrag (files));
-        roll.getDropTargets().filesDropped (files, x, y);
+        ASSERT_TRUE (roll.getCommands().getDropTargets().isInterestedInFileDrag (files));
+        roll.getCommands().getDropTargets().filesDropped (files, x, y);
     }
 
     std::vector<NoteData> sortedNotes() const
@@ -163,8 +163,8 @@ TEST_F (RollFileDropTest, ADraggedMidiFilePreviewsWhereItLandsAndTheDropIsOneUnd
     const auto path = files.midi ("take.mid", { { 40, 4.0, 1.0, 1 }, { 47, 5.0, 1.0, 1 }, { 110, 6.0, 0.5, 1 } });
     const juce::StringArray dragged { files.file ("notes.txt").getFullPathName(), path };
 
-    roll.getDropTargets().fileDragEnter (dragged, xOfBeat (3.4), yOfPitch (65));
-    const auto& drag = roll.getDropTargets().getFileDrop();
+    roll.getCommands().getDropTargets().fileDragEnter (dragged, xOfBeat (3.4), yOfPitch (65));
+    const auto& drag = roll.getCommands().getDropTargets().getFileDrop();
     ASSERT_TRUE (drag.isActive() && drag.isPreviewReady());
     ASSERT_EQ (drag.getPreviewNotes().size(), 3u);
     EXPECT_DOUBLE_EQ (drag.getPreviewNotes()[0].start, 0.0);
@@ -172,14 +172,14 @@ TEST_F (RollFileDropTest, ADraggedMidiFilePreviewsWhereItLandsAndTheDropIsOneUnd
     EXPECT_DOUBLE_EQ (drag.getPlacement().startBeat, 3.0) << "snapped to the beat grid";
     EXPECT_EQ (drag.getPlacement().octaveShift, 24);
 
-    roll.getDropTargets().fileDragMove (xOfBeat (-2.0), yOfPitch (65));
+    roll.getCommands().getDropTargets().fileDragMove (xOfBeat (-2.0), yOfPitch (65));
     EXPECT_DOUBLE_EQ (drag.getPlacement().startBeat, 0.0) << "never before beat 0";
-    roll.getDropTargets().fileDragMove (xOfBeat (8.0), yOfPitch (40));
+    roll.getCommands().getDropTargets().fileDragMove (xOfBeat (8.0), yOfPitch (40));
     EXPECT_EQ (drag.getPlacement().octaveShift, 0);
 
     // The drop takes the preview's place, wherever the pointer is released
     const int undoBefore = store.undoDepth();
-    roll.getDropTargets().filesDropped (dragged, xOfBeat (1.0), yOfPitch (70));
+    roll.getCommands().getDropTargets().filesDropped (dragged, xOfBeat (1.0), yOfPitch (70));
     EXPECT_FALSE (drag.isActive() || drag.isPreviewReady());
     EXPECT_TRUE (drag.getPreviewNotes().empty());
 
@@ -209,10 +209,10 @@ TEST_F (RollFileDropTest, ADropWithoutAPreviewPlacesAtTheDropPointAndClampsPitch
     EXPECT_EQ (notes[1].pitch, 127);
 
     // A drag that leaves clears its preview
-    roll.getDropTargets().fileDragEnter ({ path }, 100, 100);
-    roll.getDropTargets().fileDragExit();
-    EXPECT_FALSE (roll.getDropTargets().getFileDrop().isActive());
-    EXPECT_TRUE (roll.getDropTargets().getFileDrop().getPreviewNotes().empty());
+    roll.getCommands().getDropTargets().fileDragEnter ({ path }, 100, 100);
+    roll.getCommands().getDropTargets().fileDragExit();
+    EXPECT_FALSE (roll.getCommands().getDropTargets().getFileDrop().isActive());
+    EXPECT_TRUE (roll.getCommands().getDropTargets().getFileDrop().getPreviewNotes().empty());
 }
 
 TEST_F (RollFileDropTest, MpeDocumentsDropTheirPlayableNotesAndEmptyFilesAddNothing)
@@ -261,9 +261,10 @@ TEST_F (RollFileDropTest, ScrivetAndNotesFilesGoToTheirCallbacksBeforeAnythingEl
     EXPECT_TRUE (store.copyNotes().empty());
 
     juce::StringArray opened;
-    roll.getDropTargets().setScrivetFileHandler ([&] (const juce::File& f)
-                                                 { opened.add ("scrivet " + f.getFileName()); });
-    roll.getDropTargets().setNotesFileHandler ([&] (const juce::File& f) { opened.add ("notes " + f.getFileName()); });
+    roll.getCommands().getDropTargets().setScrivetFileHandler ([&] (const juce::File& f)
+                                                               { opened.add ("scrivet " + f.getFileName()); });
+    roll.getCommands().getDropTargets().setNotesFileHandler ([&] (const juce::File& f)
+                                                             { opened.add ("notes " + f.getFileName()); });
     drop ({ midi, scrivet }, 100, 200);
     drop ({ notesFile, scrivet }, 100, 200);
     EXPECT_EQ (opened, (juce::StringArray { "scrivet Song.take.vl", "notes Riff.vlnotes" }));
@@ -284,7 +285,7 @@ TEST_F (RollFileDropTest, PicturesBecomeTheImageOverlayAnimatedGifsKeepTheirFram
     const auto broken = files.text ("broken.jpg", "not a picture");
     drop ({ broken, png.getFullPathName(), wav }, 300, 300);
 
-    auto& overlay = roll.getDropTargets().getImageOverlay();
+    auto& overlay = roll.getCommands().getDropTargets().getImageOverlay();
     ASSERT_TRUE (overlay.shown);
     EXPECT_EQ (overlay.image.getWidth(), 6);
     EXPECT_TRUE (overlay.frames.empty());
@@ -312,28 +313,28 @@ TEST_F (RollFileDropTest, TheOverlayShowsTheDraggedNotesWhereTheyWouldLand)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        drawFileDropOverlay (g, roll.getContext(), roll.getDropTargets().getFileDrop());
+        drawFileDropOverlay (g, roll.getContext(), roll.getCommands().getDropTargets().getFileDrop());
         return image;
     };
 
     EXPECT_EQ (paintOverlay().getPixelAt (500, 300).getAlpha(), 0) << "no drag, no overlay";
 
     // A picture: the tinted note area and its hint, no notes
-    roll.getDropTargets().fileDragEnter ({ files.file ("face.png").getFullPathName() }, 300, 300);
+    roll.getCommands().getDropTargets().fileDragEnter ({ files.file ("face.png").getFullPathName() }, 300, 300);
     const auto hint = paintOverlay();
     EXPECT_GT (hint.getPixelAt (100, 150).getAlpha(), 0);
 
     // Notes: their boxes at the landing place, clear of the rest of the area
     const auto path = files.midi ("take.mid", { { 60, 0.0, 2.0, 1 } });
-    roll.getDropTargets().fileDragEnter ({ path }, xOfBeat (4.0), yOfPitch (60));
-    ASSERT_TRUE (roll.getDropTargets().getFileDrop().isPreviewReady());
+    roll.getCommands().getDropTargets().fileDragEnter ({ path }, xOfBeat (4.0), yOfPitch (60));
+    ASSERT_TRUE (roll.getCommands().getDropTargets().getFileDrop().isPreviewReady());
     const auto notes = paintOverlay();
     const auto inBox = notes.getPixelAt (xOfBeat (5.0), yOfPitch (60));
     const auto outside = notes.getPixelAt (xOfBeat (5.0), yOfPitch (66));
     EXPECT_GT (inBox.getAlpha(), outside.getAlpha());
     EXPECT_GT (inBox.getGreen(), inBox.getRed()) << "the preview is cyan";
 
-    roll.getDropTargets().fileDragExit();
+    roll.getCommands().getDropTargets().fileDragExit();
     EXPECT_EQ (paintOverlay().getPixelAt (xOfBeat (5.0), yOfPitch (60)).getAlpha(), 0);
 }
 
@@ -356,18 +357,18 @@ TEST_F (RollFileDropTest, AudioOpensTheScanAudioCardOnlyWhenTheRollHasItsLayers)
     // Without scan layers the audio is passed over and the MIDI file beside it is imported
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
-    EXPECT_FALSE (roll.getScanConfirm().isOpen());
+    EXPECT_FALSE (roll.getPanels().getScanConfirm().isOpen());
 
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getScan().setScanLayers (&layers);
+    roll.getTools().getScan().setScanLayers (&layers);
     drop ({ wav.getFullPathName(), midi }, xOfBeat (2.0), yOfPitch (60));
     EXPECT_EQ (store.copyNotes().size(), 1u) << "the audio ends the drop";
-    EXPECT_TRUE (roll.getScanConfirm().isOpen());
-    EXPECT_EQ (roll.getScanConfirm().scanConfirmPath, wav.getFullPathName());
+    EXPECT_TRUE (roll.getPanels().getScanConfirm().isOpen());
+    EXPECT_EQ (roll.getPanels().getScanConfirm().scanConfirmPath, wav.getFullPathName());
     EXPECT_TRUE (layers.getLayers().empty()) << "the card adds the layer on Scan";
 
-    roll.getScanConfirm().closeScanConfirm (false);
-    roll.getScan().setScanLayers (nullptr);
+    roll.getPanels().getScanConfirm().closeScanConfirm (false);
+    roll.getTools().getScan().setScanLayers (nullptr);
 }
 
 TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead)
@@ -384,16 +385,16 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
     const auto svg = files.text ("arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
                                               "<path d=\"M0 0 L10 0 L5 10 Z\"/></svg>");
     roll.setDesignModalOpen (true);
-    roll.getDropTargets().setPlayheadPictureDropArea ({ 200, 200, 92, 92 });
+    roll.getCommands().getDropTargets().setPlayheadPictureDropArea ({ 200, 200, 92, 92 });
 
     // Outside the picture box an SVG does nothing
     drop ({ svg }, 100, 100);
-    EXPECT_FALSE (roll.getPlayheadPicture().isValid());
-    EXPECT_FALSE (roll.getDropTargets().getImageOverlay().shown);
+    EXPECT_FALSE (roll.getPainters().getPlayheadPicture().isValid());
+    EXPECT_FALSE (roll.getCommands().getDropTargets().getImageOverlay().shown);
 
     drop ({ svg, png.getFullPathName() }, 240, 240);
     const auto folder = getAppSettings().getPlayheadFolder();
-    EXPECT_TRUE (roll.getPlayheadPicture().isValid());
+    EXPECT_TRUE (roll.getPainters().getPlayheadPicture().isValid());
     EXPECT_TRUE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.svg"));
     EXPECT_TRUE (getAppSettings().getBool ("playheadImageTint"));
@@ -403,11 +404,11 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
     EXPECT_FALSE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_FALSE (getAppSettings().getBool ("playheadImageTint"));
-    EXPECT_FALSE (roll.getDropTargets().didPlayheadPictureLoadFail());
-    EXPECT_FALSE (roll.getDropTargets().getImageOverlay().shown);
+    EXPECT_FALSE (roll.getCommands().getDropTargets().didPlayheadPictureLoadFail());
+    EXPECT_FALSE (roll.getCommands().getDropTargets().getImageOverlay().shown);
 
     drop ({ files.text ("broken.png", "not a picture") }, 240, 240);
-    EXPECT_TRUE (roll.getDropTargets().didPlayheadPictureLoadFail());
+    EXPECT_TRUE (roll.getCommands().getDropTargets().didPlayheadPictureLoadFail());
     EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
     roll.setDesignModalOpen (false);
 }

@@ -333,7 +333,7 @@ protected:
 
 TEST_F (RollQuickLfoTest, RepeatsTheLastAppliedLfoOnTheSelectionInOneUndoStep)
 {
-    auto& binding = roll->getPitchLfoBinding();
+    auto& binding = roll->getTools().getPitchLfoBinding();
     auto& selection = roll->getSelection();
 
     // Before any APPLY: nothing, and no undo step

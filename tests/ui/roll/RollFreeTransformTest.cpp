@@ -135,7 +135,7 @@ protected:
         roll->getToolState().currentTool = RollTool::cut;
     }
 
-    RollFreeTransform& tool() { return roll->getFreeTransform(); }
+    RollFreeTransform& tool() { return roll->getTools().getFreeTransform(); }
     FreeTransformMesh& mesh() { return tool().getMesh(); }
 
     juce::Point<float> nodeOnScreen (int col, int row) { return tool().meshToScreen (mesh().nodeAt (col, row)); }
@@ -144,7 +144,7 @@ protected:
     void dragFromTo (juce::Point<float> from, juce::Point<float> to, int mods = 0)
     {
         roll->handlePress (eventAt (*roll, from, from, mods));
-        roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from, mods));
+        roll->getTools().getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from, mods));
         roll->handleMouseRelease (eventAt (*roll, to, from, mods));
     }
 
@@ -184,7 +184,7 @@ TEST_F (RollFreeTransformTest, NothingSelectedSaysSoAndTakesNoStep)
     roll->getSelection().clearNotes();
     roll->getSelection().clearPrimary();
     const int undoBefore = store.getNumUndoStates();
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
 
     EXPECT_FALSE (tool().isActive());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
@@ -193,7 +193,7 @@ TEST_F (RollFreeTransformTest, NothingSelectedSaysSoAndTakesNoStep)
 
 TEST_F (RollFreeTransformTest, ACornerDragRefreshesWithOnePublishAndMovesTheNotesLive)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     ASSERT_TRUE (tool().isActive());
 
     // The right-hand corners dragged 100 px right scale the notes about the box's left edge
@@ -203,7 +203,7 @@ TEST_F (RollFreeTransformTest, ACornerDragRefreshesWithOnePublishAndMovesTheNote
     EXPECT_EQ (mesh().dragKind, (int) velmora::model::MeshDrag::Node);
 
     const auto version = store.getVersion();
-    roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from));
+    roll->getTools().getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from));
     EXPECT_EQ (store.getVersion(), version + 1) << "one refresh of two notes is one publish";
     roll->handleMouseRelease (eventAt (*roll, to, from));
 
@@ -214,7 +214,7 @@ TEST_F (RollFreeTransformTest, ACornerDragRefreshesWithOnePublishAndMovesTheNote
 
 TEST_F (RollFreeTransformTest, APressOnEmptySpaceLeavesTheMeshHistoryAsItWas)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const auto corner = nodeOnScreen (1, 1);
     const auto away = corner + juce::Point<float> (200.0f, -150.0f);
     roll->handlePress (eventAt (*roll, away, away));
@@ -251,7 +251,7 @@ TEST_P (RollFreeTransformEndings, EndTheTransformAsTheUserMeant)
 {
     const auto c = GetParam();
     const int undoBefore = store.getNumUndoStates();
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     ASSERT_TRUE (tool().isActive());
 
     // The left-hand corners dragged 100 px right move note a's start
@@ -275,7 +275,7 @@ TEST_P (RollFreeTransformEndings, EndTheTransformAsTheUserMeant)
             break;
         case Ending::cancel:
         case Ending::noteDeletedThenCancel:
-            roll->getFreeTransform().cancelFreeTransform();
+            roll->getTools().getFreeTransform().cancelFreeTransform();
             break;
         case Ending::escape:
             EXPECT_TRUE (key (juce::KeyPress (juce::KeyPress::escapeKey)));
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P (Table, RollFreeTransformEndings,
 
 TEST_F (RollFreeTransformTest, CtrlZInsideUndoesAMeshStepAndTheHistoryKeeps64)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const int undoStates = store.getNumUndoStates();
     const auto start = mesh().nodeAt (1, 1);
 
@@ -352,7 +352,7 @@ TEST_F (RollFreeTransformTest, CtrlZInsideUndoesAMeshStepAndTheHistoryKeeps64)
 
 TEST_F (RollFreeTransformTest, TabTwiceReturnsTheCurveModeAndLeavesTwoSteps)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const int first = mesh().curveMode;
     key (juce::KeyPress (juce::KeyPress::tabKey));
     EXPECT_NE (mesh().curveMode, first);
@@ -364,7 +364,7 @@ TEST_F (RollFreeTransformTest, TabTwiceReturnsTheCurveModeAndLeavesTwoSteps)
 
 TEST_F (RollFreeTransformTest, ShiftRotationSnapsTo15DegreeSteps)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
 
     for (const auto& [turn, expected] : { std::pair { 22.0, 15.0 }, { 23.0, 30.0 }, { -8.0, -15.0 } })
     {
@@ -377,11 +377,12 @@ TEST_F (RollFreeTransformTest, ShiftRotationSnapsTo15DegreeSteps)
         const juce::Point<float> pivot (mesh().pivot.x, mesh().pivot.y);
         const auto arm = press - pivot;
         const auto to = pivot + arm.rotatedAboutOrigin ((float) (turn * juce::MathConstants<double>::pi / 180.0));
-        roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, press, juce::ModifierKeys::shiftModifier));
+        roll->getTools().getFreeTransform().freeTransformMouseDrag (
+            eventAt (*roll, to, press, juce::ModifierKeys::shiftModifier));
         EXPECT_NEAR (mesh().angleDegrees, expected, 1e-6) << turn;
 
         // Shift released: the angle follows the pointer
-        roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, press));
+        roll->getTools().getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, press));
         EXPECT_NEAR (mesh().angleDegrees, turn, 0.05) << turn;
         roll->handleMouseRelease (eventAt (*roll, press, press));
         tool().stepMeshHistory (false);
@@ -390,7 +391,7 @@ TEST_F (RollFreeTransformTest, ShiftRotationSnapsTo15DegreeSteps)
 
 TEST_F (RollFreeTransformTest, RightClickOnAnInteriorNodeRemovesBothItsLines)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     mesh().addDivision (true, 0.5);
     mesh().addDivision (false, 0.5);
     ASSERT_EQ (mesh().nodes.size(), 9u);
@@ -418,7 +419,7 @@ TEST_F (RollFreeTransformTest, RightClickOnAnInteriorNodeRemovesBothItsLines)
 
 TEST_F (RollFreeTransformTest, ANodeShiftDragMirrorsItsPartnerAcross)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     mesh().addDivision (true, 1.0 / 3.0);
     mesh().addDivision (true, 2.0 / 3.0);
     ASSERT_EQ (mesh().numColumns(), 4);
@@ -427,7 +428,8 @@ TEST_F (RollFreeTransformTest, ANodeShiftDragMirrorsItsPartnerAcross)
     const auto to = from + juce::Point<float> (30.0f, 0.0f);
     const auto partnerBefore = mesh().nodeAt (2, 0);
     roll->handlePress (eventAt (*roll, from, from, juce::ModifierKeys::shiftModifier));
-    roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from, juce::ModifierKeys::shiftModifier));
+    roll->getTools().getFreeTransform().freeTransformMouseDrag (
+        eventAt (*roll, to, from, juce::ModifierKeys::shiftModifier));
 
     EXPECT_EQ (mesh().mirrorCol, 2);
     EXPECT_LT (mesh().nodeAt (2, 0).beat, partnerBefore.beat) << "the partner moves the opposite way in time";
@@ -436,7 +438,7 @@ TEST_F (RollFreeTransformTest, ANodeShiftDragMirrorsItsPartnerAcross)
 
 TEST_F (RollFreeTransformTest, AltClicksSliceCurveAndStraighten)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const auto centre = (nodeOnScreen (0, 0) + nodeOnScreen (1, 1)) * 0.5f;
     const int alt = juce::ModifierKeys::altModifier;
 
@@ -462,7 +464,7 @@ TEST_F (RollFreeTransformTest, AltClicksSliceCurveAndStraighten)
 
 TEST_F (RollFreeTransformTest, ARulerClickIsLeftToTheRollAndTheTransformRuns)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const auto area = roll->getViewport().getNoteArea();
     const juce::Point<float> ruler (area.getX() + 200.0f, area.getY() - 5.0f);
     EXPECT_FALSE (tool().freeTransformMouseDown (eventAt (*roll, ruler, ruler)));
@@ -471,15 +473,16 @@ TEST_F (RollFreeTransformTest, ARulerClickIsLeftToTheRollAndTheTransformRuns)
 
 TEST_F (RollFreeTransformTest, CtrlInvertsTheSnapSwitches)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const auto from = nodeOnScreen (1, 1);
     const auto to = from + juce::Point<float> (13.0f, 0.0f);
     mesh().snapTime = true;
 
     roll->handlePress (eventAt (*roll, from, from, juce::ModifierKeys::ctrlModifier));
-    roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from, juce::ModifierKeys::ctrlModifier));
+    roll->getTools().getFreeTransform().freeTransformMouseDrag (
+        eventAt (*roll, to, from, juce::ModifierKeys::ctrlModifier));
     const double unsnapped = mesh().nodeAt (1, 1).beat;
-    roll->getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from));
+    roll->getTools().getFreeTransform().freeTransformMouseDrag (eventAt (*roll, to, from));
     const double snapped = mesh().nodeAt (1, 1).beat;
     roll->handleMouseRelease (eventAt (*roll, to, from));
 
@@ -509,7 +512,7 @@ TEST_F (RollFreeTransformTest, PointsModeKeepsThePointSelectionOnTheRefreshedCur
     roll->getSelection().clearNotes();
     roll->getSelection().setPoints ({ { b, 1 }, { b, 2 } });
 
-    roll->getFreeTransform().startFreeTransform();
+    roll->getTools().getFreeTransform().startFreeTransform();
     ASSERT_TRUE (tool().isActive());
     EXPECT_EQ (mesh().pointSelection.size(), 1u);
     EXPECT_FALSE (roll->getSelection().hasNotes()) << "points mode empties the note selection";
@@ -519,7 +522,7 @@ TEST_F (RollFreeTransformTest, PointsModeKeepsThePointSelectionOnTheRefreshedCur
     dragFromTo (from, from + juce::Point<float> (0.0f, -30.0f));
     EXPECT_EQ (roll->getSelection().getPoints().size(), 2u) << "the selected points follow the refreshed curve";
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pitchPoints[0].value, 0.0) << "an unselected point stays put";
-    roll->getFreeTransform().cancelFreeTransform();
+    roll->getTools().getFreeTransform().cancelFreeTransform();
     EXPECT_EQ (*NoteEdits::findNote (store, b), note);
 }
 
@@ -571,7 +574,7 @@ TEST_F (RollFreeTransformTest, TheChipAndTheModeBarPillsDrawnOnTheRollWork)
 
 TEST_F (RollFreeTransformTest, CancelAfterATakeJoinedMeanwhileKeepsTheTake)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const auto from = nodeOnScreen (0, 0);
     dragFromTo (from, from + juce::Point<float> (80.0f, 0.0f));
 
@@ -589,7 +592,7 @@ TEST_F (RollFreeTransformTest, CancelAfterATakeJoinedMeanwhileKeepsTheTake)
 
 TEST_F (RollFreeTransformTest, HandlesPulledFromANodeMirrorTheirTwinUntilAltBreaksThePair)
 {
-    roll->getFreeTransform().startStretch();
+    roll->getTools().getFreeTransform().startStretch();
     const int alt = juce::ModifierKeys::altModifier;
     const auto node = nodeOnScreen (1, 1);
 
@@ -873,7 +876,7 @@ TEST_F (RollStretchModeTest, TwoPointsUnderThePencilTakeTheFocusAndTheMode)
     pressAt (bar().stretchBarWarpButton.getCentre());
     ASSERT_TRUE (tool().isActive());
     EXPECT_EQ (mesh().pointSelection.size(), 1u);
-    roll->getFreeTransform().cancelFreeTransform();
+    roll->getTools().getFreeTransform().cancelFreeTransform();
 }
 
 // Where Ctrl+T leads: the stretch mode, the lattice at once, or a hint
@@ -915,7 +918,7 @@ TEST_P (RollStretchEntries, CtrlTLeadsWhereTheSettingsAndToolSay)
     EXPECT_EQ (tool().isActive(), c.lattice) << c.what;
     EXPECT_TRUE (hint().startsWith (c.hint)) << c.what << ": " << hint();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + (c.lattice ? 1 : 0)) << c.what << ": only the lattice's step";
-    roll->getFreeTransform().cancelFreeTransform();
+    roll->getTools().getFreeTransform().cancelFreeTransform();
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -392,7 +392,7 @@ void clickStick (PianoRollEditor& roll, bool redo)
     ButtonEdges edges;
     (redo ? pad.rightStickClick : pad.leftStickClick) = true;
     (redo ? edges.rightStickPressed : edges.leftStickPressed) = true;
-    roll.getGamepadCursor().handleGamepad (pad, edges, 1000);
+    roll.getTools().getGamepadCursor().handleGamepad (pad, edges, 1000);
 }
 
 TEST (RollGamepadCursorOnTheRoll, StickClicksUndoTheStoreAndAnOpenToolWindowFirst)
@@ -402,7 +402,7 @@ TEST (RollGamepadCursorOnTheRoll, StickClicksUndoTheStoreAndAnOpenToolWindowFirs
     roll.setSize (1046, 588);
 
     // A press of A on the empty grid places a note; the left stick click takes it back, the right one redoes it
-    auto& pad = roll.getGamepadCursor();
+    auto& pad = roll.getTools().getGamepadCursor();
     pad.padCursor = { 2.0, 60.0, true, 1000, 0.0f };
     pad.padCursorMoved = true;
     GamepadState state;
@@ -468,7 +468,7 @@ TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoes
                                    (int) (roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() / 2));
     EXPECT_EQ (inkAround (centre), 0);
 
-    auto& pad = roll.getGamepadCursor();
+    auto& pad = roll.getTools().getGamepadCursor();
     pad.padCursor = { 4.0, 60.0, true, 1000, 0.25f };
     pad.padCursorMoved = true;
     GamepadState state;

@@ -33,13 +33,13 @@ TEST_P (SnapMenuChoice, SetsTheDivisionAndTurnsTimeSnappingOn)
     roll.getSnapping().setGridDivision (2, false, false);
     roll.getSnapping().setTimeSnapEnabled (false);
 
-    EXPECT_TRUE (roll.getGridMenus().handleSnapMenuResult (c.id));
+    EXPECT_TRUE (roll.getCommands().getGridMenus().handleSnapMenuResult (c.id));
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), c.division);
     EXPECT_EQ (roll.getSnapping().isTripletGrid(), c.triplet);
     EXPECT_EQ (roll.getSnapping().isDottedGrid(), c.dotted);
     EXPECT_TRUE (roll.getSnapping().isTimeSnapEnabled());
 
-    const auto menu = roll.getGridMenus().buildSnapMenu();
+    const auto menu = roll.getCommands().getGridMenus().buildSnapMenu();
     const auto* item = menu.findItem (c.id);
 
     if (c.id > 2)
@@ -62,7 +62,7 @@ TEST_F (PianoRollFixture, SnapMenuLeavesOtherIdsAlone)
     roll.getSnapping().setTimeSnapEnabled (false);
 
     for (const int id : { 0, 3, 19, 58, 67, 72, 77, 80, 85, 90, 94 })
-        EXPECT_FALSE (roll.getGridMenus().handleSnapMenuResult (id)) << id;
+        EXPECT_FALSE (roll.getCommands().getGridMenus().handleSnapMenuResult (id)) << id;
 
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), 3);
     EXPECT_FALSE (roll.getSnapping().isTimeSnapEnabled());
@@ -73,39 +73,39 @@ TEST_F (PianoRollFixture, DensityChoiceStoresDensityAndDetailOnly)
     roll.getSnapping().setGridDivision (2, false, false);
     roll.getSnapping().setTimeSnapEnabled (false);
 
-    EXPECT_TRUE (roll.getGridMenus().handleSnapMenuResult (gridmenu::densityDense));
+    EXPECT_TRUE (roll.getCommands().getGridMenus().handleSnapMenuResult (gridmenu::densityDense));
     EXPECT_EQ (getAppSettings().getInt ("autoGridDensity"), 2);
     EXPECT_FLOAT_EQ ((float) getAppSettings().getDouble ("gridDetail"), 1.6f);
     EXPECT_EQ (roll.getSnapping().getGridDivisionChoice(), 2);
     EXPECT_FALSE (roll.getSnapping().isTimeSnapEnabled());
-    EXPECT_TRUE (roll.getGridMenus().buildSnapMenu().findItem (gridmenu::densityDense)->ticked);
+    EXPECT_TRUE (roll.getCommands().getGridMenus().buildSnapMenu().findItem (gridmenu::densityDense)->ticked);
 
-    roll.getGridMenus().handleSnapMenuResult (gridmenu::densityNormal);
+    roll.getCommands().getGridMenus().handleSnapMenuResult (gridmenu::densityNormal);
 }
 
 TEST_F (PianoRollFixture, DivisionLabels)
 {
     auto& snapping = roll.getSnapping();
     snapping.setGridDivision (3, false, true);
-    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "1/16D");
+    EXPECT_EQ (roll.getCommands().getGridMenus().gridDivisionLabel(), "1/16D");
     snapping.setGridDivision (3, false, false);
-    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "1/16");
+    EXPECT_EQ (roll.getCommands().getGridMenus().gridDivisionLabel(), "1/16");
     snapping.setGridDivision (3, true, false);
-    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "1/16T");
+    EXPECT_EQ (roll.getCommands().getGridMenus().gridDivisionLabel(), "1/16T");
     snapping.setGridDivision (0, false, false);
-    EXPECT_EQ (roll.getGridMenus().gridDivisionLabel(), "Bar");
+    EXPECT_EQ (roll.getCommands().getGridMenus().gridDivisionLabel(), "Bar");
     snapping.setGridDivision (-1, false, false);
-    EXPECT_TRUE (roll.getGridMenus().gridDivisionLabel().startsWith ("Auto 1/"));
+    EXPECT_TRUE (roll.getCommands().getGridMenus().gridDivisionLabel().startsWith ("Auto 1/"));
 }
 
 TEST_F (PianoRollFixture, PitchDivisionPresetsTickTheCurrentDivision)
 {
-    EXPECT_EQ (roll.getGridMenus().pitchDivisionMenuTitle(), "Pitch Division  (12-TET)");
-    roll.getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 4);
+    EXPECT_EQ (roll.getCommands().getGridMenus().pitchDivisionMenuTitle(), "Pitch Division  (12-TET)");
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 4);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
-    EXPECT_EQ (roll.getGridMenus().pitchDivisionMenuTitle(), "Pitch Division  (24-EDO)");
+    EXPECT_EQ (roll.getCommands().getGridMenus().pitchDivisionMenuTitle(), "Pitch Division  (24-EDO)");
 
-    const auto menu = roll.getGridMenus().buildGridMenu();
+    const auto menu = roll.getCommands().getGridMenus().buildGridMenu();
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 4)->label,
                juce::String (juce::CharPointer_UTF8 ("24-EDO (Quarter-tone)  \xe2\x9c\x93")));
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 2)->label, "19-EDO");
@@ -121,8 +121,8 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     const int plain = store.addNote (n);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
-    roll.getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     n.ghosted = true;
@@ -133,7 +133,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     roll.getSelection().setPrimaryId (ghostA);
 
     auto version = store.getVersion();
-    roll.getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::unghostAll);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_FALSE (NoteEdits::findNote (store, ghostB)->ghosted);
@@ -141,7 +141,7 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
     store.undo();
     roll.getDocument().syncNotesFromStore();
     version = store.getVersion();
-    roll.getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::deleteGhosts);
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (NoteEdits::noteCount (store), 1);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { plain }));
@@ -151,13 +151,16 @@ TEST_F (PianoRollFixture, GhostCommandsTakeAnUndoStepOnlyWhenThereAreGhosts)
 TEST_F (PianoRollFixture, GridMenuTogglesAndPanels)
 {
     const bool time = roll.getSnapping().isTimeSnapEnabled();
-    roll.getGridMenus().handleGridMenuResult (gridmenu::timeSnapping);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::timeSnapping);
     EXPECT_NE (roll.getSnapping().isTimeSnapEnabled(), time);
-    roll.getGridMenus().handleGridMenuResult (gridmenu::togglePoints);
-    EXPECT_TRUE (roll.getNoteLayerView().arePitchPointsHidden());
-    EXPECT_TRUE (
-        roll.getGridMenus().buildGridMenu().findItem (gridmenu::togglePoints)->label.startsWith ("Show Points"));
-    roll.getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::togglePoints);
+    EXPECT_TRUE (roll.getPainters().getNoteLayerView().arePitchPointsHidden());
+    EXPECT_TRUE (roll.getCommands()
+                     .getGridMenus()
+                     .buildGridMenu()
+                     .findItem (gridmenu::togglePoints)
+                     ->label.startsWith ("Show Points"));
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
     EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
 }
 } // namespace

@@ -119,7 +119,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
 
     const int undoBefore = store.getNumUndoStates();
     click (roll, areas.trigger.getCentre());
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (host.playbackMode, 1);
     click (roll, areas.space.getCentre());
     EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().spaceDrivesHost);
@@ -128,7 +128,7 @@ TEST_F (PianoRollFixture, PaintedHeaderControlsHaveRectanglesAndTheirPressesReac
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     click (roll, areas.triggerSettings.getCentre());
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (store.copyNotes().empty());
 
@@ -358,5 +358,5 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     }
 
     // The hold key is up in a test run: the double click goes on
-    EXPECT_FALSE (roll.getHoldEraseControl().isShortcutDown());
+    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isShortcutDown());
 }

@@ -43,19 +43,19 @@ protected:
         KnownViewFixture::SetUp();
         getAppSettings().setInt ("scanPanelTab", 1, false);
         roll.getPointerRouter().setHoldClock ([this] { return clock; });
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
     {
-        roll.getScan().clearExtractPreview();
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().clearExtractPreview();
+        roll.getTools().getScan().setScanLayers (nullptr);
         roll.getPointerRouter().setHoldClock (nullptr);
         getAppSettings().setInt ("scanPanelTab", 1, false);
         KnownViewFixture::TearDown();
     }
 
-    RollScan& scan() { return roll.getScan(); }
+    RollScan& scan() { return roll.getTools().getScan(); }
     RollHeartbeat& beat() { return roll.getHeartbeat(); }
 
     /** Ticks (the clock moving 33 ms a tick) and runs the message loop until the condition holds (about 30 s). */
@@ -75,7 +75,7 @@ protected:
     /** The card's Scan with a convert choice: the file scanned as a new layer, its end seen by the heartbeat. */
     void scanThroughCard (int convertMode)
     {
-        auto& card = roll.getScanConfirm();
+        auto& card = roll.getPanels().getScanConfirm();
         card.scanConfirmConvertMode = convertMode;
         card.openScanConfirm (tone.getFullPathName());
         card.closeScanConfirm (true);
@@ -234,7 +234,7 @@ TEST_F (HeartbeatScanFixture, TheLayerPaintsStampsRepaintAfter160And200MsAndHold
     roll.getPlayback().setTimerInterval (0);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    scan().drawSpectrogramLayer (g, roll.getScanRange());
+    scan().drawSpectrogramLayer (g, roll.getTools().getScanRange());
     ASSERT_FALSE (scan().getScanHandleBounds().isEmpty()) << "the layer was drawn";
     ASSERT_TRUE (scan().getActiveAnalyser()->hasPeakRecords());
     EXPECT_TRUE (scan().spectrogramStamps[0].has_value());
@@ -262,7 +262,7 @@ TEST_F (HeartbeatScanFixture, TheCardsConvertChoicePicksTheTrackerAndKeepsSlider
         if (tuned)
             scan().extractPreset = -1;
 
-        auto& card = roll.getScanConfirm();
+        auto& card = roll.getPanels().getScanConfirm();
         card.scanConfirmConvertMode = choice;
         card.openScanConfirm (tone.getFullPathName());
         card.closeScanConfirm (true);

@@ -365,8 +365,8 @@ TEST_F (HeartbeatFixture, EachIdleConditionAloneKeepsTheTimerOnAndNoneStopsIt)
           [&] { router.cancelHold(); } },
         { "a pending menu", [&] { holdRightPressOn (id, 2.0); }, [&] { releaseHeldRightPress (2.0, 60); } },
         { "a pending segment hold", [&] { beat().armPendingHold (id, {}); }, [&] { beat().cancelPendingHold(); } },
-        { "a count-in", [&] { roll.getSpaceTransport().countIn.active = true; },
-          [&] { roll.getSpaceTransport().countIn.cancel(); } },
+        { "a count-in", [&] { roll.getCommands().getSpaceTransport().countIn.active = true; },
+          [&] { roll.getCommands().getSpaceTransport().countIn.cancel(); } },
         { "a dock on its way", [&] { roll.getExpressionPanel().setOpen (true); },
           [&]
           {
@@ -459,7 +459,7 @@ TEST_F (HeartbeatFixture, AnOpenLfoDialogFollowsItsNoteOnTheTick)
     NoteEdits::addPitchLfo (store, id, anchorLfoToCurve (n.pitchPoints, second));
     roll.getDocument().syncNotesFromStore();
 
-    roll.getPitchLfoBinding().showLfoDialog (id, 0, 2);
+    roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 2);
     auto* window = roll.getToolWindows().lfoWindow.get();
     ASSERT_NE (window, nullptr);
     ASSERT_DOUBLE_EQ (window->getSettings().noteBeats, 4.0);
@@ -482,7 +482,7 @@ TEST_F (HeartbeatFixture, TheExpressionToolClosesOnTheTickWhenItsStoreWasReplace
 
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds (ids);
-    auto& tool = roll.getExpressionTool();
+    auto& tool = roll.getTools().getExpressionTool();
     tool.showExpressionTool();
     ASSERT_TRUE (tool.isExpressionToolShowing());
 
@@ -501,7 +501,7 @@ TEST_F (HeartbeatFixture, TheExpressionToolClosesOnTheTickWhenItsStoreWasReplace
 
 TEST_F (HeartbeatFixture, TheTickRebuildsTheThemeCursorsWhenTheNoteColourDiffersFromThem)
 {
-    auto& cursors = roll.getCursors();
+    auto& cursors = roll.getPainters().getCursors();
     const std::uint32_t themeNote = getThemeManager().getCurrentTheme().note;
     ASSERT_EQ (cursors.getPencilCursorColour(), themeNote);
 
@@ -536,14 +536,14 @@ TEST_F (HeartbeatFixture, TheTickPublishesChangedLanesAndFreesRetiredSnapshots)
     layers.setActiveAnalyser (std::make_shared<velmora::engine::spectral::SpectralAnalyzer>());
     layers.markActiveForAudio();
     layers.setActiveAnalyser (std::make_shared<velmora::engine::spectral::SpectralAnalyzer>());
-    roll.getScan().setScanLayers (&layers);
+    roll.getTools().getScan().setScanLayers (&layers);
     EXPECT_EQ (layers.getRetiredCount(), 1u);
     beat().tick();
     EXPECT_EQ (layers.getRetiredCount(), 1u) << "still read by the audio side";
     layers.releaseActiveForAudio();
     beat().tick();
     EXPECT_EQ (layers.getRetiredCount(), 0u);
-    roll.getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayers (nullptr);
 }
 
 TEST_F (HeartbeatFixture, TheLanesAreReadAgainWhenTheirVersionMovedButNotDuringADrag)
@@ -952,7 +952,7 @@ TEST (RollTearDown, AScanThatFinishesAfterTheRollClosedCallsNothingOnIt)
     layer.analyser = std::make_shared<velmora::engine::spectral::SpectralAnalyzer>();
     const auto analyser = layer.analyser;
     t.layers.appendLayer (std::move (layer));
-    t.roll->getScan().setScanLayers (&t.layers);
+    t.roll->getTools().getScan().setScanLayers (&t.layers);
     ASSERT_TRUE (analyser->hasChangeCallback()) << "the open roll follows the analysis";
 
     t.roll.reset();

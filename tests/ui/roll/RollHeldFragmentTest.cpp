@@ -42,7 +42,7 @@ protected:
         PianoRollFixture::TearDown();
     }
 
-    RollHeldFragment& fragment() { return roll.getHeldFragment(); }
+    RollHeldFragment& fragment() { return roll.getTools().getHeldFragment(); }
 
     static std::shared_ptr<const HeldFragment> makeFragment (std::vector<int> pitches)
     {

@@ -40,7 +40,7 @@ protected:
         KnownViewFixture::SetUp();
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.getDocument().syncNotesFromStore();
-        roll.getHoldErase().keyIsDown = [this] (int code) { return down.count (code) != 0; };
+        roll.getTools().getHoldErase().keyIsDown = [this] (int code) { return down.count (code) != 0; };
         pointAt (juce::Point<float> { 140.0f, 338.0f });
         getAppSettings().setBool ("holdEraseHover", false, false);
     }
@@ -53,7 +53,7 @@ protected:
 
     void pointAt (std::optional<juce::Point<float>> position)
     {
-        roll.getHoldErase().pointerOver = [position] (const juce::Component&) { return position; };
+        roll.getTools().getHoldErase().pointerOver = [position] (const juce::Component&) { return position; };
     }
 
     /** Presses X (held down from now on) with the modifiers; true when the roll used the key. */
@@ -87,20 +87,20 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
 
     for (const auto& c : cases)
     {
-        roll.getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().stop();
         if (c.panelOpen)
-            roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
+            roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
         else
-            roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
+            roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
         roll.getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
-        EXPECT_EQ (roll.getHoldErase().isActive(), c.starts) << c.name;
+        EXPECT_EQ (roll.getTools().getHoldErase().isActive(), c.starts) << c.name;
 
         if (c.starts)
-            EXPECT_EQ (roll.getHoldErase().getKey(), xKey) << c.name;
+            EXPECT_EQ (roll.getTools().getHoldErase().getKey(), xKey) << c.name;
     }
 
-    roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
+    roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
     roll.getKeys().helpOverlayOpen = false;
 }
 
@@ -126,14 +126,14 @@ TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTh
 
         noteId = NoteEdits::addNoteAt (store, 60, 2.0, 2.0);
         roll.getDocument().syncNotesFromStore();
-        roll.getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().stop();
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
         getAppSettings().setBool ("holdEraseHover", c.hover, false);
         pointAt (c.pointer);
 
         EXPECT_TRUE (pressX()) << c.name;
         EXPECT_EQ (! NoteEdits::hasNote (store, noteId), c.erased) << c.name;
-        EXPECT_EQ (cursorIs (roll.getCursors().eraseCursor), c.eraseCursor) << c.name;
+        EXPECT_EQ (cursorIs (roll.getPainters().getCursors().eraseCursor), c.eraseCursor) << c.name;
     }
 }
 
@@ -146,13 +146,14 @@ TEST_F (RollHoldEraseKeys, OneHoldOfTheKeyIsOneUndoStepHoweverManyNotesItErases)
 
     pressX();
     EXPECT_FALSE (NoteEdits::hasNote (store, noteId));
-    EXPECT_TRUE (roll.getHoldErase().pendingFlag());
-    roll.getPointerRouter().getNoteDrags().eraseAlong (260.0f, 338.0f,
-                                                       roll.getHoldErase().pendingFlag()); // the hover path goes on
+    EXPECT_TRUE (roll.getTools().getHoldErase().pendingFlag());
+    roll.getPointerRouter().getNoteDrags().eraseAlong (
+        260.0f, 338.0f,
+        roll.getTools().getHoldErase().pendingFlag()); // the hover path goes on
     EXPECT_FALSE (NoteEdits::hasNote (store, second));
     EXPECT_EQ (store.undoDepth(), depthBefore + 1);
 
-    roll.getHistory().undoOrRedo (false);
+    roll.getCommands().getHistory().undoOrRedo (false);
     EXPECT_TRUE (NoteEdits::hasNote (store, noteId));
     EXPECT_TRUE (NoteEdits::hasNote (store, second));
 }
@@ -165,56 +166,59 @@ TEST_F (RollHoldEraseKeys, HoldToEraseEndsWhenItsKeyIsFoundUpAPanelOpensOrFocusL
         std::function<bool (PianoRollEditor&, std::set<int>&)> step; ///< true when the hold must still run
     } cases[] = {
         { "the poll while the key is down",
-          [] (PianoRollEditor& r, std::set<int>&) { return r.getHoldEraseControl().isShortcutDown(); } },
+          [] (PianoRollEditor& r, std::set<int>&) { return r.getTools().getHoldEraseControl().isShortcutDown(); } },
         { "the poll after the key went up",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
-              return r.getHoldEraseControl().isShortcutDown();
+              return r.getTools().getHoldEraseControl().isShortcutDown();
           } },
-        { "another key's release", [] (PianoRollEditor& r, std::set<int>&)
-          { return ! static_cast<juce::Component&> (r).keyStateChanged (false) && r.getHoldErase().isActive(); } },
+        { "another key's release",
+          [] (PianoRollEditor& r, std::set<int>&) {
+              return ! static_cast<juce::Component&> (r).keyStateChanged (false)
+                     && r.getTools().getHoldErase().isActive();
+          } },
         { "the held key's release",
           [] (PianoRollEditor& r, std::set<int>& keys)
           {
               keys.clear();
               static_cast<juce::Component&> (r).keyStateChanged (false);
-              return r.getHoldErase().isActive();
+              return r.getTools().getHoldErase().isActive();
           } },
         { "a panel opens",
           [] (PianoRollEditor& r, std::set<int>&)
           {
-              r.getTuningPanels().setPanelOpen (true);
-              const bool held = r.getHoldEraseControl().isShortcutDown();
-              r.getTuningPanels().setPanelOpen (false);
-              return held || r.getHoldErase().isActive();
+              r.getPanels().getTuningPanels().setPanelOpen (true);
+              const bool held = r.getTools().getHoldEraseControl().isShortcutDown();
+              r.getPanels().getTuningPanels().setPanelOpen (false);
+              return held || r.getTools().getHoldErase().isActive();
           } },
         { "focus leaves",
           [] (PianoRollEditor& r, std::set<int>&)
           {
               static_cast<juce::Component&> (r).focusLost (juce::Component::focusChangedDirectly);
-              return r.getHoldErase().isActive();
+              return r.getTools().getHoldErase().isActive();
           } },
     };
     const bool stillHeld[] = { true, false, true, false, false, false };
 
     for (size_t i = 0; i < std::size (cases); ++i)
     {
-        roll.getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().stop();
         pressX();
-        ASSERT_TRUE (roll.getHoldErase().isActive()) << cases[i].name;
+        ASSERT_TRUE (roll.getTools().getHoldErase().isActive()) << cases[i].name;
         EXPECT_EQ (cases[i].step (roll, down), stillHeld[i]) << cases[i].name;
     }
 
     // Without a hold running the poll never reports the key, even while it is down
-    roll.getHoldEraseControl().stop();
+    roll.getTools().getHoldEraseControl().stop();
     down.insert (xKey);
-    EXPECT_FALSE (roll.getHoldEraseControl().isShortcutDown());
+    EXPECT_FALSE (roll.getTools().getHoldEraseControl().isShortcutDown());
 }
 
 TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
 {
-    const auto& cursors = roll.getCursors();
+    const auto& cursors = roll.getPainters().getCursors();
     const struct
     {
         RollTool tool;
@@ -234,7 +238,7 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
         roll.getToolState().currentTool = c.tool;
         pressX();
         ASSERT_TRUE (cursorIs (cursors.eraseCursor)) << (int) c.tool;
-        roll.getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().stop();
         EXPECT_TRUE (cursorIs (c.expected)) << (int) c.tool;
     }
 
@@ -248,7 +252,7 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
                                   0.0f, &roll, &roll, now, sweepAt, now, 1, false);
     static_cast<juce::Component&> (roll).mouseDown (sweep);
     ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isEditGestureActive()) << "the key's sweep runs";
-    roll.getHoldEraseControl().stop();
+    roll.getTools().getHoldEraseControl().stop();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
     down.erase (xKey);
     static_cast<juce::Component&> (roll).mouseUp (sweep.withNewPosition (sweepAt));
@@ -256,7 +260,7 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
 
 TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
 {
-    const auto& cursors = roll.getCursors();
+    const auto& cursors = roll.getPainters().getCursors();
     const struct
     {
         const char* name;
@@ -272,7 +276,7 @@ TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)
 
     for (const auto& c : cases)
     {
-        roll.getHoldEraseControl().stop();
+        roll.getTools().getHoldEraseControl().stop();
         roll.getToolState().currentTool = c.tool;
         roll.setMouseCursor (juce::MouseCursor::NormalCursor);
 
@@ -332,7 +336,7 @@ TEST_F (RollHoldEraseKeys, UndoDropsTheSelectionOfNotesItTookBackAndStartsThePoi
     roll.getContext().menus.exprPointOwner = added;
     roll.getContext().menus.lanePointSelection = { 0 };
 
-    ASSERT_TRUE (roll.getHistory().undoOrRedo (false));
+    ASSERT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { noteId }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), noteId);
     EXPECT_TRUE (roll.getContext().menus.exprPointSelection.empty());

@@ -56,8 +56,8 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     const float rowY = roll.getViewport().pitchToY (60.0) + view.getRowHeight() * 0.5f;
     const float bentY = roll.getViewport().pitchToY (64.0) + view.getRowHeight() * 0.5f;
     // The Brush cursor is in the colour a stroke on the row under the pointer paints
-    roll.getCursors().setBrushCursorColour (roll.getBrush().brushColourForPitch (60));
-    const auto& cursors = roll.getCursors();
+    roll.getPainters().getCursors().setBrushCursorColour (roll.getBrush().brushColourForPitch (60));
+    const auto& cursors = roll.getPainters().getCursors();
     const auto key = getKeyBindingMap().getKeyText (KeyMap::toolPencil);
 
     struct Case
@@ -167,7 +167,7 @@ TEST_F (HoverFixture, JoinedEdgesSplitAtTheirMiddle)
     static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { join - 1.0f, rowY }));
     EXPECT_TRUE (roll.getHover().marks().edgeJoinHovered);
     EXPECT_TRUE (roll.getHover().marks().endEdgeChosen);
-    EXPECT_TRUE (roll.getMouseCursor() == roll.getCursors().noteEdgeCursor (1, true));
+    EXPECT_TRUE (roll.getMouseCursor() == roll.getPainters().getCursors().noteEdgeCursor (1, true));
 
     static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { join + 1.0f, rowY }));
     EXPECT_FALSE (roll.getHover().marks().endEdgeChosen);

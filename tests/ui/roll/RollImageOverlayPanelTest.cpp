@@ -166,7 +166,7 @@ TEST (RollImageOverlayPanel, SlidersLockAndClearAnswerTheirPresses)
 
 TEST_F (ImageOverlayRollTest, TheRollsPressesReachThePanelAndPlaceNoNote)
 {
-    auto& overlay = roll.getDropTargets().getImageOverlay();
+    auto& overlay = roll.getCommands().getDropTargets().getImageOverlay();
     overlay = imagepaneltest::shownPicture();
     testsupport::paintComponent (roll);
     const auto slider = overlay.panelAreas.sliders[0];

@@ -134,7 +134,7 @@ TEST_F (RollJoinToolTest, OneNoteJoinsNothingAndLeavesNoUndoStep)
 
 TEST_F (RollJoinToolTest, TheMenusJoinNotesAndPointsAndVanishedPointsLeaveNoUndoStep)
 {
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::join, *ids.begin());
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::join, *ids.begin());
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
@@ -146,7 +146,7 @@ TEST_F (RollJoinToolTest, TheMenusJoinNotesAndPointsAndVanishedPointsLeaveNoUndo
     roll->getSelection().setPoints ({ { id, 1 }, { id, 2 } });
     NoteMenuContext clicked;
     clicked.clickedNoteId = id;
-    roll->getNoteMenu().handleNoteMenuResult (notemenu::joinPoints, clicked);
+    roll->getCommands().getNoteMenu().handleNoteMenuResult (notemenu::joinPoints, clicked);
     auto joined = NoteEdits::findNote (store, id);
     ASSERT_TRUE (joined.has_value());
     ASSERT_EQ (joined->pitchPoints.size(), 3u);

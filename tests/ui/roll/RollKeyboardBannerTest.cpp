@@ -21,13 +21,13 @@ protected:
     void SetUp() override
     {
         KnownViewFixture::SetUp();
-        roll.getQuickStartCard().hide();
+        roll.getPanels().getQuickStartCard().hide();
     }
 
     void TearDown() override
     {
-        roll.getKeyboardLauncher().closeComputerKeyboardDialog();
-        roll.getComputerKeyboard().keyboardMidiOn = false;
+        roll.getTools().getKeyboardLauncher().closeComputerKeyboardDialog();
+        roll.getTools().getComputerKeyboard().keyboardMidiOn = false;
         KnownViewFixture::TearDown();
     }
 
@@ -38,7 +38,7 @@ protected:
         component.mouseUp (testsupport::mouseEventAt (roll, p));
     }
 
-    RollCanvasOverlays& overlays() { return roll.getCanvasOverlays(); }
+    RollCanvasOverlays& overlays() { return roll.getPainters().getCanvasOverlays(); }
 };
 } // namespace RollKeyboardBannerTesttest
 
@@ -49,7 +49,7 @@ TEST_F (RollKeyboardBannerTest, TheBannerShowsWhileTheKeyboardPlaysAndItsTwoArea
     testsupport::paintComponent (roll);
     EXPECT_TRUE (overlays().getKeyboardBannerBounds().isEmpty());
 
-    roll.getComputerKeyboard().keyboardMidiOn = true;
+    roll.getTools().getComputerKeyboard().keyboardMidiOn = true;
     testsupport::paintComponent (roll);
     const auto box = overlays().getKeyboardBannerBounds();
     const auto close = overlays().getKeyboardBannerCloseBounds();
@@ -60,13 +60,13 @@ TEST_F (RollKeyboardBannerTest, TheBannerShowsWhileTheKeyboardPlaysAndItsTwoArea
 
     // The banner's body opens the window and leaves the keyboard on; no note is placed under it
     click (box.getCentre().translated (-40.0f, 0.0f));
-    EXPECT_NE (roll.getKeyboardLauncher().getWindow(), nullptr);
-    EXPECT_TRUE (roll.getComputerKeyboard().keyboardMidiOn);
+    EXPECT_NE (roll.getTools().getKeyboardLauncher().getWindow(), nullptr);
+    EXPECT_TRUE (roll.getTools().getComputerKeyboard().keyboardMidiOn);
     EXPECT_TRUE (store.copyNotes().empty());
 
     // The close area turns the keyboard off; the hidden banner then keeps no box
     click (close.getCentre());
-    EXPECT_FALSE (roll.getComputerKeyboard().keyboardMidiOn);
+    EXPECT_FALSE (roll.getTools().getComputerKeyboard().keyboardMidiOn);
     testsupport::paintComponent (roll);
     EXPECT_TRUE (overlays().getKeyboardBannerBounds().isEmpty());
     EXPECT_FALSE (overlays().pressKeyboardBanner (close.getCentre()));

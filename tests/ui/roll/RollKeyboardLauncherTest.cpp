@@ -91,7 +91,7 @@ TEST_F (RollKeyboardLauncherTest, OneKeyTableGivesTheNotesOfEachLayout)
         int layout, key, note;
     };
 
-    roll.getComputerKeyboard().keyboardOctave = 4;
+    roll.getTools().getComputerKeyboard().keyboardOctave = 4;
 
     for (const auto& c :
          { Case { 0, 'Z', 48 }, Case { 0, ',', 60 }, Case { 0, 'Q', 60 }, Case { 0, 'P', 76 }, Case { 0, 'K', -1 },
@@ -121,10 +121,10 @@ TEST_F (RollKeyboardLauncherTest, TheAuditionKeyIsShiftSpaceUnlessTheSettingName
 
 TEST_F (RollKeyboardLauncherTest, TheWindowOpensOnceAtTheLowerRightAndItsSwitchPlaysAndSilencesKeys)
 {
-    auto& keyboard = roll.getComputerKeyboard();
+    auto& keyboard = roll.getTools().getComputerKeyboard();
     const int childrenBefore = roll.getNumChildComponents();
     roll.showComputerKeyboardDialog();
-    auto* window = roll.getKeyboardLauncher().getWindow();
+    auto* window = roll.getTools().getKeyboardLauncher().getWindow();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (window->getParentComponent(), &roll);
     // 20 from the right and 70 from the bottom, then kept inside the roll's panel area (left of its side rail)
@@ -135,7 +135,7 @@ TEST_F (RollKeyboardLauncherTest, TheWindowOpensOnceAtTheLowerRightAndItsSwitchP
 
     // A second launch only raises the open window
     roll.showComputerKeyboardDialog();
-    EXPECT_EQ (roll.getKeyboardLauncher().getWindow(), window);
+    EXPECT_EQ (roll.getTools().getKeyboardLauncher().getWindow(), window);
     EXPECT_EQ (roll.getNumChildComponents(), childrenBefore + 1);
 
     // Off: Z is no note
@@ -167,7 +167,7 @@ TEST_F (RollKeyboardLauncherTest, TheWindowOpensOnceAtTheLowerRightAndItsSwitchP
 
     // Closing keeps the switch and the octave: typing still plays
     window->onClose();
-    EXPECT_EQ (roll.getKeyboardLauncher().getWindow(), nullptr);
+    EXPECT_EQ (roll.getTools().getKeyboardLauncher().getWindow(), nullptr);
     EXPECT_EQ (roll.getNumChildComponents(), childrenBefore);
     EXPECT_TRUE (keyboard.keyboardMidiOn);
     keyboard.keyboardOctave = 3;
@@ -179,21 +179,21 @@ TEST_F (RollKeyboardLauncherTest, TheWindowOpensOnceAtTheLowerRightAndItsSwitchP
 
 TEST_F (RollKeyboardLauncherTest, TheGridMenuItemNamesTheSwitchAndOpensTheWindow)
 {
-    auto menu = roll.getGridMenus().buildGridMenu();
+    auto menu = roll.getCommands().getGridMenus().buildGridMenu();
     ASSERT_NE (menu.findItem (gridmenu::computerKeyboard), nullptr);
     EXPECT_EQ (menu.findItem (gridmenu::computerKeyboard)->label, "Computer Keyboard");
 
-    roll.getGridMenus().handleGridMenuResult (gridmenu::computerKeyboard);
-    ASSERT_NE (roll.getKeyboardLauncher().getWindow(), nullptr);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::computerKeyboard);
+    ASSERT_NE (roll.getTools().getKeyboardLauncher().getWindow(), nullptr);
 
-    roll.getKeyboardLauncher().setKeyboardMidiOn (true);
-    menu = roll.getGridMenus().buildGridMenu();
+    roll.getTools().getKeyboardLauncher().setKeyboardMidiOn (true);
+    menu = roll.getCommands().getGridMenus().buildGridMenu();
     EXPECT_EQ (menu.findItem (gridmenu::computerKeyboard)->label, "Computer Keyboard  (On)");
 }
 
 TEST_F (RollKeyboardLauncherTest, AKeysNoteOffIsNeverLostToAFullRing)
 {
-    roll.getKeyboardLauncher().setKeyboardMidiOn (true);
+    roll.getTools().getKeyboardLauncher().setKeyboardMidiOn (true);
     ASSERT_TRUE (pressKey ('Z'));
     ASSERT_EQ (countStatus (drainRing(), 0x90, 36), 1);
 
@@ -205,7 +205,7 @@ TEST_F (RollKeyboardLauncherTest, AKeysNoteOffIsNeverLostToAFullRing)
 
     ASSERT_EQ (io.getUiMidiCount(), MidiIo::uiMidiCapacity);
     EXPECT_TRUE (releaseKeys());
-    EXPECT_TRUE (roll.getComputerKeyboard().heldKeyNotes.empty());
+    EXPECT_TRUE (roll.getTools().getComputerKeyboard().heldKeyNotes.empty());
     EXPECT_GE (io.getUiMidiOverflowCount(), 1) << "the note-off waits for room";
 
     // The next block takes the ring's messages and then the waiting note-off, and the centred bend after it

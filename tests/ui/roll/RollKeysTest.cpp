@@ -127,23 +127,23 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     // they were at opening, so no edit may slip in beneath the panel
     select ({ a });
     const int channelBefore = NoteEdits::findNote (store, a)->channel;
-    roll.showAdjustTiming (0);
-    ASSERT_TRUE (roll.getAdjustTiming().isOpen());
+    roll.getServices().showAdjustTiming (0);
+    ASSERT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('Q')));
-    EXPECT_TRUE (roll.getAdjustTiming().isOpen());
+    EXPECT_TRUE (roll.getPanels().getAdjustTiming().isOpen());
     EXPECT_TRUE (send (key ('3', ctrl)));
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, channelBefore);
-    roll.getAdjustTiming().closeAdjustTiming (false);
+    roll.getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, channelBefore);
     EXPECT_TRUE (send (key ('3', ctrl)));
     EXPECT_EQ (NoteEdits::findNote (store, a)->channel, 3) << "the channel key works again once the panel is closed";
 
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);
-    roll.getExportPanel().open();
+    roll.getPanels().getExportPanel().open();
     roll.setDesignModalOpen (true);
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.getExportPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isDesignModalOpen());
@@ -318,8 +318,9 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
 {
     select ({ a, b });
     EXPECT_TRUE (send (key ('C', ctrl)));
-    EXPECT_EQ (roll.getNoteMenu().getClipboard().getNotes().size(), 2u);
-    EXPECT_DOUBLE_EQ (roll.getNoteMenu().getClipboard().getNotes()[0].start, 0.0) << "starts relative to the origin";
+    EXPECT_EQ (roll.getCommands().getNoteMenu().getClipboard().getNotes().size(), 2u);
+    EXPECT_DOUBLE_EQ (roll.getCommands().getNoteMenu().getClipboard().getNotes()[0].start, 0.0)
+        << "starts relative to the origin";
 
     roll.getPlayback().setCursor (10.0);
     EXPECT_TRUE (send (key ('V', ctrl | shift)));
@@ -342,10 +343,10 @@ TEST_F (RollKeysFixture, PasteGoesToThePlaybackCursorAndStackedPastesJoinTheGrou
     roll.getDocument().syncNotesFromStore();
     EXPECT_TRUE (send (key ('A', ctrl)));
     EXPECT_EQ (roll.getSelection().noteCount(), 4u);
-    EXPECT_TRUE (roll.getNoteMenu().getClipboard().isSelectedByAll());
+    EXPECT_TRUE (roll.getCommands().getNoteMenu().getClipboard().isSelectedByAll());
     EXPECT_TRUE (send (key ('D', ctrl)));
     EXPECT_TRUE (roll.getSelection().isNothingSelected());
-    EXPECT_FALSE (roll.getNoteMenu().getClipboard().isSelectedByAll());
+    EXPECT_FALSE (roll.getCommands().getNoteMenu().getClipboard().isSelectedByAll());
 }
 
 TEST_F (RollKeysFixture, SelectAllDeleteAndUndoRestoreTheNotesExactly)

@@ -353,7 +353,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     roll.getDocument().syncNotesFromStore();
     (void) thin;
 
-    const auto& cursors = roll.getCursors();
+    const auto& cursors = roll.getPainters().getCursors();
     const float stemY = rolllanes::velocityToY (64, body);
 
     struct Case

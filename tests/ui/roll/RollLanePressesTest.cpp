@@ -428,13 +428,13 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
     press (header.areas.space);
     EXPECT_TRUE (header.spaceDrivesHost);
     press (header.areas.trigger);
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     press (header.areas.trigger);
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 0);
     press (header.areas.layers);
     EXPECT_TRUE (header.linkPanelOpen);
     press (header.areas.tuningPill);
-    EXPECT_TRUE (roll.getTuningPanels().isPanelOpen());
+    EXPECT_TRUE (roll.getPanels().getTuningPanels().isPanelOpen());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 }
 
@@ -466,7 +466,7 @@ TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOn
         roll.getDocument().syncNotesFromStore();
         const int undoBefore = store.getNumUndoStates();
         const auto versionBefore = store.getVersion();
-        roll.getGridMenus().handleGridMenuResult (command);
+        roll.getCommands().getGridMenus().handleGridMenuResult (command);
         EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
         EXPECT_EQ (store.getVersion(), versionBefore + 1);
     }

@@ -96,10 +96,10 @@ TEST (LaneTabMenus, PressureMenuFollowsTheOutputMode)
 TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
 {
     roll.getExpressionPanel().showNoteLane (1);
-    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
                                                RollLaneTabMenus::channelAftertouchItem, {});
     EXPECT_FALSE (host.poly);
-    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
                                                RollLaneTabMenus::polyAftertouchItem, {});
     EXPECT_TRUE (host.poly);
 
@@ -107,7 +107,7 @@ TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
     for (int round = 0; round < 2; ++round)
     {
         const auto version = store.getCCLanes().getLaneVersion();
-        RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+        RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
                                                    RollLaneTabMenus::addChannelPressureLaneItem, {});
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (round == 0 ? 1u : 0u));
     }
@@ -123,7 +123,7 @@ TEST_F (LaneTabMenusTest, PressureChoicesAndTheChannelPressureLane)
     // Without a processor the menu does nothing
     roll.setRollHost (nullptr);
     host.poly = true;
-    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getMenuCanvas(),
+    RollLaneTabMenus::handlePressureTabResult (roll.getContext(), roll.getCommands().getMenuCanvas(),
                                                RollLaneTabMenus::channelAftertouchItem, {});
     EXPECT_TRUE (host.poly);
 }
@@ -194,7 +194,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
     for (const auto& c : cases)
     {
         const auto version = store.getCCLanes().getLaneVersion();
-        RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id, c.item, {});
+        RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id, c.item, {});
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + (c.publishes ? 1u : 0u)) << c.item;
     }
 
@@ -206,8 +206,8 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     // Deleting the shown, learning lane goes back to velocity and ends learning
     roll.getExpressionPanel().showCCLane (id);
-    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id, RollLaneTabMenus::deleteLaneItem,
-                                          {});
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
+                                          RollLaneTabMenus::deleteLaneItem, {});
     EXPECT_TRUE (store.getCCLanes().copyLanes().empty());
     EXPECT_TRUE (roll.getDocument().ccLanes.empty());
     EXPECT_EQ (roll.getExpressionPanel().getTab(), 0);
@@ -216,7 +216,7 @@ TEST_F (LaneTabMenusTest, CcLaneResultsPublishOnceAndOnlyOnAChange)
 
     // A lane that is gone takes nothing
     const auto version = store.getCCLanes().getLaneVersion();
-    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id,
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
                                           RollLaneTabMenus::channelFirstItem, {});
     EXPECT_EQ (store.getCCLanes().getLaneVersion(), version);
 }
@@ -249,8 +249,8 @@ TEST_F (LaneTabMenusTest, AxisLabelsAndTargets)
 
     // The prompt shows the labels and writes what is typed
     RollLaneTabMenus::setLaneAxisLabels (roll.getContext(), id, "Dark / Bright");
-    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getMenuCanvas(), id, RollLaneTabMenus::axisLabelsItem,
-                                          {});
+    RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
+                                          RollLaneTabMenus::axisLabelsItem, {});
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
     roll.getConfirmDialog()->addTextField ("Soft/Hard", "Bottom / Top");
     roll.getConfirmDialog()->answer (true);

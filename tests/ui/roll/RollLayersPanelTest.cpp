@@ -109,7 +109,7 @@ protected:
     }
 
     StubLayerSource& source() { return host.layers; }
-    RollLayersPanel& panel() { return roll.getLayersPanel(); }
+    RollLayersPanel& panel() { return roll.getPanels().getLayersPanel(); }
 
     void paintCard()
     {
@@ -234,8 +234,8 @@ TEST_F (RollLayersPanelTest, NewInstancesStartHiddenAndTheChoiceSurvivesANewRoll
     PianoRollEditor reopened { store };
     reopened.setRollHost (&host);
     reopened.setSize (1046, 588);
-    reopened.getLayersPanel().loadHiddenInstances();
-    EXPECT_EQ (reopened.getLayersPanel().getHiddenInstances(), std::set<const void*> { &c })
+    reopened.getPanels().getLayersPanel().loadHiddenInstances();
+    EXPECT_EQ (reopened.getPanels().getLayersPanel().getHiddenInstances(), std::set<const void*> { &c })
         << "the shown instance stays shown, the third one starts hidden";
     reopened.setRollHost (nullptr);
 }

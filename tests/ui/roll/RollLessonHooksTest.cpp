@@ -46,7 +46,7 @@ protected:
         parent.addAndMakeVisible (roll);
         roll.setTopLeftPosition (30, 40);
         parent.addChildComponent (overlay);
-        roll.getLessonHooks().install (overlay);
+        roll.getCommands().getLessonHooks().install (overlay);
     }
 
     void TearDown() override
@@ -76,7 +76,7 @@ TEST_F (LessonHooksFixture, GeometryIsInTheOverlayParentsSpace)
     // An overlay that is the roll's own child gets no offset
     TutorialOverlay own;
     roll.addChildComponent (own);
-    roll.getLessonHooks().install (own);
+    roll.getCommands().getLessonHooks().install (own);
     EXPECT_FLOAT_EQ (own.beatToX (2.0), 108.5f);
     EXPECT_EQ (own.getNoteArea(), (juce::Rectangle<float> { 46.0f, 88.0f, 1000.0f, 500.0f }));
     roll.removeChildComponent (&own);
@@ -112,7 +112,7 @@ TEST_F (LessonHooksFixture, FocusNoteFallsBackToTheLowestSelectedLiveNote)
     EXPECT_FALSE (overlay.getFocusNote().has_value()) << "no lesson note and nothing selected";
 
     roll.getSelection().setNoteIds ({ a, c });
-    roll.getLessonHooks().setLessonNoteId (b);
+    roll.getCommands().getLessonHooks().setLessonNoteId (b);
     ASSERT_TRUE (overlay.getFocusNote().has_value());
     EXPECT_EQ (overlay.getFocusNote()->id, b);
 
@@ -205,11 +205,11 @@ TEST_F (LessonHooksFixture, PolledStepsBlockingAndSpaceAvailability)
 
     EXPECT_FALSE (complete ("bendrange")) << "no bend-range callback: only SKIP completes it";
     bool bendRangeDone = false;
-    roll.getLessonHooks().bendRangeDone = [&bendRangeDone] { return bendRangeDone; };
+    roll.getCommands().getLessonHooks().bendRangeDone = [&bendRangeDone] { return bendRangeDone; };
     EXPECT_FALSE (complete ("bendrange"));
     bendRangeDone = true;
     EXPECT_TRUE (complete ("bendrange")) << "Done was clicked in MIDI Settings";
-    roll.getLessonHooks().bendRangeDone = nullptr;
+    roll.getCommands().getLessonHooks().bendRangeDone = nullptr;
 
     EXPECT_FALSE (complete ("placeclip")) << "not showing, no switch";
     EXPECT_FALSE (complete ("place")) << "a reported step is never polled complete";
@@ -308,16 +308,16 @@ TEST_F (LessonHooksFixture, LessonsDoneBitsAndTheSeenFlagAreSaved)
 
 TEST_F (LessonHooksFixture, ChapterStartClosesTheQuickStartCardAndForgetsTheLessonNote)
 {
-    roll.getQuickStartCard().show();
-    roll.getLessonHooks().setLessonNoteId (7);
+    roll.getPanels().getQuickStartCard().show();
+    roll.getCommands().getLessonHooks().setLessonNoteId (7);
 
     roll.startTutorialChapter (2);
 
-    EXPECT_FALSE (roll.getQuickStartCard().isVisible());
-    EXPECT_EQ (roll.getLessonHooks().getLessonNoteId(), -1);
+    EXPECT_FALSE (roll.getPanels().getQuickStartCard().isVisible());
+    EXPECT_EQ (roll.getCommands().getLessonHooks().getLessonNoteId(), -1);
     ASSERT_NE (roll.getTutorialOverlay(), nullptr);
     EXPECT_EQ (roll.getTutorialOverlay()->currentLesson, 2);
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "pull") << "lesson 2 begins with pulling handles out";
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "pull") << "lesson 2 begins with pulling handles out";
     roll.getTutorialOverlay()->stop (false);
 }
 } // namespace

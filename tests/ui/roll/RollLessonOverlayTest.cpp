@@ -57,9 +57,9 @@ protected:
 TEST_F (RollLessonOverlayFixture, TheOverlayCoversTheNearestPluginEditorElseTheRoll)
 {
     EXPECT_EQ (roll.getTutorialOverlay(), nullptr) << "made on first use";
-    EXPECT_FALSE (roll.isTutorialActive());
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "");
-    roll.notifyTutorialAction ("place"); // nothing to report to
+    EXPECT_FALSE (roll.getServices().isTutorialActive());
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "");
+    roll.getServices().notifyTutorialAction ("place"); // nothing to report to
 
     auto& own = overlay();
     EXPECT_EQ (own.getParentComponent(), &roll) << "no plug-in editor around the roll";
@@ -105,35 +105,35 @@ TEST_F (RollLessonOverlayFixture, ReportsReachTheStepOnlyWhileALessonStepShows)
     auto& lesson = overlay();
 
     lesson.showWelcome (false);
-    EXPECT_TRUE (roll.isTutorialActive());
-    roll.notifyTutorialAction ("place");
+    EXPECT_TRUE (roll.getServices().isTutorialActive());
+    roll.getServices().notifyTutorialAction ("place");
     EXPECT_TRUE (lesson.welcomeMode) << "the welcome card ignores reports";
     EXPECT_TRUE (lesson.doneSteps.empty());
 
     roll.startTutorialChapter (0);
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "place");
-    roll.notifyTutorialAction ("erase");
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "place");
+    roll.getServices().notifyTutorialAction ("erase");
     EXPECT_EQ (lesson.doneSteps.count ("erase"), 1u) << "a later step done ahead";
-    roll.notifyTutorialAction ("place");
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "convert");
+    roll.getServices().notifyTutorialAction ("place");
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "convert");
 
     // The last step: its report ends the lesson and records it; later reports change nothing
     lesson.goToStep ((int) std::distance (
         lesson.steps.begin(),
         std::find_if (lesson.steps.begin(), lesson.steps.end(), [] (const LessonStep& s) { return s.id == "zoomy"; })));
-    roll.notifyTutorialAction ("zoomy");
+    roll.getServices().notifyTutorialAction ("zoomy");
     EXPECT_TRUE (lesson.lessonDone);
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "") << "no step id once the lesson is done";
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "") << "no step id once the lesson is done";
     EXPECT_TRUE (getAppSettings().isLessonDone (0));
     EXPECT_EQ (getAppSettings().getInt ("lessonsDone"), 1);
-    EXPECT_TRUE (roll.isTutorialActive()) << "the done card shows";
+    EXPECT_TRUE (roll.getServices().isTutorialActive()) << "the done card shows";
 
     const auto doneBefore = lesson.doneSteps;
-    roll.notifyTutorialAction ("erase");
+    roll.getServices().notifyTutorialAction ("erase");
     EXPECT_EQ (lesson.doneSteps, doneBefore);
 
     lesson.stop (false);
-    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_FALSE (roll.getServices().isTutorialActive());
     EXPECT_FALSE (getAppSettings().getBool ("tutorialSeen")) << "stop (false) leaves the lessons unseen";
 }
 
@@ -163,7 +163,7 @@ TEST_F (RollLessonOverlayFixture, SkipOnTheLastStepRecordsTheLessonInTheSettings
         lesson.paint (g);
     }
     lesson.mouseDown (testsupport::mouseEventAt (lesson, lesson.dismissButtonBounds.getCentre()));
-    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_FALSE (roll.getServices().isTutorialActive());
     EXPECT_TRUE (AppSettings (getAppSettings().getSettingsFile()).getBool ("tutorialSeen"));
 }
 
@@ -177,19 +177,19 @@ TEST_F (RollLessonOverlayFixture, TheHelpButtonOpensQuickStartWhoseLessonsLinkOp
     auto& lesson = *roll.getTutorialOverlay();
     EXPECT_TRUE (strip.pressHeader (testsupport::mouseEventAt (roll, strip.areas.help.getCentre())));
     EXPECT_TRUE (strip.helpPanelOpen);
-    EXPECT_TRUE (roll.getQuickStartCard().isVisible());
+    EXPECT_TRUE (roll.getPanels().getQuickStartCard().isVisible());
     EXPECT_TRUE (lesson.isBlocked());
-    EXPECT_EQ (roll.getCurrentTutorialStepId(), "place") << "the lesson keeps its place";
+    EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "place") << "the lesson keeps its place";
 
     // The card's lessons link: the card closes and the lesson list opens
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (image);
-        roll.getQuickStartCard().drawQuickStartCard (g, (float) roll.getWidth());
+        roll.getPanels().getQuickStartCard().drawQuickStartCard (g, (float) roll.getWidth());
     }
-    const auto link = roll.getQuickStartCard().getLayout().headerButtons[2];
+    const auto link = roll.getPanels().getQuickStartCard().getLayout().headerButtons[2];
     ASSERT_FALSE (link.isEmpty());
-    EXPECT_TRUE (roll.getQuickStartCard().pressCard (link.getCentre()));
+    EXPECT_TRUE (roll.getPanels().getQuickStartCard().pressCard (link.getCentre()));
     EXPECT_FALSE (strip.helpPanelOpen);
     EXPECT_EQ (lesson.getMode(), TutorialOverlay::Mode::lessonList);
     EXPECT_TRUE (lesson.isVisible());
@@ -197,23 +197,23 @@ TEST_F (RollLessonOverlayFixture, TheHelpButtonOpensQuickStartWhoseLessonsLinkOp
 
     // The list's Quick Start row closes the list and opens the card again
     lesson.openQuickStart();
-    EXPECT_TRUE (roll.getQuickStartCard().isVisible());
+    EXPECT_TRUE (roll.getPanels().getQuickStartCard().isVisible());
     lesson.stop (false);
 }
 
 TEST_F (RollLessonOverlayFixture, TheWelcomeEntryClosesQuickStartAndShowsTheReturningUsersCard)
 {
-    roll.getQuickStartCard().show();
+    roll.getPanels().getQuickStartCard().show();
     roll.showTutorialWelcome (true);
     auto& lesson = *roll.getTutorialOverlay();
-    EXPECT_FALSE (roll.getQuickStartCard().isVisible());
+    EXPECT_FALSE (roll.getPanels().getQuickStartCard().isVisible());
     EXPECT_TRUE (lesson.welcomeMode);
     EXPECT_TRUE (lesson.returningUser);
 
     // Its dismiss marks the lessons seen, once
     lesson.dismissButtonBounds = { 10.0f, 10.0f, 40.0f, 20.0f };
     lesson.mouseDown (testsupport::mouseEventAt (lesson, { 20.0f, 20.0f }));
-    EXPECT_FALSE (roll.isTutorialActive());
+    EXPECT_FALSE (roll.getServices().isTutorialActive());
     EXPECT_TRUE (getAppSettings().getBool ("tutorialSeen"));
 }
 } // namespace

@@ -29,7 +29,7 @@ TEST (RollLfoBaseCurve, TheWindowReadsTheNotesPitchCurveAsItWasWhenItOpened)
     const int id = store.addNote (n);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getPitchLfoBinding().showLfoDialog (id, 0, 2);
+    roll.getTools().getPitchLfoBinding().showLfoDialog (id, 0, 2);
     auto* window = roll.getToolWindows().lfoWindow.get();
     ASSERT_NE (window, nullptr);
     const auto& base = window->getBaseCurve();
@@ -44,7 +44,7 @@ TEST (RollLfoBaseCurve, TheWindowReadsTheNotesPitchCurveAsItWasWhenItOpened)
     store.replaceNoteById (changed);
     EXPECT_DOUBLE_EQ (window->getBaseCurve() (0.5), 2.0);
 
-    roll.getPitchLfoBinding().cancel();
+    roll.getTools().getPitchLfoBinding().cancel();
 }
 } // namespace
 } // namespace rolllfobasecurvetest

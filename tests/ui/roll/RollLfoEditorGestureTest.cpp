@@ -432,7 +432,7 @@ TEST_F (LfoEditorGestureTest, HoverOverTheSpeedCardAndTheDepthPointsNamesWhatAPr
           { box.getX() + box.getWidth() * 0.25f, box.getBottom() - 2.0f },
           RollHoverHints::lfo (Hint::speedStrip),
           juce::MouseCursor::PointingHandCursor },
-        { "a depth point", depthPoint (1), {}, roll.getCursors().moveCursor },
+        { "a depth point", depthPoint (1), {}, roll.getPainters().getCursors().moveCursor },
     };
 
     for (const auto& c : cases)

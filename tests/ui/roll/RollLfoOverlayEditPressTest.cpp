@@ -304,7 +304,7 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
         press (at, c.mods);
         EXPECT_TRUE (roll.getPointerRouter().inspectRecords().lfoPointDrag().active());
         EXPECT_NE (roll.getPointerRouter().inspectRecords().lfoPointDrag().side, 0) << "a handle is dragged";
-        EXPECT_TRUE (roll.getMouseCursor() == roll.getCursors().moveCursor);
+        EXPECT_TRUE (roll.getMouseCursor() == roll.getPainters().getCursors().moveCursor);
         releaseAt (at);
     }
 

@@ -141,7 +141,7 @@ TEST_F (LfoOverlayPressTest, TheShapeChipOpensTheWindowOnTheEditedLfo)
     const auto* window = roll.getToolWindows().lfoWindow.get();
     ASSERT_NE (window, nullptr);
     EXPECT_EQ (roll.getToolWindows().lfoNoteId, id);
-    EXPECT_EQ (roll.getPitchLfoBinding().getEditIndex(), 0);
+    EXPECT_EQ (roll.getTools().getPitchLfoBinding().getEditIndex(), 0);
     EXPECT_DOUBLE_EQ (window->getSettings().cycles, 2.0) << "the window shows the LFO";
     EXPECT_EQ (store.getNumUndoStates(), 0);
 

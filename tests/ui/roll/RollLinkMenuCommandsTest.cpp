@@ -44,7 +44,7 @@ struct LinkMenuRoll
         roll.getSelection().setPrimaryId (ids.empty() ? -1 : *ids.begin());
     }
 
-    void pick (int id, int thisNote) { roll.getNoteMenu().handleSelectionMenuResult (id, thisNote); }
+    void pick (int id, int thisNote) { roll.getCommands().getNoteMenu().handleSelectionMenuResult (id, thisNote); }
 
     NoteData note (int id) { return *NoteEdits::findNote (store, id); }
 
@@ -58,7 +58,7 @@ TEST (RollLinkMenuCommands, UnlinkLeavesIndependentNotesInOneUndoStep)
     LinkMenuRoll w;
     const int a = w.add (60, 0.0), b = w.add (64, 2.0, 3.0), c = w.add (67, 4.0);
     w.select ({ a, b, c });
-    w.roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
+    w.roll.getCommands().getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
     ASSERT_GT (w.note (c).stackGroup, 0);
     const int undoBefore = w.store.getNumUndoStates();
 
@@ -89,7 +89,7 @@ TEST (RollLinkMenuCommands, UnlinkingPartOfALargerGroupKeepsTheRestLinked)
     LinkMenuRoll w;
     const int a = w.add (60, 0.0), b = w.add (62, 1.0), c = w.add (64, 2.0);
     w.select ({ a, b, c });
-    w.roll.getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
+    w.roll.getCommands().getNoteMenu().getLinkedNotes().linkNotesAsSmartCopies (a);
     const int group = w.note (a).stackGroup;
 
     w.select ({ c });
@@ -105,7 +105,7 @@ TEST (RollLinkMenuCommands, DetachKeepsNotesInPlaceAndBreaksTheAttachment)
     LinkMenuRoll w;
     const int lead = w.add (60, 0.0), b = w.add (67, 0.5), c = w.add (72, 1.0), d = w.add (48, 3.0);
     w.select ({ lead, b, c });
-    w.roll.getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, true);
+    w.roll.getCommands().getNoteMenu().getLinkedNotes().attachSelectedNotesTo (lead, true);
     const int key = w.note (lead).attachKey;
     ASSERT_GT (key, 0);
     ASSERT_EQ (w.note (c).attachedTo, key);
@@ -195,11 +195,11 @@ TEST (RollLinkMenuCommands, EditLfoOfTheNoteMenuOpensTheLfoWindowOnThatLfo)
     const juce::Point<float> over (view.beatToX (2.0), view.pitchToY (60.0));
     NoteMenuContext context;
     NoteMenuFacts facts;
-    w.roll.getNoteMenu().gatherNoteMenu (id, over, context, facts);
+    w.roll.getCommands().getNoteMenu().gatherNoteMenu (id, over, context, facts);
     ASSERT_EQ (facts.lfoIndex, 0);
     ASSERT_EQ (w.roll.getToolWindows().lfoWindow, nullptr);
 
-    w.roll.getNoteMenu().handleNoteMenuResult (notemenu::editLfo, context);
+    w.roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::editLfo, context);
 
     EXPECT_NE (w.roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_EQ (w.roll.getToolWindows().lfoNoteId, id);

@@ -381,7 +381,7 @@ TEST (RollLiveToolsRollTest, TheRollsHeartbeatSamplesTheGestureAndEscapeDropsIt)
     roll.getToolState().currentTool = RollTool::perform;
     roll.getPlayback().setRunning (true);
 
-    auto& live = roll.getLiveTools();
+    auto& live = roll.getTools().getLiveTools();
     PerformPointer pointer;
     pointer.belowHeader = true;
     pointer.position = roll.getViewport().getNoteArea().getCentre();

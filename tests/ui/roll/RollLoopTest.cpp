@@ -515,7 +515,7 @@ TEST_F (RollLoopTest, ARackMacroChoiceAddsTheMacroLaneThroughTheOwner)
 
     std::vector<int> targets;
     const auto onTarget = [&targets] (int code) { targets.push_back (code); };
-    auto& canvas = roll.getMenuCanvas();
+    auto& canvas = roll.getCommands().getMenuCanvas();
     EXPECT_EQ (canvas.menuRackMacroNames(), juce::StringArray ({ "Drive", "Tone" }));
 
     const struct

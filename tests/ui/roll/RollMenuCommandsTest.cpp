@@ -110,9 +110,9 @@ TEST_P (OneUndoStepEach, CommandIsOneUndoStepAndOnePublish)
     const auto versionBefore = store.getVersion();
 
     if (cc.selectionMenu)
-        roll.getNoteMenu().handleSelectionMenuResult (cc.id, a);
+        roll.getCommands().getNoteMenu().handleSelectionMenuResult (cc.id, a);
     else
-        roll.getNoteMenu().handleNoteMenuResult (cc.id, contextFor (a));
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (cc.id, contextFor (a));
 
     EXPECT_EQ (store.getNumUndoStates() - undoBefore, 1);
     EXPECT_EQ (store.getVersion() - versionBefore, 1u);
@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P (
                                      [] (MenuCommandFixture& f)
                                      {
                                          EXPECT_EQ (NoteEdits::noteCount (f.s()), 1);
-                                         EXPECT_EQ (f.r().getNoteMenu().getClipboard().getNotes().size(), 2u);
+                                         EXPECT_EQ (f.r().getCommands().getNoteMenu().getClipboard().getNotes().size(),
+                                                    2u);
                                      } },
                        CommandCase { "alignNoteOn", alignNoteOn, false,
                                      [] (MenuCommandFixture& f)
@@ -206,12 +207,12 @@ INSTANTIATE_TEST_SUITE_P (
 TEST_F (MenuCommandFixture, CopyThenPasteLandsAtTheCursorAsOneStep)
 {
     select ({ a, c });
-    roll.getNoteMenu().handleNoteMenuResult (copy, contextFor (a));
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (copy, contextFor (a));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
     roll.getPlayback().setCursor (8.0);
     const auto version = store.getVersion();
-    roll.getNoteMenu().handleNoteMenuResult (paste, contextFor (a));
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (paste, contextFor (a));
     EXPECT_EQ (store.getNumUndoStates(), 1);
     EXPECT_EQ (store.getVersion() - version, 1u);
 
@@ -243,15 +244,15 @@ TEST_F (MenuCommandFixture, SetPitchTextLaysTheCurveFlat)
 
     // The selection menu's item opens the Set Pitch panel at the first note's pitch label; Cancel changes nothing
     select ({ a, b });
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
-    auto& panel = roll.getSetPitchPanel();
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
+    auto& panel = roll.getPanels().getSetPitchPanel();
     ASSERT_TRUE (panel.isOpen());
     ASSERT_NE (panel.getNoteField(), nullptr);
     EXPECT_EQ (panel.getNoteField()->getText(), juce::String::fromUTF8 ("C4 +40\xc2\xa2"));
     panel.closeSetPitchPanel();
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, a);
     ASSERT_TRUE (panel.isOpen());
     panel.getNoteField()->setText ("G#5", juce::dontSendNotification);
     EXPECT_TRUE (panel.applySetPitch());
@@ -386,9 +387,9 @@ TEST_F (MenuCommandFixture, AlignNoteOnWithoutAnOffsetChangesNothing)
     {
         startBentBy (offset);
         const auto version = store.getVersion();
-        roll.getNoteMenu().handleNoteMenuResult (alignNoteOn, contextFor (a));
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (alignNoteOn, contextFor (a));
         select ({ a, b });
-        roll.getNoteMenu().handleNoteMenuResult (alignNoteOn, contextFor (b));
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (alignNoteOn, contextFor (b));
 
         EXPECT_EQ (store.getNumUndoStates(), 0) << offset;
         EXPECT_EQ (store.getVersion(), version) << offset;
@@ -413,8 +414,8 @@ TEST_F (MenuCommandFixture, ResultsForDeletedNotesChangeNothing)
 
     for (int id = 0; id < 10000; ++id)
     {
-        roll.getNoteMenu().handleNoteMenuResult (id, context);
-        roll.getNoteMenu().handleSelectionMenuResult (id, gone);
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (id, context);
+        roll.getCommands().getNoteMenu().handleSelectionMenuResult (id, gone);
     }
 
     EXPECT_EQ (store.copyNotes().size(), before.size());

@@ -61,7 +61,7 @@ TEST_F (PianoRollFixture, EveryRollMenuDrawsItsEntriesInFontsThatHaveThem)
         { "pressure tab, one channel", RollLaneTabMenus::buildPressureTabMenu ({ true, true }, units) },
         { "pressure tab, MPE", RollLaneTabMenus::buildPressureTabMenu ({ false, false }, everyUnit) },
         { "lane tab", RollLaneTabMenus::buildLaneTabMenu (everyUnit) },
-        { "grid", roll.getGridMenus().buildGridMenu() },
+        { "grid", roll.getCommands().getGridMenus().buildGridMenu() },
         { "pitch LFO", RollPitchLfoMenu::buildPitchLfoMenu() },
         { "extensions", roll.getInstalledExtensions().buildExtensionsMenu (false) },
         { "extensions, quick", roll.getInstalledExtensions().buildExtensionsMenu (true) },
@@ -115,17 +115,17 @@ TEST_F (PianoRollFixture, TheRollAndItsPanelsDrawTheirLabelsInFontsThatHaveThem)
     roll.getExpressionPanel().showCCLane (volume);
     EXPECT_EQ (rollGlyphs(), "") << "CC lane";
 
-    roll.getTuningPanels().setPanelOpen (true);
+    roll.getPanels().getTuningPanels().setPanelOpen (true);
     EXPECT_EQ (rollGlyphs ({ "TUNING SNAP", "RETUNE NOTES" }), "") << "tuning snap";
-    roll.getTuningPanels().setPanelOpen (false);
+    roll.getPanels().getTuningPanels().setPanelOpen (false);
 
     for (const auto page : { ExportPage::midi, ExportPage::audio, ExportPage::scrivet })
     {
-        roll.getExportPanel().open (page);
+        roll.getPanels().getExportPanel().open (page);
         EXPECT_EQ (rollGlyphs(), "") << "export page " << (int) page;
     }
 
-    roll.getExportPanel().close();
+    roll.getPanels().getExportPanel().close();
 }
 
 // The mode pills under the roll name a loaded tuning after a note sign, and a long name ends with an ellipsis: both

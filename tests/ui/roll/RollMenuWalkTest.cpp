@@ -69,14 +69,15 @@ struct WalkRoll
         juce::StringArray t;
         t.add (juce::String ((juce::int64) store.getVersion()));
         t.add (juce::String ((int) roll.getSelection().getNoteIds().size()));
-        t.add (juce::String ((int) roll.getNoteMenu().getClipboard().getNotes().size()));
+        t.add (juce::String ((int) roll.getCommands().getNoteMenu().getClipboard().getNotes().size()));
         t.add (roll.getToolWindows().isAnyShowing() ? "tool" : "-");
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
         t.add (roll.getStatusLine().read());
         t.add (juce::String (juce::Desktop::getInstance().getNumComponents()));
         t.add (juce::String (roll.getContext().menus.copiedPointPitch));
         t.add (juce::String ((int) getAppSettings().getChangeCount()));
-        t.add (roll.getGridMenus().gridDivisionLabel() + roll.getGridMenus().scaleItemLabel());
+        t.add (roll.getCommands().getGridMenus().gridDivisionLabel()
+               + roll.getCommands().getGridMenus().scaleItemLabel());
         t.add (juce::String (roll.getFollow().getMode()) + ":" + juce::String (roll.getFollow().getNoteId()));
         int visibleChildren = 0;
 
@@ -170,15 +171,15 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheNoteMenuAnswers)
         {
             NoteMenuContext context;
             NoteMenuFacts facts;
-            w.roll.getNoteMenu().gatherNoteMenu (w.a, { 60.0f, 300.0f }, context, facts);
+            w.roll.getCommands().getNoteMenu().gatherNoteMenu (w.a, { 60.0f, 300.0f }, context, facts);
             return buildNoteMenu (facts);
         },
         [] (WalkRoll& w, int id)
         {
             NoteMenuContext context;
             NoteMenuFacts facts;
-            w.roll.getNoteMenu().gatherNoteMenu (w.a, { 60.0f, 300.0f }, context, facts);
-            w.roll.getNoteMenu().handleNoteMenuResult (id, context);
+            w.roll.getCommands().getNoteMenu().gatherNoteMenu (w.a, { 60.0f, 300.0f }, context, facts);
+            w.roll.getCommands().getNoteMenu().handleNoteMenuResult (id, context);
         },
         walked);
 
@@ -194,7 +195,8 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheSelectionMenuAnswers)
         WalkRoll w;
         std::vector<RollMenuItem> shown;
         collectRollWalkItems (
-            buildSelectionMenu (gatherSelectionMenu (w.roll.getContext(), w.roll.getNoteMenu().getClipboard(), w.a))
+            buildSelectionMenu (
+                gatherSelectionMenu (w.roll.getContext(), w.roll.getCommands().getNoteMenu().getClipboard(), w.a))
                 .getItems(),
             shown);
         std::set<int> ids;
@@ -209,11 +211,12 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheSelectionMenuAnswers)
     int walked = 0;
     const auto silent = walkRollMenu (
         "selection",
-        [] (WalkRoll& w) {
+        [] (WalkRoll& w)
+        {
             return buildSelectionMenu (
-                gatherSelectionMenu (w.roll.getContext(), w.roll.getNoteMenu().getClipboard(), w.a));
+                gatherSelectionMenu (w.roll.getContext(), w.roll.getCommands().getNoteMenu().getClipboard(), w.a));
         },
-        [] (WalkRoll& w, int id) { w.roll.getNoteMenu().handleSelectionMenuResult (id, w.a); }, walked);
+        [] (WalkRoll& w, int id) { w.roll.getCommands().getNoteMenu().handleSelectionMenuResult (id, w.a); }, walked);
 
     ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_GE (walked, 5);
@@ -227,8 +230,8 @@ TEST (RollMenuWalk, EveryEnabledItemOfTheGridMenuAnswers)
 {
     int walked = 0;
     const auto silent = walkRollMenu (
-        "grid", [] (WalkRoll& w) { return w.roll.getGridMenus().buildGridMenu(); },
-        [] (WalkRoll& w, int id) { w.roll.getGridMenus().handleGridMenuResult (id); }, walked);
+        "grid", [] (WalkRoll& w) { return w.roll.getCommands().getGridMenus().buildGridMenu(); },
+        [] (WalkRoll& w, int id) { w.roll.getCommands().getGridMenus().handleGridMenuResult (id); }, walked);
 
     ::testing::Test::RecordProperty ("walked", walked);
     EXPECT_GE (walked, 10);

@@ -50,14 +50,14 @@ TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
     NoteEdits::addNoteAt (store, 64, 10.0, 1.0);
 
     // Without a processor the mode is MPE and the file carries no name.
-    EXPECT_EQ (roll.getMidiExport().exportMode(), 3);
-    EXPECT_TRUE (roll.getMidiExport().makeExportOptions().trackName.isEmpty());
+    EXPECT_EQ (roll.getPanels().getMidiExport().exportMode(), 3);
+    EXPECT_TRUE (roll.getPanels().getMidiExport().makeExportOptions().trackName.isEmpty());
 
     roll.getSelection().setNoteIds ({ a, b });
-    EXPECT_EQ (roll.getMidiExport().countSelectedForExport(), 2);
-    EXPECT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::selection));
+    EXPECT_EQ (roll.getPanels().getMidiExport().countSelectedForExport(), 2);
+    EXPECT_TRUE (roll.getPanels().getMidiExport().isExportRangeAvailable (MidiExportScope::selection));
 
-    const auto selected = readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::selection));
+    const auto selected = readBack (roll.getPanels().getMidiExport().writeExportMidi (MidiExportRequest::selection));
     ASSERT_EQ (selected.size(), 2u);
     EXPECT_DOUBLE_EQ (selected[0].start, 0.0);
     EXPECT_DOUBLE_EQ (selected[1].start, 1.0);
@@ -65,17 +65,17 @@ TEST_F (RollMidiExportTest, SelectionLoopAndPatternScopesOfTheRoll)
     // Loop 8 to 16: the note at beat 10 is written at beat 2.
     getAppSettings().setInt ("exportMidiRange", 1, false);
     roll.getPlayback().setLoop (true, 8.0, 16.0);
-    ASSERT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
-    const auto looped = readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::followScope));
+    ASSERT_TRUE (roll.getPanels().getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
+    const auto looped = readBack (roll.getPanels().getMidiExport().writeExportMidi (MidiExportRequest::followScope));
     ASSERT_EQ (looped.size(), 1u);
     EXPECT_DOUBLE_EQ (looped[0].start, 2.0);
 
     // A drag with nothing selected and the selection scope exports the whole pattern.
     getAppSettings().setInt ("exportMidiRange", 2, false);
-    EXPECT_EQ (readBack (roll.getMidiExport().writeExportMidi (MidiExportRequest::noSelection)).size(), 3u);
+    EXPECT_EQ (readBack (roll.getPanels().getMidiExport().writeExportMidi (MidiExportRequest::noSelection)).size(), 3u);
 
     getAppSettings().setInt ("exportMidiFormat", 0, false);
-    EXPECT_EQ (roll.getMidiExport().exportMode(), 0);
+    EXPECT_EQ (roll.getPanels().getMidiExport().exportMode(), 0);
 }
 
 //==============================================================================
@@ -97,7 +97,7 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     paintRollLayer (roll, "MIDI drag-out button", g);
-    const auto tile = roll.getDragOutButton().getBounds().getCentre();
+    const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
     CapturedDrags drags;
 
     auto pressMoveRelease = [&] (float dx)
@@ -112,38 +112,40 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     const int ghost = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     NoteEdits::setNoteGhosted (store, ghost, true);
     roll.getDocument().syncNotesFromStore();
-    EXPECT_FALSE (roll.getMidiExport().hasExportableContent());
-    EXPECT_EQ (roll.getMidiExport().dragTileText(), "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
+    EXPECT_FALSE (roll.getPanels().getMidiExport().hasExportableContent());
+    EXPECT_EQ (roll.getPanels().getMidiExport().dragTileText(),
+               "DRAG MIDI  |  Nothing to export yet  |  Click: export options");
     pressMoveRelease (10.0f);
     EXPECT_TRUE (drags.dragged.isEmpty());
 
     // The song scope counts while the processor plays the song
     getAppSettings().setInt ("exportMidiRange", 3, false);
     bool songMode = true;
-    roll.getMidiExport().setProcessorValues (
+    roll.getPanels().getMidiExport().setProcessorValues (
         [&]
         {
             MidiExportProcessorValues v;
             v.songMode = songMode;
             return v;
         });
-    EXPECT_TRUE (roll.getMidiExport().hasExportableContent());
+    EXPECT_TRUE (roll.getPanels().getMidiExport().hasExportableContent());
     songMode = false;
-    EXPECT_FALSE (roll.getMidiExport().hasExportableContent());
+    EXPECT_FALSE (roll.getPanels().getMidiExport().hasExportableContent());
     getAppSettings().setInt ("exportMidiRange", 0, false);
 
     const int a = NoteEdits::addNoteAt (store, 62, 4.0, 1.0);
     NoteEdits::addNoteAt (store, 64, 5.0, 1.0);
     roll.getDocument().syncNotesFromStore();
-    ASSERT_TRUE (roll.getMidiExport().hasExportableContent());
-    EXPECT_TRUE (roll.getMidiExport().dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
+    ASSERT_TRUE (roll.getPanels().getMidiExport().hasExportableContent());
+    EXPECT_TRUE (
+        roll.getPanels().getMidiExport().dragTileText().startsWith ("Drag into your DAW: the whole scrivet, MPE "));
 
     // A move of 3 pixels is a click on the tile; one of 5 starts one drag of a written MIDI file
     pressMoveRelease (3.0f);
     EXPECT_TRUE (drags.dragged.isEmpty());
-    EXPECT_TRUE (roll.getExportPanel().isOpen()) << "a click on the tile opens the export panel";
-    EXPECT_EQ (roll.getExportPanel().getPage(), ExportPage::midi);
-    roll.getExportPanel().close();
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen()) << "a click on the tile opens the export panel";
+    EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
+    roll.getPanels().getExportPanel().close();
     pressMoveRelease (5.0f);
     ASSERT_EQ (drags.dragged.size(), 1);
     EXPECT_TRUE (drags.dragged[0].endsWithIgnoreCase (".mid"));
@@ -152,7 +154,8 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     // With a selection the drag carries the selected notes alone
     getAppSettings().setInt ("exportMidiRange", 1, false);
     roll.getSelection().setNoteIds ({ a });
-    EXPECT_TRUE (roll.getMidiExport().dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
+    EXPECT_TRUE (
+        roll.getPanels().getMidiExport().dragTileText().startsWith ("Drag into your DAW: 1 selected note, MPE "));
     pressMoveRelease (8.0f);
     ASSERT_EQ (drags.dragged.size(), 2);
     EXPECT_EQ (readBack (drags.dragged[1]).size(), 1u);
@@ -184,7 +187,7 @@ TEST_F (RollMidiExportTest, ADragTakesTwoOrMoreSelectedNotesAndOneOnlyWithTheSel
     {
         roll.getSelection().setNoteIds (c.selected);
         getAppSettings().setInt ("exportMidiRange", c.range, false);
-        EXPECT_EQ (roll.getMidiExport().countDraggedNotes(), c.dragged)
+        EXPECT_EQ (roll.getPanels().getMidiExport().countDraggedNotes(), c.dragged)
             << c.selected.size() << " selected, range " << c.range;
     }
 }

@@ -118,17 +118,17 @@ TEST_F (PianoRollFixture, PressesOnTheModePillsRunTheirPills)
         EXPECT_TRUE (store.copyNotes().empty()) << "the bar takes the press: no note is placed under it";
 
         // The key and scale pill opens the scale highlight dialog, the tuning pill the Tuning Snap panel
-        EXPECT_EQ (roll.getScaleHighlight().getWindow() != nullptr, c.pill == Pill::keyScale);
-        EXPECT_EQ (roll.getTuningPanels().isPanelOpen(), c.pill == Pill::tuningGrid);
+        EXPECT_EQ (roll.getCommands().getScaleHighlight().getWindow() != nullptr, c.pill == Pill::keyScale);
+        EXPECT_EQ (roll.getPanels().getTuningPanels().isPanelOpen(), c.pill == Pill::tuningGrid);
         closeToolWindowOf (roll, roll.getToolWindows().scaleHighlightDialog);
-        roll.getTuningPanels().setPanelOpen (false);
+        roll.getPanels().getTuningPanels().setPanelOpen (false);
     }
 
     // A hidden bar (the Perform tool) has no rectangles and takes no press
     const auto where = roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (Pill::meter).getCentre();
     roll.getToolState().currentTool = RollTool::perform;
     paintRoll (roll);
-    EXPECT_FALSE (roll.getModePillPresses().pressModePills (press (roll, where, left), where));
+    EXPECT_FALSE (roll.getCommands().getModePillPresses().pressModePills (press (roll, where, left), where));
 }
 
 //==============================================================================
@@ -139,7 +139,7 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
     roll.getSnapping().setPitchSnapEnabled (false);
     const std::vector<std::pair<int, juce::String>> snapping { { 1, "Time Snapping  (On)" },
                                                                { 2, "Pitch Snapping  (Off)" } };
-    EXPECT_EQ (itemsOf (roll.getModePillPresses().buildSnappingMenu()), snapping);
+    EXPECT_EQ (itemsOf (roll.getCommands().getModePillPresses().buildSnappingMenu()), snapping);
 
     const struct
     {
@@ -149,13 +149,13 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
 
     for (const auto& r : snappingResults)
     {
-        roll.getModePillPresses().handleSnappingMenuResult (r.id);
+        roll.getCommands().getModePillPresses().handleSnappingMenuResult (r.id);
         EXPECT_EQ (roll.getSnapping().isTimeSnapEnabled(), r.time) << r.id;
         EXPECT_EQ (roll.getSnapping().isPitchSnapEnabled(), r.pitch) << r.id;
     }
 
     // Without a host: no host meter; the roll's meter is ticked
-    const auto noHost = roll.getModePillPresses().buildMeterMenu();
+    const auto noHost = roll.getCommands().getModePillPresses().buildMeterMenu();
     EXPECT_EQ (noHost.findItem (700)->label, "Auto (follow host)  -  no host meter");
     EXPECT_TRUE (noHost.findItem (701)->ticked);
     EXPECT_EQ (itemsOf (noHost).size(), 14u); // 700, a separator, 701..712
@@ -177,7 +177,7 @@ TEST_F (PianoRollFixture, SnappingAndMeterMenusReadAndSetTheRoll)
         EXPECT_EQ (roll.getSnapping().getTimeSigNumerator(), r.numerator) << r.id;
         EXPECT_EQ (roll.getSnapping().getTimeSigDenominator(), r.denominator) << r.id;
 
-        const auto menu = roll.getModePillPresses().buildMeterMenu();
+        const auto menu = roll.getCommands().getModePillPresses().buildMeterMenu();
         EXPECT_EQ (menu.findItem (700)->label, "Auto (follow host)  -  host is 6/8");
         EXPECT_EQ (menu.findItem (700)->ticked, r.followsAfter) << r.id;
 

@@ -338,12 +338,12 @@ TEST (RollModifierTip, APaintWhoseClipCutsTheTipDoesNotMarkItShown)
 // The canvas: its paint draws the tip; its poll stops and hides it once the pointer has left
 TEST_F (PianoRollFixture, ModifierTipPaintsInTheCanvasAndThePollHidesItOffTheCanvas)
 {
-    auto& poll = roll.getModTipPoll();
+    auto& poll = roll.getPainters().getModTipPoll();
     double nowMs = 5000.0;
     poll.clock = [&nowMs] { return nowMs; };
     poll.modifierSource = [] { return (int) RollModifierTip::ctrlBit; };
 
-    auto& tip = roll.getModifierTip();
+    auto& tip = roll.getPainters().getModifierTip();
     tip.updateModifierTip (ctrlOverEmptyCanvas ({ 400, 300 }), nowMs);
     const auto b = tip.getModifierTipBounds();
     ASSERT_FALSE (b.isEmpty());
@@ -372,14 +372,14 @@ TEST_F (PianoRollFixture, ModifierTipPaintsInTheCanvasAndThePollHidesItOffTheCan
 
 TEST_F (PianoRollFixture, ModTipPollKeepsRunningThroughACutPressAndShiftHidesItsTip)
 {
-    auto& poll = roll.getModTipPoll();
+    auto& poll = roll.getPainters().getModTipPoll();
     double nowMs = 100.0;
     int held = 0;
     poll.clock = [&nowMs] { return nowMs; };
     poll.modifierSource = [&held] { return held; };
 
     roll.getPointerRouter().getStripPress().cutLine = true;
-    auto& tip = roll.getModifierTip();
+    auto& tip = roll.getPainters().getModifierTip();
     auto s = ctrlOverEmptyCanvas();
     s.cutDragActive = true;
     s.heldModifiers = 0;

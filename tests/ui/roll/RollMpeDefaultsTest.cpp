@@ -81,15 +81,15 @@ protected:
 
     void openThroughMenu()
     {
-        roll.getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
-        ASSERT_TRUE (roll.getMpeDefaults().mpeDefaultsOpen());
+        roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
+        ASSERT_TRUE (roll.getPanels().getMpeDefaults().mpeDefaultsOpen());
         paintPanel(); // the paint stores the rectangles the presses act on
     }
 
     /** The x on a slider's stored area for a value 0..1. */
     juce::Point<float> sliderAt (int index, float value)
     {
-        const auto area = roll.getMpeDefaults().getHitAreas().sliders[(size_t) index];
+        const auto area = roll.getPanels().getMpeDefaults().getHitAreas().sliders[(size_t) index];
         return { area.getX() + value * area.getWidth(), area.getCentreY() };
     }
 
@@ -121,14 +121,14 @@ protected:
 
 TEST_F (RollMpeDefaultsTest, TheGridMenuItemOpensThePanelAndNamesTheMode)
 {
-    const auto* item = roll.getGridMenus().buildGridMenu().findItem (gridmenu::mpeDefaults);
+    const auto* item = roll.getCommands().getGridMenus().buildGridMenu().findItem (gridmenu::mpeDefaults);
     ASSERT_NE (item, nullptr);
     EXPECT_EQ (item->label, "MPE Defaults  (Auto)");
     EXPECT_TRUE (item->enabled);
 
     openThroughMenu();
     EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
-    const auto& areas = roll.getMpeDefaults().getHitAreas();
+    const auto& areas = roll.getPanels().getMpeDefaults().getHitAreas();
 
     // At least 340 wide, centred over the roll, the two segments side by side across the content
     EXPECT_GE (areas.panel.getWidth(), 340.0f);
@@ -141,22 +141,23 @@ TEST_F (RollMpeDefaultsTest, TheGridMenuItemOpensThePanelAndNamesTheMode)
     EXPECT_LT (areas.sliders[2].getBottom(), areas.closeButton.getY());
 
     click (areas.manualSegment.getCentre());
-    EXPECT_EQ (roll.getMpeDefaults().mpeDefaultMode(), RollMpeDefaults::Mode::manual);
-    EXPECT_EQ (roll.getGridMenus().buildGridMenu().findItem (gridmenu::mpeDefaults)->label, "MPE Defaults  (Manual)");
+    EXPECT_EQ (roll.getPanels().getMpeDefaults().mpeDefaultMode(), RollMpeDefaults::Mode::manual);
+    EXPECT_EQ (roll.getCommands().getGridMenus().buildGridMenu().findItem (gridmenu::mpeDefaults)->label,
+               "MPE Defaults  (Manual)");
 
     // Close, then the next open; a press outside the panel closes it too
-    click (roll.getMpeDefaults().getHitAreas().closeButton.getCentre());
-    EXPECT_FALSE (roll.getMpeDefaults().mpeDefaultsOpen());
+    click (roll.getPanels().getMpeDefaults().getHitAreas().closeButton.getCentre());
+    EXPECT_FALSE (roll.getPanels().getMpeDefaults().mpeDefaultsOpen());
     openThroughMenu();
     click ({ 3.0f, 3.0f });
-    EXPECT_FALSE (roll.getMpeDefaults().mpeDefaultsOpen());
+    EXPECT_FALSE (roll.getPanels().getMpeDefaults().mpeDefaultsOpen());
     EXPECT_TRUE (roll.getDocument().notes.empty()); // neither press reached the canvas
 }
 
 TEST_F (RollMpeDefaultsTest, ManualSlidersFollowThePointerAndAutoOnesStayStill)
 {
     openThroughMenu();
-    auto& panel = roll.getMpeDefaults();
+    auto& panel = roll.getPanels().getMpeDefaults();
 
     // Auto: a slider press changes nothing and starts no drag
     click (sliderAt (0, 0.2f));
@@ -189,7 +190,7 @@ TEST_F (RollMpeDefaultsTest, ManualSlidersFollowThePointerAndAutoOnesStayStill)
 TEST_F (RollMpeDefaultsTest, ManualValuesLandOnANewlyDrawnNote)
 {
     openThroughMenu();
-    auto& panel = roll.getMpeDefaults();
+    auto& panel = roll.getPanels().getMpeDefaults();
     click (panel.getHitAreas().manualSegment.getCentre());
     paintPanel();
     click (sliderAt (0, 0.25f));
@@ -239,7 +240,7 @@ TEST_F (RollMpeDefaultsTest, AutoInheritsFromTheLastPressedNote)
     // Pressing the note hands its first values on; its empty pan reads as the middle
     roll.getToolState().currentTool = RollTool::pencil;
     click ({ 46.0f + 31.25f * 2.0f, 338.0f });
-    auto& panel = roll.getMpeDefaults();
+    auto& panel = roll.getPanels().getMpeDefaults();
     EXPECT_NEAR (panel.mpeInheritedDefaults()[0], 0.3, 1.0e-9);
     EXPECT_NEAR (panel.mpeInheritedDefaults()[1], 0.2, 1.0e-9);
     EXPECT_DOUBLE_EQ (panel.mpeInheritedDefaults()[2], 0.5);
@@ -263,7 +264,7 @@ TEST_F (RollMpeDefaultsTest, AutoInheritsFromTheLastPressedNote)
 TEST_F (RollMpeDefaultsTest, AZeroManualValueStillDrawsAShortFill)
 {
     openThroughMenu();
-    auto& panel = roll.getMpeDefaults();
+    auto& panel = roll.getPanels().getMpeDefaults();
     click (panel.getHitAreas().manualSegment.getCentre());
     paintPanel();
     click (sliderAt (1, 0.0f));

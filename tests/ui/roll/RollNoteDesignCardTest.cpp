@@ -83,17 +83,17 @@ protected:
 
     juce::Component& component() { return roll; }
 
-    const NoteDesignCardHits& hits() { return roll.getNoteDesignPresses().getHits(); }
+    const NoteDesignCardHits& hits() { return roll.getPanels().getNoteDesignPresses().getHits(); }
 
     /** Scrolls the card's lower area so that the control the getter names sits near the viewport's top. */
     template <typename Getter>
     void scrollIntoView (Getter&& control)
     {
-        auto& st = roll.getNoteDesign().getState();
+        auto& st = roll.getPanels().getNoteDesign().getState();
         st.designScroll = std::max (0.0f, st.designScroll + control().getY() - hits().viewport.getY() - 30.0f);
         paint();
     }
-    NoteDesignPanelState& state() { return roll.getNoteDesign().getState(); }
+    NoteDesignPanelState& state() { return roll.getPanels().getNoteDesign().getState(); }
 
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
@@ -113,7 +113,7 @@ juce::Colour noteDesignPixel (const juce::Image& image, juce::Point<float> p, fl
 TEST_F (RollNoteDesignCardTest, FillBarEndsAddStopsJustInsideAndInnerStopsStopShortOfTheirNeighbours)
 {
     const int id = addNote (60, 0.0, 0xff4ade80u, 0xff16a34au);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
     ASSERT_TRUE (state().designGradient);
     const auto bar = hits().fillBar;
@@ -151,7 +151,7 @@ TEST_F (RollNoteDesignCardTest, CancelPutsTheColoursBackAndApplyWritesThemAsOneU
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
     const int other = addNote (64, 0.0, 0xffabcdefu, 0xffabcdefu);
     roll.getSelection().selectNote (other);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
 
     // A swatch pair previews on the design note and the selection
@@ -174,7 +174,7 @@ TEST_F (RollNoteDesignCardTest, CancelPutsTheColoursBackAndApplyWritesThemAsOneU
     EXPECT_NEAR (stored (id).lineWidth, 2.0f, 1.0e-4f);
 
     // Apply: the fill stays, and one undo puts the old colours back
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
     click (hits().tabColour.getCentre());
     click (hits().swatchPairs[4].getCentre());
@@ -191,7 +191,7 @@ TEST_F (RollNoteDesignCardTest, CancelPutsTheColoursBackAndApplyWritesThemAsOneU
 TEST_F (RollNoteDesignCardTest, TheTwentyFirstNameCharacterIsIgnored)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
 
     // Scroll SAVED DESIGNS into view, then press "+ Save"
@@ -220,7 +220,7 @@ TEST_F (RollNoteDesignCardTest, BrushModeHasNoTabsNoFillRowAndShowsTheRecentColo
 
     for (const float scale : { 1.0f, 2.0f })
     {
-        roll.getNoteDesign().openBrushColourPicker();
+        roll.getPanels().getNoteDesign().openBrushColourPicker();
         const auto image = paint (scale);
         EXPECT_TRUE (hits().tabColour.isEmpty());
         EXPECT_TRUE (hits().tabShape.isEmpty());
@@ -248,7 +248,7 @@ TEST_F (RollNoteDesignCardTest, BrushModeHasNoTabsNoFillRowAndShowsTheRecentColo
 TEST_F (RollNoteDesignCardTest, TheExpressionGradientEditorDrawsItsStopsAndEditsThem)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
     click (hits().fillByExpression.getCentre());
     EXPECT_EQ (stored (id).exprColourSource, 1);
@@ -297,7 +297,7 @@ TEST_F (RollNoteDesignCardTest, TheExpressionGradientEditorDrawsItsStopsAndEdits
 TEST_F (RollNoteDesignCardTest, APressOnTheGradientPresetTheNoteWearsLeavesNoUndoStep)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
     click (hits().fillByExpression.getCentre());
     ASSERT_EQ (hits().gradientPresetCells.size(), gradientPresets().size());
@@ -331,7 +331,7 @@ TEST_F (RollNoteDesignCardTest, WidthByExpressionKeepsEachNotesOwnSource)
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().selectNote (pressed);
     roll.getSelection().selectNote (plain);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     state().designTab = 1;
     paint();
 
@@ -396,13 +396,13 @@ TEST (RollNoteDesignCardText, ThicknessAndPitchLabels)
 TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
     click (hits().fillByExpression.getCentre());
     click (hits().exprSources[1].getCentre());
     click (hits().pitchGlobal.getCentre());
     ASSERT_FALSE (hits().pitchHigh.isEmpty());
-    auto& presses = roll.getNoteDesignPresses();
+    auto& presses = roll.getPanels().getNoteDesignPresses();
 
     const struct
     {
@@ -441,7 +441,7 @@ TEST_F (RollNoteDesignCardTest, TheRangeChipsTakeTypedBoundsInPlace)
 TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
 {
     const int id = addNote (60, 0.0, 0xff123456u, 0xff654321u);
-    roll.getNoteDesign().openNoteDesignPanel (id);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
     paint();
     click (hits().fillByExpression.getCentre());
     ASSERT_EQ (hits().exprSources.size(), 6u);
@@ -454,7 +454,7 @@ TEST_F (RollNoteDesignCardTest, PitchMappingCcLaneScrollAndAPressOutside)
     click (hits().pitchGlobal.getCentre());
     EXPECT_TRUE (state().exprPitchGlobal);
     EXPECT_FALSE (hits().pitchLow.isEmpty());
-    auto& presses = roll.getNoteDesignPresses();
+    auto& presses = roll.getPanels().getNoteDesignPresses();
     EXPECT_TRUE (presses.setPitchRangeBound (true, "G#5"));
     EXPECT_DOUBLE_EQ (state().exprPitchMax, 80.0);
     EXPECT_FALSE (presses.setPitchRangeBound (false, "not a pitch"));

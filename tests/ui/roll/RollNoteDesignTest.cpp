@@ -727,17 +727,17 @@ TEST_F (PianoRollFixture, ChangeDesignFromTheNoteAndSelectionMenusOpensThePanel)
     const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     const int b = NoteEdits::addNoteAt (store, 62, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();
-    auto& design = roll.getNoteDesign();
+    auto& design = roll.getPanels().getNoteDesign();
 
     NoteMenuContext context;
     context.clickedNoteId = a;
-    roll.getNoteMenu().handleNoteMenuResult (notemenu::changeDesign, context);
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::changeDesign, context);
     EXPECT_TRUE (design.getState().designPanelOpen);
     EXPECT_EQ (design.getState().designNoteId, a);
     design.closeNoteDesignPanel();
 
     roll.getSelection().setNoteIds ({ a, b });
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::changeDesign, b);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::changeDesign, b);
     EXPECT_TRUE (design.getState().designPanelOpen);
     EXPECT_EQ (design.getState().designNoteId, b);
     EXPECT_EQ (design.designTargets(), (std::vector<int> { b, a }));

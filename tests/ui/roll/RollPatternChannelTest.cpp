@@ -119,7 +119,7 @@ TEST_F (RollPatternChannelTest, ThePatternsMenusChannelChangesTheRollsCopy)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.result);
-        roll.getPatternsMenu().handlePatternsMenuResult (c.result, {});
+        roll.getCommands().getPatternsMenu().handlePatternsMenuResult (c.result, {});
         EXPECT_EQ (host.patterns[1].channel, c.expected);
         EXPECT_EQ (roll.getPatternSwitch().getPatternChannel(), c.expected);
     }

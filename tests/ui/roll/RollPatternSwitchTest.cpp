@@ -160,7 +160,7 @@ TEST_F (RollPatternSwitchTest, EditsAfterASwitchGoToTheNewStoreAndItsHistory)
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    EXPECT_TRUE (roll.getHistory().undoOrRedo (false));
+    EXPECT_TRUE (roll.getCommands().getHistory().undoOrRedo (false));
     EXPECT_EQ (other.copyNotes().size(), 1u);
     ASSERT_EQ (roll.getDocument().notes.size(), 1u);
     EXPECT_EQ (roll.getDocument().notes.front().id, noteB);

@@ -73,7 +73,7 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
         ASSERT_EQ (atLaunch.size(), 1u);
 
         // A new LFO over the whole note displaces the one on its second half while the preview stands
-        roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+        roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
         ASSERT_NE (window(), nullptr);
         EXPECT_EQ (roll->getToolWindows().lfoNoteId, noteId);
         ASSERT_EQ (lfos().size(), 1u);
@@ -109,9 +109,9 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
                 window()->onCancel();
                 break;
             case ToolRunEnding::relaunch:
-                roll->getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
+                roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
                 ASSERT_NE (window(), nullptr);
-                EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0) << "the existing LFO is edited";
+                EXPECT_EQ (roll->getTools().getPitchLfoBinding().getEditIndex(), 0) << "the existing LFO is edited";
                 window()->onCancel();
                 break;
             case ToolRunEnding::storeSwitch:
@@ -142,14 +142,14 @@ TEST_F (RollPitchLfoBindingTest, EveryEndingLeavesTheNoteAsItWasOrOneUndoStepBac
 
 TEST_F (RollPitchLfoBindingTest, DeleteRemovesTheEditedLfoInOneStepAndANewOneInNone)
 {
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (lfos().size(), 2u);
     window()->onDelete();
     EXPECT_EQ (store.getNumUndoStates(), 0) << "a new LFO's DELETE leaves no empty undo step";
     EXPECT_EQ (lfos().size(), 1u);
 
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
     ASSERT_NE (window(), nullptr);
     window()->onDelete();
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -162,7 +162,7 @@ TEST_F (RollPitchLfoBindingTest, TheExpressionToolHoldsTheLfoWindowBack)
 {
     roll->getToolWindows().exprToolWindow = std::make_unique<ExpressionToolDialog>();
     roll->addAndMakeVisible (*roll->getToolWindows().exprToolWindow);
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     EXPECT_EQ (window(), nullptr);
     EXPECT_EQ (roll->getToast().getTitle(), "LFO waits while Expression is open");
 }
@@ -172,10 +172,10 @@ namespace
 {
 TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
 {
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
-    roll->getPitchLfoBinding().followNoteInLfoDialog (noteId, 8.0);
+    roll->getTools().getPitchLfoBinding().followNoteInLfoDialog (noteId, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.25) << "beat 2 of the 8-beat note";
@@ -185,10 +185,10 @@ TEST_F (RollPitchLfoBindingTest, AResizedNoteKeepsTheDisplacedLfosAtTheirBeats)
 TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote)
 {
     // A resize reported as a note edit is followed like a resize drag
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     NoteEdits::resizeNote (store, noteId, 0.0, 8.0);
-    roll->getEditHooks().noteEdited (noteId);
+    roll->getCommands().getEditHooks().noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().noteBeats, 8.0);
     window()->onCancel();
     ASSERT_EQ (lfos().size(), 1u);
@@ -198,13 +198,13 @@ TEST_F (RollPitchLfoBindingTest, AnEditElsewhereBringsTheWindowInStepWithItsNote
     roll.reset();
     NoteEdits::clearNotes (store);
     SetUp();
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 1, 2);
     ASSERT_NE (window(), nullptr);
     auto points = NoteEdits::findNote (store, noteId)->pitchPoints;
     points.insert (points.begin() + 1, CurvePoint (0.25, 1.0));
     points[3] = CurvePoint (1.0, 2.0); // the span's end point moves up too
     NoteEdits::setPitchPoints (store, noteId, points);
-    roll->getEditHooks().noteEdited (noteId);
+    roll->getCommands().getEditHooks().noteEdited (noteId);
     EXPECT_DOUBLE_EQ (window()->getSettings().p1, 2.0) << "the window shows the new span";
     window()->onApply();
 
@@ -222,7 +222,7 @@ namespace
 TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAndRemembersTheLfo)
 {
     const auto pointsAtLaunch = NoteEdits::findNote (store, noteId)->pitchPoints;
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     window()->setCyclesValue (4.0);
 
@@ -234,7 +234,7 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
     EXPECT_TRUE (lfos().empty()) << "the baked LFO is gone and the one it displaced stays out";
     EXPECT_GT (NoteEdits::findNote (store, noteId)->pitchPoints.size(), pointsAtLaunch.size())
         << "the wave is in the points";
-    EXPECT_TRUE (roll->getPitchLfoBinding().hasLastLfo());
+    EXPECT_TRUE (roll->getTools().getPitchLfoBinding().hasLastLfo());
 
     // A 4-cycle LFO over the 4-beat note: one cycle per beat for the LFOs the roll adds later
     const auto& remembered = RollLfoEdit::rememberedLfo();
@@ -250,15 +250,15 @@ TEST_F (RollPitchLfoBindingTest, BakeWritesTheWaveIntoThePitchPointsInOneStepAnd
 TEST_F (RollPitchLfoBindingTest, TheLfoMenuQuickSettingsAndNoteMenuOpenTheWindowOnTheirSpans)
 {
     // The pitch LFO menu's Edit: on the LFO's own points, editing it
-    roll->getPitchLfoMenu().handlePitchLfoMenuResult (noteId, 0, 1);
+    roll->getCommands().getPitchLfoMenu().handlePitchLfoMenuResult (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
-    EXPECT_EQ (roll->getPitchLfoBinding().getEditIndex(), 0);
+    EXPECT_EQ (roll->getTools().getPitchLfoBinding().getEditIndex(), 0);
     ASSERT_EQ (lfos().size(), 1u) << "the edited LFO is previewed in its own place";
     EXPECT_DOUBLE_EQ (lfos()[0].t0, 0.5);
 
     // A press on the placed LFO loads it; any other index is ignored
-    roll->getPitchLfoBinding().selectLfoDialogSpan (noteId, 0);
-    roll->getPitchLfoBinding().selectLfoDialogSpan (noteId, 5);
+    roll->getTools().getPitchLfoBinding().selectLfoDialogSpan (noteId, 0);
+    roll->getTools().getPitchLfoBinding().selectLfoDialogSpan (noteId, 5);
     window()->onCancel();
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
@@ -279,7 +279,7 @@ namespace
 {
 TEST_F (RollPitchLfoBindingTest, ApplyShowsTheQuickLfoKey)
 {
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 2);
     ASSERT_NE (window(), nullptr);
     GlowButton* apply = nullptr;
 
@@ -301,7 +301,7 @@ TEST_F (RollPitchLfoBindingTest, TheWindowReadsTheHostsTempoAndEngineTiming)
     host.sampleRate = 48000.0;
     host.blockSize = 512;
     roll->setRollHost (&host);
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getSettings().tempoBpm, 90.0);
     EXPECT_EQ (window()->getSettings().engineCapHz, lfowindow::engineCapHz (48000.0, 512));
@@ -324,7 +324,7 @@ TEST_F (RollPitchLfoBindingTest, EndingsLayTheNotesFollowingLfosAnew)
     {
         SCOPED_TRACE (cancel ? "cancel" : "delete of a new LFO");
         roll->getDocument().syncNotesFromStore();
-        roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+        roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
         ASSERT_NE (window(), nullptr);
         const auto undoStates = store.getNumUndoStates();
 
@@ -347,7 +347,7 @@ TEST_F (RollPitchLfoBindingTest, ASmallRollAtTwiceTheScalePlacesTheWindowAtItsFa
     // logical size there
     getAppSettings().setUiScalePercent (200);
     roll->setSize (250, 200);
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getBounds(), juce::Rectangle<int> (10, 30, 360, 359));
     window()->onCancel();
@@ -402,7 +402,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
         roll->getDocument().syncNotesFromStore();
 
         // Editing LFO 1 of 3 moves it to the end while the preview stands
-        roll->getPitchLfoBinding().showLfoDialog (id, 1, 2);
+        roll->getTools().getPitchLfoBinding().showLfoDialog (id, 1, 2);
         ASSERT_NE (window(), nullptr);
         EXPECT_EQ (roll->getToolWindows().lfoNoteId, id);
         EXPECT_EQ (cyclesOf(), (std::vector<double> { 1.0, 3.0, 2.0 }));
@@ -422,7 +422,7 @@ TEST_F (RollPitchLfoBindingTest, ThePreviewTakesOutTheLfosItOverlapsAndTheEnding
     // A new LFO over the second and third span takes both out; Cancel puts both back where they were
     NoteEdits::setPitchLfos (store, id, three);
     roll->getDocument().syncNotesFromStore();
-    roll->getPitchLfoBinding().showLfoDialog (id, 1, 3);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (id, 1, 3);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (NoteEdits::findNote (store, id)->lfos.size(), 2u);
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0], three[0]) << "touching the span at one end, it stays";

@@ -45,7 +45,7 @@ protected:
     void TearDown() override { getAppSettings().setBool ("lfoMatchSpeed", false, false); }
 
     LFODialog* window() const { return roll->getToolWindows().lfoWindow.get(); }
-    RollPitchLfoBinding& binding() { return roll->getPitchLfoBinding(); }
+    RollPitchLfoBinding& binding() { return roll->getTools().getPitchLfoBinding(); }
     std::vector<NoteLfo> lfos (int id) const { return NoteEdits::findNote (store, id)->lfos; }
 
     /** An LFO on the note anchored on two of its pitch points. */
@@ -65,7 +65,7 @@ protected:
     void openOnTwoSpans()
     {
         binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 } });
-        roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+        roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     }
 
     NoteSequence store, other;
@@ -135,7 +135,7 @@ TEST_F (RollPitchLfoTargetsTest, SeveralSpansAndFurtherNotesEndAsTheyWereOrOneUn
                 window()->onCancel();
                 break;
             case ToolRunEnding::relaunch:
-                roll->getPitchLfoBinding().showLfoDialog (noteId, 3, 4);
+                roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 3, 4);
                 ASSERT_NE (window(), nullptr);
                 EXPECT_EQ (binding().getLfoSpanTable().size(), 1u) << "a relaunch starts on its own span";
                 ASSERT_EQ (lfos (noteId).size(), 1u) << "the first preview is gone";
@@ -174,7 +174,7 @@ TEST_F (RollPitchLfoTargetsTest, SameSpeedGivesEveryFurtherSpanAndNoteTheMainSpa
 
     // Main span 1 beat, extra span 2.5 beats: 4 cycles a beat gives the extra span 10
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 } });
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     window()->setCyclesValue (4.0);
     EXPECT_DOUBLE_EQ (binding().matchedLfoRate(), 4.0);
@@ -192,7 +192,7 @@ TEST_F (RollPitchLfoTargetsTest, SameSpeedGivesEveryFurtherSpanAndNoteTheMainSpa
     // Without SAME SPEED no rate is matched
     getAppSettings().setBool ("lfoMatchSpeed", false, false);
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 } });
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_DOUBLE_EQ (binding().matchedLfoRate(), 0.0);
     window()->onCancel();
@@ -217,7 +217,7 @@ TEST_F (RollPitchLfoTargetsTest, ExtraSpansOverAnLfoAreLeftOutAndTheSpansFollowI
     addLfoBetween (3, 4);
 
     binding().setLfoSpanTable ({ { 0, 1 }, { 2, 3 }, { 3, 4 } });
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (lfos (noteId).size(), 3u) << "the kept LFO, the main span and the free extra span";
     EXPECT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);
@@ -243,7 +243,7 @@ TEST_F (RollPitchLfoTargetsTest, EditingAnExistingLfoTargetsNoFurtherNotes)
     addLfoBetween (0, 1);
     roll->getSelection().setNoteIds ({ noteId, otherId });
 
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (binding().getEditIndex(), 0);
     EXPECT_TRUE (binding().getLfoOtherNotes().empty());
@@ -261,7 +261,7 @@ TEST_F (RollPitchLfoTargetsTest, TheRollPaintsTheFurtherNotesPreviewsUntilTheWin
     NoteEdits::moveNote (store, otherId, 70, 0.0);
     roll->getDocument().syncNotesFromStore();
     roll->getSelection().setNoteIds ({ noteId, otherId });
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     window()->setDepthValue (1.0);
     ASSERT_EQ (binding().getLfoOtherPreviews().count (otherId), 1u);
@@ -303,12 +303,12 @@ TEST_F (RollPitchLfoTargetsTest, EditingAnotherLfoWhileThePreviewMovedItEditsTha
     addLfoBetween (3, 4);
 
     // Editing the first LFO moves it to the end of the list while the preview stands: the second is at index 0
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (lfos (noteId).size(), 2u);
     ASSERT_DOUBLE_EQ (lfos (noteId)[0].t0, 0.45);
 
-    roll->getPitchLfoBinding().editPitchLfo (noteId, 0, 3, 4);
+    roll->getTools().getPitchLfoBinding().editPitchLfo (noteId, 0, 3, 4);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (binding().getEditIndex(), 1) << "the second LFO, back in its own place";
     window()->onDelete();

@@ -250,8 +250,8 @@ TEST_F (RollPlayheadPaintTest, APlayheadStepAsksForMuchLessThanTheRollAndCoversT
 
 TEST_F (RollPlayheadPaintTest, TheLineIsDrawnInTheDocumentsColourOpacityAndSize)
 {
-    auto* section =
-        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    auto* section = dynamic_cast<RollDesignModalPlayhead*> (
+        roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead));
     ASSERT_NE (section, nullptr);
     roll.advancePlayhead (3.0);
 
@@ -310,8 +310,8 @@ TEST_F (RollPlayheadPaintTest, TheLineIsDrawnInTheDocumentsColourOpacityAndSize)
 
 TEST_F (RollPlayheadPaintTest, TheRulersPlayheadMarkerTakesTheDocumentsColour)
 {
-    auto* section =
-        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    auto* section = dynamic_cast<RollDesignModalPlayhead*> (
+        roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead));
     ASSERT_NE (section, nullptr);
     roll.getPlayback().setCursor (3.0);
 
@@ -346,15 +346,15 @@ TEST_F (RollPlayheadPaintTest, TheRulersPlayheadMarkerTakesTheDocumentsColour)
 
 TEST_F (RollPlayheadPaintTest, AThemeChangeGivesTheDocumentTheThemesPlayheadColourAndKeepsOpacityAndSize)
 {
-    auto* section =
-        dynamic_cast<RollDesignModalPlayhead*> (roll.getDesignModal().getSection (DesignModalSection::playhead));
+    auto* section = dynamic_cast<RollDesignModalPlayhead*> (
+        roll.getPanels().getDesignModal().getSection (DesignModalSection::playhead));
     ASSERT_NE (section, nullptr);
     section->setPlayheadLook ({ 0xff123456u, 0.4f, 3.0f });
 
     const auto& theme = getThemeManager().getCurrentTheme();
-    roll.getThemeLook().applyThemeToNotes ((int) theme.note, (int) theme.getNoteTopColour());
+    roll.getPainters().getThemeLook().applyThemeToNotes ((int) theme.note, (int) theme.getNoteTopColour());
 
-    const auto look = roll.getPlayheadPicture().getLook();
+    const auto look = roll.getPainters().getPlayheadPicture().getLook();
     EXPECT_EQ (look.colour, getThemeManager().getPlayheadColour());
     EXPECT_FLOAT_EQ (look.opacity, 0.4f);
     EXPECT_FLOAT_EQ (look.size, 3.0f);

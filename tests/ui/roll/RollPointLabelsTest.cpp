@@ -134,7 +134,7 @@ TEST_F (RollPointLabelsTest, TwoPointsAtOnePitchShareOneBoxAtTheirMeanLiftedNine
     for (const float scale : { 1.0f, 2.0f })
     {
         const auto image = paintLabels (scale);
-        const auto& boxes = roll.getPointLabels().getDrawnBoxes();
+        const auto& boxes = roll.getPainters().getPointLabels().getDrawnBoxes();
         ASSERT_EQ (boxes.size(), 1u);
 
         const auto& box = boxes.front();
@@ -142,7 +142,7 @@ TEST_F (RollPointLabelsTest, TwoPointsAtOnePitchShareOneBoxAtTheirMeanLiftedNine
         EXPECT_EQ (box.count, 2);
         EXPECT_EQ (box.label.offset, "+2.0st");
         EXPECT_NEAR (box.bounds.getCentreX(), (pointX (0.25) + pointX (0.5)) / 2.0f, 0.01f);
-        const float pointSize = roll.getNoteLayerView().getPointSize();
+        const float pointSize = roll.getPainters().getNoteLayerView().getPointSize();
         EXPECT_NEAR (box.bounds.getY(), pointY (2.0) - pointSize / 2.0f - 26.0f * s - 11.0f * s - 9.0f * s, 0.01f);
         EXPECT_FLOAT_EQ (box.bounds.getHeight(), 26.0f * s);
 
@@ -169,7 +169,7 @@ TEST_F (RollPointLabelsTest, AnOverlappingSecondBoxIsDrawnFaded)
     for (const float scale : { 1.0f, 2.0f })
     {
         const auto image = paintLabels (scale);
-        const auto& boxes = roll.getPointLabels().getDrawnBoxes();
+        const auto& boxes = roll.getPainters().getPointLabels().getDrawnBoxes();
         ASSERT_EQ (boxes.size(), 2u);
         EXPECT_FLOAT_EQ (boxes[0].fade, 1.0f);
         EXPECT_FLOAT_EQ (boxes[1].fade, 0.35f);
@@ -207,7 +207,7 @@ TEST_F (RollPointLabelsTest, LabelTexts)
     {
         getAppSettings().setBool ("pitchLabelsCents", c.cents, false);
         roll.getKeyScale().setEdoGrid (c.edo, 60.0);
-        const auto label = roll.getPointLabels().buildPointLabel (labelledNote (1, {}), 0, c.value);
+        const auto label = roll.getPainters().getPointLabels().buildPointLabel (labelledNote (1, {}), 0, c.value);
 
         if (c.noteNumber >= 0)
             EXPECT_EQ (label.name, roll.getServices().getRowLabel (c.noteNumber)) << c.value;
@@ -227,15 +227,15 @@ TEST_F (RollPointLabelsTest, AJustTuningAddsTheRatioAgainstTheKeyRoot)
     getAppSettings().setBool ("pitchLabelsCents", true, false);
 
     // G a just fifth above the key's C: 1.955 cents above 12-TET
-    const auto fifth = roll.getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 7.0 + 0.01955);
+    const auto fifth = roll.getPainters().getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 7.0 + 0.01955);
     EXPECT_EQ (fifth.name, roll.getServices().getRowLabel (67));
     EXPECT_EQ (fifth.offset, "+7st");
     EXPECT_TRUE (fifth.detail.startsWith ("+1.9")) << fifth.detail;
     EXPECT_TRUE (fifth.detail.endsWith (juce::String::fromUTF8 ("\xc2\xa2 \xc2\xb7 3/2"))) << fifth.detail;
 
     // A 12-TET pitch the tuning does not hold has no ratio; the root itself is the ratio alone
-    EXPECT_EQ (roll.getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 7.0).detail, "");
-    EXPECT_EQ (roll.getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 12.0).detail, "1/1");
+    EXPECT_EQ (roll.getPainters().getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 7.0).detail, "");
+    EXPECT_EQ (roll.getPainters().getPointLabels().buildPointLabel (labelledNote (1, {}), 0, 12.0).detail, "1/1");
 }
 
 TEST_F (RollPointLabelsTest, NoBoxesForHiddenPointsOrPointsUnderARenderedLfo)
@@ -250,17 +250,18 @@ TEST_F (RollPointLabelsTest, NoBoxesForHiddenPointsOrPointsUnderARenderedLfo)
     selectPoints ({ { 1, 0 }, { 1, 1 } });
 
     paintLabels (1.0f);
-    ASSERT_EQ (roll.getPointLabels().getDrawnBoxes().size(), 1u); // the point inside the LFO's span has none
-    EXPECT_EQ (roll.getPointLabels().getDrawnBoxes()[0].label.offset, "+2.0st");
+    ASSERT_EQ (roll.getPainters().getPointLabels().getDrawnBoxes().size(),
+               1u); // the point inside the LFO's span has none
+    EXPECT_EQ (roll.getPainters().getPointLabels().getDrawnBoxes()[0].label.offset, "+2.0st");
 
-    roll.getNoteLayerView().setPitchPointsHidden (true);
+    roll.getPainters().getNoteLayerView().setPitchPointsHidden (true);
     paintLabels (1.0f);
-    EXPECT_TRUE (roll.getPointLabels().getDrawnBoxes().empty());
-    roll.getNoteLayerView().setPitchPointsHidden (false);
+    EXPECT_TRUE (roll.getPainters().getPointLabels().getDrawnBoxes().empty());
+    roll.getPainters().getNoteLayerView().setPitchPointsHidden (false);
 
     roll.getSelection().clearPoints();
     paintLabels (1.0f);
-    EXPECT_TRUE (roll.getPointLabels().getDrawnBoxes().empty());
+    EXPECT_TRUE (roll.getPainters().getPointLabels().getDrawnBoxes().empty());
 }
 
 TEST_F (RollPointLabelsTest, BoxesStayInsideTheNoteArea)
@@ -274,7 +275,7 @@ TEST_F (RollPointLabelsTest, BoxesStayInsideTheNoteArea)
     changeView (roll, [] (RollViewport& view) { view.setScroll (0.0f, 55.0f); });
 
     paintLabels (1.0f);
-    const auto& boxes = roll.getPointLabels().getDrawnBoxes();
+    const auto& boxes = roll.getPainters().getPointLabels().getDrawnBoxes();
     ASSERT_EQ (boxes.size(), 2u);
     const float s = uiScale();
     const auto area = roll.getViewport().getNoteArea();
@@ -296,7 +297,8 @@ protected:
                            (int) std::ceil (roll.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        roll.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (g, roll.getNoteLayerView().arePitchPointsHidden());
+        roll.getPaintPass().getLfoOverlay().drawCurveHandlesOnTop (
+            g, roll.getPainters().getNoteLayerView().arePitchPointsHidden());
         return image;
     }
 
@@ -338,9 +340,9 @@ TEST_F (RollCurveHandlesOnTopTest, HandlesAreRedrawnOnlyWhileTheLfoOverlayShows)
         EXPECT_GT (star.getAlpha(), 200) << scale;
         EXPECT_GT (star.getRed(), 200) << scale;
 
-        roll.getNoteLayerView().setPitchPointsHidden (true);
+        roll.getPainters().getNoteLayerView().setPitchPointsHidden (true);
         EXPECT_TRUE (blank (paintHandles (scale)));
-        roll.getNoteLayerView().setPitchPointsHidden (false);
+        roll.getPainters().getNoteLayerView().setPitchPointsHidden (false);
 
         // The note whose LFO is edited keeps its widgets uncluttered
         roll.getLfoEdit().setTarget (1, 0, &store);
@@ -352,7 +354,7 @@ TEST_F (RollPointLabelsTest, RevealModeHidesEveryBoxWhileThePlayPositionIsLeftOf
 {
     useNotes ({ labelledNote (1, { point (0.25, 2.0) }) });
     selectPoints ({ { 1, 0 } });
-    roll.getNoteLayerView().setRevealMode (true);
+    roll.getPainters().getNoteLayerView().setRevealMode (true);
     roll.getPlayback().setRunning (true);
 
     // The view starts at beat 2: a play position at beat 0.5 lies left of the note area
@@ -360,12 +362,13 @@ TEST_F (RollPointLabelsTest, RevealModeHidesEveryBoxWhileThePlayPositionIsLeftOf
     ASSERT_LT (roll.getViewport().beatToX (0.5), roll.getViewport().getNoteArea().getX());
     roll.getPlayback().setPlayheadBeat (0.5);
     paintLabels (1.0f);
-    EXPECT_TRUE (roll.getPointLabels().getDrawnBoxes().empty());
+    EXPECT_TRUE (roll.getPainters().getPointLabels().getDrawnBoxes().empty());
 
     roll.getPlayback().setPlayheadBeat (20.0);
     paintLabels (1.0f);
-    EXPECT_EQ (roll.getPointLabels().getDrawnBoxes().size(), 1u) << "the play position is right of the point";
+    EXPECT_EQ (roll.getPainters().getPointLabels().getDrawnBoxes().size(), 1u)
+        << "the play position is right of the point";
 
     roll.getPlayback().setRunning (false);
-    roll.getNoteLayerView().setRevealMode (false);
+    roll.getPainters().getNoteLayerView().setRevealMode (false);
 }

@@ -252,9 +252,9 @@ TEST_F (PointMenuFixture, LanePickers)
     roll.getDocument().syncNotesFromStore();
 
     // The Note Design panel's pickers set the panel's note and the selected notes
-    roll.getNoteDesign().openNoteDesignPanel (b);
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (b);
     roll.getSelection().selectNote (a);
-    auto& presses = roll.getNoteDesignPresses();
+    auto& presses = roll.getPanels().getNoteDesignPresses();
 
     auto version = store.getVersion();
     presses.chooseWidthLane (3);

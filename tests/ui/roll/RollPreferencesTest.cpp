@@ -70,7 +70,7 @@ protected:
         prefs().open();
     }
 
-    RollPreferences& prefs() { return roll.getPreferences(); }
+    RollPreferences& prefs() { return roll.getPanels().getPreferences(); }
 
     std::unique_ptr<testsupport::GlyphRecorder> paint()
     {
@@ -102,7 +102,7 @@ protected:
 
     const PreferencesElement* findLabel (const juce::String& label)
     {
-        for (const auto& e : roll.getPreferences().getLayout().elements)
+        for (const auto& e : roll.getPanels().getPreferences().getLayout().elements)
             if (e.label == label)
                 return &e;
 

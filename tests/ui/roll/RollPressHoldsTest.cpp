@@ -222,7 +222,7 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     ASSERT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
 
     // The hold ring fills over the segment hold, from the press
-    const auto ring = roll.getCanvasOverlays().getHoldRingState();
+    const auto ring = roll.getPainters().getCanvasOverlays().getHoldRingState();
     EXPECT_TRUE (ring.active);
     EXPECT_EQ (ring.noteId, id);
     EXPECT_EQ (ring.startMs, pressAt);
@@ -240,11 +240,11 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
 
     tickAt (pressAt + 2199);
     EXPECT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
-    EXPECT_FALSE (roll.getFreeTransform().isStretchMode());
+    EXPECT_FALSE (roll.getTools().getFreeTransform().isStretchMode());
 
     tickAt (pressAt + 2200);
     EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
-    EXPECT_FALSE (roll.getCanvasOverlays().getHoldRingState().active);
+    EXPECT_FALSE (roll.getPainters().getCanvasOverlays().getHoldRingState().active);
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().segmentMove().active);
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteMove().active);
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().getDragMode(), RollGesture::DragMode::none);
@@ -282,9 +282,9 @@ TEST_F (PressHoldsFixture, ASegmentHoldEndsWithAMovePast3PxOrTheRelease)
         roll.getPressHolds().armSegmentHold (id, 0, 1, press);
         c.end();
         tickAt (pressAt + 2200);
-        EXPECT_EQ (roll.getFreeTransform().isStretchMode(), c.armedAfter);
+        EXPECT_EQ (roll.getTools().getFreeTransform().isStretchMode(), c.armedAfter);
         EXPECT_EQ (store.getNumUndoStates(), c.armedAfter ? 1 : 0);
-        roll.getFreeTransform().setStretchMode (false);
+        roll.getTools().getFreeTransform().setStretchMode (false);
         roll.getPressHolds().cancelSegmentHold();
     }
 }

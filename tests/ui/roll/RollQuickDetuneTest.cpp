@@ -49,7 +49,7 @@ protected:
         roll->getSelection().setPrimaryId (ids.empty() ? -1 : *ids.begin());
     }
 
-    RollQuickDetune& detune() { return roll->getQuickDetune(); }
+    RollQuickDetune& detune() { return roll->getTools().getQuickDetune(); }
 
     /** The y at which the pull reads a pitch d semitones above the source. */
     float yForDepth (double d) const
@@ -89,13 +89,13 @@ TEST_F (RollQuickDetuneTest, ThePullSetsTheDepthInHalfSemitonesOrFreeWithCtrlAnd
     {
         SCOPED_TRACE (row.pulled);
         roll->getViewport().setScroll (0.0f, 40.0f);
-        ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+        ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
         detune().pullTo (yForDepth (row.pulled), row.ctrl);
         EXPECT_NEAR (detune().getState().depth, row.depth, 2.0e-3);
         EXPECT_EQ ((int) detune().getState().voiceNoteIds.size(), 3);
         EXPECT_TRUE (detune().mouseUp());
         EXPECT_TRUE (detune().isActive()) << "a release with a depth stays armed";
-        roll->getQuickDetune().cancelDetuneTool();
+        roll->getTools().getQuickDetune().cancelDetuneTool();
         select ({ source });
     }
 }
@@ -103,7 +103,7 @@ TEST_F (RollQuickDetuneTest, ThePullSetsTheDepthInHalfSemitonesOrFreeWithCtrlAnd
 TEST_F (RollQuickDetuneTest, APullOfTwoTenthsRoundsToNothingAndItsReleaseBringsTheNoteBackUnderItsId)
 {
     const int undoBefore = store.getNumUndoStates();
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (5));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (5));
     EXPECT_EQ (NoteEdits::findNote (store, source), std::nullopt) << "the source leaves the store while it runs";
     EXPECT_EQ (roll->getStatusLine().getToolHintOverride(), "Pull for spread  |  wheel: voices  |  Ctrl: free cents");
 
@@ -123,7 +123,7 @@ TEST_F (RollQuickDetuneTest, APullOfTwoTenthsRoundsToNothingAndItsReleaseBringsT
 
 TEST_F (RollQuickDetuneTest, EachRebuildPublishesOnceAndTheVoicesSpreadOverTheDepth)
 {
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
     auto version = store.getVersion();
     detune().pullTo (yForDepth (1.0), false);
     EXPECT_EQ (store.getVersion(), version + 1);
@@ -194,7 +194,7 @@ TEST_F (RollQuickDetuneTest, EveryEndingLeavesTheRightNotesAndOneUndoStepOrNone)
         select ({ source });
         const int undoBefore = store.getNumUndoStates();
 
-        ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+        ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
         detune().pullTo (yForDepth (1.0), false);
         detune().mouseUp();
         const auto voices = detune().getState().voiceNoteIds;
@@ -228,7 +228,7 @@ TEST_F (RollQuickDetuneTest, EveryEndingLeavesTheRightNotesAndOneUndoStepOrNone)
                 break;
             case Ending::takeJoined:
                 joined = NoteEdits::addNoteAt (store, 72, 0.0, 4.0);
-                roll->getQuickDetune().cancelDetuneTool();
+                roll->getTools().getQuickDetune().cancelDetuneTool();
                 break;
             case Ending::pressElsewhere:
                 EXPECT_FALSE (detune().pressAt (5.0f, (float) roll->getHeight() - 5.0f, false));
@@ -285,11 +285,11 @@ TEST_F (RollQuickDetuneTest, EveryEndingLeavesTheRightNotesAndOneUndoStepOrNone)
 
 TEST_F (RollQuickDetuneTest, StartRefusesOtherHandlesSeveralNotesAndABendingNote)
 {
-    EXPECT_FALSE (roll->getQuickDetune().startQuickDetune (0));
-    EXPECT_FALSE (roll->getQuickDetune().startQuickDetune (3));
+    EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (0));
+    EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (3));
 
     select ({ source, other });
-    EXPECT_FALSE (roll->getQuickDetune().startQuickDetune (1));
+    EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (1));
 
     auto bent = original;
     bent.pitchPoints.resize (2);
@@ -299,15 +299,15 @@ TEST_F (RollQuickDetuneTest, StartRefusesOtherHandlesSeveralNotesAndABendingNote
     store.replaceNoteById (bent);
     roll->getDocument().syncNotesFromStore();
     select ({ source });
-    EXPECT_FALSE (roll->getQuickDetune().startQuickDetune (5));
+    EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (5));
 
     // With none selected the focused note is the source
     store.replaceNoteById (original);
     roll->getSelection().clearNotes();
     roll->getSelection().setPrimaryId (source);
-    EXPECT_TRUE (roll->getQuickDetune().startQuickDetune (5));
-    EXPECT_FALSE (roll->getQuickDetune().startQuickDetune (5)) << "no second start while it runs";
-    roll->getQuickDetune().cancelDetuneTool();
+    EXPECT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (5));
+    EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (5)) << "no second start while it runs";
+    roll->getTools().getQuickDetune().cancelDetuneTool();
 }
 
 TEST_F (RollQuickDetuneTest, AnOpenUnisonWindowKeepsThePullFromStarting)
@@ -317,7 +317,7 @@ TEST_F (RollQuickDetuneTest, AnOpenUnisonWindowKeepsThePullFromStarting)
     const int undoBefore = store.getNumUndoStates();
     const auto notesBefore = store.copyNotes(); // the window's own preview
 
-    EXPECT_FALSE (roll->getQuickDetune().startQuickDetune (1));
+    EXPECT_FALSE (roll->getTools().getQuickDetune().startQuickDetune (1));
     EXPECT_FALSE (detune().isActive());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     const auto notesAfter = store.copyNotes();
@@ -329,13 +329,13 @@ TEST_F (RollQuickDetuneTest, AnOpenUnisonWindowKeepsThePullFromStarting)
 
     roll->getToolWindows().unisonWindow->onCancel();
     ASSERT_EQ (roll->getToolWindows().unisonWindow, nullptr);
-    EXPECT_TRUE (roll->getQuickDetune().startQuickDetune (1)) << "it starts once the window is closed";
-    roll->getQuickDetune().cancelDetuneTool();
+    EXPECT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1)) << "it starts once the window is closed";
+    roll->getTools().getQuickDetune().cancelDetuneTool();
 }
 
 TEST_F (RollQuickDetuneTest, TheRailAddsDragsAndRemovesPointsButKeepsItsEnds)
 {
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
     detune().pullTo (yForDepth (2.0), false);
     detune().mouseUp();
     detune().layout();
@@ -362,7 +362,7 @@ TEST_F (RollQuickDetuneTest, TheRailAddsDragsAndRemovesPointsButKeepsItsEnds)
     const auto middle = detune().getState().railPointPositions[1];
     EXPECT_TRUE (detune().pressAt (middle.x, middle.y, true));
     EXPECT_EQ (detune().getState().railPoints.size(), 2u);
-    roll->getQuickDetune().cancelDetuneTool();
+    roll->getTools().getQuickDetune().cancelDetuneTool();
 }
 
 TEST_F (RollQuickDetuneTest, ItsWidgetsArePaintedWhereTheirRectanglesAre)
@@ -376,7 +376,7 @@ TEST_F (RollQuickDetuneTest, ItsWidgetsArePaintedWhereTheirRectanglesAre)
     };
 
     const auto idle = paint();
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
     detune().pullTo (yForDepth (1.0), false);
     detune().mouseUp();
     const auto armed = paint();
@@ -406,13 +406,13 @@ TEST_F (RollQuickDetuneTest, ItsWidgetsArePaintedWhereTheirRectanglesAre)
     const auto cancel = armed.getPixelAt ((int) s.cancelRect.getX() + 3, (int) s.cancelRect.getCentreY());
     EXPECT_NE (apply.getARGB(), cancel.getARGB());
     EXPECT_TRUE (s.panelRect.getY() >= s.railRect.getBottom() || s.panelRect.getBottom() <= s.railRect.getY());
-    roll->getQuickDetune().cancelDetuneTool();
+    roll->getTools().getQuickDetune().cancelDetuneTool();
 }
 
 TEST_F (RollQuickDetuneTest, TheWheelOverItsWidgetsStepsTheVoicesAndApplyKeepsTheCountForTheNextPull)
 {
     const int savedVoices = getAppSettings().getInt ("quickDetuneVoices");
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
     detune().pullTo (yForDepth (1.0), false);
     detune().mouseUp();
     detune().layout();
@@ -443,18 +443,18 @@ TEST_F (RollQuickDetuneTest, TheWheelOverItsWidgetsStepsTheVoicesAndApplyKeepsTh
 
     const auto voice = *roll->getSelection().getNoteIds().begin();
     select ({ voice });
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (5));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (5));
     EXPECT_EQ (detune().getState().voices, 4) << "the next pull starts with the kept count";
-    roll->getQuickDetune().cancelDetuneTool();
+    roll->getTools().getQuickDetune().cancelDetuneTool();
     getAppSettings().setInt ("quickDetuneVoices", savedVoices, false);
 }
 
 TEST_F (RollQuickDetuneTest, UndoWhileItRunsCancelsIt)
 {
-    ASSERT_TRUE (roll->getQuickDetune().startQuickDetune (1));
+    ASSERT_TRUE (roll->getTools().getQuickDetune().startQuickDetune (1));
     detune().pullTo (yForDepth (1.0), false);
     detune().mouseUp();
-    EXPECT_TRUE (roll->getHistory().undoOrRedo (false));
+    EXPECT_TRUE (roll->getCommands().getHistory().undoOrRedo (false));
     EXPECT_FALSE (detune().isActive());
     EXPECT_TRUE (NoteEdits::findNote (store, source).has_value());
     EXPECT_EQ (store.copyNotes().size(), 2u);

@@ -57,7 +57,7 @@ protected:
         AppSettings::resetInstanceForTests();
     }
 
-    RollQuickStartCard& card() { return roll.getQuickStartCard(); }
+    RollQuickStartCard& card() { return roll.getPanels().getQuickStartCard(); }
     const RollQuickStartCard::Layout& layout() { return card().getLayout(); }
 
     /** Paints the whole roll, twice so that the fade-in has ended; the glyphs of the last paint. */
@@ -366,8 +366,8 @@ TEST_F (RollQuickStartCardTest, ModalPanelsOpeningOverTheCardHideIt)
     };
 
     const Case cases[] = {
-        { "User Preferences", [] (PianoRollEditor& r) { r.getPreferences().open(); },
-          [] (PianoRollEditor& r) { r.getPreferences().close(); } },
+        { "User Preferences", [] (PianoRollEditor& r) { r.getPanels().getPreferences().open(); },
+          [] (PianoRollEditor& r) { r.getPanels().getPreferences().close(); } },
         { "the shortcut reference", [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().open (false); },
           [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().close(); } },
         { "the shortcut editor", [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().open (true); },

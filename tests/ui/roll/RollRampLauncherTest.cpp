@@ -285,7 +285,7 @@ TEST_F (RollRampLauncherTest, TheNoteAndSelectionMenusOpenRampOnTheSelection)
     EXPECT_EQ (selectionMenu.findItem (selectionmenu::ramp)->label, "Ramp 3 notes...");
     EXPECT_EQ (downPressesTo (selectionMenu, selectionmenu::ramp), 8);
 
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::ramp, ids[0]);
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::ramp, ids[0]);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (launchers().getRampLauncher().sourceIds(), ids);
     window()->onCancel();
@@ -294,9 +294,9 @@ TEST_F (RollRampLauncherTest, TheNoteAndSelectionMenusOpenRampOnTheSelection)
     select ({ ids[0] });
     NoteMenuContext clicked;
     NoteMenuFacts noteFacts;
-    roll->getNoteMenu().gatherNoteMenu (ids[2], { 400.0f, 100.0f }, clicked, noteFacts);
+    roll->getCommands().getNoteMenu().gatherNoteMenu (ids[2], { 400.0f, 100.0f }, clicked, noteFacts);
     ASSERT_NE (buildNoteMenu (noteFacts).findItem (notemenu::ramp), nullptr);
-    roll->getNoteMenu().handleNoteMenuResult (notemenu::ramp, clicked);
+    roll->getCommands().getNoteMenu().handleNoteMenuResult (notemenu::ramp, clicked);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (launchers().getRampLauncher().sourceIds(), std::vector<int> { ids[2] });
     window()->onCancel();

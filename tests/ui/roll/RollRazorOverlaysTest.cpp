@@ -62,7 +62,7 @@ protected:
     static float x (double beat) { return 46.0f + 31.25f * (float) beat; }
     static float rowTop (double pitch) { return 88.0f + (72.0f - (float) pitch) * 20.0f; }
 
-    RollRazor& razor() { return roll.getRazor(); }
+    RollRazor& razor() { return roll.getTools().getRazor(); }
     RollSelectionBoxes& boxes() { return roll.getPointerRouter().getSelectionBoxes(); }
 
     juce::Image paintLayer (const char* name)
@@ -359,8 +359,8 @@ TEST_F (RollRazorOverlaysTest, ThePlayStartMarkerTakesItsHeadAroundTheTopAndItsL
     // On the roll the marker stands at the play cursor's beat
     roll.getPlayback().setCursor (4.0);
     const float top = roll.getViewport().getNoteArea().getY();
-    EXPECT_TRUE (roll.getOverlays().hitPlayStartMarker (x (4.0), top));
-    EXPECT_FALSE (roll.getOverlays().hitPlayStartMarker (x (4.0) + 8.0f, top));
+    EXPECT_TRUE (roll.getPainters().getOverlays().hitPlayStartMarker (x (4.0), top));
+    EXPECT_FALSE (roll.getPainters().getOverlays().hitPlayStartMarker (x (4.0) + 8.0f, top));
 }
 
 TEST_F (RollRazorOverlaysTest, TheFixedToastsShowTheirTitlesAndTextsAtLevelZero)

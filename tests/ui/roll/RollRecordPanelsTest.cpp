@@ -136,7 +136,7 @@ protected:
     void openRecordingFromPill()
     {
         paintCards();
-        const auto pill = roll.getRecordArmPanel().getPillBounds();
+        const auto pill = roll.getPanels().getRecordArmPanel().getPillBounds();
         ASSERT_FALSE (pill.isEmpty());
         click (pill.getCentre(), true);
         ASSERT_TRUE (roll.getOpenPanels().isOpen<RollRecordPanel>());
@@ -144,7 +144,7 @@ protected:
         paintCards();
     }
 
-    const RollRecordPanel::Areas& areas() { return roll.getRecordPanel().getAreas(); }
+    const RollRecordPanel::Areas& areas() { return roll.getPanels().getRecordPanel().getAreas(); }
 
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
@@ -159,38 +159,38 @@ protected:
 TEST_F (RollRecordPanelsTest, TheRecordingCardOpensFromThePillAndSettlesToItsContent)
 {
     paintCards();
-    const auto pill = roll.getRecordArmPanel().getPillBounds();
+    const auto pill = roll.getPanels().getRecordArmPanel().getPillBounds();
     EXPECT_FLOAT_EQ (pill.getRight(), 1046.0f - 52.0f);
     EXPECT_FLOAT_EQ (pill.getHeight(), 26.0f);
 
     // A right click opens "Recording"; its first paint is 760 high, the next one its measured content
     click (pill.getCentre(), true);
     ASSERT_TRUE (roll.getOpenPanels().isOverlayOpen());
-    EXPECT_FALSE (roll.getRecordArmPanel().recArmPanelOpen);
+    EXPECT_FALSE (roll.getPanels().getRecordArmPanel().recArmPanelOpen);
     paintCards();
-    EXPECT_FLOAT_EQ (roll.getRecordPanel().getModalBounds().getHeight(), 760.0f);
+    EXPECT_FLOAT_EQ (roll.getPanels().getRecordPanel().getModalBounds().getHeight(), 760.0f);
     paintCards();
-    const float settled = roll.getRecordPanel().getModalBounds().getHeight();
+    const float settled = roll.getPanels().getRecordPanel().getModalBounds().getHeight();
     EXPECT_NE (settled, 760.0f);
     EXPECT_GE (settled, 200.0f);
     EXPECT_LE (settled, 1500.0f);
     EXPECT_LT (areas().rawCard.getBottom(), areas().done.getY() + 1.0f);
     // The MIDI source card, which the heartbeat repaints while the card is open, names the enabled input
-    EXPECT_TRUE (roll.getRecordPanel().getModalBounds().contains (areas().midiStatus));
+    EXPECT_TRUE (roll.getPanels().getRecordPanel().getModalBounds().contains (areas().midiStatus));
     EXPECT_EQ (RollRecordPanel::readSource (&host).inputs, juce::StringArray ("Keys A"));
     roll.getHeartbeat().tick();
 
     // A press on a control keeps it open; Done, the close cross, Escape and a press outside close it
     click (areas().countIn.getCentre());
-    EXPECT_TRUE (roll.getRecordPanel().isMpeRecordModalOpen());
+    EXPECT_TRUE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
     click (areas().done.getCentre());
-    EXPECT_FALSE (roll.getRecordPanel().isMpeRecordModalOpen());
+    EXPECT_FALSE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
     openRecordingFromPill();
     click ({ 2.0f, 2.0f });
-    EXPECT_FALSE (roll.getRecordPanel().isMpeRecordModalOpen());
+    EXPECT_FALSE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
     openRecordingFromPill();
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.getRecordPanel().isMpeRecordModalOpen());
+    EXPECT_FALSE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
 }
 
 TEST_F (RollRecordPanelsTest, TheTimingOffsetClampsAtItsEndsAndReachesTheRecorder)
@@ -212,7 +212,7 @@ TEST_F (RollRecordPanelsTest, TheTimingOffsetClampsAtItsEndsAndReachesTheRecorde
         EXPECT_EQ ((int) savedRecordSetting ("recordOffsetMs"), c.expected);
     }
 
-    EXPECT_TRUE (roll.getRecordPanel().isMpeRecordModalOpen());
+    EXPECT_TRUE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
 }
 
 TEST_F (RollRecordPanelsTest, HighSampleMirrorsTheProcessorAndBypassesSimplification)
@@ -255,7 +255,7 @@ TEST_F (RollRecordPanelsTest, TheSliderSavesOnceOnReleaseAndNamesItsTolerance)
     const auto savedBefore = savedRecordSetting ("recordSimplifyStrength");
 
     press (at (0.25f));
-    EXPECT_EQ (roll.getRecordPanel().getSliderDrag(), 0);
+    EXPECT_EQ (roll.getPanels().getRecordPanel().getSliderDrag(), 0);
     dragTo (at (0.5f));
     EXPECT_NEAR (getAppSettings().getFloat ("recordSimplifyStrength"), 0.5f, 1.0e-3f);
     EXPECT_EQ (savedRecordSetting ("recordSimplifyStrength"), savedBefore); // not saved while dragged
@@ -263,7 +263,7 @@ TEST_F (RollRecordPanelsTest, TheSliderSavesOnceOnReleaseAndNamesItsTolerance)
     EXPECT_FLOAT_EQ (getAppSettings().getFloat ("recordSimplifyStrength"), 1.0f);
     dragTo (at (0.4f));
     release (at (0.4f));
-    EXPECT_EQ (roll.getRecordPanel().getSliderDrag(), -1);
+    EXPECT_EQ (roll.getPanels().getRecordPanel().getSliderDrag(), -1);
     EXPECT_NEAR ((double) savedRecordSetting ("recordSimplifyStrength"), 0.4, 1.0e-3);
 }
 
@@ -282,8 +282,8 @@ TEST_F (RollRecordPanelsTest, BendRangeAndExpressionCellsWriteTheRecorder)
     EXPECT_TRUE (host.curves[0]);
     EXPECT_FALSE (host.curves[1]);
     EXPECT_TRUE (host.curves[3]);
-    EXPECT_FALSE (roll.getRecordArmPanel().recArmPressure);
-    EXPECT_TRUE (roll.getRecordArmPanel().recArmPan);
+    EXPECT_FALSE (roll.getPanels().getRecordArmPanel().recArmPressure);
+    EXPECT_TRUE (roll.getPanels().getRecordArmPanel().recArmPan);
 
     // Without a processor the bend cells change nothing
     roll.setRollHost (nullptr);
@@ -296,7 +296,7 @@ TEST_F (RollRecordPanelsTest, BendRangeAndExpressionCellsWriteTheRecorder)
 //==============================================================================
 TEST_F (RollRecordPanelsTest, TheRecordArmCardListsArmsAndAddsAnArmedPitchBendLane)
 {
-    auto& arms = roll.getRecordArmPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
     const int paramLane = store.getCCLanes().addLane (-500, "Cutoff");
     roll.getDocument().ccLanes = store.getCCLanes().copyLanes();
 
@@ -348,7 +348,7 @@ TEST_F (RollRecordPanelsTest, TheRecordArmCardListsArmsAndAddsAnArmedPitchBendLa
 
 TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecorder)
 {
-    auto& arms = roll.getRecordArmPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
     paintCards();
     click (arms.getPillBounds().getCentre());
     paintCards();
@@ -407,11 +407,11 @@ TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecor
         reopened.setSize (1046, 588);
 
         if (cardFirst)
-            reopened.getRecordArmPanel();
+            reopened.getPanels().getRecordArmPanel();
 
         reopened.getDocument().ccLanes = lanes;
         reopened.setRollHost (&host);
-        const auto& shown = reopened.getRecordArmPanel();
+        const auto& shown = reopened.getPanels().getRecordArmPanel();
         EXPECT_TRUE (shown.isLaneArmed (heldLane));
         EXPECT_FALSE (shown.isLaneArmed (freeLane));
         EXPECT_EQ (host.laneArms.size(), laneCalls);
@@ -429,7 +429,7 @@ TEST_F (RollRecordPanelsTest, NotesOffHidesTheExpressionsAndTheArmsReachTheRecor
 TEST_F (RollRecordPanelsTest, BothCardsPaintAtScaleOneAndTwo)
 {
     roll.setSize (1046, 900); // tall enough for the whole Recording card
-    auto& arms = roll.getRecordArmPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
     paintCards();
     click (arms.getPillBounds().getCentre());
 
@@ -464,7 +464,7 @@ TEST_F (RollRecordPanelsTest, BothCardsPaintAtScaleOneAndTwo)
         auto image = paintCards (scale);
         const auto at = [&image, scale] (juce::Point<float> p)
         { return image.getPixelAt ((int) (p.x * scale), (int) (p.y * scale)); };
-        const auto bounds = roll.getRecordPanel().getModalBounds();
+        const auto bounds = roll.getPanels().getRecordPanel().getModalBounds();
 
         // The red dot of the header, the dimmed roll beside the card and Done in the accent
         const auto dot = at ({ bounds.getX() + 24.0f + 5.0f, bounds.getY() + 18.0f + 12.0f });
@@ -514,27 +514,27 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
                                         { 320.0f, 360.0f, 120.0f, 28.0f },
                                         { 320.0f, 300.0f, 200.0f, 24.0f } };
     const std::vector<ModalPanel> panels {
-        { "Set Pitch", [this] { roll.getSetPitchPanel().openSetPitchPanel ({}, {}); },
-          [this] { return roll.getSetPitchPanel().isOpen(); },
-          [this] { return roll.getSetPitchPanel().getHitAreas().noteMode; } },
-        { "Stretch MIDI to BPM", [this] { roll.getStretchBpm().openStretchBpm (120.0); },
-          [this] { return roll.getStretchBpm().isOpen(); },
-          [this] { return roll.getStretchBpm().getHitAreas().fromBox; } },
-        { "PLAYBACK SETTINGS", [this] { roll.getPlaybackSettings().openPlaybackSettings(); },
-          [this] { return roll.getPlaybackSettings().isOpen(); },
-          [this] { return roll.getPlaybackSettings().getHitAreas().startBarBox; } },
-        { "Tuning Snap", [this] { roll.getTuningPanels().setPanelOpen (true); },
-          [this] { return roll.getTuningPanels().isPanelOpen(); },
-          [this] { return roll.getTuningPanels().getPanel().getAreas().bassAuto; } },
-        { "MPE Expression Defaults", [this] { roll.getMpeDefaults().open(); },
-          [this] { return roll.getMpeDefaults().mpeDefaultsOpen(); },
-          [this] { return roll.getMpeDefaults().getHitAreas().manualSegment; } },
+        { "Set Pitch", [this] { roll.getPanels().getSetPitchPanel().openSetPitchPanel ({}, {}); },
+          [this] { return roll.getPanels().getSetPitchPanel().isOpen(); },
+          [this] { return roll.getPanels().getSetPitchPanel().getHitAreas().noteMode; } },
+        { "Stretch MIDI to BPM", [this] { roll.getPanels().getStretchBpm().openStretchBpm (120.0); },
+          [this] { return roll.getPanels().getStretchBpm().isOpen(); },
+          [this] { return roll.getPanels().getStretchBpm().getHitAreas().fromBox; } },
+        { "PLAYBACK SETTINGS", [this] { roll.getPanels().getPlaybackSettings().openPlaybackSettings(); },
+          [this] { return roll.getPanels().getPlaybackSettings().isOpen(); },
+          [this] { return roll.getPanels().getPlaybackSettings().getHitAreas().startBarBox; } },
+        { "Tuning Snap", [this] { roll.getPanels().getTuningPanels().setPanelOpen (true); },
+          [this] { return roll.getPanels().getTuningPanels().isPanelOpen(); },
+          [this] { return roll.getPanels().getTuningPanels().getPanel().getAreas().bassAuto; } },
+        { "MPE Expression Defaults", [this] { roll.getPanels().getMpeDefaults().open(); },
+          [this] { return roll.getPanels().getMpeDefaults().mpeDefaultsOpen(); },
+          [this] { return roll.getPanels().getMpeDefaults().getHitAreas().manualSegment; } },
         { "Recording", [this] { roll.openMpeRecordModal(); },
-          [this] { return roll.getRecordPanel().isMpeRecordModalOpen(); },
-          [this] { return roll.getRecordPanel().getAreas().countIn; } },
-        { "connect card", [this, card] { roll.getConnectCard().openConnectCard (card); },
-          [this] { return roll.getConnectCard().isConnectCardOpen(); },
-          [this] { return roll.getConnectCard().getAreas().link; } },
+          [this] { return roll.getPanels().getRecordPanel().isMpeRecordModalOpen(); },
+          [this] { return roll.getPanels().getRecordPanel().getAreas().countIn; } },
+        { "connect card", [this, card] { roll.getPanels().getConnectCard().openConnectCard (card); },
+          [this] { return roll.getPanels().getConnectCard().isConnectCardOpen(); },
+          [this] { return roll.getPanels().getConnectCard().getAreas().link; } },
     };
 
     for (const auto& panel : panels)
@@ -557,15 +557,15 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
     }
 
     // The connect card's link opens the guide and leaves it open; either close area closes it
-    roll.getConnectCard().openConnectCard (card);
+    roll.getPanels().getConnectCard().openConnectCard (card);
     click (card.link.getCentre());
     EXPECT_EQ (opened, juce::StringArray (RollConnectCard::connectGuideAddress, RollConnectCard::connectGuideAddress));
-    EXPECT_TRUE (roll.getConnectCard().isConnectCardOpen());
+    EXPECT_TRUE (roll.getPanels().getConnectCard().isConnectCardOpen());
     click (card.closeBottom.getCentre());
-    EXPECT_FALSE (roll.getConnectCard().isConnectCardOpen());
-    roll.getConnectCard().openConnectCard (card);
+    EXPECT_FALSE (roll.getPanels().getConnectCard().isConnectCardOpen());
+    roll.getPanels().getConnectCard().openConnectCard (card);
     click (card.closeTop.getCentre());
-    EXPECT_FALSE (roll.getConnectCard().isConnectCardOpen());
+    EXPECT_FALSE (roll.getPanels().getConnectCard().isConnectCardOpen());
     RollConnectCard::linkLauncher() = shippedLauncher;
 }
 
@@ -588,14 +588,14 @@ juce::Image paintCardsOverStripes (PianoRollEditor& roll, RecordingHost& host, f
 
     g.addTransform (juce::AffineTransform::scale (scale));
     const juce::Colour accent (0xff38bdf8), play (0xff22c55e);
-    auto& arms = roll.getRecordArmPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
     const std::vector<CCAutomationLane> lanes (2);
     arms.drawRecArmPill (g, true, (float) roll.getWidth(), 88.0f, 0.0); // a fixed moment of the pulsing dot
     arms.drawRecArmPanel (g, lanes, true, 46.0f, (float) roll.getWidth(), accent, pointer, scale);
 
-    if (roll.getRecordPanel().isMpeRecordModalOpen())
-        roll.getRecordPanel().drawMpeRecordModal (g, roll.getLocalBounds().toFloat(),
-                                                  RollRecordPanel::readSource (&host), accent, play, pointer, scale);
+    if (roll.getPanels().getRecordPanel().isMpeRecordModalOpen())
+        roll.getPanels().getRecordPanel().drawMpeRecordModal (
+            g, roll.getLocalBounds().toFloat(), RollRecordPanel::readSource (&host), accent, play, pointer, scale);
 
     return image;
 }
@@ -603,8 +603,8 @@ juce::Image paintCardsOverStripes (PianoRollEditor& roll, RecordingHost& host, f
 TEST_F (RollRecordPanelsTest, TheKeptCardsPaintWhatADirectFrameDrawsAndFollowWhatTheyShow)
 {
     roll.setSize (790, 860); // the whole Recording card fits
-    auto& arms = roll.getRecordArmPanel();
-    auto& panel = roll.getRecordPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
+    auto& panel = roll.getPanels().getRecordPanel();
     auto& settings = getAppSettings();
     arms.recArmPanelOpen = true;
     const std::array<RollLayerImage*, 3> layers { &arms.getPillLayer(), &arms.getCardLayer(), &panel.getCardLayer() };

@@ -206,8 +206,9 @@ TEST_F (RollRowFoldingTest, WhatUnfoldsTheRows)
     const Case cases[] = {
         { "a 19-step pitch grid", [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (19, 60.0); },
           [] (PianoRollEditor& r) { r.getKeyScale().setEdoGrid (12, 60.0); } },
-        { "an image overlay", [] (PianoRollEditor& r) { r.getDropTargets().getImageOverlay().shown = true; },
-          [] (PianoRollEditor& r) { r.getDropTargets().getImageOverlay().shown = false; } },
+        { "an image overlay",
+          [] (PianoRollEditor& r) { r.getCommands().getDropTargets().getImageOverlay().shown = true; },
+          [] (PianoRollEditor& r) { r.getCommands().getDropTargets().getImageOverlay().shown = false; } },
         { "the highlight off", [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (false, 0, 0, false); },
           [] (PianoRollEditor& r) { r.getKeyScale().setKeyAndScale (true, 0, 0, false); } },
         { "Fold to Scale off", [] (PianoRollEditor& r) { r.getKeyScale().setFolded (false); },

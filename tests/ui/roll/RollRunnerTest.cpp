@@ -366,13 +366,13 @@ TEST_F (RollRunnerKeysTest, CtrlShiftRSwitchesTheRunnerOnAndOff)
 {
     auto& component = static_cast<juce::Component&> (roll);
     const auto ctrlShift = juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier;
-    EXPECT_FALSE (roll.getRunner().isRunnerEnabled());
+    EXPECT_FALSE (roll.getPainters().getRunner().isRunnerEnabled());
     EXPECT_TRUE (component.keyPressed (juce::KeyPress ('R', ctrlShift, 0)));
-    EXPECT_TRUE (roll.getRunner().isRunnerEnabled());
+    EXPECT_TRUE (roll.getPainters().getRunner().isRunnerEnabled());
     EXPECT_TRUE (component.keyPressed (juce::KeyPress ('r', ctrlShift, 0)));
-    EXPECT_FALSE (roll.getRunner().isRunnerEnabled());
+    EXPECT_FALSE (roll.getPainters().getRunner().isRunnerEnabled());
 
     // Ctrl+R alone is not the runner's key
     component.keyPressed (juce::KeyPress ('R', juce::ModifierKeys::ctrlModifier, 0));
-    EXPECT_FALSE (roll.getRunner().isRunnerEnabled());
+    EXPECT_FALSE (roll.getPainters().getRunner().isRunnerEnabled());
 }

@@ -45,7 +45,7 @@ protected:
         juce::PopupMenu::dismissAllActiveMenus();
     }
 
-    RollSaveStampCard& card() { return roll.getSaveStampCard(); }
+    RollSaveStampCard& card() { return roll.getTools().getSaveStampCard(); }
     RollSaveStampCard::Layout layout() { return card().layoutCard (roll.getLocalBounds().toFloat()); }
 
     /** A left press on the roll, as JUCE delivers it. */
@@ -59,7 +59,7 @@ protected:
 
     void openFromTheMenu()
     {
-        roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::saveStamp, -1);
+        roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::saveStamp, -1);
         ASSERT_TRUE (card().isOpen());
     }
 
@@ -78,7 +78,7 @@ protected:
 TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEveryPress)
 {
     roll.getSelection().setNoteIds ({});
-    roll.getSaveStampCard().openSaveStampCard();
+    roll.getTools().getSaveStampCard().openSaveStampCard();
     EXPECT_FALSE (card().isOpen());
 
     roll.getSelection().setNoteIds (selected);
@@ -144,7 +144,7 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
     NoteMenuContext context;
     context.clickedNoteId = store.copyNotes().back().id;
     ASSERT_EQ (selected.count (context.clickedNoteId), 0u);
-    roll.getNoteMenu().handleNoteMenuResult (notemenu::saveStamp, context);
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::saveStamp, context);
     ASSERT_TRUE (card().isOpen());
     EXPECT_EQ (card().pendingStamp.noteCount, 1);
     EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { context.clickedNoteId });
@@ -165,7 +165,7 @@ TEST_F (RollSaveStampCardTest, SaveWritesTheStampFileListsItAndChoosesItUnderThe
 
     roll.getToolState().currentTool = RollTool::stamp;
     int tabShown = 0;
-    roll.getStampBrowser().showStampsTab = [&tabShown] { ++tabShown; };
+    roll.getTools().getStampBrowser().showStampsTab = [&tabShown] { ++tabShown; };
 
     openFromTheMenu();
     card().getNameField()->setText ("Rising Fifths");
@@ -192,7 +192,7 @@ TEST_F (RollSaveStampCardTest, SaveWritesTheStampFileListsItAndChoosesItUnderThe
     const auto* reread = library.findStamp (saved.file);
     ASSERT_NE (reread, nullptr);
     EXPECT_EQ (reread->notes.size(), 2u);
-    EXPECT_EQ (roll.getStampBrowser().stampPanelSelection, saved.file);
+    EXPECT_EQ (roll.getTools().getStampBrowser().stampPanelSelection, saved.file);
     EXPECT_EQ (tabShown, 1);
 
     // An empty name becomes "Stamp " and the library's size + 1; under another tool nothing is chosen

@@ -37,7 +37,7 @@ protected:
     ScaleHighlightDialog& open()
     {
         roll.showScaleHighlightDialog();
-        auto* window = roll.getScaleHighlight().getWindow();
+        auto* window = roll.getCommands().getScaleHighlight().getWindow();
         EXPECT_NE (window, nullptr);
         return *window;
     }
@@ -77,7 +77,7 @@ TEST_F (RollScaleHighlightTest, OpensWithTheKeyGuessedFromTheNotes)
     EXPECT_EQ (window.getBounds().withX (0), placed.withX (0));
     EXPECT_LE (window.getX(), placed.getX());
     EXPECT_GE (window.getX(), placed.getX() - 60);
-    EXPECT_EQ (roll.getScaleHighlight().getScaleKeyAtLaunch(), 7);
+    EXPECT_EQ (roll.getCommands().getScaleHighlight().getScaleKeyAtLaunch(), 7);
 
     // A chosen key is not guessed over
     roll.getKeyScale().setKeyChosen (true);
@@ -146,7 +146,7 @@ TEST_F (RollScaleHighlightTest, LiveChangesReachTheRollAndDoneSavesTheBrightness
     EXPECT_NEAR (getAppSettings().getFloat ("scaleWashBrightness"), 3.0f, 0.02f);
 
     click (window, l.doneButton.getCentre());
-    EXPECT_EQ (roll.getScaleHighlight().getWindow(), nullptr);
+    EXPECT_EQ (roll.getCommands().getScaleHighlight().getWindow(), nullptr);
     EXPECT_EQ (roll.getKeyScale().getRoot(), 2);
     EXPECT_TRUE (roll.getKeyScale().isHighlighted());
     runLoop();
@@ -204,19 +204,19 @@ TEST_F (RollScaleHighlightTest, SnapAndDeleteAreOneUndoStepEach)
 
 TEST_F (RollScaleHighlightTest, TheGridMenuOffersTheWindow)
 {
-    auto menu = roll.getGridMenus().buildGridMenu();
+    auto menu = roll.getCommands().getGridMenus().buildGridMenu();
     const auto* item = menu.findItem (gridmenu::scale);
     ASSERT_NE (item, nullptr);
     EXPECT_EQ (item->label, "Scale...");
 
     roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
     roll.getKeyScale().setLocked (true);
-    EXPECT_EQ (roll.getGridMenus().scaleItemLabel(), "Scale Lock:  D Major (Ionian)...");
+    EXPECT_EQ (roll.getCommands().getGridMenus().scaleItemLabel(), "Scale Lock:  D Major (Ionian)...");
     roll.getKeyScale().setLocked (false);
-    EXPECT_EQ (roll.getGridMenus().scaleItemLabel(), "Scale:  D Major (Ionian)...");
+    EXPECT_EQ (roll.getCommands().getGridMenus().scaleItemLabel(), "Scale:  D Major (Ionian)...");
 
-    roll.getGridMenus().handleGridMenuResult (gridmenu::scale);
-    EXPECT_NE (roll.getScaleHighlight().getWindow(), nullptr);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::scale);
+    EXPECT_NE (roll.getCommands().getScaleHighlight().getWindow(), nullptr);
     runLoop();
 }
 

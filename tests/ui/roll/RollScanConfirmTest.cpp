@@ -146,7 +146,7 @@ protected:
     {
         PianoRollFixture::SetUp();
         roll.setRollHost (&host);
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
@@ -154,12 +154,12 @@ protected:
         for (const auto& layer : layers.getLayers())
             layer.analyser->stop();
 
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayers (nullptr);
         roll.setRollHost (nullptr);
         PianoRollFixture::TearDown();
     }
 
-    RollScanConfirm& card() { return roll.getScanConfirm(); }
+    RollScanConfirm& card() { return roll.getPanels().getScanConfirm(); }
 
     template <typename Condition>
     bool waitFor (Condition&& condition)
@@ -258,7 +258,7 @@ TEST_F (RollScanConfirmTest, ADroppedAudioFileOpensTheCardInsteadOfAddingALayer)
     press (card().getHits().cancel.getCentre());
     EXPECT_FALSE (card().isOpen());
     EXPECT_EQ (card().getBpmField(), nullptr);
-    roll.getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayers (nullptr);
     static_cast<juce::FileDragAndDropTarget&> (roll).filesDropped ({ file.getFullPathName() }, 500, 300);
     EXPECT_FALSE (card().isOpen());
     EXPECT_TRUE (layers.getLayers().empty());
@@ -467,7 +467,7 @@ TEST_F (RollScanConfirmTest, ConvertModesPickThePageAndPresetAndReplaceTakesTheA
 {
     const auto file = tone (temp.folder.getChildFile ("hum.wav"), 1.0);
     auto& settings = getAppSettings();
-    auto& scan = roll.getScan();
+    auto& scan = roll.getTools().getScan();
     const auto scanWith = [&] (int convert, bool replace)
     {
         dropAndRead (file);

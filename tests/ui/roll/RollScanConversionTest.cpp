@@ -45,16 +45,16 @@ protected:
     {
         PianoRollFixture::SetUp();
         setKnownView (roll);
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
     {
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayers (nullptr);
         PianoRollFixture::TearDown();
     }
 
-    RollScan& scan() { return roll.getScan(); }
+    RollScan& scan() { return roll.getTools().getScan(); }
 
     /** Runs the message loop until the condition holds (at most about 30 s). */
     template <typename Condition>
@@ -69,8 +69,8 @@ protected:
     /** Adds the file as a layer and waits for its scan. */
     void scanFile (const juce::File& file)
     {
-        ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
-                                                  -1.0, -1.0));
+        ASSERT_TRUE (roll.getTools().getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false,
+                                                             -1.0, 0, 1, -1.0, -1.0));
         auto analyser = scan().getActiveAnalyser();
         ASSERT_NE (analyser, nullptr);
         ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing(); }));
@@ -79,7 +79,7 @@ protected:
     /** Convert, and the answer. */
     void convert()
     {
-        roll.getScan().startExtraction (false);
+        roll.getTools().getScan().startExtraction (false);
         ASSERT_TRUE (scan().isExtractRunning());
         ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); })) << scan().getStatus();
     }
@@ -105,12 +105,12 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     EXPECT_EQ (layers.getLayers().front().name, "steps.wav");
 
     // A preset without a conversion only sets the sliders
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_FALSE (scan().extractPolyphonic);
     EXPECT_FLOAT_EQ (scan().extractSliders[6], 0.6f);
 
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().startExtraction (false);
     EXPECT_TRUE (scan().getStatus().startsWith ("Analyzing ")) << scan().getStatus();
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 })) << scan().getStatus();
@@ -125,7 +125,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
     const auto task = scan().getTaskId();
     const auto result = scan().getResult();
     scan().extractSliders[4] = 0.0f;
-    roll.getScan().extractSliderChanged (4);
+    roll.getTools().getScan().extractSliderChanged (4);
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_EQ (scan().getTaskId(), task);
     EXPECT_EQ (scan().getResult(), result);
@@ -139,7 +139,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 
     // Accept: the notes in one undo step, selected; one undo takes them all away
     const int undoBefore = store.getNumUndoStates();
-    roll.getScan().acceptExtractPreview();
+    roll.getTools().getScan().acceptExtractPreview();
     EXPECT_EQ (store.copyNotes().size(), 3u);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
     EXPECT_EQ (roll.getSelection().getNoteIds().size(), 3u);
@@ -159,7 +159,7 @@ TEST_F (RollScanConversionTest, AVoiceConversionPreviewsReshapesAndAcceptsAsOneU
 TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
     const auto kept = *scan().getResult();
@@ -188,7 +188,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
     // Discard raises the generation: the answer to the request before it no longer counts
     convert();
     const auto before = *scan().getResult();
-    roll.getScan().clearExtractPreview();
+    roll.getTools().getScan().clearExtractPreview();
     EXPECT_TRUE (scan().getStatus().isEmpty());
     scan().handleExtractionResult (std::make_shared<const ExtractionResult> (before));
     EXPECT_TRUE (scan().getPreviewNotes().empty());
@@ -197,7 +197,7 @@ TEST_F (RollScanConversionTest, AnswersForAnOlderRequestOrAnotherScanAreDropped)
 TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
@@ -206,7 +206,7 @@ TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
     analyser->reloadSource();
     ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing(); }));
     const int undoBefore = store.getNumUndoStates();
-    roll.getScan().acceptExtractPreview();
+    roll.getTools().getScan().acceptExtractPreview();
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
@@ -216,7 +216,7 @@ TEST_F (RollScanConversionTest, AcceptOfAPreviewOfAnotherAnalysisRemakesIt)
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (previewPitches(), (std::vector<int> { 60, 64, 67 }));
 
-    roll.getScan().acceptExtractPreview();
+    roll.getTools().getScan().acceptExtractPreview();
     EXPECT_EQ (store.copyNotes().size(), 3u);
 }
 
@@ -238,7 +238,7 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
     // Quantize re-shapes in place
     const auto task = scan().getTaskId();
     scan().extractSliders[7] = 1.0f;
-    roll.getScan().extractSliderChanged (7);
+    roll.getTools().getScan().extractSliderChanged (7);
     EXPECT_EQ (scan().getTaskId(), task);
     EXPECT_EQ (previewPitches(), pitches);
 }
@@ -246,7 +246,7 @@ TEST_F (RollScanConversionTest, APolyphonicConversionFindsTheSteps)
 TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelection)
 {
     // No layer: nothing happens
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().startExtraction (false);
     EXPECT_FALSE (scan().isExtractRunning());
     EXPECT_TRUE (scan().getStatus().isEmpty());
 
@@ -254,20 +254,20 @@ TEST_F (RollScanConversionTest, ConvertRefusesWithoutAScanOrWithATooShortSelecti
     const auto junk = temp.folder.getChildFile ("junk.wav");
     junk.replaceWithText ("not audio");
     scanFile (junk);
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(), "Scan a file first.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // 40 ms of audio selected (0.08 beats at 120 BPM)
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
     roll.getPlayback().setLoop (true, 1.0, 1.08);
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(),
                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.");
     EXPECT_FALSE (scan().isExtractRunning());
 
     // A selection of the middle step converts only that one
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     roll.getPlayback().setLoop (true, 1.3, 2.7);
     convert();
     EXPECT_EQ (previewPitches(), (std::vector<int> { 64 }));
@@ -278,7 +278,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
 {
     const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
     scanFile (file);
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     convert();
     ASSERT_FALSE (scan().getPreviewNotes().empty());
 
@@ -287,7 +287,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getScan().drawExtractPreview (g);
+        roll.getTools().getScan().drawExtractPreview (g);
         return image;
     };
     const auto& first = scan().getPreviewNotes().front();
@@ -303,7 +303,7 @@ TEST_F (RollScanConversionTest, AChangeOfActiveLayerDropsThePreview)
     EXPECT_EQ (scan().getResult(), nullptr);
     EXPECT_EQ (paint().getPixelAt (at.x, at.y).getAlpha(), 0);
 
-    roll.getScan().clearScanLayers();
+    roll.getTools().getScan().clearScanLayers();
     EXPECT_TRUE (layers.getLayers().empty());
     EXPECT_EQ (scan().getActiveAnalyser(), nullptr);
     EXPECT_TRUE (file.existsAsFile()) << "the layer did not own its file";
@@ -319,14 +319,14 @@ TEST_F (RollScanConversionTest, APreviewIsReshapedForANewBendRangeAtTheNextPaint
 
     roll.setRollHost (&host);
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     convert();
     EXPECT_EQ (scan().getBendRange(), 48);
 
     host.range = 12;
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    roll.getScan().drawExtractPreview (g);
+    roll.getTools().getScan().drawExtractPreview (g);
     EXPECT_EQ (scan().getBendRange(), 12);
     EXPECT_EQ (scan().getPreviewNotes().size(), 3u);
     roll.setRollHost (nullptr);
@@ -377,21 +377,21 @@ TEST_F (RollScanConversionTest, LayersFollowAProjectTempoOnceItHasHeldFor400Ms)
 TEST_F (RollScanConversionTest, TheAbPairSwapsTheShownLayer)
 {
     const auto file = testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps());
-    EXPECT_FALSE (roll.getScan().swapScanLayerAB()) << "no layers";
+    EXPECT_FALSE (roll.getTools().getScan().swapScanLayerAB()) << "no layers";
     scanFile (file);
     EXPECT_FALSE (layers.hasComparePair());
-    EXPECT_FALSE (roll.getScan().swapScanLayerAB()) << "one visible layer";
+    EXPECT_FALSE (roll.getTools().getScan().swapScanLayerAB()) << "one visible layer";
     EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 1) << "a first layer opens the view page";
     scanFile (file);
     ASSERT_TRUE (layers.hasComparePair());
     const int a = layers.getLayers()[1].id, b = layers.getLayers()[0].id;
 
-    ASSERT_TRUE (roll.getScan().swapScanLayerAB());
+    ASSERT_TRUE (roll.getTools().getScan().swapScanLayerAB());
     EXPECT_EQ (scan().getActiveLayerId(), b);
     EXPECT_EQ (scan().getActiveAnalyser(), layers.getLayers()[0].analyser);
     EXPECT_FALSE (layers.getLayers()[1].visible);
 
-    ASSERT_TRUE (roll.getScan().swapScanLayerAB());
+    ASSERT_TRUE (roll.getTools().getScan().swapScanLayerAB());
     EXPECT_EQ (scan().getActiveLayerId(), a);
     EXPECT_TRUE (layers.getLayers()[1].visible);
     EXPECT_FALSE (layers.getLayers()[0].visible);
@@ -409,10 +409,10 @@ TEST_F (RollScanConversionTest, ConvertPressedAgainWhileAnalysingCancels)
     }
 
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("long.wav"), samples));
-    roll.getScan().applyExtractPreset (0);
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().applyExtractPreset (0);
+    roll.getTools().getScan().startExtraction (false);
     ASSERT_TRUE (scan().isExtractRunning());
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(), "Cancelling...");
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
     EXPECT_EQ (scan().getStatus(), "Cancelled.");
@@ -427,13 +427,13 @@ TEST_F (RollScanConversionTest, AnEmptyAcceptInsertsNothingAndTheHeatMapMethodIn
     const int undoBefore = store.getNumUndoStates();
 
     // Accept without a preview
-    roll.getScan().acceptExtractPreview();
+    roll.getTools().getScan().acceptExtractPreview();
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
     EXPECT_TRUE (scan().getStatus().isEmpty());
 
     // The heat-map method makes no preview: it converts on its worker and inserts straight into the store
     scan().extractMethod = 1;
-    roll.getScan().startExtraction (false);
+    roll.getTools().getScan().startExtraction (false);
     EXPECT_EQ (scan().getStatus(), "Heatmap: converting...");
     EXPECT_TRUE (scan().isExtractRunning());
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning() && ! store.copyNotes().empty(); }));
@@ -444,13 +444,13 @@ TEST_F (RollScanConversionTest, AnEmptyAcceptInsertsNothingAndTheHeatMapMethodIn
 TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
 {
     scanFile (testsupport::writeMonoWav (temp.folder.getChildFile ("steps.wav"), threeSteps()));
-    roll.getScan().applyExtractPreset (0);
+    roll.getTools().getScan().applyExtractPreset (0);
     convert();
     ASSERT_EQ (scan().getPreviewNotes().size(), 3u);
 
     NoteSequence other;
     roll.getPatternSwitch().setSequence (other, 0.0);
-    roll.getScan().acceptExtractPreview();
+    roll.getTools().getScan().acceptExtractPreview();
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_TRUE (other.copyNotes().empty());
     EXPECT_EQ (roll.getToast().getTitle(), "Preview re-made");
@@ -458,7 +458,7 @@ TEST_F (RollScanConversionTest, APreviewAcceptedInAnotherPatternIsRemadeForIt)
     EXPECT_TRUE (scan().isExtractRunning()) << "the same scan converted again";
     ASSERT_TRUE (waitFor ([&] { return ! scan().isExtractRunning(); }));
 
-    roll.getScan().acceptExtractPreview();
+    roll.getTools().getScan().acceptExtractPreview();
     EXPECT_EQ (other.copyNotes().size(), 3u);
     EXPECT_TRUE (store.copyNotes().empty());
     roll.getPatternSwitch().setSequence (store, 0.0);

@@ -42,16 +42,16 @@ protected:
     {
         PianoRollFixture::SetUp();
         setKnownView (roll);
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
     {
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayers (nullptr);
         PianoRollFixture::TearDown();
     }
 
-    RollScan& scan() { return roll.getScan(); }
+    RollScan& scan() { return roll.getTools().getScan(); }
 
     template <typename Condition>
     bool waitFor (Condition&& condition)
@@ -173,7 +173,7 @@ TEST_F (RollScanHeatmapTest, DeliveriesOfTwelveAndOfNone)
 
 TEST_F (RollScanHeatmapTest, ADragAlongALineTracesANoteThatFollowsIt)
 {
-    auto& trace = roll.getScanTrace();
+    auto& trace = roll.getTools().getScanTrace();
     const auto& view = roll.getViewport();
     const auto xAt = [&] (double beat) { return view.beatToX (beat); };
     const auto yAt = [&] (double pitch)

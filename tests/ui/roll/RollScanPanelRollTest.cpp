@@ -29,12 +29,12 @@ protected:
         setKnownView (roll);
         getAppSettings().setInt ("scanPanelTab", 1, false);
         getAppSettings().setInt ("uiScale", 100, false);
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
     {
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayers (nullptr);
         PianoRollFixture::TearDown();
     }
 
@@ -42,9 +42,9 @@ protected:
     {
         const auto file = testsupport::writeMonoWav (folder.getFile().getChildFile ("tone 440.wav"),
                                                      testsupport::sineSamples (440.0, 1.0, 0.5f));
-        ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
-                                                  -1.0, -1.0));
-        const auto analyser = roll.getScan().getActiveAnalyser();
+        ASSERT_TRUE (roll.getTools().getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false,
+                                                             -1.0, 0, 1, -1.0, -1.0));
+        const auto analyser = roll.getTools().getScan().getActiveAnalyser();
         for (int i = 0; i < 3000 && analyser->isAnalysing(); ++i)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         ASSERT_FALSE (analyser->isAnalysing());
@@ -67,7 +67,7 @@ using RollScanPanelRollTesttest::RollScanPanelRollTest;
 TEST_F (RollScanPanelRollTest, AScannedLayerShowsTheCardAndTheRollsPressesReachIt)
 {
     ASSERT_TRUE (folder.getFile().createDirectory());
-    auto& panel = roll.getScanPanel();
+    auto& panel = roll.getPanels().getScanPanel();
 
     // No layer: no card
     testsupport::paintComponent (roll);
@@ -95,7 +95,7 @@ TEST_F (RollScanPanelRollTest, AScannedLayerShowsTheCardAndTheRollsPressesReachI
     // The hear strip's SYNTH stops the layer's audio through the same road
     testsupport::paintComponent (roll);
     click (panel.getHitAreas().hearSynth.getCentre());
-    EXPECT_FALSE (roll.getScan().getActiveAnalyser()->playbackEnabled.load());
+    EXPECT_FALSE (roll.getTools().getScan().getActiveAnalyser()->playbackEnabled.load());
     click (panel.getHitAreas().viewTab.getCentre());
     EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), 1);
 }
@@ -105,14 +105,14 @@ TEST_F (RollScanPanelRollTest, TheCancelButtonOfARunningScanStopsIt)
     ASSERT_TRUE (folder.getFile().createDirectory());
     const auto file = testsupport::writeMonoWav (folder.getFile().getChildFile ("long tone.wav"),
                                                  testsupport::sineSamples (440.0, 120.0, 0.4f));
-    ASSERT_TRUE (
-        roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 3, -1.0, -1.0));
-    const auto analyser = roll.getScan().getActiveAnalyser();
+    ASSERT_TRUE (roll.getTools().getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0,
+                                                         0, 3, -1.0, -1.0));
+    const auto analyser = roll.getTools().getScan().getActiveAnalyser();
     testsupport::paintComponent (roll);
     if (! analyser->isAnalysing())
         GTEST_SKIP() << "the scan ended before the picture";
 
-    const auto cancel = roll.getCanvasOverlays().getScanCancelBounds();
+    const auto cancel = roll.getPainters().getCanvasOverlays().getScanCancelBounds();
     ASSERT_FALSE (cancel.isEmpty());
     click (cancel.getCentre());
     for (int i = 0; i < 3000 && analyser->isAnalysing(); ++i)
@@ -125,13 +125,13 @@ TEST_F (RollScanPanelRollTest, TheImagePanelDrawnOverTheScanCardTakesThePressesT
 {
     ASSERT_TRUE (folder.getFile().createDirectory());
     scanTone();
-    auto& overlay = roll.getDropTargets().getImageOverlay();
+    auto& overlay = roll.getCommands().getDropTargets().getImageOverlay();
     overlay.image = juce::Image (juce::Image::ARGB, 40, 20, true);
     overlay.shown = true;
     testsupport::paintComponent (roll);
     testsupport::paintComponent (roll);
 
-    const auto card = roll.getScanPanel().getHitAreas().card;
+    const auto card = roll.getPanels().getScanPanel().getHitAreas().card;
     const auto slider = overlay.panelAreas.sliders[0];
     const juce::Point<float> p (slider.getX() + slider.getWidth() * 0.25f, slider.getCentreY());
     if (! card.contains (p))
@@ -141,6 +141,6 @@ TEST_F (RollScanPanelRollTest, TheImagePanelDrawnOverTheScanCardTakesThePressesT
     click (p);
     EXPECT_NEAR (overlay.opacity, 0.25f, 0.01f);
     EXPECT_EQ (getAppSettings().getInt ("scanPanelTab"), tab);
-    EXPECT_FALSE (roll.getScanPanel().isDragging());
+    EXPECT_FALSE (roll.getPanels().getScanPanel().isDragging());
     overlay = {};
 }

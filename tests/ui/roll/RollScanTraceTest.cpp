@@ -44,7 +44,7 @@ protected:
         return s;
     }
 
-    RollScanTrace& trace() { return roll->getScanTrace(); }
+    RollScanTrace& trace() { return roll->getTools().getScanTrace(); }
 
     float xAt (double beat) const { return roll->getViewport().beatToX (beat); }
     float yAt (double pitch) const

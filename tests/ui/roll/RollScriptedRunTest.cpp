@@ -26,8 +26,8 @@ protected:
 
     void TearDown() override
     {
-        roll.getScriptedRun().finishScriptedViewStep (7);
-        roll.getScriptedRun().finishScriptedViewStep (6);
+        roll.getCommands().getScriptedRun().finishScriptedViewStep (7);
+        roll.getCommands().getScriptedRun().finishScriptedViewStep (6);
         KnownViewFixture::TearDown();
     }
 
@@ -45,7 +45,7 @@ protected:
         return image;
     }
 
-    RollScriptedRun& run() { return roll.getScriptedRun(); }
+    RollScriptedRun& run() { return roll.getCommands().getScriptedRun(); }
 
     juce::TemporaryFile temporary;
     juce::File folder = temporary.getFile();
@@ -65,7 +65,7 @@ TEST_F (RollScriptedRunTest, ARegionIsLoggedOnceOnItsThirdChangedCheckAndNeverAf
     for (const auto& c : { Case { 1, 0 }, Case { 2, 0 }, Case { 3, 1 }, Case { 5, 1 } })
     {
         SCOPED_TRACE (c.changedChecks);
-        roll.getScriptedRun().finishScriptedViewStep (7);
+        roll.getCommands().getScriptedRun().finishScriptedViewStep (7);
         const int before = run().getCheckLog().size();
         run().compareWithBaseline (frameWith ({}), {}, false);
         ASSERT_TRUE (run().hasBaseline());
@@ -172,7 +172,7 @@ TEST_F (RollScriptedRunTest, TheTourProbesEightNotesTheGridKeysAndRulerAndEndsCl
         NoteEdits::addNoteAt (store, 70 - i, 1.0 + 2.0 * i, 1.0);
 
     roll.getDocument().syncNotesFromStore();
-    roll.getScriptedRun().runScriptedViewStep (7, 0);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
 
     const auto& probes = run().getProbes();
     ASSERT_EQ (probes.size(), 8u * 4u + 6u + 3u);
@@ -189,16 +189,16 @@ TEST_F (RollScriptedRunTest, TheTourProbesEightNotesTheGridKeysAndRulerAndEndsCl
 
     // The check's render is not counted as a frame of the canvas
     const int frames = roll.getPaintPass().getFrames().paintFrameCount;
-    roll.getScriptedRun().runScriptedViewStep (7, 1);
-    roll.getScriptedRun().runScriptedViewStep (7, 2);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 1);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 2);
     EXPECT_EQ (run().getCheckLog().size(), 0);
     EXPECT_EQ (roll.getPaintPass().getFrames().fullRepaintCount, 0);
     EXPECT_EQ (roll.getPaintPass().getFrames().paintFrameCount, frames + 2);
 
-    roll.getScriptedRun().runScriptedViewStep (7, 8);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 8);
     EXPECT_EQ (run().getProbeLabel(), probes[1].label);
 
-    roll.getScriptedRun().finishScriptedViewStep (7);
+    roll.getCommands().getScriptedRun().finishScriptedViewStep (7);
     EXPECT_FALSE (run().isRunActive());
     EXPECT_FALSE (run().hasBaseline());
     EXPECT_TRUE (run().getProbes().empty());
@@ -207,7 +207,7 @@ TEST_F (RollScriptedRunTest, TheTourProbesEightNotesTheGridKeysAndRulerAndEndsCl
 
 TEST_F (RollScriptedRunTest, ATourWithoutNotesStillProbesTheGridKeysAndRuler)
 {
-    roll.getScriptedRun().runScriptedViewStep (7, 0);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
     EXPECT_EQ (run().getProbes().size(), 9u);
 }
 
@@ -220,7 +220,7 @@ TEST_F (RollScriptedRunTest, ANoteHiddenUnderAnotherGetsNoHoverProbes)
                                                      roll.getViewport().noteNumberToY (66) + 10.0f);
     ASSERT_TRUE (shown == lower || shown == upper);
 
-    roll.getScriptedRun().runScriptedViewStep (7, 0);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
     EXPECT_EQ (run().getProbes().size(), 4u + 9u);
     EXPECT_TRUE (run().getProbes()[0].label.startsWith ("note " + juce::String (shown) + ":"));
 }
@@ -230,24 +230,24 @@ TEST_F (RollScriptedRunTest, AStoppedPressAndDragRunReleasesItsNote)
     const int id = NoteEdits::addNoteAt (store, 66, 2.0, 2.0);
     roll.getDocument().syncNotesFromStore();
 
-    ASSERT_EQ (roll.getScriptedRun().pickScriptTarget (0), id);
+    ASSERT_EQ (roll.getCommands().getScriptedRun().pickScriptTarget (0), id);
     const auto target = run().getTargetPos();
     EXPECT_FLOAT_EQ (target.x, roll.getViewport().beatToX (2.0) + 12.0f);
 
     for (int frame = 0; frame <= 20; ++frame)
-        roll.getScriptedRun().runScriptedViewStep (6, frame);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (6, frame);
 
     EXPECT_EQ (run().getPressedTarget(), id);
     EXPECT_EQ (run().getPressTimes().size(), 1u);
     EXPECT_TRUE (roll.isAnyGestureActive());
 
-    roll.getScriptedRun().finishScriptedViewStep (6);
+    roll.getCommands().getScriptedRun().finishScriptedViewStep (6);
     EXPECT_EQ (run().getPressedTarget(), -1);
     EXPECT_FALSE (roll.isAnyGestureActive());
 
     // A whole cycle releases by itself at its 48th frame
     for (int frame = 80; frame <= 128; ++frame)
-        roll.getScriptedRun().runScriptedViewStep (6, frame);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (6, frame);
 
     EXPECT_EQ (run().getPressedTarget(), -1);
     EXPECT_FALSE (roll.isAnyGestureActive());
@@ -261,8 +261,8 @@ TEST_F (RollScriptedRunTest, PressAndDragRunsOnAPatternWithoutVisibleNotesDoNoth
 
     for (int frame = 0; frame <= 100; ++frame)
     {
-        roll.getScriptedRun().runScriptedViewStep (6, frame);
-        roll.getScriptedRun().runScriptedViewStep (4, frame);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (6, frame);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (4, frame);
     }
 
     EXPECT_EQ (run().getPressedTarget(), -1);
@@ -293,13 +293,13 @@ TEST_F (RollScriptedRunTest, ViewRunsSwingBackEveryNinetyFrames)
         const float before = c.read (roll.getViewport());
 
         for (int frame = 0; frame < 90; ++frame)
-            roll.getScriptedRun().runScriptedViewStep (c.kind, frame);
+            roll.getCommands().getScriptedRun().runScriptedViewStep (c.kind, frame);
 
         const float halfWay = c.read (roll.getViewport());
         EXPECT_GT (std::abs (halfWay - before), 0.05f);
 
         for (int frame = 90; frame < 180; ++frame)
-            roll.getScriptedRun().runScriptedViewStep (c.kind, frame);
+            roll.getCommands().getScriptedRun().runScriptedViewStep (c.kind, frame);
 
         EXPECT_NEAR (c.read (roll.getViewport()), before, std::abs (halfWay - before) * 0.05f);
     }
@@ -313,11 +313,11 @@ TEST_F (RollScriptedRunTest, DeletePopRunsDeleteNothingAndTheirEndClearsThePops)
     roll.getDocument().syncNotesFromStore();
 
     for (int frame = 0; frame < 16; ++frame)
-        roll.getScriptedRun().runScriptedViewStep (5, frame);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (5, frame);
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
-    roll.getScriptedRun().finishScriptedViewStep (5);
-    EXPECT_TRUE (roll.getDeletePopAnimation().getPops().empty());
+    roll.getCommands().getScriptedRun().finishScriptedViewStep (5);
+    EXPECT_TRUE (roll.getPainters().getDeletePopAnimation().getPops().empty());
 }
 
 namespace
@@ -347,7 +347,7 @@ TEST_F (RollScriptedRunTest, NotesWithPitchLfosGetTheFourteenLfoStepsForSixNotes
 {
     const int first = addLfoNote (store);
     roll.getDocument().syncNotesFromStore();
-    roll.getScriptedRun().runScriptedViewStep (7, 0);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
 
     const auto& probes = run().getProbes();
     ASSERT_EQ (probes.size(), 14u + 9u);
@@ -356,7 +356,7 @@ TEST_F (RollScriptedRunTest, NotesWithPitchLfosGetTheFourteenLfoStepsForSixNotes
     EXPECT_EQ (probes[6].label, name + "hover rail again");
     EXPECT_EQ (probes[9].label, name + "press handle (arm)");
     EXPECT_EQ (probes[13].label, name + "off rail (empty grid) again");
-    roll.getScriptedRun().finishScriptedViewStep (7);
+    roll.getCommands().getScriptedRun().finishScriptedViewStep (7);
 
     // Six more side by side: the seventh note with an LFO is probed as a plain note
     int seventh = -1;
@@ -365,7 +365,7 @@ TEST_F (RollScriptedRunTest, NotesWithPitchLfosGetTheFourteenLfoStepsForSixNotes
         seventh = addLfoNote (store, 2.0 + 4.5 * i);
 
     roll.getDocument().syncNotesFromStore();
-    roll.getScriptedRun().runScriptedViewStep (7, 0);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
     ASSERT_EQ (run().getProbes().size(), 6u * 14u + 4u + 9u);
     EXPECT_EQ (run().getProbes()[84].label, "note " + juce::String (seventh) + ": hover body");
 }
@@ -404,16 +404,16 @@ TEST_F (RollScriptedRunTest, ANoteThatStaysChangedOnTheCanvasIsLoggedWithThePoin
 {
     NoteEdits::addNoteAt (store, 70, 1.0, 2.0);
     roll.getDocument().syncNotesFromStore();
-    roll.getScriptedRun().runScriptedViewStep (7, 0);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 0);
     ASSERT_TRUE (run().hasBaseline());
 
     // A note that appears after the baseline: the region changes for the checks of frames 1 to 3
     NoteEdits::addNoteAt (store, 64, 10.0, 2.0);
     roll.getDocument().syncNotesFromStore();
-    roll.getScriptedRun().runScriptedViewStep (7, 1);
-    roll.getScriptedRun().runScriptedViewStep (7, 2);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 1);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 2);
     EXPECT_EQ (run().getCheckLog().size(), 0);
-    roll.getScriptedRun().runScriptedViewStep (7, 3);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 3);
     ASSERT_EQ (run().getCheckLog().size(), 1);
 
     const auto record = run().getCheckLog()[0];
@@ -430,8 +430,8 @@ TEST_F (RollScriptedRunTest, ANoteThatStaysChangedOnTheCanvasIsLoggedWithThePoin
     EXPECT_TRUE (juce::File (record["shot"].toString()).existsAsFile());
 
     // It stays changed: it is not logged again
-    roll.getScriptedRun().runScriptedViewStep (7, 4);
-    roll.getScriptedRun().runScriptedViewStep (7, 5);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 4);
+    roll.getCommands().getScriptedRun().runScriptedViewStep (7, 5);
     EXPECT_EQ (run().getCheckLog().size(), 1);
 }
 
@@ -441,13 +441,13 @@ TEST_F (RollScriptedRunTest, AHeldDragRunPressesOnceAndItsEndReleases)
     roll.getDocument().syncNotesFromStore();
 
     for (int frame = 0; frame < 30; ++frame)
-        roll.getScriptedRun().runScriptedViewStep (4, frame);
+        roll.getCommands().getScriptedRun().runScriptedViewStep (4, frame);
 
     EXPECT_EQ (run().getPressedTarget(), id);
     EXPECT_TRUE (roll.isAnyGestureActive());
     EXPECT_TRUE (run().getPressTimes().empty()); // only the press-and-drag run times its presses
 
-    roll.getScriptedRun().finishScriptedViewStep (4);
+    roll.getCommands().getScriptedRun().finishScriptedViewStep (4);
     EXPECT_EQ (run().getPressedTarget(), -1);
     EXPECT_FALSE (roll.isAnyGestureActive());
     EXPECT_TRUE (NoteEdits::hasNote (store, id));

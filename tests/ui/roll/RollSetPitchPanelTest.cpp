@@ -42,7 +42,7 @@ protected:
         roll.getDocument().syncNotesFromStore();
     }
 
-    RollSetPitchPanel& panel() { return roll.getSetPitchPanel(); }
+    RollSetPitchPanel& panel() { return roll.getPanels().getSetPitchPanel(); }
 
     /** Paints the panel's layer (which places the fields and stores the rectangles), then presses at p. */
     void pressAt (juce::Point<float> p)
@@ -74,8 +74,9 @@ protected:
     void openOnPoint (int index)
     {
         roll.getSelection().setPoints ({ { bentId, index } });
-        const auto choice = RollPitchPointMenu::gather (roll.getContext(), roll.getMenuCanvas(), bentId, index);
-        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getMenuCanvas(), choice,
+        const auto choice =
+            RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), bentId, index);
+        RollPitchPointMenu::handlePointMenuResult (roll.getContext(), roll.getCommands().getMenuCanvas(), choice,
                                                    choice.ids.setPitch);
     }
 
@@ -127,7 +128,7 @@ TEST_F (SetPitchPanelTest, TheNoteMenusItemSetsTheNoteFromANameOrAFrequency)
         roll.getSelection().setNoteIds ({ flatId });
         NoteMenuContext context;
         context.clickedNoteId = flatId;
-        roll.getNoteMenu().handleNoteMenuResult (notemenu::setPitch, context);
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::setPitch, context);
         ASSERT_TRUE (panel().isOpen()) << c.text;
         panel().getNoteField()->setText (c.text, juce::dontSendNotification);
         panel().getNoteField()->onReturnKey();
@@ -138,7 +139,7 @@ TEST_F (SetPitchPanelTest, TheNoteMenusItemSetsTheNoteFromANameOrAFrequency)
 
     // The selection menu's item sets every selected note; a bent note's whole curve lies flat at the target
     roll.getSelection().setNoteIds ({ bentId, flatId });
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, bentId);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::setPitch, bentId);
     ASSERT_TRUE (panel().isOpen());
     EXPECT_NEAR (panel().getCurrentPitch(), 60.25, 1e-9) << "the first note's curve start";
     panel().getNoteField()->setText ("C5", juce::dontSendNotification);

@@ -75,10 +75,10 @@ TEST_F (RollSettingsPanelsTest, CameraSliderDragFollowsLiveAndSavesOnceOnRelease
 {
     auto& settings = getAppSettings();
     settings.setFloat ("cameraFollowSmoothing", 0.5f, true);
-    roll.getCameraPanel().open();
+    roll.getPanels().getCameraPanel().open();
     paint();
 
-    const auto areas = roll.getCameraPanel().getHitAreas();
+    const auto areas = roll.getPanels().getCameraPanel().getHitAreas();
     ASSERT_FALSE (areas.smoothTrack.isEmpty());
     const float y = areas.smoothTrack.getCentreY();
 
@@ -93,15 +93,15 @@ TEST_F (RollSettingsPanelsTest, CameraSliderDragFollowsLiveAndSavesOnceOnRelease
     up ({ areas.smoothTrack.getRight() + 200.0f, y });
     EXPECT_FLOAT_EQ (settings.getFloat ("cameraFollowSmoothing"), 1.0f);
     EXPECT_NEAR ((double) savedValue ("cameraFollowSmoothing"), 1.0, 1e-6) << "the release saves once";
-    EXPECT_TRUE (roll.getCameraPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getCameraPanel().isOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSavesAtOnce)
 {
     auto& settings = getAppSettings();
-    roll.getCameraPanel().open();
+    roll.getPanels().getCameraPanel().open();
     paint();
-    auto areas = roll.getCameraPanel().getHitAreas();
+    auto areas = roll.getPanels().getCameraPanel().getHitAreas();
 
     down (onTrack (areas.shakeTrack, 0.6f, areas.shakeTrack.getCentreY()));
     up (onTrack (areas.shakeTrack, 0.6f, areas.shakeTrack.getCentreY()));
@@ -117,28 +117,28 @@ TEST_F (RollSettingsPanelsTest, CameraShakeIsSessionOnlyAndRightClickFollowSaves
     click (areas.rightClickRow.getCentre());
     EXPECT_FALSE ((bool) savedValue ("cameraRightClickFollow"));
     paint();
-    areas = roll.getCameraPanel().getHitAreas();
+    areas = roll.getPanels().getCameraPanel().getHitAreas();
     click (areas.rightClickRow.getCentre());
     EXPECT_TRUE ((bool) savedValue ("cameraRightClickFollow"));
 
     // Inside on no control: nothing; the close box and a press outside close
     click ({ areas.panel.getX() + 4.0f, areas.panel.getBottom() - 4.0f });
-    EXPECT_TRUE (roll.getCameraPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getCameraPanel().isOpen());
     click (areas.closeBox.getCentre());
-    EXPECT_FALSE (roll.getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
 
-    roll.getCameraPanel().open();
+    roll.getPanels().getCameraPanel().open();
     paint();
     click ({ 2.0f, 2.0f });
-    EXPECT_FALSE (roll.getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, EscapeClosesTheCameraPanel)
 {
-    roll.getCameraPanel().open();
+    roll.getPanels().getCameraPanel().open();
     paint();
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.getCameraPanel().isOpen());
+    EXPECT_FALSE (roll.getPanels().getCameraPanel().isOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, PanelRowsMeasureExactlyAsTheyDraw)
@@ -185,7 +185,7 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsShowTheirValues)
 
     for (const auto& c : cases)
     {
-        auto& panel = roll.getPlaybackSettings();
+        auto& panel = roll.getPanels().getPlaybackSettings();
         panel.setPlaybackValues (c.startBar, c.loopCount);
         panel.openPlaybackSettings();
         ASSERT_NE (panel.getStartBarField(), nullptr);
@@ -211,7 +211,7 @@ TEST_F (RollSettingsPanelsTest, AnEndlessLoopCountShowsTheInfinitySignNotABox)
     ASSERT_TRUE (getEmbeddedGlyphCoverage (EmbeddedTypeface::juraMedium).contains (infinity));
     ASSERT_FALSE (getEmbeddedGlyphCoverage (EmbeddedTypeface::juraMedium).contains (lacking));
 
-    auto& panel = roll.getPlaybackSettings();
+    auto& panel = roll.getPanels().getPlaybackSettings();
     panel.setPlaybackValues (1.0, 0.0);
     panel.openPlaybackSettings();
     paint(); // places the fields over their boxes
@@ -274,7 +274,7 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsApplyThroughTheRollsPresses)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (juce::String (c.bar) + " / " + juce::String::fromUTF8 (c.loop));
-        auto& panel = roll.getPlaybackSettings();
+        auto& panel = roll.getPanels().getPlaybackSettings();
         juce::String message;
         panel.showStatusMessage = [&message] (const juce::String& text, int) { message = text; };
         panel.setPlaybackValues (2.0, 0.0);
@@ -296,7 +296,7 @@ TEST_F (RollSettingsPanelsTest, PlaybackSettingsApplyThroughTheRollsPresses)
 
 TEST_F (RollSettingsPanelsTest, PlaybackSettingsCancelAndOutsideDiscardTheTyping)
 {
-    auto& panel = roll.getPlaybackSettings();
+    auto& panel = roll.getPanels().getPlaybackSettings();
     panel.setPlaybackValues (1.0, 0.0);
 
     for (const bool outside : { false, true })
@@ -329,7 +329,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
 
     for (const auto& c : cases)
     {
-        auto& stretch = roll.getStretchBpm();
+        auto& stretch = roll.getPanels().getStretchBpm();
         double gotFrom = 0.0, gotTo = 0.0;
         int calls = 0;
         bool gotSet = false;
@@ -372,7 +372,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelRunsItsCallbackOrRefuses)
 
 TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
 {
-    auto& stretch = roll.getStretchBpm();
+    auto& stretch = roll.getPanels().getStretchBpm();
     stretch.stretchCallback = nullptr;
     stretch.openStretchBpm (90.0);
     paint();
@@ -383,7 +383,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
 
 TEST_F (RollSettingsPanelsTest, StretchPanelKeepsItsPixelSizeAtEveryUiScale)
 {
-    auto& stretch = roll.getStretchBpm();
+    auto& stretch = roll.getPanels().getStretchBpm();
     stretch.openStretchBpm (120.0);
     juce::Image image (juce::Image::ARGB, 1000, 700, true);
     juce::Graphics g (image);

@@ -107,10 +107,11 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
         select (cs.selected);
         store.clearUndoHistory();
 
-        EXPECT_EQ (roll.getNoteSolo().soloMenuLabel (cs.note), cs.label);
-        EXPECT_EQ (gatherSelectionMenu (roll.getContext(), roll.getNoteMenu().getClipboard(), cs.note).soloLabel,
-                   cs.label);
-        roll.getNoteSolo().toggleSolo (cs.note);
+        EXPECT_EQ (roll.getCommands().getNoteSolo().soloMenuLabel (cs.note), cs.label);
+        EXPECT_EQ (
+            gatherSelectionMenu (roll.getContext(), roll.getCommands().getNoteMenu().getClipboard(), cs.note).soloLabel,
+            cs.label);
+        roll.getCommands().getNoteSolo().toggleSolo (cs.note);
 
         EXPECT_EQ (soloed(), cs.soloedAfter);
         EXPECT_EQ (host.soloCount, (int) cs.soloedAfter.size());
@@ -121,19 +122,19 @@ TEST_F (SoloFixture, LabelsAndTargetsFollowTheSelection)
     NoteEdits::setSoloSet (store, {});
     roll.getDocument().syncNotesFromStore();
     select ({});
-    roll.getNoteSolo().toggleSolo (a);
+    roll.getCommands().getNoteSolo().toggleSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo: every other note is muted. Right-click to unsolo.");
     select ({ a, b, c });
-    roll.getNoteSolo().soloNotes ({ a, b, c });
+    roll.getCommands().getNoteSolo().soloNotes ({ a, b, c });
     EXPECT_EQ (roll.getStatusLine().read(), "Solo 3 notes: every other note is muted. Right-click to unsolo.");
-    roll.getNoteSolo().toggleSolo (a);
+    roll.getCommands().getNoteSolo().toggleSolo (a);
     EXPECT_EQ (roll.getStatusLine().read(), "Solo off");
 }
 
 TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
 {
     roll.setRollHost (nullptr);
-    roll.getNoteSolo().toggleSolo (ids[0]);
+    roll.getCommands().getNoteSolo().toggleSolo (ids[0]);
     EXPECT_TRUE (soloed().empty());
     EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
@@ -141,8 +142,8 @@ TEST_F (SoloFixture, WithoutAProcessorSoloDoesNothingAndADeletedNoteIsHarmless)
     roll.setRollHost (&host);
     select ({ ids[0], ids[1] });
     store.removeNoteById (ids[0]);
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, ids[0]);
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, -1);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, ids[0]);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, -1);
     EXPECT_EQ (soloed().count (ids[0]), 0u);
 }
 
@@ -150,8 +151,8 @@ TEST_F (SoloFixture, SelectionMenuOffersTheSelectionsCommands)
 {
     const int a = ids[0], b = ids[1], c = ids[2];
     select ({ a, b, c });
-    const auto menu =
-        buildSelectionMenu (gatherSelectionMenu (roll.getContext(), roll.getNoteMenu().getClipboard(), a));
+    const auto menu = buildSelectionMenu (
+        gatherSelectionMenu (roll.getContext(), roll.getCommands().getNoteMenu().getClipboard(), a));
 
     const auto labels = menu.topLevelLabels();
     EXPECT_EQ (labels[0], "Copy  (Ctrl+C)");
@@ -163,7 +164,7 @@ TEST_F (SoloFixture, SelectionMenuOffersTheSelectionsCommands)
     ASSERT_NE (menu.findSubMenu ("Pitch Points"), nullptr);
 
     // The selection menu's Solo is the same command as the roll's
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, a);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::solo, a);
     EXPECT_EQ (soloed(), (std::set<int> { a, b, c }));
 }
 
@@ -261,7 +262,7 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
         roll.getServices().showStatusMessage ({}, 0);
         const auto version = store.getVersion();
 
-        roll.getPitchPointDeletion().deletePitchPointsAt (notesById[0], c.pressed);
+        roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (notesById[0], c.pressed);
 
         EXPECT_EQ (valuesOf (notesById[0]), c.first);
         EXPECT_EQ (valuesOf (notesById[1]), c.second);
@@ -270,8 +271,8 @@ TEST_F (PointDeleteFixture, EndPointsStayAndEverythingElseIsOneUndoStep)
         EXPECT_EQ (store.getVersion() - version, (std::uint64_t) c.undoSteps);
     }
 
-    roll.getPitchPointDeletion().deletePitchPointsAt (-1, 2);
-    roll.getPitchPointDeletion().deletePitchPointsAt (999, 2);
+    roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (-1, 2);
+    roll.getCommands().getPitchPointDeletion().deletePitchPointsAt (999, 2);
 }
 
 //==============================================================================

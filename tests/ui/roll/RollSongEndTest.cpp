@@ -264,12 +264,12 @@ TEST_F (RollSongEndTest, AnEndlessSongHasNoLoopRangeToExportOrRender)
     addNote (0.0, 4.0);
 
     setSongEnd (false, 0.0, 8.0, true);
-    EXPECT_FALSE (roll.getExportPanel().isRenderRangeAvailable (1));
-    EXPECT_FALSE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
+    EXPECT_FALSE (roll.getPanels().getExportPanel().isRenderRangeAvailable (1));
+    EXPECT_FALSE (roll.getPanels().getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
 
     setSongEnd (true, 0.0, 8.0, true);
-    EXPECT_TRUE (roll.getExportPanel().isRenderRangeAvailable (1));
-    EXPECT_TRUE (roll.getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
+    EXPECT_TRUE (roll.getPanels().getExportPanel().isRenderRangeAvailable (1));
+    EXPECT_TRUE (roll.getPanels().getMidiExport().isExportRangeAvailable (MidiExportScope::loop));
 }
 
 TEST_F (RollSongEndTest, AScriptSeesItsLoopOnWhileTheSongEndHasAMarkerOfItsOwn)

@@ -165,19 +165,19 @@ TEST (RollSpaceTransport, ThePerformToolCountsInThenPlaysAndASecondSpaceCancels)
     t.roll.getToolState().currentTool = RollTool::perform;
 
     EXPECT_TRUE (t.space());
-    EXPECT_TRUE (t.roll.getSpaceTransport().countIn.active);
+    EXPECT_TRUE (t.roll.getCommands().getSpaceTransport().countIn.active);
     EXPECT_TRUE (t.owner.playbackToggles.empty());
 
     EXPECT_TRUE (t.space());
-    EXPECT_FALSE (t.roll.getSpaceTransport().countIn.active);
+    EXPECT_FALSE (t.roll.getCommands().getSpaceTransport().countIn.active);
     EXPECT_TRUE (t.owner.playbackToggles.empty());
 
-    t.roll.getSpaceTransport().togglePlayback();
-    ASSERT_TRUE (t.roll.getSpaceTransport().countIn.active);
-    t.roll.getSpaceTransport().countIn.beatsLeft = 0;
-    t.roll.getSpaceTransport().countIn.nextTickMs = 0; // the count-in's last beat is due
-    t.roll.getSpaceTransport().advanceCountIn();
-    EXPECT_FALSE (t.roll.getSpaceTransport().countIn.active);
+    t.roll.getCommands().getSpaceTransport().togglePlayback();
+    ASSERT_TRUE (t.roll.getCommands().getSpaceTransport().countIn.active);
+    t.roll.getCommands().getSpaceTransport().countIn.beatsLeft = 0;
+    t.roll.getCommands().getSpaceTransport().countIn.nextTickMs = 0; // the count-in's last beat is due
+    t.roll.getCommands().getSpaceTransport().advanceCountIn();
+    EXPECT_FALSE (t.roll.getCommands().getSpaceTransport().countIn.active);
     EXPECT_EQ (t.owner.playbackToggles, std::vector<double> { 3.0 });
 }
 
@@ -198,7 +198,7 @@ TEST (RollSpaceTransport, SpaceLeavesThePluginAloneWhileTheHostPlaysOrTheOutputI
 
     t.owner.playbackToggles.clear();
     t.host.output = false;
-    t.roll.getSpaceTransport().togglePlayback();
+    t.roll.getCommands().getSpaceTransport().togglePlayback();
     EXPECT_TRUE (t.owner.playbackToggles.empty());
     EXPECT_EQ (t.roll.getToast().getTitle(), "Output is disabled");
 }
@@ -225,13 +225,13 @@ TEST (RollSpaceTransport, FollowingPlaybackStartsTheFollowOffsetEarlierButNeverB
     t.roll.getFollow().setMode (1);
     EXPECT_TRUE (t.space());
     t.roll.getToolState().currentTool = RollTool::perform;
-    t.roll.getSpaceTransport().togglePlayback();
-    EXPECT_EQ (t.roll.getSpaceTransport().countIn.startBeat, 2.0);
+    t.roll.getCommands().getSpaceTransport().togglePlayback();
+    EXPECT_EQ (t.roll.getCommands().getSpaceTransport().countIn.startBeat, 2.0);
 
     t.roll.getFollow().setMode (0);
     t.roll.getToolState().currentTool = RollTool::pencil;
-    t.roll.getSpaceTransport().togglePlayback(); // cancels the count-in
-    t.roll.getSpaceTransport().togglePlayback();
+    t.roll.getCommands().getSpaceTransport().togglePlayback(); // cancels the count-in
+    t.roll.getCommands().getSpaceTransport().togglePlayback();
     EXPECT_EQ (t.owner.playbackToggles, (std::vector<double> { 2.0, 3.0 }));
     getAppSettings().setDouble ("followOffset", 0.0, false);
 }
@@ -240,19 +240,19 @@ TEST (RollSpaceTransport, PlayEndsARunningChordPreviewButSpaceAndADisabledOutput
 {
     TransportRoll t;
     int cancels = 0;
-    t.roll.getSpaceTransport().onCancelChordPreview = [&cancels] { ++cancels; };
+    t.roll.getCommands().getSpaceTransport().onCancelChordPreview = [&cancels] { ++cancels; };
 
     EXPECT_TRUE (t.space());
     EXPECT_EQ (cancels, 0);
 
     t.host.running = true;
-    t.roll.getSpaceTransport().togglePlayback(); // stops, after ending the preview
+    t.roll.getCommands().getSpaceTransport().togglePlayback(); // stops, after ending the preview
     EXPECT_EQ (cancels, 1);
     EXPECT_EQ (t.owner.playbackToggles, (std::vector<double> { 3.0, 0.0 }));
 
     t.host.running = false;
     t.host.output = false;
-    t.roll.getSpaceTransport().togglePlayback();
+    t.roll.getCommands().getSpaceTransport().togglePlayback();
     EXPECT_EQ (cancels, 1);
 }
 

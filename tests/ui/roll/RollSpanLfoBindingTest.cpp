@@ -89,7 +89,7 @@ protected:
         store.getCCLanes().getLane (laneId, l);
         return l;
     }
-    const LfoSpanEdit& edit() { return roll->getSpanLfoBinding().getSpanEdit(); }
+    const LfoSpanEdit& edit() { return roll->getTools().getSpanLfoBinding().getSpanEdit(); }
 
     NoteSequence store, other;
     std::unique_ptr<PianoRollEditor> roll;
@@ -115,9 +115,9 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
 
             // A new LFO over 0.25..0.75 (beats 1..3) displaces the one of its own curve on 0.25..0.5
             if (cc)
-                roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 3, -1);
+                roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 3, -1);
             else
-                roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+                roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
 
             ASSERT_NE (window(), nullptr);
             EXPECT_EQ (roll->getToolWindows().lfoNoteId, -1) << "the pitch binding does not own it";
@@ -183,9 +183,9 @@ TEST_F (RollSpanLfoBindingTest, EveryEndingLeavesTheTargetAsItWasOrOneUndoStepBa
                 case ToolRunEnding::relaunch:
                     // The other opener cancels this one first
                     if (cc)
-                        roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+                        roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
                     else
-                        roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 3, 4, 1);
+                        roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 3, 4, 1);
 
                     ASSERT_NE (window(), nullptr);
                     EXPECT_EQ (edit().editIndex, 1);
@@ -263,9 +263,9 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
         SCOPED_TRACE (juce::String (c.start) + ".." + juce::String (c.end) + (c.cc ? " lane" : " note"));
 
         if (c.cc)
-            roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, c.start, c.end, -1);
+            roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, c.start, c.end, -1);
         else
-            roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, c.start, c.end, -1);
+            roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, c.start, c.end, -1);
 
         EXPECT_EQ (window() != nullptr, c.opens);
 
@@ -275,15 +275,15 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
 
     // Two lane points 0.005 beat apart are refused; the same on a note's curve opens
     store.getCCLanes().addLanePoint (laneId, 2.005, 0.5);
-    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 2, 3, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 2, 3, -1);
     EXPECT_EQ (window(), nullptr);
-    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, laneId + 10, 3, -1);
     EXPECT_EQ (window(), nullptr);
 
     auto pressure = NoteEdits::findNote (store, noteId)->pressurePoints;
     pressure.insert (pressure.begin() + 2, CurvePoint (0.2501, 0.5));
     NoteEdits::setExpressionPoints (store, noteId, 0, pressure);
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, -1);
     ASSERT_NE (window(), nullptr);
     window()->onCancel();
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -291,7 +291,7 @@ TEST_F (RollSpanLfoBindingTest, OpenersRefuseBadSpansAndTheCcOpenerTooShortOnes)
 
 TEST_F (RollSpanLfoBindingTest, TheWindowShowsLaneValuesInItsOwnSpace)
 {
-    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 0, 2, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 0, 2, -1);
     ASSERT_NE (window(), nullptr);
     const auto settings = window()->getSettings();
     EXPECT_DOUBLE_EQ (settings.p0, 3.0) << "0.75 x 12 - 6";
@@ -300,7 +300,7 @@ TEST_F (RollSpanLfoBindingTest, TheWindowShowsLaneValuesInItsOwnSpace)
     EXPECT_DOUBLE_EQ (settings.t1, 1.0);
     window()->onCancel();
 
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 0, 2, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 0, 2, -1);
     ASSERT_NE (window(), nullptr);
     EXPECT_DOUBLE_EQ (window()->getSettings().p0, 3.0);
     EXPECT_DOUBLE_EQ (window()->getSettings().t1, 0.5);
@@ -311,7 +311,7 @@ TEST_F (RollSpanLfoBindingTest, EditingALoadsItsSettingsAndBakeWritesItIntoTheCu
 {
     // Edit the pressure LFO (index 1): the window shows its cycles
     const auto lfosBefore = exprLfos();
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_DOUBLE_EQ (window()->getSettings().cycles, 5.0);
     EXPECT_TRUE (edit().previewWritten);
@@ -341,9 +341,9 @@ TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneI
         const auto regions = lane().regions;
 
         if (cc)
-            roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 2, -1);
+            roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 2, -1);
         else
-            roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 2, 4, -1);
+            roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 2, 4, -1);
 
         ASSERT_NE (window(), nullptr);
         window()->onDelete();
@@ -352,9 +352,9 @@ TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneI
         EXPECT_EQ (lane().regions, regions);
 
         if (cc)
-            roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 0, 1, 0);
+            roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 0, 1, 0);
         else
-            roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+            roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
 
         ASSERT_NE (window(), nullptr);
         window()->onDelete();
@@ -373,13 +373,13 @@ TEST_F (RollSpanLfoBindingTest, DeleteRemovesTheEditedRecordInOneStepAndANewOneI
 
 TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoints)
 {
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 3, 4, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 3, 4, -1);
     ASSERT_NE (window(), nullptr);
     ASSERT_TRUE (edit().previewWritten);
 
     // The first pressure point goes (and the LFO anchored on it with it); the span moves down by one
     NoteEdits::removeExpressionPoint (store, noteId, 0, 0);
-    roll->getEditHooks().expressionEdited (noteId);
+    roll->getCommands().getEditHooks().expressionEdited (noteId);
     EXPECT_EQ (edit().spanStart, 2);
     EXPECT_EQ (edit().spanEnd, 3);
     ASSERT_TRUE (edit().previewWritten);
@@ -396,7 +396,7 @@ TEST_F (RollSpanLfoBindingTest, PointsRemovedInFrontOfTheSpanKeepItOnTheSamePoin
 
 TEST_F (RollSpanLfoBindingTest, ApplyAfterTheRecordWasRemovedElsewhereAddsNoStep)
 {
-    roll->getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 3, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForCcLane (laneId, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     auto regions = lane().regions;
     regions.pop_back();
@@ -435,11 +435,11 @@ namespace
 TEST_F (RollSpanLfoBindingTest, OpeningThePitchWindowCancelsTheSpanWindowFirst)
 {
     const auto before = exprLfos();
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     ASSERT_NE (exprLfos(), before);
 
-    roll->getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
+    roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), before) << "the span preview is taken back";
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -460,10 +460,11 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
             const auto before = *NoteEdits::findNote (store, noteId);
             const auto laneBefore = lane();
             Target target;
-            ASSERT_TRUE (cc ? laneTarget (roll->getContext(), roll->getMenuCanvas(), laneId, 0, target)
-                            : expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
+            ASSERT_TRUE (
+                cc ? laneTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 0, target)
+                   : expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1, target));
             EXPECT_FALSE (target.livePreview);
-            handleResult (roll->getContext(), roll->getMenuCanvas(), target, item);
+            handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, item);
             EXPECT_EQ (store.getNumUndoStates(), 1);
 
             if (cc)
@@ -491,16 +492,16 @@ TEST_F (RollSpanLfoBindingTest, MenuBakeAndDeleteAreOneUndoStepEach)
 TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpensTheWindow)
 {
     Target target;
-    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1, target));
     auto lfos = exprLfos();
     lfos[1].t1 = 0.75;
     NoteEdits::setExprLfos (store, noteId, lfos);
-    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::remove);
     EXPECT_EQ (exprLfos(), lfos) << "the record is not found again";
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    ASSERT_TRUE (laneTarget (roll->getContext(), roll->getMenuCanvas(), laneId, 1, target));
-    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::edit);
+    ASSERT_TRUE (laneTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 1, target));
+    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::edit);
     ASSERT_NE (window(), nullptr);
     EXPECT_TRUE (edit().onCcLane);
     EXPECT_EQ (edit().editIndex, 1);
@@ -512,23 +513,23 @@ TEST_F (RollSpanLfoBindingTest, MenuChoicesOnAChangedRecordDoNothingAndEditOpens
 TEST_F (RollSpanLfoBindingTest, MenuDeleteOnTheLivePreviewCancelsANewRecordAndDeletesAnEditedOne)
 {
     const auto before = exprLfos();
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 2, 1, 3, -1);
     ASSERT_NE (window(), nullptr);
     Target target;
-    ASSERT_TRUE (
-        expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, (int) exprLfos().size() - 1, target));
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId,
+                                   (int) exprLfos().size() - 1, target));
     EXPECT_TRUE (target.livePreview);
-    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::remove);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), before);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 
-    roll->getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
+    roll->getTools().getSpanLfoBinding().showLfoDialogForExpression (noteId, 1, 1, 2, 1);
     ASSERT_NE (window(), nullptr);
-    ASSERT_TRUE (
-        expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, (int) exprLfos().size() - 1, target));
+    ASSERT_TRUE (expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId,
+                                   (int) exprLfos().size() - 1, target));
     EXPECT_TRUE (target.livePreview);
-    handleResult (roll->getContext(), roll->getMenuCanvas(), target, (int) MenuItem::remove);
+    handleResult (roll->getContext(), roll->getCommands().getMenuCanvas(), target, (int) MenuItem::remove);
     EXPECT_FALSE (edit().active);
     EXPECT_EQ (exprLfos(), std::vector<ExprLfo> { before[0] });
     EXPECT_EQ (store.getNumUndoStates(), 1);
@@ -551,9 +552,10 @@ TEST_F (RollSpanLfoBindingTest, LaneActionsBakeAndRemoveInOneChangeOnePublishAnd
         store.clearUndoHistory();
         const auto before = lane();
         rollspanlfomenus::Target target;
-        ASSERT_TRUE (rollspanlfomenus::laneTarget (roll->getContext(), roll->getMenuCanvas(), laneId, 0, target));
+        ASSERT_TRUE (
+            rollspanlfomenus::laneTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 0, target));
         const auto version = store.getCCLanes().getLaneVersion();
-        roll->getSpanLfoBinding().handleLaneLfoAction (target, c.action);
+        roll->getTools().getSpanLfoBinding().handleLaneLfoAction (target, c.action);
 
         // One change, and the audio side's lanes are that change
         EXPECT_EQ (store.getCCLanes().getLaneVersion(), version + 1);
@@ -575,12 +577,13 @@ TEST_F (RollSpanLfoBindingTest, LaneActionsBakeAndRemoveInOneChangeOnePublishAnd
 TEST_F (RollSpanLfoBindingTest, ExpressionBakeLeavesPlainPointsAndUndoBringsTheLfoBack)
 {
     const auto before = *NoteEdits::findNote (store, noteId);
-    auto& binding = roll->getSpanLfoBinding();
+    auto& binding = roll->getTools().getSpanLfoBinding();
 
     // A bad index, action 0 and a span that changed meanwhile do nothing
     binding.bakeExprLfo (noteId, 7);
     rollspanlfomenus::Target target;
-    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
+    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1,
+                                                     target));
     binding.handleExprLfoAction (target, 0);
     auto moved = target;
     moved.t1 += 1.0e-6;
@@ -614,8 +617,9 @@ TEST_F (RollSpanLfoBindingTest, ReopenFindsTheAnchorsByTimeWhenTheStoredOnesAreS
     lfos[1].ai1 = 41;
     NoteEdits::setExprLfos (store, noteId, lfos);
     rollspanlfomenus::Target target;
-    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getMenuCanvas(), noteId, 1, target));
-    roll->getSpanLfoBinding().handleExprLfoAction (target, 1);
+    ASSERT_TRUE (rollspanlfomenus::expressionTarget (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1,
+                                                     target));
+    roll->getTools().getSpanLfoBinding().handleExprLfoAction (target, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_FALSE (edit().onCcLane);
     EXPECT_EQ (edit().exprKind, toIndex (ExprLane::pressure));

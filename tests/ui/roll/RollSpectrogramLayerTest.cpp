@@ -40,12 +40,12 @@ protected:
         PianoRollFixture::SetUp();
         setKnownView (roll);
         onTopBefore = getAppSettings().getBool ("scanOverlayOnTop");
-        roll.getScan().setScanLayers (&layers);
+        roll.getTools().getScan().setScanLayers (&layers);
     }
 
     void TearDown() override
     {
-        roll.getScan().setScanLayers (nullptr);
+        roll.getTools().getScan().setScanLayers (nullptr);
         layers.clear();
         getAppSettings().setBool ("scanOverlayOnTop", onTopBefore, false);
         PianoRollFixture::TearDown();
@@ -66,9 +66,9 @@ protected:
         const auto file =
             testsupport::writeMonoWav (temp.folder.getChildFile ("tone" + juce::String ((int) hz) + ".wav"),
                                        testsupport::sineSamples (hz, 5.0, 0.5f));
-        ASSERT_TRUE (roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1,
-                                                  -1.0, -1.0));
-        auto analyser = roll.getScan().getActiveAnalyser();
+        ASSERT_TRUE (roll.getTools().getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false,
+                                                             -1.0, 0, 1, -1.0, -1.0));
+        auto analyser = roll.getTools().getScan().getActiveAnalyser();
         ASSERT_NE (analyser, nullptr);
         analyser->showPitchLines = false;
         ASSERT_TRUE (waitFor ([&] { return ! analyser->isAnalysing() && analyser->getImageInfo().hasImage; }));
@@ -79,7 +79,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        roll.getScan().drawSpectrogramLayer (g, roll.getScanRange());
+        roll.getTools().getScan().drawSpectrogramLayer (g, roll.getTools().getScanRange());
         return image;
     }
 
@@ -123,7 +123,7 @@ using rollspectrogramlayertest::tabEvent;
 TEST_F (RollSpectrogramLayerTest, AToneLiesOnItsPitchRowOverItsBeatsWithTheHandleAtItsStart)
 {
     scanTone (440.0);
-    const auto info = roll.getScan().getActiveAnalyser()->getImageInfo();
+    const auto info = roll.getTools().getScan().getActiveAnalyser()->getImageInfo();
     EXPECT_NEAR (info.startBeat, 0.0, 0.25);
     EXPECT_NEAR (info.endBeat, 10.0, 0.25);
 
@@ -160,11 +160,11 @@ TEST_F (RollSpectrogramLayerTest, AToneLiesOnItsPitchRowOverItsBeatsWithTheHandl
         ASSERT_EQ (image.getPixelAt ((int) roll.getViewport().beatToX (10.5), y).getAlpha(), 0) << y;
 
     // The active layer's handle sits at its start, above the guide row
-    const auto handle = roll.getScan().getScanHandleBounds();
+    const auto handle = roll.getTools().getScan().getScanHandleBounds();
     ASSERT_FALSE (handle.isEmpty());
     EXPECT_NEAR (handle.getCentreX(), roll.getViewport().beatToX (info.startBeat), 0.5f);
-    EXPECT_GE (roll.getScan().getGuideBin(), 0);
-    EXPECT_NEAR (roll.getScan().getGuideBin() / 4.0 + 21.0, 69.0, 0.5);
+    EXPECT_GE (roll.getTools().getScan().getGuideBin(), 0);
+    EXPECT_NEAR (roll.getTools().getScan().getGuideBin() / 4.0 + 21.0, 69.0, 0.5);
     EXPECT_LT (handle.getBottom(), row69);
 }
 
@@ -181,9 +181,9 @@ TEST_F (RollSpectrogramLayerTest, TheSettingPutsTheLayerOverOrUnderTheNotes)
     const juce::Point<int> inNote ((int) roll.getViewport().beatToX (4.0), (int) rowCentre (69.0));
 
     auto* list = &layers;
-    roll.getScan().setScanLayers (nullptr);
+    roll.getTools().getScan().setScanLayers (nullptr);
     const auto bare = paintWholeRoll().getPixelAt (inNote.x, inNote.y);
-    roll.getScan().setScanLayers (list);
+    roll.getTools().getScan().setScanLayers (list);
 
     getAppSettings().setBool ("scanOverlayOnTop", false, false);
     const auto behind = paintWholeRoll().getPixelAt (inNote.x, inNote.y);
@@ -214,7 +214,7 @@ TEST_F (RollSpectrogramLayerTest, TheDisplayRangeSoloAndTinyRowsLimitWhatIsDrawn
     layers.setSolo (layers.getLayers()[1].id, false);
 
     // A display range of 400 to 480 Hz: nothing outside the band (pitches 67.35 .. 70.5)
-    auto& range = roll.getScanRange();
+    auto& range = roll.getTools().getScanRange();
     ASSERT_TRUE (range.applyTypedRange ("400", "480", 22050.0));
     const auto banded = paintLayersAlone();
     const auto rows = paintedRows (banded);
@@ -229,7 +229,7 @@ TEST_F (RollSpectrogramLayerTest, TheDisplayRangeSoloAndTinyRowsLimitWhatIsDrawn
     changeView (roll, [] (RollViewport& view) { view.setZoomY (0.001f); });
     const auto tiny = paintLayersAlone();
     EXPECT_TRUE (paintedRows (tiny).isEmpty());
-    EXPECT_TRUE (roll.getScan().getScanHandleBounds().isEmpty());
+    EXPECT_TRUE (roll.getTools().getScan().getScanHandleBounds().isEmpty());
 }
 
 TEST_F (RollSpectrogramLayerTest, AScanStartingLeftOfTheViewDrawsWithoutItsHandle)
@@ -237,7 +237,7 @@ TEST_F (RollSpectrogramLayerTest, AScanStartingLeftOfTheViewDrawsWithoutItsHandl
     scanTone (440.0);
     changeView (roll, [] (RollViewport& view) { view.setScroll (2.0f, 55.0f); });
     const auto image = paintLayersAlone();
-    EXPECT_TRUE (roll.getScan().getScanHandleBounds().isEmpty());
+    EXPECT_TRUE (roll.getTools().getScan().getScanHandleBounds().isEmpty());
     EXPECT_GT (image.getPixelAt ((int) roll.getViewport().beatToX (5.0), (int) rowCentre (69.0)).getAlpha(), 0);
 }
 
@@ -286,7 +286,7 @@ TEST_F (RollSpectrogramLayerTest, AScrolledViewShowsWhatAFreshPaintOfThatViewSho
 TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
 {
     scanTone (440.0);
-    const auto analyser = roll.getScan().getActiveAnalyser();
+    const auto analyser = roll.getTools().getScan().getActiveAnalyser();
     const bool snapBefore = getAppSettings().getBool ("scanAnchorSnap");
     const float ppb = roll.getViewport().getPixelsPerBeat();
     auto& component = static_cast<juce::Component&> (roll);
@@ -310,7 +310,7 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
             }));
         getAppSettings().setBool ("scanAnchorSnap", c.snap, false);
         paintLayersAlone();
-        const auto tab = roll.getScan().getScanHandleBounds();
+        const auto tab = roll.getTools().getScan().getScanHandleBounds();
         ASSERT_FALSE (tab.isEmpty());
         const double offsetBefore = analyser->startOffsetBeats;
         const double startBefore = analyser->getImageInfo().startBeat;
@@ -318,16 +318,16 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
         const juce::Point<float> to (from.x + (float) c.beats * ppb, from.y + 30.0f);
 
         component.mouseDown (tabEvent (roll, from, from, c.alt));
-        EXPECT_TRUE (roll.getScan().scanDragging);
+        EXPECT_TRUE (roll.getTools().getScan().scanDragging);
         EXPECT_TRUE (roll.getStatusLine().read().startsWith ("Drag to move the scan ("
                                                              + juce::String (c.snap ? "snapping" : "free")));
         component.mouseDrag (tabEvent (roll, to, from, c.alt));
         paintLayersAlone();
-        EXPECT_NEAR (roll.getScan().getScanHandleBounds().getCentreX(),
-                     from.x + (float) roll.getScan().scanDragBeats * ppb, 0.01f)
+        EXPECT_NEAR (roll.getTools().getScan().getScanHandleBounds().getCentreX(),
+                     from.x + (float) roll.getTools().getScan().scanDragBeats * ppb, 0.01f)
             << "the tab follows the drag";
         component.mouseUp (tabEvent (roll, to, from, c.alt));
-        EXPECT_FALSE (roll.getScan().scanDragging);
+        EXPECT_FALSE (roll.getTools().getScan().scanDragging);
 
         const double moved = analyser->startOffsetBeats - offsetBefore;
 
@@ -354,7 +354,7 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
     // At the note area's right side the view scrolls along, and the layer follows the beat under the pointer
     getAppSettings().setBool ("scanAnchorSnap", false, false);
     paintLayersAlone();
-    auto tab = roll.getScan().getScanHandleBounds();
+    auto tab = roll.getTools().getScan().getScanHandleBounds();
     const auto from = tab.getCentre();
     const double pressBeat = roll.getViewport().xToBeat ((float) juce::roundToInt (from.x));
     const float scrollBefore = roll.getViewport().getScrollBeat();
@@ -373,10 +373,10 @@ TEST_F (RollSpectrogramLayerTest, TheStartTabMovesTheLayersStartOnOrOffTheGrid)
 
     // A press beside the tab moves nothing
     paintLayersAlone();
-    tab = roll.getScan().getScanHandleBounds();
+    tab = roll.getTools().getScan().getScanHandleBounds();
     const juce::Point<float> beside (tab.getRight() + 40.0f, tab.getCentreY());
     component.mouseDown (tabEvent (roll, beside, beside, false));
-    EXPECT_FALSE (roll.getScan().scanDragging);
+    EXPECT_FALSE (roll.getTools().getScan().scanDragging);
     component.mouseUp (tabEvent (roll, beside, beside, false));
     getAppSettings().setBool ("scanAnchorSnap", snapBefore, false);
 }

@@ -100,7 +100,7 @@ protected:
         StampLibrary::getInstance().reload();
     }
 
-    RollStampBrowser& browser() { return roll.getStampBrowser(); }
+    RollStampBrowser& browser() { return roll.getTools().getStampBrowser(); }
 
     /** The tab painted into the side panel's body area at 100 % (the layout the presses then use). */
     juce::Image paintTab()
@@ -230,7 +230,7 @@ TEST_F (RollStampBrowserTest, ACardPressChoosesItsStampByFileAndFindsItAgainAfte
 
     // The first stamp's file goes away and the other roll shows its Stamps tab: every index moves, the choice does not
     ASSERT_TRUE (files[0].deleteFile());
-    other.getStampBrowser().onTabShown();
+    other.getTools().getStampBrowser().onTabShown();
     ASSERT_EQ (StampLibrary::getInstance().size(), 2);
     ASSERT_NE (browser().getChosenStamp(), nullptr);
     EXPECT_EQ (browser().getChosenStamp()->name, "Bass Line");
@@ -244,7 +244,7 @@ TEST_F (RollStampBrowserTest, ACardPressChoosesItsStampByFileAndFindsItAgainAfte
 
     // Once its file is gone for every user, nothing is chosen and the Stamp tool places nothing
     ASSERT_TRUE (files[1].deleteFile());
-    other.getStampBrowser().rescan();
+    other.getTools().getStampBrowser().rescan();
     EXPECT_EQ (browser().getChosenStamp(), nullptr);
 }
 
@@ -270,7 +270,7 @@ TEST_F (RollStampBrowserTest, RenameAndEditTagsActOnTheFileTheMenuWasOpenedOn)
     EXPECT_EQ (prompt->getMessage(), "The name shown in the stamp browser.");
     EXPECT_EQ (prompt->getText(), "Bass Line");
     ASSERT_TRUE (files[0].deleteFile());
-    other.getStampBrowser().rescan();
+    other.getTools().getStampBrowser().rescan();
     prompt->addTextField ("  Deep Bass ", "Name");
     prompt->answer (true);
 
@@ -295,7 +295,7 @@ TEST_F (RollStampBrowserTest, RenameAndEditTagsActOnTheFileTheMenuWasOpenedOn)
     prompt = roll.getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
     ASSERT_TRUE (files[2].deleteFile());
-    other.getStampBrowser().rescan();
+    other.getTools().getStampBrowser().rescan();
     prompt->answer (true);
     EXPECT_FALSE (files[2].exists());
     EXPECT_EQ (nameOf (files[1]), "Deep Bass");
@@ -310,7 +310,7 @@ TEST_F (RollStampBrowserTest, DeleteMovesTheRightFileToTheTrashAfterAnotherRollR
 
     // The other roll's reload drops "Pad Chords"; a Delete captured on "Lead" still deletes "Lead"
     ASSERT_TRUE (files[0].deleteFile());
-    other.getStampBrowser().rescan();
+    other.getTools().getStampBrowser().rescan();
     browser().handleCardMenuResult (3, files[2]);
 
     EXPECT_FALSE (files[2].exists());

@@ -60,7 +60,7 @@ protected:
         ASSERT_NE (library.findStamp (factoryFile), nullptr);
         ASSERT_TRUE (library.findStamp (factoryFile)->isFactory);
 
-        roll.getStampBrowser().showMenu =
+        roll.getTools().getStampBrowser().showMenu =
             [this] (const RollMenu& menu, juce::Point<float>, std::function<void (int)> done)
         {
             shownMenu = menu;
@@ -100,7 +100,7 @@ protected:
         paint();
     }
 
-    const StampPanelLayout& panelLayout() { return roll.getStampPanel().getLayout(); }
+    const StampPanelLayout& panelLayout() { return roll.getTools().getStampPanel().getLayout(); }
 
     const StampPanelChip* chip (StampPanelChip::Kind kind)
     {
@@ -114,11 +114,11 @@ protected:
     /** The Stamps tab's card of a file, empty when the grid does not show it. */
     juce::Rectangle<float> cardOf (const juce::File& file)
     {
-        const auto& l = roll.getStampBrowser().getLayout();
+        const auto& l = roll.getTools().getStampBrowser().getLayout();
 
         for (int n = 0; n < (int) l.shown.size(); ++n)
             if (StampLibrary::getInstance().getStamp (l.shown[(size_t) n])->file == file)
-                return l.cardBox (n, roll.getStampBrowser().stampScroll);
+                return l.cardBox (n, roll.getTools().getStampBrowser().stampScroll);
 
         return {};
     }
@@ -126,7 +126,7 @@ protected:
     void showStampsTab()
     {
         pressRoll (panelLayout().stampsTabBox.getCentre());
-        ASSERT_EQ (roll.getStampPanel().stampPanelTab, 1);
+        ASSERT_EQ (roll.getTools().getStampPanel().stampPanelTab, 1);
         paint();
     }
 
@@ -144,7 +144,7 @@ protected:
 
 TEST_F (RollStampPressesTest, TheGateSliderStaysWithinItsRangeAndTheCollapseButtonIsSaved)
 {
-    auto& chords = roll.getChordTool();
+    auto& chords = roll.getTools().getChordTool();
     const auto* arp = chip (StampPanelChip::Kind::arp);
     ASSERT_NE (arp, nullptr);
     pressRoll (arp->bounds.getCentre());
@@ -180,7 +180,7 @@ TEST_F (RollStampPressesTest, TheGateSliderStaysWithinItsRangeAndTheCollapseButt
 TEST_F (RollStampPressesTest, TheTagFilterAndTheCardMenuThroughTheRollsPresses)
 {
     showStampsTab();
-    auto& browser = roll.getStampBrowser();
+    auto& browser = roll.getTools().getStampBrowser();
     const auto chips = browser.getLayout().chips;
     ASSERT_EQ (chips.size(), 3u); // "All", bass, pads
     EXPECT_EQ (chips[1].tag, "bass");
@@ -232,8 +232,8 @@ TEST_F (RollStampPressesTest, TheSaveCardsAddKeepsTagsAsTypedWithDuplicates)
     const auto id = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     roll.getSelection().setNoteIds ({ id });
-    roll.getSaveStampCard().openSaveStampCard();
-    auto& card = roll.getSaveStampCard();
+    roll.getTools().getSaveStampCard().openSaveStampCard();
+    auto& card = roll.getTools().getSaveStampCard();
     ASSERT_TRUE (card.isOpen());
 
     // Trimmed and kept as typed (not lower-cased), a duplicate kept, spaces alone adding nothing
@@ -251,7 +251,7 @@ TEST_F (RollStampPressesTest, TheSaveCardsAddKeepsTagsAsTypedWithDuplicates)
     card.getNameField()->setText ("Tagged");
     pressRoll (card.layoutCard (roll.getLocalBounds().toFloat()).save.getCentre());
     EXPECT_FALSE (card.isOpen());
-    const auto* saved = StampLibrary::getInstance().findStamp (roll.getStampBrowser().stampPanelSelection);
+    const auto* saved = StampLibrary::getInstance().findStamp (roll.getTools().getStampBrowser().stampPanelSelection);
     ASSERT_NE (saved, nullptr) << "the saved stamp is chosen under the Stamp tool";
     EXPECT_EQ (saved->name, "Tagged");
     EXPECT_EQ (saved->tags, juce::StringArray ({ "Bass", "Bass", "lead" }));
@@ -364,27 +364,27 @@ TEST_F (RollStampCanvasPressesTest, NotePressesToggleMoveAndAnchorAndEmptyGridDr
     // anchor and the selection
     click (at (5.5, 64));
     EXPECT_EQ (selected(), (std::set<int> { c }));
-    EXPECT_EQ (roll.getChordPlacement().chordAnchorNoteId, c);
+    EXPECT_EQ (roll.getTools().getChordPlacement().chordAnchorNoteId, c);
     EXPECT_FALSE (store.canUndo()) << "a press that moves nothing leaves no undo step";
     click (at (9.5, 60));
-    EXPECT_EQ (roll.getChordPlacement().chordAnchorNoteId, -1);
+    EXPECT_EQ (roll.getTools().getChordPlacement().chordAnchorNoteId, -1);
     EXPECT_TRUE (selected().empty());
     EXPECT_EQ (store.copyNotes().size(), 3u) << "the press that drops the anchor places no chord";
 
     // The anchor's "Add chord" button (laid out by the anchored chord's paint) builds Triads > Major on it in one
     // undo step
-    auto& chords = roll.getChordTool();
+    auto& chords = roll.getTools().getChordTool();
     chords.chordFamilyIndex = 2;
     chords.chordTypeIndex = 0;
     chords.chordInversion = 0;
     click (at (5.5, 64));
-    ASSERT_EQ (roll.getChordPlacement().chordAnchorNoteId, c);
+    ASSERT_EQ (roll.getTools().getChordPlacement().chordAnchorNoteId, c);
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
         paintRollLayer (roll, "drawChordBuildPreview", g);
     }
-    const auto button = roll.getChordPlacement().addChordButtonBounds;
+    const auto button = roll.getTools().getChordPlacement().addChordButtonBounds;
     ASSERT_FALSE (button.isEmpty());
     click (button.getCentre());
     std::vector<int> pitches;

@@ -740,7 +740,7 @@ TEST_F (PianoRollFixture, StatesButtonOpensThePanelWhosePressesReachTheStore)
         paintRollLayer (roll, "states panel", g);
     }
 
-    const auto log = roll.getStates().getHits().log;
+    const auto log = roll.getPanels().getStates().getHits().log;
     ASSERT_FALSE (log.isEmpty());
     pressAt (log.getCentre());
     ASSERT_NE (store.getNamedStates().list, nullptr);
@@ -769,7 +769,7 @@ TEST_F (PianoRollFixture, WhileTheHelpCardIsOpenTheStatesButtonIsNotDrawnAndTake
         paintRollLayer (roll, "states panel", g);
     }
     EXPECT_TRUE (header.areas.states.isEmpty());
-    EXPECT_TRUE (roll.getStates().getHits().panel.isEmpty()) << "a hidden panel takes no press";
+    EXPECT_TRUE (roll.getPanels().getStates().getHits().panel.isEmpty()) << "a hidden panel takes no press";
 
     const auto now = juce::Time::getCurrentTime();
     const auto p = button.getCentre();

@@ -395,16 +395,16 @@ TEST_F (RollStatusHintsTest, TheHeldNotesReadoutNamesInputKeyboardAndBentNotesAs
     EXPECT_EQ (roll.heldNotesReadout(), ""); // nothing held
 
     host.held.set (60);
-    roll.getChordReadout().computerKeyNotes = { 60 };
-    roll.getChordReadout().bentKeyNotes = { { 59, 12288 } };
+    roll.getCommands().getChordReadout().computerKeyNotes = { 60 };
+    roll.getCommands().getChordReadout().bentKeyNotes = { { 59, 12288 } };
     const auto& keys = roll.getKeyScale();
     EXPECT_EQ (roll.heldNotesReadout(), "Note: " + keys.noteName (60)); // one note
 
-    roll.getChordReadout().computerKeyNotes = { 64, 67 };
+    roll.getCommands().getChordReadout().computerKeyNotes = { 64, 67 };
     EXPECT_EQ (roll.heldNotesReadout(),
                "Chord: Cmaj  |  Notes: " + keys.noteName (60) + " " + keys.noteName (64) + " " + keys.noteName (67));
 
-    roll.getChordReadout() = {};
+    roll.getCommands().getChordReadout() = {};
     host.held.reset();
     roll.setRollHost (nullptr);
 }

@@ -22,7 +22,7 @@ TEST_F (PianoRollFixture, AReloadedThemeRecoloursTheNotesThatFollowItAndRereadsT
     const int before = themes.getCurrentThemeIndex();
     const int after = before == 0 ? 1 : 0;
 
-    auto& look = roll.getThemeLook();
+    auto& look = roll.getPainters().getThemeLook();
     look.computeThemeSignature();
     const auto oldBottom = look.getNoteTheme().getBottom(), oldTop = look.getNoteTheme().getTop();
 

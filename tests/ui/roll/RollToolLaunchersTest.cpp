@@ -154,7 +154,7 @@ protected:
                 // On the velocity lane, so that the shape shows in the notes' velocities
                 roll->getExpressionPanel().showNoteLane (0);
                 roll->setExpressionPanelOpen (true);
-                roll->getExpressionTool().showExpressionTool();
+                roll->getTools().getExpressionTool().showExpressionTool();
                 break;
             case Tool::joinSettings:
                 roll->getToolLaunchers().showJoinSettingsDialog();
@@ -502,7 +502,7 @@ TEST_F (RollToolLaunchersTest, TheUnisonKeyMenusAndQuickActionOpenTheWindowBefor
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
 
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::unison, *ids.begin());
     ASSERT_NE (roll->getToolWindows().unisonWindow, nullptr);
     roll->getToolWindows().unisonWindow->onCancel();
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
@@ -619,7 +619,7 @@ TEST_F (RollToolLaunchersTest, QuantizeHumanizeAndTheExpressionToolFollowTheHost
     // The Expression window shows its times at the host's tempo
     slow.tempo = 90.0;
     roll->setRollHost (&slow);
-    roll->getExpressionTool().showExpressionTool();
+    roll->getTools().getExpressionTool().showExpressionTool();
     auto* expression = roll->getToolWindows().exprToolWindow.get();
     ASSERT_NE (expression, nullptr);
     EXPECT_DOUBLE_EQ (expression->getState().tempoBpm, 90.0);
@@ -760,8 +760,8 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
     auto& w = roll->getToolWindows();
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
 
-    roll->showAdjustTiming (0);
-    ASSERT_TRUE (roll->getAdjustTiming().isOpen());
+    roll->getServices().showAdjustTiming (0);
+    ASSERT_TRUE (roll->getPanels().getAdjustTiming().isOpen());
     EXPECT_TRUE (launchers.blockedByOpenTool ("Join"));
     EXPECT_EQ (roll->getToast().getTitle(), "Apply or Cancel first.");
     EXPECT_EQ (roll->getToast().getText(), "Join waits while Adjust Timing is open");
@@ -786,7 +786,7 @@ TEST_F (RollToolLaunchersTest, AnOpenToolWindowOrTheAdjustTimingPanelRefusesASec
 
     w.exprToolWindow->setVisible (false);
     w.pitchSimplifyDialog->setVisible (false);
-    roll->getAdjustTiming().closeAdjustTiming (false);
+    roll->getPanels().getAdjustTiming().closeAdjustTiming (false);
     EXPECT_FALSE (launchers.blockedByOpenTool ("Join"));
 }
 
@@ -799,7 +799,7 @@ TEST_F (RollToolLaunchersTest, StrumOpensFromTheMenuAndTheRailThenTheRailRepeats
     auto& w = roll->getToolWindows();
 
     // The selection menu's Strum item opens the window at the bottom right, with nothing written yet
-    roll->getNoteMenu().handleSelectionMenuResult (selectionmenu::strum, *ids.begin());
+    roll->getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::strum, *ids.begin());
     ASSERT_NE (w.strumDialog, nullptr);
     EXPECT_EQ (w.strumDialog->getBounds(), RollToolLaunchers::placeBottomRight (1046, 588, 480, 430));
     EXPECT_EQ (store.getNumUndoStates(), 0);
@@ -952,7 +952,7 @@ TEST_F (RollToolLaunchersTest, ALaunchThatOpensItsWindowHidesTheQuickStartCardAn
     for (const auto t : { Tool::strum, Tool::ramp, Tool::chop, Tool::joinSettings })
     {
         SCOPED_TRACE (toolName (t));
-        auto& card = roll->getQuickStartCard();
+        auto& card = roll->getPanels().getQuickStartCard();
         card.show();
         ASSERT_TRUE (card.isVisible());
 
@@ -983,9 +983,9 @@ TEST_F (RollToolLaunchersTest, TheLfoWindowOnAPitchSpanHidesTheQuickStartCard)
     store.replaceNoteById (note);
     roll->getDocument().syncNotesFromStore();
 
-    roll->getQuickStartCard().show();
-    roll->getPitchLfoBinding().showLfoDialog (id, 0, 1);
+    roll->getPanels().getQuickStartCard().show();
+    roll->getTools().getPitchLfoBinding().showLfoDialog (id, 0, 1);
 
     EXPECT_TRUE (roll->getToolWindows().lfoWindow != nullptr);
-    EXPECT_FALSE (roll->getQuickStartCard().isVisible());
+    EXPECT_FALSE (roll->getPanels().getQuickStartCard().isVisible());
 }

@@ -36,7 +36,7 @@ TEST (RollTransport, SpaceAndPlayStartAtTheCursorAndStopWhileTheTransportRuns)
         EXPECT_EQ (owner.playbackToggles, std::vector<double> { c.expected });
 
         owner.playbackToggles.clear();
-        roll.getSpaceTransport().togglePlayback();
+        roll.getCommands().getSpaceTransport().togglePlayback();
         EXPECT_EQ (owner.playbackToggles, std::vector<double> { c.expected });
     }
 

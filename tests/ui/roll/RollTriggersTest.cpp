@@ -117,7 +117,7 @@ protected:
     {
         NoteMenuContext context;
         context.clickedNoteId = noteId;
-        roll.getNoteMenu().handleNoteMenuResult (item, context);
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (item, context);
     }
 
     juce::String name (int key) { return roll.getKeyScale().noteName (key); }
@@ -180,7 +180,7 @@ TEST_F (RollTriggersTest, PatternCueSwitchesToTriggerAndSaysHowToPlayIt)
     EXPECT_EQ (cue.endBeat, -1.0);
     EXPECT_TRUE (host.switches.enabled);
     EXPECT_EQ (host.mode, 1);
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     EXPECT_EQ (host.publishes, 1);
     EXPECT_EQ (roll.getToast().getTitle(), name (48) + " plays Lead");
     EXPECT_EQ (roll.getToast().getText(), "Playback switched to TRIGGER - click AUTO to go back.");
@@ -289,7 +289,7 @@ TEST_F (RollTriggersTest, NoteMenuGestureItemsMakeCuesThatLoopOnlyACurveThatCome
     {
         host.cues.clear();
         host.mode = 0;
-        roll.getTriggerCard().setTriggerMode (0);
+        roll.getPanels().getTriggerCard().setTriggerMode (0);
         const int id = addNote (62, 4.0, 2.0, c.curve);
 
         chooseNoteMenuItem (id, notemenu::keyFromOwn);
@@ -309,7 +309,7 @@ TEST_F (RollTriggersTest, NoteMenuGestureItemsMakeCuesThatLoopOnlyACurveThatCome
         EXPECT_EQ (cue.name, "Gesture " + name (62));
         EXPECT_EQ (host.polyMode, 1);
         EXPECT_EQ (host.mode, 1);
-        EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+        EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
         EXPECT_EQ (roll.getToast().getTitle(), name (62) + " plays its gesture");
         EXPECT_EQ (roll.getToast().getText(), juce::String ("Past its length it ")
                                                   + (c.gAfter == 1 ? "loops" : "holds its end")
@@ -334,7 +334,7 @@ TEST_F (RollTriggersTest, AddingGestureLeavesTheModeAndNamesTheGlideBack)
     EXPECT_EQ (host.cues[0].gAdd, 1);
     EXPECT_FALSE (host.cues[0].anyKey);
     EXPECT_EQ (host.mode, 0);
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 0);
     EXPECT_FALSE (host.switches.enabled);
     EXPECT_EQ (host.polyMode, 0);
     EXPECT_EQ (host.publishes, 1);
@@ -401,7 +401,7 @@ TEST_F (RollTriggersTest, DialogWorksOnACopyUntilItReportsOrCloses)
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr);
     EXPECT_EQ (host.cues.size(), 3u);
     EXPECT_EQ (host.mode, 0);
-    EXPECT_EQ (roll.getTriggerCard().getTriggerMode(), 0);
+    EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 0);
     EXPECT_EQ (host.publishes, publishes + 1);
 }
 
@@ -485,12 +485,12 @@ TEST_F (RollTriggersTest, GearOpensTheDialogOnlyInTriggerModeAndClosesItOnTheSec
 
     pressTriggerRoll (roll, areas.triggerSettings.getCentre());
     EXPECT_EQ (triggers().getTriggerDialog(), nullptr) << "AUTO mode: the gear is the playback settings'";
-    ASSERT_TRUE (roll.getPlaybackSettings().isOpen());
-    roll.getPlaybackSettings().closePlaybackSettings (false);
+    ASSERT_TRUE (roll.getPanels().getPlaybackSettings().isOpen());
+    roll.getPanels().getPlaybackSettings().closePlaybackSettings (false);
     paintTriggerRoll (roll);
 
     pressTriggerRoll (roll, areas.trigger.getCentre());
-    ASSERT_EQ (roll.getTriggerCard().getTriggerMode(), 1);
+    ASSERT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
     pressTriggerRoll (roll, areas.triggerSettings.getCentre());
     ASSERT_NE (triggers().getTriggerDialog(), nullptr);
     EXPECT_TRUE (host.cues.empty());

@@ -114,11 +114,11 @@ protected:
 
 TEST_F (RollTuneLauncherTest, MenusOpenTheWindowOnTheSelectedNotes)
 {
-    auto& menu = roll->getNoteMenu();
+    auto& menu = roll->getCommands().getNoteMenu();
     const std::function<void()> opens[] = {
         [&] { menu.handleSelectionMenuResult (selectionmenu::tune, c4); },
         [&] { menu.handleNoteMenuResult (notemenu::tuneJust, {}); },
-        [&] { roll->getGridMenus().handleGridMenuResult (gridmenu::tunePoints); },
+        [&] { roll->getCommands().getGridMenus().handleGridMenuResult (gridmenu::tunePoints); },
     };
 
     for (const auto& open : opens)
@@ -209,8 +209,8 @@ TEST_F (RollTuneLauncherTest, PointMenuTunesOnlyTheSelectedPoints)
     roll->getSelection().setPoints ({ { e4, 1 } });
 
     // The pitch-point menu's "Tune Points..." opens the window on the points alone
-    const auto choice = RollPitchPointMenu::gather (roll->getContext(), roll->getMenuCanvas(), e4, 1);
-    RollPitchPointMenu::handlePointMenuResult (roll->getContext(), roll->getMenuCanvas(), choice,
+    const auto choice = RollPitchPointMenu::gather (roll->getContext(), roll->getCommands().getMenuCanvas(), e4, 1);
+    RollPitchPointMenu::handlePointMenuResult (roll->getContext(), roll->getCommands().getMenuCanvas(), choice,
                                                choice.ids.tunePoints);
     ASSERT_NE (window(), nullptr);
     ASSERT_EQ (window()->getNotes().size(), 1u);

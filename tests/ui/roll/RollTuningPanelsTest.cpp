@@ -76,8 +76,8 @@ protected:
         roll.getTuningSnap().setMtsEspLibraryCandidates ({ root.getChildFile ("libMTS.so").getFullPathName() });
     }
 
-    void open() { roll.getTuningPanels().setPanelOpen (true); }
-    RollTuningPanels& panels() { return roll.getTuningPanels(); }
+    void open() { roll.getPanels().getTuningPanels().setPanelOpen (true); }
+    RollTuningPanels& panels() { return roll.getPanels().getTuningPanels(); }
 
     testsupport::TemporaryFolder temp;
     juce::File root = temp.folder.getChildFile ("Root");
@@ -95,7 +95,7 @@ TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
 
     open();
     EXPECT_TRUE (panels().isPanelOpen());
-    EXPECT_TRUE (roll.getTuningPanels().isPanelOpen());
+    EXPECT_TRUE (roll.getPanels().getTuningPanels().isPanelOpen());
     EXPECT_TRUE (roll.getTuningSnap().isPanelOpen());
 
     const auto opened = paintRoll (roll);
@@ -186,7 +186,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     const int e = NoteEdits::addNoteAt (store, 64, 0.0, 2.0);
     roll.getSelection().setNoteIds ({ c, e });
 
-    roll.getNoteMenu().handleSelectionMenuResult (selectionmenu::tuneFrom, c);
+    roll.getCommands().getNoteMenu().handleSelectionMenuResult (selectionmenu::tuneFrom, c);
     auto* card = panels().getJiRatioDialog();
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getParentComponent(), &roll);
@@ -212,7 +212,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // Cancel changes nothing; the card goes
-    roll.getTuningPanels().showJiRatioDialog ({ c, e });
+    roll.getPanels().getTuningPanels().showJiRatioDialog ({ c, e });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     const auto before = store.getVersion();
     panels().getJiRatioDialog()->cancel();
@@ -221,7 +221,7 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
 
     // A lone note opens as a root: Apply changes nothing and takes no undo step
     const int alone = NoteEdits::addNoteAt (store, 72, 8.0, 1.0);
-    roll.getTuningPanels().showJiRatioDialog ({ alone });
+    roll.getPanels().getTuningPanels().showJiRatioDialog ({ alone });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (panels().getJiRatioDialog()->getRows()[0].fromRow, -1);
     const int undoBefore = store.getNumUndoStates();
@@ -230,11 +230,11 @@ TEST_F (TuningPanelsFixture, TuneFromTiesNotesByRatiosAndTheyFollowTheirRoot)
     EXPECT_EQ (roll.getStatusLine().read(), "0 notes tuned by ratio");
 
     // No listed note: nothing opens
-    roll.getTuningPanels().showJiRatioDialog ({ 9999 });
+    roll.getPanels().getTuningPanels().showJiRatioDialog ({ 9999 });
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
 
     // Switching to another pattern closes an open card without applying
-    roll.getTuningPanels().showJiRatioDialog ({ c });
+    roll.getPanels().getTuningPanels().showJiRatioDialog ({ c });
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     NoteSequence other;
     roll.getPatternSwitch().setSequence (other, 0.0);
@@ -250,11 +250,11 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     for (int i = 0; i < 30; ++i)
         ids.insert (NoteEdits::addNoteAt (store, 60 + i % 12, (double) i, 1.0));
 
-    roll.getTuningPanels().showJiRatioDialog (ids);
+    roll.getPanels().getTuningPanels().showJiRatioDialog (ids);
     ASSERT_NE (panels().getJiRatioDialog(), nullptr);
     EXPECT_EQ (panels().getJiRatioDialog()->getRows().size(), 24u);
     EXPECT_EQ (roll.getStatusLine().read(), "Tune from... shows the first 24 notes");
-    roll.getTuningPanels().closeJiRatioDialog();
+    roll.getPanels().getTuningPanels().closeJiRatioDialog();
     EXPECT_EQ (panels().getJiRatioDialog(), nullptr);
 
     // The note menu's remove items take the ratio off, keeping the pitch or snapping to the grid
@@ -265,7 +265,7 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     roll.getSelection().setNoteIds ({ g });
     NoteMenuContext context;
     context.clickedNoteId = g;
-    roll.getNoteMenu().handleNoteMenuResult (notemenu::removeRatioSnap, context);
+    roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::removeRatioSnap, context);
     EXPECT_LT (NoteEdits::findNote (store, g)->ratioFrom, 1);
     EXPECT_EQ (roll.getStatusLine().read(), "1 note back on the 12-TET grid");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
@@ -275,22 +275,22 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
 TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
 {
     // Only an equal-division grid has a root to move
-    ASSERT_NE (roll.getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
-    EXPECT_FALSE (roll.getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
+    ASSERT_NE (roll.getCommands().getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot), nullptr);
+    EXPECT_FALSE (roll.getCommands().getGridMenus().buildGridMenu().findItem (gridmenu::gridRoot)->enabled);
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 2);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 2);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
     ASSERT_NE (roll.getConfirmDialog(), nullptr);
 
-    const auto menu = roll.getGridMenus().buildGridMenu();
+    const auto menu = roll.getCommands().getGridMenus().buildGridMenu();
     const auto* item = menu.findItem (gridmenu::gridRoot);
     ASSERT_NE (item, nullptr);
     EXPECT_EQ (item->label, "Grid starts on...   (C)");
     EXPECT_TRUE (item->enabled);
 
-    roll.getGridMenus().handleGridMenuResult (gridmenu::gridRoot);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::gridRoot);
     auto* root = childOf<EdoRootDialog> (roll);
     ASSERT_NE (root, nullptr);
     EXPECT_EQ (root->getBounds(), roll.getLocalBounds());
@@ -301,14 +301,14 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // A cancel leaves the grid where it is
-    roll.getTuningPanels().showEdoRootDialog();
+    roll.getPanels().getTuningPanels().showEdoRootDialog();
     root = childOf<EdoRootDialog> (roll);
     ASSERT_NE (root, nullptr);
     root->finish (std::numeric_limits<double>::quiet_NaN());
     EXPECT_NEAR (roll.getKeyScale().getEdoReferencePitch(), 61.3, 1e-9);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
-    roll.getGridMenus().handleGridMenuResult (gridmenu::customDivision);
+    roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::customDivision);
     auto* division = childOf<PitchDivisionDialog> (roll);
     ASSERT_NE (division, nullptr);
     division->finish (-1);
@@ -449,16 +449,16 @@ TEST_F (TuningPanelsFixture, ThePanelIsOpaqueOverLaneTabsAndThePlayhead)
     ASSERT_EQ (panels().getPanel().getAreas().panel.toNearestInt().reduced (2), card);
 
     // The lane tabs row and the playhead do lie under the card
-    roll.getTuningPanels().setPanelOpen (false);
+    roll.getPanels().getTuningPanels().setPanelOpen (false);
     const auto under = paintRoll (roll);
-    roll.getTuningPanels().setPanelOpen (true);
+    roll.getPanels().getTuningPanels().setPanelOpen (true);
     const auto closedEmpty = [&]
     {
         roll.setExpressionPanelOpen (false);
         roll.getPlayback().setRunning (false);
-        roll.getTuningPanels().setPanelOpen (false);
+        roll.getPanels().getTuningPanels().setPanelOpen (false);
         auto image = paintRoll (roll);
-        roll.getTuningPanels().setPanelOpen (true);
+        roll.getPanels().getTuningPanels().setPanelOpen (true);
         return image;
     }();
     EXPECT_GT (testsupport::differingPixels (under.getClippedImage (card), closedEmpty.getClippedImage (card)), 1000);

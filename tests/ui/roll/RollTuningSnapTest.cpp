@@ -162,7 +162,7 @@ TEST_F (RollTuningSnapTest, RetuneIsOneStepAndOnePublish)
     const int e = add (64, 0.0, 4.0);
     const int g = add (67, 0.0, 4.0);
 
-    expectOneStep ([&] { roll.getTuningPanels().resetNotesToGrid(); }, "RETUNE");
+    expectOneStep ([&] { roll.getPanels().getTuningPanels().resetNotesToGrid(); }, "RETUNE");
     EXPECT_EQ (roll.getStatusLine().read(), "Retuned 3 notes to 5-Limit Major");
     EXPECT_DOUBLE_EQ (flat (c), 0.0);
     EXPECT_NEAR (flat (e), majorThird, 1e-5);
@@ -182,7 +182,7 @@ TEST_F (RollTuningSnapTest, ResetWhileOffIsOneStepAndLeavesRatioTiedNotes)
     store.replaceNoteById (tied);
 
     EXPECT_EQ (snap().countStaleTunedNotes (store), 2);
-    expectOneStep ([&] { roll.getTuningPanels().resetNotesToGrid(); }, "RESET");
+    expectOneStep ([&] { roll.getPanels().getTuningPanels().resetNotesToGrid(); }, "RESET");
     EXPECT_EQ (roll.getStatusLine().read(), "Reset 2 notes to 12-TET");
     EXPECT_FALSE (snap().isOn());
     EXPECT_DOUBLE_EQ (flat (a), 0.0);
@@ -225,7 +225,7 @@ TEST_F (RollTuningSnapTest, RetuneMessages)
         snap().setOn (false);
         c.setUp();
         const int undo = store.getNumUndoStates();
-        roll.getTuningPanels().resetNotesToGrid();
+        roll.getPanels().getTuningPanels().resetNotesToGrid();
         EXPECT_EQ (roll.getStatusLine().read(), c.message) << c.what;
         EXPECT_EQ (snap().isOn(), c.turnsOn) << c.what;
         EXPECT_EQ (store.getNumUndoStates(), undo) << c.what;
@@ -302,7 +302,7 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
 
     // RETUNE leaves the tied note to its root
     choose ("5-Limit Major");
-    roll.getTuningPanels().resetNotesToGrid();
+    roll.getPanels().getTuningPanels().resetNotesToGrid();
     NoteEdits::moveNote (store, c, 62, 0.0);
     const auto third = *NoteEdits::findNote (store, e);
     EXPECT_NEAR (third.pitch + third.micro, 66.0 + majorThird, 1e-4);

@@ -107,7 +107,7 @@ TEST_F (RollWidgetDragsTest, TheDragOutStartsAtFivePixelsNeverAtFourAndOncePerGe
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     paintRollLayer (roll, "MIDI drag-out button", g);
-    const auto tile = roll.getDragOutButton().getBounds().getCentre();
+    const auto tile = roll.getPainters().getDragOutButton().getBounds().getCentre();
     NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
     roll.getDocument().syncNotesFromStore();
     CapturedDrags drags;
@@ -134,7 +134,7 @@ TEST_F (RollWidgetDragsTest, TheDragOutStartsAtFivePixelsNeverAtFourAndOncePerGe
             component().mouseDrag (leftEvent (roll, tile, tile.translated (dx, 0.0f)));
         component().mouseUp (leftEvent (roll, tile, tile.translated (c.moves.back(), 0.0f)));
         EXPECT_EQ (drags.dragged.size(), c.wantDrags);
-        roll.getExportPanel().close();
+        roll.getPanels().getExportPanel().close();
     }
 }
 
@@ -259,24 +259,24 @@ TEST_F (RollWidgetDragsTest, ALevelCurvePointIsKeptTenPixelsOutsideTheCurveAndRe
     getAppSettings().setInt ("uiScale", 100, false);
     roll.setSize (1400, 1100);
     velmora::engine::spectral::ScanLayerList layers;
-    roll.getScan().setScanLayers (&layers);
+    roll.getTools().getScan().setScanLayers (&layers);
     struct DetachLayers
     {
         PianoRollEditor& r;
-        ~DetachLayers() { r.getScan().setScanLayers (nullptr); }
+        ~DetachLayers() { r.getTools().getScan().setScanLayers (nullptr); }
     } detach { roll };
     juce::TemporaryFile folder;
     ASSERT_TRUE (folder.getFile().createDirectory());
     const auto file = testsupport::writeMonoWav (folder.getFile().getChildFile ("tone 440.wav"),
                                                  testsupport::sineSamples (440.0, 1.0, 0.5f));
-    ASSERT_TRUE (
-        roll.getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0, 0, 1, -1.0, -1.0));
-    const auto analyser = roll.getScan().getActiveAnalyser();
+    ASSERT_TRUE (roll.getTools().getScan().addScanLayer (file.getFullPathName(), 120.0, 0.0, {}, 0, false, false, -1.0,
+                                                         0, 1, -1.0, -1.0));
+    const auto analyser = roll.getTools().getScan().getActiveAnalyser();
     for (int i = 0; i < 3000 && analyser->isAnalysing(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_FALSE (analyser->isAnalysing());
 
-    auto& panel = roll.getScanPanel();
+    auto& panel = roll.getPanels().getScanPanel();
     // The card settles to its content on the paint after the first
     testsupport::paintComponent (roll);
     testsupport::paintComponent (roll);
@@ -401,8 +401,8 @@ TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitche
     n.exprColourSource = toInt (NoteExprSource::pitch);
     const int id = store.addNote (n);
     roll.getDocument().syncNotesFromStore();
-    roll.getNoteDesign().openNoteDesignPanel (id);
-    auto& st = roll.getNoteDesign().getState();
+    roll.getPanels().getNoteDesign().openNoteDesignPanel (id);
+    auto& st = roll.getPanels().getNoteDesign().getState();
     ASSERT_TRUE (st.designPanelOpen);
     st.exprPitchGlobal = true;
     const auto& ctx = roll.getContext();

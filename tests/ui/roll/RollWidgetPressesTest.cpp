@@ -180,7 +180,7 @@ TEST_F (WidgetPressesFixture, TheStretchBoxStaysForASelectedNoteAndShiftAndGoesO
     roll.getSelection().setNoteIds ({ source });
     roll.getSelection().setPrimaryId (source);
     roll.getToolState().currentTool = RollTool::pencil;
-    auto& transform = roll.getFreeTransform();
+    auto& transform = roll.getTools().getFreeTransform();
     transform.startStretch();
     testsupport::paintComponent (roll);
     ASSERT_TRUE (transform.isStretchMode());
@@ -201,7 +201,7 @@ TEST_F (WidgetPressesFixture, TheStretchBoxStaysForASelectedNoteAndShiftAndGoesO
 
 TEST_F (WidgetPressesFixture, ARightPressOnTheRecordArmPillLeavesTheCardAsItIs)
 {
-    auto& arms = roll.getRecordArmPanel();
+    auto& arms = roll.getPanels().getRecordArmPanel();
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     arms.drawRecArmPill (g, true, (float) roll.getWidth(), 88.0f, 0.0);
@@ -259,7 +259,7 @@ TEST_F (WidgetPressesFixture, TheHoldKeySweepErasesFromThePressInOneUndoStep)
 {
     const int other = NoteEdits::addNoteAt (store, 64, 0.0, 2.0);
     roll.getDocument().syncNotesFromStore();
-    auto& hold = roll.getHoldErase();
+    auto& hold = roll.getTools().getHoldErase();
     hold.keyIsDown = [] (int) { return true; };
     hold.begin ('E');
 

@@ -50,10 +50,10 @@ void ScanAudio::loadScanAudioFile (VelmoraAudioProcessorEditor& e, const juce::F
 {
     auto& roll = e.getPianoRoll();
 
-    if (roll.getScan().getScanLayers() == nullptr || file == juce::File() || file.isDirectory())
+    if (roll.getTools().getScan().getScanLayers() == nullptr || file == juce::File() || file.isDirectory())
         return;
 
-    roll.getScanConfirm().openScanConfirm (file.getFullPathName());
+    roll.getPanels().getScanConfirm().openScanConfirm (file.getFullPathName());
     roll.repaint();
 }
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/roll/PianoRollEditor.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/**
+    One family of the canvas's parts, handed out by PianoRollEditor::getCommands(): the menus, commands and
+    key-driven parts: the grid, pitch LFO, note and pattern menus, the mode pills, the edit hooks, note solo, pitch
+    point deletion, history, the chord readout, the Space transport, the drop targets, the Scale Highlight window,
+    the start-up prompts, the lesson hooks and the scripted view runs.
+
+    A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
+    use" is made by its accessor). Message thread only.
+*/
+class PianoRollEditor::Commands
+{
+public:
+    explicit Commands (PianoRollEditor& owner) noexcept
+        : canvas (owner)
+    {
+    }
+
+    RollStartupPrompts& getStartupPrompts() noexcept;
+    /** The pattern pill of the playback bar and its Patterns menu. */
+    RollPatternsMenu& getPatternsMenu() noexcept;
+    /** The Scale Highlight window's launcher, made on first use; the menus, pills and keys open it here. */
+    RollScaleHighlight& getScaleHighlight();
+    /** The computer keyboard's held and bent notes that the live readout names. */
+    RollChordReadout& getChordReadout() noexcept;
+    RollDropTargets& getDropTargets() noexcept;
+    RollSpaceTransport& getSpaceTransport() noexcept;
+    RollHistory& getHistory() noexcept;
+    RollNoteSolo& getNoteSolo() noexcept;
+    RollPitchPointDeletion& getPitchPointDeletion() noexcept;
+    RollEditHooks& getEditHooks() noexcept;
+    RollGridMenus& getGridMenus() noexcept;
+    RollPitchLfoMenu& getPitchLfoMenu() noexcept;
+    RollNoteMenu& getNoteMenu() noexcept;
+    RollMenuCanvas& getMenuCanvas() noexcept;
+    RollModePillPresses& getModePillPresses() noexcept;
+    /** The scripted view runs of the performance trace and the tests (RollScriptedRun.h). */
+    RollScriptedRun& getScriptedRun() noexcept;
+    /** The answers the lesson overlay asks of the roll, and the note a lesson step points at. */
+    RollLessonHooks& getLessonHooks() noexcept;
+
+private:
+    PianoRollEditor& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE (Commands)
+};
+
+} // namespace velmora::ui

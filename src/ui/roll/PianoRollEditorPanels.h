@@ -1,0 +1,74 @@
+#pragma once
+
+#include "ui/roll/PianoRollEditor.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+/**
+    One family of the canvas's parts, handed out by PianoRollEditor::getPanels(): the panels and cards over the
+    canvas: the Note Design panel and the Design modal, the export, trigger, scan, layers, states, Quick Start,
+    settings, Adjust Timing, MPE, record and tuning panels.
+
+    A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
+    use" is made by its accessor). Message thread only.
+*/
+class PianoRollEditor::Panels
+{
+public:
+    explicit Panels (PianoRollEditor& owner) noexcept
+        : canvas (owner)
+    {
+    }
+
+    RollTriggerCard& getTriggerCard() noexcept;
+    /** The tuning panels and commands, made on first use. */
+    RollTuningPanels& getTuningPanels();
+    /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
+    RollDesignModal& getDesignModal();
+    RollDesignSliders& getDesignSliders() noexcept;
+    /** The Note Design card's painter and press handler, made on first use. */
+    RollNoteDesignPresses& getNoteDesignPresses();
+    /** The note design panel's control rectangles and their hit test, made on first use. */
+    RollDesignPanelHits& getDesignPanelHits();
+    /** The Note Design panel's state and the roll's default note look. */
+    RollNoteDesign& getNoteDesign() noexcept;
+    RollExportPanel& getExportPanel() noexcept;
+    RollPreferences& getPreferences();
+    /** The Camera Settings, PLAYBACK SETTINGS and Stretch MIDI to BPM panels, made on first use. */
+    RollCameraPanel& getCameraPanel();
+    RollPlaybackSettings& getPlaybackSettings();
+    RollStretchBpm& getStretchBpm();
+    /** The Set Pitch panel, made on first use. */
+    RollSetPitchPanel& getSetPitchPanel();
+    /** The Adjust Timing panel, made on first use, and its ways in (RollAdjustTiming.h). */
+    RollAdjustTiming& getAdjustTiming();
+    /** The MPE Expression Defaults panel and the expression new notes start with, made on first use. */
+    RollMpeDefaults& getMpeDefaults();
+    /** The REC ARMED pill with the record-arm card, and the Recording card, made on first use
+        (RollRecordArmPanel.h, RollRecordPanel.h). */
+    RollRecordArmPanel& getRecordArmPanel();
+    RollRecordPanel& getRecordPanel();
+    /** The connect card's presses (RollConnectCard.h), made on first use. */
+    RollConnectCard& getConnectCard();
+    /** The Quick Start card over the lower right of the canvas, opened by the help button. */
+    RollQuickStartCard& getQuickStartCard() noexcept;
+    /** The named states: switching, logging, their blocker, the STATES corner button and panel. */
+    RollStates& getStates() noexcept;
+    /** The Layers card, the ghost notes of other patterns and instances and the layer note drag. */
+    RollLayersPanel& getLayersPanel() noexcept;
+    RollMidiExport& getMidiExport() noexcept;
+    /** The Scan Audio card an audio file brought to the roll opens (made on first use). */
+    RollScanConfirm& getScanConfirm();
+    /** The "Scan" card over the roll (scan/RollScanPanel.h). */
+    RollScanPanel& getScanPanel() noexcept;
+
+private:
+    PianoRollEditor& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE (Panels)
+};
+
+} // namespace velmora::ui
