@@ -340,7 +340,7 @@ void VelmoraAudioProcessorEditor::timerCallback()
     writeViewStateBack();
 
     // The roll's Quick Start card gives way to a tool window or a modal panel that opened since the last tick
-    pages->roll->pianoRoll.getQuickStartCard().hideUnderOpenedPanels();
+    pages->roll->pianoRoll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
 
     // The update banner, the feed's one fetch, What's New at start-up and the lesson welcome or Quick Start card
     startupNews->timerTick();

@@ -25,8 +25,8 @@ public:
     {
     }
 
-    RollDropTargets& overlaysDropTargets() override { return roll.getDropTargets(); }
-    RollScan& overlaysScan() override { return roll.getScan(); }
+    RollDropTargets& overlaysDropTargets() override { return roll.getCommands().getDropTargets(); }
+    RollScan& overlaysScan() override { return roll.getTools().getScan(); }
     const RollLiveVoice& overlaysLiveVoice() override { return roll.getLiveVoice(); }
     const RollPressHolds& overlaysPressHolds() override { return roll.getPressHolds(); }
     int overlaysCanvasHeight() const override { return roll.getHeight(); }
@@ -34,13 +34,13 @@ public:
     // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
     bool overlaysKeyboardBannerShows() override
     {
-        return roll.getComputerKeyboard().keyboardMidiOn && ! roll.getKeys().getShortcutCard().isOpen()
-               && ! roll.isDesignModalOpen() && ! roll.getQuickStartCard().isVisible()
+        return roll.getTools().getComputerKeyboard().keyboardMidiOn && ! roll.getKeys().getShortcutCard().isOpen()
+               && ! roll.isDesignModalOpen() && ! roll.getPanels().getQuickStartCard().isVisible()
                && ! roll.getOpenPanels().isOpen<RollPreferences>();
     }
 
     bool overlaysDockOpen() const override { return roll.getExpressionPanel().isOpen(); }
-    void overlaysStopComputerKeyboard() override { roll.getKeyboardLauncher().setKeyboardMidiOn (false); }
+    void overlaysStopComputerKeyboard() override { roll.getTools().getKeyboardLauncher().setKeyboardMidiOn (false); }
     void overlaysShowComputerKeyboardWindow() override { roll.showComputerKeyboardDialog(); }
 
 private:

@@ -19,8 +19,8 @@ public:
     {
     }
 
-    bool overlaysFreeTransformActive() const override { return roll.getFreeTransform().isActive(); }
-    RollRazor& overlaysRazor() override { return roll.getRazor(); }
+    bool overlaysFreeTransformActive() const override { return roll.getTools().getFreeTransform().isActive(); }
+    RollRazor& overlaysRazor() override { return roll.getTools().getRazor(); }
 
 private:
     PianoRollEditor& roll;

@@ -24,7 +24,7 @@ public:
     const RollHitTest& scriptHitTest() const override { return roll.getHitTest(); }
     double scriptSongLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
     RollPaintFrames& scriptPaintFrames() override { return roll.getPaintPass().getFrames(); }
-    void scriptClearDeletePops() override { roll.getDeletePopAnimation().clear(); }
+    void scriptClearDeletePops() override { roll.getPainters().getDeletePopAnimation().clear(); }
 
 private:
     PianoRollEditor& roll;

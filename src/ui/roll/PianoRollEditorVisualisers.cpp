@@ -21,7 +21,10 @@ public:
     }
 
     processor::EditorSide* visualiserProcessor() override { return roll.getHost().getVisualiserProcessor(); }
-    std::vector<double> visualiserChordPitches() override { return roll.getTools().getChordPlacement().getStampChordPitches(); }
+    std::vector<double> visualiserChordPitches() override
+    {
+        return roll.getTools().getChordPlacement().getStampChordPitches();
+    }
 
 private:
     PianoRollEditor& roll;

@@ -25,21 +25,21 @@ public:
     {
     }
 
-    RollFreeTransform& widgetFreeTransform() override { return roll.getFreeTransform(); }
+    RollFreeTransform& widgetFreeTransform() override { return roll.getTools().getFreeTransform(); }
     const RollHitTest& widgetHitTest() const override { return roll.getHitTest(); }
     const RollCanvasLayout& widgetLayout() const override { return roll.getLayout(); }
-    RollHoldErase& widgetHoldErase() override { return roll.getHoldErase(); }
-    RollHoldEraseControl& widgetHoldEraseControl() override { return roll.getHoldEraseControl(); }
-    const RollQuickStartCard& widgetQuickStartCard() override { return roll.getQuickStartCard(); }
-    const PerformOverlay& widgetPerformOverlay() override { return roll.getPerformOverlay(); }
+    RollHoldErase& widgetHoldErase() override { return roll.getTools().getHoldErase(); }
+    RollHoldEraseControl& widgetHoldEraseControl() override { return roll.getTools().getHoldEraseControl(); }
+    const RollQuickStartCard& widgetQuickStartCard() override { return roll.getPanels().getQuickStartCard(); }
+    const PerformOverlay& widgetPerformOverlay() override { return roll.getTools().getPerformOverlay(); }
     const RollLfoEdit& widgetLfoEdit() const override { return roll.getLfoEdit(); }
     RollLfoOverlay& widgetLfoOverlay() override { return roll.getPaintPass().getLfoOverlay(); }
-    RollScan& widgetScan() override { return roll.getScan(); }
-    RollScanPanel& widgetScanPanel() override { return roll.getScanPanel(); }
+    RollScan& widgetScan() override { return roll.getTools().getScan(); }
+    RollScanPanel& widgetScanPanel() override { return roll.getPanels().getScanPanel(); }
     RollToolLaunchers& widgetToolLaunchers() override { return roll.getToolLaunchers(); }
     RollLoop& widgetLoop() override { return roll.getLoop(); }
-    const RollChordTool& widgetChordTool() override { return roll.getChordTool(); }
-    RollStampPanel& widgetStampPanel() override { return roll.getStampPanel(); }
+    const RollChordTool& widgetChordTool() override { return roll.getTools().getChordTool(); }
+    RollStampPanel& widgetStampPanel() override { return roll.getTools().getStampPanel(); }
 
     void widgetFocusAndRun (int timerMs) override
     {
@@ -57,13 +57,13 @@ public:
     bool widgetPressRailOrPills (const juce::MouseEvent& e, juce::Point<float> p) override
     {
         return roll.getPaintPass().getCanvasChrome().pressQuickActionRail (p)
-               || roll.getModePillPresses().pressModePills (e, p);
+               || roll.getCommands().getModePillPresses().pressModePills (e, p);
     }
 
     bool widgetDesignModalOwns (juce::Point<float> p) override
     {
-        return roll.isDesignModalOpen() && roll.getDesignModal().acceptsInput()
-               && (roll.getDesignModal().getState().areas.panel.contains (p) || roll.isEyedropperActive());
+        return roll.isDesignModalOpen() && roll.getPanels().getDesignModal().acceptsInput()
+               && (roll.getPanels().getDesignModal().getState().areas.panel.contains (p) || roll.isEyedropperActive());
     }
 
 private:

@@ -505,7 +505,8 @@ void RollPaintPass::registerPaintLayers()
                         r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
 
                     if (r.getOpenPanels().isOpen<RollStretchBpm>())
-                        r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer, getAppSettings().getUiScale());
+                        r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer,
+                                                                           getAppSettings().getUiScale());
 
                     if (r.getOpenPanels().isOpen<RollPlaybackSettings>())
                         r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
@@ -590,8 +591,8 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     if (r.getOpenPanels().isOpen<RollSaveStampCard>())
-                        r.getTools().getSaveStampCard().drawSaveStampDialog (g, r.getLocalBounds().toFloat(),
-                                                                  juce::Colour (getThemeManager().getAccentColour()));
+                        r.getTools().getSaveStampCard().drawSaveStampDialog (
+                            g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("synth swap card",
                 [] (Roll& r, juce::Graphics& g) { r.getPanels().getLayersPanel().drawSynthSwapCard (g); });

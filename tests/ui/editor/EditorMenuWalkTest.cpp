@@ -73,8 +73,10 @@ struct EditorMenuWalk : EditorFixture
 
         // The roll's own cards and windows, the in-window question, the clipboard and the desktop's opener
         auto& roll = editor->getPianoRoll();
-        t.add (juce::String (roll.getExportPanel().isOpen() ? 1 : 0) + (roll.getQuickStartCard().isVisible() ? "q" : "")
-               + (roll.getEquationLauncher().isOpen() ? "e" : "") + juce::String (roll.getVisualisers().getNumOpen()));
+        t.add (juce::String (roll.getPanels().getExportPanel().isOpen() ? 1 : 0)
+               + (roll.getPanels().getQuickStartCard().isVisible() ? "q" : "")
+               + (roll.getTools().getEquationLauncher().isOpen() ? "e" : "")
+               + juce::String (roll.getTools().getVisualisers().getNumOpen()));
         t.add (roll.getTutorialOverlay() != nullptr && roll.getTutorialOverlay()->isVisible()
                    ? "lesson "
                          + juce::String::toHexString (
@@ -83,7 +85,7 @@ struct EditorMenuWalk : EditorFixture
         t.add (roll.getStatusLine().read());
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");
         t.add (juce::String (editorWalkVisibleBelow (*editor)));
-        t.add (roll.getTuningPanels().isPanelOpen() ? "tuning" : "-");
+        t.add (roll.getPanels().getTuningPanels().isPanelOpen() ? "tuning" : "-");
         t.add (editor->getInWindowAlert() != nullptr ? "asks" : "-");
         t.add (juce::String (juce::SystemClipboard::getTextFromClipboard().hashCode64()));
         t.add (juce::String (xdg.opened().size()));

@@ -590,12 +590,12 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
 
     // An open panel of the roll hides the line; so does an empty anchor.
     roll.getServices().showStatusMessage ("Quantised", 60000);
-    roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
+    roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), juce::String());
     EXPECT_FALSE (editor->isStatusLineShown());
 
-    roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
+    roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
     editor->setStatusAnchor ({});
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");

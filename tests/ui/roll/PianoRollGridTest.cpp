@@ -623,7 +623,7 @@ TEST_F (PianoRollGridTest, ScrollingPastTheEndGivesAQuarterOfTheOvershoot)
 TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
 {
     roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
-    roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
+    roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
     wheel (500.0f, 300.0f, 0.3f, 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);

@@ -584,7 +584,7 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
 
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
-    roll.getOpenPanels().open (roll.getPreferences().getPanelComponent());
+    roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
     roll.getPlayback().setTimerInterval (0);
 
     press (at (2.0, 60));
@@ -603,7 +603,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     NoteEdits::clearNotes (store);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getOpenPanels().close (roll.getPreferences().getPanelComponent());
+    roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (roll.getPointerRouter().inspectRecords().press().hasPos);

@@ -147,7 +147,7 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.isDesignModalOpen());
-    roll.getOpenPanels().open (roll.getSetPitchPanel().getPanelComponent());
+    roll.getOpenPanels().open (roll.getPanels().getSetPitchPanel().getPanelComponent());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getOpenPanels().isOpen<RollSetPitchPanel>());
     EXPECT_EQ (host.panics, 0);

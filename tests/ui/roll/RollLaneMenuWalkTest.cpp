@@ -106,7 +106,7 @@ struct LaneWalkRoll
         t.add (roll.getStatusLine().read());
         t.add (juce::String (juce::Desktop::getInstance().getNumComponents()));
         t.add (juce::String ((int) getAppSettings().getChangeCount()));
-        t.add (roll.getGridMenus().gridDivisionLabel());
+        t.add (roll.getCommands().getGridMenus().gridDivisionLabel());
         t.add (juce::String (roll.getExpressionPanel().getTab()) + ":"
                + juce::String (roll.getExpressionPanel().getSelectedLaneId()));
         t.add (juce::String (host.poly ? "poly" : "channel") + (host.followsHost ? " follows" : ""));
@@ -258,22 +258,24 @@ std::vector<LaneWalkMenu> laneWalkMenus()
               return Tabs::buildPressureTabMenu ({ true, w.host.poly }, laneWalkUnits (w, 1)).toPopupMenu();
           },
           [] (LaneWalkRoll& w, int id)
-          { Tabs::handlePressureTabResult (w.roll.getContext(), w.roll.getMenuCanvas(), id, {}); },
+          { Tabs::handlePressureTabResult (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), id, {}); },
           3 });
 
     // The velocity, slide and pan tabs: the units section, here on the slide tab
-    menus.push_back ({ "slide tab", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showNoteLane (2); },
-                       [] (LaneWalkRoll& w) { return Tabs::buildLaneTabMenu (laneWalkUnits (w, 2)).toPopupMenu(); },
-                       [] (LaneWalkRoll& w, int id)
-                       { LaneNames::handleUnitsResult (w.roll.getContext(), w.roll.getMenuCanvas(), id, 2, {}); },
-                       3 });
+    menus.push_back (
+        { "slide tab", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showNoteLane (2); },
+          [] (LaneWalkRoll& w) { return Tabs::buildLaneTabMenu (laneWalkUnits (w, 2)).toPopupMenu(); },
+          [] (LaneWalkRoll& w, int id)
+          { LaneNames::handleUnitsResult (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), id, 2, {}); },
+          3 });
 
-    menus.push_back ({ "cc lane", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showCCLane (w.lane); },
-                       [] (LaneWalkRoll& w)
-                       { return Tabs::buildCcLaneMenu (laneWalkLane (w), false, laneWalkUnits (w, 4)).toPopupMenu(); },
-                       [] (LaneWalkRoll& w, int id)
-                       { Tabs::handleCcLaneResult (w.roll.getContext(), w.roll.getMenuCanvas(), w.lane, id, {}); },
-                       10 });
+    menus.push_back (
+        { "cc lane", [] (LaneWalkRoll& w) { w.roll.getExpressionPanel().showCCLane (w.lane); },
+          [] (LaneWalkRoll& w)
+          { return Tabs::buildCcLaneMenu (laneWalkLane (w), false, laneWalkUnits (w, 4)).toPopupMenu(); },
+          [] (LaneWalkRoll& w, int id)
+          { Tabs::handleCcLaneResult (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), w.lane, id, {}); },
+          10 });
 
     // "Change CC Number...": the chosen target becomes the lane's
     menus.push_back (
@@ -282,7 +284,7 @@ std::vector<LaneWalkMenu> laneWalkMenus()
           {
               auto& ctx = w.roll.getContext();
               const int lane = w.lane;
-              Tabs::handleTargetResult (w.roll.getMenuCanvas(), id,
+              Tabs::handleTargetResult (w.roll.getCommands().getMenuCanvas(), id,
                                         [&ctx, lane] (int code) { Tabs::applyLaneTarget (ctx, lane, code); });
           },
           100 });
@@ -294,7 +296,7 @@ std::vector<LaneWalkMenu> laneWalkMenus()
                        {
                            auto& ctx = w.roll.getContext();
                            Tabs::handleTargetResult (
-                               w.roll.getMenuCanvas(), id,
+                               w.roll.getCommands().getMenuCanvas(), id,
                                [&ctx] (int code)
                                { RollLaneLearn::handleAddLaneResult (ctx, code, RollLaneLearn::learnSourceOf (ctx)); });
                        },
@@ -332,15 +334,18 @@ std::vector<LaneWalkMenu> laneWalkMenus()
           },
           [] (LaneWalkRoll& w)
           {
-              return RollPitchPointMenu::build (
-                         RollPitchPointMenu::gather (w.roll.getContext(), w.roll.getMenuCanvas(), w.note, 1).facts)
+              return RollPitchPointMenu::build (RollPitchPointMenu::gather (w.roll.getContext(),
+                                                                            w.roll.getCommands().getMenuCanvas(),
+                                                                            w.note, 1)
+                                                    .facts)
                   .toPopupMenu();
           },
           [] (LaneWalkRoll& w, int id)
           {
               RollPitchPointMenu::handlePointMenuResult (
-                  w.roll.getContext(), w.roll.getMenuCanvas(),
-                  RollPitchPointMenu::gather (w.roll.getContext(), w.roll.getMenuCanvas(), w.note, 1), id);
+                  w.roll.getContext(), w.roll.getCommands().getMenuCanvas(),
+                  RollPitchPointMenu::gather (w.roll.getContext(), w.roll.getCommands().getMenuCanvas(), w.note, 1),
+                  id);
           },
           8 });
 
@@ -359,17 +364,20 @@ std::vector<LaneWalkMenu> laneWalkMenus()
                        },
                        3 });
 
-    menus.push_back ({ "snapping pill", nothing,
-                       [] (LaneWalkRoll& w) { return w.roll.getModePillPresses().buildSnappingMenu().toPopupMenu(); },
-                       [] (LaneWalkRoll& w, int id) { w.roll.getModePillPresses().handleSnappingMenuResult (id); },
-                       2 });
+    menus.push_back (
+        { "snapping pill", nothing,
+          [] (LaneWalkRoll& w) { return w.roll.getCommands().getModePillPresses().buildSnappingMenu().toPopupMenu(); },
+          [] (LaneWalkRoll& w, int id) { w.roll.getCommands().getModePillPresses().handleSnappingMenuResult (id); },
+          2 });
 
-    menus.push_back ({ "grid pill", nothing,
-                       [] (LaneWalkRoll& w) { return w.roll.getGridMenus().buildSnapMenu().toPopupMenu(); },
-                       [] (LaneWalkRoll& w, int id) { w.roll.getGridMenus().handleSnapMenuResult (id); }, 5 });
+    menus.push_back (
+        { "grid pill", nothing,
+          [] (LaneWalkRoll& w) { return w.roll.getCommands().getGridMenus().buildSnapMenu().toPopupMenu(); },
+          [] (LaneWalkRoll& w, int id) { w.roll.getCommands().getGridMenus().handleSnapMenuResult (id); }, 5 });
 
     menus.push_back ({ "meter pill", nothing,
-                       [] (LaneWalkRoll& w) { return w.roll.getModePillPresses().buildMeterMenu().toPopupMenu(); },
+                       [] (LaneWalkRoll& w)
+                       { return w.roll.getCommands().getModePillPresses().buildMeterMenu().toPopupMenu(); },
                        [] (LaneWalkRoll& w, int id) { w.roll.runTimeSignatureCommand (id); }, 5 });
 
     return menus;

@@ -325,7 +325,7 @@ TEST_F (RollQuickStartCardTest, UnderTheDesignModalTheCardIsNeitherDrawnNorPress
 TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlreadyOpenLeavesItShown)
 {
     openWithHelpButton();
-    roll.getQuickStartCard().hideUnderOpenedPanels();
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     ASSERT_TRUE (card().isVisible()) << "nothing opened: the card stays";
 
     // Shift+G opens the Groove window over the roll; the next tick hides the card under it
@@ -335,14 +335,14 @@ TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlrea
     ASSERT_NE (groove, nullptr);
     ASSERT_TRUE (groove->isVisible());
     EXPECT_EQ (groove->getParentComponent(), &roll);
-    roll.getQuickStartCard().hideUnderOpenedPanels();
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_FALSE (card().isVisible());
     paint();
     EXPECT_TRUE (layout().card.isEmpty()) << "hidden, not only out of sight";
 
     // Shown again beside the open window, the card stays: only a window that opens over it hides it
     card().show();
-    roll.getQuickStartCard().hideUnderOpenedPanels();
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_TRUE (card().isVisible());
 
     // A second tool window opened while the first stays open hides it again
@@ -353,7 +353,7 @@ TEST_F (RollQuickStartCardTest, AToolWindowOpenedByItsKeyHidesTheCardAndOneAlrea
     EXPECT_TRUE (
         static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress ('Q', juce::ModifierKeys::shiftModifier, 'Q')));
     ASSERT_NE (roll.getToolWindows().quantizeWindow, nullptr);
-    roll.getQuickStartCard().hideUnderOpenedPanels();
+    roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
     EXPECT_FALSE (card().isVisible());
 }
 
@@ -378,16 +378,16 @@ TEST_F (RollQuickStartCardTest, ModalPanelsOpeningOverTheCardHideIt)
     {
         SCOPED_TRACE (c.name);
         openWithHelpButton();
-        roll.getQuickStartCard().hideUnderOpenedPanels();
+        roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
         ASSERT_TRUE (card().isVisible());
 
         c.open (roll);
-        roll.getQuickStartCard().hideUnderOpenedPanels();
+        roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
         EXPECT_FALSE (card().isVisible());
 
         // Closing the panel does not bring the card back
         c.close (roll);
-        roll.getQuickStartCard().hideUnderOpenedPanels();
+        roll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
         EXPECT_FALSE (card().isVisible());
         paint();
         EXPECT_TRUE (layout().card.isEmpty());
