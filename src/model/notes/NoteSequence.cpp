@@ -24,32 +24,12 @@
 namespace velmora::model
 {
 
-void notestore::StartOrderBuilder::add (double start, int index)
-{
-    // Each start becomes a key whose unsigned order is that of the numbers.
-    if (! std::isfinite (start))
-        return;
-
-    if (start == 0.0)
-        start = 0.0; // -0 sorts with +0
-
-    std::uint64_t bits;
-    std::memcpy (&bits, &start, sizeof (bits));
-    const auto key = (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
-
-    if (! entries.empty())
-    {
-        varying |= key ^ entries.front().key;
-        inOrder = inOrder && key >= entries.back().key;
-    }
-
-    entries.push_back ({ key, index });
-}
-
 std::vector<int> notestore::StartOrderBuilder::build()
 {
     // Sorted by (key, index), which orders ties in list order: a stable radix sort, a byte at a time from the
     // lowest, skipping the bytes that every key shares. Keys that came in order already are left as they are.
+    entries.resize (used);
+
     if (! inOrder)
     {
         std::vector<Entry> sorted (entries.size());
@@ -90,8 +70,7 @@ std::vector<int> notestore::StartOrderBuilder::build()
 std::vector<int> notestore::startOrderOf (NoteListView notes)
 {
     // The starts are read once (a snapshot's notes lie far apart in memory).
-    StartOrderBuilder builder;
-    builder.reserve (notes.size());
+    StartOrderBuilder builder (notes.size());
 
     for (int i = 0; i < (int) notes.size(); ++i)
         builder.add (notes[(size_t) i].start, i);

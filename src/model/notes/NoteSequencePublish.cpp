@@ -289,18 +289,26 @@ void NoteSequence::publishNowLocked()
     // do and gathers the starts. Ratio links and layers change neither starts nor chops; the link step may,
     // so when it has groups queued the chops and starts are read again after it.
     const bool linksQueued = ! stacksToRefresh.empty();
-    notestore::StartOrderBuilder starts;
-    starts.reserve (notes.size());
-    bool anyRatioFollower = false, anyExprLayers = false, anyChop = false;
-
-    for (size_t i = 0; i < notes.size(); ++i)
+    const auto& pointers = notes.pointers();
+    notestore::StartOrderBuilder starts (pointers.size());
+    enum : unsigned
     {
-        const auto& note = notes[i];
-        anyRatioFollower = anyRatioFollower || note.ratioFrom > 0;
-        anyExprLayers = anyExprLayers || ! note.exprLayers.empty();
-        anyChop = anyChop || note.hasChop;
+        ratioFollowers = 1,
+        exprLayers = 2,
+        chops = 4
+    };
+    unsigned found = 0;
+
+    for (size_t i = 0; i < pointers.size(); ++i)
+    {
+        const auto& note = *pointers[i];
+        found |= (note.ratioFrom > 0 ? ratioFollowers : 0u) | (note.exprLayers.empty() ? 0u : exprLayers)
+                 | (note.hasChop ? chops : 0u);
         starts.add (note.start, (int) i);
     }
+
+    const bool anyRatioFollower = (found & ratioFollowers) != 0, anyExprLayers = (found & exprLayers) != 0;
+    bool anyChop = (found & chops) != 0;
 
     if (anyRatioFollower)
         followRatioLinks (notes);

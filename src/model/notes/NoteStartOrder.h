@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "model/ModelNamespace.h"
@@ -17,24 +19,48 @@ namespace notestore
 class StartOrderBuilder
 {
 public:
-    void reserve (std::size_t count) { entries.reserve (count); }
+    /** Room for the starts of count notes (all a builder takes). */
+    explicit StartOrderBuilder (std::size_t count)
+        : entries (count)
+    {
+    }
 
-    /** The start of the note at index (the indices come in rising order); a start that is not finite is left
-        out.
+    /** The start of the note at index (the indices come in rising order, at most count of them); a start that
+        is not finite is left out. Each start becomes a key whose unsigned order is that of the numbers.
     */
-    void add (double start, int index);
+    void add (double start, int index) noexcept
+    {
+        if (! std::isfinite (start) || used == entries.size())
+            return;
 
-    /** The order of the starts added so far. */
+        if (start == 0.0)
+            start = 0.0; // -0 sorts with +0
+
+        std::uint64_t bits;
+        std::memcpy (&bits, &start, sizeof (bits));
+        const auto key = (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
+
+        if (used > 0)
+        {
+            varying |= key ^ entries.front().key;
+            inOrder = inOrder && key >= entries[used - 1].key;
+        }
+
+        entries[used++] = { key, index };
+    }
+
+    /** The order of the starts added. */
     std::vector<int> build();
 
 private:
     struct Entry
     {
-        std::uint64_t key;
-        int index;
+        std::uint64_t key = 0;
+        int index = 0;
     };
 
     std::vector<Entry> entries;
+    std::size_t used = 0;
     std::uint64_t varying = 0;
     bool inOrder = true;
 };
