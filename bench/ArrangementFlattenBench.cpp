@@ -6,6 +6,7 @@
 #include "model/notes/NoteEdits.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace velmora::model;
 
@@ -46,6 +47,29 @@ static void BM_FlattenSongFirstTime (benchmark::State& state)
     }
 }
 BENCHMARK (BM_FlattenSongFirstTime)->Unit (benchmark::kMillisecond);
+
+// The same first flattening into a store that never held one. Each run of the row above also frees the
+// flattening before last (its publish lets the snapshot before last go); a song's first flattening after a
+// load frees next to nothing, since the snapshot it replaces stays until the next publish. The stores and
+// maps of each run are let go outside the timing.
+static void BM_FlattenSongFirstTimeIntoNewStore (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+
+    for (auto _ : state)
+    {
+        auto target = std::make_unique<NoteSequence>();
+        auto remap = std::make_unique<NoteIdRemap>();
+        benchmark::DoNotOptimize (flattenArrangement (*remap, arrangement, *target, false));
+
+        state.PauseTiming();
+        remap.reset();
+        target.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK (BM_FlattenSongFirstTimeIntoNewStore)->Unit (benchmark::kMillisecond);
 
 // The same first flattening of the song with no pitch curves: what the first flattening would cost if the
 // flattened notes shared their curves with the pattern's notes and only the note records were copied.

@@ -8,6 +8,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteSequenceHooks.h"
 #include "model/notes/NoteSequenceThread.h"
+#include "model/notes/NoteStartOrder.h"
 
 #include <algorithm>
 #include <array>
@@ -23,45 +24,11 @@
 namespace velmora::model
 {
 
-std::vector<int> notestore::startOrderOf (NoteListView notes)
+std::vector<int> notestore::StartOrderBuilder::build()
 {
-    // Sorted by (start, index), which orders ties in list order. The starts are read once (a snapshot's notes
-    // lie far apart in memory) as keys whose unsigned order is that of the numbers, then sorted by a stable
-    // radix sort, a byte at a time from the lowest, skipping the bytes that every key shares. Keys that come
-    // in order already are left as they are.
-    struct Entry
-    {
-        std::uint64_t key;
-        int index;
-    };
-
-    std::vector<Entry> entries;
-    entries.reserve (notes.size());
-    std::uint64_t varying = 0;
-    bool inOrder = true;
-
-    for (int i = 0; i < (int) notes.size(); ++i)
-    {
-        double start = notes[(size_t) i].start;
-
-        if (! std::isfinite (start))
-            continue;
-
-        if (start == 0.0)
-            start = 0.0; // -0 sorts with +0
-
-        std::uint64_t bits;
-        std::memcpy (&bits, &start, sizeof (bits));
-        const auto key = (bits >> 63) != 0 ? ~bits : bits | (1ull << 63);
-
-        if (! entries.empty())
-        {
-            varying |= key ^ entries.front().key;
-            inOrder = inOrder && key >= entries.back().key;
-        }
-
-        entries.push_back ({ key, i });
-    }
+    // Sorted by (key, index), which orders ties in list order: a stable radix sort, a byte at a time from the
+    // lowest, skipping the bytes that every key shares. Keys that came in order already are left as they are.
+    entries.resize (used);
 
     if (! inOrder)
     {
@@ -87,6 +54,8 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
 
             entries.swap (sorted);
         }
+
+        inOrder = true;
     }
 
     std::vector<int> order;
@@ -96,6 +65,17 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
         order.push_back (entry.index);
 
     return order;
+}
+
+std::vector<int> notestore::startOrderOf (NoteListView notes)
+{
+    // The starts are read once (a snapshot's notes lie far apart in memory).
+    StartOrderBuilder builder (notes.size());
+
+    for (int i = 0; i < (int) notes.size(); ++i)
+        builder.add (notes[(size_t) i].start, i);
+
+    return builder.build();
 }
 
 namespace
@@ -225,17 +205,22 @@ void NoteSequence::adoptNoteIdsLocked()
     // Ids that playback could not carry (<= 0, or using the reserved bits) get fresh ones, and so does every
     // repeat of an id an earlier note already has: ids must stay unique within the store. The ids are read
     // once into a list (the notes lie far apart in memory), and the ones seen are marked in a bit set.
+    // The same read raises the link-group counter past every note's group (adoption changes no group).
     std::vector<int> ids;
     ids.reserve (notes.size());
     int highest = 0;
+    int groupAfter = nextStackGroupId;
 
     for (auto& note : notes)
     {
         ids.push_back (note.id);
+        groupAfter = std::max (groupAfter, idAfter (note.stackGroup));
 
         if (note.id >= 1 && note.id <= maxNoteId)
             highest = std::max (highest, note.id);
     }
+
+    nextStackGroupId = groupAfter;
 
     nextNoteId = std::max (nextNoteId, highest + 1);
     std::vector<bool> seen ((size_t) highest + 1, false);
@@ -275,13 +260,7 @@ void NoteSequence::adoptNoteIdsLocked()
     }
 }
 
-void NoteSequence::raiseCountersPastNotesLocked()
-{
-    adoptNoteIdsLocked();
-
-    for (auto& note : notes)
-        nextStackGroupId = std::max (nextStackGroupId, idAfter (note.stackGroup));
-}
+void NoteSequence::raiseCountersPastNotesLocked() { adoptNoteIdsLocked(); }
 
 int NoteSequence::addNoteLocked (NoteData note)
 {

@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "model/notes/NoteLinks.h"
 #include "model/notes/NoteSequenceHooks.h"
+#include "model/notes/NoteStartOrder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -284,18 +285,48 @@ void NoteSequence::publishNowLocked()
 {
     publishPending = false;
 
-    followRatioLinks (notes);
+    // One read of every note (they lie far apart in memory) tells which of the passes below have anything to
+    // do and gathers the starts. Ratio links and layers change neither starts nor chops; the link step may,
+    // so when it has groups queued the chops and starts are read again after it.
+    const bool linksQueued = ! stacksToRefresh.empty();
+    const auto& pointers = notes.pointers();
+    notestore::StartOrderBuilder starts (pointers.size());
+    enum : unsigned
+    {
+        ratioFollowers = 1,
+        exprLayers = 2,
+        chops = 4
+    };
+    unsigned found = 0;
 
-    refreshExprLayers (notes);
+    for (size_t i = 0; i < pointers.size(); ++i)
+    {
+        const auto& note = *pointers[i];
+        found |= (note.ratioFrom > 0 ? ratioFollowers : 0u) | (note.exprLayers.empty() ? 0u : exprLayers)
+                 | (note.hasChop ? chops : 0u);
+        starts.add (note.start, (int) i);
+    }
+
+    const bool anyRatioFollower = (found & ratioFollowers) != 0, anyExprLayers = (found & exprLayers) != 0;
+    bool anyChop = (found & chops) != 0;
+
+    if (anyRatioFollower)
+        followRatioLinks (notes);
+
+    if (anyExprLayers)
+        refreshExprLayers (notes);
 
     runLinkStepLocked();
+
+    if (linksQueued)
+        anyChop = publishedRangeHoldsLiveChop (notes);
 
     auto snapshot = std::make_unique<PublishedNotes>();
     snapshot->version = notesVersion.load() + 1;
     // The store and the roll keep a chopped note as one note; the audio thread reads it as its pieces, built
     // here so that playback only reads.
     // The pieces of notes unchanged since the last publish are the ones it made.
-    if (publishedRangeHoldsLiveChop (notes))
+    if (anyChop)
     {
         snapshot->notes = chopPieces->piecesForPlayback (notes);
     }
@@ -305,7 +336,7 @@ void NoteSequence::publishNowLocked()
         snapshot->notes = notes;
     }
 
-    snapshot->startOrder = notestore::startOrderOf (snapshot->notes);
+    snapshot->startOrder = anyChop || linksQueued ? notestore::startOrderOf (snapshot->notes) : starts.build();
 
     if (named.pendingId > 0)
     {

@@ -313,3 +313,37 @@ TEST (NoteSequenceSnapshot, NotesReadInWithRepeatedIdsGetUniqueOnes)
         EXPECT_GT (sequence.addNote (makeSnapshotNote (80, 9.0)), 7) << "new ids come after every id in use";
     }
 }
+
+TEST (NoteSequenceSnapshot, TheStartIndexFollowsTheLinkStepAndTheChopPieces)
+{
+    NoteSequence sequence;
+    auto a = makeSnapshotNote (60, 2.0), b = makeSnapshotNote (67, 0.0), c = makeSnapshotNote (64, 1.0, 2.0);
+    a.stackGroup = b.stackGroup = 3;
+    c.hasChop = true;
+    c.chop.slices = 2;
+    c.chop.slicePositions = { 0.0, 0.5, 1.0 };
+    const int idA = sequence.addNote (a);
+    const int idB = sequence.addNote (b);
+    sequence.addNote (c);
+
+    // An edit of a member queues its group: the link step of this publish gives the mate the new length.
+    auto edited = NoteEdits::findNote (sequence, idA).value_or (NoteData());
+    edited.length = 3.0;
+    ASSERT_TRUE (sequence.replaceNoteById (edited));
+
+    auto guard = NoteSequence::acquirePublishedNotes (sequence);
+    ASSERT_TRUE (guard);
+    ASSERT_GT (guard->notes.size(), 3u) << "the chopped note plays as its pieces";
+    ASSERT_EQ (guard->startOrder.size(), guard->notes.size());
+
+    for (size_t i = 1; i < guard->startOrder.size(); ++i)
+        EXPECT_LE (guard->notes[(size_t) guard->startOrder[i - 1]].start,
+                   guard->notes[(size_t) guard->startOrder[i]].start);
+
+    bool mateFollowed = false;
+
+    for (const auto& note : guard->notes)
+        mateFollowed = mateFollowed || (note.id == idB && note.length == 3.0);
+
+    EXPECT_TRUE (mateFollowed);
+}
