@@ -46,8 +46,8 @@ struct InstrumentFiles
 {
     explicit InstrumentFiles (const juce::File& folder)
         : sample (testsupport::writeMonoWav (folder.getChildFile ("tone.wav"),
-                                             testsupport::sineSamples (440.0, 2.0, 0.5f, 44100.0), 44100.0)),
-          font (folder.getChildFile ("sine.sf2"))
+                                             testsupport::sineSamples (440.0, 2.0, 0.5f, 44100.0), 44100.0))
+        , font (folder.getChildFile ("sine.sf2"))
     {
         const auto bytes = sf2test::sineFont().build();
         fontWritten = font.replaceWithData (bytes.data(), bytes.size());
