@@ -8,6 +8,7 @@
 #include "support/TestWavFile.h"
 
 #include <cmath>
+#include <ostream>
 
 using namespace velmora::engine;
 
@@ -37,6 +38,9 @@ struct Case
     int pitch; ///< the Scrivet's note
     double hz; ///< what that note sounds at
 };
+
+/** The case's name in the test list and in failure messages. */
+void PrintTo (const Case& c, std::ostream* os) { *os << c.name; }
 
 /** The files an instrument plays, written into a folder of the test's own: sines of 440 Hz, so that each
     instrument's pitch is known (a sample's root note 69, the SoundFont's sample recorded at 69, a kit pad that
