@@ -2,7 +2,8 @@
 """Reads and writes the plug-in state that the Standalone keeps in its settings file: the "filterState" value is
 JUCE's MemoryBlock text ("size.chars", six bits a character, lowest bits first) of the processor's binary XML
 block ("VC2!", a 32-bit length, the text).
-Usage: standalone-state.py notes SETTINGS_FILE          prints the notes, one "id pitch start len" a line
+Usage: standalone-state.py notes FILE                   prints the notes, one "id pitch start len" a line: of a
+                                                         Scrivet file or of the state in a settings file
        standalone-state.py view SETTINGS_FILE           prints the roll's view: "viewScrollX viewScrollY
                                                          viewZoomX viewZoomY"
        standalone-state.py put SETTINGS_FILE NOTE...     sets the notes ("id:pitch:start:len", then any
@@ -229,6 +230,12 @@ def main():
         root = state_root(path)
         for name in sys.argv[3:]:
             print(root.get(name, ""))
+        return
+
+    if command == "notes" and open(path, "rb").read(4) == b"VC2!":
+        root = state_root(path)
+        for note in root.find("Notes") if root.find("Notes") is not None else []:
+            print(note.get("id"), note.get("pitch"), note.get("start"), note.get("len"))
         return
 
     settings = ET.parse(path)

@@ -147,6 +147,13 @@ juce::String writeMidiEntryReportLines (const VelmoraAudioProcessorEditor& edito
 */
 juce::String writeScanReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's line about the roll's Export panel (EditorWindowReportExport.cpp): "roll_export", open=0,
+    or open=1 with its page (0 MIDI, 1 AUDIO, 2 SCRIVET), its card, close cross, three tabs, the MIDI page's export
+    button, the AUDIO page's render button and the SCRIVET page's save button (each as the last paint laid it out,
+    empty when not drawn) and whether a render is possible, in the window's coordinates. Starts with "\n".
+*/
+juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
     its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# Every tool of the roll's toolbar in one launch of the Standalone under a virtual X server with openbox, driven with
+# xdotool, on three notes on row 72 (beats 1, 6 and 11, three beats long; pitch 72 shown alone over the whole roll,
+# beats 0 to 32). Each tool is picked by a click on its toolbar button (the window report's roll_tool_button lines)
+# and used once; the window report's roll_notes and roll_selection lines tell what each gesture did:
+# 1. Pencil: a click on empty grid at beat 17 places a note.
+# 2. Stamp: its side panel's "7ths" chip chooses Dom7; on empty grid at beat 15.5 a press drops the chord anchor
+#    (the Pencil's note, still selected) and the next places Dom7.
+# 3. Point: a double click on the second note adds a pitch point to it.
+# 4. Highlight: a drag from empty grid at beat 0.3 to beat 10 selects the first two notes.
+# 5. Cut: a drag along the row from beat 11.5 to beat 13.5 cuts the third note in two there (on the grid).
+# 6. Brush: a drag across empty grid from beat 20 to beat 25 paints a note.
+# 7. Perform: its button shows the Perform panel (roll_perform).
+# The state saved on quitting holds what the gestures made: the placed, cut, painted and stamped notes and the added
+# pitch point, with the Perform tool as the roll's tool.
+# Usage: standalone-roll-tools-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
+
+standalone_journey 200 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
+fail() { echo "FAIL: $*"; exit 1; }
+state() { python3 "$scripts/standalone-state.py" "$@"; }
+
+launch_with_three_notes "$home/roll-tools.log" \
+    '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true}'
+width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+# The File button at a UI scale of 100 %
+file_button_x=256; file_button_y=23
+points_before=$(state points "$settings" | awk '$1 == 2' | wc -l)
+
+# The first note's run spans beats 1 to 4: beats map to x from it
+first=$(echo "$now" | cut -d" " -f1)
+left=${first%-*}
+right=${first#*-}
+x_at() { python3 -c "print(int(round($left + ($1 - 1.0) * ($right - $left) / 3.0)))"; }
+report=
+read_report() { report=$(window_report); }
+notes_shown() { sed -n "s/^roll_notes count=\([0-9]*\).*/\1/p" <<<"$report"; }
+# Picks tool $1 by a click on its toolbar button
+pick_tool() {
+    local button
+    read_report
+    button=$(sed -n "s/^roll_tool_button $1 at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p" <<<"$report")
+    [ -n "$button" ] || fail "the window report places no tool button $1"
+    read -r bx by bw bh <<<"$button"
+    xdotool mousemove --window "$w" $((bx + bw / 2)) $((by + bh / 2)) sleep 0.3 click 1 sleep 0.4
+    # The pointer leaves the button for the row, clear of the notes
+    xdotool mousemove --window "$w" "$(x_at 31)" $((y - 40)) sleep 0.3
+}
+# A left drag along row $3 from beat $1 to beat $2 in steps
+drag_beats() {
+    local x0 x1 x
+    x0=$(x_at "$1"); x1=$(x_at "$2")
+    xdotool mousemove --window "$w" "$x0" "$3" sleep 0.3 mousedown 1 sleep 0.2
+    x=$x0
+    while [ "$x" -lt "$x1" ]; do
+        x=$((x + 8))
+        [ "$x" -gt "$x1" ] && x=$x1
+        xdotool mousemove --window "$w" "$x" "$3" sleep 0.02
+    done
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.8
+}
+expect_notes() {
+    read_report
+    [ "$(notes_shown)" = "$1" ] || fail "$2 (the roll shows $(notes_shown) notes, not $1)"
+}
+
+# 1. Pencil
+pick_tool 0
+xdotool mousemove --window "$w" "$(x_at 17.2)" "$y" sleep 0.3 click 1 sleep 0.6
+expect_notes 4 "the Pencil's click placed no note"
+echo "1. the Pencil placed a note at beat 17"
+
+# 2. Stamp on empty grid, left of the side panel the tool shows
+pick_tool 5
+# The side panel's "7ths" family chip (kind 0, family 3) chooses Dom7
+read_report
+chip=$(sed -n "s/^roll_stamp_chip 0 3 [01] 7ths at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" <<<"$report")
+[ -n "$chip" ] || fail "the report gives no 7ths chip: $(grep "^roll_stamp" <<<"$report")"
+read -r cx cy cw ch <<<"$chip"
+xdotool mousemove --window "$w" $((cx + cw / 2)) $((cy + ch / 2)) sleep 0.3 click 1 sleep 0.5
+xdotool mousemove --window "$w" "$(x_at 15.5)" "$y" sleep 0.5 click 1 sleep 0.8
+read_report
+stamped=$(notes_shown)
+# The Pencil's new note, still selected, became the chord's anchor: the first press on empty grid drops the anchor
+# and places nothing, the next one places the chord
+if [ "$stamped" = 4 ]; then
+    echo "the first press dropped the chord anchor"
+    xdotool mousemove --window "$w" "$(x_at 15.5)" "$y" sleep 0.5 click 1 sleep 0.8
+    read_report
+    stamped=$(notes_shown)
+fi
+[ "${stamped:-0}" = 8 ] || fail "the Stamp's click placed no chord (the roll shows $stamped notes)"
+echo "2. the Stamp placed a chord: the roll shows $stamped notes"
+
+# 3. Point: a double click on the second note
+pick_tool 1
+xdotool mousemove --window "$w" "$(x_at 7.5)" "$y" sleep 0.3 click --repeat 2 --delay 80 1
+sleep 0.6
+echo "3. the Point tool's double click on the second note"
+
+# 4. Highlight: a rubber band from empty grid over the first two notes
+pick_tool 2
+drag_beats 0.3 10 "$y"
+read_report
+selected=$(sed -n "s/^roll_selection notes=\([0-9]*\).*/\1/p" <<<"$report")
+[ "$selected" = 2 ] || fail "the Highlight drag selected $selected notes, not the first two: $(grep "^roll_selection" <<<"$report")"
+echo "4. the Highlight box selected the first two notes"
+xdotool key Escape
+sleep 0.4
+
+# 5. Cut along the third note
+pick_tool 3
+drag_beats 11.5 13.5 "$y"
+expect_notes 9 "the Cut drag did not cut the third note in two"
+echo "5. the Cut tool cut the third note"
+
+# 6. Brush across empty grid
+pick_tool 4
+drag_beats 20 25 "$y"
+expect_notes 10 "the Brush stroke painted no note"
+echo "6. the Brush painted a note"
+
+# 7. Perform
+pick_tool 6
+read_report
+grep -q "^roll_perform " <<<"$report" || fail "the Perform button showed no Perform panel"
+echo "7. the Perform tool is the roll's tool"
+
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+notes=$(state notes "$settings")
+echo "saved notes: $(echo "$notes" | tr "\n" ";")"
+python3 - "$notes" "$stamped" <<"PY" || fail "the saved notes are not what the tools made"
+import sys
+rows = sorted((float(l.split()[2]), float(l.split()[3]), int(l.split()[1])) for l in sys.argv[1].splitlines() if l.strip())
+assert len(rows) == int(sys.argv[2]) + 2, ("the notes the roll showed after the Stamp, the cut and the stroke", rows)
+near = lambda a, b, d=0.35: abs(a - b) <= d
+on_row = [r for r in rows if r[2] == 72]
+assert [r for r in on_row if near(r[0], 1) and near(r[1], 3, 1e-6)], ("the first note as it was", rows)
+assert [r for r in on_row if near(r[0], 6) and near(r[1], 3, 1e-6)], ("the second note as it was", rows)
+cut = sorted(r for r in on_row if 11 - 1e-6 <= r[0] < 14)
+assert len(cut) == 2 and near(cut[0][0], 11, 1e-6) and near(cut[0][0] + cut[0][1], cut[1][0], 1e-6) \
+    and near(cut[1][0] + cut[1][1], 14, 1e-6) and 11.5 <= cut[1][0] <= 13.5, ("the third note cut where the line ran", cut)
+assert [r for r in on_row if 16.5 <= r[0] <= 17.3], ("the Pencil's note at beat 17", rows)
+assert [r for r in on_row if near(r[0], 20, 0.5) and r[1] > 3], ("the Brush's note from beat 20", rows)
+chord = [r for r in rows if near(r[0], 15.5, 0.6)]
+assert sorted(r[2] for r in chord) == [72, 76, 79, 82], ("Dom7 on 72 at beat 15.5", chord)
+print("the tools' notes are saved; the chord:", chord)
+PY
+points_after=$(state points "$settings" | awk '$1 == 2' | wc -l)
+[ "$points_after" -gt "$points_before" ] \
+    || fail "the Point tool's double click added no pitch point to the second note ($points_before, then $points_after)"
+echo "the second note's pitch points: $points_before, then $points_after"
+tool=$(state attrs "$settings" uiTool)
+[ "$tool" = 6 ] || fail "the saved tool is $tool, not Perform (6)"
+echo "PASS: each of the seven tools did its work"
+JOURNEY
