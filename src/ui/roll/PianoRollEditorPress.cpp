@@ -169,7 +169,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen (P::scanAudio))
     {
         if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
-            getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
+            getScanConfirm().press ({ x, y }, 1.0f);
 
         return;
     }
@@ -250,7 +250,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen (P::mpeRecord))
     {
-        getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale());
+        getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale()); // hairline tolerance
         repaint();
         return;
     }

@@ -71,9 +71,9 @@ void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
         || roll.getOpenPanels().isOpen (RollOpenPanels::Panel::preferences))
         return;
 
-    std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) = drawKeyboardBanner (
-        g, roll.getViewport().getNoteArea(), (float) roll.getHeight(), roll.getExpressionPanel().isOpen(),
-        getAppSettings().getUiScale(), keyboardBannerCloseHovered);
+    std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) =
+        drawKeyboardBanner (g, roll.getViewport().getNoteArea(), (float) roll.getHeight(),
+                            roll.getExpressionPanel().isOpen(), 1.0f, keyboardBannerCloseHovered);
 }
 
 bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)
