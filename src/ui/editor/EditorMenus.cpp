@@ -24,6 +24,10 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/HeaderPaintControl.h"
+#include "ui/editor/Templates.h"
+#include "ui/editor/TrackpadLink.h"
+#include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/LessonDrawing.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollDropTargets.h"
@@ -285,7 +289,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::scanAudio)
     {
-        editor.showScanAudio();
+        editor.getScanAudio().showScanAudio();
     }
     else if (result == filemenu::clearScans)
     {
@@ -305,11 +309,11 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::openTemplate)
     {
-        editor.openTemplate();
+        editor.getTemplates().openTemplate();
     }
     else if (result == filemenu::saveAsTemplate)
     {
-        editor.saveTemplateAs();
+        editor.getTemplates().saveTemplateAs();
     }
     else if (result == filemenu::exportPanel)
     {
@@ -346,7 +350,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::whatsNew)
     {
-        editor.showWhatsNew (true);
+        editor.getStartupNews().showWhatsNew (true);
     }
     else if (result == filemenu::reportProblem)
     {
@@ -358,7 +362,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::trackpad)
     {
-        editor.showTrackpadPanel();
+        editor.getTrackpadLink().showTrackpadPanel();
     }
     else if (result == filemenu::importNotes)
     {
@@ -374,15 +378,15 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::importVideo)
     {
-        editor.importVideo (true);
+        editor.getVideoLink().importVideo (true);
     }
     else if (result == filemenu::videoWindow)
     {
-        editor.importVideo (false);
+        editor.getVideoLink().importVideo (false);
     }
     else if (result == filemenu::closeVideo)
     {
-        editor.closeVideo (true);
+        editor.getVideoLink().closeVideo (true);
     }
     else if (result == filemenu::showFolder)
     {
@@ -455,7 +459,7 @@ static void openRollDesignModal (VelmoraAudioProcessorEditor& editor)
     if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
         editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-    editor.openDesignPanel();
+    editor.getHeaderControl().openDesignPanel();
     editor.getPages().roll->pianoRoll.grabKeyboardFocus();
 }
 

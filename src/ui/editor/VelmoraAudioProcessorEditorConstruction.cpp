@@ -298,7 +298,8 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
-    hideTrackpadPanel();
+    if (trackpadLink != nullptr)
+        trackpadLink->hideTrackpadPanel();
 
     // The controller poller stops with the window (the roll's switch may have started it inside a host too)
     if (isStandaloneWrapper())
@@ -497,12 +498,6 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
 
     for (const auto& [control, text] : hints)
         control->addMouseListener (hoverListeners.add (new HL (*this, text)), false);
-}
-
-void VelmoraAudioProcessorEditor::closeHostMenuOverEditor()
-{
-    if (isShowing())
-        platform::endHostMenuBarMenuOver (getScreenBounds());
 }
 
 EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *windowServices; }

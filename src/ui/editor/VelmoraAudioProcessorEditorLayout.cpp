@@ -50,7 +50,8 @@ void VelmoraAudioProcessorEditor::resized()
     windowFrame->layoutGrips (w, h);
 
     // The mixer panel floats over the pages, pulled back inside the window
-    layoutMixerPanel();
+    if (panelWindows != nullptr) // the first size comes before the panels' part exists
+        panelWindows->layoutMixerPanel();
 }
 
 void VelmoraAudioProcessorEditor::layoutOverlays()

@@ -141,7 +141,8 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     pages->sound->placeMappingControls();
     pages->sound->updateAutomationSidePanel();
     resized();
-    updateMixerPanelPlacement();
+    if (panelWindows != nullptr)
+        panelWindows->updateMixerPanelPlacement();
 
     if (loomworkBridge != nullptr)
         loomworkBridge->getRackStep().run();
@@ -152,21 +153,10 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr
-           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
+    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr
+           || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
            || recipeActions->getSaveDialog() != nullptr
            || (scanAudio != nullptr && scanAudio->getScanCard() != nullptr);
-}
-
-bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
-{
-    return startupNews != nullptr && startupNews->isWhatsNewShowing();
-}
-
-void VelmoraAudioProcessorEditor::showWhatsNew (bool preferNews)
-{
-    if (startupNews != nullptr)
-        startupNews->showWhatsNew (preferNews);
 }
 
 void VelmoraAudioProcessorEditor::showPianoRollPage()
@@ -214,6 +204,11 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
 {
     pages->roll->queueRollToast (title, text, currentPage == Page::pianoRoll);
+}
+
+bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
+{
+    return startupNews != nullptr && startupNews->isWhatsNewShowing();
 }
 
 PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->roll->pianoRoll; }

@@ -159,7 +159,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
             pages->playlist->showProcessorsPattern (
                 samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
             // The video window shows the read state's video, or closes when it has none
-            syncVideoWindow();
+            videoLink->syncVideoWindow();
         }
 
         // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
@@ -291,18 +291,18 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updatePlaybackMode (state);
     updatePlaylist (state);
     state.kitRows.update (side.getSoundSources(), pages->roll->pianoRoll);
-    syncTrackpad();
+    trackpadLink->syncTrackpad();
 
     // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
     // plug-in editor and comes back
-    syncPlaylistVisibility();
-    updateMixerPanelPlacement();
+    panelWindows->syncPlaylistVisibility();
+    panelWindows->updateMixerPanelPlacement();
     updateOutputModePill();
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
     voice->getTakes().tickVoiceInput();
-    checkVoiceCountAdvice();
+    getSynthAdvice().check();
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
     midiDeviceNotices->runFirstRunStep();

@@ -1,5 +1,6 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/RackGuideCommands.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/EditorDialogs.h"
@@ -166,13 +167,13 @@ TEST_F (EditorUiScale, PanelsOverTheRollAndTheWindowAreScaledOnceOnScreen)
               return card != nullptr ? card->getLayout().card.getWidth() : 0.0f;
           },
           [&] { editor->getDialogs().soundSetupCard.reset(); } },
-        { "rack guide card", [&] { editor->showRackGuide(); },
+        { "rack guide card", [&] { RackGuideCommands::show (*editor); },
           [&]
           {
               auto* card = editor->getDialogs().guideCard.get();
               return card != nullptr ? card->cardBounds.getWidth() : 0.0f;
           },
-          [&] { editor->closeRackGuide(); } },
+          [&] { RackGuideCommands::close (*editor); } },
     };
 
     for (const auto& row : rows)

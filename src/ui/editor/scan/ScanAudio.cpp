@@ -133,9 +133,4 @@ void ScanAudio::launchScanAudioChooser()
                                         });
 }
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::showScanAudio() { scanAudio->showScanAudio(); }
-
-void VelmoraAudioProcessorEditor::launchScanAudioChooser() { scanAudio->launchScanAudioChooser(); }
-
 } // namespace velmora::ui
