@@ -153,8 +153,8 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr
-           || dialogs->guideCard != nullptr || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
+    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr
+           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
            || recipeActions->getSaveDialog() != nullptr
            || (scanAudio != nullptr && scanAudio->getScanCard() != nullptr);
 }

@@ -30,7 +30,7 @@ FxMixerPanel::FxEditorFrame::FxEditorFrame (const juce::String& frameTitle, Edit
                                             std::function<void()> closeCallback, std::function<void()> floatCallback)
     : onClose (std::move (closeCallback))
     , onFloat (std::move (floatCallback))
-    , scale (getAppSettings().getUiScale())
+    , scale (1.0f) // docked in the mixer panel, which the editor's transform or its window's scale scales
     , title (frameTitle)
     , editor (std::move (editorToOwn))
 {
