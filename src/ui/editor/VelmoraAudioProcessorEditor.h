@@ -115,6 +115,7 @@ public:
     ScanAudio& getScanAudio() noexcept { return *scanAudio; } ///< the Scan Audio card and its chooser
     /** The lesson overlay's answers (the roll asks through the RollLink). */
     LessonAnchors& getLessonAnchors() noexcept { return *lessonAnchors; }
+    const LessonAnchors& getLessonAnchors() const noexcept { return *lessonAnchors; }
     Templates& getTemplates() noexcept { return *templates; } ///< a Scrivet's settings without its music
     /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
     void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }

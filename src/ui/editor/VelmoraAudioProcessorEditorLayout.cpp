@@ -19,6 +19,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"

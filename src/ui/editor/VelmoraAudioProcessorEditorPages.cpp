@@ -24,6 +24,7 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"

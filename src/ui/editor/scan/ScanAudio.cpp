@@ -95,7 +95,7 @@ void ScanAudio::showScanAudio()
             return;
 
         safe->getScanAudio().closeScanCard();
-        safe->launchScanAudioChooser();
+        safe->getScanAudio().launchScanAudioChooser();
     };
     entry->onFileDropped = [safe] (const juce::File& file)
     {
