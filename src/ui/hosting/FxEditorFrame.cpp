@@ -30,7 +30,7 @@ FxMixerPanel::FxEditorFrame::FxEditorFrame (const juce::String& frameTitle, Edit
                                             std::function<void()> closeCallback, std::function<void()> floatCallback)
     : onClose (std::move (closeCallback))
     , onFloat (std::move (floatCallback))
-    , scale (1.0f) // docked in the mixer panel, which the editor's transform or its window's scale scales
+    , scale (getAppSettings().getUiScale()) // (docked inside the editor this doubles the scale; a test holds it)
     , title (frameTitle)
     , editor (std::move (editorToOwn))
 {
