@@ -210,9 +210,7 @@ private:
 
     // Construction, layout and the header's wiring
     void addChildrenAndHints();
-    void pushViewStateToRoll();
     void writeViewStateBack();
-    void writeTuningSnapBack();
     void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();

@@ -228,7 +228,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     side.getDocument().ensureDefaultPattern();
     pages->playlist->showProcessorsPattern (0.0);
 
-    pushViewStateToRoll();
+    viewStateMirror->pushToRoll (transport);
 
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
