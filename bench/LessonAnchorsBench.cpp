@@ -3,6 +3,8 @@
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
+#include "ui/editor/LessonAnchors.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -30,7 +32,7 @@ struct LessonBenchEditor
         processor = std::make_unique<VelmoraAudioProcessor>();
         editor = std::make_unique<VelmoraAudioProcessorEditor> (*processor);
         editor->setSize (1400, 850);
-        editor->setPlaylistOpen (true);
+        editor->getPanelWindows().setPlaylistOpen (true);
         editor->runTimerTick();
     }
 
@@ -54,8 +56,8 @@ void BM_LessonAnchorQuery (benchmark::State& state)
     for (auto _ : state)
     {
         const auto& key = keys.getReference (i++ % keys.size());
-        benchmark::DoNotOptimize (bench.editor->lessonAnchorArea (key));
-        benchmark::DoNotOptimize (bench.editor->isLessonConditionMet (key));
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().anchorArea (key));
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().isConditionMet (key));
     }
 }
 BENCHMARK (BM_LessonAnchorQuery)->Unit (benchmark::kMicrosecond);
@@ -66,8 +68,8 @@ void BM_LessonStandAsideQuery (benchmark::State& state)
 
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize (bench.editor->shouldLessonStandAside());
-        benchmark::DoNotOptimize (bench.editor->bendRangeDialogArea());
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().shouldStandAside());
+        benchmark::DoNotOptimize (bench.editor->getLessonAnchors().bendRangeDialogArea());
     }
 }
 BENCHMARK (BM_LessonStandAsideQuery)->Unit (benchmark::kMicrosecond);
@@ -81,7 +83,7 @@ void BM_StartupNewsTickUndecided (benchmark::State& state)
     for (auto _ : state)
         news.timerTick();
 
-    if (bench.editor->isStartupOverlayShowing())
+    if (bench.editor->getStartupNews().isWhatsNewShowing())
         state.SkipWithError ("What's New opened during the measurement");
 }
 BENCHMARK (BM_StartupNewsTickUndecided)->Unit (benchmark::kMicrosecond)->Iterations (20000);

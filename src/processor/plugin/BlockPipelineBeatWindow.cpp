@@ -28,20 +28,9 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
         && p.transport->getArrangementPlayback().arrangementPlaybackActive.load()
         && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
     {
-        const auto songStart = p.transport->getArrangementPlayback().songLoopStart.load();
-        const auto songEnd = p.transport->getArrangementPlayback().songLoopEnd.load();
-
-        if (! beatWindow.wasPlaying && p.transport->getArrangementPlayback().songLoopOn.load()
-            && songStart + 1.0 <= songEnd)
-        {
-            start = songStart;
-            end = songEnd;
-        }
-        else
-        {
-            start = 0.0;
-            end = 999999.0;
-        }
+        // The arrangement plays through: its clips decide where each pattern wraps
+        start = 0.0;
+        end = 999999.0;
     }
     else
     {

@@ -67,16 +67,13 @@ struct BlockRequests
     std::atomic<int> testToneSamples { 0 };
 };
 
-/** Arrangement playback and the song loop. */
+/** Arrangement playback. */
 struct ArrangementPlayback
 {
     std::atomic<bool> arrSeqHasNotes { false };
     std::atomic<bool> followArrangement { false };
     std::atomic<bool> arrangementPlaybackActive { false };
     std::atomic<bool> songRequested { false }; // the editor's song flag (its host-timeline choice)
-    std::atomic<bool> songLoopOn { false };
-    std::atomic<double> songLoopStart { 0.0 };
-    std::atomic<double> songLoopEnd { 0.0 };
 };
 
 /** Copies of settings for the MIDI output that the block reads, and latencies. */

@@ -63,7 +63,7 @@ public:
     juce::Component* getDesignHost() override { return modal().getDesignHost(); }
     void setDesignHostOrigin (juce::Point<int> newOrigin) override { modal().setDesignHostOrigin (newOrigin); }
     void setEventFromDesignHost (bool fromHost) override { modal().setEventFromDesignHost (fromHost); }
-    float getDesignScale() override { return getAppSettings().getUiScale(); }
+    float getDesignScale() override { return 1.0f; } // the panel is inside the editor's transform
     juce::Component& getDesignCanvas() override { return roll; }
 
 private:
@@ -73,7 +73,7 @@ private:
 
     void paintModal (juce::Graphics& g, juce::Point<float> pointer)
     {
-        modal().drawDesignModal (g, roll.getLocalBounds().toFloat(), getAppSettings().getUiScale(), pointer);
+        modal().drawDesignModal (g, roll.getLocalBounds().toFloat(), 1.0f, pointer);
     }
 };
 

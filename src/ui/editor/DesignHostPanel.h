@@ -16,7 +16,7 @@ class PianoRollEditor;
     A floating panel that lifts the roll's Design modal out of the canvas: it takes the modal's size, paints the
     roll's modal into itself, hands every mouse event on to the roll with its positions shifted into the roll's
     frame, and is dragged around by the modal's title strip (top 44 x the UI scale, except its control). The editor opens it from
-    its menus (VelmoraAudioProcessorEditor::openDesignPanel); the panel closes itself within one 66 ms tick of the
+    its menus (HeaderPaintControl::openDesignPanel); the panel closes itself within one 66 ms tick of the
     roll reporting the modal closed. It stays at least 80 px inside its parent on either side.
 */
 class DesignHostPanel

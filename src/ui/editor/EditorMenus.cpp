@@ -24,6 +24,10 @@
 #include "processor/plugin/MidiCapture.h"
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/HeaderPaintControl.h"
+#include "ui/editor/Templates.h"
+#include "ui/editor/TrackpadLink.h"
+#include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/LessonDrawing.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollDropTargets.h"
@@ -287,7 +291,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::scanAudio)
     {
-        editor.showScanAudio();
+        editor.getScanAudio().showScanAudio();
     }
     else if (result == filemenu::clearScans)
     {
@@ -307,11 +311,11 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::openTemplate)
     {
-        editor.openTemplate();
+        editor.getTemplates().openTemplate();
     }
     else if (result == filemenu::saveAsTemplate)
     {
-        editor.saveTemplateAs();
+        editor.getTemplates().saveTemplateAs();
     }
     else if (result == filemenu::exportPanel)
     {
@@ -348,7 +352,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::whatsNew)
     {
-        editor.showWhatsNew (true);
+        editor.getStartupNews().showWhatsNew (true);
     }
     else if (result == filemenu::reportProblem)
     {
@@ -360,7 +364,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::trackpad)
     {
-        editor.showTrackpadPanel();
+        editor.getTrackpadLink().showTrackpadPanel();
     }
     else if (result == filemenu::importNotes)
     {
@@ -376,15 +380,15 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::importVideo)
     {
-        editor.importVideo (true);
+        editor.getVideoLink().importVideo (true);
     }
     else if (result == filemenu::videoWindow)
     {
-        editor.importVideo (false);
+        editor.getVideoLink().importVideo (false);
     }
     else if (result == filemenu::closeVideo)
     {
-        editor.closeVideo (true);
+        editor.getVideoLink().closeVideo (true);
     }
     else if (result == filemenu::showFolder)
     {
@@ -457,7 +461,7 @@ static void openRollDesignModal (VelmoraAudioProcessorEditor& editor)
     if (editor.getCurrentPage() != VelmoraAudioProcessorEditor::Page::pianoRoll)
         editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
-    editor.openDesignPanel();
+    editor.getHeaderControl().openDesignPanel();
     editor.getPages().roll->pianoRoll.grabKeyboardFocus();
 }
 

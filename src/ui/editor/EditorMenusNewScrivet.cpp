@@ -98,7 +98,6 @@ void EditorMenus::newScrivet (bool confirmed)
     side.getDocument().refreshArrangementSnapshot (true);
 
     // The roll's view: 64 beats from the start
-    editor.getPages().roll->pianoRoll.getSongLength().setSongLength (false, newSongBeats);
     auto view = editor.getPages().roll->pianoRoll.getViewport();
     view.setTimelineBeats (newSongBeats);
     view.setScrollBeat (0.0f);

@@ -3,6 +3,7 @@
 
 #include "ui/editor/EditorWindowReport.h"
 
+#include "ui/editor/LessonAnchors.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/platform/HostVisibleArea.h"
 
@@ -24,14 +25,14 @@ juce::String writeLessonAnchorReportLines (const VelmoraAudioProcessorEditor& ed
     for (const auto* key : keys)
     {
         lines << "\nlesson_anchor " << key << " "
-              << platform::formatRectangleText (onWindow (editor.lessonAnchorArea (key)))
-              << " done=" << (editor.isLessonConditionMet (key) ? 1 : 0);
+              << platform::formatRectangleText (onWindow (editor.getLessonAnchors().anchorArea (key)))
+              << " done=" << (editor.getLessonAnchors().isConditionMet (key) ? 1 : 0);
     }
 
-    lines << "\nlesson_editor stand_aside=" << (editor.shouldLessonStandAside() ? 1 : 0)
-          << " bendrange_needed=" << (editor.isBendRangeDialogNeeded ("bendrange") ? 1 : 0)
-          << " hosted_editor=" << (editor.isHostedEditorShowing() ? 1 : 0)
-          << " bendrange_dialog=" << platform::formatRectangleText (onWindow (editor.bendRangeDialogArea()));
+    lines << "\nlesson_editor stand_aside=" << (editor.getLessonAnchors().shouldStandAside() ? 1 : 0)
+          << " bendrange_needed=" << (editor.getLessonAnchors().isBendRangeDialogNeeded ("bendrange") ? 1 : 0)
+          << " hosted_editor=" << (editor.getLessonAnchors().isHostedEditorShowing() ? 1 : 0) << " bendrange_dialog="
+          << platform::formatRectangleText (onWindow (editor.getLessonAnchors().bendRangeDialogArea()));
     return lines;
 }
 

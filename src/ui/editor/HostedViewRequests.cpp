@@ -11,6 +11,7 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
+#include "ui/editor/MpeCheckRun.h"
 
 #include "ui/UiNamespace.h"
 
@@ -71,7 +72,7 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
     };
 
     // "Check MPE": the check that the synth answers per-note MPE, on a hidden copy of it
-    view.onCheckMpe = [window] { window->checkHostedSynth(); };
+    view.onCheckMpe = [window] { window->getMpeCheck().checkHostedSynth(); };
 
     // "Fit window" and "Reset Size": around the docked plug-in editor, else back to the default size
     view.onFitWindow = [window]
@@ -90,7 +91,7 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
 
         // Nothing docked: no remembered fit size, the default size where the window is, kept on its display
         fit.updateResizeLimits (0, 0);
-        frame.setBoundsGuarded (VelmoraAudioProcessorEditor::defaultWidth, VelmoraAudioProcessorEditor::defaultHeight);
+        frame.setBoundsGuarded (editorDefaultWidth, editorDefaultHeight);
         fit.fitToDisplay();
     };
 }

@@ -12,6 +12,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
 #include "ui/midi/RoutingDialog.h"
 #include "ui/playlist/PlaylistView.h"
@@ -163,7 +164,7 @@ bool LessonAnchors::isConditionMet (const juce::String& key) const
         return editor.getCurrentPage() == (key == "sound" ? Page::sound : Page::pianoRoll);
 
     if (key == "playlist" || key == "closelist")
-        return editor.isPlaylistOpen() == (key == "playlist");
+        return editor.getPanelWindows().isPlaylistOpen() == (key == "playlist");
 
     if (key == "trigger")
         return editor.getSide().getSettings().triggerEnabled.load();
@@ -208,31 +209,5 @@ void LessonAnchors::midiSettingsClosed()
 }
 
 bool LessonAnchors::takeBendRangeDone() { return std::exchange (bendRangeClosed, false); }
-
-//==============================================================================
-// The editor's lesson operations (the roll's lesson questions reach them through the RollLink)
-juce::Rectangle<int> VelmoraAudioProcessorEditor::lessonAnchorArea (const juce::String& key) const
-{
-    return lessonAnchors->anchorArea (key);
-}
-
-bool VelmoraAudioProcessorEditor::isLessonConditionMet (const juce::String& key) const
-{
-    return lessonAnchors->isConditionMet (key);
-}
-
-bool VelmoraAudioProcessorEditor::isBendRangeDialogNeeded (const juce::String& key) const
-{
-    return lessonAnchors->isBendRangeDialogNeeded (key);
-}
-
-bool VelmoraAudioProcessorEditor::isHostedEditorShowing() const { return lessonAnchors->isHostedEditorShowing(); }
-
-bool VelmoraAudioProcessorEditor::shouldLessonStandAside() const { return lessonAnchors->shouldStandAside(); }
-
-juce::Rectangle<int> VelmoraAudioProcessorEditor::bendRangeDialogArea() const
-{
-    return lessonAnchors->bendRangeDialogArea();
-}
 
 } // namespace velmora::ui

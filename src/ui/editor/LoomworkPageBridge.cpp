@@ -1,4 +1,5 @@
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackGuideCommands.h"
 
 #include "processor/plugin/BlockCallables.h"
 #include "processor/plugin/EditorSide.h"
@@ -37,7 +38,7 @@ void LoomworkPageBridge::installHooks()
     };
     h.showLayerOutputMenu = [this] (int layer) { onLayerOutputMenu (layer, loomworkMouseArea()); };
     h.showSoundPage = [this] { editor.setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
-    h.showRackGuide = [this] { editor.showRackGuide(); };
+    h.showRackGuide = [this] { RackGuideCommands::show (editor); };
     h.setLayerInput = [this] (int layer, int input, bool on) { actions->setLayerSignal (layer, input, on); };
     h.setNoteFilterOn = [this] (int layer, bool on) { actions->setNoteFilterOn (layer, on); };
     h.setTransposeOn = [this] (int layer, bool on) { actions->setTransposeOn (layer, on); };

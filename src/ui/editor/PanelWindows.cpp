@@ -232,7 +232,7 @@ void PanelWindows::updatePlaylistWindow()
                         auto state = doc.getPlaylistViewState();
                         state.undocked = false;
                         doc.setPlaylistViewState (state);
-                        safeEditor->updatePlaylistWindow();
+                        safeEditor->getPanelWindows().updatePlaylistWindow();
                     });
             };
             playlistWindow->onBoundsChanged = [this] (juce::Rectangle<int> bounds)
@@ -504,27 +504,6 @@ void PanelWindows::closeWindows()
         playlistWindow->clearContentComponent();
         playlistWindow.reset();
     }
-}
-
-//==============================================================================
-// The editor's operations
-bool VelmoraAudioProcessorEditor::isPlaylistOpen() const { return panelWindows->isPlaylistOpen(); }
-bool VelmoraAudioProcessorEditor::canShowDockedPlaylist() const { return panelWindows->canShowDockedPlaylist(); }
-void VelmoraAudioProcessorEditor::setPlaylistOpen (bool open) { panelWindows->setPlaylistOpen (open); }
-void VelmoraAudioProcessorEditor::updatePlaylistWindow() { panelWindows->updatePlaylistWindow(); }
-void VelmoraAudioProcessorEditor::syncPlaylistVisibility() { panelWindows->syncPlaylistVisibility(); }
-void VelmoraAudioProcessorEditor::setMixerPanelOpen (bool open) { panelWindows->setMixerPanelOpen (open); }
-bool VelmoraAudioProcessorEditor::shouldFloatMixerPanel() const { return panelWindows->shouldFloatMixerPanel(); }
-// The layout runs from the first size the window gets, before the panels' part exists
-void VelmoraAudioProcessorEditor::updateMixerPanelPlacement()
-{
-    if (panelWindows != nullptr)
-        panelWindows->updateMixerPanelPlacement();
-}
-void VelmoraAudioProcessorEditor::layoutMixerPanel()
-{
-    if (panelWindows != nullptr)
-        panelWindows->layoutMixerPanel();
 }
 
 } // namespace velmora::ui

@@ -140,7 +140,7 @@ void PlaylistPage::selectPattern (int patternId, double offset) { playbackModes-
 void PlaylistPage::timelineSwitchClicked (bool timelineWanted)
 {
     if (! playbackModes->timelineSwitchClicked (timelineWanted) && ! playlistView.isVisible())
-        editor.setPlaylistOpen (true);
+        editor.getPanelWindows().setPlaylistOpen (true);
 }
 
 void PlaylistPage::showProcessorsPattern (double offset)

@@ -11,6 +11,9 @@
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/LoomworkActions.h"
+#include "ui/editor/MpeCheckRun.h"
+#include "ui/editor/PanelWindows.h"
+#include "ui/editor/RecipeActions.h"
 
 #include "ui/UiNamespace.h"
 
@@ -100,7 +103,7 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
     { window->getMidiSettings().showMpeGuide (title, text); };
     strip.onShowMappingHelp = [window]
     { window->getMidiSettings().showMpeGuide ("Parameter Automation", automationGuide); };
-    strip.onCheckMpe = [window] { window->checkHostedSynth(); };
+    strip.onCheckMpe = [window] { window->getMpeCheck().checkHostedSynth(); };
     // "New Synth", and the x of the view's title bar through it: "Switch Synth?" first
     strip.onNewSynth = [window] { window->getSoundPage().askSwitchSynth(); };
 
@@ -115,7 +118,7 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
     view.onExtensions = [window] (juce::Rectangle<int> area) { showSynthExtensions (*window, area); };
     view.onLoomwork = [window] { window->getLoomworkBridge().getActions().useSingleSynthInstance(); };
     // The Recipes pill opens the Recipes menu under it; the Macros pill is EngineStripRequests'
-    view.onRecipes = [window] (juce::Rectangle<int> area) { window->showRecipesMenu (area); };
+    view.onRecipes = [window] (juce::Rectangle<int> area) { window->getRecipes().showRecipesMenu (area); };
 
     // The window: "Reset Size" is the view's fit; detaching and the labels that follow it
     strip.onResetSize = [window]
@@ -125,7 +128,8 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
     };
     strip.onToggleDetach = [window] { toggleDetached (*window); };
     // "Mixer" opens or closes the mixer page, as the header's Mixer button does
-    strip.onToggleMixer = [window] { window->setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
+    strip.onToggleMixer = [window]
+    { window->getPanelWindows().setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
     view.onDetachedChanged = [window] (bool detached)
     {
         auto& mappingStrip = window->getSoundPage().paramMappingStrip;

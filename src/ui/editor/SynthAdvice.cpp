@@ -196,8 +196,4 @@ SynthAdvice& VelmoraAudioProcessorEditor::getSynthAdvice()
     return *synthAdvice;
 }
 
-void VelmoraAudioProcessorEditor::checkVoiceCountAdvice() { getSynthAdvice().check(); }
-
-int VelmoraAudioProcessorEditor::peakSimultaneousNotes() { return getSynthAdvice().peakSimultaneousNotes(); }
-
 } // namespace velmora::ui

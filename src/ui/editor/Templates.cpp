@@ -148,9 +148,4 @@ void Templates::applyDefaultTemplate()
         loadTemplate (file, true);
 }
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::openTemplate() { templates->openTemplate(); }
-
-void VelmoraAudioProcessorEditor::saveTemplateAs() { templates->saveTemplateAs(); }
-
 } // namespace velmora::ui

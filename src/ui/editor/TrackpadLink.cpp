@@ -278,15 +278,4 @@ void TrackpadLink::writeToRing (const juce::MidiMessage& message) noexcept
         droppedMidi.fetch_add (1);
 }
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::showTrackpadPanel() { trackpadLink->showTrackpadPanel(); }
-
-void VelmoraAudioProcessorEditor::hideTrackpadPanel()
-{
-    if (trackpadLink != nullptr)
-        trackpadLink->hideTrackpadPanel();
-}
-
-void VelmoraAudioProcessorEditor::syncTrackpad() { trackpadLink->syncTrackpad(); }
-
 } // namespace velmora::ui

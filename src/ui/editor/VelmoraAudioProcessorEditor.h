@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "ui/editor/EditorPartsForward.h"
 #include "ui/editor/EditorServices.h"
 #include "ui/editor/TransportView.h"
 #include "ui/platform/WindowEventPump.h"
@@ -11,53 +12,11 @@
 
 #include "ui/UiNamespace.h"
 
-namespace velmora::engine::recipes
-{
-struct Recipe;
-} // namespace velmora::engine::recipes
-
-namespace velmora::processor
-{
-class EditorSide;
-class VelmoraAudioProcessor;
-struct MpeCheckResult;
-} // namespace velmora::processor
-
 namespace velmora::ui
 {
-struct EditorHeader;
-class EditorWindowFrame;
-class LoomworkPage;
-class LoomworkPageBridge;
-class PianoRollEditor;
-struct PageStack;
-class ConfirmDialog;
-struct EditorDialogs;
-class ScrivetFileCommands;
-class ScrivetAutosave;
-class AudioExporter;
-class VoiceCommands;
-class RecordDrain;
-class SoundPage;
-class EditorMenus;
-class MidiSettingsCommands;
-class MidiDeviceNotices;
-class ViewStateMirror;
-class PlaylistPage;
-class PanelWindows;
-class EditorDiagnostics;
-class HeaderPainter;
-class HeaderPaintControl;
-class SynthQuickStartCard;
-class MpeCheckRun;
-class SynthAdvice;
-class RecipeActions;
-class TrackpadLink;
-class StartupNews;
-class ScanAudio;
-class LessonAnchors;
-class Templates;
-class VideoLink;
+
+/** The window's first size. */
+inline constexpr int editorDefaultWidth = 1400, editorDefaultHeight = 850;
 
 /** The Velmora plug-in window: the header over the Piano Roll and Sound pages (see the constructor's definition). */
 class VelmoraAudioProcessorEditor
@@ -82,9 +41,6 @@ public:
     const TransportView& getTransportView() const noexcept { return transport; }
     TransportView& getTransportView() noexcept { return transport; }
 
-    static constexpr int defaultWidth = 1400;
-    static constexpr int defaultHeight = 850;
-
     /** @name The commands' parts */
     ///@{
     ScrivetFileCommands& getFiles() noexcept { return *files; } ///< open, save, write, import, merge, MIDI/MPE export
@@ -100,32 +56,10 @@ public:
     ViewStateMirror& getViewStateMirror() noexcept { return *viewStateMirror; } ///< the view between roll and processor
     ///@}
 
-    /** @name The hosted synth's MPE check ("Check MPE"; MpeCheckRun.cpp) */
-    ///@{
-    void checkHostedSynth(); ///< starts a run on a hidden copy of the synth; the results come later
-    void showMpeCheckDialog(); ///< the check's dialog over the whole window
-    void showMpeCheckResults (const processor::MpeCheckResult& result, const juce::String& synthName);
-    void usePitchWheelOutput(); ///< MIDI out as one pitch wheel for all notes, the pill and the status line
-    ///@}
+    /** MIDI out as one pitch wheel for all notes (the MPE check's answer): the pill and the layout follow. */
+    void usePitchWheelOutput();
 
-    /** @name Recipes of the hosted synth (RecipeActions; VelmoraAudioProcessorEditorRecipes.cpp) */
-    ///@{
     RecipeActions& getRecipes() noexcept { return *recipeActions; } ///< recording, applying, undo, the script calls
-    void showRecipesMenu (juce::Rectangle<int> screenArea); ///< the Recipes pill's menu
-    void handleRecipesMenuResult (int result); ///< the menu's choice, against the lists on the disk now
-    void startRecipeRecording();
-    void cancelRecipeRecording();
-    void saveRecipeRecording(); ///< "Save Recording...": the changes in the Save Recipe dialog
-    void closeRecipeSaveDialog();
-    void applyRecipeFromMenu (std::shared_ptr<const recipes::Recipe> recipe);
-    bool applyRecipeToHostedSynth (const recipes::Recipe& recipe, int& added, int& skipped, juce::String& error);
-    void applyHostSettings (const recipes::Recipe& recipe, int& added, int& skipped);
-    void undoLastRecipe();
-    void importRecipe();
-    void exportRecipe (const recipes::Recipe& recipe);
-    /** The extensions' recipe interface (the roll's callRecipeApi). */
-    juce::var handleRecipeApiCall (const juce::String& operation, const juce::var& arguments);
-    ///@}
 
     /** @name What the commands ask of the world around the window (EditorServices.h) */
     ///@{
@@ -174,42 +108,15 @@ public:
     void showPluginScanPaths();
     /** Queues a toast that the roll shows once the Piano Roll page is current. */
     void queueRollToast (const juce::String& title, const juce::String& text);
-    void closeHostMenuOverEditor(); ///< ends a host menu-bar menu left open over the window (where allowed)
     bool isAnyOverlayShowing() const; ///< true while any overlay card or dialog covers the window
-    /** @name What's New, the update banner and the lesson start (StartupNews) */
-    ///@{
-    /** Opens What's New over the whole window (nothing while it is open); on News when preferNews and there are news. */
-    void showWhatsNew (bool preferNews);
-    bool isStartupOverlayShowing() const noexcept; ///< true while What's New is open
     void showPianoRollPage(); ///< the Piano Roll page, when the roll is not the one showing
-    StartupNews& getStartupNews() noexcept { return *startupNews; }
-    ///@}
-    /** @name Scan Audio: a scan layer from a render of the current track or an audio file (ScanAudio) */
-    ///@{
-    void showScanAudio(); ///< the "Scan Audio" card over the window (only a toast while a render runs)
-    void launchScanAudioChooser(); ///< the "SCAN AUDIO (Spectrogram)" chooser; its file goes to the roll's loader
-    ScanAudio& getScanAudio() noexcept { return *scanAudio; }
-    ///@}
-    /** @name What the lesson overlay asks of the window (LessonAnchors; the roll asks through the RollLink) */
-    ///@{
-    /** A lesson target's area in the window's coordinates ("sound", "back", "mpe", "placeclip", "placeclip.to",
-        "playlist", "closelist", "bendrange", "instrument"); empty for another key or a target that does not show. */
-    juce::Rectangle<int> lessonAnchorArea (const juce::String& key) const;
-    bool isLessonConditionMet (const juce::String& key) const; ///< "sound", "back", "playlist", "closelist", "trigger"
-    bool isBendRangeDialogNeeded (const juce::String& key) const; ///< "bendrange" while MIDI Settings is not showing
-    bool isHostedEditorShowing() const; ///< the Sound page with a hosted plug-in's editor in its view
-    bool shouldLessonStandAside() const; ///< a card, the rack page or MIDI Settings (off its own step) is in the way
-    juce::Rectangle<int> bendRangeDialogArea() const; ///< the showing MIDI Settings dialog's bend rows, else empty
+    StartupNews& getStartupNews() noexcept { return *startupNews; } ///< the update banner, What's New, lessons
+    bool isStartupOverlayShowing() const noexcept; ///< What's New is open (false before its part exists)
+    ScanAudio& getScanAudio() noexcept { return *scanAudio; } ///< the Scan Audio card and its chooser
+    /** The lesson overlay's answers (the roll asks through the RollLink). */
     LessonAnchors& getLessonAnchors() noexcept { return *lessonAnchors; }
-    ///@}
-    /** @name Templates: a Scrivet's settings without its music (Templates) */
-    ///@{
-    void openTemplate(); ///< File > Templates > "Open Template..."
-    void saveTemplateAs(); ///< File > Templates > "Save as Template..."
-    Templates& getTemplates() noexcept { return *templates; }
-    ///@}
-    /** Re-places the status line over its anchor in the roll, or low over the rack page (called by the timer). */
-    void placeStatusBar (bool overRackPage = false);
+    const LessonAnchors& getLessonAnchors() const noexcept { return *lessonAnchors; }
+    Templates& getTemplates() noexcept { return *templates; } ///< a Scrivet's settings without its music
     /** The status anchor in roll coordinates; an empty rectangle hides the status line. */
     void setStatusAnchor (juce::Rectangle<int> anchorInRoll) noexcept { statusAnchor = anchorInRoll; }
     /** Painting reports where the title block and the wordmark end. */
@@ -221,47 +128,14 @@ public:
     /** The cards and dialogs over the window, one slot each. */
     EditorDialogs& getDialogs() noexcept { return *dialogs; }
 
-    /** @name The rack guide card over the window (VelmoraAudioProcessorEditorRackGuide.cpp) */
-    ///@{
-    void showRackGuide(); ///< the guide over the window with the keyboard focus; either answer closes it
-    /** Takes the guide card off the window and deletes it; nothing when none is open. */
-    void closeRackGuide();
-    /** The online rack guide's address (a build setting, VELMORA_RACK_GUIDE_ADDRESS). */
-    static const char* const rackGuideAddress;
-    /** Opens an address in the default browser; tests replace it. Returns false on failure. */
-    static std::function<bool (const juce::URL&)>& rackGuideLauncher();
-    ///@}
-    /** @name The trackpad panel and its engine (TrackpadLink) */
-    ///@{
-    void showTrackpadPanel(); ///< opens the panel over the window, or brings the open one to the front
-    void hideTrackpadPanel(); ///< closes the panel when it is open
-    void syncTrackpad(); ///< the engine's bend range, busy channels, roll key and Kit pads (every timer tick)
-    TrackpadLink& getTrackpadLink() noexcept { return *trackpadLink; }
-    ///@}
-    /** @name The video window and the Scrivet's video (VideoLink) */
-    ///@{
-    void importVideo (bool chooseFile); ///< true: the "Import Video" chooser; false: shows the window
-    void closeVideo (bool clearDocument); ///< closes the window; true: the Scrivet forgets the video too
-    void syncVideoWindow(); ///< after a state read: the window takes the Scrivet's video, or closes without one
-    VideoLink& getVideoLink() noexcept { return *videoLink; }
-    ///@}
+    TrackpadLink& getTrackpadLink() noexcept { return *trackpadLink; } ///< the trackpad panel and its engine
+    VideoLink& getVideoLink() noexcept { return *videoLink; } ///< the video window and the Scrivet's video
 
     /** Follow on or off: the roll's follow mode and the Follow button ("followScope" 2 follows by pages). */
     void setFollowPlayback (bool on);
 
-    /** @name Where the playlist and the mixer panel live (PanelWindows.cpp) */
-    ///@{
+    /** Where the playlist and the mixer panel live. */
     PanelWindows& getPanelWindows() noexcept { return *panelWindows; }
-    void setMixerPanelOpen (bool open);
-    void setPlaylistOpen (bool open);
-    bool isPlaylistOpen() const;
-    bool canShowDockedPlaylist() const;
-    void updatePlaylistWindow();
-    void syncPlaylistVisibility();
-    bool shouldFloatMixerPanel() const;
-    void updateMixerPanelPlacement();
-    void layoutMixerPanel();
-    ///@}
 
     PianoRollEditor& getPianoRoll() noexcept;
     LoomworkPage& getLoomworkPage() noexcept;
@@ -281,13 +155,8 @@ public:
     juce::String getStatusLineText() const;
     bool isStatusLineShown() const;
 
-    /** @name The performance trace and overlay (F10; EditorDiagnostics.cpp) */
-    ///@{
+    /** The performance trace and overlay (F10), the renderer's name and the display's scale. */
     EditorDiagnostics& getDiagnostics() noexcept { return *diagnostics; }
-    /** The rendering engine of the window ("?" without one) and the scale of the display that holds it. */
-    juce::String getRendererName() const;
-    double getDisplayScale() const;
-    ///@}
 
     /** @name The painted header and the cards drawn over the window (VelmoraAudioProcessorEditorHeaderPaint.cpp) */
     ///@{
@@ -297,22 +166,15 @@ public:
     void mouseExit (const juce::MouseEvent&) override; ///< leaving the window ends both hovers
     /** The Synth Section card first, then the call-out's close mark, the power dot and the wordmark link. */
     void mouseDown (const juce::MouseEvent&) override;
-    /** The master switch: off stops the preview and fades the next block out (no notes, no MIDI); on fades in. */
-    void togglePower();
     /** Closes the output-mode pill's first-run call-out for good ("pillCalloutDismissed"). */
     void dismissFirstRunHint();
-    void showSynthSectionCard(); ///< shows the Synth Section quick-start card over the window
-    void openDesignPanel(); ///< lifts the roll's Design modal into its floating panel over the window
     HeaderPainter& getHeaderPainter() noexcept { return *headerPainter; }
+    /** The power switch and the Design panel's lift (HeaderPaintControl). */
+    HeaderPaintControl& getHeaderControl() noexcept { return *headerControl; }
     SynthQuickStartCard& getSynthCard() noexcept { return *synthCard; }
     ///@}
 
-    /** @name The hosted synth's advice (SynthAdvice.cpp) */
-    ///@{
-    SynthAdvice& getSynthAdvice(); ///< made on first use
-    void checkVoiceCountAdvice(); ///< the timer's once-a-second check of Vital's MPE, bend range and voices
-    int peakSimultaneousNotes(); ///< the most notes of the main pattern that sound at once (kept until an edit)
-    ///@}
+    SynthAdvice& getSynthAdvice(); ///< the hosted synth's advice, made on first use
 
 private:
     void timerCallback() override;
@@ -329,6 +191,8 @@ private:
     std::unique_ptr<TimerState, TimerStateDeleter> timerState;
 
     // The timer's steps
+    /** Re-places the status line over its anchor in the roll, or low over the rack page. */
+    void placeStatusBar (bool overRackPage = false);
     bool isPlayingForTimer() const noexcept;
     void checkPluginCover (TimerState&);
     void pollSharedTheme (TimerState&);
@@ -346,9 +210,7 @@ private:
 
     // Construction, layout and the header's wiring
     void addChildrenAndHints();
-    void pushViewStateToRoll();
     void writeViewStateBack();
-    void writeTuningSnapBack();
     void layoutHeader();
     void layoutBody (int top);
     void layoutOverlays();

@@ -229,7 +229,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     side.getDocument().ensureDefaultPattern();
     pages->playlist->showProcessorsPattern (0.0);
 
-    pushViewStateToRoll();
+    viewStateMirror->pushToRoll (transport);
 
     smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
     addMouseListener (smartZOrderListener.get(), true);
@@ -300,7 +300,8 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     removeMouseListener (smartZOrderListener.get());
     stopTimer();
-    hideTrackpadPanel();
+    if (trackpadLink != nullptr)
+        trackpadLink->hideTrackpadPanel();
 
     // The controller poller stops with the window (the roll's switch may have started it inside a host too)
     if (isStandaloneWrapper())
@@ -499,12 +500,6 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
 
     for (const auto& [control, text] : hints)
         control->addMouseListener (hoverListeners.add (new HL (*this, text)), false);
-}
-
-void VelmoraAudioProcessorEditor::closeHostMenuOverEditor()
-{
-    if (isShowing())
-        platform::endHostMenuBarMenuOver (getScreenBounds());
 }
 
 EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *windowServices; }

@@ -83,8 +83,4 @@ void VelmoraAudioProcessorEditor::attachTraceKeys (bool attach)
     roll.addKeyListener (&diagnostics->getTraceKeyListener());
 }
 
-juce::String VelmoraAudioProcessorEditor::getRendererName() const { return diagnostics->getRendererName(); }
-
-double VelmoraAudioProcessorEditor::getDisplayScale() const { return diagnostics->getDisplayScale(); }
-
 } // namespace velmora::ui

@@ -50,11 +50,12 @@ void VelmoraAudioProcessorEditor::wireHeaderActions()
     header->recordButton.onRightClick = [this] { menus->showRecordMenu(); };
 
     header->mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
-    header->mixerNavButton.onClick = [this] { setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
+    header->mixerNavButton.onClick = [this]
+    { panelWindows->setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
 
     // Lit while the playlist is open ("plOpen", or the "playlistOpen" setting while the Scrivet never chose)
-    header->playlistNavButton.isActive = [this] { return isPlaylistOpen(); };
-    header->playlistNavButton.onClick = [this] { setPlaylistOpen (! isPlaylistOpen()); };
+    header->playlistNavButton.isActive = [this] { return panelWindows->isPlaylistOpen(); };
+    header->playlistNavButton.onClick = [this] { panelWindows->setPlaylistOpen (! panelWindows->isPlaylistOpen()); };
 
     header->fullscreenButton.isFullscreen = [this] { return windowFrame->getFit().isFullscreen(); };
     header->fullscreenButton.onClick = [this]

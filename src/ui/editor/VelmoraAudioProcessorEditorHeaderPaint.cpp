@@ -131,7 +131,7 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
     if (headerPainter->getPowerDotHitArea().contains (p))
     {
         const bool wasOn = side.isOutputEnabled();
-        togglePower();
+        headerControl->togglePower();
         getServices().showStatus (
             wasOn ? "Velmora OFF  |  No notes or MIDI out - click the dot to turn it back on" : "Velmora ON", 1800);
         repaint (headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
@@ -147,17 +147,11 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 
 /** The master switch; the window's timer completes a power-off no audio block completed within 300 ms
     (HeaderPaintControl.cpp). */
-void VelmoraAudioProcessorEditor::togglePower() { headerControl->togglePower(); }
-
 void VelmoraAudioProcessorEditor::dismissFirstRunHint()
 {
     getAppSettings().setBool ("pillCalloutDismissed", true);
     pillCalloutHit->setVisible (false);
     repaint();
 }
-
-void VelmoraAudioProcessorEditor::showSynthSectionCard() { synthCard->showSynthSectionCard(); }
-
-void VelmoraAudioProcessorEditor::openDesignPanel() { headerControl->openDesignPanel(); }
 
 } // namespace velmora::ui

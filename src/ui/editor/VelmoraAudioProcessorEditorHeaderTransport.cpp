@@ -108,9 +108,6 @@ bool stretchMidiToTempo (VelmoraAudioProcessorEditor& editor, double fromBpm, do
         playback.setPatternLoop (loop);
     }
 
-    if (auto& length = roll.getSongLength(); length.isSongLengthSet() && length.getSetSongLengthBeats() > 0.0)
-        length.setSongLength (true, length.getSetSongLengthBeats() * factor);
-
     if (setTempo && ! editor.isStandaloneWrapper())
     {
         roll.getServices().showStatusMessage ("MIDI stretched - now set your DAW tempo to " + juce::String (toBpm, 2),

@@ -19,6 +19,7 @@
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "ui/UiNamespace.h"
@@ -50,7 +51,8 @@ void VelmoraAudioProcessorEditor::resized()
     windowFrame->layoutGrips (w, h);
 
     // The mixer panel floats over the pages, pulled back inside the window
-    layoutMixerPanel();
+    if (panelWindows != nullptr) // the first size comes before the panels' part exists
+        panelWindows->layoutMixerPanel();
 }
 
 void VelmoraAudioProcessorEditor::layoutOverlays()

@@ -6,16 +6,6 @@
 namespace velmora::ui
 {
 
-void VelmoraAudioProcessorEditor::checkHostedSynth() { mpeCheck->checkHostedSynth(); }
-
-void VelmoraAudioProcessorEditor::showMpeCheckDialog() { mpeCheck->showMpeCheckDialog(); }
-
-void VelmoraAudioProcessorEditor::showMpeCheckResults (const processor::MpeCheckResult& result,
-                                                       const juce::String& synthName)
-{
-    mpeCheck->showMpeCheckResults (result, synthName);
-}
-
 void VelmoraAudioProcessorEditor::usePitchWheelOutput()
 {
     mpeCheck->switchToPitchWheel();

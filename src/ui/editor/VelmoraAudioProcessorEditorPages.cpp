@@ -24,6 +24,7 @@
 #include "processor/hosting/SynthHost.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/SoundSources.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/widgets/Fonts.h"
 
 #include "ui/UiNamespace.h"
@@ -141,7 +142,8 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
     pages->sound->placeMappingControls();
     pages->sound->updateAutomationSidePanel();
     resized();
-    updateMixerPanelPlacement();
+    if (panelWindows != nullptr)
+        panelWindows->updateMixerPanelPlacement();
 
     if (loomworkBridge != nullptr)
         loomworkBridge->getRackStep().run();
@@ -156,17 +158,6 @@ bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
            || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
            || recipeActions->getSaveDialog() != nullptr
            || (scanAudio != nullptr && scanAudio->getScanCard() != nullptr);
-}
-
-bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
-{
-    return startupNews != nullptr && startupNews->isWhatsNewShowing();
-}
-
-void VelmoraAudioProcessorEditor::showWhatsNew (bool preferNews)
-{
-    if (startupNews != nullptr)
-        startupNews->showWhatsNew (preferNews);
 }
 
 void VelmoraAudioProcessorEditor::showPianoRollPage()
@@ -214,6 +205,11 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
 {
     pages->roll->queueRollToast (title, text, currentPage == Page::pianoRoll);
+}
+
+bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
+{
+    return startupNews != nullptr && startupNews->isWhatsNewShowing();
 }
 
 PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->roll->pianoRoll; }

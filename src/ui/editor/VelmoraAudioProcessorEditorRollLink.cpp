@@ -15,6 +15,9 @@
 #include "processor/plugin/ProcessorPreview.h"
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/LessonAnchors.h"
+#include "ui/editor/RecipeActions.h"
+#include "ui/editor/TrackpadLink.h"
 #include "ui/playlist/PlaylistWindow.h"
 #include "ui/roll/PianoRollEditor.h"
 
@@ -28,26 +31,29 @@ namespace velmora::ui
 // lesson operations (LessonAnchors).
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getEditorAnchorBounds (const juce::String& anchorName)
 {
-    return owner.lessonAnchorArea (anchorName);
+    return owner.getLessonAnchors().anchorArea (anchorName);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorStepReached (const juce::String& stepName)
 {
-    return owner.isLessonConditionMet (stepName);
+    return owner.getLessonAnchors().isConditionMet (stepName);
 }
 
 bool VelmoraAudioProcessorEditor::RollLink::isEditorAnchorHidden (const juce::String& anchorName)
 {
-    return owner.isBendRangeDialogNeeded (anchorName);
+    return owner.getLessonAnchors().isBendRangeDialogNeeded (anchorName);
 }
 
-bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady() { return owner.isHostedEditorShowing(); }
+bool VelmoraAudioProcessorEditor::RollLink::isSoundPageReady()
+{
+    return owner.getLessonAnchors().isHostedEditorShowing();
+}
 
-bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return owner.shouldLessonStandAside(); }
+bool VelmoraAudioProcessorEditor::RollLink::isEditorDialogOpen() { return owner.getLessonAnchors().shouldStandAside(); }
 
 juce::Rectangle<int> VelmoraAudioProcessorEditor::RollLink::getBendRangeAnchorBounds()
 {
-    return owner.bendRangeDialogArea();
+    return owner.getLessonAnchors().bendRangeDialogArea();
 }
 
 void VelmoraAudioProcessorEditor::RollLink::placeEditorOverlay (juce::Rectangle<int>) {}
@@ -110,9 +116,9 @@ bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.window
 // Opens the playlist when it is closed; an open one in its own window comes to the front
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
 {
-    if (! owner.isPlaylistOpen())
+    if (! owner.getPanelWindows().isPlaylistOpen())
     {
-        owner.setPlaylistOpen (true);
+        owner.getPanelWindows().setPlaylistOpen (true);
         return;
     }
 
@@ -122,7 +128,7 @@ void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
 
 void VelmoraAudioProcessorEditor::RollLink::showMidiSettings() { owner.getMidiSettings().showMidiSettings (-1); }
 
-void VelmoraAudioProcessorEditor::RollLink::showTrackpad() { owner.showTrackpadPanel(); }
+void VelmoraAudioProcessorEditor::RollLink::showTrackpad() { owner.getTrackpadLink().showTrackpadPanel(); }
 
 //==============================================================================
 // The document: the editor's own commands, and the audio export's estimate for the Export panel.
@@ -257,7 +263,7 @@ void VelmoraAudioProcessorEditor::RollLink::stopToolAudition()
 
 juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::String& call, const juce::var& args)
 {
-    return owner.handleRecipeApiCall (call, args);
+    return owner.getRecipes().handleRecipeApiCall (call, args);
 }
 
 juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames()

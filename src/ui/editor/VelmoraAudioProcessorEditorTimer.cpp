@@ -45,6 +45,7 @@
 #include "ui/editor/EditorKitRows.h"
 #include "ui/editor/EngineStripRequests.h"
 #include "ui/editor/MixerPanelRequests.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/PendingOpenFiles.h"
 #include "ui/editor/PlayheadFollowerStep.h"
 #include "ui/editor/PlaylistPage.h"
@@ -54,9 +55,12 @@
 #include "ui/editor/ScrivetFileCommands.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/StartupNews.h"
+#include "ui/editor/SynthAdvice.h"
 #include "ui/editor/SynthQuickStartCard.h"
+#include "ui/editor/TrackpadLink.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
 #include "ui/editor/VelmoraAudioProcessorEditorTimerLogic.h"
+#include "ui/editor/VideoLink.h"
 #include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/VoiceTakes.h"
@@ -159,7 +163,7 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
             pages->playlist->showProcessorsPattern (
                 samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
             // The video window shows the read state's video, or closes when it has none
-            syncVideoWindow();
+            videoLink->syncVideoWindow();
         }
 
         // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
@@ -291,18 +295,18 @@ void VelmoraAudioProcessorEditor::timerCallback()
     updatePlaybackMode (state);
     updatePlaylist (state);
     state.kitRows.update (side.getSoundSources(), pages->roll->pianoRoll);
-    syncTrackpad();
+    trackpadLink->syncTrackpad();
 
     // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
     // plug-in editor and comes back
-    syncPlaylistVisibility();
-    updateMixerPanelPlacement();
+    panelWindows->syncPlaylistVisibility();
+    panelWindows->updateMixerPanelPlacement();
     updateOutputModePill();
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
     voice->getTakes().tickVoiceInput();
-    checkVoiceCountAdvice();
+    getSynthAdvice().check();
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
     midiDeviceNotices->runFirstRunStep();

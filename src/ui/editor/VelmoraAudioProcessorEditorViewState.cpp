@@ -12,10 +12,6 @@
 namespace velmora::ui
 {
 
-void VelmoraAudioProcessorEditor::pushViewStateToRoll() { viewStateMirror->pushToRoll (transport); }
-
-void VelmoraAudioProcessorEditor::writeTuningSnapBack() { viewStateMirror->writeTuningSnapBack(); }
-
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
     viewStateMirror->writeBack (transport, currentPage == Page::sound);

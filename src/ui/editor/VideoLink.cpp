@@ -230,15 +230,4 @@ void VideoLink::releaseWindow()
         deleteLater (std::unique_ptr<juce::Component> (videoWindow.release()));
 }
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::importVideo (bool chooseFile) { videoLink->importVideo (chooseFile); }
-
-void VelmoraAudioProcessorEditor::closeVideo (bool clearDocument)
-{
-    if (videoLink != nullptr)
-        videoLink->closeVideo (clearDocument);
-}
-
-void VelmoraAudioProcessorEditor::syncVideoWindow() { videoLink->syncVideoWindow(); }
-
 } // namespace velmora::ui

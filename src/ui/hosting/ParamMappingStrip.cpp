@@ -2,6 +2,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 #include "ui/widgets/Fonts.h"
 
 #include <cmath>
@@ -137,7 +138,7 @@ juce::Component* ParamMappingStrip::controlAt (juce::Point<int> point) const
 void ParamMappingStrip::resized()
 {
     needsLayout = false;
-    const float s = getAppSettings().getUiScale();
+    const float s = uiScaleLeftFor (*this); // the Sound page shows in the editor or detached
     const int pad = juce::roundToInt (6.0f * s), gap = juce::roundToInt (4.0f * s);
     const int h = std::max (0, getHeight() - 2 * gap), y = gap;
     const int w = std::max (0, getWidth() - 2 * pad);
@@ -243,7 +244,7 @@ void ParamMappingStrip::paint (juce::Graphics& g)
 {
     auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
-    const float s = getAppSettings().getUiScale();
+    const float s = uiScaleLeftFor (*this); // the Sound page shows in the editor or detached
 
     if (headerName.isNotEmpty())
     {

@@ -98,6 +98,10 @@ public:
 
         /** The selector's text colour on dark themes (light themes ink it 0xff1f2937). */
         static const juce::Colour ownTextColour;
+
+    private:
+        /** The UI scale the selector last drew at (uiScaleLeftFor): its menu opens from it, scaled as it is. */
+        float boxScale = 1.0f;
     };
 
 private:

@@ -5,6 +5,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/widgets/AppSettingsDesktop.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/ModalButtonLook.h"
@@ -16,8 +17,6 @@ namespace velmora::ui
 
 namespace
 {
-float comboUiScale() { return getAppSettings().getUiScale(); }
-
 juce::Colour tinted (std::uint32_t argb) { return juce::Colour (tintToThemeHue (argb)); }
 
 const juce::Identifier inkedKey { "modalCardInked" };
@@ -31,7 +30,7 @@ void ParamMappingStrip::GlassComboLF::drawComboBox (juce::Graphics& g, int width
     auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();
     const bool light = themes.isLightTheme();
-    const float s = comboUiScale();
+    const float s = boxScale = uiScaleLeftFor (box);
     const bool hovered = box.isMouseOver (true), open = box.isPopupActive();
     const auto accent = juce::Colour (themes.getAccentColour());
     const auto outline = makeNotchedRectPath ({ 0.5f, 0.5f, (float) width - 1.0f, (float) height - 1.0f }, 4.0f, 7.0f);
@@ -86,7 +85,7 @@ juce::Font ParamMappingStrip::GlassComboLF::getComboBoxFont (juce::ComboBox&) { 
 
 void ParamMappingStrip::GlassComboLF::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
 {
-    const float s = comboUiScale();
+    const float s = boxScale = uiScaleLeftFor (box);
     label.setBounds (juce::roundToInt (8.0f * s), 0, std::max (0, box.getWidth() - juce::roundToInt (24.0f * s)),
                      box.getHeight());
     label.setFont (getComboBoxFont (box));
@@ -112,7 +111,7 @@ void ParamMappingStrip::GlassComboLF::drawPopupMenuBackground (juce::Graphics& g
     g.drawRect (area, 1.0f);
 }
 
-int ParamMappingStrip::GlassComboLF::getPopupMenuBorderSize() { return juce::roundToInt (4.0f * comboUiScale()); }
+int ParamMappingStrip::GlassComboLF::getPopupMenuBorderSize() { return juce::roundToInt (4.0f * boxScale); }
 
 void ParamMappingStrip::GlassComboLF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
                                                          bool isSeparator, bool isActive, bool isHighlighted,
@@ -122,7 +121,7 @@ void ParamMappingStrip::GlassComboLF::drawPopupMenuItem (juce::Graphics& g, cons
 {
     auto& themes = getThemeManager();
     const bool light = themes.isLightTheme();
-    const float s = comboUiScale();
+    const float s = boxScale;
     const auto accent = juce::Colour (themes.getAccentColour());
 
     if (isSeparator)

@@ -72,7 +72,7 @@ juce::String SoundSetupCard::getInstruction() const
 //==============================================================================
 void SoundSetupCard::updateLayout()
 {
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the card shows inside the editor's transform
     Layout l;
     const float inner = innerWidth * s;
 

@@ -19,7 +19,7 @@ using namespace soundsetup;
 
 namespace
 {
-float cardUiScale() { return getAppSettings().getUiScale(); }
+float cardUiScale() { return 1.0f; } // the card shows over the editor, inside its transform
 
 juce::Colour colour (std::uint32_t argb) { return juce::Colour (argb); }
 

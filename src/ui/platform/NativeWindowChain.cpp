@@ -15,44 +15,60 @@ namespace platform
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
+/** One property of a window as the server returns it; the data is freed with the read. */
+struct NativeWindowProperty
+{
+    NativeWindowProperty (::Display* display, ::Window window, ::Atom property, long maxLength, ::Atom requestedType)
+    {
+        if (property == None)
+            return;
+
+        unsigned long bytesAfter = 0;
+
+        if (juce::X11Symbols::getInstance()->xGetWindowProperty (display, window, property, 0, maxLength, False,
+                                                                 requestedType, &type, &format, &numItems, &bytesAfter,
+                                                                 &data)
+            != Success)
+            data = nullptr;
+    }
+
+    ~NativeWindowProperty()
+    {
+        if (data != nullptr)
+            juce::X11Symbols::getInstance()->xFree (data);
+    }
+
+    ::Atom type = None;
+    int format = 0;
+    unsigned long numItems = 0;
+    unsigned char* data = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE (NativeWindowProperty)
+};
+
 /** A text property of a window (STRING or UTF8_STRING items separated by zero bytes), capped at 4096 bytes. */
 juce::StringArray readWindowTextItems (::Display* display, ::Window window, const char* propertyName)
 {
-    auto* x = juce::X11Symbols::getInstance();
     juce::StringArray items;
-    const auto property = x->xInternAtom (display, propertyName, True);
+    const NativeWindowProperty read (display, window,
+                                     juce::X11Symbols::getInstance()->xInternAtom (display, propertyName, True), 1024,
+                                     AnyPropertyType);
 
-    if (property == None)
+    if (read.data == nullptr || read.format != 8)
         return items;
 
-    ::Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long numItems = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
+    const auto* text = reinterpret_cast<const char*> (read.data);
+    size_t start = 0;
 
-    if (x->xGetWindowProperty (display, window, property, 0, 1024, False, AnyPropertyType, &actualType, &actualFormat,
-                               &numItems, &bytesAfter, &data)
-            == Success
-        && data != nullptr)
+    for (size_t i = 0; i <= (size_t) read.numItems; ++i)
     {
-        if (actualFormat == 8 && numItems > 0)
+        if (i == (size_t) read.numItems || text[i] == 0)
         {
-            const auto* text = reinterpret_cast<const char*> (data);
-            size_t start = 0;
+            if (i > start)
+                items.add (juce::String::fromUTF8 (text + start, (int) (i - start)));
 
-            for (size_t i = 0; i <= (size_t) numItems; ++i)
-            {
-                if (i == (size_t) numItems || text[i] == 0)
-                {
-                    if (i > start)
-                        items.add (juce::String::fromUTF8 (text + start, (int) (i - start)));
-
-                    start = i + 1;
-                }
-            }
+            start = i + 1;
         }
-
-        x->xFree (data);
     }
 
     return items;
@@ -140,26 +156,9 @@ bool isWindowManagerRunning()
 
     auto* x = juce::X11Symbols::getInstance();
     const juce::XWindowSystemUtilities::ScopedXLock lock;
-    const auto check = x->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True);
-
-    if (check == None)
-        return false;
-
-    ::Atom actualType = None;
-    int actualFormat = 0;
-    unsigned long numItems = 0, bytesAfter = 0;
-    unsigned char* data = nullptr;
-    bool named = false;
-
-    if (x->xGetWindowProperty (display, x->xDefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &actualType,
-                               &actualFormat, &numItems, &bytesAfter, &data)
-        == Success)
-        named = actualType == XA_WINDOW && numItems > 0;
-
-    if (data != nullptr)
-        x->xFree (data);
-
-    return named;
+    const NativeWindowProperty read (display, x->xDefaultRootWindow (display),
+                                     x->xInternAtom (display, "_NET_SUPPORTING_WM_CHECK", True), 1, XA_WINDOW);
+    return read.data != nullptr && read.type == XA_WINDOW && read.numItems > 0;
 }
 
 bool isFramedByWindowManager (void* nativeHandle)

@@ -187,7 +187,7 @@ bool LoomworkGuideCard::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void LoomworkGuideCard::paint (juce::Graphics& g)
 {
-    const float u = getAppSettings().getUiScale();
+    const float u = 1.0f; // logical: the card shows inside the editor's transform
     const float W = (float) getWidth(), H = (float) getHeight();
     auto& themes = getThemeManager();
     const auto& theme = themes.getCurrentTheme();

@@ -105,7 +105,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // Over the Scan Audio card only its own cursors show
     if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
-        setMouseCursor (getPanels().getScanConfirm().cursorAt (p, getAppSettings().getUiScale()));
+        setMouseCursor (getPanels().getScanConfirm().cursorAt (p, 1.0f));
         return;
     }
 

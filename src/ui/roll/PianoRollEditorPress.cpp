@@ -168,7 +168,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen<RollScanConfirm>())
     {
         if (mods.isLeftButtonDown() && ! mods.isPopupMenu())
-            getPanels().getScanConfirm().press ({ x, y }, getAppSettings().getUiScale());
+            getPanels().getScanConfirm().press ({ x, y }, 1.0f);
 
         return;
     }
@@ -240,7 +240,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen<RollRecordPanel>())
     {
-        getPanels().getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale());
+        getPanels().getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale()); // hairline tolerance
         repaint();
         return;
     }

@@ -61,7 +61,7 @@ void RollBrushPanel::paint (juce::Graphics& g, bool shown, juce::Rectangle<float
         return;
 
     auto& settings = getAppSettings();
-    const float s = std::max (settings.getUiScale(), 1.0f);
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     const float width = 236.0f * s, r = 20.0f * s;
     const float height = 5.0f * r + 29.0f * s + 93.0f;
     const float x = juce::jlimit (0.0f, std::max (noteArea.getRight() - width, 0.0f),

@@ -65,7 +65,7 @@ void RollCanvasOverlays::paintKeyboardBanner (juce::Graphics& g)
 
     std::tie (keyboardBannerBounds, keyboardBannerCloseBounds) =
         drawKeyboardBanner (g, ctx.viewport.getNoteArea(), (float) canvas.overlaysCanvasHeight(),
-                            canvas.overlaysDockOpen(), getAppSettings().getUiScale(), keyboardBannerCloseHovered);
+                            canvas.overlaysDockOpen(), 1.0f, keyboardBannerCloseHovered);
 }
 
 bool RollCanvasOverlays::pressKeyboardBanner (juce::Point<float> p)

@@ -70,7 +70,7 @@ void RollExprCutShape::showExprCutChip (const std::vector<std::pair<int, int>>& 
 
     applyCutShapeChoice (exprCutLastChoice);
 
-    auto chip = std::make_unique<ExprCutChip> (exprCutLastChoice, getAppSettings().getUiScale());
+    auto chip = std::make_unique<ExprCutChip> (exprCutLastChoice, 1.0f);
     const juce::WeakReference<RollExprCutShape> weak (this);
     chip->onChoice = [weak] (bool split)
     {

@@ -417,7 +417,7 @@ void RollJoinTool::showJoinSettingsDialog()
     if (! selection.hasNotes() && selection.getPrimaryId() >= 0)
         selection.selectNote (selection.getPrimaryId());
 
-    const float scale = getAppSettings().getUiScale();
+    const float scale = 1.0f; // logical: the editor's transform scales the roll
     auto& slot = toolWindows.joinSettingsDialog;
     slot = std::make_unique<JoinSettingsDialog>();
     auto& window = *slot;

@@ -310,8 +310,8 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     drawImageOverlayPanel (g, r.getCommands().getDropTargets().getImageOverlay(),
-                                           r.getViewport().getNoteArea(), getAppSettings().getUiScale(),
-                                           getThemeManager().isLightTheme(), r.getViewport().getVisibleBeatCount());
+                                           r.getViewport().getNoteArea(), 1.0f, getThemeManager().isLightTheme(),
+                                           r.getViewport().getVisibleBeatCount());
                 });
     layers.add ("navigation pop-up",
                 [] (Roll& r, juce::Graphics& g)
@@ -389,8 +389,7 @@ void RollPaintPass::registerPaintLayers()
 
                     const auto pointer =
                         r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getPanels().getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(),
-                                                                    getAppSettings().getUiScale(), pointer);
+                    r.getPanels().getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), 1.0f, pointer);
                 });
     // The Brush panel while the Brush is the tool and no modal panel is open (hidden, its presses fall through)
     layers.add ("drawBrushPanel",
@@ -420,7 +419,7 @@ void RollPaintPass::registerPaintLayers()
                     view.inHz = st.exprPitchHz;
                     view.referenceHz = r.getTuningSnap().getReferencePitchHz();
                     view.middleCOctave = middleCSetting.load() >= 3 ? middleCSetting.load() : 4;
-                    view.uiScale = getAppSettings().getUiScale();
+                    view.uiScale = 1.0f; // the editor's transform scales the roll
                     view.hoverLine = st.draggedRangeLine;
 
                     if (r.isMouseOver())
@@ -478,6 +477,7 @@ void RollPaintPass::registerPaintLayers()
                     panel.drawRecArmPanel (
                         g, r.getDocument().ccLanes, host == nullptr || ! host->isSingleChannelOutput(),
                         (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
+                        // (the scale only keeps its hairlines one physical pixel wide)
                         juce::Colour (getThemeManager().getAccentColour()), pointer, getAppSettings().getUiScale());
                 });
     layers.add ("drawPreferencesModal",
@@ -504,6 +504,7 @@ void RollPaintPass::registerPaintLayers()
                     if (r.getOpenPanels().isOpen<RollCameraPanel>())
                         r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
 
+                    // (the scale only keeps the stretch panel's hairlines one physical pixel wide)
                     if (r.getOpenPanels().isOpen<RollStretchBpm>())
                         r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer,
                                                                            getAppSettings().getUiScale());
@@ -546,6 +547,7 @@ void RollPaintPass::registerPaintLayers()
                     auto& theme = getThemeManager();
                     auto& panel = r.getPanels().getRecordPanel();
 
+                    // (the scale only keeps the card's hairlines one physical pixel wide)
                     if (panel.drawMpeRecordModal (
                             g, r.getLocalBounds().toFloat(), RollRecordPanel::readSource (r.getContext().rollHost),
                             juce::Colour (theme.getAccentColour()), juce::Colour (theme.getPlayColour()), pointer,
@@ -572,8 +574,8 @@ void RollPaintPass::registerPaintLayers()
 
                     auto& card = r.getPanels().getScanConfirm();
                     card.drawScanConfirmModal (g, r.getLocalBounds().toFloat(),
-                                               juce::Colour (getThemeManager().getAccentColour()),
-                                               getAppSettings().getUiScale(), card.runsStandalone());
+                                               juce::Colour (getThemeManager().getAccentColour()), 1.0f,
+                                               card.runsStandalone());
                 });
     // The Stamp tool's Create / Edit Custom Chord card over the roll
     layers.add ("drawCustomChordCard",

@@ -57,8 +57,7 @@ RollQuickDetune::RollQuickDetune (const RollContext& context, RollStatusLine& st
 
 float RollQuickDetune::scale() const
 {
-    const float s = getAppSettings().getUiScale();
-    return s > 0.0f && std::isfinite (s) ? s : 1.0f;
+    return 1.0f; // logical: the editor's transform scales the roll
 }
 
 void RollQuickDetune::setHint (const juce::String& hint)

@@ -24,9 +24,6 @@ double RollSongLength::getSongLengthBeats() const noexcept
     if (const auto loop = ctx.playback.getPatternLoop(); loop.endSetByHand && loop.handSetEnd > 0.0)
         return loop.handSetEnd;
 
-    if (lengthSet && lengthBeats > 0.0)
-        return lengthBeats;
-
     const double bar = ctx.snapping.getBeatsPerBar();
 
     if (ctx.document.notes.empty())

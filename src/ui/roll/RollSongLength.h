@@ -12,8 +12,8 @@ namespace velmora::ui
 class RollScan;
 
 /**
-    How long the song is on the roll: the length the owner sets (the arrangement's end) or, without one, the working
-    notes rounded up to whole bars of the context's metre, and the song length the mini-maps show. Message thread only.
+    How long the song is on the roll: the pattern loop's end set by hand or, without one, the working notes rounded
+    up to whole bars of the context's metre, and the song length the mini-maps show. Message thread only.
 */
 class RollSongLength
 {
@@ -24,19 +24,8 @@ public:
     {
     }
 
-    /** Sets or clears the song length the owner knows (a length of 0 or less is not taken). */
-    void setSongLength (bool isSet, double beats) noexcept
-    {
-        lengthSet = isSet;
-        lengthBeats = beats;
-    }
-
-    /** The length as the owner last set it, and whether it is set. */
-    bool isSongLengthSet() const noexcept { return lengthSet; }
-    double getSetSongLengthBeats() const noexcept { return lengthBeats; }
-
-    /** The song's length: the loop markers' end when they are set (above 0), else the set length when it is above
-        0, else the notes' end in whole bars (4 bars while empty).
+    /** The song's length: the loop markers' end when they are set by hand (above 0), else the notes' end in whole
+        bars (4 bars while empty).
     */
     double getSongLengthBeats() const noexcept;
 
@@ -85,8 +74,6 @@ public:
 
 private:
     const RollContext& ctx;
-    double lengthBeats = -1.0;
-    bool lengthSet = false;
 
     /** Everything the timeline length is worked out from. */
     struct TimelineInputs

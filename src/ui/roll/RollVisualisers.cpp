@@ -136,7 +136,7 @@ Oscilloscope* RollVisualisers::open()
     tapOwner = processor;
     auto window = std::make_unique<Oscilloscope> (*processor);
     fillCallbacks (*window);
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     window->setBounds (boundsFor (ctx.viewport.getNoteArea(), s, (int) windows.size()));
 
     const auto [id, pitch] = window->getFocusedNote();

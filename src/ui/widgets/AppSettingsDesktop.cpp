@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
+
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
@@ -45,6 +47,18 @@ void applyUiScaleDefaultsForDesktop (AppSettings& settings, bool isPluginWindow)
     const auto display = displayUnderMouse();
     settings.applyUiScaleDefaults (isPluginWindow, recommendedUiScale(),
                                    display.valid ? sizeOf (display.area) : DisplaySize {});
+}
+
+float uiScaleLeftFor (const juce::Component& component)
+{
+    const auto globalScale = juce::Desktop::getInstance().getGlobalScaleFactor();
+
+    for (const auto* c = &component; c != nullptr; c = c->getParentComponent())
+        if (! c->getTransform().isIdentity()
+            || (c->isOnDesktop() && std::abs (c->getDesktopScaleFactor() - globalScale) > 1.0e-3f))
+            return 1.0f;
+
+    return getAppSettings().getUiScale();
 }
 
 } // namespace velmora::ui

@@ -4,6 +4,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace juce
+{
+class Component;
+} // namespace juce
+
 // The desktop's displays for the UI-scale settings. Message thread only.
 
 #include "ui/UiNamespace.h"
@@ -31,5 +36,11 @@ int recommendedUiScale();
 
 /** settings.applyUiScaleDefaults with recommendedUiScale() and the size of displayUnderMouse(). */
 void applyUiScaleDefaultsForDesktop (AppSettings& settings, bool isPluginWindow);
+
+/** The part of the user's UI scale a component still applies itself: 1 under a transform (the editor's, which
+    holds the UI scale, or a window host's) or in a window with a desktop scale of its own, else the user's scale.
+    For what shows either inside the editor or in a separate window (a detached page's content).
+*/
+float uiScaleLeftFor (const juce::Component& component);
 
 } // namespace velmora::ui

@@ -1,13 +1,23 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFrame.h"
+#include "ui/editor/RackGuideCommands.h"
 
 #include "engine/settings/AppSettings.h"
+#include "ui/editor/EditorDialogs.h"
+#include "ui/editor/SoundSetupCommands.h"
+#include "ui/hosting/SoundSetupCard.h"
+#include "ui/rack/LoomworkGuideCard.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollBrush.h"
+#include "ui/roll/RollBrushPanel.h"
 #include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollTuningPanels.h"
+#include "ui/roll/stamp/RollStampPanel.h"
 #include "ui/tuning/TuningSnapPanel.h"
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -125,4 +135,65 @@ TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)
 
     EXPECT_FLOAT_EQ (at100.panelWidth, 380.0f);
     EXPECT_FLOAT_EQ (at150.panelWidth, 570.0f);
+}
+
+TEST_F (EditorUiScale, PanelsOverTheRollAndTheWindowAreScaledOnceOnScreen)
+{
+    // Each panel painted through the editor's transform at 100% and 150%: on screen it is 1.5 times as large at
+    // 150% (a panel multiplying by the UI scale again inside the transform came out 2.25 times as large)
+    editor->setSize (1400, 850);
+    auto& roll = editor->getPianoRoll();
+    editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
+
+    struct Row
+    {
+        const char* name;
+        std::function<void()> open;
+        std::function<float()> logicalWidth;
+        std::function<void()> close;
+    };
+
+    const Row rows[] = {
+        { "Brush panel", [&] { roll.getToolState().currentTool = RollTool::brush; },
+          [&] { return roll.getBrush().getPanel().getLayout().panel.getWidth(); },
+          [&] { roll.getToolState().currentTool = RollTool::pencil; } },
+        { "Stamp panel", [&] { roll.getToolState().currentTool = RollTool::stamp; },
+          [&] { return roll.getStampPanel().getLayout().panel.getWidth(); },
+          [&] { roll.getToolState().currentTool = RollTool::pencil; } },
+        { "Sound setup card", [&] { SoundSetupCommands::showSoundSetupCard (*editor); },
+          [&]
+          {
+              auto* card = editor->getDialogs().soundSetupCard.get();
+              return card != nullptr ? card->getLayout().card.getWidth() : 0.0f;
+          },
+          [&] { editor->getDialogs().soundSetupCard.reset(); } },
+        { "rack guide card", [&] { RackGuideCommands::show (*editor); },
+          [&]
+          {
+              auto* card = editor->getDialogs().guideCard.get();
+              return card != nullptr ? card->cardBounds.getWidth() : 0.0f;
+          },
+          [&] { RackGuideCommands::close (*editor); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        setUserScale (100);
+        row.open();
+
+        const auto onScreenWidth = [&] (int percent)
+        {
+            setUserScale (percent);
+            paintPhysical();
+            return row.logicalWidth() * std::sqrt (editor->getTransform().getDeterminant());
+        };
+
+        const float at100 = onScreenWidth (100), at150 = onScreenWidth (150);
+        row.close();
+        setUserScale (100);
+
+        ASSERT_GT (at100, 4.0f);
+        EXPECT_NEAR (at150 / at100, 1.5f, 0.04f) << at100 << " -> " << at150;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "engine/settings/ThemeManager.h"
+#include "ui/editor/HeaderPaintControl.h"
 #include "ui/roll/RollDesignModal.h"
 #include "ui/roll/RollDesignThemes.h"
 
@@ -286,7 +287,7 @@ TEST_F (HeaderPainting, ClickingThePowerDotSilencesAfterOneFadedBlockAndTurnsBac
 TEST_F (HeaderPainting, APowerOffThatNoBlockCompletesIsCompletedByTheTimer)
 {
     paintWindow (1400, 850);
-    editor->togglePower();
+    editor->getHeaderControl().togglePower();
     editor->runTimerTick();
     EXPECT_TRUE (processor.isOutputEnabled());
 
@@ -348,7 +349,7 @@ TEST_F (HeaderPainting, TheSynthCardAnswersItsClicksAsItsControlsLie)
 
     for (const auto& r : rows)
     {
-        editor->showSynthSectionCard();
+        editor->getSynthCard().showSynthSectionCard();
         ASSERT_TRUE (card.isShowing());
         EXPECT_FALSE (card.isTicked());
         EXPECT_NEAR (card.getFade(), 0.3f, 1.0e-6f);
@@ -371,13 +372,13 @@ TEST_F (HeaderPainting, TheSynthCardAnswersItsClicksAsItsControlsLie)
 
     // Ticked and unticked, "Got it" leaves the setting; ticked, it turns the card off for good
     getAppSettings().setBool ("showSynthQuickStart", true);
-    editor->showSynthSectionCard();
+    editor->getSynthCard().showSynthSectionCard();
     card.synthCardMouseDown (tick.x, tick.y);
     card.synthCardMouseDown (tick.x, tick.y);
     card.synthCardMouseDown (button.x, button.y);
     EXPECT_TRUE (getAppSettings().getBool ("showSynthQuickStart"));
 
-    editor->showSynthSectionCard();
+    editor->getSynthCard().showSynthSectionCard();
     card.synthCardMouseDown (tick.x, tick.y);
     card.synthCardMouseDown (button.x, button.y);
     EXPECT_FALSE (getAppSettings().getBool ("showSynthQuickStart"));
@@ -387,7 +388,7 @@ TEST_F (HeaderPainting, TheSynthCardFadesInOverTheTimerAndTakesTheWindowsClicks)
 {
     editor->setSize (1400, 850);
     auto& card = editor->getSynthCard();
-    editor->showSynthSectionCard();
+    editor->getSynthCard().showSynthSectionCard();
 
     for (int i = 0; i < 9; ++i)
         editor->runTimerTick();
@@ -445,7 +446,7 @@ TEST_F (HeaderPainting, TheDesignPanelOpensOverTheWindowAndClosesWithTheRollsMod
     auto& roll = editor->getPianoRoll();
     auto& panel = editor->getPages().getRollPage().designHostPanel;
 
-    editor->openDesignPanel();
+    editor->getHeaderControl().openDesignPanel();
     EXPECT_TRUE (roll.isDesignModalOpen());
     EXPECT_EQ (panel.getParentComponent(), editor.get());
     EXPECT_TRUE (panel.isVisible());

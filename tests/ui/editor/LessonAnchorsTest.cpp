@@ -23,6 +23,7 @@
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/VelmoraDocument.h"
+#include "ui/editor/PanelWindows.h"
 
 namespace
 {
@@ -138,7 +139,7 @@ struct LessonAnchorsTest : editortest::EditorFixture
 // Each key against the control it names, on the Piano Roll page with the playlist docked open
 TEST_F (LessonAnchorsTest, EveryTargetOfTheRollPageIsTheControlItNames)
 {
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     editor->runTimerTick();
     ASSERT_TRUE (view().isShowing());
     ASSERT_NE (view().getSource(), nullptr);
@@ -173,7 +174,7 @@ TEST_F (LessonAnchorsTest, EveryTargetOfTheRollPageIsTheControlItNames)
 
     for (const auto& row : rows)
     {
-        EXPECT_EQ (editor->lessonAnchorArea (row.key), row.expected) << row.key;
+        EXPECT_EQ (editor->getLessonAnchors().anchorArea (row.key), row.expected) << row.key;
 
         if (! row.expected.isEmpty())
             EXPECT_TRUE (editor->getLocalBounds().contains (row.expected)) << row.key;
@@ -193,28 +194,28 @@ TEST_F (LessonAnchorsTest, EveryTargetOfTheRollPageIsTheControlItNames)
 // In its own window the playlist is out of the overlay's reach; a docked one with no track has no row to drag
 TEST_F (LessonAnchorsTest, APoppedOutPlaylistGivesNoPlaylistTarget)
 {
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     editor->runTimerTick();
-    ASSERT_FALSE (editor->lessonAnchorArea ("placeclip").isEmpty());
-    ASSERT_FALSE (editor->lessonAnchorArea ("placeclip.to").isEmpty());
+    ASSERT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
+    ASSERT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
 
     ASSERT_TRUE (view().onDockToggle != nullptr);
     view().onDockToggle ({});
     ASSERT_TRUE (view().isInPopOutWindow());
     ASSERT_TRUE (view().isShowing());
 
-    EXPECT_TRUE (editor->lessonAnchorArea ("placeclip").isEmpty());
-    EXPECT_TRUE (editor->lessonAnchorArea ("placeclip.to").isEmpty());
-    EXPECT_FALSE (editor->lessonAnchorArea ("playlist").isEmpty()) << "the header's button still shows";
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
+    EXPECT_FALSE (editor->getLessonAnchors().anchorArea ("playlist").isEmpty()) << "the header's button still shows";
 
     // Docked again, then closed: nothing shows to point at
     view().onDockToggle ({});
     ASSERT_FALSE (view().isInPopOutWindow());
-    EXPECT_FALSE (editor->lessonAnchorArea ("placeclip").isEmpty());
-    editor->setPlaylistOpen (false);
+    EXPECT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
+    editor->getPanelWindows().setPlaylistOpen (false);
     editor->runTimerTick();
-    EXPECT_TRUE (editor->lessonAnchorArea ("placeclip").isEmpty());
-    EXPECT_TRUE (editor->lessonAnchorArea ("placeclip.to").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
 }
 
 // The steps the window already counts as done
@@ -252,14 +253,14 @@ TEST_F (LessonAnchorsTest, ThePageThePlaylistAndTheTriggerStepsReadTheWindow)
         settings.setBool ("playlistOpen", row.playlistSetting);
         processor.getSettings().triggerEnabled.store (row.trigger);
 
-        EXPECT_EQ (editor->isLessonConditionMet ("sound"), row.sound) << row.what;
-        EXPECT_EQ (editor->isLessonConditionMet ("back"), row.back) << row.what;
-        EXPECT_EQ (editor->isLessonConditionMet ("playlist"), row.playlist) << row.what;
-        EXPECT_EQ (editor->isLessonConditionMet ("closelist"), row.closelist) << row.what;
-        EXPECT_EQ (editor->isLessonConditionMet ("trigger"), row.triggerDone) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("sound"), row.sound) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("back"), row.back) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("playlist"), row.playlist) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("closelist"), row.closelist) << row.what;
+        EXPECT_EQ (editor->getLessonAnchors().isConditionMet ("trigger"), row.triggerDone) << row.what;
 
         for (const auto* other : { "mpe", "bendrange", "instrument", "placeclip", "" })
-            EXPECT_FALSE (editor->isLessonConditionMet (other)) << other << ": " << row.what;
+            EXPECT_FALSE (editor->getLessonAnchors().isConditionMet (other)) << other << ": " << row.what;
     }
 
     processor.getSettings().triggerEnabled.store (false);
@@ -268,9 +269,9 @@ TEST_F (LessonAnchorsTest, ThePageThePlaylistAndTheTriggerStepsReadTheWindow)
 // MIDI Settings: its bend rows are the target while it shows on its first page; it is in the way of any other step
 TEST_F (LessonAnchorsTest, TheBendRangeTargetIsTheDialogsRowsOnItsFirstPage)
 {
-    EXPECT_TRUE (editor->isBendRangeDialogNeeded ("bendrange"));
-    EXPECT_FALSE (editor->isBendRangeDialogNeeded ("mpe"));
-    EXPECT_FALSE (editor->shouldLessonStandAside());
+    EXPECT_TRUE (editor->getLessonAnchors().isBendRangeDialogNeeded ("bendrange"));
+    EXPECT_FALSE (editor->getLessonAnchors().isBendRangeDialogNeeded ("mpe"));
+    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
 
     auto& dialog = openMidiSettings (0);
     ASSERT_TRUE (dialog.isShowing());
@@ -278,31 +279,32 @@ TEST_F (LessonAnchorsTest, TheBendRangeTargetIsTheDialogsRowsOnItsFirstPage)
     ASSERT_FALSE (rows.isEmpty());
     EXPECT_TRUE (onEditor (dialog, dialog.getPanelArea()).contains (rows));
 
-    EXPECT_EQ (editor->lessonAnchorArea ("bendrange"), rows);
-    EXPECT_EQ (editor->bendRangeDialogArea(), rows);
-    EXPECT_FALSE (editor->isBendRangeDialogNeeded ("bendrange"));
-    EXPECT_TRUE (editor->shouldLessonStandAside()) << "no lesson runs: the dialog is in the way";
+    EXPECT_EQ (editor->getLessonAnchors().anchorArea ("bendrange"), rows);
+    EXPECT_EQ (editor->getLessonAnchors().bendRangeDialogArea(), rows);
+    EXPECT_FALSE (editor->getLessonAnchors().isBendRangeDialogNeeded ("bendrange"));
+    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "no lesson runs: the dialog is in the way";
 
     // The Pitch Wheel mode's row is the other set of chips
     dialog.midiOutputMode = 1;
     paintDialog (dialog);
     const auto wheelRows = onEditor (dialog, dialog.getBendRangeArea());
     EXPECT_FALSE (wheelRows.isEmpty());
-    EXPECT_EQ (editor->lessonAnchorArea ("bendrange"), wheelRows);
+    EXPECT_EQ (editor->getLessonAnchors().anchorArea ("bendrange"), wheelRows);
 
     // On another lesson step the overlay steps aside; on its own step it stays
     auto& overlay = goToLessonStep ("mpe");
-    EXPECT_TRUE (editor->shouldLessonStandAside());
+    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside());
     EXPECT_TRUE (overlay.isBlocked());
     goToLessonStep ("bendrange");
-    EXPECT_FALSE (editor->shouldLessonStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
     EXPECT_FALSE (overlay.isBlocked());
 
     // The second page (MIDI IN) has no bend rows
     openMidiSettings (1);
-    EXPECT_TRUE (editor->lessonAnchorArea ("bendrange").isEmpty());
-    EXPECT_TRUE (editor->bendRangeDialogArea().isEmpty());
-    EXPECT_FALSE (editor->isBendRangeDialogNeeded ("bendrange")) << "the dialog shows, on another page";
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("bendrange").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().bendRangeDialogArea().isEmpty());
+    EXPECT_FALSE (editor->getLessonAnchors().isBendRangeDialogNeeded ("bendrange"))
+        << "the dialog shows, on another page";
 }
 
 // Opening MIDI Settings finishes the step "mpe"; Done there during the bend-range step finishes that one, once. A
@@ -359,43 +361,43 @@ TEST_F (LessonAnchorsTest, TheInstrumentTargetIsTheFirstEngineTileWithoutTheSetU
 
     if (auto* card = editor->getDialogs().soundSetupCard.get(); card != nullptr && card->isVisible())
     {
-        EXPECT_TRUE (editor->lessonAnchorArea ("instrument").isEmpty()) << "the card is open";
-        EXPECT_TRUE (editor->shouldLessonStandAside()) << "the card is in the way";
+        EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("instrument").isEmpty()) << "the card is open";
+        EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "the card is in the way";
         editor->getDialogs().soundSetupCard->setVisible (false);
     }
 
-    ASSERT_FALSE (editor->shouldLessonStandAside());
+    ASSERT_FALSE (editor->getLessonAnchors().shouldStandAside());
 
     // The first of five cells: 0, 18 down, (width - 32) / 5 across, the rest of the height (at the strip's own scale)
     const float s = strip.scale;
     const juce::Rectangle<float> cell (0.0f, 18.0f * s, ((float) strip.getWidth() - 32.0f * s) / 5.0f,
                                        (float) strip.getHeight() - 18.0f * s);
     EXPECT_EQ (strip.getTileArea (0), cell);
-    const auto tile = editor->lessonAnchorArea ("instrument");
+    const auto tile = editor->getLessonAnchors().anchorArea ("instrument");
     EXPECT_EQ (tile, onEditor (strip, cell));
     EXPECT_GT (tile.getWidth(), 0);
     EXPECT_TRUE (strip.getTileArea (5).isEmpty());
 
     // Back on the roll page the strip does not show
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
-    EXPECT_TRUE (editor->lessonAnchorArea ("instrument").isEmpty());
-    EXPECT_TRUE (editor->lessonAnchorArea ("placeclip").isEmpty()) << "the playlist is closed";
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("instrument").isEmpty());
+    EXPECT_TRUE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty()) << "the playlist is closed";
 }
 
 // The reduced lesson over a hosted plug-in's own editor: only on the Sound page, while the view holds one
 TEST_F (LessonAnchorsTest, AHostedEditorShowsOnlyOnTheSoundPage)
 {
     auto& view = editor->getSoundPage().hostedPluginEditor;
-    EXPECT_FALSE (editor->isHostedEditorShowing());
+    EXPECT_FALSE (editor->getLessonAnchors().isHostedEditorShowing());
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
-    EXPECT_FALSE (editor->isHostedEditorShowing()) << "the browser, no plug-in";
+    EXPECT_FALSE (editor->getLessonAnchors().isHostedEditorShowing()) << "the browser, no plug-in";
 
     auto plugin = std::make_unique<juce::Component>();
     plugin->setSize (400, 300);
     view.setPluginEditor (std::move (plugin), "Test Synth");
-    EXPECT_TRUE (editor->isHostedEditorShowing());
+    EXPECT_TRUE (editor->getLessonAnchors().isHostedEditorShowing());
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
-    EXPECT_FALSE (editor->isHostedEditorShowing());
+    EXPECT_FALSE (editor->getLessonAnchors().isHostedEditorShowing());
     view.clearPluginEditor();
 }
 
@@ -403,20 +405,20 @@ TEST_F (LessonAnchorsTest, AHostedEditorShowsOnlyOnTheSoundPage)
 TEST_F (LessonAnchorsTest, CardsAndTheRackPageMakeTheLessonStepAside)
 {
     auto& overlay = goToLessonStep ("sound");
-    EXPECT_FALSE (editor->shouldLessonStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
     EXPECT_FALSE (overlay.isBlocked());
 
     editor->showInWindowAlert ("Title", "Message");
-    EXPECT_TRUE (editor->shouldLessonStandAside()) << "an in-window alert";
+    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "an in-window alert";
     EXPECT_TRUE (overlay.isBlocked());
     editor->getDialogs().inWindowAlert.reset();
-    EXPECT_FALSE (editor->shouldLessonStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
 
     auto& rack = *editor->getPages().rack;
     rack.setVisible (true);
-    EXPECT_TRUE (editor->shouldLessonStandAside()) << "the rack page";
+    EXPECT_TRUE (editor->getLessonAnchors().shouldStandAside()) << "the rack page";
     rack.setVisible (false);
-    EXPECT_FALSE (editor->shouldLessonStandAside());
+    EXPECT_FALSE (editor->getLessonAnchors().shouldStandAside());
 }
 
 // File > Help > "Help..." opens the roll's Quick Start card, from either page
@@ -448,7 +450,7 @@ TEST_F (LessonAnchorsTest, HelpOpensTheRollsQuickStartCard)
 TEST_F (LessonAnchorsTest, TheWindowReportTellsTheTargets)
 {
     const auto lines = writeLessonAnchorReportLines (*editor, *editor);
-    const auto mpe = editor->lessonAnchorArea ("mpe");
+    const auto mpe = editor->getLessonAnchors().anchorArea ("mpe");
     EXPECT_TRUE (lines.contains ("\nlesson_anchor mpe " + juce::String (mpe.getX()) + "," + juce::String (mpe.getY())
                                  + " " + juce::String (mpe.getWidth()) + "x" + juce::String (mpe.getHeight())
                                  + " done=0"))

@@ -6,6 +6,7 @@
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
+#include "ui/editor/RackGuideCommands.h"
 #include "ui/rack/LoomworkGuideCard.h"
 
 #include "support/GuiTestHelpers.h"
@@ -26,8 +27,8 @@ struct RackGuide : editortest::EditorFixture
     {
         EditorFixture::SetUp();
         editor->setSize (1200, 800);
-        savedLauncher = VelmoraAudioProcessorEditor::rackGuideLauncher();
-        VelmoraAudioProcessorEditor::rackGuideLauncher() = [this] (const juce::URL& url)
+        savedLauncher = RackGuideCommands::launcher();
+        RackGuideCommands::launcher() = [this] (const juce::URL& url)
         {
             opened.add (url.toString (false));
             return true;
@@ -36,7 +37,7 @@ struct RackGuide : editortest::EditorFixture
 
     void TearDown() override
     {
-        VelmoraAudioProcessorEditor::rackGuideLauncher() = savedLauncher;
+        RackGuideCommands::launcher() = savedLauncher;
         EditorFixture::TearDown();
     }
 
@@ -129,7 +130,7 @@ TEST_F (RackGuide, FullGuideOpensTheConfiguredAddressThenCloses)
                            Case { &LoomworkGuideCard::closeBounds, 0 } })
     {
         opened.clear();
-        editor->showRackGuide();
+        RackGuideCommands::show (*editor);
         ASSERT_NE (guide(), nullptr);
         testsupport::paintComponent (*guide()); // lays the buttons out
         auto* card = guide();
@@ -140,10 +141,10 @@ TEST_F (RackGuide, FullGuideOpensTheConfiguredAddressThenCloses)
         EXPECT_EQ (guide(), nullptr);
 
         if (c.launches > 0)
-            EXPECT_EQ (opened[0], juce::URL (VelmoraAudioProcessorEditor::rackGuideAddress).toString (false));
+            EXPECT_EQ (opened[0], juce::URL (RackGuideCommands::address).toString (false));
     }
 
-    EXPECT_TRUE (juce::String (VelmoraAudioProcessorEditor::rackGuideAddress).startsWith ("https://"));
+    EXPECT_TRUE (juce::String (RackGuideCommands::address).startsWith ("https://"));
 }
 
 // The default opener hands the address to xdg-open as one argument, with no shell between: it opens web addresses
@@ -156,7 +157,7 @@ TEST_F (RackGuide, TheDefaultOpenerTakesOnlyOneWebAddress)
 
 TEST_F (RackGuide, ClosingTheEditorWhileTheRemovalIsPendingIsSafe)
 {
-    editor->showRackGuide();
+    RackGuideCommands::show (*editor);
     ASSERT_NE (guide(), nullptr);
     guide()->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     editor.reset();

@@ -176,12 +176,12 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistButtonOpensTheDockedPlaylistAndTheScr
 // next tick.
 TEST_F (PanelWindowsEditorTest, TheDockedPlaylistWaitsForThePianoRollPage)
 {
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     editor->runTimerTick();
-    EXPECT_FALSE (editor->canShowDockedPlaylist());
+    EXPECT_FALSE (editor->getPanelWindows().canShowDockedPlaylist());
     EXPECT_FALSE (editor->getPlaylistPage().isVisible());
-    EXPECT_TRUE (editor->isPlaylistOpen());
+    EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
 
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
     editor->runTimerTick();
@@ -209,7 +209,7 @@ TEST_F (PanelWindowsEditorTest, TheTriggerModeHidesThePlaylistButton)
 TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
 {
     showEditor();
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     ASSERT_TRUE (view().onDockToggle != nullptr);
     view().onDockToggle ({});
 
@@ -262,7 +262,7 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
 
     EXPECT_EQ (panels().getPlaylistWindow(), nullptr);
     EXPECT_FALSE (viewState().undocked);
-    EXPECT_TRUE (editor->isPlaylistOpen());
+    EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (view().getParentComponent(), &editor->getPlaylistPage());
     EXPECT_FALSE (view().isInPopOutWindow());
     EXPECT_TRUE (editor->getPlaylistPage().isVisible());
@@ -274,12 +274,12 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
     EXPECT_EQ (panels().getPlaylistWindow()->getBounds(), moved);
 
     // Closing the playlist hides the window; opening it shows it again
-    editor->setPlaylistOpen (false);
+    editor->getPanelWindows().setPlaylistOpen (false);
     ASSERT_NE (panels().getPlaylistWindow(), nullptr);
     EXPECT_FALSE (panels().getPlaylistWindow()->isVisible());
     editor->runTimerTick();
     EXPECT_FALSE (panels().getPlaylistWindow()->isVisible());
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     EXPECT_TRUE (panels().getPlaylistWindow()->isVisible());
 
     // The dock button brings it back at once
@@ -293,7 +293,7 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
 TEST_F (PanelWindowsEditorTest, APoppedOutPlaylistReopensWithTheScrivetAtItsPlace)
 {
     showEditor();
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     view().onDockToggle ({});
     ASSERT_NE (panels().getPlaylistWindow(), nullptr);
     const Rect moved { 300, 420, 700, 280 };
@@ -329,7 +329,7 @@ TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
     const float scale = editor->getWindowFrame().getContentScale();
     ASSERT_NEAR (scale, 1.5f, 0.001f);
 
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     view().onDockToggle ({});
     auto* popOut = panels().getPlaylistWindow();
     ASSERT_NE (popOut, nullptr);
@@ -351,7 +351,7 @@ TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
 // A close that arrives after the editor went does nothing.
 TEST_F (PanelWindowsEditorTest, AClosePostedAfterTheEditorWentDoesNothing)
 {
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     view().onDockToggle ({});
     ASSERT_NE (panels().getPlaylistWindow(), nullptr);
     panels().getPlaylistWindow()->closeButtonPressed();
@@ -373,7 +373,7 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
     // 321 high with nothing loaded, and the 2 of the rack rows' gap: the window always gives it their provider
     EXPECT_EQ (mixer().getBounds(),
                PanelWindows::placeMixerPanel ({ 330, 323 }, { editor->getWidth(), editor->getHeight() }, -1, -1));
-    EXPECT_FALSE (editor->shouldFloatMixerPanel());
+    EXPECT_FALSE (editor->getPanelWindows().shouldFloatMixerPanel());
 
     // A plug-in editor docked on the Sound page: the panel leaves the window for its own at the same place
     const auto inWindow = mixer().getScreenBounds();
@@ -384,8 +384,8 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     hosted.setVisible (true);
 
-    EXPECT_TRUE (editor->shouldFloatMixerPanel());
-    editor->updateMixerPanelPlacement();
+    EXPECT_TRUE (editor->getPanelWindows().shouldFloatMixerPanel());
+    editor->getPanelWindows().updateMixerPanelPlacement();
     EXPECT_TRUE (mixer().isOnDesktop());
     EXPECT_TRUE (mixer().isAlwaysOnTop());
     EXPECT_TRUE (mixer().isVisible());
@@ -407,7 +407,7 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
     // Closed while floating: back in the window, hidden, remembered
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     hosted.setVisible (true);
-    editor->updateMixerPanelPlacement();
+    editor->getPanelWindows().updateMixerPanelPlacement();
     ASSERT_TRUE (mixer().isOnDesktop());
     panels().closeMixerPanel();
     EXPECT_FALSE (mixer().isOnDesktop());
@@ -435,7 +435,7 @@ TEST_F (PanelWindowsEditorTest, TheFloatingMixerIsDrawnAtTheEditorsScale)
     hosted.setPluginEditor (std::move (plugin), "Test Synth");
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     hosted.setVisible (true);
-    editor->updateMixerPanelPlacement();
+    editor->getPanelWindows().updateMixerPanelPlacement();
     ASSERT_TRUE (mixer().isOnDesktop());
 
     const auto floating = mixer().getScreenBounds();
@@ -521,7 +521,7 @@ TEST_F (PanelWindowsEditorTest, AMixerMoveIsWrittenWhenItEnds)
     EXPECT_EQ ((int) written.getProperty ("mixerPanelX", -1), 140);
     EXPECT_EQ ((int) written.getProperty ("mixerPanelY", -1), 210);
 
-    editor->setMixerPanelOpen (true);
+    editor->getPanelWindows().setMixerPanelOpen (true);
     EXPECT_EQ (mixer().getPosition(), juce::Point<int> (140, 210));
 }
 
@@ -550,7 +550,7 @@ TEST_F (PanelWindowsEditorTest, TheEditorsKeysReachThePlaylistFirstWhileItShows)
 
     for (const auto& row : rows)
     {
-        editor->setPlaylistOpen (row.open);
+        editor->getPanelWindows().setPlaylistOpen (row.open);
 
         if (row.poppedOut != (panels().getPlaylistWindow() != nullptr))
             view().onDockToggle ({});

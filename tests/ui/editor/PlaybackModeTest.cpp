@@ -2,6 +2,7 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorTestSupport.h"
+#include "ui/editor/PanelWindows.h"
 #include "ui/editor/PlaybackModeController.h"
 #include "ui/editor/PlaylistPage.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -713,7 +714,7 @@ TEST_F (PlaybackModeEditorTest, TheEditorSwitchesTheProcessorsPlaybackAndSelects
 
 TEST_F (PlaybackModeEditorTest, AnEmptyTimelineOpensThePlaylistInsteadOfSwitching)
 {
-    editor->setPlaylistOpen (false);
+    editor->getPanelWindows().setPlaylistOpen (false);
     editor->getPianoRoll().getHost().playbackScopeChanged (true);
 
     EXPECT_EQ (editor->getPlaylistPage().getPlaybackModes().getMode(), PlaybackModeController::patternMode);
@@ -798,7 +799,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
     auto* view = findPlaylist (editor->getPlaylistPage());
     ASSERT_NE (view, nullptr);
     auto& roll = editor->getPianoRoll();
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
 
     struct ToolRow
     {

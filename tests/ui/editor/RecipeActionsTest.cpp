@@ -10,6 +10,7 @@
 #include "engine/settings/AppFolders.h"
 #include "model/platform/SafeJson.h"
 #include "ui/editor/EditorWindowReport.h"
+#include "ui/editor/RecipeActions.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
@@ -531,7 +532,7 @@ TEST_F (RecipeWindow, WiresThePillAndTheExtensionsHookToItsRecipes)
                "no recipe called \"Warm\" for this synth");
 
     EXPECT_FALSE (writeWindowReport (*editor).contains ("\nrecipe_"));
-    editor->startRecipeRecording();
+    editor->getRecipes().startRecipeRecording();
     EXPECT_FALSE (editor->getRecipes().isRecording());
 }
 

@@ -100,17 +100,17 @@ struct RollLinkRequests : EditorFixture
 TEST_F (RollLinkRequests, ShowPlaylistOpensAClosedPlaylistAndLeavesAnOpenDockedOneAsItIs)
 {
     getAppSettings().setBool ("playlistOpen", false);
-    ASSERT_FALSE (editor->isPlaylistOpen());
+    ASSERT_FALSE (editor->getPanelWindows().isPlaylistOpen());
 
     link().showPlaylist();
-    EXPECT_TRUE (editor->isPlaylistOpen());
+    EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().open, 1);
     EXPECT_TRUE (editor->getPlaylistPage().isVisible());
     const auto docked = editor->getPlaylistPage().getBounds();
 
     // Open and docked: nothing changes, no window appears
     link().showPlaylist();
-    EXPECT_TRUE (editor->isPlaylistOpen());
+    EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (editor->getPanelWindows().getPlaylistWindow(), nullptr);
     EXPECT_EQ (editor->getPlaylistPage().getBounds(), docked);
 }
@@ -118,7 +118,7 @@ TEST_F (RollLinkRequests, ShowPlaylistOpensAClosedPlaylistAndLeavesAnOpenDockedO
 TEST_F (RollLinkRequests, ShowPlaylistBringsThePoppedOutWindowToTheFront)
 {
     showEditorOnDesktop();
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     ASSERT_TRUE (playlist().onDockToggle != nullptr);
     playlist().onDockToggle ({});
     auto* popOut = editor->getPanelWindows().getPlaylistWindow();
@@ -148,7 +148,7 @@ TEST_F (RollLinkRequests, ShowPlaylistBringsThePoppedOutWindowToTheFront)
 
     link().showPlaylist();
     pumpRollLinkEvents (100);
-    EXPECT_TRUE (editor->isPlaylistOpen());
+    EXPECT_TRUE (editor->getPanelWindows().isPlaylistOpen());
     EXPECT_EQ (editor->getPanelWindows().getPlaylistWindow(), popOut);
     EXPECT_TRUE (popOut->isVisible());
     EXPECT_GT (zIndex (popOut), zIndex (&cover)) << "the playlist's window is in front of the cover";
@@ -180,7 +180,7 @@ TEST_F (RollLinkRequests, KeysTheRollLeavesGoToTheShowingPlaylist)
     EXPECT_FALSE (link().forwardKeyToEditor (selectAll)) << "a closed playlist takes no key";
     EXPECT_TRUE (playlist().getSelection().isEmpty());
 
-    editor->setPlaylistOpen (true);
+    editor->getPanelWindows().setPlaylistOpen (true);
     editor->runTimerTick();
     ASSERT_TRUE (playlist().isShowing());
 
@@ -422,15 +422,15 @@ TEST_F (RollLinkRequests, TheHostedViewsFitReturnsTheWindowToItsSizeOrFitsItArou
     editor->getWindowFrame().setBoundsGuarded (1000, 700);
     ASSERT_EQ (editor->getWidth(), 1000);
     view.onFitWindow();
-    EXPECT_EQ (editor->getWidth(), VelmoraAudioProcessorEditor::defaultWidth);
-    EXPECT_EQ (editor->getHeight(), VelmoraAudioProcessorEditor::defaultHeight);
+    EXPECT_EQ (editor->getWidth(), editorDefaultWidth);
+    EXPECT_EQ (editor->getHeight(), editorDefaultHeight);
 
     auto plugin = std::make_unique<juce::Component>();
     plugin->setSize (1500, 900);
     view.setPluginEditor (std::move (plugin), "Wide Synth");
     ASSERT_TRUE (view.hasPluginEditor());
     view.onFitWindow();
-    EXPECT_GT (editor->getWidth(), VelmoraAudioProcessorEditor::defaultWidth) << "the window grew around the plug-in";
+    EXPECT_GT (editor->getWidth(), editorDefaultWidth) << "the window grew around the plug-in";
 }
 
 //==============================================================================

@@ -295,7 +295,7 @@ TEST_F (ScanAudioCommand, TheFileMenuOpensTheCardOnTheRollPage)
     // has a loop to scan)
     editor->getPianoRoll().getLoop().setLoopRange (0.0, 16.0);
     options().scanRange = 1;
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     auto* second = scan().getScanCard();
     ASSERT_NE (second, nullptr);
     settle();
@@ -310,7 +310,7 @@ TEST_F (ScanAudioCommand, TheFileMenuOpensTheCardOnTheRollPage)
 TEST_F (ScanAudioCommand, WhileARenderRunsOnlyTheToastShows)
 {
     editor->getAudioExporter().getAudioExport().running = true;
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     editor->getAudioExporter().getAudioExport().running = false;
 
     EXPECT_EQ (scan().getScanCard(), nullptr);
@@ -323,7 +323,7 @@ TEST_F (ScanAudioCommand, AStoredChoiceThatCannotApplyDoesNotSurvive)
     ASSERT_FALSE (editor->getPianoRoll().getSongLength().isSongBounded()) << "a new song is endless: no loop to scan";
     options().scanRange = 1;
     options().scanAddAs = 1;
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
 
     auto* entry = scan().getScanEntry();
     ASSERT_NE (entry, nullptr);
@@ -349,7 +349,7 @@ TEST_F (ScanAudioCommand, LoadAudioFileClosesTheCardAndHandsTheChosenFileToTheRo
     const auto wav = scanAudioWriteWav (temp.folder.getChildFile ("Music/Groove 120bpm.wav"));
 
     // Cancelled: the card is closed and nothing else changes
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     nextChoice = juce::File();
     scan().getScanEntry()->loadButton.onClick();
     EXPECT_EQ (scan().getScanCard(), nullptr);
@@ -363,14 +363,14 @@ TEST_F (ScanAudioCommand, LoadAudioFileClosesTheCardAndHandsTheChosenFileToTheRo
     settle();
 
     // A folder is ignored
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     nextChoice = temp.folder;
     scan().getScanEntry()->loadButton.onClick();
     EXPECT_FALSE (editor->getPianoRoll().getPanels().getScanConfirm().isOpen());
     settle();
 
     // A file opens the roll's scan card for it
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     nextChoice = wav;
     scan().getScanEntry()->loadButton.onClick();
     EXPECT_EQ (scan().getScanCard(), nullptr);
@@ -386,7 +386,7 @@ TEST_F (ScanAudioCommand, ADroppedTextAndFlacLoadTheFlac)
     const auto text = temp.folder.getChildFile ("notes.txt");
     text.replaceWithText ("not audio");
 
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     auto* entry = scan().getScanEntry();
     ASSERT_NE (entry, nullptr);
     const juce::StringArray files { text.getFullPathName(), flac.getFullPathName() };
@@ -403,7 +403,7 @@ TEST_F (ScanAudioCommand, RenderClosesTheCardBeforeTheProgressCardAndAddsTheRend
 {
     processor.getSoundSources().setInstrumentSource (ScanSource::builtInSynth);
     options().scanRange = 0;
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     ASSERT_TRUE (scan().getScanEntry()->renderButton.isEnabled());
     scan().getScanEntry()->renderButton.onClick();
 
@@ -444,7 +444,7 @@ TEST_F (ScanAudioCommand, RenderClosesTheCardBeforeTheProgressCardAndAddsTheRend
     // Replace active swaps it for a new render: still one layer, and the old file goes with the old layer
     options().scanAddAs = 1;
     const auto firstFile = file;
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     EXPECT_TRUE (scan().getScanEntry()->replaceButton.getToggleState());
     scan().getScanEntry()->renderButton.onClick();
     waitForRender();
@@ -486,7 +486,7 @@ TEST_F (ScanAudioCommand, ARenderForANewLayerIsRefusedWhileEightLayersExist)
 
 TEST_F (ScanAudioCommand, ACallbackThatOutlivesTheEditorDoesNothing)
 {
-    editor->showScanAudio();
+    editor->getScanAudio().showScanAudio();
     auto* entry = scan().getScanEntry();
     ASSERT_NE (entry, nullptr);
     const auto load = entry->onLoadFile;

@@ -118,7 +118,7 @@ TEST_F (StartupNewsFixture, ANewVersionOpensTheReleaseNotesWithItsEntryExpanded)
 
     tickAt (1500);
     ASSERT_TRUE (news().isWhatsNewShowing());
-    EXPECT_TRUE (editor->isStartupOverlayShowing());
+    EXPECT_TRUE (editor->getStartupNews().isWhatsNewShowing());
     EXPECT_TRUE (editor->isAnyOverlayShowing());
     auto* dialog = news().getWhatsNewDialog();
     EXPECT_EQ (dialog->getParentComponent(), editor.get());
@@ -135,7 +135,7 @@ TEST_F (StartupNewsFixture, ANewVersionOpensTheReleaseNotesWithItsEntryExpanded)
     EXPECT_TRUE (lines.contains ("\nwhatsnew_control close ")) << lines;
 
     // Asked again while open: the same dialog stays
-    editor->showWhatsNew (true);
+    editor->getStartupNews().showWhatsNew (true);
     EXPECT_EQ (news().getWhatsNewDialog(), dialog);
 
     // Escape closes it and records the version; it does not open by itself again in this window

@@ -52,7 +52,7 @@ TEST_F (TemplateFiles, SaveThenApplyKeepsTheNotesAndRestoresTheSettings)
     processor.getScrivetState().setScrivetFile (documents.getChildFile ("Work.vl"));
 
     nextChoice = getTemplatesFolder().getChildFile ("song.txt");
-    editor->saveTemplateAs();
+    editor->getTemplates().saveTemplateAs();
 
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0], getChooserRequest (ChooserKind::saveTemplate));
@@ -88,7 +88,7 @@ TEST_F (TemplateFiles, SaveThenApplyKeepsTheNotesAndRestoresTheSettings)
     const auto idBefore = processor.getScrivetState().getIdentity().scrivetId;
     toasts.clear();
     nextChoice = file;
-    editor->openTemplate();
+    editor->getTemplates().openTemplate();
 
     ASSERT_EQ (choosers.size(), 2u);
     EXPECT_EQ (choosers[1], getChooserRequest (ChooserKind::openTemplate));
@@ -108,7 +108,7 @@ TEST_F (TemplateFiles, AnEmptyDocumentIsToldSettingsLoaded)
 {
     const auto file = templatesWriteText (getTemplatesFolder().getChildFile ("Wide.vlt"), "Velmora", 96);
     nextChoice = file;
-    editor->openTemplate();
+    editor->getTemplates().openTemplate();
 
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 96);
@@ -172,7 +172,7 @@ TEST_F (TemplateFiles, AFileThatIsNotATemplateChangesNothing)
         const int reads = editor->getSide().getStateReadCount();
 
         nextChoice = file;
-        editor->openTemplate();
+        editor->getTemplates().openTemplate();
 
         EXPECT_EQ (alerts, juce::StringArray ("Open Template|That file is not a Velmora template.")) << c.name;
         EXPECT_TRUE (toasts.isEmpty()) << c.name;
@@ -189,7 +189,7 @@ TEST_F (TemplateFiles, AFileThatIsNotATemplateChangesNothing)
     {
         alerts.clear();
         nextChoice = choice;
-        editor->openTemplate();
+        editor->getTemplates().openTemplate();
         EXPECT_TRUE (alerts.isEmpty()) << choice.getFullPathName();
     }
 }
@@ -214,7 +214,7 @@ TEST_F (TemplateFiles, SaveFailuresAreAlertedWithThePath)
     // A dismissed chooser writes nothing
     alerts.clear();
     nextChoice = juce::File();
-    editor->saveTemplateAs();
+    editor->getTemplates().saveTemplateAs();
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_TRUE (toasts.isEmpty());
 }

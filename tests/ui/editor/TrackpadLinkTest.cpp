@@ -66,7 +66,7 @@ TEST_F (TrackpadLinkEditor, OpensOnTheBuiltInLayoutOfTheInstrument)
     ASSERT_FALSE (layoutFile().exists());
     processor.getSoundSources().setInstrumentSource (velmora::processor::InstrumentSource::kit);
     editor->setSize (1400, 850);
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     ASSERT_NE (panel(), nullptr);
     EXPECT_EQ (panel()->layout.name, "Drum pads (Kit)");
     EXPECT_EQ (panel()->getBounds(), juce::Rectangle<int> ((1400 - 640) / 2, (850 - 420) / 2, 640, 420));
@@ -78,14 +78,14 @@ TEST_F (TrackpadLinkEditor, OpensOnTheBuiltInLayoutOfTheInstrument)
 
     // A second request only brings it to the front.
     auto* first = panel();
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     EXPECT_EQ (panel(), first);
 
-    editor->hideTrackpadPanel();
+    editor->getTrackpadLink().hideTrackpadPanel();
     EXPECT_EQ (panel(), nullptr);
     processor.getSoundSources().setInstrumentSource (velmora::processor::InstrumentSource::builtInSynth);
     editor->setSize (600, 850);
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     ASSERT_NE (panel(), nullptr);
     EXPECT_EQ (panel()->layout.name, "MPE strip");
     EXPECT_EQ (panel()->getX(), 0);
@@ -93,7 +93,7 @@ TEST_F (TrackpadLinkEditor, OpensOnTheBuiltInLayoutOfTheInstrument)
 
 TEST_F (TrackpadLinkEditor, EveryCommittedEditRewritesTheFileOnceAndAFreshEditorReadsIt)
 {
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     ASSERT_NE (panel(), nullptr);
     ASSERT_FALSE (panel()->layout.regions.empty());
     const auto before = panel()->layout.regions.front().rect;
@@ -121,7 +121,7 @@ TEST_F (TrackpadLinkEditor, EveryCommittedEditRewritesTheFileOnceAndAFreshEditor
     pumpMessages();
     editor = std::make_unique<VelmoraAudioProcessorEditor> (processor);
     services.install (*editor);
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     ASSERT_NE (panel(), nullptr);
     EXPECT_EQ (panel()->layout.regions.front().rect, moved);
 }
@@ -153,9 +153,9 @@ TEST_F (TrackpadLinkEditor, KeepsTheEngineInStep)
     roll.getTools().getComputerKeyboard().heldKeyChannels = { { 65, 3 }, { 66, 40 } };
     processor.getSettings().midiOutputMode.store (0);
     processor.getSettings().mpePitchBendRange.store (120);
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     ASSERT_NE (panel(), nullptr);
-    editor->syncTrackpad();
+    editor->getTrackpadLink().syncTrackpad();
 
     auto& engine = link().getEngine();
     {
@@ -185,7 +185,7 @@ TEST_F (TrackpadLinkEditor, KeepsTheEngineInStep)
 
 TEST_F (TrackpadLinkEditor, PlayStartChangesNothingAndCloseWaitsForItsMessage)
 {
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     ASSERT_NE (panel(), nullptr);
     panel()->onPlayToggled (true);
     EXPECT_FALSE (panel()->playing);
@@ -202,7 +202,7 @@ TEST_F (TrackpadLinkEditor, PlayStartChangesNothingAndCloseWaitsForItsMessage)
     EXPECT_EQ (shown.getComponent(), nullptr);
 
     // Closing the editor with the panel open: hidden by the destructor, deleted after it.
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     juce::Component::SafePointer<TrackpadPanel> open (panel());
     editor.reset();
     ASSERT_NE (open.getComponent(), nullptr);
@@ -214,7 +214,7 @@ TEST_F (TrackpadLinkEditor, PlayStartChangesNothingAndCloseWaitsForItsMessage)
 
 TEST_F (TrackpadLinkEditor, EngineMidiReachesTheTrackpadRing)
 {
-    editor->showTrackpadPanel();
+    editor->getTrackpadLink().showTrackpadPanel();
     auto& engine = link().getEngine();
     {
         const std::lock_guard<std::mutex> lock (engine.mutex);

@@ -87,7 +87,7 @@ struct VideoLinkEditor : EditorFixture
 
     void TearDown() override
     {
-        editor->closeVideo (false);
+        editor->getVideoLink().closeVideo (false);
         pump();
         EditorFixture::TearDown();
     }
@@ -106,7 +106,7 @@ struct VideoLinkEditor : EditorFixture
     /** Shows the window with the still engine behind its player. */
     void showWindowWithStillEngine()
     {
-        editor->importVideo (false);
+        editor->getVideoLink().importVideo (false);
         ASSERT_NE (window(), nullptr);
         window()->getContent().player.setEngineFactory (
             [] (std::shared_ptr<velmora::engine::VideoPlayerNotify> sink, juce::String&, std::int32_t&)

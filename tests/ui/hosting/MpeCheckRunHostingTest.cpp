@@ -179,7 +179,7 @@ TEST_F (MpeCheckEditor, TheSineAtHalfTheRangeIsMatchedAndTheClosedDialogComesBac
         std::thread (std::move (job)).detach();
     };
 
-    editor->checkHostedSynth();
+    editor->getMpeCheck().checkHostedSynth();
     ASSERT_TRUE (run().isRunning());
     ASSERT_NE (dialog(), nullptr);
     EXPECT_EQ (dialog()->getParentComponent(), editor.get());
@@ -189,7 +189,7 @@ TEST_F (MpeCheckEditor, TheSineAtHalfTheRangeIsMatchedAndTheClosedDialogComesBac
         textsOf (dialog()->getRows()),
         juce::StringArray ("3 Listening to a hidden copy of Velmora Test Sine (the one you play is not touched)."));
     EXPECT_TRUE (dialog()->getButtonLabels().isEmpty());
-    editor->checkHostedSynth(); // blocked while the first runs
+    editor->getMpeCheck().checkHostedSynth(); // blocked while the first runs
 
     dialog()->dismiss();
     EXPECT_EQ (dialog(), nullptr);
@@ -229,7 +229,7 @@ TEST_F (MpeCheckEditor, MpeOffOffersThePitchWheelWhichSwitchesTheOutput)
     run().noteSource = []
     { return "Turn MPE on in its settings" + juce::String::charToString ((juce::juce_wchar) 0x1f) + "Bend 48"; };
 
-    editor->checkHostedSynth();
+    editor->getMpeCheck().checkHostedSynth();
     waitForResults();
     ASSERT_NE (dialog(), nullptr);
     const auto rows = textsOf (dialog()->getRows());
@@ -256,7 +256,7 @@ TEST_F (MpeCheckEditor, AThreadThatCannotStartIsShownAndEndsTheRun)
     run().startThread = [] (std::function<void()>)
     { throw std::system_error (std::make_error_code (std::errc::resource_unavailable_try_again)); };
 
-    editor->checkHostedSynth();
+    editor->getMpeCheck().checkHostedSynth();
     waitForResults();
     ASSERT_EQ (statuses.size(), 1);
     EXPECT_TRUE (statuses[0].startsWith ("MPE check: the check's thread could not start")) << statuses[0];
@@ -278,7 +278,7 @@ TEST_F (MpeCheckEditor, AThreadThatCannotStartIsShownAndEndsTheRun)
 TEST_F (MpeCheckEditor, ClosingTheEditorDuringARunShowsNothing)
 {
     ASSERT_TRUE (load ("Velmora Test Sine"));
-    editor->checkHostedSynth();
+    editor->getMpeCheck().checkHostedSynth();
     editor.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (3000);
     EXPECT_EQ (host().getPluginName(), "Velmora Test Sine");

@@ -95,7 +95,7 @@ struct SynthAdviceHosting : editortest::EditorFixture
         for (int i = 0; i < count; ++i)
         {
             now += 1000;
-            editor->checkVoiceCountAdvice();
+            editor->getSynthAdvice().check();
         }
 
         return card() != nullptr ? card()->getTitle() : juce::String();
@@ -187,7 +187,7 @@ TEST_F (SynthAdviceHosting, ATenNoteChordAtEightVoicesAsksForFourteen)
 {
     chord (10);
     setVital (true, 48, 8);
-    EXPECT_EQ (editor->peakSimultaneousNotes(), 10);
+    EXPECT_EQ (editor->getSynthAdvice().peakSimultaneousNotes(), 10);
     EXPECT_EQ (checks (3), "");
     ASSERT_EQ (checks (1), "Vital needs more voices");
     EXPECT_EQ (card()->getMessage(), "Vital plays 8 notes at once, but this scrivet has up to 10 at the same time, so "
@@ -232,7 +232,7 @@ TEST_F (SynthAdviceHosting, NoCardInPitchWheelOrMultiChannelOutputOrWhileThePlug
 
     // A check a moment after the last one does nothing
     EXPECT_EQ (checks (3), "");
-    editor->checkVoiceCountAdvice();
+    editor->getSynthAdvice().check();
     EXPECT_EQ (editor->getSynthAdvice().getWatch().getSetupCounter(), 3);
     EXPECT_EQ (checks (1), "Vital doesn't match Velmora");
     card()->answer (false);

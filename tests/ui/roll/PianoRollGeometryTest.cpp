@@ -3,6 +3,7 @@
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollKeyScale.h"
 #include "ui/roll/RollPitchSnapping.h"
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSnapping.h"
 #include "ui/roll/RollSongLength.h"
@@ -257,9 +258,14 @@ TEST_F (PianoRollFixture, SongLengthAndBars)
     roll.getDocument().syncNotesFromStore();
     EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0);
 
-    roll.getSongLength().setSongLength (true, 0.0); // ignored
+    // A loop end set by hand ends the song (an end of 0 is ignored)
+    RollPatternLoop loop;
+    loop.endSetByHand = true;
+    loop.handSetEnd = 0.0;
+    roll.getPlayback().setPatternLoop (loop);
     EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 16.0);
-    roll.getSongLength().setSongLength (true, 7.5);
+    loop.handSetEnd = 7.5;
+    roll.getPlayback().setPatternLoop (loop);
     EXPECT_DOUBLE_EQ (roll.getSongLength().getSongLengthBeats(), 7.5);
 }
 

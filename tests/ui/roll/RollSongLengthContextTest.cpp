@@ -1,5 +1,6 @@
 #include "support/RollContextFixture.h"
 
+#include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollSongLength.h"
 
 using namespace velmora::ui;
@@ -20,10 +21,10 @@ NoteData noteAt (double start, double length)
 }
 } // namespace
 
-// Without a set length the song is the working notes in whole bars of the metre (4 bars while empty); a set length
-// above 0 wins. The timeline (and the mini-maps' extent) is the notes plus 8 bars in whole bars, at least 64 beats,
+// Without a loop end set by hand the song is the working notes in whole bars of the metre (4 bars while empty); a
+// hand-set end above 0 wins. The timeline (and the mini-maps' extent) is the notes plus 8 bars in whole bars, at least 64 beats,
 // whatever song length is set
-TEST_F (RollSongLengthContextTest, SongLengthComesFromTheSetLengthOrTheNotesInWholeBars)
+TEST_F (RollSongLengthContextTest, SongLengthComesFromTheHandSetLoopEndOrTheNotesInWholeBars)
 {
     RollSongLength song { context };
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 16.0);
@@ -39,16 +40,21 @@ TEST_F (RollSongLengthContextTest, SongLengthComesFromTheSetLengthOrTheNotesInWh
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 10.5);
     snapping.setTimeSignature (4, 4);
 
-    song.setSongLength (true, 0.0); // not taken
+    RollPatternLoop loop;
+    loop.endSetByHand = true;
+    loop.handSetEnd = 0.0; // not taken
+    playback.setPatternLoop (loop);
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
-    EXPECT_TRUE (song.isSongLengthSet());
+    EXPECT_TRUE (song.isSongEndExplicit());
 
-    song.setSongLength (true, 30.0);
+    loop.handSetEnd = 30.0;
+    playback.setPatternLoop (loop);
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 30.0);
-    EXPECT_DOUBLE_EQ (song.getSetSongLengthBeats(), 30.0);
+    EXPECT_DOUBLE_EQ (song.getSongEndBeat(), 30.0);
     EXPECT_EQ (song.computeContentEndBeat(), 64);
 
-    song.setSongLength (false, 30.0);
+    loop.endSetByHand = false;
+    playback.setPatternLoop (loop);
     EXPECT_DOUBLE_EQ (song.getSongLengthBeats(), 12.0);
     EXPECT_EQ (song.computeContentEndBeat(), 64);
 

@@ -95,7 +95,7 @@ void ScanAudio::showScanAudio()
             return;
 
         safe->getScanAudio().closeScanCard();
-        safe->launchScanAudioChooser();
+        safe->getScanAudio().launchScanAudioChooser();
     };
     entry->onFileDropped = [safe] (const juce::File& file)
     {
@@ -132,10 +132,5 @@ void ScanAudio::launchScanAudioChooser()
                                                 loadScanAudioFile (*safe, file);
                                         });
 }
-
-//==============================================================================
-void VelmoraAudioProcessorEditor::showScanAudio() { scanAudio->showScanAudio(); }
-
-void VelmoraAudioProcessorEditor::launchScanAudioChooser() { scanAudio->launchScanAudioChooser(); }
 
 } // namespace velmora::ui

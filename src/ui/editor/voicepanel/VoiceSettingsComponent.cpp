@@ -19,7 +19,7 @@ namespace velmora::ui
 
 VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& owner)
     : editor (&owner)
-    , uiScale (juce::jlimit (0.75f, 2.5f, getAppSettings().getUiScale()))
+    , uiScale (juce::jlimit (0.75f, 2.5f, getAppSettings().getUiScale())) // its own window: the scale once
     , context (owner, *this, uiScale)
     , inputPart (context)
     , tunePart (context)

@@ -10,7 +10,7 @@
 namespace velmora::ui
 {
 
-float getNewsUiScale() { return juce::jlimit (0.75f, 2.0f, getAppSettings().getUiScale()); }
+float getNewsUiScale() { return 1.0f; }
 
 juce::TextLayout makeNewsTextLayout (const juce::String& text, const juce::Font& font, juce::Colour colour, float width)
 {

@@ -8,10 +8,12 @@ namespace velmora::ui
 {
 
 /*  The drawing helpers the What's New dialog and the update banner share. Lengths are in the caller's pixels; the
-    caller multiplies by the UI scale where it wants it (getNewsUiScale). Message thread.
+    caller multiplies by getNewsUiScale where it wants it. Message thread.
 */
 
-/** The UI scale the news windows draw with (the settings' UI scale, 0.75 .. 2). */
+/** The scale the news draws its lengths at: 1, as both show over the editor, whose transform applies the UI
+    scale.
+*/
 float getNewsUiScale();
 
 /** A paragraph in one font and colour, aligned top left, wrapped at word boundaries, with 2 pixels of extra line

@@ -49,7 +49,7 @@ Oscilloscope::Oscilloscope (processor::EditorSide& p)
 
 Oscilloscope::~Oscilloscope() { stopTimer(); }
 
-float Oscilloscope::getScale() { return getAppSettings().getUiScale(); }
+float Oscilloscope::getScale() { return 1.0f; } // it shows over the roll, inside the editor's transform
 
 juce::Colour Oscilloscope::getAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 

@@ -106,7 +106,7 @@ void RollScanPanel::drawScanPanel (juce::Graphics& g, juce::Rectangle<float> not
         return;
     }
 
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     const bool convertPage = getAppSettings().getInt ("scanPanelTab") == 4;
     const float width = panelWidth * s;
     const float footer = convertPage ? footerHeight * s : 0.0f;
@@ -894,8 +894,7 @@ bool RollScanPanel::wheel (juce::Point<float> p, float deltaY)
 
     if (scanPanelHit (areas.body, p) && scanPanelScrollMax > 0.5f && ! scanPanelLocked)
     {
-        scanPanelScroll =
-            juce::jlimit (0.0f, scanPanelScrollMax, scanPanelScroll - getAppSettings().getUiScale() * 60.0f * deltaY);
+        scanPanelScroll = juce::jlimit (0.0f, scanPanelScrollMax, scanPanelScroll - 60.0f * deltaY);
         repaint();
     }
 

@@ -328,7 +328,7 @@ bool RollScanPanel::pressCurveGraph (juce::Point<float> p, SpectralAnalyzer& a)
     startCustomCurve (a);
     auto& points = a.customCurve.points;
 
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     for (size_t i = 0; i < points.size(); ++i)
     {
         if (levelCurvePointCentre (box, points[i]).getDistanceFrom (p) <= 10.0f * s)
@@ -421,8 +421,8 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
 
             const auto& box = areas.curveGraph;
             const int last = (int) points.size() - 1;
-            // A middle point leaves the curve once the pointer is more than 18 px (scaled) outside the curve's box
-            const float grow = 18.0f * getAppSettings().getUiScale();
+            // A middle point leaves the curve once the pointer is more than 18 px outside the curve's box
+            const float grow = 18.0f;
             if (dragIndex > 0 && dragIndex < last && ! areas.curveBox.expanded (grow).contains (p))
             {
                 points.erase (points.begin() + dragIndex);

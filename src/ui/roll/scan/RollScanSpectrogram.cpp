@@ -466,7 +466,7 @@ void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& ran
     if (! handleX.has_value())
         return;
 
-    const float u = getAppSettings().getUiScale();
+    const float u = 1.0f; // logical: the editor's transform scales the roll
     const float rollBottom = (float) viewport.getCanvasHeight();
     float top = guideY >= 0.0f ? guideY - 20.0f * u : area.getY();
     top = std::max (area.getY(), std::min (top, rollBottom - 18.0f * u));

@@ -288,7 +288,7 @@ void RollChordPlacement::drawChordBuildPreview (juce::Graphics& g)
 
     const auto inputs = buildInputs();
     const auto chordNotes = chordBuilder.getChordNotesFor (*anchor);
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     const auto area = ctx.viewport.getNoteArea();
     const auto colour =
         chords.chordArpEnabled && inputs.intervals.size() >= 2 ? juce::Colour (placementArpGreen) : placementAccent();
@@ -402,7 +402,7 @@ bool RollChordPlacement::drawChordBuildHover (juce::Graphics& g)
         hoverChordKey = key;
     }
 
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     const auto colour = chords.chordArpEnabled ? juce::Colour (placementArpGreen) : placementAccent();
     {
         const juce::Graphics::ScopedSaveState saved (g);

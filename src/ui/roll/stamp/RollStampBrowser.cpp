@@ -131,7 +131,7 @@ RollStampBrowser::Layout RollStampBrowser::layoutBrowser (juce::Rectangle<float>
 
 float RollStampBrowser::contentHeight() const
 {
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     return 128.0f * s * (float) (((int) stampLibrary.search (stampSearchText, stampTagFilter).size() + 1) / 2);
 }
 
@@ -189,7 +189,7 @@ void RollStampBrowser::dropSearchField()
 //==============================================================================
 void RollStampBrowser::paint (juce::Graphics& g, juce::Rectangle<float> area)
 {
-    const float s = getAppSettings().getUiScale();
+    const float s = 1.0f; // logical: the editor's transform scales the roll
     const juce::Colour accent (getThemeManager().getAccentColour());
     lastArea = area;
     layout = layoutBrowser (area, s, stampLibrary, stampSearchText, stampTagFilter);
@@ -451,7 +451,7 @@ bool RollStampBrowser::wheel (float deltaY)
     if (std::abs (deltaY) <= 0.001f)
         return false;
 
-    stampScroll = std::max (0.0f, stampScroll - deltaY * 60.0f * getAppSettings().getUiScale());
+    stampScroll = std::max (0.0f, stampScroll - deltaY * 60.0f);
     canvasServices.repaintCanvas();
     return true;
 }

@@ -163,7 +163,7 @@ int RollStampPanel::getMaxChordChipRows (float u, int uiScalePercent) const
 float RollStampPanel::getPanelHeight (bool stampsTab, float top, int rollHeight) const
 {
     const auto& settings = getAppSettings();
-    const float u = settings.getUiScale();
+    const float u = 1.0f; // logical: the editor's transform scales the roll
     const float g = (u > 1.2f ? 10.0f : 6.0f) * u;
 
     if (stampsTab)
@@ -207,7 +207,7 @@ juce::Point<float> RollStampPanel::placeStampPanel (const StampPanelFrame& frame
 StampPanelLayout RollStampPanel::layoutStampPanel (const StampPanelFrame& frame) const
 {
     StampPanelLayout layout;
-    const float u = getAppSettings().getUiScale();
+    const float u = 1.0f; // logical: the editor's transform scales the roll
     const float g = (u > 1.2f ? 10.0f : 6.0f) * u;
     layout.u = u;
     layout.g = g;

@@ -256,7 +256,7 @@ bool RollStampPanel::drag (juce::Point<float> p)
     stampPanelGrab = p;
 
     // The offset keeps only the movement the panel can follow, so that dragging back moves it at once
-    const float u = getAppSettings().getUiScale();
+    const float u = 1.0f; // logical: the editor's transform scales the roll
     stampPanelOffset = placeStampPanel (lastFrame, u, stampPanelOffset) - placeStampPanel (lastFrame, u, {}, false);
 
     context.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);

@@ -1,3 +1,4 @@
+#include "ui/editor/RackGuideCommands.h"
 #include "ui/editor/EditorDialogs.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 
@@ -14,9 +15,9 @@
 namespace velmora::ui
 {
 
-const char* const VelmoraAudioProcessorEditor::rackGuideAddress = VELMORA_RACK_GUIDE_ADDRESS;
+const char* const RackGuideCommands::address = VELMORA_RACK_GUIDE_ADDRESS;
 
-std::function<bool (const juce::URL&)>& VelmoraAudioProcessorEditor::rackGuideLauncher()
+std::function<bool (const juce::URL&)>& RackGuideCommands::launcher()
 {
     // xdg-open with the address as one argument: no shell reads it (JUCE's own browser launch goes through one)
     static std::function<bool (const juce::URL&)> launcher = [] (const juce::URL& url)
@@ -24,11 +25,10 @@ std::function<bool (const juce::URL&)>& VelmoraAudioProcessorEditor::rackGuideLa
     return launcher;
 }
 
-// Opens the guide over the whole window with the keyboard focus; nothing while one is open. Its "FULL GUIDE" opens
-// rackGuideAddress through rackGuideLauncher; either answer closes it from a posted message.
-void VelmoraAudioProcessorEditor::showRackGuide()
+// "FULL GUIDE" opens the address through the launcher
+void RackGuideCommands::show (VelmoraAudioProcessorEditor& editor)
 {
-    auto& slot = dialogs->guideCard;
+    auto& slot = editor.getDialogs().guideCard;
 
     if (slot != nullptr)
         return;
@@ -36,45 +36,45 @@ void VelmoraAudioProcessorEditor::showRackGuide()
     slot = std::make_unique<LoomworkGuideCard>();
 
     // The card answers from its own input handler: it is taken away by a posted message, never inside the answer.
-    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (this);
+    juce::Component::SafePointer<VelmoraAudioProcessorEditor> safeThis (&editor);
     slot->onDismiss = [safeThis] (bool closeOnly)
     {
         if (safeThis == nullptr)
             return;
 
         if (! closeOnly)
-            if (auto& launch = rackGuideLauncher(); launch != nullptr)
-                launch (juce::URL (rackGuideAddress)); // the card closes whether the browser opened or not
+            if (auto& launch = launcher(); launch != nullptr)
+                launch (juce::URL (address)); // the card closes whether the browser opened or not
 
         juce::MessageManager::callAsync (
             [safeThis]
             {
                 if (safeThis != nullptr)
-                    safeThis->closeRackGuide();
+                    close (*safeThis);
             });
     };
 
     slot->setVisible (true);
-    addChildComponent (*slot);
-    slot->setBounds (getLocalBounds());
+    editor.addChildComponent (*slot);
+    slot->setBounds (editor.getLocalBounds());
     slot->toFront (true);
 
     if (slot->isShowing())
         slot->grabKeyboardFocus();
 
-    updateViewSwitchTip(); // the tip hides under a card
+    editor.updateViewSwitchTip(); // the tip hides under a card
 }
 
-void VelmoraAudioProcessorEditor::closeRackGuide()
+void RackGuideCommands::close (VelmoraAudioProcessorEditor& editor)
 {
-    auto& slot = dialogs->guideCard;
+    auto& slot = editor.getDialogs().guideCard;
 
     if (slot == nullptr)
         return;
 
-    removeChildComponent (slot.get());
+    editor.removeChildComponent (slot.get());
     slot.reset();
-    updateViewSwitchTip();
+    editor.updateViewSwitchTip();
 }
 
 } // namespace velmora::ui
