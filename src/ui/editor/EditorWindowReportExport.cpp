@@ -16,7 +16,7 @@ namespace velmora::ui
 juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
 {
     auto& e = const_cast<VelmoraAudioProcessorEditor&> (editor);
-    auto& panel = e.getPianoRoll().getExportPanel();
+    auto& panel = e.getPianoRoll().getPanels().getExportPanel();
     juce::String lines;
 
     const auto onWindow = [&window] (const juce::Component& from, juce::Rectangle<float> area)

@@ -158,7 +158,7 @@ TEST_F (EditorUiScale, PanelsOverTheRollAndTheWindowAreScaledOnceOnScreen)
           [&] { return roll.getBrush().getPanel().getLayout().panel.getWidth(); },
           [&] { roll.getToolState().currentTool = RollTool::pencil; } },
         { "Stamp panel", [&] { roll.getToolState().currentTool = RollTool::stamp; },
-          [&] { return roll.getStampPanel().getLayout().panel.getWidth(); },
+          [&] { return roll.getTools().getStampPanel().getLayout().panel.getWidth(); },
           [&] { roll.getToolState().currentTool = RollTool::pencil; } },
         { "Sound setup card", [&] { SoundSetupCommands::showSoundSetupCard (*editor); },
           [&]
