@@ -297,6 +297,19 @@ juce::MemoryBlock withVst3ComponentState (const juce::MemoryBlock& hostState, co
 
     return result;
 }
+bool flushBuiltVst3MessageThread (const juce::String& target, const juce::String& productName, double sampleRate,
+                                  int blockSize)
+{
+    juce::String error;
+    auto other = loadBuiltPlugin (PluginFormatKind::vst3, target, productName, sampleRate, blockSize, error);
+
+    if (other == nullptr)
+        return false;
+
+    other.reset();
+    return true;
+}
+
 juce::MemoryBlock loadNotesThroughState (juce::AudioPluginInstance& instance, PluginFormatKind kind,
                                          const std::vector<std::pair<juce::String, int>>& rootAttributes,
                                          const std::vector<NoteData>& notes)

@@ -38,6 +38,15 @@ std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (PluginFormatKind kin
                                                             const juce::String& productName, double sampleRate,
                                                             int blockSize, juce::String& error);
 
+/** Returns once the built VST3's message thread has run the work posted to it before the call (what a state read
+    on the test's thread leaves for it: the playback source, the read's trigger cues and routes). The plug-in's
+    instances in a process share that thread, which runs posted work in order, and JUCE's VST3 wrapper takes the
+    message manager's lock while an instance is deleted: the lock is granted only after the thread has
+    dispatched every message posted before it. So loading and deleting a second instance waits exactly that
+    long. False when the second instance could not be loaded. */
+bool flushBuiltVst3MessageThread (const juce::String& target, const juce::String& productName, double sampleRate,
+                                  int blockSize);
+
 /** The bundle of a built LV2 plug-in. */
 juce::File builtLv2Bundle (const juce::String& target, const juce::String& productName);
 

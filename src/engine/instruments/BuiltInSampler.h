@@ -47,6 +47,29 @@ struct BuiltInSamplerSettings
     std::atomic<int> filterType { 1 };
     std::atomic<double> cutoff { 20000.0 }, resonance { 0.0 }, drive { 0.0 }, filterMix { 1.0 };
     std::atomic<uint32_t> settingsVersion { 1 };
+
+    // Any thread: the settings as last stored.
+    float getLevelDb() const noexcept { return levelDb.load (std::memory_order_relaxed); }
+    int getOctave() const noexcept { return octave.load (std::memory_order_relaxed); }
+    int getSemitones() const noexcept { return semitones.load (std::memory_order_relaxed); }
+    int getInterpolation() const noexcept { return quality.load (std::memory_order_relaxed); }
+    int getVoiceMode() const noexcept { return voiceMode.load (std::memory_order_relaxed); }
+    float getGlideMs() const noexcept { return glideMs.load (std::memory_order_relaxed); }
+    float getDropSemitones() const noexcept { return dropSemitones.load (std::memory_order_relaxed); }
+    float getDropMs() const noexcept { return dropMs.load (std::memory_order_relaxed); }
+    int getBendStyle() const noexcept { return bendStyle.load (std::memory_order_relaxed); }
+    double getBendStep() const noexcept { return bendStep.load (std::memory_order_relaxed); }
+    double getAttack() const noexcept { return attack.load (std::memory_order_relaxed); }
+    double getHold() const noexcept { return hold.load (std::memory_order_relaxed); }
+    double getDecay() const noexcept { return decay.load (std::memory_order_relaxed); }
+    double getSustain() const noexcept { return sustain.load (std::memory_order_relaxed); }
+    double getRelease() const noexcept { return release.load (std::memory_order_relaxed); }
+    bool getFilterOn() const noexcept { return filterOn.load (std::memory_order_relaxed); }
+    int getFilterType() const noexcept { return filterType.load (std::memory_order_relaxed); }
+    double getFilterCutoff() const noexcept { return cutoff.load (std::memory_order_relaxed); }
+    double getFilterResonance() const noexcept { return resonance.load (std::memory_order_relaxed); }
+    double getFilterDrive() const noexcept { return drive.load (std::memory_order_relaxed); }
+    double getFilterMix() const noexcept { return filterMix.load (std::memory_order_relaxed); }
 };
 
 //==============================================================================
@@ -122,28 +145,10 @@ public:
     /** Every engine setting back to its default; the sample stays. */
     void resetSettings();
 
-    float getLevelDb() const noexcept { return settings.levelDb.load (std::memory_order_relaxed); }
+    /** The engine settings as last stored (any thread). */
+    const BuiltInSamplerSettings& getSettings() const noexcept { return settings; }
+
     float getTargetGain() const noexcept { return settings.targetGain.load(); }
-    int getOctave() const noexcept { return settings.octave.load (std::memory_order_relaxed); }
-    int getSemitones() const noexcept { return settings.semitones.load (std::memory_order_relaxed); }
-    int getInterpolation() const noexcept { return settings.quality.load (std::memory_order_relaxed); }
-    int getVoiceMode() const noexcept { return settings.voiceMode.load (std::memory_order_relaxed); }
-    float getGlideMs() const noexcept { return settings.glideMs.load (std::memory_order_relaxed); }
-    float getDropSemitones() const noexcept { return settings.dropSemitones.load (std::memory_order_relaxed); }
-    float getDropMs() const noexcept { return settings.dropMs.load (std::memory_order_relaxed); }
-    int getBendStyle() const noexcept { return settings.bendStyle.load (std::memory_order_relaxed); }
-    double getBendStep() const noexcept { return settings.bendStep.load (std::memory_order_relaxed); }
-    double getAttack() const noexcept { return settings.attack.load (std::memory_order_relaxed); }
-    double getHold() const noexcept { return settings.hold.load (std::memory_order_relaxed); }
-    double getDecay() const noexcept { return settings.decay.load (std::memory_order_relaxed); }
-    double getSustain() const noexcept { return settings.sustain.load (std::memory_order_relaxed); }
-    double getRelease() const noexcept { return settings.release.load (std::memory_order_relaxed); }
-    bool getFilterOn() const noexcept { return settings.filterOn.load (std::memory_order_relaxed); }
-    int getFilterType() const noexcept { return settings.filterType.load (std::memory_order_relaxed); }
-    double getFilterCutoff() const noexcept { return settings.cutoff.load (std::memory_order_relaxed); }
-    double getFilterResonance() const noexcept { return settings.resonance.load (std::memory_order_relaxed); }
-    double getFilterDrive() const noexcept { return settings.drive.load (std::memory_order_relaxed); }
-    double getFilterMix() const noexcept { return settings.filterMix.load (std::memory_order_relaxed); }
 
     //==============================================================================
     // Message thread: the sample.

@@ -151,7 +151,7 @@ bool VoiceCalibrator::advanceGuidedSetup()
         }
 
     captureMeasurement = captureTake = -1;
-    vowelHoldActive = false;
+    vowelHolds.vowelHoldActive = false;
 
     if (currentMeasurement < 0)
         endGuidedMode (true);
@@ -237,7 +237,7 @@ void VoiceCalibrator::applyVolume()
 
 void VoiceCalibrator::applyPitch()
 {
-    const float lo = pitchRangeNotes[0], hi = pitchRangeNotes[1];
+    const float lo = pitchCheck.pitchRangeNotes[0], hi = pitchCheck.pitchRangeNotes[1];
 
     if (! (lo < hi))
         return;
@@ -269,15 +269,15 @@ void VoiceCalibrator::syncGuidedFromProfile()
 
     if (p.pitchHiNote > p.pitchLoNote + 1.0f)
     {
-        pitchRangeNotes = { p.pitchLoNote, p.pitchHiNote };
-        pitchPickedNotes = { (int) p.pitchLoNote, (int) p.pitchHiNote };
+        pitchCheck.pitchRangeNotes = { p.pitchLoNote, p.pitchHiNote };
+        pitchCheck.pitchPickedNotes = { (int) p.pitchLoNote, (int) p.pitchHiNote };
         takeResultTexts[index (pitch, 0)] = noteName (p.pitchLoNote);
         takeResultTexts[index (pitch, 1)] = noteName (p.pitchHiNote);
     }
     else
     {
-        pitchRangeNotes = { 0.0f, 0.0f };
-        pitchPickedNotes = { -1, -1 };
+        pitchCheck.pitchRangeNotes = { 0.0f, 0.0f };
+        pitchCheck.pitchPickedNotes = { -1, -1 };
     }
 
     bool allVowels = true;
@@ -285,7 +285,7 @@ void VoiceCalibrator::syncGuidedFromProfile()
     for (const auto& v : p.vowels)
         allVowels = allVowels && v.reps > 0 && v.f1 > 0.0f && v.f2 > 0.0f;
 
-    vowelHoldDone.fill (allVowels);
+    vowelHolds.vowelHoldDone.fill (allVowels);
 
     currentMeasurement = -1;
 
@@ -334,7 +334,7 @@ void VoiceCalibrator::chooseCalibrationTake (int k)
 void VoiceCalibrator::startTake (int m, int k)
 {
     redoOfCompleteMeasurement = measurementProgress (m) >= 1.0f;
-    vowelHoldActive = false; // a vowel recording that ran is dropped
+    vowelHolds.vowelHoldActive = false; // a vowel recording that ran is dropped
     captureMeasurement = m;
     captureTake = k;
     levelHistoryCount[index (m, k)] = 0;
@@ -344,13 +344,13 @@ void VoiceCalibrator::startTake (int m, int k)
     if (m == pitch)
     {
         const int j = juce::jlimit (0, 1, k);
-        pitchRefusal.clear();
-        pitchFrameCount = 0;
-        pitchTraceTicks = 0;
-        pitchHistogram[(size_t) j].fill (0);
-        pitchPickedNotes[(size_t) j] = -1;
-        pitchCountdown = pitchTakeTicks;
-        pitchNow = 0.0f;
+        pitchCheck.pitchRefusal.clear();
+        pitchCheck.pitchFrameCount = 0;
+        pitchCheck.pitchTraceTicks = 0;
+        pitchCheck.pitchHistogram[(size_t) j].fill (0);
+        pitchCheck.pitchPickedNotes[(size_t) j] = -1;
+        pitchCheck.pitchCountdown = pitchTakeTicks;
+        pitchCheck.pitchNow = 0.0f;
         host.resetSeenRange();
     }
 
@@ -383,8 +383,8 @@ void VoiceCalibrator::stopTake (int m, int k)
         evaluatePitchTake (juce::jlimit (0, 1, k));
         writePitchLog();
 
-        if (pitchRefusal.isNotEmpty())
-            host.showToast ("Take not usable - " + pitchRefusal,
+        if (pitchCheck.pitchRefusal.isNotEmpty())
+            host.showToast ("Take not usable - " + pitchCheck.pitchRefusal,
                             "Nothing was changed. Hold your lowest note for about a second, glide up, then hold your "
                             "highest - the order does not matter, only that both are held.");
     }
@@ -397,7 +397,7 @@ void VoiceCalibrator::stopTake (int m, int k)
     const int last = takes >= 2 ? takes - 1 : 0;
     currentTake[(size_t) m] = std::min (currentTake[(size_t) m] + 1, last);
 
-    pitchCountdown = 0;
+    pitchCheck.pitchCountdown = 0;
     switchForcedInputOff();
 
     host.calibrationChanged (advanceGuidedSetup());
@@ -406,8 +406,8 @@ void VoiceCalibrator::stopTake (int m, int k)
 void VoiceCalibrator::stopCapture()
 {
     captureMeasurement = captureTake = -1;
-    vowelHoldActive = false;
-    pitchCountdown = 0;
+    vowelHolds.vowelHoldActive = false;
+    pitchCheck.pitchCountdown = 0;
     switchForcedInputOff();
 }
 
@@ -435,14 +435,14 @@ bool VoiceCalibrator::tick()
 
     if (m == vowels)
     {
-        if (vowelHoldActive)
+        if (vowelHolds.vowelHoldActive)
             vowelHoldTick (level);
     }
     else if (m == pitch)
     {
         capturePitch (k);
 
-        if (pitchCountdown > 0 && --pitchCountdown == 0)
+        if (pitchCheck.pitchCountdown > 0 && --pitchCheck.pitchCountdown == 0)
         {
             stopTake (m, k);
             return false;
@@ -461,22 +461,23 @@ void VoiceCalibrator::capturePitch (int k)
     {
         const int lo = juce::jlimit (0, 127, (int) std::lround (low));
         const int hi = juce::jlimit (0, 127, (int) std::lround (high));
-        auto& h = pitchHistogram[(size_t) juce::jlimit (0, 1, k)];
+        auto& h = pitchCheck.pitchHistogram[(size_t) juce::jlimit (0, 1, k)];
 
         for (int n = std::min (lo, hi); n <= std::max (lo, hi); ++n)
             ++h[(size_t) n];
 
-        pitchNow = k >= 1 ? std::max (low, high) : std::min (low, high);
+        pitchCheck.pitchNow = k >= 1 ? std::max (low, high) : std::min (low, high);
     }
 
     // One pitch a tick for the log's trace (0 where none was heard)
-    if (pitchTraceTicks < traceCapacity)
-        pitchTrace[(size_t) pitchTraceTicks++] = low > 0.0f && high > 0.0f ? pitchNow : 0.0f;
+    if (pitchCheck.pitchTraceTicks < traceCapacity)
+        pitchCheck.pitchTrace[(size_t) pitchCheck.pitchTraceTicks++] =
+            low > 0.0f && high > 0.0f ? pitchCheck.pitchNow : 0.0f;
 }
 
 void VoiceCalibrator::evaluatePitchTake (int j)
 {
-    const auto& h = pitchHistogram[(size_t) j];
+    const auto& h = pitchCheck.pitchHistogram[(size_t) j];
     int total = 0, peak = 0, p = 0;
 
     for (int n = 0; n < 128; ++n)
@@ -490,13 +491,13 @@ void VoiceCalibrator::evaluatePitchTake (int j)
         }
     }
 
-    pitchFrameCount = total;
-    pitchPickedNotes[(size_t) j] = -1;
-    pitchRefusal.clear();
+    pitchCheck.pitchFrameCount = total;
+    pitchCheck.pitchPickedNotes[(size_t) j] = -1;
+    pitchCheck.pitchRefusal.clear();
 
     if (total <= 7)
     {
-        pitchRefusal = "no pitch heard - sing during the countdown";
+        pitchCheck.pitchRefusal = "no pitch heard - sing during the countdown";
         return;
     }
 
@@ -504,7 +505,7 @@ void VoiceCalibrator::evaluatePitchTake (int j)
 
     if (at (p) + at (p - 1) + at (p + 1) <= 14)
     {
-        pitchRefusal = j == 0 ? "hold the low note steadier" : "hold the high note steadier";
+        pitchCheck.pitchRefusal = j == 0 ? "hold the low note steadier" : "hold the high note steadier";
         return;
     }
 
@@ -531,21 +532,21 @@ void VoiceCalibrator::evaluatePitchTake (int j)
         }
     }
 
-    pitchPickedNotes[(size_t) j] = pick;
+    pitchCheck.pitchPickedNotes[(size_t) j] = pick;
 
-    if (pitchPickedNotes[0] >= 0 && pitchPickedNotes[1] >= 0)
+    if (pitchCheck.pitchPickedNotes[0] >= 0 && pitchCheck.pitchPickedNotes[1] >= 0)
     {
-        const int lo = std::min (pitchPickedNotes[0], pitchPickedNotes[1]);
-        const int hi = std::max (pitchPickedNotes[0], pitchPickedNotes[1]);
+        const int lo = std::min (pitchCheck.pitchPickedNotes[0], pitchCheck.pitchPickedNotes[1]);
+        const int hi = std::max (pitchCheck.pitchPickedNotes[0], pitchCheck.pitchPickedNotes[1]);
 
         if (hi - lo > 2)
         {
-            pitchRangeNotes = { (float) lo, (float) hi };
+            pitchCheck.pitchRangeNotes = { (float) lo, (float) hi };
         }
         else
         {
-            pitchRefusal = "both notes were the same - redo the high one";
-            pitchRangeNotes = { 0.0f, 0.0f };
+            pitchCheck.pitchRefusal = "both notes were the same - redo the high one";
+            pitchCheck.pitchRangeNotes = { 0.0f, 0.0f };
         }
     }
 }
@@ -559,23 +560,24 @@ void VoiceCalibrator::writePitchLog() const
 {
     juce::String text;
     text << "\n--- glide " << juce::Time::getCurrentTime().toString (true, true, true, false)
-         << "   ticks=" << pitchTraceTicks << "   frames=" << pitchFrameCount
-         << "   picked=" << oneDecimal (pitchRangeNotes[0]) << ".." << oneDecimal (pitchRangeNotes[1]) << "\n";
+         << "   ticks=" << pitchCheck.pitchTraceTicks << "   frames=" << pitchCheck.pitchFrameCount
+         << "   picked=" << oneDecimal (pitchCheck.pitchRangeNotes[0]) << ".."
+         << oneDecimal (pitchCheck.pitchRangeNotes[1]) << "\n";
 
-    if (pitchRefusal.isNotEmpty())
-        text << "  REFUSED: " << pitchRefusal << "\n";
+    if (pitchCheck.pitchRefusal.isNotEmpty())
+        text << "  REFUSED: " << pitchCheck.pitchRefusal << "\n";
 
     text << "  seq:";
-    const int step = std::max (1, pitchTraceTicks / 40);
+    const int step = std::max (1, pitchCheck.pitchTraceTicks / 40);
 
-    for (int i = 0; i < pitchTraceTicks; i += step)
-        text << " " << (int) std::lround (pitchTrace[(size_t) i]);
+    for (int i = 0; i < pitchCheck.pitchTraceTicks; i += step)
+        text << " " << (int) std::lround (pitchCheck.pitchTrace[(size_t) i]);
 
     text << "\n";
 
     for (int j = 0; j < 2; ++j)
     {
-        const auto& h = pitchHistogram[(size_t) j];
+        const auto& h = pitchCheck.pitchHistogram[(size_t) j];
 
         if (std::all_of (h.begin(), h.end(), [] (int c) { return c == 0; }))
             continue;
@@ -598,8 +600,8 @@ void VoiceCalibrator::writePitchLog() const
 void VoiceCalibrator::resetCalibration()
 {
     captureMeasurement = captureTake = -1;
-    pitchCountdown = 0;
-    vowelHoldActive = false;
+    pitchCheck.pitchCountdown = 0;
+    vowelHolds.vowelHoldActive = false;
     switchForcedInputOff();
 
     currentTake.fill (0);
@@ -611,22 +613,22 @@ void VoiceCalibrator::resetCalibration()
     levelHistoryCount.fill (0);
     takeDone.fill (false);
     // The holds' averages go too, so that a later hold cannot bring the old ones back into the profile
-    vowelHoldDone.fill (false);
-    holdResultValid.fill (false);
-    lastHeldSlot = -1;
-    currentVowelHold = 0;
-    vowelScore = -1;
-    vowelHint.clear();
+    vowelHolds.vowelHoldDone.fill (false);
+    vowelHolds.holdResultValid.fill (false);
+    vowelHolds.lastHeldSlot = -1;
+    vowelHolds.currentVowelHold = 0;
+    vowelHolds.vowelScore = -1;
+    vowelHolds.vowelHint.clear();
     resetHoldAccumulators();
 
-    pitchRangeNotes = { 0.0f, 0.0f };
-    pitchFrameCount = 0;
-    pitchRefusal.clear();
+    pitchCheck.pitchRangeNotes = { 0.0f, 0.0f };
+    pitchCheck.pitchFrameCount = 0;
+    pitchCheck.pitchRefusal.clear();
 
-    for (auto& h : pitchHistogram)
+    for (auto& h : pitchCheck.pitchHistogram)
         h.fill (0);
 
-    pitchPickedNotes = { -1, -1 };
+    pitchCheck.pitchPickedNotes = { -1, -1 };
 
     host.resetProfile();
     host.applyVowelCalibration();
@@ -670,7 +672,7 @@ float VoiceCalibrator::getLiveLevel (int m, int k) const noexcept
 
 int VoiceCalibrator::getPitchHistogram (int j, int note) const noexcept
 {
-    return note >= 0 && note < 128 ? pitchHistogram[(size_t) (j & 1)][(size_t) note] : 0;
+    return note >= 0 && note < 128 ? pitchCheck.pitchHistogram[(size_t) (j & 1)][(size_t) note] : 0;
 }
 
 juce::String VoiceCalibrator::takeResultText (int m, int k) const
@@ -684,10 +686,10 @@ juce::String VoiceCalibrator::takeResultText (int m, int k) const
 
     if (m == pitch)
     {
-        if (pitchRefusal.isNotEmpty())
-            return pitchRefusal;
+        if (pitchCheck.pitchRefusal.isNotEmpty())
+            return pitchCheck.pitchRefusal;
 
-        const int note = pitchPickedNotes[(size_t) juce::jlimit (0, 1, k)];
+        const int note = pitchCheck.pitchPickedNotes[(size_t) juce::jlimit (0, 1, k)];
 
         if (note < 0)
             return "not captured";
@@ -727,7 +729,7 @@ juce::String VoiceCalibrator::measurementResultLine (int m) const
 
     if (m == pitch)
     {
-        float lo = pitchRangeNotes[0], hi = pitchRangeNotes[1];
+        float lo = pitchCheck.pitchRangeNotes[0], hi = pitchCheck.pitchRangeNotes[1];
 
         if (lo >= hi)
         {
@@ -758,7 +760,7 @@ juce::String VoiceCalibrator::measurementResultLine (int m) const
 
 int VoiceCalibrator::vowelHoldsDone() const
 {
-    return (int) std::count (vowelHoldDone.begin(), vowelHoldDone.end(), true);
+    return (int) std::count (vowelHolds.vowelHoldDone.begin(), vowelHolds.vowelHoldDone.end(), true);
 }
 
 int VoiceCalibrator::storedVowelHoldCount() const
@@ -785,9 +787,11 @@ float VoiceCalibrator::measurementProgress (int m) const
 
     if (m == pitch)
     {
-        float progress = pitchRangeNotes[1] > pitchRangeNotes[0]
+        float progress = pitchCheck.pitchRangeNotes[1] > pitchCheck.pitchRangeNotes[0]
                              ? 1.0f
-                             : 0.4f * (float) ((int) (pitchPickedNotes[0] >= 0) + (int) (pitchPickedNotes[1] >= 0));
+                             : 0.4f
+                                   * (float) ((int) (pitchCheck.pitchPickedNotes[0] >= 0)
+                                              + (int) (pitchCheck.pitchPickedNotes[1] >= 0));
 
         if (p.pitchHiNote > p.pitchLoNote + 1.0f)
             progress = std::max (progress, 1.0f);

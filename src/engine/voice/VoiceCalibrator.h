@@ -158,23 +158,29 @@ public:
     const float* getLevelHistory (int m, int k) const noexcept { return levelHistory[index (m, k)].data(); }
     /** The newest captured level of a take (linear), 0 when it holds none. */
     float getLiveLevel (int m, int k) const noexcept;
-    float getPitchNow() const noexcept { return pitchNow; }
-    int getPitchCountdown() const noexcept { return pitchCountdown; }
-    float getPitchRangeNote (int i) const noexcept { return pitchRangeNotes[(size_t) (i & 1)]; }
-    int getPitchPickedNote (int i) const noexcept { return pitchPickedNotes[(size_t) (i & 1)]; }
+    float getPitchNow() const noexcept { return pitchCheck.pitchNow; }
+    int getPitchCountdown() const noexcept { return pitchCheck.pitchCountdown; }
+    float getPitchRangeNote (int i) const noexcept { return pitchCheck.pitchRangeNotes[(size_t) (i & 1)]; }
+    int getPitchPickedNote (int i) const noexcept { return pitchCheck.pitchPickedNotes[(size_t) (i & 1)]; }
     int getPitchHistogram (int j, int note) const noexcept;
-    int getPitchFrameCount() const noexcept { return pitchFrameCount; }
-    const juce::String& getPitchRefusal() const noexcept { return pitchRefusal; }
-    bool isVowelHoldActive() const noexcept { return vowelHoldActive; }
-    int getCurrentVowelHold() const noexcept { return currentVowelHold; }
+    int getPitchFrameCount() const noexcept { return pitchCheck.pitchFrameCount; }
+    const juce::String& getPitchRefusal() const noexcept { return pitchCheck.pitchRefusal; }
+    bool isVowelHoldActive() const noexcept { return vowelHolds.vowelHoldActive; }
+    int getCurrentVowelHold() const noexcept { return vowelHolds.currentVowelHold; }
     /** The hold completed last (REDO takes it again unless the running hold is well under way), -1 none. */
-    int getLastHeldSlot() const noexcept { return lastHeldSlot; }
-    bool isVowelHoldDone (int slot) const noexcept { return vowelHoldDone[(size_t) juce::jlimit (0, 9, slot)]; }
-    bool isHoldResultValid (int slot) const noexcept { return holdResultValid[(size_t) juce::jlimit (0, 9, slot)]; }
-    int getVoicedTicks() const noexcept { return voicedTicks; }
-    int getHoldWait() const noexcept { return holdWait; }
-    int getVowelScore() const noexcept { return vowelScore; }
-    const juce::String& getVowelHint() const noexcept { return vowelHint; }
+    int getLastHeldSlot() const noexcept { return vowelHolds.lastHeldSlot; }
+    bool isVowelHoldDone (int slot) const noexcept
+    {
+        return vowelHolds.vowelHoldDone[(size_t) juce::jlimit (0, 9, slot)];
+    }
+    bool isHoldResultValid (int slot) const noexcept
+    {
+        return vowelHolds.holdResultValid[(size_t) juce::jlimit (0, 9, slot)];
+    }
+    int getVoicedTicks() const noexcept { return vowelHolds.voicedTicks; }
+    int getHoldWait() const noexcept { return vowelHolds.holdWait; }
+    int getVowelScore() const noexcept { return vowelHolds.vowelScore; }
+    const juce::String& getVowelHint() const noexcept { return vowelHolds.vowelHint; }
     bool isRedoOfCompleteMeasurement() const noexcept { return redoOfCompleteMeasurement; }
     bool isVoiceInputForcedOn() const noexcept { return voiceInputForcedOn; }
 
@@ -210,45 +216,54 @@ private:
     std::array<float, numMeasurements * takeSlots> takeLevelDb {};
     std::array<std::array<float, historySize>, numMeasurements * takeSlots> levelHistory {};
     std::array<int, numMeasurements * takeSlots> levelHistoryCount {};
-    std::array<float, 2> pitchRangeNotes {};
-    std::array<int, 2> pitchPickedNotes { -1, -1 };
-    std::array<std::array<int, 128>, 2> pitchHistogram {};
-    int pitchFrameCount = 0;
-    juce::String pitchRefusal;
-    int pitchCountdown = 0;
-    float pitchNow = 0.0f;
-    int pitchTraceTicks = 0;
-    std::array<float, traceCapacity> pitchTrace {};
+    /** The pitch measurement's range, picks, histogram, countdown and trace. */
+    struct PitchCheck
+    {
+        std::array<float, 2> pitchRangeNotes {};
+        std::array<int, 2> pitchPickedNotes { -1, -1 };
+        std::array<std::array<int, 128>, 2> pitchHistogram {};
+        int pitchFrameCount = 0;
+        juce::String pitchRefusal;
+        int pitchCountdown = 0;
+        float pitchNow = 0.0f;
+        int pitchTraceTicks = 0;
+        std::array<float, traceCapacity> pitchTrace {};
+    };
+    PitchCheck pitchCheck;
     bool redoOfCompleteMeasurement = false;
     bool voiceInputForcedOn = false;
 
-    // Vowel holds
-    bool vowelHoldActive = false;
-    int currentVowelHold = 0;
-    std::array<bool, numHolds> vowelHoldDone {}, holdResultValid {};
-    int openHoldsAtStart = 0;
-    int lastHeldSlot = -1;
-    int holdWait = 0;
-    int voicedTicks = 0;
-    std::array<std::array<float, 2>, numHolds> holdJawTongue {}, holdFormants {}, holdFormantRange {};
-    std::array<std::array<float, 3>, numHolds> holdBrightResoPitch {};
-    std::array<std::array<float, VoiceProfile::shapeBands>, numHolds> holdShape {};
-    int vowelScore = -1;
-    juce::String vowelHint;
-
-    struct HoldSums
+    /** The vowel holds: which hold runs, what each gave, the running sums and the grade. */
+    struct VowelHolds
     {
-        double jaw = 0, tongue = 0;
-        int jawCount = 0;
-        double f1 = 0, f2 = 0;
-        float f1Min = 1.0e9f, f1Max = 0, f2Min = 1.0e9f, f2Max = 0;
-        int f1Count = 0, f2Count = 0;
-        double bright = 0, reso = 0, pitchHz = 0;
-        int bothCount = 0;
-        std::array<double, VoiceProfile::shapeBands> shape {};
-        int shapeCount = 0;
+        bool vowelHoldActive = false;
+        int currentVowelHold = 0;
+        std::array<bool, numHolds> vowelHoldDone {}, holdResultValid {};
+        int openHoldsAtStart = 0;
+        int lastHeldSlot = -1;
+        int holdWait = 0;
+        int voicedTicks = 0;
+        std::array<std::array<float, 2>, numHolds> holdJawTongue {}, holdFormants {}, holdFormantRange {};
+        std::array<std::array<float, 3>, numHolds> holdBrightResoPitch {};
+        std::array<std::array<float, VoiceProfile::shapeBands>, numHolds> holdShape {};
+        int vowelScore = -1;
+        juce::String vowelHint;
+
+        struct HoldSums
+        {
+            double jaw = 0, tongue = 0;
+            int jawCount = 0;
+            double f1 = 0, f2 = 0;
+            float f1Min = 1.0e9f, f1Max = 0, f2Min = 1.0e9f, f2Max = 0;
+            int f1Count = 0, f2Count = 0;
+            double bright = 0, reso = 0, pitchHz = 0;
+            int bothCount = 0;
+            std::array<double, VoiceProfile::shapeBands> shape {};
+            int shapeCount = 0;
+        };
+        HoldSums sums;
     };
-    HoldSums sums;
+    VowelHolds vowelHolds;
 
     JUCE_DECLARE_NON_COPYABLE (VoiceCalibrator)
 };

@@ -17,22 +17,22 @@ juce::String hzOrDashes (float hz) { return hz > 0.0f ? juce::String ((int) hz) 
 
 void VoiceCalibrator::resetHoldAccumulators()
 {
-    sums = {};
-    voicedTicks = 0;
+    vowelHolds.sums = {};
+    vowelHolds.voicedTicks = 0;
 }
 
 void VoiceCalibrator::pressVowelTake (int k)
 {
     const bool recording = captureMeasurement == vowels && captureTake == k;
-    vowelHoldActive = ! recording;
-    holdWait = 0;
+    vowelHolds.vowelHoldActive = ! recording;
+    vowelHolds.holdWait = 0;
 
     if (! recording)
         redoOfCompleteMeasurement = measurementProgress (vowels) >= 1.0f;
 
-    openHoldsAtStart = numHolds - vowelHoldsDone();
-    sums.jaw = sums.tongue = 0.0;
-    sums.jawCount = 0;
+    vowelHolds.openHoldsAtStart = numHolds - vowelHoldsDone();
+    vowelHolds.sums.jaw = vowelHolds.sums.tongue = 0.0;
+    vowelHolds.sums.jawCount = 0;
 
     if (recording)
     {
@@ -44,7 +44,7 @@ void VoiceCalibrator::pressVowelTake (int k)
         captureMeasurement = vowels;
         captureTake = k;
         levelHistoryCount[index (vowels, k)] = 0;
-        pitchCountdown = 0;
+        pitchCheck.pitchCountdown = 0;
 
         if (! host.isVoiceInputActive())
         {
@@ -58,103 +58,110 @@ void VoiceCalibrator::pressVowelTake (int k)
 
 void VoiceCalibrator::vowelHoldTick (float level)
 {
-    if (! vowelHoldActive)
+    if (! vowelHolds.vowelHoldActive)
         return;
 
     // After a hold the singer breathes: the next hold listens after enough quiet ticks
-    if (holdWait >= 1)
+    if (vowelHolds.holdWait >= 1)
     {
         if (level <= holdLevelFloor)
-            --holdWait;
+            --vowelHolds.holdWait;
 
-        voicedTicks = 0;
+        vowelHolds.voicedTicks = 0;
         return;
     }
 
     if (level <= holdLevelFloor)
     {
-        if (voicedTicks > 0)
+        if (vowelHolds.voicedTicks > 0)
             resetHoldAccumulators();
 
         return;
     }
 
-    ++voicedTicks;
-    sums.jaw += host.jawInput();
-    sums.tongue += host.tongueInput();
-    ++sums.jawCount;
+    ++vowelHolds.voicedTicks;
+    vowelHolds.sums.jaw += host.jawInput();
+    vowelHolds.sums.tongue += host.tongueInput();
+    ++vowelHolds.sums.jawCount;
 
     const float f1 = host.f1Hz(), f2 = host.f2Hz();
 
     juce::String hint;
 
-    if (voicedTicks >= 46 && sums.bothCount <= 5)
+    if (vowelHolds.voicedTicks >= 46 && vowelHolds.sums.bothCount <= 5)
         hint = f2 > 0.0f ? "   hold steadier" : "   no F2 - try a more open vowel or closer mic";
 
     takeResultTexts[index (vowels, std::max (0, captureTake))] =
         "F1 " + hzOrDashes (f1) + "   F2 " + hzOrDashes (f2) + "   "
-        + juce::String (std::min (sums.f2Count, sums.f1Count)) + "/" + juce::String (holdTicksNeeded) + hint;
+        + juce::String (std::min (vowelHolds.sums.f2Count, vowelHolds.sums.f1Count)) + "/"
+        + juce::String (holdTicksNeeded) + hint;
 
     if (f1 > 0.0f)
     {
-        sums.f1 += f1;
-        sums.f1Min = std::min (sums.f1Min, f1);
-        sums.f1Max = std::max (sums.f1Max, f1);
-        ++sums.f1Count;
-        sums.bright += host.mouthInput();
-        sums.reso += host.resoInput();
+        vowelHolds.sums.f1 += f1;
+        vowelHolds.sums.f1Min = std::min (vowelHolds.sums.f1Min, f1);
+        vowelHolds.sums.f1Max = std::max (vowelHolds.sums.f1Max, f1);
+        ++vowelHolds.sums.f1Count;
+        vowelHolds.sums.bright += host.mouthInput();
+        vowelHolds.sums.reso += host.resoInput();
         const float note = host.heldPitch();
-        sums.pitchHz += note > 0.0f ? 440.0 * std::pow (2.0, ((double) note - 69.0) / 12.0) : 0.0;
+        vowelHolds.sums.pitchHz += note > 0.0f ? 440.0 * std::pow (2.0, ((double) note - 69.0) / 12.0) : 0.0;
     }
 
     if (f2 > 0.0f)
     {
-        sums.f2 += f2;
-        sums.f2Min = std::min (sums.f2Min, f2);
-        sums.f2Max = std::max (sums.f2Max, f2);
-        ++sums.f2Count;
+        vowelHolds.sums.f2 += f2;
+        vowelHolds.sums.f2Min = std::min (vowelHolds.sums.f2Min, f2);
+        vowelHolds.sums.f2Max = std::max (vowelHolds.sums.f2Max, f2);
+        ++vowelHolds.sums.f2Count;
     }
 
     if (f1 > 0.0f && f2 > 0.0f)
     {
-        ++sums.bothCount;
+        ++vowelHolds.sums.bothCount;
         float shape[VoiceProfile::shapeBands] {};
 
         for (int attempt = 0; attempt < 3; ++attempt)
             if (host.readShape (shape))
             {
                 for (int b = 0; b < VoiceProfile::shapeBands; ++b)
-                    sums.shape[(size_t) b] += shape[b];
+                    vowelHolds.sums.shape[(size_t) b] += shape[b];
 
-                ++sums.shapeCount;
+                ++vowelHolds.sums.shapeCount;
                 break;
             }
 
-        if (sums.f1Count > holdTicksNeeded - 1 && sums.f2Count > holdTicksNeeded - 1 && sums.jawCount > 0)
-            finishVowelHold (juce::jlimit (0, numHolds - 1, currentVowelHold));
+        if (vowelHolds.sums.f1Count > holdTicksNeeded - 1 && vowelHolds.sums.f2Count > holdTicksNeeded - 1
+            && vowelHolds.sums.jawCount > 0)
+            finishVowelHold (juce::jlimit (0, numHolds - 1, vowelHolds.currentVowelHold));
     }
 }
 
 void VoiceCalibrator::finishVowelHold (int slot)
 {
     slot = juce::jlimit (0, numHolds - 1, slot);
-    vowelHoldDone[(size_t) slot] = true;
-    lastHeldSlot = slot;
+    vowelHolds.vowelHoldDone[(size_t) slot] = true;
+    vowelHolds.lastHeldSlot = slot;
 
-    if (sums.jawCount > 0 && sums.f1Count > 0 && sums.f2Count > 0)
+    if (vowelHolds.sums.jawCount > 0 && vowelHolds.sums.f1Count > 0 && vowelHolds.sums.f2Count > 0)
     {
         const auto s = (size_t) slot;
-        holdJawTongue[s] = { (float) (sums.jaw / sums.jawCount), (float) (sums.tongue / sums.jawCount) };
-        holdFormants[s] = { (float) (sums.f1 / sums.f1Count), (float) (sums.f2 / sums.f2Count) };
-        holdFormantRange[s] = { sums.f1Max - sums.f1Min, sums.f2Max - sums.f2Min };
-        holdBrightResoPitch[s] = { (float) (sums.bright / sums.f1Count), (float) (sums.reso / sums.f1Count),
-                                   (float) (sums.pitchHz / sums.f1Count) };
+        vowelHolds.holdJawTongue[s] = { (float) (vowelHolds.sums.jaw / vowelHolds.sums.jawCount),
+                                        (float) (vowelHolds.sums.tongue / vowelHolds.sums.jawCount) };
+        vowelHolds.holdFormants[s] = { (float) (vowelHolds.sums.f1 / vowelHolds.sums.f1Count),
+                                       (float) (vowelHolds.sums.f2 / vowelHolds.sums.f2Count) };
+        vowelHolds.holdFormantRange[s] = { vowelHolds.sums.f1Max - vowelHolds.sums.f1Min,
+                                           vowelHolds.sums.f2Max - vowelHolds.sums.f2Min };
+        vowelHolds.holdBrightResoPitch[s] = { (float) (vowelHolds.sums.bright / vowelHolds.sums.f1Count),
+                                              (float) (vowelHolds.sums.reso / vowelHolds.sums.f1Count),
+                                              (float) (vowelHolds.sums.pitchHz / vowelHolds.sums.f1Count) };
 
-        if (sums.shapeCount > 0)
+        if (vowelHolds.sums.shapeCount > 0)
             for (int b = 0; b < VoiceProfile::shapeBands; ++b)
-                holdShape[s][(size_t) b] = (float) (sums.shape[(size_t) b] / sums.shapeCount);
+                vowelHolds.holdShape[s][(size_t) b] =
+                    (float) (vowelHolds.sums.shape[(size_t) b] / vowelHolds.sums.shapeCount);
 
-        holdResultValid[s] = true;
+        vowelHolds.holdResultValid[s] = true;
         takeResultTexts[index (vowels, std::max (0, captureTake))] = vowelHoldDescription (slot);
         storeVowelCalibration();
     }
@@ -162,7 +169,7 @@ void VoiceCalibrator::finishVowelHold (int slot)
     int next = -1;
 
     for (int step = 1; step <= numHolds; ++step)
-        if (const int h = (slot + step) % numHolds; ! vowelHoldDone[(size_t) h])
+        if (const int h = (slot + step) % numHolds; ! vowelHolds.vowelHoldDone[(size_t) h])
         {
             next = h;
             break;
@@ -170,18 +177,18 @@ void VoiceCalibrator::finishVowelHold (int slot)
 
     if (next < 0)
     {
-        vowelHoldActive = false;
+        vowelHolds.vowelHoldActive = false;
         captureMeasurement = captureTake = -1;
         switchForcedInputOff();
 
-        if (openHoldsAtStart < 2)
+        if (vowelHolds.openHoldsAtStart < 2)
         {
             // A single hold taken again: it is kept in the working profile at once
             host.saveVoiceProfile();
             auto text = vowelHoldDescription (slot);
 
-            if (vowelScore >= 0)
-                text << "   score " << vowelScore << "/100";
+            if (vowelHolds.vowelScore >= 0)
+                text << "   score " << vowelHolds.vowelScore << "/100";
 
             host.showToast ("Take replaced", text);
         }
@@ -194,8 +201,8 @@ void VoiceCalibrator::finishVowelHold (int slot)
     }
     else
     {
-        currentVowelHold = next;
-        holdWait = 9;
+        vowelHolds.currentVowelHold = next;
+        vowelHolds.holdWait = 9;
     }
 
     host.calibrationChanged (false);
@@ -205,7 +212,7 @@ void VoiceCalibrator::finishVowelHold (int slot)
 juce::String VoiceCalibrator::vowelHoldDescription (int slot) const
 {
     slot = juce::jlimit (0, numHolds - 1, slot);
-    const auto& jt = holdJawTongue[(size_t) slot];
+    const auto& jt = vowelHolds.holdJawTongue[(size_t) slot];
     return VoiceProfile::vowelName (juce::jlimit (0, 4, slot / 2)) + (slot % 2 == 0 ? " low" : " high") + "   F1 "
            + juce::String ((int) std::lround (jt[0] * 100.0f)) + "%   F2 "
            + juce::String ((int) std::lround (jt[1] * 100.0f)) + "%";
@@ -226,19 +233,19 @@ void VoiceCalibrator::storeVowelCalibration()
             const auto h = (size_t) (2 * v + r);
             auto& reg = r == 0 ? vowel.low : vowel.high;
 
-            if (holdResultValid[h])
+            if (vowelHolds.holdResultValid[h])
             {
-                std::copy (holdShape[h].begin(), holdShape[h].end(), reg.shape);
-                reg.f0 = holdBrightResoPitch[h][2];
+                std::copy (vowelHolds.holdShape[h].begin(), vowelHolds.holdShape[h].end(), reg.shape);
+                reg.f0 = vowelHolds.holdBrightResoPitch[h][2];
                 reg.reps = 1;
                 ++n;
-                f1 += holdFormants[h][0];
-                f2 += holdFormants[h][1];
-                bright += holdBrightResoPitch[h][0];
-                reso += holdBrightResoPitch[h][1];
-                f0 += holdBrightResoPitch[h][2];
-                f1Spread = std::max (f1Spread, holdFormantRange[h][0]);
-                f2Spread = std::max (f2Spread, holdFormantRange[h][1]);
+                f1 += vowelHolds.holdFormants[h][0];
+                f2 += vowelHolds.holdFormants[h][1];
+                bright += vowelHolds.holdBrightResoPitch[h][0];
+                reso += vowelHolds.holdBrightResoPitch[h][1];
+                f0 += vowelHolds.holdBrightResoPitch[h][2];
+                f1Spread = std::max (f1Spread, vowelHolds.holdFormantRange[h][0]);
+                f2Spread = std::max (f2Spread, vowelHolds.holdFormantRange[h][1]);
             }
             else
             {
@@ -264,10 +271,10 @@ void VoiceCalibrator::storeVowelCalibration()
     }
 
     host.applyVowelCalibration();
-    vowelScore = -1;
-    vowelHint.clear();
+    vowelHolds.vowelScore = -1;
+    vowelHolds.vowelHint.clear();
 
-    if (std::all_of (holdResultValid.begin(), holdResultValid.end(), [] (bool b) { return b; }))
+    if (std::all_of (vowelHolds.holdResultValid.begin(), vowelHolds.holdResultValid.end(), [] (bool b) { return b; }))
         gradeVowels();
 }
 
@@ -310,33 +317,33 @@ void VoiceCalibrator::gradeVowels()
     const double pc = juce::jlimit (0.0, 40.0, (0.22 - closest) / 0.22 * 40.0);
     const double pr = (5 - registers) * 4.0;
 
-    vowelScore = juce::jlimit (0, 100, (int) std::lround (100.0 - pw - pc - pr));
+    vowelHolds.vowelScore = juce::jlimit (0, 100, (int) std::lround (100.0 - pw - pc - pr));
 
     if (pc >= pw && pc > 8.0)
-        vowelHint = VoiceProfile::vowelName (closeI) + " and " + VoiceProfile::vowelName (closeJ)
-                    + " sit close - exaggerate one and redo it";
+        vowelHolds.vowelHint = VoiceProfile::vowelName (closeI) + " and " + VoiceProfile::vowelName (closeJ)
+                               + " sit close - exaggerate one and redo it";
     else if (pw > 8.0)
-        vowelHint = "holds wandered - keep the mouth shape frozen";
+        vowelHolds.vowelHint = "holds wandered - keep the mouth shape frozen";
     else if (pr > 8.0)
-        vowelHint = "sing the HIGH takes clearly higher than the low";
+        vowelHolds.vowelHint = "sing the HIGH takes clearly higher than the low";
     else
-        vowelHint = "clean separation, steady holds";
+        vowelHolds.vowelHint = "clean separation, steady holds";
 }
 
 void VoiceCalibrator::redoVowelHold()
 {
-    int slot = currentVowelHold;
+    int slot = vowelHolds.currentVowelHold;
 
-    if (! (vowelHoldActive && voicedTicks > 3) && lastHeldSlot >= 0)
-        slot = lastHeldSlot;
+    if (! (vowelHolds.vowelHoldActive && vowelHolds.voicedTicks > 3) && vowelHolds.lastHeldSlot >= 0)
+        slot = vowelHolds.lastHeldSlot;
 
     slot = juce::jlimit (0, numHolds - 1, slot);
-    vowelHoldDone[(size_t) slot] = false;
-    holdResultValid[(size_t) slot] = false;
+    vowelHolds.vowelHoldDone[(size_t) slot] = false;
+    vowelHolds.holdResultValid[(size_t) slot] = false;
     storeVowelCalibration();
-    currentVowelHold = slot;
+    vowelHolds.currentVowelHold = slot;
     resetHoldAccumulators();
-    holdWait = 0;
+    vowelHolds.holdWait = 0;
 
     if (captureMeasurement != vowels)
     {
@@ -351,16 +358,16 @@ void VoiceCalibrator::redoVowelHold()
 
 void VoiceCalibrator::resetAllVowelHolds()
 {
-    vowelHoldDone.fill (false);
-    holdResultValid.fill (false);
+    vowelHolds.vowelHoldDone.fill (false);
+    vowelHolds.holdResultValid.fill (false);
     storeVowelCalibration();
-    lastHeldSlot = -1;
-    currentVowelHold = 0;
+    vowelHolds.lastHeldSlot = -1;
+    vowelHolds.currentVowelHold = 0;
     takeResultTexts[index (vowels, 0)].clear();
 
     if (captureMeasurement == vowels)
     {
-        vowelHoldActive = false;
+        vowelHolds.vowelHoldActive = false;
         captureMeasurement = captureTake = -1;
         switchForcedInputOff();
     }
@@ -371,12 +378,13 @@ void VoiceCalibrator::resetAllVowelHolds()
 
 void VoiceCalibrator::chooseVowelHold (int slot)
 {
-    currentVowelHold = juce::jlimit (0, numHolds - 1, slot);
+    vowelHolds.currentVowelHold = juce::jlimit (0, numHolds - 1, slot);
     resetHoldAccumulators();
-    holdWait = 0;
+    vowelHolds.holdWait = 0;
     // The VOWELS take shows what the chosen hold measured, or nothing before it has valid averages
-    takeResultTexts[index (vowels, 0)] =
-        holdResultValid[(size_t) currentVowelHold] ? vowelHoldDescription (currentVowelHold) : juce::String();
+    takeResultTexts[index (vowels, 0)] = vowelHolds.holdResultValid[(size_t) vowelHolds.currentVowelHold]
+                                             ? vowelHoldDescription (vowelHolds.currentVowelHold)
+                                             : juce::String();
     host.calibrationChanged (false);
 }
 

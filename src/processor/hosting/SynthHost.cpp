@@ -157,17 +157,17 @@ void SynthHost::prepareToPlay (double newSampleRate, int newBlockSize)
     prepared = true;
     prepareGraph();
 
-    const auto channels = numOutputs >= 3 ? numOutputs : 2;
+    const auto channels = renderBuffers.numOutputs >= 3 ? renderBuffers.numOutputs : 2;
 
-    if (workBuffer.getNumChannels() != channels || workBuffer.getNumSamples() != blockSize)
-        workBuffer.setSize (channels, juce::jmax (0, blockSize));
+    if (renderBuffers.workBuffer.getNumChannels() != channels || renderBuffers.workBuffer.getNumSamples() != blockSize)
+        renderBuffers.workBuffer.setSize (channels, juce::jmax (0, blockSize));
 
-    if (! workBuffer.hasBeenCleared())
-        workBuffer.clear();
+    if (! renderBuffers.workBuffer.hasBeenCleared())
+        renderBuffers.workBuffer.clear();
 
     rebuildBlockViews();
-    midiScratch.ensureSize (65536);
-    midiPiece.ensureSize (65536);
+    renderBuffers.midiScratch.ensureSize (65536);
+    renderBuffers.midiPiece.ensureSize (65536);
     publishInstance();
 }
 
@@ -264,19 +264,20 @@ void SynthHost::unloadPlugin()
 //==================================================================================================
 void SynthHost::rebuildBlockViews()
 {
-    blockViews.clear();
+    renderBuffers.blockViews.clear();
 
-    if (numOutputs < 3 || blockSize <= 0 || workBuffer.getNumChannels() < numOutputs
-        || workBuffer.getNumSamples() < blockSize)
+    if (renderBuffers.numOutputs < 3 || blockSize <= 0
+        || renderBuffers.workBuffer.getNumChannels() < renderBuffers.numOutputs
+        || renderBuffers.workBuffer.getNumSamples() < blockSize)
         return;
 
-    blockViews.resize ((size_t) blockSize + 1);
+    renderBuffers.blockViews.resize ((size_t) blockSize + 1);
 
     for (int i = 1; i <= blockSize; ++i)
-        blockViews[(size_t) i] =
-            std::make_unique<juce::AudioBuffer<float>> (workBuffer.getArrayOfWritePointers(), numOutputs, i);
+        renderBuffers.blockViews[(size_t) i] = std::make_unique<juce::AudioBuffer<float>> (
+            renderBuffers.workBuffer.getArrayOfWritePointers(), renderBuffers.numOutputs, i);
 
-    workBuffer.setNotClear();
+    renderBuffers.workBuffer.setNotClear();
 }
 
 void SynthHost::setPendingMpeConfiguration (int members) noexcept
@@ -332,30 +333,31 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
         }
     }
 
-    if (numOutputs > buffer.getNumChannels()
-        && (workBuffer.getNumChannels() < numOutputs || workBuffer.getNumSamples() < n
-            || (size_t) n >= blockViews.size() || blockViews[(size_t) n] == nullptr))
+    if (renderBuffers.numOutputs > buffer.getNumChannels()
+        && (renderBuffers.workBuffer.getNumChannels() < renderBuffers.numOutputs
+            || renderBuffers.workBuffer.getNumSamples() < n || (size_t) n >= renderBuffers.blockViews.size()
+            || renderBuffers.blockViews[(size_t) n] == nullptr))
     {
         buffer.clear();
         return;
     }
 
-    midiScratch.clear();
+    renderBuffers.midiScratch.clear();
 
     const auto members = pendingMpeMembers.exchange (-1);
 
     if (members >= 0)
     {
-        midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 101, 0), 0);
-        midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 100, 6), 0);
-        midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 6, members & 0x7f), 0);
-        midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 101, 127), 0);
-        midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 100, 127), 0);
+        renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 101, 0), 0);
+        renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 100, 6), 0);
+        renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 6, members & 0x7f), 0);
+        renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 101, 127), 0);
+        renderBuffers.midiScratch.addEvent (juce::MidiMessage::controllerEvent (1, 100, 127), 0);
     }
 
-    midiScratch.addEvents (midi, 0, -1, 0);
+    renderBuffers.midiScratch.addEvents (midi, 0, -1, 0);
 
-    if (numOutputs <= buffer.getNumChannels())
+    if (renderBuffers.numOutputs <= buffer.getNumChannels())
         renderDirect (*instance, buffer);
     else
         renderSplit (*instance, buffer, n);
@@ -370,7 +372,7 @@ void SynthHost::renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<
 
     if (blockSize <= 0 || total <= blockSize)
     {
-        pluginguard::processBlock (instance, buffer, midiScratch); // a fault leaves the block silent
+        pluginguard::processBlock (instance, buffer, renderBuffers.midiScratch); // a fault leaves the block silent
         return;
     }
 
@@ -379,10 +381,10 @@ void SynthHost::renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<
     {
         const auto length = juce::jmin (blockSize, total - start);
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-        midiPiece.clear();
-        midiPiece.addEvents (midiScratch, start, length, -start);
+        renderBuffers.midiPiece.clear();
+        renderBuffers.midiPiece.addEvents (renderBuffers.midiScratch, start, length, -start);
 
-        if (! pluginguard::processBlock (instance, piece, midiPiece))
+        if (! pluginguard::processBlock (instance, piece, renderBuffers.midiPiece))
         {
             buffer.clear();
             return;
@@ -392,10 +394,10 @@ void SynthHost::renderDirect (juce::AudioProcessor& instance, juce::AudioBuffer<
 
 void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<float>& buffer, int n) noexcept
 {
-    auto& view = *blockViews[(size_t) n];
+    auto& view = *renderBuffers.blockViews[(size_t) n];
     view.clear();
 
-    pluginguard::processBlock (instance, view, midiScratch); // a fault leaves the view silent
+    pluginguard::processBlock (instance, view, renderBuffers.midiScratch); // a fault leaves the view silent
 
     const auto ch = buffer.getNumChannels();
 
@@ -425,10 +427,10 @@ void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<f
             aux.setNotClear();
     }
 
-    for (int p = 1; 2 * p < numOutputs; ++p)
+    for (int p = 1; 2 * p < renderBuffers.numOutputs; ++p)
     {
         const auto left = 2 * p;
-        const auto right = left + 1 < numOutputs ? left + 1 : left;
+        const auto right = left + 1 < renderBuffers.numOutputs ? left + 1 : left;
 
         if (usable && p <= AuxOutputs::numBuses && auxOutputs->auxOutActive[(size_t) (p - 1)]
             && auxOutputs->auxOutBuffer.getNumChannels() >= 2 * p)
@@ -440,7 +442,7 @@ void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<f
         {
             buffer.addFrom (0, 0, view, left, 0, n);
 
-            if (left + 1 < numOutputs && ch > 1)
+            if (left + 1 < renderBuffers.numOutputs && ch > 1)
                 buffer.addFrom (1, 0, view, left + 1, 0, n);
         }
     }
@@ -479,7 +481,7 @@ void SynthHost::releasePlugin()
         loadedElement.reset();
         loadedDescription = juce::PluginDescription();
         loadedFilePath.clear();
-        numOutputs = 2;
+        renderBuffers.numOutputs = 2;
     }
 }
 
@@ -511,7 +513,7 @@ void SynthHost::reportAudioFault()
 {
     const auto text = "[AUDIO-AV] '" + loadedDescription.name + "' faulted inside "
                       + pluginguard::describeFault (pluginNode->getProcessor()) + " (sr=" + juce::String (sampleRate)
-                      + " block=" + juce::String (blockSize) + " outs=" + juce::String (numOutputs)
+                      + " block=" + juce::String (blockSize) + " outs=" + juce::String (renderBuffers.numOutputs)
                       + ") - unloading, instance kept alive";
 
     writeHostBreadcrumb (text);

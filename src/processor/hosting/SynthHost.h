@@ -163,7 +163,7 @@ public:
     bool setVitalBendAndMpe (double semitones);
 
     /** For tests and the fault report: the output channels the instance renders. */
-    int getNumOutputs() const noexcept { return numOutputs; }
+    int getNumOutputs() const noexcept { return renderBuffers.numOutputs; }
     bool hasParkedInstances() const noexcept { return ! keptAlive.empty(); }
 
 private:
@@ -254,11 +254,17 @@ private:
     int blockSize = 512;
     bool prepared = false;
     std::atomic<int> warmUpSamples { 0 };
-    juce::AudioBuffer<float> workBuffer;
-    std::vector<std::unique_ptr<juce::AudioBuffer<float>>> blockViews;
-    int numOutputs = 2;
-    juce::MidiBuffer midiScratch;
-    juce::MidiBuffer midiPiece;
+    /** The block's buffers, sized when prepared: the plug-in's outputs, their views by block size and the MIDI
+        scratch. Audio thread while playing. */
+    struct RenderBuffers
+    {
+        juce::AudioBuffer<float> workBuffer;
+        std::vector<std::unique_ptr<juce::AudioBuffer<float>>> blockViews;
+        int numOutputs = 2;
+        juce::MidiBuffer midiScratch;
+        juce::MidiBuffer midiPiece;
+    };
+    RenderBuffers renderBuffers;
     juce::String loadedFilePath;
     const std::atomic<int>* midiOutputMode = nullptr;
     const std::atomic<bool>* multiChannelOut = nullptr;
@@ -274,13 +280,19 @@ private:
     */
     mutable std::unique_ptr<juce::XmlElement> loadedElement;
 
-    std::vector<float> learnSnapshot;
-    std::vector<bool> learnNoisy;
-    std::vector<juce::uint8> learnMovedLastPoll;
-    int learnPollCount = 0;
-    std::atomic<int> learnGestureIndex { -1 };
-    LearnGestureListener learnListener { learnGestureIndex };
-    juce::AudioProcessor* learnProcessor = nullptr;
+    /** The parameter learn's polls: the values at the last poll, which parameters move by themselves, the
+        gesture the plug-in reported and the instance the listener is attached to. Message thread. */
+    struct LearnState
+    {
+        std::vector<float> learnSnapshot;
+        std::vector<bool> learnNoisy;
+        std::vector<juce::uint8> learnMovedLastPoll;
+        int learnPollCount = 0;
+        std::atomic<int> learnGestureIndex { -1 };
+        LearnGestureListener learnListener { learnGestureIndex };
+        juce::AudioProcessor* learnProcessor = nullptr;
+    };
+    LearnState learnState;
 
     JUCE_DECLARE_NON_COPYABLE (SynthHost)
 };

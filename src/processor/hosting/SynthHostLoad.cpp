@@ -361,17 +361,18 @@ bool SynthHost::insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> ins
     writeHostBreadcrumb ("  [2c] Bus channels: before enable=" + juce::String (nativeMaxOuts)
                          + " after enable: outs=" + juce::String (outsAfter) + " ins=" + juce::String (insAfter));
 
-    numOutputs = juce::jmax (nativeMaxOuts, outsAfter, insAfter);
+    renderBuffers.numOutputs = juce::jmax (nativeMaxOuts, outsAfter, insAfter);
 
-    if (numOutputs < 3)
-        numOutputs = 2;
+    if (renderBuffers.numOutputs < 3)
+        renderBuffers.numOutputs = 2;
 
     if (prepared)
     {
-        if (workBuffer.getNumChannels() != numOutputs || workBuffer.getNumSamples() != blockSize)
-            workBuffer.setSize (numOutputs, blockSize);
+        if (renderBuffers.workBuffer.getNumChannels() != renderBuffers.numOutputs
+            || renderBuffers.workBuffer.getNumSamples() != blockSize)
+            renderBuffers.workBuffer.setSize (renderBuffers.numOutputs, blockSize);
 
-        workBuffer.clear();
+        renderBuffers.workBuffer.clear();
         rebuildBlockViews();
     }
 

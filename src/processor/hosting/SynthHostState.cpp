@@ -326,37 +326,37 @@ bool SynthHost::setPluginState (const void* data, int size)
 //==================================================================================================
 void SynthHost::detachLearnListener()
 {
-    if (learnProcessor != nullptr)
+    if (learnState.learnProcessor != nullptr)
     {
-        learnProcessor->removeListener (&learnListener);
-        learnProcessor = nullptr;
+        learnState.learnProcessor->removeListener (&learnState.learnListener);
+        learnState.learnProcessor = nullptr;
     }
 }
 
 void SynthHost::startParamLearn()
 {
     learnActive = true;
-    learnSnapshot.clear();
-    learnNoisy.clear();
-    learnPollCount = 0;
+    learnState.learnSnapshot.clear();
+    learnState.learnNoisy.clear();
+    learnState.learnPollCount = 0;
 
     auto* instance = getPluginInstance();
 
-    if (instance == nullptr || ! readParameterValues (*instance, learnSnapshot))
+    if (instance == nullptr || ! readParameterValues (*instance, learnState.learnSnapshot))
         return;
 
-    learnMovedLastPoll.assign (learnSnapshot.size(), 0);
-    learnGestureIndex.store (-1);
+    learnState.learnMovedLastPoll.assign (learnState.learnSnapshot.size(), 0);
+    learnState.learnGestureIndex.store (-1);
     detachLearnListener();
-    instance->addListener (&learnListener);
-    learnProcessor = instance;
+    instance->addListener (&learnState.learnListener);
+    learnState.learnProcessor = instance;
 }
 
 int SynthHost::pollParamLearn (juce::String& name)
 {
     auto* instance = getPluginInstance();
 
-    if (! learnActive || instance == nullptr || learnSnapshot.empty())
+    if (! learnActive || instance == nullptr || learnState.learnSnapshot.empty())
         return -1;
 
     const auto& parameters = instance->getParameters();
@@ -365,42 +365,42 @@ int SynthHost::pollParamLearn (juce::String& name)
     if (! readParameterValues (*instance, values))
         return -1;
 
-    const auto n = juce::jmin (values.size(), learnSnapshot.size());
+    const auto n = juce::jmin (values.size(), learnState.learnSnapshot.size());
 
-    if (learnNoisy.size() != n)
-        learnNoisy.assign (n, false);
+    if (learnState.learnNoisy.size() != n)
+        learnState.learnNoisy.assign (n, false);
 
-    if (learnMovedLastPoll.size() != n)
-        learnMovedLastPoll.resize (n, 0);
+    if (learnState.learnMovedLastPoll.size() != n)
+        learnState.learnMovedLastPoll.resize (n, 0);
 
     const auto finish = [&] (int index)
     {
         name = pluginguard::getName (*instance, *parameters[index]);
         learnActive = false;
-        learnSnapshot.clear();
-        learnNoisy.clear();
-        learnMovedLastPoll.clear();
+        learnState.learnSnapshot.clear();
+        learnState.learnNoisy.clear();
+        learnState.learnMovedLastPoll.clear();
         detachLearnListener();
         return index;
     };
 
-    if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
+    if (const auto g = learnState.learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
         return finish (g);
 
-    if (learnPollCount < 8)
+    if (learnState.learnPollCount < 8)
     {
-        ++learnPollCount;
+        ++learnState.learnPollCount;
 
         for (size_t i = 0; i < n; ++i)
         {
             const auto value = values[i];
-            const bool moving = std::abs (value - learnSnapshot[i]) > 0.0005f;
+            const bool moving = std::abs (value - learnState.learnSnapshot[i]) > 0.0005f;
 
-            if (moving && learnMovedLastPoll[i] != 0)
-                learnNoisy[i] = true;
+            if (moving && learnState.learnMovedLastPoll[i] != 0)
+                learnState.learnNoisy[i] = true;
 
-            learnMovedLastPoll[i] = moving ? 1 : 0;
-            learnSnapshot[i] = value;
+            learnState.learnMovedLastPoll[i] = moving ? 1 : 0;
+            learnState.learnSnapshot[i] = value;
         }
 
         return -1;
@@ -409,14 +409,14 @@ int SynthHost::pollParamLearn (juce::String& name)
     for (size_t i = 0; i < n; ++i)
     {
         const auto value = values[i];
-        const auto moved = std::abs (value - learnSnapshot[i]);
+        const auto moved = std::abs (value - learnState.learnSnapshot[i]);
 
-        if (learnNoisy[i])
+        if (learnState.learnNoisy[i])
         {
             if (moved > 0.2f)
                 return finish ((int) i);
 
-            learnSnapshot[i] = value;
+            learnState.learnSnapshot[i] = value;
         }
         else if (moved > 0.02f)
         {
@@ -435,21 +435,21 @@ int SynthHost::stopParamLearn (juce::String& name)
 
     const auto clearLists = [this]
     {
-        learnSnapshot.clear();
-        learnNoisy.clear();
-        learnMovedLastPoll.clear();
+        learnState.learnSnapshot.clear();
+        learnState.learnNoisy.clear();
+        learnState.learnMovedLastPoll.clear();
     };
 
-    if (instance == nullptr || learnSnapshot.empty())
+    if (instance == nullptr || learnState.learnSnapshot.empty())
     {
         clearLists();
-        learnGestureIndex.store (-1);
+        learnState.learnGestureIndex.store (-1);
         return -1;
     }
 
     const auto& parameters = instance->getParameters();
 
-    if (const auto g = learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
+    if (const auto g = learnState.learnGestureIndex.exchange (-1); juce::isPositiveAndBelow (g, parameters.size()))
     {
         name = pluginguard::getName (*instance, *parameters[g]);
         clearLists();
@@ -464,16 +464,16 @@ int SynthHost::stopParamLearn (juce::String& name)
         return -1;
     }
 
-    const auto n = juce::jmin (values.size(), learnSnapshot.size());
+    const auto n = juce::jmin (values.size(), learnState.learnSnapshot.size());
     int best = -1;
     float bestMove = 0.0f;
 
     for (size_t i = 0; i < n; ++i)
     {
-        if (i < learnNoisy.size() && learnNoisy[i])
+        if (i < learnState.learnNoisy.size() && learnState.learnNoisy[i])
             continue;
 
-        const auto moved = std::abs (values[i] - learnSnapshot[i]);
+        const auto moved = std::abs (values[i] - learnState.learnSnapshot[i]);
 
         if (best < 0 || moved > bestMove)
         {

@@ -27,26 +27,26 @@ void captureSampler (const BuiltInSampler& sampler, InstanceSettings& settings)
         settings.bisSmpXfade.store (sampler.getLoopCrossfade());
     }
 
-    settings.bisSmpOct.store (sampler.getOctave());
-    settings.bisSmpSemi.store (sampler.getSemitones());
-    settings.bisSmpLevel.store (sampler.getLevelDb());
-    settings.bisSmpInterp.store (sampler.getInterpolation());
-    settings.bisSmpVoices.store (sampler.getVoiceMode());
-    settings.bisSmpGlide.store (sampler.getGlideMs());
-    settings.bisSmpDropSt.store (sampler.getDropSemitones());
-    settings.bisSmpDropMs.store (sampler.getDropMs());
-    settings.bisSmpBend.store (sampler.getBendStyle());
-    settings.bisSmpAtk.store (sampler.getAttack());
-    settings.bisSmpHold.store (sampler.getHold());
-    settings.bisSmpDec.store (sampler.getDecay());
-    settings.bisSmpSus.store (sampler.getSustain());
-    settings.bisSmpRel.store (sampler.getRelease());
-    settings.bisSmpFiltOn.store (sampler.getFilterOn());
-    settings.bisSmpFiltType.store (sampler.getFilterType());
-    settings.bisSmpFiltCut.store (sampler.getFilterCutoff());
-    settings.bisSmpFiltRes.store (sampler.getFilterResonance());
-    settings.bisSmpFiltDrv.store (sampler.getFilterDrive());
-    settings.bisSmpFiltMix.store (sampler.getFilterMix());
+    settings.bisSmpOct.store (sampler.getSettings().getOctave());
+    settings.bisSmpSemi.store (sampler.getSettings().getSemitones());
+    settings.bisSmpLevel.store (sampler.getSettings().getLevelDb());
+    settings.bisSmpInterp.store (sampler.getSettings().getInterpolation());
+    settings.bisSmpVoices.store (sampler.getSettings().getVoiceMode());
+    settings.bisSmpGlide.store (sampler.getSettings().getGlideMs());
+    settings.bisSmpDropSt.store (sampler.getSettings().getDropSemitones());
+    settings.bisSmpDropMs.store (sampler.getSettings().getDropMs());
+    settings.bisSmpBend.store (sampler.getSettings().getBendStyle());
+    settings.bisSmpAtk.store (sampler.getSettings().getAttack());
+    settings.bisSmpHold.store (sampler.getSettings().getHold());
+    settings.bisSmpDec.store (sampler.getSettings().getDecay());
+    settings.bisSmpSus.store (sampler.getSettings().getSustain());
+    settings.bisSmpRel.store (sampler.getSettings().getRelease());
+    settings.bisSmpFiltOn.store (sampler.getSettings().getFilterOn());
+    settings.bisSmpFiltType.store (sampler.getSettings().getFilterType());
+    settings.bisSmpFiltCut.store (sampler.getSettings().getFilterCutoff());
+    settings.bisSmpFiltRes.store (sampler.getSettings().getFilterResonance());
+    settings.bisSmpFiltDrv.store (sampler.getSettings().getFilterDrive());
+    settings.bisSmpFiltMix.store (sampler.getSettings().getFilterMix());
 }
 
 void captureSoundFont (const SoundFontPlayer& player, InstanceSettings& settings)

@@ -260,7 +260,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         }
         else
         {
-            const bool clean = sources->getSampler().getInterpolation() == 2;
+            const bool clean = sources->getSampler().getSettings().getInterpolation() == 2;
 
             sources->getInstrumentFiles().start (
                 [this, isCurrent, empty, storedPath, settings, clean] (Load& load)

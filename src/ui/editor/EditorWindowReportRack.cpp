@@ -31,7 +31,7 @@ juce::String rackReportArea (const juce::Component& window, const juce::Componen
 /** The header of the wire-mode group an output opens ("NOTES", "EXPRESSION"), else the output's name. */
 juce::String wireModeGroup (const LoomworkCanvas::Card& card, int port)
 {
-    for (const auto& group : LoomworkCanvas::groupLayout (card).groups)
+    for (const auto& group : LoomworkCardGeometry::groupLayout (card).groups)
         if (group.first == port)
             return group.header;
 
@@ -126,7 +126,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         // The copies box (its number is the middle 60/112 of its width) and the copies it shows
         if (card.copies > 0)
         {
-            const auto copies = LoomworkCanvas::copiesBoxBounds (card);
+            const auto copies = LoomworkCardGeometry::copiesBoxBounds (card);
             const juce::Rectangle<float> copiesOnScreen (canvas.toScreen (copies.getTopLeft()),
                                                          canvas.toScreen (copies.getBottomRight()));
             report << "\nrack_copies " << card.id << " " << rackReportArea (window, canvas, copiesOnScreen) << " "
@@ -134,13 +134,13 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         }
 
         // The footer's SWAP button (a layer card's synth swap)
-        if (const auto swap = LoomworkCanvas::swapButtonBounds (card); ! swap.isEmpty())
+        if (const auto swap = LoomworkCardGeometry::swapButtonBounds (card); ! swap.isEmpty())
             report << "\nrack_swap " << card.id << " "
                    << rackReportArea (window, canvas,
                                       { canvas.toScreen (swap.getTopLeft()), canvas.toScreen (swap.getBottomRight()) });
 
         // The card's action button (a layer's window, an effect's window, "Choose a synth") and its text
-        if (const auto action = LoomworkCanvas::actionButtonBounds (card); ! action.isEmpty())
+        if (const auto action = LoomworkCardGeometry::actionButtonBounds (card); ! action.isEmpty())
             report << "\nrack_action " << card.id << " "
                    << rackReportArea (
                           window, canvas,
@@ -190,7 +190,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         // Each copy cell, with whether its window is open and whether it keeps settings of its own
         for (size_t i = 0; i < card.cells.size(); ++i)
         {
-            const auto cell = LoomworkCanvas::cellBounds (card, (int) i);
+            const auto cell = LoomworkCardGeometry::cellBounds (card, (int) i);
             const juce::Rectangle<float> cellOnScreen (canvas.toScreen (cell.getTopLeft()),
                                                        canvas.toScreen (cell.getBottomRight()));
             const bool open = i < 32 && ((card.cellRingBits >> i) & 1u) != 0;
@@ -214,7 +214,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
 
         for (size_t s = 0; s < card.steppers.size(); ++s)
         {
-            const auto stepper = LoomworkCanvas::stepperBounds (card, (int) s);
+            const auto stepper = LoomworkCardGeometry::stepperBounds (card, (int) s);
             const juce::Rectangle<float> boxOnScreen (canvas.toScreen (stepper.getTopLeft()),
                                                       canvas.toScreen (stepper.getBottomRight()));
             report << "\nrack_stepper " << card.id << " " << (int) s << " "
@@ -228,7 +228,8 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
 
             // The badges (an output group's mode chooser on a card with wire modes) with their texts
             for (size_t p = 0; p < ports.size(); ++p)
-                if (const auto badge = LoomworkCanvas::portBadgeBounds (card, (int) p, isOutput); ! badge.isEmpty())
+                if (const auto badge = LoomworkCardGeometry::portBadgeBounds (card, (int) p, isOutput);
+                    ! badge.isEmpty())
                     report << "\nrack_badge " << card.id << " " << (isOutput ? "out " : "in ") << (int) p << " "
                            << rackReportArea (
                                   window, canvas,

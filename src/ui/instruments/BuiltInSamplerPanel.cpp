@@ -188,7 +188,7 @@ void BuiltInSamplerPanel::mouseDown (const juce::MouseEvent& e)
 
     if (filterToggleBounds.contains (c))
     {
-        sampler->setFilterOn (! sampler->getFilterOn());
+        sampler->setFilterOn (! sampler->getSettings().getFilterOn());
         repaint();
         return;
     }

@@ -126,51 +126,52 @@ void BuiltInSamplerPanel::adjustParameter (int id, float a)
     switch ((SamplerControlId) id)
     {
         case SamplerControlId::octave:
-            s.setOctave (juce::jlimit (-3, 3, s.getOctave() + (int) (a / 8.0f)));
+            s.setOctave (juce::jlimit (-3, 3, s.getSettings().getOctave() + (int) (a / 8.0f)));
             break;
         case SamplerControlId::semitones:
-            s.setSemitones (juce::jlimit (-24, 24, s.getSemitones() + (int) (a / 4.0f)));
+            s.setSemitones (juce::jlimit (-24, 24, s.getSettings().getSemitones() + (int) (a / 4.0f)));
             break;
         case SamplerControlId::level:
-            s.setLevelDb (juce::jlimit (-60.0f, 12.0f, s.getLevelDb() + 0.15f * a));
+            s.setLevelDb (juce::jlimit (-60.0f, 12.0f, s.getSettings().getLevelDb() + 0.15f * a));
             break;
         case SamplerControlId::attack:
-            s.setAttack (juce::jlimit (0.0, 5.0, s.getAttack() + 0.002 * a));
+            s.setAttack (juce::jlimit (0.0, 5.0, s.getSettings().getAttack() + 0.002 * a));
             break;
         case SamplerControlId::hold:
-            s.setHold (juce::jlimit (0.0, 5.0, s.getHold() + 0.002 * a));
+            s.setHold (juce::jlimit (0.0, 5.0, s.getSettings().getHold() + 0.002 * a));
             break;
         case SamplerControlId::decay:
-            s.setDecay (juce::jlimit (0.001, 10.0, s.getDecay() + 0.005 * a));
+            s.setDecay (juce::jlimit (0.001, 10.0, s.getSettings().getDecay() + 0.005 * a));
             break;
         case SamplerControlId::sustain:
-            s.setSustain (juce::jlimit (0.0, 1.0, s.getSustain() + 0.005 * a));
+            s.setSustain (juce::jlimit (0.0, 1.0, s.getSettings().getSustain() + 0.005 * a));
             break;
         case SamplerControlId::release:
-            s.setRelease (juce::jlimit (0.001, 10.0, s.getRelease() + 0.005 * a));
+            s.setRelease (juce::jlimit (0.001, 10.0, s.getSettings().getRelease() + 0.005 * a));
             break;
         case SamplerControlId::cutoff:
-            s.setFilterCutoff (juce::jlimit (20.0, 20000.0, s.getFilterCutoff() * (1.0 + 0.005 * a)));
+            s.setFilterCutoff (juce::jlimit (20.0, 20000.0, s.getSettings().getFilterCutoff() * (1.0 + 0.005 * a)));
             break;
         case SamplerControlId::resonance:
-            s.setFilterResonance (juce::jlimit (0.0, 1.0, s.getFilterResonance() + 0.005 * a));
+            s.setFilterResonance (juce::jlimit (0.0, 1.0, s.getSettings().getFilterResonance() + 0.005 * a));
             break;
         case SamplerControlId::mix:
-            s.setFilterMix (juce::jlimit (0.0, 1.0, s.getFilterMix() + 0.005 * a));
+            s.setFilterMix (juce::jlimit (0.0, 1.0, s.getSettings().getFilterMix() + 0.005 * a));
             break;
         case SamplerControlId::glide:
         {
-            const double n = cubeStep (s.getGlideMs() / 2000.0);
+            const double n = cubeStep (s.getSettings().getGlideMs() / 2000.0);
             s.setGlideMs ((float) (2000.0 * n * n * n));
             break;
         }
         case SamplerControlId::drop:
-            s.setDrop ((float) juce::jlimit (-48.0, 48.0, std::round (s.getDropSemitones() + a / 3.0)), s.getDropMs());
+            s.setDrop ((float) juce::jlimit (-48.0, 48.0, std::round (s.getSettings().getDropSemitones() + a / 3.0)),
+                       s.getSettings().getDropMs());
             break;
         case SamplerControlId::dropTime:
         {
-            const double n = cubeStep ((s.getDropMs() - 5.0) / 1995.0);
-            s.setDrop (s.getDropSemitones(), (float) (1995.0 * n * n * n + 5.0));
+            const double n = cubeStep ((s.getSettings().getDropMs() - 5.0) / 1995.0);
+            s.setDrop (s.getSettings().getDropSemitones(), (float) (1995.0 * n * n * n + 5.0));
             break;
         }
         case SamplerControlId::loop:
@@ -202,25 +203,25 @@ void BuiltInSamplerPanel::clickChoice (int id)
     }
     else if (control == SamplerControlId::quality)
     {
-        const int quality = s.getInterpolation();
+        const int quality = s.getSettings().getInterpolation();
         s.setInterpolation (quality >= 0 && quality <= 2 ? (quality + 1) % 3 : 1);
     }
     else if (control == SamplerControlId::power)
     {
-        s.setFilterOn (! s.getFilterOn());
+        s.setFilterOn (! s.getSettings().getFilterOn());
     }
     else if (control == SamplerControlId::filterType)
     {
-        s.setFilterType ((s.getFilterType() + 1) % 10);
+        s.setFilterType ((s.getSettings().getFilterType() + 1) % 10);
     }
     else if (control == SamplerControlId::bends)
     {
-        s.setBendStyle ((s.getBendStyle() + 1) % 3);
+        s.setBendStyle ((s.getSettings().getBendStyle() + 1) % 3);
         s.applyBendStyle();
     }
     else if (control == SamplerControlId::voices)
     {
-        s.setVoiceMode ((s.getVoiceMode() + 1) % 3);
+        s.setVoiceMode ((s.getSettings().getVoiceMode() + 1) % 3);
     }
 }
 
@@ -256,8 +257,8 @@ void BuiltInSamplerPanel::paintSampleRows (juce::Graphics& g)
     drawChoiceBox (g, 179.0f, 172.0f, 72.0f, 44.0f, "LOOP", loopMode >= 0 && loopMode <= 2 ? loopNames[loopMode] : "",
                    green, (int) SamplerControlId::loop);
 
-    const int octave = sampler->getOctave(), semitones = sampler->getSemitones();
-    const float level = sampler->getLevelDb();
+    const int octave = sampler->getSettings().getOctave(), semitones = sampler->getSettings().getSemitones();
+    const float level = sampler->getSettings().getLevelDb();
     drawKnob (g, 282.0f, 172.0f, "OCT", samplerSignedText (octave), (float) (octave + 3) / 6.0f, green);
     addKnobRegion (282.0f, 172.0f, (int) SamplerControlId::octave);
     drawKnob (g, 344.0f, 172.0f, "SEMI", samplerSignedText (semitones), (float) (semitones + 24) / 48.0f, green);
@@ -265,7 +266,7 @@ void BuiltInSamplerPanel::paintSampleRows (juce::Graphics& g)
     drawKnob (g, 406.0f, 172.0f, "LEVEL", juce::String (level, 1) + "dB", (level + 60.0f) / 72.0f, green);
     addKnobRegion (406.0f, 172.0f, (int) SamplerControlId::level);
 
-    const int quality = sampler->getInterpolation();
+    const int quality = sampler->getSettings().getInterpolation();
     drawChoiceBox (g, 437.0f, 172.0f, 72.0f, 44.0f, "QUALITY",
                    quality == 0 ? "Linear" : (quality == 2 ? "Clean" : "Cubic"), juce::Colour (0xfff59e0b),
                    (int) SamplerControlId::quality);
@@ -274,12 +275,15 @@ void BuiltInSamplerPanel::paintSampleRows (juce::Graphics& g)
 
     static const char* const bendNames[] = { "Smooth", "Fretted", "Glissando" };
     static const char* const voiceNames[] = { "Poly", "Mono", "Legato" };
-    drawChoiceBox (g, 523.0f, 172.0f, 72.0f, 44.0f, "BENDS", bendNames[juce::jlimit (0, 2, sampler->getBendStyle())],
-                   blue, (int) SamplerControlId::bends);
-    drawChoiceBox (g, 595.0f, 172.0f, 72.0f, 44.0f, "VOICES", voiceNames[juce::jlimit (0, 2, sampler->getVoiceMode())],
-                   blue, (int) SamplerControlId::voices);
+    drawChoiceBox (g, 523.0f, 172.0f, 72.0f, 44.0f, "BENDS",
+                   bendNames[juce::jlimit (0, 2, sampler->getSettings().getBendStyle())], blue,
+                   (int) SamplerControlId::bends);
+    drawChoiceBox (g, 595.0f, 172.0f, 72.0f, 44.0f, "VOICES",
+                   voiceNames[juce::jlimit (0, 2, sampler->getSettings().getVoiceMode())], blue,
+                   (int) SamplerControlId::voices);
 
-    const float glide = sampler->getGlideMs(), drop = sampler->getDropSemitones(), dropMs = sampler->getDropMs();
+    const float glide = sampler->getSettings().getGlideMs(), drop = sampler->getSettings().getDropSemitones(),
+                dropMs = sampler->getSettings().getDropMs();
     drawKnob (g, 698.0f, 172.0f, "GLIDE", formatMillisValue (glide), (float) std::cbrt (glide / 2000.0f), green);
     addKnobRegion (698.0f, 172.0f, (int) SamplerControlId::glide);
     const int dropWhole = (int) drop;
@@ -300,8 +304,9 @@ void BuiltInSamplerPanel::paintEnvelopeCard (juce::Graphics& g)
     g.setColour (juce::Colour (0xff27324a));
     g.drawRoundedRectangle (100.025f, 260.5f, 286.95f, 125.0f, 6.0f, 1.0f);
 
-    const double attack = sampler->getAttack(), hold = sampler->getHold(), decay = sampler->getDecay();
-    const double sustain = sampler->getSustain(), release = sampler->getRelease();
+    const double attack = sampler->getSettings().getAttack(), hold = sampler->getSettings().getHold(),
+                 decay = sampler->getSettings().getDecay();
+    const double sustain = sampler->getSettings().getSustain(), release = sampler->getSettings().getRelease();
     constexpr double width = 281.95;
     constexpr float x0 = 102.525f, topY = 265.0f, bottomY = 383.0f;
     const double total = attack + hold + decay + release + 0.2;
@@ -374,7 +379,7 @@ void BuiltInSamplerPanel::paintEnvelopeCard (juce::Graphics& g)
 void BuiltInSamplerPanel::paintFilterCard (juce::Graphics& g)
 {
     drawSamplerSectionCard (g, 483.0f, 234.0f, 467.0f, 360.0f, juce::Colour (0xff38bdf8), "FILTER");
-    const bool on = sampler->getFilterOn();
+    const bool on = sampler->getSettings().getFilterOn();
     const auto violet = juce::Colour (0xffa78bfa);
 
     const float tx = 515.0f + samplerLabelFont (11.5f).getStringWidthFloat ("FILTER");
@@ -402,9 +407,9 @@ void BuiltInSamplerPanel::paintFilterCard (juce::Graphics& g)
     g.drawRoundedRectangle (573.025f, 260.5f, 286.95f, 125.0f, 6.0f, 1.0f);
 
     // The response of the engine's own filter, 20 Hz to about 19 kHz on a logarithmic axis, 0 dB at y 323
-    const double cutoff = sampler->getFilterCutoff();
-    const int type = sampler->getFilterType();
-    const double resonance = sampler->getFilterResonance();
+    const double cutoff = sampler->getSettings().getFilterCutoff();
+    const int type = sampler->getSettings().getFilterType();
+    const double resonance = sampler->getSettings().getFilterResonance();
     juce::Path curve;
 
     for (int i = 0; i <= 280; ++i)
@@ -440,7 +445,7 @@ void BuiltInSamplerPanel::paintFilterCard (juce::Graphics& g)
     drawChoiceBox (g, 720.5f, 398.0f, 60.0f, 40.0f, "TYPE", typeName.isEmpty() ? juce::String ("?") : typeName, violet,
                    (int) SamplerControlId::filterType);
 
-    const double mix = sampler->getFilterMix();
+    const double mix = sampler->getSettings().getFilterMix();
     const auto cutoffText =
         cutoff >= 1000.0 ? juce::String (cutoff / 1000.0, 1) + "k" : juce::String ((int) cutoff) + "Hz";
     drawKnob (g, 716.5f, 452.0f, "CUTOFF", cutoffText, (float) (std::log2 (cutoff / 20.0) / std::log2 (1000.0)),

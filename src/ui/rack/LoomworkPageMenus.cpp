@@ -216,7 +216,7 @@ void LoomworkPageMenus::handleWireMenuResult (const WireMenu& w, int resultId)
 
     if (resultId == disconnectItem)
     {
-        if (auto& disconnect = page.canvas.onDisconnect)
+        if (auto& disconnect = page.canvas.getCallbacks().onDisconnect)
             disconnect (w.link);
 
         return;

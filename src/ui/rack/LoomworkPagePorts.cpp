@@ -105,20 +105,20 @@ LoomworkMenu expressionLinesMenu (int mask)
 
 void LoomworkPage::installCardControlCallbacks()
 {
-    canvas.onPortMenu = [this] (const juce::String& id, int port, bool isOutput, juce::Rectangle<int> area)
-    { showPortMenu (id, port, isOutput, area); };
+    canvas.getCallbacks().onPortMenu = [this] (const juce::String& id, int port, bool isOutput,
+                                               juce::Rectangle<int> area) { showPortMenu (id, port, isOutput, area); };
 
-    canvas.canDropCardOnto = [this] (const juce::String& dragged, const juce::String& target)
+    canvas.getCallbacks().canDropCardOnto = [this] (const juce::String& dragged, const juce::String& target)
     { return canSwapEffectCards (dragged, target); };
 
-    canvas.onCardDroppedOnto = [this] (const juce::String& dragged, const juce::String& target)
+    canvas.getCallbacks().onCardDroppedOnto = [this] (const juce::String& dragged, const juce::String& target)
     {
         if (host != nullptr && canSwapEffectCards (dragged, target))
             host->onMoveEffect (rack::parseOutputOrBusIndex (dragged), rack::parseCardPortIndex (dragged),
                                 rack::parseCardPortIndex (target));
     };
 
-    canvas.onPadPressed = [this] (const juce::String& id, int pad)
+    canvas.getCallbacks().onPadPressed = [this] (const juce::String& id, int pad)
     {
         if (const int layer = layerOfLayerCard (id); host != nullptr && layer >= 0)
             host->onKitPad (layer, 0, pad, 0);
@@ -126,7 +126,7 @@ void LoomworkPage::installCardControlCallbacks()
 
     // A pad dragged onto an output of its card plays there: AUDIO is Main, an extra output its own, MORE OUTPUTS
     // the first output no pad takes yet.
-    canvas.onPadToOutput = [this] (const juce::String& id, int pad, int port)
+    canvas.getCallbacks().onPadToOutput = [this] (const juce::String& id, int pad, int port)
     {
         const int layer = layerOfLayerCard (id);
 
@@ -143,19 +143,19 @@ void LoomworkPage::installCardControlCallbacks()
             host->onKitPad (layer, 1, pad, -1);
     };
 
-    canvas.onPadMenu = [this] (const juce::String& id, int pad, juce::Point<int> screen)
+    canvas.getCallbacks().onPadMenu = [this] (const juce::String& id, int pad, juce::Point<int> screen)
     {
         if (const int layer = layerOfLayerCard (id); host != nullptr && layer >= 0)
             host->onKitPadMenu (layer, pad, screen);
     };
 
-    canvas.onFilesDroppedOnPad = [this] (const juce::String& id, int pad, const juce::StringArray& files)
+    canvas.getCallbacks().onFilesDroppedOnPad = [this] (const juce::String& id, int pad, const juce::StringArray& files)
     {
         if (const int layer = layerOfLayerCard (id); host != nullptr && layer >= 0)
             host->onKitPadFilesDropped (layer, pad, files);
     };
 
-    canvas.onPadsExpandToggled = [this] (const juce::String& id, bool expanded)
+    canvas.getCallbacks().onPadsExpandToggled = [this] (const juce::String& id, bool expanded)
     {
         if (const int layer = layerOfLayerCard (id); layer >= 0)
         {
@@ -164,7 +164,7 @@ void LoomworkPage::installCardControlCallbacks()
         }
     };
 
-    canvas.onBadgeClicked = [this] (const juce::String& id, int port, bool isOutput)
+    canvas.getCallbacks().onBadgeClicked = [this] (const juce::String& id, int port, bool isOutput)
     { togglePortBadge (id, port, isOutput); };
 }
 

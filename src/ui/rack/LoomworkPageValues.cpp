@@ -45,7 +45,7 @@ juce::String pageValuesOneInstanceText (const LoomworkPageTypes::Snapshot::Layer
 
 void LoomworkPage::installValueCallbacks()
 {
-    canvas.onCopiesStep = [this] (const juce::String& id, int step)
+    canvas.getCallbacks().onCopiesStep = [this] (const juce::String& id, int step)
     {
         const auto* l = pageValuesLayerOf (snapshot, id);
 
@@ -67,7 +67,7 @@ void LoomworkPage::installValueCallbacks()
             host->onSetCopies (l->index, copies);
     };
 
-    canvas.onCopiesTyped = [this] (const juce::String& id, const juce::String& text)
+    canvas.getCallbacks().onCopiesTyped = [this] (const juce::String& id, const juce::String& text)
     {
         const auto* l = pageValuesLayerOf (snapshot, id);
 
@@ -93,7 +93,7 @@ void LoomworkPage::installValueCallbacks()
             host->onSetCopies (l->index, copies);
     };
 
-    canvas.onStepperTyped = [this] (const juce::String& id, int stepper, const juce::String& text)
+    canvas.getCallbacks().onStepperTyped = [this] (const juce::String& id, int stepper, const juce::String& text)
     {
         if (host == nullptr || text.isEmpty() || ! pageValuesAllDigits (text))
             return;
@@ -137,21 +137,21 @@ void LoomworkPage::installValueCallbacks()
             host->onSetBendRange (l->index, juce::jlimit (0, 96, text.getIntValue()));
     };
 
-    canvas.onRowClicked = [this] (const juce::String& id, int row) { toggleCardControl (id, row); };
+    canvas.getCallbacks().onRowClicked = [this] (const juce::String& id, int row) { toggleCardControl (id, row); };
 
-    canvas.onRowValueSet = [this] (const juce::String& id, int row, float value)
+    canvas.getCallbacks().onRowValueSet = [this] (const juce::String& id, int row, float value)
     {
         if (host != nullptr && row == 0 && pageValuesIsEffectCard (id))
             host->onSetEffectValue (rack::parseOutputOrBusIndex (id), rack::parseCardPortIndex (id), 0, value);
     };
 
-    canvas.onRowDragged = [this] (const juce::String& id, int row, float deltaY, bool shift)
+    canvas.getCallbacks().onRowDragged = [this] (const juce::String& id, int row, float deltaY, bool shift)
     { dragCardKnob (id, row, deltaY, shift); };
 
-    canvas.onStepperStep = [this] (const juce::String& id, int stepper, int delta)
+    canvas.getCallbacks().onStepperStep = [this] (const juce::String& id, int stepper, int delta)
     { stepCardValue (id, stepper, delta); };
 
-    canvas.onRowReset = [this] (const juce::String& id, int row) { resetCardControl (id, row); };
+    canvas.getCallbacks().onRowReset = [this] (const juce::String& id, int row) { resetCardControl (id, row); };
 }
 
 void LoomworkPage::toggleCardControl (const juce::String& id, int control)

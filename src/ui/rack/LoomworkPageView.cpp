@@ -13,7 +13,7 @@ namespace velmora::ui
 
 void LoomworkPage::installCanvasCallbacks()
 {
-    canvas.onCardDoubleClicked = [this] (const juce::String& id)
+    canvas.getCallbacks().onCardDoubleClicked = [this] (const juce::String& id)
     {
         if (modulePath.empty() && (id == "in" || isTopNodeOfType (snapshot, id, "lane")))
         {
@@ -26,11 +26,11 @@ void LoomworkPage::installCanvasCallbacks()
         const auto* node =
             modulePath.empty() ? findTopNode (snapshot, id) : findViewNode (rack::stripModulePrefix (id));
 
-        if (node != nullptr && node->type == "module" && canvas.onCardAction != nullptr)
-            canvas.onCardAction (id);
+        if (node != nullptr && node->type == "module" && canvas.getCallbacks().onCardAction != nullptr)
+            canvas.getCallbacks().onCardAction (id);
     };
 
-    canvas.onCardAction = [this] (const juce::String& id)
+    canvas.getCallbacks().onCardAction = [this] (const juce::String& id)
     {
         if (! modulePath.empty())
         {
@@ -72,40 +72,40 @@ void LoomworkPage::installCanvasCallbacks()
             host->onOpenLayerWindow (layer);
     };
 
-    canvas.getWheelSections = [this] (const juce::String& id)
+    canvas.getCallbacks().getWheelSections = [this] (const juce::String& id)
     { return host != nullptr ? host->getCardWheel (id) : std::vector<LoomworkCanvas::WheelSection>(); };
 
-    canvas.onWheelCommand = [this] (const juce::String& id, int item)
+    canvas.getCallbacks().onWheelCommand = [this] (const juce::String& id, int item)
     {
         if (host != nullptr)
             host->onCardWheelPick (id, item);
     };
 
-    canvas.onCardSwap = [this] (const juce::String& id, juce::Rectangle<int>)
+    canvas.getCallbacks().onCardSwap = [this] (const juce::String& id, juce::Rectangle<int>)
     {
         if (host != nullptr && id.startsWith ("L"))
             host->onSwapSynth (rack::parseCardIndex (id));
     };
 
-    canvas.onCellClicked = [this] (const juce::String& id, int copy)
+    canvas.getCallbacks().onCellClicked = [this] (const juce::String& id, int copy)
     {
         if (host != nullptr && id.startsWith ("L"))
             host->onOpenCopyWindow (rack::parseCardIndex (id), copy);
     };
 
-    canvas.onCellMenu = [this] (const juce::String& id, int copy, juce::Point<int> position)
+    canvas.getCallbacks().onCellMenu = [this] (const juce::String& id, int copy, juce::Point<int> position)
     {
         if (host != nullptr && id.startsWith ("L"))
             host->onCopyMenu (rack::parseCardIndex (id), copy, position);
     };
 
-    canvas.getCellHelp = [this] (const juce::String& id, int copy)
+    canvas.getCallbacks().getCellHelp = [this] (const juce::String& id, int copy)
     {
         return host != nullptr && id.startsWith ("L") ? host->getCopyTooltip (rack::parseCardIndex (id), copy)
                                                       : juce::StringArray();
     };
 
-    canvas.onContextMenu = [this] (juce::Point<int> position, const juce::String& id)
+    canvas.getCallbacks().onContextMenu = [this] (juce::Point<int> position, const juce::String& id)
     {
         if (host == nullptr)
             return;
@@ -113,8 +113,8 @@ void LoomworkPage::installCanvasCallbacks()
         // Empty canvas: the Add menu of the level shown
         if (id.isEmpty())
         {
-            if (canvas.onAddMenu != nullptr)
-                canvas.onAddMenu ({ position.x, position.y, 1, 1 });
+            if (canvas.getCallbacks().onAddMenu != nullptr)
+                canvas.getCallbacks().onAddMenu ({ position.x, position.y, 1, 1 });
 
             return;
         }
@@ -141,7 +141,7 @@ void LoomworkPage::installCanvasCallbacks()
         host->onModuleNodeMenu (modulePath.back().second, inner, qualifiedNodeId (inner), position);
     };
 
-    canvas.onAddMenu = [this] (juce::Rectangle<int> area)
+    canvas.getCallbacks().onAddMenu = [this] (juce::Rectangle<int> area)
     {
         if (host == nullptr)
             return;
@@ -154,7 +154,7 @@ void LoomworkPage::installCanvasCallbacks()
 
     // The cards one release moves (a dragged selection) reach the rack together, as one step
     auto pendingMoves = std::make_shared<std::map<juce::String, juce::Point<float>>>();
-    canvas.onCardMoved = [this, pendingMoves] (const juce::String& id, juce::Point<float> position)
+    canvas.getCallbacks().onCardMoved = [this, pendingMoves] (const juce::String& id, juce::Point<float> position)
     {
         if (pendingMoves->empty())
             juce::MessageManager::callAsync (
@@ -170,7 +170,7 @@ void LoomworkPage::installCanvasCallbacks()
     };
 
     // A shift-drag leaves the cards where they were and duplicates them, the copies moved by the drag's distance
-    canvas.onGroupMoved = [this] (const std::vector<juce::String>& ids, juce::Point<float> delta)
+    canvas.getCallbacks().onGroupMoved = [this] (const std::vector<juce::String>& ids, juce::Point<float> delta)
     {
         if (host == nullptr || ! modulePath.empty())
             return;
@@ -183,7 +183,7 @@ void LoomworkPage::installCanvasCallbacks()
         host->onDuplicateCards (cardIds, delta);
     };
 
-    canvas.onTidy = [this]
+    canvas.getCallbacks().onTidy = [this]
     {
         if (host != nullptr)
             host->onResetCardPositions();
@@ -191,35 +191,35 @@ void LoomworkPage::installCanvasCallbacks()
         rebuildCards();
     };
 
-    canvas.onConnect = [this] (const juce::String& from, int fromPort, const juce::String& to, int toPort)
-    { connectPorts (from, fromPort, to, toPort); };
+    canvas.getCallbacks().onConnect = [this] (const juce::String& from, int fromPort, const juce::String& to,
+                                              int toPort) { connectPorts (from, fromPort, to, toPort); };
 
-    canvas.onDisconnect = [this] (const LoomworkCanvas::Link& link) { disconnectLink (link); };
+    canvas.getCallbacks().onDisconnect = [this] (const LoomworkCanvas::Link& link) { disconnectLink (link); };
 
-    canvas.onWireMenu = [this] (const LoomworkCanvas::Link& link, juce::Point<int> screen)
+    canvas.getCallbacks().onWireMenu = [this] (const LoomworkCanvas::Link& link, juce::Point<int> screen)
     { showWireMenu (link, screen); };
 
     // The view settings are the user's, kept for every rack and window.
-    canvas.onBackgroundChanged = [this] (int style)
+    canvas.getCallbacks().onBackgroundChanged = [this] (int style)
     {
         canvas.setBackgroundStyle (style);
         getAppSettings().setInt ("rackBackground", juce::jlimit (0, 2, style));
     };
 
-    canvas.onBrightnessChanged = [this] (float brightness)
+    canvas.getCallbacks().onBrightnessChanged = [this] (float brightness)
     {
         canvas.setBrightness (brightness);
         getAppSettings().setDouble ("rackBackgroundBrightness", juce::jlimit (0.0, 1.0, (double) brightness));
     };
 
-    canvas.onFlowToggled = [this] (bool on)
+    canvas.getCallbacks().onFlowToggled = [this] (bool on)
     {
         canvas.setLiveDisplay (on);
         getAppSettings().setBool ("rackFlow", on);
     };
 
     // A wire drawn from a port into empty canvas asks where that output should go
-    canvas.onWireDroppedOnEmpty = [this] (const juce::String& id, int port, juce::Point<int> screen)
+    canvas.getCallbacks().onWireDroppedOnEmpty = [this] (const juce::String& id, int port, juce::Point<int> screen)
     {
         const juce::Rectangle<int> area (screen.x, screen.y, 1, 1);
 

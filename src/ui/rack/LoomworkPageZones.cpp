@@ -19,7 +19,7 @@ void LoomworkPage::installZoneEditCallbacks()
     };
     auto lineDrag = std::make_shared<LineDrag>();
 
-    canvas.onZoneEdit = [this, lineDrag] (const juce::String& id, int op, int zone, int edge, int value)
+    canvas.getCallbacks().onZoneEdit = [this, lineDrag] (const juce::String& id, int op, int zone, int edge, int value)
     {
         if (! id.startsWith ("Z"))
             return;

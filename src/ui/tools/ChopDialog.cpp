@@ -163,19 +163,19 @@ ChopDialog::~ChopDialog()
 
 void ChopDialog::setUpCanvas (WaveformCanvas& canvas, juce::uint32 colour)
 {
-    canvas.valueMin = 0.0;
-    canvas.valueMax = 1.0;
-    canvas.curveColour = colour;
-    canvas.valueMargin = 0.14f;
-    canvas.timeMargin = 0.03f;
-    canvas.zoomEnabled = true;
-    canvas.panEnabled = true;
-    canvas.endsLinked = false;
-    canvas.endsTooltipOn = "Ends linked: the first and last point keep the same height (click: unlink)";
-    canvas.endsTooltipOff = "Ends free: the first and last point move on their own (click: link)";
-    canvas.hintText = "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap";
-    canvas.hintEnabled = true;
-    canvas.themed = true;
+    canvas.getSettings().valueMin = 0.0;
+    canvas.getSettings().valueMax = 1.0;
+    canvas.getSettings().curveColour = colour;
+    canvas.getSettings().valueMargin = 0.14f;
+    canvas.getSettings().timeMargin = 0.03f;
+    canvas.getSettings().zoomEnabled = true;
+    canvas.getSettings().panEnabled = true;
+    canvas.getSettings().endsLinked = false;
+    canvas.getSettings().endsTooltipOn = "Ends linked: the first and last point keep the same height (click: unlink)";
+    canvas.getSettings().endsTooltipOff = "Ends free: the first and last point move on their own (click: link)";
+    canvas.getSettings().hintText = "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap";
+    canvas.getSettings().hintEnabled = true;
+    canvas.getSettings().themed = true;
     canvas.setPoints (chopFlatCurve());
     canvas.onChange = [this] { regenerate(); };
     addChildComponent (canvas);

@@ -236,8 +236,9 @@ void ChopDialog::paint (juce::Graphics& g)
     }
 
     drawSegmentedChoice (g, chopCells (l.curveTabs), curveTab, { "SPEED", "GAP", "VELOCITY" },
-                         { juce::Colour (speedCanvas.curveColour), juce::Colour (gapCanvas.curveColour),
-                           juce::Colour (velocityCanvas.curveColour) },
+                         { juce::Colour (speedCanvas.getSettings().curveColour),
+                           juce::Colour (gapCanvas.getSettings().curveColour),
+                           juce::Colour (velocityCanvas.getSettings().curveColour) },
                          makeUiFontSemiBold (9.5f * s), {}, hoveredTab);
 
     if (showShapeRow)

@@ -69,26 +69,26 @@ void ExpressionToolDialog::buildControls()
 {
     for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
     {
-        canvas->timeDivisions = 8;
-        canvas->valueDivisions = 4;
-        canvas->valueMargin = 0.22f;
-        canvas->timeMargin = 0.03f;
-        canvas->panEnabled = true;
-        canvas->showPointReadout = true;
-        canvas->showEndsBadge = canvas == &shapeCanvas;
+        canvas->getSettings().timeDivisions = 8;
+        canvas->getSettings().valueDivisions = 4;
+        canvas->getSettings().valueMargin = 0.22f;
+        canvas->getSettings().timeMargin = 0.03f;
+        canvas->getSettings().panEnabled = true;
+        canvas->getSettings().showPointReadout = true;
+        canvas->getSettings().showEndsBadge = canvas == &shapeCanvas;
         addChildComponent (canvas);
     }
 
     for (auto* envelope : { &depthCanvas, &speedCanvas })
     {
-        envelope->valueMin = 0.0;
-        envelope->valueMax = 1.0;
+        envelope->getSettings().valueMin = 0.0;
+        envelope->getSettings().valueMax = 1.0;
     }
 
-    depthCanvas.topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
-    depthCanvas.bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
-    speedCanvas.topLabel = "1x rate";
-    speedCanvas.bottomLabel = "stopped";
+    depthCanvas.getSettings().topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
+    depthCanvas.getSettings().bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
+    speedCanvas.getSettings().topLabel = "1x rate";
+    speedCanvas.getSettings().bottomLabel = "stopped";
 
     shapeCanvas.onChange = [this]
     {
@@ -266,7 +266,7 @@ void ExpressionToolDialog::setCanvasPointsQuietly (WaveformCanvas& canvas, const
 {
     auto kept = std::exchange (canvas.onChange, nullptr);
     auto safe = points;
-    shapeedits::sanitise (safe, canvas.valueMin, canvas.valueMax);
+    shapeedits::sanitise (safe, canvas.getSettings().valueMin, canvas.getSettings().valueMax);
     canvas.setPoints (std::move (safe));
     canvas.onChange = std::move (kept);
 }
@@ -320,11 +320,11 @@ void ExpressionToolDialog::syncControls()
         envelopeButtons[(size_t) i].setSelected (i == envelopePreset);
 
     const auto [top, bottom] = exprwindow::shapeLabels (s);
-    shapeCanvas.topLabel = top;
-    shapeCanvas.bottomLabel = bottom;
-    shapeCanvas.curveColour = pageAccentColour (0, s.target).getARGB();
-    depthCanvas.curveColour = pageAccentColour (1, s.target).getARGB();
-    speedCanvas.curveColour = pageAccentColour (2, s.target).getARGB();
+    shapeCanvas.getSettings().topLabel = top;
+    shapeCanvas.getSettings().bottomLabel = bottom;
+    shapeCanvas.getSettings().curveColour = pageAccentColour (0, s.target).getARGB();
+    depthCanvas.getSettings().curveColour = pageAccentColour (1, s.target).getARGB();
+    speedCanvas.getSettings().curveColour = pageAccentColour (2, s.target).getARGB();
     updateLoopBadge();
 
     for (auto* canvas : { &shapeCanvas, &depthCanvas, &speedCanvas })
@@ -335,7 +335,7 @@ void ExpressionToolDialog::syncControls()
 
 void ExpressionToolDialog::updateLoopBadge()
 {
-    shapeCanvas.endsLinked = exprwindow::shapeLoops (state.settings.shape);
+    shapeCanvas.getSettings().endsLinked = exprwindow::shapeLoops (state.settings.shape);
     shapeCanvas.repaint();
 }
 
@@ -541,8 +541,8 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
 void ExpressionToolDialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
 {
     auto& canvas = pageCanvas();
-    const auto points =
-        shapefiles::convertCurveScale (entry.points, entry.range01, editPage != 0, canvas.valueMin, canvas.valueMax);
+    const auto points = shapefiles::convertCurveScale (entry.points, entry.range01, editPage != 0,
+                                                       canvas.getSettings().valueMin, canvas.getSettings().valueMax);
     (editPage == 0 ? state.shapePreset : editPage == 1 ? state.depthPreset : state.speedPreset) = -1;
     canvas.setPoints (points);
     syncControls();

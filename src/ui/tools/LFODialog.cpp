@@ -93,36 +93,37 @@ LFODialog::~LFODialog()
 
 void LFODialog::configureCanvas (WaveformCanvas& canvas)
 {
-    canvas.panEnabled = canvas.zoomEnabled = canvas.themed = canvas.hintEnabled = true;
-    canvas.hintText = canvasHint;
+    canvas.getSettings().panEnabled = canvas.getSettings().zoomEnabled = canvas.getSettings().themed =
+        canvas.getSettings().hintEnabled = true;
+    canvas.getSettings().hintText = canvasHint;
     addAndMakeVisible (canvas);
 }
 
 void LFODialog::buildControls()
 {
     configureCanvas (shapeCanvas);
-    shapeCanvas.endsLinked = true;
-    shapeCanvas.endsTriState = true;
-    shapeCanvas.valueDivisions = 4;
+    shapeCanvas.getSettings().endsLinked = true;
+    shapeCanvas.getSettings().endsTriState = true;
+    shapeCanvas.getSettings().valueDivisions = 4;
     shapeCanvas.onChange = [this] { updateReadouts(); };
 
     configureCanvas (depthCanvas);
-    depthCanvas.valueMin = 0.0;
-    depthCanvas.valueMax = 1.0;
-    depthCanvas.showEndsBadge = false;
-    depthCanvas.topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
-    depthCanvas.bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
-    depthCanvas.curveColour = 0xfffbbf24;
+    depthCanvas.getSettings().valueMin = 0.0;
+    depthCanvas.getSettings().valueMax = 1.0;
+    depthCanvas.getSettings().showEndsBadge = false;
+    depthCanvas.getSettings().topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
+    depthCanvas.getSettings().bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
+    depthCanvas.getSettings().curveColour = 0xfffbbf24;
     depthCanvas.points = makeFlatShapePoints();
     depthCanvas.onChange = [this] { updateReadouts(); };
 
     configureCanvas (speedCanvas);
-    speedCanvas.valueMin = 0.0;
-    speedCanvas.valueMax = 1.0;
-    speedCanvas.showEndsBadge = false;
-    speedCanvas.topLabel = "1x rate";
-    speedCanvas.bottomLabel = "stopped";
-    speedCanvas.curveColour = getThemeManager().getAccent2Colour();
+    speedCanvas.getSettings().valueMin = 0.0;
+    speedCanvas.getSettings().valueMax = 1.0;
+    speedCanvas.getSettings().showEndsBadge = false;
+    speedCanvas.getSettings().topLabel = "1x rate";
+    speedCanvas.getSettings().bottomLabel = "stopped";
+    speedCanvas.getSettings().curveColour = getThemeManager().getAccent2Colour();
     speedCanvas.points = makeFlatShapePoints();
     speedCanvas.onChange = [this]
     {
@@ -313,8 +314,8 @@ lfowindow::Settings LFODialog::getSettings() const
     s.shape = shapeCanvas.points;
     s.depthEnv = depthCanvas.points;
     s.speedEnv = speedCanvas.points;
-    s.tied = shapeCanvas.endsLinked;
-    s.follow = s.followAllowed && shapeCanvas.endsLinked && shapeCanvas.endsThirdState;
+    s.tied = shapeCanvas.getSettings().endsLinked;
+    s.follow = s.followAllowed && shapeCanvas.getSettings().endsLinked && shapeCanvas.getSettings().endsThirdState;
     return s;
 }
 
@@ -329,7 +330,7 @@ void LFODialog::setSpan (double t0, double p0, double t1, double p1)
 
 void LFODialog::setCurvePoints (WaveformCanvas& canvas, CurvePointList points)
 {
-    shapeedits::sanitise (points, canvas.valueMin, canvas.valueMax);
+    shapeedits::sanitise (points, canvas.getSettings().valueMin, canvas.getSettings().valueMax);
     canvas.setPoints (std::move (points));
 }
 
@@ -370,8 +371,8 @@ void LFODialog::setLfo (const NoteLfo& lfo)
     loadLfoShape (lfo);
     applyDepthRule (false);
 
-    shapeCanvas.endsLinked = lfo.tied;
-    shapeCanvas.endsThirdState = lfo.tied && lfo.followEnd && held.followAllowed;
+    shapeCanvas.getSettings().endsLinked = lfo.tied;
+    shapeCanvas.getSettings().endsThirdState = lfo.tied && lfo.followEnd && held.followAllowed;
     held.perp = lfo.perp;
     held.speedAnchor = held.keepFixedShown ? juce::jlimit (0, 2, lfo.speedAnchor) : 0;
 
@@ -404,8 +405,8 @@ void LFODialog::setNoteBeats (double beats)
 void LFODialog::disableFollowMode()
 {
     held.followAllowed = false;
-    shapeCanvas.endsTriState = false;
-    shapeCanvas.endsThirdState = false;
+    shapeCanvas.getSettings().endsTriState = false;
+    shapeCanvas.getSettings().endsThirdState = false;
     updateEndModeTexts();
     shapeCanvas.repaint();
 }
@@ -461,9 +462,9 @@ void LFODialog::setSelectedShape (int index)
 void LFODialog::updateEndModeTexts()
 {
     const auto texts = lfowindow::endModeTexts (held.followAllowed);
-    shapeCanvas.endsTooltipOn = texts.land;
-    shapeCanvas.endsTooltipThird = texts.follow;
-    shapeCanvas.endsTooltipOff = texts.step;
+    shapeCanvas.getSettings().endsTooltipOn = texts.land;
+    shapeCanvas.getSettings().endsTooltipThird = texts.follow;
+    shapeCanvas.getSettings().endsTooltipOff = texts.step;
 }
 
 bool LFODialog::isSameSpeed() const { return multiTarget && getAppSettings().getBool ("lfoMatchSpeed"); }
@@ -488,10 +489,10 @@ void LFODialog::applyDepthRule (bool fromSlider)
     const double depth = depthSlider.getValue();
 
     if (! gridLinesByUser)
-        shapeCanvas.valueDivisions = lfowindow::gridLinesForDepth (depth);
+        shapeCanvas.getSettings().valueDivisions = lfowindow::gridLinesForDepth (depth);
 
-    shapeCanvas.topLabel = lfowindow::topLabelForDepth (depth);
-    shapeCanvas.bottomLabel = lfowindow::bottomLabelForDepth (depth);
+    shapeCanvas.getSettings().topLabel = lfowindow::topLabelForDepth (depth);
+    shapeCanvas.getSettings().bottomLabel = lfowindow::bottomLabelForDepth (depth);
 
     if (! fromSlider)
         return;
@@ -638,8 +639,8 @@ void LFODialog::loadPresetFile (int id)
 
     setCyclesValue (preset.cycles);
     setDepthValue (preset.depth);
-    shapeCanvas.endsLinked = preset.tied;
-    shapeCanvas.endsThirdState = preset.tied && held.followAllowed && preset.followEnd;
+    shapeCanvas.getSettings().endsLinked = preset.tied;
+    shapeCanvas.getSettings().endsThirdState = preset.tied && held.followAllowed && preset.followEnd;
     held.perp = preset.perp;
     held.speedAnchor = held.keepFixedShown ? preset.speedAnchor : 0;
 
@@ -692,8 +693,8 @@ juce::Result LFODialog::saveCurrentCurve()
 void LFODialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
 {
     auto& canvas = currentCanvas();
-    canvas.setPoints (
-        shapefiles::convertCurveScale (entry.points, entry.range01, page != 0, canvas.valueMin, canvas.valueMax));
+    canvas.setPoints (shapefiles::convertCurveScale (entry.points, entry.range01, page != 0,
+                                                     canvas.getSettings().valueMin, canvas.getSettings().valueMax));
 
     if (page == 0)
         setSelectedShape (-1);

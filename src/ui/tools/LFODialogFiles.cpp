@@ -62,7 +62,7 @@ bool LFODialog::importWaveformFrom (const juce::File& file)
     auto& canvas = currentCanvas();
     CurvePointList points;
 
-    if (! shapefiles::loadWaveformFile (file, canvas.valueMin, canvas.valueMax, points))
+    if (! shapefiles::loadWaveformFile (file, canvas.getSettings().valueMin, canvas.getSettings().valueMax, points))
         return false;
 
     canvas.setPoints (std::move (points));

@@ -104,13 +104,15 @@ void LFODialog::mouseDown (const juce::MouseEvent& e)
             auto& canvas = currentCanvas();
             if (lines)
             {
-                canvas.valueDivisions = lfowindow::stepGridDivision (canvas.valueDivisions, step > 0);
+                canvas.getSettings().valueDivisions =
+                    lfowindow::stepGridDivision (canvas.getSettings().valueDivisions, step > 0);
                 if (page == 0)
                     gridLinesByUser = true;
             }
             else
             {
-                canvas.timeDivisions = lfowindow::stepGridDivision (canvas.timeDivisions, step > 0);
+                canvas.getSettings().timeDivisions =
+                    lfowindow::stepGridDivision (canvas.getSettings().timeDivisions, step > 0);
             }
             canvas.repaint();
             repaint();

@@ -140,7 +140,7 @@ void LFODialog::resized()
         speedReadout.setFont (makeUiFont (10.0f));
         speedReadout.setMinimumHorizontalScale (0.8f);
         speedReadout.setColour (juce::Label::textColourId, juce::Colour (theme.getAccent2Colour()));
-        speedCanvas.curveColour = theme.getAccent2Colour();
+        speedCanvas.getSettings().curveColour = theme.getAccent2Colour();
     }
 
     // Header: title, three tabs, close button, grip and the target count.
@@ -362,8 +362,8 @@ void LFODialog::paint (juce::Graphics& g)
     }
 
     auto& canvas = currentCanvas();
-    drawGridStepper (g, areas.gridLines, true, canvas.valueDivisions);
-    drawGridStepper (g, areas.gridDivisions, false, canvas.timeDivisions);
+    drawGridStepper (g, areas.gridLines, true, canvas.getSettings().valueDivisions);
+    drawGridStepper (g, areas.gridDivisions, false, canvas.getSettings().timeDivisions);
 
     if (presetViewOpen)
     {

@@ -76,18 +76,19 @@ RampDialog::RampDialog()
     isMouseButtonDown = [] { return juce::ModifierKeys::getCurrentModifiersRealtime().isAnyMouseButtonDown(); };
     seed = juce::Random::getSystemRandom().nextInt();
 
-    shapeCanvas.timeDivisions = 8;
-    shapeCanvas.valueDivisions = 4;
-    shapeCanvas.valueMargin = 0.14f;
-    shapeCanvas.timeMargin = 0.03f;
-    shapeCanvas.zoomEnabled = true;
-    shapeCanvas.panEnabled = true;
-    shapeCanvas.hintEnabled = true;
-    shapeCanvas.hintText = "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap";
+    shapeCanvas.getSettings().timeDivisions = 8;
+    shapeCanvas.getSettings().valueDivisions = 4;
+    shapeCanvas.getSettings().valueMargin = 0.14f;
+    shapeCanvas.getSettings().timeMargin = 0.03f;
+    shapeCanvas.getSettings().zoomEnabled = true;
+    shapeCanvas.getSettings().panEnabled = true;
+    shapeCanvas.getSettings().hintEnabled = true;
+    shapeCanvas.getSettings().hintText = "Click: add  |  Right: del  |  Mid: bezier  |  Shift: snap";
     // The ends badge is offered, unlinked: a ramp's two ends sit at different heights
-    shapeCanvas.endsLinked = false;
-    shapeCanvas.endsTooltipOn = "Ends linked: the first and last point keep the same height (click: unlink)";
-    shapeCanvas.endsTooltipOff = "Ends free: the first and last point move on their own (click: link)";
+    shapeCanvas.getSettings().endsLinked = false;
+    shapeCanvas.getSettings().endsTooltipOn =
+        "Ends linked: the first and last point keep the same height (click: unlink)";
+    shapeCanvas.getSettings().endsTooltipOff = "Ends free: the first and last point move on their own (click: link)";
     shapeCanvas.setPoints (makeDefaultRampShape());
     shapeCanvas.onChange = [this] { regenerate(); };
     addAndMakeVisible (shapeCanvas);
@@ -312,7 +313,7 @@ void RampDialog::depthChanged()
 void RampDialog::setCanvasDivisionsFromDepth (double depth)
 {
     const int whole = std::max (1, juce::roundToInt (depth));
-    shapeCanvas.valueDivisions = std::clamp (2 * whole, 2, 24);
+    shapeCanvas.getSettings().valueDivisions = std::clamp (2 * whole, 2, 24);
 }
 
 //==============================================================================

@@ -153,8 +153,8 @@ juce::String StrumDialog::amountTimeText (double ms)
 StrumDialog::StrumDialog()
     : history (HistSnap { 0, 0, 0.125, false, 42, {}, 0 })
 {
-    shapeCanvas.timeDivisions = 8;
-    shapeCanvas.valueDivisions = 4;
+    shapeCanvas.getSettings().timeDivisions = 8;
+    shapeCanvas.getSettings().valueDivisions = 4;
     shapeCanvas.setPoints (strumPresetPoints (0));
     shapeCanvas.onChange = [this] { changed(); };
     addAndMakeVisible (shapeCanvas);

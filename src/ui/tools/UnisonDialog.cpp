@@ -102,9 +102,9 @@ UnisonDialog::UnisonDialog()
         regenerate();
     };
 
-    depthCanvas.valueMin = 0.0;
-    depthCanvas.valueMax = 1.0;
-    depthCanvas.curveColour = amber;
+    depthCanvas.getSettings().valueMin = 0.0;
+    depthCanvas.getSettings().valueMax = 1.0;
+    depthCanvas.getSettings().curveColour = amber;
     depthCanvas.setPoints (flatEnvelope());
     depthCanvas.onChange = [this] { regenerate(); };
     addAndMakeVisible (depthCanvas);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 using namespace velmora::engine;
 
@@ -154,7 +156,12 @@ TEST (ExtractJob, CancelStopsTheRunningAndTheWaitingTask)
     auto doomed = std::make_unique<ExtractJob>();
     Deliveries late;
     doomed->submit (requestFor (longSource, 2), late.named ("running"));
-    std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    const auto takenBy = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+
+    while (! doomed->isRunning() && std::chrono::steady_clock::now() < takenBy)
+        std::this_thread::yield();
+
+    ASSERT_TRUE (doomed->isRunning());
     doomed->submit (requestFor (longSource, 3), late.named ("waiting"));
     doomed.reset();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -73,7 +73,7 @@ TEST_F (BuiltInSamplerTest, LevelGivesTheOutputGain)
     for (const auto& c : cases)
     {
         sampler.setLevelDb (c.db);
-        EXPECT_EQ (sampler.getLevelDb(), c.db);
+        EXPECT_EQ (sampler.getSettings().getLevelDb(), c.db);
         EXPECT_NEAR (sampler.getTargetGain(), c.gain, 1e-6f) << c.db;
     }
 }
@@ -88,19 +88,19 @@ TEST_F (BuiltInSamplerTest, SettersClampAndSanitise)
     sampler.setFilterResonance (std::numeric_limits<double>::infinity());
     sampler.setFilterMix (-1.0);
 
-    EXPECT_EQ (sampler.getOctave(), 3);
-    EXPECT_EQ (sampler.getSemitones(), -24);
-    EXPECT_EQ (sampler.getGlideMs(), 2000.0f);
-    EXPECT_EQ (sampler.getDropSemitones(), -48.0f);
-    EXPECT_EQ (sampler.getDropMs(), 5.0f);
-    EXPECT_EQ (sampler.getFilterCutoff(), 20000.0);
-    EXPECT_EQ (sampler.getFilterResonance(), 0.0);
-    EXPECT_EQ (sampler.getFilterMix(), 0.0);
+    EXPECT_EQ (sampler.getSettings().getOctave(), 3);
+    EXPECT_EQ (sampler.getSettings().getSemitones(), -24);
+    EXPECT_EQ (sampler.getSettings().getGlideMs(), 2000.0f);
+    EXPECT_EQ (sampler.getSettings().getDropSemitones(), -48.0f);
+    EXPECT_EQ (sampler.getSettings().getDropMs(), 5.0f);
+    EXPECT_EQ (sampler.getSettings().getFilterCutoff(), 20000.0);
+    EXPECT_EQ (sampler.getSettings().getFilterResonance(), 0.0);
+    EXPECT_EQ (sampler.getSettings().getFilterMix(), 0.0);
 
     // The voices take the settings at the next block.
     sampler.setAttack (-1.0);
     render ({});
-    EXPECT_EQ (sampler.getAttack(), -1.0);
+    EXPECT_EQ (sampler.getSettings().getAttack(), -1.0);
     EXPECT_EQ (sampler.getVoice (0).attack, 0.0);
     EXPECT_EQ (sampler.getVoice (14).octave, 3);
 }

@@ -120,7 +120,7 @@ TEST (ArrangementPlaybackHosting, TwoClipsOfTheTimelinePlayAtTheirBeatsThroughTh
     ASSERT_FALSE (loadArrangement (*instance, *arrangement).isEmpty());
 
     // A read on a thread other than the plug-in's message thread leaves the decision to that thread.
-    juce::Thread::sleep (500);
+    ASSERT_TRUE (testsupport::flushBuiltVst3MessageThread ("Velmora", "Velmora", sampleRate, blockSize));
 
     // Ten beats: both clips and the end of the second note.
     const auto played = testsupport::playAndCaptureMidi (*instance, sampleRate, blockSize, 10.0,
@@ -142,7 +142,7 @@ TEST (ArrangementPlaybackHosting, SaveReloadSaveKeepsTheArrangementElement)
 
     // Saved straight after the read, and again once the plug-in's message thread has refreshed its snapshot.
     const auto saved = savedArrangement (*first);
-    juce::Thread::sleep (300);
+    ASSERT_TRUE (testsupport::flushBuiltVst3MessageThread ("Velmora", "Velmora", sampleRate, blockSize));
     EXPECT_EQ (savedArrangement (*first), saved);
     EXPECT_EQ (saved, textOf (arrangement.get()));
 
@@ -152,6 +152,6 @@ TEST (ArrangementPlaybackHosting, SaveReloadSaveKeepsTheArrangementElement)
     auto second = loadVelmora();
     ASSERT_NE (second, nullptr);
     second->setStateInformation (state.getData(), (int) state.getSize());
-    juce::Thread::sleep (300);
+    ASSERT_TRUE (testsupport::flushBuiltVst3MessageThread ("Velmora", "Velmora", sampleRate, blockSize));
     EXPECT_EQ (savedArrangement (*second), saved);
 }

@@ -84,7 +84,7 @@ TEST (ChopHosting, AFourSliceLiveChopKeepsItsCutsThroughTheVst3sSavedState)
     ASSERT_NE (instance, nullptr);
     ASSERT_FALSE (
         testsupport::loadNotesThroughState (*instance, PluginFormatKind::vst3, {}, { liveChoppedNote() }).isEmpty());
-    juce::Thread::sleep (300);
+    ASSERT_TRUE (testsupport::flushBuiltVst3MessageThread ("Velmora", "Velmora", chopSampleRate, chopBlockSize));
 
     juce::MemoryBlock saved;
     instance->getStateInformation (saved);
@@ -125,7 +125,7 @@ TEST (ChopHosting, ABakedChopLeavesFourNotesInTheSavedState)
     ASSERT_NE (instance, nullptr);
     ASSERT_FALSE (
         testsupport::loadNotesThroughState (*instance, PluginFormatKind::vst3, {}, store.copyNotes()).isEmpty());
-    juce::Thread::sleep (300);
+    ASSERT_TRUE (testsupport::flushBuiltVst3MessageThread ("Velmora", "Velmora", chopSampleRate, chopBlockSize));
 
     juce::MemoryBlock saved;
     instance->getStateInformation (saved);

@@ -93,12 +93,12 @@ TEST (ProcessorInstrumentState, TheSamplersEngineSettingsSurviveASaveAndReload)
     const auto& sampler = second.getSoundSources().getSampler();
     ASSERT_TRUE (sampler.hasSample());
     EXPECT_EQ (sampler.getSampleFile(), files.sample);
-    EXPECT_FLOAT_EQ (sampler.getLevelDb(), -12.0f);
+    EXPECT_FLOAT_EQ (sampler.getSettings().getLevelDb(), -12.0f);
     EXPECT_EQ (sampler.getLoopMode(), 1);
     EXPECT_EQ (sampler.getRootNote(), 55);
-    EXPECT_DOUBLE_EQ (sampler.getAttack(), 0.25);
-    EXPECT_DOUBLE_EQ (sampler.getFilterCutoff(), 1200.0);
-    EXPECT_EQ (sampler.getOctave(), -1);
+    EXPECT_DOUBLE_EQ (sampler.getSettings().getAttack(), 0.25);
+    EXPECT_DOUBLE_EQ (sampler.getSettings().getFilterCutoff(), 1200.0);
+    EXPECT_EQ (sampler.getSettings().getOctave(), -1);
 
     // And the reloaded engine saves the same again.
     const auto again = savedInstrumentStateRoot (second);

@@ -60,7 +60,7 @@ struct LoomworkCardMenusBridge : editortest::RackEditorFixture
     {
         const auto shown = menus.size();
         nextPick = pick;
-        page().getCanvas().onContextMenu ({ 10, 10 }, card);
+        page().getCanvas().getCallbacks().onContextMenu ({ 10, 10 }, card);
         return menus.size() > shown ? menus.back() : LoomworkMenu();
     }
 

@@ -122,7 +122,7 @@ struct LoomworkModuleMenusBridge : editortest::RackEditorFixture
     const LoomworkMenu& rightClick (const juce::String& card, int pick)
     {
         nextPick = pick;
-        page().getCanvas().onContextMenu ({ 10, 10 }, card);
+        page().getCanvas().getCallbacks().onContextMenu ({ 10, 10 }, card);
         EXPECT_FALSE (menus.empty());
         return menus.back();
     }
@@ -225,7 +225,7 @@ TEST_F (LoomworkModuleMenusBridge, InsideAModuleTheAddMenuAndTheNodeMenusReachTh
     page().setViewValue (card, def);
 
     nextPick = 4; // "Note filter"
-    page().getCanvas().onAddMenu ({ 100, 100, 1, 1 });
+    page().getCanvas().getCallbacks().onAddMenu ({ 100, 100, 1, 1 });
     ASSERT_FALSE (menus.empty());
     EXPECT_EQ (menus.back().items.front().text, "Into this module  (every linked copy gets it)");
     EXPECT_EQ (countInDefinition (def, "Node", "nfilter"), 1);

@@ -141,7 +141,7 @@ TEST_F (LoomworkPageActions, WiresDrawnOnThePageReachTheRackOneUndoStepEach)
     }
 
     // A card dragged to a new place keeps it, as one step.
-    page().getCanvas().onCardMoved (card, { 310.0f, 120.0f });
+    page().getCanvas().getCallbacks().onCardMoved (card, { 310.0f, 120.0f });
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10); // the release's moves reach the rack together
     EXPECT_EQ (bridge().getCardPositions()[card], juce::Point<float> (310.0f, 120.0f));
     EXPECT_EQ (undoSteps(), ++steps);
@@ -224,7 +224,7 @@ TEST_F (LoomworkPageActions, TheAddMenuListsTheRackAndItsPickAddsOnce)
     startHistory();
 
     nextPick = 7430; // a scale lock card
-    page().getCanvas().onAddMenu ({ 100, 100, 1, 1 });
+    page().getCanvas().getCallbacks().onAddMenu ({ 100, 100, 1, 1 });
     ASSERT_EQ (menus.size(), 1u);
     const auto& menu = menus[0];
     EXPECT_EQ (menu.items[0].text, "Add a layer");
@@ -268,7 +268,7 @@ TEST_F (LoomworkPageActions, TheWheelOfALayerCardRunsItsPicksOnTheLayer)
     EXPECT_TRUE (bridge().getCardWheel ("L7").empty()) << "not in use";
     EXPECT_TRUE (bridge().getCardWheel ("X1").empty());
 
-    const auto wheel = page().getCanvas().getWheelSections (card);
+    const auto wheel = page().getCanvas().getCallbacks().getWheelSections (card);
     juce::StringArray titles;
 
     for (const auto& section : wheel)
@@ -278,7 +278,7 @@ TEST_F (LoomworkPageActions, TheWheelOfALayerCardRunsItsPicksOnTheLayer)
     EXPECT_EQ (wheel[4].entries[0], (std::pair<juce::String, int> ("Mute", 40)));
     EXPECT_EQ (wheel[4].entries[4].first, midiNoteName (60, true) + " and up only");
 
-    page().getCanvas().onWheelCommand (card, 40);
+    page().getCanvas().getCallbacks().onWheelCommand (card, 40);
     EXPECT_TRUE (settings (layer).mute.load());
     EXPECT_EQ (undoSteps(), 1);
     EXPECT_EQ (bridge().getCardWheel (card)[4].entries[0].first, "Unmute");
@@ -510,8 +510,8 @@ TEST_F (LoomworkPageActions, AnEffectCardDroppedOnAnotherSwapsTheTwoInOneUndoSte
 
     const auto first = velmora::ui::rack::layerEffectCardId (layer, 0),
                second = velmora::ui::rack::layerEffectCardId (layer, 1);
-    ASSERT_TRUE (page().getCanvas().canDropCardOnto (second, first));
-    page().getCanvas().onCardDroppedOnto (second, first);
+    ASSERT_TRUE (page().getCanvas().getCallbacks().canDropCardOnto (second, first));
+    page().getCanvas().getCallbacks().onCardDroppedOnto (second, first);
     EXPECT_EQ (names(), "Chorus Delay");
     EXPECT_EQ (undoSteps(), 1);
 
@@ -538,7 +538,7 @@ TEST_F (LoomworkPageActions, ACopysOwnAudioPortSaysWhereTheCopyPlaysInOneUndoSte
     ASSERT_EQ (roles[0], 0) << "the first copy's own AUDIO";
 
     nextPick = 3; // Out 5-6
-    page().getCanvas().onPortMenu (card, 0, true, { 10, 10, 1, 1 });
+    page().getCanvas().getCallbacks().onPortMenu (card, 0, true, { 10, 10, 1, 1 });
     ASSERT_EQ (menus.size(), 1u);
     EXPECT_EQ (menus[0].items[0].text, "Where copy 1 plays");
     EXPECT_EQ (settings (layer).copyAudio[0].out.load(), 2);

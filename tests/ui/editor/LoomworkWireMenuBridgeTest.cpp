@@ -66,7 +66,7 @@ struct LoomworkWireMenuBridge : editortest::RackEditorFixture
     {
         nextPick = 0;
         const auto copy = link;
-        page().getCanvas().onWireMenu (copy, { 10, 10 });
+        page().getCanvas().getCallbacks().onWireMenu (copy, { 10, 10 });
 
         if (menus.empty())
             return false;
@@ -75,7 +75,7 @@ struct LoomworkWireMenuBridge : editortest::RackEditorFixture
             if (item.kind == LoomworkMenu::Item::Kind::item && item.text == text)
             {
                 nextPick = item.id;
-                page().getCanvas().onWireMenu (copy, { 10, 10 });
+                page().getCanvas().getCallbacks().onWireMenu (copy, { 10, 10 });
                 return true;
             }
 

@@ -361,9 +361,9 @@ TEST (CurveField, PointListsComeBackPinnedAndCapped)
                                              { R"({"max":12,"step":1,"snap":false})", 12, false } })
     {
         CurveField field (json (c.description));
-        EXPECT_EQ (field.getCanvas().valueDivisions, c.divisions) << c.description;
-        EXPECT_EQ (field.getCanvas().snapByDefault, c.snap) << c.description;
-        EXPECT_FALSE (field.getCanvas().showEndsBadge);
+        EXPECT_EQ (field.getCanvas().getSettings().valueDivisions, c.divisions) << c.description;
+        EXPECT_EQ (field.getCanvas().getSettings().snapByDefault, c.snap) << c.description;
+        EXPECT_FALSE (field.getCanvas().getSettings().showEndsBadge);
     }
 }
 

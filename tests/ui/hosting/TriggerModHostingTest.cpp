@@ -176,7 +176,10 @@ juce::String trigRun (const std::vector<velmora::processor::TriggerModRoute>& ro
     if (! trigLoadTriggerState (*instance, routes))
         return "no state";
 
-    juce::Thread::sleep (300);
+    // the read's cues and routes are taken over on the plug-in's message thread
+    if (! testsupport::flushBuiltVst3MessageThread ("Velmora", "Velmora", trigSampleRate, trigBlockSize))
+        return "message thread not reached";
+
     const auto played = trigPlayKey (*instance, velocity);
     testsupport::TemporaryFolder temporary;
     const auto file = temporary.folder.getChildFile (name);

@@ -273,7 +273,9 @@ TEST_F (SamplerPanel, SemitoneAndOctaveDragStepsTruncate)
         }
 
         release (p);
-        EXPECT_EQ (c.id == SamplerControlId::octave ? sampler.getOctave() : sampler.getSemitones(), c.expected)
+        EXPECT_EQ (c.id == SamplerControlId::octave ? sampler.getSettings().getOctave()
+                                                    : sampler.getSettings().getSemitones(),
+                   c.expected)
             << (int) c.id << " after " << c.steps.size() << " steps";
     }
 }
@@ -283,22 +285,22 @@ TEST_F (SamplerPanel, GlideFollowsTheCubeLawAndDropRounds)
     sampler.setGlideMs (0.0f);
     testsupport::paintComponent (panel);
     dragKnob (SamplerControlId::glide, { 2 });
-    EXPECT_NEAR (sampler.getGlideMs(), 2000.0 * std::pow (0.008, 3.0), 1.0e-6);
+    EXPECT_NEAR (sampler.getSettings().getGlideMs(), 2000.0 * std::pow (0.008, 3.0), 1.0e-6);
 
     sampler.setGlideMs (80.0f);
     panel.adjustParameter ((int) SamplerControlId::glide, 25.0f);
     const double n = std::cbrt (80.0 / 2000.0) + 0.1;
-    EXPECT_NEAR (sampler.getGlideMs(), 2000.0 * n * n * n, 1.0e-3);
+    EXPECT_NEAR (sampler.getSettings().getGlideMs(), 2000.0 * n * n * n, 1.0e-3);
 
     panel.adjustParameter ((int) SamplerControlId::glide, 10000.0f);
-    EXPECT_FLOAT_EQ (sampler.getGlideMs(), 2000.0f);
+    EXPECT_FLOAT_EQ (sampler.getSettings().getGlideMs(), 2000.0f);
 
     dragKnob (SamplerControlId::drop, { 2 });
-    EXPECT_FLOAT_EQ (sampler.getDropSemitones(), 1.0f);
+    EXPECT_FLOAT_EQ (sampler.getSettings().getDropSemitones(), 1.0f);
 
     sampler.setFilterCutoff (20000.0);
     panel.adjustParameter ((int) SamplerControlId::cutoff, 40.0f);
-    EXPECT_DOUBLE_EQ (sampler.getFilterCutoff(), 20000.0);
+    EXPECT_DOUBLE_EQ (sampler.getSettings().getFilterCutoff(), 20000.0);
 }
 
 TEST_F (SamplerPanel, TimeTexts)
@@ -393,9 +395,9 @@ TEST_F (SamplerPanel, InitializeKeepsTheSampleAndItsLoop)
     EXPECT_EQ (sampler.getLoopStart(), 10000);
     EXPECT_EQ (sampler.getLoopEnd(), 30000);
     EXPECT_TRUE (sampler.hasSample());
-    EXPECT_FLOAT_EQ (sampler.getGlideMs(), 80.0f);
-    EXPECT_TRUE (sampler.getFilterOn());
-    EXPECT_FLOAT_EQ (sampler.getLevelDb(), 0.0f);
+    EXPECT_FLOAT_EQ (sampler.getSettings().getGlideMs(), 80.0f);
+    EXPECT_TRUE (sampler.getSettings().getFilterOn());
+    EXPECT_FLOAT_EQ (sampler.getSettings().getLevelDb(), 0.0f);
 
     const auto gearMenu = BuiltInSamplerPanel::buildGearMenu();
     juce::PopupMenu::MenuItemIterator it (gearMenu);
@@ -440,7 +442,7 @@ TEST_F (SamplerPanel, LevelDraggedToMinusTwelveDbRendersTwelveDbQuieter)
 
     testsupport::paintComponent (panel);
     dragKnob (SamplerControlId::level, { -40.0f, -40.0f });
-    ASSERT_FLOAT_EQ (sampler.getLevelDb(), -12.0f);
+    ASSERT_FLOAT_EQ (sampler.getSettings().getLevelDb(), -12.0f);
 
     for (int i = 0; i < 40; ++i) // the output gain glides to its new value over a few blocks
     {

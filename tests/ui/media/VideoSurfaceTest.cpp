@@ -95,7 +95,8 @@ struct VideoSurfaceWindow : ::testing::Test
 
     bool waitWaveform()
     {
-        return vsurfPumpUntil ([this] { return ! content().waveform.empty() || content().waveformError.isNotEmpty(); });
+        return vsurfPumpUntil (
+            [this] { return ! content().wave.getPeaks().empty() || content().wave.getError().isNotEmpty(); });
     }
 
     testsupport::TemporaryFolder temp;
@@ -176,8 +177,8 @@ TEST_F (VideoSurfaceWindow, AFileThatIsNoVideoFailsWithTheErrorText)
 
     // the waveform job still runs and reports
     ASSERT_TRUE (waitWaveform());
-    EXPECT_TRUE (content().waveform.empty());
-    EXPECT_TRUE (content().waveformError.startsWith ("source reader failed (0x")) << content().waveformError;
+    EXPECT_TRUE (content().wave.getPeaks().empty());
+    EXPECT_TRUE (content().wave.getError().startsWith ("source reader failed (0x")) << content().wave.getError();
 }
 
 TEST_F (VideoSurfaceWindow, WaveformMessagesForNoAudioAndSilentAudio)
@@ -200,11 +201,11 @@ TEST_F (VideoSurfaceWindow, WaveformMessagesForNoAudioAndSilentAudio)
         const auto clip = vsurfVideo (temp.folder, c.name, 2.0, c.audio, c.volume);
         ASSERT_TRUE (window->open (clip.getFullPathName()).wasOk());
         ASSERT_TRUE (waitWaveform());
-        EXPECT_EQ (content().waveform.size(), c.prefix.isEmpty() ? 1200u : 0u);
-        EXPECT_TRUE (content().waveformError.startsWith (c.prefix)) << content().waveformError;
+        EXPECT_EQ (content().wave.getPeaks().size(), c.prefix.isEmpty() ? 1200u : 0u);
+        EXPECT_TRUE (content().wave.getError().startsWith (c.prefix)) << content().wave.getError();
 
         if (c.prefix.isEmpty())
-            EXPECT_TRUE (content().waveformError.isEmpty());
+            EXPECT_TRUE (content().wave.getError().isEmpty());
     }
 }
 
@@ -223,10 +224,10 @@ TEST_F (VideoSurfaceWindow, TheJobProbesTheRateOfFilesTheBoxWalkCannotRead)
 
     // a result of an older job is dropped
     VideoWaveResult stale;
-    stale.jobId = content().waveJobId - 1;
+    stale.jobId = content().wave.getJobId() - 1;
     stale.message = "stale";
     content().applyWaveResult (stale);
-    EXPECT_NE (content().waveformError, "stale");
+    EXPECT_NE (content().wave.getError(), "stale");
 }
 
 TEST_F (VideoSurfaceWindow, ANewTopLevelWindowReopensTheClipWithoutTellingTheEditor)
@@ -423,7 +424,7 @@ TEST_F (VideoSurfaceSubstitute, ClearVideoKeepsThePathTitleAndErrorText)
     EXPECT_EQ (window->videoPath, clip.getFullPathName());
     EXPECT_EQ (window->getName(), "fake.mp4 - Velmora");
     EXPECT_EQ (content.errorText, "kept");
-    EXPECT_TRUE (content.waveform.empty());
+    EXPECT_TRUE (content.wave.getPeaks().empty());
     EXPECT_EQ (editor.changes, changes + 1);
     EXPECT_EQ (window->currentVideoTime(), 0.0);
 }

@@ -85,7 +85,7 @@ Rect cellRect (const Card& card, int i)
     const int n = (int) card.cells.size();
     const float m = card.footerButtons ? 16.0f : 12.0f;
     const float c = (card.width - 2.0f * m - 3.0f * (float) (n - 1)) / (float) n;
-    return { m + (float) i * (c + 3.0f), Canvas::cellStripTop (card) - card.y, c, 22.0f };
+    return { m + (float) i * (c + 3.0f), LoomworkCardGeometry::cellStripTop (card) - card.y, c, 22.0f };
 }
 } // namespace
 
@@ -96,7 +96,7 @@ TEST (LoomworkCanvasCardFaceGeometry, RectanglesOfTheFaceFollowTheCard)
     card.y = 20.0f;
     card.width = 260.0f;
     card.inputs.push_back ({ "IN 2", Canvas::audioKind });
-    const float bottom = card.y + Canvas::cardHeight (card);
+    const float bottom = card.y + LoomworkCardGeometry::cardHeight (card);
 
     auto single = card;
     single.steppers.resize (1);
@@ -105,7 +105,7 @@ TEST (LoomworkCanvasCardFaceGeometry, RectanglesOfTheFaceFollowTheCard)
     auto footer = card;
     footer.footerButtons = true;
     footer.actionText = "OPEN";
-    const float footerBottom = footer.y + Canvas::cardHeight (footer);
+    const float footerBottom = footer.y + LoomworkCardGeometry::cardHeight (footer);
 
     struct Case
     {
@@ -114,16 +114,22 @@ TEST (LoomworkCanvasCardFaceGeometry, RectanglesOfTheFaceFollowTheCard)
     };
 
     const Case cases[] = {
-        { "copies box", Canvas::copiesBoxBounds (card), { 146.0f, 32.0f, 112.0f, 28.0f } },
+        { "copies box", LoomworkCardGeometry::copiesBoxBounds (card), { 146.0f, 32.0f, 112.0f, 28.0f } },
         { "a single stepper is one of two columns",
-          Canvas::stepperBounds (single, 0),
+          LoomworkCardGeometry::stepperBounds (single, 0),
           { 22.0f, 164.0f, 113.0f, 22.0f } },
-        { "the second of two steppers", Canvas::stepperBounds (card, 1), { 145.0f, 164.0f, 113.0f, 22.0f } },
-        { "the third of three steppers", Canvas::stepperBounds (three, 2), { 186.0f, 164.0f, 72.0f, 22.0f } },
-        { "card rectangle", Canvas::getCardRect (card), { 10.0f, 20.0f, 260.0f, bottom - 20.0f } },
-        { "cell strip", { 0.0f, Canvas::cellStripTop (card), 0.0f, 0.0f }, { 0.0f, bottom - 32.0f, 0.0f, 0.0f } },
+        { "the second of two steppers",
+          LoomworkCardGeometry::stepperBounds (card, 1),
+          { 145.0f, 164.0f, 113.0f, 22.0f } },
+        { "the third of three steppers",
+          LoomworkCardGeometry::stepperBounds (three, 2),
+          { 186.0f, 164.0f, 72.0f, 22.0f } },
+        { "card rectangle", LoomworkCardGeometry::getCardRect (card), { 10.0f, 20.0f, 260.0f, bottom - 20.0f } },
+        { "cell strip",
+          { 0.0f, LoomworkCardGeometry::cellStripTop (card), 0.0f, 0.0f },
+          { 0.0f, bottom - 32.0f, 0.0f, 0.0f } },
         { "cell strip above footer buttons",
-          { 0.0f, Canvas::cellStripTop (footer), 0.0f, 0.0f },
+          { 0.0f, LoomworkCardGeometry::cellStripTop (footer), 0.0f, 0.0f },
           { 0.0f, footerBottom - 66.0f, 0.0f, 0.0f } },
     };
 
@@ -141,7 +147,8 @@ TEST (LoomworkCanvasCardFaceGeometry, TheTopCardAnswersWhichStepperPartIsUnderTh
     above.y = 120.0f;
 
     using Hit = Canvas::StepperHit;
-    const auto copies = Canvas::copiesBoxBounds (below), first = Canvas::stepperBounds (below, 0);
+    const auto copies = LoomworkCardGeometry::copiesBoxBounds (below),
+               first = LoomworkCardGeometry::stepperBounds (below, 0);
 
     struct Case
     {
@@ -157,7 +164,7 @@ TEST (LoomworkCanvasCardFaceGeometry, TheTopCardAnswersWhichStepperPartIsUnderTh
         { "copies plus", copies.getTopRight() + juce::Point<float> (-10.0f, 10.0f), 1.5f, { 0, -1, 2 } },
         { "stepper minus", first.getPosition() + juce::Point<float> (5.0f, 5.0f), 1.0f, { 0, 0, 0 } },
         { "stepper plus", first.getTopRight() + juce::Point<float> (-5.0f, 5.0f), 1.0f, { 0, 0, 2 } },
-        { "under another card", Canvas::stepperBounds (below, 1).getCentre(), 1.0f, {} },
+        { "under another card", LoomworkCardGeometry::stepperBounds (below, 1).getCentre(), 1.0f, {} },
         { "zoomed far out", first.getCentre(), 0.3f, {} },
         { "the body of the card", { 150.0f, 70.0f }, 1.0f, {} },
     };
@@ -199,9 +206,10 @@ TEST (LoomworkCanvasCardFace, EachPartOfTheFaceShowsWhereItsRecordAndHoverSay)
     {
         auto c = faceCard();
         footer (true) (c);
-        return Canvas::cardHeight (c) - 34.0f;
+        return LoomworkCardGeometry::cardHeight (c) - 34.0f;
     }();
-    const auto stepper0 = Canvas::stepperBounds (faceCard(), 0), stepper1 = Canvas::stepperBounds (faceCard(), 1);
+    const auto stepper0 = LoomworkCardGeometry::stepperBounds (faceCard(), 0),
+               stepper1 = LoomworkCardGeometry::stepperBounds (faceCard(), 1);
     const Rect copiesBox (176.0f, 12.0f, 112.0f, 28.0f), wholeCard (0.0f, 0.0f, 300.0f, 150.0f);
 
     const Case cases[] = {
@@ -416,9 +424,10 @@ TEST (LoomworkCanvasCardFace, TextIsShownOnlyWhereItFits)
         const auto image = shown.paint();
 
         // Far out: the card's middle, away from its frame and ports; else the first cell's middle
-        const auto area = c.cells == 0
-                              ? shown.onScreen (Rect (card.width, Canvas::cardHeight (card)).reduced (20.0f, 15.0f))
-                              : shown.onScreen (cellRect (card, 0).reduced (3.0f, 4.0f));
+        const auto area =
+            c.cells == 0
+                ? shown.onScreen (Rect (card.width, LoomworkCardGeometry::cardHeight (card)).reduced (20.0f, 15.0f))
+                : shown.onScreen (cellRect (card, 0).reduced (3.0f, 4.0f));
         EXPECT_EQ (! rowsArePlain (image, area), c.textExpected) << c.name;
     }
 }
@@ -441,7 +450,8 @@ TEST (LoomworkCanvasCardFace, HelpOfSteppersAndSubtitlesIsRegisteredWhereTheyAre
             return it == regions.end() ? Rect() : it->first;
         };
 
-        EXPECT_TRUE (find ("Semitones").contains (shown.canvas.toScreen (Canvas::stepperBounds (card, 1).getCentre())))
+        EXPECT_TRUE (find ("Semitones")
+                         .contains (shown.canvas.toScreen (LoomworkCardGeometry::stepperBounds (card, 1).getCentre())))
             << zoom;
         EXPECT_EQ (find ("About this").isEmpty(), zoom < 0.5f) << zoom;
     }
@@ -455,8 +465,9 @@ TEST (LoomworkCanvasCardFace, AHoveredStepperIsPaintedFromTheKeptPictureAsAfresh
     shown.paint();
     const auto quiet = shown.paint();
 
-    for (const auto point : { Canvas::stepperBounds (card, 0).getPosition() + juce::Point<float> (4.0f, 4.0f),
-                              Canvas::copiesBoxBounds (card).getTopRight() + juce::Point<float> (-4.0f, 4.0f) })
+    for (const auto point :
+         { LoomworkCardGeometry::stepperBounds (card, 0).getPosition() + juce::Point<float> (4.0f, 4.0f),
+           LoomworkCardGeometry::copiesBoxBounds (card).getTopRight() + juce::Point<float> (-4.0f, 4.0f) })
     {
         shown.moveTo (point);
         const auto kept = shown.paint();
@@ -477,8 +488,9 @@ TEST (LoomworkCanvasCardFace, ThePointerIsAHandOverStepperPartsThatActOnAPress)
     auto card = faceCard();
     card.copies = 2;
     card.steppers[1].typeable = true;
-    const auto copies = Canvas::copiesBoxBounds (card), plain = Canvas::stepperBounds (card, 0),
-               typeable = Canvas::stepperBounds (card, 1);
+    const auto copies = LoomworkCardGeometry::copiesBoxBounds (card),
+               plain = LoomworkCardGeometry::stepperBounds (card, 0),
+               typeable = LoomworkCardGeometry::stepperBounds (card, 1);
 
     struct Case
     {

@@ -57,10 +57,10 @@ TEST_F (GestureFixture, BottomBarItemsActOnReleaseOverThemselves)
 {
     show ({ makeCard ("A", 100, 100) });
     juce::StringArray calls;
-    canvas.onAddMenu = [&] (juce::Rectangle<int>) { calls.add ("add"); };
-    canvas.onTidy = [&] { calls.add ("tidy"); };
-    canvas.onFlowToggled = [&] (bool on) { calls.add (on ? "flow on" : "flow off"); };
-    canvas.onBackgroundChanged = [&] (int style) { calls.add ("style " + juce::String (style)); };
+    canvas.getCallbacks().onAddMenu = [&] (juce::Rectangle<int>) { calls.add ("add"); };
+    canvas.getCallbacks().onTidy = [&] { calls.add ("tidy"); };
+    canvas.getCallbacks().onFlowToggled = [&] (bool on) { calls.add (on ? "flow on" : "flow off"); };
+    canvas.getCallbacks().onBackgroundChanged = [&] (int style) { calls.add ("style " + juce::String (style)); };
 
     struct Case
     {
@@ -95,7 +95,7 @@ TEST_F (GestureFixture, BrightnessFollowsThePointerAndReportsOnReleaseOrReset)
 {
     show ({});
     std::vector<float> reported;
-    canvas.onBrightnessChanged = [&] (float b) { reported.push_back (b); };
+    canvas.getCallbacks().onBrightnessChanged = [&] (float b) { reported.push_back (b); };
     const auto slider = canvas.toolbarItemBounds (11);
     const float left = slider.getX() + 6.0f, y = slider.getCentreY();
 
@@ -133,7 +133,7 @@ TEST_F (GestureFixture, ClickSelectsOneCardAndDraggingASelectionMovesItTogether)
 {
     show ({ makeCard ("A", 100, 100), makeCard ("B", 400, 100) });
     std::map<juce::String, P> moved;
-    canvas.onCardMoved = [&] (const juce::String& id, P p) { moved[id] = p; };
+    canvas.getCallbacks().onCardMoved = [&] (const juce::String& id, P p) { moved[id] = p; };
 
     drag ({ 150.0f, 110.0f }, { 153.0f, 112.0f }); // within 4 px: a click
     EXPECT_TRUE (moved.empty());
@@ -150,8 +150,10 @@ TEST_F (GestureFixture, ShiftDragPutsTheCardsBackAndReportsOneGroupMove)
     canvas.setCardPositions ({ { "A", { 100.0f, 100.0f } } });
     std::vector<std::pair<std::vector<juce::String>, P>> groups;
     int singleMoves = 0;
-    canvas.onGroupMoved = [&] (const std::vector<juce::String>& ids, P delta) { groups.push_back ({ ids, delta }); };
-    canvas.onCardMoved = [&] (const juce::String&, P) { ++singleMoves; };
+    canvas.getCallbacks().onGroupMoved = [&] (const std::vector<juce::String>& ids, P delta) {
+        groups.push_back ({ ids, delta });
+    };
+    canvas.getCallbacks().onCardMoved = [&] (const juce::String&, P) { ++singleMoves; };
     const int shift = juce::ModifierKeys::shiftModifier;
 
     drag ({ 10.0f, 10.0f }, { 470.0f, 170.0f }, juce::ModifierKeys::commandModifier);
@@ -175,11 +177,13 @@ TEST_F (GestureFixture, ShiftDragPutsTheCardsBackAndReportsOneGroupMove)
 TEST_F (GestureFixture, ACardDroppedOnAnAcceptingCardGoesBackAndAsksForTheDrop)
 {
     show ({ makeCard ("A", 100, 100), makeCard ("B", 400, 100), makeCard ("C", 100, 400) });
-    canvas.canDropCardOnto = [] (const juce::String&, const juce::String& target) { return target == "B"; };
+    canvas.getCallbacks().canDropCardOnto = [] (const juce::String&, const juce::String& target)
+    { return target == "B"; };
     juce::StringArray drops;
     int moves = 0;
-    canvas.onCardDroppedOnto = [&] (const juce::String& from, const juce::String& to) { drops.add (from + ">" + to); };
-    canvas.onCardMoved = [&] (const juce::String&, P) { ++moves; };
+    canvas.getCallbacks().onCardDroppedOnto = [&] (const juce::String& from, const juce::String& to)
+    { drops.add (from + ">" + to); };
+    canvas.getCallbacks().onCardMoved = [&] (const juce::String&, P) { ++moves; };
 
     drag ({ 150.0f, 110.0f }, { 450.0f, 130.0f }); // onto B
     EXPECT_EQ (drops, juce::StringArray { "A>B" });
@@ -204,9 +208,9 @@ TEST_F (GestureFixture, ButtonsAndCellsActOnlyWhenReleasedOnThemselves)
     show ({ plain, footer });
 
     juce::StringArray calls;
-    canvas.onCardAction = [&] (const juce::String& id) { calls.add ("action " + id); };
-    canvas.onCardSwap = [&] (const juce::String& id, juce::Rectangle<int>) { calls.add ("swap " + id); };
-    canvas.onCellClicked = [&] (const juce::String& id, int cell)
+    canvas.getCallbacks().onCardAction = [&] (const juce::String& id) { calls.add ("action " + id); };
+    canvas.getCallbacks().onCardSwap = [&] (const juce::String& id, juce::Rectangle<int>) { calls.add ("swap " + id); };
+    canvas.getCallbacks().onCellClicked = [&] (const juce::String& id, int cell)
     { calls.add ("cell " + id + " " + juce::String (cell)); };
 
     const auto centreOf = [&] (juce::Rectangle<float> r) { return canvas.toScreen (r.getCentre()); };
@@ -216,11 +220,11 @@ TEST_F (GestureFixture, ButtonsAndCellsActOnlyWhenReleasedOnThemselves)
         const char* call;
     };
 
-    for (const auto& c : { Case { centreOf (Canvas::actionButtonBounds (plain)), "action L1" },
-                           Case { centreOf (Canvas::actionButtonBounds (footer)), "action L2" },
-                           Case { centreOf (Canvas::swapButtonBounds (footer)), "swap L2" },
-                           Case { centreOf (Canvas::cellBounds (plain, 0)), "cell L1 0" },
-                           Case { centreOf (Canvas::cellBounds (plain, 1)), "cell L1 1" } })
+    for (const auto& c : { Case { centreOf (LoomworkCardGeometry::actionButtonBounds (plain)), "action L1" },
+                           Case { centreOf (LoomworkCardGeometry::actionButtonBounds (footer)), "action L2" },
+                           Case { centreOf (LoomworkCardGeometry::swapButtonBounds (footer)), "swap L2" },
+                           Case { centreOf (LoomworkCardGeometry::cellBounds (plain, 0)), "cell L1 0" },
+                           Case { centreOf (LoomworkCardGeometry::cellBounds (plain, 1)), "cell L1 1" } })
     {
         calls.clear();
         click (c.at);
@@ -232,12 +236,12 @@ TEST_F (GestureFixture, ButtonsAndCellsActOnlyWhenReleasedOnThemselves)
         EXPECT_EQ (canvas.findCard ("L1")->getBounds().getPosition(), P (100.0f, 100.0f)) << "no card moved";
     }
 
-    EXPECT_TRUE (Canvas::swapButtonBounds (plain).isEmpty()) << "only footer cards carry a swap button";
+    EXPECT_TRUE (LoomworkCardGeometry::swapButtonBounds (plain).isEmpty()) << "only footer cards carry a swap button";
 
     // Below the detail zoom the buttons are part of the card
     canvas.setView (0.3f, {});
     calls.clear();
-    click (centreOf (Canvas::actionButtonBounds (plain)));
+    click (centreOf (LoomworkCardGeometry::actionButtonBounds (plain)));
     EXPECT_TRUE (calls.isEmpty());
 }
 
@@ -255,14 +259,16 @@ TEST_F (GestureFixture, RightClickOpensTheMenuOfWhatIsUnderThePress)
                                              }() });
 
     juce::StringArray calls;
-    canvas.onCellMenu = [&] (const juce::String& id, int cell, juce::Point<int>)
+    canvas.getCallbacks().onCellMenu = [&] (const juce::String& id, int cell, juce::Point<int>)
     { calls.add ("cell " + id + juce::String (cell)); };
-    canvas.onWireMenu = [&] (const Canvas::Link& l, juce::Point<int>) { calls.add ("wire " + l.toCard); };
-    canvas.onContextMenu = [&] (juce::Point<int>, const juce::String& id) { calls.add ("card [" + id + "]"); };
+    canvas.getCallbacks().onWireMenu = [&] (const Canvas::Link& l, juce::Point<int>)
+    { calls.add ("wire " + l.toCard); };
+    canvas.getCallbacks().onContextMenu = [&] (juce::Point<int>, const juce::String& id)
+    { calls.add ("card [" + id + "]"); };
 
-    const auto out = canvas.toScreen (Canvas::socketPosition (*canvas.findCard ("A"), 0, true));
-    const auto in = canvas.toScreen (Canvas::socketPosition (*canvas.findCard ("B"), 0, false));
-    rightClick (canvas.toScreen (Canvas::cellBounds (a, 0).getCentre()));
+    const auto out = canvas.toScreen (LoomworkCardGeometry::socketPosition (*canvas.findCard ("A"), 0, true));
+    const auto in = canvas.toScreen (LoomworkCardGeometry::socketPosition (*canvas.findCard ("B"), 0, false));
+    rightClick (canvas.toScreen (LoomworkCardGeometry::cellBounds (a, 0).getCentre()));
     rightClick ((out + in) / 2.0f);
     rightClick ({ 150.0f, 110.0f });
     rightClick ({ 900.0f, 600.0f });
@@ -276,15 +282,16 @@ TEST_F (GestureFixture, PortLabelsOpenTheirMenuUnlessASocketIsUnderThePointer)
     card.outputs[0].hasMenu = true;
     show ({ card });
     std::vector<std::pair<int, bool>> menus;
-    canvas.onPortMenu = [&] (const juce::String&, int port, bool isOutput, juce::Rectangle<int>) {
+    canvas.getCallbacks().onPortMenu = [&] (const juce::String&, int port, bool isOutput, juce::Rectangle<int>) {
         menus.push_back ({ port, isOutput });
     };
 
     const auto& shown = *canvas.findCard ("L1");
     click (canvas.portMenuBounds (shown, 0, false).getCentre());
-    click (canvas.toScreen (Canvas::socketPosition (shown, 0, true)) - P (20.0f, 0.0f)); // clear of the input's label
+    click (canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, true))
+           - P (20.0f, 0.0f)); // clear of the input's label
     drag (canvas.portMenuBounds (shown, 0, false).getCentre(), { 900.0f, 600.0f }); // released off it
-    click (canvas.toScreen (Canvas::socketPosition (shown, 0, false)) + P (9.0f, 0.0f)); // socket wins
+    click (canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, false)) + P (9.0f, 0.0f)); // socket wins
 
     EXPECT_EQ (menus, (std::vector<std::pair<int, bool>> { { 0, false }, { 0, true } }));
 }
@@ -300,11 +307,13 @@ TEST_F (GestureFixture, PadsLieInTheirGridAndTakePressesMenusDragsAndFiles)
 
     std::vector<int> pressed, menus, toOutput, dropped;
     std::vector<bool> toggles;
-    canvas.onPadPressed = [&] (const juce::String&, int pad) { pressed.push_back (pad); };
-    canvas.onPadMenu = [&] (const juce::String&, int pad, juce::Point<int>) { menus.push_back (pad); };
-    canvas.onPadToOutput = [&] (const juce::String&, int pad, int port) { toOutput.push_back (pad * 10 + port); };
-    canvas.onPadsExpandToggled = [&] (const juce::String&, bool expanded) { toggles.push_back (expanded); };
-    canvas.onFilesDroppedOnPad = [&] (const juce::String&, int pad, const juce::StringArray& files)
+    canvas.getCallbacks().onPadPressed = [&] (const juce::String&, int pad) { pressed.push_back (pad); };
+    canvas.getCallbacks().onPadMenu = [&] (const juce::String&, int pad, juce::Point<int>) { menus.push_back (pad); };
+    canvas.getCallbacks().onPadToOutput = [&] (const juce::String&, int pad, int port)
+    { toOutput.push_back (pad * 10 + port); };
+    canvas.getCallbacks().onPadsExpandToggled = [&] (const juce::String&, bool expanded)
+    { toggles.push_back (expanded); };
+    canvas.getCallbacks().onFilesDroppedOnPad = [&] (const juce::String&, int pad, const juce::StringArray& files)
     { dropped.push_back (pad * 10 + files.size()); };
 
     const auto& shown = *canvas.findCard ("K1");
@@ -315,7 +324,7 @@ TEST_F (GestureFixture, PadsLieInTheirGridAndTakePressesMenusDragsAndFiles)
     click (pad0.getCentre());
     click (pad15.getCentre());
     rightClick (canvas.padBounds (shown, 5).getCentre());
-    drag (pad0.getCentre(), canvas.toScreen (Canvas::socketPosition (shown, 0, true)));
+    drag (pad0.getCentre(), canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, true)));
     drag (pad0.getCentre(), pad0.getCentre() + P (3.0f, 0.0f)); // not a drag: no output
     click (canvas.padsToggleBounds (shown).getCentre());
     canvas.filesDropped ({ "/tmp/a.wav", "/tmp/notes.txt" }, (int) pad15.getCentreX(), (int) pad15.getCentreY());
@@ -378,9 +387,9 @@ TEST_F (GestureFixture, HoverFindsButtonsCellsAndLabelsAndTheBarHidesThem)
     const auto moveTo = [&] (P p) { canvas.mouseMove (event (p, p, none)); };
     const auto& g = canvas.getGestureState();
 
-    moveTo (canvas.toScreen (Canvas::actionButtonBounds (shown).getCentre()));
+    moveTo (canvas.toScreen (LoomworkCardGeometry::actionButtonBounds (shown).getCentre()));
     EXPECT_EQ (g.actionHoverCard, "L1");
-    moveTo (canvas.toScreen (Canvas::cellBounds (shown, 1).getCentre()));
+    moveTo (canvas.toScreen (LoomworkCardGeometry::cellBounds (shown, 1).getCentre()));
     EXPECT_TRUE (g.actionHoverCard.isEmpty());
     EXPECT_EQ (g.hoveredCell, (Canvas::Hit { 0, 1, false }));
     moveTo (canvas.portMenuBounds (shown, 0, false).getCentre());
@@ -419,13 +428,13 @@ TEST (LoomworkPageGestures, ADraggedSelectionMovesAsOneEditAndTidyReachesTheRack
     canvas.setSize (1200, 800);
     canvas.setModel ({ makeCard ("L0", 100, 100), makeCard ("L1", 400, 100) }, {});
 
-    canvas.onTidy();
+    canvas.getCallbacks().onTidy();
     EXPECT_EQ (host.tidies, 1);
 
     // A dragged selection reaches the rack as one move of all its cards
     host.groupMoves.clear();
-    canvas.onCardMoved ("L0", { 1.0f, 2.0f });
-    canvas.onCardMoved ("L1", { 3.0f, 4.0f });
+    canvas.getCallbacks().onCardMoved ("L0", { 1.0f, 2.0f });
+    canvas.getCallbacks().onCardMoved ("L1", { 3.0f, 4.0f });
     EXPECT_TRUE (host.groupMoves.empty()) << "after the release";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     ASSERT_EQ (host.groupMoves.size(), 1u);

@@ -133,7 +133,7 @@ struct Live : ::testing::Test
         const auto& c = *canvas.findCard (id);
         const auto topLeft = canvas.toScreen ({ c.x, c.y });
         return juce::Rectangle<float> (topLeft.x, topLeft.y, c.width * canvas.getZoom(),
-                                       Canvas::cardHeight (c) * canvas.getZoom())
+                                       LoomworkCardGeometry::cardHeight (c) * canvas.getZoom())
             .expanded (14.0f * canvas.getZoom() + 2.0f)
             .getSmallestIntegerContainer();
     }

@@ -119,7 +119,7 @@ bool isWhiteKey (int note)
 
 TEST (LoomworkCanvasMonitorFaces, TextsOfGroupsLanesAndStatus)
 {
-    const auto layout = Canvas::groupLayout (wireModeCard (9));
+    const auto layout = LoomworkCardGeometry::groupLayout (wireModeCard (9));
     ASSERT_EQ (layout.groups.size(), 3u);
 
     auto named = [] (int n)
@@ -322,14 +322,14 @@ TEST (LoomworkCanvasMonitorFaces, TheChooserFillsTheChoiceOfEachGroup)
             card.outputs[1].badge = split;
             Shown shown (card, zoom);
             const auto image = shown.paint();
-            const auto layout = Canvas::groupLayout (card);
+            const auto layout = LoomworkCardGeometry::groupLayout (card);
             EXPECT_EQ (layout.groups[1].mode, juce::String (split) == "SOURCES" ? 2 : 1);
             EXPECT_EQ (layout.groups[1].segments, 2);
 
             for (int i = 0; i < 2; ++i)
             {
                 const auto& group = layout.groups[(size_t) i];
-                const auto accent = Canvas::portKindColour (card.outputs[(size_t) group.first].kind);
+                const auto accent = LoomworkCardGeometry::portKindColour (card.outputs[(size_t) group.first].kind);
                 const auto r = Rect (card.x + 24.0f, card.y + group.top + 34.0f, card.width - 48.0f, 20.0f);
                 const auto left = shown.onScreen (r.withWidth (r.getWidth() * 0.5f).reduced (2.0f));
                 const auto right = shown.onScreen (r.withLeft (r.getCentreX()).reduced (2.0f));
@@ -406,10 +406,11 @@ TEST (LoomworkCanvasMonitorFaces, TheFacesOfCardsBuiltFromASnapshotShowAtEveryZo
             card.x = card.y = 0.0f;
             Shown shown (card, zoom);
             const auto image = shown.paint();
-            const auto area = card.wireModes
-                                  ? shown.onScreen ({ 14.0f, Canvas::groupLayout (card).groups.front().top + 2.0f,
-                                                      card.width - 28.0f, 40.0f })
-                                  : shown.monitorBox().reduced (1);
+            const auto area =
+                card.wireModes
+                    ? shown.onScreen ({ 14.0f, LoomworkCardGeometry::groupLayout (card).groups.front().top + 2.0f,
+                                        card.width - 28.0f, 40.0f })
+                    : shown.monitorBox().reduced (1);
             bool plain = true;
 
             // The card's body is a vertical gradient, plain along each row: the face breaks that

@@ -100,7 +100,7 @@ TEST (LoomworkCanvasNoteFaces, ZonePlaneRectMapsKeysAcrossAndVelocitiesUp)
 
     for (const auto& c : cases)
     {
-        const auto r = Canvas::zonePlaneRect (plane, c.zone);
+        const auto r = LoomworkCardGeometry::zonePlaneRect (plane, c.zone);
         EXPECT_FLOAT_EQ (r.getX(), c.expected.getX());
         EXPECT_FLOAT_EQ (r.getY(), c.expected.getY());
         EXPECT_FLOAT_EQ (r.getWidth(), c.expected.getWidth());
@@ -124,7 +124,7 @@ TEST (LoomworkCanvasNoteFaces, HotAndSliderAreasFollowTheKind)
     for (const auto& c : cases)
     {
         Shown shown (noteCard (c.kind), 2.0f);
-        const auto f = Canvas::faceArea (shown.card());
+        const auto f = LoomworkCardGeometry::faceArea (shown.card());
         const auto toScreen = [&] (Rect r)
         {
             r = r.translated (f.getX(), f.getY());
@@ -153,7 +153,7 @@ TEST (LoomworkCanvasNoteFaces, FacesMarkSoundingNotesAtEveryZoom)
             const auto after = sounding.paint();
             const auto face = [&]
             {
-                const auto f = Canvas::faceArea (sounding.card());
+                const auto f = LoomworkCardGeometry::faceArea (sounding.card());
                 return Rect (sounding.canvas.toScreen (f.getPosition()), sounding.canvas.toScreen (f.getBottomRight()))
                     .getSmallestIntegerContainer();
             }();
@@ -250,7 +250,8 @@ TEST (LoomworkCanvasNoteFaces, OverlapsOfGroupsAreHatched)
     Shown one (card, 1.0f);
 
     const auto p = two.canvas.faceHotArea (two.card());
-    const auto overlap = Canvas::zonePlaneRect (p, { 60, 72, 1, 64 }).reduced (3.0f).getSmallestIntegerContainer();
+    const auto overlap =
+        LoomworkCardGeometry::zonePlaneRect (p, { 60, 72, 1, 64 }).reduced (3.0f).getSmallestIntegerContainer();
     const auto inTwo = two.paint().getClippedImage (overlap), inOne = one.paint().getClippedImage (overlap);
     const auto isGreenish = [] (juce::Colour c)
     { return c.getGreen() > c.getRed() + 40 && c.getGreen() > c.getBlue() + 40; };

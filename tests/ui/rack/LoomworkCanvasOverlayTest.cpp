@@ -63,7 +63,8 @@ struct Overlay : ::testing::Test
 
     R screenRect (const Canvas::Card& c) const
     {
-        return { canvas.toScreen ({ c.x, c.y }), canvas.toScreen ({ c.x + c.width, c.y + Canvas::cardHeight (c) }) };
+        return { canvas.toScreen ({ c.x, c.y }),
+                 canvas.toScreen ({ c.x + c.width, c.y + LoomworkCardGeometry::cardHeight (c) }) };
     }
 
     template <typename Done>
@@ -81,7 +82,8 @@ struct Overlay : ::testing::Test
 TEST_F (Overlay, ACardHeldOverAnAcceptingCardFramesBothAndBadgesTheTarget)
 {
     bool accept = true;
-    canvas.canDropCardOnto = [&] (const juce::String&, const juce::String& target) { return accept && target == "B"; };
+    canvas.getCallbacks().canDropCardOnto = [&] (const juce::String&, const juce::String& target)
+    { return accept && target == "B"; };
     const auto b = screenRect (*canvas.findCard ("B"));
     hold ({ 150, 120 }, b.getCentre());
     ASSERT_EQ (canvas.getGestureState().swapTarget, 1);
@@ -107,7 +109,7 @@ TEST_F (Overlay, ACardHeldOverAnAcceptingCardFramesBothAndBadgesTheTarget)
 
 TEST_F (Overlay, AShiftDragLeavesAGhostWhereTheCardStarted)
 {
-    canvas.onGroupMoved = [] (const std::vector<juce::String>&, P) {};
+    canvas.getCallbacks().onGroupMoved = [] (const std::vector<juce::String>&, P) {};
     const auto start = screenRect (*canvas.findCard ("A"));
     hold ({ 150, 120 }, { 180, 420 }, juce::ModifierKeys::shiftModifier);
     ASSERT_TRUE (canvas.getGestureState().groupMove);
@@ -181,11 +183,13 @@ TEST_F (Overlay, CellHelpOpensUnderTheCellWithALineForEachHelpLine)
     a.cells = { 1, 2, 3 };
     a.colour = juce::Colours::orange;
     canvas.setModel ({ a }, {});
-    canvas.getCellHelp = [] (const juce::String&, int) { return juce::StringArray { "COPY 2", "  playing", "idle" }; };
+    canvas.getCallbacks().getCellHelp = [] (const juce::String&, int) {
+        return juce::StringArray { "COPY 2", "  playing", "idle" };
+    };
     const auto& shown = *canvas.findCard ("A");
     const auto before = paint();
 
-    const auto cell = Canvas::cellBounds (shown, 1).reduced (1.5f);
+    const auto cell = LoomworkCardGeometry::cellBounds (shown, 1).reduced (1.5f);
     canvas.mouseMove (testsupport::mouseEventAt (canvas, canvas.toScreen (cell.getCentre())));
     waitFor ([&] { return ! canvas.getGestureState().cellTipLines.isEmpty(); });
     ASSERT_EQ (canvas.getGestureState().cellTipLines.size(), 3);

@@ -86,18 +86,19 @@ int channelDistance (juce::Colour a, juce::Colour b)
 TEST (LoomworkCanvasPadsGeometry, PadsLieInOneRowOrAFourByFourGridWithPadZeroAtTheBottomLeft)
 {
     const auto compact = kitCard (false), expanded = kitCard (true);
-    const float compactBottom = compact.y + Canvas::cardHeight (compact) - 10.0f,
-                expandedBottom = expanded.y + Canvas::cardHeight (expanded) - 10.0f;
+    const float compactBottom = compact.y + LoomworkCardGeometry::cardHeight (compact) - 10.0f,
+                expandedBottom = expanded.y + LoomworkCardGeometry::cardHeight (expanded) - 10.0f;
     const float compactTop = compactBottom - 40.0f, expandedTop = expandedBottom - 192.0f;
 
     auto footer = compact;
     footer.footerButtons = true;
     footer.actionText = "OPEN";
 
-    EXPECT_EQ (Canvas::padsAreaBounds (compact), Rect (20.0f, compactTop, 240.0f, 40.0f));
-    EXPECT_EQ (Canvas::padsAreaBounds (expanded), Rect (20.0f, expandedTop, 240.0f, 192.0f));
-    EXPECT_EQ (Canvas::padsAreaBounds (footer).getBottom(), footer.y + Canvas::cardHeight (footer) - 44.0f);
-    EXPECT_EQ (Canvas::cardHeight (expanded) - Canvas::cardHeight (compact), 152.0f);
+    EXPECT_EQ (LoomworkCardGeometry::padsAreaBounds (compact), Rect (20.0f, compactTop, 240.0f, 40.0f));
+    EXPECT_EQ (LoomworkCardGeometry::padsAreaBounds (expanded), Rect (20.0f, expandedTop, 240.0f, 192.0f));
+    EXPECT_EQ (LoomworkCardGeometry::padsAreaBounds (footer).getBottom(),
+               footer.y + LoomworkCardGeometry::cardHeight (footer) - 44.0f);
+    EXPECT_EQ (LoomworkCardGeometry::cardHeight (expanded) - LoomworkCardGeometry::cardHeight (compact), 152.0f);
 
     struct Case
     {
@@ -131,7 +132,7 @@ TEST (LoomworkCanvasPadsGeometry, PadsLieInOneRowOrAFourByFourGridWithPadZeroAtT
     for (const bool isExpanded : { false, true })
     {
         Shown shown (kitCard (isExpanded), 1.0f, {});
-        const auto area = Canvas::padsAreaBounds (shown.card());
+        const auto area = LoomworkCardGeometry::padsAreaBounds (shown.card());
         const auto padsPart = shown.onScreen (area.withTrimmedTop (16.0f));
         const auto toggle = shown.onScreen ({ area.getRight() - 70.0f, area.getY(), 70.0f, 16.0f });
 
@@ -169,7 +170,7 @@ TEST (LoomworkCanvasPads, TheToggleNamesWhatItDoesAndReportsTheOtherLayout)
         EXPECT_NEAR ((float) ink.getLength(), width, 5.0f) << c.text;
 
         std::vector<bool> reported;
-        shown.canvas.onPadsExpandToggled = [&] (const juce::String& id, bool expanded)
+        shown.canvas.getCallbacks().onPadsExpandToggled = [&] (const juce::String& id, bool expanded)
         {
             EXPECT_EQ (id, "L1");
             reported.push_back (expanded);
@@ -210,7 +211,8 @@ TEST (LoomworkCanvasPads, NamesSamplesAndDotsShowOnlyOnTheGridAndNotFarOut)
 
         if (c.textsShown)
         {
-            const auto area = withTexts.onScreen (Canvas::padsAreaBounds (withTexts.card())).toNearestInt();
+            const auto area =
+                withTexts.onScreen (LoomworkCardGeometry::padsAreaBounds (withTexts.card())).toNearestInt();
             EXPECT_TRUE (area.contains (testsupport::changedArea (a, b))) << why;
         }
 

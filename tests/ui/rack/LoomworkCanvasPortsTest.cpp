@@ -79,12 +79,12 @@ struct Ports : ::testing::Test
 
     P socket (const juce::String& id, int port, bool isOutput) const
     {
-        return canvas.toScreen (Canvas::socketPosition (*canvas.findCard (id), port, isOutput));
+        return canvas.toScreen (LoomworkCardGeometry::socketPosition (*canvas.findCard (id), port, isOutput));
     }
 
     juce::Rectangle<float> badgeOnScreen (const juce::String& id, int port, bool isOutput) const
     {
-        const auto area = Canvas::portBadgeBounds (*canvas.findCard (id), port, isOutput);
+        const auto area = LoomworkCardGeometry::portBadgeBounds (*canvas.findCard (id), port, isOutput);
         return { canvas.toScreen (area.getTopLeft()), canvas.toScreen (area.getBottomRight()) };
     }
 };
@@ -205,7 +205,7 @@ TEST_F (Ports, EachPartOfAPortShowsInItsPlaceAndOnlyWhenItShould)
             case Where::nearOutput1:
                 EXPECT_FALSE (box.isEmpty());
                 EXPECT_NEAR (box.getCentreY(), socket ("C", 1, true).y, 3.0f);
-                EXPECT_NE (Canvas::portY (shown, 1, true), Canvas::portY (shown, 0, true));
+                EXPECT_NE (LoomworkCardGeometry::portY (shown, 1, true), LoomworkCardGeometry::portY (shown, 0, true));
                 break;
         }
     }
@@ -357,12 +357,12 @@ TEST_F (Ports, BadgesTakeTheirPressesAndHoverBeforeTheMenuLabelUnderThem)
         c.shape (card);
         show ({ card }, {}, c.zoom);
         std::vector<std::pair<int, bool>> badges, menus;
-        canvas.onBadgeClicked = [&] (const juce::String& id, int port, bool isOutput)
+        canvas.getCallbacks().onBadgeClicked = [&] (const juce::String& id, int port, bool isOutput)
         {
             EXPECT_EQ (id, "C");
             badges.push_back ({ port, isOutput });
         };
-        canvas.onPortMenu = [&] (const juce::String&, int port, bool isOutput, juce::Rectangle<int>) {
+        canvas.getCallbacks().onPortMenu = [&] (const juce::String&, int port, bool isOutput, juce::Rectangle<int>) {
             menus.push_back ({ port, isOutput });
         };
 
@@ -396,7 +396,7 @@ TEST_F (Ports, BadgesTakeTheirPressesAndHoverBeforeTheMenuLabelUnderThem)
     lanes.wireModes = true;
     lanes.outputs[0].socketHidden = true;
     lanes.outputs[0].badge = "LANES";
-    EXPECT_TRUE (Canvas::portBadgeBounds (lanes, 0, true).isEmpty());
+    EXPECT_TRUE (LoomworkCardGeometry::portBadgeBounds (lanes, 0, true).isEmpty());
 }
 
 TEST_F (Ports, AnInputsBadgeStaysClearOfItsChoiceAndChevron)

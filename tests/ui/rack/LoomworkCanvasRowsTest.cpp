@@ -168,7 +168,7 @@ TEST (LoomworkCanvasRowsGeometry, RowsLieWhereTheirKindPutsThem)
 
 TEST (LoomworkCanvasRowsGeometry, TheBandReservesRoomByKindAndCount)
 {
-    const float plain = Canvas::cardHeight (rowsCard ({})); // 88 + 25 for one port
+    const float plain = LoomworkCardGeometry::cardHeight (rowsCard ({})); // 88 + 25 for one port
 
     struct Case
     {
@@ -192,7 +192,7 @@ TEST (LoomworkCanvasRowsGeometry, TheBandReservesRoomByKindAndCount)
     for (const auto& c : cases)
     {
         EXPECT_FLOAT_EQ (c.card.knobRowHeight(), c.knobRowHeight) << c.name;
-        EXPECT_FLOAT_EQ (Canvas::cardHeight (c.card) - plain, c.band) << c.name;
+        EXPECT_FLOAT_EQ (LoomworkCardGeometry::cardHeight (c.card) - plain, c.band) << c.name;
         EXPECT_EQ (c.card.hasToggleAtLeft(), c.toggleAtLeft) << c.name;
     }
 }

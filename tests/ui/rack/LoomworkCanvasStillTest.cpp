@@ -287,7 +287,7 @@ TEST_F (Still, CardsCoverTheFlowThatRunsUnderThem)
     for (const auto& c : canvas.getCards())
     {
         const auto topLeft = canvas.toScreen ({ c.x, c.y });
-        const auto inside = juce::Rectangle<float> (topLeft.x, topLeft.y, c.width, Canvas::cardHeight (c))
+        const auto inside = juce::Rectangle<float> (topLeft.x, topLeft.y, c.width, LoomworkCardGeometry::cardHeight (c))
                                 .reduced (10.0f, 2.0f)
                                 .getSmallestIntegerContainer()
                                 .getIntersection (quiet.getBounds());

@@ -93,7 +93,7 @@ TEST (LoomworkCanvasGeometry, CardHeightsFollowTheirParts)
     {
         auto card = makeCard ("A", 0, 0);
         c.shape (card);
-        EXPECT_FLOAT_EQ (Canvas::cardHeight (card), c.height) << c.name;
+        EXPECT_FLOAT_EQ (LoomworkCardGeometry::cardHeight (card), c.height) << c.name;
     }
 }
 
@@ -106,7 +106,7 @@ TEST (LoomworkCanvasGeometry, GroupedOutputsShareRowsAndCcLanesCapAtEight)
     card.outputs[4].socketHidden = true;
     card.ccLanes.resize (12);
 
-    const auto layout = Canvas::groupLayout (card);
+    const auto layout = LoomworkCardGeometry::groupLayout (card);
     ASSERT_EQ (layout.groups.size(), 3u);
     EXPECT_EQ (layout.groups[0].header, "NOTES");
     EXPECT_FLOAT_EQ (layout.portY[0], 70.0f + 31.0f);
@@ -117,8 +117,8 @@ TEST (LoomworkCanvasGeometry, GroupedOutputsShareRowsAndCcLanesCapAtEight)
     EXPECT_FLOAT_EQ (layout.groups[1].height, 70.0f + 36.0f);
     EXPECT_TRUE (layout.groups[2].ccLanes);
     EXPECT_FLOAT_EQ (layout.groups[2].height, 184.0f);
-    EXPECT_FLOAT_EQ (Canvas::portY (card, 9, true), 78.0f);
-    EXPECT_FLOAT_EQ (Canvas::cardHeight (card), layout.height + 16.0f);
+    EXPECT_FLOAT_EQ (LoomworkCardGeometry::portY (card, 9, true), 78.0f);
+    EXPECT_FLOAT_EQ (LoomworkCardGeometry::cardHeight (card), layout.height + 16.0f);
 }
 
 TEST_F (CanvasFixture, RowAndMonitorUpdatesCompareBeforeTheyChange)
@@ -223,19 +223,19 @@ TEST_F (CanvasFixture, PlacementKeepsStoredAndRememberedCardsAndMovesNewOnesClea
     // A new card proposed on the stored one moves below it; two new cards at one place both stay there
     canvas.setModel ({ stored, makeCard ("N1", 10, 10), makeCard ("N2", 400, 400), makeCard ("N3", 400, 400) }, {});
     EXPECT_EQ (canvas.findCard ("S")->y, 0.0f);
-    EXPECT_FLOAT_EQ (canvas.findCard ("N1")->y, Canvas::cardHeight (stored) + 24.0f);
+    EXPECT_FLOAT_EQ (canvas.findCard ("N1")->y, LoomworkCardGeometry::cardHeight (stored) + 24.0f);
     EXPECT_EQ (canvas.findCard ("N2")->y, canvas.findCard ("N3")->y);
 
     // Remembered positions come back; overlapping remembered cards are separated
     canvas.setCardPositions ({});
     canvas.setModel ({ makeCard ("N2", 0, 0), makeCard ("N3", 0, 0) }, {});
     EXPECT_EQ (canvas.findCard ("N2")->y, 400.0f);
-    EXPECT_FLOAT_EQ (canvas.findCard ("N3")->y, 400.0f + Canvas::cardHeight (stored) + 24.0f);
+    EXPECT_FLOAT_EQ (canvas.findCard ("N3")->y, 400.0f + LoomworkCardGeometry::cardHeight (stored) + 24.0f);
 
     // New cards that both have to move below one placed card stand apart, not on one spot
     canvas.setCardPositions ({ { "S", { 0.0f, 0.0f } } });
     canvas.setModel ({ stored, makeCard ("N4", 0, 10), makeCard ("N5", 0, 20) }, {});
-    const auto rectOf = [this] (const char* id) { return Canvas::getCardRect (*canvas.findCard (id)); };
+    const auto rectOf = [this] (const char* id) { return LoomworkCardGeometry::getCardRect (*canvas.findCard (id)); };
     EXPECT_EQ (canvas.findCard ("S")->y, 0.0f);
     EXPECT_FALSE (rectOf ("N4").intersects (rectOf ("S")));
     EXPECT_FALSE (rectOf ("N5").intersects (rectOf ("S")));
@@ -264,13 +264,13 @@ TEST_F (CanvasFixture, DrawingAWireFromAnOutputToAMatchingInputConnects)
 
     std::vector<juce::String> connected;
     int emptyDrops = 0;
-    canvas.onConnect = [&] (const juce::String& from, int, const juce::String& to, int)
+    canvas.getCallbacks().onConnect = [&] (const juce::String& from, int, const juce::String& to, int)
     { connected.push_back (from + ">" + to); };
-    canvas.onWireDroppedOnEmpty = [&] (const juce::String&, int, juce::Point<int>) { ++emptyDrops; };
+    canvas.getCallbacks().onWireDroppedOnEmpty = [&] (const juce::String&, int, juce::Point<int>) { ++emptyDrops; };
 
-    const auto out = Canvas::socketPosition (*canvas.findCard ("L0"), 0, true);
-    gesture (out, Canvas::socketPosition (*canvas.findCard ("FX"), 0, false));
-    gesture (out, Canvas::socketPosition (*canvas.findCard ("N"), 0, false)); // audio into notes: refused
+    const auto out = LoomworkCardGeometry::socketPosition (*canvas.findCard ("L0"), 0, true);
+    gesture (out, LoomworkCardGeometry::socketPosition (*canvas.findCard ("FX"), 0, false));
+    gesture (out, LoomworkCardGeometry::socketPosition (*canvas.findCard ("N"), 0, false)); // audio into notes: refused
     gesture (out, { 300.0f, 700.0f });
 
     EXPECT_EQ (connected, (std::vector<juce::String> { "L0>FX" }));
@@ -284,10 +284,10 @@ TEST_F (CanvasFixture, PickingUpAWireAndDroppingItElsewhereDisconnectsIt)
     canvas.setView (1.0f, {});
 
     int disconnects = 0, connects = 0;
-    canvas.onDisconnect = [&] (const Canvas::Link& link) { disconnects += link.toCard == "FX" ? 1 : 0; };
-    canvas.onConnect = [&] (const juce::String&, int, const juce::String&, int) { ++connects; };
+    canvas.getCallbacks().onDisconnect = [&] (const Canvas::Link& link) { disconnects += link.toCard == "FX" ? 1 : 0; };
+    canvas.getCallbacks().onConnect = [&] (const juce::String&, int, const juce::String&, int) { ++connects; };
 
-    const auto in = Canvas::socketPosition (*canvas.findCard ("FX"), 0, false);
+    const auto in = LoomworkCardGeometry::socketPosition (*canvas.findCard ("FX"), 0, false);
     gesture (in, in + juce::Point<float> (2.0f, 2.0f)); // put back where it was: nothing
     gesture (in, { 300.0f, 600.0f });
 
@@ -302,7 +302,7 @@ TEST_F (CanvasFixture, DraggingACardReportsItsNewPositionOnce)
     canvas.setView (1.0f, {});
 
     std::vector<juce::Point<float>> moves;
-    canvas.onCardMoved = [&] (const juce::String&, juce::Point<float> p) { moves.push_back (p); };
+    canvas.getCallbacks().onCardMoved = [&] (const juce::String&, juce::Point<float> p) { moves.push_back (p); };
 
     gesture ({ 150.0f, 110.0f }, { 250.0f, 160.0f });
     ASSERT_EQ (moves.size(), 1u);

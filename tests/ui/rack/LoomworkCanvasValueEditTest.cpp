@@ -70,17 +70,18 @@ struct ValueEditFixture : ::testing::Test
     {
         canvas.setSize (1200, 800);
         show (makeCards());
-        canvas.onCopiesStep = [this] (const juce::String& id, int d) { add ("copies", id, d); };
-        canvas.onCopiesTyped = [this] (const juce::String& id, const juce::String& t) { add ("copies typed", id, t); };
-        canvas.onStepperStep = [this] (const juce::String& id, int s, int d) { add ("step", id, s, d); };
-        canvas.onStepperTyped = [this] (const juce::String& id, int s, const juce::String& t)
+        canvas.getCallbacks().onCopiesStep = [this] (const juce::String& id, int d) { add ("copies", id, d); };
+        canvas.getCallbacks().onCopiesTyped = [this] (const juce::String& id, const juce::String& t)
+        { add ("copies typed", id, t); };
+        canvas.getCallbacks().onStepperStep = [this] (const juce::String& id, int s, int d) { add ("step", id, s, d); };
+        canvas.getCallbacks().onStepperTyped = [this] (const juce::String& id, int s, const juce::String& t)
         { add ("step typed", id, s, t); };
-        canvas.onRowValueSet = [this] (const juce::String& id, int r, float v)
+        canvas.getCallbacks().onRowValueSet = [this] (const juce::String& id, int r, float v)
         { add ("set", id, r, juce::String (v, 2)); };
-        canvas.onRowDragged = [this] (const juce::String& id, int r, float dy, bool shift)
+        canvas.getCallbacks().onRowDragged = [this] (const juce::String& id, int r, float dy, bool shift)
         { add ("drag", id, r, juce::roundToInt (dy), shift ? "fine" : "coarse"); };
-        canvas.onRowClicked = [this] (const juce::String& id, int r) { add ("click", id, r); };
-        canvas.onRowReset = [this] (const juce::String& id, int r) { add ("reset", id, r); };
+        canvas.getCallbacks().onRowClicked = [this] (const juce::String& id, int r) { add ("click", id, r); };
+        canvas.getCallbacks().onRowReset = [this] (const juce::String& id, int r) { add ("reset", id, r); };
     }
 
     template <typename... Args>
@@ -142,8 +143,9 @@ struct ValueEditFixture : ::testing::Test
 //==============================================================================
 TEST_F (ValueEditFixture, EachHitAreaReportsItsChange)
 {
-    const auto copies = Canvas::copiesBoxBounds (card ("A"));
-    const auto range = Canvas::stepperBounds (card ("A"), 0), mode = Canvas::stepperBounds (card ("A"), 1);
+    const auto copies = LoomworkCardGeometry::copiesBoxBounds (card ("A"));
+    const auto range = LoomworkCardGeometry::stepperBounds (card ("A"), 0),
+               mode = LoomworkCardGeometry::stepperBounds (card ("A"), 1);
     const auto mix = canvas.rowBounds (card ("M"), 0);
 
     const struct
@@ -227,7 +229,7 @@ TEST_F (ValueEditFixture, DragsReportTheMovementSinceTheLastStepAndDoubleClicksR
 
 TEST_F (ValueEditFixture, TheNumberEditorCommitsOnceAndRefusesLetters)
 {
-    const auto copies = Canvas::copiesBoxBounds (card ("A"));
+    const auto copies = LoomworkCardGeometry::copiesBoxBounds (card ("A"));
     click (across (copies, 56));
     ASSERT_NE (editor(), nullptr);
     type ("a"); // refused: the selected count stays
@@ -243,7 +245,7 @@ TEST_F (ValueEditFixture, TheNumberEditorCommitsOnceAndRefusesLetters)
 
     // A stepper's number and the slider's percentage
     calls.clear();
-    click (across (Canvas::stepperBounds (card ("A"), 0), 56));
+    click (across (LoomworkCardGeometry::stepperBounds (card ("A"), 0), 56));
     editor()->selectAll();
     type ("7");
     pressReturn();

@@ -50,16 +50,17 @@ struct Wheel : ::testing::Test
         canvas.setModel ({ card, other }, { link });
         canvas.setView (1.0f, {});
 
-        canvas.getWheelSections = [this] (const juce::String& id)
+        canvas.getCallbacks().getWheelSections = [this] (const juce::String& id)
         {
             asked.add (id);
             return sections;
         };
-        canvas.onWheelCommand = [this] (const juce::String& id, int command)
+        canvas.getCallbacks().onWheelCommand = [this] (const juce::String& id, int command)
         { calls.add ("pick " + id + " " + juce::String (command)); };
-        canvas.onContextMenu = [this] (juce::Point<int>, const juce::String& id) { calls.add ("menu [" + id + "]"); };
-        canvas.onWireMenu = [this] (const Canvas::Link&, juce::Point<int>) { calls.add ("wire"); };
-        canvas.onCellMenu = [this] (const juce::String&, int cell, juce::Point<int>)
+        canvas.getCallbacks().onContextMenu = [this] (juce::Point<int>, const juce::String& id)
+        { calls.add ("menu [" + id + "]"); };
+        canvas.getCallbacks().onWireMenu = [this] (const Canvas::Link&, juce::Point<int>) { calls.add ("wire"); };
+        canvas.getCallbacks().onCellMenu = [this] (const juce::String&, int cell, juce::Point<int>)
         { calls.add ("cell " + juce::String (cell)); };
     }
 
@@ -189,9 +190,9 @@ TEST_F (Wheel, HoverFollowsTheAngleLocksOnTheWayOutAndTheReleasePicksTheItem)
 TEST_F (Wheel, QuickClicksWiresAndCellsKeepTheirMenus)
 {
     const auto& card = canvas.getCards()[0];
-    const auto cell = canvas.toScreen (Canvas::cellBounds (card, 1).getCentre());
-    const auto out = canvas.toScreen (Canvas::socketPosition (card, 0, true));
-    const auto in = canvas.toScreen (Canvas::socketPosition (canvas.getCards()[1], 0, false));
+    const auto cell = canvas.toScreen (LoomworkCardGeometry::cellBounds (card, 1).getCentre());
+    const auto out = canvas.toScreen (LoomworkCardGeometry::socketPosition (card, 0, true));
+    const auto in = canvas.toScreen (LoomworkCardGeometry::socketPosition (canvas.getCards()[1], 0, false));
     const auto wire = (out + in) / 2.0f;
 
     struct Case

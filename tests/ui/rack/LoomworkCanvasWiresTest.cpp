@@ -53,8 +53,8 @@ struct Wires : ::testing::Test
     /** The middle of the straight wire between the first two cards, on screen. */
     juce::Point<int> wireMiddle() const
     {
-        const auto a = Canvas::socketPosition (canvas.getCards()[0], 0, true);
-        const auto e = Canvas::socketPosition (canvas.getCards()[1], 0, false);
+        const auto a = LoomworkCardGeometry::socketPosition (canvas.getCards()[0], 0, true);
+        const auto e = LoomworkCardGeometry::socketPosition (canvas.getCards()[1], 0, false);
         return ((a + e) / 2.0f).roundToInt();
     }
 };
@@ -77,7 +77,7 @@ TEST (RackPortColours, OwnColoursWinAndKindsFallBackToTheStyle)
                            Case { Canvas::expressionKind, {}, style.expressionColour },
                            Case { Canvas::audioKind, {}, style.audioColour }, Case { 3, {}, style.anyColour },
                            Case { 9, {}, style.anyColour }, Case { Canvas::notesKind, red, red } })
-        EXPECT_EQ (Canvas::portColour (c.kind, c.own), c.expected) << "kind " << c.kind;
+        EXPECT_EQ (LoomworkCardGeometry::portColour (c.kind, c.own), c.expected) << "kind " << c.kind;
 }
 
 TEST_F (Wires, AWireIsDrawnOnlyBetweenCardsThatExistAndThickerWhenHovered)
@@ -278,7 +278,7 @@ TEST_F (Wires, FittingFramesTheCardsAboveTheBottomBarAndNeverZoomsPastOnePointTw
 
         show (cards, {});
         canvas.fitToCards();
-        const float height = Canvas::cardHeight (cards.front()) + 120.0f;
+        const float height = LoomworkCardGeometry::cardHeight (cards.front()) + 120.0f;
         const float expected =
             c.expectedZoom > 0.0f ? juce::jmax (0.2f, c.expectedZoom) : juce::jmin (1.2f, (400.0f - 44.0f) / height);
         EXPECT_NEAR (canvas.getZoom(), expected, 1e-4f) << c.secondX;
@@ -287,7 +287,7 @@ TEST_F (Wires, FittingFramesTheCardsAboveTheBottomBarAndNeverZoomsPastOnePointTw
 
     // Double-clicking empty canvas fits; on a card it reports the card
     juce::StringArray doubleClicked;
-    canvas.onCardDoubleClicked = [&] (const juce::String& id) { doubleClicked.add (id); };
+    canvas.getCallbacks().onCardDoubleClicked = [&] (const juce::String& id) { doubleClicked.add (id); };
     show ({ card ("A", 0, Canvas::audioKind) }, {});
     canvas.setView (2.0f, { 500.0f, 500.0f });
     canvas.mouseDoubleClick (testsupport::mouseEventAt (canvas, { 850.0f, 20.0f }));
@@ -321,7 +321,8 @@ TEST_F (Wires, TheWireUnderThePointerIsHoveredAndOpensItsMenu)
     EXPECT_EQ (canvas.getHoveredLink(), -1);
 
     int menus = 0;
-    canvas.onWireMenu = [&] (const Canvas::Link& l, juce::Point<int>) { menus += l.toCard == "B" ? 1 : 0; };
+    canvas.getCallbacks().onWireMenu = [&] (const Canvas::Link& l, juce::Point<int>)
+    { menus += l.toCard == "B" ? 1 : 0; };
     const auto now = juce::Time::getCurrentTime();
     const juce::MouseEvent right (juce::Desktop::getInstance().getMainMouseSource(), m,
                                   juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
@@ -371,7 +372,7 @@ TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
     show ({ card ("A", 0, Canvas::audioKind), card ("B", 600, Canvas::audioKind), notes }, {});
     const auto before = paint();
 
-    const auto from = Canvas::socketPosition (canvas.getCards()[0], 0, true);
+    const auto from = LoomworkCardGeometry::socketPosition (canvas.getCards()[0], 0, true);
     canvas.mouseDown (testsupport::mouseEventAt (canvas, from));
     canvas.mouseDrag (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
     const auto during = paint();
@@ -387,8 +388,9 @@ TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)
         return changed;
     };
 
-    EXPECT_GT (changedNear (Canvas::socketPosition (canvas.getCards()[1], 0, false)), 0); // audio: a candidate
-    EXPECT_EQ (changedNear (Canvas::socketPosition (canvas.getCards()[2], 0, false)), 0); // notes: not
+    EXPECT_GT (changedNear (LoomworkCardGeometry::socketPosition (canvas.getCards()[1], 0, false)),
+               0); // audio: a candidate
+    EXPECT_EQ (changedNear (LoomworkCardGeometry::socketPosition (canvas.getCards()[2], 0, false)), 0); // notes: not
     canvas.mouseUp (testsupport::mouseEventAt (canvas, { 400.0f, 380.0f }, from));
 }
 } // namespace loomworkcanvaswirestest

@@ -45,7 +45,7 @@ struct ZoneGestures : ::testing::Test
     void SetUp() override
     {
         canvas.setSize (1400, 1000);
-        canvas.onZoneEdit = [this] (const juce::String& id, int op, int zone, int edge, int value)
+        canvas.getCallbacks().onZoneEdit = [this] (const juce::String& id, int op, int zone, int edge, int value)
         {
             edits.add (id + " " + juce::String (op) + " " + juce::String (zone) + " " + juce::String (edge) + " "
                        + juce::String (value));
@@ -131,7 +131,8 @@ TEST_F (ZoneGestures, FaceDragsKeepTheirBoundsWithinTheKeyboardAndEachOther)
         const auto at = [&keys] (float key)
         { return P (keys.getX() + key * keys.getWidth() / 128.0f, keys.getCentreY()); };
         juce::String reported;
-        canvas.onNoteRangeChanged = [&] (const juce::String& id, int zone, int lo, int hi, int vlo, int vhi)
+        canvas.getCallbacks().onNoteRangeChanged =
+            [&] (const juce::String& id, int zone, int lo, int hi, int vlo, int vhi)
         {
             reported = id + juce::String (zone) + " " + juce::String (lo) + ".." + juce::String (hi) + " "
                        + juce::String (vlo) + ".." + juce::String (vhi);
@@ -169,7 +170,7 @@ TEST_F (ZoneGestures, ARectangleOfFourPixelsOrLessOnAnEmptyPlaneDrawsNothing)
     show ({ faceCard ("M", 3, { { 0, 20, 1, 40, {}, {} } }) });
     const auto plane = canvas.faceHotArea (card (0));
     juce::StringArray drawn;
-    canvas.onNoteZoneDrawn = [&] (const juce::String&, int lo, int hi, int vlo, int vhi) {
+    canvas.getCallbacks().onNoteZoneDrawn = [&] (const juce::String&, int lo, int hi, int vlo, int vhi) {
         drawn.add (juce::String (lo) + ".." + juce::String (hi) + " " + juce::String (vlo) + ".." + juce::String (vhi));
     };
 
@@ -192,18 +193,18 @@ TEST_F (ZoneGestures, PlaneRectanglesReportTheirEdgesSplitsAndMenus)
         return P (plane.getX() + key * plane.getWidth() / 128.0f, plane.getBottom() - vel * plane.getHeight() / 127.0f);
     };
     juce::StringArray calls;
-    canvas.onNoteZoneEdge = [&] (const juce::String& id, int zone, int edge, int value)
+    canvas.getCallbacks().onNoteZoneEdge = [&] (const juce::String& id, int zone, int edge, int value)
     { calls.add ("edge " + id + juce::String (zone) + " " + juce::String (edge) + " " + juce::String (value)); };
-    canvas.onNoteZoneSplit = [&] (const juce::String& id, int zone, bool byVelocity, int value)
+    canvas.getCallbacks().onNoteZoneSplit = [&] (const juce::String& id, int zone, bool byVelocity, int value)
     { calls.add ("split " + id + juce::String (zone) + (byVelocity ? " vel " : " key ") + juce::String (value)); };
-    canvas.onNoteZoneEdgeMenu = [&] (const juce::String& id, int zone, int edge)
+    canvas.getCallbacks().onNoteZoneEdgeMenu = [&] (const juce::String& id, int zone, int edge)
     { calls.add ("menu " + id + juce::String (zone) + " " + juce::String (edge)); };
 
     // Dragging the left edge reports it (the zone itself is the page's to change) and shows the readout
     press (at (48.0f, 50.0f));
     moveTo (at (40.0f, 50.0f), at (48.0f, 50.0f));
     EXPECT_EQ (calls.joinIntoString ("|"), "edge M0 0 40");
-    EXPECT_EQ (canvas.getZoneEdit().noteReadout, "from " + LoomworkCanvas::clampedNoteName (40));
+    EXPECT_EQ (canvas.getZoneEdit().noteReadout, "from " + LoomworkCardGeometry::clampedNoteName (40));
     EXPECT_EQ (card (0).noteModule.zones[0].loKey, 48);
     release (at (40.0f, 50.0f), at (48.0f, 50.0f));
     EXPECT_TRUE (canvas.getZoneEdit().noteReadout.isEmpty());

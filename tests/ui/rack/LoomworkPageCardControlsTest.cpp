@@ -149,17 +149,17 @@ TEST_F (LoomworkPageCardControls, AnEffectCardSwapsOnlyWithAnEffectOfItsChainAnd
         SCOPED_TRACE (juce::String (c.dragged) + " on " + c.target);
         host.calls.clear();
         const bool expected = juce::String (c.call).isNotEmpty();
-        ASSERT_TRUE (canvas().canDropCardOnto && canvas().onCardDroppedOnto);
-        EXPECT_EQ (canvas().canDropCardOnto (c.dragged, c.target), expected);
+        ASSERT_TRUE (canvas().getCallbacks().canDropCardOnto && canvas().getCallbacks().onCardDroppedOnto);
+        EXPECT_EQ (canvas().getCallbacks().canDropCardOnto (c.dragged, c.target), expected);
 
-        canvas().onCardDroppedOnto (c.dragged, c.target);
+        canvas().getCallbacks().onCardDroppedOnto (c.dragged, c.target);
         EXPECT_EQ (host.calls.joinIntoString ("|"), c.call);
     }
 
     // Inside a module the cards are graph nodes: nothing swaps there
     page.setViewValue ("G9", "d9");
     ASSERT_EQ (page.getModulePath().size(), 1u);
-    EXPECT_FALSE (canvas().canDropCardOnto ("X0_1", "X0_2"));
+    EXPECT_FALSE (canvas().getCallbacks().canDropCardOnto ("X0_1", "X0_2"));
 }
 
 TEST_F (LoomworkPageCardControls, KitPadsOfALayerCardReachTheKit)
@@ -168,29 +168,29 @@ TEST_F (LoomworkPageCardControls, KitPadsOfALayerCardReachTheKit)
               more = outputWithRole ("L1", -999), midi = outputWithRole ("L1", -2);
     ASSERT_TRUE (audio >= 0 && kick >= 0 && more >= 0 && midi >= 0);
 
-    canvas().onPadPressed ("L1", 3);
-    canvas().onPadToOutput ("L1", 4, audio);
-    canvas().onPadToOutput ("L1", 5, kick);
-    canvas().onPadToOutput ("L1", 6, more);
-    canvas().onPadToOutput ("L1", 7, midi); // a MIDI port takes no pad
-    canvas().onPadMenu ("L1", 8, { 10, 20 });
-    canvas().onFilesDroppedOnPad ("L1", 9, { "/a.wav", "/b.wav" });
+    canvas().getCallbacks().onPadPressed ("L1", 3);
+    canvas().getCallbacks().onPadToOutput ("L1", 4, audio);
+    canvas().getCallbacks().onPadToOutput ("L1", 5, kick);
+    canvas().getCallbacks().onPadToOutput ("L1", 6, more);
+    canvas().getCallbacks().onPadToOutput ("L1", 7, midi); // a MIDI port takes no pad
+    canvas().getCallbacks().onPadMenu ("L1", 8, { 10, 20 });
+    canvas().getCallbacks().onFilesDroppedOnPad ("L1", 9, { "/a.wav", "/b.wav" });
     EXPECT_EQ (host.calls, juce::StringArray ({ "pad 1 0 3 0", "pad 1 1 4 0", "pad 1 1 5 1", "pad 1 1 6 -1",
                                                 "padMenu 1 8", "padFiles 1 9 2" }));
 
     // Only layer cards have pads
     host.calls.clear();
-    canvas().onPadPressed ("X1_0", 3);
-    canvas().onPadMenu ("in", 0, {});
-    canvas().onFilesDroppedOnPad ("Z1", 0, { "/a.wav" });
+    canvas().getCallbacks().onPadPressed ("X1_0", 3);
+    canvas().getCallbacks().onPadMenu ("in", 0, {});
+    canvas().getCallbacks().onFilesDroppedOnPad ("Z1", 0, { "/a.wav" });
     EXPECT_TRUE (host.calls.isEmpty());
 
     // Folding the pads is the page's own: the card is built again without them, and with them once unfolded
     const int rebuilds = page.getRebuildCount();
-    canvas().onPadsExpandToggled ("L1", false);
+    canvas().getCallbacks().onPadsExpandToggled ("L1", false);
     ASSERT_NE (canvas().findCard ("L1"), nullptr);
     EXPECT_FALSE (canvas().findCard ("L1")->padsExpanded);
-    canvas().onPadsExpandToggled ("L1", true);
+    canvas().getCallbacks().onPadsExpandToggled ("L1", true);
     EXPECT_TRUE (canvas().findCard ("L1")->padsExpanded);
     EXPECT_EQ (page.getRebuildCount(), rebuilds + 2);
 }
@@ -219,7 +219,7 @@ TEST_F (LoomworkPageCardControls, PortsOfALayerCardOpenTheirMenus)
     {
         SCOPED_TRACE (c.card + " " + juce::String (c.port) + (c.isOutput ? " out" : " in"));
         host.calls.clear();
-        canvas().onPortMenu (c.card, c.port, c.isOutput, { 1, 2, 3, 4 });
+        canvas().getCallbacks().onPortMenu (c.card, c.port, c.isOutput, { 1, 2, 3, 4 });
         EXPECT_EQ (host.calls.joinIntoString ("|"), c.call);
     }
 }
@@ -269,7 +269,7 @@ TEST_F (LoomworkPageCardControls, TheMenusOfAPortSayWhereItPlaysAndCarryThePick)
         ASSERT_GE (c.port, 0);
         host.calls.clear();
         host.answer = nullptr;
-        canvas().onPortMenu (c.card, c.port, c.isOutput, { 1, 2, 3, 4 });
+        canvas().getCallbacks().onPortMenu (c.card, c.port, c.isOutput, { 1, 2, 3, 4 });
         ASSERT_EQ (host.calls, juce::StringArray ({ "menu" }));
         ASSERT_FALSE (host.menu.items.empty());
         EXPECT_EQ (host.menu.items.front().text, c.header);
@@ -281,14 +281,14 @@ TEST_F (LoomworkPageCardControls, TheMenusOfAPortSayWhereItPlaysAndCarryThePick)
 
     // A pick the menu does not hold changes nothing; one that comes after the page went reaches nothing
     host.calls.clear();
-    canvas().onPortMenu ("L0", outputWithRole ("L0", 1), true, {});
+    canvas().getCallbacks().onPortMenu ("L0", outputWithRole ("L0", 1), true, {});
     host.answer (55);
     EXPECT_EQ (host.calls, juce::StringArray ({ "menu" }));
 
     auto gone = std::make_unique<LoomworkPage>();
     gone->setHost (&host);
     gone->pollSnapshot();
-    gone->getCanvas().onPortMenu ("L0", outputWithRole ("L0", 1), true, {});
+    gone->getCanvas().getCallbacks().onPortMenu ("L0", outputWithRole ("L0", 1), true, {});
     gone.reset();
     host.answer (1);
     EXPECT_EQ (host.calls, juce::StringArray ({ "menu", "menu" }));

@@ -398,8 +398,8 @@ TEST (LoomworkPagePolling, OutputCardsOfEachCopyStandApart)
         EXPECT_EQ (second->name, "Out 5-6");
         EXPECT_EQ (juce::Point<float> (main->x, main->y), mainAt) << c.name << ": a stored position is kept";
 
-        const auto r1 = LoomworkCanvas::getCardRect (*first), r2 = LoomworkCanvas::getCardRect (*second),
-                   rm = LoomworkCanvas::getCardRect (*main);
+        const auto r1 = LoomworkCardGeometry::getCardRect (*first), r2 = LoomworkCardGeometry::getCardRect (*second),
+                   rm = LoomworkCardGeometry::getCardRect (*main);
         EXPECT_FALSE (r1.intersects (r2)) << c.name << ": " << r1.toString() << " / " << r2.toString();
         EXPECT_FALSE (r1.intersects (rm)) << c.name;
         EXPECT_FALSE (r2.intersects (rm)) << c.name;

@@ -304,21 +304,21 @@ TEST_F (LoomworkPageKnobs, SwitchesMixSlidersAndResetsOfTheCardsEndInOneHostCall
         std::function<void()> gesture;
         const char* expected;
     } cases[] = {
-        { [&] { canvas.onRowClicked (reverb0, 1); }, "effect 0 1 1 1.000" }, // BYPASS on
-        { [&] { canvas.onRowClicked (reverb1, 1); }, "effect 1 1 1 0.000" }, // and off again
-        { [&] { canvas.onRowClicked (reverb0, 0); }, "" }, // the mix row is no switch
-        { [&] { canvas.onRowClicked ("G1", 0); }, "node G1 bypass 1" },
-        { [&] { canvas.onRowClicked ("U0", 2); }, "level 0 -1 2 1.000" },
-        { [&] { canvas.onRowClicked ("L1", 0); }, "power 1 0" },
-        { [&] { canvas.onRowValueSet (reverb1, 0, 0.25f); }, "effect 1 1 0 0.250" },
-        { [&] { canvas.onRowValueSet ("G1", 0, 0.25f); }, "" },
-        { [&] { canvas.onRowReset (reverb0, 0); }, "effect 0 1 0 1.000" },
-        { [&] { canvas.onRowReset ("G2", 0); }, "module G2 Drive 0.500" },
-        { [&] { canvas.onRowReset ("G2", 1); }, "" }, // a macro drives it
-        { [&] { canvas.onRowReset ("ret", 1); }, "send 1 0.500" },
-        { [&] { canvas.onRowReset ("U0_1", 1); }, "level 0 1 1 0.000" },
-        { [&] { canvas.onRowDragged ("G2", 0, 10.0f, false); }, "module G2 Drive 0.450" },
-        { [&] { canvas.onStepperStep ("L0", 1, 2); }, "bend 0 2" },
+        { [&] { canvas.getCallbacks().onRowClicked (reverb0, 1); }, "effect 0 1 1 1.000" }, // BYPASS on
+        { [&] { canvas.getCallbacks().onRowClicked (reverb1, 1); }, "effect 1 1 1 0.000" }, // and off again
+        { [&] { canvas.getCallbacks().onRowClicked (reverb0, 0); }, "" }, // the mix row is no switch
+        { [&] { canvas.getCallbacks().onRowClicked ("G1", 0); }, "node G1 bypass 1" },
+        { [&] { canvas.getCallbacks().onRowClicked ("U0", 2); }, "level 0 -1 2 1.000" },
+        { [&] { canvas.getCallbacks().onRowClicked ("L1", 0); }, "power 1 0" },
+        { [&] { canvas.getCallbacks().onRowValueSet (reverb1, 0, 0.25f); }, "effect 1 1 0 0.250" },
+        { [&] { canvas.getCallbacks().onRowValueSet ("G1", 0, 0.25f); }, "" },
+        { [&] { canvas.getCallbacks().onRowReset (reverb0, 0); }, "effect 0 1 0 1.000" },
+        { [&] { canvas.getCallbacks().onRowReset ("G2", 0); }, "module G2 Drive 0.500" },
+        { [&] { canvas.getCallbacks().onRowReset ("G2", 1); }, "" }, // a macro drives it
+        { [&] { canvas.getCallbacks().onRowReset ("ret", 1); }, "send 1 0.500" },
+        { [&] { canvas.getCallbacks().onRowReset ("U0_1", 1); }, "level 0 1 1 0.000" },
+        { [&] { canvas.getCallbacks().onRowDragged ("G2", 0, 10.0f, false); }, "module G2 Drive 0.450" },
+        { [&] { canvas.getCallbacks().onStepperStep ("L0", 1, 2); }, "bend 0 2" },
     };
 
     for (size_t i = 0; i < std::size (cases); ++i)

@@ -301,7 +301,7 @@ TEST_F (LoomworkPageWireMenu, EveryEnabledItemOfEveryWireMenuAnswers)
 {
     const auto w = wires();
     int disconnects = 0;
-    page.getCanvas().onDisconnect = [&disconnects] (const Link&) { ++disconnects; };
+    page.getCanvas().getCallbacks().onDisconnect = [&disconnects] (const Link&) { ++disconnects; };
     int walked = 0;
 
     for (const auto& wire : { w.expression, w.splitInput, w.routeLine, w.extraOutput, w.midiOut, w.audioEach, w.notes,
@@ -331,10 +331,10 @@ TEST_F (LoomworkPageWireMenu, EveryEnabledItemOfEveryWireMenuAnswers)
 TEST_F (LoomworkPageWireMenu, TheCanvasOpensItThroughTheHostAndAPickKeepsWhatItWasBuiltFor)
 {
     auto& canvas = page.getCanvas();
-    ASSERT_TRUE (canvas.onWireMenu != nullptr);
+    ASSERT_TRUE (canvas.getCallbacks().onWireMenu != nullptr);
     const auto w = wires();
 
-    canvas.onWireMenu (w.extraOutput, { 40, 50 });
+    canvas.getCallbacks().onWireMenu (w.extraOutput, { 40, 50 });
     ASSERT_EQ (host.calls, juce::StringArray ({ "menu" }));
     EXPECT_EQ (itemsOf (host.menu), join ({ disconnect, hide, "-", utility, outputEffect, "-", watch, midiLog }));
     EXPECT_EQ (host.menuArea, juce::Rectangle<int> (40, 50, 1, 1));
@@ -348,7 +348,7 @@ TEST_F (LoomworkPageWireMenu, TheCanvasOpensItThroughTheHostAndAPickKeepsWhatItW
 
     // "Disconnect" goes to the canvas's disconnect, with the wire's copy
     juce::StringArray removed;
-    canvas.onDisconnect = [&removed] (const Link& l)
+    canvas.getCallbacks().onDisconnect = [&removed] (const Link& l)
     { removed.add (l.fromCard + ":" + juce::String (l.fromPort) + ">" + l.toCard + ":" + juce::String (l.toPort)); };
     host.answer (1);
     EXPECT_EQ (removed, juce::StringArray ({ "L1:" + juce::String (w.extraOutput.fromPort) + ">out_p2:0" }));

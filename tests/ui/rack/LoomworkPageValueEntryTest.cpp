@@ -117,7 +117,7 @@ struct PageValueEntry : editortest::RackEditorFixture
     {
         const auto* card = canvas().findCard (layerCard());
         ASSERT_NE (card, nullptr);
-        const auto box = LoomworkCanvas::copiesBoxBounds (*card);
+        const auto box = LoomworkCardGeometry::copiesBoxBounds (*card);
         click (canvas().toScreen (box.getCentre()));
         auto* ed = canvas().getValueEdit().inlineEditor.get();
         ASSERT_NE (ed, nullptr);

@@ -17,11 +17,11 @@ TEST (LoomworkPageViewSettings, ChoicesAreKeptInRangeAndTheNextPageStartsWithThe
     {
         LoomworkPage page;
         auto& canvas = page.getCanvas();
-        canvas.onBackgroundChanged (7);
+        canvas.getCallbacks().onBackgroundChanged (7);
         EXPECT_EQ (getAppSettings().getInt ("rackBackground"), 2);
-        canvas.onBackgroundChanged (0);
-        canvas.onBrightnessChanged (1.5f);
-        canvas.onFlowToggled (false);
+        canvas.getCallbacks().onBackgroundChanged (0);
+        canvas.getCallbacks().onBrightnessChanged (1.5f);
+        canvas.getCallbacks().onFlowToggled (false);
         EXPECT_EQ (canvas.getBackgroundStyle(), 0);
         EXPECT_FLOAT_EQ (canvas.getBrightness(), 1.0f);
         EXPECT_FALSE (canvas.isLiveDisplay());

@@ -157,7 +157,7 @@ struct LoomworkPageView : ::testing::Test
                 bool clear = true;
 
                 for (const auto& c : canvas().getCards())
-                    clear = clear && ! LoomworkCanvas::getCardRect (c).expanded (40.0f).contains (p);
+                    clear = clear && ! LoomworkCardGeometry::getCardRect (c).expanded (40.0f).contains (p);
 
                 if (clear)
                     return { x, y };
@@ -208,7 +208,7 @@ struct LoomworkPageView : ::testing::Test
     void wireIntoSpace (const juce::String& id, int output)
     {
         canvas().setView (1.0f, P (60.0f, 60.0f) - P (card (id).x, card (id).y));
-        drag (canvas().toScreen (LoomworkCanvas::socketPosition (card (id), output, true)), emptyPoint());
+        drag (canvas().toScreen (LoomworkCardGeometry::socketPosition (card (id), output, true)), emptyPoint());
     }
 };
 
@@ -243,8 +243,8 @@ TEST_F (LoomworkPageView, DoubleClicksAndOpenButtonsReachWhatTheCardStandsFor)
 
         if (c.button)
         {
-            ASSERT_FALSE (LoomworkCanvas::actionButtonBounds (shown).isEmpty());
-            click (canvas().toScreen (LoomworkCanvas::actionButtonBounds (shown).getCentre()));
+            ASSERT_FALSE (LoomworkCardGeometry::actionButtonBounds (shown).isEmpty());
+            click (canvas().toScreen (LoomworkCardGeometry::actionButtonBounds (shown).getCentre()));
         }
         else
         {
@@ -367,7 +367,7 @@ TEST_F (LoomworkPageView, PortBadgesSplitAndJoinWhatTheyStandFor)
         SCOPED_TRACE (c.name);
         const auto& shown = card (c.card);
         canvas().setView (1.0f, P (60.0f, 60.0f) - P (shown.x, shown.y));
-        const auto badge = LoomworkCanvas::portBadgeBounds (shown, c.port, true);
+        const auto badge = LoomworkCardGeometry::portBadgeBounds (shown, c.port, true);
         ASSERT_FALSE (badge.isEmpty());
         host.calls.clear();
         click (canvas().toScreen (badge.getCentre()));
@@ -377,7 +377,7 @@ TEST_F (LoomworkPageView, PortBadgesSplitAndJoinWhatTheyStandFor)
     // INPUT's notes badge splits the notes by channel on the page itself
     const bool split = page.getPortTables().notesSplitByChannel;
     const auto& input = card ("in");
-    click (canvas().toScreen (LoomworkCanvas::portBadgeBounds (input, 0, true).getCentre()));
+    click (canvas().toScreen (LoomworkCardGeometry::portBadgeBounds (input, 0, true).getCentre()));
     EXPECT_NE (page.getPortTables().notesSplitByChannel, split);
 }
 

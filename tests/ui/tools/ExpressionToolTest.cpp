@@ -183,7 +183,7 @@ TEST (ExpressionToolWindow, CommitAndQuietButtonsAndPointReadoutsOnEveryCanvas)
     EXPECT_EQ (window.getCancelButton().getStyle(), GlowButton::quietStyle);
     EXPECT_FALSE (window.getApplyButton().isColourOverridden() || window.getCancelButton().isColourOverridden());
     for (auto* canvas : { &window.getShapeCanvas(), &window.getDepthCanvas(), &window.getSpeedCanvas() })
-        EXPECT_TRUE (canvas->showPointReadout);
+        EXPECT_TRUE (canvas->getSettings().showPointReadout);
 }
 
 TEST (ExpressionToolWindow, TargetAndPageColoursFollowTheColourHook)
@@ -217,16 +217,16 @@ TEST (ExpressionToolWindow, LoopBadgeIsLitForAShapeWhoseEndsMeet)
     for (const auto& [shape, loops] : { std::pair { 5, true }, { 1, false }, { 8, true } })
     {
         window.chooseShape (shape);
-        EXPECT_EQ (window.getShapeCanvas().endsLinked, loops) << shape;
+        EXPECT_EQ (window.getShapeCanvas().getSettings().endsLinked, loops) << shape;
     }
 
     // Settings loaded by the roll light it too; a single point never loops
     auto settings = window.getSettings();
     settings.shape = { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.25 + 5.0e-7) };
     window.loadSettings (settings);
-    EXPECT_TRUE (window.getShapeCanvas().endsLinked);
+    EXPECT_TRUE (window.getShapeCanvas().getSettings().endsLinked);
     settings.shape = { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.75) };
     window.loadSettings (settings);
-    EXPECT_FALSE (window.getShapeCanvas().endsLinked);
+    EXPECT_FALSE (window.getShapeCanvas().getSettings().endsLinked);
     EXPECT_FALSE (shapeLoops ({ CurvePoint (0.0, 0.25) })) << "a single point never loops";
 }

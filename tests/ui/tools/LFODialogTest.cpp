@@ -42,8 +42,8 @@ TEST_F (LfoWindowFixture, PreviewsEveryChange)
 
     window->setDepthValue (3.0);
     EXPECT_EQ (previews.size(), 2u);
-    EXPECT_EQ (window->getShapeCanvas().valueDivisions, 6);
-    EXPECT_EQ (window->getShapeCanvas().topLabel, "+3 st");
+    EXPECT_EQ (window->getShapeCanvas().getSettings().valueDivisions, 6);
+    EXPECT_EQ (window->getShapeCanvas().getSettings().topLabel, "+3 st");
 
     window->enterCycles ("2000");
     EXPECT_EQ (window->getCyclesEntryText(), "4.0");
@@ -259,17 +259,17 @@ TEST_F (LfoWindowFixture, GridSteppersStepTheShowingCanvas)
     {
         const auto p = c.where (a.gridDivisions);
         EXPECT_EQ (window->stepperHit (lfoMouseAt (*window, p, c.right), a.gridDivisions), c.hit);
-        shape.timeDivisions = c.from;
+        shape.getSettings().timeDivisions = c.from;
         pressAt (*window, p, c.right);
-        EXPECT_EQ (shape.timeDivisions, c.to) << c.from << " right " << c.right;
+        EXPECT_EQ (shape.getSettings().timeDivisions, c.to) << c.from << " right " << c.right;
     }
     EXPECT_EQ (window->stepperHit (lfoMouseAt (*window, { 5, 5 }), a.gridDivisions), 0);
 
     // Horizontal lines on the DEPTH page leave the shape page's own choice alone; on SHAPE they mark it.
     window->setPage (1);
-    const int before = window->getDepthCanvas().valueDivisions;
+    const int before = window->getDepthCanvas().getSettings().valueDivisions;
     pressAt (*window, upper (a.gridLines));
-    EXPECT_NE (window->getDepthCanvas().valueDivisions, before);
+    EXPECT_NE (window->getDepthCanvas().getSettings().valueDivisions, before);
     EXPECT_FALSE (window->isGridLinesByUser());
     window->setPage (0);
     pressAt (*window, upper (a.gridLines));

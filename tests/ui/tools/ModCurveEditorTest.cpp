@@ -149,7 +149,7 @@ TEST_F (ModCurveFixture, StepsFollowTheRangeInSemitonesAndStayEightInPlainNumber
         pressEditor (editor.getPresetArea (Preset::steps).getCentre());
 
         EXPECT_EQ (changes, before + 1) << c.steps;
-        EXPECT_EQ (editor.getCanvas().valueDivisions, c.steps);
+        EXPECT_EQ (editor.getCanvas().getSettings().valueDivisions, c.steps);
         const auto& points = editor.getPoints();
         ASSERT_EQ (points.size(), (size_t) (2 * c.steps + 1)) << c.steps;
 
@@ -330,16 +330,16 @@ TEST_F (ModCurveFixture, RangeLabelsTakeTypedNumbersAndRefuseOthers)
     editor.getMaximumLabel().setText ("7", juce::sendNotificationSync);
     EXPECT_EQ (editor.getOutputMax(), 7.0);
     EXPECT_EQ (changes, before + 1);
-    EXPECT_EQ (editor.getCanvas().valueDivisions, 19);
+    EXPECT_EQ (editor.getCanvas().getSettings().valueDivisions, 19);
 
     editor.getMinimumLabel().setText ("-2.5 st", juce::sendNotificationSync);
     EXPECT_EQ (editor.getOutputMin(), -2.5);
-    EXPECT_EQ (editor.getCanvas().valueDivisions, 9);
+    EXPECT_EQ (editor.getCanvas().getSettings().valueDivisions, 9);
 
     // A minimum above the maximum is kept and inverts the mapping
     editor.getMinimumLabel().setText ("9", juce::sendNotificationSync);
     EXPECT_EQ (editor.getOutputMin(), 9.0);
-    EXPECT_EQ (editor.getCanvas().valueDivisions, 2);
+    EXPECT_EQ (editor.getCanvas().getSettings().valueDivisions, 2);
 
     // Text that is not a number changes nothing and the label shows the range again
     for (const char* text : { "", "abc", "7x", "1e999", "nan", "--3" })

@@ -122,7 +122,7 @@ TEST (RampDialog, TheDepthLabelShowsHalfTheSwingAndTypedReachesSetTheSlider)
     open.dialog.getDepthLabel().setText ("5", juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (slider.getValue(), 10.0);
     EXPECT_EQ (open.dialog.getDepthLabel().getText(), RampDialog::formatRampDepth (10.0));
-    EXPECT_EQ (open.dialog.getShapeCanvas().valueDivisions, 20);
+    EXPECT_EQ (open.dialog.getShapeCanvas().getSettings().valueDivisions, 20);
 
     open.dialog.depthTextChanged ("30"); // a swing of 60 is out of range
     EXPECT_DOUBLE_EQ (slider.getValue(), 10.0);
@@ -131,7 +131,7 @@ TEST (RampDialog, TheDepthLabelShowsHalfTheSwingAndTypedReachesSetTheSlider)
     for (const auto& [depth, divisions] : { std::pair { 7.0, 14 }, { 1.2, 2 }, { 30.0, 24 } })
     {
         slider.setValue (depth, juce::sendNotificationSync);
-        EXPECT_EQ (open.dialog.getShapeCanvas().valueDivisions, divisions) << depth;
+        EXPECT_EQ (open.dialog.getShapeCanvas().getSettings().valueDivisions, divisions) << depth;
     }
 
     // Every change previews the ramp on the first note: 0.25 of a 1-beat note, from -15 to 0 at depth 30

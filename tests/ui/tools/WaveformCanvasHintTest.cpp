@@ -41,8 +41,8 @@ using namespace waveformcanvashinttest;
 
 TEST_F (HintFixture, TheHintFadesInBy011AndOutBy007PerStepWithoutOvershooting)
 {
-    canvas.hintText = "Drag a point|Double-click to add";
-    canvas.hintEnabled = true;
+    canvas.getSettings().hintText = "Drag a point|Double-click to add";
+    canvas.getSettings().hintEnabled = true;
     canvas.mouseEnter (event());
 
     // Up: 0.11 a step, the tenth step lands on 1 exactly
@@ -72,12 +72,12 @@ TEST_F (HintFixture, TheHintFadesInBy011AndOutBy007PerStepWithoutOvershooting)
 
 TEST_F (HintFixture, TheFaderRunsOnEnterAndLeaveOnlyWithAHintText)
 {
-    canvas.hintEnabled = true;
+    canvas.getSettings().hintEnabled = true;
     canvas.mouseEnter (event());
     juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
     EXPECT_EQ (canvas.getHintAlpha(), 0.0f) << "a canvas without a hint text never fades";
 
-    canvas.hintText = "Drag a point";
+    canvas.getSettings().hintText = "Drag a point";
     canvas.mouseEnter (event());
     EXPECT_TRUE (fadesTo (1.0f)) << canvas.getHintAlpha();
     canvas.mouseExit (event());

@@ -104,7 +104,7 @@ TEST_F (CanvasFixture, DraggingKeepsOrderAndEnds)
     EXPECT_NEAR (canvas.points[1].value, 0.5, 1e-2);
 
     // The last point moves only up and down; linked ends move together.
-    canvas.endsLinked = true;
+    canvas.getSettings().endsLinked = true;
     press (at (1, 0));
     dragTo (at (0.5, -0.6));
     release (at (0.5, -0.6));
@@ -189,23 +189,23 @@ TEST_F (CanvasFixture, EndsBadgeCyclesAndCopiesTheValue)
 {
     render();
     canvas.setPoints ({ CurvePoint (0, 0.5), CurvePoint (1, -0.5) });
-    canvas.endsTriState = true;
+    canvas.getSettings().endsTriState = true;
     const auto badge = canvas.getEndsBadgeArea().getCentre();
     ASSERT_FALSE (canvas.getEndsBadgeArea().isEmpty());
 
     press (badge);
-    EXPECT_TRUE (canvas.endsLinked);
+    EXPECT_TRUE (canvas.getSettings().endsLinked);
     EXPECT_EQ (canvas.points.back().value, 0.5);
     press (badge);
-    EXPECT_TRUE (canvas.endsThirdState);
+    EXPECT_TRUE (canvas.getSettings().endsThirdState);
     press (badge);
-    EXPECT_FALSE (canvas.endsLinked);
-    EXPECT_FALSE (canvas.endsThirdState);
+    EXPECT_FALSE (canvas.getSettings().endsLinked);
+    EXPECT_FALSE (canvas.getSettings().endsThirdState);
 }
 
 TEST_F (CanvasFixture, ZoomLimitsAndReadout)
 {
-    canvas.zoomEnabled = true;
+    canvas.getSettings().zoomEnabled = true;
     const juce::Point<float> centre (200, 100);
 
     for (int i = 0; i < 10; ++i)
@@ -244,9 +244,9 @@ TEST_F (CanvasFixture, ShapeEditsFireChanges)
 TEST_F (CanvasFixture, PaintStructure)
 {
     canvas.setPoints ({ CurvePoint (0, 0), CurvePoint (1, 0) });
-    canvas.showEndsBadge = false;
-    canvas.timeDivisions = 8;
-    canvas.valueDivisions = 4;
+    canvas.getSettings().showEndsBadge = false;
+    canvas.getSettings().timeDivisions = 8;
+    canvas.getSettings().valueDivisions = 4;
 
     auto image = render();
 
@@ -266,7 +266,7 @@ TEST_F (CanvasFixture, PaintStructure)
     EXPECT_GT (image.getPixelAt (100, midY).getBrightness(), 0.3f);
 
     // Zoomed out, the room outside the content shows the lighter fill.
-    canvas.zoomEnabled = true;
+    canvas.getSettings().zoomEnabled = true;
     canvas.zoomAround ({ 200, 100 }, 0.5, true, true);
     image = render();
     EXPECT_EQ (image.getPixelAt (3, 3).getARGB(), 0xff0d1018u);
@@ -298,7 +298,7 @@ TEST (ShapeDrawing, DashedGuideLineLeavesGaps)
 TEST_F (CanvasFixture, PointReadoutShowsTheSelectedPointOnlyWhenAsked)
 {
     canvas.setPoints ({ CurvePoint (0, 0), CurvePoint (0.25, 0.5), CurvePoint (1, 0) });
-    canvas.showEndsBadge = false;
+    canvas.getSettings().showEndsBadge = false;
     const juce::Rectangle<int> corner (300, 2, 98, 20);
 
     const auto cornerOf = [&] (const juce::Image& image)
@@ -311,12 +311,12 @@ TEST_F (CanvasFixture, PointReadoutShowsTheSelectedPointOnlyWhenAsked)
     };
 
     const int bare = cornerOf (render());
-    canvas.showPointReadout = true;
+    canvas.getSettings().showPointReadout = true;
     EXPECT_EQ (cornerOf (render()), bare) << "nothing selected: no readout";
 
     canvas.selectedIndex = 1;
     EXPECT_GT (cornerOf (render()), bare + 10);
-    canvas.showPointReadout = false;
+    canvas.getSettings().showPointReadout = false;
     EXPECT_EQ (cornerOf (render()), bare);
 }
 

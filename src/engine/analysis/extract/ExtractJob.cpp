@@ -240,6 +240,12 @@ size_t ExtractJob::cachedEvidenceCount() const
     return evidenceCache.entries.size();
 }
 
+bool ExtractJob::isRunning() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return running != nullptr;
+}
+
 void ExtractJob::workerLoop()
 {
     for (;;)

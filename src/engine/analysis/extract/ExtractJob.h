@@ -41,6 +41,9 @@ public:
     /** Stops the running task and drops the waiting one, which arrives cancelled. */
     void cancel();
 
+    /** True from when the worker takes a task until its result is on its way. Any thread. */
+    bool isRunning() const;
+
     /** What the caches hold (for tests). */
     size_t cachedResultCount() const;
     size_t cachedEvidenceCount() const;

@@ -63,7 +63,7 @@ LoomworkClipboard::PageView LoomworkPageKeys::clipboardView (const juce::StringA
         }
 
         view.positions[id] = { card->x, card->y };
-        const auto rect = LoomworkCanvas::getCardRect (*card);
+        const auto rect = LoomworkCardGeometry::getCardRect (*card);
         bounds = bounds ? bounds->getUnion (rect) : rect;
     }
 

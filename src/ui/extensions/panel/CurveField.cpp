@@ -21,31 +21,31 @@ CurveField::CurveField (const juce::var& effective)
 {
     vMin = describedNumber (effective, "min", 0.0);
     vMax = juce::jmax (describedNumber (effective, "max", 1.0), vMin + 1e-6);
-    canvas.valueMin = vMin;
-    canvas.valueMax = vMax;
-    canvas.showEndsBadge = false;
-    canvas.endsLinked = false;
-    canvas.timeDivisions = juce::jlimit (1, 64, (int) describedNumber (effective, "xDivisions", 8.0));
+    canvas.getSettings().valueMin = vMin;
+    canvas.getSettings().valueMax = vMax;
+    canvas.getSettings().showEndsBadge = false;
+    canvas.getSettings().endsLinked = false;
+    canvas.getSettings().timeDivisions = juce::jlimit (1, 64, (int) describedNumber (effective, "xDivisions", 8.0));
 
     const double step = describedNumber (effective, "step", 0.0);
 
     if (step > 0.0)
     {
-        canvas.valueSnapStep = step;
-        canvas.snapByDefault = describes (effective, "snap") ? (bool) effective["snap"] : true;
+        canvas.getSettings().valueSnapStep = step;
+        canvas.getSettings().snapByDefault = describes (effective, "snap") ? (bool) effective["snap"] : true;
         const auto n = (int) std::lround ((vMax - vMin) / step);
-        canvas.valueDivisions = n >= 2 && n <= 48 ? n : 8;
+        canvas.getSettings().valueDivisions = n >= 2 && n <= 48 ? n : 8;
     }
     else
     {
-        canvas.valueSnapStep = 0.0;
-        canvas.valueDivisions = 4;
-        canvas.snapByDefault = describes (effective, "snap") && (bool) effective["snap"];
+        canvas.getSettings().valueSnapStep = 0.0;
+        canvas.getSettings().valueDivisions = 4;
+        canvas.getSettings().snapByDefault = describes (effective, "snap") && (bool) effective["snap"];
     }
 
-    canvas.topLabel =
+    canvas.getSettings().topLabel =
         describes (effective, "topLabel") ? effective["topLabel"].toString() : effective["yLabel"].toString();
-    canvas.bottomLabel = effective["bottomLabel"].toString();
+    canvas.getSettings().bottomLabel = effective["bottomLabel"].toString();
     setPointsFromValue (effective["value"]);
     canvas.onChange = [this]
     {

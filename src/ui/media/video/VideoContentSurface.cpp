@@ -94,24 +94,49 @@ void VideoWindow::Content::placeSurface()
     repaint (videoArea);
 }
 
-void VideoWindow::Content::cancelWaveJob()
+void VideoWaveform::cancel()
 {
-    if (auto job = waveJob.lock())
-        job->cancelled = true;
+    if (auto running = job.lock())
+        running->cancelled = true;
 
-    waveJob.reset();
-    ++waveJobId;
+    job.reset();
+    ++jobId;
 }
+
+void VideoWaveform::clear()
+{
+    peaks.clear();
+    duration = 0.0;
+    error.clear();
+}
+
+std::shared_ptr<VideoWaveJob> VideoWaveform::restart()
+{
+    cancel();
+    clear();
+    auto fresh = std::make_shared<VideoWaveJob>();
+    job = fresh;
+    ++jobId;
+    return fresh;
+}
+
+bool VideoWaveform::take (const VideoWaveResult& result)
+{
+    if (result.jobId != jobId)
+        return false;
+
+    peaks = result.peaks;
+    duration = result.duration;
+    error = result.message;
+    return true;
+}
+
+void VideoWindow::Content::cancelWaveJob() { wave.cancel(); }
 
 void VideoWindow::Content::startWaveJob (const juce::String& path, bool rateUnset)
 {
-    cancelWaveJob();
-    waveform.clear();
-    waveformDuration = 0.0;
-    waveformError.clear();
-    auto job = std::make_shared<VideoWaveJob>();
-    waveJob = job;
-    const int jobId = ++waveJobId;
+    auto job = wave.restart();
+    const int jobId = wave.getJobId();
     juce::Component::SafePointer<Content> safe (this);
     pendingVideoJobs.fetch_add (1);
 
@@ -142,12 +167,8 @@ void VideoWindow::Content::startWaveJob (const juce::String& path, bool rateUnse
 
 void VideoWindow::Content::applyWaveResult (const VideoWaveResult& result)
 {
-    if (result.jobId != waveJobId)
+    if (! wave.take (result))
         return;
-
-    waveform = result.peaks;
-    waveformDuration = result.duration;
-    waveformError = result.message;
 
     if (result.rate > 0.0 && window->fps <= 0.0)
     {

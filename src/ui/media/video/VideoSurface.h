@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "engine/media/VideoPlayerWin.h"
@@ -30,6 +31,37 @@ struct VideoWaveResult
     double duration = 0.0;
     juce::String message;
     double rate = 0.0;
+};
+
+/** The audio waveform under the video window's timeline and the one job that decodes it: each start cancels the
+    job before, and only the newest job's result is taken. Message thread only (the job's thread reads nothing
+    of it). */
+class VideoWaveform
+{
+public:
+    /** Cancels the running job and forgets the waveform; returns the new job's flag, whose id is getJobId(). */
+    std::shared_ptr<VideoWaveJob> restart();
+
+    /** Stops the running job; a result it still posts is not taken. */
+    void cancel();
+
+    /** Forgets the peaks, the duration and the error. */
+    void clear();
+
+    /** Takes a job's result when it is the newest job's; false otherwise. */
+    bool take (const VideoWaveResult& result);
+
+    const std::vector<float>& getPeaks() const noexcept { return peaks; }
+    double getDuration() const noexcept { return duration; }
+    const juce::String& getError() const noexcept { return error; }
+    int getJobId() const noexcept { return jobId; }
+
+private:
+    std::vector<float> peaks;
+    double duration = 0.0;
+    juce::String error;
+    int jobId = 0;
+    std::weak_ptr<VideoWaveJob> job;
 };
 
 /** The video picture: the newest frame the player handed out, as an image, painted letterboxed into the

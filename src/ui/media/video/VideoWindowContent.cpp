@@ -134,7 +134,6 @@ VideoWindow::Content::~Content()
 {
     chooser.reset();
     vblank.reset();
-    waveJob.reset();
 }
 
 void VideoWindow::Content::setUpButton (ChromeButton& button, const juce::String& label, const juce::String& tooltip,

@@ -152,9 +152,8 @@ public:
     //==============================================================================
     VideoPlayerWin player;
     juce::String errorText;
-    std::vector<float> waveform;
-    double waveformDuration = 0.0;
-    juce::String waveformError;
+    /** The audio waveform under the timeline and its job. */
+    VideoWaveform wave;
     bool hoverAnchor = false;
     bool draggingAnchor = false;
     VideoWindow* window = nullptr;
@@ -172,16 +171,6 @@ public:
     juce::String traceLine;
     double lastTraceRefresh = -1.0e9;
 
-    bool seenReady = false;
-    bool seenLoaded = false;
-    juce::String seenPath;
-    bool seenShown = false;
-    float seenScale = 1.0f;
-    int seenEdge = 0;
-    juce::uint32 seenBackground = 0;
-
-    int waveJobId = 0;
-    std::weak_ptr<VideoWaveJob> waveJob;
     /** The picture: the newest frame, painted letterboxed into the placed rectangle. */
     VideoFrameSurface surface;
     std::unique_ptr<juce::VBlankAttachment> vblank;
@@ -194,6 +183,17 @@ private:
     void layoutBottomBar (int w, int h, int b);
 
     juce::Point<int> mouseDownPosition;
+
+    /** What the status step last saw of the player, the window and the theme, so that it acts only on changes. */
+    struct SeenState
+    {
+        bool ready = false, loaded = false, shown = false;
+        juce::String path;
+        float scale = 1.0f;
+        int edge = 0;
+        juce::uint32 background = 0;
+    };
+    SeenState seen;
 
     JUCE_DECLARE_NON_COPYABLE (Content)
 };

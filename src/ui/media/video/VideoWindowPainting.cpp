@@ -243,7 +243,7 @@ void VideoWindow::Content::paintTimeline (juce::Graphics& g, juce::Rectangle<int
     g.fillRect (x, y + 14, w, 1);
 
     const auto playerDuration = window->videoDuration();
-    const auto duration = playerDuration > 0.0 ? playerDuration : waveformDuration;
+    const auto duration = playerDuration > 0.0 ? playerDuration : wave.getDuration();
 
     if (duration <= 0.0)
         return;
@@ -272,7 +272,7 @@ void VideoWindow::Content::paintTimeline (juce::Graphics& g, juce::Rectangle<int
         g.fillRect (juce::Rectangle<float> (tx, (float) (y + 10), 1.0f, 4.0f));
     }
 
-    if (! waveform.empty())
+    if (const auto& waveform = wave.getPeaks(); ! waveform.empty())
     {
         g.setColour (juce::Colour (p.accent).withAlpha (0.6f));
         const auto n = (int) (w - 12);

@@ -50,9 +50,7 @@ void VideoWindow::clearVideo()
     sync.resetSyncMemory();
     sync.pendingSeekTarget = videoTimeNone;
     loaded = false;
-    content->waveform.clear();
-    content->waveformDuration = 0.0;
-    content->waveformError.clear();
+    content->wave.clear();
     content->updateStatusText();
     notifyChanged();
 }

@@ -84,9 +84,9 @@ void VideoWindow::Content::updateStatusText()
 {
     const auto ready = player.ready.load();
 
-    if (ready != seenReady)
+    if (ready != seen.ready)
     {
-        seenReady = ready;
+        seen.ready = ready;
         placeSurface();
         player.updateVideoStream();
         repaint();
@@ -98,27 +98,27 @@ void VideoWindow::Content::updateStatusText()
     if (auto* peer = getPeer())
         scale = (float) peer->getPlatformScaleFactor();
 
-    if (shown != seenShown || scale != seenScale)
+    if (shown != seen.shown || scale != seen.scale)
     {
-        seenShown = shown;
-        seenScale = scale;
+        seen.shown = shown;
+        seen.scale = scale;
         placeSurface();
         repaint();
     }
 
-    if (window->loaded != seenLoaded || window->videoPath != seenPath)
+    if (window->loaded != seen.loaded || window->videoPath != seen.path)
     {
-        seenLoaded = window->loaded;
-        seenPath = window->videoPath;
+        seen.loaded = window->loaded;
+        seen.path = window->videoPath;
         resized();
         repaint();
     }
 
     const auto background = window->palette().background;
 
-    if (background != seenBackground)
+    if (background != seen.background)
     {
-        seenBackground = background;
+        seen.background = background;
         repaint();
 
         for (auto* child : getChildren())
@@ -186,9 +186,9 @@ void VideoWindow::Content::updateStatusText()
     repaint (timelineArea);
     repaint (infoArea);
 
-    if (edge != seenEdge)
+    if (edge != seen.edge)
     {
-        seenEdge = edge;
+        seen.edge = edge;
         repaint();
     }
 }

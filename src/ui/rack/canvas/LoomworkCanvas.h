@@ -1,7 +1,9 @@
 #pragma once
 
+#include "ui/rack/canvas/LoomworkCanvasCallbacks.h"
 #include "ui/rack/canvas/LoomworkCanvasRecords.h"
 #include "ui/rack/canvas/LoomworkCanvasZoneEdit.h"
+#include "ui/rack/canvas/LoomworkCardGeometry.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,44 +41,11 @@ public:
     ~LoomworkCanvas() override;
 
     //==============================================================================
-    // Callbacks, by card id (each runs only when set)
-    std::function<void (const juce::String&cardId)> onCardAction, onCardDoubleClicked;
-    std::function<std::vector<WheelSection> (const juce::String& cardId)> getWheelSections;
-    std::function<void (const juce::String& cardId, int commandId)> onWheelCommand;
-    std::function<void (const juce::String& cardId, juce::Rectangle<int> screenArea)> onCardSwap;
-    std::function<void (const juce::String& cardId, int cell)> onCellClicked;
-    std::function<void (const juce::String& cardId, int cell, juce::Point<int> screen)> onCellMenu;
-    std::function<juce::StringArray (const juce::String& cardId, int cell)> getCellHelp;
-    std::function<void (juce::Point<int> screen, const juce::String& cardId)> onContextMenu;
-    std::function<void (juce::Rectangle<int> screenArea)> onAddMenu;
-    std::function<void (const juce::String& cardId, juce::Point<float> position)> onCardMoved;
-    std::function<void (const std::vector<juce::String>& ids, juce::Point<float> delta)> onGroupMoved;
-    std::function<void (const juce::String& fromCard, int fromPort, const juce::String& toCard, int toPort)> onConnect;
-    std::function<void (const Link&)> onDisconnect;
-    std::function<void (const juce::String& fromCard, int fromPort, juce::Point<int> screen)> onWireDroppedOnEmpty;
-    std::function<void (const Link&, juce::Point<int> screen)> onWireMenu;
-    /** The user chose a background style or brightness, or switched the flow display (the page keeps them). */
-    std::function<void (int style)> onBackgroundChanged;
-    std::function<void (float brightness)> onBrightnessChanged;
-    std::function<void (bool on)> onFlowToggled;
+    /** What the canvas tells its page, by card id (each runs only when set). */
+    LoomworkCanvasCallbacks& getCallbacks() noexcept { return callbacks; }
+    const LoomworkCanvasCallbacks& getCallbacks() const noexcept { return callbacks; }
 
-    //==============================================================================
-    // Geometry, in canvas units
-    static float cardHeight (const Card&);
-    static float faceHeight (int noteModuleKind);
-    static juce::Rectangle<float> faceArea (const Card&);
-    static float portY (const Card&, int index, bool isOutput);
-    static GroupLayout groupLayout (const Card&);
-    static juce::String clampedNoteName (int note);
-
-    /** Where an output's or input's socket sits on the canvas. */
-    static juce::Point<float> socketPosition (const Card&, int port, bool isOutput);
-
-    /** The style's colour of a port kind (notes, expression, audio, else any). */
-    static juce::Colour portKindColour (int kind);
-
-    /** A port's or wire's own colour when it has one (on light themes 0.8 x as bright), else its kind's. */
-    static juce::Colour portColour (int kind, juce::Colour own);
+    // A card's geometry in canvas units is LoomworkCardGeometry's.
 
     //==============================================================================
     /** The positions the page keeps for cards; during a card drag the dragged cards keep where they are. */
@@ -113,12 +82,7 @@ public:
     void selectCards (const juce::StringArray& ids);
 
     //==============================================================================
-    // Card faces (LoomworkCanvasCardFace.cpp); rectangles in canvas units
-    static juce::Rectangle<float> getCardRect (const Card&);
-    static juce::Rectangle<float> copiesBoxBounds (const Card&);
-    static juce::Rectangle<float> stepperBounds (const Card&, int stepper);
-    static float cellStripTop (const Card&);
-
+    // Card faces (LoomworkCanvasCardFace.cpp)
     /** A part of a stepper: card index, stepper (-1 the copies box) and part (0 minus, 1 number, 2 plus). */
     struct StepperHit
     {
@@ -134,14 +98,7 @@ public:
     void drawKnob (juce::Graphics&, juce::Rectangle<float> screenArea, const Row&, bool hovered,
                    juce::Colour colour) const;
 
-    // Value editing of the copies box, steppers and rows (LoomworkCanvasValueEdit.h); deltaY is upward, in px
-    std::function<void (const juce::String& cardId, int delta)> onCopiesStep;
-    std::function<void (const juce::String& cardId, const juce::String& text)> onCopiesTyped;
-    std::function<void (const juce::String& cardId, int stepper, int delta)> onStepperStep;
-    std::function<void (const juce::String& cardId, int stepper, const juce::String& text)> onStepperTyped;
-    std::function<void (const juce::String& cardId, int row, float value)> onRowValueSet;
-    std::function<void (const juce::String& cardId, int row, float deltaY, bool shift)> onRowDragged;
-    std::function<void (const juce::String&cardId, int row)> onRowClicked, onRowReset;
+    // Value editing of the copies box, steppers and rows (LoomworkCanvasValueEdit.h)
     class ValueEdit;
     const ValueEdit& getValueEdit() const noexcept { return *valueEdit; }
 
@@ -227,28 +184,14 @@ public:
     void visibilityChanged() override;
 
     //==============================================================================
-    // Gestures on buttons, cells, pads, port labels and card drops (LoomworkCanvasInput*.cpp)
-    std::function<void (const juce::String& cardId, int port, bool isOutput, juce::Rectangle<int> screenArea)>
-        onPortMenu;
-    std::function<bool (const juce::String& draggedId, const juce::String& targetId)> canDropCardOnto;
-    std::function<void (const juce::String& draggedId, const juce::String& targetId)> onCardDroppedOnto;
-    std::function<void (const juce::String& cardId, int pad)> onPadPressed;
-    std::function<void (const juce::String& cardId, int pad, juce::Point<int> screen)> onPadMenu;
-    std::function<void (const juce::String& cardId, int pad, int outputPort)> onPadToOutput;
-    std::function<void (const juce::String& cardId, bool expanded)> onPadsExpandToggled;
-    std::function<void (const juce::String& cardId, int pad, const juce::StringArray& files)> onFilesDroppedOnPad;
-    std::function<void()> onTidy;
+    // Hit areas of buttons, cells, pads and port labels (LoomworkCanvasInput*.cpp)
 
     /** The bottom bar's items: 0 "-", 1 zoom, 2 "+", 3 "FIT", 4 "+ ADD", 5 "TIDY", 7 "FLOW", 8-10 the
         backgrounds, 11 brightness; screen pixels, empty for other ids. */
     juce::Rectangle<float> toolbarItemBounds (int item) const;
     int toolbarItemAt (juce::Point<float> screenPoint) const;
-    static juce::Rectangle<float> padsAreaBounds (const Card&);
     juce::Rectangle<float> padBounds (const Card&, int pad) const; ///< screen
     juce::Rectangle<float> padsToggleBounds (const Card&) const; ///< screen
-    static juce::Rectangle<float> actionButtonBounds (const Card&); ///< canvas; empty without action text
-    static juce::Rectangle<float> swapButtonBounds (const Card&); ///< canvas; empty unless a footer swap
-    static juce::Rectangle<float> cellBounds (const Card&, int cell); ///< canvas
     juce::Rectangle<float> portMenuBounds (const Card&, int port, bool isOutput) const; ///< screen
 
     /** A card element under a screen point: card index and element (-1 none), and for ports the side. */
@@ -269,12 +212,7 @@ public:
 
     //==============================================================================
     // Ports: socket, name, choice, menu chevron, badge and info mark (LoomworkCanvasPorts.cpp)
-    /** A port's badge was pressed (on a card with wire modes, an output group's mode chooser is its badge). */
-    std::function<void (const juce::String& cardId, int port, bool isOutput)> onBadgeClicked;
 
-    /** Where a port's badge lies (canvas); empty without a badge text, or for an output of a card with wire
-        modes that does not open a group (a "CC LANES" group has none). */
-    static juce::Rectangle<float> portBadgeBounds (const Card&, int port, bool isOutput);
     Hit portBadgeAt (juce::Point<float> screenPoint) const;
     Hit getHoveredBadge() const noexcept { return hoveredBadge; }
 
@@ -332,21 +270,10 @@ public:
     juce::Rectangle<float> faceHotArea (const Card&) const;
     /** The 12-unit velocity strip of a face (screen). */
     juce::Rectangle<float> faceSliderArea (const Card&) const;
-    /** A layout zone's rectangle on a key-by-velocity plane (velocity 127 at the top). */
-    static juce::Rectangle<float> zonePlaneRect (juce::Rectangle<float> plane, const rack::ZoneLeaf&);
     const LoomworkCanvasZoneEdit& getZoneEdit() const noexcept { return zoneEdit; }
     void setZoneEdit (LoomworkCanvasZoneEdit newState);
 
-    // Edits of zone layouts and faces (LoomworkCanvasZoneGestures.cpp); ops of onZoneEdit: 0 line moved,
-    // 1 split, 2 line removed, 7 drag begins, 8 drag ended, 9 unlinked, 10 linked again, 11 typed value
-    std::function<void (const juce::String& cardId, int op, int zone, int edge, int value)> onZoneEdit;
-    std::function<void (const juce::String& cardId, int tab)> onNoteModuleTab;
-    std::function<void (const juce::String& cardId, int zone, int loKey, int hiKey, int loVel, int hiVel)>
-        onNoteRangeChanged;
-    std::function<void (const juce::String& cardId, int zone, int edge, int value)> onNoteZoneEdge;
-    std::function<void (const juce::String& cardId, int zone, bool byVelocity, int value)> onNoteZoneSplit;
-    std::function<void (const juce::String& cardId, int zone, int edge)> onNoteZoneEdgeMenu;
-    std::function<void (const juce::String& cardId, int loKey, int hiKey, int loVel, int hiVel)> onNoteZoneDrawn;
+    // Edits of zone layouts and faces (LoomworkCanvasZoneGestures.cpp)
     friend struct LoomworkCanvasZoneGestures;
 
 private:
@@ -469,6 +396,7 @@ private:
     bool flowOn = true;
     std::unique_ptr<WireDrag> wireDrag;
     std::unique_ptr<ValueEdit> valueEdit;
+    LoomworkCanvasCallbacks callbacks;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkCanvas)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoomworkCanvas)

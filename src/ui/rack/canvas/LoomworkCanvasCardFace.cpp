@@ -80,14 +80,14 @@ void fillClipped (juce::Graphics& g, const juce::Path& path, juce::Rectangle<flo
 } // namespace
 
 //==============================================================================
-juce::Rectangle<float> LoomworkCanvas::getCardRect (const Card& card)
+juce::Rectangle<float> LoomworkCardGeometry::getCardRect (const Card& card)
 {
-    return { card.x, card.y, card.width, cardHeight (card) };
+    return { card.x, card.y, card.width, LoomworkCardGeometry::cardHeight (card) };
 }
 
 juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card, juce::Rectangle<int> clip) const
 {
-    const auto s = screenRect (*this, getCardRect (card));
+    const auto s = screenRect (*this, LoomworkCardGeometry::getCardRect (card));
 
     if (! getRackStyle().cardTop.isOpaque() || ! getRackStyle().cardBottom.isOpaque())
         return {};
@@ -153,12 +153,12 @@ void LoomworkCanvas::fillCardBody (juce::Graphics& g, const Card& card, const ju
     }
 }
 
-juce::Rectangle<float> LoomworkCanvas::copiesBoxBounds (const Card& card)
+juce::Rectangle<float> LoomworkCardGeometry::copiesBoxBounds (const Card& card)
 {
     return { card.x + card.width - 124.0f, card.y + 12.0f, 112.0f, 28.0f };
 }
 
-juce::Rectangle<float> LoomworkCanvas::stepperBounds (const Card& card, int stepper)
+juce::Rectangle<float> LoomworkCardGeometry::stepperBounds (const Card& card, int stepper)
 {
     const int n = juce::jmax ((int) card.steppers.size(), 2);
     const float w = (card.width - 24.0f - 10.0f * (float) (n - 1)) / (float) n;
@@ -166,9 +166,9 @@ juce::Rectangle<float> LoomworkCanvas::stepperBounds (const Card& card, int step
     return { card.x + 12.0f + (float) stepper * (w + 10.0f), card.y + 94.0f + 25.0f * p, w, 22.0f };
 }
 
-float LoomworkCanvas::cellStripTop (const Card& card)
+float LoomworkCardGeometry::cellStripTop (const Card& card)
 {
-    return card.y + cardHeight (card) - (card.footerButtons ? 66.0f : 32.0f);
+    return card.y + LoomworkCardGeometry::cardHeight (card) - (card.footerButtons ? 66.0f : 32.0f);
 }
 
 LoomworkCanvas::StepperHit LoomworkCanvas::stepperAt (juce::Point<float> screenPoint) const
@@ -183,14 +183,14 @@ LoomworkCanvas::StepperHit LoomworkCanvas::stepperAt (juce::Point<float> screenP
     {
         const auto& card = cards[(size_t) i];
 
-        if (! getCardRect (card).contains (c))
+        if (! LoomworkCardGeometry::getCardRect (card).contains (c))
             continue;
 
-        if (card.copies > 0 && copiesBoxBounds (card).contains (c))
-            return { i, -1, stepperPart (copiesBoxBounds (card), c) };
+        if (card.copies > 0 && LoomworkCardGeometry::copiesBoxBounds (card).contains (c))
+            return { i, -1, stepperPart (LoomworkCardGeometry::copiesBoxBounds (card), c) };
 
         for (int s = 0; s < (int) card.steppers.size(); ++s)
-            if (const auto box = stepperBounds (card, s); box.contains (c))
+            if (const auto box = LoomworkCardGeometry::stepperBounds (card, s); box.contains (c))
                 return { i, s, stepperPart (box, c) };
 
         return {};
@@ -216,7 +216,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
     const float z = zoom;
-    const auto s = screenRect (*this, getCardRect (card));
+    const auto s = screenRect (*this, LoomworkCardGeometry::getCardRect (card));
 
     if (! s.intersects (visibleArea.expanded (40.0f)))
         return;
@@ -315,13 +315,13 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     { return hoveredStepper.card == index && hoveredStepper.stepper == stepper ? hoveredStepper.part : -1; };
 
     if (card.copies > 0)
-        drawStepper (g, copiesBoxBounds (card), card, hoveredPart (-1),
+        drawStepper (g, LoomworkCardGeometry::copiesBoxBounds (card), card, hoveredPart (-1),
                      juce::String (juce::CharPointer_UTF8 ("\xc3\x97")) + juce::String (card.copies), 19.0f, false);
 
     for (int i = 0; i < (int) card.steppers.size(); ++i)
     {
         const auto& stepper = card.steppers[(size_t) i];
-        const auto box = stepperBounds (card, i);
+        const auto box = LoomworkCardGeometry::stepperBounds (card, i);
         g.setFont (makeLabelFontSemiBold (8.5f * z));
         g.setColour (style.anyColour);
         drawRackText (g, stepper.label,
@@ -362,10 +362,10 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 
         if (card.throughPath && ! card.inputs.empty() && ! card.outputs.empty() && z >= 0.3f)
         {
-            const auto from = toScreen (socketPosition (card, 0, false)),
-                       to = toScreen (socketPosition (card, 0, true));
+            const auto from = toScreen (LoomworkCardGeometry::socketPosition (card, 0, false)),
+                       to = toScreen (LoomworkCardGeometry::socketPosition (card, 0, true));
             const float weight = juce::jmax (z, 0.6f), mx = (from.x + to.x) * 0.5f, y0 = from.y;
-            g.setColour (portColour (audioKind, card.inputs.front().colour));
+            g.setColour (LoomworkCardGeometry::portColour (audioKind, card.inputs.front().colour));
             g.drawLine ({ from, to }, weight * 2.2f);
 
             juce::Path arrow;
@@ -402,7 +402,7 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
     const auto& style = getRackStyle();
     const float z = zoom;
     const auto colour = cardColour (card);
-    const auto action = screenRect (*this, actionButtonBounds (card));
+    const auto action = screenRect (*this, LoomworkCardGeometry::actionButtonBounds (card));
     const bool actionHovered = gesture.actionHoverCard == card.id;
 
     if (! card.footerButtons)
@@ -418,13 +418,14 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
         return;
     }
 
-    const auto swapCanvas = swapButtonBounds (card);
+    const auto swapCanvas = LoomworkCardGeometry::swapButtonBounds (card);
     const bool hasSwap = ! swapCanvas.isEmpty();
     const bool swapHovered = hasSwap && gesture.swapHoverCard == card.id;
-    auto panelCanvas = hasSwap ? actionButtonBounds (card).getUnion (swapCanvas) : actionButtonBounds (card);
+    auto panelCanvas = hasSwap ? LoomworkCardGeometry::actionButtonBounds (card).getUnion (swapCanvas)
+                               : LoomworkCardGeometry::actionButtonBounds (card);
 
     if (! card.cells.empty())
-        panelCanvas = panelCanvas.withTop (cellStripTop (card) - 6.0f);
+        panelCanvas = panelCanvas.withTop (LoomworkCardGeometry::cellStripTop (card) - 6.0f);
 
     const auto panel = screenRect (*this, panelCanvas).reduced (0.5f);
     const auto shape = makeNotchedRectPath (panel, 3.0f * z, 6.0f * z);
@@ -473,7 +474,7 @@ void LoomworkCanvas::drawCardButtonContent (juce::Graphics& g, const Card& card,
     const auto font = makeLabelFontSemiBold (9.0f * z);
     const float w = font.getStringWidthFloat (text);
     const float q = r.getCentreX() - (18.0f * z + w) * 0.5f, b = q + 6.0f * z;
-    const auto actionBox = actionButtonBounds (card);
+    const auto actionBox = LoomworkCardGeometry::actionButtonBounds (card);
     const float c = toScreen (actionBox.getCentre()).y;
 
     juce::Path p;
@@ -580,13 +581,14 @@ void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
     const auto colour = cardColour (card), onText = contrastingOn (colour);
     const int n = (int) card.cells.size();
     const int index = indexOf (cards, card);
-    const float c = cellBounds (card, 0).getWidth() - 3.0f;
+    const float c = LoomworkCardGeometry::cellBounds (card, 0).getWidth() - 3.0f;
     const bool numbersShown = c * z >= 9.0f;
     const auto flag = [] (const std::vector<bool>& bits, int i) { return i < (int) bits.size() && bits[(size_t) i]; };
 
     for (int i = 0; i < n; ++i)
     {
-        const auto r = screenRect (*this, cellBounds (card, i).reduced (1.5f)); // the hit area has a margin
+        const auto r =
+            screenRect (*this, LoomworkCardGeometry::cellBounds (card, i).reduced (1.5f)); // the hit area has a margin
         const bool marked = i < 32 && ((card.cellMarkBits >> i) & 1u) != 0;
         const bool ringed = i < 32 && ((card.cellRingBits >> i) & 1u) != 0;
         const bool hovered = gesture.hoveredCell.card == index && gesture.hoveredCell.index == i;

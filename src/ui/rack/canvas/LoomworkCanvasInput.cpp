@@ -65,8 +65,8 @@ int LoomworkCanvas::linkAt (juce::Point<float> p) const
         if (link.sharedVoices || link.special || from == nullptr || to == nullptr)
             continue;
 
-        const auto s = toScreen (socketPosition (*from, link.fromPort, true));
-        const auto socket = toScreen (socketPosition (*to, link.toPort, false));
+        const auto s = toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
+        const auto socket = toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
         const juce::Point<float> e (socket.x - 6.0f, socket.y);
         const float d = juce::jmax (std::abs (to->x - (from->x + from->width)) * zoom / 2.0f, 60.0f * zoom);
         const std::array<juce::Point<float>, 4> points { s, { s.x + d, s.y }, { e.x + 6.0f - d, e.y }, e };
@@ -164,7 +164,7 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
         g.hoveredCell = cell;
         hideCellTip();
 
-        if (cell.card >= 0 && getCellHelp)
+        if (cell.card >= 0 && callbacks.getCellHelp)
         {
             const int generation = g.cellTipGeneration;
             const auto id = cards[(size_t) cell.card].id;
@@ -292,11 +292,11 @@ void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int ce
     const int index = cardIndex (id);
 
     if (generation != gesture.cellTipGeneration || index < 0 || cell >= (int) cards[(size_t) index].cells.size()
-        || ! getCellHelp)
+        || ! callbacks.getCellHelp)
         return;
 
     gesture.cellTip = { index, cell, false };
-    gesture.cellTipLines = getCellHelp (id, cell);
+    gesture.cellTipLines = callbacks.getCellHelp (id, cell);
     gesture.lastCellTipCard = id;
     gesture.lastCellTipIndex = cell;
     gesture.lastCellTipLines = gesture.cellTipLines;
@@ -315,8 +315,8 @@ void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (card < 0)
         fitToCards();
-    else if (onCardDoubleClicked)
-        onCardDoubleClicked (cards[(size_t) card].id);
+    else if (callbacks.onCardDoubleClicked)
+        callbacks.onCardDoubleClicked (cards[(size_t) card].id);
 }
 
 void LoomworkCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

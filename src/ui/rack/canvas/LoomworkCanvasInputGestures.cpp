@@ -46,8 +46,8 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
                 setBrightness (0.5f);
                 g.pressedToolbarItem = -1;
 
-                if (onBrightnessChanged)
-                    onBrightnessChanged (0.5f);
+                if (callbacks.onBrightnessChanged)
+                    callbacks.onBrightnessChanged (0.5f);
             }
             else
             {
@@ -63,8 +63,8 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
 
     if (const int card = padsToggleAt (p); card >= 0)
     {
-        if (onPadsExpandToggled)
-            onPadsExpandToggled (cards[(size_t) card].id, ! cards[(size_t) card].padsExpanded);
+        if (callbacks.onPadsExpandToggled)
+            callbacks.onPadsExpandToggled (cards[(size_t) card].id, ! cards[(size_t) card].padsExpanded);
 
         return;
     }
@@ -76,8 +76,8 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         g.padDragPoint = p;
         repaintPressedPad();
 
-        if (onPadPressed)
-            onPadPressed (cards[(size_t) pad.card].id, pad.index);
+        if (callbacks.onPadPressed)
+            callbacks.onPadPressed (cards[(size_t) pad.card].id, pad.index);
 
         repaint();
         return;
@@ -85,8 +85,8 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
 
     if (const auto badge = portBadgeAt (p); badge.card >= 0)
     {
-        if (onBadgeClicked)
-            onBadgeClicked (cards[(size_t) badge.card].id, badge.index, badge.isOutput);
+        if (callbacks.onBadgeClicked)
+            callbacks.onBadgeClicked (cards[(size_t) badge.card].id, badge.index, badge.isOutput);
 
         return;
     }
@@ -217,7 +217,7 @@ void LoomworkCanvas::pressCardOrCanvas (const juce::MouseEvent& e)
         clearSelection();
     }
 
-    if (e.mods.isShiftDown() && onGroupMoved)
+    if (e.mods.isShiftDown() && callbacks.onGroupMoved)
     {
         g.groupMove = true;
         const auto record = [this, &g] (const Card& c)
@@ -352,10 +352,10 @@ void LoomworkCanvas::dragCards (const juce::MouseEvent& e)
 
     g.swapTarget = -1;
 
-    if (canDropCardOnto && movingIds.empty() && ! g.groupMove)
+    if (callbacks.canDropCardOnto && movingIds.empty() && ! g.groupMove)
         for (int i = (int) cards.size() - 1; i >= 0; --i)
             if (i != pressedCard && cards[(size_t) i].getBounds().contains (pointer)
-                && canDropCardOnto (card.id, cards[(size_t) i].id))
+                && callbacks.canDropCardOnto (card.id, cards[(size_t) i].id))
             {
                 g.swapTarget = i;
                 break;
@@ -379,9 +379,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
         const auto pad = std::exchange (g.pressedPad, {});
         const bool dragged = std::exchange (g.padDragActive, false);
 
-        if (const auto socket = socketAt (p);
-            dragged && onPadToOutput && socket.card == pad.card && socket.isOutput && pad.card < (int) cards.size())
-            onPadToOutput (cards[(size_t) pad.card].id, pad.index, socket.index);
+        if (const auto socket = socketAt (p); dragged && callbacks.onPadToOutput && socket.card == pad.card
+                                              && socket.isOutput && pad.card < (int) cards.size())
+            callbacks.onPadToOutput (cards[(size_t) pad.card].id, pad.index, socket.index);
 
         return;
     }
@@ -426,19 +426,20 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
             if (! same)
             {
-                if (finished.pickedUp && onDisconnect)
-                    onDisconnect (finished.picked);
+                if (finished.pickedUp && callbacks.onDisconnect)
+                    callbacks.onDisconnect (finished.picked);
 
-                if (onConnect)
-                    onConnect (finished.fromCard, finished.fromPort, target->id, socket.index);
+                if (callbacks.onConnect)
+                    callbacks.onConnect (finished.fromCard, finished.fromPort, target->id, socket.index);
             }
         }
         else if (target == nullptr && moved)
         {
-            if (finished.pickedUp && onDisconnect)
-                onDisconnect (finished.picked);
-            else if (! finished.pickedUp && onWireDroppedOnEmpty)
-                onWireDroppedOnEmpty (finished.fromCard, finished.fromPort, localPointToGlobal (p.roundToInt()));
+            if (finished.pickedUp && callbacks.onDisconnect)
+                callbacks.onDisconnect (finished.picked);
+            else if (! finished.pickedUp && callbacks.onWireDroppedOnEmpty)
+                callbacks.onWireDroppedOnEmpty (finished.fromCard, finished.fromPort,
+                                                localPointToGlobal (p.roundToInt()));
         }
 
         return;
@@ -448,9 +449,10 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
     {
         const auto label = std::exchange (g.portMenuPress, {});
 
-        if (portMenuAt (p) == label && onPortMenu)
-            onPortMenu (cards[(size_t) label.card].id, label.index, label.isOutput,
-                        toScreenArea (portMenuBounds (cards[(size_t) label.card], label.index, label.isOutput)));
+        if (portMenuAt (p) == label && callbacks.onPortMenu)
+            callbacks.onPortMenu (
+                cards[(size_t) label.card].id, label.index, label.isOutput,
+                toScreenArea (portMenuBounds (cards[(size_t) label.card], label.index, label.isOutput)));
 
         return;
     }
@@ -459,8 +461,8 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
     {
         if (item == 11)
         {
-            if (onBrightnessChanged)
-                onBrightnessChanged (brightness);
+            if (callbacks.onBrightnessChanged)
+                callbacks.onBrightnessChanged (brightness);
         }
         else if (toolbarItemAt (p) == item)
         {
@@ -474,25 +476,27 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
     if (const auto id = std::exchange (g.pressedActionCard, {}); id.isNotEmpty())
     {
-        if (idAt (actionButtonAt (p)) == id && onCardAction)
-            onCardAction (id);
+        if (idAt (actionButtonAt (p)) == id && callbacks.onCardAction)
+            callbacks.onCardAction (id);
 
         return;
     }
 
     if (const auto id = std::exchange (g.pressedSwapCard, {}); id.isNotEmpty())
     {
-        if (const int i = swapButtonAt (p); idAt (i) == id && onCardSwap)
-            onCardSwap (id, toScreenArea ({ toScreen (swapButtonBounds (cards[(size_t) i]).getPosition()),
-                                            toScreen (swapButtonBounds (cards[(size_t) i]).getBottomRight()) }));
+        if (const int i = swapButtonAt (p); idAt (i) == id && callbacks.onCardSwap)
+            callbacks.onCardSwap (
+                id, toScreenArea (
+                        { toScreen (LoomworkCardGeometry::swapButtonBounds (cards[(size_t) i]).getPosition()),
+                          toScreen (LoomworkCardGeometry::swapButtonBounds (cards[(size_t) i]).getBottomRight()) }));
 
         return;
     }
 
     if (const auto cell = std::exchange (g.pressedCell, {}); cell.card >= 0)
     {
-        if (sameCell (cellAt (p), cell) && onCellClicked)
-            onCellClicked (cards[(size_t) cell.card].id, cell.index);
+        if (sameCell (cellAt (p), cell) && callbacks.onCellClicked)
+            callbacks.onCellClicked (cards[(size_t) cell.card].id, cell.index);
 
         return;
     }
@@ -533,8 +537,8 @@ void LoomworkCanvas::releaseCards()
 
         g.groupMoveStarts.clear();
 
-        if (movingCards && delta.getDistanceFromOrigin() > 2.0f && onGroupMoved)
-            onGroupMoved (ids, delta);
+        if (movingCards && delta.getDistanceFromOrigin() > 2.0f && callbacks.onGroupMoved)
+            callbacks.onGroupMoved (ids, delta);
     }
     else if (g.swapTarget >= 0 && g.swapTarget < (int) cards.size() && pressedValid)
     {
@@ -547,8 +551,8 @@ void LoomworkCanvas::releaseCards()
         else
             savedPositions.erase (dragged.id);
 
-        if (onCardDroppedOnto)
-            onCardDroppedOnto (dragged.id, cards[(size_t) g.swapTarget].id);
+        if (callbacks.onCardDroppedOnto)
+            callbacks.onCardDroppedOnto (dragged.id, cards[(size_t) g.swapTarget].id);
     }
     else if (pressedValid && ! movingCards && movingIds.empty())
     {
@@ -560,8 +564,8 @@ void LoomworkCanvas::releaseCards()
         {
             lastPositions[card.id] = { card.x, card.y };
 
-            if (onCardMoved)
-                onCardMoved (card.id, { card.x, card.y });
+            if (callbacks.onCardMoved)
+                callbacks.onCardMoved (card.id, { card.x, card.y });
         };
 
         report (cards[(size_t) pressedCard]);
@@ -588,23 +592,23 @@ void LoomworkCanvas::releaseRightButton (juce::Point<float> p, juce::Point<int> 
 
     if (const auto pad = padAt (p); pad.card >= 0)
     {
-        if (onPadMenu)
-            onPadMenu (cards[(size_t) pad.card].id, pad.index, screen);
+        if (callbacks.onPadMenu)
+            callbacks.onPadMenu (cards[(size_t) pad.card].id, pad.index, screen);
     }
     else if (const auto cell = cellAt (p); cell.card >= 0)
     {
-        if (onCellMenu)
-            onCellMenu (cards[(size_t) cell.card].id, cell.index, screen);
+        if (callbacks.onCellMenu)
+            callbacks.onCellMenu (cards[(size_t) cell.card].id, cell.index, screen);
     }
     else if (const int wire = linkAt (p); wire >= 0)
     {
-        if (onWireMenu)
-            onWireMenu (links[(size_t) wire], screen);
+        if (callbacks.onWireMenu)
+            callbacks.onWireMenu (links[(size_t) wire], screen);
     }
-    else if (onContextMenu)
+    else if (callbacks.onContextMenu)
     {
         const int i = cardAt (toCanvas (p));
-        onContextMenu (screen, i >= 0 ? cards[(size_t) i].id : juce::String());
+        callbacks.onContextMenu (screen, i >= 0 ? cards[(size_t) i].id : juce::String());
     }
 }
 
@@ -627,28 +631,28 @@ void LoomworkCanvas::runToolbarItem (int item)
             fitToCards();
             break;
         case 4:
-            if (onAddMenu)
-                onAddMenu (toScreenArea (toolbarItemBounds (4)));
+            if (callbacks.onAddMenu)
+                callbacks.onAddMenu (toScreenArea (toolbarItemBounds (4)));
             break;
         case 5:
             savedPositions.clear();
 
-            if (onTidy)
-                onTidy();
+            if (callbacks.onTidy)
+                callbacks.onTidy();
             break;
         case 7:
             setLiveDisplay (! flowOn);
 
-            if (onFlowToggled)
-                onFlowToggled (flowOn);
+            if (callbacks.onFlowToggled)
+                callbacks.onFlowToggled (flowOn);
             break;
         case 8:
         case 9:
         case 10:
             setBackgroundStyle (item - 8);
 
-            if (onBackgroundChanged)
-                onBackgroundChanged (backgroundStyle);
+            if (callbacks.onBackgroundChanged)
+                callbacks.onBackgroundChanged (backgroundStyle);
 
             repaint();
             break;
@@ -668,8 +672,8 @@ bool LoomworkCanvas::isInterestedInFileDrag (const juce::StringArray& files)
 
 void LoomworkCanvas::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    if (const auto pad = padAt ({ (float) x, (float) y }); pad.card >= 0 && onFilesDroppedOnPad)
-        onFilesDroppedOnPad (cards[(size_t) pad.card].id, pad.index, files);
+    if (const auto pad = padAt ({ (float) x, (float) y }); pad.card >= 0 && callbacks.onFilesDroppedOnPad)
+        callbacks.onFilesDroppedOnPad (cards[(size_t) pad.card].id, pad.index, files);
 }
 
 } // namespace velmora::ui

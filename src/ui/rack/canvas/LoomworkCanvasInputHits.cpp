@@ -97,16 +97,16 @@ int LoomworkCanvas::toolbarItemAt (juce::Point<float> p) const
 }
 
 //==============================================================================
-juce::Rectangle<float> LoomworkCanvas::padsAreaBounds (const Card& card)
+juce::Rectangle<float> LoomworkCardGeometry::padsAreaBounds (const Card& card)
 {
-    const float bottom = card.y + cardHeight (card) - 10.0f - (card.footerButtons ? 34.0f : 0.0f);
+    const float bottom = card.y + LoomworkCardGeometry::cardHeight (card) - 10.0f - (card.footerButtons ? 34.0f : 0.0f);
     const float height = card.padsExpanded ? 192.0f : 40.0f;
     return { card.x + 10.0f, bottom - height, card.width - 20.0f, height };
 }
 
 juce::Rectangle<float> LoomworkCanvas::padBounds (const Card& card, int pad) const
 {
-    const auto area = padsAreaBounds (card);
+    const auto area = LoomworkCardGeometry::padsAreaBounds (card);
     juce::Rectangle<float> r;
 
     if (card.padsExpanded)
@@ -126,17 +126,17 @@ juce::Rectangle<float> LoomworkCanvas::padBounds (const Card& card, int pad) con
 
 juce::Rectangle<float> LoomworkCanvas::padsToggleBounds (const Card& card) const
 {
-    const auto area = padsAreaBounds (card);
+    const auto area = LoomworkCardGeometry::padsAreaBounds (card);
     const juce::Rectangle<float> r (area.getRight() - 70.0f, area.getY(), 70.0f, 16.0f);
     return { toScreen (r.getPosition()), toScreen (r.getBottomRight()) };
 }
 
-juce::Rectangle<float> LoomworkCanvas::actionButtonBounds (const Card& card)
+juce::Rectangle<float> LoomworkCardGeometry::actionButtonBounds (const Card& card)
 {
     if (card.actionText.isEmpty())
         return {};
 
-    const float h = cardHeight (card);
+    const float h = LoomworkCardGeometry::cardHeight (card);
 
     if (card.footerButtons)
         return { card.x + 10.0f, card.y + h - 34.0f, card.width - 20.0f - (card.swapText.isNotEmpty() ? 70.0f : 0.0f),
@@ -145,26 +145,26 @@ juce::Rectangle<float> LoomworkCanvas::actionButtonBounds (const Card& card)
     return { card.x + card.width - 104.0f, card.y + 26.0f, 92.0f, 22.0f };
 }
 
-juce::Rectangle<float> LoomworkCanvas::swapButtonBounds (const Card& card)
+juce::Rectangle<float> LoomworkCardGeometry::swapButtonBounds (const Card& card)
 {
     if (! card.footerButtons || card.swapText.isEmpty())
         return {};
 
-    return { card.x + card.width - 74.0f, card.y + cardHeight (card) - 34.0f, 64.0f, 24.0f };
+    return { card.x + card.width - 74.0f, card.y + LoomworkCardGeometry::cardHeight (card) - 34.0f, 64.0f, 24.0f };
 }
 
-juce::Rectangle<float> LoomworkCanvas::cellBounds (const Card& card, int cell)
+juce::Rectangle<float> LoomworkCardGeometry::cellBounds (const Card& card, int cell)
 {
     const int n = (int) card.cells.size();
     const float m = card.footerButtons ? 16.0f : 12.0f;
     const float c = (card.width - 2.0f * m - 3.0f * (float) (n - 1)) / (float) juce::jmax (n, 1);
-    const float top = card.y + cardHeight (card) - (card.footerButtons ? 34.0f : 0.0f) - 33.5f;
+    const float top = card.y + LoomworkCardGeometry::cardHeight (card) - (card.footerButtons ? 34.0f : 0.0f) - 33.5f;
     return { card.x + m + (float) cell * (c + 3.0f) - 1.5f, top, c + 3.0f, 25.0f };
 }
 
 juce::Rectangle<float> LoomworkCanvas::portMenuBounds (const Card& card, int port, bool isOutput) const
 {
-    const auto s = toScreen (socketPosition (card, port, isOutput));
+    const auto s = toScreen (LoomworkCardGeometry::socketPosition (card, port, isOutput));
     const float z = zoom;
     return isOutput ? juce::Rectangle<float> (s.x - 100.0f * z, s.y - 7.0f * z, 90.0f * z, 14.0f * z)
                     : juce::Rectangle<float> (s.x + 8.0f * z, s.y - 7.0f * z, 160.0f * z, 14.0f * z);
@@ -179,7 +179,8 @@ LoomworkCanvas::Hit LoomworkCanvas::socketAt (juce::Point<float> p) const
                          [&] (const Card& card, const Port& port, int index, bool isOutput)
                          {
                              return ! port.socketHidden
-                                    && toScreen (socketPosition (card, index, isOutput)).getDistanceFrom (p)
+                                    && toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput))
+                                               .getDistanceFrom (p)
                                            < socketHitDistance;
                          });
 }
@@ -222,7 +223,7 @@ LoomworkCanvas::Hit LoomworkCanvas::cellAt (juce::Point<float> p) const
                     [&] (const Card& card)
                     {
                         for (int cell = 0; cell < (int) card.cells.size(); ++cell)
-                            if (cellBounds (card, cell).contains (c))
+                            if (LoomworkCardGeometry::cellBounds (card, cell).contains (c))
                                 return cell;
 
                         return -1;
@@ -235,7 +236,9 @@ int LoomworkCanvas::actionButtonAt (juce::Point<float> p) const
         return -1;
 
     const auto c = toCanvas (p);
-    return topmost (cards, [&] (const Card& card) { return actionButtonBounds (card).contains (c) ? 0 : -1; }).card;
+    return topmost (cards, [&] (const Card& card)
+                    { return LoomworkCardGeometry::actionButtonBounds (card).contains (c) ? 0 : -1; })
+        .card;
 }
 
 int LoomworkCanvas::swapButtonAt (juce::Point<float> p) const
@@ -244,7 +247,9 @@ int LoomworkCanvas::swapButtonAt (juce::Point<float> p) const
         return -1;
 
     const auto c = toCanvas (p);
-    return topmost (cards, [&] (const Card& card) { return swapButtonBounds (card).contains (c) ? 0 : -1; }).card;
+    return topmost (cards, [&] (const Card& card)
+                    { return LoomworkCardGeometry::swapButtonBounds (card).contains (c) ? 0 : -1; })
+        .card;
 }
 
 juce::Rectangle<int> LoomworkCanvas::toScreenArea (juce::Rectangle<float> local) const

@@ -28,7 +28,8 @@ float flowSpeedForLive (float product)
 void LoomworkCanvas::markCardChanged (const Card& card)
 {
     const auto topLeft = toScreen ({ card.x, card.y });
-    const juce::Rectangle<float> area (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
+    const juce::Rectangle<float> area (topLeft.x, topLeft.y, card.width * zoom,
+                                       LoomworkCardGeometry::cardHeight (card) * zoom);
     const auto dirty = area.expanded (14.0f * zoom + 2.0f).getSmallestIntegerContainer();
     invalidateStill (dirty);
     repaint (dirty);

@@ -30,7 +30,7 @@ bool LoomworkCanvas::Monitor::operator== (const Monitor& o) const
 
 juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const
 {
-    return { x, y, width, LoomworkCanvas::cardHeight (*this) };
+    return { x, y, width, LoomworkCardGeometry::cardHeight (*this) };
 }
 
 LoomworkCanvas::LoomworkCanvas()
@@ -46,7 +46,7 @@ LoomworkCanvas::LoomworkCanvas()
 LoomworkCanvas::~LoomworkCanvas() { masterReference.clear(); }
 
 //==============================================================================
-float LoomworkCanvas::faceHeight (int kind)
+float LoomworkCardGeometry::faceHeight (int kind)
 {
     switch (kind)
     {
@@ -63,14 +63,14 @@ float LoomworkCanvas::faceHeight (int kind)
     }
 }
 
-float LoomworkCanvas::cardHeight (const Card& card)
+float LoomworkCardGeometry::cardHeight (const Card& card)
 {
     const auto inputs = (int) card.inputs.size(), outputs = (int) card.outputs.size();
     const float m = (float) juce::jmax (inputs, outputs);
     const float a = inputs == 0 ? 0.0f : 25.0f * (float) inputs + 12.0f;
 
     if (card.wireModes)
-        return groupLayout (card).height + 16.0f + a;
+        return LoomworkCardGeometry::groupLayout (card).height + 16.0f + a;
 
     float h = 88.0f + 25.0f * m;
 
@@ -84,7 +84,7 @@ float LoomworkCanvas::cardHeight (const Card& card)
         h += 34.0f;
 
     if (card.noteModule.kind >= 0)
-        h += faceHeight (card.noteModule.kind) + 6.0f;
+        h += LoomworkCardGeometry::faceHeight (card.noteModule.kind) + 6.0f;
 
     if (card.hasPads)
         h += card.padsExpanded ? 200.0f : 48.0f;
@@ -111,9 +111,9 @@ float LoomworkCanvas::cardHeight (const Card& card)
     return h;
 }
 
-juce::Rectangle<float> LoomworkCanvas::faceArea (const Card& card)
+juce::Rectangle<float> LoomworkCardGeometry::faceArea (const Card& card)
 {
-    const float face = faceHeight (card.noteModule.kind);
+    const float face = LoomworkCardGeometry::faceHeight (card.noteModule.kind);
 
     if (card.noteModule.kind == 3)
         return { card.x + 10.0f, card.y + 68.0f, card.width - 20.0f, face };
@@ -122,11 +122,11 @@ juce::Rectangle<float> LoomworkCanvas::faceArea (const Card& card)
     return { card.x + 10.0f, card.y + 80.0f + 25.0f * m, card.width - 20.0f, face };
 }
 
-float LoomworkCanvas::portY (const Card& card, int index, bool isOutput)
+float LoomworkCardGeometry::portY (const Card& card, int index, bool isOutput)
 {
     if (card.wireModes)
     {
-        const auto layout = groupLayout (card);
+        const auto layout = LoomworkCardGeometry::groupLayout (card);
 
         if (isOutput)
             return index >= 0 && index < (int) layout.portY.size() ? layout.portY[(size_t) index] : 78.0f;
@@ -135,10 +135,10 @@ float LoomworkCanvas::portY (const Card& card, int index, bool isOutput)
     }
 
     const float y = 78.0f + 25.0f * (float) index;
-    return card.noteModule.kind == 3 ? y + faceHeight (3) + 8.0f : y;
+    return card.noteModule.kind == 3 ? y + LoomworkCardGeometry::faceHeight (3) + 8.0f : y;
 }
 
-LoomworkCanvas::GroupLayout LoomworkCanvas::groupLayout (const Card& card)
+LoomworkCanvas::GroupLayout LoomworkCardGeometry::groupLayout (const Card& card)
 {
     GroupLayout layout;
     const auto& outs = card.outputs;
@@ -200,11 +200,14 @@ LoomworkCanvas::GroupLayout LoomworkCanvas::groupLayout (const Card& card)
     return layout;
 }
 
-juce::String LoomworkCanvas::clampedNoteName (int note) { return midiNoteName (juce::jlimit (0, 127, note), true); }
-
-juce::Point<float> LoomworkCanvas::socketPosition (const Card& card, int port, bool isOutput)
+juce::String LoomworkCardGeometry::clampedNoteName (int note)
 {
-    return { isOutput ? card.x + card.width : card.x, card.y + portY (card, port, isOutput) };
+    return midiNoteName (juce::jlimit (0, 127, note), true);
+}
+
+juce::Point<float> LoomworkCardGeometry::socketPosition (const Card& card, int port, bool isOutput)
+{
+    return { isOutput ? card.x + card.width : card.x, card.y + LoomworkCardGeometry::portY (card, port, isOutput) };
 }
 
 //==============================================================================

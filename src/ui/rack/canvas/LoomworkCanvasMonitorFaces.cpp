@@ -137,7 +137,7 @@ void paintCcLanesGroup (juce::Graphics& g, LoomworkCanvas& canvas, const Card& c
 
     if (card.ccLanesInfo.isNotEmpty())
     {
-        const auto socket = canvas.toScreen (LoomworkCanvas::socketPosition (card, group.first, true));
+        const auto socket = canvas.toScreen (LoomworkCardGeometry::socketPosition (card, group.first, true));
         canvas.addTooltipRegion (panel.getUnion (juce::Rectangle<float> (16.0f, 16.0f).withCentre (socket)),
                                  card.ccLanesInfo);
     }
@@ -225,7 +225,7 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
     const float z = zoom;
-    const auto layout = groupLayout (card);
+    const auto layout = LoomworkCardGeometry::groupLayout (card);
     const int index = cardIndex (card.id);
 
     for (const auto& group : layout.groups)
@@ -233,8 +233,9 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
         if (! juce::isPositiveAndBelow (group.first, (int) card.outputs.size()))
             continue;
 
-        const auto accent =
-            group.ccLanes ? style.specialLinkColour : portKindColour (card.outputs[(size_t) group.first].kind);
+        const auto accent = group.ccLanes
+                                ? style.specialLinkColour
+                                : LoomworkCardGeometry::portKindColour (card.outputs[(size_t) group.first].kind);
         const float top = card.y + group.top;
         const auto panel = monitorFacesScreen (*this, { card.x + 12.0f, top, card.width - 24.0f, group.height });
         const auto path = makeNotchedRectPath (panel, 3.0f * z, 6.0f * z);
@@ -450,7 +451,9 @@ void LoomworkCanvas::paintMonitorFace (juce::Graphics& g, const Card& card)
         if (trace.size() < 2)
             continue;
 
-        g.setColour (t < monitor.traceColours.size() ? portColour (expressionKind, monitor.traceColours[t]) : colour);
+        g.setColour (t < monitor.traceColours.size()
+                         ? LoomworkCardGeometry::portColour (expressionKind, monitor.traceColours[t])
+                         : colour);
         g.strokePath (monitorFacesPolyline (trace, ix, iy, traceWidth, ih, level),
                       juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }

@@ -133,7 +133,7 @@ void drawNoteFaceLabel (juce::Graphics& g, const std::vector<NoteFaceLabelPart>&
 //==============================================================================
 juce::Rectangle<float> LoomworkCanvas::faceHotArea (const Card& card) const
 {
-    const auto f = faceArea (card);
+    const auto f = LoomworkCardGeometry::faceArea (card);
 
     if (card.noteModule.kind == 3)
         return { toScreen ({ f.getX() + 46.0f, f.getY() + 16.0f }),
@@ -145,13 +145,13 @@ juce::Rectangle<float> LoomworkCanvas::faceHotArea (const Card& card) const
 
 juce::Rectangle<float> LoomworkCanvas::faceSliderArea (const Card& card) const
 {
-    const auto f = faceArea (card);
+    const auto f = LoomworkCardGeometry::faceArea (card);
     const int kind = card.noteModule.kind;
     const float top = kind == 0 ? 86.0f : kind == 2 ? 42.0f : kind == 3 ? 0.0f : 26.0f;
     return { toScreen ({ f.getX(), f.getY() + top }), toScreen ({ f.getRight(), f.getY() + top + 12.0f }) };
 }
 
-juce::Rectangle<float> LoomworkCanvas::zonePlaneRect (juce::Rectangle<float> plane, const rack::ZoneLeaf& zone)
+juce::Rectangle<float> LoomworkCardGeometry::zonePlaneRect (juce::Rectangle<float> plane, const rack::ZoneLeaf& zone)
 {
     const float x0 = plane.getX(), w = plane.getWidth(), h = plane.getHeight(), yb = plane.getBottom();
     const float left = x0 + (float) zone.lo * w / 128.0f, right = x0 + (float) (zone.hi + 1) * w / 128.0f;
@@ -210,7 +210,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
     const auto& module = card.noteModule;
     const float z = zoom;
     const auto colour = noteFaceCardColour (card);
-    const auto f = faceArea (card);
+    const auto f = LoomworkCardGeometry::faceArea (card);
     const auto labelUnder = [&] (const juce::String& text, float x, float bottom, float halfWidth)
     {
         g.setColour (style.textTertiary);
@@ -268,8 +268,8 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
         const float x1 = s.getX() + (float) zone.loKey * kw, x2 = s.getX() + (float) (zone.hiKey + 1) * kw;
         paintRangeHandle (g, x1, s, colour);
         paintRangeHandle (g, x2, s, colour);
-        labelUnder (clampedNoteName (zone.loKey), x1, s.getBottom(), 30.0f);
-        labelUnder (clampedNoteName (zone.hiKey), x2, s.getBottom(), 30.0f);
+        labelUnder (LoomworkCardGeometry::clampedNoteName (zone.loKey), x1, s.getBottom(), 30.0f);
+        labelUnder (LoomworkCardGeometry::clampedNoteName (zone.hiKey), x2, s.getBottom(), 30.0f);
 
         const auto b = faceSliderArea (card);
         g.setColour (style.textMuted);
@@ -307,7 +307,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
         {
             const float x = s.getX() + (float) module.zones[i].loKey * kw;
             paintRangeHandle (g, x, s, style.textPrimary);
-            labelUnder (clampedNoteName (module.zones[i].loKey), x, s.getBottom(), 30.0f);
+            labelUnder (LoomworkCardGeometry::clampedNoteName (module.zones[i].loKey), x, s.getBottom(), 30.0f);
         }
     }
     else if (module.kind == 2)
@@ -351,7 +351,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
 
         for (const auto& zone : module.zones)
         {
-            const auto r = zonePlaneRect (p, { zone.loKey, zone.hiKey, zone.loVel, zone.hiVel });
+            const auto r = LoomworkCardGeometry::zonePlaneRect (p, { zone.loKey, zone.hiKey, zone.loVel, zone.hiVel });
             g.setColour (zone.colour.withAlpha ((juce::uint8) 0x38));
             g.fillRect (r);
             g.setColour (zone.colour);
@@ -373,8 +373,9 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
                 line (zone.name, zone.colour, makeLabelFontSemiBold (8.5f * z), 11.0f * z);
 
             if (text.getHeight() >= 10.0f * z)
-                line (clampedNoteName (zone.loKey) + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93"))
-                          + clampedNoteName (zone.hiKey),
+                line (LoomworkCardGeometry::clampedNoteName (zone.loKey)
+                          + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93"))
+                          + LoomworkCardGeometry::clampedNoteName (zone.hiKey),
                       style.textPrimary, makeLabelFontSemiBold (9.0f * z), 12.0f * z);
 
             if (text.getHeight() >= 10.0f * z && (zone.loVel > 1 || zone.hiVel < 127))
@@ -396,7 +397,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
         g.setFont (makeLabelFontSemiBold (8.0f * z));
 
         for (int k = 0; k <= 120; k += 24)
-            g.drawText (clampedNoteName (k),
+            g.drawText (LoomworkCardGeometry::clampedNoteName (k),
                         Rect (p.getX() + (float) k * kw - 2.0f * z, yb + 2.0f * z, 40.0f * z, 11.0f * z),
                         juce::Justification::centredLeft, false);
 
@@ -436,7 +437,7 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
     const auto fontK = makeLabelFont (9.5f * z), fontL = makeLabelFontSemiBold (9.5f * z);
     const auto groupOf = [&] (int leaf) { return layout.leafZone[(size_t) leaf]; };
     const auto colourOf = [&] (int leaf) { return noteFaceGroupColour (card, leaf); };
-    const auto rectOf = [&] (int leaf) { return zonePlaneRect (p, leaves[(size_t) leaf]); };
+    const auto rectOf = [&] (int leaf) { return LoomworkCardGeometry::zonePlaneRect (p, leaves[(size_t) leaf]); };
 
     // 1. The highlighted edges
     std::vector<rack::LeafEdge> highlighted;
@@ -469,8 +470,9 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
         if (! everySecond || k % 24 == 0)
         {
             g.setColour (style.textMuted);
-            g.drawText (clampedNoteName (k), Rect (x - 20.0f * z, p.getY() - 16.0f * z, 40.0f * z, 11.0f * z),
-                        juce::Justification::centred, false);
+            g.drawText (LoomworkCardGeometry::clampedNoteName (k),
+                        Rect (x - 20.0f * z, p.getY() - 16.0f * z, 40.0f * z, 11.0f * z), juce::Justification::centred,
+                        false);
         }
     }
 
@@ -498,7 +500,7 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
             if (both.lo > both.hi || both.vlo > both.vhi)
                 continue;
 
-            const auto r = zonePlaneRect (p, both);
+            const auto r = LoomworkCardGeometry::zonePlaneRect (p, both);
             {
                 juce::Graphics::ScopedSaveState saved (g);
                 g.reduceClipRegion (r.getSmallestIntegerContainer());
@@ -638,15 +640,15 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
             std::vector<NoteFaceLabelPart> parts;
 
             if (ending >= 0)
-                parts.push_back (
-                    { clampedNoteName (leaves[(size_t) ending].hi), lit ? style.textPrimary : colourOf (ending) });
+                parts.push_back ({ LoomworkCardGeometry::clampedNoteName (leaves[(size_t) ending].hi),
+                                   lit ? style.textPrimary : colourOf (ending) });
 
             if (ending >= 0 && starting >= 0)
                 parts.push_back ({ bar, style.anyColour, true });
 
             if (starting >= 0)
-                parts.push_back (
-                    { clampedNoteName (leaves[(size_t) starting].lo), lit ? style.textPrimary : colourOf (starting) });
+                parts.push_back ({ LoomworkCardGeometry::clampedNoteName (leaves[(size_t) starting].lo),
+                                   lit ? style.textPrimary : colourOf (starting) });
 
             const float total = measureNoteFaceLabel (parts, font, fontK, z, 2.0f);
             const float left = x - total * 0.5f;

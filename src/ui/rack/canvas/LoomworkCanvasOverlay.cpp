@@ -104,8 +104,9 @@ void LoomworkCanvas::paintOverlays (juce::Graphics& g)
             if (const auto start = gs.groupMoveStarts.find (card.id); start != gs.groupMoveStarts.end())
             {
                 const auto p = start->second.position;
-                const juce::Rectangle<float> ghost (toScreen (p),
-                                                    toScreen (p + juce::Point<float> (card.width, cardHeight (card))));
+                const juce::Rectangle<float> ghost (
+                    toScreen (p),
+                    toScreen (p + juce::Point<float> (card.width, LoomworkCardGeometry::cardHeight (card))));
                 g.setColour (style.textPrimary.withAlpha (0.05f));
                 g.fillRoundedRectangle (ghost, 6.0f * zoom);
                 g.setColour (style.textPrimary.withAlpha (0.45f));
@@ -146,7 +147,7 @@ void LoomworkCanvas::paintSwapFeedback (juce::Graphics& g, const Card& card, int
 
     const float z = zoom;
     const auto topLeft = toScreen ({ card.x, card.y });
-    const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * z, cardHeight (card) * z);
+    const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * z, LoomworkCardGeometry::cardHeight (card) * z);
 
     if (! r.intersects (visibleArea.expanded (40.0f)))
         return;
@@ -329,7 +330,7 @@ void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
     const float w = 370.0f, textWidth = w - 28.0f;
 
     // The drawn cell lies 1.5 units inside the area that takes its clicks
-    const auto cell = cellBounds (card, gs.cellTip.index).reduced (1.5f);
+    const auto cell = LoomworkCardGeometry::cellBounds (card, gs.cellTip.index).reduced (1.5f);
     const auto cellTop = toScreen (cell.getTopLeft()), cellBottom = toScreen (cell.getBottomLeft());
 
     std::vector<juce::GlyphArrangement> lines ((size_t) gs.cellTipLines.size());

@@ -36,7 +36,7 @@ void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
     const float z = zoom;
-    const auto area = padsAreaBounds (card);
+    const auto area = LoomworkCardGeometry::padsAreaBounds (card);
     const auto areaTop = toScreen (area.getPosition());
 
     g.setFont (makeLabelFontSemiBold (8.5f * z));

@@ -90,7 +90,7 @@ void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vect
 
                 if (overlaps (k.getBounds().expanded (12.0f), l.getBounds()))
                 {
-                    k.y = l.y + cardHeight (l) + 24.0f;
+                    k.y = l.y + LoomworkCardGeometry::cardHeight (l) + 24.0f;
                     moved = shifted[i] = true;
                     break;
                 }
@@ -126,8 +126,8 @@ void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vect
             if (link.sharedVoices || from == nullptr || to == nullptr || from == &c || to == &c)
                 continue;
 
-            wires.push_back (
-                sampleWire (socketPosition (*from, link.fromPort, true), socketPosition (*to, link.toPort, false)));
+            wires.push_back (sampleWire (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true),
+                                         LoomworkCardGeometry::socketPosition (*to, link.toPort, false)));
         }
 
         const auto isFreeAt = [&] (float y)
@@ -201,7 +201,7 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
     for (size_t u = 1; u < byY.size(); ++u)
         for (size_t r = 0; r < u; ++r)
             if (overlaps (byY[u]->getBounds(), byY[r]->getBounds()) && byY[r]->y <= byY[u]->y)
-                byY[u]->y = byY[r]->y + cardHeight (*byY[r]) + 24.0f;
+                byY[u]->y = byY[r]->y + LoomworkCardGeometry::cardHeight (*byY[r]) + 24.0f;
 
     placeNewCards (newCards, newLinks, restored);
 

@@ -40,7 +40,7 @@ float choiceWidth (const Port& port, float height)
 } // namespace
 
 //==============================================================================
-juce::Rectangle<float> LoomworkCanvas::portBadgeBounds (const Card& card, int port, bool isOutput)
+juce::Rectangle<float> LoomworkCardGeometry::portBadgeBounds (const Card& card, int port, bool isOutput)
 {
     const auto& ports = isOutput ? card.outputs : card.inputs;
 
@@ -49,7 +49,7 @@ juce::Rectangle<float> LoomworkCanvas::portBadgeBounds (const Card& card, int po
 
     if (isOutput && card.wireModes)
     {
-        const auto layout = groupLayout (card);
+        const auto layout = LoomworkCardGeometry::groupLayout (card);
         const auto* group = groupOf (layout, port);
 
         if (group == nullptr || group->first != port || group->ccLanes)
@@ -60,7 +60,7 @@ juce::Rectangle<float> LoomworkCanvas::portBadgeBounds (const Card& card, int po
 
     const auto& p = ports[(size_t) port];
     const float name = makeLabelFont (10.0f).getStringWidthFloat (p.name);
-    const float y = card.y + portY (card, port, isOutput) - 6.5f;
+    const float y = card.y + LoomworkCardGeometry::portY (card, port, isOutput) - 6.5f;
 
     if (isOutput)
         return { card.x + card.width - 10.0f - name - (p.hasMenu ? 14.0f : 0.0f) - 8.0f - 40.0f, y, 40.0f, 13.0f };
@@ -87,7 +87,7 @@ LoomworkCanvas::Hit LoomworkCanvas::portBadgeAt (juce::Point<float> screenPoint)
             const auto& card = cards[(size_t) i];
 
             for (int port = 0; port < (int) (isOutput ? card.outputs : card.inputs).size(); ++port)
-                if (portBadgeBounds (card, port, isOutput).contains (c))
+                if (LoomworkCardGeometry::portBadgeBounds (card, port, isOutput).contains (c))
                     return { i, port, isOutput };
         }
 
@@ -129,7 +129,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
 
     if (card.wireModes && isOutput)
     {
-        const auto layout = groupLayout (card);
+        const auto layout = LoomworkCardGeometry::groupLayout (card);
 
         if (const auto* group = groupOf (layout, index); group != nullptr && ! group->multiStrand)
         {
@@ -140,7 +140,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
         }
     }
 
-    const auto p = toScreen (socketPosition (card, index, isOutput));
+    const auto p = toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput));
     const bool hovered = (hoveredSocketCard == card.id && hoveredSocketPort == index && hoveredSocketOutput == isOutput)
                          || (! isOutput && drag.active && drag.targetCard == cardNumber && drag.targetPort == index);
     const bool candidate = drag.active && ! isOutput && (port.kind == drag.kind || port.kind == anyKind);
@@ -149,7 +149,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
                                             return isOutput ? l.fromCard == card.id && l.fromPort == index
                                                             : l.toCard == card.id && l.toPort == index;
                                         });
-    const auto m = connected || hovered || candidate ? portColour (port.kind, port.colour)
+    const auto m = connected || hovered || candidate ? LoomworkCardGeometry::portColour (port.kind, port.colour)
                    : port.colour.getAlpha() == 0     ? style.textFaint
                                                      : withScaledAlpha (port.colour, 0.8f);
 
@@ -234,7 +234,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
 
     if (port.badge.isNotEmpty() && z >= markZoom && ! (isOutput && card.wireModes))
     {
-        const auto area = portBadgeBounds (card, index, isOutput);
+        const auto area = LoomworkCardGeometry::portBadgeBounds (card, index, isOutput);
         const auto r = juce::Rectangle<float> (toScreen (area.getTopLeft()), toScreen (area.getBottomRight()));
         const auto path = makeNotchedRectPath (r, 2.0f * z, 4.0f * z);
         const bool badgeHovered = hoveredBadge == Hit { cardNumber, index, isOutput };

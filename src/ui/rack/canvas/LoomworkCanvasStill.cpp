@@ -67,7 +67,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
     key.cardBounds.reserve (cards.size());
 
     for (const auto& card : cards)
-        key.cardBounds.push_back ({ card.x, card.y, card.width, cardHeight (card) });
+        key.cardBounds.push_back ({ card.x, card.y, card.width, LoomworkCardGeometry::cardHeight (card) });
 
     key.style = getRackStyle();
     key.generation = s.generation;

@@ -67,7 +67,7 @@ LoomworkCanvas::Hit LoomworkCanvas::ValueEdit::rowAt (juce::Point<float> p) cons
     {
         const auto& card = canvas.cards[(size_t) i];
 
-        if (! getCardRect (card).contains (c))
+        if (! LoomworkCardGeometry::getCardRect (card).contains (c))
             continue;
 
         for (int r = 0; r < (int) card.rows.size(); ++r)
@@ -97,10 +97,10 @@ bool LoomworkCanvas::ValueEdit::pressStepper (const juce::MouseEvent& e)
     {
         const int delta = hit.part == 0 ? -1 : 1;
 
-        if (copies && canvas.onCopiesStep)
-            canvas.onCopiesStep (id, delta);
-        else if (! copies && canvas.onStepperStep)
-            canvas.onStepperStep (id, hit.stepper, delta);
+        if (copies && canvas.callbacks.onCopiesStep)
+            canvas.callbacks.onCopiesStep (id, delta);
+        else if (! copies && canvas.callbacks.onStepperStep)
+            canvas.callbacks.onStepperStep (id, hit.stepper, delta);
 
         return true;
     }
@@ -108,7 +108,8 @@ bool LoomworkCanvas::ValueEdit::pressStepper (const juce::MouseEvent& e)
     if (! copies && ! card.steppers[(size_t) hit.stepper].typeable)
         return true;
 
-    const auto box = copies ? copiesBoxBounds (card) : stepperBounds (card, hit.stepper);
+    const auto box =
+        copies ? LoomworkCardGeometry::copiesBoxBounds (card) : LoomworkCardGeometry::stepperBounds (card, hit.stepper);
     const juce::Rectangle<float> number (box.getX() + box.getWidth() * 26.0f / 112.0f, box.getY(),
                                          box.getWidth() * 60.0f / 112.0f, box.getHeight());
     const auto screen =
@@ -128,10 +129,10 @@ bool LoomworkCanvas::ValueEdit::pressStepper (const juce::MouseEvent& e)
                           if (c == nullptr)
                               return;
 
-                          if (copies && c->onCopiesTyped)
-                              c->onCopiesTyped (id, text);
-                          else if (! copies && c->onStepperTyped)
-                              c->onStepperTyped (id, stepper, text);
+                          if (copies && c->callbacks.onCopiesTyped)
+                              c->callbacks.onCopiesTyped (id, text);
+                          else if (! copies && c->callbacks.onStepperTyped)
+                              c->callbacks.onStepperTyped (id, stepper, text);
                       });
     return true;
 }
@@ -149,7 +150,7 @@ bool LoomworkCanvas::ValueEdit::pressRow (const juce::MouseEvent& e)
     const auto& card = canvas.cards[(size_t) hit.card];
     const auto& row = card.rows[(size_t) hit.index];
 
-    if (! row.mix || ! canvas.onRowValueSet)
+    if (! row.mix || ! canvas.callbacks.onRowValueSet)
         return true;
 
     const float z = canvas.zoom;
@@ -170,11 +171,11 @@ bool LoomworkCanvas::ValueEdit::pressRow (const juce::MouseEvent& e)
                               auto* c = safe.getComponent();
                               const auto trimmed = text.trim();
 
-                              if (c == nullptr || trimmed.isEmpty() || ! c->onRowValueSet)
+                              if (c == nullptr || trimmed.isEmpty() || ! c->callbacks.onRowValueSet)
                                   return;
 
-                              c->onRowValueSet (id, index,
-                                                juce::jlimit (0.0f, 100.0f, trimmed.getFloatValue()) / 100.0f);
+                              c->callbacks.onRowValueSet (
+                                  id, index, juce::jlimit (0.0f, 100.0f, trimmed.getFloatValue()) / 100.0f);
                           });
         return true;
     }
@@ -189,7 +190,7 @@ void LoomworkCanvas::ValueEdit::setRowMix (const Card& card, int row, float x)
     const auto r = canvas.rowBounds (card, row);
     const float value =
         juce::jlimit (0.0f, 1.0f, (x - (r.getX() + 4.0f * z)) / juce::jmax (1.0f, r.getWidth() - 8.0f * z));
-    canvas.onRowValueSet (card.id, row, value);
+    canvas.callbacks.onRowValueSet (card.id, row, value);
 }
 
 bool LoomworkCanvas::ValueEdit::dragRow (const juce::MouseEvent& e)
@@ -207,17 +208,17 @@ bool LoomworkCanvas::ValueEdit::dragRow (const juce::MouseEvent& e)
     const auto& row = card.rows[(size_t) press.index];
     const float y = e.position.y;
 
-    if (row.mix && canvas.onRowValueSet)
+    if (row.mix && canvas.callbacks.onRowValueSet)
     {
         canvas.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
         setRowMix (card, press.index, e.position.x);
     }
-    else if (! row.chip && ! row.mix && canvas.onRowDragged)
+    else if (! row.chip && ! row.mix && canvas.callbacks.onRowDragged)
     {
         canvas.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
         const float delta = rowLastY - y;
         rowLastY = y;
-        canvas.onRowDragged (card.id, press.index, delta, e.mods.isShiftDown());
+        canvas.callbacks.onRowDragged (card.id, press.index, delta, e.mods.isShiftDown());
         return true;
     }
 
@@ -238,8 +239,8 @@ bool LoomworkCanvas::ValueEdit::releaseRow (const juce::MouseEvent& e)
     const auto& card = canvas.cards[(size_t) press.card];
 
     if (card.rows[(size_t) press.index].chip && e.position.getDistanceFrom (rowPressPoint) < valueEditClickSlop
-        && canvas.onRowClicked)
-        canvas.onRowClicked (card.id, press.index);
+        && canvas.callbacks.onRowClicked)
+        canvas.callbacks.onRowClicked (card.id, press.index);
 
     return true;
 }
@@ -253,8 +254,8 @@ bool LoomworkCanvas::ValueEdit::doubleClickRow (juce::Point<float> p)
 
     const auto& card = canvas.cards[(size_t) hit.card];
 
-    if (! card.rows[(size_t) hit.index].chip && canvas.onRowReset)
-        canvas.onRowReset (card.id, hit.index);
+    if (! card.rows[(size_t) hit.index].chip && canvas.callbacks.onRowReset)
+        canvas.callbacks.onRowReset (card.id, hit.index);
 
     return true;
 }

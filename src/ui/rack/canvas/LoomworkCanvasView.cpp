@@ -56,7 +56,8 @@ void LoomworkCanvas::paintStill (juce::Graphics& g)
     {
         const auto& card = cards[i];
         const auto topLeft = toScreen ({ card.x, card.y });
-        const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom, cardHeight (card) * zoom);
+        const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom,
+                                        LoomworkCardGeometry::cardHeight (card) * zoom);
 
         if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f))
             || ! g.clipRegionIntersects (r.expanded (8.0f * zoom).getSmallestIntegerContainer()))

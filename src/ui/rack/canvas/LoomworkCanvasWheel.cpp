@@ -172,8 +172,8 @@ void LoomworkCanvas::releaseWheel (juce::Point<float> p)
     quickWheel.hoverSection = quickWheel.hoverEntry = -1;
     repaint();
 
-    if (picked && onWheelCommand)
-        onWheelCommand (cardId, command);
+    if (picked && callbacks.onWheelCommand)
+        callbacks.onWheelCommand (cardId, command);
 }
 
 bool LoomworkCanvas::openWheel()
@@ -181,12 +181,12 @@ bool LoomworkCanvas::openWheel()
     const auto c = quickWheel.centre;
 
     // A right press on a copy cell or a wire is for their menus
-    if (! getWheelSections || cellAt (c).card >= 0 || linkAt (c) >= 0)
+    if (! callbacks.getWheelSections || cellAt (c).card >= 0 || linkAt (c) >= 0)
         return false;
 
     const int index = cardAt (toCanvas (c));
     quickWheel.cardId = index >= 0 ? cards[(size_t) index].id : juce::String();
-    quickWheel.sections = getWheelSections (quickWheel.cardId);
+    quickWheel.sections = callbacks.getWheelSections (quickWheel.cardId);
 
     if (quickWheel.sections.empty())
         return false;

@@ -100,7 +100,7 @@ void fillDashed (juce::Graphics& g, const juce::Path& path, float width, float d
 } // namespace
 
 //==============================================================================
-juce::Colour LoomworkCanvas::portKindColour (int kind)
+juce::Colour LoomworkCardGeometry::portKindColour (int kind)
 {
     const auto& style = getRackStyle();
 
@@ -117,10 +117,10 @@ juce::Colour LoomworkCanvas::portKindColour (int kind)
     }
 }
 
-juce::Colour LoomworkCanvas::portColour (int kind, juce::Colour own)
+juce::Colour LoomworkCardGeometry::portColour (int kind, juce::Colour own)
 {
     if (own.getAlpha() == 0)
-        return portKindColour (kind);
+        return LoomworkCardGeometry::portKindColour (kind);
 
     if (getRackStyle().isLight)
         return own.withBrightness (juce::jmin (1.0f, own.getBrightness() * 0.8f));
@@ -147,8 +147,8 @@ bool LoomworkCanvas::wireCurve (const Link& link, Points& p) const
     if (from == nullptr || to == nullptr)
         return false;
 
-    const auto a = toScreen (socketPosition (*from, link.fromPort, true));
-    const auto e = toScreen (socketPosition (*to, link.toPort, false));
+    const auto a = toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
+    const auto e = toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
     const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 60.0f * zoom);
     p = { a, { a.x + k, a.y }, { e.x - k, e.y }, e };
     return true;
@@ -221,10 +221,10 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
     for (const auto& card : canvas.cards)
     {
         const auto topLeft = canvas.toScreen ({ card.x, card.y });
-        covers.push_back (
-            juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.zoom, cardHeight (card) * canvas.zoom)
-                .expanded (socketReach, 0.0f)
-                .getSmallestIntegerContainer());
+        covers.push_back (juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.zoom,
+                                                  LoomworkCardGeometry::cardHeight (card) * canvas.zoom)
+                              .expanded (socketReach, 0.0f)
+                              .getSmallestIntegerContainer());
     }
 
     traces.resize (canvas.links.size());
@@ -243,7 +243,7 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
             continue;
 
         trace.box = curveBox (trace.curve).expanded (24.0f);
-        trace.wire = portColour (link.kind, link.colour);
+        trace.wire = LoomworkCardGeometry::portColour (link.kind, link.colour);
         trace.pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
                        && from->outputs[(size_t) link.fromPort].flowFlag;
         trace.middle.set (curvePath (trace.curve), covers);
@@ -256,8 +256,8 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
         {
             const auto own = link.strandColours[(size_t) k];
             trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.zoom, hovered), covers);
-            trace.strandColours.push_back (own.getAlpha() != 0 ? portColour (link.kind, own)
-                                                               : portKindColour (link.kind));
+            trace.strandColours.push_back (own.getAlpha() != 0 ? LoomworkCardGeometry::portColour (link.kind, own)
+                                                               : LoomworkCardGeometry::portKindColour (link.kind));
         }
     }
 }
@@ -276,8 +276,8 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
 
     if (link.sharedVoices)
     {
-        const juce::Point<float> a (toScreen ({ from->x, from->y + cardHeight (*from) / 2.0f }));
-        const juce::Point<float> e (toScreen ({ to->x, to->y + cardHeight (*to) / 2.0f }));
+        const juce::Point<float> a (toScreen ({ from->x, from->y + LoomworkCardGeometry::cardHeight (*from) / 2.0f }));
+        const juce::Point<float> e (toScreen ({ to->x, to->y + LoomworkCardGeometry::cardHeight (*to) / 2.0f }));
         const float m = 46.0f * z;
         const auto box = juce::Rectangle<float>::leftTopRightBottom (
             juce::jmin (a.x, e.x) - 146.0f * z - 8.0f, juce::jmin (a.y, e.y) - 8.0f, juce::jmax (a.x, e.x) + 8.0f,
@@ -322,7 +322,7 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
     }
 
     const float dim = from->bypassed && ! from->throughPath ? 0.35f : 1.0f;
-    const auto wire = withScaledAlpha (portColour (link.kind, link.colour), dim);
+    const auto wire = withScaledAlpha (LoomworkCardGeometry::portColour (link.kind, link.colour), dim);
     const bool pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
                         && from->outputs[(size_t) link.fromPort].flowFlag;
     const float width = hovered ? 3.4f : 2.0f;
@@ -362,8 +362,9 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
         {
             const auto strand = strandPath (p, i, n, zoom, hovered);
             const auto own = link.strandColours[(size_t) i];
-            const auto colour =
-                withScaledAlpha (own.getAlpha() != 0 ? portColour (link.kind, own) : portKindColour (link.kind), dim);
+            const auto colour = withScaledAlpha (own.getAlpha() != 0 ? LoomworkCardGeometry::portColour (link.kind, own)
+                                                                     : LoomworkCardGeometry::portKindColour (link.kind),
+                                                 dim);
             g.setColour (colour);
             g.strokePath (strand, strandStroke);
         }
@@ -615,14 +616,15 @@ void LoomworkCanvas::paintWireDrag (juce::Graphics& g)
 
     const auto* target =
         juce::isPositiveAndBelow (drag.targetCard, (int) cards.size()) ? &cards[(size_t) drag.targetCard] : nullptr;
-    const auto a = toScreen (socketPosition (*from, drag.fromPort, true));
-    const auto e = target != nullptr ? toScreen (socketPosition (*target, drag.targetPort, false)) : drag.pointer;
+    const auto a = toScreen (LoomworkCardGeometry::socketPosition (*from, drag.fromPort, true));
+    const auto e = target != nullptr ? toScreen (LoomworkCardGeometry::socketPosition (*target, drag.targetPort, false))
+                                     : drag.pointer;
     const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 40.0f);
     juce::Path path;
     path.startNewSubPath (a);
     path.cubicTo (a.x + k, a.y, e.x - k, e.y, e.x, e.y);
 
-    const auto colour = portColour (drag.kind, drag.colour);
+    const auto colour = LoomworkCardGeometry::portColour (drag.kind, drag.colour);
     g.setColour (colour.withAlpha (target != nullptr ? 1.0f : 0.7f));
     g.strokePath (path, juce::PathStrokeType (2.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
@@ -635,9 +637,9 @@ void LoomworkCanvas::paintWireDrag (juce::Graphics& g)
 
         for (size_t i = 0; i < card.inputs.size(); ++i)
             if (card.inputs[i].kind == drag.kind || card.inputs[i].kind == anyKind)
-                g.drawEllipse (
-                    juce::Rectangle<float> (16.0f, 16.0f).withCentre (toScreen (socketPosition (card, (int) i, false))),
-                    1.4f);
+                g.drawEllipse (juce::Rectangle<float> (16.0f, 16.0f)
+                                   .withCentre (toScreen (LoomworkCardGeometry::socketPosition (card, (int) i, false))),
+                               1.4f);
     }
 }
 

@@ -46,7 +46,7 @@ int zoneGesturePlaneValue (Rect plane, juce::Point<float> p, int edge)
 /** A face zone's rectangle on the plane (the layout's formula). */
 Rect zoneGestureFaceRect (Rect plane, const LoomworkCanvas::Zone& z)
 {
-    return LoomworkCanvas::zonePlaneRect (plane, { z.loKey, z.hiKey, z.loVel, z.hiVel });
+    return LoomworkCardGeometry::zonePlaneRect (plane, { z.loKey, z.hiKey, z.loVel, z.hiVel });
 }
 
 /** The edge a flagged zone-rectangle edge names: left 0, right 1, bottom 2, top 3. */
@@ -86,7 +86,7 @@ ZoneEdit::Hover LoomworkCanvasZoneGestures::layoutAt (const LoomworkCanvas& c, j
 
         for (int z = (int) layout.leaves.size() - 1; z >= 0 && hit.edge < 0; --z)
         {
-            const auto r = LoomworkCanvas::zonePlaneRect (plane, layout.leaves[(size_t) z]);
+            const auto r = LoomworkCardGeometry::zonePlaneRect (plane, layout.leaves[(size_t) z]);
             const float a = juce::jmin (r.getWidth() / 4.0f, 3.0f), b = juce::jmin (r.getHeight() / 4.0f, 3.0f);
             int edge = -1;
 
@@ -105,7 +105,7 @@ ZoneEdit::Hover LoomworkCanvasZoneGestures::layoutAt (const LoomworkCanvas& c, j
 
         if (hit.edge < 0)
             for (int z = (int) layout.leaves.size() - 1; z >= 0 && hit.bodyZone < 0; --z)
-                if (LoomworkCanvas::zonePlaneRect (plane, layout.leaves[(size_t) z]).contains (p))
+                if (LoomworkCardGeometry::zonePlaneRect (plane, layout.leaves[(size_t) z]).contains (p))
                     hit.bodyZone = z;
 
         return hit;
@@ -125,7 +125,7 @@ ZoneEdit::FaceHit LoomworkCanvasZoneGestures::faceAt (const LoomworkCanvas& c, j
         if (kind < 0 || kind > 3 || (kind == 3 && zoneGestureLayoutUsable (module.layout)))
             continue;
 
-        const auto f = LoomworkCanvas::faceArea (card);
+        const auto f = LoomworkCardGeometry::faceArea (card);
         const Rect face (c.toScreen (f.getTopLeft()), c.toScreen (f.getBottomRight()));
 
         if (! face.expanded (4.0f).contains (p))
@@ -228,8 +228,8 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
         {
             layout.isolateSegment ({ hit.zone, hit.edge });
 
-            if (c.onZoneEdit)
-                c.onZoneEdit (id, 7, hit.zone, hit.edge, 0);
+            if (c.callbacks.onZoneEdit)
+                c.callbacks.onZoneEdit (id, 7, hit.zone, hit.edge, 0);
 
             if (const int index = c.cardIndex (id); index >= 0)
             {
@@ -257,8 +257,8 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
         {
             c.markCardChanged (card);
 
-            if (c.onZoneEdit)
-                c.onZoneEdit (id, 1, hit.bodyZone, byVelocity ? 1 : 0, value);
+            if (c.callbacks.onZoneEdit)
+                c.callbacks.onZoneEdit (id, 1, hit.bodyZone, byVelocity ? 1 : 0, value);
         }
 
         return true;
@@ -274,8 +274,8 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
 
     if (hit.part == ZoneEdit::tab)
     {
-        if (c.onNoteModuleTab)
-            c.onNoteModuleTab (id, hit.tab);
+        if (c.callbacks.onNoteModuleTab)
+            c.callbacks.onNoteModuleTab (id, hit.tab);
 
         return true;
     }
@@ -287,20 +287,21 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
 
         if (zoneGestureOnRectEdge (hit))
         {
-            if (c.onNoteZoneEdgeMenu)
-                c.onNoteZoneEdgeMenu (id, hit.zone, zoneGestureFlagEdge (hit.edges));
+            if (c.callbacks.onNoteZoneEdgeMenu)
+                c.callbacks.onNoteZoneEdgeMenu (id, hit.zone, zoneGestureFlagEdge (hit.edges));
         }
-        else if (c.onNoteZoneSplit)
+        else if (c.callbacks.onNoteZoneSplit)
         {
             const float gw = juce::jmax (plane.getWidth(), 1.0f), gh = juce::jmax (plane.getHeight(), 1.0f);
 
             if (e.mods.isShiftDown())
-                c.onNoteZoneSplit (
+                c.callbacks.onNoteZoneSplit (
                     id, hit.zone, true,
                     juce::jlimit (2, 127, zoneGestureNearest ((plane.getBottom() - p.y) / gh * 126.0f) + 1));
             else
-                c.onNoteZoneSplit (id, hit.zone, false,
-                                   juce::jlimit (1, 127, zoneGestureNearest ((p.x - plane.getX()) / gw * 128.0f)));
+                c.callbacks.onNoteZoneSplit (
+                    id, hit.zone, false,
+                    juce::jlimit (1, 127, zoneGestureNearest ((p.x - plane.getX()) / gw * 128.0f)));
         }
 
         return true;
@@ -351,8 +352,8 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
 
         if (position != before)
         {
-            if (c.onZoneEdit)
-                c.onZoneEdit (card.id, 0, d.zone, d.edge, position);
+            if (c.callbacks.onZoneEdit)
+                c.callbacks.onZoneEdit (card.id, 0, d.zone, d.edge, position);
 
             c.markCardChanged (card);
         }
@@ -394,7 +395,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
     if (fd.zone < 0 || fd.zone >= (int) zones.size())
         return true;
 
-    if (fd.part == ZoneEdit::zoneRect && c.onNoteZoneEdge)
+    if (fd.part == ZoneEdit::zoneRect && c.callbacks.onNoteZoneEdge)
     {
         if (! rectEdges)
             return true;
@@ -408,7 +409,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
                 continue;
 
             const int value = zoneGesturePlaneValue (area, p, edge);
-            c.onNoteZoneEdge (card.id, fd.zone, edge, value);
+            c.callbacks.onNoteZoneEdge (card.id, fd.zone, edge, value);
             parts.add (edge == 0   ? "from " + midiNoteName (juce::jlimit (0, 127, value), true)
                        : edge == 1 ? "to " + midiNoteName (juce::jlimit (0, 127, value - 1), true)
                        : edge == 2 ? "vel from " + juce::String (value)
@@ -502,8 +503,8 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
         z = { lo, hi, vlo, vhi, fd.pressed.colour, fd.pressed.name };
         c.markCardChanged (card);
 
-        if (c.onNoteRangeChanged)
-            c.onNoteRangeChanged (card.id, fd.zone, lo, hi, vlo, vhi);
+        if (c.callbacks.onNoteRangeChanged)
+            c.callbacks.onNoteRangeChanged (card.id, fd.zone, lo, hi, vlo, vhi);
     }
 
     return true;
@@ -524,8 +525,8 @@ bool LoomworkCanvasZoneGestures::release (LoomworkCanvas& c, juce::Point<float> 
             rack::compactZones (card.noteModule.layout);
             const auto id = card.id;
 
-            if (c.onZoneEdit)
-                c.onZoneEdit (id, 8, -1, 0, 0);
+            if (c.callbacks.onZoneEdit)
+                c.callbacks.onZoneEdit (id, 8, -1, 0, 0);
 
             if (const auto* still = c.findCard (id))
                 c.markCardChanged (*still);
@@ -542,8 +543,8 @@ bool LoomworkCanvasZoneGestures::release (LoomworkCanvas& c, juce::Point<float> 
 
     const auto box = c.valueBox;
 
-    if (fd.part == ZoneEdit::emptyPlane && c.onNoteZoneDrawn && box.getWidth() > 4.0f && box.getHeight() > 4.0f
-        && fd.card < (int) c.cards.size())
+    if (fd.part == ZoneEdit::emptyPlane && c.callbacks.onNoteZoneDrawn && box.getWidth() > 4.0f
+        && box.getHeight() > 4.0f && fd.card < (int) c.cards.size())
     {
         const auto& card = c.cards[(size_t) fd.card];
         const auto plane = c.faceHotArea (card);
@@ -555,7 +556,7 @@ bool LoomworkCanvasZoneGestures::release (LoomworkCanvas& c, juce::Point<float> 
         const int vhi = juce::jlimit (1, 127, zoneGestureNearest ((plane.getBottom() - r.getY()) / gh * 126.0f) + 1);
         const int vlo =
             juce::jlimit (1, 127, zoneGestureNearest ((plane.getBottom() - r.getBottom()) / gh * 126.0f) + 1);
-        c.onNoteZoneDrawn (card.id, lo, hi, vlo, vhi);
+        c.callbacks.onNoteZoneDrawn (card.id, lo, hi, vlo, vhi);
     }
 
     if (fd.card < (int) c.cards.size())
@@ -577,8 +578,8 @@ bool LoomworkCanvasZoneGestures::releaseRight (LoomworkCanvas& c, juce::Point<fl
 
     if (const auto hit = faceAt (c, p); hit.card >= 0 && zoneGestureOnRectEdge (hit))
     {
-        if (c.onNoteZoneEdgeMenu)
-            c.onNoteZoneEdgeMenu (c.cards[(size_t) hit.card].id, hit.zone, zoneGestureFlagEdge (hit.edges));
+        if (c.callbacks.onNoteZoneEdgeMenu)
+            c.callbacks.onNoteZoneEdgeMenu (c.cards[(size_t) hit.card].id, hit.zone, zoneGestureFlagEdge (hit.edges));
 
         return true;
     }
@@ -704,8 +705,8 @@ void LoomworkCanvasZoneGestures::applyLineMenuPick (LoomworkCanvas& c, const juc
 
     c.markCardChanged (card);
 
-    if (c.onZoneEdit)
-        c.onZoneEdit (id, op, zone, edge, 0);
+    if (c.callbacks.onZoneEdit)
+        c.callbacks.onZoneEdit (id, op, zone, edge, 0);
 }
 
 //==============================================================================
@@ -836,8 +837,8 @@ bool LoomworkCanvasZoneGestures::commitEdgeEditor (LoomworkCanvas& c, const juce
     layout.moveLine (zone, edge, value);
     rack::compactZones (layout);
 
-    if (c.onZoneEdit)
-        c.onZoneEdit (id, 11, zone, edge, value);
+    if (c.callbacks.onZoneEdit)
+        c.callbacks.onZoneEdit (id, 11, zone, edge, value);
 
     if (const auto* still = c.findCard (id))
         c.markCardChanged (*still);

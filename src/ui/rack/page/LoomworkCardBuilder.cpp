@@ -1016,8 +1016,8 @@ void LoomworkCardBuilder::layOutLayerColumn (std::vector<Card>& layerCards, std:
         layerY[l.index] = y;
         layerCards[k].x = t;
         layerCards[k].y = y;
-        y +=
-            juce::jmax (LoomworkCanvas::cardHeight (layerCards[k]), 178.0f * (float) plans[k].utilities.size()) + 40.0f;
+        y += juce::jmax (LoomworkCardGeometry::cardHeight (layerCards[k]), 178.0f * (float) plans[k].utilities.size())
+             + 40.0f;
     }
 
     columnEnd = y;
@@ -1065,7 +1065,7 @@ void LoomworkCardBuilder::buildTopLevel()
 
     auto input = buildInputCard();
     input.x = 30.0f;
-    input.y = cy - LoomworkCanvas::cardHeight (input) / 2.0f;
+    input.y = cy - LoomworkCardGeometry::cardHeight (input) / 2.0f;
 
     for (size_t i = 0; i < input.outputs.size(); ++i)
         if (input.outputs[i].name == "CC LANES")

@@ -193,7 +193,7 @@ void LoomworkCardBuilder::buildWatchCards()
         if (! c.id.startsWith ("M"))
         {
             top = juce::jmin (top, c.y);
-            bottom = juce::jmax (bottom, c.y + LoomworkCanvas::cardHeight (c));
+            bottom = juce::jmax (bottom, c.y + LoomworkCardGeometry::cardHeight (c));
         }
 
     std::stable_sort (attached.begin(), attached.end(),
@@ -204,7 +204,7 @@ void LoomworkCardBuilder::buildWatchCards()
     for (size_t i = up; i-- > 0;)
     {
         auto& c = cards[attached[i].first];
-        c.y = edge - LoomworkCanvas::cardHeight (c);
+        c.y = edge - LoomworkCardGeometry::cardHeight (c);
         edge = c.y - 24.0f;
     }
 
@@ -215,7 +215,7 @@ void LoomworkCardBuilder::buildWatchCards()
         auto& c = cards[attached[i].first];
         c.y = edge;
         c.placeNear = true;
-        edge += LoomworkCanvas::cardHeight (c) + 24.0f;
+        edge += LoomworkCardGeometry::cardHeight (c) + 24.0f;
     }
 }
 

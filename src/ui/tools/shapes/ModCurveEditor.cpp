@@ -54,16 +54,16 @@ juce::Colour lightened (juce::uint32 argb)
 //==============================================================================
 ModCurveEditor::ModCurveEditor()
 {
-    canvas.valueMin = 0.0;
-    canvas.valueMax = 1.0;
-    canvas.endHandlesAlwaysShown = true;
-    canvas.endsLinked = false;
-    canvas.timeDivisions = 8;
-    canvas.valueDivisions = 8;
-    canvas.panEnabled = false;
-    canvas.zoomEnabled = false;
-    canvas.hintEnabled = false;
-    canvas.themed = false;
+    canvas.getSettings().valueMin = 0.0;
+    canvas.getSettings().valueMax = 1.0;
+    canvas.getSettings().endHandlesAlwaysShown = true;
+    canvas.getSettings().endsLinked = false;
+    canvas.getSettings().timeDivisions = 8;
+    canvas.getSettings().valueDivisions = 8;
+    canvas.getSettings().panEnabled = false;
+    canvas.getSettings().zoomEnabled = false;
+    canvas.getSettings().hintEnabled = false;
+    canvas.getSettings().themed = false;
     canvas.points = makeLinearCurve (false);
     canvas.selectedIndex = -1;
     canvas.onChange = [this]
@@ -198,7 +198,7 @@ void ModCurveEditor::updateRangeLabels()
 
 void ModCurveEditor::updateValueDivisions()
 {
-    canvas.valueDivisions = getStepCount();
+    canvas.getSettings().valueDivisions = getStepCount();
     canvas.repaint();
 }
 

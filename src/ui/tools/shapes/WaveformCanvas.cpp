@@ -40,10 +40,10 @@ void WaveformCanvas::HintFader::timerCallback()
 
 //==============================================================================
 WaveformCanvas::WaveformCanvas()
-    : curveColour (getThemeManager().getAccentColour())
-    , points (makeDefaultSineShape())
+    : points (makeDefaultSineShape())
     , fader ([this] { fadeHintStep(); })
 {
+    settings.curveColour = getThemeManager().getAccentColour();
 }
 
 WaveformCanvas::~WaveformCanvas() { stopTimer(); }
@@ -70,27 +70,27 @@ bool WaveformCanvas::validSelection() const noexcept
 
 bool WaveformCanvas::snapping (const juce::ModifierKeys& mods) const noexcept
 {
-    return mods.isShiftDown() != snapByDefault;
+    return mods.isShiftDown() != settings.snapByDefault;
 }
 
 //==============================================================================
-double WaveformCanvas::visibleTimeSpan() const noexcept { return (2.0 * timeMargin + 1.0) / view.zoomX; }
+double WaveformCanvas::visibleTimeSpan() const noexcept { return (2.0 * settings.timeMargin + 1.0) / view.zoomX; }
 
 double WaveformCanvas::visibleValueSpan() const noexcept
 {
-    return (2.0 * valueMargin + 1.0) * (valueMax - valueMin) / view.zoomY;
+    return (2.0 * settings.valueMargin + 1.0) * (settings.valueMax - settings.valueMin) / view.zoomY;
 }
 
 float WaveformCanvas::timeToX (double t, juce::Rectangle<float> r) const
 {
-    const double d = mirrorTime ? 1.0 - t : t;
-    return (float) (r.getX() + (d - (view.panX - timeMargin)) / visibleTimeSpan() * r.getWidth());
+    const double d = settings.mirrorTime ? 1.0 - t : t;
+    return (float) (r.getX() + (d - (view.panX - settings.timeMargin)) / visibleTimeSpan() * r.getWidth());
 }
 
 float WaveformCanvas::valueToY (double value, juce::Rectangle<float> r) const
 {
-    const double range = valueMax - valueMin;
-    const double bottom = valueMin - valueMargin * range + view.panY;
+    const double range = settings.valueMax - settings.valueMin;
+    const double bottom = settings.valueMin - settings.valueMargin * range + view.panY;
     const double h = r.getHeight();
     return (float) (r.getY() + h - (value - bottom) / visibleValueSpan() * 0.9 * h - 0.05 * h);
 }
@@ -100,34 +100,35 @@ double WaveformCanvas::xToTime (float x, juce::Rectangle<float> r) const
     if (r.getWidth() <= 0.0f)
         return 0.0;
 
-    const double d = (x - r.getX()) / r.getWidth() * visibleTimeSpan() + view.panX - timeMargin;
-    return mirrorTime ? 1.0 - d : d;
+    const double d = (x - r.getX()) / r.getWidth() * visibleTimeSpan() + view.panX - settings.timeMargin;
+    return settings.mirrorTime ? 1.0 - d : d;
 }
 
 double WaveformCanvas::yToValue (float y, juce::Rectangle<float> r) const
 {
     if (r.getHeight() <= 0.0f)
-        return valueMin;
+        return settings.valueMin;
 
-    const double range = valueMax - valueMin;
+    const double range = settings.valueMax - settings.valueMin;
     const double h = r.getHeight();
     const double fromBottom = (r.getY() + h - 0.05 * h - y) / (0.9 * h);
-    return fromBottom * visibleValueSpan() + valueMin - valueMargin * range + view.panY;
+    return fromBottom * visibleValueSpan() + settings.valueMin - settings.valueMargin * range + view.panY;
 }
 
 void WaveformCanvas::clampPan()
 {
-    const double range = valueMax - valueMin;
+    const double range = settings.valueMax - settings.valueMin;
     const double w = visibleTimeSpan();
     const double h = visibleValueSpan();
 
-    const double lowStart = -timeMargin - 0.75 / view.zoomX;
-    const double highStart = std::max (lowStart, timeMargin + 1.0 - w + 0.75 / view.zoomX);
-    view.panX = std::clamp (view.panX - timeMargin, lowStart, highStart) + timeMargin;
+    const double lowStart = -settings.timeMargin - 0.75 / view.zoomX;
+    const double highStart = std::max (lowStart, settings.timeMargin + 1.0 - w + 0.75 / view.zoomX);
+    view.panX = std::clamp (view.panX - settings.timeMargin, lowStart, highStart) + settings.timeMargin;
 
-    const double bottomAtRest = valueMin - valueMargin * range;
+    const double bottomAtRest = settings.valueMin - settings.valueMargin * range;
     const double lowBottom = bottomAtRest - range / view.zoomY;
-    const double highBottom = std::max (lowBottom, valueMax + valueMargin * range - h + range / view.zoomY);
+    const double highBottom =
+        std::max (lowBottom, settings.valueMax + settings.valueMargin * range - h + range / view.zoomY);
     view.panY = std::clamp (bottomAtRest + view.panY, lowBottom, highBottom) - bottomAtRest;
 }
 
@@ -152,7 +153,8 @@ void WaveformCanvas::zoomAround (juce::Point<float> position, double factor, boo
         return;
 
     const auto r = getLocalBounds().toFloat();
-    const double displayTime = (position.x - r.getX()) / r.getWidth() * visibleTimeSpan() + view.panX - timeMargin;
+    const double displayTime =
+        (position.x - r.getX()) / r.getWidth() * visibleTimeSpan() + view.panX - settings.timeMargin;
     const double value = yToValue (position.y, r);
 
     const auto zoomed = [factor] (double zoom)
@@ -167,12 +169,12 @@ void WaveformCanvas::zoomAround (juce::Point<float> position, double factor, boo
     if (zoomValues)
         view.zoomY = zoomed (view.zoomY);
 
-    const double range = valueMax - valueMin;
-    view.panX = displayTime - (position.x - r.getX()) / r.getWidth() * visibleTimeSpan() + timeMargin;
+    const double range = settings.valueMax - settings.valueMin;
+    view.panX = displayTime - (position.x - r.getX()) / r.getWidth() * visibleTimeSpan() + settings.timeMargin;
     const double fromBottom = (r.getY() + r.getHeight() * 0.95 - position.y) / (0.9 * r.getHeight());
-    view.panY = value - fromBottom * visibleValueSpan() - (valueMin - valueMargin * range);
+    view.panY = value - fromBottom * visibleValueSpan() - (settings.valueMin - settings.valueMargin * range);
 
-    if (view.zoomX == 1.0 && view.zoomY == 1.0 && ! panEnabled)
+    if (view.zoomX == 1.0 && view.zoomY == 1.0 && ! settings.panEnabled)
         view.panX = view.panY = 0.0;
 
     clampPan();
@@ -193,30 +195,30 @@ double WaveformCanvas::snapValue (double v) const
 {
     double snapped;
 
-    if (valueSnapStep > 0.0)
+    if (settings.valueSnapStep > 0.0)
     {
-        snapped = std::round (v / valueSnapStep) * valueSnapStep;
+        snapped = std::round (v / settings.valueSnapStep) * settings.valueSnapStep;
     }
     else
     {
-        const int n = valueDivisions < 2 ? 1 : valueDivisions;
-        const double step = (valueMax - valueMin) / n;
-        snapped = step > 0.0 ? std::round ((v - valueMin) / step) * step + valueMin : v;
+        const int n = settings.valueDivisions < 2 ? 1 : settings.valueDivisions;
+        const double step = (settings.valueMax - settings.valueMin) / n;
+        snapped = step > 0.0 ? std::round ((v - settings.valueMin) / step) * step + settings.valueMin : v;
     }
 
-    return std::clamp (snapped, valueMin, valueMax);
+    return std::clamp (snapped, settings.valueMin, settings.valueMax);
 }
 
 double WaveformCanvas::snapTime (double t) const
 {
-    const int n = timeDivisions < 2 ? 1 : timeDivisions;
+    const int n = settings.timeDivisions < 2 ? 1 : settings.timeDivisions;
     return std::round (t * n) / n;
 }
 
 //==============================================================================
 void WaveformCanvas::invert()
 {
-    shapeedits::invert (points, valueMin, valueMax);
+    shapeedits::invert (points, settings.valueMin, settings.valueMax);
     repaint();
     changed();
 }
@@ -280,16 +282,16 @@ juce::String WaveformCanvas::getZoomLabel() const
 
 juce::String WaveformCanvas::getGesturesText() const
 {
-    auto text = hintText;
+    auto text = settings.hintText;
 
-    if (zoomEnabled || panEnabled)
+    if (settings.zoomEnabled || settings.panEnabled)
     {
         juce::StringArray parts;
 
-        if (zoomEnabled)
+        if (settings.zoomEnabled)
             parts.add ("Pinch / Cmd+scroll: zoom");
 
-        if (panEnabled)
+        if (settings.panEnabled)
             parts.add ("Scroll / middle-drag: pan");
 
         text << "\n" << parts.joinIntoString ("  |  ");
@@ -300,7 +302,7 @@ juce::String WaveformCanvas::getGesturesText() const
 
 juce::uint32 WaveformCanvas::getCurveColour() const
 {
-    return themed ? getThemeManager().darkenForLightTheme (curveColour) : curveColour;
+    return settings.themed ? getThemeManager().darkenForLightTheme (settings.curveColour) : settings.curveColour;
 }
 
 juce::String WaveformCanvas::getTooltip()
@@ -309,10 +311,10 @@ juce::String WaveformCanvas::getTooltip()
 
     if (! overlay.endsBadge.isEmpty() && overlay.endsBadge.expanded (4.0f).contains (position))
     {
-        if (endsTriState && endsLinked && endsThirdState)
-            return endsTooltipThird;
+        if (settings.endsTriState && settings.endsLinked && settings.endsThirdState)
+            return settings.endsTooltipThird;
 
-        return endsLinked ? endsTooltipOn : endsTooltipOff;
+        return settings.endsLinked ? settings.endsTooltipOn : settings.endsTooltipOff;
     }
 
     if (overlay.gesturesBadge.contains (position))
@@ -346,7 +348,7 @@ void WaveformCanvas::mouseMove (const juce::MouseEvent& e)
 
 void WaveformCanvas::mouseEnter (const juce::MouseEvent&)
 {
-    if (! hintEnabled || hintText.isEmpty())
+    if (! settings.hintEnabled || settings.hintText.isEmpty())
         return;
 
     hint.mouseInside = true;
@@ -357,7 +359,7 @@ void WaveformCanvas::mouseEnter (const juce::MouseEvent&)
 
 void WaveformCanvas::mouseExit (const juce::MouseEvent&)
 {
-    if (hintEnabled && hintText.isNotEmpty())
+    if (settings.hintEnabled && settings.hintText.isNotEmpty())
     {
         hint.mouseInside = false;
 
@@ -394,7 +396,7 @@ void WaveformCanvas::fadeHintStep()
 //==============================================================================
 bool WaveformCanvas::pressOverlays (const juce::MouseEvent& e)
 {
-    if (e.mods.isLeftButtonDown() && zoomEnabled)
+    if (e.mods.isLeftButtonDown() && settings.zoomEnabled)
     {
         const auto centre = getLocalBounds().toFloat().getCentre();
 
@@ -469,7 +471,7 @@ bool WaveformCanvas::pressBezierPull (const juce::MouseEvent& e)
         return true;
     }
 
-    if (middle && panEnabled)
+    if (middle && settings.panEnabled)
     {
         view.panning = true;
         view.panPress = e.position;
@@ -530,7 +532,7 @@ bool WaveformCanvas::pressHandles (const juce::MouseEvent& e)
                 return grab (selectedIndex, side);
     }
 
-    if (endHandlesAlwaysShown && points.size() >= 2)
+    if (settings.endHandlesAlwaysShown && points.size() >= 2)
     {
         const auto& first = points.front();
         const auto& last = points.back();
@@ -547,27 +549,27 @@ bool WaveformCanvas::pressHandles (const juce::MouseEvent& e)
 
 void WaveformCanvas::toggleEnds()
 {
-    if (! endsTriState)
+    if (! settings.endsTriState)
     {
-        endsLinked = ! endsLinked;
-        endsThirdState = false;
+        settings.endsLinked = ! settings.endsLinked;
+        settings.endsThirdState = false;
     }
-    else if (! endsLinked)
+    else if (! settings.endsLinked)
     {
-        endsLinked = true;
-        endsThirdState = false;
+        settings.endsLinked = true;
+        settings.endsThirdState = false;
     }
-    else if (! endsThirdState)
+    else if (! settings.endsThirdState)
     {
-        endsThirdState = true;
+        settings.endsThirdState = true;
     }
     else
     {
-        endsLinked = false;
-        endsThirdState = false;
+        settings.endsLinked = false;
+        settings.endsThirdState = false;
     }
 
-    if (endsLinked && points.size() >= 2)
+    if (settings.endsLinked && points.size() >= 2)
         points.back().value = points.front().value;
 
     repaint();
@@ -587,7 +589,7 @@ void WaveformCanvas::addPointAt (const juce::MouseEvent& e)
     }
 
     t = std::clamp (t, 0.01, 0.99);
-    v = std::clamp (v, valueMin, valueMax);
+    v = std::clamp (v, settings.valueMin, settings.valueMax);
 
     points.push_back (CurvePoint (t, v));
     std::stable_sort (points.begin(), points.end(),
@@ -620,7 +622,7 @@ void WaveformCanvas::mouseDown (const juce::MouseEvent& e)
 
     const bool left = e.mods.isLeftButtonDown();
 
-    if (left && showEndsBadge && overlay.endsBadge.contains (e.position))
+    if (left && settings.showEndsBadge && overlay.endsBadge.contains (e.position))
     {
         toggleEnds();
         return;
@@ -657,7 +659,7 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
     const float dy = e.position.y - origin.y;
     const double pixelsPerTime = r.getWidth() / visibleTimeSpan();
     const double pixelsPerValue = 0.9 * r.getHeight() / visibleValueSpan();
-    double a = (mirrorTime ? -dx : dx) / pixelsPerTime;
+    double a = (settings.mirrorTime ? -dx : dx) / pixelsPerTime;
     double c = -dy / pixelsPerValue;
     const bool outSide = drag.side > 0 || hold.symmetricPull;
 
@@ -754,7 +756,7 @@ void WaveformCanvas::dragPoint (const juce::MouseEvent& e)
 {
     const auto r = getLocalBounds().toFloat();
     double t = xToTime (e.position.x, r);
-    double v = std::clamp (yToValue (e.position.y, r), valueMin, valueMax);
+    double v = std::clamp (yToValue (e.position.y, r), settings.valueMin, settings.valueMax);
 
     if (snapping (e.mods))
     {
@@ -768,7 +770,7 @@ void WaveformCanvas::dragPoint (const juce::MouseEvent& e)
 
     if (i == 0 || i + 1 == points.size())
     {
-        if (endsLinked && points.size() >= 2)
+        if (settings.endsLinked && points.size() >= 2)
             (i == 0 ? points.back() : points.front()).value = v;
 
         return;
@@ -783,7 +785,7 @@ void WaveformCanvas::mouseDrag (const juce::MouseEvent& e)
     {
         const auto r = getLocalBounds().toFloat();
         const double dx = (e.position.x - view.panPress.x) / (r.getWidth() / visibleTimeSpan());
-        view.panX = view.panXAtPress + (mirrorTime ? dx : -dx);
+        view.panX = view.panXAtPress + (settings.mirrorTime ? dx : -dx);
         view.panY = view.panYAtPress + (e.position.y - view.panPress.y) / (0.9 * r.getHeight() / visibleValueSpan());
         clampPan();
         repaint();
@@ -902,7 +904,7 @@ void WaveformCanvas::mouseDoubleClick (const juce::MouseEvent& e)
 
 void WaveformCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (zoomEnabled && e.mods.isCommandDown())
+    if (settings.zoomEnabled && e.mods.isCommandDown())
     {
         const float d = std::abs (wheel.deltaX) <= std::abs (wheel.deltaY) ? wheel.deltaY : wheel.deltaX;
         const double factor = std::clamp (std::pow (2.0, d * 2.5), 0.5, 2.0);
@@ -910,7 +912,7 @@ void WaveformCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
         return;
     }
 
-    if (! panEnabled)
+    if (! settings.panEnabled)
     {
         Component::mouseWheelMove (e, wheel);
         return;
@@ -935,7 +937,7 @@ void WaveformCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 
 void WaveformCanvas::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 {
-    if (zoomEnabled)
+    if (settings.zoomEnabled)
         zoomAround (e.position, scaleFactor, true, true);
     else
         Component::mouseMagnify (e, scaleFactor);

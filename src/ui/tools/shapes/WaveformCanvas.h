@@ -28,32 +28,41 @@ public:
     // Settings: the owner sets them right after construction; an empty callback is skipped.
     std::function<void()> onChange; ///< after setPoints and every gesture that changes the points or the ends
     std::function<void (int, double, double)> onPointMoved; ///< index, t, value after each drag step
-    double valueMin = -1.0;
-    double valueMax = 1.0;
-    juce::String topLabel, bottomLabel;
-    juce::uint32 curveColour = 0;
-    bool endsLinked = false; ///< the first and last point keep one value
-    bool endsTriState = false; ///< the ends badge cycles through a third state
-    bool endsThirdState = false;
-    bool endHandlesAlwaysShown = false;
-    bool showEndsBadge = true;
-    std::function<double (double)> previewFunction; ///< a reference curve drawn behind the shape
-    juce::uint32 previewColour = 0xffffffff;
-    bool snapByDefault = false; ///< Shift inverts it
-    double valueSnapStep = 0.0; ///< 0: the value grid
-    int timeDivisions = 8;
-    int valueDivisions = 8;
-    bool mirrorTime = false; ///< time 0 at the right edge
-    float valueMargin = 0.0f; ///< room below and above the range, as a fraction of it
-    float timeMargin = 0.0f; ///< room left of 0 and right of 1, in shape time
-    bool panEnabled = false;
-    bool zoomEnabled = false;
     std::function<void()> onViewChanged;
-    juce::String hintText; ///< items separated by "|"
-    bool hintEnabled = false;
-    juce::String endsTooltipOn, endsTooltipOff, endsTooltipThird;
-    bool themed = false; ///< colours pass through the theme's rules
-    bool showPointReadout = false; ///< the selected point's time and value, in the top right corner
+
+    /** How the canvas shows and edits its shape: the value range and labels, the ends, the reference curve, the
+        snapping grid, the margins, pan and zoom, the hint and the colours. */
+    struct Settings
+    {
+        double valueMin = -1.0;
+        double valueMax = 1.0;
+        juce::String topLabel, bottomLabel;
+        juce::uint32 curveColour = 0;
+        bool endsLinked = false; ///< the first and last point keep one value
+        bool endsTriState = false; ///< the ends badge cycles through a third state
+        bool endsThirdState = false;
+        bool endHandlesAlwaysShown = false;
+        bool showEndsBadge = true;
+        std::function<double (double)> previewFunction; ///< a reference curve drawn behind the shape
+        juce::uint32 previewColour = 0xffffffff;
+        bool snapByDefault = false; ///< Shift inverts it
+        double valueSnapStep = 0.0; ///< 0: the value grid
+        int timeDivisions = 8;
+        int valueDivisions = 8;
+        bool mirrorTime = false; ///< time 0 at the right edge
+        float valueMargin = 0.0f; ///< room below and above the range, as a fraction of it
+        float timeMargin = 0.0f; ///< room left of 0 and right of 1, in shape time
+        bool panEnabled = false;
+        bool zoomEnabled = false;
+        juce::String hintText; ///< items separated by "|"
+        bool hintEnabled = false;
+        juce::String endsTooltipOn, endsTooltipOff, endsTooltipThird;
+        bool themed = false; ///< colours pass through the theme's rules
+        bool showPointReadout = false; ///< the selected point's time and value, in the top right corner
+    };
+
+    Settings& getSettings() noexcept { return settings; }
+    const Settings& getSettings() const noexcept { return settings; }
 
     //==============================================================================
     /** The shape, kept sorted by t by every gesture. An owner that edits it directly clears selectedIndex. */
@@ -240,6 +249,7 @@ private:
     void paintPointReadout (juce::Graphics& g, juce::Rectangle<float> b) const;
     juce::Colour fixedColour (juce::uint32 argb) const;
 
+    Settings settings;
     DragState drag;
     HoldState hold;
     ViewState view;

@@ -49,7 +49,7 @@ float gridAlpha (int i, int n, bool valueGrid)
 
 juce::Colour WaveformCanvas::fixedColour (juce::uint32 argb) const
 {
-    return juce::Colour (themed ? getThemeManager().adaptOverlayColour (argb) : argb);
+    return juce::Colour (settings.themed ? getThemeManager().adaptOverlayColour (argb) : argb);
 }
 
 juce::StringArray WaveformCanvas::splitHintItems (const juce::String& text)
@@ -63,7 +63,7 @@ juce::StringArray WaveformCanvas::splitHintItems (const juce::String& text)
 void WaveformCanvas::paint (juce::Graphics& g)
 {
     const auto b = getLocalBounds().toFloat();
-    const bool marginsOrView = ! isDefaultView() || valueMargin > 0.0f || timeMargin > 0.0f;
+    const bool marginsOrView = ! isDefaultView() || settings.valueMargin > 0.0f || settings.timeMargin > 0.0f;
 
     g.fillAll (fixedColour (canvasFill));
 
@@ -71,7 +71,7 @@ void WaveformCanvas::paint (juce::Graphics& g)
     {
         g.fillAll (fixedColour (outsideFill));
         const float x0 = timeToX (0.0, b), x1 = timeToX (1.0, b);
-        const float yTop = valueToY (valueMax, b), yBottom = valueToY (valueMin, b);
+        const float yTop = valueToY (settings.valueMax, b), yBottom = valueToY (settings.valueMin, b);
         const auto content =
             juce::Rectangle<float>::leftTopRightBottom (std::min (x0, x1), yTop, std::max (x0, x1), yBottom)
                 .getIntersection (b);
@@ -86,7 +86,7 @@ void WaveformCanvas::paint (juce::Graphics& g)
     const float dashes[] = { 3.0f, 4.0f };
     g.setColour (rangeColour);
 
-    for (double v : { valueMax, valueMin })
+    for (double v : { settings.valueMax, settings.valueMin })
     {
         const float y = valueToY (v, b);
         g.drawDashedLine ({ b.getX(), y, b.getRight(), y }, dashes, 2, 1.0f);
@@ -119,14 +119,14 @@ void WaveformCanvas::paint (juce::Graphics& g)
     // Hint line.
     if (validSelection() && points[(size_t) selectedIndex].hasHandles())
         drawHintLine (g, b, { "Handle: hold = break / join", "double-click = remove", "Shift = lock axis" }, 1.0f);
-    else if (hintEnabled && hintText.isNotEmpty() && hint.alpha > 0.0f)
-        drawHintLine (g, b, splitHintItems (hintText), hint.alpha);
+    else if (settings.hintEnabled && settings.hintText.isNotEmpty() && hint.alpha > 0.0f)
+        drawHintLine (g, b, splitHintItems (settings.hintText), hint.alpha);
 
     paintPoints (g, b);
     paintHoldRing (g);
 
-    g.setColour (themed ? juce::Colour (getThemeManager().getRaisedColour()).withAlpha (1.0f)
-                        : juce::Colour (0xff252530));
+    g.setColour (settings.themed ? juce::Colour (getThemeManager().getRaisedColour()).withAlpha (1.0f)
+                                 : juce::Colour (0xff252530));
     g.drawRect (b, 1.0f);
 
     paintEndsBadge (g, b);
@@ -136,7 +136,7 @@ void WaveformCanvas::paint (juce::Graphics& g)
 
 void WaveformCanvas::paintPointReadout (juce::Graphics& g, juce::Rectangle<float> b) const
 {
-    if (! showPointReadout || ! validSelection())
+    if (! settings.showPointReadout || ! validSelection())
         return;
 
     // Where the selected point sits: its place in the cycle and its value, as a drag moves it
@@ -158,8 +158,8 @@ void WaveformCanvas::paintPointReadout (juce::Graphics& g, juce::Rectangle<float
 void WaveformCanvas::paintGrid (juce::Graphics& g, juce::Rectangle<float> b) const
 {
     const auto white = fixedColour (0xffffffff);
-    const int n = timeDivisions;
-    const int m = valueDivisions;
+    const int n = settings.timeDivisions;
+    const int m = settings.valueDivisions;
 
     for (int i = 1; i < n; ++i)
     {
@@ -170,7 +170,8 @@ void WaveformCanvas::paintGrid (juce::Graphics& g, juce::Rectangle<float> b) con
     for (int i = 1; i < m; ++i)
     {
         g.setColour (white.withAlpha (gridAlpha (i, m, true)));
-        g.fillRect (b.getX(), valueToY (valueMin + i * (valueMax - valueMin) / m, b), b.getWidth(), 1.0f);
+        g.fillRect (b.getX(), valueToY (settings.valueMin + i * (settings.valueMax - settings.valueMin) / m, b),
+                    b.getWidth(), 1.0f);
     }
 }
 
@@ -178,7 +179,7 @@ void WaveformCanvas::paintLabels (juce::Graphics& g, juce::Rectangle<float> b)
 {
     overlay.bottomLabel = {};
 
-    if (topLabel.isEmpty() && bottomLabel.isEmpty())
+    if (settings.topLabel.isEmpty() && settings.bottomLabel.isEmpty())
         return;
 
     const auto font = makeUiFontSemiBold (9.0f);
@@ -186,45 +187,46 @@ void WaveformCanvas::paintLabels (juce::Graphics& g, juce::Rectangle<float> b)
     g.setFont (font);
     g.setColour (fixedColour (0xffffffff).withAlpha (0.4f));
 
-    if (topLabel.isNotEmpty())
+    if (settings.topLabel.isNotEmpty())
     {
-        const float top = std::clamp (valueToY (valueMax, b) + 3.0f, 3.0f, std::max (3.0f, b.getHeight() - fh));
-        const float w = std::min (textWidth (font, topLabel) + 2.0f, b.getWidth() - 35.0f);
-        g.drawText (topLabel, juce::Rectangle<float> (5.0f, top, std::max (0.0f, w), fh),
+        const float top =
+            std::clamp (valueToY (settings.valueMax, b) + 3.0f, 3.0f, std::max (3.0f, b.getHeight() - fh));
+        const float w = std::min (textWidth (font, settings.topLabel) + 2.0f, b.getWidth() - 35.0f);
+        g.drawText (settings.topLabel, juce::Rectangle<float> (5.0f, top, std::max (0.0f, w), fh),
                     juce::Justification::centredLeft, false);
     }
 
-    if (bottomLabel.isNotEmpty())
+    if (settings.bottomLabel.isNotEmpty())
     {
-        const float x = (hintText.isNotEmpty() ? 23.0f : 5.0f);
+        const float x = (settings.hintText.isNotEmpty() ? 23.0f : 5.0f);
         const float top =
-            std::clamp (valueToY (valueMin, b) - 3.0f - fh, 0.0f, std::max (0.0f, b.getHeight() - 3.0f - fh));
-        const float room = b.getWidth() - x - 4.0f - (zoomEnabled ? 90.0f : 0.0f);
-        const float w = std::max (0.0f, std::min (textWidth (font, bottomLabel) + 2.0f, room));
+            std::clamp (valueToY (settings.valueMin, b) - 3.0f - fh, 0.0f, std::max (0.0f, b.getHeight() - 3.0f - fh));
+        const float room = b.getWidth() - x - 4.0f - (settings.zoomEnabled ? 90.0f : 0.0f);
+        const float w = std::max (0.0f, std::min (textWidth (font, settings.bottomLabel) + 2.0f, room));
         const juce::Rectangle<float> box (x, top, w, fh);
-        g.drawText (bottomLabel, box, juce::Justification::centredLeft, false);
+        g.drawText (settings.bottomLabel, box, juce::Justification::centredLeft, false);
         overlay.bottomLabel = box.getSmallestIntegerContainer();
     }
 }
 
 void WaveformCanvas::paintCurves (juce::Graphics& g, juce::Rectangle<float> b) const
 {
-    if (previewFunction)
+    if (settings.previewFunction)
     {
         int n = (int) std::floor (b.getWidth() / 2.0f);
 
         if (n < 3)
             n = 2;
 
-        const double middle = 0.5 * (valueMin + valueMax);
+        const double middle = 0.5 * (settings.valueMin + settings.valueMax);
         juce::Path line, area;
         area.startNewSubPath (timeToX (0.0, b), valueToY (middle, b));
 
         for (int i = 0; i <= n; ++i)
         {
             const double t = (double) i / n;
-            double v = previewFunction (t);
-            v = std::isfinite (v) ? std::clamp (v, valueMin, valueMax) : middle;
+            double v = settings.previewFunction (t);
+            v = std::isfinite (v) ? std::clamp (v, settings.valueMin, settings.valueMax) : middle;
             const juce::Point<float> p (timeToX (t, b), valueToY (v, b));
 
             if (i == 0)
@@ -238,8 +240,8 @@ void WaveformCanvas::paintCurves (juce::Graphics& g, juce::Rectangle<float> b) c
         area.lineTo (timeToX (1.0, b), valueToY (middle, b));
         area.closeSubPath();
 
-        const auto colour =
-            juce::Colour (themed ? getThemeManager().darkenForLightTheme (previewColour) : previewColour);
+        const auto colour = juce::Colour (
+            settings.themed ? getThemeManager().darkenForLightTheme (settings.previewColour) : settings.previewColour);
         g.setColour (colour.withAlpha (0.1f));
         g.fillPath (area);
         g.setColour (colour.withAlpha (0.55f));
@@ -276,7 +278,8 @@ void WaveformCanvas::paintPoints (juce::Graphics& g, juce::Rectangle<float> b) c
         const bool isEnd = i == 0 || i == count - 1;
         const auto at = juce::Point<float> (timeToX (p.t, b), valueToY (p.value, b));
         const bool showHandles =
-            p.hasHandles() && (i == selectedIndex || (endSelected && isEnd) || (endHandlesAlwaysShown && isEnd));
+            p.hasHandles()
+            && (i == selectedIndex || (endSelected && isEnd) || (settings.endHandlesAlwaysShown && isEnd));
 
         if (showHandles)
         {
@@ -336,7 +339,7 @@ void WaveformCanvas::paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b
 {
     overlay.endsBadge = {};
 
-    if (! showEndsBadge || points.empty())
+    if (! settings.showEndsBadge || points.empty())
         return;
 
     overlay.endsBadge = { b.getRight() - 36.0f, b.getY() + 16.0f, 14.0f, 14.0f };
@@ -346,7 +349,7 @@ void WaveformCanvas::paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b
     g.setColour (juce::Colour (0xff334155));
     g.drawRoundedRectangle (back, 3.0f, 0.8f);
 
-    if (endsTriState && endsLinked && endsThirdState)
+    if (settings.endsTriState && settings.endsLinked && settings.endsThirdState)
     {
         const auto r = overlay.endsBadge;
         const float midY = r.getCentreY();
@@ -363,7 +366,7 @@ void WaveformCanvas::paintEndsBadge (juce::Graphics& g, juce::Rectangle<float> b
     }
 
     drawLinkIcon (g, overlay.endsBadge,
-                  endsLinked ? 0xff22c55eu : juce::Colour (0xff94a3b8).withAlpha (0.6f).getARGB());
+                  settings.endsLinked ? 0xff22c55eu : juce::Colour (0xff94a3b8).withAlpha (0.6f).getARGB());
 }
 
 void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bounds)
@@ -374,7 +377,7 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
     OverlayColours c { juce::Colour (overlayFill), juce::Colour (overlayOutline), juce::Colour (0xff94a3b8),
                        juce::Colour (0xffe2e8f0) };
 
-    if (themed)
+    if (settings.themed)
     {
         c.outline = juce::Colour (theme.getRaisedColour()).withAlpha (1.0f);
         const bool light = theme.isLightTheme();
@@ -384,7 +387,7 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
 
     const auto font = makeUiFontSemiBold (9.0f);
 
-    if (hintText.isNotEmpty())
+    if (settings.hintText.isNotEmpty())
     {
         overlay.gesturesBadge = { bounds.getX() + 4.0f, bounds.getBottom() - 18.0f, 14.0f, 14.0f };
         g.setColour (c.fill);
@@ -431,7 +434,7 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
         }
     }
 
-    if (! zoomEnabled)
+    if (! settings.zoomEnabled)
         return;
 
     const float width = getZoomControlsWidth();
@@ -469,8 +472,8 @@ void WaveformCanvas::drawOverlays (juce::Graphics& g, juce::Rectangle<float> bou
     if (overlay.hovered == 4)
         fitColour = c.bright;
     else if (! isDefaultView())
-        fitColour =
-            juce::Colour (themed ? theme.darkenForLightTheme (theme.getAccentColour()) : theme.getAccentColour());
+        fitColour = juce::Colour (settings.themed ? theme.darkenForLightTheme (theme.getAccentColour())
+                                                  : theme.getAccentColour());
 
     g.setColour (fitColour);
     g.drawText ("FIT", overlay.fit, juce::Justification::centred, false);
@@ -501,8 +504,8 @@ void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bou
 
     const float height = 14.0f;
     const float top = bounds.getBottom() - 4.0f - height;
-    float left = bounds.getX() + (hintText.isNotEmpty() ? 24.0f : 5.0f);
-    const float right = bounds.getRight() - (zoomEnabled ? getZoomControlsWidth() + 10.0f : 5.0f);
+    float left = bounds.getX() + (settings.hintText.isNotEmpty() ? 24.0f : 5.0f);
+    const float right = bounds.getRight() - (settings.zoomEnabled ? getZoomControlsWidth() + 10.0f : 5.0f);
 
     if (! overlay.bottomLabel.isEmpty()
         && overlay.bottomLabel.toFloat().intersects (juce::Rectangle<float> (left, top, right - left, height)))
@@ -528,7 +531,7 @@ void WaveformCanvas::drawHintLine (juce::Graphics& g, juce::Rectangle<float> bou
 
         juce::Colour colour;
 
-        if (! themed)
+        if (! settings.themed)
             colour = juce::Colours::white.withAlpha (alpha * 0.32f);
         else
             colour =
