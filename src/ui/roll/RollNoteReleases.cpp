@@ -220,6 +220,8 @@ bool RollNoteReleases::releaseNoteBox (const juce::MouseEvent& e)
     return true;
 }
 
+// Only a press that placed no note of its own may arm this. The Pencil's press on empty canvas places its note at
+// once (RollCanvasPresses::placeNewNote, with the last note length) and leaves this unarmed, so a click adds one note
 bool RollNoteReleases::releaseClickAdd (const juce::MouseEvent& e, int releaseDistance)
 {
     if (! gesture.isClickAddPending())

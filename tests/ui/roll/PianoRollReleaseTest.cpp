@@ -16,6 +16,7 @@
 #include "ui/roll/RollRepeatSpan.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSnapping.h"
+#include "ui/roll/RollToolState.h"
 #include "ui/roll/RollViewport.h"
 
 #include <gtest/gtest.h>
@@ -568,6 +569,51 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
         EXPECT_EQ (NoteEdits::noteCount (store), 0);
         EXPECT_EQ (store.getNumUndoStates(), 0);
+    }
+}
+
+TEST_F (PianoRollReleaseFixture, AClickOnEmptyCanvasPlacesOneNoteOfTheLastLengthAtEveryZoomInOneUndoStep)
+{
+    roll.getSnapping().setGridDivision (1, false, false); // beats
+
+    struct Case
+    {
+        float pixelsPerBeat;
+        double lastLength;
+        float moveBy; // px between press and release
+        double start; // of the note after the release
+    };
+
+    // The press places the note; the release neither adds a second one nor gives it a length of its own. A press
+    // that becomes a drag carries its note along
+    const Case cases[] = {
+        { 60.0f, 1.0, 0.0f, 5.0 }, { 30.0f, 1.0, 0.0f, 5.0 }, { 10.0f, 1.0, 0.0f, 5.0 },  { 60.0f, 0.75, 3.0f, 5.0 },
+        { 30.0f, 2.0, 0.0f, 5.0 }, { 30.0f, 1.0, 4.0f, 5.0 }, { 30.0f, 1.0, 60.0f, 7.0 }, { 10.0f, 0.5, 30.0f, 8.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.pixelsPerBeat) + " px per beat, moved " + juce::String (c.moveBy) + " px");
+        NoteEdits::clearNotes (store);
+        store.clearUndoHistory();
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().clearNotes();
+        setPixelsPerBeat (c.pixelsPerBeat);
+        roll.getToolState().noteLengthSetting = c.lastLength;
+
+        const auto p = at (5.2, 67);
+        gesture (p, p.translated (c.moveBy, 0.0f));
+
+        const auto notes = store.copyNotes();
+        ASSERT_EQ (notes.size(), 1u);
+        EXPECT_EQ (notes.front().pitch, 67);
+        EXPECT_DOUBLE_EQ (notes.front().start, c.start);
+        EXPECT_DOUBLE_EQ (notes.front().length, c.lastLength);
+        EXPECT_EQ (roll.getSelection().getNoteIds(), std::set<int> { notes.front().id });
+        EXPECT_EQ (roll.getSelection().getPrimaryId(), notes.front().id);
+        EXPECT_EQ (toInt (roll.getPointerRouter().inspectRecords().getDragMode()), 0);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().isClickAddPending());
+        expectUndoRestores ({}, 0, 1);
     }
 }
 
