@@ -49,7 +49,7 @@ void RackZoneLineDragStep (benchmark::State& state)
     const auto at = [&plane] (int key)
     { return P (plane.getX() + (float) key * plane.getWidth() / 128.0f, plane.getY() + 30.0f); };
     int edits = 0;
-    canvas.onZoneEdit = [&edits] (const juce::String&, int, int, int, int) { ++edits; };
+    canvas.getCallbacks().onZoneEdit = [&edits] (const juce::String&, int, int, int, int) { ++edits; };
     int line = 64;
 
     for (auto _ : state)

@@ -110,9 +110,11 @@ struct GearWalkSampler
 
     juce::String trace()
     {
-        return juce::StringArray { juce::String (sampler.getLevelDb()),   juce::String (sampler.getOctave()),
-                                   juce::String (sampler.getAttack()),    juce::String (sampler.getFilterCutoff()),
-                                   juce::String (sampler.getVoiceMode()), juce::String (sampler.getGlideMs()) }
+        return juce::StringArray {
+            juce::String (sampler.getSettings().getLevelDb()),   juce::String (sampler.getSettings().getOctave()),
+            juce::String (sampler.getSettings().getAttack()),    juce::String (sampler.getSettings().getFilterCutoff()),
+            juce::String (sampler.getSettings().getVoiceMode()), juce::String (sampler.getSettings().getGlideMs())
+        }
             .joinIntoString ("|");
     }
 };
