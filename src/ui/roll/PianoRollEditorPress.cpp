@@ -240,7 +240,8 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
 
     if (commandParts->openPanels->isOpen<RollRecordPanel>())
     {
-        getPanels().getRecordPanel().press ({ x, y }, getContext().rollHost, getAppSettings().getUiScale()); // hairline tolerance
+        getPanels().getRecordPanel().press ({ x, y }, getContext().rollHost,
+                                            getAppSettings().getUiScale()); // hairline tolerance
         repaint();
         return;
     }
