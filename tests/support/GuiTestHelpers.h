@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace testsupport
 {
@@ -16,6 +18,19 @@ inline juce::MouseEvent mouseEventAt (juce::Component& c, juce::Point<float> p,
     return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                              &c, &c, now, down.value_or (p), now, 1, false);
+}
+
+/** Every enabled, unticked leaf item of a menu and its submenus as (id, text): what a menu walk picks. */
+inline std::vector<std::pair<int, juce::String>> walkableMenuItems (const juce::PopupMenu& menu)
+{
+    std::vector<std::pair<int, juce::String>> items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
+        if (const auto& item = it.getItem();
+            item.itemID > 0 && item.isEnabled && ! item.isTicked && item.subMenu == nullptr)
+            items.emplace_back (item.itemID, item.text);
+
+    return items;
 }
 
 /** The component and its children painted into an image of its size. */

@@ -4,6 +4,8 @@
 
 #include "ui/editor/EditorTestSupport.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/VelmoraDocument.h"
 #include "ui/editor/EditorHeader.h"
@@ -97,14 +99,9 @@ struct EditorMenuWalk : EditorFixture
     juce::StringArray walk (const std::function<juce::PopupMenu()>& build, const std::function<void (int)>& pick,
                             int& walked)
     {
-        std::vector<std::pair<int, juce::String>> items;
         const auto menu = build();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (100); // the window's first cards settle
-
-        for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-            if (const auto& item = it.getItem();
-                item.itemID > 0 && item.isEnabled && ! item.isTicked && item.subMenu == nullptr)
-                items.emplace_back (item.itemID, item.text);
+        const auto items = testsupport::walkableMenuItems (menu);
 
         juce::StringArray silent;
 

@@ -12,6 +12,8 @@
 #include "ui/instruments/BuiltInSoundFontPanel.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,18 +25,6 @@ namespace instrumentgearmenuwalktest
 {
 namespace
 {
-std::vector<std::pair<int, juce::String>> gearWalkItemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<std::pair<int, juce::String>> items;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (const auto& item = it.getItem();
-            item.itemID > 0 && item.isEnabled && ! item.isTicked && item.subMenu == nullptr)
-            items.emplace_back (item.itemID, item.text);
-
-    return items;
-}
-
 /** Picks every enabled item of a bench's gear menu on a fresh bench; "id label" of those that changed nothing. */
 template <typename Bench>
 juce::StringArray gearWalk (int& walked)
@@ -42,7 +32,7 @@ juce::StringArray gearWalk (int& walked)
     std::vector<std::pair<int, juce::String>> items;
     {
         Bench built;
-        items = gearWalkItemsOf (built.panel.buildGearMenu());
+        items = testsupport::walkableMenuItems (built.panel.buildGearMenu());
     }
 
     juce::StringArray silent;

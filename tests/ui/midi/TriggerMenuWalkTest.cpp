@@ -7,6 +7,8 @@
 #include "ui/midi/TriggerModMatrix.h"
 #include "ui/midi/TriggerRows.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -107,18 +109,6 @@ struct TrigWalkMatrix
     }
 };
 
-std::vector<std::pair<int, juce::String>> trigWalkItemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<std::pair<int, juce::String>> items;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (const auto& item = it.getItem();
-            item.itemID > 0 && item.isEnabled && ! item.isTicked && item.subMenu == nullptr)
-            items.emplace_back (item.itemID, item.text);
-
-    return items;
-}
-
 /** Picks every enabled item of a menu on a fresh bench; returns "id label" of those that changed nothing. */
 template <typename Bench>
 juce::StringArray trigWalk (const std::function<juce::PopupMenu (Bench&)>& build,
@@ -127,7 +117,7 @@ juce::StringArray trigWalk (const std::function<juce::PopupMenu (Bench&)>& build
     std::vector<std::pair<int, juce::String>> items;
     {
         Bench built;
-        items = trigWalkItemsOf (build (built));
+        items = testsupport::walkableMenuItems (build (built));
     }
 
     juce::StringArray silent;

@@ -4,6 +4,7 @@
 // enabled, unticked pick, made on a fresh roll, edits the notes or the lanes, changes a setting, the loop, the
 // snapping or the meter, copies a value, opens a window, card, prompt or menu, or tells the user.
 
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 
 #include "model/notes/NoteEdits.h"
@@ -135,19 +136,6 @@ struct LaneWalkRoll
     int note = -1, lane = -1;
 };
 
-/** Every enabled, unticked leaf item of a menu as (id, text). */
-std::vector<std::pair<int, juce::String>> laneWalkItemsOf (const juce::PopupMenu& menu)
-{
-    std::vector<std::pair<int, juce::String>> items;
-
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (const auto& item = it.getItem();
-            item.itemID > 0 && item.isEnabled && ! item.isTicked && item.subMenu == nullptr)
-            items.emplace_back (item.itemID, item.text);
-
-    return items;
-}
-
 /** One menu of the walk: how a roll builds it and how a pick reaches its handler. */
 struct LaneWalkMenu
 {
@@ -173,7 +161,7 @@ juce::StringArray walkLaneMenu (const LaneWalkMenu& m, int& walked)
     {
         LaneWalkRoll built;
         m.prepare (built);
-        items = laneWalkItemsOf (m.build (built));
+        items = testsupport::walkableMenuItems (m.build (built));
     }
 
     juce::StringArray silent;
