@@ -10,9 +10,13 @@ using namespace velmora::ui;
 
 namespace
 {
-/** Puts the clean-up settings back to their defaults when a test ends. */
+/** Starts each test on the clean-up settings' defaults, whatever earlier tests of the run saved, and puts them back
+    when it ends.
+*/
 struct CleanupSettings : ::testing::Test
 {
+    void SetUp() override { TearDown(); }
+
     void TearDown() override
     {
         auto& s = getAppSettings();
