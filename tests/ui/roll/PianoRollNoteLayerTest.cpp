@@ -583,6 +583,7 @@ TEST_F (PianoRollNoteLayerTest, MarkersShowEndGripsOfBentNotesAndOldPlacesOfMove
     auto& timing = roll.getPanels().getAdjustTiming();
     ASSERT_TRUE (timing.isOpen());
     timing.getSettings().mode = 1;
+    timing.getSettings().positionFormat = 0; // bars.beats.ticks, whatever format an earlier test of the run saved
     timing.getSettings().positionText = "2.2.0";
     timing.updateAdjustTimingPreview();
     ASSERT_DOUBLE_EQ (NoteEdits::findNote (store, flat)->start, 5.0);
