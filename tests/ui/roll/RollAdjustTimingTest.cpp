@@ -38,6 +38,12 @@ protected:
         roll->getDocument().syncNotesFromStore();
     }
 
+    void TearDown() override
+    {
+        roll.reset();
+        getAppSettings().setString ("adjustTimingLast", {}); // later tests of the run open the panel on its defaults
+    }
+
     double startOf (int id) const
     {
         const auto note = NoteEdits::findNote (store, id);
