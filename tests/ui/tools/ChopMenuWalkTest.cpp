@@ -9,6 +9,8 @@
 #include "support/TestSupport.h"
 #include "ui/tools/ChopDialog.h"
 
+#include "support/GuiTestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -68,12 +70,7 @@ TEST_F (ChopMenuWalk, EveryEnabledItemOfThePresetsMenuAnswers)
 {
     const auto files = listChopPresetFiles (getChopPresetsFolder());
     ASSERT_EQ (files.size(), 1);
-    std::vector<std::pair<int, juce::String>> items;
-    const auto menu = ChopDialog::buildPresetsMenu (files, {});
-
-    for (juce::PopupMenu::MenuItemIterator it (menu, true); it.next();)
-        if (const auto& item = it.getItem(); item.itemID > 0 && item.isEnabled && ! item.isTicked)
-            items.emplace_back (item.itemID, item.text);
+    const auto items = testsupport::walkableMenuItems (ChopDialog::buildPresetsMenu (files, {}));
 
     ASSERT_EQ (items.size(), 3u);
     juce::StringArray silent;
