@@ -4,9 +4,13 @@
 
 #include "model/arrangement/ArrangementFlatten.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteStartOrder.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
+#include <vector>
 
 using namespace velmora::model;
 
@@ -132,3 +136,105 @@ static void BM_StoreSongSizedCopy (benchmark::State& state)
     }
 }
 BENCHMARK (BM_StoreSongSizedCopy)->Unit (benchmark::kMillisecond);
+
+namespace
+{
+/** A flattened note as a placement: the pattern's own note, shared, and what the pass changes of it. */
+struct FlattenFloorPlacement
+{
+    const NoteData* source = nullptr;
+    double start = 0.0, originStart = -1.0, gateEnd = -1.0;
+    int id = 0, channel = 0;
+};
+
+/** What a published flattening of placements would hold: the placements, the source lists they point into
+    (held once per clip, not once per note) and the start order.
+*/
+struct FlattenFloorSnapshot
+{
+    std::vector<FlattenFloorPlacement> notes;
+    std::vector<std::shared_ptr<const std::vector<notestore::NotePtr>>> sources;
+    std::vector<int> startOrder;
+};
+} // namespace
+
+// What the song's first flattening costs when each flattened note is a placement beside its shared source note
+// rather than a copy of it: the same passes, the same ids (a new map each run), the same start, origin and gate
+// of every note, and the start order, with the flattening before last let go in each run as the store lets it
+// go. No store and none of publishing's passes over the notes: a floor for the goal row, not a flattening.
+static void BM_FlattenSongFirstTimeAsPlacementsFloor (benchmark::State& state)
+{
+    Arrangement arrangement;
+    fillSong (arrangement);
+    std::deque<std::unique_ptr<FlattenFloorSnapshot>> published;
+
+    for (auto _ : state)
+    {
+        NoteIdRemap remap;
+        auto snapshot = std::make_unique<FlattenFloorSnapshot>();
+        snapshot->notes.reserve (published.empty() ? 1024 : published.back()->notes.size());
+
+        for (auto& track : arrangement.tracks)
+        {
+            for (auto& clip : track.clips)
+            {
+                auto* pattern = arrangement.findPattern (clip.patternId);
+
+                if (pattern == nullptr || clip.muted || track.muted)
+                    continue;
+
+                std::shared_ptr<const std::vector<notestore::NotePtr>> source;
+                {
+                    const NoteSequence::ScopedLock lock (pattern->sequence->getMutex());
+                    source = std::make_shared<const std::vector<notestore::NotePtr>> (
+                        pattern->sequence->liveNotesLocked().pointers());
+                }
+
+                snapshot->sources.push_back (source);
+                pattern->forEachClipPass (clip, ClipPass::playbackCap,
+                                          [&] (const ClipPass& pass)
+                                          {
+                                              for (auto& note : *source)
+                                              {
+                                                  if (! pass.holdsNote (note->start, note->length))
+                                                      continue;
+
+                                                  const double r = note->start - pass.patternStart;
+                                                  FlattenFloorPlacement placed;
+                                                  placed.source = note.get();
+                                                  placed.start = pass.timelineStart + std::max (r, 0.0);
+                                                  placed.originStart = r < 0.0 ? pass.timelineStart + r : -1.0;
+
+                                                  const double end = std::min (pass.timelineStart + pass.length,
+                                                                               pass.timelineStart + r + note->length);
+
+                                                  if (placed.start + note->length > end + 1.0e-9)
+                                                      placed.gateEnd = end;
+
+                                                  placed.id = remap.idFor (clip.id, pass.index, note->id);
+                                                  placed.channel = note->channel > 0 ? note->channel : pattern->channel;
+                                                  snapshot->notes.push_back (placed);
+                                              }
+
+                                              return true;
+                                          });
+            }
+        }
+
+        notestore::StartOrderBuilder starts (snapshot->notes.size());
+
+        for (size_t i = 0; i < snapshot->notes.size(); ++i)
+            starts.add (snapshot->notes[i].start, (int) i);
+
+        snapshot->startOrder = starts.build();
+        benchmark::DoNotOptimize (snapshot->startOrder.data());
+        published.push_back (std::move (snapshot));
+
+        if (published.size() > 2)
+            published.pop_front();
+    }
+
+    state.counters["notes"] = published.empty() ? 0.0 : (double) published.back()->notes.size();
+    state.counters["placementBytes"] = (double) sizeof (FlattenFloorPlacement);
+}
+BENCHMARK (BM_FlattenSongFirstTimeAsPlacementsFloor)->Unit (benchmark::kMillisecond);
