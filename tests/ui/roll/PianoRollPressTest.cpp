@@ -5,6 +5,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -85,6 +86,10 @@ protected:
 
     void press (juce::Point<float> p, int mods = 0, int clicks = 1)
     {
+        // A press on the keys goes to the keyboard, the roll's child there
+        if (auto& target = testsupport::deepestComponentAt (roll, p); &target != &roll)
+            return testsupport::treeMouseDown (roll, pressEvent (roll, p, mods, clicks));
+
         roll.handlePress (pressEvent (roll, p, mods, clicks));
     }
 
@@ -597,7 +602,8 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     roll.getDocument().syncNotesFromStore();
     drainRing();
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    static_cast<juce::Component&> (roll).mouseDrag (
+    testsupport::treeMouseDrag (
+        roll,
         pressEvent (roll, at (2.5, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (drainRing().empty());
     NoteEdits::clearNotes (store);
