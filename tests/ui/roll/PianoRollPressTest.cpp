@@ -587,6 +587,27 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
     EXPECT_TRUE (store.copyNotes().empty());
 }
 
+TEST_F (PianoRollPressFixture, APressOnTheKeysGoesToAnOpenPanelBeforeTheKeyboard)
+{
+    const juce::Point<float> key { 20.0f, at (0.0, 62).y };
+    ASSERT_NE (&testsupport::deepestComponentAt (roll, key), &roll) << "the keyboard takes the keys' presses";
+    drainRing();
+
+    // The open panel lies over the keys: the press is the panel's and no key sounds
+    auto& panel = roll.getPanels().getPreferences().getPanelComponent();
+    roll.getOpenPanels().open (panel);
+    press (key);
+    testsupport::treeMouseUp (roll, pressEvent (roll, key, 0, 1));
+    EXPECT_TRUE (drainRing().empty());
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
+
+    // Closed, the same press plays the key
+    roll.getOpenPanels().close (panel);
+    press (key);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 62);
+    EXPECT_FALSE (drainRing().empty());
+}
+
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
     roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
