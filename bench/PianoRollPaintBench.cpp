@@ -158,7 +158,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
     for (int i = 0; i < 40 && (pictures == Pictures::kept || pictures == Pictures::recomposed); ++i)
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        roll.paintEntireComponent (g, true);
 
         if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
@@ -179,7 +179,7 @@ void paintFrames (benchmark::State& state, int noteCount, int bentEvery, int wid
         }
 
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        roll.paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
 
@@ -611,7 +611,7 @@ static void BM_PaintRollUnderPreferences (benchmark::State& state)
     const auto frame = [&]
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        roll.paintEntireComponent (g, true);
     };
 
     for (int i = 0; i < 40; ++i)
@@ -661,7 +661,7 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
     for (int i = 0; i < 40; ++i)
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        roll.paintEntireComponent (g, true);
 
         if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
@@ -673,7 +673,7 @@ void paintFramesWithChrome (benchmark::State& state, bool wholeFrame)
 
         if (wholeFrame)
         {
-            static_cast<juce::Component&> (roll).paint (g);
+            roll.paintEntireComponent (g, true);
         }
         else
         {
@@ -898,7 +898,7 @@ void paintStrikeFrames (benchmark::State& state, bool wholeFrame)
     for (int i = 0; i < 40; ++i)
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        roll.paintEntireComponent (g, true);
 
         if (i > 0 && roll.getPaintPass().getNotePictures().getCache().getPaintsThisFrame() == 0)
             break;
@@ -910,7 +910,7 @@ void paintStrikeFrames (benchmark::State& state, bool wholeFrame)
 
         if (wholeFrame)
         {
-            static_cast<juce::Component&> (roll).paint (g);
+            roll.paintEntireComponent (g, true);
         }
         else
         {

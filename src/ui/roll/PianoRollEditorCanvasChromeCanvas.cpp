@@ -10,6 +10,7 @@
 #include "ui/roll/RollGridMenus.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollLayersPanel.h"
 #include "ui/roll/RollNoteLayerView.h"
@@ -99,7 +100,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
 
         std::optional<juce::Point<float>> chromePointer() const override
         {
-            if (roll.isMouseOver())
+            if (isPointerOverRollOrKeys (roll))
                 return roll.getMouseXYRelative().toFloat();
 
             return std::nullopt;

@@ -11,6 +11,7 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollPaintProbeCanvas;
+class RollKeyboardCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
 class RollCanvasOverlaysCanvas;
@@ -93,6 +94,7 @@ struct PianoRollEditor::CanvasSides
 
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollKeyboardCanvas> makeKeyboardCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

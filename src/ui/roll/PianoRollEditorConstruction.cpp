@@ -562,6 +562,29 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
                 stateParts->rollHost->publishKeySpelling (spelling);
         });
     stateParts->foldReleaseWatcher = std::make_unique<FoldReleaseWatcher> (*this);
+
+    // The keyboard, a child over the key column that paints the keys and takes their presses, and the layers
+    // painted over it; the keyboard's layers are those from the piano keys to the markers on their edge
+    auto& open = paintParts->openFrame;
+    const auto& layers = paintParts->paintPass->getLayers().getLayers();
+
+    for (size_t i = 0; i < layers.size(); ++i)
+    {
+        if (juce::String (layers[i].name) == "piano keys")
+            open.keysBegin = i;
+
+        if (juce::String (layers[i].name) == "key strip pitch markers")
+            open.keysEnd = i + 1;
+    }
+
+    jassert (open.keysBegin < open.keysEnd);
+    paintParts->keyboardCanvas = CanvasSides::makeKeyboardCanvas (*this);
+    paintParts->keyboard = std::make_unique<RollKeyboard> (getContext(), *paintParts->keyboardCanvas);
+    paintParts->upperLayers = std::make_unique<RollUpperLayers> (*paintParts->keyboardCanvas);
+    addAndMakeVisible (*paintParts->keyboard);
+    addAndMakeVisible (*paintParts->upperLayers);
+    paintParts->upperLayers->setBounds (getLocalBounds());
+    paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());
 }
 
 PianoRollEditor::~PianoRollEditor()

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollExpressionPanelPainter.h"
+#include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollNoteLayer.h"
 #include "ui/roll/RollSongLength.h"
 
@@ -27,7 +28,7 @@ std::unique_ptr<RollExpressionPanelPaintCanvas>
 
         std::optional<juce::Point<float>> exprPanelPointer() const override
         {
-            if (roll.isMouseOver())
+            if (isPointerOverRollOrKeys (roll))
                 return roll.getMouseXYRelative().toFloat();
 
             return std::nullopt;

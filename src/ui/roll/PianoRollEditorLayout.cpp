@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasLayout.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollNavControls.h"
@@ -27,6 +28,12 @@ constexpr float navBarFullHeight = 22.0f;
 void PianoRollEditor::resized()
 {
     stateParts->viewport.setCanvasSize (getWidth(), getHeight());
+
+    if (paintParts->keyboard != nullptr)
+        paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());
+
+    if (paintParts->upperLayers != nullptr)
+        paintParts->upperLayers->setBounds (getLocalBounds());
 
     for (auto* child : getChildren())
         childBoundsChanged (child);

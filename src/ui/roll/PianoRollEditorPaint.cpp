@@ -65,7 +65,8 @@ void PianoRollEditor::paint (juce::Graphics& g)
     const bool recordPerf = perf.recording && ! frames.paintRecursing;
     const auto captureStartMs = recordPerf ? nowMs() : 0.0;
 
-    if (frames.renderCapture (clip, [this] (juce::Graphics& capture) { paint (capture); }))
+    // The capture renders the whole frame: this paint, the keyboard and what is painted over it
+    if (frames.renderCapture (clip, [this] (juce::Graphics& capture) { paintEntireComponent (capture, true); }))
     {
         if (stateParts->playback.isRunning())
             frames.capturePlayheadXs.push_back (
@@ -74,6 +75,10 @@ void PianoRollEditor::paint (juce::Graphics& g)
         if (recordPerf)
             perf.addSection (RollPaintSection::image, (float) (nowMs() - captureStartMs));
     }
+
+    // The keyboard follows the key column's width, which the frame's work and the key strip's settings change
+    if (paintParts->keyboard != nullptr && ! frames.paintRecursing)
+        paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());
 
     ++frames.paintFrameCount;
 
@@ -92,8 +97,14 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
     const double frameStartMs = fullRepaint || recordPerf ? nowMs() : 0.0;
 
-    // The average probe times the paints that cover the note area
-    const PaintAverageProbe averageProbe (fullRepaint ? &frames.fullRepaintAverageMs : nullptr);
+    // The frame stays open over the keyboard until paintOverChildren closes it; the average probe times the
+    // paints that cover the note area
+    auto& open = paintParts->openFrame;
+    open.averageProbe.reset();
+    open.averageProbe.emplace (fullRepaint ? &frames.fullRepaintAverageMs : nullptr);
+    open.open = true;
+    open.recordPerf = recordPerf;
+    open.frameStartMs = frameStartMs;
 
     // The frame's work before the first layer: the working copy, the timeline, the scroll, the background
     stateParts->document.syncNotesFromStore();
@@ -116,20 +127,9 @@ void PianoRollEditor::paint (juce::Graphics& g)
 
     // Every layer is a step of the paint trace: timed while the performance trace runs, and seen by the probe
     auto& trace = *paintParts->paintTrace;
+    open.trace = &trace;
     trace.beginPaintSteps (recordPerf, frames.paintRecursing);
-    pass.getLayers().paintAll (*this, g, trace);
-
-    // The old theme's frame fading out over this one after a theme switch
-    if (isDesignModalOpen())
-        getPanels().getDesignModal().getThemeCrossFade().paintOver (g);
-
-    if (recordPerf)
-    {
-        const auto area = (double) getWidth() * (double) getHeight();
-        const auto painted = clip.getIntersection (getLocalBounds());
-        const auto fraction = area > 0.0 ? (double) painted.getWidth() * (double) painted.getHeight() / area : 0.0;
-        perf.addPaint ({ frameStartMs, (float) (nowMs() - frameStartMs), (float) juce::jlimit (0.0, 1.0, fraction) });
-    }
+    RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.keysBegin);
 }
 
 } // namespace velmora::ui

@@ -50,7 +50,8 @@ private:
 std::unique_ptr<RollPaintProbeCanvas> PianoRollEditor::CanvasSides::makePaintProbeCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<PaintProbeCanvas> (canvas, *canvas.stateParts, *canvas.paintParts,
-                                               [&canvas] (juce::Graphics& g) { canvas.paint (g); });
+                                               [&canvas] (juce::Graphics& g)
+                                               { canvas.paintEntireComponent (g, true); });
 }
 
 } // namespace velmora::ui

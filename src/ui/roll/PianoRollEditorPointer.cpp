@@ -64,6 +64,10 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
+    // Onto the keyboard the pointer only moves on (the keyboard's hover is the roll's)
+    if (paintParts->keyboard != nullptr && paintParts->keyboard->isMouseOver())
+        return;
+
     auto& router = *pressParts->pointerRouter;
     const auto left = router.leaveHover();
     hideModifierTip();

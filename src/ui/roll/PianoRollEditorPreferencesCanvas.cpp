@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDeletePopAnimation.h"
+#include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollKeys.h"
 #include "ui/roll/RollOpenPanels.h"
 #include "ui/roll/RollPreferences.h"
@@ -38,7 +39,8 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
 
         juce::Point<float> getPreferencesMousePosition() const override
         {
-            return roll.isMouseOver() ? roll.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+            return isPointerOverRollOrKeys (roll) ? roll.getMouseXYRelative().toFloat()
+                                                  : juce::Point<float> (-1.0e6f, -1.0e6f);
         }
 
         void repaintPreferences() override { roll.repaint(); }

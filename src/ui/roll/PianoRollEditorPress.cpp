@@ -1,5 +1,4 @@
 #include "ui/roll/PianoRollEditor.h"
-#include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -358,11 +357,9 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (router.pressOn (*pressParts->canvasPresses, e))
         return;
 
-    // A right press on a piano key opens that row's Note Settings
-    if ((mods.isRightButtonDown() || mods.isPopupMenu()) && pressCustomNoteSettingsKey (*this, x, y))
-        return;
-
-    pressParts->canvasPresses->pressKeyStrip (e, x, y);
+    // Nothing over the keys took a press that began on them: the keyboard takes it
+    if (paintParts->keyboard != nullptr && paintParts->keyboard->isTakingPress())
+        paintParts->keyboard->pressKeys (e);
 }
 
 } // namespace velmora::ui

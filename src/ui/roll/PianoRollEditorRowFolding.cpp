@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/RollCanvasCommandParts.h"
+#include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollDropTargets.h"
@@ -26,7 +27,13 @@ PianoRollEditor::FoldReleaseWatcher::~FoldReleaseWatcher() { canvas.removeMouseL
 
 void PianoRollEditor::FoldReleaseWatcher::mouseUp (const juce::MouseEvent&) { canvas.updateRowFolding(); }
 
-void PianoRollEditor::updateKeyStripWidth() { getTuningCommands().updateKeyStripWidth(); }
+void PianoRollEditor::updateKeyStripWidth()
+{
+    getTuningCommands().updateKeyStripWidth();
+
+    if (paintParts->keyboard != nullptr)
+        paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());
+}
 
 const KeySpelling& PianoRollEditor::getKeyScaleState() { return stateParts->keyScale.getKeyScaleState(); }
 

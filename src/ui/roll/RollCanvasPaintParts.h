@@ -9,6 +9,7 @@
 #include "ui/roll/RollDragOutButton.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollIcons.h"
+#include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollNotePictures.h"
 #include "ui/roll/RollPaintTrace.h"
@@ -16,6 +17,7 @@
 #include "ui/roll/RollPointLabels.h"
 #include "ui/roll/RollQuickActionRail.h"
 #include "ui/roll/RollToolButtons.h"
+#include "ui/roll/RollUpperLayers.h"
 
 #include <array>
 #include <memory>
@@ -119,6 +121,13 @@ struct RollCanvasPaintParts
     // The modifier tip beside the pointer and its poll (made by the constructor)
     std::unique_ptr<RollModifierTip> modifierTip;
     std::unique_ptr<PianoRollEditor::ModTipPoll> modTipPoll;
+
+    // The frame the paint opens, the keyboard over the key column, the layers over it and their side of the roll
+    // (made by the constructor, gone first)
+    RollOpenFrame openFrame;
+    std::unique_ptr<RollKeyboardCanvas> keyboardCanvas;
+    std::unique_ptr<RollKeyboard> keyboard;
+    std::unique_ptr<RollUpperLayers> upperLayers;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };

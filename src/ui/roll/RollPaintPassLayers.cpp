@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollChannelBadges.h"
+#include "ui/roll/RollKeyboard.h"
 
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/RollAdjustTiming.h"
@@ -256,6 +257,8 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("drawRunner", [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawRunner (g); });
 
+    // The keyboard's layers, from the piano keys to the markers on their edge: the keyboard paints them over the
+    // roll's own paint (RollKeyboard.h), the layers after them paint over the keyboard (RollUpperLayers.h)
     layers.add ("piano keys",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintPianoKeys (g); });
     // The scrub trace's ticks on the keyboard's edge
@@ -387,8 +390,8 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.isDesignModalOpen() || r.getPanels().getDesignModal().getDesignHost() != nullptr)
                         return;
 
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getDesignModal().drawDesignModal (g, r.getLocalBounds().toFloat(), 1.0f, pointer);
                 });
     // The Brush panel while the Brush is the tool and no modal panel is open (hidden, its presses fall through)
@@ -399,8 +402,8 @@ void RollPaintPass::registerPaintLayers()
                                        && ! r.getPanels().getNoteDesign().getState().designPanelOpen
                                        && ! r.getPanels().getExportPanel().isOpen();
                     // (the pointer is asked of the window system only when the panel shows)
-                    const auto pointer = shown && r.isMouseOver() ? r.getMouseXYRelative().toFloat()
-                                                                  : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = shown && isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                              : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
                                                    r.getViewport().getNoteArea(), pointer);
                 });
@@ -422,7 +425,7 @@ void RollPaintPass::registerPaintLayers()
                     view.uiScale = 1.0f; // the editor's transform scales the roll
                     view.hoverLine = st.draggedRangeLine;
 
-                    if (r.isMouseOver())
+                    if (isPointerOverRollOrKeys (r))
                         view.pointer = r.getMouseXYRelative().toFloat();
 
                     drawDesignRangeLines (g, r.getContext(), st, view);
@@ -434,8 +437,8 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.getPanels().getNoteDesign().getState().designPanelOpen)
                         return;
 
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getNoteDesignPresses().paint (g, r.getLocalBounds().toFloat(), pointer);
                 });
     layers.add ("export panel",
@@ -472,8 +475,8 @@ void RollPaintPass::registerPaintLayers()
                         return panel.clearRecArmPanel();
 
                     const auto* host = r.getContext().rollHost;
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     panel.drawRecArmPanel (
                         g, r.getDocument().ccLanes, host == nullptr || ! host->isSingleChannelOutput(),
                         (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
@@ -498,8 +501,8 @@ void RollPaintPass::registerPaintLayers()
 
                     const auto roll = r.getLocalBounds().toFloat();
                     const juce::Colour accent (getThemeManager().getAccentColour());
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
 
                     if (r.getOpenPanels().isOpen<RollCameraPanel>())
                         r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
@@ -518,8 +521,8 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.getOpenPanels().isOpen<RollMpeDefaults>())
                         return;
 
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getMpeDefaults().drawMpeDefaultsModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
@@ -530,8 +533,8 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.getOpenPanels().isOpen<RollSetPitchPanel>())
                         return;
 
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getSetPitchPanel().drawSetPitchModal (
                         g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()), pointer);
                 });
@@ -542,8 +545,8 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.getOpenPanels().isOpen<RollRecordPanel>())
                         return;
 
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     auto& theme = getThemeManager();
                     auto& panel = r.getPanels().getRecordPanel();
 
@@ -561,8 +564,8 @@ void RollPaintPass::registerPaintLayers()
                     if (! r.getOpenPanels().isOpen<RollAdjustTiming>())
                         return;
 
-                    const auto pointer =
-                        r.isMouseOver() ? r.getMouseXYRelative().toFloat() : juce::Point<float> (-1.0e6f, -1.0e6f);
+                    const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
+                                                                     : juce::Point<float> (-1.0e6f, -1.0e6f);
                     r.getPanels().getAdjustTiming().drawAdjustTimingPanel (g, pointer);
                 });
     // The Scan Audio card over the roll (its match row in the Standalone only)

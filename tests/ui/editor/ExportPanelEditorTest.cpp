@@ -1,6 +1,7 @@
 #include "ui/editor/EditorTestSupport.h"
 
 #include "processor/plugin/VelmoraDocument.h"
+#include "support/RollComponentTree.h"
 #include "ui/editor/AudioExportState.h"
 #include "ui/editor/AudioExporter.h"
 #include "ui/editor/EditorMenus.h"
@@ -32,8 +33,8 @@ void paintRoll (PianoRollEditor& roll)
 void clickOn (PianoRollEditor& roll, juce::Rectangle<float> area)
 {
     ASSERT_FALSE (area.isEmpty());
-    static_cast<juce::Component&> (roll).mouseDown (pressAt (roll, area.getCentre()));
-    static_cast<juce::Component&> (roll).mouseUp (pressAt (roll, area.getCentre()));
+    testsupport::treeMouseDown (roll, pressAt (roll, area.getCentre()));
+    testsupport::treeMouseUp (roll, pressAt (roll, area.getCentre()));
     paintRoll (roll);
 }
 

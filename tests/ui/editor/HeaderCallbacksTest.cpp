@@ -20,6 +20,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollStatusLine.h"
 
+#include "support/RollComponentTree.h"
 #include <algorithm>
 
 using namespace velmora::ui;
@@ -366,7 +367,7 @@ TEST_F (EditorFixture, MeterPillSaysDawWhileTheMeterFollowsTheHost)
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
         return roll.getPaintPass().getCanvasChrome().getModePills().getPillBounds (RollModePills::meter).getWidth();
     };
 

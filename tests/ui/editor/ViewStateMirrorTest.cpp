@@ -6,6 +6,7 @@
 #include "support/DisplayInputLock.h"
 #include "support/GuiTestHelpers.h"
 #include "support/ProcessorTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/editor/EditorHeader.h"
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/EditorWindowFit.h"
@@ -342,9 +343,9 @@ TEST_F (ViewStateMirrorTest, ALoopDraggedOnTheRulerPlaysToItsDraggedEnd)
     const float y = view.getNoteArea().toFloat().getY() - 4.0f;
     const juce::Point<float> from { view.beatToX (2.0), y }, to { view.beatToX (6.0), y };
 
-    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, from));
-    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, to, from));
-    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, to, from));
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, from));
+    testsupport::treeMouseDrag (roll, testsupport::mouseEventAt (roll, to, from));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, to, from));
     editor->runTimerTick();
 
     const auto range = transport.getTransportRange();

@@ -4,6 +4,7 @@
 #include "ui/hosting/EditorWindowDriver.h"
 
 #include "support/NoteEngineTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -120,7 +121,7 @@ juce::Point<int> extensionsButtonCentre (int editorWidth, int editorHeight)
     {
         juce::Image image (juce::Image::ARGB, juce::jmax (1, roll.getWidth()), juce::jmax (1, roll.getHeight()), true);
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     }
 
     const auto button = roll.getPaintPass().getCanvasChrome().getQuickActionRail().getButtonRect (

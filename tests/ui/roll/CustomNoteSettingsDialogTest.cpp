@@ -1,6 +1,7 @@
 #include "ui/roll/CustomNoteSettingsDialog.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/PianoRollEditorNoteSettings.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -85,8 +86,8 @@ protected:
         const auto& view = roll.getViewport();
         const juce::Point<float> p { view.getKeyWidth() * 0.5f,
                                      view.noteNumberToY (pitch) + view.getRowHeight() * 0.5f };
-        static_cast<juce::Component&> (roll).mouseDown (
-            noteSettingsPressAt (roll, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+        testsupport::treeMouseDown (
+            roll, noteSettingsPressAt (roll, p, juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
         return roll.getToolWindows().customNoteSettings.get();
     }
 
@@ -301,7 +302,7 @@ TEST_F (CustomNoteSettingsDialogTest, AnAutoColorRowShowsADotOfItsColourOnItsKey
         {
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
-            static_cast<juce::Component&> (roll).paint (g);
+            testsupport::paintTree (roll, g);
         }
 
         const auto& view = roll.getViewport();

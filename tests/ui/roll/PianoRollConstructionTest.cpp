@@ -152,6 +152,9 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
 {
     PianoRollEditor roll (store);
 
+    // The roll's own children (its keyboard and the layers over it) stay
+    const int ownChildren = roll.getNumChildComponents();
+
     // An empty slot is left alone
     closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
     EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
@@ -163,7 +166,7 @@ TEST_F (PianoRollConstructionTest, ReleasedChildIsRemovedAtOnceAndDeletedLater)
     closeToolWindowOf (roll, roll.getToolWindows().arpWindow);
 
     EXPECT_EQ (roll.getToolWindows().arpWindow, nullptr);
-    EXPECT_EQ (roll.getNumChildComponents(), 0);
+    EXPECT_EQ (roll.getNumChildComponents(), ownChildren);
     ASSERT_NE (window.getComponent(), nullptr);
     EXPECT_EQ (window->getParentComponent(), nullptr);
 

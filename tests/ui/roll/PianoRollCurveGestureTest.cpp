@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -82,16 +83,16 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, p, p, mods));
+        testsupport::treeMouseDown (roll, mouseAt (roll, p, p, mods));
     }
 
     void dragTo (juce::Point<float> p, int mods = 0)
     {
-        static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, down, p, mods));
+        testsupport::treeMouseDrag (roll, mouseAt (roll, down, p, mods));
     }
     void release (juce::Point<float> p, int mods = 0)
     {
-        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, down, p, mods));
+        testsupport::treeMouseUp (roll, mouseAt (roll, down, p, mods));
     }
 
     /** Paints the LFO overlay into an image (the rails' hit boxes are recorded by that paint). */

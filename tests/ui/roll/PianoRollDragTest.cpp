@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollGesture.h"
 #include "ui/roll/RollPreviews.h"
 #include "ui/roll/RollSelection.h"
@@ -78,7 +79,7 @@ protected:
 
         const juce::Point<float> to { press.x + (float) (beats * roll.getViewport().getPixelsPerBeat()),
                                       press.y - (float) (rowsUp * roll.getViewport().getRowHeight()) };
-        static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, press, to, mods));
+        testsupport::treeMouseDrag (roll, dragEvent (roll, press, to, mods));
     }
 
     juce::Point<float> press;
@@ -250,10 +251,10 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
     const auto p = pointOn (a);
     roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (3.0f, -3.0f)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (3.0f, -3.0f)));
     EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().clickPending);
 
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (0.0f, 4.0f)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (0.0f, 4.0f)));
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteMove().clickPending);
     EXPECT_GE (roll.getPointerRouter().inspectRecords().press().maxDragDistance, 4.0f);
 }
@@ -270,14 +271,13 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
     roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, true);
 
     // Below 5 px nothing is copied
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (4.0f, 0.0f)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (4.0f, 0.0f)));
     EXPECT_EQ (NoteEdits::noteCount (store), 2);
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
     const float twoBeats = 2.0f * roll.getViewport().getPixelsPerBeat();
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, p, p.translated (twoBeats, 0.0f)));
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, p, p.translated (twoBeats, -roll.getViewport().getRowHeight())));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (twoBeats, 0.0f)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (twoBeats, -roll.getViewport().getRowHeight())));
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
@@ -340,8 +340,7 @@ TEST_F (PianoRollDragFixture, PointDragStopsAtTheBendRangeWithAHint)
     roll.getPointerRouter().getNoteDrags().armPointDrag (1, px, py, false);
 
     const float up = 60.0f * roll.getViewport().getRowHeight();
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, { (float) px, (float) py }, { (float) px, (float) py - up }));
 
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[1].value, 48.0);
     EXPECT_TRUE (roll.getPointerRouter().inspectRecords().hintText().startsWith ("Max bend reached: +/-48 st from "));
@@ -363,12 +362,11 @@ TEST_F (PianoRollDragFixture, MiddlePointStopsShortOfItsNeighbourUnlessAltIsHeld
 
     const juce::Point<float> down ((float) px, (float) py);
     const float past = roll.getViewport().beatToX (n.start + 1.5);
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, { past, (float) py }));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, down, { past, (float) py }));
     EXPECT_NEAR (NoteEdits::findNote (store, id)->pitchPoints[1].t, 0.4999, 1.0e-9);
     EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 1);
 
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, down, { past, (float) py }, juce::ModifierKeys::altModifier));
     EXPECT_EQ (roll.getPointerRouter().getGestureQueries().pointDragIndex(), 2);
 }
 
@@ -415,15 +413,15 @@ TEST_F (PianoRollDragFixture, GroupPointMoveIsOneUndoStepAndOnePublishPerEvent)
     const juce::Point<float> down ((float) px, (float) py);
 
     // A drag that stays on the point changes nothing
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, down.translated (1.0f, 0.0f)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, down, down.translated (1.0f, 0.0f)));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
 
     roll.getPointerRouter().getPreviews().auditionNote = 72;
     const auto published = store.getVersion();
     const float up = 2.0f * roll.getViewport().getRowHeight();
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, down, down.translated (0.0f, -up)));
     EXPECT_EQ (store.getVersion(), published + 1);
-    static_cast<juce::Component&> (roll).mouseDrag (dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
+    testsupport::treeMouseDrag (roll, dragEvent (roll, down, down.translated (0.0f, -up - 1.0f)));
 
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pitchPoints[1].value, 2.0);
@@ -509,22 +507,22 @@ TEST_F (PianoRollDragFixture, CtrlOrAltMiddleDragZoomKeepsTheBeatUnderThePress)
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (modifier); // a new press
 
         // A middle press on empty canvas takes the view in hand
-        static_cast<juce::Component&> (roll).mouseDown (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
-                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier), 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, false));
+        testsupport::treeMouseDown (
+            roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
+                                    juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier), 0.0f,
+                                    0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, false));
         EXPECT_EQ (roll.getViewport().getZoomX(), zoomBefore) << "the press alone zooms nothing";
 
-        static_cast<juce::Component&> (roll).mouseDrag (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down.translated (60.0f, 0.0f),
-                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier), 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+        testsupport::treeMouseDrag (
+            roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down.translated (60.0f, 0.0f),
+                                    juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier | modifier), 0.0f,
+                                    0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
 
         EXPECT_GT (roll.getViewport().getZoomX(), zoomBefore);
         EXPECT_NEAR (roll.getViewport().xToBeat (down.x), 6.0, 1.0e-3);
-        static_cast<juce::Component&> (roll).mouseUp (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down, juce::ModifierKeys(), 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+        testsupport::treeMouseUp (roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
+                                                          juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll,
+                                                          &roll, now, down, now, 1, true));
     }
 }
 
@@ -536,20 +534,20 @@ TEST_F (PianoRollDragFixture, PlainMiddleDragScrollsTheViewWithTheHandAndGivesWa
         const auto now = juce::Time::getCurrentTime() + juce::RelativeTime::milliseconds (++presses);
 
         // A middle press on empty canvas takes the view in hand
-        static_cast<juce::Component&> (roll).mouseDown (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
-                              juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                              0.0f, &roll, &roll, now, down, now, 1, false));
+        testsupport::treeMouseDown (
+            roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), down,
+                                    juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f,
+                                    0.0f, 0.0f, &roll, &roll, now, down, now, 1, false));
 
         for (const auto p : path)
-            static_cast<juce::Component&> (roll).mouseDrag (
-                juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
-                                  juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
-                                  0.0f, &roll, &roll, now, down, now, 1, true));
+            testsupport::treeMouseDrag (
+                roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p,
+                                        juce::ModifierKeys (juce::ModifierKeys::middleButtonModifier), 0.0f, 0.0f, 0.0f,
+                                        0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
 
-        static_cast<juce::Component&> (roll).mouseUp (juce::MouseEvent (
-            juce::Desktop::getInstance().getMainMouseSource(), *(path.end() - 1), juce::ModifierKeys(), 0.0f, 0.0f,
-            0.0f, 0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
+        testsupport::treeMouseUp (roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(),
+                                                          *(path.end() - 1), juce::ModifierKeys(), 0.0f, 0.0f, 0.0f,
+                                                          0.0f, 0.0f, &roll, &roll, now, down, now, 1, true));
     };
 
     // Inside the timeline the content under the press follows the pointer; the zoom stays
@@ -587,8 +585,8 @@ TEST_F (PianoRollDragFixture, LastPointDraggedPastTheEndLengthensTheNote)
     const int px = juce::roundToInt (roll.getViewport().beatToX (3.0));
     const int py = juce::roundToInt (roll.getViewport().pitchToY (72));
     roll.getPointerRouter().getNoteDrags().armPointDrag (2, px, py, false);
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
+    testsupport::treeMouseDrag (
+        roll, dragEvent (roll, { (float) px, (float) py }, { roll.getViewport().beatToX (5.0), (float) py }));
 
     const auto n = *NoteEdits::findNote (store, id);
     EXPECT_DOUBLE_EQ (n.start, 1.0);
@@ -607,13 +605,13 @@ TEST_F (PianoRollDragFixture, SegmentMoveShiftsBothEndsByWholeSemitones)
 
     const juce::Point<float> down (roll.getViewport().beatToX (2.0), roll.getViewport().pitchToY (73));
     roll.getPointerRouter().getNoteDrags().armSegmentMove (id, 1, down.x, down.y);
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
+    testsupport::treeMouseDrag (
+        roll, dragEvent (roll, down, down.translated (0.0f, -0.3f * roll.getViewport().getRowHeight())));
     EXPECT_EQ (store.getNumUndoStates(), undoStates);
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));
-    static_cast<juce::Component&> (roll).mouseDrag (
-        dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getViewport().getRowHeight())));
+    testsupport::treeMouseDrag (
+        roll, dragEvent (roll, down, down.translated (0.0f, -2.4f * roll.getViewport().getRowHeight())));
+    testsupport::treeMouseDrag (
+        roll, dragEvent (roll, down, down.translated (0.0f, -2.3f * roll.getViewport().getRowHeight())));
 
     const auto n = *NoteEdits::findNote (store, id);
     ASSERT_EQ (n.pitchPoints.size(), 4u);

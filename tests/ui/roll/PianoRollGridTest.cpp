@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDragOutButton.h"
@@ -691,7 +692,7 @@ TEST_F (PianoRollGridTest, SegmentButtonBarIsNeverHit)
     roll.getSegmentButtonRects()[1] = { 40.0f, 10.0f, 20.0f, 20.0f };
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
     EXPECT_TRUE (roll.getSegmentButtonRects()[0].isEmpty());
     EXPECT_TRUE (roll.getSegmentButtonRects()[1].isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -81,11 +82,11 @@ protected:
 
     void dragTo (juce::Point<float> p, int mods = 0)
     {
-        static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, down, p, mods));
+        testsupport::treeMouseDrag (roll, mouseAt (roll, down, p, mods));
     }
     void release (juce::Point<float> p, int mods = 0)
     {
-        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, down, p, mods));
+        testsupport::treeMouseUp (roll, mouseAt (roll, down, p, mods));
     }
 
     /** Releases, then checks one undo step brings the note back exactly. */
@@ -389,7 +390,7 @@ TEST_F (LfoOverlayFixture, DraggedSpeedPostShowsTheCycleCount)
     EXPECT_FALSE (opaque (idle, label));
 
     down = { std::round (x), std::round ((top + bottom) * 0.5f) };
-    static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, down, down));
+    testsupport::treeMouseDown (roll, mouseAt (roll, down, down));
     ASSERT_EQ (roll.getPointerRouter().inspectRecords().lfoSpanDrag().part, 2);
     EXPECT_TRUE (opaque (paintOverlay(), label));
     release (down);

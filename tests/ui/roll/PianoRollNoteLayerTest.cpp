@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollDeletePopAnimation.h"
 #include "ui/roll/RollDeletePops.h"
@@ -410,7 +411,7 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
 
     // A plain press on the out handle arms the hold at 10000 ms
     const auto handle = juce::Point<float> (cx, cy).roundToInt().toFloat();
-    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, handle, handle));
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, handle, handle));
     ASSERT_EQ (roll.getPointerRouter().getGestureQueries().armedHold().target, id) << "the press arms the hold";
     EXPECT_EQ (alphaAt (ringImage (0), leftOfPoint), 0) << "no ring at the press";
 
@@ -429,11 +430,9 @@ TEST_F (PianoRollNoteLayerTest, HoldRingGrowsFrom120MsAndCoversHalfATurnAt260Ms)
     EXPECT_EQ (alphaAt (ringImage (1), leftOfPoint), 0);
 
     // A drag farther than the hold's drift ends it, and its ring with it
-    static_cast<juce::Component&> (roll).mouseDrag (
-        testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
+    testsupport::treeMouseDrag (roll, testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
     EXPECT_EQ (alphaAt (ringImage (0), leftOfPoint), 0);
-    static_cast<juce::Component&> (roll).mouseUp (
-        testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, handle.translated (0.0f, 12.0f), handle));
     roll.getPointerRouter().setHoldClock (nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -64,9 +65,9 @@ protected:
                                           + view.pitchSpanToHeight (note.exactPitch(),
                                                                     note.pitchOffsetAtT (fraction)) };
         const auto now = juce::Time::getCurrentTime();
-        static_cast<juce::Component&> (roll).mouseMove (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 0, false));
+        testsupport::treeMouseMove (roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                                            juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll,
+                                                            &roll, now, at, now, 0, false));
         ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     }
 
@@ -97,7 +98,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
         return image;
     }
 
@@ -156,7 +157,7 @@ TEST_F (NoteSpritesTest, OnAScaledDisplayPicturesAreKeptInDisplayPixels)
         juce::Image image (juce::Image::ARGB, roll.getWidth() * 2, roll.getHeight() * 2, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (2.0f));
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
         return image;
     };
 
@@ -190,7 +191,7 @@ TEST_F (NoteSpritesTest, APartialRepaintMatchesAFullOne)
     {
         juce::Graphics g (image);
         g.reduceClipRegion (part);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     }
 
     int outside = 0, largest = 0;

@@ -6,6 +6,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
+#include "support/RollComponentTree.h"
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/RollLayerList.h"
 #include "ui/roll/RollNotePainter.h"
@@ -41,7 +42,7 @@ protected:
         if (! clip.isEmpty())
             g.reduceClipRegion (clip);
 
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
         return image;
     }
 

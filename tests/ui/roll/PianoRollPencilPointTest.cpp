@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -91,17 +92,11 @@ protected:
     {
         ++pressSerial;
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (p, mods, clicks));
+        testsupport::treeMouseDown (roll, eventAt (p, mods, clicks));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, mods));
-    }
-    void release (juce::Point<float> p, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseUp (eventAt (p, mods));
-    }
+    void dragTo (juce::Point<float> p, int mods = 0) { testsupport::treeMouseDrag (roll, eventAt (p, mods)); }
+    void release (juce::Point<float> p, int mods = 0) { testsupport::treeMouseUp (roll, eventAt (p, mods)); }
 
     void click (juce::Point<float> p, int mods = 0)
     {

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollCurveGestures.h"
@@ -77,7 +78,7 @@ protected:
                                               -(float) point.outY * roll.getViewport().getRowHeight());
         // The canvas hands its families the press at whole pixels
         const auto pressed = at.roundToInt().toFloat();
-        static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, pressed, left));
+        testsupport::treeMouseDown (roll, pressEvent (roll, pressed, left));
         return pressed;
     }
 
@@ -260,7 +261,7 @@ TEST_F (PointerViewFixture, GhostSweepFollowsItsFirstNoteAndWritesEachNoteOnce)
     // (a right double press on B, the ghosted note at beat 1 on pitch 62's row)
     roll.getDocument().syncNotesFromStore();
     const juce::Point<float> onB { roll.getViewport().beatToX (1.5), roll.getViewport().pitchToY (62.0) + 10.0f };
-    static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, onB, juce::ModifierKeys::rightButtonModifier, 2));
+    testsupport::treeMouseDown (roll, pressEvent (roll, onB, juce::ModifierKeys::rightButtonModifier, 2));
     roll.getPointerRouter().getCanvasPresses().toggleGhostAt (twin);
     EXPECT_FALSE (NoteEdits::findNote (store, b)->ghosted);
     EXPECT_FALSE (NoteEdits::findNote (store, twin)->ghosted);
@@ -364,10 +365,10 @@ TEST_F (PointerViewFixture, ExitWithPerformToolResetsTheMarkedRowItsLabelAndTheH
     roll.getDocument().syncNotesFromStore();
     const juce::Point<float> onNote { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
     roll.getToolState().currentTool = RollTool::pencil;
-    static_cast<juce::Component&> (roll).mouseMove (pressEvent (roll, onNote, 0));
+    testsupport::treeMouseMove (roll, pressEvent (roll, onNote, 0));
     ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     roll.getToolState().currentTool = RollTool::perform;
-    static_cast<juce::Component&> (roll).mouseMove (pressEvent (roll, { 300.0f, 200.0f }, 0));
+    testsupport::treeMouseMove (roll, pressEvent (roll, { 300.0f, 200.0f }, 0));
     ASSERT_EQ (roll.getPointerRouter().inspectRecords().hover().performRow[1], 300);
     ASSERT_EQ (roll.getPointerRouter().getGestureQueries().hoveredNoteId(), id);
     RollHover::Card card;
@@ -394,7 +395,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     // The press hits the note's base line: it saves the selection (no note selected, a primary one) and clears it
     const juce::Point<float> line { roll.getViewport().beatToX (5.6), 338.0f };
     ASSERT_EQ (roll.getPointerRouter().getBaseNotes().baseLineNoteAt (line.x, line.y), id);
-    static_cast<juce::Component&> (roll).mouseDown (pressEvent (roll, line, juce::ModifierKeys::rightButtonModifier));
+    testsupport::treeMouseDown (roll, pressEvent (roll, line, juce::ModifierKeys::rightButtonModifier));
     ASSERT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, id);
     EXPECT_FALSE (roll.getSelection().hasPrimary());
     roll.getSelection().setPrimaryId (id);
@@ -405,7 +406,7 @@ TEST_F (PointerViewFixture, ReleaseRebasesTheEditedNoteAndALeftBaseLineOpensNoMe
     const juce::MouseEvent release (juce::Desktop::getInstance().getMainMouseSource(), line + juce::Point<float> (4, 0),
                                     juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, line, now, 1,
                                     false);
-    static_cast<juce::Component&> (roll).mouseUp (release);
+    testsupport::treeMouseUp (roll, release);
 
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitch, 69);
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().baseLinePress().noteId, -1);

@@ -5,6 +5,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "processor/plugin/VelmoraAudioProcessor.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -85,6 +86,10 @@ protected:
 
     void press (juce::Point<float> p, int mods = 0, int clicks = 1)
     {
+        // A press on the keys goes to the keyboard, the roll's child there
+        if (auto& target = testsupport::deepestComponentAt (roll, p); &target != &roll)
+            return testsupport::treeMouseDown (roll, pressEvent (roll, p, mods, clicks));
+
         roll.handlePress (pressEvent (roll, p, mods, clicks));
     }
 
@@ -582,6 +587,27 @@ TEST_F (PianoRollPressFixture, TheTriggerCardTakesEveryPressInsideItAndBelowTheN
     EXPECT_TRUE (store.copyNotes().empty());
 }
 
+TEST_F (PianoRollPressFixture, APressOnTheKeysGoesToAnOpenPanelBeforeTheKeyboard)
+{
+    const juce::Point<float> key { 20.0f, at (0.0, 62).y };
+    ASSERT_NE (&testsupport::deepestComponentAt (roll, key), &roll) << "the keyboard takes the keys' presses";
+    drainRing();
+
+    // The open panel lies over the keys: the press is the panel's and no key sounds
+    auto& panel = roll.getPanels().getPreferences().getPanelComponent();
+    roll.getOpenPanels().open (panel);
+    press (key);
+    testsupport::treeMouseUp (roll, pressEvent (roll, key, 0, 1));
+    EXPECT_TRUE (drainRing().empty());
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
+
+    // Closed, the same press plays the key
+    roll.getOpenPanels().close (panel);
+    press (key);
+    EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 62);
+    EXPECT_FALSE (drainRing().empty());
+}
+
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
     roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
@@ -597,7 +623,8 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     roll.getDocument().syncNotesFromStore();
     drainRing();
     press (at (2.0, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier);
-    static_cast<juce::Component&> (roll).mouseDrag (
+    testsupport::treeMouseDrag (
+        roll,
         pressEvent (roll, at (2.5, 60), juce::ModifierKeys::altModifier | juce::ModifierKeys::rightButtonModifier));
     EXPECT_TRUE (drainRing().empty());
     NoteEdits::clearNotes (store);

@@ -2,6 +2,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasPresses.h"
@@ -117,12 +118,12 @@ protected:
         const auto down = mouseEvent (roll, from, from, mods);
 
         if (! roll.getPointerRouter().getCanvasPresses().pressOnNote (down))
-            static_cast<juce::Component&> (roll).mouseDown (down);
+            testsupport::treeMouseDown (roll, down);
 
         if (to != from)
-            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, from, to, mods));
+            testsupport::treeMouseDrag (roll, mouseEvent (roll, from, to, mods));
 
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, from, to, mods & ~(left | right)));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, from, to, mods & ~(left | right)));
     }
 
     /** Undo restores the shapes, with exactly the expected number of steps taken by the gesture. */
@@ -237,7 +238,7 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         EXPECT_EQ (roll.getPointerRouter().inspectRecords().resize().fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
         EXPECT_FALSE (roll.getPointerRouter().inspectRecords().resize().active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
@@ -367,7 +368,7 @@ TEST_F (PianoRollReleaseFixture, DuplicateButtonCopiesTheSpanAndTheSpanMovesOnto
     roll.getPointerRouter().getRepeatSpan().repeatSpanDuplicateRect = { 300.0f, 100.0f, 20.0f, 20.0f };
     const juce::Point<float> button { 310.0f, 110.0f };
     ASSERT_TRUE (roll.getPointerRouter().getRepeatSpan().pressRepeatSpan (mouseEvent (roll, button, button, left)));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, button, button.translated (3.0f, 0.0f), 0));
 
     const auto after = shapesOf (store);
     ASSERT_EQ (after.size(), 4u);
@@ -407,7 +408,7 @@ TEST_F (PianoRollReleaseFixture, WidenedSpanLeavesAGapAndCopiesBeforeStopAtBeatZ
     const juce::Point<float> to { roll.getViewport().beatToX (9.0), 110.0f };
     ASSERT_TRUE (roll.getPointerRouter().getRepeatSpan().pressRepeatSpan (mouseEvent (roll, handle, handle, left)));
     roll.getPointerRouter().getRepeatSpan().dragRepeatSpan (mouseEvent (roll, handle, to, left));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, handle, to, 0));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, handle, to, 0));
     ASSERT_DOUBLE_EQ (roll.getPointerRouter().getRepeatSpan().repeatSpanEnd, 9.0);
 
     roll.getPointerRouter().getRepeatSpan().makeRepeatCopies (1);
@@ -556,9 +557,9 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
         ASSERT_EQ (store.getNumUndoStates(), 1);
 
         if (dragBy > 0.0f)
-            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
+            testsupport::treeMouseDrag (roll, mouseEvent (roll, p, p.translated (dragBy, 0.0f), left));
 
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, p, p.translated (dragBy, 0.0f), 0));
 
         EXPECT_EQ (NoteEdits::noteCount (store), 1);
         EXPECT_EQ (toInt (roll.getPointerRouter().inspectRecords().getDragMode()), 0);
@@ -566,7 +567,7 @@ TEST_F (PianoRollReleaseFixture, ReleaseEndsThePencilDrawOfAPlacedNote)
 
         // A later drag without a press draws nothing
         roll.getDocument().syncNotesFromStore();
-        static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, p, at (9.0, 64), left));
+        testsupport::treeMouseDrag (roll, mouseEvent (roll, p, at (9.0, 64), left));
         EXPECT_EQ (NoteEdits::noteCount (store), 0);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }

@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -111,14 +112,14 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (roll, p, p, left | mods));
+        testsupport::treeMouseDown (roll, eventAt (roll, p, p, left | mods));
     }
 
     void drag (juce::Point<float> to, int mods = 0)
     {
-        static_cast<juce::Component&> (roll).mouseDrag (eventAt (roll, down, to, left | mods));
+        testsupport::treeMouseDrag (roll, eventAt (roll, down, to, left | mods));
     }
-    void release (juce::Point<float> at) { static_cast<juce::Component&> (roll).mouseUp (eventAt (roll, down, at, 0)); }
+    void release (juce::Point<float> at) { testsupport::treeMouseUp (roll, eventAt (roll, down, at, 0)); }
 
     NoteData note (int id) const { return NoteEdits::findNote (store, id).value_or (NoteData()); }
 

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -95,8 +96,8 @@ protected:
     void click (juce::Point<float> pos, int mods = leftButton, int clicks = 1)
     {
         ++pressCount;
-        static_cast<juce::Component&> (roll).mouseDown (event (pos, mods, clicks));
-        static_cast<juce::Component&> (roll).mouseUp (event (pos, mods, clicks));
+        testsupport::treeMouseDown (roll, event (pos, mods, clicks));
+        testsupport::treeMouseUp (roll, event (pos, mods, clicks));
     }
 
     /** A note at pitch 60 from beat 0, 4 beats long, with a curved first segment (points at t 0, 0.5, 1). */
@@ -172,11 +173,11 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
     // The note is not selected: the press takes the view in hand, and the beat under it follows the pointer
     const double beatUnder = roll.getViewport().xToBeat (secondPoint.x);
     ++pressCount;
-    static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    static_cast<juce::Component&> (roll).mouseDrag (dragFrom (secondPoint, secondPoint.translated (-62.5f, 0.0f)));
+    testsupport::treeMouseDown (roll, event (secondPoint, middleButton));
+    testsupport::treeMouseDrag (roll, dragFrom (secondPoint, secondPoint.translated (-62.5f, 0.0f)));
     EXPECT_NEAR (roll.getViewport().xToBeat (secondPoint.x - 62.5f), beatUnder, 1.0e-3);
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, before);
-    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint.translated (-62.5f, 0.0f), middleButton));
+    testsupport::treeMouseUp (roll, event (secondPoint.translated (-62.5f, 0.0f), middleButton));
     EXPECT_FALSE (store.canUndo());
 
     // The note is the primary one: the press on its second point pulls that point's handles, and the view stays
@@ -184,14 +185,14 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
     const float scrollBefore = roll.getViewport().getScrollBeat();
     roll.getSelection().setPrimaryId (id);
     ++pressCount;
-    static_cast<juce::Component&> (roll).mouseDown (event (secondPoint, middleButton));
-    static_cast<juce::Component&> (roll).mouseDrag (dragFrom (secondPoint, secondPoint.translated (20.0f, 0.0f)));
+    testsupport::treeMouseDown (roll, event (secondPoint, middleButton));
+    testsupport::treeMouseDrag (roll, dragFrom (secondPoint, secondPoint.translated (20.0f, 0.0f)));
     const auto pulled = NoteEdits::findNote (store, id)->pitchPoints;
     ASSERT_EQ (pulled.size(), 3u);
     EXPECT_NE (pulled[1].outX, before[1].outX) << "the drag pulls the second point's handles";
     EXPECT_EQ (pulled[0], before[0]);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), scrollBefore);
-    static_cast<juce::Component&> (roll).mouseUp (event (secondPoint.translated (20.0f, 0.0f), middleButton));
+    testsupport::treeMouseUp (roll, event (secondPoint.translated (20.0f, 0.0f), middleButton));
 }
 
 TEST_F (StripPressFixture, RightDoublePressGhostsTheNoteInOneUndoStepAndEmptySpaceTakesNone)
@@ -244,7 +245,7 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
         roll.getPlayback().setCursor (0.0);
         roll.getToolState().currentTool = c.tool;
         ++pressCount;
-        static_cast<juce::Component&> (roll).mouseDown (event (inRuler, c.mods, c.clicks));
+        testsupport::treeMouseDown (roll, event (inRuler, c.mods, c.clicks));
         EXPECT_EQ (roll.getPointerRouter().getStripPress().rangeSelectActive, c.range);
         EXPECT_EQ (roll.getPointerRouter().getStripPress().playheadDrag, ! c.range);
 
@@ -258,7 +259,7 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
             EXPECT_NEAR (roll.getPlayback().getCursor(), 8.0, 0.26);
         }
 
-        static_cast<juce::Component&> (roll).mouseUp (event (inRuler, c.mods, c.clicks));
+        testsupport::treeMouseUp (roll, event (inRuler, c.mods, c.clicks));
         EXPECT_FALSE (roll.getPointerRouter().getStripPress().rangeSelectActive);
     }
 }
@@ -278,10 +279,10 @@ TEST_F (StripPressFixture, PressesJustBelowTheRulerNearTheSongEndGoToTheRuler)
     {
         roll.getPlayback().setCursor (0.0);
         ++pressCount;
-        static_cast<juce::Component&> (roll).mouseDown (event ({ songEnd, c.y }, leftButton));
+        testsupport::treeMouseDown (roll, event ({ songEnd, c.y }, leftButton));
         EXPECT_EQ (roll.getPointerRouter().getStripPress().songEndStripPress, c.ruler) << c.y;
         EXPECT_EQ (roll.getPlayback().getCursor() > 0.0, c.ruler) << c.y;
-        static_cast<juce::Component&> (roll).mouseUp (event ({ songEnd, c.y }, leftButton));
+        testsupport::treeMouseUp (roll, event ({ songEnd, c.y }, leftButton));
     }
 }
 
@@ -290,17 +291,17 @@ TEST_F (StripPressFixture, KeyPressesSoundThroughTheHostAndTheReleaseSilencesThe
     const float keyX = 20.0f;
 
     ++pressCount;
-    static_cast<juce::Component&> (roll).mouseDown (event ({ keyX, 338.0f }, leftButton));
+    testsupport::treeMouseDown (roll, event ({ keyX, 338.0f }, leftButton));
     EXPECT_EQ (host.soundingNotes(), std::vector<int> { 60 });
-    static_cast<juce::Component&> (roll).mouseUp (event ({ keyX, 338.0f }, leftButton));
+    testsupport::treeMouseUp (roll, event ({ keyX, 338.0f }, leftButton));
     EXPECT_TRUE (host.soundingNotes().empty());
 
     // One key after another: the first stops before the second sounds
     ++pressCount;
-    static_cast<juce::Component&> (roll).mouseDown (event ({ keyX, 338.0f }, leftButton));
-    static_cast<juce::Component&> (roll).mouseDown (event ({ keyX, 318.0f }, leftButton));
+    testsupport::treeMouseDown (roll, event ({ keyX, 338.0f }, leftButton));
+    testsupport::treeMouseDown (roll, event ({ keyX, 318.0f }, leftButton));
     EXPECT_EQ (host.soundingNotes(), std::vector<int> { 61 });
-    static_cast<juce::Component&> (roll).mouseUp (event ({ keyX, 318.0f }, leftButton));
+    testsupport::treeMouseUp (roll, event ({ keyX, 318.0f }, leftButton));
     EXPECT_TRUE (host.soundingNotes().empty());
 }
 
@@ -310,15 +311,15 @@ TEST_F (StripPressFixture, BrushPressesEndTheLastAuditionBeforeTheNextAndLeaveNo
     getAppSettings().setBool ("previewOnDraw", true, false);
 
     ++pressCount;
-    static_cast<juce::Component&> (roll).mouseDown (event ({ 300.0f, 338.0f }, leftButton));
+    testsupport::treeMouseDown (roll, event ({ 300.0f, 338.0f }, leftButton));
     ASSERT_EQ (roll.getPointerRouter().getStripPress().brushPoints.size(), 1u);
     EXPECT_NEAR (roll.getPointerRouter().getStripPress().brushPoints[0].second, 60.0, 1.0e-9);
     EXPECT_EQ (host.soundingNotes(), std::vector<int> { 60 });
 
     // A second press before any release (a lost mouse-up) does not leave the first note on
-    static_cast<juce::Component&> (roll).mouseDown (event ({ 300.0f, 298.0f }, leftButton));
+    testsupport::treeMouseDown (roll, event ({ 300.0f, 298.0f }, leftButton));
     EXPECT_EQ (host.soundingNotes().size(), 1u);
-    static_cast<juce::Component&> (roll).mouseUp (event ({ 300.0f, 298.0f }, leftButton));
+    testsupport::treeMouseUp (roll, event ({ 300.0f, 298.0f }, leftButton));
     EXPECT_TRUE (host.soundingNotes().empty());
     EXPECT_FALSE (roll.getPointerRouter().getStripPress().brushStroke);
     EXPECT_FALSE (store.canUndo());
@@ -372,11 +373,11 @@ TEST_F (StripPressFixture, CutPressStartsItsLineOnTheGridUnlessAlt)
     for (const auto& c : cases)
     {
         ++pressCount;
-        static_cast<juce::Component&> (roll).mouseDown (event ({ x, 338.0f }, c.mods));
+        testsupport::treeMouseDown (roll, event ({ x, 338.0f }, c.mods));
         EXPECT_TRUE (roll.getPointerRouter().getStripPress().cutLine);
         EXPECT_FLOAT_EQ (roll.getPointerRouter().getStripPress().cutStart.x, c.startX);
         EXPECT_EQ (roll.getPointerRouter().getStripPress().cutIndex, -1);
-        static_cast<juce::Component&> (roll).mouseUp (event ({ x, 338.0f }, c.mods));
+        testsupport::treeMouseUp (roll, event ({ x, 338.0f }, c.mods));
     }
 }
 
@@ -388,7 +389,7 @@ TEST_F (StripPressFixture, QuickActionPressesRunTheirActionOrSayWhatIsMissing)
     juce::Image image (juce::Image::ARGB, 1046, 588, true);
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     }
 
     const auto& rail = roll.getPaintPass().getCanvasChrome().getQuickActionRail();

@@ -9,6 +9,7 @@
 #include "processor/plugin/MidiIo.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/ProcessorTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -116,11 +117,11 @@ protected:
     {
         ++pressCount;
         down = at;
-        static_cast<juce::Component&> (roll).mouseDown (event (at, at, false));
+        testsupport::treeMouseDown (roll, event (at, at, false));
     }
 
-    void dragTo (juce::Point<float> to) { static_cast<juce::Component&> (roll).mouseDrag (event (to, down, true)); }
-    void releaseAt (juce::Point<float> at) { static_cast<juce::Component&> (roll).mouseUp (event (at, down, true)); }
+    void dragTo (juce::Point<float> to) { testsupport::treeMouseDrag (roll, event (to, down, true)); }
+    void releaseAt (juce::Point<float> at) { testsupport::treeMouseUp (roll, event (at, down, true)); }
 
     /** A stroke from x0 to x1 along y in 4 px steps. */
     void stroke (float x0, float x1, float y, const std::function<void (int)>& midway = {})
@@ -189,8 +190,8 @@ TEST_F (RollBrushTest, AStrokeRightThenLeftGivesTwoNotesAndShiftLocksThePitch)
         dragTo ({ x, 338.0f });
 
     for (float x = 396.0f; x >= 250.0f; x -= 4.0f)
-        static_cast<juce::Component&> (roll).mouseDrag (
-            event ({ x, 300.0f }, down, true, leftButton | juce::ModifierKeys::shiftModifier));
+        testsupport::treeMouseDrag (roll,
+                                    event ({ x, 300.0f }, down, true, leftButton | juce::ModifierKeys::shiftModifier));
 
     releaseAt ({ 250.0f, 300.0f });
     const auto notes = store.copyNotes();

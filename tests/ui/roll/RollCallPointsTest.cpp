@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDocument.h"
@@ -54,7 +55,7 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         {
             juce::Graphics g (image);
-            static_cast<juce::Component&> (roll).paint (g);
+            testsupport::paintTree (roll, g);
         }
 
         const auto drawn =
@@ -119,7 +120,7 @@ TEST_F (KnownViewFixture, RightPressOnEmptyCanvasOpensTheGridMenuAndNotOnANote)
 
         if (c.released)
         {
-            static_cast<juce::Component&> (roll).mouseUp (rightPress (roll, c.at).withNewPosition (c.at));
+            testsupport::treeMouseUp (roll, rightPress (roll, c.at).withNewPosition (c.at));
             EXPECT_EQ (juce::PopupMenu::dismissAllActiveMenus(), c.opensAtRelease) << c.name;
         }
 

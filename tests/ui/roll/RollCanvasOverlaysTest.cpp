@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
@@ -192,7 +193,7 @@ TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsReleas
     const juce::MouseEvent down (juce::Desktop::getInstance().getMainMouseSource(), at,
                                  juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                                  0.0f, &roll, &roll, pressTime, at, pressTime, 1, false);
-    static_cast<juce::Component&> (roll).mouseDown (down);
+    testsupport::treeMouseDown (roll, down);
 
     const auto hold = roll.getPainters().getCanvasOverlays().getHoldRingState();
     ASSERT_TRUE (hold.active);
@@ -208,7 +209,7 @@ TEST_F (RollCanvasOverlaysTest, AHeldRightPressOnANoteShowsTheRingUntilItsReleas
 
     const juce::MouseEvent up (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
                                0.0f, 0.0f, 0.0f, &roll, &roll, pressTime, at, pressTime, 1, false);
-    static_cast<juce::Component&> (roll).mouseUp (up);
+    testsupport::treeMouseUp (roll, up);
     EXPECT_FALSE (roll.getPainters().getCanvasOverlays().getHoldRingState().active);
     EXPECT_EQ (overlayPaintedPixels (paintLayer ("hold ring"), ring, 1.0f), 0);
     EXPECT_TRUE (NoteEdits::hasNote (store, id)); // a long hold opens the menu instead of deleting

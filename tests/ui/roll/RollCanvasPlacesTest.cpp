@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
@@ -59,15 +60,12 @@ protected:
         return roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect();
     }
 
-    void move (juce::Point<float> at, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseMove (eventAt (roll, at, mods));
-    }
+    void move (juce::Point<float> at, int mods = 0) { testsupport::treeMouseMove (roll, eventAt (roll, at, mods)); }
 
     void press (juce::Point<float> at, int mods = leftButton, int clicks = 1)
     {
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (roll, at, mods, clicks));
-        static_cast<juce::Component&> (roll).mouseUp (eventAt (roll, at, 0, clicks));
+        testsupport::treeMouseDown (roll, eventAt (roll, at, mods, clicks));
+        testsupport::treeMouseUp (roll, eventAt (roll, at, 0, clicks));
     }
 
     bool wasOn = false;

@@ -3,6 +3,7 @@
 // (the rubber band, the block move, the box drag, the Brush panel and the stroke start).
 
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/RollContextFixture.h"
 
 #include "engine/settings/AppSettings.h"
@@ -390,15 +391,15 @@ protected:
     {
         ++serial;
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (event (p, mods, false));
+        testsupport::treeMouseDown (roll, event (p, mods, false));
     }
     void dragTo (juce::Point<float> p, int mods = leftButton)
     {
-        static_cast<juce::Component&> (roll).mouseDrag (event (p, mods, true));
+        testsupport::treeMouseDrag (roll, event (p, mods, true));
     }
     void release (juce::Point<float> p, int mods = leftButton)
     {
-        static_cast<juce::Component&> (roll).mouseUp (event (p, mods, true));
+        testsupport::treeMouseUp (roll, event (p, mods, true));
     }
 
     /** The middle of a note's body. */

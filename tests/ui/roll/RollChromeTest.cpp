@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollFollow.h"
 #include "ui/roll/RollHeaderBands.h"
@@ -68,7 +69,7 @@ protected:
     {
         juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
         return image;
     }
 };

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RailCacheSwitch.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollDocument.h"
@@ -386,7 +387,7 @@ TEST_F (KnownViewFixture, CanvasBodyAndRailBoundsFollowTheNoteArea)
     auto image = blankImage (1046, 588);
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     }
     EXPECT_FALSE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).isEmpty());
     EXPECT_LE (roll.getPaintPass().getCanvasChrome().getQuickActionRail().getBounds (roll.getViewport()).getRight(),
@@ -416,7 +417,7 @@ TEST_F (KnownViewFixture, RailPressCollapsesOnTheChevronAndTakesOnlyDrawnParts)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     };
     paintRoll();
 
@@ -561,7 +562,7 @@ TEST_F (KnownViewFixture, ModePillsHideInThePerformToolAndWhilePlaying)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     };
 
     paintRoll();
@@ -905,7 +906,7 @@ TEST_F (KnownViewFixture, RollStoresTheRepeatSpanRectanglesItDraws)
     const auto paintRoll = [&]
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     };
 
     paintRoll();

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/ScopedMiddleC.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollChopLauncher.h"
@@ -119,17 +120,11 @@ protected:
     {
         ++pressSerial;
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (p, mods));
+        testsupport::treeMouseDown (roll, eventAt (p, mods));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, mods));
-    }
-    void release (juce::Point<float> p, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseUp (eventAt (p, mods));
-    }
+    void dragTo (juce::Point<float> p, int mods = 0) { testsupport::treeMouseDrag (roll, eventAt (p, mods)); }
+    void release (juce::Point<float> p, int mods = 0) { testsupport::treeMouseUp (roll, eventAt (p, mods)); }
     void click (juce::Point<float> p, int mods = 0)
     {
         press (p, mods);

@@ -8,6 +8,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/CapturedDrags.h"
 #include "ui/roll/RollExportPanel.h"
 #include "ui/roll/RollMidiExport.h"
@@ -65,8 +66,8 @@ protected:
 
     void click (juce::Point<float> p)
     {
-        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, p, p));
-        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, p, p));
+        testsupport::treeMouseDown (roll, mouseAt (roll, p, p));
+        testsupport::treeMouseUp (roll, mouseAt (roll, p, p));
     }
 
     void clickArea (juce::Rectangle<float> area)
@@ -388,12 +389,12 @@ TEST_F (RollExportPanelTest, DraggingTheChipCarriesTheChosenNotesOutOncePerPress
     const auto chip = areas().dragChip.getCentre();
     auto dragFrom = [&] (juce::Point<float> from, std::initializer_list<float> moves)
     {
-        static_cast<juce::Component&> (roll).mouseDown (mouseAt (roll, from, from));
+        testsupport::treeMouseDown (roll, mouseAt (roll, from, from));
 
         for (const float dx : moves)
-            static_cast<juce::Component&> (roll).mouseDrag (mouseAt (roll, from, from.translated (dx, 0.0f)));
+            testsupport::treeMouseDrag (roll, mouseAt (roll, from, from.translated (dx, 0.0f)));
 
-        static_cast<juce::Component&> (roll).mouseUp (mouseAt (roll, from, from));
+        testsupport::treeMouseUp (roll, mouseAt (roll, from, from));
     };
 
     // Five pixels is still a press; past it one drag-out starts, however long the drag goes on

@@ -3,6 +3,7 @@
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionLibrary.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollExtensionState.h"
@@ -84,7 +85,7 @@ TEST_F (RollExtensions, TheRailShowsItsExtensionsButtonOnceAnExtensionIsThere)
     {
         juce::Image image (juce::Image::ARGB, r.getWidth(), r.getHeight(), true);
         juce::Graphics g (image);
-        static_cast<juce::Component&> (r).paint (g);
+        testsupport::paintTree (r, g);
     };
 
     // No extension folder: nine buttons, and the extensions stay unloaded

@@ -4,6 +4,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransformPainter.h"
@@ -715,7 +716,7 @@ TEST_F (RollStretchModeTest, ARightHandleDragStretchesTheNotesInOneUndoStep)
     const auto from = rightHandle();
     const auto to = juce::Point<float> (roll->getViewport().beatToX (7.0), from.y);
     roll->handlePress (eventAt (*roll, from, from));
-    static_cast<juce::Component&> (*roll).mouseDrag (eventAt (*roll, to, from));
+    testsupport::treeMouseDrag (*roll, eventAt (*roll, to, from));
     roll->handleMouseRelease (eventAt (*roll, to, from));
 
     // The box from beat 1 to 4 now reaches 7: twice as long about its left edge

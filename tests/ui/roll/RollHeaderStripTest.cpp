@@ -2,6 +2,7 @@
 #include "model/notes/NoteLfo.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -59,14 +60,14 @@ juce::Image paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
     return image;
 }
 
 void click (PianoRollEditor& roll, juce::Point<float> p, int mods = 0, int clicks = 1)
 {
-    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, mods, clicks, p));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, mods, clicks, p));
+    testsupport::treeMouseDown (roll, mouseEvent (roll, p, mods, clicks, p));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, p, mods, clicks, p));
 }
 } // namespace
 
@@ -157,12 +158,12 @@ protected:
     {
         const juce::Point<float> from { roll.getViewport().beatToX (fromBeat), rulerY };
         const juce::Point<float> to { roll.getViewport().beatToX (toBeat), rulerY };
-        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, from, mods, 1, from));
+        testsupport::treeMouseDown (roll, mouseEvent (roll, from, mods, 1, from));
 
         if (toBeat != fromBeat)
-            static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, to, mods, 1, from));
+            testsupport::treeMouseDrag (roll, mouseEvent (roll, to, mods, 1, from));
 
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, to, mods, 1, from));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, to, mods, 1, from));
     }
 
     float rulerY = 0.0f;
@@ -323,7 +324,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     const juce::Point<float> p { roll.getViewport().beatToX (2.5), roll.getViewport().pitchToY (60.0) + 10.0f };
     ASSERT_TRUE (roll.getHitTest().isOverActiveLfoZone (p.x, p.y));
     const int undoBefore = store.getNumUndoStates();
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 2, p));
 
     const auto depth = NoteEdits::findNote (store, id)->lfos[0].depthEnv;
     ASSERT_EQ (depth.size(), 3u);
@@ -333,7 +334,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheEditedLfoAddsADepthPointAsOneStep)
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty()) << "no pitch point is added under the LFO";
 
     // Alt passes the LFO by
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, alt, 2, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, alt, 2, p));
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos[0].depthEnv.size(), 3u);
 }
 
@@ -350,7 +351,7 @@ TEST_F (KnownViewFixture, DoubleClickOnTheRulerBandClearsTheTimeSelection)
     {
         roll.getPlayback().setLoop (c.loopOn, 2.0, 4.0);
         const juce::Point<float> p { c.x, bandY };
-        static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+        testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 2, p));
         EXPECT_EQ (roll.getPlayback().isLoopOn(), c.loopAfter) << c.x;
 
         if (c.loopOn && ! c.loopAfter)

@@ -7,6 +7,7 @@
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -132,7 +133,7 @@ protected:
         const auto& view = roll.getViewport();
         const juce::Point<float> at { view.beatToX (beat),
                                       view.noteNumberToY (note->pitch) + view.getRowHeight() * 0.8f };
-        static_cast<juce::Component&> (roll).mouseDown (rightEvent (at, juce::ModifierKeys::rightButtonModifier));
+        testsupport::treeMouseDown (roll, rightEvent (at, juce::ModifierKeys::rightButtonModifier));
         getAppSettings().setInt ("rightClickMode", mode, false);
         return roll.getPointerRouter().inspectRecords().rightPress();
     }
@@ -143,7 +144,7 @@ protected:
         clock += 1000;
         const auto& view = roll.getViewport();
         const juce::Point<float> at { view.beatToX (beat), view.noteNumberToY (pitch) + view.getRowHeight() * 0.8f };
-        static_cast<juce::Component&> (roll).mouseUp (rightEvent (at, 0));
+        testsupport::treeMouseUp (roll, rightEvent (at, 0));
         juce::PopupMenu::dismissAllActiveMenus();
     }
 
@@ -167,8 +168,8 @@ protected:
         const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
                         + juce::Point<float> ((float) point.outX * noteScreenWidth (roll.getViewport(), note),
                                               -(float) point.outY * roll.getViewport().getRowHeight());
-        static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
-        static_cast<juce::Component&> (roll).mouseUp (heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
+        testsupport::treeMouseDown (roll, heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
+        testsupport::treeMouseUp (roll, heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
     }
 
     /** A left press on the middle of a working note's body, which follows its flat bend: the press arms the
@@ -182,14 +183,11 @@ protected:
         const juce::Point<float> at (
             std::round (view.beatToX (note.start + note.length * 0.5)),
             std::round (view.pitchToY ((double) note.pitch + bend) + view.getRowHeight() * 0.5f));
-        static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, at, 1));
+        testsupport::treeMouseDown (roll, heartbeatPress (roll, at, 1));
         return at;
     }
 
-    void releaseAt (juce::Point<float> at)
-    {
-        static_cast<juce::Component&> (roll).mouseUp (heartbeatPress (roll, at, 1));
-    }
+    void releaseAt (juce::Point<float> at) { testsupport::treeMouseUp (roll, heartbeatPress (roll, at, 1)); }
 
     HeartbeatHost host;
     juce::uint32 clock = 0xfffffff0u;
@@ -246,7 +244,7 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
 
     // A press on the note's first segment grabs the segment and arms the hold
     const juce::Point<float> onSegment { roll.getViewport().beatToX (1.0), roll.getViewport().pitchToY (60.0) };
-    static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, onSegment, 1));
+    testsupport::treeMouseDown (roll, heartbeatPress (roll, onSegment, 1));
     ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentMove().active);
     ASSERT_TRUE (beat().getPendingHold().armed);
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0) << "arming makes sure the heartbeat runs";
@@ -323,7 +321,7 @@ TEST_F (HeartbeatFixture, TheExpressionTabSlidesThePanelInOnTheHeartbeat)
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     }
 
     const auto tab = roll.getExpressionPanel().getLayout().headerTab;
@@ -331,8 +329,8 @@ TEST_F (HeartbeatFixture, TheExpressionTabSlidesThePanelInOnTheHeartbeat)
     ASSERT_FALSE (roll.getExpressionPanel().isOpen());
     roll.getPlayback().setTimerInterval (0);
 
-    static_cast<juce::Component&> (roll).mouseDown (heartbeatPress (roll, tab.getCentre(), 1));
-    static_cast<juce::Component&> (roll).mouseUp (heartbeatPress (roll, tab.getCentre(), 1));
+    testsupport::treeMouseDown (roll, heartbeatPress (roll, tab.getCentre(), 1));
+    testsupport::treeMouseUp (roll, heartbeatPress (roll, tab.getCentre(), 1));
     ASSERT_TRUE (roll.getExpressionPanel().isOpen());
     EXPECT_EQ (roll.getViewport().getDockSlide(), 0.0f) << "the panel slides in, it does not jump";
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0);

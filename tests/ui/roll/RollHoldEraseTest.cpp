@@ -1,6 +1,7 @@
 #include "ui/roll/RollHoldErase.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDocument.h"
@@ -250,12 +251,12 @@ TEST_F (RollHoldEraseKeys, TheToolsCursorComesBackUnlessAnEraseDragStillRuns)
     const juce::MouseEvent sweep (juce::Desktop::getInstance().getMainMouseSource(), sweepAt,
                                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                                   0.0f, &roll, &roll, now, sweepAt, now, 1, false);
-    static_cast<juce::Component&> (roll).mouseDown (sweep);
+    testsupport::treeMouseDown (roll, sweep);
     ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isEditGestureActive()) << "the key's sweep runs";
     roll.getTools().getHoldEraseControl().stop();
     EXPECT_TRUE (cursorIs (cursors.eraseCursor));
     down.erase (xKey);
-    static_cast<juce::Component&> (roll).mouseUp (sweep.withNewPosition (sweepAt));
+    testsupport::treeMouseUp (roll, sweep.withNewPosition (sweepAt));
 }
 
 TEST_F (RollHoldEraseKeys, ThePencilShowsTheHighlightCursorWhileCtrlIsHeld)

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollNoteGeometry.h"
 
@@ -214,7 +215,7 @@ TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.place);
-        static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, c.pos));
+        testsupport::treeMouseMove (roll, moveEvent (roll, c.pos));
         EXPECT_EQ (roll.getHover().marks().loopFlagHovered, c.onFlag);
         EXPECT_EQ (roll.getHover().getHoverHintText() == RollHoverHints::loopFlag (false, false, true, false),
                    c.onFlag);

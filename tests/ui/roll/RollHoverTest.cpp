@@ -1,5 +1,6 @@
 #include "ui/roll/RollHover.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -103,7 +104,7 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     for (const auto& c : cases)
     {
         roll.getToolState().currentTool = c.tool;
-        static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, c.pos));
+        testsupport::treeMouseMove (roll, moveEvent (roll, c.pos));
         EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.place;
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.place;
         EXPECT_EQ (roll.getStatusText(), c.hint) << c.place;
@@ -143,14 +144,14 @@ TEST_F (HoverFixture, TheSelectionBoxesHandlesShowTheirCursorsAndHints)
 
     for (const auto& c : cases)
     {
-        static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, found[c.handle]));
+        testsupport::treeMouseMove (roll, moveEvent (roll, found[c.handle]));
         EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.handle;
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.handle;
     }
 
     // Without the selection the same place is plain canvas
     roll.getSelection().clearPoints();
-    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, found[0]));
+    testsupport::treeMouseMove (roll, moveEvent (roll, found[0]));
     EXPECT_NE (roll.getHover().getDragHintText(), RollHoverHints::pointBoxScale());
     getAppSettings().setBool ("stretchBoxOnSelect", false, false);
 }
@@ -164,12 +165,12 @@ TEST_F (HoverFixture, JoinedEdgesSplitAtTheirMiddle)
     const float rowY = view.pitchToY (60.0) + view.getRowHeight() * 0.5f;
     const float join = view.beatToX (4.0);
 
-    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { join - 1.0f, rowY }));
+    testsupport::treeMouseMove (roll, moveEvent (roll, { join - 1.0f, rowY }));
     EXPECT_TRUE (roll.getHover().marks().edgeJoinHovered);
     EXPECT_TRUE (roll.getHover().marks().endEdgeChosen);
     EXPECT_TRUE (roll.getMouseCursor() == roll.getPainters().getCursors().noteEdgeCursor (1, true));
 
-    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { join + 1.0f, rowY }));
+    testsupport::treeMouseMove (roll, moveEvent (roll, { join + 1.0f, rowY }));
     EXPECT_FALSE (roll.getHover().marks().endEdgeChosen);
     EXPECT_EQ (roll.getHover().getDragHintText(), RollHoverHints::startEdge());
 }
@@ -195,9 +196,9 @@ TEST_F (HoverFixture, CardShowsAfter500MsFadesIn150AndGoesOutsideItsAnchor)
     EXPECT_TRUE (hover.tickCard (2250.0));
     EXPECT_FALSE (hover.isCardTimerRunning()) << "the timer stops once the card is fully shown";
 
-    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { 10.0f, 10.0f }));
+    testsupport::treeMouseMove (roll, moveEvent (roll, { 10.0f, 10.0f }));
     EXPECT_TRUE (hover.hasCard()) << "inside the anchor the card stays";
-    static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, { 300.0f, 300.0f }));
+    testsupport::treeMouseMove (roll, moveEvent (roll, { 300.0f, 300.0f }));
     EXPECT_FALSE (hover.hasCard());
 }
 
@@ -215,7 +216,7 @@ TEST_F (HoverFixture, NonFinitePositionsDoNotCrash)
              { juce::Point<float> (nan, nan), juce::Point<float> (inf, -inf), juce::Point<float> (-inf, 5.0f) })
             for (int mods : { 0, (int) juce::ModifierKeys::altModifier, (int) juce::ModifierKeys::ctrlModifier,
                               (int) juce::ModifierKeys::shiftModifier })
-                static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, pos, mods));
+                testsupport::treeMouseMove (roll, moveEvent (roll, pos, mods));
     }
 
     EXPECT_TRUE (std::isfinite (roll.getHover().marks().cursorDotX));

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -79,13 +80,12 @@ protected:
     */
     void gesture (juce::Point<float> from, std::vector<juce::Point<float>> path, int pressMods = 0, int dragMods = 0)
     {
-        static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, pressMods, from));
+        testsupport::treeMouseDown (roll, laneMouse (roll, from, pressMods, from));
 
         for (const auto& p : path)
-            static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, p, dragMods, from));
+            testsupport::treeMouseDrag (roll, laneMouse (roll, p, dragMods, from));
 
-        static_cast<juce::Component&> (roll).mouseUp (
-            laneMouse (roll, path.empty() ? from : path.back(), dragMods, from));
+        testsupport::treeMouseUp (roll, laneMouse (roll, path.empty() ? from : path.back(), dragMods, from));
     }
 
     CurvePointList lanePoints (int lane) const
@@ -199,16 +199,16 @@ TEST_F (LaneDragFixture, VelocityPaintingPublishesOncePerEventAndUndoRestoresEve
     const auto before = store.copyNotes();
     const juce::Point<float> from { xOf (1.0), body.getBottom() - 4.0f };
 
-    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
+    testsupport::treeMouseDown (roll, laneMouse (roll, from, 0, from));
 
     for (const double beat : { 2.5, 4.2 })
     {
         const auto version = store.getVersion();
-        static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, { xOf (beat), body.getY() + 4.0f }, 0, from));
+        testsupport::treeMouseDrag (roll, laneMouse (roll, { xOf (beat), body.getY() + 4.0f }, 0, from));
         EXPECT_EQ (store.getVersion(), version + 1);
     }
 
-    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, { xOf (4.2), body.getY() + 4.0f }, 0, from));
+    testsupport::treeMouseUp (roll, laneMouse (roll, { xOf (4.2), body.getY() + 4.0f }, 0, from));
     EXPECT_GT (NoteEdits::findNote (store, before[3].id)->velocity, 100);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
@@ -272,10 +272,10 @@ TEST_F (LaneDragFixture, NotANumberAndNotesDeletedMidDragChangeNothing)
     EXPECT_EQ (NoteEdits::findNote (store, id)->pressurePoints[1].value, 0.5);
 
     // The note goes while its point is dragged
-    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, at (3.0, 0.5), 0, at (3.0, 0.5)));
+    testsupport::treeMouseDown (roll, laneMouse (roll, at (3.0, 0.5), 0, at (3.0, 0.5)));
     store.removeNoteById (id);
-    static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
-    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
+    testsupport::treeMouseDrag (roll, laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
+    testsupport::treeMouseUp (roll, laneMouse (roll, at (3.5, 0.7), 0, at (3.0, 0.5)));
     EXPECT_FALSE (NoteEdits::hasNote (store, id));
 
     // Velocity painting through a position that is not a number
@@ -307,10 +307,10 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     const juce::Point<float> to { roll.getViewport().beatToX (9.0),
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.6) };
 
-    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
-    static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, to, 0, from));
-    static_cast<juce::Component&> (roll).mouseDrag (laneMouse (roll, { notANumber, notANumber }, 0, from));
-    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, to, 0, from));
+    testsupport::treeMouseDown (roll, laneMouse (roll, from, 0, from));
+    testsupport::treeMouseDrag (roll, laneMouse (roll, to, 0, from));
+    testsupport::treeMouseDrag (roll, laneMouse (roll, { notANumber, notANumber }, 0, from));
+    testsupport::treeMouseUp (roll, laneMouse (roll, to, 0, from));
 
     const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
     EXPECT_NEAR (curve[1].t, 0.999, 1.0e-9);
@@ -321,8 +321,8 @@ TEST_F (KnownViewFixture, NoteBodyPressurePointDragStaysBetweenItsNeighbours)
     roll.getDocument().syncNotesFromStore();
 
     // A press on the point that does not move it leaves no undo step
-    static_cast<juce::Component&> (roll).mouseDown (laneMouse (roll, from, 0, from));
-    static_cast<juce::Component&> (roll).mouseUp (laneMouse (roll, from, 0, from));
+    testsupport::treeMouseDown (roll, laneMouse (roll, from, 0, from));
+    testsupport::treeMouseUp (roll, laneMouse (roll, from, 0, from));
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
@@ -265,7 +266,7 @@ protected:
         paintRollLayer (roll, "expression panel", g);
     }
 
-    void move (juce::Point<float> p) { static_cast<juce::Component&> (roll).mouseMove (moveEvent (roll, p)); }
+    void move (juce::Point<float> p) { testsupport::treeMouseMove (roll, moveEvent (roll, p)); }
     float xOf (double beat) const { return roll.getViewport().beatToX (beat); }
     float yOf (double v) const { return rolllanes::laneValueToY (v, body); }
     const RollLaneHover& marks() const { return roll.getExpressionPanel().getLaneHover(); }

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
@@ -92,15 +93,15 @@ protected:
     /** A press, an optional drag and the release, as the framework sends them. */
     void click (juce::Point<float> p, int mods = 0, int clicks = 1)
     {
-        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, mods, clicks, p));
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, mods, clicks, p));
+        testsupport::treeMouseDown (roll, mouseEvent (roll, p, mods, clicks, p));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, p, mods, clicks, p));
     }
 
     void pressDragRelease (juce::Point<float> from, juce::Point<float> to)
     {
-        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, from, 0, 1, from));
-        static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, to, 0, 1, from));
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, to, 0, 1, from));
+        testsupport::treeMouseDown (roll, mouseEvent (roll, from, 0, 1, from));
+        testsupport::treeMouseDrag (roll, mouseEvent (roll, to, 0, 1, from));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, to, 0, 1, from));
     }
 
     int velocityOf (int id) const { return NoteEdits::findNote (store, id)->velocity; }
@@ -119,13 +120,13 @@ TEST_F (LanePressFixture, VelocityPaintingOverThreeNotesIsOneRampOneUndoStepAndO
     const juce::Point<float> to { xOf (3.0) + 2.0f, body.getY() + body.getHeight() * 0.1f };
     const int v0 = rolllanes::laneYToMidiValue (from.y, body), v1 = rolllanes::laneYToMidiValue (to.y, body);
 
-    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, from, 0, 1, from));
+    testsupport::treeMouseDown (roll, mouseEvent (roll, from, 0, 1, from));
     EXPECT_EQ (velocityOf (a), v0);
 
     const auto versionBefore = store.getVersion();
-    static_cast<juce::Component&> (roll).mouseDrag (mouseEvent (roll, to, 0, 1, from));
+    testsupport::treeMouseDrag (roll, mouseEvent (roll, to, 0, 1, from));
     EXPECT_EQ (store.getVersion(), versionBefore + 1);
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, to, 0, 1, from));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, to, 0, 1, from));
 
     const auto ramp = [&] (double beat)
     { return (int) std::lround (v0 + (v1 - v0) * (double) (xOf (beat) - from.x) / (to.x - from.x)); };
@@ -156,7 +157,7 @@ TEST_F (LanePressFixture, DoubleClickOnAVelocityBarGivesBackTheFirstClickWithout
     // The second press does not change the bar again; the double click opens no entry here, so the first
     // click's change stands with its one undo step
     click (p, 0, 2);
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 2, p));
     const int painted = rolllanes::laneYToMidiValue (p.y, body);
     EXPECT_EQ (velocityOf (a), painted);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
@@ -305,19 +306,19 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
     const int undoBefore = store.getNumUndoStates();
 
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 2, p));
     const auto curve = NoteEdits::findNote (store, id)->pitchPoints;
     ASSERT_EQ (curve.size(), 3u);
     EXPECT_NEAR (curve[1].t, 0.5, 1.0e-3);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 3, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 3, p));
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints.size(), 3u);
 
     // Alt straightens a bent segment; a right double click does nothing
     NoteEdits::setPitchPointHandles (store, id, 0, 0.0, 0.0, 0.1, 0.5);
     roll.getDocument().syncNotesFromStore();
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, right, 2, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, right, 2, p));
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outY, 0.5);
 }
 
@@ -326,7 +327,7 @@ TEST_F (KnownViewFixture, DoubleClickOnAnUnselectedNoteAddsNothing)
     const int id = NoteEdits::addNoteAt (store, 60, 1.0, 4.0);
     roll.getDocument().syncNotesFromStore();
     const juce::Point<float> p { roll.getViewport().beatToX (3.0), 338.0f };
-    static_cast<juce::Component&> (roll).mouseDoubleClick (mouseEvent (roll, p, 0, 2, p));
+    testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, 0, 2, p));
     EXPECT_TRUE (NoteEdits::findNote (store, id)->pitchPoints.empty());
 }
 
@@ -347,8 +348,8 @@ protected:
 
     void press (juce::Point<float> p, int mods = 0, int clicks = 1)
     {
-        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, mods, clicks, p));
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, mods, clicks, p));
+        testsupport::treeMouseDown (roll, mouseEvent (roll, p, mods, clicks, p));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, p, mods, clicks, p));
     }
 
     float baseY() const
@@ -377,8 +378,8 @@ TEST_F (CurvePointPressFixture, AFirstPressSelectsAShiftPressAddsAPoint)
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 1);
 
     // A press on the point drags it (one undo step for the gesture)
-    static_cast<juce::Component&> (roll).mouseDown (
-        mouseEvent (roll, { x, baseY() - 5.0f * rowHeight }, 0, 1, { x, baseY() - 5.0f * rowHeight }));
+    testsupport::treeMouseDown (
+        roll, mouseEvent (roll, { x, baseY() - 5.0f * rowHeight }, 0, 1, { x, baseY() - 5.0f * rowHeight }));
     EXPECT_EQ (roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).index, 1);
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().getDragMode(), RollGestureRecords::DragMode::pressure);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore + 2);
@@ -421,8 +422,8 @@ TEST_F (KnownViewFixture, HeaderButtonsFlipTheirSwitchesAndTakeNoUndoStep)
     const auto press = [&] (juce::Rectangle<float> r)
     {
         const auto p = r.getCentre();
-        static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, 0, 1, p));
-        static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, 0, 1, p));
+        testsupport::treeMouseDown (roll, mouseEvent (roll, p, 0, 1, p));
+        testsupport::treeMouseUp (roll, mouseEvent (roll, p, 0, 1, p));
     };
 
     press (header.areas.space);
@@ -445,8 +446,8 @@ TEST_F (KnownViewFixture, AToolPillNeverPressesAHeaderButtonUnderIt)
         (float) roll.getWidth(), (float) roll.getViewport().getHeaderHeight(), getAppSettings().getUiScale());
     header.areas.space = row;
     const auto p = row.getCentre();
-    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, 0, 1, p));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, 0, 1, p));
+    testsupport::treeMouseDown (roll, mouseEvent (roll, p, 0, 1, p));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, p, 0, 1, p));
     EXPECT_FALSE (header.spaceDrivesHost);
 }
 
@@ -454,8 +455,8 @@ TEST_F (KnownViewFixture, GridAndFeelButtonOpensTheGridMenuAndGhostCommandsAreOn
 {
     roll.getPointerRouter().getHeaderStripPresses().areas.gridFeel = { 600.0f, 10.0f, 60.0f, 20.0f };
     const auto p = roll.getPointerRouter().getHeaderStripPresses().areas.gridFeel.getCentre();
-    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, 0, 1, p));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, 0, 1, p));
+    testsupport::treeMouseDown (roll, mouseEvent (roll, p, 0, 1, p));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, p, 0, 1, p));
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 
     for (const int command : { gridmenu::unghostAll, gridmenu::deleteGhosts })
@@ -486,12 +487,12 @@ TEST_F (KnownViewFixture, BottomPillsToggleSnappingWhileThePanelIsHidden)
     const bool before = roll.getSnapping().isTimeSnapEnabled();
     const int undoBefore = store.getNumUndoStates();
     const auto p = pill.getCentre();
-    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, 0, 1, p));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, 0, 1, p));
+    testsupport::treeMouseDown (roll, mouseEvent (roll, p, 0, 1, p));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, p, 0, 1, p));
     EXPECT_NE (roll.getSnapping().isTimeSnapEnabled(), before);
 
-    static_cast<juce::Component&> (roll).mouseDown (mouseEvent (roll, p, right, 1, p));
-    static_cast<juce::Component&> (roll).mouseUp (mouseEvent (roll, p, right, 1, p));
+    testsupport::treeMouseDown (roll, mouseEvent (roll, p, right, 1, p));
+    testsupport::treeMouseUp (roll, mouseEvent (roll, p, right, 1, p));
     EXPECT_NE (roll.getSnapping().isTimeSnapEnabled(), before);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);

@@ -2,6 +2,7 @@
 
 #include "engine/settings/ThemeManager.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollGesture.h"
@@ -332,10 +333,10 @@ TEST_F (LaneTabMenusTest, GesturesAndDialogsMakeTheRollBusy)
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys (mods),
                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, centre, now, 1, false);
     };
-    static_cast<juce::Component&> (roll).mouseDown (middleEvent (juce::ModifierKeys::middleButtonModifier));
+    testsupport::treeMouseDown (roll, middleEvent (juce::ModifierKeys::middleButtonModifier));
     EXPECT_TRUE (roll.isAnyGestureActive());
     EXPECT_TRUE (roll.isBusy());
-    static_cast<juce::Component&> (roll).mouseUp (middleEvent (0));
+    testsupport::treeMouseUp (roll, middleEvent (0));
     EXPECT_FALSE (roll.isAnyGestureActive());
     EXPECT_FALSE (roll.isBusy());
 

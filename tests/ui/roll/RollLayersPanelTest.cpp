@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/RollExtensionTestSupport.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -224,10 +225,8 @@ TEST_F (RollLayersPanelTest, NewInstancesStartHiddenAndTheChoiceSurvivesANewRoll
 
     // Opening its eye shows it and is kept in the registry
     const auto row = panel().getAreas().instanceRows.front().row;
-    static_cast<juce::Component&> (roll).mouseDown (
-        testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
-    static_cast<juce::Component&> (roll).mouseUp (
-        testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, row.getCentre().translated (-60.0f, 0.0f)));
     EXPECT_TRUE (panel().getHiddenInstances().empty());
 
     c.registerIn (source().registry);
@@ -331,11 +330,11 @@ TEST_F (RollLayersPanelTest, GripDragMergesTheNotesAsOneUndoWithLinksRemapped)
 
     const int undoBefore = store.undoDepth();
     const juce::Point<float> drop (300.0f, 300.0f);
-    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, grip.getCentre()));
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, grip.getCentre()));
     EXPECT_TRUE (panel().isLinkDragActive());
     EXPECT_FALSE (header.linkPanelOpen) << "the card closes when the drag starts";
-    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, drop, grip.getCentre()));
-    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, drop, grip.getCentre()));
+    testsupport::treeMouseDrag (roll, testsupport::mouseEventAt (roll, drop, grip.getCentre()));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, drop, grip.getCentre()));
 
     const auto notes = store.copyNotes();
     ASSERT_EQ (notes.size(), 5u);
@@ -512,14 +511,14 @@ TEST_F (RollLayersPanelTest, HoveringEditShowsItsTipCardAndLeavingItTakesTheCard
     b.registerIn (source().registry);
     roll.getPointerRouter().getHeaderStripPresses().linkPanelOpen = true;
     paintCard();
-    static_cast<juce::Component&> (roll).mouseMove (
-        testsupport::mouseEventAt (roll, panel().getAreas().instanceRows.front().row.getCentre()));
+    testsupport::treeMouseMove (
+        roll, testsupport::mouseEventAt (roll, panel().getAreas().instanceRows.front().row.getCentre()));
     paintCard();
     ASSERT_EQ (panel().getAreas().instanceButtons.size(), 1u);
     const auto edit = panel().getAreas().instanceButtons.front().edit;
 
     // Through the roll's hover walk: over EDIT the card explains it
-    static_cast<juce::Component&> (roll).mouseMove (testsupport::mouseEventAt (roll, edit.getCentre()));
+    testsupport::treeMouseMove (roll, testsupport::mouseEventAt (roll, edit.getCentre()));
     const auto& card = roll.getHover().getCard();
     EXPECT_EQ (card.title, "Edit this instance");
     EXPECT_EQ (card.body, "Edit this instance's notes here. While editing, they play through this instance.");
@@ -529,12 +528,13 @@ TEST_F (RollLayersPanelTest, HoveringEditShowsItsTipCardAndLeavingItTakesTheCard
 
     // While that instance is the link-edit target the title says so
     source().linkTarget = &b;
-    static_cast<juce::Component&> (roll).mouseMove (testsupport::mouseEventAt (roll, edit.getCentre()));
+    testsupport::treeMouseMove (roll, testsupport::mouseEventAt (roll, edit.getCentre()));
     EXPECT_EQ (roll.getHover().getCard().title, "Editing this instance");
 
     // Off the button (still over the card) the tip goes
-    static_cast<juce::Component&> (roll).mouseMove (testsupport::mouseEventAt (
-        roll, panel().getAreas().instanceRows.front().row.getTopLeft().translated (40.0f, 3.0f)));
+    testsupport::treeMouseMove (
+        roll, testsupport::mouseEventAt (
+                  roll, panel().getAreas().instanceRows.front().row.getTopLeft().translated (40.0f, 3.0f)));
     EXPECT_FALSE (roll.getHover().hasCard());
 }
 

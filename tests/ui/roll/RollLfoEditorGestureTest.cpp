@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
@@ -93,17 +94,17 @@ public:
     {
         down = at;
         pressTime = juce::Time::getCurrentTime();
-        static_cast<juce::Component&> (roll).mouseDown (event (at, mods));
+        testsupport::treeMouseDown (roll, event (at, mods));
     }
 
     /** Moves from the press in four steps to `to`. */
     void dragTo (juce::Point<float> to, int mods = leftButton)
     {
         for (int step = 1; step <= 4; ++step)
-            static_cast<juce::Component&> (roll).mouseDrag (event (down + (to - down) * ((float) step / 4.0f), mods));
+            testsupport::treeMouseDrag (roll, event (down + (to - down) * ((float) step / 4.0f), mods));
     }
 
-    void releaseAt (juce::Point<float> at) { static_cast<juce::Component&> (roll).mouseUp (event (at, 0)); }
+    void releaseAt (juce::Point<float> at) { testsupport::treeMouseUp (roll, event (at, 0)); }
 
     juce::Point<float> depthPoint (int j) const
     {
@@ -414,9 +415,9 @@ TEST_F (LfoEditorGestureTest, HoverOverTheSpeedCardAndTheDepthPointsNamesWhatAPr
     const auto move = [this] (juce::Point<float> at)
     {
         const auto now = juce::Time::getCurrentTime();
-        static_cast<juce::Component&> (roll).mouseMove (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
+        testsupport::treeMouseMove (roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                                            juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll,
+                                                            &roll, now, at, now, 1, false));
     };
 
     const struct

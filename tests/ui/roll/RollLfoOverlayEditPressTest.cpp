@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollCurveGestures.h"
 #include "ui/roll/RollDocument.h"
@@ -76,17 +77,17 @@ protected:
     void press (juce::Point<float> at, int mods = leftButton)
     {
         const auto now = juce::Time::getCurrentTime();
-        static_cast<juce::Component&> (roll).mouseDown (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys (mods), 0.0f,
-                              0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
+        testsupport::treeMouseDown (roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                                            juce::ModifierKeys (mods), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                            &roll, &roll, now, at, now, 1, false));
     }
 
     void releaseAt (juce::Point<float> at)
     {
         const auto now = juce::Time::getCurrentTime();
-        static_cast<juce::Component&> (roll).mouseUp (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at, juce::ModifierKeys(), 0.0f, 0.0f,
-                              0.0f, 0.0f, 0.0f, &roll, &roll, now, at, now, 1, false));
+        testsupport::treeMouseUp (roll, juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
+                                                          juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll,
+                                                          &roll, now, at, now, 1, false));
     }
 
     juce::Point<float> depthPoint (int j) const

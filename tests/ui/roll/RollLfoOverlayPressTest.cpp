@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 
 #include "model/notes/LfoRender.h"
 #include "model/notes/NoteEdits.h"
@@ -60,10 +61,10 @@ protected:
         ASSERT_FALSE (box.isEmpty());
         const auto pos = box.getCentre();
         const auto now = juce::Time::getCurrentTime();
-        static_cast<juce::Component&> (roll).mouseDown (
-            juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
-                              juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                              &roll, &roll, now, pos, now, 1, false));
+        testsupport::treeMouseDown (roll,
+                                    juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos,
+                                                      juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f,
+                                                      0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll, now, pos, now, 1, false));
     }
 
     /** A press on the phase button of an LFO with this shape negates the shape's values and handle heights (an

@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollHover.h"
@@ -197,7 +198,7 @@ TEST_F (LfoEditOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursor
         // Anywhere within 3 px of the drawn box
         for (const auto at : { c.box.getCentre(), c.box.getTopLeft().translated (-2.5f, -2.5f) })
         {
-            static_cast<juce::Component&> (roll).mouseMove (moveAt (roll, at));
+            testsupport::treeMouseMove (roll, moveAt (roll, at));
             EXPECT_EQ (roll.getHover().getHoverHintText(), RollHoverHints::lfo (c.hint));
             EXPECT_EQ (roll.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
         }
@@ -206,7 +207,7 @@ TEST_F (LfoEditOverlayFixture, HoverOverTheDrawnControlsGivesTheirHintsAndCursor
     // Closed for editing, the same places say nothing of the controls
     const auto lock = drawn().speedLocks[0].getCentre();
     roll.getLfoEdit().setTarget (-1, -1, roll.getDocument().getStore());
-    static_cast<juce::Component&> (roll).mouseMove (moveAt (roll, lock));
+    testsupport::treeMouseMove (roll, moveAt (roll, lock));
     EXPECT_NE (roll.getHover().getHoverHintText(), RollHoverHints::lfo (Lfo::speedLockStart));
 }
 

@@ -1,6 +1,7 @@
 #include "support/DisplayInputLock.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollDocument.h"
@@ -436,8 +437,8 @@ TEST_F (RollLoopTest, ARightClickOnTheRulerKeepsTheLoopAndOffersTheLoopMenu)
                                   juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                                   0.0f, &roll, &roll, now, inRuler, now, 1, false);
 
-    static_cast<juce::Component&> (roll).mouseDown (right);
-    static_cast<juce::Component&> (roll).mouseUp (right);
+    testsupport::treeMouseDown (roll, right);
+    testsupport::treeMouseUp (roll, right);
 
     EXPECT_DOUBLE_EQ (loop().getLoopStartBeats(), 4.0) << "the click gives the loop back";
     EXPECT_DOUBLE_EQ (loop().getLoopEndBeats(), 8.0);
@@ -481,10 +482,10 @@ TEST_F (RollLoopTest, ALoopDraggedOnTheRulerEndsWhereTheDragLetGo)
                                      0.0f, &roll, &roll, now, down, now, 1, false);
         };
 
-        static_cast<juce::Component&> (roll).mouseDown (at (down));
-        static_cast<juce::Component&> (roll).mouseDrag (at (mid));
-        static_cast<juce::Component&> (roll).mouseDrag (at (up));
-        static_cast<juce::Component&> (roll).mouseUp (at (up));
+        testsupport::treeMouseDown (roll, at (down));
+        testsupport::treeMouseDrag (roll, at (mid));
+        testsupport::treeMouseDrag (roll, at (up));
+        testsupport::treeMouseUp (roll, at (up));
         juce::PopupMenu::dismissAllActiveMenus();
 
         EXPECT_FALSE (loop().isLoopOff()) << c.what;

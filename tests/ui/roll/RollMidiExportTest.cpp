@@ -1,4 +1,5 @@
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 
 #include "engine/io/MidiImport.h"
 #include "model/notes/NoteEdits.h"
@@ -103,9 +104,9 @@ TEST_F (RollMidiExportTest, TheDragTileCarriesThePatternOutOnlyAfterAMoveOfMoreT
     auto pressMoveRelease = [&] (float dx)
     {
         const auto to = tile.translated (dx, 0.0f);
-        static_cast<juce::Component&> (roll).mouseDown (tileEvent (roll, tile, tile));
-        static_cast<juce::Component&> (roll).mouseDrag (tileEvent (roll, tile, to));
-        static_cast<juce::Component&> (roll).mouseUp (tileEvent (roll, tile, tile));
+        testsupport::treeMouseDown (roll, tileEvent (roll, tile, tile));
+        testsupport::treeMouseDrag (roll, tileEvent (roll, tile, to));
+        testsupport::treeMouseUp (roll, tileEvent (roll, tile, tile));
     };
 
     // Only ghosted notes: nothing to export, and a drag starts nothing

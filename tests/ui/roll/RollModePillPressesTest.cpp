@@ -2,6 +2,7 @@
 #include "model/notes/TimeSignature.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollMenuModel.h"
@@ -34,7 +35,7 @@ void paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
 }
 
 /** A host whose meter is 6/8 and that follows it or not as told. */

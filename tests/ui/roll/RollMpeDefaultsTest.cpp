@@ -1,6 +1,7 @@
 #include "ui/roll/RollMpeDefaults.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
 #include "ui/roll/RollGridMenus.h"
@@ -61,10 +62,10 @@ protected:
     void press (juce::Point<float> p)
     {
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (p));
+        testsupport::treeMouseDown (roll, eventAt (p));
     }
-    void dragTo (juce::Point<float> p) { static_cast<juce::Component&> (roll).mouseDrag (eventAt (p)); }
-    void release (juce::Point<float> p) { static_cast<juce::Component&> (roll).mouseUp (eventAt (p)); }
+    void dragTo (juce::Point<float> p) { testsupport::treeMouseDrag (roll, eventAt (p)); }
+    void release (juce::Point<float> p) { testsupport::treeMouseUp (roll, eventAt (p)); }
     void click (juce::Point<float> p)
     {
         press (p);

@@ -1,6 +1,7 @@
 #include "ui/roll/RollPatternSwitch.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollHistory.h"
@@ -52,7 +53,7 @@ juce::Image paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
     return image;
 }
 
@@ -250,8 +251,8 @@ TEST_F (PianoRollFixture, TheSourceSwitchShowsTheChosenSideAndHandsClicksToTheOw
     for (const int side : { 0, 1 })
     {
         const auto p = areas.source[side].getCentre();
-        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, p));
-        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, p));
+        testsupport::treeMouseDown (roll, leftPress (roll, p));
+        testsupport::treeMouseUp (roll, leftPress (roll, p));
     }
 
     EXPECT_EQ (owner.clicks, (std::vector<bool> { true, false }));

@@ -4,6 +4,7 @@
 #include "processor/plugin/VelmoraDocument.h"
 #include "support/DisplayInputLock.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/PatternMenuRow.h"
 #include "ui/roll/RollHeaderStripPresses.h"
 #include "ui/roll/RollKeyScale.h"
@@ -436,7 +437,7 @@ TEST_F (PatternsMenuFixture, ThePillIsPaintedInThePatternsColourAndItsPressOpens
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {
         juce::Graphics g (image);
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
     }
 
     auto& strip = roll.getPointerRouter().getHeaderStripPresses();
@@ -456,8 +457,8 @@ TEST_F (PatternsMenuFixture, ThePillIsPaintedInThePatternsColourAndItsPressOpens
         const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), at,
                                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                                   0.0f, &roll, &roll, now, at, now, 1, false);
-        static_cast<juce::Component&> (roll).mouseDown (e);
-        static_cast<juce::Component&> (roll).mouseUp (e);
+        testsupport::treeMouseDown (roll, e);
+        testsupport::treeMouseUp (roll, e);
     };
 
     press();

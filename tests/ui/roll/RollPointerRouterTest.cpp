@@ -2,6 +2,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCurvePointPresses.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -128,10 +129,10 @@ TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.5) };
     const juce::Point<float> to { roll.getViewport().beatToX (4.0),
                                   RollCurvePointPresses::valueToY (roll.getViewport(), note, 0.25) };
-    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, at, at));
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, at, at));
     EXPECT_TRUE (roll.getPointerRouter().isOwnedBy (roll.getPointerRouter().getCurvePointPresses()));
 
-    static_cast<juce::Component&> (roll).mouseDrag (testsupport::mouseEventAt (roll, to, at));
+    testsupport::treeMouseDrag (roll, testsupport::mouseEventAt (roll, to, at));
     const auto& drag = roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure);
     ASSERT_TRUE (drag.active);
     const auto curve = NoteEdits::findNote (store, id)->pressurePoints;
@@ -139,15 +140,15 @@ TEST_F (CanvasPointerRouterTest, ACurvePointPressOwnsThePointerUntilItsRelease)
     EXPECT_NEAR (curve[(size_t) drag.index].t, 0.75, 1.0e-3);
     EXPECT_NEAR (curve[(size_t) drag.index].value, 0.25, 1.0e-3);
 
-    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, to, at));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, to, at));
     EXPECT_EQ (roll.getPointerRouter().getOwner(), nullptr);
     EXPECT_FALSE (roll.getPointerRouter().getCurvePointPresses().getDrag (RollCurvePointPresses::pressure).active);
 
     // A press elsewhere (the Pitch layer's canvas) is not the curve presses': the router keeps no owner
     roll.getPointerRouter().setCurveLayer (RollGestureRecords::CurveLayer::pitch);
     const juce::Point<float> empty { roll.getViewport().beatToX (20.0), 200.0f };
-    static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, empty, empty));
+    testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, empty, empty));
     EXPECT_EQ (roll.getPointerRouter().getOwner(), nullptr);
-    static_cast<juce::Component&> (roll).mouseUp (testsupport::mouseEventAt (roll, empty, empty));
+    testsupport::treeMouseUp (roll, testsupport::mouseEventAt (roll, empty, empty));
 }
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "support/GlyphAudit.h"
+#include "support/RollComponentTree.h"
 
 #include <map>
 #include <set>
@@ -83,8 +84,8 @@ protected:
 
     void press (juce::Point<float> p)
     {
-        static_cast<juce::Component&> (roll).mouseDown (prefsMouseAt (roll, p));
-        static_cast<juce::Component&> (roll).mouseUp (prefsMouseAt (roll, p));
+        testsupport::treeMouseDown (roll, prefsMouseAt (roll, p));
+        testsupport::treeMouseUp (roll, prefsMouseAt (roll, p));
     }
 
     void showPage (int page)
@@ -289,12 +290,12 @@ TEST_F (RollPreferencesTest, SlidersWriteOnPressAndSaveOnRelease)
     const auto savedBefore = savedValue ("trackpadScrollSpeed");
 
     const juce::Point<float> right (track.getRight() + 2.0f, track.getCentreY());
-    static_cast<juce::Component&> (roll).mouseDown (prefsMouseAt (roll, right));
+    testsupport::treeMouseDown (roll, prefsMouseAt (roll, right));
     EXPECT_FLOAT_EQ (getAppSettings().getFloat ("trackpadScrollSpeed"), 5.0f);
     EXPECT_EQ (savedValue ("trackpadScrollSpeed").toString(), savedBefore.toString());
     EXPECT_EQ (prefs().prefsSliderDrag, 0);
 
-    static_cast<juce::Component&> (roll).mouseUp (prefsMouseAt (roll, right));
+    testsupport::treeMouseUp (roll, prefsMouseAt (roll, right));
     EXPECT_FLOAT_EQ ((float) savedValue ("trackpadScrollSpeed"), 5.0f);
     EXPECT_EQ (prefs().prefsSliderDrag, -1);
 
@@ -341,13 +342,13 @@ TEST_F (RollPreferencesTest, WheelAndScrollbarScrollThePage)
     const auto thumb = prefs().getLayout().scrollThumb;
     ASSERT_FALSE (track.isEmpty());
     const float y = track.getBottom() - 10.0f;
-    static_cast<juce::Component&> (roll).mouseDown (prefsMouseAt (roll, { track.getCentreX(), y }));
+    testsupport::treeMouseDown (roll, prefsMouseAt (roll, { track.getCentreX(), y }));
     const float expected = juce::jlimit (0.0f, maxScroll,
                                          (y - thumb.getHeight() / 2.0f - track.getY())
                                              / (track.getHeight() - thumb.getHeight()) * maxScroll);
     EXPECT_NEAR (prefs().prefsScroll, expected, 0.01f);
     EXPECT_TRUE (prefs().prefsThumbDragging);
-    static_cast<juce::Component&> (roll).mouseUp (prefsMouseAt (roll, { track.getCentreX(), y }));
+    testsupport::treeMouseUp (roll, prefsMouseAt (roll, { track.getCentreX(), y }));
 
     // A tab change scrolls back to the top
     paint();

@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollFreeTransform.h"
@@ -217,7 +218,7 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     };
 
     const juce::uint32 pressAt = clock;
-    static_cast<juce::Component&> (roll).mouseDown (holdEvent (roll, onSegment, leftButton));
+    testsupport::treeMouseDown (roll, holdEvent (roll, onSegment, leftButton));
     ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentMove().active);
     ASSERT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
 
@@ -252,7 +253,7 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     EXPECT_TRUE (roll.getPointerRouter().getSelectionBoxes().wantsNoteBox()) << "the stretch box shows";
 
     // The release changes nothing further: the notes are as before the press, with one undo step for it
-    static_cast<juce::Component&> (roll).mouseUp (holdEvent (roll, onSegment, 0));
+    testsupport::treeMouseUp (roll, holdEvent (roll, onSegment, 0));
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, before.pitchPoints);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
@@ -271,7 +272,7 @@ TEST_F (PressHoldsFixture, ASegmentHoldEndsWithAMovePast3PxOrTheRelease)
     } cases[] = {
         { "a 3 px wobble", [&] { roll.getPressHolds().segmentDragMovedTo (press.translated (3.0f, 0.0f)); }, true },
         { "a 4 px move", [&] { roll.getPressHolds().segmentDragMovedTo (press.translated (4.0f, 0.0f)); }, false },
-        { "the release", [&] { static_cast<juce::Component&> (roll).mouseUp (holdEvent (roll, press, 0)); }, false },
+        { "the release", [&] { testsupport::treeMouseUp (roll, holdEvent (roll, press, 0)); }, false },
     };
 
     for (const auto& c : cases)

@@ -5,6 +5,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GlyphAudit.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/KeyMap.h"
 #include "ui/roll/RollDocument.h"
@@ -79,8 +80,8 @@ protected:
 
     void press (juce::Point<float> p)
     {
-        static_cast<juce::Component&> (roll).mouseDown (quickStartMouseAt (roll, p));
-        static_cast<juce::Component&> (roll).mouseUp (quickStartMouseAt (roll, p));
+        testsupport::treeMouseDown (roll, quickStartMouseAt (roll, p));
+        testsupport::treeMouseUp (roll, quickStartMouseAt (roll, p));
     }
 
     void pressArea (juce::Rectangle<float> area)

@@ -3,6 +3,7 @@
 
 #include "model/notes/NoteEdits.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBoxGestures.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDocument.h"
@@ -323,7 +324,7 @@ TEST_F (RollRazorOverlaysTest, TheMarqueeAndACameraPathOfOnePointDrawWhatTheySho
     const auto marquee = paintLayer ("drawHighlightRect");
     EXPECT_EQ (marquee.getPixelAt ((int) x (2.0), 150).getAlpha(), 0x20) << "the blue fill";
     EXPECT_EQ (countPixels (marquee, { (int) x (4.0), 100, 50, 100 }), 0);
-    static_cast<juce::Component&> (roll).mouseUp (eventAt (to, 0));
+    testsupport::treeMouseUp (roll, eventAt (to, 0));
     ASSERT_FALSE (router.getGestureQueries().isBoxSelecting());
     EXPECT_EQ (countPixels (paintLayer ("drawHighlightRect"), { 0, 0, roll.getWidth(), roll.getHeight() }), 0);
 

@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollConnectCard.h"
@@ -101,16 +102,16 @@ protected:
     void press (juce::Point<float> p, bool right = false)
     {
         down = p;
-        static_cast<juce::Component&> (roll).mouseDown (
-            eventAt (p, right ? juce::ModifierKeys::rightButtonModifier : juce::ModifierKeys::leftButtonModifier));
+        testsupport::treeMouseDown (roll, eventAt (p, right ? juce::ModifierKeys::rightButtonModifier
+                                                            : juce::ModifierKeys::leftButtonModifier));
     }
     void dragTo (juce::Point<float> p)
     {
-        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, juce::ModifierKeys::leftButtonModifier));
+        testsupport::treeMouseDrag (roll, eventAt (p, juce::ModifierKeys::leftButtonModifier));
     }
     void release (juce::Point<float> p)
     {
-        static_cast<juce::Component&> (roll).mouseUp (eventAt (p, juce::ModifierKeys::leftButtonModifier));
+        testsupport::treeMouseUp (roll, eventAt (p, juce::ModifierKeys::leftButtonModifier));
     }
     void click (juce::Point<float> p, bool right = false)
     {

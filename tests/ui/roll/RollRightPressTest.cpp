@@ -2,6 +2,7 @@
 // release, and the base-note menu of a click on a bent note's base line.
 
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -77,15 +78,12 @@ protected:
     {
         pressTime = juce::Time::getCurrentTime();
         downAt = at;
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (at, at, rightButton));
+        testsupport::treeMouseDown (roll, eventAt (at, at, rightButton));
     }
 
-    void dragTo (juce::Point<float> at)
-    {
-        static_cast<juce::Component&> (roll).mouseDrag (eventAt (at, downAt, rightButton));
-    }
+    void dragTo (juce::Point<float> at) { testsupport::treeMouseDrag (roll, eventAt (at, downAt, rightButton)); }
 
-    void up (juce::Point<float> at) { static_cast<juce::Component&> (roll).mouseUp (eventAt (at, downAt, 0)); }
+    void up (juce::Point<float> at) { testsupport::treeMouseUp (roll, eventAt (at, downAt, 0)); }
 
     juce::Point<float> onRow (double beat, int pitch) const
     {

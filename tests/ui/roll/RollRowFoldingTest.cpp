@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/PianoRollEditorFoldReleaseWatcher.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollDropTargets.h"
@@ -61,7 +62,7 @@ protected:
                            (int) std::lround (roll.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        static_cast<juce::Component&> (roll).paint (g);
+        testsupport::paintTree (roll, g);
         return image;
     }
 
@@ -388,7 +389,7 @@ TEST_F (RollTimelineLengthTest, ThePaintSizesTheTimelineFromTheContent)
     noteEndingAt (101.0);
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
 
     EXPECT_EQ (roll.getViewport().getTimelineBeats(), 136); // 101 + 32, in whole bars
     EXPECT_FLOAT_EQ (roll.getViewport().getVisibleBeatCount(), 32.0f) << "the visible span stays";

@@ -7,6 +7,7 @@
 #include "engine/settings/AppSettings.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDropTargets.h"
 #include "ui/roll/scan/RollScan.h"
@@ -329,7 +330,7 @@ TEST_F (RollScanConfirmTest, TheSectionsEndsAndMiddleMove)
     EXPECT_NEAR (c.scanConfirmSectionEnd - c.scanConfirmSectionStart, 0.1, 1.0e-9);
 
     // A double click in the waveform resets the whole file
-    static_cast<juce::Component&> (roll).mouseDoubleClick (testsupport::mouseEventAt (roll, onWave (2.0)));
+    testsupport::treeMouseDoubleClick (roll, testsupport::mouseEventAt (roll, onWave (2.0)));
     EXPECT_DOUBLE_EQ (c.scanConfirmSectionStart, 0.0);
     EXPECT_NEAR (c.scanConfirmSectionEnd, 5.0, 1.0e-9);
     EXPECT_EQ (c.cursorAt (onWave (2.5), 1.0f), juce::MouseCursor::DraggingHandCursor);

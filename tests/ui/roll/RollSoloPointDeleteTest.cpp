@@ -1,6 +1,7 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/roll/RollClipboard.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
@@ -176,17 +177,17 @@ TEST_F (SoloFixture, RightPressesArmTheNoteMenuOrOpenTheSelectionMenu)
 
     // One note: it becomes the selection and its menu waits for the release
     select ({});
-    static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (61, 1.5)));
+    testsupport::treeMouseDown (roll, rightPressAt (roll, on (61, 1.5)));
     EXPECT_TRUE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().rightPress().menuNoteId, ids[1]);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[1] }));
-    static_cast<juce::Component&> (roll).mouseUp (rightPressAt (roll, on (61, 1.5)));
+    testsupport::treeMouseUp (roll, rightPressAt (roll, on (61, 1.5)));
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending) << "the release opened the menu";
     juce::PopupMenu::dismissAllActiveMenus();
 
     // Two selected, a press on one of them: the selection menu, no note menu and no change of selection
     select ({ ids[0], ids[2] });
-    static_cast<juce::Component&> (roll).mouseDown (rightPressAt (roll, on (62, 2.5)));
+    testsupport::treeMouseDown (roll, rightPressAt (roll, on (62, 2.5)));
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { ids[0], ids[2] }));
     juce::PopupMenu::dismissAllActiveMenus();
@@ -290,8 +291,8 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
         SCOPED_TRACE (withSelection);
         select (withSelection ? std::set<int> { ids[0], ids[1] } : std::set<int> {});
         const auto selected = roll.getSelection().getNoteIds();
-        static_cast<juce::Component&> (roll).mouseDown (
-            rightPressAt (roll, { std::round (view.beatToX (3.5)), std::floor (view.pitchToY (63)) + 10.0f }));
+        testsupport::treeMouseDown (
+            roll, rightPressAt (roll, { std::round (view.beatToX (3.5)), std::floor (view.pitchToY (63)) + 10.0f }));
 
         EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
         EXPECT_FALSE (roll.getPointerRouter().inspectRecords().rightPress().menuPending);
@@ -299,6 +300,6 @@ TEST_F (SoloFixture, ARightPressOnAGhostNoteOpensItsMenuAndChangesNothingYet)
         EXPECT_EQ (roll.getSelection().getNoteIds(), selected);
         EXPECT_FALSE (store.canUndo());
         EXPECT_EQ (store.copyNotes(), before);
-        static_cast<juce::Component&> (roll).mouseUp (rightPressAt (roll, { 0.0f, 0.0f }));
+        testsupport::treeMouseUp (roll, rightPressAt (roll, { 0.0f, 0.0f }));
     }
 }

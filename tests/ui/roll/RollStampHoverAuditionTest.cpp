@@ -6,6 +6,7 @@
 #include "model/notes/NoteEdits.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollChordTool.h"
 #include "ui/roll/RollPointerRouter.h"
@@ -389,7 +390,7 @@ TEST_F (RollStampHoverCanvasTest, ThePointerLeavingAPressAndAnotherToolEndTheHov
             static_cast<juce::Component&> (roll).mouseExit (testsupport::mouseEventAt (roll, { 300.0f, 328.0f }));
         },
         [this] {
-            static_cast<juce::Component&> (roll).mouseDown (testsupport::mouseEventAt (roll, { 300.0f, 328.0f }));
+            testsupport::treeMouseDown (roll, testsupport::mouseEventAt (roll, { 300.0f, 328.0f }));
         },
         [this]
         {

@@ -1,6 +1,7 @@
 #include "ui/roll/RollTriggers.h"
 
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "ui/midi/MidiTriggerDialog.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderChrome.h"
@@ -67,15 +68,15 @@ void pressTriggerRoll (PianoRollEditor& roll, juce::Point<float> p)
     const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), p,
                               juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
                               &roll, &roll, now, p, now, 1, false);
-    static_cast<juce::Component&> (roll).mouseDown (e);
-    static_cast<juce::Component&> (roll).mouseUp (e.withNewPosition (p));
+    testsupport::treeMouseDown (roll, e);
+    testsupport::treeMouseUp (roll, e.withNewPosition (p));
 }
 
 void paintTriggerRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
 }
 
 class RollTriggersTest : public PianoRollFixture

@@ -4,6 +4,7 @@
 #include "model/tuning/TuningLibrary.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestSupport.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGridMenu.h"
@@ -41,7 +42,7 @@ juce::Image paintRoll (PianoRollEditor& roll)
 {
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
-    static_cast<juce::Component&> (roll).paint (g);
+    testsupport::paintTree (roll, g);
     return image;
 }
 
@@ -103,7 +104,7 @@ TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
     EXPECT_FALSE (panels().getPanel().getAreas().panel.isEmpty());
     EXPECT_FALSE (panels().getReferenceFieldBounds().isEmpty());
 
-    static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, { 2.0f, 2.0f }));
+    testsupport::treeMouseDown (roll, leftPress (roll, { 2.0f, 2.0f }));
     EXPECT_FALSE (panels().isPanelOpen());
     EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
     EXPECT_FALSE (roll.getTuningSnap().isPanelOpen());
@@ -124,8 +125,8 @@ TEST_F (TuningPanelsFixture, APressOnThePanelsToggleFlipsTuningSnap)
 
     for (const bool expected : { true, false })
     {
-        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, toggle.getCentre()));
-        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, toggle.getCentre()));
+        testsupport::treeMouseDown (roll, leftPress (roll, toggle.getCentre()));
+        testsupport::treeMouseUp (roll, leftPress (roll, toggle.getCentre()));
         EXPECT_EQ (roll.getTuningSnap().isOn(), expected);
         EXPECT_TRUE (panels().isPanelOpen());
     }
@@ -372,8 +373,8 @@ TEST_F (TuningPanelsFixture, WithTheBassAsRootAOneVoiceMelodyKeepsItsPitchesAndT
     const auto press = [this] (juce::Rectangle<float> area)
     {
         ASSERT_FALSE (area.isEmpty());
-        static_cast<juce::Component&> (roll).mouseDown (leftPress (roll, area.getCentre()));
-        static_cast<juce::Component&> (roll).mouseUp (leftPress (roll, area.getCentre()));
+        testsupport::treeMouseDown (roll, leftPress (roll, area.getCentre()));
+        testsupport::treeMouseUp (roll, leftPress (roll, area.getCentre()));
         paintRoll (roll);
     };
     const auto offsetOf = [this] (int id)

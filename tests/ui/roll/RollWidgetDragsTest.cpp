@@ -4,6 +4,7 @@
 #include "processor/plugin/RollHost.h"
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 #include "support/TestWavFile.h"
 #include "ui/roll/CapturedDrags.h"
 #include "ui/roll/NoteDesignRange.h"
@@ -129,10 +130,10 @@ TEST_F (RollWidgetDragsTest, TheDragOutStartsAtFivePixelsNeverAtFourAndOncePerGe
     {
         SCOPED_TRACE (c.what);
         drags.dragged.clear();
-        component().mouseDown (leftEvent (roll, tile, tile));
+        testsupport::treeMouseDown (roll, leftEvent (roll, tile, tile));
         for (float dx : c.moves)
-            component().mouseDrag (leftEvent (roll, tile, tile.translated (dx, 0.0f)));
-        component().mouseUp (leftEvent (roll, tile, tile.translated (c.moves.back(), 0.0f)));
+            testsupport::treeMouseDrag (roll, leftEvent (roll, tile, tile.translated (dx, 0.0f)));
+        testsupport::treeMouseUp (roll, leftEvent (roll, tile, tile.translated (c.moves.back(), 0.0f)));
         EXPECT_EQ (drags.dragged.size(), c.wantDrags);
         roll.getPanels().getExportPanel().close();
     }
@@ -147,7 +148,7 @@ TEST_F (RollWidgetDragsTest, AGlissandoOverTheKeysSoundsEachNewKeyOnceAndTheSame
     ASSERT_GT (y62, 0.0f);
     const juce::Point<float> down (x, y60);
 
-    component().mouseDown (leftEvent (roll, down, down));
+    testsupport::treeMouseDown (roll, leftEvent (roll, down, down));
     ASSERT_FALSE (host.messages.empty());
     EXPECT_EQ (host.messages.back(), (Message { 0x9f, 60, 100 })) << "the pressed key sounds";
 
@@ -171,11 +172,11 @@ TEST_F (RollWidgetDragsTest, AGlissandoOverTheKeysSoundsEachNewKeyOnceAndTheSame
     {
         SCOPED_TRACE (s.what);
         host.messages.clear();
-        component().mouseDrag (leftEvent (roll, down, { x, s.y }));
+        testsupport::treeMouseDrag (roll, leftEvent (roll, down, { x, s.y }));
         EXPECT_EQ (host.messages, s.want);
     }
 
-    component().mouseUp (leftEvent (roll, down, { x, y60 }));
+    testsupport::treeMouseUp (roll, leftEvent (roll, down, { x, y60 }));
 }
 
 TEST_F (RollWidgetDragsTest, AKeyColumnDragThatSoundsNoKeyScrollsTheRowsAfterFourPixels)
@@ -187,13 +188,13 @@ TEST_F (RollWidgetDragsTest, AKeyColumnDragThatSoundsNoKeyScrollsTheRowsAfterFou
     const float row = roll.getViewport().getScrollRow();
     const float rowHeight = roll.getViewport().getRowHeight();
 
-    component().mouseDown (leftEvent (roll, down, down));
-    component().mouseDrag (leftEvent (roll, down, { x, y + 4.0f }));
+    testsupport::treeMouseDown (roll, leftEvent (roll, down, down));
+    testsupport::treeMouseDrag (roll, leftEvent (roll, down, { x, y + 4.0f }));
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), row) << "4 px do not scroll";
 
-    component().mouseDrag (leftEvent (roll, down, { x, y + 3.0f * rowHeight }));
+    testsupport::treeMouseDrag (roll, leftEvent (roll, down, { x, y + 3.0f * rowHeight }));
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), roll.getViewport().clampVerticalScroll (row - 3.0f));
-    component().mouseUp (leftEvent (roll, down, { x, y + 3.0f * rowHeight }));
+    testsupport::treeMouseUp (roll, leftEvent (roll, down, { x, y + 3.0f * rowHeight }));
 }
 
 TEST_F (RollWidgetDragsTest, ATriggerPatternStartDraggedPastItsEndPushesTheEnd)
@@ -244,7 +245,7 @@ TEST_F (RollWidgetDragsTest, ATriggerPatternStartDraggedPastItsEndPushesTheEnd)
     strip.patternMarkerDrag.edge = 0;
     const auto& view = roll.getViewport();
     const juce::Point<float> down (view.beatToX (2.0), view.getNoteArea().getY() - 4.0f);
-    component().mouseDrag (leftEvent (roll, down, { view.beatToX (8.0), down.y }));
+    testsupport::treeMouseDrag (roll, leftEvent (roll, down, { view.beatToX (8.0), down.y }));
     ASSERT_EQ (host.cues.size(), 1u);
     EXPECT_DOUBLE_EQ (host.cues[0].beat, 8.0);
     EXPECT_DOUBLE_EQ (host.cues[0].endBeat, 9.0);
@@ -291,26 +292,26 @@ TEST_F (RollWidgetDragsTest, ALevelCurvePointIsKeptTenPixelsOutsideTheCurveAndRe
 
     // A press on the curve's empty middle adds a point there and drags it
     const juce::Point<float> spot (graph.getX() + graph.getWidth() * 0.6f, graph.getCentreY());
-    component().mouseDown (leftEvent (roll, spot, spot));
+    testsupport::treeMouseDown (roll, leftEvent (roll, spot, spot));
     const auto count = analyser->customCurve.points.size();
     ASSERT_GE (count, 3u);
 
     // Inside the curve's area the point follows the pointer: it is drawn where the pointer is
     const juce::Point<float> inside (graph.getX() + graph.getWidth() * 0.62f, graph.getY() + graph.getHeight() * 0.25f);
-    component().mouseDrag (leftEvent (roll, spot, inside));
+    testsupport::treeMouseDrag (roll, leftEvent (roll, spot, inside));
     EXPECT_TRUE (
         std::any_of (analyser->customCurve.points.begin(), analyser->customCurve.points.end(),
                      [graph, inside] (const auto& point)
                      { return RollScanPanel::levelCurvePointCentre (graph, point).getDistanceFrom (inside) < 0.5f; }));
 
-    component().mouseDrag (leftEvent (roll, spot, { spot.x, box.getBottom() + 10.0f }));
+    testsupport::treeMouseDrag (roll, leftEvent (roll, spot, { spot.x, box.getBottom() + 10.0f }));
     EXPECT_EQ (analyser->customCurve.points.size(), count) << "10 px outside the curve keeps the point";
     EXPECT_TRUE (roll.getStatusLine().read().isEmpty());
 
-    component().mouseDrag (leftEvent (roll, spot, { spot.x, box.getBottom() + 20.0f }));
+    testsupport::treeMouseDrag (roll, leftEvent (roll, spot, { spot.x, box.getBottom() + 20.0f }));
     EXPECT_EQ (analyser->customCurve.points.size(), count - 1) << "20 px outside removes it";
     EXPECT_EQ (roll.getStatusLine().read(), "Point removed");
-    component().mouseUp (leftEvent (roll, spot, { spot.x, box.getBottom() + 20.0f }));
+    testsupport::treeMouseUp (roll, leftEvent (roll, spot, { spot.x, box.getBottom() + 20.0f }));
 }
 
 TEST (RollWidgetDragsLevelCurve, APointMapsFromTheCurvesBaseLineAndHeightKeptInsideItsArea)
@@ -382,12 +383,12 @@ TEST_F (RollWidgetDragsTest, ThePlayheadDraggedOnTheRulerFollowsTheGridUnlessAlt
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        component().mouseDown (leftEvent (roll, down, down));
+        testsupport::treeMouseDown (roll, leftEvent (roll, down, down));
         ASSERT_TRUE (roll.getPointerRouter().getStripPress().playheadDrag);
         const float x = c.beat < 0.0 ? view.getNoteArea().getX() - 30.0f : view.beatToX (c.beat);
-        component().mouseDrag (leftEvent (roll, down, { x, y }, c.mods));
+        testsupport::treeMouseDrag (roll, leftEvent (roll, down, { x, y }, c.mods));
         EXPECT_NEAR (roll.getPlayback().getCursor(), c.want, 0.02);
-        component().mouseUp (leftEvent (roll, down, { x, y }, c.mods));
+        testsupport::treeMouseUp (roll, leftEvent (roll, down, { x, y }, c.mods));
         EXPECT_FALSE (roll.getPointerRouter().getStripPress().playheadDrag);
     }
 }
@@ -431,10 +432,10 @@ TEST_F (RollWidgetDragsTest, AGlobalPitchRangeLineFollowsThePointerOnWholePitche
         st.exprPitchMin = 60.0;
         st.exprPitchMax = 67.0;
         const juce::Point<float> down (x, centre (c.from));
-        component().mouseDown (leftEvent (roll, down, down));
+        testsupport::treeMouseDown (roll, leftEvent (roll, down, down));
         EXPECT_NE (st.draggedRangeLine, 0);
-        component().mouseDrag (leftEvent (roll, down, { x, c.toY }, c.mods));
-        component().mouseUp (leftEvent (roll, down, { x, c.toY }, c.mods));
+        testsupport::treeMouseDrag (roll, leftEvent (roll, down, { x, c.toY }, c.mods));
+        testsupport::treeMouseUp (roll, leftEvent (roll, down, { x, c.toY }, c.mods));
         EXPECT_EQ (st.draggedRangeLine, 0);
         EXPECT_TRUE (st.designPanelOpen) << "a press on a line keeps the card";
 
@@ -467,11 +468,11 @@ TEST_F (RollWidgetDragsTest, TheKeyColumnEdgeSetsTheColumnWidthInsideItsLimitsAn
         roll.updateKeyStripWidth();
         const juce::Point<float> edge ((float) view.getKeyWidth() - 2.0f, y);
         host.messages.clear();
-        component().mouseDown (leftEvent (roll, edge, edge));
-        component().mouseDrag (leftEvent (roll, edge, { c.toX, y }));
+        testsupport::treeMouseDown (roll, leftEvent (roll, edge, edge));
+        testsupport::treeMouseDrag (roll, leftEvent (roll, edge, { c.toX, y }));
         EXPECT_EQ (settings.getInt ("pianoKeyUserWidth"), c.want);
         EXPECT_EQ (view.getKeyWidth(), c.want);
-        component().mouseUp (leftEvent (roll, edge, { c.toX, y }));
+        testsupport::treeMouseUp (roll, leftEvent (roll, edge, { c.toX, y }));
         EXPECT_TRUE (host.messages.empty()) << "a press on the edge sounds no key";
     }
 
@@ -481,8 +482,8 @@ TEST_F (RollWidgetDragsTest, TheKeyColumnEdgeSetsTheColumnWidthInsideItsLimitsAn
     const juce::MouseEvent twice (juce::Desktop::getInstance().getMainMouseSource(), edge,
                                   juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f,
                                   0.0f, &roll, &roll, time, edge, time, 2, false);
-    component().mouseDown (twice);
-    component().mouseUp (twice);
+    testsupport::treeMouseDown (roll, twice);
+    testsupport::treeMouseUp (roll, twice);
     EXPECT_EQ (settings.getInt ("pianoKeyUserWidth"), 0);
     EXPECT_EQ (view.getKeyWidth(), 46);
 
@@ -507,12 +508,12 @@ TEST_F (RollWidgetDragsTest, TheCutLinesEndFollowsThePointerOnTheGridUnlessAlt)
     for (const auto& c : { Case { juce::ModifierKeys::altModifier, toX }, Case { 0, snapped } })
     {
         const juce::Point<float> down (x, 338.0f), to (toX, 300.0f);
-        component().mouseDown (leftEvent (roll, down, down, c.mods));
-        component().mouseDrag (leftEvent (roll, down, to, c.mods));
+        testsupport::treeMouseDown (roll, leftEvent (roll, down, down, c.mods));
+        testsupport::treeMouseDrag (roll, leftEvent (roll, down, to, c.mods));
         const auto& strip = roll.getPointerRouter().getStripPress();
         ASSERT_TRUE (strip.cutLine);
         EXPECT_FLOAT_EQ (strip.cutEnd.x, c.wantX);
         EXPECT_FLOAT_EQ (strip.cutEnd.y, 300.0f) << "the line's end keeps the pointer's height";
-        component().mouseUp (leftEvent (roll, down, to, c.mods));
+        testsupport::treeMouseUp (roll, leftEvent (roll, down, to, c.mods));
     }
 }

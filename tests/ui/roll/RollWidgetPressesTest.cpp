@@ -1,5 +1,6 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
+#include "support/RollComponentTree.h"
 
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/KeyMap.h"
@@ -57,18 +58,12 @@ protected:
     void press (juce::Point<float> p, int mods = 0)
     {
         ++serial;
-        static_cast<juce::Component&> (roll).mouseDown (eventAt (p, mods));
+        testsupport::treeMouseDown (roll, eventAt (p, mods));
     }
 
-    void dragTo (juce::Point<float> p, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseDrag (eventAt (p, mods));
-    }
+    void dragTo (juce::Point<float> p, int mods = 0) { testsupport::treeMouseDrag (roll, eventAt (p, mods)); }
 
-    void release (juce::Point<float> p, int mods = 0)
-    {
-        static_cast<juce::Component&> (roll).mouseUp (eventAt (p, mods));
-    }
+    void release (juce::Point<float> p, int mods = 0) { testsupport::treeMouseUp (roll, eventAt (p, mods)); }
 
     void click (juce::Point<float> p, int mods = 0)
     {

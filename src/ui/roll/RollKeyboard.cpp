@@ -1,0 +1,114 @@
+#include "ui/roll/RollKeyboard.h"
+
+#include "ui/roll/RollContext.h"
+#include "ui/roll/RollViewport.h"
+
+#include <algorithm>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+RollKeyboard::RollKeyboard (const RollContext& context, RollKeyboardCanvas& keyboardCanvas)
+    : juce::Component ("keyboard")
+    , ctx (context)
+    , canvas (keyboardCanvas)
+{
+    setWantsKeyboardFocus (false);
+    setAccessible (false);
+    setPaintingIsUnclipped (true);
+}
+
+juce::Rectangle<int> RollKeyboard::boundsInRoll() const
+{
+    const auto& roll = canvas.keyboardRoll();
+    const int width = std::min (roll.getWidth(), std::max (0, ctx.viewport.getKeyWidth()) + markerOverhang);
+    return { 0, 0, std::max (0, width), roll.getHeight() };
+}
+
+bool RollKeyboard::hitTest (int x, int y)
+{
+    const auto area = ctx.viewport.getNoteArea();
+    const auto px = (float) x, py = (float) y;
+    return px >= 0.0f && px < area.getX() && py >= area.getY() && py < area.getBottom();
+}
+
+bool isPointerOverRollOrKeys (const juce::Component& roll)
+{
+    if (roll.isMouseOver())
+        return true;
+
+    for (auto* child : roll.getChildren())
+        if (dynamic_cast<const RollKeyboard*> (child) != nullptr && child->isMouseOver())
+            return true;
+
+    return false;
+}
+
+void RollKeyboard::paint (juce::Graphics& g) { canvas.paintKeyboardLayers (g); }
+
+void RollKeyboard::pressKeys (const juce::MouseEvent& rollEvent)
+{
+    const float x = (float) rollEvent.getPosition().x;
+    const float y = (float) rollEvent.getPosition().y;
+
+    // A right press on a piano key opens that row's Note Settings
+    if ((rollEvent.mods.isRightButtonDown() || rollEvent.mods.isPopupMenu()) && canvas.pressNoteSettingsKey (x, y))
+        return;
+
+    canvas.pressKeyStrip (rollEvent, x, y);
+}
+
+//==============================================================================
+// The pointer on the keys is the roll's pointer: the roll's hover, drag and release run in its coordinates
+void RollKeyboard::mouseMove (const juce::MouseEvent& e)
+{
+    auto& roll = canvas.keyboardRoll();
+    roll.mouseMove (e.getEventRelativeTo (&roll));
+}
+
+void RollKeyboard::mouseExit (const juce::MouseEvent& e)
+{
+    // Back onto the roll the pointer only moves on; off the roll it leaves the roll
+    if (auto& roll = canvas.keyboardRoll(); ! roll.isMouseOver())
+        roll.mouseExit (e.getEventRelativeTo (&roll));
+}
+
+void RollKeyboard::mouseDown (const juce::MouseEvent& e)
+{
+    // What the roll shows over the keys takes the press first, in the roll's press order; pressKeys() ends it
+    const juce::ScopedValueSetter<bool> pressing (takingPress, true);
+    auto& roll = canvas.keyboardRoll();
+    roll.mouseDown (e.getEventRelativeTo (&roll));
+}
+
+void RollKeyboard::mouseDrag (const juce::MouseEvent& e)
+{
+    auto& roll = canvas.keyboardRoll();
+    roll.mouseDrag (e.getEventRelativeTo (&roll));
+}
+
+void RollKeyboard::mouseUp (const juce::MouseEvent& e)
+{
+    auto& roll = canvas.keyboardRoll();
+    roll.mouseUp (e.getEventRelativeTo (&roll));
+}
+
+void RollKeyboard::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    auto& roll = canvas.keyboardRoll();
+    roll.mouseDoubleClick (e.getEventRelativeTo (&roll));
+}
+
+juce::MouseCursor RollKeyboard::getMouseCursor() { return canvas.keyboardRoll().getMouseCursor(); }
+
+juce::String RollKeyboard::getTooltip()
+{
+    if (auto* tips = dynamic_cast<juce::TooltipClient*> (&canvas.keyboardRoll()))
+        return tips->getTooltip();
+
+    return {};
+}
+
+} // namespace velmora::ui

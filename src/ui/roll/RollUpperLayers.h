@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "ui/roll/RollPaintPrimitives.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+class RollKeyboardCanvas;
+class RollPaintTrace;
+
+/**
+    One frame of the roll's paint pass while it is open. The roll's paint opens it and paints the layers under the
+    keyboard; the keyboard paints its layers; the upper layers (RollUpperLayers) paint the rest and close it. It
+    keeps what the frame times (the performance trace, the average of full repaints) and the trace its steps go to.
+    Message thread only.
+*/
+struct RollOpenFrame
+{
+    /** Where the keyboard's layers lie in the paint pass's list: [keysBegin, keysEnd). */
+    size_t keysBegin = 0, keysEnd = 0;
+
+    bool open = false;
+    bool recordPerf = false;
+    double frameStartMs = 0.0;
+    RollPaintTrace* trace = nullptr;
+    std::optional<PaintAverageProbe> averageProbe;
+
+    /** Paints the layers of a paint pass's list from begin up to (not including) end, telling the trace after each
+        one, as the list's paintAll does for all of them.
+    */
+    template <typename Layers, typename Target, typename Trace>
+    static void paintRange (const Layers& layers, Target& target, juce::Graphics& g, Trace& trace, size_t begin,
+                            size_t end)
+    {
+        const auto& list = layers.getLayers();
+
+        for (size_t i = begin; i < std::min (end, list.size()); ++i)
+        {
+            list[i].paint (target, g);
+            trace.tracePaintStep (list[i].name);
+        }
+    }
+};
+
+/**
+    The paint pass's layers over the keyboard (the expression panel, the mode pills, the corner buttons and the
+    panels, the toast and what follows them) as a child of the roll over its keyboard, covering the roll. It takes
+    no pointer: presses, hover and wheels reach the keyboard and the roll under it. Children the roll adds later (its
+    text fields, cards and windows) lie over it, as they lay over the roll's paint.
+    Message thread only.
+*/
+class RollUpperLayers final : public juce::Component
+{
+public:
+    explicit RollUpperLayers (RollKeyboardCanvas& canvas);
+
+    void paint (juce::Graphics& g) override;
+
+private:
+    RollKeyboardCanvas& canvas;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollUpperLayers)
+};
+
+} // namespace velmora::ui
