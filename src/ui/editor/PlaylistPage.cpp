@@ -170,6 +170,12 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     playlistView.setArrangement (&side.getDocument().getArrangement());
     playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
     { editor.getPages().roll->pianoRoll.getServices().showToast (title, message, 0); };
+    // A trigger clip's "Bake to notes" plays its hits through a copy of the processor's trigger cues
+    playlistView.fillTriggerConfig = [this] (TriggerConfiguration& configuration)
+    {
+        const auto& fill = side.getDocument().getPlaybackLinks().triggerConfiguration;
+        return fill != nullptr && fill (configuration);
+    };
 
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
     playlistView.getActiveTool = [this]
