@@ -104,6 +104,11 @@ xdotool key --delay 120 Down Down Down Down Down Down Return
 menu_gone() { ! popup_menu_shown; }
 waits 5 menu_gone || fail "the clip menu stayed open"
 sleep 1
+# The toast the bake shows names what it made (or why it made nothing)
+width=$(xdotool getwindowgeometry "$w" | sed -n "s/.*Geometry: \([0-9]*\)x.*/\1/p")
+file_button_x=256; file_button_y=23
+toast=$(window_report | sed -n "s/^roll_toast shown=[01] //p")
+echo "the toast: $toast"
 
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 shown=$(python3 "$scripts/standalone-arrangement.py" show "$settings")

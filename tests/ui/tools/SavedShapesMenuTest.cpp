@@ -94,7 +94,7 @@ TEST_F (SavedShapesMenuFixture, TheSavedButtonsShowTheSavedShapesMenu)
     ASSERT_NE (lfoSaved, nullptr);
     clickSavedShapesButton (*lfoSaved);
     const auto lfoTexts = savedShapesMenuTexts();
-    EXPECT_TRUE (lfoTexts.contains ("Saw Line")) << lfoTexts.joinIntoString (" | ");
+    EXPECT_TRUE (lfoTexts.contains ("Saw Line 01")) << lfoTexts.joinIntoString (" | ");
     EXPECT_TRUE (lfoTexts.contains ("Import shape from file...")) << lfoTexts.joinIntoString (" | ");
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "SAVED shows the saved shapes";
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
@@ -107,7 +107,7 @@ TEST_F (SavedShapesMenuFixture, TheSavedButtonsShowTheSavedShapesMenu)
     ASSERT_NE (expressionSaved, nullptr);
     clickSavedShapesButton (*expressionSaved);
     const auto expressionTexts = savedShapesMenuTexts();
-    EXPECT_TRUE (expressionTexts.contains ("Saw Line")) << expressionTexts.joinIntoString (" | ");
+    EXPECT_TRUE (expressionTexts.contains ("Saw Line 01")) << expressionTexts.joinIntoString (" | ");
     EXPECT_FALSE (expressionTexts.contains ("Import shape from file...")) << "the LFO window's items are its own";
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "Saved shows the saved shapes";
 }
