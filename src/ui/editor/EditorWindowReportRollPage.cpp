@@ -1,7 +1,8 @@
 // The window report's lines about the roll's commands, in the window's coordinates while the roll shows in it: each
 // item the keyboard reaches in the last note or selection menu shown (with the keys that reach it, so that a script
 // picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, and
-// whether the transform (its stretch box or its lattice) and the Adjust Timing panel are on.
+// the expression panel's lane tabs, and whether the transform (its stretch box or its lattice) and the Adjust
+// Timing panel are on.
 
 #include "ui/editor/EditorWindowReport.h"
 
@@ -12,6 +13,7 @@
 #include "ui/roll/PianoRollEditorTools.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollFreeTransform.h"
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollToolWindows.h"
@@ -91,6 +93,20 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
                      window.getLocalArea (component->getParentComponent(), component->getBounds()));
         addRollPageButtons (lines, name, *component, window);
     }
+
+    // The expression panel's lane tabs as its last layout placed them: 0 velocity, 1 pressure, 2 slide, 3 pan, then
+    // the CC lanes' tabs from 4
+    const auto& lanes = roll.getExpressionPanel().getLayout();
+    const auto tabOnWindow = [&window, &roll] (juce::Rectangle<float> area)
+    { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
+
+    for (size_t i = 0; i < lanes.fixedTabs.size(); ++i)
+        if (! lanes.fixedTabs[i].isEmpty())
+            lines << "\nroll_lane_tab " << (int) i << " at " << tabOnWindow (lanes.fixedTabs[i]);
+
+    for (size_t i = 0; i < lanes.ccTabs.size(); ++i)
+        if (! lanes.ccTabs[i].isEmpty())
+            lines << "\nroll_lane_tab " << (int) (4 + i) << " at " << tabOnWindow (lanes.ccTabs[i]);
 
     const auto& transform = roll.getTools().getFreeTransform();
     lines << "\nroll_commands transform=" << (transform.isActive() || transform.isStretchMode() ? 1 : 0)
