@@ -10,6 +10,12 @@ Usage: standalone-arrangement.py seed SETTINGS_FILE     gives the state a playli
        standalone-arrangement.py clips SETTINGS_FILE CLIP...
                                                         places clips ("pattern:start:len") on the first track
                                                          and picks the timeline for playback ("plSrc" 1)
+       standalone-arrangement.py trigger SETTINGS_FILE START:LEN PITCH:AT:LEN KEY:BEAT:END
+                                                        adds a trigger pattern, "Hits", holding one hit (its
+                                                         pitch, start and length), a trigger clip of it on the
+                                                         second row of the first track (start and length), and a
+                                                         window cue for key KEY that plays the roll's pattern from
+                                                         BEAT to END
        standalone-arrangement.py show SETTINGS_FILE     prints the patterns, one "pattern id name channel colour"
                                                          a line, then the clips of every track, one "clip track
                                                          id pattern start length row name colour" a line (an
@@ -105,6 +111,34 @@ def main():
         arrangement.set("nextClip", str(next_clip))
         arrangement.set("plSrc", "1")
         arrangement.set("plPick", "1")
+        text = ET.tostring(root, encoding="unicode").encode("utf-8") + b"\0"
+        value.set("val", state.encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text))
+        settings.write(path, encoding="UTF-8", xml_declaration=True)
+        return
+
+    if command == "trigger":
+        arrangement = root.find("Arrangement")
+        if arrangement is None:
+            sys.exit("no Arrangement in the saved state")
+        start, length = sys.argv[3].split(":")
+        pitch, at, hit_length = sys.argv[4].split(":")
+        key, beat, end = sys.argv[5].split(":")
+        pattern_id = arrangement.get("nextPat", "2")
+        pattern = ET.SubElement(arrangement, "Pattern", id=pattern_id, name="Hits", len=length, trig="1")
+        ET.SubElement(ET.SubElement(pattern, "Notes"), "Note", id="1", pitch=pitch, start=at, len=hit_length, vel="100")
+        # The tracks follow the patterns
+        for track in arrangement.findall("Track"):
+            arrangement.remove(track)
+            arrangement.append(track)
+        arrangement.set("nextPat", str(int(pattern_id) + 1))
+        next_clip = int(arrangement.get("nextClip", "1"))
+        ET.SubElement(arrangement.find("Track"), "Clip", id=str(next_clip), pat=pattern_id, start=start, len=length,
+                      kind="1", row="1")
+        arrangement.set("nextClip", str(next_clip + 1))
+        for old in root.findall("TriggerCues"):
+            root.remove(old)
+        cues = ET.SubElement(root, "TriggerCues")
+        ET.SubElement(cues, "Cue", note=key, beat=beat, endBeat=end, allOctaves="0", anyKey="0", enabled="1")
         text = ET.tostring(root, encoding="unicode").encode("utf-8") + b"\0"
         value.set("val", state.encode_memory_block(b"VC2!" + struct.pack("<I", len(text)) + text))
         settings.write(path, encoding="UTF-8", xml_declaration=True)

@@ -170,6 +170,19 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     playlistView.setArrangement (&side.getDocument().getArrangement());
     playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
     { editor.getPages().roll->pianoRoll.getServices().showToast (title, message, 0); };
+    // A trigger clip's "Bake to notes" plays its hits through a copy of the processor's trigger cues; a cue bound to
+    // no pattern plays the one the roll shows
+    playlistView.fillTriggerConfig = [this] (TriggerConfiguration& configuration)
+    {
+        auto& document = side.getDocument();
+        const auto& fill = document.getPlaybackLinks().triggerConfiguration;
+
+        if (fill == nullptr || ! fill (configuration))
+            return false;
+
+        configuration.defaultPatternId = document.getCurrentPatternId();
+        return true;
+    };
 
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
     playlistView.getActiveTool = [this]

@@ -69,6 +69,42 @@ juce::PopupMenu toPopup (const std::vector<RollMenuItem>& items)
 
     return menu;
 }
+
+// An item JUCE's menu window moves its highlight to with the arrow keys: an enabled item with an id, or an enabled
+// submenu with items
+bool rollMenuReachable (const RollMenuItem& item) noexcept
+{
+    if (! item.enabled)
+        return false;
+
+    if (item.kind == RollMenuItem::Kind::item)
+        return item.id != 0;
+
+    return item.kind == RollMenuItem::Kind::submenu && ! item.children.empty();
+}
+
+void addRollMenuKeyPaths (const std::vector<RollMenuItem>& items, const juce::String& prefix, juce::StringArray& out)
+{
+    int reached = 0;
+
+    for (const auto& item : items)
+    {
+        if (! rollMenuReachable (item))
+            continue;
+
+        const auto path = prefix + juce::String (++reached);
+        out.add (path + " " + item.label);
+
+        if (item.kind == RollMenuItem::Kind::submenu)
+            addRollMenuKeyPaths (item.children, path + ".", out);
+    }
+}
+
+juce::StringArray& lastShownRollMenuPaths()
+{
+    static juce::StringArray paths;
+    return paths;
+}
 } // namespace
 
 RollMenu& RollMenu::addItem (int id, const juce::String& label, bool enabled, bool ticked)
@@ -136,6 +172,15 @@ juce::StringArray RollMenu::topLevelLabels() const
 }
 
 juce::PopupMenu RollMenu::toPopupMenu() const { return toPopup (items); }
+
+void RollMenu::keepAsLastShown() const
+{
+    auto& paths = lastShownRollMenuPaths();
+    paths.clear();
+    addRollMenuKeyPaths (items, {}, paths);
+}
+
+const juce::StringArray& RollMenu::lastShownKeyPaths() { return lastShownRollMenuPaths(); }
 
 juce::PopupMenu::Options RollMenu::optionsAt (juce::Component& target, juce::Point<float> position)
 {

@@ -57,6 +57,15 @@ public:
     /** The menu as JUCE shows it. */
     juce::PopupMenu toPopupMenu() const;
 
+    /** Keeps this menu as the roll's last note or selection menu shown, for the window report. */
+    void keepAsLastShown() const;
+
+    /** The last note or selection menu shown, one line per item the keyboard reaches: the keys that reach it as
+        dot-joined counts ("5": the fifth reachable item, Down pressed 5 times; "3.2": the second reachable item of
+        the third one's submenu, which Right opens on its first), a space and its label. Empty before any is shown.
+    */
+    static const juce::StringArray& lastShownKeyPaths();
+
     /** Options that open a menu at a position of a component (in its own coordinates), as the roll's menus open. */
     static juce::PopupMenu::Options optionsAt (juce::Component& target, juce::Point<float> position);
 

@@ -287,6 +287,7 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
     auto& target = canvas.getMenuTarget();
     auto menu = buildNoteMenu (facts);
     canvas.menuAddExtensionsSubmenu (menu);
+    menu.keepAsLastShown();
     auto popup = menu.toPopupMenu();
     popup.showMenuAsync (RollMenu::optionsBeside (target, position, popup),
                          [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
@@ -303,7 +304,9 @@ void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> positio
     facts.simplifyLaneName = laneNames[juce::jlimit (0, 4, canvas.menuExpressionTab())];
     auto& target = canvas.getMenuTarget();
 
-    buildSelectionMenu (facts).toPopupMenu().showMenuAsync (
+    const auto menu = buildSelectionMenu (facts);
+    menu.keepAsLastShown();
+    menu.toPopupMenu().showMenuAsync (
         RollMenu::optionsAt (target, position),
         [safe = juce::Component::SafePointer<juce::Component> (&target), this, thisNoteId] (int result)
         {

@@ -1,0 +1,117 @@
+// The window report's lines about the roll's commands, in the window's coordinates while the roll shows in it: each
+// item the keyboard reaches in the last note or selection menu shown (with the keys that reach it, so that a script
+// picks an item by its label), the notes the roll holds, the tool windows open over it with their buttons, and
+// the expression panel's lane tabs, and whether the transform (its stretch box or its lattice) and the Adjust
+// Timing panel are on.
+
+#include "ui/editor/EditorWindowReport.h"
+
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/platform/HostVisibleArea.h"
+#include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorTools.h"
+#include "ui/roll/RollAdjustTiming.h"
+#include "ui/roll/RollDocument.h"
+#include "ui/roll/RollExpressionPanel.h"
+#include "ui/roll/RollFreeTransform.h"
+#include "ui/roll/RollMenuModel.h"
+#include "ui/roll/RollToolWindows.h"
+#include "ui/tools/ChopDialog.h"
+#include "ui/tools/PitchSimplifyDialog.h"
+#include "ui/tools/SimplifyDialog.h"
+#include "ui/tools/StrumDialog.h"
+#include "ui/tuning/TuneDialog.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+void addRollPageButtons (juce::String& lines, const juce::String& name, juce::Component& parent,
+                         const juce::Component& window)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        if (auto* button = dynamic_cast<juce::Button*> (child);
+            button != nullptr && button->getButtonText().isNotEmpty())
+            lines << "\nroll_tool_window_button " << name << " at "
+                  << platform::formatRectangleText (window.getLocalArea (&parent, button->getBounds())) << " "
+                  << button->getButtonText();
+
+        addRollPageButtons (lines, name, *child, window);
+    }
+}
+} // namespace
+
+juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
+{
+    juce::String lines;
+
+    for (const auto& path : RollMenu::lastShownKeyPaths())
+        lines << "\nroll_menu_item " << path;
+
+    auto& roll = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll();
+
+    if (! roll.isShowing() || roll.getTopLevelComponent() != &window)
+        return lines;
+
+    // The notes, the first 64 (a command's effect is read from them)
+    int listed = 0;
+
+    for (const auto& note : roll.getDocument().notes)
+    {
+        if (++listed > 64)
+            break;
+
+        lines << "\nroll_note " << note.id << " " << note.pitch << " " << juce::String (note.start, 4) << " "
+              << juce::String (note.length, 4) << " points=" << (int) note.pitchPoints.size()
+              << " chop=" << (note.hasChop ? 1 : 0) << " group=" << note.stackGroup << " att=" << note.attachedTo;
+    }
+
+    auto& windows = roll.getToolWindows();
+    const std::pair<const char*, juce::Component*> open[] = {
+        { "tune", windows.tuneDialog.get() },
+        { "strum", windows.strumDialog.get() },
+        { "chop", windows.chopDialog.get() },
+        { "simplify", windows.simplifyDialog.get() },
+        { "pitch_simplify", windows.pitchSimplifyDialog.get() },
+    };
+
+    for (const auto& [name, component] : open)
+    {
+        if (component == nullptr || ! component->isShowing())
+            continue;
+
+        lines << "\nroll_tool_window " << name << " at "
+              << platform::formatRectangleText (
+                     window.getLocalArea (component->getParentComponent(), component->getBounds()));
+        addRollPageButtons (lines, name, *component, window);
+    }
+
+    // The expression panel's lane tabs as its last layout placed them: 0 velocity, 1 pressure, 2 slide, 3 pan, then
+    // the CC lanes' tabs from 4
+    const auto& lanes = roll.getExpressionPanel().getLayout();
+    const auto tabOnWindow = [&window, &roll] (juce::Rectangle<float> area)
+    { return platform::formatRectangleText (window.getLocalArea (&roll, area.toNearestInt())); };
+
+    for (size_t i = 0; i < lanes.fixedTabs.size(); ++i)
+        if (! lanes.fixedTabs[i].isEmpty())
+            lines << "\nroll_lane_tab " << (int) i << " at " << tabOnWindow (lanes.fixedTabs[i]);
+
+    for (size_t i = 0; i < lanes.ccTabs.size(); ++i)
+        if (! lanes.ccTabs[i].isEmpty())
+            lines << "\nroll_lane_tab " << (int) (4 + i) << " at " << tabOnWindow (lanes.ccTabs[i]);
+
+    const auto& transform = roll.getTools().getFreeTransform();
+    lines << "\nroll_commands transform=" << (transform.isActive() || transform.isStretchMode() ? 1 : 0)
+          << " adjust_timing=" << (roll.getPanels().getAdjustTiming().isOpen() ? 1 : 0);
+    return lines;
+}
+
+} // namespace velmora::ui
