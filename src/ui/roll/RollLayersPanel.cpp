@@ -975,22 +975,34 @@ bool RollLayersPanel::handleLayersPatternPress (float x, float y)
     return false;
 }
 
-void RollLayersPanel::showGhostModeMenu()
+juce::PopupMenu RollLayersPanel::buildGhostModeMenu (int mode)
 {
     juce::PopupMenu menu;
     menu.addSectionHeader ("Ghosts of this scrivet's other patterns");
-    menu.addItem (1, "Song - what plays with this clip on the timeline", true, ghostMode == 0);
-    menu.addItem (2, "Beats - the other patterns at the same beats", true, ghostMode == 1);
-    menu.addItem (3, "Off", true, ghostMode == 2);
+    menu.addItem (1, "Song - what plays with this clip on the timeline", true, mode == 0);
+    menu.addItem (2, "Beats - the other patterns at the same beats", true, mode == 1);
+    menu.addItem (3, "Off", true, mode == 2);
+    return menu;
+}
+
+void RollLayersPanel::showGhostModeMenu()
+{
+    auto menu = buildGhostModeMenu (ghostMode);
 
     juce::Component::SafePointer<juce::Component> safe (&canvas);
     const auto screen = canvas.localAreaToGlobal (areas.ghostMode.getSmallestIntegerContainer());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screen),
                         [this, safe] (int result)
                         {
-                            if (safe != nullptr && result > 0)
-                                setGhostMode (result - 1);
+                            if (safe != nullptr)
+                                applyGhostModeMenuResult (result);
                         });
+}
+
+void RollLayersPanel::applyGhostModeMenuResult (int result)
+{
+    if (result >= 1 && result <= 3)
+        setGhostMode (result - 1);
 }
 
 bool RollLayersPanel::setGhostPatternColour (int patternId, std::uint32_t colour)

@@ -68,6 +68,11 @@ public:
     void typeDepth (const juce::String& text);
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
+    /** The target chip's menu (Velocity, Pressure, Slide, Pan; the others disabled while edited) and its result:
+        another target goes to onTargetRequest, else onTargetSwitch.
+    */
+    juce::PopupMenu buildTargetMenu() const;
+    void applyTargetMenuResult (int result);
     /** The saved-shapes menu; after a row's delete it opens again. */
     void showExprSavedShapesMenu();
     /** The menu's result for an item id (0: dismissed). */

@@ -26,7 +26,7 @@ void ExpressionToolDialog::applyChipChange()
     notifyChanged();
 }
 
-void ExpressionToolDialog::showTargetMenu()
+juce::PopupMenu ExpressionToolDialog::buildTargetMenu() const
 {
     juce::PopupMenu menu;
     const int current = state.settings.target;
@@ -40,19 +40,30 @@ void ExpressionToolDialog::showTargetMenu()
         menu.addItem (target + 1, name, isCurrent || ! edited, isCurrent);
     }
 
-    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (
-                            localAreaToGlobal (layout.targetChip.getSmallestIntegerContainer())),
-                        [safe] (int result)
-                        {
-                            if (safe == nullptr || result <= 0 || result - 1 == safe->state.settings.target)
-                                return;
+    return menu;
+}
 
-                            if (safe->onTargetRequest)
-                                safe->onTargetRequest (result - 1);
-                            else if (safe->onTargetSwitch)
-                                safe->onTargetSwitch (result - 1);
-                        });
+void ExpressionToolDialog::applyTargetMenuResult (int result)
+{
+    if (result <= 0 || result - 1 == state.settings.target)
+        return;
+
+    if (onTargetRequest)
+        onTargetRequest (result - 1);
+    else if (onTargetSwitch)
+        onTargetSwitch (result - 1);
+}
+
+void ExpressionToolDialog::showTargetMenu()
+{
+    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+    buildTargetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (
+                                         localAreaToGlobal (layout.targetChip.getSmallestIntegerContainer())),
+                                     [safe] (int result)
+                                     {
+                                         if (safe != nullptr)
+                                             safe->applyTargetMenuResult (result);
+                                     });
 }
 
 void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)

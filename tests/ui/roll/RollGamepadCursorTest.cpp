@@ -2,6 +2,7 @@
 #include "ui/roll/RollGamepadCursorPainter.h"
 
 #include "model/notes/NoteEdits.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollSelection.h"
@@ -480,6 +481,38 @@ TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoes
     EXPECT_EQ (inkAround (centre), 0) << "unplugged: gone";
 }
 } // namespace
+
+// Y's selection menu, item by item: each pick, answered through the menu's own result over two fresh selected
+// notes, edits the notes, sends the key of its command or simplifies the selection
+TEST_F (RollGamepadCursorTest, EveryItemOfTheSelectionMenuAnswers)
+{
+    const auto items = testsupport::walkableMenuItems (RollGamepadCursor::makePadSelectionMenu (2));
+    ASSERT_EQ (items.size(), 5u);
+    juce::StringArray silent;
+
+    for (const auto& [id, text] : items)
+    {
+        store.setNotes ({});
+        const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+        const int b = NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
+        document.syncNotesFromStore();
+        selection.setNoteIds ({ a, b });
+        const auto menus = canvas.menus.size();
+        tap (&GamepadState::buttonY);
+        ASSERT_EQ (canvas.menus.size(), menus + 1) << text;
+        EXPECT_EQ (testsupport::walkableMenuItems (canvas.menus.back()), items);
+
+        const auto version = store.getVersion();
+        const auto keys = canvas.keys.size();
+        const int simplifies = canvas.simplifies;
+        canvas.answer (id);
+
+        if (store.getVersion() == version && canvas.keys.size() == keys && canvas.simplifies == simplifies)
+            silent.add (juce::String (id) + " " + text);
+    }
+
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
+}
 } // namespace rollgamepadcursortest
 
 TEST (RollGamepadLabels, TheGrabLabelSitsBelowTheRowAndTheBandCarriesItsCountAboveIt)
