@@ -5,7 +5,11 @@
 #include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
@@ -556,4 +560,47 @@ TEST (RollGamepadLabels, TheGrabLabelSitsBelowTheRowAndTheBandCarriesItsCountAbo
 
     cursor.active = false;
     EXPECT_EQ (paint (RollGamepadCursor::grabMove, band, 3).getPixelAt (140, 255).getAlpha(), 0);
+}
+
+// The same menu on the roll itself: each pick over two selected notes with a bend (the second starting where the
+// first ends) edits the notes, fills the clipboard or tells the user
+TEST (RollGamepadCursorOnTheRoll, EverySelectionMenuItemActsOnTheRoll)
+{
+    const auto items = testsupport::walkableMenuItems (RollGamepadCursor::makePadSelectionMenu (2));
+    ASSERT_EQ (items.size(), 5u);
+    juce::StringArray silent;
+
+    for (const auto& [id, text] : items)
+    {
+        NoteSequence store;
+        PianoRollEditor roll (store);
+        roll.setSize (1046, 588);
+        NoteData first;
+        first.pitch = 60;
+        first.start = 0.0;
+        first.length = 1.0;
+        first.pitchPoints = { point (0.0, 0.0), point (0.3, 0.02), point (0.6, 0.0), point (1.0, 0.5) };
+        auto second = first;
+        second.start = 1.0;
+        second.pitch = 61;
+        const int a = store.addNote (first);
+        const int b = store.addNote (second);
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ a, b });
+        roll.getSelection().setPrimaryId (a);
+
+        const auto version = store.getVersion();
+        const auto copied = roll.getCommands().getNoteMenu().getClipboard().getNotes().size();
+        const auto toast = roll.getToast().isVisible() ? roll.getToast().getText() : juce::String();
+        const auto status = roll.getStatusLine().read();
+
+        roll.getTools().getGamepadCursor().padSelectionMenuResult (id);
+
+        if (store.getVersion() == version && roll.getCommands().getNoteMenu().getClipboard().getNotes().size() == copied
+            && (roll.getToast().isVisible() ? roll.getToast().getText() : juce::String()) == toast
+            && roll.getStatusLine().read() == status)
+            silent.add (juce::String (id) + " " + text);
+    }
+
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
