@@ -589,7 +589,14 @@ TEST_F (RollScanMenuWalk, EveryEnabledItemOfEveryMenuAnswers)
             addLayer();
             layers.selectLayer (first);
             active().detailChoice = menu.blend ? 5 : 1;
-            active().setCustomGradient (menu.custom);
+            // Each layer's gradient its own, so that a copy shows
+            for (const auto& layer : layers.getLayers())
+            {
+                layer.analyser->setCustomGradient (menu.custom);
+
+                if (menu.custom && ! layer.analyser->gradientStops.empty())
+                    layer.analyser->gradientStops.front().argb = 0xff000000u + (std::uint32_t) layer.id * 0x101u;
+            }
             panel.scanPanelCollapsed = panel.scanPanelLocked = false;
             selectorLayer = selectorStop = -1;
             menuChosen = nullptr;
@@ -619,5 +626,33 @@ TEST_F (RollScanMenuWalk, EveryEnabledItemOfEveryMenuAnswers)
 
         EXPECT_GE (items.size(), 2u) << menu.name;
         EXPECT_TRUE (silent.isEmpty()) << menu.name << " items that did nothing: " << silent.joinIntoString ("; ");
+    }
+}
+
+TEST_F (RollScanMenuWalk, CopyingAGradientWaitsForAnotherLayer)
+{
+    for (const int count : { 1, 2 })
+    {
+        layers.clear();
+        const int first = addLayer();
+
+        if (count == 2)
+            addLayer();
+
+        layers.findLayer (first)->analyser->setCustomGradient (true);
+        paint();
+        menuChosen = nullptr;
+
+        for (const auto& row : hits().layers)
+            if (row.id == first)
+                panel.pressRight (row.swatch.getCentre());
+
+        ASSERT_TRUE (menuChosen != nullptr);
+        bool offered = false;
+
+        for (const auto& [id, text] : testsupport::walkableMenuItems (shownMenu))
+            offered = offered || id == RollScanPanel::swatchCopyToAll;
+
+        EXPECT_EQ (offered, count == 2) << count;
     }
 }

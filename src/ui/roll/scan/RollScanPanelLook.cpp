@@ -488,7 +488,11 @@ void RollScanPanel::openSwatchMenu (int layerId)
     menu.addItem (swatchLow, "Custom gradient: low colour...");
     menu.addItem (swatchMid, "Custom gradient: mid colour...");
     menu.addItem (swatchHigh, "Custom gradient: high colour...");
-    menu.addItem (swatchCopyToAll, "Copy custom gradient to all layers", a.customGradient);
+    // Copying needs another layer to copy to
+    const bool otherLayer =
+        std::any_of (list->getLayers().begin(), list->getLayers().end(),
+                     [layerId] (const auto& l) { return l.id != layerId && l.analyser != nullptr; });
+    menu.addItem (swatchCopyToAll, "Copy custom gradient to all layers", a.customGradient && otherLayer);
 
     const juce::WeakReference<RollScanPanel> safe (this);
     showMenu (menu,
