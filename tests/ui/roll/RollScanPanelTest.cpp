@@ -656,3 +656,45 @@ TEST_F (RollScanMenuWalk, CopyingAGradientWaitsForAnotherLayer)
         EXPECT_EQ (offered, count == 2) << count;
     }
 }
+
+TEST_F (RollScanMenuWalk, EveryEnabledItemOfTheCurvePointMenuAnswers)
+{
+    for (const bool custom : { true, false })
+    {
+        std::vector<std::pair<int, juce::String>> items;
+        juce::StringArray silent;
+
+        for (size_t walked = 0;; ++walked)
+        {
+            layers.clear();
+            addLayer();
+            auto& a = active();
+            a.customCurve.custom = custom;
+            a.customCurve.points = { { 0.0f, 0.0f }, { 0.5f, 0.3f }, { 0.8f, 0.7f }, { 1.0f, 1.0f } };
+            menuChosen = nullptr;
+            panel.lookOpen = true; // the "Look & colours" section shows the curve
+            paint();
+            ASSERT_GE (hits().curvePoints.size(), 3u) << custom;
+            panel.pressRight (hits().curvePoints[1].getCentre());
+            ASSERT_TRUE (menuChosen != nullptr) << custom;
+
+            if (walked == 0)
+                items = testsupport::walkableMenuItems (shownMenu);
+
+            if (walked >= items.size())
+                break;
+
+            const auto [id, text] = items[walked];
+            const auto before =
+                juce::String (a.customCurve.custom ? 1 : 0) + " " + juce::String ((int) a.customCurve.points.size());
+            menuChosen (id);
+
+            if (juce::String (a.customCurve.custom ? 1 : 0) + " " + juce::String ((int) a.customCurve.points.size())
+                == before)
+                silent.add (juce::String (id) + " " + text);
+        }
+
+        EXPECT_EQ (items.size(), custom ? 2u : 1u) << "a simple curve has nothing to reset";
+        EXPECT_TRUE (silent.isEmpty()) << custom << " items that did nothing: " << silent.joinIntoString ("; ");
+    }
+}

@@ -627,7 +627,7 @@ void RollScanPanel::openCurvePointMenu (int pointIndex)
     // The curve's ends hold it at the quietest and the loudest level: only the points between them may go
     const bool removable = points.size() >= 3 && pointIndex > 0 && pointIndex < (int) points.size() - 1;
     menu.addItem (pointRemove, "Remove point", removable);
-    menu.addItem (pointReset, "Reset to simple curve");
+    menu.addItem (pointReset, "Reset to simple curve", a->customCurve.custom); // a simple curve has nothing to reset
 
     const juce::WeakReference<RollScanPanel> safe (this);
     showMenu (menu,
