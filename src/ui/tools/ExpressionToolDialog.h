@@ -68,11 +68,6 @@ public:
     void typeDepth (const juce::String& text);
     juce::Result saveCurrentCurve();
     void loadSavedShape (const shapefiles::SavedShapeEntry& entry);
-    /** The target chip's menu (Velocity, Pressure, Slide, Pan; the others disabled while edited) and its result:
-        another target goes to onTargetRequest, else onTargetSwitch.
-    */
-    juce::PopupMenu buildTargetMenu() const;
-    void applyTargetMenuResult (int result);
     /** The saved-shapes menu; after a row's delete it opens again. */
     void showExprSavedShapesMenu();
     /** The menu's result for an item id (0: dismissed). */
@@ -203,5 +198,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpressionToolDialog)
 };
+
+/** The window's target chip menu (Velocity, Pressure, Slide, Pan; the others disabled while it is edited) and its
+    result: another target goes to the window's onTargetRequest, else its onTargetSwitch.
+*/
+juce::PopupMenu buildExpressionTargetMenu (const ExpressionToolDialog& window);
+void applyExpressionTargetMenuResult (ExpressionToolDialog& window, int result);
 
 } // namespace velmora::ui

@@ -26,44 +26,45 @@ void ExpressionToolDialog::applyChipChange()
     notifyChanged();
 }
 
-juce::PopupMenu ExpressionToolDialog::buildTargetMenu() const
+juce::PopupMenu buildExpressionTargetMenu (const ExpressionToolDialog& window)
 {
     juce::PopupMenu menu;
-    const int current = state.settings.target;
+    const int current = window.getSettings().target;
 
     for (const int target : { 3, 0, 1, 2 }) // Velocity first, then Pressure, Slide, Pan
     {
         const bool isCurrent = target == current;
         juce::String name = expressionTargetName (target);
-        if (edited && ! isCurrent)
+        if (window.edited && ! isCurrent)
             name << "   (Apply or Cancel first)";
-        menu.addItem (target + 1, name, isCurrent || ! edited, isCurrent);
+        menu.addItem (target + 1, name, isCurrent || ! window.edited, isCurrent);
     }
 
     return menu;
 }
 
-void ExpressionToolDialog::applyTargetMenuResult (int result)
+void applyExpressionTargetMenuResult (ExpressionToolDialog& window, int result)
 {
-    if (result <= 0 || result - 1 == state.settings.target)
+    if (result <= 0 || result - 1 == window.getSettings().target)
         return;
 
-    if (onTargetRequest)
-        onTargetRequest (result - 1);
-    else if (onTargetSwitch)
-        onTargetSwitch (result - 1);
+    if (window.onTargetRequest)
+        window.onTargetRequest (result - 1);
+    else if (window.onTargetSwitch)
+        window.onTargetSwitch (result - 1);
 }
 
 void ExpressionToolDialog::showTargetMenu()
 {
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-    buildTargetMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (
-                                         localAreaToGlobal (layout.targetChip.getSmallestIntegerContainer())),
-                                     [safe] (int result)
-                                     {
-                                         if (safe != nullptr)
-                                             safe->applyTargetMenuResult (result);
-                                     });
+    buildExpressionTargetMenu (*this).showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea (
+            localAreaToGlobal (layout.targetChip.getSmallestIntegerContainer())),
+        [safe] (int result)
+        {
+            if (safe != nullptr)
+                applyExpressionTargetMenuResult (*safe, result);
+        });
 }
 
 void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)

@@ -31,24 +31,24 @@ TEST (ExpressionToolTargetMenuWalk, EveryEnabledItemAsksForItsLane)
             else
                 window.onTargetSwitch = [&asked] (int target) { asked.push_back (target); };
 
-            const auto items = testsupport::walkableMenuItems (window.buildTargetMenu());
+            const auto items = testsupport::walkableMenuItems (buildExpressionTargetMenu (window));
             ASSERT_EQ (items.size(), 3u) << current;
 
             for (const auto& [id, text] : items)
             {
                 const auto before = asked.size();
-                window.applyTargetMenuResult (id);
+                applyExpressionTargetMenuResult (window, id);
                 ASSERT_EQ (asked.size(), before + 1) << text;
                 EXPECT_EQ (asked.back(), id - 1) << text;
                 EXPECT_NE (asked.back(), current) << text;
             }
 
-            window.applyTargetMenuResult (current + 1); // the lane it shows: nothing to ask
-            window.applyTargetMenuResult (0); // dismissed
+            applyExpressionTargetMenuResult (window, current + 1); // the lane it shows: nothing to ask
+            applyExpressionTargetMenuResult (window, 0); // dismissed
             EXPECT_EQ (asked.size(), 3u);
 
             window.edited = true;
-            EXPECT_TRUE (testsupport::walkableMenuItems (window.buildTargetMenu()).empty())
+            EXPECT_TRUE (testsupport::walkableMenuItems (buildExpressionTargetMenu (window)).empty())
                 << "an edited window is applied or cancelled first";
         }
     }
