@@ -6,6 +6,7 @@
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/MidiGeneratorSlot.h"
 #include "processor/hosting/SynthHost.h"
+#include "processor/platform/PluginGuard.h"
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/ProcessorParameterMapping.h"
@@ -81,7 +82,8 @@ void FxMixerPanel::effectLoaded (bool ok, int slot)
     side->updateLatency();
     repaint();
 
-    if (ok)
+    // A loaded effect shows its window when it has one (Open Editor says so when it has none)
+    if (ok && isSlotLoaded (slot) && pluginguard::hasEditor (*chain().getSlot (slot).plugin))
         openSlotEditor (slot);
 }
 

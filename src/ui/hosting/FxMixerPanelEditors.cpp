@@ -56,11 +56,17 @@ void FxMixerPanel::openSlotEditor (int slot)
 
     auto& plugin = *chain().getSlot (slot).plugin;
 
+    // An effect without a window of its own says so, as the rack's effects do
     if (! pluginguard::hasEditor (plugin))
+    {
+        setNotice ("This effect has no window");
         return;
+    }
 
     if (auto* made = pluginguard::createEditor (plugin))
         dockEditor (slot, EditorPtr (made));
+    else
+        setNotice ("This effect's window could not be opened");
 }
 
 void FxMixerPanel::dockEditor (int slot, EditorPtr editor)

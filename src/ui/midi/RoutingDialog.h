@@ -70,6 +70,8 @@ public:
         the listed port result - 2, an empty name past the list. Tells onOutputPortChosen, then repaints.
     */
     void choosePortFromMenu (int result, const juce::StringArray& listedNames);
+    /** The port box's menu: "None - host only", then the listed output ports; the chosen one ticked. */
+    juce::PopupMenu buildPortMenu() const;
     std::function<void (bool on)> onPassthroughChanged;
     std::function<void (int rate)> onThinRateChanged;
     std::function<void (int milliseconds)> onPlaybackOffsetChanged;

@@ -387,7 +387,7 @@ bool RoutingDialog::clickPortTabs (juce::Point<float> p, const juce::ModifierKey
     return true;
 }
 
-void RoutingDialog::showPortMenu()
+juce::PopupMenu RoutingDialog::buildPortMenu() const
 {
     juce::PopupMenu menu;
     menu.addItem (1, "None - host only", true, outputPortName.isEmpty());
@@ -395,14 +395,19 @@ void RoutingDialog::showPortMenu()
     for (int i = 0; i < outputPortNames.size(); ++i)
         menu.addItem (2 + i, outputPortNames[i], true, outputPortNames[i] == outputPortName);
 
+    return menu;
+}
+
+void RoutingDialog::showPortMenu()
+{
     juce::Component::SafePointer<RoutingDialog> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
-                            localAreaToGlobal (hit.portBox.getSmallestIntegerContainer())),
-                        [safe, names = outputPortNames] (int result)
-                        {
-                            if (safe != nullptr)
-                                safe->choosePortFromMenu (result, names);
-                        });
+    buildPortMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
+                                       localAreaToGlobal (hit.portBox.getSmallestIntegerContainer())),
+                                   [safe, names = outputPortNames] (int result)
+                                   {
+                                       if (safe != nullptr)
+                                           safe->choosePortFromMenu (result, names);
+                                   });
 }
 
 void RoutingDialog::choosePortFromMenu (int result, const juce::StringArray& listedNames)

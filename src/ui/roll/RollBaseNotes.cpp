@@ -176,12 +176,13 @@ void RollBaseNotes::rebaseEditedNotes()
 }
 
 //==============================================================================
-void RollBaseNotes::showBaseNoteMenu (int noteId)
+juce::PopupMenu RollBaseNotes::buildBaseNoteMenu (int noteId, std::vector<int>& targets) const
 {
+    targets.clear();
     const NoteData* found = ctx.document.findWorkingNote (noteId);
 
     if (found == nullptr || ctx.document.getStore() == nullptr)
-        return;
+        return {};
 
     const NoteData note = *found;
     const int mode = note.bendMode;
@@ -209,12 +210,23 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
     menu.addItem (-1, "Global: MIDI Settings > MPE & PITCH", false, false);
 
     // Target notes: the clicked note, then the rest of the selection when it is selected itself
-    std::vector<int> targets { noteId };
+    targets.push_back (noteId);
 
     if (ctx.selection.containsNote (noteId))
         for (const int id : ctx.selection.getNoteIds())
             if (id != noteId)
                 targets.push_back (id);
+
+    return menu;
+}
+
+void RollBaseNotes::showBaseNoteMenu (int noteId)
+{
+    std::vector<int> targets;
+    auto menu = buildBaseNoteMenu (noteId, targets);
+
+    if (targets.empty())
+        return;
 
     juce::Component::SafePointer<juce::Component> safeOwner (&menuOwner);
 

@@ -41,6 +41,10 @@ public:
     /** The press's bookkeeping for the rebase after it: the store's version and the hashes of the pitch points. */
     void recordPressState();
     void rebaseEditedNotes();
+    /** The base-note menu of a note as showBaseNoteMenu shows it, and the notes its choice applies to (none when
+        the note is gone); the choice goes to applyBaseNoteChoice.
+    */
+    juce::PopupMenu buildBaseNoteMenu (int noteId, std::vector<int>& targets) const;
     void showBaseNoteMenu (int noteId);
     /** The base-note menu's choice (result id) for the clicked note and its target notes; one undo step. */
     void applyBaseNoteChoice (int noteId, const std::vector<int>& targets, int result);

@@ -162,6 +162,8 @@ public:
 
     /** The menu of the pattern's other groups, opened at the component; a chosen group is joined. */
     void showExprGroupMenu (juce::Component* target);
+    /** That menu's items: one per other group (its id the group's), empty without one. */
+    juce::PopupMenu buildExprGroupMenu();
 
     /** Adds the group's notes to the shape and makes the selection part of the group: one undo step. */
     void joinExprGroup (int group);

@@ -194,16 +194,11 @@ std::vector<std::pair<int, juce::String>> RollExpressionTool::listOtherGroups()
     return rows;
 }
 
-void RollExpressionTool::showExprGroupMenu (juce::Component* target)
+juce::PopupMenu RollExpressionTool::buildExprGroupMenu()
 {
-    const auto rows = listOtherGroups();
-
-    if (rows.empty())
-        return;
-
     juce::PopupMenu menu;
 
-    for (const auto& [group, label] : rows)
+    for (const auto& [group, label] : listOtherGroups())
     {
         const ExprLayer* first = nullptr;
 
@@ -218,6 +213,16 @@ void RollExpressionTool::showExprGroupMenu (juce::Component* target)
                                                              exprLaneColour (spec.target), spec.combine == 2),
                             nullptr, "Group " + juce::String (group));
     }
+
+    return menu;
+}
+
+void RollExpressionTool::showExprGroupMenu (juce::Component* target)
+{
+    auto menu = buildExprGroupMenu();
+
+    if (menu.getNumItems() == 0)
+        return;
 
     juce::WeakReference<RollExpressionTool> safe (this);
     auto options = juce::PopupMenu::Options();

@@ -24,6 +24,17 @@ namespace
 constexpr int padHoldPollsToGrab = 12;
 constexpr std::int64_t padFirstRepeatMs = 350, padRepeatMs = 70;
 constexpr float padEdgeFollowPx = 40.0f;
+
+/** The key press a binding answers: its character typed with its modifiers (Shift 1, Ctrl 2, Alt 4, as the
+    modifier keys' own flags); none for an unbound command.
+*/
+juce::KeyPress padBindingKeyPress (const KeyBinding& binding)
+{
+    if (binding.key == 0)
+        return {};
+
+    return juce::KeyPress (binding.key, juce::ModifierKeys (binding.modifiers & 7), (juce::juce_wchar) binding.key);
+}
 } // namespace
 
 RollGamepadCursor::RollGamepadCursor (const RollContext& context, RollGamepadCanvas& canvasSide) noexcept
@@ -497,7 +508,13 @@ juce::PopupMenu RollGamepadCursor::makePadSelectionMenu (int n)
     menu.addItem (3, "Ghost " + count);
     menu.addItem (4, "Simplify Pitch Points");
     menu.addSeparator();
-    menu.addItem (5, "Join notes");
+
+    // Join runs through its shortcut: without one the item says so instead
+    if (getKeyBindingMap().bindingFor (KeyMap::quickJoin).key != 0)
+        menu.addItem (5, "Join notes");
+    else
+        menu.addItem (5, "Join notes (give Join a shortcut first)", false);
+
     return menu;
 }
 
@@ -546,10 +563,8 @@ void RollGamepadCursor::padSelectionMenuResult (int id)
             break;
         case 5:
         {
-            const auto& binding = getKeyBindingMap().bindingFor (KeyMap::quickJoin);
-
-            if (binding.key != 0)
-                canvas.padSendKey (juce::KeyPress (binding.key, juce::ModifierKeys(), 0));
+            if (const auto key = padBindingKeyPress (getKeyBindingMap().bindingFor (KeyMap::quickJoin)); key.isValid())
+                canvas.padSendKey (key);
             break;
         }
         default:

@@ -113,16 +113,6 @@ bool RollLayersPanel::isLayersPanelAvailable() const
 
 bool RollLayersPanel::isOpen() const { return header.linkPanelOpen && isLayersPanelAvailable(); }
 
-void RollLayersPanel::setGhostMode (int mode)
-{
-    ghostMode = juce::jlimit (0, 2, mode);
-
-    if (auto* s = source())
-        s->setGhostMode (ghostMode);
-
-    ctx.services.repaintCanvas();
-}
-
 std::vector<int> RollLayersPanel::listedPatternIds() const
 {
     std::vector<int> ids;
@@ -973,24 +963,6 @@ bool RollLayersPanel::handleLayersPatternPress (float x, float y)
     }
 
     return false;
-}
-
-void RollLayersPanel::showGhostModeMenu()
-{
-    juce::PopupMenu menu;
-    menu.addSectionHeader ("Ghosts of this scrivet's other patterns");
-    menu.addItem (1, "Song - what plays with this clip on the timeline", true, ghostMode == 0);
-    menu.addItem (2, "Beats - the other patterns at the same beats", true, ghostMode == 1);
-    menu.addItem (3, "Off", true, ghostMode == 2);
-
-    juce::Component::SafePointer<juce::Component> safe (&canvas);
-    const auto screen = canvas.localAreaToGlobal (areas.ghostMode.getSmallestIntegerContainer());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screen),
-                        [this, safe] (int result)
-                        {
-                            if (safe != nullptr && result > 0)
-                                setGhostMode (result - 1);
-                        });
 }
 
 bool RollLayersPanel::setGhostPatternColour (int patternId, std::uint32_t colour)

@@ -163,6 +163,11 @@ public:
     const SynthCard& getSynthCard() const noexcept { return synthCard; }
     int getGhostMode() const noexcept { return ghostMode; }
     void setGhostMode (int mode);
+    /** The ghost-mode menu (ticking `mode`) as the card's ghost button shows it; its choice goes to
+        applyGhostModeMenuResult.
+    */
+    static juce::PopupMenu buildGhostModeMenu (int mode);
+    void applyGhostModeMenuResult (int result);
     const std::set<int>& getHiddenPatterns() const noexcept { return hiddenPatterns; }
     const std::set<Id>& getHiddenInstances() const noexcept { return hiddenInstances; }
     const juce::String& getWarning() const noexcept { return warning; }

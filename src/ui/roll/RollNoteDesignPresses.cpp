@@ -886,17 +886,15 @@ void RollNoteDesignPresses::chooseWidthLane (int laneId)
     ctx.services.repaintCanvas();
 }
 
-void RollNoteDesignPresses::showLaneMenu (bool forWidth)
+juce::PopupMenu RollNoteDesignPresses::buildLaneMenu (bool forWidth) const
 {
-    ctx.document.syncNotesFromStore();
     const auto* note = designNote();
-    auto* target = canvas.getMenuTarget();
+    juce::PopupMenu menu;
 
-    if (note == nullptr || target == nullptr)
-        return;
+    if (note == nullptr)
+        return menu;
 
     const int current = forWidth ? note->widthCCLane : note->exprCCLane;
-    juce::PopupMenu menu;
 
     if (ctx.document.ccLanes.empty())
         menu.addItem (1, "(No CC lanes)", false);
@@ -904,19 +902,38 @@ void RollNoteDesignPresses::showLaneMenu (bool forWidth)
     for (const auto& lane : ctx.document.ccLanes)
         menu.addItem (lane.id + 1, ccLaneTitle (lane), true, lane.id == current);
 
+    return menu;
+}
+
+void RollNoteDesignPresses::applyLaneMenuResult (bool forWidth, int result)
+{
+    if (result <= 0)
+        return;
+
+    if (forWidth)
+        chooseWidthLane (result - 1);
+    else
+        chooseColourLane (result - 1);
+}
+
+void RollNoteDesignPresses::showLaneMenu (bool forWidth)
+{
+    ctx.document.syncNotesFromStore();
+    auto* target = canvas.getMenuTarget();
+
+    if (designNote() == nullptr || target == nullptr)
+        return;
+
+    auto menu = buildLaneMenu (forWidth);
+
     // The result goes to the notes of the moment the menu opened, when the roll still exists
     juce::Component::SafePointer<juce::Component> alive (target);
     const int noteId = design.getState().designNoteId;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target).withMousePosition(),
                         [this, alive, noteId, forWidth] (int result)
                         {
-                            if (result <= 0 || alive == nullptr || design.getState().designNoteId != noteId)
-                                return;
-
-                            if (forWidth)
-                                chooseWidthLane (result - 1);
-                            else
-                                chooseColourLane (result - 1);
+                            if (alive != nullptr && design.getState().designNoteId == noteId)
+                                applyLaneMenuResult (forWidth, result);
                         });
 }
 

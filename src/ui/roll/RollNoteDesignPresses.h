@@ -97,6 +97,12 @@ public:
     void chooseColourLane (int laneId);
     void chooseWidthLane (int laneId);
 
+    /** The CC lane menu of the colour (or, forWidth, the width) source as the card shows it for the design note,
+        its lane ticked; empty without a design note. Its choice goes to applyLaneMenuResult.
+    */
+    juce::PopupMenu buildLaneMenu (bool forWidth) const;
+    void applyLaneMenuResult (bool forWidth, int result);
+
     /** Sets a bound of the Global pitch range from typed text (a note name such as "C4 +12"); false, and no
         change, when the text is not a pitch.
     */

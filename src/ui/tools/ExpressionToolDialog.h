@@ -199,4 +199,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ExpressionToolDialog)
 };
 
+/** The window's target chip menu (Velocity, Pressure, Slide, Pan; the others disabled while it is edited) and its
+    result: another target goes to the window's onTargetRequest, else its onTargetSwitch.
+*/
+juce::PopupMenu buildExpressionTargetMenu (const ExpressionToolDialog& window);
+void applyExpressionTargetMenuResult (ExpressionToolDialog& window, int result);
+
 } // namespace velmora::ui

@@ -26,33 +26,45 @@ void ExpressionToolDialog::applyChipChange()
     notifyChanged();
 }
 
-void ExpressionToolDialog::showTargetMenu()
+juce::PopupMenu buildExpressionTargetMenu (const ExpressionToolDialog& window)
 {
     juce::PopupMenu menu;
-    const int current = state.settings.target;
+    const int current = window.getSettings().target;
 
     for (const int target : { 3, 0, 1, 2 }) // Velocity first, then Pressure, Slide, Pan
     {
         const bool isCurrent = target == current;
         juce::String name = expressionTargetName (target);
-        if (edited && ! isCurrent)
+        if (window.edited && ! isCurrent)
             name << "   (Apply or Cancel first)";
-        menu.addItem (target + 1, name, isCurrent || ! edited, isCurrent);
+        menu.addItem (target + 1, name, isCurrent || ! window.edited, isCurrent);
     }
 
-    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (
-                            localAreaToGlobal (layout.targetChip.getSmallestIntegerContainer())),
-                        [safe] (int result)
-                        {
-                            if (safe == nullptr || result <= 0 || result - 1 == safe->state.settings.target)
-                                return;
+    return menu;
+}
 
-                            if (safe->onTargetRequest)
-                                safe->onTargetRequest (result - 1);
-                            else if (safe->onTargetSwitch)
-                                safe->onTargetSwitch (result - 1);
-                        });
+void applyExpressionTargetMenuResult (ExpressionToolDialog& window, int result)
+{
+    if (result <= 0 || result - 1 == window.getSettings().target)
+        return;
+
+    if (window.onTargetRequest)
+        window.onTargetRequest (result - 1);
+    else if (window.onTargetSwitch)
+        window.onTargetSwitch (result - 1);
+}
+
+void ExpressionToolDialog::showTargetMenu()
+{
+    juce::Component::SafePointer<ExpressionToolDialog> safe (this);
+    buildExpressionTargetMenu (*this).showMenuAsync (
+        juce::PopupMenu::Options().withTargetScreenArea (
+            localAreaToGlobal (layout.targetChip.getSmallestIntegerContainer())),
+        [safe] (int result)
+        {
+            if (safe != nullptr)
+                applyExpressionTargetMenuResult (*safe, result);
+        });
 }
 
 void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)

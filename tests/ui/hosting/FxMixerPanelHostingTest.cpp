@@ -6,6 +6,7 @@
 
 #include "engine/settings/AppSettings.h"
 #include "processor/hosting/FxChain.h"
+#include "processor/platform/PluginGuard.h"
 #include "processor/plugin/HostParameters.h"
 #include "processor/plugin/MappableParameter.h"
 #include "processor/plugin/ProcessorParameterMapping.h"
@@ -525,6 +526,62 @@ TEST_F (FxMixerPanelTest, TheFloatingWindowsMidiToggleSetsTheSlotsFlag)
         EXPECT_EQ (chain().getSlot (2).receiveMidi.load(), expected);
         EXPECT_EQ (host->isMidiEnabled(), expected);
     }
+}
+
+// The middle slot's menu, item by item, with an effect in each of the first three slots: every enabled pick, made
+// through the panel's own result, changes the chain, opens the effect's editor or opens the slot's picker
+TEST_F (FxMixerPanelTest, EveryEnabledItemOfTheSlotMenuAnswers)
+{
+    for (const int slot : { 0, 1, 2 })
+        load (slot);
+
+    const auto trace = [this]
+    {
+        juce::StringArray t;
+        t.add (juce::String ((juce::int64) chain().revision.load()));
+
+        for (int s = 0; s < 3; ++s)
+            t.add (juce::String::toHexString ((juce::pointer_sized_int) chain().getSlot (s).plugin.get())
+                   + (chain().getSlot (s).bypass.load() ? " bypassed" : "")
+                   + (panel->getDockedFrame (s) != nullptr ? " docked" : "")
+                   + (panel->getFloatWindow (s) != nullptr ? " floating" : ""));
+
+        t.add (juce::String (panel->getCurrentPicker().slot) + " " + panel->getCurrentPicker().title);
+        t.add (panel->getNoticeText() + " " + juce::String ((juce::int64) panel->getNoticeTime()));
+        return t.joinIntoString ("|");
+    };
+
+    int walked = 0;
+    juce::StringArray silent;
+
+    for (const auto& item : panel->getSlotMenuItems (1))
+    {
+        if (item.id == 0 || ! item.enabled)
+            continue;
+
+        const auto before = trace();
+        panel->slotMenuResult (item.id, 1);
+        pump();
+
+        if (trace() == before)
+            silent.add (juce::String (item.id) + " " + item.text);
+
+        ++walked;
+    }
+
+    EXPECT_EQ (walked, 6);
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
+}
+
+TEST_F (FxMixerPanelTest, OpenEditorOnAnEffectWithoutAWindowSaysSo)
+{
+    load (0);
+    ASSERT_FALSE (velmora::processor::pluginguard::hasEditor (*chain().getSlot (0).plugin));
+    EXPECT_TRUE (panel->getNoticeText().isEmpty()) << "loading it opens no window and says nothing";
+    panel->slotMenuResult (1, 0);
+    EXPECT_EQ (panel->getNoticeText(), "This effect has no window");
+    EXPECT_EQ (panel->getDockedFrame (0), nullptr);
+    EXPECT_EQ (panel->getFloatWindow (0), nullptr);
 }
 
 } // namespace fxmixerpanelhostingtest

@@ -428,3 +428,35 @@ TEST_F (HostedView, TheDockedOrFloatingEditorsWindowIsInTheProcessSetWhileItShow
     EXPECT_TRUE (windows.getWindows().empty());
     view.removeFromDesktop();
 }
+
+// The rerate menu, item by item, from each place a synth can stand (no override, moved to MPE, moved to basic):
+// every enabled, unticked pick moves the synth to another column.
+TEST_F (HostedView, EveryEnabledItemOfTheRerateMenuMovesTheSynth)
+{
+    catalog.deliverEntries ({ listed ("Qz Walked", 3) });
+    view.setCatalog (&catalog);
+    const auto where = [this]
+    {
+        return names (view.mpeColumn).joinIntoString (",") + "|" + names (view.basicColumn).joinIntoString (",") + "|"
+               + names (view.unknownColumn).joinIntoString (",");
+    };
+
+    int walked = 0;
+
+    for (const int start : { 3, 1, 2 }) // back to the database's rating, then each column
+    {
+        view.applyRerate ("Qz Walked", start);
+
+        for (const auto& [id, text] : testsupport::walkableMenuItems (view.buildRerateMenu ("Qz Walked")))
+        {
+            view.applyRerate ("Qz Walked", start);
+            const auto before = where();
+            view.applyRerate ("Qz Walked", id);
+            EXPECT_NE (where(), before) << start << ": " << text;
+            ++walked;
+        }
+    }
+
+    EXPECT_EQ (walked, 2 + 2 + 2) << "MPE and basic from no override; the other column and the rating from each";
+    view.applyRerate ("Qz Walked", 3);
+}

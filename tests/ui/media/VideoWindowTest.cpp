@@ -806,3 +806,75 @@ TEST_F (VideoWindowFixture, StepIconsAreABarAndATrianglePointingTheirWay)
     EXPECT_TRUE (narrow.contains (5.0f - 0.75f, 5.0f));
     EXPECT_FALSE (narrow.contains (5.0f - 1.6f, 1.0f));
 }
+
+// The video window's menus, item by item: the handle's, a marker's, the rate menu and the diagnostics sub-menu.
+// Each enabled, unticked pick, made on a fresh window with an open clip, changes what the window remembers, the
+// sync trace, or tells the user.
+TEST_F (VideoWindowFixture, EveryEnabledItemOfEveryMenuAnswers)
+{
+    struct Menu
+    {
+        const char* name;
+        std::function<juce::PopupMenu (VideoWindowFixture&)> build;
+        std::function<void (VideoWindowFixture&, int)> pick;
+        size_t count;
+    };
+
+    const Menu menus[] = {
+        { "handle", [] (VideoWindowFixture&) { return makeVideoHandleMenu(); },
+          [] (VideoWindowFixture& f, int id) { f.content().applyHandleChoice (id); }, 2 },
+        { "marker", [] (VideoWindowFixture& f) { return makeVideoMarkerMenu (f.window().markers.front().label); },
+          [] (VideoWindowFixture& f, int id)
+          {
+              if (id == 1)
+                  f.window().removeMarker (0);
+          },
+          1 },
+        { "rate", [] (VideoWindowFixture& f) { return makeVideoFpsMenu (f.content().fpsChoice); },
+          [] (VideoWindowFixture& f, int id) { f.content().applyFpsChoice (id); }, 8 },
+        { "diagnostics",
+          [] (VideoWindowFixture& f)
+          { return makeVideoDiagnosticsMenu (f.window().isTraceEnabled(), f.window().syncTrace.count > 0); },
+          [] (VideoWindowFixture& f, int id) { f.content().applyDiagnosticsChoice (id); }, 1 },
+    };
+
+    for (const auto& menu : menus)
+    {
+        size_t walked = 0;
+        juce::StringArray silent;
+
+        for (bool first = true;; first = false)
+        {
+            makeWindow();
+            openReady();
+            window().anchorBeat = 4.0;
+            window().anchorTime = 2.5;
+            editor.playheadBeat = 6.0;
+            fake->currentTime = 1.5;
+            window().addMarker (1.0, "cue");
+            editor.changes = 0;
+            const auto items = testsupport::walkableMenuItems (menu.build (*this));
+
+            if (first)
+                EXPECT_EQ (items.size(), menu.count) << menu.name;
+
+            if (walked >= items.size())
+                break;
+
+            const auto [id, text] = items[walked++];
+            const auto before = window().getState();
+            const auto trace = window().isTraceEnabled();
+            const auto messages = editor.messages.size();
+            const auto rate = content().fpsChoice;
+
+            menu.pick (*this, id);
+
+            if (window().getState() == before && window().isTraceEnabled() == trace
+                && editor.messages.size() == messages && content().fpsChoice == rate)
+                silent.add (juce::String (id) + " " + text);
+        }
+
+        EXPECT_EQ (walked, menu.count) << menu.name;
+        EXPECT_TRUE (silent.isEmpty()) << menu.name << " items that did nothing: " << silent.joinIntoString ("; ");
+    }
+}

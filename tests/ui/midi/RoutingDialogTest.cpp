@@ -434,3 +434,27 @@ TEST_F (RoutingDialogTest, ThePortMenusAnswerNamesTheListedPortOrNone)
     dialog.onOutputPortChosen = nullptr;
     dialog.choosePortFromMenu (2, listed); // no callback: nothing to tell
 }
+
+// The port menu, item by item, from "None" and from each listed port: every unticked pick tells the owner the
+// port it names (an empty name for "None")
+TEST_F (RoutingDialogTest, EveryEnabledItemOfThePortMenuNamesItsPort)
+{
+    dialog.outputPortNames = { "Synth A", "Synth B" };
+    juce::StringArray told;
+    dialog.onOutputPortChosen = [&told] (const juce::String& name) { told.add ("[" + name + "]"); };
+
+    for (const juce::String current : { "", "Synth A", "Synth B" })
+    {
+        dialog.outputPortName = current;
+        const auto items = testsupport::walkableMenuItems (dialog.buildPortMenu());
+        ASSERT_EQ (items.size(), 2u) << current;
+
+        for (const auto& [id, text] : items)
+        {
+            told.clear();
+            dialog.choosePortFromMenu (id, dialog.outputPortNames);
+            EXPECT_EQ (told, juce::StringArray { "[" + (id == 1 ? juce::String() : text) + "]" }) << text;
+            EXPECT_NE (told[0], "[" + current + "]") << text;
+        }
+    }
+}

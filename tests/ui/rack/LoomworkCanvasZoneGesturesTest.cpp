@@ -2,6 +2,9 @@
 // the line menu before and after unlinking, the typed edge values, and a rebuild in the middle of a line drag.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasZoneEdit.h"
+
+#include "support/GuiTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -282,6 +285,55 @@ TEST_F (ZoneGestures, ALineDragKeepsItsCardThroughARebuild)
     canvas.setModel ({ faceCard ("other", 0, { {} }) }, {});
     EXPECT_EQ (canvas.getZoneEdit().zoneDrag.card, -1);
     EXPECT_TRUE (canvas.getZoneEdit().zoneDragLine.empty());
+}
+
+// The line menu of a layout card, item by item, on a linked and on an unlinked key line: each enabled pick, made
+// on a fresh card through the right-click and the menu's own answer, edits the layout or opens the value field.
+TEST_F (ZoneGestures, EveryEnabledItemOfTheLineMenuAnswers)
+{
+    for (const bool unlinked : { false, true })
+    {
+        std::vector<std::pair<int, juce::String>> items;
+        {
+            show ({ layoutCard ("Z1", 100.0f) });
+            const auto line = keyLine (card (0));
+
+            if (unlinked)
+                lineMenu (line, 2);
+
+            auto state = canvas.getZoneEdit();
+            state.showLineMenu = [&items] (const juce::PopupMenu& menu, std::function<void (int)>)
+            { items = testsupport::walkableMenuItems (menu); };
+            canvas.setZoneEdit (state);
+            const juce::ModifierKeys right (juce::ModifierKeys::rightButtonModifier);
+            canvas.mouseDown (event (line, line, right));
+            canvas.mouseUp (event (line, line, right));
+        }
+
+        EXPECT_EQ (items.size(), unlinked ? 2u : 3u);
+        juce::StringArray silent;
+
+        for (const auto& [id, text] : items)
+        {
+            show ({ layoutCard ("Z1", 100.0f) });
+            const auto line = keyLine (card (0));
+
+            if (unlinked)
+                lineMenu (line, 2);
+
+            const auto before = edits.joinIntoString ("|");
+            const int children = canvas.getNumChildComponents();
+            lineMenu (line, id);
+
+            if (edits.joinIntoString ("|") == before && canvas.getNumChildComponents() == children)
+                silent.add (juce::String (id) + " " + text);
+
+            LoomworkCanvasZoneGestures::closeEdgeEditor (canvas);
+        }
+
+        EXPECT_TRUE (silent.isEmpty()) << (unlinked ? "unlinked" : "linked")
+                                       << " line items that did nothing: " << silent.joinIntoString ("; ");
+    }
 }
 
 } // namespace loomworkcanvaszonegesturestest

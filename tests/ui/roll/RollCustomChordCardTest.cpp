@@ -444,3 +444,35 @@ TEST_F (RollCustomChordCardTest, TheCardTakesTheRollsPressesAndDragsWhileOpen)
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
+
+// A custom chord chip's menu, item by item, on each of three chords: Edit opens the card on that chord and Delete
+// removes that chord alone
+TEST_F (RollCustomChordCardTest, EveryItemOfTheChipMenuAnswers)
+{
+    for (int index = 0; index < 3; ++index)
+    {
+        useChords (chordsNamed ({ "One", "Two", "Three" }));
+        const auto items = testsupport::walkableMenuItems (card().makeCustomChordMenu (index));
+        ASSERT_EQ (items.size(), 2u) << index;
+
+        for (const auto& [id, text] : items)
+        {
+            useChords (chordsNamed ({ "One", "Two", "Three" }));
+            card().applyCustomChordMenuResult (index, id);
+
+            if (id == RollCustomChordCard::menuEdit)
+            {
+                EXPECT_TRUE (roll.isCustomChordDialogOpen()) << text;
+                EXPECT_EQ (card().customChordEditIndex, index) << text;
+                card().closeCustomChordDialog();
+            }
+            else
+            {
+                EXPECT_EQ (id, (int) RollCustomChordCard::menuDelete);
+                auto left = std::vector<std::string> { "One", "Two", "Three" };
+                left.erase (left.begin() + index);
+                EXPECT_EQ (fileNames(), left) << text;
+            }
+        }
+    }
+}

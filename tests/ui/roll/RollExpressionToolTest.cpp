@@ -1,3 +1,4 @@
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollExpressionPanel.h"
@@ -842,6 +843,41 @@ TEST_F (RollExpressionToolTest, JoinAndUnlinkAreOneStepEachAndSurviveCancel)
     window()->onCancel();
     EXPECT_EQ (NoteEdits::findNote (store, ids[3])->exprLayers.at (0).group, group);
     EXPECT_EQ (layersWithGroup (group), 3);
+}
+
+// The group menu, item by item, over two groups and a note in neither: each group, picked through the menu's own
+// answer, takes the note in (one undo step) and says so
+TEST_F (RollExpressionToolTest, EveryItemOfTheGroupMenuJoinsItsGroup)
+{
+    const auto ids = addPhrase (5);
+    std::vector<int> groups;
+
+    for (const auto& members : { std::set<int> { ids[0], ids[1] }, std::set<int> { ids[2], ids[3] } })
+    {
+        roll.getSelection().setNoteIds (members);
+        tool().showExpressionTool();
+        window()->onApply();
+        groups.push_back (NoteEdits::findNote (store, *members.begin())->exprLayers.at (0).group);
+    }
+
+    ASSERT_NE (groups[0], groups[1]);
+    roll.getSelection().setNoteIds ({ ids[4] });
+    tool().showExpressionTool();
+    const auto items = testsupport::walkableMenuItems (tool().buildExprGroupMenu());
+    window()->onCancel();
+    ASSERT_EQ (items.size(), 2u);
+
+    for (const auto& [id, text] : items)
+    {
+        roll.getSelection().setNoteIds ({ ids[4] });
+        tool().showExpressionTool();
+        const int undo = store.getNumUndoStates();
+        tool().joinExprGroup (id);
+        EXPECT_EQ (store.getNumUndoStates() - undo, 1) << text;
+        EXPECT_EQ (roll.getToast().getTitle(), "Joined Group " + juce::String (id)) << text;
+        window()->onCancel();
+        EXPECT_EQ (NoteEdits::findNote (store, ids[4])->exprLayers.at (0).group, id) << text;
+    }
 }
 
 TEST_F (RollExpressionToolTest, AClosedWindowWaitingForDeletionCallsNothingBack)

@@ -2,9 +2,14 @@
 #include "ui/roll/RollGamepadCursorPainter.h"
 
 #include "model/notes/NoteEdits.h"
+#include "support/GuiTestHelpers.h"
 #include "support/PianoRollTestSupport.h"
 #include "support/RollContextFixture.h"
+#include "ui/roll/RollClipboard.h"
+#include "ui/roll/RollNoteMenu.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStatusLine.h"
+#include "ui/roll/RollToast.h"
 #include "ui/roll/RollToolLaunchers.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
@@ -480,6 +485,38 @@ TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoes
     EXPECT_EQ (inkAround (centre), 0) << "unplugged: gone";
 }
 } // namespace
+
+// Y's selection menu, item by item: each pick, answered through the menu's own result over two fresh selected
+// notes, edits the notes, sends the key of its command or simplifies the selection
+TEST_F (RollGamepadCursorTest, EveryItemOfTheSelectionMenuAnswers)
+{
+    const auto items = testsupport::walkableMenuItems (RollGamepadCursor::makePadSelectionMenu (2));
+    ASSERT_EQ (items.size(), 5u);
+    juce::StringArray silent;
+
+    for (const auto& [id, text] : items)
+    {
+        store.setNotes ({});
+        const int a = NoteEdits::addNoteAt (store, 60, 0.0, 1.0);
+        const int b = NoteEdits::addNoteAt (store, 64, 1.0, 1.0);
+        document.syncNotesFromStore();
+        selection.setNoteIds ({ a, b });
+        const auto menus = canvas.menus.size();
+        tap (&GamepadState::buttonY);
+        ASSERT_EQ (canvas.menus.size(), menus + 1) << text;
+        EXPECT_EQ (testsupport::walkableMenuItems (canvas.menus.back()), items);
+
+        const auto version = store.getVersion();
+        const auto keys = canvas.keys.size();
+        const int simplifies = canvas.simplifies;
+        canvas.answer (id);
+
+        if (store.getVersion() == version && canvas.keys.size() == keys && canvas.simplifies == simplifies)
+            silent.add (juce::String (id) + " " + text);
+    }
+
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
+}
 } // namespace rollgamepadcursortest
 
 TEST (RollGamepadLabels, TheGrabLabelSitsBelowTheRowAndTheBandCarriesItsCountAboveIt)
@@ -523,4 +560,47 @@ TEST (RollGamepadLabels, TheGrabLabelSitsBelowTheRowAndTheBandCarriesItsCountAbo
 
     cursor.active = false;
     EXPECT_EQ (paint (RollGamepadCursor::grabMove, band, 3).getPixelAt (140, 255).getAlpha(), 0);
+}
+
+// The same menu on the roll itself: each pick over two selected notes with a bend (the second starting where the
+// first ends) edits the notes, fills the clipboard or tells the user
+TEST (RollGamepadCursorOnTheRoll, EverySelectionMenuItemActsOnTheRoll)
+{
+    const auto items = testsupport::walkableMenuItems (RollGamepadCursor::makePadSelectionMenu (2));
+    ASSERT_EQ (items.size(), 5u);
+    juce::StringArray silent;
+
+    for (const auto& [id, text] : items)
+    {
+        NoteSequence store;
+        PianoRollEditor roll (store);
+        roll.setSize (1046, 588);
+        NoteData first;
+        first.pitch = 60;
+        first.start = 0.0;
+        first.length = 1.0;
+        first.pitchPoints = { point (0.0, 0.0), point (0.3, 0.02), point (0.6, 0.0), point (1.0, 0.5) };
+        auto second = first;
+        second.start = 1.0;
+        second.pitch = 61;
+        const int a = store.addNote (first);
+        const int b = store.addNote (second);
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ a, b });
+        roll.getSelection().setPrimaryId (a);
+
+        const auto version = store.getVersion();
+        const auto copied = roll.getCommands().getNoteMenu().getClipboard().getNotes().size();
+        const auto toast = roll.getToast().isVisible() ? roll.getToast().getText() : juce::String();
+        const auto status = roll.getStatusLine().read();
+
+        roll.getTools().getGamepadCursor().padSelectionMenuResult (id);
+
+        if (store.getVersion() == version && roll.getCommands().getNoteMenu().getClipboard().getNotes().size() == copied
+            && (roll.getToast().isVisible() ? roll.getToast().getText() : juce::String()) == toast
+            && roll.getStatusLine().read() == status)
+            silent.add (juce::String (id) + " " + text);
+    }
+
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }

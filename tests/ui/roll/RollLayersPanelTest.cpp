@@ -613,3 +613,29 @@ TEST_F (RollLayersPanelTest, TheLayersButtonIsDrawnOnTheSharedCornerBase)
     };
     EXPECT_TRUE (towards (beneath, onIcon, getHeaderIconColour())) << onIcon.toDisplayString (true);
 }
+
+// The ghost-mode menu, item by item: each unticked mode, picked through the menu's handler, becomes the roll's
+// and the processor's ghost mode, and the menu then ticks it.
+TEST_F (RollLayersPanelTest, EveryEnabledItemOfTheGhostModeMenuAnswers)
+{
+    for (const int mode : { 0, 1, 2 })
+    {
+        const auto items = testsupport::walkableMenuItems (RollLayersPanel::buildGhostModeMenu (mode));
+        ASSERT_EQ (items.size(), 2u) << mode;
+
+        for (const auto& [id, text] : items)
+        {
+            panel().setGhostMode (mode);
+            panel().applyGhostModeMenuResult (id);
+            EXPECT_EQ (panel().getGhostMode(), id - 1) << text;
+            EXPECT_EQ (source().ghostMode, id - 1) << text;
+            EXPECT_EQ (
+                testsupport::walkableMenuItems (RollLayersPanel::buildGhostModeMenu (panel().getGhostMode())).size(),
+                2u);
+        }
+    }
+
+    panel().setGhostMode (1);
+    panel().applyGhostModeMenuResult (0); // dismissed
+    EXPECT_EQ (panel().getGhostMode(), 1);
+}

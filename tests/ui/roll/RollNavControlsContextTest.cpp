@@ -1,3 +1,4 @@
+#include "support/GuiTestHelpers.h"
 #include "support/RollContextFixture.h"
 
 #include "ui/roll/RollGesture.h"
@@ -29,14 +30,16 @@ struct RecordingNavCanvas : RollNavCanvas
     bool navFollowsPlayhead() const override { return false; }
     void navSetView (float, float, float, float) override { ++viewSets; }
     void navOpenTuningPanel() override { ++tuningPanels; }
-    void navShowMenuUnder (juce::PopupMenu, juce::Rectangle<int>, std::function<void (int)> onResult) override
+    void navShowMenuUnder (juce::PopupMenu menu, juce::Rectangle<int>, std::function<void (int)> onResult) override
     {
+        lastMenu = std::move (menu);
         menuResult = std::move (onResult);
     }
 
     const RollViewport& view;
     int headerRecomputes = 0, viewSets = 0, tuningPanels = 0;
     std::function<void (int)> menuResult;
+    juce::PopupMenu lastMenu;
 };
 
 class RollNavControlsContextTest : public velmora::test::RollContextFixture
@@ -101,4 +104,26 @@ TEST_F (RollNavControlsContextTest, TheViewBoxPansAndItsEdgeZoomsTheView)
     // A press outside every control hands on
     EXPECT_FALSE (nav.navBarPress (600.0f, 12.0f));
     EXPECT_FALSE (nav.navBarPress (600.0f, 100.0f));
+}
+
+// The bar's snapping menu, item by item: each pick, answered through the menu's own result, flips its snapping and
+// the next menu says so
+TEST_F (RollNavControlsContextTest, EveryItemOfTheSnapMenuFlipsItsSnapping)
+{
+    nav.showNavSnapMenu();
+    const auto items = testsupport::walkableMenuItems (canvas.lastMenu);
+    ASSERT_EQ (items.size(), 2u);
+
+    for (const auto& [id, text] : items)
+    {
+        const auto before = std::make_pair (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled());
+        nav.showNavSnapMenu();
+        ASSERT_TRUE (canvas.menuResult != nullptr);
+        canvas.menuResult (id);
+        EXPECT_NE (std::make_pair (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled()), before) << text;
+
+        nav.showNavSnapMenu();
+        EXPECT_NE (testsupport::walkableMenuItems (canvas.lastMenu)[(size_t) id - 1].second, text)
+            << "the item names the new state";
+    }
 }

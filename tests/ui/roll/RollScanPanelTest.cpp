@@ -1,3 +1,4 @@
+#include "support/GuiTestHelpers.h"
 #include "support/RollContextFixture.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
@@ -516,5 +517,184 @@ TEST_F (RollScanPanelTest, TheLookSlidersFollowThePointerAcrossTheirTracks)
         panel.release();
         EXPECT_NEAR (c.value != nullptr ? active().*c.value : (float) active().lineSmoothing, c.want, 1e-3f);
         paint();
+    }
+}
+
+// The panel's menus, item by item: the FFT chip's (plain and in BLEND), the settings menu of a right-click on the
+// card and a layer swatch's menu (with its own gradient off and on). Each enabled, unticked pick, made on a fresh
+// panel through the menu's own answer, changes the analysis, the look, the panel, or opens the colour selector.
+namespace RollScanPanelTesttest
+{
+class RollScanMenuWalk : public RollScanPanelTest
+{
+protected:
+    juce::String walkTrace()
+    {
+        juce::StringArray t;
+
+        for (const auto& layer : layers.getLayers())
+        {
+            const auto& a = *layer.analyser;
+            juce::String stops;
+
+            for (const auto& s : a.gradientStops)
+                stops << juce::String (s.position) << ":" << juce::String::toHexString ((juce::int64) s.argb) << " ";
+
+            t.add (juce::String (a.detailChoice) + " " + juce::String (a.blendMode) + " " + juce::String (a.colourMap)
+                   + (a.customGradient ? " custom " : " map ") + stops);
+        }
+
+        t.add (juce::String (panel.scanPanelCollapsed ? 1 : 0) + juce::String (panel.scanPanelLocked ? 1 : 0));
+        t.add (juce::String (selectorLayer) + ":" + juce::String (selectorStop));
+        return t.joinIntoString ("|");
+    }
+};
+} // namespace RollScanPanelTesttest
+
+using RollScanPanelTesttest::RollScanMenuWalk;
+
+TEST_F (RollScanMenuWalk, EveryEnabledItemOfEveryMenuAnswers)
+{
+    enum Opens
+    {
+        fftChip,
+        cardRightClick,
+        swatchRightClick
+    };
+
+    struct Menu
+    {
+        const char* name;
+        bool blend, custom;
+        Opens opens;
+    };
+
+    const Menu menus[] = {
+        { "fft", false, false, fftChip },
+        { "fft in blend", true, false, fftChip },
+        { "panel", false, false, cardRightClick },
+        { "swatch", false, false, swatchRightClick },
+        { "swatch of a custom gradient", false, true, swatchRightClick },
+    };
+
+    for (const auto& menu : menus)
+    {
+        std::vector<std::pair<int, juce::String>> items;
+        juce::StringArray silent;
+
+        for (size_t walked = 0;; ++walked)
+        {
+            layers.clear();
+            const int first = addLayer();
+            addLayer();
+            layers.selectLayer (first);
+            active().detailChoice = menu.blend ? 5 : 1;
+            // Each layer's gradient its own, so that a copy shows
+            for (const auto& layer : layers.getLayers())
+            {
+                layer.analyser->setCustomGradient (menu.custom);
+
+                if (menu.custom && ! layer.analyser->gradientStops.empty())
+                    layer.analyser->gradientStops.front().argb = 0xff000000u + (std::uint32_t) layer.id * 0x101u;
+            }
+            panel.scanPanelCollapsed = panel.scanPanelLocked = false;
+            selectorLayer = selectorStop = -1;
+            menuChosen = nullptr;
+            paint();
+            if (menu.opens == fftChip)
+                press (hits().fft);
+            else if (menu.opens == cardRightClick)
+                panel.pressRight (hits().card.getBottomRight() - juce::Point<float> (4.0f, 4.0f));
+            else
+                panel.pressRight (hits().layers[0].swatch.getCentre());
+
+            ASSERT_TRUE (menuChosen != nullptr) << menu.name;
+
+            if (walked == 0)
+                items = testsupport::walkableMenuItems (shownMenu);
+
+            if (walked >= items.size())
+                break;
+
+            const auto [id, text] = items[walked];
+            const auto before = walkTrace();
+            menuChosen (id);
+
+            if (walkTrace() == before)
+                silent.add (juce::String (id) + " " + text);
+        }
+
+        EXPECT_GE (items.size(), 2u) << menu.name;
+        EXPECT_TRUE (silent.isEmpty()) << menu.name << " items that did nothing: " << silent.joinIntoString ("; ");
+    }
+}
+
+TEST_F (RollScanMenuWalk, CopyingAGradientWaitsForAnotherLayer)
+{
+    for (const int count : { 1, 2 })
+    {
+        layers.clear();
+        const int first = addLayer();
+
+        if (count == 2)
+            addLayer();
+
+        layers.findLayer (first)->analyser->setCustomGradient (true);
+        paint();
+        menuChosen = nullptr;
+
+        for (const auto& row : hits().layers)
+            if (row.id == first)
+                panel.pressRight (row.swatch.getCentre());
+
+        ASSERT_TRUE (menuChosen != nullptr);
+        bool offered = false;
+
+        for (const auto& [id, text] : testsupport::walkableMenuItems (shownMenu))
+            offered = offered || id == RollScanPanel::swatchCopyToAll;
+
+        EXPECT_EQ (offered, count == 2) << count;
+    }
+}
+
+TEST_F (RollScanMenuWalk, EveryEnabledItemOfTheCurvePointMenuAnswers)
+{
+    for (const bool custom : { true, false })
+    {
+        std::vector<std::pair<int, juce::String>> items;
+        juce::StringArray silent;
+
+        for (size_t walked = 0;; ++walked)
+        {
+            layers.clear();
+            addLayer();
+            auto& a = active();
+            a.customCurve.custom = custom;
+            a.customCurve.points = { { 0.0f, 0.0f }, { 0.5f, 0.3f }, { 0.8f, 0.7f }, { 1.0f, 1.0f } };
+            menuChosen = nullptr;
+            panel.lookOpen = true; // the "Look & colours" section shows the curve
+            paint();
+            ASSERT_GE (hits().curvePoints.size(), 3u) << custom;
+            panel.pressRight (hits().curvePoints[1].getCentre());
+            ASSERT_TRUE (menuChosen != nullptr) << custom;
+
+            if (walked == 0)
+                items = testsupport::walkableMenuItems (shownMenu);
+
+            if (walked >= items.size())
+                break;
+
+            const auto [id, text] = items[walked];
+            const auto before =
+                juce::String (a.customCurve.custom ? 1 : 0) + " " + juce::String ((int) a.customCurve.points.size());
+            menuChosen (id);
+
+            if (juce::String (a.customCurve.custom ? 1 : 0) + " " + juce::String ((int) a.customCurve.points.size())
+                == before)
+                silent.add (juce::String (id) + " " + text);
+        }
+
+        EXPECT_EQ (items.size(), custom ? 2u : 1u) << "a simple curve has nothing to reset";
+        EXPECT_TRUE (silent.isEmpty()) << custom << " items that did nothing: " << silent.joinIntoString ("; ");
     }
 }

@@ -34,10 +34,12 @@ struct RecordingHeaderStripCanvas : RollHeaderStripCanvas
     void showMenu (juce::PopupMenu menu, juce::Rectangle<int>, int, std::function<void (int)> onResult) override
     {
         menuItems.push_back (menu.getNumItems());
+        lastMenu = menu;
         onMenuResult = std::move (onResult);
     }
 
     int triggerMode = 0;
+    juce::PopupMenu lastMenu;
     std::vector<int> menuItems;
     std::function<void (int)> onMenuResult;
 };
@@ -132,3 +134,37 @@ TEST_F (RollStripPressesFixture, ThePanelsRulerSelectsThePrimaryNotesPointsInsid
     EXPECT_EQ (laneSide.dockHeights, std::vector<int> { juce::jlimit (60, 400, dock + 50) });
 }
 } // namespace
+
+// The Snapping menu, item by item, from the header's snapping pill and from a right press on the time-snap pill:
+// each item, answered through the menu's own result, flips its snapping
+TEST_F (RollStripPressesFixture, EveryItemOfTheSnappingMenuFlipsItsSnapping)
+{
+    viewport.setHeaderHeight (40);
+    header.areas.snappingPill = { 200.0f, 10.0f, 60.0f, 20.0f };
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    const std::function<bool()> opens[] = {
+        [&] {
+            return header.pressHeader (eventAt ({ 230.0f, 20.0f }));
+        },
+        [&] {
+            return header.pressBottomPills (eventAt ({ 40.0f, 575.0f }, right));
+        },
+    };
+
+    for (const auto& open : opens)
+    {
+        headerSide.onMenuResult = nullptr;
+        ASSERT_TRUE (open());
+        ASSERT_TRUE (headerSide.onMenuResult);
+        const auto items = testsupport::walkableMenuItems (headerSide.lastMenu);
+        ASSERT_EQ (items.size(), 2u);
+
+        for (const auto& [id, text] : items)
+        {
+            ASSERT_TRUE (open());
+            const auto before = std::make_pair (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled());
+            headerSide.onMenuResult (id);
+            EXPECT_NE (std::make_pair (snapping.isTimeSnapEnabled(), snapping.isPitchSnapEnabled()), before) << text;
+        }
+    }
+}

@@ -319,10 +319,9 @@ int TrackpadPanel::padCellAt (int regionIndex, juce::Point<float> q) const
     return region.cols * (region.rows - rowFromTop - 1) + column;
 }
 
-void TrackpadPanel::showRegionMenu (int hit, juce::Point<float> q)
+juce::PopupMenu TrackpadPanel::buildRegionMenu (int hit, int cell) const
 {
-    const TpRegion* region = hit >= 0 ? &layout.regions[(size_t) hit] : nullptr;
-    const int cell = padCellAt (hit, q);
+    const TpRegion* region = hit >= 0 && hit < (int) layout.regions.size() ? &layout.regions[(size_t) hit] : nullptr;
     int override = -1;
 
     if (region != nullptr && cell >= 0 && cell < (int) region->cellNotes.size())
@@ -358,14 +357,20 @@ void TrackpadPanel::showRegionMenu (int hit, juce::Point<float> q)
         menu.addItem (5, "Remove this region");
     }
 
+    return menu;
+}
+
+void TrackpadPanel::showRegionMenu (int hit, juce::Point<float> q)
+{
+    const int cell = padCellAt (hit, q);
     juce::Component::SafePointer<TrackpadPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [safe, hit, qx = q.x, qy = q.y, cell] (int result)
-                        {
-                            if (safe == nullptr || result == 0)
-                                return;
-                            safe->applyRegionMenuChoice (result, hit, qx, qy, cell);
-                        });
+    buildRegionMenu (hit, cell).showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+                                               [safe, hit, qx = q.x, qy = q.y, cell] (int result)
+                                               {
+                                                   if (safe == nullptr || result == 0)
+                                                       return;
+                                                   safe->applyRegionMenuChoice (result, hit, qx, qy, cell);
+                                               });
 }
 
 } // namespace velmora::ui

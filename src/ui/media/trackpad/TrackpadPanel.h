@@ -99,6 +99,16 @@ public:
     /** The action of a choice in the right-click region menu (region -1 and cell -1 when none). */
     void applyRegionMenuChoice (int id, int region, float x, float y, int cell);
 
+    /** The menus as the panel shows them: the right-click menu of a region (-1: none) and its pad cell (-1:
+        none), and the inspector's menus of a region (and a route: kind 7 source, 8 target, 9 depth). A menu of a
+        region or route that is gone is empty.
+    */
+    juce::PopupMenu buildRegionMenu (int hit, int cell) const;
+    juce::PopupMenu buildRegionKindMenu (int regionIndex) const;
+    juce::PopupMenu buildSlideMenu (int regionIndex) const;
+    juce::PopupMenu buildKeyMenu (int regionIndex) const;
+    juce::PopupMenu buildRouteMenu (int kind, int regionIndex, int routeIndex) const;
+
     /** Results of the inspector's menus, with the indices taken when the menu opened (ids as the menus give). */
     void applyKindChoice (int regionIndex, int id);
     void applySlideChoice (int regionIndex, int id);
@@ -119,6 +129,9 @@ public:
     //==============================================================================
     // The layout library.
     void showLayoutMenu();
+    /** The library menu over the built-in and the user's layouts, the current layout ticked. */
+    juce::PopupMenu buildLayoutMenu (const std::vector<model::trackpad::Layout>& builtIns,
+                                     const std::vector<model::trackpad::Layout>& users) const;
     /** Carries out a library menu choice against the lists taken when the menu opened. */
     void applyLayoutMenuChoice (int id, const std::vector<model::trackpad::Layout>& builtIns,
                                 const std::vector<model::trackpad::Layout>& users);

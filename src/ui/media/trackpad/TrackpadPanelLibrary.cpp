@@ -40,11 +40,9 @@ juce::File TrackpadPanel::getImportStartFolder()
 }
 
 //==============================================================================
-void TrackpadPanel::showLayoutMenu()
+juce::PopupMenu TrackpadPanel::buildLayoutMenu (const std::vector<model::trackpad::Layout>& builtIns,
+                                                const std::vector<model::trackpad::Layout>& users) const
 {
-    const auto builtIns = model::trackpad::builtInTrackpadLayouts();
-    const auto users = engine::listUserTrackpadLayouts();
-
     juce::PopupMenu menu;
     menu.addSectionHeader ("Built in");
     for (int i = 0; i < (int) builtIns.size(); ++i)
@@ -62,9 +60,17 @@ void TrackpadPanel::showLayoutMenu()
     menu.addItem (2, "Export layout...");
     menu.addItem (3, "Import layout...");
     menu.addItem (4, "Show layouts folder");
+    return menu;
+}
+
+void TrackpadPanel::showLayoutMenu()
+{
+    const auto builtIns = model::trackpad::builtInTrackpadLayouts();
+    const auto users = engine::listUserTrackpadLayouts();
 
     juce::Component::SafePointer<TrackpadPanel> safe (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
+    buildLayoutMenu (builtIns, users)
+        .showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
                         [safe, builtIns, users] (int id)
                         {
                             if (safe != nullptr)

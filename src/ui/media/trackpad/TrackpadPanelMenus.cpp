@@ -246,45 +246,66 @@ void TrackpadPanel::applyRouteChoice (int kind, int regionIndex, int routeIndex,
     }
 }
 
-void TrackpadPanel::showRegionKindMenu()
+juce::PopupMenu TrackpadPanel::buildRegionKindMenu (int regionIndex) const
 {
-    const int index = selectedRegion;
-    const int current = tpKindOf (layout.regions[(size_t) index]);
     juce::PopupMenu menu;
+
+    if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
+        return menu;
+
+    const int current = tpKindOf (layout.regions[(size_t) regionIndex]);
     menu.addItem (1, "Pads - a grid of notes", true, current == 0);
     menu.addItem (2, "Strip - an MPE keyboard", true, current == 1);
     menu.addItem (3, "Gestures - XY, pinch, rotate, drag", true, current == 2);
+    return menu;
+}
+
+void TrackpadPanel::showRegionKindMenu()
+{
+    const int index = selectedRegion;
     juce::Component::SafePointer<TrackpadPanel> safe (this);
-    menu.showMenuAsync (tpMenuOptions(),
-                        [safe, index] (int id)
-                        {
-                            if (safe != nullptr)
-                                safe->applyKindChoice (index, id);
-                        });
+    buildRegionKindMenu (index).showMenuAsync (tpMenuOptions(),
+                                               [safe, index] (int id)
+                                               {
+                                                   if (safe != nullptr)
+                                                       safe->applyKindChoice (index, id);
+                                               });
+}
+
+juce::PopupMenu TrackpadPanel::buildSlideMenu (int regionIndex) const
+{
+    juce::PopupMenu menu;
+
+    if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
+        return menu;
+
+    const int current = layout.regions[(size_t) regionIndex].slide;
+    menu.addItem (1, "Free - bends smoothly between notes (snap zone keeps them in tune)", true, current == 0);
+    menu.addItem (2, "Snap to notes - steps from note to note", true, current == 1);
+    menu.addItem (3, "Off - a finger holds the note it landed on", true, current == 2);
+    return menu;
 }
 
 void TrackpadPanel::showSlideMenu()
 {
     const int index = selectedRegion;
-    const int current = layout.regions[(size_t) index].slide;
-    juce::PopupMenu menu;
-    menu.addItem (1, "Free - bends smoothly between notes (snap zone keeps them in tune)", true, current == 0);
-    menu.addItem (2, "Snap to notes - steps from note to note", true, current == 1);
-    menu.addItem (3, "Off - a finger holds the note it landed on", true, current == 2);
     juce::Component::SafePointer<TrackpadPanel> safe (this);
-    menu.showMenuAsync (tpMenuOptions(),
-                        [safe, index] (int id)
-                        {
-                            if (safe != nullptr)
-                                safe->applySlideChoice (index, id);
-                        });
+    buildSlideMenu (index).showMenuAsync (tpMenuOptions(),
+                                          [safe, index] (int id)
+                                          {
+                                              if (safe != nullptr)
+                                                  safe->applySlideChoice (index, id);
+                                          });
 }
 
-void TrackpadPanel::showKeyMenu()
+juce::PopupMenu TrackpadPanel::buildKeyMenu (int regionIndex) const
 {
-    const int index = selectedRegion;
-    const auto& r = layout.regions[(size_t) index];
     juce::PopupMenu menu;
+
+    if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
+        return menu;
+
+    const auto& r = layout.regions[(size_t) regionIndex];
     menu.addItem (1, "Every semitone", true, r.keyMode == 0);
     juce::String rollText ("The roll's key");
     if (getRollKeyName)
@@ -298,21 +319,30 @@ void TrackpadPanel::showKeyMenu()
         scales.addItem (10 + i, scale.name, true, r.keyMode == 2 && r.keyMask == (int) scale.getPitchClassMask());
     }
     menu.addSubMenu ("A key set here", scales, true, nullptr, r.keyMode == 2);
-
-    juce::Component::SafePointer<TrackpadPanel> safe (this);
-    menu.showMenuAsync (tpMenuOptions(),
-                        [safe, index] (int id)
-                        {
-                            if (safe != nullptr)
-                                safe->applyKeyChoice (index, id);
-                        });
+    return menu;
 }
 
-void TrackpadPanel::showRouteMenu (int kind, int routeIndex)
+void TrackpadPanel::showKeyMenu()
 {
     const int index = selectedRegion;
-    const auto& route = layout.regions[(size_t) index].routes[(size_t) routeIndex];
+    juce::Component::SafePointer<TrackpadPanel> safe (this);
+    buildKeyMenu (index).showMenuAsync (tpMenuOptions(),
+                                        [safe, index] (int id)
+                                        {
+                                            if (safe != nullptr)
+                                                safe->applyKeyChoice (index, id);
+                                        });
+}
+
+juce::PopupMenu TrackpadPanel::buildRouteMenu (int kind, int regionIndex, int routeIndex) const
+{
     juce::PopupMenu menu;
+
+    if (regionIndex < 0 || regionIndex >= (int) layout.regions.size() || routeIndex < 0
+        || routeIndex >= (int) layout.regions[(size_t) regionIndex].routes.size())
+        return menu;
+
+    const auto& route = layout.regions[(size_t) regionIndex].routes[(size_t) routeIndex];
 
     if (kind == 7)
     {
@@ -357,8 +387,15 @@ void TrackpadPanel::showRouteMenu (int kind, int routeIndex)
         }
     }
 
+    return menu;
+}
+
+void TrackpadPanel::showRouteMenu (int kind, int routeIndex)
+{
+    const int index = selectedRegion;
     juce::Component::SafePointer<TrackpadPanel> safe (this);
-    menu.showMenuAsync (tpMenuOptions(),
+    buildRouteMenu (kind, index, routeIndex)
+        .showMenuAsync (tpMenuOptions(),
                         [safe, kind, index, routeIndex] (int id)
                         {
                             if (safe != nullptr)

@@ -202,4 +202,12 @@ private:
     while on) and 2 "Export sync trace" (enabled while the trace holds records). */
 juce::PopupMenu makeVideoDiagnosticsMenu (bool traceOn, bool hasRecords);
 
+/** The handle's menu (1 line up the start, 2 anchor the frame to the playhead), a marker's menu (1 remove it) and
+    the rate menu (1 probed from the file, 10.. the fixed rates; fpsChoice ticked); their choices go to the
+    content's applyHandleChoice, the window's removeMarker and applyFpsChoice.
+*/
+juce::PopupMenu makeVideoHandleMenu();
+juce::PopupMenu makeVideoMarkerMenu (const juce::String& label);
+juce::PopupMenu makeVideoFpsMenu (int fpsChoice);
+
 } // namespace velmora::ui

@@ -37,12 +37,38 @@ double VideoWindow::Content::fpsMenuRate (int id)
     return videoMenuRates[index];
 }
 
-void VideoWindow::Content::showHandleMenu()
+juce::PopupMenu makeVideoHandleMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (1, "Line up the video's start with the roll start");
     menu.addItem (2, "Anchor the current frame to the playhead");
-    videoShowMenu (menu, *this, *this, [] (Content& c, int id) { c.applyHandleChoice (id); });
+    return menu;
+}
+
+juce::PopupMenu makeVideoMarkerMenu (const juce::String& label)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "Remove marker \"" + label + "\"");
+    return menu;
+}
+
+juce::PopupMenu makeVideoFpsMenu (int fpsChoice)
+{
+    juce::PopupMenu menu;
+    menu.addItem (1, "fps: probed from the file", true, fpsChoice == 0);
+
+    for (int i = 0; i < (int) std::size (videoMenuRates); ++i)
+    {
+        const auto id = videoMenuFirstRateId + i;
+        menu.addItem (id, formatVideoRate (videoMenuRates[i]) + " fps", true, fpsChoice == id);
+    }
+
+    return menu;
+}
+
+void VideoWindow::Content::showHandleMenu()
+{
+    videoShowMenu (makeVideoHandleMenu(), *this, *this, [] (Content& c, int id) { c.applyHandleChoice (id); });
 }
 
 void VideoWindow::Content::applyHandleChoice (int id)
@@ -65,11 +91,8 @@ void VideoWindow::Content::showMarkerMenu (int markerIndex)
     if (markerIndex < 0 || markerIndex >= (int) window->markers.size())
         return;
 
-    juce::PopupMenu menu;
-    menu.addItem (1, "Remove marker \"" + window->markers[(size_t) markerIndex].label + "\"");
-
     // The index is checked again when the choice arrives: removeMarker refuses one that no longer fits.
-    videoShowMenu (menu, *this, *this,
+    videoShowMenu (makeVideoMarkerMenu (window->markers[(size_t) markerIndex].label), *this, *this,
                    [markerIndex] (Content& c, int id)
                    {
                        if (id == 1)
@@ -104,16 +127,7 @@ void VideoWindow::Content::applyDiagnosticsChoice (int id)
 
 void VideoWindow::Content::showFpsMenu()
 {
-    juce::PopupMenu menu;
-    menu.addItem (1, "fps: probed from the file", true, fpsChoice == 0);
-
-    for (int i = 0; i < (int) std::size (videoMenuRates); ++i)
-    {
-        const auto id = videoMenuFirstRateId + i;
-        menu.addItem (id, formatVideoRate (videoMenuRates[i]) + " fps", true, fpsChoice == id);
-    }
-
-    videoShowMenu (menu, *this, fpsButton, [] (Content& c, int id) { c.applyFpsChoice (id); });
+    videoShowMenu (makeVideoFpsMenu (fpsChoice), *this, fpsButton, [] (Content& c, int id) { c.applyFpsChoice (id); });
 }
 
 void VideoWindow::Content::applyFpsChoice (int id)

@@ -488,7 +488,11 @@ void RollScanPanel::openSwatchMenu (int layerId)
     menu.addItem (swatchLow, "Custom gradient: low colour...");
     menu.addItem (swatchMid, "Custom gradient: mid colour...");
     menu.addItem (swatchHigh, "Custom gradient: high colour...");
-    menu.addItem (swatchCopyToAll, "Copy custom gradient to all layers", a.customGradient);
+    // Copying needs another layer to copy to
+    const bool otherLayer =
+        std::any_of (list->getLayers().begin(), list->getLayers().end(),
+                     [layerId] (const auto& l) { return l.id != layerId && l.analyser != nullptr; });
+    menu.addItem (swatchCopyToAll, "Copy custom gradient to all layers", a.customGradient && otherLayer);
 
     const juce::WeakReference<RollScanPanel> safe (this);
     showMenu (menu,
@@ -623,7 +627,7 @@ void RollScanPanel::openCurvePointMenu (int pointIndex)
     // The curve's ends hold it at the quietest and the loudest level: only the points between them may go
     const bool removable = points.size() >= 3 && pointIndex > 0 && pointIndex < (int) points.size() - 1;
     menu.addItem (pointRemove, "Remove point", removable);
-    menu.addItem (pointReset, "Reset to simple curve");
+    menu.addItem (pointReset, "Reset to simple curve", a->customCurve.custom); // a simple curve has nothing to reset
 
     const juce::WeakReference<RollScanPanel> safe (this);
     showMenu (menu,

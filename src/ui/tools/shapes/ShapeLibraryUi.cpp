@@ -155,14 +155,13 @@ void SavedShapeRow::paint (juce::Graphics& g)
         g.drawLine (x0, 9.0f + dy, x0 + dx, 9.0f, 1.4f);
     }
 }
-void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
-                          const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
-                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult)
+juce::PopupMenu buildSavedShapesMenu (juce::LookAndFeel* look, const juce::String& emptyText,
+                                      const std::vector<std::pair<int, juce::String>>& extraItems,
+                                      const std::vector<shapefiles::SavedShapeEntry>& entries,
+                                      std::function<void (const juce::File&)> onRowDelete)
 {
     juce::PopupMenu menu;
     menu.setLookAndFeel (look);
-    const auto entries = shapefiles::listSavedShapes (getShapesFolder());
-    auto rowDeleted = std::make_shared<bool> (false);
 
     if (entries.empty())
         menu.addItem (-1, emptyText, false);
@@ -172,10 +171,10 @@ void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, cons
         const auto file = entries[i].file;
         auto row = std::make_unique<SavedShapeRow> (entries[i].name,
                                                     makeShapeThumbnail (entries[i].points, entries[i].range01),
-                                                    [file, rowDeleted]
+                                                    [file, onRowDelete]
                                                     {
-                                                        *rowDeleted = true;
-                                                        deleteSavedFile (file, {});
+                                                        if (onRowDelete)
+                                                            onRowDelete (file);
                                                     });
         menu.addCustomItem ((int) i + 1, std::move (row), nullptr, entries[i].name);
     }
@@ -184,6 +183,22 @@ void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, cons
         menu.addSeparator();
     for (const auto& [id, text] : extraItems)
         menu.addItem (id, text);
+
+    return menu;
+}
+
+void showSavedShapesMenu (juce::Component& anchor, juce::LookAndFeel* look, const juce::String& emptyText,
+                          const std::vector<std::pair<int, juce::String>>& extraItems, std::function<void()> reopen,
+                          std::function<void (int, const std::vector<shapefiles::SavedShapeEntry>&)> onResult)
+{
+    const auto entries = shapefiles::listSavedShapes (getShapesFolder());
+    auto rowDeleted = std::make_shared<bool> (false);
+    auto menu = buildSavedShapesMenu (look, emptyText, extraItems, entries,
+                                      [rowDeleted] (const juce::File& file)
+                                      {
+                                          *rowDeleted = true;
+                                          deleteSavedFile (file, {});
+                                      });
 
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&anchor),
                         [reopen = std::move (reopen), onResult = std::move (onResult), entries, rowDeleted] (int result)

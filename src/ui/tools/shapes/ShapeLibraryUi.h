@@ -52,6 +52,14 @@ private:
     std::function<void()> onDelete;
     bool overDelete = false;
 };
+/** The saved-shapes menu of the listed entries: one row per entry (ids 1..n), or the disabled empty text, then the
+    extra items after a separator. A row's delete cross calls onRowDelete with the row's file.
+*/
+juce::PopupMenu buildSavedShapesMenu (juce::LookAndFeel* look, const juce::String& emptyText,
+                                      const std::vector<std::pair<int, juce::String>>& extraItems,
+                                      const std::vector<shapefiles::SavedShapeEntry>& entries,
+                                      std::function<void (const juce::File&)> onRowDelete);
+
 /** Opens a saved-shapes menu at the anchor: one row per saved shape (ids 1..n), or the disabled empty text, then
     the extra items after a separator. A row's delete moves its file to the trash; when one ran while the menu was
     open, a posted call runs reopen (to show the list again) instead of onResult. Otherwise onResult gets the chosen
