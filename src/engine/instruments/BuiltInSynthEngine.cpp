@@ -25,21 +25,21 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     for (auto& voice : voices)
         voice = std::make_unique<SynthVoice>();
 
-    voiceNote.fill (-1);
+    voicing.voiceNote.fill (-1);
 
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = *voices[(size_t) v];
 
         for (int r = 0; r < numResponseTables; ++r)
-            voice.modulation.responseTables[(size_t) r] = &responseTables[(size_t) r].slot;
+            voice.modulation.responseTables[(size_t) r] = &curveTables.responseTables[(size_t) r].slot;
 
         voice.randomSeed = 0x9E3779B9u * (uint32_t) (v + 1);
         voice.prepare (sampleRate);
     }
 
-    sendLeft.assign ((size_t) sendBufferSize, 0.0f);
-    sendRight.assign ((size_t) sendBufferSize, 0.0f);
+    send.sendLeft.assign ((size_t) sendBufferSize, 0.0f);
+    send.sendRight.assign ((size_t) sendBufferSize, 0.0f);
 
     // Oscillator A plays a factory wavetable, B the saw (switched off).
     sources[0].mode = 1;
@@ -74,16 +74,16 @@ void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize
     // An oscillator whose very first table is still being built would play nothing: that build is
     // waited for here, before the audio starts, and never on the audio thread.
     {
-        std::unique_lock<std::mutex> lock (tableLock);
-        tableBuildEnded.wait (lock, [this] { return hasTableOrNoBuild(); });
+        std::unique_lock<std::mutex> lock (builds.tableLock);
+        builds.tableBuildEnded.wait (lock, [this] { return hasTableOrNoBuild(); });
     }
 
     for (auto& voice : voices)
         voice->prepare (sampleRate);
 
-    voiceNote.fill (-1);
-    keyDown.fill (false);
-    currentGain = targetGain.load();
+    voicing.voiceNote.fill (-1);
+    voicing.keyDown.fill (false);
+    outputGain.currentGain = outputGain.targetGain.load();
 }
 
 void BuiltInSynthEngine::releaseResources() noexcept
@@ -91,8 +91,8 @@ void BuiltInSynthEngine::releaseResources() noexcept
     for (auto& voice : voices)
         voice->kill();
 
-    voiceNote.fill (-1);
-    keyDown.fill (false);
+    voicing.voiceNote.fill (-1);
+    voicing.keyDown.fill (false);
 }
 
 int BuiltInSynthEngine::getNumActiveVoices() const noexcept
@@ -198,15 +198,15 @@ void BuiltInSynthEngine::takePendingSettings() noexcept
         return;
 
     live = *next;
-    const bool routesChanged = live.routeChanges != liveRouteChanges;
-    liveRouteChanges = live.routeChanges;
+    const bool routesChanged = live.routeChanges != liveChanges.liveRouteChanges;
+    liveChanges.liveRouteChanges = live.routeChanges;
 
     std::array<bool, 2> rebuild {};
 
     for (size_t o = 0; o < 2; ++o)
     {
-        rebuild[o] = routesChanged || live.osc[o].rebuilds != liveRebuilds[o];
-        liveRebuilds[o] = live.osc[o].rebuilds;
+        rebuild[o] = routesChanged || live.osc[o].rebuilds != liveChanges.liveRebuilds[o];
+        liveChanges.liveRebuilds[o] = live.osc[o].rebuilds;
     }
 
     for (auto& voice : voices)
@@ -233,16 +233,16 @@ const SynthLfoSettings& BuiltInSynthEngine::getLfo (int index) const noexcept
 double BuiltInSynthEngine::lfoRate (int index) const noexcept
 {
     const auto& lfo = live.lfos[(size_t) index];
-    const double rate = lfo.sync ? tempo / 60.0 / synthLfoDivisionBeats (lfo.division) : lfo.rate;
+    const double rate = lfo.sync ? lfoClock.tempo / 60.0 / synthLfoDivisionBeats (lfo.division) : lfo.rate;
     return std::max (0.0, finiteOr (rate, 0.0));
 }
 
 void BuiltInSynthEngine::setTempo (double bpm) noexcept
 {
-    if (! std::isfinite (bpm) || bpm <= 1.0 || std::abs (bpm - tempo) <= 1.0e-6)
+    if (! std::isfinite (bpm) || bpm <= 1.0 || std::abs (bpm - lfoClock.tempo) <= 1.0e-6)
         return;
 
-    tempo = std::min (bpm, 1000.0);
+    lfoClock.tempo = std::min (bpm, 1000.0);
     writeLfosIntoVoices();
 }
 
@@ -265,7 +265,7 @@ void BuiltInSynthEngine::writeLfosIntoVoices() noexcept
             lfo.retrigger = s.retrigger || s.mode == 1;
             lfo.startPhase = start - std::floor (start);
             lfo.smoothing = std::clamp (finiteOr (s.smoothing, 0.0), 0.0, 1.0);
-            lfo.table = &lfoTables[(size_t) i].slot;
+            lfo.table = &curveTables.lfoTables[(size_t) i].slot;
         }
     }
 }
@@ -274,7 +274,7 @@ void BuiltInSynthEngine::writeLfosIntoVoices() noexcept
 void BuiltInSynthEngine::setEffects (const SynthEffectLists& lists)
 {
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         effectLists = lists;
     }
 

@@ -119,7 +119,7 @@ public:
         the audio starts).
     */
     void setTempo (double bpm) noexcept;
-    double getTempo() const noexcept { return tempo; }
+    double getTempo() const noexcept { return lfoClock.tempo; }
 
     /** The bend range of the member channels 2..16, in semitones (1..96; default 48). The processor
         writes it every block.
@@ -349,7 +349,7 @@ public:
     int getSemitones() const noexcept { return store.engine.semitones; }
     int getSubOctave() const noexcept { return store.engine.subOctave; }
     bool isSubOn() const noexcept { return store.engine.subEnabled; }
-    float getOutputGain() const noexcept { return targetGain.load(); }
+    float getOutputGain() const noexcept { return outputGain.targetGain.load(); }
 
     //==============================================================================
     /** Writes the settings into the given Scrivet element (attributes "bis...", children
@@ -414,8 +414,8 @@ private:
     /** The store as a save writes it: a copy taken after every whole change. */
     void keepStoreForSaves() noexcept
     {
-        const juce::ScopedLock lock (saveLock);
-        savedStore = store;
+        const juce::ScopedLock lock (saves.saveLock);
+        saves.savedStore = store;
     }
     void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
 
@@ -446,16 +446,96 @@ private:
     }
 
     //==============================================================================
+    // The engine's state, grouped by who reads it: records of plain data that only the engine's own
+    // code touches.
+
+    /** Channel 1's voice allocation (audio thread). */
+    struct VoiceAllocation
+    {
+        std::array<int, numPolyVoices> age {};
+        std::array<int, numPolyVoices> voiceNote {};
+        std::array<bool, 128> keyDown {};
+        int ageCounter = 0;
+        int stealCounter = 0;
+    };
+
+    /** The saves' copy of the store, and the lock that guards it and the message-side members below. */
+    struct SaveCopy
+    {
+        mutable juce::CriticalSection saveLock;
+        SynthParameterStore savedStore;
+    };
+
+    /** Change counters of the live store, to see which oscillators must rebuild (audio thread). */
+    struct LiveChanges
+    {
+        std::array<juce::uint32, 2> liveRebuilds {};
+        juce::uint32 liveRouteChanges = 0;
+    };
+
+    /** The drawn shapes and names as the panels set them (message thread, under saveLock). */
+    struct DrawnShapes
+    {
+        std::vector<CurvePointList> routeShapes;
+        std::array<juce::String, 4> macroNames;
+        std::array<CurvePointList, numLfos> lfoPoints;
+        std::array<CurvePointList, numResponseTables> expressionPoints;
+    };
+
+    /** The curve tables handed to the voices. */
+    struct CurveTables
+    {
+        std::array<SynthCurveTableHandover, numLfos> lfoTables;
+        std::array<SynthCurveTableHandover, numResponseTables> responseTables;
+    };
+
+    /** The tempo-synced LFOs' running phase (audio thread). */
+    struct LfoClock
+    {
+        std::array<double, numLfos> lfoPhase {};
+        double tempo = 120.0;
+    };
+
+    /** The send effect's buffers for the block being rendered (audio thread). */
+    struct SendBuffers
+    {
+        std::vector<float> sendLeft, sendRight;
+        bool sendActive = false;
+        const float* blockLeft = nullptr;
+    };
+
+    /** Channel 1's pitch bend and its bend-range RPN (audio thread). */
+    struct ChannelOneBend
+    {
+        double bendRange = 12.0, channelBend = 0.0;
+        int rpnMsb = 127, rpnLsb = 127;
+    };
+
+    /** The output level: the target the message thread sets and the smoothed value the block plays. */
+    struct OutputGain
+    {
+        std::atomic<float> targetGain { 0.3981072f };
+        float currentGain = 0.3981072f;
+    };
+
+    /** The slots' message-side state (published, owned and retired tables) is shared by the message
+        thread and the build thread under tableLock; the audio thread only ever exchanges atomics.
+    */
+    struct TableBuilds
+    {
+        mutable std::mutex tableLock;
+        std::condition_variable tableBuildEnded;
+        std::array<juce::uint32, 2> tableGeneration {}; ///< raised by every publish, to drop stale builds
+        std::array<int, 2> runningBuilds {};
+    };
+
+    //==============================================================================
     const BasicWavetables& basicTables = BasicWavetables::shared();
     std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
     std::array<OscillatorSource, 2> sources;
 
     std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
-    std::array<int, numPolyVoices> age {};
-    std::array<int, numPolyVoices> voiceNote {};
-    std::array<bool, 128> keyDown {};
-    int ageCounter = 0;
-    int stealCounter = 0;
+    VoiceAllocation voicing;
 
     // The message thread's parameter store and its copy on the audio thread ("live"), picked up at the
     // start of a block.
@@ -464,47 +544,27 @@ private:
     SynthParameterStore live;
     bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
 
-    // Saves may run on a host's thread: they read savedStore, and the members below that only the message
-    // thread changes (names, curves, effect lists, oscillator sources), under saveLock. The message thread
+    // Saves may run on a host's thread: they read the saved copy, and the members below that only the message
+    // thread changes (names, curves, effect lists, oscillator sources), under its lock. The message thread
     // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
-    mutable juce::CriticalSection saveLock;
-    SynthParameterStore savedStore;
-    std::array<juce::uint32, 2> liveRebuilds {};
-    juce::uint32 liveRouteChanges = 0;
-
-    std::vector<CurvePointList> routeShapes;
-    std::array<juce::String, 4> macroNames;
-    std::array<CurvePointList, numLfos> lfoPoints;
-    std::array<CurvePointList, numResponseTables> expressionPoints;
-
-    std::array<SynthCurveTableHandover, numLfos> lfoTables;
-    std::array<SynthCurveTableHandover, numResponseTables> responseTables;
-    std::array<double, numLfos> lfoPhase {};
-    double tempo = 120.0;
+    SaveCopy saves;
+    LiveChanges liveChanges;
+    DrawnShapes shapes;
+    CurveTables curveTables;
+    LfoClock lfoClock;
 
     SynthEffectLists effectLists;
     SynthEffectConfigExchange effectConfig;
     SynthMasterEffects masterEffects;
-    std::vector<float> sendLeft, sendRight;
-    bool sendActive = false;
-    const float* blockLeft = nullptr;
+    SendBuffers send;
 
     std::atomic<double> mpeBendRange { 48.0 };
-    double bendRange = 12.0, channelBend = 0.0;
-    int rpnMsb = 127, rpnLsb = 127;
-
-    std::atomic<float> targetGain { 0.3981072f };
-    float currentGain = 0.3981072f;
+    ChannelOneBend channelOne;
+    OutputGain outputGain;
     double sampleRate = 44100.0;
 
     std::atomic<bool> allNotesOffRequested { false };
-
-    // The slots' message-side state (published, owned and retired tables) is shared by the message
-    // thread and the build thread under tableLock; the audio thread only ever exchanges atomics.
-    mutable std::mutex tableLock;
-    std::condition_variable tableBuildEnded;
-    std::array<juce::uint32, 2> tableGeneration {}; ///< raised by every publish, to drop stale builds
-    std::array<int, 2> runningBuilds {};
+    TableBuilds builds;
 
     // Last, so that it is the first to go: its destructor waits for a running build.
     juce::ThreadPool tableBuilder { 1 };

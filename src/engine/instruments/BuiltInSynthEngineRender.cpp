@@ -53,13 +53,13 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
-    sendActive = config != nullptr && config->sendIndex >= 0 && n <= sendBufferSize;
-    blockLeft = left;
+    send.sendActive = config != nullptr && config->sendIndex >= 0 && n <= sendBufferSize;
+    send.blockLeft = left;
 
-    if (sendActive)
+    if (send.sendActive)
     {
-        std::fill (sendLeft.begin(), sendLeft.begin() + n, 0.0f);
-        std::fill (sendRight.begin(), sendRight.begin() + n, 0.0f);
+        std::fill (send.sendLeft.begin(), send.sendLeft.begin() + n, 0.0f);
+        std::fill (send.sendRight.begin(), send.sendRight.begin() + n, 0.0f);
     }
 
     for (auto& voice : voices)
@@ -89,14 +89,15 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
         int source = -1;
 
         for (int v = 0; v < numPolyVoices; ++v)
-            if (voices[(size_t) v]->isActive() && (source < 0 || age[(size_t) v] > age[(size_t) source]))
+            if (voices[(size_t) v]->isActive()
+                && (source < 0 || voicing.age[(size_t) v] > voicing.age[(size_t) source]))
                 source = v;
 
         if (source >= 0)
             masterEffects.storeModulation (voices[(size_t) source]->modulation.getEffectModulation (1));
 
-        masterEffects.process (*config, left, right, sendActive ? sendLeft.data() : nullptr,
-                               sendActive ? sendRight.data() : nullptr, n);
+        masterEffects.process (*config, left, right, send.sendActive ? send.sendLeft.data() : nullptr,
+                               send.sendActive ? send.sendRight.data() : nullptr, n);
     }
 
     // The configuration is held for this block only.
@@ -104,21 +105,21 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
         voice->effects = nullptr;
 
     // Output level, then a soft clipper; nothing that is not finite leaves the synth.
-    const float target = targetGain.load (std::memory_order_relaxed);
+    const float target = outputGain.targetGain.load (std::memory_order_relaxed);
 
     for (int i = 0; i < n; ++i)
     {
-        currentGain += (target - currentGain) * 0.004999995f;
+        outputGain.currentGain += (target - outputGain.currentGain) * 0.004999995f;
 
-        float l = left[i] * currentGain;
-        float r = right[i] * currentGain;
+        float l = left[i] * outputGain.currentGain;
+        float r = right[i] * outputGain.currentGain;
 
         left[i] = std::isfinite (l) ? softClip (l) : 0.0f;
         right[i] = std::isfinite (r) ? softClip (r) : 0.0f;
     }
 
-    if (! std::isfinite (currentGain))
-        currentGain = target;
+    if (! std::isfinite (outputGain.currentGain))
+        outputGain.currentGain = target;
 }
 
 void BuiltInSynthEngine::renderRange (float* left, float* right, int numSamples) noexcept
@@ -133,23 +134,23 @@ void BuiltInSynthEngine::renderRange (float* left, float* right, int numSamples)
         const double start = std::isfinite (s.startPhase) ? s.startPhase : 0.0;
 
         for (auto& voice : voices)
-            voice->modulation.lfos[(size_t) i].syncPhase = lfoPhase[(size_t) i] + start;
+            voice->modulation.lfos[(size_t) i].syncPhase = lfoClock.lfoPhase[(size_t) i] + start;
 
-        lfoPhase[(size_t) i] += numSamples * lfoRate (i) / sampleRate;
+        lfoClock.lfoPhase[(size_t) i] += numSamples * lfoRate (i) / sampleRate;
 
-        if (lfoPhase[(size_t) i] > 1.0e6)
-            lfoPhase[(size_t) i] -= std::floor (lfoPhase[(size_t) i]);
+        if (lfoClock.lfoPhase[(size_t) i] > 1.0e6)
+            lfoClock.lfoPhase[(size_t) i] -= std::floor (lfoClock.lfoPhase[(size_t) i]);
     }
 
-    const auto offset = (size_t) (left - blockLeft);
+    const auto offset = (size_t) (left - send.blockLeft);
 
     for (auto& voice : voices)
     {
         if (! voice->isActive())
             continue;
 
-        voice->sendLeft = sendActive ? sendLeft.data() + offset : nullptr;
-        voice->sendRight = sendActive ? sendRight.data() + offset : nullptr;
+        voice->sendLeft = send.sendActive ? send.sendLeft.data() + offset : nullptr;
+        voice->sendRight = send.sendActive ? send.sendRight.data() + offset : nullptr;
         voice->render (left, right, numSamples);
     }
 }
@@ -182,7 +183,7 @@ void BuiltInSynthEngine::releaseVoice (SynthVoice& voice) noexcept
 void BuiltInSynthEngine::touchAge (int voiceIndex) noexcept
 {
     if (voiceIndex >= 0 && voiceIndex < numPolyVoices)
-        age[(size_t) voiceIndex] = ++ageCounter;
+        voicing.age[(size_t) voiceIndex] = ++voicing.ageCounter;
 }
 
 void BuiltInSynthEngine::stopAllNow() noexcept
@@ -197,8 +198,8 @@ void BuiltInSynthEngine::stopAllNow() noexcept
             voice.kill();
     }
 
-    voiceNote.fill (-1);
-    keyDown.fill (false);
+    voicing.voiceNote.fill (-1);
+    voicing.keyDown.fill (false);
 }
 
 void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) noexcept
@@ -210,7 +211,7 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
     auto forHeldVoices = [this] (auto&& fn)
     {
         for (int v = 0; v < numPolyVoices; ++v)
-            if (voiceNote[(size_t) v] >= 0)
+            if (voicing.voiceNote[(size_t) v] >= 0)
                 fn (*voices[(size_t) v]);
     };
 
@@ -223,9 +224,9 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
                 index = v;
 
         if (index < 0)
-            index = stealCounter % numPolyVoices;
+            index = voicing.stealCounter % numPolyVoices;
 
-        stealCounter = (stealCounter + 1) & 0x3fffffff;
+        voicing.stealCounter = (voicing.stealCounter + 1) & 0x3fffffff;
         auto& voice = *voices[(size_t) index];
 
         if (voice.isActive())
@@ -233,9 +234,9 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
 
         voice.noteOn (d1, d2);
         touchAge (index);
-        voice.setBend (channelBend);
-        voiceNote[(size_t) index] = d1;
-        keyDown[(size_t) d1] = true;
+        voice.setBend (channelOne.channelBend);
+        voicing.voiceNote[(size_t) index] = d1;
+        voicing.keyDown[(size_t) d1] = true;
         return;
     }
 
@@ -243,16 +244,16 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
     {
         for (int v = 0; v < numPolyVoices; ++v)
         {
-            if (voiceNote[(size_t) v] != d1)
+            if (voicing.voiceNote[(size_t) v] != d1)
                 continue;
 
             if (voices[(size_t) v]->isActive())
                 releaseVoice (*voices[(size_t) v]);
 
-            voiceNote[(size_t) v] = -1;
+            voicing.voiceNote[(size_t) v] = -1;
         }
 
-        keyDown[(size_t) d1] = false;
+        voicing.keyDown[(size_t) d1] = false;
         return;
     }
 
@@ -264,13 +265,13 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
 
         case 0xa0:
             for (int v = 0; v < numPolyVoices; ++v)
-                if (voiceNote[(size_t) v] == d1)
+                if (voicing.voiceNote[(size_t) v] == d1)
                     voices[(size_t) v]->setPressure (d2 / 127.0);
             return;
 
         case 0xe0:
-            channelBend = bendOf (d1, d2, bendRange);
-            forHeldVoices ([this] (SynthVoice& v) { v.setBend (channelBend); });
+            channelOne.channelBend = bendOf (d1, d2, channelOne.bendRange);
+            forHeldVoices ([this] (SynthVoice& v) { v.setBend (channelOne.channelBend); });
             return;
 
         case 0xb0:
@@ -289,14 +290,14 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
             forHeldVoices ([d2] (SynthVoice& v) { v.setSlide (d2 / 127.0); });
             break;
         case 101:
-            rpnMsb = d2;
+            channelOne.rpnMsb = d2;
             break;
         case 100:
-            rpnLsb = d2;
+            channelOne.rpnLsb = d2;
             break;
         case 6:
-            if (rpnMsb == 0 && rpnLsb == 0)
-                bendRange = d2;
+            if (channelOne.rpnMsb == 0 && channelOne.rpnLsb == 0)
+                channelOne.bendRange = d2;
             break;
         case 120:
             for (int v = 0; v < numPolyVoices; ++v)
@@ -307,14 +308,14 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
                     voices[(size_t) v]->kill();
             }
 
-            voiceNote.fill (-1);
+            voicing.voiceNote.fill (-1);
             voices[(size_t) numPolyVoices]->stopFast();
-            keyDown.fill (false);
+            voicing.keyDown.fill (false);
             break;
         case 123:
             for (int v = 0; v < numPolyVoices; ++v)
             {
-                if (voiceNote[(size_t) v] < 0)
+                if (voicing.voiceNote[(size_t) v] < 0)
                     continue;
 
                 auto& voice = *voices[(size_t) v];
@@ -323,10 +324,10 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
                 if (voice.isActive())
                     releaseVoice (voice);
 
-                voiceNote[(size_t) v] = -1;
+                voicing.voiceNote[(size_t) v] = -1;
             }
 
-            keyDown.fill (false);
+            voicing.keyDown.fill (false);
             break;
         default:
             break;
@@ -359,7 +360,7 @@ void BuiltInSynthEngine::handleMemberChannel (int channel, const juce::uint8* da
             {
                 // This voice now belongs to its member channel: channel 1 must not release it.
                 if (index < numPolyVoices)
-                    voiceNote[(size_t) index] = -1;
+                    voicing.voiceNote[(size_t) index] = -1;
 
                 voice.noteOn (d1, d2);
                 touchAge (index);

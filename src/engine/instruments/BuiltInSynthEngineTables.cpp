@@ -56,9 +56,9 @@ size_t SynthCurveTableHandover::releaseRetired()
 //==============================================================================
 void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lfo)
 {
-    const juce::ScopedLock lock (saveLock);
+    const juce::ScopedLock lock (saves.saveLock);
     const int index = std::clamp (lfo, 0, numLfos - 1);
-    lfoPoints[(size_t) index] = points;
+    shapes.lfoPoints[(size_t) index] = points;
     auto table = std::make_unique<SynthCurveTableHandover::Table>();
 
     for (int m = 0; m < synthCurveTableSize; ++m)
@@ -67,12 +67,12 @@ void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lf
         (*table)[(size_t) m] = (float) std::clamp (0.5 * finiteOr (value, 0.0) + 0.5, 0.0, 1.0);
     }
 
-    lfoTables[(size_t) index].publish (std::move (table));
+    curveTables.lfoTables[(size_t) index].publish (std::move (table));
 }
 
 const CurvePointList& BuiltInSynthEngine::getLfoShapePoints (int lfo) const noexcept
 {
-    return lfoPoints[(size_t) std::clamp (lfo, 0, numLfos - 1)];
+    return shapes.lfoPoints[(size_t) std::clamp (lfo, 0, numLfos - 1)];
 }
 
 void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& points)
@@ -80,12 +80,12 @@ void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& po
     if (index < 0 || index >= numResponseTables)
         return;
 
-    const juce::ScopedLock lock (saveLock);
-    expressionPoints[(size_t) index] = points;
+    const juce::ScopedLock lock (saves.saveLock);
+    shapes.expressionPoints[(size_t) index] = points;
 
     if (points.size() < 2)
     {
-        responseTables[(size_t) index].publish (nullptr);
+        curveTables.responseTables[(size_t) index].publish (nullptr);
         return;
     }
 
@@ -94,20 +94,20 @@ void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& po
     for (int m = 0; m < synthCurveTableSize; ++m)
         (*table)[(size_t) m] = (float) std::clamp (finiteOr (evalPitchCurve (points, m / 511.0), 0.0), 0.0, 1.0);
 
-    responseTables[(size_t) index].publish (std::move (table));
+    curveTables.responseTables[(size_t) index].publish (std::move (table));
 }
 
 const CurvePointList& BuiltInSynthEngine::getExpressionCurve (int index) const noexcept
 {
-    return expressionPoints[(size_t) std::clamp (index, 0, numResponseTables - 1)];
+    return shapes.expressionPoints[(size_t) std::clamp (index, 0, numResponseTables - 1)];
 }
 
 //==============================================================================
 void BuiltInSynthEngine::publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable)
 {
     const int o = oscIndex (oscillator);
-    const std::lock_guard<std::mutex> lock (tableLock);
-    ++tableGeneration[(size_t) o];
+    const std::lock_guard<std::mutex> lock (builds.tableLock);
+    ++builds.tableGeneration[(size_t) o];
     tableSlots[(size_t) o]->publish (basicTable, std::move (sharedTable));
 }
 
@@ -123,9 +123,9 @@ void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<S
     juce::uint32 generation;
 
     {
-        const std::lock_guard<std::mutex> lock (tableLock);
-        generation = ++tableGeneration[(size_t) o];
-        ++runningBuilds[(size_t) o];
+        const std::lock_guard<std::mutex> lock (builds.tableLock);
+        generation = ++builds.tableGeneration[(size_t) o];
+        ++builds.runningBuilds[(size_t) o];
     }
 
     tableBuilder.addJob (
@@ -143,36 +143,36 @@ void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<S
             }
 
             {
-                const std::lock_guard<std::mutex> lock (tableLock);
+                const std::lock_guard<std::mutex> lock (builds.tableLock);
 
-                if (table != nullptr && tableGeneration[(size_t) o] == generation)
+                if (table != nullptr && builds.tableGeneration[(size_t) o] == generation)
                     tableSlots[(size_t) o]->publish (nullptr, std::move (table));
 
-                --runningBuilds[(size_t) o];
+                --builds.runningBuilds[(size_t) o];
             }
 
-            tableBuildEnded.notify_all();
+            builds.tableBuildEnded.notify_all();
         });
 }
 
 bool BuiltInSynthEngine::waitForTableBuilds (int timeoutMs)
 {
-    std::unique_lock<std::mutex> lock (tableLock);
-    const auto idle = [this] { return runningBuilds[0] == 0 && runningBuilds[1] == 0; };
+    std::unique_lock<std::mutex> lock (builds.tableLock);
+    const auto idle = [this] { return builds.runningBuilds[0] == 0 && builds.runningBuilds[1] == 0; };
 
     if (timeoutMs < 0)
     {
-        tableBuildEnded.wait (lock, idle);
+        builds.tableBuildEnded.wait (lock, idle);
         return true;
     }
 
-    return tableBuildEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), idle);
+    return builds.tableBuildEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), idle);
 }
 
 bool BuiltInSynthEngine::hasTableOrNoBuild() const noexcept
 {
     for (size_t o = 0; o < 2; ++o)
-        if (tableSlots[o]->getCurrent() == nullptr && runningBuilds[o] > 0)
+        if (tableSlots[o]->getCurrent() == nullptr && builds.runningBuilds[o] > 0)
             return false;
 
     return true;
@@ -185,10 +185,10 @@ void BuiltInSynthEngine::takePendingTables() noexcept
             for (auto& voice : voices)
                 voice->osc[(size_t) o].table = table;
 
-    for (auto& table : lfoTables)
+    for (auto& table : curveTables.lfoTables)
         table.takePending();
 
-    for (auto& table : responseTables)
+    for (auto& table : curveTables.responseTables)
         table.takePending();
 }
 
@@ -197,16 +197,16 @@ void BuiltInSynthEngine::installInitialTables() noexcept { takePendingTables(); 
 void BuiltInSynthEngine::releaseRetiredTables()
 {
     {
-        const std::lock_guard<std::mutex> lock (tableLock);
+        const std::lock_guard<std::mutex> lock (builds.tableLock);
 
         for (auto& slot : tableSlots)
             slot->releaseRetired();
     }
 
-    for (auto& table : lfoTables)
+    for (auto& table : curveTables.lfoTables)
         table.releaseRetired();
 
-    for (auto& table : responseTables)
+    for (auto& table : curveTables.responseTables)
         table.releaseRetired();
 }
 
@@ -215,7 +215,7 @@ void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)
     const int o = oscIndex (oscillator);
 
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         sources[(size_t) o].waveType = waveType;
         sources[(size_t) o].mode = 0;
     }
@@ -229,7 +229,7 @@ void BuiltInSynthEngine::loadFactoryWavetable (int index, int oscillator)
     const int factoryIndex = std::clamp (index, 0, 17);
 
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         sources[(size_t) o].mode = 1;
         sources[(size_t) o].factoryIndex = factoryIndex;
     }
@@ -248,7 +248,7 @@ bool BuiltInSynthEngine::loadCustomWavetable (const std::vector<float>& samples,
     const int o = oscIndex (oscillator);
 
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         sources[(size_t) o].mode = 2;
     }
 
@@ -276,7 +276,7 @@ juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const
     if (sources[(size_t) o].mode == 0)
         return basicShapeName (sources[(size_t) o].waveType);
 
-    const std::lock_guard<std::mutex> lock (tableLock);
+    const std::lock_guard<std::mutex> lock (builds.tableLock);
     const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
     return table != nullptr ? table->name : juce::String();
 }
@@ -284,7 +284,7 @@ juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const
 std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
 {
     const int o = oscIndex (oscillator);
-    const std::lock_guard<std::mutex> lock (tableLock);
+    const std::lock_guard<std::mutex> lock (builds.tableLock);
     const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
 
     if (sources[(size_t) o].mode != 2 || table == nullptr)
@@ -296,7 +296,7 @@ std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
 SharedWavetable BuiltInSynthEngine::getOscillatorTable (int oscillator) const
 {
     const auto& slot = *tableSlots[(size_t) oscIndex (oscillator)];
-    const std::lock_guard<std::mutex> lock (tableLock);
+    const std::lock_guard<std::mutex> lock (builds.tableLock);
 
     if (auto shared = slot.getCurrentShared())
         return shared;

@@ -25,7 +25,7 @@ int BuiltInSynthEngine::getNewestVoiceStage() const noexcept
 void BuiltInSynthEngine::initializePatch()
 {
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         const SynthParameterStore old = store;
 
         holdingHandover = true;
@@ -36,9 +36,9 @@ void BuiltInSynthEngine::initializePatch()
         for (size_t o = 0; o < store.osc.size(); ++o)
             store.osc[o].rebuilds = old.osc[o].rebuilds + 1;
 
-        routeShapes.clear();
+        shapes.routeShapes.clear();
 
-        for (auto& name : macroNames)
+        for (auto& name : shapes.macroNames)
             name.clear();
 
         const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };

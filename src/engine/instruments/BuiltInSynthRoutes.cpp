@@ -14,7 +14,7 @@ namespace velmora::engine
 //==============================================================================
 int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bool bipolar)
 {
-    const juce::ScopedLock lock (saveLock);
+    const juce::ScopedLock lock (saves.saveLock);
     const double depth = finiteOr (newDepth, 0.0);
 
     for (int i = 0; i < store.routeCount; ++i)
@@ -44,8 +44,8 @@ int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bo
 
     const int index = store.routeCount++;
     store.routes[(size_t) index] = route;
-    routeShapes.resize ((size_t) store.routeCount);
-    routeShapes[(size_t) index].clear();
+    shapes.routeShapes.resize ((size_t) store.routeCount);
+    shapes.routeShapes[(size_t) index].clear();
     applyModRoutes();
     return index;
 }
@@ -65,7 +65,7 @@ void BuiltInSynthEngine::setModRouteDepth (int index, double depth) noexcept
         return;
 
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         store.routes[(size_t) index].depth = juce::jlimit (-1.0, 1.0, finiteOr (depth, 0.0));
     }
     applyModRoutes();
@@ -77,7 +77,7 @@ void BuiltInSynthEngine::setModRouteBipolar (int index, bool bipolar) noexcept
         return;
 
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
         store.routes[(size_t) index].bipolar = bipolar;
     }
     applyModRoutes();
@@ -89,17 +89,17 @@ void BuiltInSynthEngine::removeModRoute (int index)
         return;
 
     {
-        const juce::ScopedLock lock (saveLock);
+        const juce::ScopedLock lock (saves.saveLock);
 
         for (int i = index; i + 1 < store.routeCount; ++i)
             store.routes[(size_t) i] = store.routes[(size_t) i + 1];
 
         --store.routeCount;
 
-        if ((size_t) index < routeShapes.size())
-            routeShapes.erase (routeShapes.begin() + index);
+        if ((size_t) index < shapes.routeShapes.size())
+            shapes.routeShapes.erase (shapes.routeShapes.begin() + index);
 
-        routeShapes.resize ((size_t) store.routeCount);
+        shapes.routeShapes.resize ((size_t) store.routeCount);
     }
     applyModRoutes();
 }
@@ -155,14 +155,14 @@ int BuiltInSynthEngine::getModSourceValues (int source, double* out) const noexc
 
 void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& points)
 {
-    const juce::ScopedLock lock (saveLock);
+    const juce::ScopedLock lock (saves.saveLock);
     if (index < 0 || index >= store.routeCount)
         return;
 
-    if (routeShapes.size() < (size_t) store.routeCount)
-        routeShapes.resize ((size_t) store.routeCount);
+    if (shapes.routeShapes.size() < (size_t) store.routeCount)
+        shapes.routeShapes.resize ((size_t) store.routeCount);
 
-    routeShapes[(size_t) index] = points;
+    shapes.routeShapes[(size_t) index] = points;
     auto& route = store.routes[(size_t) index];
     route.hasCurve = points.size() > 1;
 
@@ -178,9 +178,9 @@ void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& poin
 
 void BuiltInSynthEngine::clearModRoutes() noexcept
 {
-    const juce::ScopedLock lock (saveLock);
+    const juce::ScopedLock lock (saves.saveLock);
     store.routeCount = 0;
-    routeShapes.clear();
+    shapes.routeShapes.clear();
     applyModRoutes();
 }
 
@@ -194,16 +194,16 @@ void BuiltInSynthEngine::applyModRoutes() noexcept
 const CurvePointList& BuiltInSynthEngine::getModRouteShape (int index) const noexcept
 {
     static const CurvePointList none;
-    return index >= 0 && (size_t) index < routeShapes.size() ? routeShapes[(size_t) index] : none;
+    return index >= 0 && (size_t) index < shapes.routeShapes.size() ? shapes.routeShapes[(size_t) index] : none;
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setMacroName (int index, const juce::String& text)
 {
-    const juce::ScopedLock lock (saveLock);
+    const juce::ScopedLock lock (saves.saveLock);
 
     if (index >= 0 && index < 4)
-        macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
+        shapes.macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
 }
 
 juce::String BuiltInSynthEngine::getMacroName (int index) const
@@ -211,14 +211,14 @@ juce::String BuiltInSynthEngine::getMacroName (int index) const
     if (index < 0 || index >= 4)
         return {};
 
-    const auto& name = macroNames[(size_t) index];
+    const auto& name = shapes.macroNames[(size_t) index];
     return name.isNotEmpty() ? name : "Macro " + juce::String (index + 1);
 }
 
 const juce::String& BuiltInSynthEngine::getStoredMacroName (int index) const noexcept
 {
     static const juce::String none;
-    return index >= 0 && index < 4 ? macroNames[(size_t) index] : none;
+    return index >= 0 && index < 4 ? shapes.macroNames[(size_t) index] : none;
 }
 
 } // namespace velmora::engine

@@ -102,7 +102,7 @@ void BuiltInSynthEngine::setLevelDb (float db) noexcept
     // The render reads the gain on the audio thread and glides towards it.
     store.engine.levelDb = finiteOr (db, -8.0f);
     const float gain = store.engine.levelDb <= -59.0 ? 0.0f : (float) std::pow (10.0, store.engine.levelDb / 20.0);
-    targetGain.exchange (gain);
+    outputGain.targetGain.exchange (gain);
     keepStoreForSaves();
 }
 

@@ -64,8 +64,8 @@ struct StateReader
 //==============================================================================
 void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 {
-    const juce::ScopedLock lock (saveLock);
-    const auto& saved = savedStore;
+    const juce::ScopedLock lock (saves.saveLock);
+    const auto& saved = saves.savedStore;
     const auto& s = saved.engine;
     const auto& a = saved.osc[0];
     const auto& bo = saved.osc[1];
@@ -148,8 +148,8 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         root.setAttribute ("bisMacro" + juce::String (m), saved.macros[(size_t) m]);
 
     for (int m = 0; m < 4; ++m)
-        if (macroNames[(size_t) m].isNotEmpty())
-            root.setAttribute ("bisMacroName" + juce::String (m), macroNames[(size_t) m]);
+        if (shapes.macroNames[(size_t) m].isNotEmpty())
+            root.setAttribute ("bisMacroName" + juce::String (m), shapes.macroNames[(size_t) m]);
 
     root.setAttribute ("bisWtKind", getOscillatorMode (0));
     root.setAttribute ("bisWtFactory", getFactoryIndex (0));
@@ -172,11 +172,11 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         if (lfo.smoothing > 0.0)
             root.setAttribute (prefix + "Smooth", lfo.smoothing);
 
-        root.setAttribute (prefix + "Pts", curvePointsToText (lfoPoints[(size_t) l]));
+        root.setAttribute (prefix + "Pts", curvePointsToText (shapes.lfoPoints[(size_t) l]));
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (expressionPoints[(size_t) x]));
+        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (shapes.expressionPoints[(size_t) x]));
 
     for (int o = 0; o < 2; ++o)
     {
@@ -262,7 +262,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         }
     };
 
-    const juce::ScopedLock lock (saveLock);
+    const juce::ScopedLock lock (saves.saveLock);
     holdingHandover = true;
     const HandoverHold hold { *this };
 

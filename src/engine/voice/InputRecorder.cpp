@@ -26,11 +26,11 @@ void InputRecorder::audioDeviceIOCallbackWithContext (const float* const* inputs
 
 void InputRecorder::feedBlock (const float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (! armed.load() || channels == nullptr || numChannels < 1 || numSamples < 1)
+    if (! runState.armed.load() || channels == nullptr || numChannels < 1 || numSamples < 1)
         return;
 
     // Only what the block callback processes counts: longer blocks are cut at the working block's size
-    fedSamples.fetch_add (std::min (numSamples, maxBlock));
+    published.fedSamples.fetch_add (std::min (numSamples, maxBlock));
     processBlock (channels, numChannels, nullptr, 0, numSamples);
 }
 
@@ -44,12 +44,12 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     const int n = std::min (numSamples, maxBlock);
     const double rate = sampleRate.load();
 
-    if (n < 1 || (! running.load() && ! armed.load()))
+    if (n < 1 || (! runState.running.load() && ! runState.armed.load()))
         return;
 
     // Announced before analysisEnabled is read, so a start waits for this block before it resets the FIFO
-    blockBusy.store (true);
-    const bool analyse = analysisEnabled.load();
+    runState.blockBusy.store (true);
+    const bool analyse = runState.analysisEnabled.load();
     auto* s = scratch.getWritePointer (0);
     juce::FloatVectorOperations::clear (s, n);
     int contributing = 0;
@@ -80,10 +80,11 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
     const bool feedAnalysis = analyse && live;
 
     // A take's start position is the caller's position at its first block
-    if (! takeStartLatched.load (std::memory_order_relaxed) && takeStartSource != nullptr && recordingTake.load())
+    if (! takeState.takeStartLatched.load (std::memory_order_relaxed) && takeState.takeStartSource != nullptr
+        && takeState.recordingTake.load())
     {
-        takeStartPos.store (*takeStartSource);
-        takeStartLatched.store (true);
+        takeState.takeStartPos.store (*takeState.takeStartSource);
+        takeState.takeStartLatched.store (true);
     }
 
     chain.process (s, n, rate,
@@ -91,33 +92,34 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
                      lpfHz.load (std::memory_order_relaxed), curveEnabled.load (std::memory_order_relaxed),
                      autoGain.load (std::memory_order_relaxed) });
 
-    int write = historyWritePos.load (std::memory_order_relaxed);
+    int write = rings.historyWritePos.load (std::memory_order_relaxed);
     float blockPeak = 0.0f;
 
     for (int i = 0; i < n; ++i)
     {
-        history[(size_t) write] = s[i];
+        rings.history[(size_t) write] = s[i];
         write = (write + 1) % historySize;
         blockPeak = std::max (blockPeak, std::abs (s[i]));
     }
 
-    historyWritePos.store (write, std::memory_order_release);
+    rings.historyWritePos.store (write, std::memory_order_release);
 
-    if (recordingTake.load (std::memory_order_relaxed))
+    if (takeState.recordingTake.load (std::memory_order_relaxed))
         writeTakeBlock (s, n);
 
     if (rate > 0.0)
-        peakHold.store (
-            std::max (peakHold.load (std::memory_order_relaxed) * (float) std::exp (-n / (rate * 0.3)), blockPeak),
+        published.peakHold.store (
+            std::max (published.peakHold.load (std::memory_order_relaxed) * (float) std::exp (-n / (rate * 0.3)),
+                      blockPeak),
             std::memory_order_relaxed);
 
     if (! live)
     {
-        blockBusy.store (false);
+        runState.blockBusy.store (false);
         return;
     }
 
-    samplesToAnalysis.fetch_add (n);
+    published.samplesToAnalysis.fetch_add (n);
 
     // A playing file is heard unless its monitor is muted; the live input only while monitoring is on
     const bool heard =
@@ -128,67 +130,67 @@ void InputRecorder::processBlock (const float* const* inputs, int numInputs, flo
             if (outputs[c] != nullptr)
                 juce::FloatVectorOperations::addWithMultiply (outputs[c], s, 0.85f, n);
 
-    int recentWrite = recentWritePos.load (std::memory_order_relaxed);
+    int recentWrite = rings.recentWritePos.load (std::memory_order_relaxed);
 
     for (int i = 0; i < n; ++i)
     {
-        recent[(size_t) recentWrite] = s[i];
+        rings.recent[(size_t) recentWrite] = s[i];
         recentWrite = (recentWrite + 1) % recentSize;
     }
 
-    recentWritePos.store (recentWrite, std::memory_order_release);
-    recentFilled.fetch_add (n, std::memory_order_release);
+    rings.recentWritePos.store (recentWrite, std::memory_order_release);
+    rings.recentFilled.fetch_add (n, std::memory_order_release);
 
     if (feedAnalysis)
     {
-        const int toWrite = std::min (n, fifo.getFreeSpace());
+        const int toWrite = std::min (n, feed.fifo.getFreeSpace());
         int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-        fifo.prepareToWrite (toWrite, start1, size1, start2, size2);
-        std::copy (s, s + size1, fifoBuffer.begin() + start1);
-        std::copy (s + size1, s + size1 + size2, fifoBuffer.begin() + start2);
-        fifo.finishedWrite (size1 + size2);
+        feed.fifo.prepareToWrite (toWrite, start1, size1, start2, size2);
+        std::copy (s, s + size1, feed.fifoBuffer.begin() + start1);
+        std::copy (s + size1, s + size1 + size2, feed.fifoBuffer.begin() + start2);
+        feed.fifo.finishedWrite (size1 + size2);
 
         if (const int dropped = n - (size1 + size2); dropped > 0)
         {
-            droppedToAnalysis.fetch_add (dropped);
-            droppedSinceStart.fetch_add (dropped);
+            published.droppedToAnalysis.fetch_add (dropped);
+            published.droppedSinceStart.fetch_add (dropped);
         }
     }
 
-    blockBusy.store (false);
+    runState.blockBusy.store (false);
 }
 
 //==============================================================================
 bool InputRecorder::startCapture (double rate, bool analyse)
 {
-    feedWanted.store (true);
+    runState.feedWanted.store (true);
 
-    if (running.load() || recordingTake.load())
+    if (runState.running.load() || takeState.recordingTake.load())
         return true;
 
     if (! (rate > 0.0))
         return false;
 
     beginCapture (rate, analyse);
-    deviceManager = nullptr;
-    armed.store (true);
-    running.store (true);
+    runState.deviceManager = nullptr;
+    runState.armed.store (true);
+    runState.running.store (true);
     return true;
 }
 
 void InputRecorder::beginCapture (double rate, bool analyse)
 {
     sampleRate.store (rate);
-    peakHold.store (0.0f);
-    samplesToAnalysis.store (0);
-    lastFrameEnd.store (0);
+    published.peakHold.store (0.0f);
+    published.samplesToAnalysis.store (0);
+    published.lastFrameEnd.store (0);
 
     if (analyse)
         prepareAnalysis();
     else
     {
         stopAnalysisThread (2000);
-        analysisEnabled.store (false);
+        runState.analysisEnabled.store (false);
     }
 }
 
@@ -196,20 +198,21 @@ bool InputRecorder::restartCapture (double rate)
 {
     // A fed capture whose analyser runs at another hop than the one now asked for (live tracking sets 128)
     // starts again, so the tracker's timing matches the frames it gets
-    const bool hopMatches = deviceManager != nullptr || pitchTracker.getHop() == (int) hopSize.load();
+    const bool hopMatches = runState.deviceManager != nullptr || pitchTracker.getHop() == (int) hopSize.load();
 
-    if (recordingTake.load() || (armed.load() && running.load() && isAnalysisRunning() && hopMatches))
+    if (takeState.recordingTake.load()
+        || (runState.armed.load() && runState.running.load() && isAnalysisRunning() && hopMatches))
         return true;
 
     stopAnalysisThread (500);
-    running.store (false);
-    armed.store (false);
+    runState.running.store (false);
+    runState.armed.store (false);
     return startCapture (rate, true);
 }
 
 bool InputRecorder::startWithDevice (juce::AudioDeviceManager& manager, bool analyse)
 {
-    if (running.load() || recordingTake.load())
+    if (runState.running.load() || takeState.recordingTake.load())
         return true;
 
     auto* device = manager.getCurrentAudioDevice();
@@ -223,32 +226,32 @@ bool InputRecorder::startWithDevice (juce::AudioDeviceManager& manager, bool ana
         return false;
 
     beginCapture (rate, analyse);
-    deviceManager = &manager;
-    running.store (true);
+    runState.deviceManager = &manager;
+    runState.running.store (true);
     manager.addAudioCallback (this);
     return true;
 }
 
 void InputRecorder::stopFeeding()
 {
-    if (recordingTake.load())
+    if (takeState.recordingTake.load())
         return;
 
-    feedWanted.store (false);
-    armed.store (false);
+    runState.feedWanted.store (false);
+    runState.armed.store (false);
     stopCapture();
 }
 
 void InputRecorder::stopCapture()
 {
-    running.store (false);
+    runState.running.store (false);
 
-    if (deviceManager != nullptr)
-        deviceManager->removeAudioCallback (this);
+    if (runState.deviceManager != nullptr)
+        runState.deviceManager->removeAudioCallback (this);
 
-    deviceManager = nullptr;
+    runState.deviceManager = nullptr;
     stopAnalysisThread (2000);
-    analysisEnabled.store (false);
+    runState.analysisEnabled.store (false);
 }
 
 void InputRecorder::setAnalysisWindowMs (float ms)
@@ -260,25 +263,25 @@ void InputRecorder::setAnalysisWindowMs (float ms)
 
 void InputRecorder::markHostPosition (double position) noexcept
 {
-    const auto fed = fedSamples.load();
-    lastMarkPos.store (position);
-    lastMarkFed.store (fed);
-    const int index = markIndex.load (std::memory_order_relaxed);
-    markSamples[(size_t) (index & (markRingSize - 1))].store (fed, std::memory_order_relaxed);
-    markBeats[(size_t) (index & (markRingSize - 1))].store (position, std::memory_order_relaxed);
-    markIndex.store (index + 1, std::memory_order_release);
+    const auto fed = published.fedSamples.load();
+    published.lastMarkPos.store (position);
+    published.lastMarkFed.store (fed);
+    const int index = marks.markIndex.load (std::memory_order_relaxed);
+    marks.markSamples[(size_t) (index & (markRingSize - 1))].store (fed, std::memory_order_relaxed);
+    marks.markBeats[(size_t) (index & (markRingSize - 1))].store (position, std::memory_order_relaxed);
+    marks.markIndex.store (index + 1, std::memory_order_release);
 }
 
 int InputRecorder::copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept
 {
-    const int newest = markIndex.load (std::memory_order_acquire);
+    const int newest = marks.markIndex.load (std::memory_order_acquire);
     const int count = std::min ({ max, newest, markRingSize });
 
     for (int i = 0; i < count; ++i)
     {
         const auto slot = (size_t) ((newest - 1 - i) & (markRingSize - 1));
-        samples[i] = markSamples[slot].load (std::memory_order_relaxed);
-        beats[i] = markBeats[slot].load (std::memory_order_relaxed);
+        samples[i] = marks.markSamples[slot].load (std::memory_order_relaxed);
+        beats[i] = marks.markBeats[slot].load (std::memory_order_relaxed);
     }
 
     return std::max (count, 0);
@@ -287,10 +290,10 @@ int InputRecorder::copyHostMarks (std::int64_t* samples, double* beats, int max)
 void InputRecorder::copyHistory (float* dst) const noexcept
 {
     const int count = historySize / 2;
-    const int end = historyWritePos.load (std::memory_order_acquire);
+    const int end = rings.historyWritePos.load (std::memory_order_acquire);
 
     for (int i = 0; i < count; ++i)
-        dst[i] = history[(size_t) ((end - count + i + historySize) % historySize)];
+        dst[i] = rings.history[(size_t) ((end - count + i + historySize) % historySize)];
 }
 
 void InputRecorder::copyRecentInput (float* dst, int count) const noexcept
@@ -304,10 +307,10 @@ void InputRecorder::copyRecentInput (float* dst, int count) const noexcept
         return;
     }
 
-    const int end = recentWritePos.load (std::memory_order_acquire);
+    const int end = rings.recentWritePos.load (std::memory_order_acquire);
 
     for (int i = 0; i < count; ++i)
-        dst[i] = recent[(size_t) ((end - count + i + recentSize) % recentSize)];
+        dst[i] = rings.recent[(size_t) ((end - count + i + recentSize) % recentSize)];
 }
 
 } // namespace velmora::engine

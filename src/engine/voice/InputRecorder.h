@@ -83,12 +83,12 @@ public:
         being written keeps it as it is). */
     void stopFeeding();
     /** Whether a fed start was asked for since the last stopFeeding (also one that had no rate yet). */
-    bool isFeedWanted() const noexcept { return feedWanted.load(); }
+    bool isFeedWanted() const noexcept { return runState.feedWanted.load(); }
 
-    bool isArmed() const noexcept { return armed.load(); }
-    bool isRunning() const noexcept { return running.load(); }
-    bool isRunningOnDevice() const noexcept { return deviceManager != nullptr && running.load(); }
-    bool isAnalysisEnabled() const noexcept { return analysisEnabled.load(); }
+    bool isArmed() const noexcept { return runState.armed.load(); }
+    bool isRunning() const noexcept { return runState.running.load(); }
+    bool isRunningOnDevice() const noexcept { return runState.deviceManager != nullptr && runState.running.load(); }
+    bool isAnalysisEnabled() const noexcept { return runState.analysisEnabled.load(); }
     bool isAnalysisRunning() const noexcept;
     double getSampleRate() const noexcept { return sampleRate.load(); }
 
@@ -118,7 +118,7 @@ public:
 
     /** false (and the job dropped) while another job runs. */
     bool startBackgroundJob (std::function<void()> job);
-    bool isJobBusy() const noexcept { return jobBusy.load(); }
+    bool isJobBusy() const noexcept { return runState.jobBusy.load(); }
     void decodeFileAsync (const juce::File& file, double rate, std::function<void (bool, juce::String)> callback);
     /** Worker thread: the file as mono samples at rate (44100 when 0) into the idle slot. */
     bool decodeFile (const juce::File& file, double rate, juce::String& error);
@@ -154,17 +154,11 @@ public:
     bool startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* takeStartSource,
                     bool analyse);
     TakeResult stopTake();
-    bool isRecording() const noexcept { return recordingTake.load(); }
+    bool isRecording() const noexcept { return takeState.recordingTake.load(); }
     /** Fed mode: collects the frames of a take that starts at startPos. */
     void beginTakeCapture (double startPos);
-    void endTakeCapture() noexcept { capturingTake.store (false); }
-    bool isCapturingTake() const noexcept { return armed.load() && capturingTake.load(); }
-    /** The take's frames (message thread; valid up to the count while the take runs). */
-    int getTakeFrameCount() const noexcept { return takeFrameCount.load(); }
-    const PitchTracker::Frame* getTakeFrames() const noexcept { return takeFrames.data(); }
-    double getTakeStartPos() const noexcept { return takeStartPos.load(); }
-    std::int64_t getTakeStartSample() const noexcept { return takeStartSample.load(); }
-    std::int64_t getTakeSamples() const noexcept { return takeSamples.load(); }
+    void endTakeCapture() noexcept { takeState.capturingTake.store (false); }
+    bool isCapturingTake() const noexcept { return runState.armed.load() && takeState.capturingTake.load(); }
     const juce::String& getLastError() const noexcept { return lastError; }
 
     //==============================================================================
@@ -184,23 +178,60 @@ public:
     // Meters and published values
     float getInputLevel() const noexcept { return chain.getInputLevel(); }
     float getAutoGainDb() const noexcept { return chain.getAutoGainDb(); }
-    float getPeakHold() const noexcept { return peakHold.load(); }
-    float getLastPitchNote() const noexcept { return lastPitchNote.load(); }
-    float getLastPitchConfidence() const noexcept { return lastPitchConfidence.load(); }
-    float getLastRms() const noexcept { return lastRms.load(); }
-    int getFrameCounter() const noexcept { return frameCounter.load(); }
-    std::int64_t getFedSamples() const noexcept { return fedSamples.load(); }
-    std::int64_t getSamplesToAnalysis() const noexcept { return samplesToAnalysis.load(); }
-    std::int64_t getDroppedToAnalysis() const noexcept { return droppedToAnalysis.load(); }
-    std::int64_t getDroppedSinceStart() const noexcept { return droppedSinceStart.load(); }
-    std::int64_t getLastFrameEnd() const noexcept { return lastFrameEnd.load(); }
-    std::int64_t getLastFrameDevicePos() const noexcept { return lastFrameDevicePos.load(); }
-    double getLastMarkPos() const noexcept { return lastMarkPos.load(); }
-    std::int64_t getLastMarkFed() const noexcept { return lastMarkFed.load(); }
     /** Any thread: the newest host position marks, newest first (at most max and markRingSize): each the fed
         sample count and the host beat of one block. Returns how many were copied.
     */
     int copyHostMarks (std::int64_t* samples, double* beats, int max) const noexcept;
+
+    //==============================================================================
+    /** The meters, the analysis's newest values and the counters of the input, published for any thread. */
+    struct Readouts
+    {
+        float getPeakHold() const noexcept { return peakHold.load(); }
+        float getLastPitchNote() const noexcept { return lastPitchNote.load(); }
+        float getLastPitchConfidence() const noexcept { return lastPitchConfidence.load(); }
+        float getLastRms() const noexcept { return lastRms.load(); }
+        int getFrameCounter() const noexcept { return frameCounter.load(); }
+        std::int64_t getFedSamples() const noexcept { return fedSamples.load(); }
+        std::int64_t getSamplesToAnalysis() const noexcept { return samplesToAnalysis.load(); }
+        std::int64_t getDroppedToAnalysis() const noexcept { return droppedToAnalysis.load(); }
+        std::int64_t getDroppedSinceStart() const noexcept { return droppedSinceStart.load(); }
+        std::int64_t getLastFrameEnd() const noexcept { return lastFrameEnd.load(); }
+        std::int64_t getLastFrameDevicePos() const noexcept { return lastFrameDevicePos.load(); }
+        double getLastMarkPos() const noexcept { return lastMarkPos.load(); }
+        std::int64_t getLastMarkFed() const noexcept { return lastMarkFed.load(); }
+
+        std::atomic<float> peakHold { 0.0f };
+        std::atomic<float> lastPitchNote { 0.0f }, lastPitchConfidence { 0.0f }, lastRms { 0.0f };
+        std::atomic<int> frameCounter { 0 };
+        std::atomic<std::int64_t> lastFrameEnd { 0 }, lastFrameDevicePos { 0 };
+        std::atomic<std::int64_t> droppedToAnalysis { 0 }, droppedSinceStart { 0 };
+        std::atomic<std::int64_t> fedSamples { 0 }, samplesToAnalysis { 0 };
+        std::atomic<double> lastMarkPos { 0.0 };
+        std::atomic<std::int64_t> lastMarkFed { -1 };
+    };
+
+    const Readouts& getReadouts() const noexcept { return published; }
+
+    /** A take's progress and its frames (message thread; the frames are valid up to the count while the take
+        runs). */
+    struct TakeProgress
+    {
+        int getTakeFrameCount() const noexcept { return takeFrameCount.load(); }
+        const PitchTracker::Frame* getTakeFrames() const noexcept { return takeFrames.data(); }
+        double getTakeStartPos() const noexcept { return takeStartPos.load(); }
+        std::int64_t getTakeStartSample() const noexcept { return takeStartSample.load(); }
+        std::int64_t getTakeSamples() const noexcept { return takeSamples.load(); }
+
+        std::atomic<bool> capturingTake { false }, recordingTake { false }, takeStartLatched { false };
+        std::atomic<double> takeStartPos { 0.0 };
+        std::atomic<std::int64_t> takeStartSample { 0 }, takeSamples { 0 };
+        std::atomic<int> takeFrameCount { 0 };
+        std::vector<PitchTracker::Frame> takeFrames;
+        const double* takeStartSource = nullptr;
+    };
+
+    const TakeProgress& getTakeProgress() const noexcept { return takeState; }
 
 private:
     class AnalysisThread;
@@ -214,43 +245,63 @@ private:
     void runAnalysisPass (juce::Thread& thread);
     void deliverFrame (PitchTracker::Frame frame, int waitingInPass);
 
+    /** The audio side's switches: armed, running on a device or fed, analysing, and the job flag. */
+    struct RunState
+    {
+        std::atomic<bool> armed { false }, running { false }, analysisEnabled { false }, feedWanted { false };
+        std::atomic<bool> blockBusy { false };
+        std::atomic<bool> jobBusy { false };
+        juce::AudioDeviceManager* deviceManager = nullptr;
+    };
+
+    /** The processed history and the live input, each a ring the audio thread writes. */
+    struct InputRings
+    {
+        std::vector<float> history = std::vector<float> ((size_t) historySize, 0.0f);
+        std::atomic<int> historyWritePos { 0 };
+        std::vector<float> recent = std::vector<float> ((size_t) recentSize, 0.0f);
+        std::atomic<int> recentWritePos { 0 };
+        std::atomic<std::int64_t> recentFilled { 0 };
+    };
+
+    /** The analysis FIFO (audio thread writes, analysis thread reads). */
+    struct AnalysisFeed
+    {
+        juce::AbstractFifo fifo { fifoCapacity };
+        std::vector<float> fifoBuffer = std::vector<float> ((size_t) fifoCapacity, 0.0f);
+    };
+
+    /** Host position marks: a ring of the last markRingSize. */
+    struct HostMarks
+    {
+        std::array<std::atomic<std::int64_t>, markRingSize> markSamples {};
+        std::array<std::atomic<double>, markRingSize> markBeats {};
+        std::atomic<int> markIndex { 0 };
+    };
+
+    /** The analysis callback and the flags that let it be replaced while the analysis thread runs. */
+    struct CallbackState
+    {
+        AnalysisCallback analysisCallback;
+        std::atomic<bool> callbackSwapping { false }, callbackBusy { false };
+    };
+
     // Audio side
     InputChain chain;
     juce::AudioBuffer<float> scratch { 1, maxBlock };
-    std::vector<float> history;
-    std::atomic<int> historyWritePos { 0 };
-    std::vector<float> recent;
-    std::atomic<int> recentWritePos { 0 };
-    std::atomic<std::int64_t> recentFilled { 0 };
-    std::atomic<float> peakHold { 0.0f };
+    InputRings rings;
     std::atomic<double> sampleRate { 0.0 };
-    std::atomic<bool> armed { false }, running { false }, analysisEnabled { false }, feedWanted { false };
-    std::atomic<bool> blockBusy { false };
-    juce::AudioDeviceManager* deviceManager = nullptr;
+    RunState runState;
 
-    // Analysis FIFO (audio thread writes, analysis thread reads)
-    juce::AbstractFifo fifo { fifoCapacity };
-    std::vector<float> fifoBuffer;
-    std::atomic<std::int64_t> droppedToAnalysis { 0 }, droppedSinceStart { 0 };
-    std::atomic<std::int64_t> fedSamples { 0 }, samplesToAnalysis { 0 };
-
-    // Host position marks
-    std::atomic<double> lastMarkPos { 0.0 };
-    std::atomic<std::int64_t> lastMarkFed { -1 };
-    std::array<std::atomic<std::int64_t>, markRingSize> markSamples {};
-    std::array<std::atomic<double>, markRingSize> markBeats {};
-    std::atomic<int> markIndex { 0 };
+    AnalysisFeed feed;
+    HostMarks marks;
 
     // Analysis side
     PitchTracker pitchTracker;
     std::unique_ptr<AnalysisThread> analysisThread;
     PitchMedianOfThree pitchMedian;
-    std::atomic<float> lastPitchNote { 0.0f }, lastPitchConfidence { 0.0f }, lastRms { 0.0f };
-    std::atomic<int> frameCounter { 0 };
-    std::atomic<std::int64_t> lastFrameEnd { 0 }, lastFrameDevicePos { 0 };
-
-    AnalysisCallback analysisCallback;
-    std::atomic<bool> callbackSwapping { false }, callbackBusy { false };
+    Readouts published;
+    CallbackState callbackState;
 
     // File input (InputRecorderFiles.cpp) and takes (InputRecorderTakes.cpp)
     struct FileSlots;
@@ -260,13 +311,7 @@ private:
     void addTakeFrame (const PitchTracker::Frame& frame) noexcept;
     std::unique_ptr<FileSlots> files;
     std::unique_ptr<TakeWriter> take;
-    std::atomic<bool> jobBusy { false };
-    std::atomic<bool> capturingTake { false }, recordingTake { false }, takeStartLatched { false };
-    std::atomic<double> takeStartPos { 0.0 };
-    std::atomic<std::int64_t> takeStartSample { 0 }, takeSamples { 0 };
-    std::atomic<int> takeFrameCount { 0 };
-    std::vector<PitchTracker::Frame> takeFrames;
-    const double* takeStartSource = nullptr;
+    TakeProgress takeState;
     juce::String lastError;
 
     JUCE_DECLARE_NON_COPYABLE (InputRecorder)

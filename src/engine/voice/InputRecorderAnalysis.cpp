@@ -34,10 +34,7 @@ private:
 };
 
 InputRecorder::InputRecorder()
-    : history ((size_t) historySize, 0.0f)
-    , recent ((size_t) recentSize, 0.0f)
-    , fifoBuffer ((size_t) fifoCapacity, 0.0f)
-    , files (std::make_unique<FileSlots>())
+    : files (std::make_unique<FileSlots>())
     , take (std::make_unique<TakeWriter>())
 {
     scratch.clear();
@@ -87,31 +84,31 @@ void InputRecorder::prepareAnalysis()
     stopAnalysisThread (2000);
 
     // No block may be writing the FIFO while its indexes are reset
-    analysisEnabled.store (false);
+    runState.analysisEnabled.store (false);
 
-    while (blockBusy.load())
+    while (runState.blockBusy.load())
         juce::Thread::yield();
 
     pitchTracker.prepare (sampleRate.load(), (int) hopSize.load());
-    droppedSinceStart.store (0);
-    fedSamples.store (0);
-    lastMarkFed.store (-1);
-    markIndex.store (0);
-    fifo.reset();
+    published.droppedSinceStart.store (0);
+    published.fedSamples.store (0);
+    published.lastMarkFed.store (-1);
+    marks.markIndex.store (0);
+    feed.fifo.reset();
     pitchMedian.reset();
-    lastPitchNote.store (0.0f);
-    lastPitchConfidence.store (0.0f);
-    lastRms.store (0.0f);
-    frameCounter.store (0);
+    published.lastPitchNote.store (0.0f);
+    published.lastPitchConfidence.store (0.0f);
+    published.lastRms.store (0.0f);
+    published.frameCounter.store (0);
 
-    analysisEnabled.store (true);
+    runState.analysisEnabled.store (true);
     analysisThread = AnalysisThread::create (*this);
     analysisThread->startThread (juce::Thread::Priority::high);
 }
 
 void InputRecorder::runAnalysisPass (juce::Thread& thread)
 {
-    const int ready = fifo.getNumReady();
+    const int ready = feed.fifo.getNumReady();
 
     if (ready < 1)
     {
@@ -121,11 +118,11 @@ void InputRecorder::runAnalysisPass (juce::Thread& thread)
 
     float pass[maxPass];
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
-    fifo.prepareToRead (std::min (ready, maxPass), start1, size1, start2, size2);
-    std::copy (fifoBuffer.begin() + start1, fifoBuffer.begin() + start1 + size1, pass);
-    std::copy (fifoBuffer.begin() + start2, fifoBuffer.begin() + start2 + size2, pass + size1);
+    feed.fifo.prepareToRead (std::min (ready, maxPass), start1, size1, start2, size2);
+    std::copy (feed.fifoBuffer.begin() + start1, feed.fifoBuffer.begin() + start1 + size1, pass);
+    std::copy (feed.fifoBuffer.begin() + start2, feed.fifoBuffer.begin() + start2 + size2, pass + size1);
     const int taken = size1 + size2;
-    fifo.finishedRead (taken);
+    feed.fifo.finishedRead (taken);
 
     for (int i = 0; i < taken; ++i)
         if (pitchTracker.pushSample (pass[i]))
@@ -135,36 +132,36 @@ void InputRecorder::runAnalysisPass (juce::Thread& thread)
 void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)
 {
     frame.pitchNote = pitchMedian.apply (frame.pitchNote, frame.pitchConfidence);
-    lastPitchNote.store (frame.pitchNote);
-    lastPitchConfidence.store (frame.pitchConfidence);
-    lastRms.store (frame.rms);
-    lastFrameEnd.store (frame.samplePos + PitchTracker::windowSize);
+    published.lastPitchNote.store (frame.pitchNote);
+    published.lastPitchConfidence.store (frame.pitchConfidence);
+    published.lastRms.store (frame.rms);
+    published.lastFrameEnd.store (frame.samplePos + PitchTracker::windowSize);
     // The frame's end on the input's timeline: what arrived, less what still waits in the FIFO and this pass
-    lastFrameDevicePos.store (samplesToAnalysis.load() - fifo.getNumReady() - waitingInPass);
-    frameCounter.fetch_add (1);
+    published.lastFrameDevicePos.store (published.samplesToAnalysis.load() - feed.fifo.getNumReady() - waitingInPass);
+    published.frameCounter.fetch_add (1);
 
-    if (capturingTake.load())
+    if (takeState.capturingTake.load())
         addTakeFrame (frame);
 
     // Busy is raised before the swap flag is read: a swap either sees it and waits, or is seen and skipped
-    callbackBusy.store (true);
+    callbackState.callbackBusy.store (true);
 
-    if (! callbackSwapping.load() && analysisCallback)
-        analysisCallback (frame);
+    if (! callbackState.callbackSwapping.load() && callbackState.analysisCallback)
+        callbackState.analysisCallback (frame);
 
-    callbackBusy.store (false);
+    callbackState.callbackBusy.store (false);
 }
 
 void InputRecorder::setAnalysisCallback (AnalysisCallback callback)
 {
-    callbackSwapping.store (true);
+    callbackState.callbackSwapping.store (true);
 
-    while (callbackBusy.load())
+    while (callbackState.callbackBusy.load())
         juce::Thread::sleep (1);
 
     // The old callback is destroyed here, on the caller's thread, never while the analysis thread runs it
-    analysisCallback = std::move (callback);
-    callbackSwapping.store (false);
+    callbackState.analysisCallback = std::move (callback);
+    callbackState.callbackSwapping.store (false);
 }
 
 } // namespace velmora::engine

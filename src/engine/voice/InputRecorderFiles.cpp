@@ -17,7 +17,7 @@ namespace velmora::engine
 
 bool InputRecorder::startBackgroundJob (std::function<void()> job)
 {
-    if (jobBusy.exchange (true))
+    if (runState.jobBusy.exchange (true))
         return false;
 
     // The previous worker has finished (busy was clear): joining it does not wait
@@ -29,7 +29,7 @@ bool InputRecorder::startBackgroundJob (std::function<void()> job)
         {
             juce::Thread::setCurrentThreadName ("Velmora Voice Job");
             job();
-            jobBusy.store (false);
+            runState.jobBusy.store (false);
         });
 
     return true;
@@ -224,10 +224,10 @@ void InputRecorder::seekFileSample (std::int64_t index)
     for (int i = 0; i < recentSize; ++i)
     {
         const auto at = pos - recentSize + i;
-        recent[(size_t) i] = at >= 0 ? src[at] : 0.0f;
+        rings.recent[(size_t) i] = at >= 0 ? src[at] : 0.0f;
     }
 
-    recentWritePos.store (0, std::memory_order_release);
+    rings.recentWritePos.store (0, std::memory_order_release);
 }
 
 double InputRecorder::getFilePositionSeconds() const noexcept

@@ -14,7 +14,7 @@ namespace velmora::engine
 bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::File& file, const double* startSource,
                                bool analyse)
 {
-    if (recordingTake.load())
+    if (takeState.recordingTake.load())
         return true;
 
     // A running capture stops first
@@ -74,57 +74,57 @@ bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::Fi
     take->tempFile = temp;
     scratch.clear();
     sampleRate.store (rate);
-    takeStartSource = startSource;
-    takeStartLatched.store (false);
-    takeStartPos.store (startSource != nullptr ? *startSource : 0.0);
-    takeSamples.store (0);
-    samplesToAnalysis.store (0);
-    lastFrameEnd.store (0);
-    peakHold.store (0.0f);
-    deviceManager = &manager;
-    analysisEnabled.store (analyse);
+    takeState.takeStartSource = startSource;
+    takeState.takeStartLatched.store (false);
+    takeState.takeStartPos.store (startSource != nullptr ? *startSource : 0.0);
+    takeState.takeSamples.store (0);
+    published.samplesToAnalysis.store (0);
+    published.lastFrameEnd.store (0);
+    published.peakHold.store (0.0f);
+    runState.deviceManager = &manager;
+    runState.analysisEnabled.store (analyse);
 
     if (analyse)
     {
         prepareAnalysis();
-        takeFrames.assign ((size_t) maxTakeFrames, {});
-        takeFrameCount.store (0);
-        takeStartSample.store (0);
+        takeState.takeFrames.assign ((size_t) maxTakeFrames, {});
+        takeState.takeFrameCount.store (0);
+        takeState.takeStartSample.store (0);
     }
 
     take->liveWriter.store (take->writer.get());
-    capturingTake.store (true);
-    recordingTake.store (true);
-    running.store (true);
+    takeState.capturingTake.store (true);
+    takeState.recordingTake.store (true);
+    runState.running.store (true);
     manager.addAudioCallback (this);
     return true;
 }
 
 InputRecorder::TakeResult InputRecorder::stopTake()
 {
-    if (! recordingTake.load())
+    if (! takeState.recordingTake.load())
         return {};
 
-    capturingTake.store (false);
+    takeState.capturingTake.store (false);
 
-    if (deviceManager != nullptr)
-        deviceManager->removeAudioCallback (this);
+    if (runState.deviceManager != nullptr)
+        runState.deviceManager->removeAudioCallback (this);
 
-    deviceManager = nullptr;
-    running.store (false);
+    runState.deviceManager = nullptr;
+    runState.running.store (false);
     stopAnalysisThread (2000);
-    analysisEnabled.store (false);
+    runState.analysisEnabled.store (false);
 
     // The writer writes what its FIFO holds and closes the file
     take->liveWriter.store (nullptr);
     take->writer.reset();
     take->writerThread.stopThread (2000);
-    recordingTake.store (false);
+    takeState.recordingTake.store (false);
 
     TakeResult result;
-    result.startPos = takeStartPos.load();
+    result.startPos = takeState.takeStartPos.load();
     const double rate = sampleRate.load();
-    result.seconds = rate > 0.0 ? (double) takeSamples.load() / rate : 0.0;
+    result.seconds = rate > 0.0 ? (double) takeState.takeSamples.load() / rate : 0.0;
 
     // A kept take replaces its target; a discarded one leaves only its temporary, which goes
     if (result.seconds > 0.05 && take->tempFile.existsAsFile() && take->tempFile.moveFileTo (take->takeFile))
@@ -151,30 +151,30 @@ void InputRecorder::writeTakeBlock (const float* samples, int n) noexcept
             return;
     }
 
-    takeSamples.fetch_add (n);
+    takeState.takeSamples.fetch_add (n);
 }
 
 void InputRecorder::beginTakeCapture (double startPos)
 {
-    capturingTake.store (false);
-    takeFrames.assign ((size_t) maxTakeFrames, {});
-    takeFrameCount.store (0);
-    takeStartPos.store (startPos);
-    takeStartSample.store (fedSamples.load());
-    capturingTake.store (true);
+    takeState.capturingTake.store (false);
+    takeState.takeFrames.assign ((size_t) maxTakeFrames, {});
+    takeState.takeFrameCount.store (0);
+    takeState.takeStartPos.store (startPos);
+    takeState.takeStartSample.store (published.fedSamples.load());
+    takeState.capturingTake.store (true);
 }
 
 void InputRecorder::addTakeFrame (const PitchTracker::Frame& frame) noexcept
 {
-    const int count = takeFrameCount.load (std::memory_order_relaxed);
+    const int count = takeState.takeFrameCount.load (std::memory_order_relaxed);
 
-    if (count >= maxTakeFrames || (size_t) count >= takeFrames.size())
+    if (count >= maxTakeFrames || (size_t) count >= takeState.takeFrames.size())
         return;
 
-    auto& slot = takeFrames[(size_t) count];
+    auto& slot = takeState.takeFrames[(size_t) count];
     slot = frame;
-    slot.samplePos += droppedSinceStart.load();
-    takeFrameCount.store (count + 1, std::memory_order_release);
+    slot.samplePos += published.droppedSinceStart.load();
+    takeState.takeFrameCount.store (count + 1, std::memory_order_release);
 }
 
 } // namespace velmora::engine

@@ -38,15 +38,15 @@ SynthHost::~SynthHost()
     stopTimer();
     alive->store (false);
 
-    if (loadToken.isNotEmpty())
-        clearDeadmanFile (loadToken);
+    if (loaded.loadToken.isNotEmpty())
+        clearDeadmanFile (loaded.loadToken);
 
     waitForAudioCallback (2000);
 
     std::vector<std::thread> threads;
     {
-        const std::lock_guard<std::mutex> lock (scanThreadsMutex);
-        threads.swap (scanThreads);
+        const std::lock_guard<std::mutex> lock (scans.scanThreadsMutex);
+        threads.swap (scans.scanThreads);
     }
 
     for (auto& thread : threads)
@@ -57,21 +57,21 @@ SynthHost::~SynthHost()
     loadGeneration.fetch_add (1);
     loading = false;
     loadingName.clear();
-    suppressDefaultPreset = false;
+    loaded.suppressDefaultPreset = false;
 
     releasePlugin();
     graph.releaseResources();
     graph.clear();
 
-    if (! keptAlive.empty())
-        parkForever (keptAlive);
+    if (! instances.keptAlive.empty())
+        parkForever (instances.keptAlive);
 
-    if (! pendingReleases.empty())
+    if (! instances.pendingReleases.empty())
     {
-        if (inUseProcessor.load() != nullptr)
-            parkForever (pendingReleases);
+        if (instances.inUseProcessor.load() != nullptr)
+            parkForever (instances.pendingReleases);
         else
-            pendingReleases.clear();
+            instances.pendingReleases.clear();
     }
 
     stopTimer();
@@ -121,10 +121,10 @@ bool SynthHost::isCurrent (juce::int64 generation) const noexcept
 
 bool SynthHost::waitForAudioCallback (int timeoutMs)
 {
-    publishedProcessor.store (nullptr);
+    instances.publishedProcessor.store (nullptr);
     const auto start = juce::Time::getMillisecondCounter();
 
-    while (inUseProcessor.load() != nullptr)
+    while (instances.inUseProcessor.load() != nullptr)
     {
         const auto elapsed = (int) (juce::Time::getMillisecondCounter() - start);
 
@@ -144,7 +144,7 @@ void SynthHost::publishInstance()
 {
     if (ready && pluginNode != nullptr)
     {
-        publishedProcessor.store (pluginNode->getProcessor());
+        instances.publishedProcessor.store (pluginNode->getProcessor());
         startTimer (200);
     }
 }
@@ -186,19 +186,19 @@ void SynthHost::releaseResources()
 juce::String SynthHost::getPluginName() const
 {
     const juce::ScopedLock lock (graph.getCallbackLock());
-    return pluginNode != nullptr ? loadedDescription.name : juce::String();
+    return pluginNode != nullptr ? loaded.loadedDescription.name : juce::String();
 }
 
 juce::String SynthHost::getPluginFilePath() const
 {
     const juce::ScopedLock lock (graph.getCallbackLock());
-    return pluginNode != nullptr ? loadedFilePath : juce::String();
+    return pluginNode != nullptr ? loaded.loadedFilePath : juce::String();
 }
 
 juce::PluginDescription SynthHost::getLoadedDescription() const
 {
     const juce::ScopedLock lock (graph.getCallbackLock());
-    return pluginNode != nullptr ? loadedDescription : juce::PluginDescription();
+    return pluginNode != nullptr ? loaded.loadedDescription : juce::PluginDescription();
 }
 
 juce::AudioProcessor* SynthHost::getPluginInstance() const noexcept
@@ -248,16 +248,16 @@ juce::AudioProcessorEditor* SynthHost::createPluginEditor()
 
 void SynthHost::unloadPlugin()
 {
-    missingPlugin.reset();
+    loaded.missingPlugin.reset();
     {
         const juce::ScopedLock lock (graph.getCallbackLock());
-        loadedElement.reset();
+        loaded.loadedElement.reset();
     }
 
     loadGeneration.fetch_add (1);
     loading = false;
     loadingName.clear();
-    suppressDefaultPreset = false;
+    loaded.suppressDefaultPreset = false;
     releasePlugin();
 }
 
@@ -288,12 +288,12 @@ void SynthHost::setPendingMpeConfiguration (int members) noexcept
 
 void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
-    auto* instance = publishedProcessor.load();
+    auto* instance = instances.publishedProcessor.load();
 
     for (;;)
     {
-        inUseProcessor.store (instance);
-        auto* again = publishedProcessor.load();
+        instances.inUseProcessor.store (instance);
+        auto* again = instances.publishedProcessor.load();
 
         if (again == instance)
             break;
@@ -305,7 +305,7 @@ void SynthHost::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer
     {
         std::atomic<juce::AudioProcessor*>& inUse;
         ~LeaveInstance() { inUse.store (nullptr); }
-    } leave { inUseProcessor };
+    } leave { instances.inUseProcessor };
 
     const auto n = buffer.getNumSamples();
 
@@ -414,11 +414,12 @@ void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<f
         }
     }
 
-    const bool usable = auxOutputs != nullptr && auxOutputs->anyAuxOutActive && auxOutputs->lastBlockSize == n;
+    const bool usable = outputRouting.auxOutputs != nullptr && outputRouting.auxOutputs->anyAuxOutActive
+                        && outputRouting.auxOutputs->lastBlockSize == n;
 
     if (usable)
     {
-        auto& aux = auxOutputs->auxOutBuffer;
+        auto& aux = outputRouting.auxOutputs->auxOutBuffer;
 
         if (! aux.hasBeenCleared())
             aux.clear();
@@ -432,11 +433,11 @@ void SynthHost::renderSplit (juce::AudioProcessor& instance, juce::AudioBuffer<f
         const auto left = 2 * p;
         const auto right = left + 1 < renderBuffers.numOutputs ? left + 1 : left;
 
-        if (usable && p <= AuxOutputs::numBuses && auxOutputs->auxOutActive[(size_t) (p - 1)]
-            && auxOutputs->auxOutBuffer.getNumChannels() >= 2 * p)
+        if (usable && p <= AuxOutputs::numBuses && outputRouting.auxOutputs->auxOutActive[(size_t) (p - 1)]
+            && outputRouting.auxOutputs->auxOutBuffer.getNumChannels() >= 2 * p)
         {
-            auxOutputs->auxOutBuffer.copyFrom (2 * p - 2, 0, view, left, 0, n);
-            auxOutputs->auxOutBuffer.copyFrom (2 * p - 1, 0, view, right, 0, n);
+            outputRouting.auxOutputs->auxOutBuffer.copyFrom (2 * p - 2, 0, view, left, 0, n);
+            outputRouting.auxOutputs->auxOutBuffer.copyFrom (2 * p - 1, 0, view, right, 0, n);
         }
         else
         {
@@ -466,10 +467,10 @@ void SynthHost::releasePlugin()
         if (pluginNode != nullptr)
         {
             if (pluginguard::hasFaulted (pluginNode->getProcessor()))
-                keptAlive.push_back (pluginNode);
+                instances.keptAlive.push_back (pluginNode);
             else if (! left)
             {
-                pendingReleases.push_back (pluginNode);
+                instances.pendingReleases.push_back (pluginNode);
                 startTimer (50);
             }
 
@@ -478,23 +479,23 @@ void SynthHost::releasePlugin()
             resetGraph();
         }
 
-        loadedElement.reset();
-        loadedDescription = juce::PluginDescription();
-        loadedFilePath.clear();
+        loaded.loadedElement.reset();
+        loaded.loadedDescription = juce::PluginDescription();
+        loaded.loadedFilePath.clear();
         renderBuffers.numOutputs = 2;
     }
 }
 
 void SynthHost::purgePendingReleases (bool all)
 {
-    auto* inUse = inUseProcessor.load();
+    auto* inUse = instances.inUseProcessor.load();
 
-    for (auto it = pendingReleases.begin(); it != pendingReleases.end();)
+    for (auto it = instances.pendingReleases.begin(); it != instances.pendingReleases.end();)
     {
         if (! all && (*it)->getProcessor() == inUse)
             ++it;
         else
-            it = pendingReleases.erase (it);
+            it = instances.pendingReleases.erase (it);
     }
 }
 
@@ -505,13 +506,13 @@ void SynthHost::timerCallback()
     if (pluginNode != nullptr && pluginguard::hasFaulted (pluginNode->getProcessor()))
         reportAudioFault();
 
-    if (pendingReleases.empty() && pluginNode == nullptr)
+    if (instances.pendingReleases.empty() && pluginNode == nullptr)
         stopTimer();
 }
 
 void SynthHost::reportAudioFault()
 {
-    const auto text = "[AUDIO-AV] '" + loadedDescription.name + "' faulted inside "
+    const auto text = "[AUDIO-AV] '" + loaded.loadedDescription.name + "' faulted inside "
                       + pluginguard::describeFault (pluginNode->getProcessor()) + " (sr=" + juce::String (sampleRate)
                       + " block=" + juce::String (blockSize) + " outs=" + juce::String (renderBuffers.numOutputs)
                       + ") - unloading, instance kept alive";
@@ -522,11 +523,11 @@ void SynthHost::reportAudioFault()
     std::unique_ptr<juce::XmlElement> kept;
     {
         const juce::ScopedLock lock (graph.getCallbackLock());
-        kept = std::move (loadedElement);
+        kept = std::move (loaded.loadedElement);
     }
 
     unloadPlugin();
-    missingPlugin = std::move (kept);
+    loaded.missingPlugin = std::move (kept);
 
     if (onAudioFault)
         onAudioFault (text);

@@ -86,11 +86,11 @@ public:
     void setPendingMpeConfiguration (int members) noexcept;
 
     /** Where output pairs beyond the first go, and the processor's output settings the load reads. */
-    void setAuxOutputs (AuxOutputs* outputs) noexcept { auxOutputs = outputs; }
+    void setAuxOutputs (AuxOutputs* outputs) noexcept { outputRouting.auxOutputs = outputs; }
     void setOutputModeSources (const std::atomic<int>* mode, const std::atomic<bool>* multiChannel) noexcept
     {
-        midiOutputMode = mode;
-        multiChannelOut = multiChannel;
+        outputRouting.midiOutputMode = mode;
+        outputRouting.multiChannelOut = multiChannel;
     }
 
     /** Unpublishes the instance and waits up to timeoutMs for the audio thread to leave it. */
@@ -102,7 +102,7 @@ public:
 
     /** The next restoreState takes its element from another instance of this process (an instance link):
         a plug-in some host here has loaded may then come back from outside the plug-in folders too. */
-    void markLoadFromLink() noexcept { loadFromLink = true; }
+    void markLoadFromLink() noexcept { loaded.loadFromLink = true; }
     bool setPluginState (const void* data, int size);
 
     /** Folders a saved document's plug-in may be restored from, besides the standard scan folders (the
@@ -130,7 +130,7 @@ public:
     std::shared_ptr<void> markPluginLoadStart (const juce::PluginDescription& description) override;
     std::unique_ptr<juce::AudioProcessor> createInstance (const juce::PluginDescription& description, double sampleRate,
                                                           int blockSize) override;
-    juce::String getLastCreationError() const override { return lastCreationError; }
+    juce::String getLastCreationError() const override { return loaded.lastCreationError; }
     juce::Array<juce::PluginDescription> findTypesInFile (const juce::String& path) override;
 
     //==================================================================================================
@@ -164,7 +164,7 @@ public:
 
     /** For tests and the fault report: the output channels the instance renders. */
     int getNumOutputs() const noexcept { return renderBuffers.numOutputs; }
-    bool hasParkedInstances() const noexcept { return ! keptAlive.empty(); }
+    bool hasParkedInstances() const noexcept { return ! instances.keptAlive.empty(); }
 
 private:
     class LearnGestureListener : public juce::AudioProcessorListener
@@ -224,14 +224,17 @@ private:
     };
     mutable VitalParameterIndices vitalIndices;
 
-    AuxOutputs* auxOutputs = nullptr;
-    bool loadFromLink = false; ///< consumed by the next restoreState
-    juce::String loadToken;
-    juce::String lastCreationError; ///< the rack factory's last failed creation (message thread)
     std::shared_ptr<std::atomic<bool>> alive;
-    std::mutex scanThreadsMutex;
-    std::mutex scanMutex;
-    std::vector<std::thread> scanThreads;
+
+    /** The scan threads and their locks. */
+    struct ScanThreads
+    {
+        std::mutex scanThreadsMutex;
+        std::mutex scanMutex;
+        std::vector<std::thread> scanThreads;
+    };
+    ScanThreads scans;
+
     std::atomic<juce::int64> loadGeneration { 0 };
 
     juce::AudioProcessorGraph graph;
@@ -243,13 +246,18 @@ private:
     juce::AudioProcessorGraph::Node::Ptr pluginNode;
     std::atomic<bool> ready { false }; ///< written on the message thread, read by every block
 
-    std::atomic<juce::AudioProcessor*> publishedProcessor { nullptr };
-    std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };
-    std::vector<juce::AudioProcessorGraph::Node::Ptr> pendingReleases;
-    std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
+    /** The instance the block plays: the message thread publishes it, the audio thread marks the one it is
+        inside, and replaced nodes wait here until no block can reach them. */
+    struct InstanceHandoff
+    {
+        std::atomic<juce::AudioProcessor*> publishedProcessor { nullptr };
+        std::atomic<juce::AudioProcessor*> inUseProcessor { nullptr };
+        std::vector<juce::AudioProcessorGraph::Node::Ptr> pendingReleases;
+        std::vector<juce::AudioProcessorGraph::Node::Ptr> keptAlive;
+    };
+    InstanceHandoff instances;
 
     juce::AudioPlayHead* playHead = nullptr;
-    juce::PluginDescription loadedDescription;
     double sampleRate = 44100.0;
     int blockSize = 512;
     bool prepared = false;
@@ -265,20 +273,37 @@ private:
         juce::MidiBuffer midiPiece;
     };
     RenderBuffers renderBuffers;
-    juce::String loadedFilePath;
-    const std::atomic<int>* midiOutputMode = nullptr;
-    const std::atomic<bool>* multiChannelOut = nullptr;
-    bool suppressDefaultPreset = false;
 
-    /** A saved plug-in that could not be restored, or whose restore has not finished yet: written back unchanged
-        by saveState until it is restored or another loads.
-    */
-    std::unique_ptr<juce::XmlElement> missingPlugin;
+    /** What was loaded and how (message thread, and saves under the graph's callback lock). */
+    struct LoadedPlugin
+    {
+        bool loadFromLink = false; ///< consumed by the next restoreState
+        juce::String loadToken;
+        juce::String lastCreationError; ///< the rack factory's last failed creation (message thread)
+        juce::PluginDescription loadedDescription;
+        juce::String loadedFilePath;
+        bool suppressDefaultPreset = false;
 
-    /** The loaded plug-in's element as it was loaded, restored or last saved (under the graph's callback lock):
-        what saves write, and what stays in the document, once the instance has faulted.
-    */
-    mutable std::unique_ptr<juce::XmlElement> loadedElement;
+        /** A saved plug-in that could not be restored, or whose restore has not finished yet: written back
+            unchanged by saveState until it is restored or another loads.
+        */
+        std::unique_ptr<juce::XmlElement> missingPlugin;
+
+        /** The loaded plug-in's element as it was loaded, restored or last saved (under the graph's callback
+            lock): what saves write, and what stays in the document, once the instance has faulted.
+        */
+        mutable std::unique_ptr<juce::XmlElement> loadedElement;
+    };
+    LoadedPlugin loaded;
+
+    /** Where the outputs go and the processor's output settings a load reads. */
+    struct OutputRouting
+    {
+        AuxOutputs* auxOutputs = nullptr;
+        const std::atomic<int>* midiOutputMode = nullptr;
+        const std::atomic<bool>* multiChannelOut = nullptr;
+    };
+    OutputRouting outputRouting;
 
     /** The parameter learn's polls: the values at the last poll, which parameters move by themselves, the
         gesture the plug-in reported and the instance the listener is attached to. Message thread. */

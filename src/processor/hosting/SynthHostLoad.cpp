@@ -53,8 +53,8 @@ struct SynthHost::ScanTask
 void SynthHost::loadPluginFromFile (const juce::String& path, LoadCallback onDone)
 {
     const auto generation = loadGeneration.fetch_add (1) + 1;
-    suppressDefaultPreset = false;
-    missingPlugin.reset();
+    loaded.suppressDefaultPreset = false;
+    loaded.missingPlugin.reset();
     writeHostBreadcrumb ("[0] Load-from-file requested: " + path);
     loading = true;
     loadingName = nameForLoading (path);
@@ -99,8 +99,8 @@ void SynthHost::loadPluginFromFile (const juce::String& path, LoadCallback onDon
 
     try
     {
-        const std::lock_guard<std::mutex> lock (scanThreadsMutex);
-        scanThreads.emplace_back ([owned] { scanPluginFile (std::unique_ptr<ScanTask> (owned)); });
+        const std::lock_guard<std::mutex> lock (scans.scanThreadsMutex);
+        scans.scanThreads.emplace_back ([owned] { scanPluginFile (std::unique_ptr<ScanTask> (owned)); });
     }
     catch (const std::exception&)
     {
@@ -157,7 +157,7 @@ void SynthHost::scanPluginFile (std::unique_ptr<ScanTask> task)
     sentinel.getParentDirectory().createDirectory();
     sentinel.create();
 
-    const std::lock_guard<std::mutex> scanLock (host->scanMutex);
+    const std::lock_guard<std::mutex> scanLock (host->scans.scanMutex);
     writeHostBreadcrumb ("[0b] No cached description - scanning binary IN-PROCESS (its module loaded unguarded): "
                          + path);
 
@@ -244,7 +244,7 @@ void SynthHost::beginPluginLoad (const juce::PluginDescription& description, juc
     const auto token = makeLoadToken();
     getDeadmanFile().getParentDirectory().createDirectory();
     registerLoadToken (token);
-    loadToken = token;
+    loaded.loadToken = token;
     writeDeadmanFile (description, token);
 
     LoadCallback wrapped = [token, completion] (bool ok, const juce::String& message)
@@ -286,7 +286,7 @@ void SynthHost::instanceCreated (std::unique_ptr<juce::AudioPluginInstance> inst
 
     if (instance == nullptr)
     {
-        suppressDefaultPreset = false;
+        loaded.suppressDefaultPreset = false;
         writeHostBreadcrumb ("  [FAIL] createPluginInstanceAsync returned nullptr: " + error);
         completion (false, error);
         return;
@@ -319,7 +319,7 @@ void SynthHost::instanceCreated (std::unique_ptr<juce::AudioPluginInstance> inst
         return;
     }
 
-    suppressDefaultPreset = false;
+    loaded.suppressDefaultPreset = false;
     releasePlugin();
     writeHostBreadcrumb ("  [FAIL] Load callback failed or crashed (SEH caught)");
     completion (false, "Plugin crashed during initialization. Check " + getBreadcrumbLogFile().getFullPathName()
@@ -398,14 +398,14 @@ bool SynthHost::insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> ins
         return false;
     }
 
-    loadedDescription = description;
-    loadedFilePath = description.fileOrIdentifier;
-    rememberHostedPluginPath (loadedFilePath);
+    loaded.loadedDescription = description;
+    loaded.loadedFilePath = description.fileOrIdentifier;
+    rememberHostedPluginPath (loaded.loadedFilePath);
 
     // As loaded, until a restore gives it the document's element or a save its live state.
-    loadedElement = std::make_unique<juce::XmlElement> ("HostedPlugin");
-    loadedElement->addChildElement (description.createXml().release());
-    loadedElement->setAttribute ("filePath", loadedFilePath);
+    loaded.loadedElement = std::make_unique<juce::XmlElement> ("HostedPlugin");
+    loaded.loadedElement->addChildElement (description.createXml().release());
+    loaded.loadedElement->setAttribute ("filePath", loaded.loadedFilePath);
 
     writeHostBreadcrumb ("  [5] Connecting MIDI + audio...");
     const auto midi = Graph::midiChannelIndex;
@@ -416,15 +416,15 @@ bool SynthHost::insertPluginNode (std::unique_ptr<juce::AudioPluginInstance> ins
     warmUpSamples.store ((int) (sampleRate * 2.0));
 
     writeHostBreadcrumb ("  [6] Applying default preset...");
-    const bool singleChannel = midiOutputMode != nullptr && midiOutputMode->load() == 1;
+    const bool singleChannel = outputRouting.midiOutputMode != nullptr && outputRouting.midiOutputMode->load() == 1;
 
-    if (! singleChannel && ! suppressDefaultPreset)
+    if (! singleChannel && ! loaded.suppressDefaultPreset)
         applyDefaultPreset (*static_cast<juce::AudioPluginInstance*> (raw), description);
 
-    suppressDefaultPreset = false;
+    loaded.suppressDefaultPreset = false;
 
     writeHostBreadcrumb ("  [7] Sending MPE configuration...");
-    const bool allChannels = multiChannelOut != nullptr && multiChannelOut->load();
+    const bool allChannels = outputRouting.multiChannelOut != nullptr && outputRouting.multiChannelOut->load();
     pendingMpeMembers.store (singleChannel || allChannels ? 0 : 15);
 
     ready = true;

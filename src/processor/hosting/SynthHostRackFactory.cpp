@@ -27,13 +27,13 @@ std::unique_ptr<juce::AudioProcessor> SynthHost::createInstance (const juce::Plu
                                                                  double rate, int block)
 {
     // The format manager's own text says why (no format takes the description, or the format's reason).
-    lastCreationError.clear();
-    auto instance = formatManager.createPluginInstance (description, rate, block, lastCreationError);
+    loaded.lastCreationError.clear();
+    auto instance = formatManager.createPluginInstance (description, rate, block, loaded.lastCreationError);
 
     if (instance == nullptr)
-        writeHostBreadcrumb ("RACK LOAD FAILED: '" + description.name + "': " + lastCreationError);
+        writeHostBreadcrumb ("RACK LOAD FAILED: '" + description.name + "': " + loaded.lastCreationError);
     else
-        lastCreationError.clear();
+        loaded.lastCreationError.clear();
 
     return instance;
 }

@@ -101,15 +101,15 @@ std::unique_ptr<juce::XmlElement> SynthHost::writeLoadedPlugin (juce::AudioProce
         return {};
 
     auto element = std::make_unique<juce::XmlElement> ("HostedPlugin");
-    element->addChildElement (loadedDescription.createXml().release());
+    element->addChildElement (loaded.loadedDescription.createXml().release());
 
     if (block.getSize() > 0)
         element->createNewChildElement ("PluginState")->addTextElement (block.toBase64Encoding());
 
-    if (loadedFilePath.isNotEmpty())
-        element->setAttribute ("filePath", loadedFilePath);
+    if (loaded.loadedFilePath.isNotEmpty())
+        element->setAttribute ("filePath", loaded.loadedFilePath);
 
-    loadedElement = std::make_unique<juce::XmlElement> (*element);
+    loaded.loadedElement = std::make_unique<juce::XmlElement> (*element);
     return element;
 }
 
@@ -121,7 +121,8 @@ std::unique_ptr<juce::XmlElement> SynthHost::saveState() const
 
     // A plug-in the document names but that could not be loaded here, or one that faulted, stays in the
     // document as it was read, loaded or last saved.
-    if (const auto* kept = instance != nullptr && loadedElement != nullptr ? loadedElement.get() : missingPlugin.get();
+    if (const auto* kept = instance != nullptr && loaded.loadedElement != nullptr ? loaded.loadedElement.get()
+                                                                                  : loaded.missingPlugin.get();
         element == nullptr && kept != nullptr)
     {
         element = std::make_unique<juce::XmlElement> (*kept);
@@ -171,7 +172,7 @@ plugintrust::Verdict SynthHost::checkTrust (const juce::String& fileOrIdentifier
 
 void SynthHost::restoreState (const juce::XmlElement& element)
 {
-    const bool fromLink = std::exchange (loadFromLink, false);
+    const bool fromLink = std::exchange (loaded.loadFromLink, false);
 
     if (element.getTagName() != "HostedPlugin")
         return;
@@ -224,7 +225,7 @@ void SynthHost::restoreState (const juce::XmlElement& element)
     const auto keepAsMissing = [this, &element]
     {
         unloadPlugin();
-        missingPlugin = std::make_unique<juce::XmlElement> (element);
+        loaded.missingPlugin = std::make_unique<juce::XmlElement> (element);
     };
 
     // A link hands over what a live instance here plays; a document's plug-in must sit where plug-ins belong.
@@ -247,12 +248,12 @@ void SynthHost::restoreState (const juce::XmlElement& element)
 
     // Until the restore has finished, a save writes the document's element: a host that saves right after
     // loading a project must not lose its plug-in.
-    missingPlugin = std::make_unique<juce::XmlElement> (element);
+    loaded.missingPlugin = std::make_unique<juce::XmlElement> (element);
     auto shared = std::make_shared<juce::XmlElement> (element);
     const auto generation = loadGeneration.fetch_add (1) + 1;
     loading = true;
     loadingName = description.name;
-    suppressDefaultPreset = true;
+    loaded.suppressDefaultPreset = true;
 
     LoadCallback restored = [this, life = alive, shared, generation] (bool ok, const juce::String&)
     {
@@ -264,7 +265,7 @@ void SynthHost::restoreState (const juce::XmlElement& element)
             applyRestoredState (*shared, generation);
 
             const juce::ScopedLock lock (graph.getCallbackLock());
-            loadedElement = std::move (missingPlugin);
+            loaded.loadedElement = std::move (loaded.missingPlugin);
         }
 
         if (loadGeneration.load() == generation)
@@ -495,7 +496,7 @@ int SynthHost::stopParamLearn (juce::String& name)
 bool SynthHost::isVitalLoaded() const
 {
     return pluginNode != nullptr && pluginNode->getProcessor() != nullptr
-           && loadedDescription.name.toLowerCase().contains ("vital");
+           && loaded.loadedDescription.name.toLowerCase().contains ("vital");
 }
 
 SynthHost::VitalSettings SynthHost::readVitalSettings() const

@@ -74,31 +74,19 @@ const char* LoomworkActions::expressionLineName (int code) noexcept
 LoomworkActions::Gesture::~Gesture() { processor.getRacks().endRackEditGroup(); }
 
 LoomworkActions::LoomworkActions (VelmoraAudioProcessor& processorToUse)
-    : moduleActions (processorToUse, [this] (const juce::String& text, int ms) { status (text, ms); })
+    : moduleActions (processorToUse, [this] (const juce::String& text, int ms) { hooks.status (text, ms); })
     , cardMenus (processorToUse, *this)
     , processor (processorToUse)
     , rackFiles (processorToUse, *this)
 {
 }
 
-void LoomworkActions::status (const juce::String& text, int ms) const
-{
-    if (hooks.showStatus)
-        hooks.showStatus (text, ms);
-}
-
-void LoomworkActions::repaint() const
-{
-    if (hooks.repaintPage)
-        hooks.repaintPage();
-}
-
 void LoomworkActions::reportLayer (int result, const juce::String& message, int addedMs, int refusedMs)
 {
     if (result < 0)
-        status ("Loomwork: " + message, refusedMs);
+        hooks.status ("Loomwork: " + message, refusedMs);
     else
-        status ("Loomwork: layer " + juce::String (result + 1) + " added", addedMs);
+        hooks.status ("Loomwork: layer " + juce::String (result + 1) + " added", addedMs);
 }
 
 //==================================================================================================================
@@ -346,7 +334,7 @@ void LoomworkActions::handleLayerMenuResult (int layer, int id)
         hooks.handleNoteFilterItem (layer, id);
     }
 
-    repaint();
+    hooks.repaint();
 }
 
 int LoomworkActions::duplicateLayer (int layer, bool withMappings, juce::String& message)
@@ -415,14 +403,14 @@ void LoomworkActions::removeMainLayer()
     if (hooks.closeLayerWindows)
         hooks.closeLayerWindows (-1);
 
-    cancelLearn (learn.layer);
+    cancelLearn (learning.learn.layer);
 
     // The rack passes through a file of its own in a private folder: nobody else can plant or read it.
     const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                             .getChildFile ("velmora-rack-" + juce::Uuid().toString());
 
     if (! folder.createDirectory())
-        return status ("Loomwork: could not make a temporary folder", 3000);
+        return hooks.status ("Loomwork: could not make a temporary folder", 3000);
 
 #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
     ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
@@ -434,14 +422,14 @@ void LoomworkActions::removeMainLayer()
     if (! presets.writeRackPresetWithoutMainLayer (file, error))
     {
         folder.deleteRecursively();
-        return status ("Loomwork: " + error, 3000);
+        return hooks.status ("Loomwork: " + error, 3000);
     }
 
     const auto result = presets.loadRackPreset (file, synthPath, error);
     folder.deleteRecursively(); // a pending preset keeps what it read
 
     if (result == rack::RackPresets::LoadResult::failed)
-        status ("Loomwork: " + error, 3000);
+        hooks.status ("Loomwork: " + error, 3000);
     else if (result == rack::RackPresets::LoadResult::needsSynth && hooks.loadMainSynth)
         hooks.loadMainSynth (synthPath);
 }
@@ -484,8 +472,8 @@ void LoomworkActions::addOutputPort (const juce::String& portId)
 
 void LoomworkActions::startLayerParamLearn (int layer, int target, int source, double nowMs)
 {
-    learn = { target, layer, source, nowMs };
-    learnedParamIndex.store (-1);
+    learning.learn = { target, layer, source, nowMs };
+    learning.learnedParamIndex.store (-1);
 
     // A knob moved for the learn before is never taken for this one
     if (hooks.restartLeadLearn)
@@ -502,13 +490,13 @@ void LoomworkActions::startLayerParamLearn (int layer, int target, int source, d
 
 void LoomworkActions::cancelLearn (int layer)
 {
-    if (learn.target < 0 || learn.layer != layer)
+    if (learning.learn.target < 0 || learning.learn.layer != layer)
         return;
 
     if (layer >= 1 && layer < numLayers && hooks.closeLayerEditor)
         hooks.closeLayerEditor (layer);
 
-    learn.target = -1;
+    learning.learn.target = -1;
 }
 
 void LoomworkActions::runLearnStep (double nowMs)
@@ -516,7 +504,7 @@ void LoomworkActions::runLearnStep (double nowMs)
     int moved = -1;
     juce::String name;
 
-    if (learn.layer < 1)
+    if (learning.learn.layer < 1)
     {
         // The hosted synth's own learn: it waits as long as that learn runs.
         auto& host = processor.getSoundSources().getSynthHost();
@@ -525,69 +513,69 @@ void LoomworkActions::runLearnStep (double nowMs)
         if (moved < 0)
         {
             if (! host.isParamLearnActive())
-                learn.target = -1;
+                learning.learn.target = -1;
 
             return;
         }
     }
     else
     {
-        moved = learnedParamIndex.exchange (-1);
-        const bool usable = isLayerActive (learn.layer);
+        moved = learning.learnedParamIndex.exchange (-1);
+        const bool usable = isLayerActive (learning.learn.layer);
 
         if (moved < 0 || ! usable)
         {
-            if (! usable || nowMs - learn.startMs > 60000.0)
-                cancelLearn (learn.layer);
+            if (! usable || nowMs - learning.learn.startMs > 60000.0)
+                cancelLearn (learning.learn.layer);
 
             return;
         }
 
         if (hooks.layerParameterName)
-            name = hooks.layerParameterName (learn.layer, moved);
+            name = hooks.layerParameterName (learning.learn.layer, moved);
     }
 
-    const auto layer = juce::jmax (0, learn.layer);
+    const auto layer = juce::jmax (0, learning.learn.layer);
 
-    if (learn.target == 99)
+    if (learning.learn.target == 99)
     {
         if (hooks.learnedPendingSource)
             hooks.learnedPendingSource (layer, moved, name.substring (0, 128));
     }
-    else if (learn.target <= 10)
+    else if (learning.learn.target <= 10)
     {
         const Gesture gesture (processor);
         auto& rack = processor.getRacks().getRackLayer (layer);
         rack::RouteSet routes;
         rack.readRouteSet (routes);
-        auto& route = routes[(size_t) learn.target];
+        auto& route = routes[(size_t) learning.learn.target];
         route.dest = rack::Route::parameter;
         route.param = moved;
         route.fx = -1;
 
-        if (learn.target >= 3 && learn.source >= 0)
-            route.src = learn.source;
+        if (learning.learn.target >= 3 && learning.learn.source >= 0)
+            route.src = learning.learn.source;
 
         rack.storeRouteSet (routes);
     }
 
-    cancelLearn (learn.layer); // closes a layer synth's editor; the hosted synth's view stays
+    cancelLearn (learning.learn.layer); // closes a layer synth's editor; the hosted synth's view stays
 }
 
 bool LoomworkActions::refreshGraphWhenDue (double nowMs)
 {
-    if (graphRefreshed && nowMs - lastGraphRefreshMs <= 250.0)
+    if (rackStep.graphRefreshed && nowMs - rackStep.lastGraphRefreshMs <= 250.0)
         return false;
 
-    graphRefreshed = true;
-    lastGraphRefreshMs = nowMs;
+    rackStep.graphRefreshed = true;
+    rackStep.lastGraphRefreshMs = nowMs;
     processor.getRacks().refreshRackGraph();
     return true;
 }
 
 void LoomworkActions::runRackStep (double nowMs)
 {
-    if (learn.target >= 0)
+    if (learning.learn.target >= 0)
         runLearnStep (nowMs);
 
     layerCopies.syncCopiesToMaster (nowMs);
@@ -597,10 +585,10 @@ void LoomworkActions::runRackStep (double nowMs)
     {
         const auto name = isLayerActive (i) && getCopyCount (i) > 0 ? getLayerSynthName (i) : juce::String();
 
-        if (name == layerSynthNames[(size_t) i])
+        if (name == rackStep.layerSynthNames[(size_t) i])
             continue;
 
-        layerSynthNames[(size_t) i] = name;
+        rackStep.layerSynthNames[(size_t) i] = name;
         auto& bend = processor.getRacks().getRackLayer (i).settings.bend;
 
         if (name.isNotEmpty() && ! (hooks.isMpeReadySynth && hooks.isMpeReadySynth (name)) && bend.load() == 0)

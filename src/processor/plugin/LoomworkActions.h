@@ -102,6 +102,20 @@ public:
         std::function<int()> lastControllerNumber;
         /** Shows the Sound page (turning the rack on). */
         std::function<void()> showSoundPage;
+
+        /** Shows a status line, when its hook is set. */
+        void status (const juce::String& text, int ms) const
+        {
+            if (showStatus)
+                showStatus (text, ms);
+        }
+
+        /** Repaints the page, when its hook is set. */
+        void repaint() const
+        {
+            if (repaintPage)
+                repaintPage();
+        }
     };
 
     Hooks hooks;
@@ -145,12 +159,12 @@ public:
     void startLayerParamLearn (int layer, int target, int source, double nowMs);
     /** Ends a running learn on that layer (a removed layer's learn ends with it). */
     void cancelLearn (int layer);
-    bool isLearning() const noexcept { return learn.target >= 0; }
+    bool isLearning() const noexcept { return learning.learn.target >= 0; }
     /** What a running learn fills (-1 none) and the layer it listens to (-1 while none runs). */
-    int getLearnTarget() const noexcept { return learn.target; }
-    int getLearnLayer() const noexcept { return learn.target >= 0 ? learn.layer : -1; }
+    int getLearnTarget() const noexcept { return learning.learn.target; }
+    int getLearnLayer() const noexcept { return learning.learn.target >= 0 ? learning.learn.layer : -1; }
     /** The learn listener of layers 1 to 7: the index of the parameter that moved. Any thread. */
-    void noteLayerParameterMoved (int parameter) noexcept { learnedParamIndex.store (parameter); }
+    void noteLayerParameterMoved (int parameter) noexcept { learning.learnedParamIndex.store (parameter); }
 
     /** One rack step: completes, times out or cancels the learn of layers 1 to 7, watches the layers' synth names
         (a new synth the catalogue does not know as MPE-ready gets a bend range of 2 when it had 0), and reports
@@ -332,8 +346,6 @@ private:
 
     /** The synth of a layer: the hosted synth for layer 0, the layer's own instance else; null when none. */
     juce::AudioProcessor* layerSynth (int layer) const;
-    void status (const juce::String& text, int ms) const;
-    void repaint() const;
     void runLearnStep (double nowMs);
     void reportLayer (int result, const juce::String& message, int addedMs, int refusedMs);
     void removeMainLayer();
@@ -349,11 +361,22 @@ private:
     VelmoraAudioProcessor& processor;
     LoomworkInputs layerInputs { processor, *this };
     LoomworkRackFiles rackFiles;
-    Learn learn;
-    std::atomic<int> learnedParamIndex { -1 };
-    double lastGraphRefreshMs = 0.0;
-    bool graphRefreshed = false;
-    std::array<juce::String, numLayers> layerSynthNames;
+    /** A running learn and the parameter the layer's synth reported moving (set from its listener). */
+    struct LearnRecord
+    {
+        Learn learn;
+        std::atomic<int> learnedParamIndex { -1 };
+    };
+    LearnRecord learning;
+
+    /** What the periodic rack step keeps between its calls. */
+    struct RackStepState
+    {
+        double lastGraphRefreshMs = 0.0;
+        bool graphRefreshed = false;
+        std::array<juce::String, numLayers> layerSynthNames;
+    };
+    RackStepState rackStep;
     LoomworkClipboard clipboard { processor, *this };
     LoomworkEffectActions effectActions { processor, *this };
     LoomworkKitPads kitPads { processor, *this };

@@ -39,9 +39,10 @@ void LoomworkActions::addGraphNode (const juce::String& type, const juce::NamedV
 
     // A failed edit says why; the hint belongs to a card that was made.
     if (card.isEmpty())
-        status ("Loomwork: " + (message.isNotEmpty() ? message : juce::String ("the card could not be added")), 3000);
+        hooks.status ("Loomwork: " + (message.isNotEmpty() ? message : juce::String ("the card could not be added")),
+                      3000);
     else if (hint.isNotEmpty())
-        status (hint, devin ? 3200 : 2600);
+        hooks.status (hint, devin ? 3200 : 2600);
 }
 
 int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
@@ -123,7 +124,7 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
             return -1;
 
         if (commands.importRackModule (listing.moduleFiles.getReference (index), message).isEmpty())
-            status ("Loomwork: " + message, 3000);
+            hooks.status ("Loomwork: " + message, 3000);
     }
     else if (id == 7598)
     {
@@ -141,7 +142,7 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
             lane = hooks.findFreeMacroLane ? hooks.findFreeMacroLane() : -1;
 
             if (lane < 0)
-                return status ("Loomwork: all 100 macro lanes are in use", 3000), -1;
+                return hooks.status ("Loomwork: all 100 macro lanes are in use", 3000), -1;
 
             if (hooks.ensureMacroLane)
                 hooks.ensureMacroLane (lane, "Macro lane " + juce::String (lane + 1));
@@ -174,7 +175,7 @@ int LoomworkActions::handleAddMenuPick (int id, const AddMenuListing& listing)
                       "Its own card, still into Velmora's - drag its wire to a synth to give it its own sound");
     }
 
-    repaint();
+    hooks.repaint();
     return result;
 }
 
@@ -228,9 +229,9 @@ void LoomworkActions::addPickedLayer (const juce::String& pathOrBuiltIn)
     }
 
     if (layer < 0)
-        return status ("Loomwork: " + message, 3000);
+        return hooks.status ("Loomwork: " + message, 3000);
 
-    repaint();
+    hooks.repaint();
 
     if (hooks.askLayerConnections)
         hooks.askLayerConnections (layer);
@@ -242,9 +243,9 @@ void LoomworkActions::addFreeEffect (const juce::String& file)
     const Gesture gesture (processor);
 
     if (processor.getRacks().getRackCommands().addRackNode ("fx", file, message).isEmpty())
-        status ("Loomwork: " + message, 3000);
+        hooks.status ("Loomwork: " + message, 3000);
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::finishLayerConnections (int layer, bool autoConnect)
@@ -259,9 +260,9 @@ void LoomworkActions::finishLayerConnections (int layer, bool autoConnect)
 
     const auto name = layer == 0 ? processor.getSoundSources().getSynthHost().getPluginName()
                                  : (isLayerActive (layer) ? getLayerSynthName (layer) : juce::String());
-    status ("Loomwork: layer " + juce::String (layer + 1) + " - " + name
-                + (autoConnect ? ", connected (every note)" : ", unconnected - wire it on the canvas"),
-            3000);
+    hooks.status ("Loomwork: layer " + juce::String (layer + 1) + " - " + name
+                      + (autoConnect ? ", connected (every note)" : ", unconnected - wire it on the canvas"),
+                  3000);
 }
 
 void LoomworkActions::useSingleSynthInstance()
@@ -302,7 +303,8 @@ void LoomworkActions::useSingleSynthInstance()
         if (! processor.getRacks().setMainLayerCopies (1, message))
         {
             doc.rackDrivesSound.exchange (false);
-            return status ("Loomwork: " + (message.isNotEmpty() ? message : "couldn't make copies of " + name), 3600);
+            return hooks.status ("Loomwork: " + (message.isNotEmpty() ? message : "couldn't make copies of " + name),
+                                 3600);
         }
 
         juce::StringArray changes;
@@ -320,7 +322,7 @@ void LoomworkActions::useSingleSynthInstance()
         }
 
         processor.getRacks().getRackLayer (0).settings.bend.store (juce::jmin (96, bend));
-        layerSynthNames[0] = name;
+        rackStep.layerSynthNames[0] = name;
 
         auto text = "Loomwork  |  " + name
                     + (doc.mainWhole ? " - one instance, its own MPE" : " x1 - press + for chords")
@@ -330,7 +332,7 @@ void LoomworkActions::useSingleSynthInstance()
         if (! changes.isEmpty())
             text << "  |  " << changes.joinIntoString (", ");
 
-        status (text, 4200);
+        hooks.status (text, 4200);
     }
 
     if (hooks.showSoundPage)
@@ -343,7 +345,7 @@ bool LoomworkActions::toggleRackFromTile()
 
     if (rackFiles.leaveRack())
     {
-        status ("Loomwork off  |  the synth plays as itself again", 2200);
+        hooks.status ("Loomwork off  |  the synth plays as itself again", 2200);
         return false;
     }
 
@@ -371,16 +373,17 @@ bool LoomworkActions::toggleRackFromTile()
 
         if (processor.getRacks().setMainLayerCopies (doc.mainCopies, message))
         {
-            layerSynthNames[0] = name;
-            status ("Loomwork on  |  " + name
-                        + (doc.mainWhole ? " - one instance, its own MPE"
-                                         : " x1 - one note at a time: press + on its card for chords"),
-                    3600);
+            rackStep.layerSynthNames[0] = name;
+            hooks.status ("Loomwork on  |  " + name
+                              + (doc.mainWhole ? " - one instance, its own MPE"
+                                               : " x1 - one note at a time: press + on its card for chords"),
+                          3600);
             return true;
         }
     }
 
-    status ("Loomwork on  |  choose a synth - it becomes " + juce::String (doc.mainCopies) + " linked copies", 3200);
+    hooks.status ("Loomwork on  |  choose a synth - it becomes " + juce::String (doc.mainCopies) + " linked copies",
+                  3200);
     return true;
 }
 

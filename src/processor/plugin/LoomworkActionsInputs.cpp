@@ -48,7 +48,7 @@ bool LoomworkActions::editRouteSlot (int layer, int route, const std::function<v
 
     const Gesture gesture (processor);
     rackLayer.storeRouteSet (routes);
-    repaint();
+    hooks.repaint();
     return true;
 }
 
@@ -84,7 +84,7 @@ int LoomworkActions::takeRouteIntoSlot (int layer, int type, int slot, bool keep
 
     if (free < 0)
     {
-        status ("Loomwork: every input slot on that layer is in use - remove one first", 2600);
+        hooks.status ("Loomwork: every input slot on that layer is in use - remove one first", 2600);
         return -1;
     }
 
@@ -107,7 +107,7 @@ int LoomworkActions::takeRouteIntoSlot (int layer, int type, int slot, bool keep
         lines.exchange (lines.load() & ~laneBit & 15);
 
     separateNoMore();
-    repaint();
+    hooks.repaint();
     return free;
 }
 
@@ -216,7 +216,7 @@ void LoomworkActions::setEffectValue (int target, int slot, int which, float val
     if (which == 0)
     {
         settings->mix.store (juce::jlimit (0.0f, 1.0f, value));
-        repaint();
+        hooks.repaint();
         return;
     }
 
@@ -229,7 +229,7 @@ void LoomworkActions::setEffectValue (int target, int slot, int which, float val
     else
         settings->noteChannel.store (roundedCode (value, -2, 15));
 
-    repaint();
+    hooks.repaint();
 }
 
 } // namespace velmora::processor

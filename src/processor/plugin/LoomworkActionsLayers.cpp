@@ -60,7 +60,7 @@ void LoomworkActions::handleBendRangeResult (int layer, int id)
 
     const Gesture gesture (processor);
     processor.getRacks().getRackLayer (layer).settings.bend.store (id == 1 ? 0 : juce::jlimit (0, 96, id - 100));
-    repaint();
+    hooks.repaint();
 }
 
 LoomworkMenu LoomworkActions::buildOutputsMenu (int layer) const
@@ -112,7 +112,7 @@ void LoomworkActions::handleOutputsResult (int layer, int id)
             rack.setBusDest (i, off ? current : -2);
     }
 
-    repaint();
+    hooks.repaint();
 }
 
 //==================================================================================================================
@@ -276,9 +276,9 @@ void LoomworkActions::setLayerRouting (int layer, int out, int midi)
     rack.settings.audio.store (true);
 
     if (midi > 0 && ! processor.getSettings().midiOutputEnabled.load())
-        status ("Loomwork: layer " + juce::String (layer + 1)
-                    + " sends MIDI - turn on Velmora's MIDI output to hear it in your DAW",
-                3200);
+        hooks.status ("Loomwork: layer " + juce::String (layer + 1)
+                          + " sends MIDI - turn on Velmora's MIDI output to hear it in your DAW",
+                      3200);
 }
 
 void LoomworkActions::setCopyOutput (int layer, int copy, int out)
@@ -348,7 +348,7 @@ juce::String LoomworkActions::handleLayerOutputResult (int layer, int id)
         }
     }
 
-    repaint();
+    hooks.repaint();
     return {};
 }
 

@@ -31,7 +31,7 @@ void LoomworkActions::setNoteFilterOn (int layer, bool on)
         processor.getRacks().getRackLayer (layer).settings.chans.store (0xffffu);
     }
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setTransposeOn (int layer, bool on)
@@ -45,7 +45,7 @@ void LoomworkActions::setTransposeOn (int layer, bool on)
     if (! on)
         processor.getRacks().getRackLayer (layer).settings.tr.store (0);
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setTranspose (int layer, int semitones)
@@ -55,7 +55,7 @@ void LoomworkActions::setTranspose (int layer, int semitones)
 
     const Gesture gesture (processor);
     processor.getRacks().getRackLayer (layer).settings.tr.store (juce::jlimit (-48, 48, semitones));
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setExpressionSplit (int layer, bool on)
@@ -65,7 +65,7 @@ void LoomworkActions::setExpressionSplit (int layer, bool on)
 
     const Gesture gesture (processor);
     storeFlag (processor, layer, &rack::LayerFlags::split, on);
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setGlideNotes (int layer, bool on)
@@ -79,11 +79,12 @@ void LoomworkActions::setGlideNotes (int layer, bool on)
     }
 
     if (on)
-        status ("Loomwork: GLIDE NOTES - bends play as legato notes; set the synth's glide / portamento (and legato / "
-                "mono if it has it)",
-                4500);
+        hooks.status (
+            "Loomwork: GLIDE NOTES - bends play as legato notes; set the synth's glide / portamento (and legato / "
+            "mono if it has it)",
+            4500);
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
@@ -107,7 +108,7 @@ void LoomworkActions::setEachCopyOwnOutput (int layer, bool on)
             rack.setOutput (0);
     }
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setMixOverride (int layer, int copy, bool on)
@@ -133,7 +134,7 @@ void LoomworkActions::setMixOverride (int layer, int copy, bool on)
         (copy < 0 ? s.pan : s.copyAudio[(size_t) copy].pan).store (0.0f);
     }
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::swapEffects (int target, int a, int b)
@@ -147,7 +148,7 @@ void LoomworkActions::swapEffects (int target, int a, int b)
 
     const Gesture gesture (processor);
     chains.swapEffects (target, a, b);
-    repaint();
+    hooks.repaint();
 }
 
 } // namespace velmora::processor

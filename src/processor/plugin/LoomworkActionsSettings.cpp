@@ -32,7 +32,7 @@ void LoomworkActions::setLayerSignal (int layer, int which, bool on)
         s.lines.store ((on ? lines | bit : lines & ~bit) & 15);
     }
 
-    repaint();
+    hooks.repaint();
 }
 
 void LoomworkActions::setLayerChannels (int layer, unsigned mask)

@@ -55,7 +55,7 @@ InputRecorder::AnalysisCallback makeFrameCallback (VelmoraAudioProcessor& proces
         if (held->count() > 0)
             held->retry (push);
 
-        tracker.framePos.exchange (recorder.getLastFrameDevicePos());
+        tracker.framePos.exchange (recorder.getReadouts().getLastFrameDevicePos());
         tracker.processFrame (frame);
         // The hit (published by this thread, in this frame) starts its pad's sample in the next block
         startHitShot (tracker.getTriggers().getLastHit(), lastHitCount, shots);

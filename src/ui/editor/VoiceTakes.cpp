@@ -325,7 +325,7 @@ void VoiceTakes::stopRecordingTake()
     if (takeFromFile)
         recorder.filePlaying.store (false);
 
-    const auto dropped = recorder.getDroppedSinceStart();
+    const auto dropped = recorder.getReadouts().getDroppedSinceStart();
     const double rate = recorder.getSampleRate();
     const auto result = recorder.stopTake();
     side.getVoiceInput().getTracker().releaseNote (1024);
@@ -359,7 +359,7 @@ void VoiceTakes::printTakeResults (const juce::File& file, double startBeat, dou
             n = notesPlaced;
         }
 
-        if (recorder.getTakeFrameCount() > 0 && timing.sampleRate > 0.0)
+        if (recorder.getTakeProgress().getTakeFrameCount() > 0 && timing.sampleRate > 0.0)
         {
             if (dropped >= 1)
                 editor.getServices().showToast (
@@ -450,15 +450,15 @@ void VoiceTakes::refreshHostTiming()
 {
     auto& recorder = side.getVoiceInput().getRecorder();
     timing.hop = juce::jlimit (16, 1024, (int) recorder.hopSize.load());
-    timing.referenceSample = recorder.getLastMarkFed();
-    timing.referenceBeat = recorder.getLastMarkPos();
+    timing.referenceSample = recorder.getReadouts().getLastMarkFed();
+    timing.referenceBeat = recorder.getReadouts().getLastMarkPos();
     timing.hostTiming = timing.referenceSample >= 0;
     timing.markCount = timing.hostTiming ? recorder.copyHostMarks (timing.markSamples.data(), timing.markBeats.data(),
                                                                    VoiceTakeTiming::maxMarks)
                                          : 0;
 
-    timing.startBeat = recorder.getTakeStartPos(); // a standalone take's is read at its first block
-    timing.firstSample = recorder.getTakeStartSample();
+    timing.startBeat = recorder.getTakeProgress().getTakeStartPos(); // a standalone take's is read at its first block
+    timing.firstSample = recorder.getTakeProgress().getTakeStartSample();
 
     if (! (timing.sampleRate > 0.0))
         timing.sampleRate = recorder.getSampleRate();
@@ -478,8 +478,9 @@ void VoiceTakes::segmentTakeFrames (bool final)
         return;
 
     const auto& tracker = side.getVoiceInput().getTracker();
-    segmenter.scan (recorder.getTakeFrames(), recorder.getTakeFrameCount(), tracker.gateOn.load(),
-                    tracker.gateOff.load(), final, [this] (int first, int last) { emitTakeSegment (first, last); });
+    segmenter.scan (recorder.getTakeProgress().getTakeFrames(), recorder.getTakeProgress().getTakeFrameCount(),
+                    tracker.gateOn.load(), tracker.gateOff.load(), final,
+                    [this] (int first, int last) { emitTakeSegment (first, last); });
 }
 
 void VoiceTakes::emitTakeSegment (int first, int last)
@@ -488,7 +489,7 @@ void VoiceTakes::emitTakeSegment (int first, int last)
         return;
 
     auto& tracker = side.getVoiceInput().getTracker();
-    const auto* frames = side.getVoiceInput().getRecorder().getTakeFrames();
+    const auto* frames = side.getVoiceInput().getRecorder().getTakeProgress().getTakeFrames();
     const bool noiseStarts = tracker.noiseStartsNotes.load();
 
     // Unvoiced frames lead into a sung phrase: at most half of it, and 24 frames, are skipped
@@ -572,7 +573,7 @@ void VoiceTakes::writeTakeExpressionLanes()
 {
     auto& recorder = side.getVoiceInput().getRecorder();
     refreshHostTiming();
-    const int count = recorder.getTakeFrameCount();
+    const int count = recorder.getTakeProgress().getTakeFrameCount();
 
     if (count < 2 || ! (timing.sampleRate > 0.0))
         return;
@@ -585,7 +586,7 @@ void VoiceTakes::writeTakeExpressionLanes()
     if (lanes.empty())
         return;
 
-    const auto* frames = recorder.getTakeFrames();
+    const auto* frames = recorder.getTakeProgress().getTakeFrames();
     const std::vector<PitchTracker::Frame> take (frames, frames + count);
     auto& liveVoice = editor.getPianoRoll().getLiveVoice();
 

@@ -64,7 +64,7 @@ TEST (SpectralAnalysisJob, AFileIsAnalysedPublishedAndRendered)
     analyser.startAnalysis (file.getFullPathName(), 120.0, 4.0);
     ASSERT_TRUE (waitForAnalysis (analyser));
 
-    EXPECT_EQ (analyser.progress.load(), 1.0f);
+    EXPECT_EQ (analyser.getProgress(), 1.0f);
     const auto snapshot = analyser.getSnapshot();
     ASSERT_NE (snapshot, nullptr);
     EXPECT_GT (snapshot->frameCount, 10);
@@ -115,7 +115,7 @@ TEST (SpectralAnalysisJob, ChannelsSectionsAndUnusableFiles)
     SpectralAnalyzer broken;
     broken.startAnalysis (junk.getFullPathName(), 120.0, 0.0);
     ASSERT_TRUE (waitForAnalysis (broken));
-    EXPECT_EQ (broken.progress.load(), 0.0f);
+    EXPECT_EQ (broken.getProgress(), 0.0f);
     EXPECT_EQ (broken.getSnapshot(), nullptr);
 }
 

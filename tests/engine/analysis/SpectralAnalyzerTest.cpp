@@ -136,10 +136,10 @@ TEST (SpectralColours, NamedMapsGradientsAndTheLevelCurve)
     EXPECT_EQ (analyser.getGradientStopCount(), 8);
 
     analyser.setCustomGradient (true);
-    EXPECT_EQ (analyser.getBuiltColourMap(), -1);
-    EXPECT_EQ (analyser.colourScaleAt (0.0f) | 0xff000000u, analyser.getColourTable()[0]);
+    EXPECT_EQ (analyser.getBuiltGradient().getBuiltColourMap(), -1);
+    EXPECT_EQ (analyser.colourScaleAt (0.0f) | 0xff000000u, analyser.getBuiltGradient().getColourTable()[0]);
     analyser.setCustomGradient (false);
-    EXPECT_EQ (analyser.getBuiltColourMap(), 0);
+    EXPECT_EQ (analyser.getBuiltGradient().getBuiltColourMap(), 0);
 
     SpectralRenderSettings settings;
     settings.floorDb = -90.0f;

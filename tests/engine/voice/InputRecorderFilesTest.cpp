@@ -232,7 +232,7 @@ TEST (InputRecorderFiles, APlayingFileIsHeardUnlessMutedAndAPausedOneIsNoLiveInp
 
         EXPECT_NEAR (left[64], c.heard, 1.0e-4f);
         EXPECT_NEAR (right[64], c.heard, 1.0e-4f);
-        EXPECT_EQ (recorder.getSamplesToAnalysis(), c.live ? 128 : 0);
+        EXPECT_EQ (recorder.getReadouts().getSamplesToAnalysis(), c.live ? 128 : 0);
 
         std::vector<float> recent (128, -1.0f);
         recorder.copyRecentInput (recent.data(), 128);
@@ -337,17 +337,18 @@ TEST (InputRecorderTakes, FedCaptureCollectsTheFramesOfATakeFromItsStart)
 
     recorder.beginTakeCapture (8.0);
     EXPECT_TRUE (recorder.isCapturingTake());
-    EXPECT_EQ (recorder.getTakeStartSample(), 4800);
+    EXPECT_EQ (recorder.getTakeProgress().getTakeStartSample(), 4800);
 
     for (int i = 0; i < 5; ++i)
         recorder.feedBlock (channels, 1, 4800);
 
-    for (int i = 0; i < 5000 && recorder.getTakeFrameCount() < 50; ++i)
+    for (int i = 0; i < 5000 && recorder.getTakeProgress().getTakeFrameCount() < 50; ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
     recorder.endTakeCapture();
     EXPECT_FALSE (recorder.isCapturingTake());
-    ASSERT_GE (recorder.getTakeFrameCount(), 50);
-    EXPECT_EQ (recorder.getTakeStartPos(), 8.0);
-    EXPECT_GT (recorder.getTakeFrames()[recorder.getTakeFrameCount() - 1].samplePos, 4800);
+    ASSERT_GE (recorder.getTakeProgress().getTakeFrameCount(), 50);
+    EXPECT_EQ (recorder.getTakeProgress().getTakeStartPos(), 8.0);
+    EXPECT_GT (recorder.getTakeProgress().getTakeFrames()[recorder.getTakeProgress().getTakeFrameCount() - 1].samplePos,
+               4800);
 }

@@ -54,7 +54,7 @@ void feedUntilFrames (InputRecorder& recorder, const std::vector<float>& signal,
 {
     size_t pos = 0;
 
-    while (recorder.getFrameCounter() < count)
+    while (recorder.getReadouts().getFrameCounter() < count)
     {
         const float* channel[] = { signal.data() + pos };
         recorder.feedBlock (channel, 1, 256);
@@ -70,11 +70,11 @@ TEST (InputRecorder, FedSamplesCountOnlyWhatTheBlockProcessed)
 {
     Plain p;
     p.feed (std::vector<float> (10000, 0.1f));
-    EXPECT_EQ (p.recorder.getFedSamples(), InputRecorder::maxBlock);
-    EXPECT_EQ (p.recorder.getSamplesToAnalysis(), InputRecorder::maxBlock);
+    EXPECT_EQ (p.recorder.getReadouts().getFedSamples(), InputRecorder::maxBlock);
+    EXPECT_EQ (p.recorder.getReadouts().getSamplesToAnalysis(), InputRecorder::maxBlock);
 
     p.feed (std::vector<float> (100, 0.1f));
-    EXPECT_EQ (p.recorder.getFedSamples(), InputRecorder::maxBlock + 100);
+    EXPECT_EQ (p.recorder.getReadouts().getFedSamples(), InputRecorder::maxBlock + 100);
 }
 
 TEST (InputRecorder, FeedingNeedsAnArmedRecorderAndRealInput)
@@ -83,7 +83,7 @@ TEST (InputRecorder, FeedingNeedsAnArmedRecorderAndRealInput)
     const std::vector<float> block (256, 0.5f);
     const float* channel[] = { block.data() };
     recorder.feedBlock (channel, 1, 256);
-    EXPECT_EQ (recorder.getFedSamples(), 0);
+    EXPECT_EQ (recorder.getReadouts().getFedSamples(), 0);
     EXPECT_FALSE (recorder.startCapture (0.0, false));
     EXPECT_FALSE (recorder.isArmed());
 
@@ -91,9 +91,9 @@ TEST (InputRecorder, FeedingNeedsAnArmedRecorderAndRealInput)
     recorder.feedBlock (nullptr, 1, 256);
     recorder.feedBlock (channel, 0, 256);
     recorder.feedBlock (channel, 1, 0);
-    EXPECT_EQ (recorder.getFedSamples(), 0);
+    EXPECT_EQ (recorder.getReadouts().getFedSamples(), 0);
     recorder.feedBlock (channel, 1, 256);
-    EXPECT_EQ (recorder.getFedSamples(), 256);
+    EXPECT_EQ (recorder.getReadouts().getFedSamples(), 256);
 }
 
 TEST (InputRecorder, TwoInputsWithTheSameSignalGiveThatSignal)
@@ -190,11 +190,11 @@ TEST (InputRecorder, RecentInputOfAFreshRecorderIsZeros)
 TEST (InputRecorder, HostMarksPairThePositionWithTheFedCount)
 {
     Plain p;
-    EXPECT_EQ (p.recorder.getLastMarkFed(), -1);
+    EXPECT_EQ (p.recorder.getReadouts().getLastMarkFed(), -1);
     p.feed (std::vector<float> (300, 0.0f));
     p.recorder.markHostPosition (12.5);
-    EXPECT_EQ (p.recorder.getLastMarkFed(), 300);
-    EXPECT_EQ (p.recorder.getLastMarkPos(), 12.5);
+    EXPECT_EQ (p.recorder.getReadouts().getLastMarkFed(), 300);
+    EXPECT_EQ (p.recorder.getReadouts().getLastMarkPos(), 12.5);
 }
 
 TEST (InputRecorder, LevelWindowFollowsTheRate)
@@ -232,10 +232,10 @@ TEST (InputRecorderAnalysis, FedToneReachesTheCallbackAsItsNote)
 
     EXPECT_GE (calls.load(), 30);
     EXPECT_NEAR (lastNote.load(), 69.0f, 0.02f);
-    EXPECT_NEAR (recorder.getLastPitchNote(), 69.0f, 0.02f);
-    EXPECT_GT (recorder.getLastPitchConfidence(), 0.99f);
-    EXPECT_EQ (recorder.getDroppedSinceStart(), 0);
-    EXPECT_LE (recorder.getLastFrameDevicePos(), recorder.getSamplesToAnalysis());
+    EXPECT_NEAR (recorder.getReadouts().getLastPitchNote(), 69.0f, 0.02f);
+    EXPECT_GT (recorder.getReadouts().getLastPitchConfidence(), 0.99f);
+    EXPECT_EQ (recorder.getReadouts().getDroppedSinceStart(), 0);
+    EXPECT_LE (recorder.getReadouts().getLastFrameDevicePos(), recorder.getReadouts().getSamplesToAnalysis());
 
     recorder.stopCapture();
     EXPECT_FALSE (recorder.isAnalysisRunning());

@@ -208,7 +208,7 @@ TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksFor
     play (8);
     EXPECT_FALSE (recorder.isArmed());
     EXPECT_FALSE (recorder.isAnalysisRunning());
-    EXPECT_EQ (recorder.getFedSamples(), 0);
+    EXPECT_EQ (recorder.getReadouts().getFedSamples(), 0);
 
     // Asked for before the host prepared the plug-in: the recorder starts with the host's rate
     VelmoraAudioProcessor early;
@@ -222,7 +222,7 @@ TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksFor
     // Asked for: it takes every block with analysis and follows a new rate
     ASSERT_TRUE (recorder.startCapture (48000.0, true));
     play (4);
-    EXPECT_GE (recorder.getFedSamples(), 3 * 512);
+    EXPECT_GE (recorder.getReadouts().getFedSamples(), 3 * 512);
     EXPECT_TRUE (recorder.isAnalysisRunning());
     processor.prepareToPlay (44100.0, 512);
     EXPECT_DOUBLE_EQ (recorder.getSampleRate(), 44100.0);
@@ -230,12 +230,12 @@ TEST_F (VoiceInputFeedTest, TheProcessorsRecorderRunsOnlyWhileAVoiceInputAsksFor
 
     // Stopped: no block reaches it, and a new prepare does not start it again
     recorder.stopFeeding();
-    const auto fed = recorder.getFedSamples();
+    const auto fed = recorder.getReadouts().getFedSamples();
     processor.prepareToPlay (48000.0, 512);
     play (4);
     EXPECT_FALSE (recorder.isArmed());
     EXPECT_FALSE (recorder.isAnalysisRunning());
-    EXPECT_EQ (recorder.getFedSamples(), fed);
+    EXPECT_EQ (recorder.getReadouts().getFedSamples(), fed);
     processor.releaseResources();
 }
 } // namespace

@@ -55,7 +55,10 @@ struct StandaloneTakes : editortest::StandaloneEditorFixture
 
             // The analysis thread catches up with each block before the next (up to 2 s on a loaded machine)
             for (int wait = 0;
-                 wait < 2000 && recorder().getSamplesToAnalysis() - recorder().getLastFrameDevicePos() > 256; ++wait)
+                 wait < 2000
+                 && recorder().getReadouts().getSamplesToAnalysis() - recorder().getReadouts().getLastFrameDevicePos()
+                        > 256;
+                 ++wait)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
             if (b % 4 == 3)

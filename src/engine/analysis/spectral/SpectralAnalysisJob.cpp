@@ -55,36 +55,36 @@ std::shared_ptr<SpectralSourceContext> SpectralAnalyzer::makeSourceContext (doub
 
 void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, double anchor)
 {
-    if (analysing.load())
+    if (runFlags.analysing.load())
     {
-        cancelledRun = latestRun.load();
-        cancelRequested = true;
+        sourceRuns.cancelledRun = sourceRuns.latestRun.load();
+        runFlags.cancelRequested = true;
 
-        for (int i = 0; i < 100 && analysing.load(); ++i)
+        for (int i = 0; i < 100 && runFlags.analysing.load(); ++i)
             std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 
     // A run that has not stopped yet is never waited for here: the new run's thread waits for it instead
-    auto previous = std::move (analysisThread);
+    auto previous = std::move (sourceRuns.analysisThread);
 
-    if (previous.joinable() && ! analysing.load())
+    if (previous.joinable() && ! runFlags.analysing.load())
         previous.join();
 
     {
-        std::lock_guard<std::mutex> guard (pathMutex);
-        sourcePath = path;
+        std::lock_guard<std::mutex> guard (sourceRuns.pathMutex);
+        sourceRuns.sourcePath = path;
     }
 
-    analysisTempo = tempo;
-    anchorBeat = anchor;
-    const long run = ++latestRun;
+    sourceRuns.analysisTempo = tempo;
+    sourceRuns.anchorBeat = anchor;
+    const long run = ++sourceRuns.latestRun;
 
     if (! previous.joinable())
-        cancelRequested = false;
+        runFlags.cancelRequested = false;
 
-    analysisFailed = false;
-    progress = 0.01f;
-    analysing = true;
+    runFlags.analysisFailed = false;
+    runFlags.progress = 0.01f;
+    runFlags.analysing = true;
     updateRenderSettings();
     auto context = makeSourceContext (tempo, anchor);
 
@@ -92,8 +92,8 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
 
     try
     {
-        analysisThread = std::thread (&SpectralAnalyzer::analysisThreadMain, this, path, tempo, anchor,
-                                      std::move (context), run, replaced);
+        sourceRuns.analysisThread = std::thread (&SpectralAnalyzer::analysisThreadMain, this, path, tempo, anchor,
+                                                 std::move (context), run, replaced);
     }
     catch (...)
     {
@@ -101,7 +101,7 @@ void SpectralAnalyzer::startAnalysis (const juce::String& path, double tempo, do
         if (replaced->joinable())
             replaced->join();
 
-        analysing = false;
+        runFlags.analysing = false;
         throw;
     }
 }
@@ -110,20 +110,20 @@ void SpectralAnalyzer::analysisThreadMain (const juce::String& path, double temp
                                            std::shared_ptr<SpectralSourceContext> context, long run,
                                            std::shared_ptr<std::thread> previous)
 {
-    const auto isLatest = [this, run] { return latestRun.load() == run; };
+    const auto isLatest = [this, run] { return sourceRuns.latestRun.load() == run; };
 
     if (previous->joinable())
     {
         previous->join();
-        cancelRequested = false;
+        runFlags.cancelRequested = false;
 
         // Cancelled or replaced while it waited: the cancel stands for the run that follows
-        if (cancelledRun.load() >= run || ! isLatest())
+        if (sourceRuns.cancelledRun.load() >= run || ! isLatest())
         {
-            cancelRequested = true;
+            runFlags.cancelRequested = true;
 
             if (isLatest())
-                analysing = false;
+                runFlags.analysing = false;
 
             return;
         }
@@ -137,13 +137,13 @@ void SpectralAnalyzer::analysisThreadMain (const juce::String& path, double temp
     {
         if (isLatest())
         {
-            analysisFailed = true;
-            progress = 0.0f;
+            runFlags.analysisFailed = true;
+            runFlags.progress = 0.0f;
         }
     }
 
     if (isLatest())
-        analysing = false;
+        runFlags.analysing = false;
 }
 
 void SpectralAnalyzer::reloadSource()
@@ -151,47 +151,47 @@ void SpectralAnalyzer::reloadSource()
     const auto path = getSourcePath();
 
     if (path.isNotEmpty() && juce::File (path).existsAsFile())
-        startAnalysis (path, analysisTempo, anchorBeat);
+        startAnalysis (path, sourceRuns.analysisTempo, sourceRuns.anchorBeat);
 }
 
 bool SpectralAnalyzer::cancelAnalysis()
 {
-    if (! analysing.load())
+    if (! runFlags.analysing.load())
         return false;
 
-    cancelledRun = latestRun.load();
-    return cancelRequested.exchange (true);
+    sourceRuns.cancelledRun = sourceRuns.latestRun.load();
+    return runFlags.cancelRequested.exchange (true);
 }
 
 void SpectralAnalyzer::stop()
 {
-    cancelledRun = latestRun.load();
-    cancelRequested = true;
+    sourceRuns.cancelledRun = sourceRuns.latestRun.load();
+    runFlags.cancelRequested = true;
 
-    if (analysisThread.joinable())
-        analysisThread.join();
+    if (sourceRuns.analysisThread.joinable())
+        sourceRuns.analysisThread.join();
 
-    analysing = false;
+    runFlags.analysing = false;
     stopDetailThread();
     renderWorker.stop();
 }
 
 juce::String SpectralAnalyzer::getSourcePath() const
 {
-    std::lock_guard<std::mutex> guard (pathMutex);
-    return sourcePath;
+    std::lock_guard<std::mutex> guard (sourceRuns.pathMutex);
+    return sourceRuns.sourcePath;
 }
 
 juce::String SpectralAnalyzer::getSourceName() const
 {
-    std::lock_guard<std::mutex> guard (pathMutex);
-    return sourceName;
+    std::lock_guard<std::mutex> guard (sourceRuns.pathMutex);
+    return sourceRuns.sourceName;
 }
 
 std::shared_ptr<const SpectralAnalysisSnapshot> SpectralAnalyzer::getSnapshot() const
 {
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    return currentSnapshot;
+    std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
+    return snapshots.currentSnapshot;
 }
 
 std::shared_ptr<const SpectralAnalysisSnapshot> SpectralAnalyzer::getRenderedSnapshot() const
@@ -220,15 +220,15 @@ SpectralImageInfo SpectralAnalyzer::getImageInfo() const
 
 bool SpectralAnalyzer::hasPeakRecords() const
 {
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    return currentSnapshot != nullptr && ! currentSnapshot->peaks.empty()
-           && currentSnapshot->peakOffsets.size() == (size_t) currentSnapshot->frameCount + 1;
+    std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
+    return snapshots.currentSnapshot != nullptr && ! snapshots.currentSnapshot->peaks.empty()
+           && snapshots.currentSnapshot->peakOffsets.size() == (size_t) snapshots.currentSnapshot->frameCount + 1;
 }
 
 std::shared_ptr<const std::vector<float>> SpectralAnalyzer::getPlaybackSamples() const
 {
-    std::lock_guard<std::mutex> guard (samplesMutex);
-    return playbackSamples;
+    std::lock_guard<std::mutex> guard (playback.samplesMutex);
+    return playback.playbackSamples;
 }
 
 void SpectralAnalyzer::updateRenderSettings()
@@ -247,49 +247,49 @@ void SpectralAnalyzer::updateRenderSettings()
     settings.octaveShift = octaveShift;
     settings.wholeFileLoudness = wholeFileLoudness;
     settings.lineSmoothing = lineSmoothing;
-    settings.colourMap = builtColourMap;
-    settings.gradientStops = builtStops;
-    settings.colourTable = colourTable;
+    settings.colourMap = builtGradient.builtColourMap;
+    settings.gradientStops = builtGradient.builtStops;
+    settings.colourTable = builtGradient.colourTable;
     settings.accentColour = getThemeManager().getAccentColour();
     settings.sequence = 0;
 
-    std::lock_guard<std::mutex> guard (settingsMutex);
-    cachedSettings = std::move (settings);
+    std::lock_guard<std::mutex> guard (renderSide.settingsMutex);
+    renderSide.cachedSettings = std::move (settings);
 }
 
 SpectralRenderSettings SpectralAnalyzer::takeRenderSettings()
 {
-    std::lock_guard<std::mutex> guard (settingsMutex);
-    auto copy = cachedSettings;
-    copy.sequence = ++sequenceCounter;
+    std::lock_guard<std::mutex> guard (renderSide.settingsMutex);
+    auto copy = renderSide.cachedSettings;
+    copy.sequence = ++snapshots.sequenceCounter;
     return copy;
 }
 
 void SpectralAnalyzer::requestRender()
 {
     updateRenderSettings();
-    std::lock_guard<std::mutex> guard (snapshotMutex);
+    std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
 
-    if (currentSnapshot != nullptr)
-        renderWorker.requestSpectrum (currentSnapshot, takeRenderSettings());
+    if (snapshots.currentSnapshot != nullptr)
+        renderWorker.requestSpectrum (snapshots.currentSnapshot, takeRenderSettings());
 }
 
 void SpectralAnalyzer::installPlaybackSamples (std::shared_ptr<const std::vector<float>> samples, double rate,
                                                bool isStretchedCopy)
 {
-    std::lock_guard<std::mutex> guard (samplesMutex);
+    std::lock_guard<std::mutex> guard (playback.samplesMutex);
 
-    if (playbackSamples != nullptr)
-        retiredSamples.push_back (std::move (playbackSamples));
+    if (playback.playbackSamples != nullptr)
+        playback.retiredSamples.push_back (std::move (playback.playbackSamples));
 
-    playbackSamples = std::move (samples);
-    publishedSamples = playbackSamples.get();
+    playback.playbackSamples = std::move (samples);
+    playback.publishedSamples = playback.playbackSamples.get();
 
     purgeRetiredSamples();
 
-    playedSampleCount = (int) playbackSamples->size();
-    playbackSampleRate = rate;
-    stretched = isStretchedCopy;
+    playback.playedSampleCount = (int) playback.playbackSamples->size();
+    playback.playbackSampleRate = rate;
+    playback.stretched = isStretchedCopy;
 }
 
 bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, double anchor,
@@ -305,7 +305,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
 
     if (reader == nullptr || readableFrames (*reader, file) < 1 || ! (reader->sampleRate > 0.0))
     {
-        progress = 0.0f;
+        runFlags.progress = 0.0f;
         return false;
     }
 
@@ -325,11 +325,11 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
         }
     }
 
-    duration = (double) count / rate;
+    snapshots.duration = (double) count / rate;
     count = std::min (count, longestRead);
-    analysedDuration = (double) count / rate;
+    snapshots.analysedDuration = (double) count / rate;
 
-    if (cancelRequested.load())
+    if (runFlags.cancelRequested.load())
         return false;
 
     // Decoded a block at a time into the mono mix, so a long multichannel file never needs its channels at
@@ -341,7 +341,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
 
     for (std::int64_t done = 0; done < count; done += blockFrames)
     {
-        if (cancelRequested.load())
+        if (runFlags.cancelRequested.load())
             return false;
 
         const auto frames = (int) std::min<std::int64_t> (blockFrames, count - done);
@@ -358,13 +358,13 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
                 for (int k = 0; k < frames; ++k)
                     into[k] += block.getSample (c, k) / (float) channels;
 
-        progress = 0.15f * (float) (done + frames) / (float) count;
+        runFlags.progress = 0.15f * (float) (done + frames) / (float) count;
     }
 
     block.setSize (0, 0);
-    progress = 0.15f;
+    runFlags.progress = 0.15f;
 
-    if (cancelRequested.load())
+    if (runFlags.cancelRequested.load())
         return false;
 
     auto source = std::make_shared<const std::vector<float>> (mono);
@@ -372,9 +372,9 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
 
     if (std::abs (ratio - 1.0) > 0.005)
     {
-        auto stretchedCopy = timeStretch (mono, ratio, &cancelRequested);
+        auto stretchedCopy = timeStretch (mono, ratio, &runFlags.cancelRequested);
 
-        if (cancelRequested.load())
+        if (runFlags.cancelRequested.load())
             return false;
 
         if (! stretchedCopy.empty())
@@ -465,7 +465,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
 
         for (int k = 0; k < frames; ++k)
         {
-            if (cancelRequested.load())
+            if (runFlags.cancelRequested.load())
                 return false;
 
             const double t = k * scan.frameDurationBeats + scan.firstTime;
@@ -604,7 +604,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
         }
     }
 
-    progress = 0.9f;
+    runFlags.progress = 0.9f;
 
     // The level-weighted median pitch of the loudest columns.
     const float loudest =
@@ -641,11 +641,11 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
             }
         }
 
-        medianPitch = row * 0.25 + 21.0;
+        snapshots.medianPitch = row * 0.25 + 21.0;
     }
     else
     {
-        medianPitch = -1.0;
+        snapshots.medianPitch = -1.0;
     }
 
     if (analysisCallback)
@@ -661,7 +661,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     if (scan.peakLevels.size() == (size_t) scan.frameCount)
         snapshot->peakLevels = std::move (scan.peakLevels);
 
-    snapshot->generation = ++generationCounter;
+    snapshot->generation = ++snapshots.generationCounter;
     double first = scan.firstTime, frameDuration = scan.frameDurationBeats;
 
     if (first > scan.lastTime || ! (frameDuration > 0.0))
@@ -673,7 +673,7 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     snapshot->firstFrameStartBeat = first - frameDuration / 2.0;
     snapshot->lastFrameEndBeat = (scan.frameCount - 0.5) * frameDuration + first;
     snapshot->sourceStartBeat = anchor + context->startOffsetBeats - mp3Offset;
-    snapshot->sourceEndBeat = tempo / 60.0 * analysedDuration.load() + snapshot->sourceStartBeat;
+    snapshot->sourceEndBeat = tempo / 60.0 * snapshots.analysedDuration.load() + snapshot->sourceStartBeat;
     snapshot->frameDurationBeats = frameDuration;
     snapshot->tempo = tempo;
     context->samples = source;
@@ -681,17 +681,17 @@ bool SpectralAnalyzer::runAnalysisJob (const juce::String& path, double tempo, d
     context->sampleCount = (int) source->size();
     snapshot->source = context;
     publish (std::move (snapshot), anchor, tempo);
-    progress = 0.95f;
+    runFlags.progress = 0.95f;
 
-    if (cancelRequested.load())
+    if (runFlags.cancelRequested.load())
         return false;
 
     {
-        std::lock_guard<std::mutex> guard (pathMutex);
-        sourceName = file.getFileName(); // the file's own name, never split at a separator by hand
+        std::lock_guard<std::mutex> guard (sourceRuns.pathMutex);
+        sourceRuns.sourceName = file.getFileName(); // the file's own name, never split at a separator by hand
     }
 
-    progress = 1.0f;
+    runFlags.progress = 1.0f;
     return true;
 }
 
@@ -699,19 +699,19 @@ void SpectralAnalyzer::publish (std::shared_ptr<SpectralAnalysisSnapshot> snapsh
 {
     if (const auto& context = snapshot->source)
     {
-        playbackOriginBeat = context->startOffsetBeats - context->mp3OffsetBeats + context->anchorBeat;
-        playbackAudioTempo = context->audioTempo;
+        playback.playbackOriginBeat = context->startOffsetBeats - context->mp3OffsetBeats + context->anchorBeat;
+        playback.playbackAudioTempo = context->audioTempo;
     }
 
-    playbackProjectTempo = tempo;
+    playback.playbackProjectTempo = tempo;
 
     {
-        std::lock_guard<std::mutex> guard (snapshotMutex);
-        currentSnapshot = std::move (snapshot);
-        detailSnapshot.reset();
-        detailGeneration = -1;
-        ++publishCount;
-        renderWorker.requestSpectrum (currentSnapshot, takeRenderSettings());
+        std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
+        snapshots.currentSnapshot = std::move (snapshot);
+        detailWork.detailSnapshot.reset();
+        detailWork.detailGeneration = -1;
+        ++snapshots.publishCount;
+        renderWorker.requestSpectrum (snapshots.currentSnapshot, takeRenderSettings());
     }
 
     notifyChange();

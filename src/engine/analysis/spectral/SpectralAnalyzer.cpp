@@ -40,7 +40,6 @@ float normalisedLevel (double magnitude, int fftSize) noexcept
 
 SpectralAnalyzer::SpectralAnalyzer()
     : gradientStops { { 0.0f, 0xff0b1020u }, { 0.5f, 0xff22c55eu }, { 1.0f, 0xffffffffu } }
-    , colourTable (1024, 0)
 {
     renderWorker.onImagePublished = [this] { notifyChange(); };
 }
@@ -70,18 +69,18 @@ void SpectralAnalyzer::setColourMap (int map)
 {
     colourMap = std::clamp (map, 0, 4);
     customGradient = false;
-    builtColourMap = colourMap;
-    builtStops.clear();
-    std::fill (colourTable.begin(), colourTable.end(), 0u);
+    builtGradient.builtColourMap = colourMap;
+    builtGradient.builtStops.clear();
+    std::fill (builtGradient.colourTable.begin(), builtGradient.colourTable.end(), 0u);
     requestRender();
 }
 
 std::uint32_t SpectralAnalyzer::colourScaleAt (float x) const
 {
-    if (builtColourMap == -1)
-        return colourTable[(size_t) std::clamp ((int) std::lround (x * 1023.0f), 0, 1023)];
+    if (builtGradient.builtColourMap == -1)
+        return builtGradient.colourTable[(size_t) std::clamp ((int) std::lround (x * 1023.0f), 0, 1023)];
 
-    return colourMapColour (builtColourMap, x, 1.0f, getThemeManager().getAccentColour());
+    return colourMapColour (builtGradient.builtColourMap, x, 1.0f, getThemeManager().getAccentColour());
 }
 
 int SpectralAnalyzer::addGradientStop (float x)
@@ -154,7 +153,7 @@ void SpectralAnalyzer::setCustomGradient (bool on)
 void SpectralAnalyzer::rebuildGradientTable()
 {
     auto stops = gradientStops;
-    colourTable = bakeGradient (stops);
+    builtGradient.colourTable = bakeGradient (stops);
 
     if (stops.empty())
         stops.push_back ({ 0.0f, 0xff000000u });
@@ -163,8 +162,8 @@ void SpectralAnalyzer::rebuildGradientTable()
 
     std::stable_sort (stops.begin(), stops.end(),
                       [] (const auto& a, const auto& b) { return a.position < b.position; });
-    builtStops = std::move (stops);
-    builtColourMap = -1;
+    builtGradient.builtStops = std::move (stops);
+    builtGradient.builtColourMap = -1;
     requestRender();
 }
 
@@ -175,7 +174,7 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
                                 const SpectralSourceContext* context)
 {
     const int n = fftSize;
-    const auto* cancel = cancelFlag != nullptr ? cancelFlag : &cancelRequested;
+    const auto* cancel = cancelFlag != nullptr ? cancelFlag : &runFlags.cancelRequested;
     const double runAudioTempo = context != nullptr ? context->audioTempo : (stretchToTempo ? audioTempo : -1.0);
     const double startOffset = context != nullptr ? context->startOffsetBeats : startOffsetBeats;
     const double mp3Offset = context != nullptr ? context->mp3OffsetBeats : mp3OffsetBeats;
@@ -207,8 +206,8 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
     {
         if (reportProgress)
         {
-            progress = 0.0f;
-            analysisFailed = true;
+            runFlags.progress = 0.0f;
+            runFlags.analysisFailed = true;
         }
 
         return false;
@@ -355,7 +354,7 @@ bool SpectralAnalyzer::analyse (const float* samples, int sampleCount, double sa
         result.lastTime = std::max (result.lastTime, centre);
 
         if (reportProgress && (j + 1) % 20 == 0)
-            progress = (float) (j + 1) / (float) fftFrames * progressScale + progressOffset;
+            runFlags.progress = (float) (j + 1) / (float) fftFrames * progressScale + progressOffset;
     }
 
     while (current < stored)

@@ -78,11 +78,6 @@ public:
     bool stopsSeeded = false;
     double mp3OffsetBeats = 0.0;
 
-    std::atomic<float> progress { 0.0f };
-    std::atomic<bool> analysing { false };
-    std::atomic<bool> cancelRequested { false };
-    std::atomic<bool> analysisFailed { false };
-
     /** 1024, 2048, 4096, 8192 or 512 for the detail choices 0 to 4; 4096 for the blend; else 2048. */
     int getFftSize() const noexcept;
 
@@ -107,8 +102,18 @@ public:
     /** The colour scale at x: the baked gradient's entry, or the named map's colour. */
     std::uint32_t colourScaleAt (float x) const;
 
-    int getBuiltColourMap() const noexcept { return builtColourMap; }
-    const std::vector<std::uint32_t>& getColourTable() const noexcept { return colourTable; }
+    /** The colour table as last built, and the map and stops it was built from. */
+    struct BuiltGradient
+    {
+        int getBuiltColourMap() const noexcept { return builtColourMap; }
+        const std::vector<std::uint32_t>& getColourTable() const noexcept { return colourTable; }
+
+        int builtColourMap = 0;
+        std::vector<SpectralGradientStop> builtStops;
+        std::vector<std::uint32_t> colourTable = std::vector<std::uint32_t> (1024, 0);
+    };
+
+    const BuiltGradient& getBuiltGradient() const noexcept { return builtGradient; }
 
     /** Applies the current look: new settings for the next request, and a spectrum request for the snapshot. */
     void requestRender();
@@ -122,7 +127,7 @@ public:
     /** Starts a new analysis of the file on a thread of its own, cancelling a running one first. */
     void startAnalysis (const juce::String& path, double tempo, double anchor);
     void reloadSource();
-    bool isAnalysing() const noexcept { return analysing.load(); }
+    bool isAnalysing() const noexcept { return runFlags.analysing.load(); }
     bool cancelAnalysis();
 
     /** Cancels the analysis, joins its thread and stops the render worker (before the analyser is released). */
@@ -140,16 +145,15 @@ public:
 
     juce::String getSourcePath() const;
     juce::String getSourceName() const;
-    double getMedianPitch() const noexcept { return medianPitch.load(); }
-    int getPublishCount() const noexcept { return publishCount.load(); }
-    double getAnalysedDuration() const noexcept { return analysedDuration.load(); }
+    double getMedianPitch() const noexcept { return snapshots.medianPitch.load(); }
+    int getPublishCount() const noexcept { return snapshots.publishCount.load(); }
+    double getAnalysedDuration() const noexcept { return snapshots.analysedDuration.load(); }
     /** The length of the source the run read from (seconds), before the scan's cap. */
-    double getSourceDuration() const noexcept { return duration.load(); }
+    double getSourceDuration() const noexcept { return snapshots.duration.load(); }
 
     /** The buffer the scan's playback reads (stretched when the run stretched it), and its rate. */
     std::shared_ptr<const std::vector<float>> getPlaybackSamples() const;
-    double getPlaybackSampleRate() const noexcept { return playbackSampleRate.load(); }
-    bool isStretched() const noexcept { return stretched.load(); }
+    double getPlaybackSampleRate() const noexcept { return playback.playbackSampleRate.load(); }
 
     // What the roll follows: a change callback (from any of the analyser's threads), the progress, failure and
     // detail label, and a restart at a new project tempo
@@ -157,8 +161,8 @@ public:
     /** True while a change callback is set. */
     bool hasChangeCallback() const;
     void notifyChange();
-    float getProgress() const noexcept { return progress.load(); }
-    bool hasFailed() const noexcept { return analysisFailed.load(); }
+    float getProgress() const noexcept { return runFlags.progress.load(); }
+    bool hasFailed() const noexcept { return runFlags.analysisFailed.load(); }
     /** "BLEND" for the blend, else the FFT size. */
     juce::String detailLabel() const;
     /** Analyses the file again at the new tempo (a positive tempo, a file that exists). */
@@ -178,7 +182,6 @@ public:
     std::shared_ptr<const SpectralAnalysisSnapshot> getDetailSnapshot (const SpectralView& view);
     /** Advanced by every detail analysis stored or dropped. */
     std::uint64_t getDetailCounter() const;
-    std::function<void()> detailCallback;
 
     /** Point i of the custom level curve, i clamped to the points (a negative i gives the first); (0, 0) for
         a curve without points. Message thread.
@@ -195,11 +198,9 @@ public:
     void renderPlayback (float* const* channels, int channelCount, int sampleCount, double blockStartBeat,
                          double beatsPerSample) noexcept;
 
-    // The audio side: the playback buffer it reads is marked in use; retired buffers it no longer reads are
-    // freed on the message thread (purgeRetiredSamples with the samples mutex held)
-    const std::vector<float>* markSamplesInUse() noexcept;
-    void clearSamplesInUse() noexcept { samplesInUse.store (nullptr); }
-    std::mutex& getSamplesMutex() noexcept { return samplesMutex; }
+    // The audio side marks the playback buffer it reads in use; retired buffers it no longer reads are freed on
+    // the message thread (purgeRetiredSamples with the samples mutex held)
+    std::mutex& getSamplesMutex() noexcept { return playback.samplesMutex; }
     void purgeRetiredSamples();
 
 private:
@@ -216,28 +217,6 @@ private:
     void runDetailAnalysis();
     void stopDetailThread();
 
-    mutable std::mutex changeMutex;
-    std::function<void()> changeCallback;
-
-    mutable std::mutex detailMutex;
-    std::condition_variable detailWake;
-    std::thread detailThread;
-    std::optional<DetailRequest> detailPending, detailRunning;
-    bool detailStop = false, detailBusy = false;
-    std::uint64_t detailCounter = 0;
-    std::atomic<bool> detailCancel { false };
-    // guarded by the snapshot mutex
-    std::shared_ptr<const SpectralAnalysisSnapshot> detailSnapshot;
-    std::int64_t detailFirst = 0, detailCount = 0;
-    int detailHop = 0, detailGeneration = -1;
-
-    // the last pitch-line request (message thread)
-    SpectralView lastPitchView;
-    int lastPitchGeneration = -1, lastPitchSequence = -1, lastPitchPublish = -1, pitchRetries = 0;
-    std::uint64_t pitchRequestCounter = 0;
-
-    std::atomic<const std::vector<float>*> samplesInUse { nullptr };
-
     std::shared_ptr<SpectralSourceContext> makeSourceContext (double tempo, double anchor) const;
     /** One run's thread: waits for the run it replaced (if any), then runs the job. */
     void analysisThreadMain (const juce::String& path, double tempo, double anchor,
@@ -246,36 +225,118 @@ private:
     void installPlaybackSamples (std::shared_ptr<const std::vector<float>> samples, double rate, bool isStretchedCopy);
     void publish (std::shared_ptr<SpectralAnalysisSnapshot> snapshot, double anchor, double tempo);
 
-    mutable std::mutex pathMutex;
-    juce::String sourcePath, sourceName;
-    double analysisTempo = 120.0, anchorBeat = 0.0;
-    std::thread analysisThread;
-    /** The latest run started and the latest run cancelled: a run that a newer one replaced leaves the flags
-        alone, and a run that waited for its predecessor starts only when it was not cancelled meanwhile. */
-    std::atomic<long> latestRun { 0 }, cancelledRun { 0 };
+    /** The change callback and its lock. */
+    struct ChangeNotice
+    {
+        mutable std::mutex changeMutex;
+        std::function<void()> changeCallback;
+    };
 
-    mutable std::mutex samplesMutex;
-    std::shared_ptr<const std::vector<float>> playbackSamples;
-    std::vector<std::shared_ptr<const std::vector<float>>> retiredSamples;
-    std::atomic<const std::vector<float>*> publishedSamples { nullptr };
-    std::atomic<int> playedSampleCount { 0 };
-    std::atomic<double> playbackSampleRate { 44100.0 };
-    std::atomic<bool> stretched { false };
-    // Where the published run placed its audio, for the playback (set as each run publishes)
-    std::atomic<double> playbackOriginBeat { 0.0 }, playbackProjectTempo { 120.0 }, playbackAudioTempo { -1.0 };
-    std::atomic<double> duration { 0.0 }, analysedDuration { 0.0 };
+    /** The detail thread: its request queue, its flags and the last detail it made. */
+    struct DetailThread
+    {
+        mutable std::mutex detailMutex;
+        std::condition_variable detailWake;
+        std::thread detailThread;
+        std::optional<DetailRequest> detailPending, detailRunning;
+        bool detailStop = false, detailBusy = false;
+        std::uint64_t detailCounter = 0;
+        std::atomic<bool> detailCancel { false };
+        // guarded by the snapshot mutex
+        std::shared_ptr<const SpectralAnalysisSnapshot> detailSnapshot;
+        std::int64_t detailFirst = 0, detailCount = 0;
+        int detailHop = 0, detailGeneration = -1;
+        std::function<void()> detailCallback; ///< called when a detail analysis is stored
+    };
 
-    mutable std::mutex snapshotMutex;
-    std::shared_ptr<const SpectralAnalysisSnapshot> currentSnapshot;
+    /** The last pitch-line request (message thread). */
+    struct PitchLineRequest
+    {
+        SpectralView lastPitchView;
+        int lastPitchGeneration = -1, lastPitchSequence = -1, lastPitchPublish = -1, pitchRetries = 0;
+        std::uint64_t pitchRequestCounter = 0;
+    };
+
+    /** The analysed file, the tempo it was placed at, and the runs that analyse it. */
+    struct SourceRuns
+    {
+        mutable std::mutex pathMutex;
+        juce::String sourcePath, sourceName;
+        double analysisTempo = 120.0, anchorBeat = 0.0;
+        std::thread analysisThread;
+        /** The latest run started and the latest run cancelled: a run that a newer one replaced leaves the
+            flags alone, and a run that waited for its predecessor starts only when it was not cancelled
+            meanwhile. */
+        std::atomic<long> latestRun { 0 }, cancelledRun { 0 };
+    };
+
+    /** The samples the playback plays, the ones it may still read, and where the published run placed them. */
+    struct PlaybackSamples
+    {
+        std::atomic<const std::vector<float>*> samplesInUse { nullptr };
+        mutable std::mutex samplesMutex;
+        std::shared_ptr<const std::vector<float>> playbackSamples;
+        std::vector<std::shared_ptr<const std::vector<float>>> retiredSamples;
+        std::atomic<const std::vector<float>*> publishedSamples { nullptr };
+        std::atomic<int> playedSampleCount { 0 };
+        std::atomic<double> playbackSampleRate { 44100.0 };
+        std::atomic<bool> stretched { false };
+        // Where the published run placed its audio, for the playback (set as each run publishes)
+        std::atomic<double> playbackOriginBeat { 0.0 }, playbackProjectTempo { 120.0 }, playbackAudioTempo { -1.0 };
+
+        /** The audio thread: marks the published buffer, re-reading until the mark and the published address
+            agree. */
+        const std::vector<float>* markInUse() noexcept
+        {
+            for (;;)
+            {
+                const auto* published = publishedSamples.load();
+                samplesInUse.store (published);
+
+                if (publishedSamples.load() == published)
+                    return published;
+            }
+        }
+
+        void clearInUse() noexcept { samplesInUse.store (nullptr); }
+    };
+
+    /** The published analysis and its counters. */
+    struct Snapshots
+    {
+        std::atomic<double> duration { 0.0 }, analysedDuration { 0.0 };
+        mutable std::mutex snapshotMutex;
+        std::shared_ptr<const SpectralAnalysisSnapshot> currentSnapshot;
+        std::atomic<int> generationCounter { 0 }, sequenceCounter { 0 }, publishCount { 0 };
+        std::atomic<double> medianPitch { -1.0 };
+    };
+
+    /** The render settings the worker takes, under their lock. */
+    struct RenderSide
+    {
+        std::mutex settingsMutex;
+        SpectralRenderSettings cachedSettings;
+    };
+
+    /** The running analysis: its progress 0..1 and its flags (the analysis thread writes them). */
+    struct RunFlags
+    {
+        std::atomic<float> progress { 0.0f };
+        std::atomic<bool> analysing { false };
+        std::atomic<bool> cancelRequested { false };
+        std::atomic<bool> analysisFailed { false };
+    };
+
+    RunFlags runFlags;
+    ChangeNotice changeNotice;
+    DetailThread detailWork;
+    PitchLineRequest pitchLines;
+    SourceRuns sourceRuns;
+    PlaybackSamples playback;
+    Snapshots snapshots;
     SpectralRenderWorker renderWorker;
-    std::mutex settingsMutex;
-    SpectralRenderSettings cachedSettings;
-    std::atomic<int> generationCounter { 0 }, sequenceCounter { 0 }, publishCount { 0 };
-    std::atomic<double> medianPitch { -1.0 };
-
-    int builtColourMap = 0;
-    std::vector<SpectralGradientStop> builtStops;
-    std::vector<std::uint32_t> colourTable;
+    RenderSide renderSide;
+    BuiltGradient builtGradient;
 };
 } // namespace spectral
 

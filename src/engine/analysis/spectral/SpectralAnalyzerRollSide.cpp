@@ -47,14 +47,14 @@ int fftOrderOf (int fftSize) noexcept
 
 void SpectralAnalyzer::setChangeCallback (std::function<void()> callback)
 {
-    std::lock_guard<std::mutex> guard (changeMutex);
-    changeCallback = std::move (callback);
+    std::lock_guard<std::mutex> guard (changeNotice.changeMutex);
+    changeNotice.changeCallback = std::move (callback);
 }
 
 bool SpectralAnalyzer::hasChangeCallback() const
 {
-    std::lock_guard<std::mutex> guard (changeMutex);
-    return changeCallback != nullptr;
+    std::lock_guard<std::mutex> guard (changeNotice.changeMutex);
+    return changeNotice.changeCallback != nullptr;
 }
 
 void SpectralAnalyzer::notifyChange()
@@ -62,8 +62,8 @@ void SpectralAnalyzer::notifyChange()
     std::function<void()> copy;
 
     {
-        std::lock_guard<std::mutex> guard (changeMutex);
-        copy = changeCallback;
+        std::lock_guard<std::mutex> guard (changeNotice.changeMutex);
+        copy = changeNotice.changeCallback;
     }
 
     // Called outside the lock, so that the callback may replace itself
@@ -84,7 +84,7 @@ void SpectralAnalyzer::restretchToTempo (double bpm)
         return;
 
     // At the beat the layer was placed on when it was added
-    startAnalysis (path, bpm, anchorBeat);
+    startAnalysis (path, bpm, sourceRuns.anchorBeat);
 }
 
 //==============================================================================
@@ -139,51 +139,52 @@ std::shared_ptr<const SpectralAnalysisSnapshot>
     const auto visibleFirst = clampSample (std::floor ((view.startBeat - offset) * samplesPerBeat));
     const auto visibleLast = clampSample (std::ceil ((view.endBeat - offset) * samplesPerBeat));
 
-    if (detailSnapshot != nullptr && detailGeneration == snapshot->generation && detailFirst <= visibleFirst
-        && detailFirst + detailCount >= visibleLast && (double) detailHop <= (double) hop * 1.5)
-        return detailSnapshot;
+    if (detailWork.detailSnapshot != nullptr && detailWork.detailGeneration == snapshot->generation
+        && detailWork.detailFirst <= visibleFirst && detailWork.detailFirst + detailWork.detailCount >= visibleLast
+        && (double) detailWork.detailHop <= (double) hop * 1.5)
+        return detailWork.detailSnapshot;
 
     {
-        std::lock_guard<std::mutex> guard (detailMutex);
+        std::lock_guard<std::mutex> guard (detailWork.detailMutex);
         const auto same = [&] (const std::optional<DetailRequest>& r)
         { return r.has_value() && r->snapshot == snapshot && r->first == first && r->count == count && r->hop == hop; };
 
-        if (! same (detailPending) && ! same (detailRunning))
+        if (! same (detailWork.detailPending) && ! same (detailWork.detailRunning))
         {
-            detailPending = DetailRequest { snapshot, first, count, (int) hop };
-            detailCancel = true;
+            detailWork.detailPending = DetailRequest { snapshot, first, count, (int) hop };
+            detailWork.detailCancel = true;
 
-            if (! detailThread.joinable())
+            if (! detailWork.detailThread.joinable())
             {
-                detailStop = false;
+                detailWork.detailStop = false;
 
                 try
                 {
-                    detailThread = std::thread ([this] { runDetailAnalysis(); });
+                    detailWork.detailThread = std::thread ([this] { runDetailAnalysis(); });
                 }
                 catch (...)
                 {
-                    detailPending.reset();
+                    detailWork.detailPending.reset();
                     return {};
                 }
             }
         }
     }
 
-    detailWake.notify_all();
+    detailWork.detailWake.notify_all();
     return {};
 }
 
 std::shared_ptr<const SpectralAnalysisSnapshot> SpectralAnalyzer::getDetailSnapshot (const SpectralView& view)
 {
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    return detailSnapshotLocked (view, currentSnapshot);
+    std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
+    return detailSnapshotLocked (view, snapshots.currentSnapshot);
 }
 
 std::uint64_t SpectralAnalyzer::getDetailCounter() const
 {
-    std::lock_guard<std::mutex> guard (detailMutex);
-    return detailCounter;
+    std::lock_guard<std::mutex> guard (detailWork.detailMutex);
+    return detailWork.detailCounter;
 }
 
 void SpectralAnalyzer::runDetailAnalysis()
@@ -193,17 +194,18 @@ void SpectralAnalyzer::runDetailAnalysis()
         DetailRequest request;
 
         {
-            std::unique_lock<std::mutex> lock (detailMutex);
-            detailWake.wait (lock, [this] { return detailStop || detailPending.has_value(); });
+            std::unique_lock<std::mutex> lock (detailWork.detailMutex);
+            detailWork.detailWake.wait (lock, [this]
+                                        { return detailWork.detailStop || detailWork.detailPending.has_value(); });
 
-            if (detailStop)
+            if (detailWork.detailStop)
                 return;
 
-            request = *detailPending;
-            detailRunning = detailPending;
-            detailPending.reset();
-            detailCancel = false;
-            detailBusy = true;
+            request = *detailWork.detailPending;
+            detailWork.detailRunning = detailWork.detailPending;
+            detailWork.detailPending.reset();
+            detailWork.detailCancel = false;
+            detailWork.detailBusy = true;
         }
 
         const auto& source = *request.snapshot->source;
@@ -215,8 +217,8 @@ void SpectralAnalyzer::runDetailAnalysis()
             const double tempo = source.projectTempo > 0.0 ? source.projectTempo : request.snapshot->tempo;
             const int fftSize = std::max (16, source.fftSize);
             done = analyse (source.samples->data() + request.first, (int) request.count, source.sampleRate, tempo,
-                            source.anchorBeat, fftSize, fftOrderOf (fftSize), request.hop, 0.0f, 0.0f, frames,
-                            (int) request.first, &detailCancel, false, &source);
+                            sourceRuns.anchorBeat, fftSize, fftOrderOf (fftSize), request.hop, 0.0f, 0.0f, frames,
+                            (int) request.first, &detailWork.detailCancel, false, &source);
         }
         catch (...)
         {
@@ -240,32 +242,32 @@ void SpectralAnalyzer::runDetailAnalysis()
             detail->generation = request.snapshot->generation;
             detail->source = request.snapshot->source;
 
-            std::lock_guard<std::mutex> guard (snapshotMutex);
+            std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
 
-            if (isCurrentSnapshot (request.snapshot.get(), currentSnapshot.get()))
+            if (isCurrentSnapshot (request.snapshot.get(), snapshots.currentSnapshot.get()))
             {
-                detailSnapshot = std::move (detail);
-                detailFirst = request.first;
-                detailCount = request.count;
-                detailHop = request.hop;
-                detailGeneration = request.snapshot->generation;
+                detailWork.detailSnapshot = std::move (detail);
+                detailWork.detailFirst = request.first;
+                detailWork.detailCount = request.count;
+                detailWork.detailHop = request.hop;
+                detailWork.detailGeneration = request.snapshot->generation;
                 stored = true;
             }
         }
 
         {
-            std::lock_guard<std::mutex> guard (detailMutex);
-            detailRunning.reset();
-            detailBusy = false;
+            std::lock_guard<std::mutex> guard (detailWork.detailMutex);
+            detailWork.detailRunning.reset();
+            detailWork.detailBusy = false;
 
             if (stored)
-                ++detailCounter;
+                ++detailWork.detailCounter;
         }
 
         if (stored)
         {
-            if (detailCallback)
-                detailCallback();
+            if (detailWork.detailCallback)
+                detailWork.detailCallback();
 
             notifyChange();
         }
@@ -275,20 +277,20 @@ void SpectralAnalyzer::runDetailAnalysis()
 void SpectralAnalyzer::stopDetailThread()
 {
     {
-        std::lock_guard<std::mutex> guard (detailMutex);
-        detailPending.reset();
-        detailStop = true;
-        detailCancel = true;
+        std::lock_guard<std::mutex> guard (detailWork.detailMutex);
+        detailWork.detailPending.reset();
+        detailWork.detailStop = true;
+        detailWork.detailCancel = true;
     }
 
-    detailWake.notify_all();
+    detailWork.detailWake.notify_all();
 
-    if (detailThread.joinable() && detailThread.get_id() != std::this_thread::get_id())
-        detailThread.join();
+    if (detailWork.detailThread.joinable() && detailWork.detailThread.get_id() != std::this_thread::get_id())
+        detailWork.detailThread.join();
 
-    std::lock_guard<std::mutex> guard (detailMutex);
-    detailStop = false;
-    detailBusy = false;
+    std::lock_guard<std::mutex> guard (detailWork.detailMutex);
+    detailWork.detailStop = false;
+    detailWork.detailBusy = false;
 }
 
 //==============================================================================
@@ -297,39 +299,40 @@ bool SpectralAnalyzer::requestPitchLines (const SpectralView& view)
     if (! usableView (view))
         return false;
 
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    const auto snapshot = currentSnapshot;
+    std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
+    const auto snapshot = snapshots.currentSnapshot;
 
     if (! hasPeaks (snapshot.get()))
         return false;
 
     const auto detail = detailSnapshotLocked (view, snapshot);
-    const int publishes = publishCount.load();
+    const int publishes = snapshots.publishCount.load();
 
-    if (sameView (view, lastPitchView) && snapshot->generation == lastPitchGeneration
-        && sequenceCounter.load() == lastPitchSequence && publishes == lastPitchPublish)
+    if (sameView (view, pitchLines.lastPitchView) && snapshot->generation == pitchLines.lastPitchGeneration
+        && snapshots.sequenceCounter.load() == pitchLines.lastPitchSequence && publishes == pitchLines.lastPitchPublish)
     {
         // The same window: asked again only while its image has not come, and not endlessly
         const auto image = renderWorker.getFineSnapshot();
 
-        if ((image != nullptr && image->requestCounter >= pitchRequestCounter) || renderWorker.hasPitchLineWork()
-            || pitchRetries >= 3)
+        if ((image != nullptr && image->requestCounter >= pitchLines.pitchRequestCounter)
+            || renderWorker.hasPitchLineWork() || pitchLines.pitchRetries >= 3)
             return false;
 
-        ++pitchRetries;
+        ++pitchLines.pitchRetries;
     }
     else
     {
-        pitchRetries = 0;
+        pitchLines.pitchRetries = 0;
     }
 
-    lastPitchView = view;
-    lastPitchGeneration = snapshot->generation;
-    lastPitchPublish = publishes;
+    pitchLines.lastPitchView = view;
+    pitchLines.lastPitchGeneration = snapshot->generation;
+    pitchLines.lastPitchPublish = publishes;
     auto settings = takeRenderSettings();
-    lastPitchSequence = settings.sequence;
-    ++pitchRequestCounter;
-    return renderWorker.requestPitchLines (snapshot, std::move (settings), view, pitchRequestCounter, detail);
+    pitchLines.lastPitchSequence = settings.sequence;
+    ++pitchLines.pitchRequestCounter;
+    return renderWorker.requestPitchLines (snapshot, std::move (settings), view, pitchLines.pitchRequestCounter,
+                                           detail);
 }
 
 std::shared_ptr<const SpectralFineSnapshot> SpectralAnalyzer::getPitchLineImage() const
@@ -340,43 +343,30 @@ std::shared_ptr<const SpectralFineSnapshot> SpectralAnalyzer::getPitchLineImage(
 void SpectralAnalyzer::releasePitchLines()
 {
     renderWorker.releasePitchLines();
-    lastPitchView = {};
-    lastPitchGeneration = lastPitchSequence = lastPitchPublish = -1;
-    pitchRetries = 0;
+    pitchLines.lastPitchView = {};
+    pitchLines.lastPitchGeneration = pitchLines.lastPitchSequence = pitchLines.lastPitchPublish = -1;
+    pitchLines.pitchRetries = 0;
 
     {
-        std::lock_guard<std::mutex> guard (detailMutex);
-        detailPending.reset();
-        ++detailCounter;
+        std::lock_guard<std::mutex> guard (detailWork.detailMutex);
+        detailWork.detailPending.reset();
+        ++detailWork.detailCounter;
     }
 
-    std::lock_guard<std::mutex> guard (snapshotMutex);
-    detailSnapshot.reset();
-    detailFirst = detailCount = 0;
-    detailHop = 0;
-    detailGeneration = -1;
+    std::lock_guard<std::mutex> guard (snapshots.snapshotMutex);
+    detailWork.detailSnapshot.reset();
+    detailWork.detailFirst = detailWork.detailCount = 0;
+    detailWork.detailHop = 0;
+    detailWork.detailGeneration = -1;
 }
 
 //==============================================================================
-const std::vector<float>* SpectralAnalyzer::markSamplesInUse() noexcept
-{
-    // Marks the published buffer, re-reading until the mark and the published address agree
-    for (;;)
-    {
-        const auto* published = publishedSamples.load();
-        samplesInUse.store (published);
-
-        if (publishedSamples.load() == published)
-            return published;
-    }
-}
-
 void SpectralAnalyzer::purgeRetiredSamples()
 {
-    const auto* inUse = samplesInUse.load();
-    retiredSamples.erase (std::remove_if (retiredSamples.begin(), retiredSamples.end(),
-                                          [inUse] (const auto& b) { return b.get() != inUse; }),
-                          retiredSamples.end());
+    const auto* inUse = playback.samplesInUse.load();
+    playback.retiredSamples.erase (std::remove_if (playback.retiredSamples.begin(), playback.retiredSamples.end(),
+                                                   [inUse] (const auto& b) { return b.get() != inUse; }),
+                                   playback.retiredSamples.end());
 }
 } // namespace spectral
 

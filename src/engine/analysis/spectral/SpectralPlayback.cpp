@@ -23,25 +23,25 @@ std::pair<float, float> SpectralAnalyzer::curvePointAt (int index) const noexcep
 void SpectralAnalyzer::renderPlayback (float* const* channels, int channelCount, int sampleCount, double blockStartBeat,
                                        double beatsPerSample) noexcept
 {
-    if (! playbackEnabled.load() || playedSampleCount.load() <= 0 || channels == nullptr || channelCount <= 0
+    if (! playbackEnabled.load() || playback.playedSampleCount.load() <= 0 || channels == nullptr || channelCount <= 0
         || sampleCount <= 0)
         return;
 
-    const auto* samples = markSamplesInUse();
+    const auto* samples = playback.markInUse();
 
     if (samples == nullptr || samples->size() < 2)
     {
-        clearSamplesInUse();
+        playback.clearInUse();
         return;
     }
 
-    const double projectTempo = playbackProjectTempo.load(), sourceTempo = playbackAudioTempo.load();
-    double beat = blockStartBeat - playbackOriginBeat.load();
+    const double projectTempo = playback.playbackProjectTempo.load(), sourceTempo = playback.playbackAudioTempo.load();
+    double beat = blockStartBeat - playback.playbackOriginBeat.load();
     double step = beatsPerSample;
     double tempo = projectTempo;
 
     // A stretched copy plays at the run's project tempo; the audio itself at its own tempo
-    if (! stretched.load() && sourceTempo > 0.0 && projectTempo > 0.0)
+    if (! playback.stretched.load() && sourceTempo > 0.0 && projectTempo > 0.0)
     {
         if (std::abs (sourceTempo - projectTempo) > 0.01)
         {
@@ -52,12 +52,12 @@ void SpectralAnalyzer::renderPlayback (float* const* channels, int channelCount,
         tempo = sourceTempo;
     }
 
-    const double rate = playbackSampleRate.load();
+    const double rate = playback.playbackSampleRate.load();
     const float gain = playbackGain.load();
 
     if (! (tempo > 0.0) || ! (rate > 0.0) || ! std::isfinite (beat) || ! std::isfinite (step))
     {
-        clearSamplesInUse();
+        playback.clearInUse();
         return;
     }
 
@@ -91,7 +91,7 @@ void SpectralAnalyzer::renderPlayback (float* const* channels, int channelCount,
                 channels[c][i] += value * gain;
     }
 
-    clearSamplesInUse();
+    playback.clearInUse();
 }
 } // namespace spectral
 

@@ -49,7 +49,7 @@ VoicePanelSignalCards::~VoicePanelSignalCards() = default;
 //==============================================================================
 juce::String VoicePanelSignalCards::audioCardValue() const
 {
-    const float rms = recorder.getLastRms();
+    const float rms = recorder.getReadouts().getLastRms();
     const float db = rms <= 0.00001f ? -100.0f : std::max (-100.0f, 20.0f * std::log10 (rms));
     const bool live = recorder.isRunning() || recorder.isRecording();
     return live && db > -99.0f ? juce::String (juce::roundToInt (db)) + " dB" : juce::String ("--");
@@ -57,7 +57,7 @@ juce::String VoicePanelSignalCards::audioCardValue() const
 
 bool VoicePanelSignalCards::isAudioCardLit() const
 {
-    const float rms = recorder.getLastRms();
+    const float rms = recorder.getReadouts().getLastRms();
     return (recorder.isRunning() || recorder.isRecording()) && rms > 0.00001f && 20.0f * std::log10 (rms) > -99.0f;
 }
 
@@ -232,7 +232,7 @@ void VoicePanelSignalCards::paintInputScope (juce::Graphics& g, juce::Rectangle<
 
     std::sort (events.begin(), events.begin() + count, [] (const auto& a, const auto& b) { return a.time < b.time; });
 
-    const std::int64_t end = recorder.getSamplesToAnalysis(), start = end - n;
+    const std::int64_t end = recorder.getReadouts().getSamplesToAnalysis(), start = end - n;
     bool open = tracker.getCurrentNote() >= 0;
     int next = 0; // the first event not yet applied to a column
 

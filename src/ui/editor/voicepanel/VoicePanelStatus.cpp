@@ -324,7 +324,7 @@ void VoicePanelStatus::updateRateWatch (double nowMs)
 
     if (nowMs - rateCheckMs > statusRatePeriodMs)
     {
-        const auto fed = recorder.getFedSamples();
+        const auto fed = recorder.getReadouts().getFedSamples();
 
         if (rateMeasured)
         {
@@ -490,7 +490,7 @@ void VoicePanelStatus::followRange()
 void VoicePanelStatus::updateInputLevel()
 {
     const auto& recorder = ctx.recorder();
-    inputPeak = recorder.getPeakHold();
+    inputPeak = recorder.getReadouts().getPeakHold();
 
     if (inputPeak >= inputPeakHold)
     {
@@ -502,7 +502,7 @@ void VoicePanelStatus::updateInputLevel()
 
     // Advice is built only from input that arrived since the last tick: a device that stopped while clipping
     // leaves its last peak in the meter, and that ends no warning
-    const auto live = recorder.getSamplesToAnalysis();
+    const auto live = recorder.getReadouts().getSamplesToAnalysis();
     const bool fresh = live != lastLiveSamples;
     lastLiveSamples = live;
     bool advise = false;

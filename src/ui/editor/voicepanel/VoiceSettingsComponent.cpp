@@ -298,7 +298,8 @@ void VoiceSettingsComponent::timerCallback()
     routeSlotsPart.stepRouteSweep();
     routeSlotsPart.resolveRouteConflicts();
     statusPart.tick (nowMs, currentTab);
-    keyDetectPart.addSungPitch (context.recorder().getLastPitchNote(), context.tracker().getCurrentNote());
+    keyDetectPart.addSungPitch (context.recorder().getReadouts().getLastPitchNote(),
+                                context.tracker().getCurrentNote());
     roundTripPart.tick (nowMs, context.recorder().getInputLevel());
 
     if (currentTab == calTab)

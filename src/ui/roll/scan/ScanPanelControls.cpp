@@ -372,7 +372,7 @@ juce::String formatBarBeat (double beat, int numerator, int denominator)
 
 juce::Colour colourAt (const velmora::engine::spectral::SpectralAnalyzer& analyser, float t)
 {
-    const auto& table = analyser.getColourTable();
+    const auto& table = analyser.getBuiltGradient().getColourTable();
     if (analyser.isCustomGradient() && table.size() >= 1024)
         return juce::Colour (table[(size_t) juce::jlimit (0, 1023, (int) std::lround (t * 1023.0f))]);
 
