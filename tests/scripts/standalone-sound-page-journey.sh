@@ -9,14 +9,15 @@
 #    render above 1.5 kHz grows from under -30 dB of the whole to over -15 dB.
 # 2. Sampler: the card's close button, then the Sampler tile; LOAD takes a sox-made tone; ATTACK dragged up makes the
 #    first 0.1 s of the note at least 6 dB quieter than before.
-# 3. SoundFont: the SF2 tile renders silence without a font; LOAD of Debian's TimGM6mb.sf2 makes the notes sound.
+# 3. SoundFont: the SF2 tile renders silence without a font (and says "Export is silent"); LOAD of Debian's
+#    TimGM6mb.sf2 makes the notes sound.
 # 4. Kit: the Kit tile plays two sox-made pads on the two notes; pad 1's LEVEL dragged down makes its note at least
 #    6 dB quieter while pad 2's note stays within 1.5 dB.
 # 5. The mixer: the header's mixer button opens the mixer page; its master fader dragged 100 px left (12 dB) makes
 #    the kit's second pad at least 8 dB quieter.
 # 6. An outside LV2 instrument: the synth menu (the browser's Browse...) lists ZynAddSubFX, the only LV2 plug-in on
 #    the LV2 path; picked, it loads, and the render runs through it (whose sound is not checked: see the step).
-# The state saved on quit holds the saw, the sampler's tone and attack, the pad's level, ZynAddSubFX and the gain.
+# The state saved on quit holds the sampler's tone, ZynAddSubFX and the master gain.
 # Usage: standalone-sound-page-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
