@@ -21,6 +21,8 @@
 # bend" add the other two. The AFTERTOUCH input's "Draw its curve (XY)..." opens the curve editor (the report's
 # rack_curve lines), where a press and drag on the middle of the straight curve adds a point three quarters up, and
 # Apply closes it.
+# Presets: PRESETS, "Save this rack as a preset..." named "Acts" writes Acts.loomwork; Init (asked) empties the rack,
+# and the preset from the menu brings every card back, so that what the state saved on quit holds comes from it.
 # The state saved on quit holds the gain before the bypassed delay, the two module cards on two definitions (the
 # first with the added mix and the map from 90 % to 20 %, the unique one as it was), four layers, the three inputs
 # and the aftertouch input's curve with the dragged point. The Standalone's log is printed when a step fails.
@@ -31,7 +33,7 @@ title="$2"
 plugins="$3"
 
 source "$(dirname "$0")/standalone-preflight.sh"
-rack_journey 320 "Velmora Test Sine" "Velmora Test Delay 64" "Velmora Test Gain" <<'JOURNEY'
+rack_journey 380 "Velmora Test Sine" "Velmora Test Delay 64" "Velmora Test Gain" <<'JOURNEY'
 rack_synth_launch "Velmora Test Sine" Vts0
 # A taller window, so that a card copied below another still shows its title
 xdotool windowsize --sync "$w" 1400 1050
@@ -39,9 +41,10 @@ height=1050
 open_in_loomwork
 
 # The test effects where a scan would have found them, and the scan results that list them (tier | name | path |
-# notes | format | identifier | kind, 2: an effect)
+# notes | format | identifier | kind, 1: an instrument, 2: an effect)
 appdata=$(dirname "$(find "$home/.config" -name settings.json | head -n 1)")
-: >"$appdata/scan_results.cache"
+# The sine too, which the quick scan listed: the rack preset loads its synth only from the list
+printf "2|Velmora Test Sine|%s||||1\n" "$home/.vst3/Velmora Test Sine.vst3" >"$appdata/scan_results.cache"
 for effect in "Velmora Test Delay 64" "Velmora Test Gain"; do
     cp -r "$plugins/$effect.vst3" "$home/.vst3/$effect.vst3" || fail "could not copy $effect into $home/.vst3"
     printf "2|%s|%s||||2\n" "$effect" "$home/.vst3/$effect.vst3" >>"$appdata/scan_results.cache"
@@ -381,6 +384,54 @@ for _ in 1 2 3 4; do
     sleep 0.5
 done
 grep -q "^rack_curve apply " <<<"$shown" && fail "Apply left the curve editor open"
+
+# Presets: PRESETS, "Save this rack as a preset..." and the name "Acts" write "Acts.loomwork"; Init (the menu's last
+# item) asks, then empties the rack; the preset, the first item after Save (which is off without a synth), loads it
+# all back
+read -r px py pw ph <<<"$(sed -n "s/^rack_presets \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\)\$/\1 \2 \3 \4/p" <<<"$shown" | head -n 1)"
+[ -n "${ph:-}" ] || fail "the report places no PRESETS: $(grep "^rack_header" <<<"$shown")"
+px=$((px + pw / 2)); py=$((py + ph / 2))
+# The PRESETS menu, then the keys $@ in it (the pointer then rests on the canvas, off the button's tooltip)
+presets_menu() {
+    local opened=
+    for _ in 1 2 3; do
+        xdotool mousemove --window "$w" "$px" "$py" sleep 0.3 click 1
+        waits 5 popup_menu_shown && { opened=1; break; }
+        xdotool key Escape
+        refocus
+    done
+    [ -n "$opened" ] || fail "PRESETS opened no menu"
+    sleep 0.5
+    xdotool key --delay 150 "$@"
+    sleep 0.2
+    park
+}
+acts_preset() { find "$home" -name "Acts.loomwork" -type f 2>/dev/null | head -n 1; }
+acts_saved() { [ -n "$(acts_preset)" ]; }
+presets_menu Down Return
+sleep 0.6
+xdotool key ctrl+a
+xdotool type --delay 80 "Acts"
+xdotool key Return
+waits 10 acts_saved || fail "Save wrote no \"Acts.loomwork\": $(find "$home" -name "*.loomwork")"
+grep -q "LoomworkPreset" "$(acts_preset)" || fail "the saved preset holds no LoomworkPreset"
+echo "saved the rack as $(acts_preset)"
+# The cards the report shows as "ID:NAME", sorted and joined by commas
+rack_cards() { sed -n "s#^rack_card \([^ ]*\) .* | \(.*\)#\1:\2#p" <<<"$shown" | sort | paste -s -d ","; }
+rack_report || fail "the rack page went away after the save"
+saved_cards=$(rack_cards)
+presets_menu Up Return
+sleep 0.6
+xdotool key Return
+emptied() { rack_report && grep -q "^rack_card L0 .* | Choose a synth\$" <<<"$shown" && ! grep -q "^rack_card L1 " <<<"$shown"; }
+polls_rack() { for _ in 1 2 3 4 5; do "$@" && return 0; sleep 0.3; done; return 1; }
+polls_rack emptied || fail "Init did not empty the rack: $(grep "^rack_card" <<<"$shown" | paste -s -d ",")"
+echo "Init emptied the rack: $(rack_cards)"
+# Save is off without a synth: the first item the keys reach is the preset
+presets_menu Down Return
+restored() { rack_report && [ "$(rack_cards)" = "$saved_cards" ]; }
+polls_rack restored || fail "loading Acts brought back $(rack_cards), not $saved_cards ($(grep "^rack_last_menu\|^status_shown" <<<"$shown" | tail -n 3 | paste -s -d "|"))"
+echo "loading Acts brought the rack back: $saved_cards"
 
 quit "$w" || fail "the Standalone did not quit cleanly"
 rack=$(python3 "$scripts/standalone-state.py" rack "$settings")

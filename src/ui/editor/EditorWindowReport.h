@@ -181,6 +181,12 @@ juce::String writeKitReportLines (const VelmoraAudioProcessorEditor& editor);
 */
 juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The report's lines for driving the Sound page's instruments (EditorWindowReportSound.cpp): the built-in card's tab
+    and close button, the synth, sampler and kit panels' knobs with the values they set, the header's mixer button and
+    the mixer page's master fader with its gain.
+*/
+juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The facts the support report lines are made of. */
 struct SupportReportFacts
 {

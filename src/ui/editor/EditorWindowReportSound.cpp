@@ -1,0 +1,122 @@
+// The window report's lines for playing the Sound page's instruments from outside: the built-in card's tab and close
+// button, the synth browser's Browse..., every knob of the synth, sampler and kit panels with the value a drag
+// changes, the header's mixer button and the mixer page's master fader with its gain, in the window's coordinates
+// while they show.
+
+#include "ui/editor/EditorWindowReport.h"
+
+#include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/KitPlayer.h"
+#include "processor/hosting/FxChain.h"
+#include "processor/plugin/EditorSide.h"
+#include "processor/plugin/SoundSources.h"
+#include "ui/editor/EditorHeader.h"
+#include "ui/editor/MixerPage.h"
+#include "ui/editor/PageStack.h"
+#include "ui/editor/SoundPage.h"
+#include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/hosting/FxMixerPanel.h"
+#include "ui/instruments/BuiltInKitPanel.h"
+#include "ui/instruments/BuiltInSynthShell.h"
+#include "ui/platform/HostVisibleArea.h"
+
+#include "ui/UiNamespace.h"
+
+namespace velmora::ui
+{
+
+namespace
+{
+/** A canvas area of a panel whose toCanvas maps component points with one scale and offset, in the window. */
+template <typename Panel>
+juce::String soundReportCanvasArea (const Panel& panel, const juce::Component& window, juce::Rectangle<float> canvas)
+{
+    const auto origin = panel.toCanvas ({ 0.0f, 0.0f });
+    const float unitsPer100 = panel.toCanvas ({ 100.0f, 0.0f }).x - origin.x;
+
+    if (unitsPer100 <= 0.0f)
+        return "none";
+
+    const float scale = 100.0f / unitsPer100;
+    const auto local = juce::Rectangle<float> ((canvas.getX() - origin.x) * scale, (canvas.getY() - origin.y) * scale,
+                                               canvas.getWidth() * scale, canvas.getHeight() * scale);
+    return platform::formatRectangleText (window.getLocalArea (&panel, local.toNearestInt()));
+}
+
+bool soundReportShows (const juce::Component& part, const juce::Component& window)
+{
+    return part.isShowing() && part.getTopLevelComponent() == &window;
+}
+
+juce::String soundReportArea (const juce::Component& part, const juce::Component& window, juce::Rectangle<float> area)
+{
+    return platform::formatRectangleText (window.getLocalArea (&part, area.toNearestInt()));
+}
+} // namespace
+
+juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
+{
+    auto& e = const_cast<VelmoraAudioProcessorEditor&> (editor);
+    auto& page = e.getSoundPage();
+    juce::String lines;
+
+    if (const auto& mixerButton = e.getHeader().mixerNavButton; soundReportShows (mixerButton, window))
+        lines << "\nheader_mixer " << soundReportArea (mixerButton, window, mixerButton.getLocalBounds().toFloat());
+
+    if (const auto& browse = page.hostedPluginEditor.browseButton; soundReportShows (browse, window))
+        lines << "\nsynth_browse at " << soundReportArea (browse, window, browse.getLocalBounds().toFloat());
+
+    if (const auto& shell = page.builtInSynthShell; soundReportShows (shell, window))
+        lines << "\nbuiltin_shell tab=" << shell.getCurrentTab() << " close at "
+              << soundReportArea (shell, window, shell.getCloseButtonBounds());
+
+    // The synth's knobs by their index (0 WAVE, 3 LEVEL, 15 CUTOFF, ...) and the first oscillator's wave
+    if (const auto& synth = page.builtInSynthPanel; synth.getEngine() != nullptr && soundReportShows (synth, window))
+    {
+        lines << "\nbuiltin_synth_state wave=" << synth.getEngine()->getWaveType (0);
+
+        for (int k = 0; k < synth.getKnobCount(); ++k)
+            lines << "\nbuiltin_synth_dial " << k << " at "
+                  << soundReportCanvasArea (synth, window,
+                                            juce::Rectangle<float> (1.0f, 1.0f).withCentre (synth.getKnobCentre (k)));
+    }
+
+    // The sampler's knobs by their control id (5 LEVEL, 10 ATTACK, ...) and its envelope's attack
+    if (const auto& sampler = page.builtInSamplerPanel;
+        sampler.getSampler() != nullptr && soundReportShows (sampler, window))
+    {
+        lines << "\nbuiltin_sampler_state attack=" << juce::String (sampler.getSampler()->getSettings().getAttack(), 4);
+
+        for (const auto& region : sampler.getKnobRegions())
+            lines << "\nbuiltin_sampler_knob " << region.id << " at "
+                  << soundReportCanvasArea (sampler, window, region.bounds);
+    }
+
+    // The kit panel's knobs by their index (0 the current pad's LEVEL, ...) and each loaded pad's level
+    if (const auto& kitPanel = page.builtInKitPanel;
+        kitPanel.getKit() != nullptr && soundReportShows (kitPanel, window))
+    {
+        const auto& kit = *kitPanel.getKit();
+        lines << "\nbuiltin_kit_state pad=" << kitPanel.getCurrentPad();
+
+        for (int p = 0; p < KitPlayer::numPads; ++p)
+            if (const auto& pad = kit.getPad (p); pad.hasSample())
+                lines << "\nbuiltin_kit_pad " << p << " level=" << juce::String (pad.level, 2)
+                      << " mute=" << (pad.mute ? 1 : 0);
+
+        for (const auto& region : kitPanel.getHitRegions())
+            if (region.id == KitRegion::knob || region.id == KitRegion::mixerTab || region.id == KitRegion::padsTab)
+                lines << "\nbuiltin_kit_hit " << region.id << " " << region.index << " at "
+                      << soundReportCanvasArea (kitPanel, window, region.bounds);
+    }
+
+    // The mixer page's master fader and the gain it sets
+    if (const auto& mixer = e.getPages().getMixerPage().fxMixerPanel; soundReportShows (mixer, window))
+        lines << "\nmixer_master fader at " << soundReportArea (mixer, window, mixer.getLayout().masterFader)
+              << " gain=" << juce::String (e.getSide().getSoundSources().getFxChain().masterGain.load(), 4);
+
+    return lines;
+}
+
+} // namespace velmora::ui
