@@ -1,5 +1,6 @@
 #include "ui/editor/EditorWindowServices.h"
 #include "ui/editor/PageStack.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/notes/EngineDebugLog.h"
 #include "processor/plugin/EditorSide.h"
@@ -44,7 +45,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
 
     auto& editor = *owner;
     auto slot = openDialog;
-    editor.pages->sound->hostedPluginEditor.hidePluginEditor();
+    editor.parts->pages->sound->hostedPluginEditor.hidePluginEditor();
     *slot = std::make_unique<ScrivetOpenDialog> (name);
     auto* shown = slot->get();
     shown->onResult = [safeThis = owner, weakSlot = std::weak_ptr (slot), shown, onResult] (int result)
@@ -55,7 +56,7 @@ void VelmoraAudioProcessorEditor::WindowServices::askOpenChoice (const juce::Str
             return;
 
         safeThis->removeChildComponent (shown);
-        safeThis->pages->sound->hostedPluginEditor.showPluginEditor();
+        safeThis->parts->pages->sound->hostedPluginEditor.showPluginEditor();
 
         // The dialog is inside its own callback: it goes once the callback has returned
         juce::MessageManager::callAsync (
@@ -106,7 +107,7 @@ void VelmoraAudioProcessorEditor::WindowServices::showStatus (const juce::String
     }
 
     if (owner != nullptr)
-        owner->pages->roll->pianoRoll.getServices().showStatusMessage (text, milliseconds);
+        owner->parts->pages->roll->pianoRoll.getServices().showStatusMessage (text, milliseconds);
 }
 
 void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String& title, const juce::String& text,
@@ -119,7 +120,7 @@ void VelmoraAudioProcessorEditor::WindowServices::showToast (const juce::String&
     }
 
     if (owner != nullptr)
-        owner->pages->roll->pianoRoll.getServices().showToast (title, text, level);
+        owner->parts->pages->roll->pianoRoll.getServices().showToast (title, text, level);
 }
 
 juce::int64 VelmoraAudioProcessorEditor::WindowServices::currentTimeMillis() { return juce::Time::currentTimeMillis(); }

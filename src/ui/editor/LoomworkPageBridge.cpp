@@ -46,7 +46,7 @@ void LoomworkPageBridge::installHooks()
     h.addMonitor = [this] { actions->addMonitor ({}, -1, 0); };
     h.addMidiLog = [this] { actions->addMonitor ({}, -1, 1); };
     h.lastControllerNumber = [this] { return editor.getSide().getReceivedControls().lastControllerNumber(); };
-    h.restartLeadLearn = [this] (int) { rackStep.restartLeadLearn(); };
+    h.restartLeadLearn = [this] (int) { parts.rackStep.restartLeadLearn(); };
 
     // Module cards and the menus inside an opened module: the module actions carry out the picks, the bridge
     // answers what needs the page or the roll (LoomworkPageBridgeModules.cpp)
@@ -55,8 +55,9 @@ void LoomworkPageBridge::installHooks()
     { page.setViewValue (cardId, defId); };
     modules.hooks.showLaneInRoll = [this] (int laneId)
     { static_cast<RollCanvasServices&> (editor.getPianoRoll()).showCCLane (laneId); };
-    modules.hooks.askMacroName = [this] (const juce::String& defId, const juce::String& macroId,
-                                         const juce::String& name) { dialogs.askMacroName (defId, macroId, name); };
+    modules.hooks.askMacroName =
+        [this] (const juce::String& defId, const juce::String& macroId, const juce::String& name)
+    { parts.dialogs.askMacroName (defId, macroId, name); };
 
     auto& cards = actions->cardMenus.hooks;
     cards.openNodeWindow = [this] (const juce::String& nodeId) { onOpenNodeWindow (nodeId); };
@@ -89,7 +90,7 @@ void LoomworkPageBridge::showMenu (const LoomworkMenu& menu, juce::Rectangle<int
         showLoomworkMenu (menu, area, std::move (guarded));
 }
 
-LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot() { return reads.readSnapshot(); }
+LoomworkPageTypes::Snapshot LoomworkPageBridge::getSnapshot() { return parts.reads.readSnapshot(); }
 
 std::map<juce::String, juce::Point<float>> LoomworkPageBridge::getCardPositions()
 {
@@ -151,12 +152,12 @@ void LoomworkPageBridge::onCardMoved (const juce::String& cardId, juce::Point<fl
 
 std::vector<LoomworkCanvas::WheelSection> LoomworkPageBridge::getCardWheel (const juce::String& cardId)
 {
-    return reads.readCardWheel (cardId);
+    return parts.reads.readCardWheel (cardId);
 }
 
 void LoomworkPageBridge::onCardWheelPick (const juce::String& cardId, int itemId)
 {
-    reads.pickFromCardWheel (cardId, itemId);
+    parts.reads.pickFromCardWheel (cardId, itemId);
 }
 
 void LoomworkPageBridge::onLayerOutputMenu (int layer, juce::Rectangle<int> area)

@@ -43,14 +43,14 @@ public:
 
     LoomworkActions& getActions() noexcept { return *actions; }
     /** The rack's master and copy windows. */
-    LoomworkLayerWindows& getLayerWindows() noexcept { return *layerWindows; }
-    LoomworkSynthBrowser& getSynthBrowser() noexcept { return synthBrowser; }
+    LoomworkLayerWindows& getLayerWindows() noexcept { return *parts.layerWindows; }
+    LoomworkSynthBrowser& getSynthBrowser() noexcept { return parts.synthBrowser; }
     /** The editor's rack step (first in each timer tick and after a rack action) and the Sound page's view. */
-    LoomworkRackStepper& getRackStep() noexcept { return rackStep; }
+    LoomworkRackStepper& getRackStep() noexcept { return parts.rackStep; }
     /** The rack page's undo and card keys. */
-    LoomworkPageKeys& getPageKeys() noexcept { return pageKeys; }
-    LoomworkInputMenus& getInputMenus() noexcept { return inputMenus; }
-    LoomworkEffectMenus& getEffectMenus() noexcept { return effectMenus; }
+    LoomworkPageKeys& getPageKeys() noexcept { return parts.pageKeys; }
+    LoomworkInputMenus& getInputMenus() noexcept { return parts.inputMenus; }
+    LoomworkEffectMenus& getEffectMenus() noexcept { return parts.effectMenus; }
 
     LoomworkPageTypes::Snapshot getSnapshot() override;
     std::map<juce::String, juce::Point<float>> getCardPositions() override;
@@ -161,14 +161,31 @@ private:
     VelmoraAudioProcessorEditor& editor;
     LoomworkPage& page;
     const std::unique_ptr<LoomworkActions> actions; // made by the editor side on the processor's rack
-    LoomworkPageReads reads { editor, *actions };
-    LoomworkRackStepper rackStep { editor, *actions };
-    LoomworkPageKeys pageKeys { editor, page, *actions };
-    LoomworkRackDialogs dialogs { editor, page, *actions, [this] { rackStep.run(); } };
-    LoomworkInputMenus inputMenus { editor, page, *actions, *this };
-    LoomworkEffectMenus effectMenus { editor, page, *actions, *this };
-    std::unique_ptr<LoomworkLayerWindows> layerWindows; ///< goes first: closing keeps what copy windows changed
-    LoomworkSynthBrowser synthBrowser { editor, page, *actions, reads.getMpeCache() }; ///< adds and swaps synths
+    /** The bridge's owned parts, made in this order once the actions exist and gone in the reverse order. */
+    struct Parts
+    {
+        Parts (LoomworkPageBridge& bridge, VelmoraAudioProcessorEditor& ownerEditor, LoomworkPage& ownerPage,
+               LoomworkActions& rackActions)
+            : reads { ownerEditor, rackActions }
+            , rackStep { ownerEditor, rackActions }
+            , pageKeys { ownerEditor, ownerPage, rackActions }
+            , dialogs { ownerEditor, ownerPage, rackActions, [owner = &bridge] { owner->parts.rackStep.run(); } }
+            , inputMenus { ownerEditor, ownerPage, rackActions, bridge }
+            , effectMenus { ownerEditor, ownerPage, rackActions, bridge }
+            , synthBrowser { ownerEditor, ownerPage, rackActions, reads.getMpeCache() }
+        {
+        }
+
+        LoomworkPageReads reads;
+        LoomworkRackStepper rackStep;
+        LoomworkPageKeys pageKeys;
+        LoomworkRackDialogs dialogs;
+        LoomworkInputMenus inputMenus;
+        LoomworkEffectMenus effectMenus;
+        std::unique_ptr<LoomworkLayerWindows> layerWindows; ///< goes first: closing keeps what copy windows changed
+        LoomworkSynthBrowser synthBrowser; ///< adds and swaps synths
+    };
+    Parts parts { *this, editor, page, *actions };
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkPageBridge)
 };

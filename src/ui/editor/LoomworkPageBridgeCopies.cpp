@@ -16,6 +16,6 @@ juce::StringArray LoomworkPageBridge::getCopyTooltip (int layer, int copy)
     return actions->layerCopies.getCopyTooltip (layer, copy);
 }
 
-void LoomworkPageBridge::onConfirmCopies (int layer, int copies) { dialogs.confirmCopies (layer, copies); }
+void LoomworkPageBridge::onConfirmCopies (int layer, int copies) { parts.dialogs.confirmCopies (layer, copies); }
 
 } // namespace velmora::ui

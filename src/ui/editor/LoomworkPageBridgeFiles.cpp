@@ -19,16 +19,16 @@ void LoomworkPageBridge::onPresetsMenu (juce::Rectangle<int> area)
                   auto& rackFiles = actions->getRackFiles();
 
                   if (id == Id::saveId)
-                      dialogs.showSavePresetDialog();
+                      parts.dialogs.showSavePresetDialog();
                   else if (id == Id::openFolderId)
                       platform::openWithDesktop (rackFiles.getPresetsFolder()); // xdg-open, no shell
                   else if (id == Id::initId)
-                      dialogs.confirmInitLoomwork();
+                      parts.dialogs.confirmInitLoomwork();
                   else if (juce::isPositiveAndBelow (id - Id::firstPresetId, presets.size()))
                       rackFiles.loadRackPresetFile (presets[id - Id::firstPresetId]);
               });
 }
 
-void LoomworkPageBridge::onExitRack() { dialogs.confirmExitLoomwork(); }
+void LoomworkPageBridge::onExitRack() { parts.dialogs.confirmExitLoomwork(); }
 
 } // namespace velmora::ui

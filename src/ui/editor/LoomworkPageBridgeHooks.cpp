@@ -52,9 +52,9 @@ void LoomworkPageBridge::installWindowHooks()
     };
 
     h.setFxReturn = [this] (bool on) { actions->setFxReturn (on); };
-    h.askLayerConnections = [this] (int layer) { dialogs.askLayerConnections (layer); };
-    h.showAddLayerBrowser = [this] { synthBrowser.showAddLayer(); };
-    h.showSwapSynthBrowser = [this] (int layer) { synthBrowser.showSwap (layer); };
+    h.askLayerConnections = [this] (int layer) { parts.dialogs.askLayerConnections (layer); };
+    h.showAddLayerBrowser = [this] { parts.synthBrowser.showAddLayer(); };
+    h.showSwapSynthBrowser = [this] (int layer) { parts.synthBrowser.showSwap (layer); };
 
     // A rack preset that needs its main synth: only a plug-in the catalogue lists is loaded.
     h.loadMainSynth = [this, &side] (const juce::String& path)
@@ -63,7 +63,7 @@ void LoomworkPageBridge::installWindowHooks()
             return onStatus (juce::File (path).getFileNameWithoutExtension()
                              + " is not in the scanned plug-ins - scan it, then load the preset again");
 
-        rackStep.setRackPageSetAside (false);
+        parts.rackStep.setRackPageSetAside (false);
         editor.getSoundPage().loadHostedPluginFile (path, false);
     };
     actions->getRackFiles().unloadMainSynth = [this] { editor.getSoundPage().unloadHostedPlugin(); };
@@ -74,27 +74,28 @@ void LoomworkPageBridge::installWindowHooks()
     host.showStatus = [this] (const juce::String& text, int ms) { editor.getServices().showStatus (text, ms); };
     host.isHostedEditorFloating = [this] { return editor.getPages().sound->hostedPluginEditor.isEditorDetached(); };
     host.floatHostedEditor = [this] { editor.getPages().sound->hostedPluginEditor.setEditorDetached (true); };
-    layerWindows = std::make_unique<LoomworkLayerWindows> (actions->layerCopies, side.getRacks(), std::move (host));
+    parts.layerWindows =
+        std::make_unique<LoomworkLayerWindows> (actions->layerCopies, side.getRacks(), std::move (host));
 
     if (! h.closeLayerWindows)
-        h.closeLayerWindows = [this] (int layer) { layerWindows->closeLayerWindows (layer); };
+        h.closeLayerWindows = [this] (int layer) { parts.layerWindows->closeLayerWindows (layer); };
 
     if (! h.openMasterWindow)
-        h.openMasterWindow = [this] (int layer) { layerWindows->openMasterWindow (layer); };
+        h.openMasterWindow = [this] (int layer) { parts.layerWindows->openMasterWindow (layer); };
 
     if (! h.setOneInstance)
         h.setOneInstance = [this] (int layer, bool on) { actions->layerCopies.setOneInstance (layer, on); };
 }
 
-void LoomworkPageBridge::onChooseSynth() { synthBrowser.showChooseSynth(); }
+void LoomworkPageBridge::onChooseSynth() { parts.synthBrowser.showChooseSynth(); }
 
 void LoomworkPageBridge::onOpenLayerWindow (int layer)
 {
     if (! ask (actions->hooks.openMasterWindow, layer))
-        layerWindows->openMasterWindow (layer);
+        parts.layerWindows->openMasterWindow (layer);
 }
 
-void LoomworkPageBridge::onOpenCopyWindow (int layer, int copy) { layerWindows->openCopyWindow (layer, copy); }
+void LoomworkPageBridge::onOpenCopyWindow (int layer, int copy) { parts.layerWindows->openCopyWindow (layer, copy); }
 
 void LoomworkPageBridge::onSwapSynth (int layer)
 {
@@ -105,18 +106,18 @@ void LoomworkPageBridge::onSwapSynth (int layer)
 void LoomworkPageBridge::onOpenNodeWindow (const juce::String& nodeId)
 {
     // Only an effect card has a window of its own
-    if (! effectMenus.openNodeEffectWindow (nodeId))
+    if (! parts.effectMenus.openNodeEffectWindow (nodeId))
         onStatus ("this card has no window");
 }
 
 void LoomworkPageBridge::onOpenEffectWindow (int target, int slot)
 {
-    effectMenus.openInsertEffectWindow (target, slot);
+    parts.effectMenus.openInsertEffectWindow (target, slot);
 }
 
 bool LoomworkPageBridge::onDuplicateCards (const juce::StringArray& cardIds, juce::Point<float> offset)
 {
-    return pageKeys.duplicateCards (cardIds, offset, false);
+    return parts.pageKeys.duplicateCards (cardIds, offset, false);
 }
 
 void LoomworkPageBridge::onSetInputRouteParam (int layer, int route, int setting, float value)

@@ -7,13 +7,13 @@ namespace velmora::ui
 
 void LoomworkPageBridge::onInputMenu (int layer, int slot, int source, juce::Rectangle<int> area)
 {
-    inputMenus.showInputMenu (layer, slot, source, -1, area);
+    parts.inputMenus.showInputMenu (layer, slot, source, -1, area);
 }
 
 void LoomworkPageBridge::onInputRouteMenu (int layer, int routeType, int slot, juce::Rectangle<int> area)
 {
     if (routeType >= 0 && routeType <= 3)
-        inputMenus.showInputMenu (layer, slot, -1, routeType, area);
+        parts.inputMenus.showInputMenu (layer, slot, -1, routeType, area);
 }
 
 void LoomworkPageBridge::onAddInputMenu (int layer, juce::Rectangle<int> area)

@@ -18,7 +18,7 @@ void LoomworkPageBridge::onModuleCardMenu (juce::Point<int> position, const juce
     auto menu = std::make_shared<LoomworkCardMenus::CardMenu> (cards.buildCardMenu (cardId));
 
     if (menu->kind == Kind::effectCard)
-        return effectMenus.showEffectMenu (menu->number, menu->index, area);
+        return parts.effectMenus.showEffectMenu (menu->number, menu->index, area);
 
     if (menu->kind == Kind::addMenu)
         return onAddMenu (area);

@@ -10,6 +10,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/editor/WindowChrome.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/RollCanvasServices.h"
@@ -190,10 +191,10 @@ void VelmoraAudioProcessorEditor::SynthAdviceDeleter::operator() (SynthAdvice* a
 
 SynthAdvice& VelmoraAudioProcessorEditor::getSynthAdvice()
 {
-    if (synthAdvice == nullptr)
-        synthAdvice.reset (new SynthAdvice (*this));
+    if (parts->synthAdvice == nullptr)
+        parts->synthAdvice.reset (new SynthAdvice (*this));
 
-    return *synthAdvice;
+    return *parts->synthAdvice;
 }
 
 } // namespace velmora::ui

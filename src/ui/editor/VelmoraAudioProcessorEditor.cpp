@@ -3,6 +3,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -17,22 +18,22 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::setSoundName (const juce::String& name)
 {
-    soundName = name;
+    parts->soundName = name;
 
-    if (currentPage == Page::pianoRoll)
+    if (parts->currentPage == Page::pianoRoll)
     {
-        header->synthTabButton.label = pages->sound->currentSoundLabel();
-        header->synthTabButton.repaint();
+        parts->header->synthTabButton.label = parts->pages->sound->currentSoundLabel();
+        parts->header->synthTabButton.repaint();
     }
 }
 
 // Painting reports where the title block and the wordmark end; a change of more than a pixel posts a new layout pass.
 void VelmoraAudioProcessorEditor::setTitleMeasurements (float newTitleEnd, float newLogoEnd)
 {
-    const bool moved =
-        std::abs (newTitleEnd - header->titleEnd) > 1.0f || std::abs (newLogoEnd - header->logoEnd) > 1.0f;
-    header->titleEnd = newTitleEnd;
-    header->logoEnd = newLogoEnd;
+    const bool moved = std::abs (newTitleEnd - parts->header->titleEnd) > 1.0f
+                       || std::abs (newLogoEnd - parts->header->logoEnd) > 1.0f;
+    parts->header->titleEnd = newTitleEnd;
+    parts->header->logoEnd = newLogoEnd;
 
     if (moved)
     {

@@ -23,6 +23,7 @@
 #include "ui/editor/Templates.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/editor/ViewStateMirror.h"
 #include "ui/editor/VoiceCommands.h"
 #include "ui/editor/WindowChrome.h"
@@ -87,51 +88,54 @@ namespace velmora::ui
 VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& p, EditorSide& editorSide)
     : juce::AudioProcessorEditor (p)
     , side (editorSide)
-    , files (std::make_unique<ScrivetFileCommands> (*this))
-    , autosave (std::make_unique<ScrivetAutosave> (*this))
-    , audioExporter (std::make_unique<AudioExporter> (*this))
-    , voice (std::make_unique<VoiceCommands> (*this))
-    , menus (std::make_unique<EditorMenus> (*this))
-    , midiSettings (std::make_unique<MidiSettingsCommands> (*this))
-    , mpeCheck (std::make_unique<MpeCheckRun> (*this))
-    , recipeActions (std::make_unique<RecipeActions> (*this))
-    , templates (std::make_unique<Templates> (*this))
-    , pillCalloutHit (std::make_unique<PillCalloutHit> (*this))
-    , header (std::make_unique<EditorHeader>())
-    , outputModePill (std::make_unique<OutputModePill>())
-    , statusBar (std::make_unique<StatusBar>())
-    , rollLink (std::make_unique<RollLink> (*this))
-    , pages (std::make_unique<PageStack> (*this, editorSide))
-    , viewStateMirror (std::make_unique<ViewStateMirror> (editorSide, pages->roll->pianoRoll))
-    , midiDeviceNotices (std::make_unique<MidiDeviceNotices> (*this))
-    , dialogs (std::make_unique<EditorDialogs>())
-    , diagnostics (std::make_unique<EditorDiagnostics> (*this))
+    , parts (new Parts())
 {
-    windowServices = std::make_unique<WindowServices> (*this);
-    services = windowServices.get();
+    // The parts are made in the order they are declared in, and go in the reverse order
+    parts->files = std::make_unique<ScrivetFileCommands> (*this);
+    parts->autosave = std::make_unique<ScrivetAutosave> (*this);
+    parts->audioExporter = std::make_unique<AudioExporter> (*this);
+    parts->voice = std::make_unique<VoiceCommands> (*this);
+    parts->menus = std::make_unique<EditorMenus> (*this);
+    parts->midiSettings = std::make_unique<MidiSettingsCommands> (*this);
+    parts->mpeCheck = std::make_unique<MpeCheckRun> (*this);
+    parts->recipeActions = std::make_unique<RecipeActions> (*this);
+    parts->templates = std::make_unique<Templates> (*this);
+    parts->pillCalloutHit = std::make_unique<PillCalloutHit> (*this);
+    parts->header = std::make_unique<EditorHeader>();
+    parts->outputModePill = std::make_unique<OutputModePill>();
+    parts->statusBar = std::make_unique<StatusBar>();
+    parts->rollLink = std::make_unique<RollLink> (*this);
+    parts->pages = std::make_unique<PageStack> (*this, editorSide);
+    parts->viewStateMirror = std::make_unique<ViewStateMirror> (editorSide, parts->pages->roll->pianoRoll);
+    parts->midiDeviceNotices = std::make_unique<MidiDeviceNotices> (*this);
+    parts->dialogs = std::make_unique<EditorDialogs>();
+    parts->diagnostics = std::make_unique<EditorDiagnostics> (*this);
+    parts->windowServices = std::make_unique<WindowServices> (*this);
+    parts->services = parts->windowServices.get();
     // A new instance's first window starts from the user's "Default.vlt", before anything below reads the state
-    templates->applyDefaultTemplate();
+    parts->templates->applyDefaultTemplate();
     // A rack state the host restored without pumping messages since is in place before the pages show it.
     side.applyPendingRackRestore();
-    deviceStateSaver = std::make_unique<DeviceStateSaver>();
-    files->installDefaultHandlers();
+    parts->deviceStateSaver = std::make_unique<DeviceStateSaver>();
+    parts->files->installDefaultHandlers();
     // A built-in kit or SoundFont plug-in in a rack layer opens its panel in an editor of its own from now on
     builtin::Plugin::setEditorFactory (&BuiltInRackEditor::create);
 
     SafeFontLookAndFeel::makeDefault();
 
     // The user's UI scale is the editor's transform from the start; the host's factor joins it later
-    windowFrame = std::make_unique<EditorWindowFrame> (*this, isStandaloneWrapper());
-    windowFrame->applyUserScale();
-    windowFrame->hasDockedPluginEditor = [this]
+    parts->windowFrame = std::make_unique<EditorWindowFrame> (*this, isStandaloneWrapper());
+    parts->windowFrame->applyUserScale();
+    parts->windowFrame->hasDockedPluginEditor = [this]
     {
-        return pages->sound->hostedPluginEditor.isVisible() && pages->sound->hostedPluginEditor.hasPluginEditor()
-               && ! pages->sound->hostedPluginEditor.isFloating();
+        return parts->pages->sound->hostedPluginEditor.isVisible()
+               && parts->pages->sound->hostedPluginEditor.hasPluginEditor()
+               && ! parts->pages->sound->hostedPluginEditor.isFloating();
     };
     // The window's fit around the docked plug-in editor reads its size and its view's
-    windowFrame->getFit().findDockedPlugin = [this]() -> std::optional<EditorWindowFit::DockedPlugin>
+    parts->windowFrame->getFit().findDockedPlugin = [this]() -> std::optional<EditorWindowFit::DockedPlugin>
     {
-        auto& hosted = pages->sound->hostedPluginEditor;
+        auto& hosted = parts->pages->sound->hostedPluginEditor;
         auto* plugin = hosted.getPluginEditor();
 
         if (plugin == nullptr || hosted.isFloating())
@@ -140,57 +144,59 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
         return EditorWindowFit::DockedPlugin { { plugin->getWidth(), plugin->getHeight() },
                                                { hosted.getWidth(), hosted.getHeight() } };
     };
-    windowFrame->onContentScaleChanged = [this] (float scale)
+    parts->windowFrame->onContentScaleChanged = [this] (float scale)
     {
-        if (pages->sound->detachedShellWindow != nullptr)
-            pages->sound->detachedShellWindow->setContentScale (scale);
+        if (parts->pages->sound->detachedShellWindow != nullptr)
+            parts->pages->sound->detachedShellWindow->setContentScale (scale);
 
-        if (panelWindows != nullptr)
-            panelWindows->setContentScale (scale);
+        if (parts->panelWindows != nullptr)
+            parts->panelWindows->setContentScale (scale);
     };
 
     // The saved size (physical pixels), raised to the minimum and kept on the display
     auto& settings = side.getSettings();
     int width = juce::jlimit (320, 16384, settings.editorW.load());
     int height = juce::jlimit (240, 16384, settings.editorH.load());
-    windowFrame->applySizeLimits (width, height);
+    parts->windowFrame->applySizeLimits (width, height);
 
     // The processor's transport, loop and metre as the window shows them
-    transport = TransportView::read (side);
+    parts->transport = TransportView::read (side);
     side.getMidiCapture().getMidiRecorder().setFineCapture (getAppSettings().getBool ("mpeHighSampleRecording"));
     // From now on this window takes the recorder's finished notes and the armed lanes' controller moves.
-    recordDrain = std::make_unique<RecordDrain> (side, RecordDrain::makeRollLink (pages->roll->pianoRoll));
+    parts->recordDrain =
+        std::make_unique<RecordDrain> (side, RecordDrain::makeRollLink (parts->pages->roll->pianoRoll));
 
     // The voice panel's route rows: the routes that are switched on, so that a reopened editor shows them again
-    voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (side.getVoiceInput().getTracker());
+    parts->voice->voicePanelState.routeSlots = voiceroutes::switchedOnRoutes (side.getVoiceInput().getTracker());
     // The calibration of the last session, and the default voice preset for a new instance
-    voice->profiles.restoreVoiceProfile();
+    parts->voice->profiles.restoreVoiceProfile();
 
     if (side.getVoiceInput().takeDefaultVoicePresetTurn())
-        voice->presets.loadDefaultVoicePreset();
+        parts->voice->presets.loadDefaultVoicePreset();
 
-    windowFrame->addGrips (side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
-    const float scale = windowFrame->getContentScale();
-    windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale), juce::roundToInt ((float) height / scale));
+    parts->windowFrame->addGrips (side.getAudioProcessor().wrapperType == juce::AudioProcessor::wrapperType_AudioUnit);
+    const float scale = parts->windowFrame->getContentScale();
+    parts->windowFrame->setBoundsGuarded (juce::roundToInt ((float) width / scale),
+                                          juce::roundToInt ((float) height / scale));
 
     addChildrenAndHints();
-    panelWindows = std::make_unique<PanelWindows> (*this, side);
-    scanAudio = std::make_unique<ScanAudio> (*this);
-    trackpadLink = std::make_unique<TrackpadLink> (*this);
-    lessonAnchors = std::make_unique<LessonAnchors> (*this); // sets the roll's bend-range callback
-    videoLink = std::make_unique<VideoLink> (*this);
-    headerPainter = std::make_unique<HeaderPainter>();
-    synthCard = std::make_unique<SynthQuickStartCard> (*this);
-    headerControl = std::make_unique<HeaderPaintControl> (*this);
-    headerControl->wireHeaderPainting();
-    pages->roll->pianoRoll.setHost (rollLink.get());
-    pages->roll->pianoRoll.setRollHost (&side.getRollHost());
+    parts->panelWindows = std::make_unique<PanelWindows> (*this, side);
+    parts->scanAudio = std::make_unique<ScanAudio> (*this);
+    parts->trackpadLink = std::make_unique<TrackpadLink> (*this);
+    parts->lessonAnchors = std::make_unique<LessonAnchors> (*this); // sets the roll's bend-range callback
+    parts->videoLink = std::make_unique<VideoLink> (*this);
+    parts->headerPainter = std::make_unique<HeaderPainter>();
+    parts->synthCard = std::make_unique<SynthQuickStartCard> (*this);
+    parts->headerControl = std::make_unique<HeaderPaintControl> (*this);
+    parts->headerControl->wireHeaderPainting();
+    parts->pages->roll->pianoRoll.setHost (parts->rollLink.get());
+    parts->pages->roll->pianoRoll.setRollHost (&side.getRollHost());
     // With the roll host the roll hands the processor its state-switch blocker: the processor asks it whether note
     // states may switch now, and a closed editor's roll holds nothing back.
-    pages->roll->pianoRoll.getTools().getScan().setScanLayers (
+    parts->pages->roll->pianoRoll.getTools().getScan().setScanLayers (
         &side.getScanLayers()); // the processor keeps them while windows come and go
-    pages->roll->pianoRoll.getPanels().getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());
-    pages->roll->pianoRoll.getPanels().getMidiExport().setProcessorValues (
+    parts->pages->roll->pianoRoll.getPanels().getScanPanel().setScanAudioOnlyFlag (&side.getScanAudioOnly());
+    parts->pages->roll->pianoRoll.getPanels().getMidiExport().setProcessorValues (
         [this]
         {
             const auto& current = side.getSettings();
@@ -205,43 +211,43 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
             v.songMode = side.getTransport().getArrangementPlayback().followArrangement.load();
             return v;
         });
-    pages->roll->pianoRoll.getPanels().getMidiExport().setSongNotes (
+    parts->pages->roll->pianoRoll.getPanels().getMidiExport().setSongNotes (
         [this] { return side.getDocument().getNotesForExport(); });
 
     // The status line sits in the free part of the collapsed expression panel's header row
-    pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
+    parts->pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = [this] (juce::Rectangle<int> row)
     { setStatusAnchor (row); };
-    setStatusAnchor (pages->roll->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
+    setStatusAnchor (parts->pages->roll->pianoRoll.getExpressionPanel().getCollapsedRowBounds());
     // Before the roll's Layers card swaps or restores the hosted synth, the plug-in's window and editor go: the
     // plug-in they show is about to take another instance's state
-    pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = [this]
+    parts->pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = [this]
     {
-        pages->sound->hostedPluginEditor.closeFloatWindow();
-        pages->sound->hostedPluginEditor.clearPluginEditor();
+        parts->pages->sound->hostedPluginEditor.closeFloatWindow();
+        parts->pages->sound->hostedPluginEditor.clearPluginEditor();
     };
-    audioExporter->bindExportPanel();
+    parts->audioExporter->bindExportPanel();
 
     // Timeline mode when the Scrivet chose it, or chose nothing and the docked playlist shows
-    pages->playlist->startPlaybackModes();
+    parts->pages->playlist->startPlaybackModes();
 
     // A processor without patterns gets its first one (playing the main sequence), and the roll shows the
     // processor's pattern
     side.getDocument().ensureDefaultPattern();
-    pages->playlist->showProcessorsPattern (0.0);
+    parts->pages->playlist->showProcessorsPattern (0.0);
 
-    viewStateMirror->pushToRoll (transport);
+    parts->viewStateMirror->pushToRoll (parts->transport);
 
-    smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
-    addMouseListener (smartZOrderListener.get(), true);
+    parts->smartZOrderListener = std::make_unique<SmartZOrderListener> (*this);
+    addMouseListener (parts->smartZOrderListener.get(), true);
 
     // Inside a host the wheel is routed to the window under the pointer
     if (! isStandaloneWrapper())
     {
         platform::installWheelHook();
-        wheelHookInstalled = true;
+        parts->wheelHookInstalled = true;
     }
 
-    currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
+    parts->currentPage = settings.uiTab.load() == 1 ? Page::sound : Page::pianoRoll;
     auto& host = side.getSoundSources().getSynthHost();
     setSoundName (host.isPluginReady() ? host.getPluginName() : juce::String ("Sound"));
     setWantsKeyboardFocus (true);
@@ -257,7 +263,7 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
         auto& pad = GamepadManager::getInstance();
         pad.onUpdate = [this, &pad] (const GamepadState& state, const ButtonEdges& edges)
         {
-            auto& roll = pages->roll->pianoRoll;
+            auto& roll = parts->pages->roll->pianoRoll;
 
             if (roll.isShowing() || ! state.connected)
                 roll.getTools().getGamepadCursor().handleGamepad (state, edges, juce::Time::currentTimeMillis(),
@@ -269,9 +275,9 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
     }
 
     // The per-note bends tip and, inside a host, the window report file 4 s after opening
-    EditorWindowReport::scheduleStartupJobs (*this, [this] { return windowFrame->getFit().getHostFitLog(); });
+    EditorWindowReport::scheduleStartupJobs (*this, [this] { return parts->windowFrame->getFit().getHostFitLog(); });
 
-    if (currentPage == Page::sound)
+    if (parts->currentPage == Page::sound)
         setEditorView (Page::sound);
     else
     {
@@ -280,28 +286,32 @@ VelmoraAudioProcessorEditor::VelmoraAudioProcessorEditor (juce::AudioProcessor& 
         // The mixer page floats over the roll again when it was left open
         if (getAppSettings().getBool ("mixerPanelOpen"))
         {
-            pages->mixer->setVisible (true);
-            pages->mixer->toFront (false);
+            parts->pages->mixer->setVisible (true);
+            parts->pages->mixer->toFront (false);
         }
     }
     // Once the host has attached the window, the chosen size is applied again and kept on the display it is on
     {
         const auto* limits = getConstrainer();
-        const float contentScale = windowFrame->getContentScale();
-        windowFrame->getFit().postAttachFit (
+        const float contentScale = parts->windowFrame->getContentScale();
+        parts->windowFrame->getFit().postAttachFit (
             width, height,
             limits != nullptr ? juce::roundToInt ((float) limits->getMinimumWidth() * contentScale) : 320,
             limits != nullptr ? juce::roundToInt ((float) limits->getMinimumHeight() * contentScale) : 240);
     }
 }
 
+VelmoraAudioProcessorEditor::Parts::Parts() = default;
+VelmoraAudioProcessorEditor::Parts::~Parts() = default;
+void VelmoraAudioProcessorEditor::PartsDeleter::operator() (Parts* held) const noexcept { delete held; }
+
 VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
 {
     juce::Desktop::getInstance().removeFocusChangeListener (this);
-    removeMouseListener (smartZOrderListener.get());
+    removeMouseListener (parts->smartZOrderListener.get());
     stopTimer();
-    if (trackpadLink != nullptr)
-        trackpadLink->hideTrackpadPanel();
+    if (parts->trackpadLink != nullptr)
+        parts->trackpadLink->hideTrackpadPanel();
 
     // The controller poller stops with the window (the roll's switch may have started it inside a host too)
     if (isStandaloneWrapper())
@@ -313,37 +323,37 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     getVoice().voicePanelState.voiceSettingsWindow.reset();
     attachTraceKeys (false);
 
-    if (wheelHookInstalled)
+    if (parts->wheelHookInstalled)
         platform::removeWheelHook();
 
-    pages->sound->closeBuiltInSynthShell();
-    panelWindows->closeWindows();
+    parts->pages->sound->closeBuiltInSynthShell();
+    parts->panelWindows->closeWindows();
     side.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
     side.getSoundSources().getSynthHost().onAudioFault = nullptr;
 
     // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
     // its file. The output it switched off comes back before the window goes.
-    audioExporter->getAudioExport().cancelRequested = true;
-    audioExporter->getAudioExport().joinRender();
-    files->restoreOutputAfterRender();
+    parts->audioExporter->getAudioExport().cancelRequested = true;
+    parts->audioExporter->getAudioExport().joinRender();
+    parts->files->restoreOutputAfterRender();
 
     // Callbacks that point back into this window
-    header->viewSwitchTip.onDismiss = nullptr;
-    header->viewSwitchTip.onClick = nullptr;
-    header->synthTabButton.onClick = nullptr;
-    header->synthTabButton.onRightClick = nullptr;
+    parts->header->viewSwitchTip.onDismiss = nullptr;
+    parts->header->viewSwitchTip.onClick = nullptr;
+    parts->header->synthTabButton.onClick = nullptr;
+    parts->header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
-    pages->roll->designHostPanel.onClose = nullptr;
-    pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
-    pages->roll->pianoRoll.setHost (nullptr);
-    pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
-    pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = nullptr;
-    outputModePill->onClick = nullptr;
-    header->headerScope.onPlaybackToggle = nullptr;
-    header->headerScope.setAnimating (false);
-    pages->mixer->fxMixerPanel.releaseHostedCard();
+    parts->pages->roll->designHostPanel.onClose = nullptr;
+    parts->pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
+    parts->pages->roll->pianoRoll.setHost (nullptr);
+    parts->pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
+    parts->pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = nullptr;
+    parts->outputModePill->onClick = nullptr;
+    parts->header->headerScope.onPlaybackToggle = nullptr;
+    parts->header->headerScope.setAnimating (false);
+    parts->pages->mixer->fxMixerPanel.releaseHostedCard();
     MixerPanelRequests::releaseSourceRows (*this); // the rack rows act through the bridge, which goes first
-    pages->sound->automationSidePanel.clearControlSlots();
+    parts->pages->sound->automationSidePanel.clearControlSlots();
 
     writeViewStateBack();
 
@@ -352,25 +362,28 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
         if (dynamic_cast<juce::CallOutBox*> (child) != nullptr)
             child->setLookAndFeel (nullptr);
 
-    header->metronomeButton.onClick = nullptr;
-    header->metronomeButton.onRightClick = nullptr;
-    header->bpmDisplay.onTempoChange = nullptr;
-    header->bpmDisplay.onHostDrivenMouse = nullptr;
-    header->bpmDisplay.onStretchRequest = nullptr;
+    parts->header->metronomeButton.onClick = nullptr;
+    parts->header->metronomeButton.onRightClick = nullptr;
+    parts->header->bpmDisplay.onTempoChange = nullptr;
+    parts->header->bpmDisplay.onHostDrivenMouse = nullptr;
+    parts->header->bpmDisplay.onStretchRequest = nullptr;
 
     // The hint listeners go before the controls they listen to
-    for (auto* parent : { (juce::Component*) this, (juce::Component*) header.get() })
+    for (auto* parent : { (juce::Component*) this, (juce::Component*) parts->header.get() })
         for (auto* child : parent->getChildren())
-            for (auto* listener : hoverListeners)
+            for (auto* listener : parts->hoverListeners)
                 child->removeMouseListener (listener);
 
-    hoverListeners.clear();
+    parts->hoverListeners.clear();
 
     for (int i = getNumChildComponents(); --i >= 0;)
         removeChildComponent (i);
 }
 
-void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale) { windowFrame->setHostScale (newHostScale); }
+void VelmoraAudioProcessorEditor::setScaleFactor (float newHostScale)
+{
+    parts->windowFrame->setHostScale (newHostScale);
+}
 
 bool VelmoraAudioProcessorEditor::isStandaloneWrapper() const
 {
@@ -387,127 +400,128 @@ void VelmoraAudioProcessorEditor::addChildrenAndHints()
             , text (t)
         {
         }
-        void mouseEnter (const juce::MouseEvent&) override { editor.hoverHint = text; }
-        void mouseExit (const juce::MouseEvent&) override { editor.hoverHint = {}; }
+        void mouseEnter (const juce::MouseEvent&) override { editor.parts->hoverHint = text; }
+        void mouseExit (const juce::MouseEvent&) override { editor.parts->hoverHint = {}; }
 
         VelmoraAudioProcessorEditor& editor;
         const juce::String text;
     };
 
-    startupNews = std::make_unique<StartupNews> (*this); // adds the hidden update banner
-    header->synthTabButton.label = "SOUND";
-    addChildComponent (header->viewSwitchTip);
-    addAndMakeVisible (*header);
-    header->addAndMakeVisible (header->synthTabButton);
-    header->addAndMakeVisible (header->fileButton);
+    parts->startupNews = std::make_unique<StartupNews> (*this); // adds the hidden update banner
+    parts->header->synthTabButton.label = "SOUND";
+    addChildComponent (parts->header->viewSwitchTip);
+    addAndMakeVisible (*parts->header);
+    parts->header->addAndMakeVisible (parts->header->synthTabButton);
+    parts->header->addAndMakeVisible (parts->header->fileButton);
 
-    header->undoButton.setTooltip ("Undo (Ctrl+Z)");
-    header->redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
-    header->redoButton.isRedo = true;
-    header->addAndMakeVisible (header->undoButton);
-    header->addAndMakeVisible (header->redoButton);
-    header->addAndMakeVisible (header->settingsButton);
+    parts->header->undoButton.setTooltip ("Undo (Ctrl+Z)");
+    parts->header->redoButton.setTooltip ("Redo (Ctrl+Shift+Z)");
+    parts->header->redoButton.isRedo = true;
+    parts->header->addAndMakeVisible (parts->header->undoButton);
+    parts->header->addAndMakeVisible (parts->header->redoButton);
+    parts->header->addAndMakeVisible (parts->header->settingsButton);
 
     if (isStandaloneWrapper())
-        header->addAndMakeVisible (header->fullscreenButton);
+        parts->header->addAndMakeVisible (parts->header->fullscreenButton);
     else
-        header->addChildComponent (header->fullscreenButton);
+        parts->header->addChildComponent (parts->header->fullscreenButton);
 
-    header->addAndMakeVisible (header->followButton);
-    header->addAndMakeVisible (header->revealButton);
+    parts->header->addAndMakeVisible (parts->header->followButton);
+    parts->header->addAndMakeVisible (parts->header->revealButton);
     wireUndoAndReveal();
     wireHeaderActions();
-    header->headerScope.side = &side;
+    parts->header->headerScope.side = &side;
     wireHeaderScope();
-    header->addChildComponent (header->headerScope);
-    header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
-    header->micButton.onClick = [this] { voice->switchVoiceInput (! header->micButton.voiceOn, true); };
-    header->micButton.onRightClick = [this] { voice->showVoiceSettingsDialog(); };
-    header->addAndMakeVisible (header->micButton);
-    addAndMakeVisible (*statusBar);
-    header->recordButton.setTooltip (
+    parts->header->addChildComponent (parts->header->headerScope);
+    parts->header->micButton.setTooltip ("Voice input on/off - right-click for voice settings");
+    parts->header->micButton.onClick = [this]
+    { parts->voice->switchVoiceInput (! parts->header->micButton.voiceOn, true); };
+    parts->header->micButton.onRightClick = [this] { parts->voice->showVoiceSettingsDialog(); };
+    parts->header->addAndMakeVisible (parts->header->micButton);
+    addAndMakeVisible (*parts->statusBar);
+    parts->header->recordButton.setTooltip (
         juce::String::fromUTF8 ("Arm MIDI recording \xe2\x80\x94 right-click for record options"));
-    header->addAndMakeVisible (header->recordButton);
-    header->addAndMakeVisible (header->playButton);
-    header->addAndMakeVisible (header->loopButton);
-    header->addAndMakeVisible (header->soundButton);
-    header->bpmDisplay.hostDriven = ! isStandaloneWrapper();
+    parts->header->addAndMakeVisible (parts->header->recordButton);
+    parts->header->addAndMakeVisible (parts->header->playButton);
+    parts->header->addAndMakeVisible (parts->header->loopButton);
+    parts->header->addAndMakeVisible (parts->header->soundButton);
+    parts->header->bpmDisplay.hostDriven = ! isStandaloneWrapper();
 
-    if (header->bpmDisplay.hostDriven)
-        header->bpmDisplay.setTooltip ("Tempo - follows your DAW");
+    if (parts->header->bpmDisplay.hostDriven)
+        parts->header->bpmDisplay.setTooltip ("Tempo - follows your DAW");
 
-    header->addAndMakeVisible (header->bpmDisplay);
+    parts->header->addAndMakeVisible (parts->header->bpmDisplay);
     wireTempoAndMetronome();
 
     // The output-mode pill starts from the processor's output settings
     const auto& settings = side.getSettings();
-    auto& pill = *outputModePill;
+    auto& pill = *parts->outputModePill;
     pill.usePitchWheel = settings.midiOutputMode.load() == 1;
     pill.bendRange = pill.usePitchWheel ? settings.monoBendRange.load() : settings.mpePitchBendRange.load();
     pill.masterBendRange = settings.mpeWheelEnabled.load() ? settings.mpeManagerBendRange.load() : 0;
     pill.multiChannel = settings.multiChannelOut.load();
     pill.firstChannel = settings.multiChLo.load();
     pill.lastChannel = settings.multiChHi.load();
-    header->addAndMakeVisible (pill);
+    parts->header->addAndMakeVisible (pill);
 
-    addChildComponent (*pillCalloutHit);
-    pillCalloutHit->setAlwaysOnTop (true);
-    header->addAndMakeVisible (header->metronomeButton);
-    addAndMakeVisible (*pages->roll);
-    addChildComponent (*pages->sound);
-    addChildComponent (*pages->rack);
-    loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, pages->rack->loomworkPage);
-    pages->rack->loomworkPage.setHost (loomworkBridge.get());
-    pages->sound->wireSoundPage();
+    addChildComponent (*parts->pillCalloutHit);
+    parts->pillCalloutHit->setAlwaysOnTop (true);
+    parts->header->addAndMakeVisible (parts->header->metronomeButton);
+    addAndMakeVisible (*parts->pages->roll);
+    addChildComponent (*parts->pages->sound);
+    addChildComponent (*parts->pages->rack);
+    parts->loomworkBridge = std::make_unique<LoomworkPageBridge> (*this, parts->pages->rack->loomworkPage);
+    parts->pages->rack->loomworkPage.setHost (parts->loomworkBridge.get());
+    parts->pages->sound->wireSoundPage();
     // The check's advice for a synth whose MPE is off quotes the synth's MPE note
-    mpeCheck->noteSource = [this] { return pages->sound->getMpeCompatibilityNote(); };
-    addChildComponent (*pages->mixer);
+    parts->mpeCheck->noteSource = [this] { return parts->pages->sound->getMpeCompatibilityNote(); };
+    addChildComponent (*parts->pages->mixer);
     MixerPanelRequests::wire (*this);
-    header->addAndMakeVisible (header->mixerNavButton);
-    header->addAndMakeVisible (header->playlistNavButton);
-    addChildComponent (*pages->playlist);
+    parts->header->addAndMakeVisible (parts->header->mixerNavButton);
+    parts->header->addAndMakeVisible (parts->header->playlistNavButton);
+    addChildComponent (*parts->pages->playlist);
 
-    header->viewSwitchTip.onClick = [this]
-    { setEditorView (currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
-    header->viewSwitchTip.onDismiss = [this]
+    parts->header->viewSwitchTip.onClick = [this]
+    { setEditorView (parts->currentPage == Page::sound ? Page::pianoRoll : Page::sound); };
+    parts->header->viewSwitchTip.onDismiss = [this]
     {
         getAppSettings().setBool ("viewTipDismissed", true);
         updateViewSwitchTip();
     };
-    header->synthTabButton.onClick = header->viewSwitchTip.onClick;
+    parts->header->synthTabButton.onClick = parts->header->viewSwitchTip.onClick;
 
     const std::pair<juce::Component*, const char*> hints[] = {
-        { &header->recordButton, "Record - capture MIDI input as you play" },
-        { &header->micButton,
+        { &parts->header->recordButton, "Record - capture MIDI input as you play" },
+        { &parts->header->micButton,
           "Mic - voice input on/off: sing or play into Velmora and it writes notes. Right-click for "
           "voice settings" },
-        { &header->loopButton,
+        { &parts->header->loopButton,
           "Loop - click: loop on/off. Drag on the ruler to set the range, right-click the ruler for "
           "loop options" },
-        { &header->followButton,
+        { &parts->header->followButton,
           "Follow playback - click: on/off. Right-click a note > Follow Note to set a camera path" },
-        { &header->revealButton, "Reveal mode - highlights active notes during playback" },
-        { &header->fileButton, "File menu - load, save, import, undo/redo" },
-        { &header->undoButton, "Undo last action (Ctrl+Z)" },
-        { &header->redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
-        { &header->synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
-        { &header->playButton, "Play/Pause - toggle local playback from the playhead marker" },
-        { &header->soundButton, "Mute/unmute audio output" },
-        { &header->metronomeButton,
+        { &parts->header->revealButton, "Reveal mode - highlights active notes during playback" },
+        { &parts->header->fileButton, "File menu - load, save, import, undo/redo" },
+        { &parts->header->undoButton, "Undo last action (Ctrl+Z)" },
+        { &parts->header->redoButton, "Redo last undone action (Ctrl+Shift+Z)" },
+        { &parts->header->synthTabButton, "Switch between the Piano Roll and the Sound page - right-click to unload" },
+        { &parts->header->playButton, "Play/Pause - toggle local playback from the playhead marker" },
+        { &parts->header->soundButton, "Mute/unmute audio output" },
+        { &parts->header->metronomeButton,
           "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
           "MIDI note), volume" },
     };
 
     for (const auto& [control, text] : hints)
-        control->addMouseListener (hoverListeners.add (new HL (*this, text)), false);
+        control->addMouseListener (parts->hoverListeners.add (new HL (*this, text)), false);
 }
 
-EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *windowServices; }
+EditorServices& VelmoraAudioProcessorEditor::getWindowServices() noexcept { return *parts->windowServices; }
 
 // The services a test installs are not owned and must outlive their use; nullptr brings back the window's own.
 void VelmoraAudioProcessorEditor::setServices (EditorServices* replacement) noexcept
 {
-    services = replacement != nullptr ? replacement : windowServices.get();
+    parts->services = replacement != nullptr ? replacement : parts->windowServices.get();
 }
 
 } // namespace velmora::ui

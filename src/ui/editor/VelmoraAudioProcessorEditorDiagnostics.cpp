@@ -6,6 +6,7 @@
 #include "ui/editor/RackPage.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/RollHost.h"
@@ -18,15 +19,15 @@ namespace velmora::ui
 // The window-wide keys the editor takes before its pages: F10 and "c" of the trace, F11 and Escape of full screen.
 bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
 {
-    const bool rackShowing = pages->rack->isShowing();
+    const bool rackShowing = parts->pages->rack->isShowing();
 
     // F10 without modifiers: the performance trace and its overlay; "c" while it runs copies its report
-    if (diagnostics->isTraceKey (key))
+    if (parts->diagnostics->isTraceKey (key))
     {
         if (key.getKeyCode() == juce::KeyPress::F10Key)
-            diagnostics->togglePerfTrace();
+            parts->diagnostics->togglePerfTrace();
         else
-            diagnostics->copyPerfReport();
+            parts->diagnostics->copyPerfReport();
 
         return true;
     }
@@ -34,8 +35,8 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
     // F11 switches full screen (the standalone program's window only)
     if (key.getKeyCode() == juce::KeyPress::F11Key)
     {
-        windowFrame->getFit().toggleFullscreen();
-        header->fullscreenButton.repaint();
+        parts->windowFrame->getFit().toggleFullscreen();
+        parts->header->fullscreenButton.repaint();
         return true;
     }
 
@@ -46,17 +47,17 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
     {
         if (rackShowing)
         {
-            if (pages->rack->loomworkPage.keyPressed (key))
+            if (parts->pages->rack->loomworkPage.keyPressed (key))
                 return true;
 
             side.getRollHost().requestAllNotesOff();
             return true;
         }
 
-        if (windowFrame->getFit().isFullscreen())
+        if (parts->windowFrame->getFit().isFullscreen())
         {
-            windowFrame->getFit().toggleFullscreen();
-            header->fullscreenButton.repaint();
+            parts->windowFrame->getFit().toggleFullscreen();
+            parts->header->fullscreenButton.repaint();
             return true;
         }
     }
@@ -69,18 +70,18 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
 // The trace's keys come before the roll's own: the editor is a key listener of the roll while attached.
 void VelmoraAudioProcessorEditor::attachTraceKeys (bool attach)
 {
-    auto& roll = pages->roll->pianoRoll;
+    auto& roll = parts->pages->roll->pianoRoll;
 
     if (! attach)
     {
-        roll.removeKeyListener (&diagnostics->getTraceKeyListener());
-        diagnostics->onTraceKey = nullptr;
+        roll.removeKeyListener (&parts->diagnostics->getTraceKeyListener());
+        parts->diagnostics->onTraceKey = nullptr;
         return;
     }
 
     // The roll holds the keyboard focus and has keys of its own ("c" picks the Cut tool): the trace's keys come first
-    diagnostics->onTraceKey = [this] (const juce::KeyPress& key) { return handleWindowKey (key); };
-    roll.addKeyListener (&diagnostics->getTraceKeyListener());
+    parts->diagnostics->onTraceKey = [this] (const juce::KeyPress& key) { return handleWindowKey (key); };
+    roll.addKeyListener (&parts->diagnostics->getTraceKeyListener());
 }
 
 } // namespace velmora::ui

@@ -4,6 +4,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/notes/InstanceSettings.h"
 #include "processor/plugin/EditorSide.h"
@@ -21,56 +22,62 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::wireTempoAndMetronome()
 {
-    header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&)
-    { pages->roll->pianoRoll.getServices().showStatusMessage ("Tempo follows your DAW - change it there", 4000); };
+    parts->header->bpmDisplay.onHostDrivenMouse = [this] (const juce::MouseEvent&) {
+        parts->pages->roll->pianoRoll.getServices().showStatusMessage ("Tempo follows your DAW - change it there",
+                                                                       4000);
+    };
 
-    header->bpmDisplay.onTempoChange = [this] (double bpm)
+    parts->header->bpmDisplay.onTempoChange = [this] (double bpm)
     {
         side.getSettings().tempoBpm.store (bpm);
         resized();
     };
 
     // "Stretch MIDI to BPM..." opens the roll's stretch panel on the Piano Roll page, both fields at the tempo
-    header->bpmDisplay.onStretchRequest = [this]
+    parts->header->bpmDisplay.onStretchRequest = [this]
     {
         if (getCurrentPage() != Page::pianoRoll)
             setEditorView (Page::pianoRoll);
 
-        auto& stretch = pages->roll->pianoRoll.getPanels().getStretchBpm();
+        auto& stretch = parts->pages->roll->pianoRoll.getPanels().getStretchBpm();
         stretch.stretchCallback = [this] (double fromBpm, double toBpm, bool setTempo)
         { stretchMidiToTempo (*this, fromBpm, toBpm, setTempo); };
         stretch.openStretchBpm ((double) side.getSettings().tempoBpm.load());
-        pages->roll->pianoRoll.repaint();
+        parts->pages->roll->pianoRoll.repaint();
     };
 
-    header->metronomeButton.isOn = side.getMetronome().isOn();
-    header->metronomeButton.setTooltip (
+    parts->header->metronomeButton.isOn = side.getMetronome().isOn();
+    parts->header->metronomeButton.setTooltip (
         "Metronome - toggle click track during playback. Right-click: sound (click / tone / "
         "MIDI note), volume");
-    header->metronomeButton.onClick = [this]
+    parts->header->metronomeButton.onClick = [this]
     {
         const bool on = ! side.getMetronome().isOn();
         side.getMetronome().setOn (on);
-        header->metronomeButton.isOn = on;
-        header->metronomeButton.repaint();
+        parts->header->metronomeButton.isOn = on;
+        parts->header->metronomeButton.repaint();
     };
-    header->metronomeButton.onRightClick = [this] { showMetronomePopup(); };
+    parts->header->metronomeButton.onRightClick = [this] { showMetronomePopup(); };
 }
 
 void VelmoraAudioProcessorEditor::wireUndoAndReveal()
 {
     // The roll's history offers the step to an open tool window first (its own history, or the paused notice)
-    header->undoButton.onClick = [this] { pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (false); };
-    header->redoButton.onClick = [this] { pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (true); };
+    parts->header->undoButton.onClick = [this]
+    { parts->pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (false); };
+    parts->header->redoButton.onClick = [this]
+    { parts->pages->roll->pianoRoll.getCommands().getHistory().undoOrRedo (true); };
 
-    header->revealButton.revealOn = pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
-    header->revealButton.onClick = [this]
+    parts->header->revealButton.revealOn =
+        parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
+    parts->header->revealButton.onClick = [this]
     {
-        pages->roll->pianoRoll.getPainters().getNoteLayerView().setRevealMode (
-            ! pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode());
-        header->revealButton.revealOn = pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
-        header->revealButton.repaint();
-        pages->roll->pianoRoll.repaint();
+        parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().setRevealMode (
+            ! parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode());
+        parts->header->revealButton.revealOn =
+            parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
+        parts->header->revealButton.repaint();
+        parts->pages->roll->pianoRoll.repaint();
     };
 }
 
@@ -91,11 +98,12 @@ void VelmoraAudioProcessorEditor::showMetronomePopup()
         processorSettings->midiClickNote.store (c.note);
     };
 
-    if (dialogs->glassCallOutLookAndFeel == nullptr)
-        dialogs->glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
+    if (parts->dialogs->glassCallOutLookAndFeel == nullptr)
+        parts->dialogs->glassCallOutLookAndFeel = makeGlassCallOutLookAndFeel();
 
-    auto& box = juce::CallOutBox::launchAsynchronously (std::move (popup), header->metronomeButton.getBounds(), this);
-    box.setLookAndFeel (dialogs->glassCallOutLookAndFeel.get());
+    auto& box =
+        juce::CallOutBox::launchAsynchronously (std::move (popup), parts->header->metronomeButton.getBounds(), this);
+    box.setLookAndFeel (parts->dialogs->glassCallOutLookAndFeel.get());
 }
 
 } // namespace velmora::ui

@@ -13,6 +13,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/analysis/spectral/ScanLayerList.h"
 #include "engine/extensions/ExtensionReload.h"
@@ -33,50 +34,53 @@ namespace velmora::ui
 //==============================================================================
 void VelmoraAudioProcessorEditor::wireHeaderActions()
 {
-    header->fileButton.onClick = [this] { menus->showFileMenu(); };
+    parts->header->fileButton.onClick = [this] { parts->menus->showFileMenu(); };
 
-    header->settingsButton.onClick = [this] { menus->showSettingsMenu(); };
+    parts->header->settingsButton.onClick = [this] { parts->menus->showSettingsMenu(); };
 
     // The output pill opens MIDI Settings on its first page (the pill's own press handling is the header's)
-    outputModePill->onClick = [this] { midiSettings->showMidiSettings (0); };
+    parts->outputModePill->onClick = [this] { parts->midiSettings->showMidiSettings (0); };
 
-    header->followButton.onClick = [this] { setFollowPlayback (header->followButton.followMode == 0); };
-    header->playButton.onClick = [this] { pages->roll->pianoRoll.getCommands().getSpaceTransport().togglePlayback(); };
-    header->recordButton.onClick = [this] { armRecordFromHeader (*this); };
-    header->loopButton.onClick = [this] { clickLoopFromHeader (*this); };
-    header->soundButton.soundOn = ! side.getOutputMute().load();
-    header->soundButton.onClick = [this] { toggleOutputFromHeader (*this); };
-    header->followButton.onRightClick = [this] { menus->showFollowMenu(); };
-    header->recordButton.onRightClick = [this] { menus->showRecordMenu(); };
+    parts->header->followButton.onClick = [this] { setFollowPlayback (parts->header->followButton.followMode == 0); };
+    parts->header->playButton.onClick = [this]
+    { parts->pages->roll->pianoRoll.getCommands().getSpaceTransport().togglePlayback(); };
+    parts->header->recordButton.onClick = [this] { armRecordFromHeader (*this); };
+    parts->header->loopButton.onClick = [this] { clickLoopFromHeader (*this); };
+    parts->header->soundButton.soundOn = ! side.getOutputMute().load();
+    parts->header->soundButton.onClick = [this] { toggleOutputFromHeader (*this); };
+    parts->header->followButton.onRightClick = [this] { parts->menus->showFollowMenu(); };
+    parts->header->recordButton.onRightClick = [this] { parts->menus->showRecordMenu(); };
 
-    header->mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
-    header->mixerNavButton.onClick = [this]
-    { panelWindows->setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
+    parts->header->mixerNavButton.isActive = [] { return getAppSettings().getBool ("mixerPanelOpen"); };
+    parts->header->mixerNavButton.onClick = [this]
+    { parts->panelWindows->setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
 
     // Lit while the playlist is open ("plOpen", or the "playlistOpen" setting while the Scrivet never chose)
-    header->playlistNavButton.isActive = [this] { return panelWindows->isPlaylistOpen(); };
-    header->playlistNavButton.onClick = [this] { panelWindows->setPlaylistOpen (! panelWindows->isPlaylistOpen()); };
+    parts->header->playlistNavButton.isActive = [this] { return parts->panelWindows->isPlaylistOpen(); };
+    parts->header->playlistNavButton.onClick = [this]
+    { parts->panelWindows->setPlaylistOpen (! parts->panelWindows->isPlaylistOpen()); };
 
-    header->fullscreenButton.isFullscreen = [this] { return windowFrame->getFit().isFullscreen(); };
-    header->fullscreenButton.onClick = [this]
+    parts->header->fullscreenButton.isFullscreen = [this] { return parts->windowFrame->getFit().isFullscreen(); };
+    parts->header->fullscreenButton.onClick = [this]
     {
-        windowFrame->getFit().toggleFullscreen();
-        header->fullscreenButton.repaint();
+        parts->windowFrame->getFit().toggleFullscreen();
+        parts->header->fullscreenButton.repaint();
     };
 }
 
 void VelmoraAudioProcessorEditor::clearHeaderActions()
 {
-    for (auto* callback :
-         { &header->fileButton.onClick, &header->settingsButton.onClick, &header->followButton.onClick,
-           &header->followButton.onRightClick, &header->mixerNavButton.onClick, &header->playlistNavButton.onClick,
-           &header->fullscreenButton.onClick, &header->playButton.onClick, &header->recordButton.onClick,
-           &header->loopButton.onClick, &header->soundButton.onClick })
+    for (auto* callback : { &parts->header->fileButton.onClick, &parts->header->settingsButton.onClick,
+                            &parts->header->followButton.onClick, &parts->header->followButton.onRightClick,
+                            &parts->header->mixerNavButton.onClick, &parts->header->playlistNavButton.onClick,
+                            &parts->header->fullscreenButton.onClick, &parts->header->playButton.onClick,
+                            &parts->header->recordButton.onClick, &parts->header->loopButton.onClick,
+                            &parts->header->soundButton.onClick })
         *callback = nullptr;
 
-    header->mixerNavButton.isActive = nullptr;
-    header->playlistNavButton.isActive = nullptr;
-    header->fullscreenButton.isFullscreen = nullptr;
+    parts->header->mixerNavButton.isActive = nullptr;
+    parts->header->playlistNavButton.isActive = nullptr;
+    parts->header->fullscreenButton.isFullscreen = nullptr;
 }
 
 //==============================================================================
@@ -84,7 +88,7 @@ void VelmoraAudioProcessorEditor::clearHeaderActions()
 //==============================================================================
 void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
 {
-    auto& follow = pages->roll->pianoRoll.getFollow();
+    auto& follow = parts->pages->roll->pianoRoll.getFollow();
 
     if (on)
     {
@@ -97,16 +101,16 @@ void VelmoraAudioProcessorEditor::setFollowPlayback (bool on)
             follow.setMode (1);
 
         const int now = follow.getMode();
-        header->followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
+        parts->header->followButton.followMode = (now >= 1 && now <= 3) ? now : (pageStyle ? 1 : 0);
     }
     else
     {
         follow.setMode (0);
-        header->followButton.followMode = 0;
+        parts->header->followButton.followMode = 0;
     }
 
-    header->followButton.repaint();
-    pages->roll->pianoRoll.repaint();
+    parts->header->followButton.repaint();
+    parts->pages->roll->pianoRoll.repaint();
 }
 
 } // namespace velmora::ui

@@ -10,6 +10,7 @@
 #include "ui/editor/SynthQuickStartCard.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/settings/AppSettings.h"
 #include "processor/plugin/EditorSide.h"
@@ -36,26 +37,26 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 {
     HeaderPainter::State state;
     state.outputEnabled = side.isOutputEnabled();
-    state.dotHovered = headerControl->isPowerDotHovered();
+    state.dotHovered = parts->headerControl->isPowerDotHovered();
     state.ownPlaying = side.getTransport().isInternalClockRunning();
     state.hostPlaying = side.getTransport().getHostTransport().playing.load();
     state.timelineScope =
-        pages->playlist->getPlaybackModes().getMode() == 1 && side.getDocument().hasArrangementClips();
-    state.plainWithoutPlaylist = ! pages->playlist->isVisible() && side.getDocument().hasPlainArrangement();
+        parts->pages->playlist->getPlaybackModes().getMode() == 1 && side.getDocument().hasArrangementClips();
+    state.plainWithoutPlaylist = ! parts->pages->playlist->isVisible() && side.getDocument().hasPlainArrangement();
     state.standalone = isStandaloneWrapper();
-    state.voiceOn = header->micButton.voiceOn;
-    state.micRed = header->micButton.recordTakesOnPlay;
-    state.recordArmed = header->recordButton.armed;
-    state.metronomeOn = header->metronomeButton.isOn;
-    state.loopOn = header->loopButton.loopOn;
-    state.pillBounds = outputModePill->isVisible() ? outputModePill->getBounds() : juce::Rectangle<int>();
+    state.voiceOn = parts->header->micButton.voiceOn;
+    state.micRed = parts->header->micButton.recordTakesOnPlay;
+    state.recordArmed = parts->header->recordButton.armed;
+    state.metronomeOn = parts->header->metronomeButton.isOn;
+    state.loopOn = parts->header->loopButton.loopOn;
+    state.pillBounds = parts->outputModePill->isVisible() ? parts->outputModePill->getBounds() : juce::Rectangle<int>();
 
-    headerPainter->paintHeader (g, getWidth(), getHeight(), *header, state);
+    parts->headerPainter->paintHeader (g, getWidth(), getHeight(), *parts->header, state);
 
     // Measurements and the status suffix re-lay the header out later, never from inside a paint
-    setTitleMeasurements (headerPainter->titleEnd, headerPainter->logoEnd);
+    setTitleMeasurements (parts->headerPainter->titleEnd, parts->headerPainter->logoEnd);
 
-    if (headerPainter->suffixKept != header->layout.playingTimeline)
+    if (parts->headerPainter->suffixKept != parts->header->layout.playingTimeline)
     {
         juce::MessageManager::callAsync (
             [safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this)]
@@ -68,78 +69,78 @@ void VelmoraAudioProcessorEditor::paint (juce::Graphics& g)
 
 void VelmoraAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
-    diagnostics->countFrame();
+    parts->diagnostics->countFrame();
 
     HeaderPainter::State state;
-    state.pillBounds = outputModePill->isVisible() ? outputModePill->getBounds() : juce::Rectangle<int>();
+    state.pillBounds = parts->outputModePill->isVisible() ? parts->outputModePill->getBounds() : juce::Rectangle<int>();
 
-    const bool allowed = ! getAppSettings().getBool ("pillCalloutDismissed") && currentPage == Page::pianoRoll
-                         && ! isAnyOverlayShowing() && ! synthCard->isShowing()
-                         && ! pages->roll->pianoRoll.getServices().isTutorialActive();
-    headerPainter->paintPillCallout (g, state, allowed);
+    const bool allowed = ! getAppSettings().getBool ("pillCalloutDismissed") && parts->currentPage == Page::pianoRoll
+                         && ! isAnyOverlayShowing() && ! parts->synthCard->isShowing()
+                         && ! parts->pages->roll->pianoRoll.getServices().isTutorialActive();
+    parts->headerPainter->paintPillCallout (g, state, allowed);
 
     // The call-out's click target follows its rectangle, from a message of its own
-    if (headerControl->takeCalloutArea (headerPainter->calloutArea))
+    if (parts->headerControl->takeCalloutArea (parts->headerPainter->calloutArea))
     {
         juce::MessageManager::callAsync (
             [safeThis = juce::Component::SafePointer<VelmoraAudioProcessorEditor> (this),
-             area = headerPainter->calloutArea, closeArea = headerPainter->calloutCloseArea]
+             area = parts->headerPainter->calloutArea, closeArea = parts->headerPainter->calloutCloseArea]
             {
                 if (safeThis == nullptr)
                     return;
 
                 const auto bounds = area.getSmallestIntegerContainer();
-                safeThis->pillCalloutHit->setBounds (bounds);
-                safeThis->pillCalloutHit->dismissArea =
+                safeThis->parts->pillCalloutHit->setBounds (bounds);
+                safeThis->parts->pillCalloutHit->dismissArea =
                     closeArea.translated ((float) -bounds.getX(), (float) -bounds.getY());
-                safeThis->pillCalloutHit->setVisible (! area.isEmpty());
+                safeThis->parts->pillCalloutHit->setVisible (! area.isEmpty());
             });
     }
 
     HeaderPainter::paintBevel (g, getWidth(), getHeight());
 
     // The performance overlay while the trace runs, between the bevel and the card
-    diagnostics->paintPerfOverlay (g);
+    parts->diagnostics->paintPerfOverlay (g);
 
-    synthCard->paintSynthSectionCard (g);
+    parts->synthCard->paintSynthSectionCard (g);
 }
 
 //==============================================================================
 void VelmoraAudioProcessorEditor::mouseMove (const juce::MouseEvent& e)
 {
-    headerControl->pointerMoved (e.getEventRelativeTo (this).position);
+    parts->headerControl->pointerMoved (e.getEventRelativeTo (this).position);
 }
 
-void VelmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&) { headerControl->pointerLeft(); }
+void VelmoraAudioProcessorEditor::mouseExit (const juce::MouseEvent&) { parts->headerControl->pointerLeft(); }
 
 void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).position;
 
-    if (synthCard->isShowing())
+    if (parts->synthCard->isShowing())
     {
-        synthCard->synthCardMouseDown (juce::roundToInt (p.x), juce::roundToInt (p.y));
+        parts->synthCard->synthCardMouseDown (juce::roundToInt (p.x), juce::roundToInt (p.y));
         return;
     }
 
-    if (! headerPainter->calloutCloseArea.isEmpty() && headerPainter->calloutCloseArea.contains (p))
+    if (! parts->headerPainter->calloutCloseArea.isEmpty() && parts->headerPainter->calloutCloseArea.contains (p))
     {
         dismissFirstRunHint();
         return;
     }
 
-    if (headerPainter->getPowerDotHitArea().contains (p))
+    if (parts->headerPainter->getPowerDotHitArea().contains (p))
     {
         const bool wasOn = side.isOutputEnabled();
-        headerControl->togglePower();
+        parts->headerControl->togglePower();
         getServices().showStatus (
             wasOn ? "Velmora OFF  |  No notes or MIDI out - click the dot to turn it back on" : "Velmora ON", 1800);
-        repaint (headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
-        pages->roll->pianoRoll.repaint();
+        repaint (parts->headerPainter->getPowerDotHitArea().getSmallestIntegerContainer());
+        parts->pages->roll->pianoRoll.repaint();
         return;
     }
 
-    if (! headerPainter->logoArea.isEmpty() && headerPainter->logoArea.contains (p))
+    if (! parts->headerPainter->logoArea.isEmpty() && parts->headerPainter->logoArea.contains (p))
     {
         platform::openAddressWithDesktop (productPageAddress);
     }
@@ -150,7 +151,7 @@ void VelmoraAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 void VelmoraAudioProcessorEditor::dismissFirstRunHint()
 {
     getAppSettings().setBool ("pillCalloutDismissed", true);
-    pillCalloutHit->setVisible (false);
+    parts->pillCalloutHit->setVisible (false);
     repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/editor/MpeCheckRun.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -8,7 +9,7 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::usePitchWheelOutput()
 {
-    mpeCheck->switchToPitchWheel();
+    parts->mpeCheck->switchToPitchWheel();
 
     // The header's pill shows the new mode now (it lays the window out again when it changed)
     updateOutputModePill();

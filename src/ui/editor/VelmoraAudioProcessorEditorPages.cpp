@@ -14,6 +14,7 @@
 #include "ui/editor/StartupNews.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/editor/scan/ScanAudio.h"
 #include "ui/lessons/news/WhatsNewDialog.h"
 #include "ui/roll/RollCanvasLayout.h"
@@ -37,7 +38,7 @@ namespace velmora::ui
 bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     // What's New takes its Escape even when the focus stayed with the window
-    if (auto* whatsNew = startupNews != nullptr ? startupNews->getWhatsNewDialog() : nullptr;
+    if (auto* whatsNew = parts->startupNews != nullptr ? parts->startupNews->getWhatsNewDialog() : nullptr;
         whatsNew != nullptr && whatsNew->keyPressed (key))
         return true;
 
@@ -46,11 +47,12 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 
     // The rack page's canvas takes no keyboard focus, so a click on it leaves the focus with the window: its undo
     // keys come here then (while a part of the page holds the focus, the bridge's key listener takes them first)
-    if (pages->rack->isShowing() && loomworkBridge != nullptr && loomworkBridge->getPageKeys().handleKey (key))
+    if (parts->pages->rack->isShowing() && parts->loomworkBridge != nullptr
+        && parts->loomworkBridge->getPageKeys().handleKey (key))
         return true;
 
     // The roll's computer keyboard plays on every page while it is on (letters without Ctrl are its notes)
-    if (pages->roll->pianoRoll.getTools().getComputerKeyboard().routeKey (key))
+    if (parts->pages->roll->pianoRoll.getTools().getComputerKeyboard().routeKey (key))
         return true;
 
     // While the playlist shows, docked or in its own window, its edit keys come before the roll's
@@ -58,8 +60,8 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         playlist.isVisible() && playlist.isShowing() && playlist.handleEditKey (key))
         return true;
 
-    if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
-        return static_cast<juce::Component&> (pages->roll->pianoRoll).keyPressed (key);
+    if (parts->currentPage == Page::pianoRoll && parts->pages->roll->pianoRoll.isVisible())
+        return static_cast<juce::Component&> (parts->pages->roll->pianoRoll).keyPressed (key);
 
     return false;
 }
@@ -67,7 +69,7 @@ bool VelmoraAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 // A key pressed while the window held the focus is released here too: the computer keyboard's notes must end
 bool VelmoraAudioProcessorEditor::keyStateChanged (bool isKeyDown)
 {
-    auto& roll = pages->roll->pianoRoll;
+    auto& roll = parts->pages->roll->pianoRoll;
     return roll.getTools().getComputerKeyboard().keyboardMidiOn
            && static_cast<juce::Component&> (roll).keyStateChanged (isKeyDown);
 }
@@ -87,66 +89,66 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
     // Leaving the Sound page dismisses an open set-up card for good
     // (deleted later: the card's own button may be what called us)
-    if (newPage == Page::pianoRoll && dialogs->soundSetupCard != nullptr)
+    if (newPage == Page::pianoRoll && parts->dialogs->soundSetupCard != nullptr)
     {
         settings.setBool ("showSynthQuickStart", false);
-        auto* card = dialogs->soundSetupCard.release();
+        auto* card = parts->dialogs->soundSetupCard.release();
         removeChildComponent (card);
         juce::MessageManager::callAsync ([card] { delete card; });
     }
 
     // A running lesson waits for the page switch in its steps "sound" and "back"
-    if (newPage != currentPage)
-        pages->roll->pianoRoll.getServices().notifyTutorialAction (newPage == Page::sound ? "sound" : "back");
+    if (newPage != parts->currentPage)
+        parts->pages->roll->pianoRoll.getServices().notifyTutorialAction (newPage == Page::sound ? "sound" : "back");
 
-    currentPage = newPage;
+    parts->currentPage = newPage;
 
     if (newPage == Page::sound && ! settings.getBool ("viewTipArmed"))
         settings.setBool ("viewTipArmed", true);
 
-    pages->roll->showPendingRollToast (currentPage == Page::pianoRoll);
+    parts->pages->roll->showPendingRollToast (parts->currentPage == Page::pianoRoll);
     side.getSettings().uiTab.store (newPage == Page::sound ? 1 : 0);
 
     const bool mixerOpen = settings.getBool ("mixerPanelOpen");
 
     if (newPage == Page::pianoRoll)
     {
-        pages->roll->setVisible (true);
-        pages->sound->setVisible (false);
-        pages->sound->hostedPluginEditor.setVisible (false);
-        pages->sound->builtInSynthShell.setVisible (false);
-        pages->sound->paramMappingStrip.setVisible (false);
-        pages->mixer->setVisible (mixerOpen);
+        parts->pages->roll->setVisible (true);
+        parts->pages->sound->setVisible (false);
+        parts->pages->sound->hostedPluginEditor.setVisible (false);
+        parts->pages->sound->builtInSynthShell.setVisible (false);
+        parts->pages->sound->paramMappingStrip.setVisible (false);
+        parts->pages->mixer->setVisible (mixerOpen);
 
         if (mixerOpen)
-            pages->mixer->toFront (false);
+            parts->pages->mixer->toFront (false);
 
-        header->synthTabButton.label = pages->sound->currentSoundLabel();
-        header->synthTabButton.repaint();
+        parts->header->synthTabButton.label = parts->pages->sound->currentSoundLabel();
+        parts->header->synthTabButton.repaint();
     }
     else
     {
-        pages->roll->setVisible (false);
-        pages->sound->setVisible (true);
-        pages->mixer->setVisible (mixerOpen);
-        header->synthTabButton.label = "Piano Roll";
-        header->synthTabButton.repaint();
-        pages->sound->hostedPluginEditor.showPluginEditor();
-        pages->sound->refreshSoundPage();
+        parts->pages->roll->setVisible (false);
+        parts->pages->sound->setVisible (true);
+        parts->pages->mixer->setVisible (mixerOpen);
+        parts->header->synthTabButton.label = "Piano Roll";
+        parts->header->synthTabButton.repaint();
+        parts->pages->sound->hostedPluginEditor.showPluginEditor();
+        parts->pages->sound->refreshSoundPage();
         SoundSetupCommands::showOnFirstVisit (*this); // "Set up your sound", once per instance
     }
 
     if (side.getSoundSources().getSynthHost().isPluginReady())
-        pages->sound->refreshMpeCompatibilityNote();
+        parts->pages->sound->refreshMpeCompatibilityNote();
 
-    pages->sound->placeMappingControls();
-    pages->sound->updateAutomationSidePanel();
+    parts->pages->sound->placeMappingControls();
+    parts->pages->sound->updateAutomationSidePanel();
     resized();
-    if (panelWindows != nullptr)
-        panelWindows->updateMixerPanelPlacement();
+    if (parts->panelWindows != nullptr)
+        parts->panelWindows->updateMixerPanelPlacement();
 
-    if (loomworkBridge != nullptr)
-        loomworkBridge->getRackStep().run();
+    if (parts->loomworkBridge != nullptr)
+        parts->loomworkBridge->getRackStep().run();
 
     repaint();
     updateViewSwitchTip();
@@ -154,22 +156,22 @@ void VelmoraAudioProcessorEditor::setEditorView (Page page)
 
 bool VelmoraAudioProcessorEditor::isAnyOverlayShowing() const
 {
-    return isStartupOverlayShowing() || dialogs->soundSetupCard != nullptr || dialogs->guideCard != nullptr
-           || dialogs->routingDialog != nullptr || dialogs->inWindowAlert != nullptr
-           || recipeActions->getSaveDialog() != nullptr
-           || (scanAudio != nullptr && scanAudio->getScanCard() != nullptr);
+    return isStartupOverlayShowing() || parts->dialogs->soundSetupCard != nullptr
+           || parts->dialogs->guideCard != nullptr || parts->dialogs->routingDialog != nullptr
+           || parts->dialogs->inWindowAlert != nullptr || parts->recipeActions->getSaveDialog() != nullptr
+           || (parts->scanAudio != nullptr && parts->scanAudio->getScanCard() != nullptr);
 }
 
 void VelmoraAudioProcessorEditor::showPianoRollPage()
 {
-    if (! pages->roll->pianoRoll.isVisible() || currentPage != Page::pianoRoll)
+    if (! parts->pages->roll->pianoRoll.isVisible() || parts->currentPage != Page::pianoRoll)
         setEditorView (Page::pianoRoll);
 }
 
 void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 {
-    const auto switchBounds = header->synthTabButton.getBounds();
-    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && header->synthTabButton.isVisible()
+    const auto switchBounds = parts->header->synthTabButton.getBounds();
+    const bool wanted = ! getAppSettings().getBool ("viewTipDismissed") && parts->header->synthTabButton.isVisible()
                         && switchBounds.getWidth() >= 1 && switchBounds.getHeight() >= 1 && ! isAnyOverlayShowing();
 
     if (wanted)
@@ -185,36 +187,36 @@ void VelmoraAudioProcessorEditor::updateViewSwitchTip()
 
         int tail = 0;
 
-        if (currentPage == Page::pianoRoll && pages->roll->pianoRoll.isVisible())
-            tail = std::max (0, pages->roll->getY() + pages->roll->pianoRoll.getY()
-                                    + pages->roll->pianoRoll.getLayout().getTopBandBounds().getHeight()
+        if (parts->currentPage == Page::pianoRoll && parts->pages->roll->pianoRoll.isVisible())
+            tail = std::max (0, parts->pages->roll->getY() + parts->pages->roll->pianoRoll.getY()
+                                    + parts->pages->roll->pianoRoll.getLayout().getTopBandBounds().getHeight()
                                     - switchBounds.getBottom() + 2);
 
-        header->viewSwitchTip.stemLength = (float) tail;
-        header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
-        header->viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
-        header->viewSwitchTip.toFront (false);
+        parts->header->viewSwitchTip.stemLength = (float) tail;
+        parts->header->viewSwitchTip.arrowX = (float) (switchBounds.getX() + switchBounds.getWidth() / 2 - x);
+        parts->header->viewSwitchTip.setBounds (x, switchBounds.getBottom() + 2, width, height + tail);
+        parts->header->viewSwitchTip.toFront (false);
     }
 
-    header->viewSwitchTip.setVisible (wanted);
+    parts->header->viewSwitchTip.setVisible (wanted);
 
     if (wanted)
-        header->viewSwitchTip.repaint();
+        parts->header->viewSwitchTip.repaint();
 }
 
 void VelmoraAudioProcessorEditor::queueRollToast (const juce::String& title, const juce::String& text)
 {
-    pages->roll->queueRollToast (title, text, currentPage == Page::pianoRoll);
+    parts->pages->roll->queueRollToast (title, text, parts->currentPage == Page::pianoRoll);
 }
 
 bool VelmoraAudioProcessorEditor::isStartupOverlayShowing() const noexcept
 {
-    return startupNews != nullptr && startupNews->isWhatsNewShowing();
+    return parts->startupNews != nullptr && parts->startupNews->isWhatsNewShowing();
 }
 
-PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return pages->roll->pianoRoll; }
-LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return pages->rack->loomworkPage; }
-SoundPage& VelmoraAudioProcessorEditor::getSoundPage() noexcept { return *pages->sound; }
-PlaylistPage& VelmoraAudioProcessorEditor::getPlaylistPage() noexcept { return *pages->playlist; }
+PianoRollEditor& VelmoraAudioProcessorEditor::getPianoRoll() noexcept { return parts->pages->roll->pianoRoll; }
+LoomworkPage& VelmoraAudioProcessorEditor::getLoomworkPage() noexcept { return parts->pages->rack->loomworkPage; }
+SoundPage& VelmoraAudioProcessorEditor::getSoundPage() noexcept { return *parts->pages->sound; }
+PlaylistPage& VelmoraAudioProcessorEditor::getPlaylistPage() noexcept { return *parts->pages->playlist; }
 
 } // namespace velmora::ui

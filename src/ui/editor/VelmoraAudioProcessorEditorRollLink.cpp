@@ -10,6 +10,7 @@
 #include "ui/editor/SoundPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorPreview.h"
@@ -106,12 +107,16 @@ void VelmoraAudioProcessorEditor::RollLink::togglePluginWindow()
 void VelmoraAudioProcessorEditor::RollLink::applyUiScale (int oldPercent, int newPercent)
 {
     // Full screen keeps the display's size; the transform and the limits follow at once
-    owner.windowFrame->applyUiScaleChange (oldPercent, newPercent, owner.windowFrame->getFit().isFullscreen());
+    owner.parts->windowFrame->applyUiScaleChange (oldPercent, newPercent,
+                                                  owner.parts->windowFrame->getFit().isFullscreen());
 }
 
-void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen() { owner.windowFrame->getFit().toggleFullscreen(); }
+void VelmoraAudioProcessorEditor::RollLink::toggleFullscreen()
+{
+    owner.parts->windowFrame->getFit().toggleFullscreen();
+}
 
-bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.windowFrame->getFit().isFullscreen(); }
+bool VelmoraAudioProcessorEditor::RollLink::isFullscreen() { return owner.parts->windowFrame->getFit().isFullscreen(); }
 
 // Opens the playlist when it is closed; an open one in its own window comes to the front
 void VelmoraAudioProcessorEditor::RollLink::showPlaylist()
@@ -191,7 +196,7 @@ void VelmoraAudioProcessorEditor::RollLink::stepArrangementHistory (bool redo)
 void VelmoraAudioProcessorEditor::RollLink::arrangementChanged()
 {
     owner.side.getDocument().rebuildArrangementPlayback();
-    owner.pages->playlist->playlistView.repaint();
+    owner.parts->pages->playlist->playlistView.repaint();
     owner.resized();
 }
 
@@ -268,14 +273,15 @@ juce::var VelmoraAudioProcessorEditor::RollLink::callRecipeApi (const juce::Stri
 
 juce::StringArray VelmoraAudioProcessorEditor::RollLink::getRackMacroNames()
 {
-    return owner.loomworkBridge != nullptr ? owner.loomworkBridge->getActions().moduleActions.listModuleMacros().labels
-                                           : juce::StringArray();
+    return owner.parts->loomworkBridge != nullptr
+               ? owner.parts->loomworkBridge->getActions().moduleActions.listModuleMacros().labels
+               : juce::StringArray();
 }
 
 void VelmoraAudioProcessorEditor::RollLink::addMacroLane (int index)
 {
-    if (owner.loomworkBridge != nullptr)
-        owner.loomworkBridge->getActions().moduleActions.drawListedMacro (index);
+    if (owner.parts->loomworkBridge != nullptr)
+        owner.parts->loomworkBridge->getActions().moduleActions.drawListedMacro (index);
 }
 
 } // namespace velmora::ui

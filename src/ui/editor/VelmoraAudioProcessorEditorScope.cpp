@@ -5,6 +5,7 @@
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "processor/plugin/EditorSide.h"
 #include "processor/plugin/ProcessorSharedState.h"
@@ -18,7 +19,7 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::wireHeaderScope()
 {
-    auto& scope = header->headerScope;
+    auto& scope = parts->header->headerScope;
 
     scope.getSoundingPitches = [this] { return side.getDisplayValues().soundingPitches(); };
 
@@ -29,12 +30,13 @@ void VelmoraAudioProcessorEditor::wireHeaderScope()
         getPlaylistPage().timelineSwitchClicked (! timelineNow);
     };
 
-    scope.onTuningSnap = [this] { pages->roll->pianoRoll.getPanels().getTuningPanels().setPanelOpen (true); };
+    scope.onTuningSnap = [this] { parts->pages->roll->pianoRoll.getPanels().getTuningPanels().setPanelOpen (true); };
     scope.onHide = [this] { resized(); };
     // The Visualizer: a click (or the menu's "Open Visualizer  (O)") opens a window over the roll; while one is
     // open the header scope leaves the capture running when it stops
-    scope.onClick = [this] { pages->roll->pianoRoll.showOscilloscope(); };
-    scope.isVisualizerOpen = [this] { return pages->roll->pianoRoll.getTools().getVisualisers().getNumOpen() > 0; };
+    scope.onClick = [this] { parts->pages->roll->pianoRoll.showOscilloscope(); };
+    scope.isVisualizerOpen = [this]
+    { return parts->pages->roll->pianoRoll.getTools().getVisualisers().getNumOpen() > 0; };
 }
 
 processor::EditorSide* VelmoraAudioProcessorEditor::RollLink::getVisualiserProcessor() { return &owner.getSide(); }

@@ -11,6 +11,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RackPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/roll/RollCanvasOverlays.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
@@ -79,37 +80,75 @@
 namespace velmora::ui
 {
 
-/** The timer's per-window state. Values that all windows of the process share live in statics below. */
-struct VelmoraAudioProcessorEditor::TimerState
+/** The timer's steps and what they keep between ticks. Values that all windows of the process share live in
+    statics below. */
+class VelmoraAudioProcessorEditor::TimerSteps
 {
-    bool firstTickDone = false;
+public:
+    explicit TimerSteps (VelmoraAudioProcessorEditor& ownerEditor) noexcept
+        : editor (ownerEditor)
+        , side (ownerEditor.side)
+        , parts (ownerEditor.parts.get())
+    {
+    }
 
-    editortimer::TickCounter themePoll { 15 };
-    editortimer::IntervalGate everySecond { 1000 };
-    editortimer::SharedThemeFile themeFile;
+    /** One tick of the window's timer. */
+    void tick();
 
-    // Plug-in cover check
-    juce::String coverName;
-    bool pluginHiddenForCover = false;
+private:
+    struct State
+    {
+        bool firstTickDone = false;
 
-    // Last-seen copies
-    bool ownPlaying = false, hostPlaying = false;
-    bool loopOn = false, loopHostPlaying = false;
-    bool rollPlaying = false;
-    bool pluginReady = false;
-    int pluginLoadCount = 0;
-    int beatsTaken = 0; ///< beat events of the processor's ring taken so far
-    OutputLatencyMeter outputLatency; ///< the output latency the beat times include, every 60th tick
-    std::optional<double> startMarker; ///< the roll's play cursor as last seen
-    std::optional<int> stateReads; ///< the processor's count of state reads as last seen
-    int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
+        editortimer::TickCounter themePoll { 15 };
+        editortimer::IntervalGate everySecond { 1000 };
+        editortimer::SharedThemeFile themeFile;
 
-    AudioFeedbackDetector feedbackDetector; ///< the own output coming back as voice input
-    std::unique_ptr<PlayheadFollowerStep> playheadStep; ///< the roll's playhead between ticks, and the Space lock
-    EditorKitRows kitRows; ///< the built-in kit's pads on the roll's rows
+        // Plug-in cover check
+        juce::String coverName;
+        bool pluginHiddenForCover = false;
+
+        // Last-seen copies
+        bool ownPlaying = false, hostPlaying = false;
+        bool loopOn = false, loopHostPlaying = false;
+        bool rollPlaying = false;
+        bool pluginReady = false;
+        int pluginLoadCount = 0;
+        int beatsTaken = 0; ///< beat events of the processor's ring taken so far
+        OutputLatencyMeter outputLatency; ///< the output latency the beat times include, every 60th tick
+        std::optional<double> startMarker; ///< the roll's play cursor as last seen
+        std::optional<int> stateReads; ///< the processor's count of state reads as last seen
+        int playlistHeight = 0; ///< the playlist's preferred docked height as last laid out
+
+        AudioFeedbackDetector feedbackDetector; ///< the own output coming back as voice input
+        std::unique_ptr<PlayheadFollowerStep> playheadStep; ///< the roll's playhead between ticks, and the Space lock
+        EditorKitRows kitRows; ///< the built-in kit's pads on the roll's rows
+    };
+
+    bool isPlayingForTimer() const noexcept;
+    void checkPluginCover();
+    void pollSharedTheme();
+    void updatePopupMenuColours();
+    void updateHeaderFlags();
+    void updatePlaybackMode();
+    void updatePlaylist();
+    void updateLivePitchLights();
+    void updateTempoDisplay();
+    void updateBeatFeed();
+    void updateVoiceWarnings();
+    void updateStatusLine();
+    /** Re-places the status line over its anchor in the roll, or low over the rack page. */
+    void placeStatusBar (bool overRackPage = false);
+    bool adoptLoadedPlugin();
+    void updateTimerRate();
+
+    VelmoraAudioProcessorEditor& editor;
+    EditorSide& side;
+    Parts* const parts;
+    State state;
 };
 
-void VelmoraAudioProcessorEditor::TimerStateDeleter::operator() (TimerState* state) const noexcept { delete state; }
+void VelmoraAudioProcessorEditor::TimerStepsDeleter::operator() (TimerSteps* steps) const noexcept { delete steps; }
 
 namespace
 {
@@ -133,18 +172,21 @@ PitchLights lastPitchLights;
 //==============================================================================
 juce::String VelmoraAudioProcessorEditor::getStatusLineText() const
 {
-    return statusBar != nullptr ? statusBar->requestedText : juce::String();
+    return parts->statusBar != nullptr ? parts->statusBar->requestedText : juce::String();
 }
 
-bool VelmoraAudioProcessorEditor::isStatusLineShown() const { return statusBar != nullptr && statusBar->isVisible(); }
+bool VelmoraAudioProcessorEditor::isStatusLineShown() const
+{
+    return parts->statusBar != nullptr && parts->statusBar->isVisible();
+}
 
-bool VelmoraAudioProcessorEditor::isPlayingForTimer() const noexcept
+bool VelmoraAudioProcessorEditor::TimerSteps::isPlayingForTimer() const noexcept
 {
     return side.getTransport().getHostTransport().playing.load() || side.getTransport().isInternalClockRunning();
 }
 
 //==============================================================================
-void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
+void VelmoraAudioProcessorEditor::TimerSteps::updatePlaybackMode()
 {
     // After a state read the mode is chosen anew and the roll shows the processor's pattern again (the first
     // count is only recorded: construction did the same)
@@ -155,92 +197,98 @@ void VelmoraAudioProcessorEditor::updatePlaybackMode (TimerState& state)
 
         if (seenBefore)
         {
-            pages->playlist->playlistView.resetInteraction();
-            pages->playlist->getPlaybackModes().resetAfterStateLoad (side.getDocument().getPlaylistViewState().source,
-                                                                     pages->playlist->isPlaylistShownOrDue());
-            const bool samePattern =
-                side.getDocument().getCurrentPatternId() == pages->playlist->getPlaybackModes().getEditedPatternId();
-            pages->playlist->showProcessorsPattern (
-                samePattern ? pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
+            parts->pages->playlist->playlistView.resetInteraction();
+            parts->pages->playlist->getPlaybackModes().resetAfterStateLoad (
+                side.getDocument().getPlaylistViewState().source, parts->pages->playlist->isPlaylistShownOrDue());
+            const bool samePattern = side.getDocument().getCurrentPatternId()
+                                     == parts->pages->playlist->getPlaybackModes().getEditedPatternId();
+            parts->pages->playlist->showProcessorsPattern (
+                samePattern ? parts->pages->roll->pianoRoll.getPatternSwitch().getPatternOffset() : 0.0);
             // The video window shows the read state's video, or closes when it has none
-            videoLink->syncVideoWindow();
+            parts->videoLink->syncVideoWindow();
         }
 
         // The read's view (scroll, zoom, scale, tools, loop) shows in the roll before this tick writes it back
-        if (! viewStateMirror->showsStateRead (reads))
+        if (! parts->viewStateMirror->showsStateRead (reads))
         {
-            transport = TransportView::read (side);
-            viewStateMirror->applyRestoredState (transport);
-            state.startMarker = pages->roll->pianoRoll.getPlayback().getCursor(); // a read marker is not a move
+            parts->transport = TransportView::read (side);
+            parts->viewStateMirror->applyRestoredState (parts->transport);
+            state.startMarker = parts->pages->roll->pianoRoll.getPlayback().getCursor(); // a read marker is not a move
         }
     }
 
     // A moved start marker picks the timeline start (or pattern mode); the first value is only recorded.
-    const double marker = pages->roll->pianoRoll.getPlayback().getCursor();
+    const double marker = parts->pages->roll->pianoRoll.getPlayback().getCursor();
 
     if (! state.startMarker)
         state.startMarker = marker;
     else if (*state.startMarker != marker)
     {
         state.startMarker = marker;
-        pages->playlist->getPlaybackModes().startMarkerMoved (marker);
+        parts->pages->playlist->getPlaybackModes().startMarkerMoved (marker);
     }
 
-    pages->playlist->getPlaybackModes().timerTick (
+    parts->pages->playlist->getPlaybackModes().timerTick (
         { side.getTransport().getHostTransport().playing.load(), side.getTransport().isInternalClockRunning() });
-    pages->playlist->getPlaybackModes().rollLoopChanged (pages->roll->pianoRoll.getPlayback().getPatternLoop());
+    parts->pages->playlist->getPlaybackModes().rollLoopChanged (
+        parts->pages->roll->pianoRoll.getPlayback().getPatternLoop());
 
     // The roll's switch shows the side that plays (while the host holds the timeline: what comes back after it)
-    const auto& modes = pages->playlist->getPlaybackModes();
-    pages->roll->pianoRoll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (
+    const auto& modes = parts->pages->playlist->getPlaybackModes();
+    parts->pages->roll->pianoRoll.getPointerRouter().getHeaderStripPresses().setTimelineSwitch (
         modes.isHostForcedTimeline() ? ! modes.isPatternAfterHostStop()
                                      : modes.getMode() == PlaybackModeController::timelineMode);
 }
 
 // The playlist's timeline, song loop and playing state follow the processor's; while its docked height is
 // automatic, a change of the height it asks for lays the window out again.
-void VelmoraAudioProcessorEditor::updatePlaylist (TimerState& state)
+void VelmoraAudioProcessorEditor::TimerSteps::updatePlaylist()
 {
-    if (! pages->playlist->playlistView.isVisible())
+    if (! parts->pages->playlist->playlistView.isVisible())
         return;
 
     const auto [numerator, denominator] = side.getTransport().getTimeSignature();
     const double counted = 4.0 / std::max (denominator, 1);
     const auto hostLoop = side.getTransport().getHostLoop();
-    pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
-                                               hostLoop.start, hostLoop.end);
+    parts->pages->playlist->playlistView.setTimeline (numerator * counted, counted, 1, hostLoop.known, hostLoop.looping,
+                                                      hostLoop.start, hostLoop.end);
 
     const auto view = side.getDocument().getPlaylistViewState();
-    pages->playlist->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
+    parts->pages->playlist->playlistView.setSongLoop (view.loopOn, view.loopStart, view.loopEnd);
 
-    if (const bool playing = isPlayingForTimer(); playing != pages->playlist->playlistView.getPlayback().isPlaying())
+    if (const bool playing = isPlayingForTimer();
+        playing != parts->pages->playlist->playlistView.getPlayback().isPlaying())
     {
-        pages->playlist->playlistView.setPlaying (playing);
-        pages->playlist->playlistView.refreshPlayingClips();
+        parts->pages->playlist->playlistView.setPlaying (playing);
+        parts->pages->playlist->playlistView.refreshPlayingClips();
     }
 
-    if (const int preferred = pages->playlist->playlistView.getPreferredHeight();
+    if (const int preferred = parts->pages->playlist->playlistView.getPreferredHeight();
         view.height < 0 && preferred != state.playlistHeight)
     {
         state.playlistHeight = preferred;
-        resized();
+        editor.resized();
     }
 }
 
 void VelmoraAudioProcessorEditor::timerCallback()
 {
     // While the performance trace runs the tick is timed and its step runs when the tick ends
-    const EditorDiagnostics::TimerTick traceTick (*diagnostics);
+    const EditorDiagnostics::TimerTick traceTick (*parts->diagnostics);
 
-    if (timerState == nullptr)
-        timerState.reset (new TimerState());
+    if (timerSteps == nullptr)
+        timerSteps.reset (new TimerSteps (*this));
 
-    auto& state = *timerState;
-    transport = TransportView::read (side);
+    timerSteps->tick();
+}
+
+void VelmoraAudioProcessorEditor::TimerSteps::tick()
+{
+    parts->transport = TransportView::read (side);
 
     // The rack step: a parameter learn, the layers' synth names and the plug-ins the last load skipped
-    if (loomworkBridge != nullptr)
-        loomworkBridge->getRackStep().run();
+    if (parts->loomworkBridge != nullptr)
+        parts->loomworkBridge->getRackStep().run();
 
     // A rack effect that now reports another latency, or a layer whose copies or send changed, is lined up again.
     side.getRacks().getRackEffects().checkRackLatency();
@@ -248,91 +296,92 @@ void VelmoraAudioProcessorEditor::timerCallback()
     // A plug-in that reports another latency, or an effect bypassed, reaches the host's compensation.
     side.reportLatency();
 
-    pages->sound->updateAutomationSidePanel();
-    EngineStripRequests::update (*this); // the rack tile's light and the Macros pill's count
-    MixerPanelRequests::update (*this); // the mixer's rack rows follow the layers the rack plays
-    checkPluginCover (state);
+    parts->pages->sound->updateAutomationSidePanel();
+    EngineStripRequests::update (editor); // the rack tile's light and the Macros pill's count
+    MixerPanelRequests::update (editor); // the mixer's rack rows follow the layers the rack plays
+    checkPluginCover();
 
     // Files of the built-in instruments that a state named and that could not be read
     if (const auto unreadable = side.getSoundSources().getInstrumentFiles().takeMessages(); ! unreadable.isEmpty())
-        getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
+        editor.getServices().showStatus (unreadable.joinIntoString ("; "), 8000);
 
     // A state read restored the voice routes: the panel's rows and spacings follow
     if (side.getVoiceInput().routesChanged.exchange (false))
-        voice->restoreVoicePanelState();
+        parts->voice->restoreVoicePanelState();
 
     // The tip under the page switch appears once nothing covers the window, and hides while something does.
-    const bool busy = isAnyOverlayShowing();
+    const bool busy = editor.isAnyOverlayShowing();
 
-    if (header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
-        updateViewSwitchTip();
+    if (parts->header->viewSwitchTip.isVisible() == busy && ! getAppSettings().getBool ("viewTipDismissed"))
+        editor.updateViewSwitchTip();
 
-    autosave->autosaveTick();
+    parts->autosave->autosaveTick();
 
     // The Standalone opens the first Scrivet its command line named
-    if (isStandaloneWrapper() && ! getPendingOpenFiles().isEmpty())
+    if (editor.isStandaloneWrapper() && ! getPendingOpenFiles().isEmpty())
         if (const auto path = takePendingScrivet(); path.isNotEmpty())
-            files->openScrivetFile (path);
+            parts->files->openScrivetFile (path);
 
     updateLivePitchLights();
 
-    if (state.everySecond.isDue (getServices().currentTimeMillis()))
+    if (state.everySecond.isDue (editor.getServices().currentTimeMillis()))
     {
-        getServices().pollDebugMarkers();
-        midiDeviceNotices->writeDeviceLog();
+        editor.getServices().pollDebugMarkers();
+        parts->midiDeviceNotices->writeDeviceLog();
     }
 
     if (state.themePoll.advance())
-        pollSharedTheme (state);
+        pollSharedTheme();
 
-    pages->roll->pianoRoll.advanceImageOverlayFrame();
-    RollLaneLearn::completeLearnFromHost (pages->roll->pianoRoll.getContext()); // a learning lane takes its controller
+    parts->pages->roll->pianoRoll.advanceImageOverlayFrame();
+    RollLaneLearn::completeLearnFromHost (
+        parts->pages->roll->pianoRoll.getContext()); // a learning lane takes its controller
 
-    windowFrame->refreshUiScale();
-    windowFrame->getFit().onTimerTick(); // the one shrink to what a host shows; full screen keeps its display
+    parts->windowFrame->refreshUiScale();
+    parts->windowFrame->getFit().onTimerTick(); // the one shrink to what a host shows; full screen keeps its display
     updatePopupMenuColours();
-    updateHeaderFlags (state);
-    updatePlaybackMode (state);
-    updatePlaylist (state);
-    state.kitRows.update (side.getSoundSources(), pages->roll->pianoRoll);
-    trackpadLink->syncTrackpad();
+    updateHeaderFlags();
+    updatePlaybackMode();
+    updatePlaylist();
+    state.kitRows.update (side.getSoundSources(), parts->pages->roll->pianoRoll);
+    parts->trackpadLink->syncTrackpad();
 
     // The playlist shows docked or in its window as wanted; the mixer panel leaves the window over a docked
     // plug-in editor and comes back
-    panelWindows->syncPlaylistVisibility();
-    panelWindows->updateMixerPanelPlacement();
-    updateOutputModePill();
+    parts->panelWindows->syncPlaylistVisibility();
+    parts->panelWindows->updateMixerPanelPlacement();
+    editor.updateOutputModePill();
     updateTempoDisplay();
     updateBeatFeed();
     updateVoiceWarnings();
-    voice->getTakes().tickVoiceInput();
-    getSynthAdvice().check();
+    parts->voice->getTakes().tickVoiceInput();
+    editor.getSynthAdvice().check();
 
     // The standalone's first run switches the controllers on; later runs reopen the Scrivet's inputs
-    midiDeviceNotices->runFirstRunStep();
+    parts->midiDeviceNotices->runFirstRunStep();
     // While the roll's Recording Settings card shows, the enabled inputs follow the devices that are open
-    midiDeviceNotices->refreshRecordingInputs (juce::Time::getMillisecondCounter());
+    parts->midiDeviceNotices->refreshRecordingInputs (juce::Time::getMillisecondCounter());
 
     if (state.feedbackDetector.tick (side.getVoiceInput().getFeedbackHistory()))
-        getServices().showToast (AudioFeedbackDetector::toastTitle, AudioFeedbackDetector::toastText, 0.0f);
+        editor.getServices().showToast (AudioFeedbackDetector::toastTitle, AudioFeedbackDetector::toastText, 0.0f);
 
     updateStatusLine();
 
     // The Synth Section card fades in; a power-off no audio block completed is completed here
-    if (synthCard->advanceFade())
-        repaint();
+    if (parts->synthCard->advanceFade())
+        editor.repaint();
 
-    headerControl->completePowerOff();
+    parts->headerControl->completePowerOff();
 
-    pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
-    pages->roll->pianoRoll.getTools().getScan().followProjectTempo (juce::Time::getMillisecondCounter());
+    parts->pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
+    parts->pages->roll->pianoRoll.getTools().getScan().followProjectTempo (juce::Time::getMillisecondCounter());
 
     // Recorded notes and controller moves land in the notes being edited; a controller take ends here.
-    recordDrain->drainRecording();
+    parts->recordDrain->drainRecording();
 
     // The key strip keeps room for its labels as the zoom changes their height; a new width repaints the roll
     {
-        auto& roll = pages->roll->pianoRoll;
+        auto& roll = parts->pages->roll->pianoRoll;
         const int keyWidth = roll.getViewport().getKeyWidth();
         roll.updateKeyStripWidth();
 
@@ -341,16 +390,16 @@ void VelmoraAudioProcessorEditor::timerCallback()
     }
 
     // A save at any moment keeps the view of this tick
-    writeViewStateBack();
+    editor.writeViewStateBack();
 
     // The roll's Quick Start card gives way to a tool window or a modal panel that opened since the last tick
-    pages->roll->pianoRoll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
+    parts->pages->roll->pianoRoll.getPanels().getQuickStartCard().hideUnderOpenedPanels();
 
     // The update banner, the feed's one fetch, What's New at start-up and the lesson welcome or Quick Start card
-    startupNews->timerTick();
+    parts->startupNews->timerTick();
 
     // The first tick ends once it has adopted a plug-in that was loaded before the window opened.
-    if (adoptLoadedPlugin (state))
+    if (adoptLoadedPlugin())
         return;
 
     const bool playing = isPlayingForTimer();
@@ -358,46 +407,76 @@ void VelmoraAudioProcessorEditor::timerCallback()
     if (playing != state.rollPlaying)
     {
         state.rollPlaying = playing;
-        pages->roll->pianoRoll.getPlayback().setRunning (playing);
-        pages->roll->pianoRoll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
+        parts->pages->roll->pianoRoll.getPlayback().setRunning (playing);
+        parts->pages->roll->pianoRoll.getPaintPass().getHeaderChrome().getPlayheadRepaint().reset();
     }
 
     // The roll's playhead follows the block's beat, predicted between blocks and moved on at each display frame
     if (state.playheadStep == nullptr)
         state.playheadStep = std::make_unique<PlayheadFollowerStep> (
-            *this, side, pages->roll->pianoRoll, pages->playlist->getPlaybackModes(), pages->playlist->playlistView,
-            pages->sound->hostedPluginEditor, header->soundButton, *videoLink);
+            editor, side, parts->pages->roll->pianoRoll, parts->pages->playlist->getPlaybackModes(),
+            parts->pages->playlist->playlistView, parts->pages->sound->hostedPluginEditor, parts->header->soundButton,
+            *parts->videoLink);
 
-    state.playheadStep->timerTick (currentPage == Page::pianoRoll);
+    state.playheadStep->timerTick (parts->currentPage == Page::pianoRoll);
 
     updateTimerRate();
 }
 
-//==============================================================================
-void VelmoraAudioProcessorEditor::checkPluginCover (TimerState& state)
+void VelmoraAudioProcessorEditor::TimerSteps::placeStatusBar (bool overRackPage)
 {
-    if (currentPage != Page::sound || ! pages->sound->hostedPluginEditor.isVisible()
-        || ! pages->sound->hostedPluginEditor.hasPluginEditor())
+    const int barHeight = 22;
+
+    // Over the rack page the line sits low in the middle of the page, above the canvas's bottom bar
+    if (overRackPage)
+    {
+        const auto rack = parts->pages->rack->getBounds();
+        const int width = std::max (100, std::min (rack.getWidth() - 200, 700));
+        const int x = rack.getCentreX() - width / 2;
+        parts->statusBar->setBounds (x, rack.getBottom() - 48 - barHeight - 20, width, barHeight + 20);
+        parts->statusBar->centreX = (float) width / 2.0f;
+        return;
+    }
+
+    if (parts->statusAnchor.getWidth() <= 0 || parts->statusAnchor.getHeight() <= 0)
+    {
+        parts->statusBar->setVisible (false);
+        return;
+    }
+
+    const auto roll = parts->pages->roll->getPosition() + parts->pages->roll->pianoRoll.getPosition();
+    const int x = roll.x + parts->statusAnchor.getX();
+    const int y = roll.y + parts->statusAnchor.getY() + (parts->statusAnchor.getHeight() - barHeight) / 2 - 20;
+
+    parts->statusBar->setBounds (x, y, std::max (100, parts->statusAnchor.getWidth()), barHeight + 20);
+    parts->statusBar->centreX = (float) editor.getWidth() / 2.0f - (float) x;
+}
+
+//==============================================================================
+void VelmoraAudioProcessorEditor::TimerSteps::checkPluginCover()
+{
+    if (parts->currentPage != Page::sound || ! parts->pages->sound->hostedPluginEditor.isVisible()
+        || ! parts->pages->sound->hostedPluginEditor.hasPluginEditor())
         return;
 
     // A native plug-in window would draw over the window's own cards, so it hides while one covers it.
-    state.coverName = editortimer::findCoverName (*this, pages->sound->hostedPluginEditor);
+    state.coverName = editortimer::findCoverName (editor, parts->pages->sound->hostedPluginEditor);
 
     if (state.coverName.isNotEmpty() && ! state.pluginHiddenForCover)
     {
-        pages->sound->hostedPluginEditor.hidePluginEditor();
+        parts->pages->sound->hostedPluginEditor.hidePluginEditor();
         state.pluginHiddenForCover = true;
     }
     else if (state.coverName.isEmpty() && state.pluginHiddenForCover)
     {
         state.pluginHiddenForCover = false;
-        pages->sound->hostedPluginEditor.showPluginEditor();
+        parts->pages->sound->hostedPluginEditor.showPluginEditor();
     }
 }
 
-void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
+void VelmoraAudioProcessorEditor::TimerSteps::pollSharedTheme()
 {
-    auto& roll = pages->roll->pianoRoll;
+    auto& roll = parts->pages->roll->pianoRoll;
     const auto& previous = roll.getPainters().getThemeLook().getNoteTheme();
     const auto oldBottom = (int) previous.getBottom(), oldTop = (int) previous.getTop();
     const auto outcome = state.themeFile.poll (getThemeManager(), ThemeManager::getStateFile());
@@ -406,11 +485,11 @@ void VelmoraAudioProcessorEditor::pollSharedTheme (TimerState& state)
         roll.applyReloadedTheme (oldBottom, oldTop);
 }
 
-void VelmoraAudioProcessorEditor::updatePopupMenuColours()
+void VelmoraAudioProcessorEditor::TimerSteps::updatePopupMenuColours()
 {
     // Compared by colour rather than by theme index, so edits of the Custom theme reach the menus too.
     const auto colours = editortimer::popupMenuColours (getThemeManager());
-    auto& laf = getLookAndFeel();
+    auto& laf = editor.getLookAndFeel();
 
     if (lastPopupColours == colours && lastPopupLookAndFeel == &laf)
         return;
@@ -424,13 +503,13 @@ void VelmoraAudioProcessorEditor::updatePopupMenuColours()
     laf.setColour (juce::PopupMenu::headerTextColourId, juce::Colour (colours[4]));
 }
 
-void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
+void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
 {
     // Undo and redo step the store the roll shows. Each button's enabled flag is the copy the timer compares with.
-    auto& sequence = *pages->roll->pianoRoll.getDocument().getStore();
+    auto& sequence = *parts->pages->roll->pianoRoll.getDocument().getStore();
 
-    for (auto [button, can] : { std::pair { &header->undoButton, sequence.canUndo() },
-                                std::pair { &header->redoButton, sequence.canRedo() } })
+    for (auto [button, can] : { std::pair { &parts->header->undoButton, sequence.canUndo() },
+                                std::pair { &parts->header->redoButton, sequence.canRedo() } })
     {
         if (button->enabled != can)
         {
@@ -446,44 +525,44 @@ void VelmoraAudioProcessorEditor::updateHeaderFlags (TimerState& state)
     {
         state.ownPlaying = ownPlaying;
         state.hostPlaying = hostPlaying;
-        repaint (0, 0, getWidth(), EditorHeader::getMetrics().headerHeight);
+        editor.repaint (0, 0, editor.getWidth(), EditorHeader::getMetrics().headerHeight);
     }
 
     if (const bool anyPlaying = ownPlaying || hostPlaying; anyPlaying != lastAnyPlaying)
     {
         lastAnyPlaying = anyPlaying;
-        repaint (0, 0, getWidth(), 40);
+        editor.repaint (0, 0, editor.getWidth(), 40);
     }
 
-    if (const bool playing = ownPlaying || hostPlaying; header->playButton.playing != playing)
+    if (const bool playing = ownPlaying || hostPlaying; parts->header->playButton.playing != playing)
     {
-        header->playButton.playing = playing;
-        header->playButton.repaint();
+        parts->header->playButton.playing = playing;
+        parts->header->playButton.repaint();
     }
 
     // The Record button mirrors the arm and pulses while recording runs.
     const auto& recorder = side.getMidiCapture().getMidiRecorder();
-    header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
-                                         header->recordButton.isHovered());
+    parts->header->recordButton.followRecorder (recorder.isCaptureNotesOn(), recorder.isRecording(),
+                                                parts->header->recordButton.isHovered());
 
-    if (pages->roll->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
+    if (parts->pages->roll->pianoRoll.getPlayback().isLoopOn() != state.loopOn || hostPlaying != state.loopHostPlaying)
     {
-        state.loopOn = pages->roll->pianoRoll.getPlayback().isLoopOn();
+        state.loopOn = parts->pages->roll->pianoRoll.getPlayback().isLoopOn();
         state.loopHostPlaying = hostPlaying;
 
         // Inside a host its own loop governs playback while the host plays
-        header->loopButton.loopOn = state.loopOn;
-        header->loopButton.hostLoopInCharge = hostPlaying && ! isStandaloneWrapper();
-        header->loopButton.repaint();
+        parts->header->loopButton.loopOn = state.loopOn;
+        parts->header->loopButton.hostLoopInCharge = hostPlaying && ! editor.isStandaloneWrapper();
+        parts->header->loopButton.repaint();
     }
 
     // The Loop button's tooltip follows the loop, the ruler's selection and the host's transport
-    if (const auto tip = pages->roll->pianoRoll.getLoop().getLoopButtonTooltip();
-        tip != header->loopButton.getTooltip())
-        header->loopButton.setTooltip (tip);
+    if (const auto tip = parts->pages->roll->pianoRoll.getLoop().getLoopButtonTooltip();
+        tip != parts->header->loopButton.getTooltip())
+        parts->header->loopButton.setTooltip (tip);
 }
 
-void VelmoraAudioProcessorEditor::updateLivePitchLights()
+void VelmoraAudioProcessorEditor::TimerSteps::updateLivePitchLights()
 {
     PitchLights now;
     now.low = side.getDisplayValues().noteMaskLow.load();
@@ -499,13 +578,13 @@ void VelmoraAudioProcessorEditor::updateLivePitchLights()
         return;
 
     lastPitchLights = now;
-    pages->roll->pianoRoll.repaint (0, 0, pages->roll->pianoRoll.getViewport().getKeyWidth() + 24,
-                                    pages->roll->pianoRoll.getHeight());
+    parts->pages->roll->pianoRoll.repaint (0, 0, parts->pages->roll->pianoRoll.getViewport().getKeyWidth() + 24,
+                                           parts->pages->roll->pianoRoll.getHeight());
 }
 
 void VelmoraAudioProcessorEditor::updateOutputModePill()
 {
-    if (outputModePill == nullptr)
+    if (parts->outputModePill == nullptr)
         return;
 
     const auto& settings = side.getSettings();
@@ -516,7 +595,7 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
     const int firstChannel = settings.multiChLo.load();
     const int lastChannel = settings.multiChHi.load();
 
-    auto& pill = *outputModePill;
+    auto& pill = *parts->outputModePill;
 
     if (pill.usePitchWheel == usePitchWheel && pill.bendRange == bendRange && pill.masterBendRange == masterBendRange
         && pill.multiChannel == multiChannel && pill.firstChannel == firstChannel && pill.lastChannel == lastChannel)
@@ -532,10 +611,10 @@ void VelmoraAudioProcessorEditor::updateOutputModePill()
     resized();
 }
 
-void VelmoraAudioProcessorEditor::updateTempoDisplay()
+void VelmoraAudioProcessorEditor::TimerSteps::updateTempoDisplay()
 {
-    const double tempo = transport.tempo;
-    const double shown = header->bpmDisplay.getShownBpm();
+    const double tempo = parts->transport.tempo;
+    const double shown = parts->header->bpmDisplay.getShownBpm();
 
     if (! (tempo > 0.0) || tempo == shown)
         return;
@@ -543,18 +622,17 @@ void VelmoraAudioProcessorEditor::updateTempoDisplay()
     auto isFractional = [] (double t) { return std::abs (t - std::round (t)) > 0.0005; };
     const bool layoutChanges = isFractional (tempo) != isFractional (shown);
 
-    (header->bpmDisplay.followsHost ? header->bpmDisplay.hostBpm : header->bpmDisplay.userBpm) = tempo;
-    header->bpmDisplay.repaint();
+    (parts->header->bpmDisplay.followsHost ? parts->header->bpmDisplay.hostBpm : parts->header->bpmDisplay.userBpm) =
+        tempo;
+    parts->header->bpmDisplay.repaint();
 
     // The display's width depends on whether it shows decimals.
     if (layoutChanges)
-        resized();
+        editor.resized();
 }
 
-void VelmoraAudioProcessorEditor::updateBeatFeed()
+void VelmoraAudioProcessorEditor::TimerSteps::updateBeatFeed()
 {
-    auto& state = *timerState;
-
     // Only the standalone application lends its device manager; inside a host the latency stays 0
     state.outputLatency.tick (side.getMetronome(), processor::standaloneaudio::getDeviceManager());
     const int count = side.getMetronome().getClickWriteCount();
@@ -563,10 +641,10 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
     {
         state.beatsTaken = count;
 
-        if (header->bpmDisplay.currentBeat != -1)
+        if (parts->header->bpmDisplay.currentBeat != -1)
         {
-            header->bpmDisplay.currentBeat = -1;
-            header->bpmDisplay.repaint();
+            parts->header->bpmDisplay.currentBeat = -1;
+            parts->header->bpmDisplay.repaint();
         }
 
         return;
@@ -584,53 +662,54 @@ void VelmoraAudioProcessorEditor::updateBeatFeed()
             break;
 
         ++state.beatsTaken;
-        header->bpmDisplay.currentBeat = beat.beatInBar;
-        header->bpmDisplay.beatsPerBar = beat.beatsPerBar;
-        header->bpmDisplay.repaint();
-        header->metronomeButton.lastBeatMs = beat.timeMs;
-        header->metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
+        parts->header->bpmDisplay.currentBeat = beat.beatInBar;
+        parts->header->bpmDisplay.beatsPerBar = beat.beatsPerBar;
+        parts->header->bpmDisplay.repaint();
+        parts->header->metronomeButton.lastBeatMs = beat.timeMs;
+        parts->header->metronomeButton.lastBeatIsDownbeat = beat.beatInBar == 0;
     }
 
-    if (header->metronomeButton.isOn && now - header->metronomeButton.lastBeatMs < 220.0)
-        header->metronomeButton.repaint();
+    if (parts->header->metronomeButton.isOn && now - parts->header->metronomeButton.lastBeatMs < 220.0)
+        parts->header->metronomeButton.repaint();
 }
 
-void VelmoraAudioProcessorEditor::updateVoiceWarnings()
+void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()
 {
-    pages->roll->pianoRoll.getToast().tickToast();
-    pages->roll->pianoRoll.getTools()
+    parts->pages->roll->pianoRoll.getToast().tickToast();
+    parts->pages->roll->pianoRoll.getTools()
         .getHoldEraseControl()
         .isShortcutDown(); // a hold key let go outside the roll ends hold to erase here
 
     const auto sounding = side.getNoteEngine().getActiveVoices();
 
     if (voiceWarnings.polyphonyTick (sounding))
-        pages->roll->pianoRoll.getToast().toastMaxPolyphony();
+        parts->pages->roll->pianoRoll.getToast().toastMaxPolyphony();
 
     if (voiceWarnings.stuckNoteTick (sounding, isPlayingForTimer(), side.getHeldInputCount()))
-        pages->roll->pianoRoll.getToast().toastStuckNotes();
+        parts->pages->roll->pianoRoll.getToast().toastStuckNotes();
 
     // After the toast and the checks, the roll's holds: a held segment, then a held note or point
-    pages->roll->pianoRoll.tickSegmentHold();
-    pages->roll->pianoRoll.tickPressHolds();
+    parts->pages->roll->pianoRoll.tickSegmentHold();
+    parts->pages->roll->pianoRoll.tickPressHolds();
 }
 
-void VelmoraAudioProcessorEditor::updateStatusLine()
+void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
 {
-    if (statusBar == nullptr)
+    if (parts->statusBar == nullptr)
         return;
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll = pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && currentPage == Page::pianoRoll;
-    in.soundPage = currentPage == Page::sound;
-    in.rackPage = in.soundPage && pages->rack->isVisible();
+    in.overlayCoversRoll =
+        parts->pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && parts->currentPage == Page::pianoRoll;
+    in.soundPage = parts->currentPage == Page::sound;
+    in.rackPage = in.soundPage && parts->pages->rack->isVisible();
     in.playing = isPlayingForTimer();
     in.showChordReadout = settings.getBool ("showChordReadout");
-    in.hoverHint = hoverHint;
+    in.hoverHint = parts->hoverHint;
 
     // The roll's hint line with its picture, the live chord and the chord at the playhead
-    auto& roll = pages->roll->pianoRoll;
+    auto& roll = parts->pages->roll->pianoRoll;
     const juce::Image* picture = nullptr;
     in.rollStatus = roll.buildStatusHint (picture);
     in.statusMessage = roll.getStatusLine().read();
@@ -643,7 +722,7 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
     const auto line = editortimer::chooseStatusLine (in, chordCache, [&roll] { return roll.playbackReadout(); });
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
     const bool rollLine = ! line.chordPrefix && line.text == in.rollStatus;
-    auto& bar = *statusBar;
+    auto& bar = *parts->statusBar;
 
     if (line.text.isEmpty())
         bar.clearStatus();
@@ -651,22 +730,23 @@ void VelmoraAudioProcessorEditor::updateStatusLine()
         bar.setStatus (glyph, line.text, rollLine && picture != nullptr ? *picture : juce::Image());
 
     const auto mouse = bar.getMouseXYRelative().toFloat();
-    bar.hoverTarget = line.chordPrefix && ! bar.shownArea.isEmpty() && isShowing() && bar.shownArea.contains (mouse);
+    bar.hoverTarget =
+        line.chordPrefix && ! bar.shownArea.isEmpty() && editor.isShowing() && bar.shownArea.contains (mouse);
     bar.tick();
 
     placeStatusBar (in.rackPage);
 
-    bar.setVisible (settings.getBool ("showStatusHints") && ! pages->roll->pianoRoll.getOpenPanels().isOverlayOpen()
-                    && ! isAnyOverlayShowing()
-                    && ((currentPage == Page::pianoRoll && ! statusAnchor.isEmpty()) || in.rackPage));
+    bar.setVisible (settings.getBool ("showStatusHints")
+                    && ! parts->pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && ! editor.isAnyOverlayShowing()
+                    && ((parts->currentPage == Page::pianoRoll && ! parts->statusAnchor.isEmpty()) || in.rackPage));
 
     // The rack page comes to the front when it shows: the line goes back over it
     if (in.rackPage && bar.isVisible()
-        && getIndexOfChildComponent (&bar) < getIndexOfChildComponent (pages->rack.get()))
+        && editor.getIndexOfChildComponent (&bar) < editor.getIndexOfChildComponent (parts->pages->rack.get()))
         bar.toFront (false);
 }
 
-bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
+bool VelmoraAudioProcessorEditor::TimerSteps::adoptLoadedPlugin()
 {
     auto& host = side.getSoundSources().getSynthHost();
     const bool ready = host.isPluginReady();
@@ -681,8 +761,8 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 
         if (ready)
         {
-            setSoundName (host.getPluginName());
-            pages->sound->adoptEditorOfLoad (count);
+            editor.setSoundName (host.getPluginName());
+            parts->pages->sound->adoptEditorOfLoad (count);
         }
 
         return true;
@@ -690,13 +770,13 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
 
     if (ready && (! state.pluginReady || count != state.pluginLoadCount))
     {
-        setSoundName (host.getPluginName());
-        pages->sound->adoptEditorOfLoad (count);
+        editor.setSoundName (host.getPluginName());
+        parts->pages->sound->adoptEditorOfLoad (count);
     }
     else if (! ready && state.pluginReady)
     {
-        setSoundName ("Sound");
-        pages->sound->hostedPluginEditor.clearPluginEditor();
+        editor.setSoundName ("Sound");
+        parts->pages->sound->hostedPluginEditor.clearPluginEditor();
     }
 
     state.pluginReady = ready;
@@ -704,13 +784,13 @@ bool VelmoraAudioProcessorEditor::adoptLoadedPlugin (TimerState& state)
     return false;
 }
 
-void VelmoraAudioProcessorEditor::updateTimerRate()
+void VelmoraAudioProcessorEditor::TimerSteps::updateTimerRate()
 {
-    const auto wanted = editortimer::chooseRateHz (currentPage == Page::pianoRoll, isPlayingForTimer(),
-                                                   pages->roll->pianoRoll.isMouseButtonDown (true));
+    const auto wanted = editortimer::chooseRateHz (parts->currentPage == Page::pianoRoll, isPlayingForTimer(),
+                                                   parts->pages->roll->pianoRoll.isMouseButtonDown (true));
 
-    if (const auto hz = editortimer::rateToRestartAt (getTimerInterval(), wanted); hz != 0)
-        startTimerHz (hz);
+    if (const auto hz = editortimer::rateToRestartAt (editor.getTimerInterval(), wanted); hz != 0)
+        editor.startTimerHz (hz);
 }
 
 } // namespace velmora::ui

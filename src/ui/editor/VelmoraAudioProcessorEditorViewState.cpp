@@ -2,6 +2,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/RollPage.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 #include "ui/editor/ViewStateMirror.h"
 
 #include "ui/roll/RollFollow.h"
@@ -14,23 +15,23 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::writeViewStateBack()
 {
-    viewStateMirror->writeBack (transport, currentPage == Page::sound);
+    parts->viewStateMirror->writeBack (parts->transport, parts->currentPage == Page::sound);
 
     // The header's Reveal button shows the roll's reveal mode, also once a state read has set it
-    if (const bool reveal = pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
-        header->revealButton.revealOn != reveal)
+    if (const bool reveal = parts->pages->roll->pianoRoll.getPainters().getNoteLayerView().isRevealMode();
+        parts->header->revealButton.revealOn != reveal)
     {
-        header->revealButton.revealOn = reveal;
-        header->revealButton.repaint();
+        parts->header->revealButton.revealOn = reveal;
+        parts->header->revealButton.repaint();
     }
 
     // The Follow button shows a roll follow mode a state read has set; a roll that does not follow leaves the
     // button's page-style choice alone
-    if (const int follow = pages->roll->pianoRoll.getFollow().getMode();
-        follow >= 1 && follow <= 3 && header->followButton.followMode != follow)
+    if (const int follow = parts->pages->roll->pianoRoll.getFollow().getMode();
+        follow >= 1 && follow <= 3 && parts->header->followButton.followMode != follow)
     {
-        header->followButton.followMode = follow;
-        header->followButton.repaint();
+        parts->header->followButton.followMode = follow;
+        parts->header->followButton.repaint();
     }
 }
 

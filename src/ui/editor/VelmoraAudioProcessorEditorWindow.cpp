@@ -2,6 +2,7 @@
 #include "ui/editor/PageStack.h"
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/VelmoraAudioProcessorEditorNested.h"
+#include "ui/editor/VelmoraAudioProcessorEditorParts.h"
 
 #include "engine/settings/AppSettings.h"
 #include "ui/editor/SoundPage.h"
@@ -21,7 +22,7 @@ namespace velmora::ui
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::MouseEvent&)
 {
-    auto& hosted = owner->pages->sound->hostedPluginEditor;
+    auto& hosted = owner->parts->pages->sound->hostedPluginEditor;
 
     if (! hosted.isEditorDetached() || hosted.zOrderStepPending || getAppSettings().getBool ("detachedSynthOnTop")
         || juce::Component::getCurrentlyModalComponent() != nullptr)
@@ -33,7 +34,7 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::M
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)
 {
-    auto& hosted = owner->pages->sound->hostedPluginEditor;
+    auto& hosted = owner->parts->pages->sound->hostedPluginEditor;
 
     if (hosted.isEditorDetached())
         hosted.pinFloatWindowOnTop();
@@ -50,30 +51,34 @@ void VelmoraAudioProcessorEditor::showInWindowAlert (const juce::String& title, 
     showInWindowConfirmation (std::move (alert),
                               [safeThis, card] (bool)
                               {
-                                  if (safeThis != nullptr && safeThis->dialogs->inWindowAlert.get() == card)
-                                      removeOwnedChildAndDeleteLater (*safeThis, safeThis->dialogs->inWindowAlert);
+                                  if (safeThis != nullptr && safeThis->parts->dialogs->inWindowAlert.get() == card)
+                                      removeOwnedChildAndDeleteLater (*safeThis,
+                                                                      safeThis->parts->dialogs->inWindowAlert);
                               });
 
     if (card->isShowing())
         card->grabKeyboardFocus();
 }
 
-juce::Component* VelmoraAudioProcessorEditor::getInWindowAlert() const noexcept { return dialogs->inWindowAlert.get(); }
+juce::Component* VelmoraAudioProcessorEditor::getInWindowAlert() const noexcept
+{
+    return parts->dialogs->inWindowAlert.get();
+}
 
 void VelmoraAudioProcessorEditor::showInWindowConfirmation (std::unique_ptr<ConfirmDialog> dialog,
                                                             std::function<void (bool)> onAnswer)
 {
-    if (dialogs->inWindowAlert != nullptr)
+    if (parts->dialogs->inWindowAlert != nullptr)
     {
-        removeChildComponent (dialogs->inWindowAlert.get());
-        dialogs->inWindowAlert.reset();
+        removeChildComponent (parts->dialogs->inWindowAlert.get());
+        parts->dialogs->inWindowAlert.reset();
     }
 
-    dialogs->inWindowAlert = std::move (dialog);
-    dialogs->inWindowAlert->onResult = std::move (onAnswer);
-    addAndMakeVisible (*dialogs->inWindowAlert);
-    dialogs->inWindowAlert->setBounds (getLocalBounds());
-    dialogs->inWindowAlert->toFront (true);
+    parts->dialogs->inWindowAlert = std::move (dialog);
+    parts->dialogs->inWindowAlert->onResult = std::move (onAnswer);
+    addAndMakeVisible (*parts->dialogs->inWindowAlert);
+    parts->dialogs->inWindowAlert->setBounds (getLocalBounds());
+    parts->dialogs->inWindowAlert->toFront (true);
 }
 
 } // namespace velmora::ui

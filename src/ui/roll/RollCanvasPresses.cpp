@@ -258,7 +258,7 @@ void RollCanvasPresses::pressEmptyNoteArea (const juce::MouseEvent& e, float x, 
             store->pushUndoState();
             ctx.selection.setPrimaryId (n.id);
             NoteEdits::setPitchPointBroken (*store, n.id, point, true);
-            auto& handle = gesture.handleDrag();
+            auto& handle = gesture.curveDrags().handleDrag;
             handle.active = true;
             handle.noteId = n.id;
             handle.index = point;
@@ -328,7 +328,7 @@ void RollCanvasPresses::placeNewNote (int noteNumber, double pitch, double beat,
     ctx.selection.setNoteIds ({ id });
     ctx.selection.clearCurveParts();
 
-    gesture.pencilDraw().pressPos = { x, y };
+    gesture.noteDrags().pencilDraw.pressPos = { x, y };
     canvas.armPencilDraw (id);
     ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
 
@@ -361,7 +361,7 @@ void RollCanvasPresses::beginRubberBand (float x, float y)
 
 void RollCanvasPresses::beginLfoSpanDrag (const NoteData& note, int lfoIndex, float x, float y)
 {
-    auto& span = gesture.lfoSpanDrag();
+    auto& span = gesture.curveDrags().lfoSpanDrag;
     span.noteId = note.id;
     span.index = lfoIndex;
     span.part = 0;

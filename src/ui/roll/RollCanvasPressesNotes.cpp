@@ -108,7 +108,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
                 if (hit.contains (e.position))
                 {
-                    gesture.resize().pendingNoteId = note.id;
+                    gesture.noteDrags().resize.pendingNoteId = note.id;
                     ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
                     ctx.services.repaintCanvas();
                     return true;
@@ -203,7 +203,7 @@ bool RollCanvasPresses::pressOnNote (const juce::MouseEvent& e)
 
         ctx.selection.setPrimaryId (id);
         canvas.armNoteMove (id, x, y, true);
-        gesture.noteMove().duplicatePrimarySourceId = id;
+        gesture.noteDrags().noteMove.duplicatePrimarySourceId = id;
         gesture.setDragMode (RollGesture::DragMode::noteMove);
         ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
         auditionPressedNote (false);

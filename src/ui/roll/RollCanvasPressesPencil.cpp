@@ -391,7 +391,7 @@ bool RollCanvasPresses::pressStackedDuplicate (const juce::MouseEvent& e, float 
     ctx.selection.setNoteIds ({ copyId });
     ctx.selection.setPrimaryId (copyId);
     canvas.armNoteMove (copyId, x, y, false);
-    gesture.noteMove().undoPushed = true;
+    gesture.noteDrags().noteMove.undoPushed = true;
     gesture.setDragMode (RollGesture::DragMode::noteMove);
     ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
     ctx.services.repaintCanvas();

@@ -47,7 +47,7 @@ double RollCurveGestures::snapNearWhole (double v) noexcept
 void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, float y)
 {
     takeCurveUndo ({ point.first });
-    auto& handle = gesture.handleDrag();
+    auto& handle = gesture.curveDrags().handleDrag;
     handle.active = true;
     handle.noteId = point.first;
     handle.index = point.second;
@@ -61,7 +61,7 @@ void RollCurveGestures::armPointHandlePull (std::pair<int, int> point, float x, 
 
 void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
 {
-    auto& undo = gesture.curveEditUndo();
+    auto& undo = gesture.curveDrags().curveEditUndo;
     undo = {};
 
     if (ctx.document.getStore() == nullptr)
@@ -101,7 +101,7 @@ void RollCurveGestures::takeCurveUndo (std::initializer_list<int> noteIds)
 
 void RollCurveGestures::giveBackUnchangedCurveUndo()
 {
-    auto& undo = gesture.curveEditUndo();
+    auto& undo = gesture.curveDrags().curveEditUndo;
 
     if (undo.taken && ctx.document.getStore() != nullptr && ctx.document.getStore()->newestUndoSerial() == undo.serial)
     {
@@ -148,7 +148,8 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
         }
 
     // A pull-up rail makes a pitch LFO over its stretch of points
-    if (! mods.isMiddleButtonDown() && ! lfoEdit.isOpen() && gesture.lfoCreateDrag().noteId < 0 && handleNote < 0)
+    if (! mods.isMiddleButtonDown() && ! lfoEdit.isOpen() && gesture.curveDrags().lfoCreateDrag.noteId < 0
+        && handleNote < 0)
         for (const auto& rail : lfoEdit.pullUpRails)
             if (rail.box.expanded (railReach).contains (x, y))
                 return pressPullUpRail (rail, y);
@@ -163,7 +164,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
             n != nullptr && band.second < (int) n->lfos.size())
         {
             takeCurveUndo ({ band.first });
-            auto& span = gesture.lfoSpanDrag();
+            auto& span = gesture.curveDrags().lfoSpanDrag;
             span.noteId = band.first;
             span.index = band.second;
             span.part = post.first >= 0 ? 2 : 0;
@@ -185,7 +186,7 @@ bool RollCurveGestures::pressPitchCurve (const juce::MouseEvent& e, float x, flo
     {
         takeCurveUndo ({ handleNote });
         ctx.selection.setPrimaryId (handleNote);
-        auto& handle = gesture.handleDrag();
+        auto& handle = gesture.curveDrags().handleDrag;
         handle.active = true;
         handle.noteId = handleNote;
         handle.index = handlePoint;
@@ -325,8 +326,8 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
     if (index < 0)
         return giveBack();
 
-    gesture.lfoCreateDrag() = { rail.noteId, index, y };
-    gesture.curveEditUndo() = {};
+    gesture.curveDrags().lfoCreateDrag = { rail.noteId, index, y };
+    gesture.curveDrags().curveEditUndo = {};
     ctx.selection.setPrimaryId (rail.noteId);
     ctx.selection.setNoteIds ({ rail.noteId });
     gesture.setDragMode (RollGesture::DragMode::pitchPoints);
@@ -337,7 +338,7 @@ bool RollCurveGestures::pressPullUpRail (const PullUpRailHit& rail, float y)
 void RollCurveGestures::beginSegmentBend (std::pair<int, int> segment, juce::Point<float> position, bool addToSelection)
 {
     takeCurveUndo ({ segment.first });
-    auto& bend = gesture.segmentBend();
+    auto& bend = gesture.curveDrags().segmentBend;
     bend.active = true;
     bend.noteId = segment.first;
     bend.index = segment.second;

@@ -94,7 +94,7 @@ void RollCurveGestures::toggleSegmentSelection (int id, int index)
     if (ctx.document.getStore() != nullptr && tuningSnap.edoGridMatchesTuning() && selection.hasPoints())
     {
         auto& store = *ctx.document.getStore();
-        const bool ownStep = ! gesture.noteMove().undoPushed;
+        const bool ownStep = ! gesture.noteDrags().noteMove.undoPushed;
 
         if (ownStep)
             store.pushUndoState();
@@ -310,7 +310,7 @@ bool RollCurveGestures::releasePointSelectionBox (const juce::MouseEvent& e)
 //==============================================================================
 void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int releaseDistance)
 {
-    const auto& handle = gesture.handleDrag();
+    const auto& handle = gesture.curveDrags().handleDrag;
     const bool click = gesture.press().maxDragDistance < clickReachPx && releaseDistance < (int) clickReachPx;
 
     if (! click || ! (e.mods.isMiddleButtonDown() || e.mods.isAltDown()) || ctx.document.getStore() == nullptr)

@@ -30,8 +30,8 @@ bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std:
 //==============================================================================
 bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 {
-    const bool running = gesture.lfoCreateDrag().noteId >= 0 || gesture.lfoSpanDrag().noteId >= 0
-                         || gesture.handleDrag().active || gesture.segmentBend().active;
+    const bool running = gesture.curveDrags().lfoCreateDrag.noteId >= 0 || gesture.curveDrags().lfoSpanDrag.noteId >= 0
+                         || gesture.curveDrags().handleDrag.active || gesture.curveDrags().segmentBend.active;
 
     if (! running)
         return false;
@@ -40,11 +40,11 @@ bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
     if (ctx.document.getStore() == nullptr || ! finite (e.position))
         return true;
 
-    if (gesture.lfoCreateDrag().noteId >= 0)
+    if (gesture.curveDrags().lfoCreateDrag.noteId >= 0)
         dragNewLfoDepth (e.position.y);
-    else if (gesture.lfoSpanDrag().noteId >= 0)
+    else if (gesture.curveDrags().lfoSpanDrag.noteId >= 0)
         dragLfoSpan (e);
-    else if (gesture.handleDrag().active)
+    else if (gesture.curveDrags().handleDrag.active)
         dragPitchHandle (e);
     else
         dragSegmentBend (e);
@@ -54,7 +54,7 @@ bool RollCurveGestures::dragPitchCurve (const juce::MouseEvent& e)
 
 void RollCurveGestures::dragNewLfoDepth (float y)
 {
-    const auto& create = gesture.lfoCreateDrag();
+    const auto& create = gesture.curveDrags().lfoCreateDrag;
     const double semitones = ctx.viewport.heightToPitchSpanLinear (create.pressY - y);
     const double depth = std::max (0.001, snapNearWhole (std::abs (semitones)));
 
@@ -68,7 +68,7 @@ void RollCurveGestures::dragNewLfoDepth (float y)
 
 void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 {
-    auto& span = gesture.lfoSpanDrag();
+    auto& span = gesture.curveDrags().lfoSpanDrag;
     const auto* note = ctx.document.findWorkingNote (span.noteId);
 
     if (note == nullptr || span.index >= (int) note->lfos.size())
@@ -147,7 +147,7 @@ void RollCurveGestures::dragLfoSpan (const juce::MouseEvent& e)
 //==============================================================================
 void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 {
-    auto& handle = gesture.handleDrag();
+    auto& handle = gesture.curveDrags().handleDrag;
     const float x = e.position.x, y = e.position.y;
 
     if (handle.pullPending)
@@ -260,7 +260,7 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 
 void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 {
-    const auto& bend = gesture.segmentBend();
+    const auto& bend = gesture.curveDrags().segmentBend;
     const auto* note = ctx.document.findWorkingNote (bend.noteId);
     const int i = bend.index;
 
@@ -305,8 +305,9 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
 
     const float beatBefore = ctx.viewport.getScrollBeat(), rowBefore = ctx.viewport.getScrollRow();
     canvas.curveAutoScrollAtEdges (e.position.x, e.position.y, false);
-    gesture.segmentBend().anchor -= { (ctx.viewport.getScrollBeat() - beatBefore) * ctx.viewport.getPixelsPerBeat(),
-                                      (ctx.viewport.getScrollRow() - rowBefore) * ctx.viewport.getRowHeight() };
+    gesture.curveDrags().segmentBend.anchor -=
+        { (ctx.viewport.getScrollBeat() - beatBefore) * ctx.viewport.getPixelsPerBeat(),
+          (ctx.viewport.getScrollRow() - rowBefore) * ctx.viewport.getRowHeight() };
     canvas.curveNoteEdited (bend.noteId);
     ctx.services.repaintCanvas();
 }

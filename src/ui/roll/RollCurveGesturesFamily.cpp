@@ -23,8 +23,9 @@ bool RollCurveGestures::press (const juce::MouseEvent& e)
 
 bool RollCurveGestures::isCurveDragRunning() const noexcept
 {
-    return gesture.lfoCreateDrag().noteId >= 0 || gesture.lfoSpanDrag().noteId >= 0 || gesture.handleDrag().active
-           || gesture.segmentBend().active || gesture.lfoPointDrag().active();
+    return gesture.curveDrags().lfoCreateDrag.noteId >= 0 || gesture.curveDrags().lfoSpanDrag.noteId >= 0
+           || gesture.curveDrags().handleDrag.active || gesture.curveDrags().segmentBend.active
+           || gesture.curveDrags().lfoPointDrag.active();
 }
 
 void RollCurveGestures::forgetMovedAltPress (juce::Point<float> position) noexcept
@@ -55,11 +56,11 @@ void RollCurveGestures::release (const juce::MouseEvent&) { cancel(); }
 void RollCurveGestures::cancel()
 {
     giveBackUnchangedCurveUndo();
-    gesture.handleDrag() = {};
-    gesture.segmentBend() = {};
-    gesture.lfoSpanDrag() = {};
-    gesture.lfoCreateDrag() = {};
-    gesture.lfoPointDrag() = {};
+    gesture.curveDrags().handleDrag = {};
+    gesture.curveDrags().segmentBend = {};
+    gesture.curveDrags().lfoSpanDrag = {};
+    gesture.curveDrags().lfoCreateDrag = {};
+    gesture.curveDrags().lfoPointDrag = {};
 }
 
 } // namespace velmora::ui

@@ -74,7 +74,7 @@ bool RollCurveGestures::armLfoPointDrag (int point, int side, juce::Point<float>
         return false;
 
     takeCurveUndo ({ note->id });
-    auto& drag = gesture.lfoPointDrag();
+    auto& drag = gesture.curveDrags().lfoPointDrag;
     drag = {};
     drag.point = point;
     drag.side = juce::jlimit (-1, 1, side);
@@ -94,7 +94,7 @@ bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float>
         return false;
 
     takeCurveUndo ({ note->id });
-    auto& drag = gesture.lfoPointDrag();
+    auto& drag = gesture.curveDrags().lfoPointDrag;
     drag = {};
     drag.lfoSpeedPointIndex = speedPoint;
     drag.pressPos = pressPos;
@@ -105,7 +105,7 @@ bool RollCurveGestures::armLfoSpeedPointDrag (int speedPoint, juce::Point<float>
 
 bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
 {
-    const auto& drag = gesture.lfoPointDrag();
+    const auto& drag = gesture.curveDrags().lfoPointDrag;
 
     if (! drag.active())
         return false;
@@ -142,7 +142,7 @@ bool RollCurveGestures::dragLfoPoints (const juce::MouseEvent& e)
 bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce::Point<float> pos)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = gesture.lfoPointDrag().point;
+    const int j = gesture.curveDrags().lfoPointDrag.point;
     const int n = (int) l.depthEnv.size();
     const float w = noteScreenWidth (ctx.viewport, note) * (float) (l.t1 - l.t0);
     juce::Point<float> at;
@@ -161,7 +161,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
     auto& p = points[(size_t) j];
     const bool first = j == 0, last = j == n - 1;
 
-    if (gesture.lfoPointDrag().side < 0)
+    if (gesture.curveDrags().lfoPointDrag.side < 0)
     {
         p.inX = std::min (0.0, dx);
         p.inY = dy;
@@ -200,7 +200,7 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
 bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = gesture.lfoPointDrag().point;
+    const int j = gesture.curveDrags().lfoPointDrag.point;
     const int n = (int) l.depthEnv.size();
     const float noteWidth = noteScreenWidth (ctx.viewport, note);
     const float w = noteWidth * (float) (l.t1 - l.t0);
@@ -218,7 +218,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
     else
     {
         double f = (e.position.x - noteScreenX (ctx.viewport, note)) / noteWidth;
-        const bool moved = e.position.getDistanceFrom (gesture.lfoPointDrag().pressPos) > pointSnapStartPx;
+        const bool moved = e.position.getDistanceFrom (gesture.curveDrags().lfoPointDrag.pressPos) > pointSnapStartPx;
 
         if (note.length > 0.0 && moved && ! e.mods.isAltDown() && ! e.mods.isCtrlDown())
             f = (ctx.snapBeat (note.start + f * note.length, false) - note.start) / note.length;
@@ -259,7 +259,7 @@ bool RollCurveGestures::dragLfoDepthPoint (const NoteData& note, int lfo, const 
 bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const juce::MouseEvent& e)
 {
     const auto& l = note.lfos[(size_t) lfo];
-    const int j = gesture.lfoPointDrag().lfoSpeedPointIndex;
+    const int j = gesture.curveDrags().lfoPointDrag.lfoSpeedPointIndex;
     const int n = (int) l.speedEnv.size();
     const auto box = lfoEdit.getSpeedBox();
 
@@ -294,7 +294,7 @@ bool RollCurveGestures::dragLfoSpeedPoint (const NoteData& note, int lfo, const 
 
 bool RollCurveGestures::releaseLfoPoints()
 {
-    if (! gesture.lfoPointDrag().active())
+    if (! gesture.curveDrags().lfoPointDrag.active())
         return false;
 
     // The undo step is given back, when nothing changed, and the drag ended with every release

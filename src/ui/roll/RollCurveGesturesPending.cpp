@@ -40,8 +40,8 @@ bool RollCurveGestures::dragArmedHandlePull (const juce::MouseEvent& e)
         note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
     {
         // The press that placed the point took the gesture's one undo step
-        gesture.curveEditUndo() = {};
-        auto& handle = gesture.handleDrag();
+        gesture.curveDrags().curveEditUndo = {};
+        auto& handle = gesture.curveDrags().handleDrag;
         handle = {};
         handle.active = true;
         handle.noteId = noteId;
@@ -63,9 +63,10 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
     if (pending.noteId < 0 || pending.segmentIndex < 0 || ctx.document.getStore() == nullptr)
         return false;
 
-    if (gesture.noteMove().active || gesture.pointMove().active || gesture.segmentMove().active
-        || gesture.resize().active || gesture.resize().pendingNoteId >= 0 || gesture.handleDrag().active
-        || gesture.segmentBend().active || gesture.box().active || gesture.blockMove().active)
+    if (gesture.noteDrags().noteMove.active || gesture.noteDrags().pointMove.active
+        || gesture.noteDrags().segmentMove.active || gesture.noteDrags().resize.active
+        || gesture.noteDrags().resize.pendingNoteId >= 0 || gesture.curveDrags().handleDrag.active
+        || gesture.curveDrags().segmentBend.active || gesture.box().active || gesture.noteDrags().blockMove.active)
         return false;
 
     const juce::Point<float> press { pending.x, pending.y };
@@ -97,7 +98,7 @@ bool RollCurveGestures::dragPendingSegmentPress (const juce::MouseEvent& e)
 
     const double width = note->pitchPoints[(size_t) index + 1].t - note->pitchPoints[(size_t) index].t;
     takeCurveUndo ({ id });
-    auto& bend = gesture.segmentBend();
+    auto& bend = gesture.curveDrags().segmentBend;
     bend.active = true;
     bend.noteId = id;
     bend.index = index;

@@ -154,7 +154,7 @@ bool RollCurveGestures::armPickedPointDrag (int noteId, int index, const juce::M
                                             bool undoTaken)
 {
     canvas.curveArmPointDrag (index, (int) e.position.x, (int) e.position.y, groupArmed);
-    auto& move = gesture.pointMove();
+    auto& move = gesture.noteDrags().pointMove;
 
     if (! move.active)
     {

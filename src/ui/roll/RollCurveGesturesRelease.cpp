@@ -38,7 +38,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
     if (releaseLfoSpan (releaseDistance))
         return true;
 
-    auto& handle = gesture.handleDrag();
+    auto& handle = gesture.curveDrags().handleDrag;
 
     if (handle.active)
     {
@@ -60,7 +60,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         return true;
     }
 
-    if (gesture.segmentBend().active)
+    if (gesture.curveDrags().segmentBend.active)
     {
         if (releaseDistance > 4)
             canvas.curveNotifyTutorialAction ("bend");
@@ -75,7 +75,7 @@ bool RollCurveGestures::releasePitchCurve (const juce::MouseEvent& e, int releas
         return true;
     }
 
-    if (gesture.pointMove().active)
+    if (gesture.noteDrags().pointMove.active)
         foldDraggedStartOffsets();
 
     // The point drag's own state is reset with the other drags after the note gestures
@@ -87,7 +87,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
     if (ctx.document.getStore() == nullptr)
         return;
 
-    if (ctx.selection.hasPrimary() && gesture.pointMove().index >= 0)
+    if (ctx.selection.hasPrimary() && gesture.noteDrags().pointMove.index >= 0)
         canvas.curveNoteEdited (ctx.selection.getPrimaryId());
 
     if (ctx.selection.pointCount() < 2)
@@ -117,7 +117,7 @@ void RollCurveGestures::foldDraggedStartOffsets()
 
 bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 {
-    auto& create = gesture.lfoCreateDrag();
+    auto& create = gesture.curveDrags().lfoCreateDrag;
 
     if (create.noteId < 0)
         return false;
@@ -155,7 +155,7 @@ bool RollCurveGestures::releaseNewLfo (const juce::MouseEvent& e)
 
 bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 {
-    auto& span = gesture.lfoSpanDrag();
+    auto& span = gesture.curveDrags().lfoSpanDrag;
 
     if (span.noteId < 0)
         return false;
@@ -211,12 +211,12 @@ bool RollCurveGestures::releaseLfoSpan (int releaseDistance)
 
 bool RollCurveGestures::cancelLfoDrag()
 {
-    auto& span = gesture.lfoSpanDrag();
-    const bool pointDrag = gesture.lfoPointDrag().active();
+    auto& span = gesture.curveDrags().lfoSpanDrag;
+    const bool pointDrag = gesture.curveDrags().lfoPointDrag.active();
     auto* store = ctx.document.getStore();
 
     // A new LFO being pulled up from its rail goes, with the start point its press added and its undo step
-    if (auto& create = gesture.lfoCreateDrag(); create.noteId >= 0)
+    if (auto& create = gesture.curveDrags().lfoCreateDrag; create.noteId >= 0)
     {
         create = {};
         gesture.setDragMode (RollGesture::DragMode::none);
@@ -244,7 +244,7 @@ bool RollCurveGestures::cancelLfoDrag()
             canvas.curveNoteEdited (span.noteId);
         }
     }
-    else if (const auto& undo = gesture.curveEditUndo();
+    else if (const auto& undo = gesture.curveDrags().curveEditUndo;
              store != nullptr && undo.taken && store->newestUndoSerial() == undo.serial)
     {
         // The point drags write only the notes their press kept: those go back to the press
@@ -258,7 +258,7 @@ bool RollCurveGestures::cancelLfoDrag()
 
     giveBackUnchangedCurveUndo();
     span = {};
-    gesture.lfoPointDrag() = {};
+    gesture.curveDrags().lfoPointDrag = {};
     gesture.setDragMode (RollGesture::DragMode::none);
     ctx.document.syncNotesFromStore();
     ctx.services.repaintCanvas();

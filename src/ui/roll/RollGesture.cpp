@@ -18,6 +18,56 @@ void RollGesture::Resize::clearOriginals() noexcept
 }
 
 //==============================================================================
+void RollGestureRecords::NoteDrags::clear() noexcept
+{
+    auto& m = noteMove;
+    m.active = false;
+    m.noteId = -1;
+    m.clickPending = false;
+    m.originals.clear();
+    m.originalMicros.clear();
+    m.appliedFraction = 0.0;
+    m.undoPushed = false;
+    m.duplicatePending = false;
+    m.duplicateDone = false;
+    m.duplicatePrimarySourceId = -1;
+    m.duplicateIdMap.clear();
+    m.duplicateOriginals.clear();
+    m.movedBySemitone = false;
+
+    auto& d = pencilDraw;
+    d.active = false;
+    d.noteId = -1;
+    d.lengthChanged = false;
+    d.fraction = 0.0;
+
+    auto& p = pointMove;
+    p.active = false;
+    p.index = -1;
+    p.groupArmed = false;
+    p.restoreMode = false;
+    p.timeOnly = false;
+    p.undoPushed = false;
+    p.snapshot.clear();
+    p.originalPoints.clear();
+    p.originalSpans.clear();
+
+    segmentMove.active = false;
+    segmentMove.noteId = -1;
+    segmentMove.pointBeats.clear();
+}
+
+void RollGestureRecords::NoteDrags::endResize() noexcept
+{
+    resize.active = false;
+    resize.pendingNoteId = -1;
+    resize.fromStart = false;
+    resize.noteId = -1;
+    resize.grabOffset = 0.0;
+    resize.clearOriginals();
+}
+
+//==============================================================================
 void RollGesture::beginPress (juce::Point<float> position) noexcept
 {
     press_.pos = position;
@@ -50,42 +100,7 @@ bool RollGesture::beginDragIfNew (juce::Time mouseDownTime) noexcept
 
 void RollGesture::clearDragRecords() noexcept
 {
-    auto& m = noteMove_;
-    m.active = false;
-    m.noteId = -1;
-    m.clickPending = false;
-    m.originals.clear();
-    m.originalMicros.clear();
-    m.appliedFraction = 0.0;
-    m.undoPushed = false;
-    m.duplicatePending = false;
-    m.duplicateDone = false;
-    m.duplicatePrimarySourceId = -1;
-    m.duplicateIdMap.clear();
-    m.duplicateOriginals.clear();
-    m.movedBySemitone = false;
-
-    auto& d = pencilDraw_;
-    d.active = false;
-    d.noteId = -1;
-    d.lengthChanged = false;
-    d.fraction = 0.0;
-
-    auto& p = pointMove_;
-    p.active = false;
-    p.index = -1;
-    p.groupArmed = false;
-    p.restoreMode = false;
-    p.timeOnly = false;
-    p.undoPushed = false;
-    p.snapshot.clear();
-    p.originalPoints.clear();
-    p.originalSpans.clear();
-
-    segmentMove_.active = false;
-    segmentMove_.noteId = -1;
-    segmentMove_.pointBeats.clear();
-
+    noteDrags_.clear();
     erase_.mouseDown = false;
     hintText_.clear();
 }
@@ -102,29 +117,11 @@ void RollGesture::endPointerGestures() noexcept
     dragMode = DragMode::none;
 }
 
-void RollGesture::endCurveDrags() noexcept
-{
-    handleDrag_ = {};
-    segmentBend_ = {};
-    lfoSpanDrag_ = {};
-    lfoCreateDrag_ = {};
-    lfoPointDrag_ = {};
-    curveEditUndo_ = {};
-    noteLaneHandleDrag_ = {};
-    ccHandleDrag_ = {};
-}
+void RollGesture::endCurveDrags() noexcept { curveDrags_.end(); }
 
-void RollGesture::endResize() noexcept
-{
-    resize_.active = false;
-    resize_.pendingNoteId = -1;
-    resize_.fromStart = false;
-    resize_.noteId = -1;
-    resize_.grabOffset = 0.0;
-    resize_.clearOriginals();
-}
+void RollGesture::endResize() noexcept { noteDrags_.endResize(); }
 
-void RollGesture::endBlockMove() noexcept { blockMove_ = {}; }
+void RollGesture::endBlockMove() noexcept { noteDrags_.blockMove = {}; }
 
 bool RollGesture::endNavigation() noexcept
 {
@@ -143,8 +140,8 @@ bool RollGesture::endDragOut() noexcept
 
 bool RollGesture::isEditGestureActive() const noexcept
 {
-    return erase_.strokeActive || ghostSweep_.active || pencilDraw_.active || pointMove_.active || noteMove_.active
-           || resize_.active || segmentBend_.active || handScroll_.active || blockMove_.active;
+    return erase_.strokeActive || ghostSweep_.active || noteDrags_.isActive() || curveDrags_.segmentBend.active
+           || handScroll_.active;
 }
 
 //==============================================================================

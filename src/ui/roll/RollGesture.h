@@ -74,6 +74,8 @@ public:
     using AltPress = RollGestureRecords::AltPress;
     using RightPress = RollGestureRecords::RightPress;
     using RepeatSpanDrag = RollGestureRecords::RepeatSpanDrag;
+    using CurveDrags = RollGestureRecords::CurveDrags;
+    using NoteDrags = RollGestureRecords::NoteDrags;
 
     //==============================================================================
     // Lifecycle
@@ -164,6 +166,11 @@ public:
 
     //==============================================================================
     // The records
+    /** The drags of notes, and of pitch curves, their lanes and LFOs, each family in one record. */
+    NoteDrags& noteDrags() noexcept { return noteDrags_; }
+    const NoteDrags& noteDrags() const noexcept { return noteDrags_; }
+    CurveDrags& curveDrags() noexcept { return curveDrags_; }
+    const CurveDrags& curveDrags() const noexcept { return curveDrags_; }
     Press& press() noexcept { return press_; }
     const Press& press() const noexcept { return press_; }
     BaseLinePress& baseLinePress() noexcept { return baseLinePress_; }
@@ -176,29 +183,6 @@ public:
     const Scrub& scrub() const noexcept { return scrub_; }
     BoxSelect& box() noexcept { return box_; }
     const BoxSelect& box() const noexcept { return box_; }
-    NoteMove& noteMove() noexcept { return noteMove_; }
-    const NoteMove& noteMove() const noexcept { return noteMove_; }
-    PencilDraw& pencilDraw() noexcept { return pencilDraw_; }
-    const PencilDraw& pencilDraw() const noexcept { return pencilDraw_; }
-    PointMove& pointMove() noexcept { return pointMove_; }
-    const PointMove& pointMove() const noexcept { return pointMove_; }
-    SegmentMove& segmentMove() noexcept { return segmentMove_; }
-    const SegmentMove& segmentMove() const noexcept { return segmentMove_; }
-    SegmentBend& segmentBend() noexcept { return segmentBend_; }
-    const SegmentBend& segmentBend() const noexcept { return segmentBend_; }
-    HandleDrag& handleDrag() noexcept { return handleDrag_; }
-    const HandleDrag& handleDrag() const noexcept { return handleDrag_; }
-    LaneHandleDrag& noteLaneHandleDrag() noexcept { return noteLaneHandleDrag_; }
-    const LaneHandleDrag& noteLaneHandleDrag() const noexcept { return noteLaneHandleDrag_; }
-    LaneHandleDrag& ccHandleDrag() noexcept { return ccHandleDrag_; }
-    const LaneHandleDrag& ccHandleDrag() const noexcept { return ccHandleDrag_; }
-    LfoSpanDrag& lfoSpanDrag() noexcept { return lfoSpanDrag_; }
-    const LfoSpanDrag& lfoSpanDrag() const noexcept { return lfoSpanDrag_; }
-    LfoPointDrag& lfoPointDrag() noexcept { return lfoPointDrag_; }
-    const LfoPointDrag& lfoPointDrag() const noexcept { return lfoPointDrag_; }
-    LfoCreateDrag& lfoCreateDrag() noexcept { return lfoCreateDrag_; }
-    const LfoCreateDrag& lfoCreateDrag() const noexcept { return lfoCreateDrag_; }
-    CurveEditUndo& curveEditUndo() noexcept { return curveEditUndo_; }
     Hold& hold() noexcept { return hold_; }
     const Hold& hold() const noexcept { return hold_; }
     Navigation& navigation() noexcept { return navigation_; }
@@ -211,10 +195,6 @@ public:
     const GhostSweep& ghostSweep() const noexcept { return ghostSweep_; }
     DragOut& dragOut() noexcept { return dragOut_; }
     const DragOut& dragOut() const noexcept { return dragOut_; }
-    Resize& resize() noexcept { return resize_; }
-    const Resize& resize() const noexcept { return resize_; }
-    BlockMove& blockMove() noexcept { return blockMove_; }
-    const BlockMove& blockMove() const noexcept { return blockMove_; }
     AltPress& altPress() noexcept { return altPress_; }
     const AltPress& altPress() const noexcept { return altPress_; }
     RightPress& rightPress() noexcept { return rightPress_; }
@@ -241,25 +221,14 @@ private:
     LaneStroke laneStroke_;
     Scrub scrub_;
     BoxSelect box_;
-    NoteMove noteMove_;
-    PencilDraw pencilDraw_;
-    PointMove pointMove_;
-    SegmentMove segmentMove_;
-    SegmentBend segmentBend_;
-    HandleDrag handleDrag_;
-    LaneHandleDrag noteLaneHandleDrag_, ccHandleDrag_;
-    LfoSpanDrag lfoSpanDrag_;
-    LfoCreateDrag lfoCreateDrag_;
-    LfoPointDrag lfoPointDrag_;
-    CurveEditUndo curveEditUndo_;
+    NoteDrags noteDrags_;
+    CurveDrags curveDrags_;
     Hold hold_;
     Navigation navigation_;
     HandScroll handScroll_;
     Erase erase_;
     GhostSweep ghostSweep_;
     DragOut dragOut_;
-    Resize resize_;
-    BlockMove blockMove_;
     AltPress altPress_;
     RightPress rightPress_;
     RepeatSpanDrag repeatSpanDrag_;

@@ -10,43 +10,43 @@ int RollGestureQueries::hoveredNoteId() const noexcept { return gesture.hover().
 
 int RollGestureQueries::hoveredPlaybackBarButton() const noexcept { return gesture.hover().playbackBarButton; }
 
-bool RollGestureQueries::isNoteDragRunning() const noexcept { return gesture.noteMove().active; }
+bool RollGestureQueries::isNoteDragRunning() const noexcept { return gesture.noteDrags().noteMove.active; }
 
-bool RollGestureQueries::isNoteResizeRunning() const noexcept { return gesture.resize().active; }
+bool RollGestureQueries::isNoteResizeRunning() const noexcept { return gesture.noteDrags().resize.active; }
 
-int RollGestureQueries::noteDragPressedNoteId() const noexcept { return gesture.noteMove().noteId; }
+int RollGestureQueries::noteDragPressedNoteId() const noexcept { return gesture.noteDrags().noteMove.noteId; }
 
 bool RollGestureQueries::noteDragMoves (int noteId) const
 {
-    const auto& move = gesture.noteMove();
+    const auto& move = gesture.noteDrags().noteMove;
     return move.active && (noteId == move.noteId || move.originals.count (noteId) != 0);
 }
 
-bool RollGestureQueries::isPointDragRunning() const noexcept { return gesture.pointMove().active; }
+bool RollGestureQueries::isPointDragRunning() const noexcept { return gesture.noteDrags().pointMove.active; }
 
-int RollGestureQueries::pointDragIndex() const noexcept { return gesture.pointMove().index; }
+int RollGestureQueries::pointDragIndex() const noexcept { return gesture.noteDrags().pointMove.index; }
 
 bool RollGestureQueries::pointDragMovesPoint (int noteId, int pointIndex) const
 {
-    const auto& move = gesture.pointMove();
+    const auto& move = gesture.noteDrags().pointMove;
     return move.active && move.originalPoints.count ({ noteId, pointIndex }) != 0;
 }
 
-bool RollGestureQueries::isPointDragTimeOnly() const noexcept { return gesture.pointMove().timeOnly; }
+bool RollGestureQueries::isPointDragTimeOnly() const noexcept { return gesture.noteDrags().pointMove.timeOnly; }
 
-bool RollGestureQueries::isPointDragGroupArmed() const noexcept { return gesture.pointMove().groupArmed; }
+bool RollGestureQueries::isPointDragGroupArmed() const noexcept { return gesture.noteDrags().pointMove.groupArmed; }
 
-bool RollGestureQueries::isHandleDragRunning() const noexcept { return gesture.handleDrag().active; }
+bool RollGestureQueries::isHandleDragRunning() const noexcept { return gesture.curveDrags().handleDrag.active; }
 
 bool RollGestureQueries::isSegmentBentAt (int noteId, int pointIndex) const noexcept
 {
-    const auto& bend = gesture.segmentBend();
+    const auto& bend = gesture.curveDrags().segmentBend;
     return bend.active && bend.noteId == noteId && (pointIndex == bend.index || pointIndex == bend.index + 1);
 }
 
-int RollGestureQueries::lfoSpanDragNoteId() const noexcept { return gesture.lfoSpanDrag().noteId; }
+int RollGestureQueries::lfoSpanDragNoteId() const noexcept { return gesture.curveDrags().lfoSpanDrag.noteId; }
 
-int RollGestureQueries::lfoSpanDragIndex() const noexcept { return gesture.lfoSpanDrag().index; }
+int RollGestureQueries::lfoSpanDragIndex() const noexcept { return gesture.curveDrags().lfoSpanDrag.index; }
 
 bool RollGestureQueries::isNoteHoldArmed() const noexcept
 {
@@ -68,10 +68,10 @@ bool RollGestureQueries::isPointerGestureRunning() const noexcept
     const auto& nav = g.navigation();
 
     return g.getDragMode() != RollGestureRecords::DragMode::none || g.isEditGestureActive() || g.box().active
-           || g.scrub().active || g.segmentMove().active || g.handleDrag().active || g.noteLaneHandleDrag().active
-           || g.ccHandleDrag().active || g.lfoSpanDrag().noteId >= 0 || g.lfoCreateDrag().noteId >= 0
-           || g.dragOut().active || g.repeatSpanDrag().part != 0 || nav.dockMoving || nav.dockResizing || nav.panActive
-           || nav.edgeDrag;
+           || g.scrub().active || g.noteDrags().segmentMove.active || g.curveDrags().handleDrag.active
+           || g.curveDrags().noteLaneHandleDrag.active || g.curveDrags().ccHandleDrag.active
+           || g.curveDrags().lfoSpanDrag.noteId >= 0 || g.curveDrags().lfoCreateDrag.noteId >= 0 || g.dragOut().active
+           || g.repeatSpanDrag().part != 0 || nav.dockMoving || nav.dockResizing || nav.panActive || nav.edgeDrag;
 }
 
 bool RollGestureQueries::isEditGestureActive() const noexcept { return gesture.isEditGestureActive(); }

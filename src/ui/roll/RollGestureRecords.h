@@ -473,6 +473,48 @@ struct RepeatSpanDrag
     float pressX = 0.0f;
     int pendingCopies = 0;
 };
+
+/** The drags of a pitch curve and its lanes: a point's Bezier handle, a bent segment, the note-lane and CC-lane
+    handles, the pitch LFO's span, a new LFO and its points, and the undo step they share.
+*/
+struct CurveDrags
+{
+    HandleDrag handleDrag;
+    SegmentBend segmentBend;
+    LaneHandleDrag noteLaneHandleDrag, ccHandleDrag;
+    LfoSpanDrag lfoSpanDrag;
+    LfoCreateDrag lfoCreateDrag;
+    LfoPointDrag lfoPointDrag;
+    CurveEditUndo curveEditUndo;
+
+    /** Ends every curve drag and forgets their undo record (the reset each release makes). */
+    void end() noexcept { *this = {}; }
+};
+
+/** The drags of notes: a move, a Pencil draw, a point or segment move, a resize and a block move. */
+struct NoteDrags
+{
+    NoteMove noteMove;
+    PencilDraw pencilDraw;
+    PointMove pointMove;
+    SegmentMove segmentMove;
+    Resize resize;
+    BlockMove blockMove;
+
+    /** Clears the move, Pencil, point and segment drags a press armed (the resize and the block move end
+        on their own).
+    */
+    void clear() noexcept;
+
+    /** Ends the resize (its undo step is left for the caller to give back). */
+    void endResize() noexcept;
+
+    /** True while a Pencil draw, point move, note move, resize or block move runs. */
+    bool isActive() const noexcept
+    {
+        return pencilDraw.active || pointMove.active || noteMove.active || resize.active || blockMove.active;
+    }
+};
 } // namespace RollGestureRecords
 
 } // namespace velmora::ui

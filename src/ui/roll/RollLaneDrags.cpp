@@ -80,7 +80,8 @@ std::int64_t nowMs() noexcept { return (std::int64_t) juce::Time::getMillisecond
 //==============================================================================
 bool RollLanePresses::drag (const View& view, const juce::MouseEvent& e)
 {
-    const bool noteHandle = gesture.noteLaneHandleDrag().active, ccHandle = gesture.ccHandleDrag().active;
+    const bool noteHandle = gesture.curveDrags().noteLaneHandleDrag.active,
+               ccHandle = gesture.curveDrags().ccHandleDrag.active;
 
     if (! (noteLanePoint.active || ccPoint.active || noteLaneGroup.active || ccGroup.active || noteLaneSegment.active
            || ccSegment.active || noteLaneMarquee.active || ccMarquee.active || noteHandle || ccHandle))
@@ -459,7 +460,7 @@ void RollLanePresses::dragMarquee (const View& view, juce::Point<float> p, bool 
 bool RollLanePresses::dragHandle (const View& view, juce::Point<float> p, bool shift, bool noteLane)
 {
     auto* store = ctx.document.getStore();
-    auto& drag = noteLane ? gesture.noteLaneHandleDrag() : gesture.ccHandleDrag();
+    auto& drag = noteLane ? gesture.curveDrags().noteLaneHandleDrag : gesture.curveDrags().ccHandleDrag;
     const auto& viewport = ctx.viewport;
     bool pulled = false;
 

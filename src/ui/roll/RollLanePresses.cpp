@@ -439,7 +439,7 @@ void RollLanePresses::pressNoteLane (const View& view, const juce::MouseEvent& e
     const auto startHandleDrag = [&] (int noteId, HandleHit hit)
     {
         store->pushUndoState();
-        auto& drag = gesture.noteLaneHandleDrag();
+        auto& drag = gesture.curveDrags().noteLaneHandleDrag;
         drag = {};
         drag.active = true;
         drag.target = noteId;
@@ -712,7 +712,7 @@ void RollLanePresses::pressCcLane (const View& view, const juce::MouseEvent& e)
         if (const auto hit = bestHandle (curve, state.lanePointSelection, frame, p); hit.index >= 0)
         {
             store->pushUndoState();
-            auto& drag = gesture.ccHandleDrag();
+            auto& drag = gesture.curveDrags().ccHandleDrag;
             drag = {};
             drag.active = true;
             drag.target = laneId;
@@ -905,7 +905,7 @@ void RollLanePresses::resetOrPullHandles (const View& view, const juce::MouseEve
         return;
     }
 
-    auto& drag = noteLane ? gesture.noteLaneHandleDrag() : gesture.ccHandleDrag();
+    auto& drag = noteLane ? gesture.curveDrags().noteLaneHandleDrag : gesture.curveDrags().ccHandleDrag;
     drag = {};
     drag.active = true;
     drag.target = target;

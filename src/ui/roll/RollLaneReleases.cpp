@@ -120,8 +120,8 @@ bool RollLanePresses::release (const View& view, const juce::MouseEvent& e, int 
         releaseMarquee (view, true);
     else if (velocity.painting)
         releaseVelocityShape();
-    else if (gesture.ccHandleDrag().active || ccSegment.active || gesture.noteLaneHandleDrag().active
-             || noteLaneSegment.active)
+    else if (gesture.curveDrags().ccHandleDrag.active || ccSegment.active
+             || gesture.curveDrags().noteLaneHandleDrag.active || noteLaneSegment.active)
         releaseClick (view, click);
     else if (noteLanePoint.active || noteLaneGroup.active)
     {
@@ -217,8 +217,8 @@ void RollLanePresses::releaseMarquee (const View& view, bool noteLane)
 void RollLanePresses::releaseClick (const View& view, bool click)
 {
     auto* store = ctx.document.getStore();
-    const auto& ccHandle = gesture.ccHandleDrag();
-    const auto& noteHandle = gesture.noteLaneHandleDrag();
+    const auto& ccHandle = gesture.curveDrags().ccHandleDrag;
+    const auto& noteHandle = gesture.curveDrags().noteLaneHandleDrag;
 
     if (ccHandle.active || ccSegment.active)
     {

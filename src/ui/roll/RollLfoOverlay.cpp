@@ -75,7 +75,7 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 
     // Pull-up rails over the stretches a new LFO could cover; none while the LFO or Chop window is open
     if (getAppSettings().getBool ("showLfoGenesis") && lfoEdit.draggedPullUpRail < 0 && ! lfoEdit.isOpen()
-        && gesture.lfoSpanDrag().noteId < 0 && ! canvas.lfoWindowOpen() && ! canvas.lfoChopWindowOpen())
+        && gesture.curveDrags().lfoSpanDrag.noteId < 0 && ! canvas.lfoWindowOpen() && ! canvas.lfoChopWindowOpen())
     {
         if (ctx.selection.hasSegments())
         {
@@ -116,8 +116,8 @@ void RollLfoOverlay::drawLfoEditOverlay (juce::Graphics& g)
 
     // The widgets of the LFOs of the hovered, primary and selected notes; the band and the card for the LFO
     // being dragged or hovered
-    const auto& span = gesture.lfoSpanDrag();
-    const auto& create = gesture.lfoCreateDrag();
+    const auto& span = gesture.curveDrags().lfoSpanDrag;
+    const auto& create = gesture.curveDrags().lfoCreateDrag;
     const int draggedNote = span.noteId >= 0 ? span.noteId : create.noteId;
     const int draggedIndex = span.noteId >= 0 ? span.index : create.index;
 

@@ -141,7 +141,7 @@ void RollLfoOverlay::writeSpeedPoints (int noteId, int index, CurvePointList poi
 void RollLfoOverlay::armSpanDrag (const NoteData& note, int index, int part, juce::Point<float> at)
 {
     curveGestures.takeCurveUndo ({ note.id });
-    auto& span = gesture.lfoSpanDrag();
+    auto& span = gesture.curveDrags().lfoSpanDrag;
     span = {};
     span.noteId = note.id;
     span.index = index;
@@ -313,7 +313,7 @@ bool RollLfoOverlay::pressSpanGrips (const juce::MouseEvent& e, const NoteData& 
         curveGestures.takeCurveUndo ({ note.id });
         ctx.selection.setPrimaryId (note.id);
         canvas.lfoArmPointDrag (anchor, juce::roundToInt (at.x), juce::roundToInt (at.y), false);
-        auto& move = gesture.pointMove();
+        auto& move = gesture.noteDrags().pointMove;
         move.undoPushed = true;
         move.originalPoints.clear();
         move.originalSpans.clear();
@@ -438,7 +438,7 @@ bool RollLfoOverlay::pressSpeedBox (const juce::MouseEvent& e, const NoteData& n
         for (int k = 0; k < (int) written.size(); ++k)
             if (std::abs (written[(size_t) k].t - t) <= 1.0e-9)
             {
-                auto& drag = gesture.lfoPointDrag();
+                auto& drag = gesture.curveDrags().lfoPointDrag;
                 drag = {};
                 drag.lfoSpeedPointIndex = k;
                 drag.pressPos = at;
@@ -488,7 +488,7 @@ bool RollLfoOverlay::pressBand (const juce::MouseEvent& e, const NoteData& note,
     writeDepthPoints (note.id, index, std::move (points), true);
     canvas.lfoNotifyTutorialAction ("depthpt");
 
-    auto& drag = gesture.lfoPointDrag();
+    auto& drag = gesture.curveDrags().lfoPointDrag;
     drag = {};
     drag.point = added;
     drag.side = 1;

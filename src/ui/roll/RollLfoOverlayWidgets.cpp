@@ -107,9 +107,10 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
     const bool inverted = canvas.lfoRailBelow (note, index);
     const float x0 = noteScreenX (ctx.viewport, note) + (float) lfo.t0 * noteScreenWidth (ctx.viewport, note);
     const float x1 = noteScreenX (ctx.viewport, note) + (float) lfo.t1 * noteScreenWidth (ctx.viewport, note);
-    const auto& span = gesture.lfoSpanDrag();
-    const bool dragged = (span.noteId == note.id && span.index == index)
-                         || (gesture.lfoCreateDrag().noteId == note.id && gesture.lfoCreateDrag().index == index);
+    const auto& span = gesture.curveDrags().lfoSpanDrag;
+    const bool dragged =
+        (span.noteId == note.id && span.index == index)
+        || (gesture.curveDrags().lfoCreateDrag.noteId == note.id && gesture.curveDrags().lfoCreateDrag.index == index);
     const bool postDragged = span.lfoCyclesGripNoteId() == note.id && span.index == index;
     const auto accent2 = juce::Colour (getThemeManager().getAccent2Colour());
     float lineX0 = 0.0f, lineX1 = 0.0f, lineY = 0.0f;
@@ -167,7 +168,7 @@ void RollLfoOverlay::drawLfoWidgets (juce::Graphics& g, const NoteData& note, in
             drawLfoShapeChip (g, *n, lfo, { chipX, chipY, chipWidth, 20.0f });
 
         // The depth label while the depth or one of the envelopes is dragged
-        const auto& pointDrag = gesture.lfoPointDrag();
+        const auto& pointDrag = gesture.curveDrags().lfoPointDrag;
 
         if ((dragged && ! postDragged) || pointDrag.active())
         {
@@ -310,7 +311,7 @@ void RollLfoOverlay::drawLfoSpeedCard (juce::Graphics& g, const NoteLfo& lfo, ju
         const auto& p = lfo.speedEnv[(size_t) i];
         const juce::Point<float> at { box.getX() + (float) p.t * box.getWidth(),
                                       box.getBottom() - cardHeight * (float) std::clamp (p.value, 0.0, 1.0) };
-        const bool selected = i == gesture.lfoPointDrag().lfoSpeedPointIndex;
+        const bool selected = i == gesture.curveDrags().lfoPointDrag.lfoSpeedPointIndex;
         g.setColour (juce::Colours::black.withAlpha (0.65f));
         g.drawEllipse (juce::Rectangle<float> (12.0f, 12.0f).withCentre (at), 2.4f);
         g.setColour (k.brighter (selected ? 0.5f : 0.2f));
@@ -523,7 +524,7 @@ void RollLfoOverlay::drawLfoDepthPoints (juce::Graphics& g, const NoteData& note
     const auto& lfo = note.lfos[(size_t) index];
     const float spanWidth = noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
     const bool inverted = canvas.lfoRailBelow (note, index);
-    const auto& drag = gesture.lfoPointDrag();
+    const auto& drag = gesture.curveDrags().lfoPointDrag;
     const int last = (int) lfo.depthEnv.size() - 1;
 
     for (int k = 0; k <= last; ++k)

@@ -95,7 +95,7 @@ int RollNoteDrags::movedNotePitch (int pitch, bool rowMode, int rowDelta, int wh
 
 bool RollNoteDrags::applyFinePitchMove (int noteId, double offset, bool ctrlDown)
 {
-    auto& move = gesture.noteMove();
+    auto& move = gesture.noteDrags().noteMove;
 
     if (ctrlDown || ctx.document.getStore() == nullptr)
         return false;
@@ -141,12 +141,12 @@ void RollNoteDrags::shiftPitchCurveBack (int noteId)
     if (! note.has_value() || ! hasCurve (*note))
         return;
 
-    NoteEdits::shiftPitchCurve (*ctx.document.getStore(), noteId, -gesture.noteMove().appliedFraction);
+    NoteEdits::shiftPitchCurve (*ctx.document.getStore(), noteId, -gesture.noteDrags().noteMove.appliedFraction);
 }
 
 void RollNoteDrags::restoreMovedNoteMicro (int noteId, bool freeMove, bool edoMode, bool singleNote, bool ctrlDown)
 {
-    auto& move = gesture.noteMove();
+    auto& move = gesture.noteDrags().noteMove;
 
     if (ctx.document.getStore() == nullptr)
         return;
@@ -202,12 +202,12 @@ bool RollNoteDrags::makeDuplicatesForDrag()
         return false;
 
     std::set<int> sources = ctx.selection.getNoteIds();
-    sources.insert (gesture.noteMove().duplicatePrimarySourceId);
+    sources.insert (gesture.noteDrags().noteMove.duplicatePrimarySourceId);
     sources = NoteEdits::withAttachedNotes (*ctx.document.getStore(), sources);
 
-    pushDragUndoOnce (gesture.noteMove().undoPushed);
+    pushDragUndoOnce (gesture.noteDrags().noteMove.undoPushed);
 
-    auto& move = gesture.noteMove();
+    auto& move = gesture.noteDrags().noteMove;
     move.duplicateIdMap = addInPlaceCopies (*ctx.document.getStore(), sources);
     move.duplicateOriginals.clear();
 
@@ -215,23 +215,24 @@ bool RollNoteDrags::makeDuplicatesForDrag()
         if (const auto copy = NoteEdits::findNote (*ctx.document.getStore(), newId))
             move.duplicateOriginals[newId] = { copy->pitch, copy->start };
 
-    gesture.noteMove().duplicatePending = false;
+    gesture.noteDrags().noteMove.duplicatePending = false;
 
-    if (gesture.noteMove().duplicateIdMap.empty())
+    if (gesture.noteDrags().noteMove.duplicateIdMap.empty())
         return false;
 
-    if (const auto it = gesture.noteMove().duplicateIdMap.find (gesture.noteMove().duplicatePrimarySourceId);
-        it != gesture.noteMove().duplicateIdMap.end())
+    if (const auto it =
+            gesture.noteDrags().noteMove.duplicateIdMap.find (gesture.noteDrags().noteMove.duplicatePrimarySourceId);
+        it != gesture.noteDrags().noteMove.duplicateIdMap.end())
     {
-        gesture.noteMove().noteId = it->second;
+        gesture.noteDrags().noteMove.noteId = it->second;
         ctx.selection.setPrimaryId (it->second);
     }
 
     ctx.selection.clearNotes();
-    for (const auto& [oldId, newId] : gesture.noteMove().duplicateIdMap)
+    for (const auto& [oldId, newId] : gesture.noteDrags().noteMove.duplicateIdMap)
         ctx.selection.selectNote (newId);
 
-    gesture.noteMove().duplicateDone = true;
+    gesture.noteDrags().noteMove.duplicateDone = true;
     ctx.document.syncNotesFromStore();
     return true;
 }
@@ -239,7 +240,7 @@ bool RollNoteDrags::makeDuplicatesForDrag()
 //==============================================================================
 void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 {
-    auto& move = gesture.noteMove();
+    auto& move = gesture.noteDrags().noteMove;
 
     if (ctx.document.getStore() == nullptr)
         return;
@@ -251,7 +252,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
     if (move.clickPending && (std::abs (x - move.pressX) > 3.0f || std::abs (y - move.pressY) > 3.0f))
         move.clickPending = false;
 
-    if (gesture.segmentMove().active)
+    if (gesture.noteDrags().segmentMove.active)
     {
         dragSegmentMove (e);
         return;
@@ -323,7 +324,7 @@ void RollNoteDrags::dragNoteMove (const juce::MouseEvent& e)
 void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double fraction, bool fineMode, bool ctrl,
                                       bool edoMode, int rowDelta, bool rowMode)
 {
-    auto& move = gesture.noteMove();
+    auto& move = gesture.noteDrags().noteMove;
 
     move.wholeOffset = wholeSteps;
     move.fraction = fraction;
@@ -461,7 +462,7 @@ void RollNoteDrags::moveNotesForDrag (double beatDelta, int wholeSteps, double f
 //==============================================================================
 void RollNoteDrags::dragPencilNote (const juce::MouseEvent& e)
 {
-    auto& draw = gesture.pencilDraw();
+    auto& draw = gesture.noteDrags().pencilDraw;
 
     if (ctx.document.getStore() == nullptr)
         return;
@@ -583,12 +584,12 @@ void RollNoteDrags::finishDragWithAutoScroll (float x, float y, bool horizontalO
 
     if (dx != 0.0f || dy != 0.0f)
     {
-        gesture.noteMove().pressX -= dx;
-        gesture.noteMove().pressY -= dy;
-        gesture.pointMove().pressX -= juce::roundToInt (dx);
-        gesture.pointMove().pressY -= juce::roundToInt (dy);
-        gesture.segmentMove().pressX -= dx;
-        gesture.segmentMove().pressY -= dy;
+        gesture.noteDrags().noteMove.pressX -= dx;
+        gesture.noteDrags().noteMove.pressY -= dy;
+        gesture.noteDrags().pointMove.pressX -= juce::roundToInt (dx);
+        gesture.noteDrags().pointMove.pressY -= juce::roundToInt (dy);
+        gesture.noteDrags().segmentMove.pressX -= dx;
+        gesture.noteDrags().segmentMove.pressY -= dy;
     }
 
     ctx.services.repaintCanvas();
@@ -614,7 +615,7 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
     if (found == ctx.document.notes.end())
         return;
 
-    auto& move = gesture.noteMove();
+    auto& move = gesture.noteDrags().noteMove;
     move.active = true;
     move.noteId = noteId;
     move.origin = { found->pitch, found->micro, found->start };
@@ -652,7 +653,7 @@ void RollNoteDrags::armNoteMove (int noteId, float x, float y, bool duplicate)
 
 void RollNoteDrags::armPencilDraw (int noteId)
 {
-    auto& draw = gesture.pencilDraw();
+    auto& draw = gesture.noteDrags().pencilDraw;
     draw.active = true;
     draw.noteId = noteId;
     draw.lengthChanged = false;

@@ -25,7 +25,7 @@ namespace velmora::ui
 //==============================================================================
 void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicate)
 {
-    auto& block = gesture.blockMove();
+    auto& block = gesture.noteDrags().blockMove;
     block = {};
 
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
@@ -59,7 +59,7 @@ void RollNoteDrags::armBlockMove (int pressedId, float x, float y, bool duplicat
 
 bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 {
-    auto& block = gesture.blockMove();
+    auto& block = gesture.noteDrags().blockMove;
 
     juce::ignoreUnused (releaseDistance);
 
@@ -82,7 +82,7 @@ bool RollNoteDrags::releaseBlockMove (int releaseDistance)
 
 bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 {
-    const auto& block = gesture.blockMove();
+    const auto& block = gesture.noteDrags().blockMove;
 
     if (block.duplicated)
         return false;
@@ -104,7 +104,7 @@ bool RollNoteDrags::blockLeftNotesAsTheyWere() const
 //==============================================================================
 void RollNoteDrags::duplicateBlockForDrag()
 {
-    auto& block = gesture.blockMove();
+    auto& block = gesture.noteDrags().blockMove;
     block.duplicatePending = false;
 
     if (ctx.document.getStore() == nullptr)
@@ -160,7 +160,7 @@ void RollNoteDrags::duplicateBlockForDrag()
 //==============================================================================
 void RollNoteDrags::captureBlockLanePoints()
 {
-    auto& block = gesture.blockMove();
+    auto& block = gesture.noteDrags().blockMove;
     block.laneFollowCaptured = true;
     block.laneFollowPoints.clear();
     block.laneFollowApplied = 0.0;
@@ -195,7 +195,7 @@ void RollNoteDrags::captureBlockLanePoints()
 
 void RollNoteDrags::moveBlockLanePoints (double beatDelta)
 {
-    auto& block = gesture.blockMove();
+    auto& block = gesture.noteDrags().blockMove;
 
     if (! block.laneFollowCaptured)
     {
@@ -225,7 +225,7 @@ void RollNoteDrags::moveBlockLanePoints (double beatDelta)
 
 void RollNoteDrags::dragBlockMove (const juce::MouseEvent& e)
 {
-    auto& block = gesture.blockMove();
+    auto& block = gesture.noteDrags().blockMove;
     const float x = e.position.x, y = e.position.y;
 
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))

@@ -35,7 +35,7 @@ bool RollNoteDrags::press (const juce::MouseEvent& e)
 
 bool RollNoteDrags::drag (const juce::MouseEvent& e)
 {
-    if (! gesture.pointMove().active)
+    if (! gesture.noteDrags().pointMove.active)
         return false;
 
     if (gesture.refitsStackGroup())
@@ -66,7 +66,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
     using GroupPoint = RollGesture::GroupPoint;
     const auto kind =
         pressedIndex == 0 ? GroupPoint::first : (pressedIndex == pointCount - 1 ? GroupPoint::last : GroupPoint::inner);
-    auto& move = gesture.pointMove();
+    auto& move = gesture.noteDrags().pointMove;
 
     ctx.selection.clearCurveParts();
     move.snapshot.clear();
@@ -169,7 +169,7 @@ bool RollNoteDrags::pressSelectionEndPoint (float x, float y)
 void RollNoteDrags::applyGroupEndPointMove (bool stretch, double deltaBeats, double deltaPitch, bool noScaleSnap)
 {
     auto* store = ctx.document.getStore();
-    const auto& move = gesture.pointMove();
+    const auto& move = gesture.noteDrags().pointMove;
 
     if (store == nullptr || move.snapshot.empty())
         return;

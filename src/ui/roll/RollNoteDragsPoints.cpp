@@ -51,7 +51,7 @@ double RollNoteDrags::limitPointValue (int pitch, double value, bool& bendLimite
 //==============================================================================
 void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 {
-    auto& pointDrag = gesture.pointMove();
+    auto& pointDrag = gesture.noteDrags().pointMove;
 
     ctx.document.syncNotesFromStore();
     const auto* note = findNoteIn (ctx.document.notes, ctx.selection.getPrimaryId());
@@ -84,7 +84,7 @@ void RollNoteDrags::armPointDrag (int index, int x, int y, bool groupArmed)
 
 void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 {
-    auto& segmentDrag = gesture.segmentMove();
+    auto& segmentDrag = gesture.noteDrags().segmentMove;
 
     ctx.document.syncNotesFromStore();
     const auto* note = findNoteIn (ctx.document.notes, noteId);
@@ -104,7 +104,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
     segmentDrag.startTB = note->pitchPoints[(size_t) index + 1].t;
     segmentDrag.noteStart = note->start;
     segmentDrag.noteLength = note->length;
-    gesture.pointMove().undoPushed = false;
+    gesture.noteDrags().pointMove.undoPushed = false;
 
     segmentDrag.pointBeats.clear();
     for (const auto& p : note->pitchPoints)
@@ -114,7 +114,7 @@ void RollNoteDrags::armSegmentMove (int noteId, int index, float x, float y)
 //==============================================================================
 void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 {
-    auto& pointDrag = gesture.pointMove();
+    auto& pointDrag = gesture.noteDrags().pointMove;
 
     if (ctx.document.getStore() == nullptr)
         return;
@@ -302,7 +302,7 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 {
-    auto& segmentDrag = gesture.segmentMove();
+    auto& segmentDrag = gesture.noteDrags().segmentMove;
 
     if (ctx.document.getStore() == nullptr)
         return;
@@ -376,10 +376,10 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
     const double length = std::max (minNoteLength, end - start);
 
     // Nothing is written (and no undo state taken) until the segment leaves its place
-    if (! gesture.pointMove().undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
+    if (! gesture.noteDrags().pointMove.undoPushed && std::abs (dv) < 1.0e-9 && std::abs (db) < 1.0e-9)
         return;
 
-    pushDragUndoOnce (gesture.pointMove().undoPushed);
+    pushDragUndoOnce (gesture.noteDrags().pointMove.undoPushed);
     CurvePointList rebuilt = note.pitchPoints;
 
     for (int i = 0; i < count; ++i)
@@ -415,7 +415,7 @@ void RollNoteDrags::dragSegmentMove (const juce::MouseEvent& e)
 //==============================================================================
 void RollNoteDrags::moveSelectedPointGroup (const juce::MouseEvent& e, const NoteData& note, double v)
 {
-    auto& pointDrag = gesture.pointMove();
+    auto& pointDrag = gesture.noteDrags().pointMove;
 
     const auto mods = e.mods;
     const double ppb = ctx.viewport.getPixelsPerBeat();

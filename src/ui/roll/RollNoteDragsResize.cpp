@@ -42,7 +42,7 @@ double outputBendRange (const RollHost* host)
 //==============================================================================
 void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 {
-    auto& resize = gesture.resize();
+    auto& resize = gesture.noteDrags().resize;
     const float x = e.position.x, y = e.position.y;
 
     if (ctx.document.getStore() == nullptr || ! std::isfinite (x) || ! std::isfinite (y))
@@ -191,7 +191,7 @@ void RollNoteDrags::dragNoteResize (const juce::MouseEvent& e)
 
 void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 {
-    auto& resize = gesture.resize();
+    auto& resize = gesture.noteDrags().resize;
 
     struct Edit
     {
@@ -287,7 +287,7 @@ void RollNoteDrags::bendResizedEnds (const juce::MouseEvent& e)
 
 bool RollNoteDrags::resizeLeftNotesAsTheyWere() const
 {
-    const auto& resize = gesture.resize();
+    const auto& resize = gesture.noteDrags().resize;
 
     if (ctx.document.getStore() == nullptr || resize.originalNotes.empty())
         return false;

@@ -37,8 +37,8 @@ void RollNoteReleases::resetPointerGestures()
     }
 
     // Whatever the press armed and no branch above finished ends with the button
-    if (gesture.pencilDraw().active || gesture.pointMove().active || gesture.segmentMove().active
-        || gesture.noteMove().active)
+    if (gesture.noteDrags().pencilDraw.active || gesture.noteDrags().pointMove.active
+        || gesture.noteDrags().segmentMove.active || gesture.noteDrags().noteMove.active)
     {
         canvas.clearNoteDragState();
         ctx.document.syncNotesFromStore();
@@ -93,11 +93,11 @@ bool RollNoteReleases::releaseNoteGestures (const juce::MouseEvent& e, int relea
 
 bool RollNoteReleases::releaseNoteResize()
 {
-    if (! gesture.resize().active && gesture.resize().pendingNoteId < 0)
+    if (! gesture.noteDrags().resize.active && gesture.noteDrags().resize.pendingNoteId < 0)
         return false;
 
-    const bool wasActive = gesture.resize().active;
-    const int noteId = gesture.resize().noteId;
+    const bool wasActive = gesture.noteDrags().resize.active;
+    const int noteId = gesture.noteDrags().resize.noteId;
 
     giveBackUnusedUndoStep();
     gesture.endResize();
@@ -116,27 +116,27 @@ bool RollNoteReleases::releaseNoteResize()
 
 void RollNoteReleases::giveBackUnusedUndoStep()
 {
-    if (! gesture.resize().undoTaken || ctx.document.getStore() == nullptr)
+    if (! gesture.noteDrags().resize.undoTaken || ctx.document.getStore() == nullptr)
         return;
 
-    gesture.resize().undoTaken = false;
+    gesture.noteDrags().resize.undoTaken = false;
 
     // A press on an edge that ended without a change, or a drag that came back to where it started, leaves no
     // undo step behind
-    if (ctx.document.getStore()->newestUndoSerial() == gesture.resize().undoSerial
-        && (ctx.document.getStore()->getVersion() == gesture.resize().undoVersion
+    if (ctx.document.getStore()->newestUndoSerial() == gesture.noteDrags().resize.undoSerial
+        && (ctx.document.getStore()->getVersion() == gesture.noteDrags().resize.undoVersion
             || canvas.resizeLeftNotesAsTheyWere()))
         ctx.document.getStore()->revertToLastUndoState();
 }
 
 bool RollNoteReleases::releaseNoteMove (int releaseDistance)
 {
-    if (! gesture.noteMove().active)
+    if (! gesture.noteDrags().noteMove.active)
         return false;
 
-    const bool copied = gesture.noteMove().duplicateDone;
+    const bool copied = gesture.noteDrags().noteMove.duplicateDone;
 
-    if (releaseDistance > 6 && ! gesture.noteMove().clickPending)
+    if (releaseDistance > 6 && ! gesture.noteDrags().noteMove.clickPending)
         canvas.notifyTutorialAction (copied ? "dup" : "move");
 
     canvas.clearNoteDragState();
@@ -321,7 +321,7 @@ void RollNoteReleases::finishRelease()
 //==============================================================================
 void RollNoteReleases::armResizeAt (int noteId, bool fromStart, bool multi)
 {
-    auto& resize = gesture.resize();
+    auto& resize = gesture.noteDrags().resize;
 
     if (ctx.document.getStore() != nullptr)
     {

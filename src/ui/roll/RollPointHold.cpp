@@ -107,9 +107,9 @@ void RollPointHold::firePointTap()
     const bool inSide = tap.side == RollGesture::HandleSide::in;
     using HoldKind = RollGesture::HoldKind;
     using LaneKind = RollGesture::LaneKind;
-    auto& handle = gesture.handleDrag();
-    auto& noteLane = gesture.noteLaneHandleDrag();
-    auto& cc = gesture.ccHandleDrag();
+    auto& handle = gesture.curveDrags().handleDrag;
+    auto& noteLane = gesture.curveDrags().noteLaneHandleDrag;
+    auto& cc = gesture.curveDrags().ccHandleDrag;
 
     if (ctx.document.getStore() == nullptr)
     {

@@ -155,7 +155,7 @@ void RollPointerRouter::routeDrag (const juce::MouseEvent& e)
     if (g.refitsStackGroup())
         noteDrags.refitStackGroupForDrag();
 
-    if (g.pencilDraw().active)
+    if (g.noteDrags().pencilDraw.active)
     {
         noteDrags.dragPencilNote (e);
         return;
@@ -198,20 +198,20 @@ void RollPointerRouter::routeDrag (const juce::MouseEvent& e)
     }
 
     // A press on a resize grip becomes the resize once the pointer has moved 4 px
-    if (g.resize().pendingNoteId >= 0 && distance > 4.0f)
+    if (g.noteDrags().resize.pendingNoteId >= 0 && distance > 4.0f)
     {
-        const int id = g.resize().pendingNoteId;
-        g.resize().pendingNoteId = -1;
+        const int id = g.noteDrags().resize.pendingNoteId;
+        g.noteDrags().resize.pendingNoteId = -1;
         families.noteReleases->armResizeAt (id, false, context->selection.noteCount() >= 2);
     }
 
     // Whatever moves notes or points shows the drag cursor
-    if (g.noteMove().active || g.pointMove().active || g.segmentMove().active || g.resize().active
-        || g.blockMove().active)
+    if (g.noteDrags().noteMove.active || g.noteDrags().pointMove.active || g.noteDrags().segmentMove.active
+        || g.noteDrags().resize.active || g.noteDrags().blockMove.active)
         context->services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
 
     // The block move of the selection takes every event it was armed for
-    if (g.blockMove().active)
+    if (g.noteDrags().blockMove.active)
     {
         noteDrags.dragBlockMove (e);
         return;
@@ -247,30 +247,30 @@ void RollPointerRouter::routeDrag (const juce::MouseEvent& e)
     if (curves.dragPitchCurve (e))
         return;
 
-    if (g.resize().active)
+    if (g.noteDrags().resize.active)
     {
         noteDrags.dragNoteResize (e);
         return;
     }
 
-    if (g.noteMove().active)
+    if (g.noteDrags().noteMove.active)
     {
         noteDrags.dragNoteMove (e);
         return;
     }
 
-    if (g.pointMove().active)
+    if (g.noteDrags().pointMove.active)
     {
         noteDrags.dragPointMove (e);
         return;
     }
 
-    if (g.segmentMove().active)
+    if (g.noteDrags().segmentMove.active)
         noteDrags.dragSegmentMove (e);
 }
 
 //==============================================================================
-void RollPointerRouter::beginRelease() noexcept { gesture->handleDrag().detachPair = { -1, -1 }; }
+void RollPointerRouter::beginRelease() noexcept { gesture->curveDrags().handleDrag.detachPair = { -1, -1 }; }
 
 void RollPointerRouter::beginDragOut() noexcept
 {
@@ -387,7 +387,7 @@ void RollPointerRouter::cancelHold() noexcept { gesture->cancelHold(); }
 
 void RollPointerRouter::endSegmentDrag()
 {
-    gesture->segmentMove() = {};
+    gesture->noteDrags().segmentMove = {};
     families.noteDrags->clearNoteDragState();
     gesture->setDragMode (RollGesture::DragMode::none);
 }
@@ -400,7 +400,7 @@ void RollPointerRouter::grabWholeNote (int noteId, juce::Point<float> pressPosit
     if (note == nullptr || note->pitchPoints.empty())
         return;
 
-    gesture->segmentMove() = {};
+    gesture->noteDrags().segmentMove = {};
     auto& selection = context->selection;
     selection.setPrimaryId (noteId);
     selection.clearCurveParts();
@@ -409,7 +409,7 @@ void RollPointerRouter::grabWholeNote (int noteId, juce::Point<float> pressPosit
         selection.selectPoint (noteId, i);
 
     // The drag moves the note from the press: its pitch and start are the move's base
-    if (! gesture->noteMove().active)
+    if (! gesture->noteDrags().noteMove.active)
         families.noteDrags->armNoteMove (noteId, pressPosition.x, pressPosition.y, false);
 
     gesture->setDragMode (RollGesture::DragMode::noteMove);

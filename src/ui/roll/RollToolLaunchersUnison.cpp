@@ -52,9 +52,9 @@ void RollToolLaunchers::showUnisonDialog()
     if (found == all.end())
         return;
 
-    unisonSourceId = sourceId;
-    unisonPreviewIds.clear();
-    unisonSourceNote = { { (std::size_t) std::distance (all.begin(), found), *found } };
+    unisonRun.sourceId = sourceId;
+    unisonRun.previewIds.clear();
+    unisonRun.sourceNote = { { (std::size_t) std::distance (all.begin(), found), *found } };
     store->removeNoteById (sourceId);
 
     slot = std::make_unique<UnisonDialog>();
@@ -83,40 +83,40 @@ void RollToolLaunchers::showUnisonDialog()
 
 void RollToolLaunchers::previewUnison (std::vector<NoteData> voices)
 {
-    writeFreshPreview (unisonPreviewIds, std::move (voices));
+    writeFreshPreview (unisonRun.previewIds, std::move (voices));
 }
 
 void RollToolLaunchers::applyUnison()
 {
     if (auto* window = toolWindows.unisonWindow.get())
     {
-        lastUnisonVoices = window->getVoices();
-        lastUnisonDetune = window->getDetuneSemitones();
-        lastUnisonDepth = window->getEnvelope();
-        hasLastUnisonSettings = true;
+        unisonRun.lastVoices = window->getVoices();
+        unisonRun.lastDetune = window->getDetuneSemitones();
+        unisonRun.lastDepth = window->getEnvelope();
+        unisonRun.hasLastSettings = true;
     }
 
-    commitFreshPreview (unisonPreviewIds, unisonSourceNote);
+    commitFreshPreview (unisonRun.previewIds, unisonRun.sourceNote);
 
-    selectPreview (unisonPreviewIds);
+    selectPreview (unisonRun.previewIds);
 
-    unisonSourceNote.clear();
-    unisonSourceId = -1;
-    unisonPreviewIds.clear();
+    unisonRun.sourceNote.clear();
+    unisonRun.sourceId = -1;
+    unisonRun.previewIds.clear();
     closeWindow (toolWindows.unisonWindow.get());
     refresh();
 }
 
 void RollToolLaunchers::cancelUnison()
 {
-    takeBackFreshPreview (unisonPreviewIds, unisonSourceNote);
+    takeBackFreshPreview (unisonRun.previewIds, unisonRun.sourceNote);
 
     auto& selection = ctx.selection;
-    selection.setNoteIds (unisonSourceId >= 0 ? std::set<int> { unisonSourceId } : std::set<int> {});
-    selection.setPrimaryId (unisonSourceId);
+    selection.setNoteIds (unisonRun.sourceId >= 0 ? std::set<int> { unisonRun.sourceId } : std::set<int> {});
+    selection.setPrimaryId (unisonRun.sourceId);
 
-    unisonSourceNote.clear();
-    unisonSourceId = -1;
+    unisonRun.sourceNote.clear();
+    unisonRun.sourceId = -1;
     closeWindow (toolWindows.unisonWindow.get());
     refresh();
 }
@@ -147,7 +147,8 @@ void RollToolLaunchers::quickUnison()
         {
             store->removeNoteById (source.id);
 
-            for (const auto& voice : makeUnisonNotes (source, lastUnisonVoices, lastUnisonDetune, lastUnisonDepth))
+            for (const auto& voice :
+                 makeUnisonNotes (source, unisonRun.lastVoices, unisonRun.lastDetune, unisonRun.lastDepth))
                 if (const int id = store->addNote (voice); id > 0)
                 {
                     voiceIds.insert (id);

@@ -207,7 +207,7 @@ bool RollWidgetPresses::pressStretchModeEnd (const juce::MouseEvent& e)
 void RollWidgetPresses::resetPressState()
 {
     gesture.altPress().segmentClick = {};
-    auto& pointMove = gesture.pointMove();
+    auto& pointMove = gesture.noteDrags().pointMove;
     pointMove.groupArmed = false;
     pointMove.timeOnly = false;
     pointMove.restoreMode = false;
@@ -364,31 +364,31 @@ void RollWidgetPresses::clearStaleDrags()
     auto& loop = canvas.widgetLoop();
     auto& strip = router.getCanvasPresses().getStripPress();
 
-    if (! (gesture.pointMove().active || gesture.noteMove().active || gesture.resize().active
-           || gesture.handScroll().active || gesture.handleDrag().active || gesture.segmentBend().active
-           || gesture.erase().strokeActive || loop.isFlagPressActive()))
+    if (! (gesture.noteDrags().pointMove.active || gesture.noteDrags().noteMove.active
+           || gesture.noteDrags().resize.active || gesture.handScroll().active || gesture.curveDrags().handleDrag.active
+           || gesture.curveDrags().segmentBend.active || gesture.erase().strokeActive || loop.isFlagPressActive()))
         return;
 
-    gesture.pointMove().active = false;
-    gesture.pointMove().index = -1;
-    gesture.noteMove().active = false;
-    gesture.noteMove().noteId = -1;
-    gesture.noteMove().movedBySemitone = false;
-    gesture.noteMove().clickPending = false;
-    gesture.resize().active = false;
-    gesture.resize().noteId = -1;
-    gesture.resize().pendingNoteId = -1;
-    gesture.resize().fromStart = false;
+    gesture.noteDrags().pointMove.active = false;
+    gesture.noteDrags().pointMove.index = -1;
+    gesture.noteDrags().noteMove.active = false;
+    gesture.noteDrags().noteMove.noteId = -1;
+    gesture.noteDrags().noteMove.movedBySemitone = false;
+    gesture.noteDrags().noteMove.clickPending = false;
+    gesture.noteDrags().resize.active = false;
+    gesture.noteDrags().resize.noteId = -1;
+    gesture.noteDrags().resize.pendingNoteId = -1;
+    gesture.noteDrags().resize.fromStart = false;
     gesture.handScroll().active = false;
-    gesture.handleDrag().active = false;
-    gesture.segmentBend().active = false;
-    gesture.segmentMove().active = false;
+    gesture.curveDrags().handleDrag.active = false;
+    gesture.curveDrags().segmentBend.active = false;
+    gesture.noteDrags().segmentMove.active = false;
     gesture.erase().strokeActive = false;
     gesture.erase().undoTaken = false;
-    gesture.ccHandleDrag().active = false;
-    gesture.ccHandleDrag().detach = false;
-    gesture.noteLaneHandleDrag().active = false;
-    gesture.noteLaneHandleDrag().detach = false;
+    gesture.curveDrags().ccHandleDrag.active = false;
+    gesture.curveDrags().ccHandleDrag.detach = false;
+    gesture.curveDrags().noteLaneHandleDrag.active = false;
+    gesture.curveDrags().noteLaneHandleDrag.detach = false;
     strip.patternMarkerDrag = {};
     loop.cancelFlagPress();
 }

@@ -500,12 +500,12 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
 
     dragTo (at (0.25).translated (3.0f, 0.0f), alt);
     EXPECT_TRUE (note() == before);
-    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().segmentBend().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().curveDrags().segmentBend.active);
 
     const auto published = store.getVersion();
     dragTo (at (0.2, 2.0), alt);
     EXPECT_EQ (store.getVersion(), published + 1);
-    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentBend().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().curveDrags().segmentBend.active);
     const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
     EXPECT_TRUE (a.broken && b.broken);
     EXPECT_NEAR (a.outX, 0.4 * 0.5, 1.0e-6);

@@ -222,7 +222,7 @@ TEST_F (PianoRollDragFixture, MovedNoteKeepsItsMicroUntilItChangesSemitone)
     dragBy (a, 1.0, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 71);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().movedBySemitone);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.movedBySemitone);
 }
 
 TEST_F (PianoRollDragFixture, FineMoveCarriesMicroIntoTheNextSemitone)
@@ -252,10 +252,10 @@ TEST_F (PianoRollDragFixture, ClickStaysPendingWithinThreePixels)
     roll.getPointerRouter().getNoteDrags().armNoteMove (a, p.x, p.y, false);
 
     testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (3.0f, -3.0f)));
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().clickPending);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.clickPending);
 
     testsupport::treeMouseDrag (roll, dragEvent (roll, p, p.translated (0.0f, 4.0f)));
-    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteMove().clickPending);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.clickPending);
     EXPECT_GE (roll.getPointerRouter().inspectRecords().press().maxDragDistance, 4.0f);
 }
 
@@ -281,13 +281,13 @@ TEST_F (PianoRollDragFixture, DuplicateDragCopiesOnceAndPushesOneUndoStep)
 
     EXPECT_EQ (NoteEdits::noteCount (store), 4);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().duplicateDone);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.duplicateDone);
 
     // The sources stay; the copies move and are the selection
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->start, 1.0);
     EXPECT_EQ (NoteEdits::findNote (store, a)->pitch, 70);
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
-    const auto copy = NoteEdits::findNote (store, roll.getPointerRouter().inspectRecords().noteMove().noteId);
+    const auto copy = NoteEdits::findNote (store, roll.getPointerRouter().inspectRecords().noteDrags().noteMove.noteId);
     ASSERT_TRUE (copy.has_value());
     EXPECT_DOUBLE_EQ (copy->start, 3.0);
     EXPECT_EQ (copy->pitch, 71);

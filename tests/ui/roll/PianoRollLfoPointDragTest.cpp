@@ -391,7 +391,7 @@ TEST_F (LfoOverlayFixture, DraggedSpeedPostShowsTheCycleCount)
 
     down = { std::round (x), std::round ((top + bottom) * 0.5f) };
     testsupport::treeMouseDown (roll, mouseAt (roll, down, down));
-    ASSERT_EQ (roll.getPointerRouter().inspectRecords().lfoSpanDrag().part, 2);
+    ASSERT_EQ (roll.getPointerRouter().inspectRecords().curveDrags().lfoSpanDrag.part, 2);
     EXPECT_TRUE (opaque (paintOverlay(), label));
     release (down);
     EXPECT_FALSE (opaque (paintOverlay(), label));

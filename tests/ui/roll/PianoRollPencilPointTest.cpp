@@ -476,7 +476,7 @@ TEST_F (PencilPointFixture, APressInAJustBoxedSelectionMovesItAsABlock)
     roll.getPointerRouter().getBoxGestures().selectionJustBoxed = true;
 
     press (at (0.5));
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().blockMove().active);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().blockMove.active);
     dragTo (at (0.5).translated (62.5f, 0.0f));
     release (at (0.5).translated (62.5f, 0.0f));
     EXPECT_NEAR (note().start, 2.0, 1.0e-9);

@@ -199,7 +199,7 @@ TEST_F (PianoRollReleaseFixture, ShiftPressAddsTheNoteToTheSelectionAndArmsADupl
 
     EXPECT_EQ (roll.getSelection().getNoteIds(), (std::set<int> { a, b }));
     EXPECT_EQ (roll.getSelection().getPrimaryId(), b);
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().duplicatePending);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.duplicatePending);
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
 
@@ -233,13 +233,13 @@ TEST_F (PianoRollReleaseFixture, EdgePressesArmResizeFromEitherEdgeAndTheSeamSpl
         ASSERT_TRUE (
             roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, { c.x, y }, { c.x, y }, left)));
 
-        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().resize().active);
-        EXPECT_EQ (roll.getPointerRouter().inspectRecords().resize().noteId, c.note);
-        EXPECT_EQ (roll.getPointerRouter().inspectRecords().resize().fromStart, c.fromStart);
+        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().resize.active);
+        EXPECT_EQ (roll.getPointerRouter().inspectRecords().noteDrags().resize.noteId, c.note);
+        EXPECT_EQ (roll.getPointerRouter().inspectRecords().noteDrags().resize.fromStart, c.fromStart);
 
         // A press on an edge that changes nothing leaves no undo step behind
         testsupport::treeMouseUp (roll, mouseEvent (roll, { c.x, y }, { c.x, y }, 0));
-        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().resize().active);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().resize.active);
         EXPECT_EQ (store.getNumUndoStates(), 0);
     }
 }
@@ -273,7 +273,7 @@ TEST_F (PianoRollReleaseFixture, StartEdgeOfAnUnselectedNoteDoesNotResizeWhileOt
     const auto p = juce::Point<float> (roll.getViewport().beatToX (14.0) + 1.0f, at (0.0, 67).y);
     ASSERT_TRUE (roll.getPointerRouter().getCanvasPresses().pressOnNote (mouseEvent (roll, p, p, left)));
 
-    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().resize().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().resize.active);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), other);
 }
 

@@ -167,7 +167,7 @@ TEST_F (ResizeBlockFixture, EitherEdgeStopsAtTheShortestLengthAsOneUndoStep)
                                    : juce::Point<float> (std::round (xOf (4.0)) - 2.0f, on (id, 0.5).y);
 
         press (p);
-        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().resize().active);
+        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().resize.active);
         const auto to = juce::Point<float> (std::round (xOf (c.dragToBeat)), p.y);
         const auto version = store.getVersion();
         drag (to);
@@ -200,7 +200,7 @@ TEST_F (ResizeBlockFixture, ShiftAtTheFirstEventDecidesStretchForTheWholeGesture
 
         // Right of the curve's last point the press takes the note's end
         press (on (id, 0.8));
-        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().resize().active);
+        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().resize.active);
         drag ({ std::round (xOf (5.0)), down.y }, c.firstMods);
         const auto to = juce::Point<float> (std::round (xOf (6.0)), down.y);
         drag (to, c.laterMods);
@@ -245,7 +245,7 @@ TEST_F (ResizeBlockFixture, ManyNotesResizePublishOncePerEventAndADragBackLeaves
     select ({ a, b, c });
 
     press ({ std::round (xOf (3.0)) - 2.0f, on (b, 0.5).y });
-    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().resize().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().resize.active);
 
     for (const double beat : { 4.0, 5.0, 3.5 })
     {
@@ -300,7 +300,7 @@ TEST_F (ResizeBlockFixture, BlockMoveClampsEachNoteIn12TetAndStopsTheWholeBlockO
         const auto before = everything();
 
         press (on (middle, 0.5));
-        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().blockMove().active);
+        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().blockMove.active);
         const auto version = store.getVersion();
         const auto to = down - juce::Point<float> (0.0f, (float) c.rowsUp * roll.getViewport().getRowHeight());
         drag (to);
@@ -343,7 +343,7 @@ TEST_F (ResizeBlockFixture, BlockMoveRetunesTheMovedNotesInTheSameStep)
 
     // Up four rows: C becomes E, a just major third above the key's C, in the move's one publish
     press (on (moved, 0.5));
-    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().blockMove().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().blockMove.active);
     const auto version = store.getVersion();
     const auto to = down - juce::Point<float> (0.0f, 4.0f * roll.getViewport().getRowHeight());
     drag (to);
@@ -421,7 +421,7 @@ TEST_F (ResizeBlockFixture, LanePointsUnderTheBlockTravelWithItWhileTheShownLane
         store.clearUndoHistory();
 
         press (on (a, 0.5));
-        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().blockMove().active);
+        ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().blockMove.active);
         drag (down + juce::Point<float> (62.5f, 0.0f));
         drag (down + juce::Point<float> (125.0f, 0.0f));
         release (down + juce::Point<float> (125.0f, 0.0f));
@@ -482,7 +482,7 @@ TEST_F (ResizeBlockFixture, ASelectionLeftByUndoMovesAsABlockFromAPencilPress)
 
     roll.getToolState().currentTool = RollTool::pencil;
     press (on (a, 0.5));
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().blockMove().active);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().blockMove.active);
     release (down);
 
     // Nothing selected after the undo: nothing to mark

@@ -451,7 +451,7 @@ TEST_F (HighlightRollFixture, TheHighlightToolsPressesThroughTheRoll)
 
         const auto at = c.pressedNote < 0 ? juce::Point<float> (46.0f + 6.0f * 31.25f, 200.0f) : on (mid);
         press (at, c.mods);
-        EXPECT_EQ (gesture.blockMove().active, c.blockMove);
+        EXPECT_EQ (gesture.noteDrags().blockMove.active, c.blockMove);
         EXPECT_EQ (gesture.box().active, ! c.blockMove);
         EXPECT_EQ (selected(), map (c.selectedAfterPress));
         EXPECT_EQ (selection.getPrimaryId(), c.blockMove || (c.mods & shiftKey) != 0 ? low : -1)

@@ -71,7 +71,7 @@ TEST_F (RollCanvasPressesFixture, APencilPressOnEmptySpacePlacesOneSnappedNoteIn
     EXPECT_EQ (canvasSide.pencilDraws, std::vector<int> { note.id });
     ASSERT_EQ (canvasSide.rowColours.size(), 1u);
     EXPECT_EQ (canvasSide.rowColours.front(), std::make_pair (note.id, 64));
-    EXPECT_EQ (gesture.pencilDraw().pressPos, juce::Point<float> (xOf (3.3), y));
+    EXPECT_EQ (gesture.noteDrags().pencilDraw.pressPos, juce::Point<float> (xOf (3.3), y));
     EXPECT_GT (services.cursorChanges, 0);
 
     // One undo step takes the whole placement back

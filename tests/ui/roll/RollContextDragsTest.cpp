@@ -130,7 +130,7 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
     const int undoBefore = store.undoDepth();
 
     drags.armNoteMove (a, xOf (2.2), rowY (60), false);
-    ASSERT_TRUE (gesture.noteMove().active);
+    ASSERT_TRUE (gesture.noteDrags().noteMove.active);
 
     // Within half a grid step of the press nothing moves and no undo step is taken
     dragTo (2.6, 60);
@@ -157,7 +157,7 @@ TEST_F (RollContextFixture, NoteDragsMoveTheSelectionOnTheGridInOneUndoStepWitho
 
     // That one step takes the whole drag back
     drags.clearNoteDragState();
-    EXPECT_FALSE (gesture.noteMove().active);
+    EXPECT_FALSE (gesture.noteDrags().noteMove.active);
     store.undo();
     document.syncNotesFromStore();
     EXPECT_EQ (placeOf (a), std::make_pair (60, 2.0));
@@ -464,7 +464,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     // Alt on the point arms the pull of new handles: the router hands the press to the family, which owns it
     ASSERT_TRUE (router.pressOn (gestures, eventAt (spot, alt)));
     EXPECT_TRUE (router.isOwnedBy (gestures));
-    EXPECT_TRUE (gesture.handleDrag().active);
+    EXPECT_TRUE (gesture.curveDrags().handleDrag.active);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
     EXPECT_TRUE (selection.containsPoint (id, 1));
     EXPECT_EQ (selection.getPrimaryId(), id);
@@ -491,7 +491,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     EXPECT_TRUE (gestures.releasePitchCurve (up, 27));
     router.release (up);
     EXPECT_EQ (router.getOwner(), nullptr);
-    EXPECT_FALSE (gesture.handleDrag().active);
+    EXPECT_FALSE (gesture.curveDrags().handleDrag.active);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     store.undo();
@@ -505,7 +505,7 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     router.release (eventAt (spot, alt));
     EXPECT_EQ (store.getNumUndoStates(), afterUndo);
     EXPECT_EQ (document.notes.front().pitchPoints, before);
-    EXPECT_FALSE (gesture.handleDrag().active);
+    EXPECT_FALSE (gesture.curveDrags().handleDrag.active);
 
     // A press on nothing of the curve is not the family's: the router keeps no owner
     EXPECT_FALSE (router.pressOn (gestures, eventAt ({ xOf (12.0), 30.0f }, alt)));
@@ -604,9 +604,9 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
     // Alt on it pulls out new handles: the press arms the out handle's drag with the gesture's one undo step
     const int cursorsBefore = services.cursorChanges;
     ASSERT_TRUE (overlay.pressLfoWidgets (eventAt (spot, alt), spot.x, spot.y));
-    EXPECT_TRUE (gesture.lfoPointDrag().active());
-    EXPECT_EQ (gesture.lfoPointDrag().point, 1);
-    EXPECT_EQ (gesture.lfoPointDrag().side, 1);
+    EXPECT_TRUE (gesture.curveDrags().lfoPointDrag.active());
+    EXPECT_EQ (gesture.curveDrags().lfoPointDrag.point, 1);
+    EXPECT_EQ (gesture.curveDrags().lfoPointDrag.side, 1);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::handleOrSegment);
     EXPECT_EQ (services.cursorChanges, cursorsBefore + 1) << "the handle drag shows the move cursor";
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
@@ -625,7 +625,7 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
     // The release keeps the pulled handles in that one step: one undo brings the plain point back
     EXPECT_TRUE (gestures.releaseLfoPoints());
     gestures.release (eventAt (to, alt)); // the canvas's release of the curve's drags, after releaseLfoPoints
-    EXPECT_FALSE (gesture.lfoPointDrag().active());
+    EXPECT_FALSE (gesture.curveDrags().lfoPointDrag.active());
     EXPECT_EQ (store.getNumUndoStates(), undoStates + 1);
     store.undo();
     document.syncNotesFromStore();

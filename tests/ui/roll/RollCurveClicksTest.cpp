@@ -222,8 +222,8 @@ TEST_F (CurveClicksFixture, AltPressOnThePlainCurveUnderAnLfoWaveBendsItsSegment
     EXPECT_EQ (roll.getHitTest().curveSegmentHit (std::numeric_limits<float>::quiet_NaN(), p.y).first, -1);
 
     press (p, alt);
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().segmentBend().active);
-    EXPECT_EQ (roll.getPointerRouter().inspectRecords().segmentBend().index, 0);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().curveDrags().segmentBend.active);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().curveDrags().segmentBend.index, 0);
     EXPECT_TRUE (roll.getSelection().containsSegment (id, 0));
     release (p, alt);
 }

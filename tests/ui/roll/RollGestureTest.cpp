@@ -25,31 +25,32 @@ TEST (RollGesture, APressRecordsItsPositionAndDisarmsTheDragOutAndTheHold)
 TEST (RollGesture, ClearingTheDragRecordsLeavesTheirPressAnchors)
 {
     RollGesture g;
-    g.noteMove().active = true;
-    g.noteMove().noteId = 3;
-    g.noteMove().pressX = 40.0f;
-    g.noteMove().originals[3] = { 60, 1.0 };
-    g.pencilDraw() = { true, 3, true, 0.5, {} };
-    g.pointMove().active = true;
-    g.pointMove().index = 2;
-    g.pointMove().snapshot[3] = {};
-    g.segmentMove().active = true;
-    g.segmentMove().pointBeats = { { 1.0, 0.0 } };
+    g.noteDrags().noteMove.active = true;
+    g.noteDrags().noteMove.noteId = 3;
+    g.noteDrags().noteMove.pressX = 40.0f;
+    g.noteDrags().noteMove.originals[3] = { 60, 1.0 };
+    g.noteDrags().pencilDraw = { true, 3, true, 0.5, {} };
+    g.noteDrags().pointMove.active = true;
+    g.noteDrags().pointMove.index = 2;
+    g.noteDrags().pointMove.snapshot[3] = {};
+    g.noteDrags().segmentMove.active = true;
+    g.noteDrags().segmentMove.pointBeats = { { 1.0, 0.0 } };
     g.erase().mouseDown = true;
     g.hintText() = "hint";
 
     g.clearDragRecords();
 
-    EXPECT_FALSE (g.noteMove().active || g.pencilDraw().active || g.pointMove().active || g.segmentMove().active);
-    EXPECT_EQ (g.noteMove().noteId, -1);
-    EXPECT_TRUE (g.noteMove().originals.empty());
-    EXPECT_EQ (g.pencilDraw().noteId, -1);
-    EXPECT_EQ (g.pointMove().index, -1);
-    EXPECT_TRUE (g.pointMove().snapshot.empty());
-    EXPECT_TRUE (g.segmentMove().pointBeats.empty());
+    EXPECT_FALSE (g.noteDrags().noteMove.active || g.noteDrags().pencilDraw.active || g.noteDrags().pointMove.active
+                  || g.noteDrags().segmentMove.active);
+    EXPECT_EQ (g.noteDrags().noteMove.noteId, -1);
+    EXPECT_TRUE (g.noteDrags().noteMove.originals.empty());
+    EXPECT_EQ (g.noteDrags().pencilDraw.noteId, -1);
+    EXPECT_EQ (g.noteDrags().pointMove.index, -1);
+    EXPECT_TRUE (g.noteDrags().pointMove.snapshot.empty());
+    EXPECT_TRUE (g.noteDrags().segmentMove.pointBeats.empty());
     EXPECT_FALSE (g.erase().mouseDown);
     EXPECT_TRUE (g.hintText().isEmpty());
-    EXPECT_EQ (g.noteMove().pressX, 40.0f);
+    EXPECT_EQ (g.noteDrags().noteMove.pressX, 40.0f);
 }
 
 TEST (RollGesture, EndingThePointerGesturesClearsWhatTheReleaseClearsAndNoMore)
@@ -61,8 +62,8 @@ TEST (RollGesture, EndingThePointerGesturesClearsWhatTheReleaseClearsAndNoMore)
     g.altPress().noteId = 5;
     g.altPress().segmentClick = { 5, 1, 2.0f, 3.0f };
     g.setDragMode (DragMode::noteMove);
-    g.resize().active = true;
-    g.noteMove().active = true;
+    g.noteDrags().resize.active = true;
+    g.noteDrags().noteMove.active = true;
 
     g.endPointerGestures();
 
@@ -71,14 +72,14 @@ TEST (RollGesture, EndingThePointerGesturesClearsWhatTheReleaseClearsAndNoMore)
     EXPECT_EQ (g.altPress().noteId, -1);
     EXPECT_EQ (g.altPress().segmentClick.noteId, -1);
     EXPECT_EQ (g.getDragMode(), DragMode::none);
-    EXPECT_TRUE (g.resize().active);
-    EXPECT_TRUE (g.noteMove().active);
+    EXPECT_TRUE (g.noteDrags().resize.active);
+    EXPECT_TRUE (g.noteDrags().noteMove.active);
 }
 
 TEST (RollGesture, EndingAResizeKeepsTheUndoStepForTheRelease)
 {
     RollGesture g;
-    auto& r = g.resize();
+    auto& r = g.noteDrags().resize;
     r.active = r.fromStart = r.undoTaken = true;
     r.noteId = r.pendingNoteId = 7;
     r.originalLengths[7] = 1.0;

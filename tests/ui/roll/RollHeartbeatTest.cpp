@@ -245,7 +245,7 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
     // A press on the note's first segment grabs the segment and arms the hold
     const juce::Point<float> onSegment { roll.getViewport().beatToX (1.0), roll.getViewport().pitchToY (60.0) };
     testsupport::treeMouseDown (roll, heartbeatPress (roll, onSegment, 1));
-    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentMove().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().segmentMove.active);
     ASSERT_TRUE (beat().getPendingHold().armed);
     EXPECT_GT (roll.getPlayback().getTimerInterval(), 0) << "arming makes sure the heartbeat runs";
 
@@ -255,9 +255,9 @@ TEST_F (HeartbeatFixture, AHeldSegmentGrabsItsWholeNoteAt250MsAndAHeldRightPress
     EXPECT_FALSE (beat().getPendingHold().armed);
     EXPECT_TRUE (roll.getSelection().containsPoint (id, 0));
     EXPECT_TRUE (roll.getSelection().containsPoint (id, 1));
-    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().segmentMove().active);
-    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().active);
-    EXPECT_EQ (roll.getPointerRouter().inspectRecords().noteMove().noteId, id);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().segmentMove.active);
+    EXPECT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.active);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.noteId, id);
 
     // A drag farther than 3 px before the hold fires ends it
     beat().armPendingHold (id, { 100.0f, 300.0f });

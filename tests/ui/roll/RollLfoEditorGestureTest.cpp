@@ -309,8 +309,8 @@ TEST_F (LfoEditorGestureTest, EscapeGivesADragBackWithoutAnUndoStep)
         EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
         EXPECT_TRUE (lfo() == before) << "the LFO is back as it was at the press";
         EXPECT_EQ (store.getNumUndoStates(), 0);
-        EXPECT_LT (roll.getPointerRouter().inspectRecords().lfoSpanDrag().noteId, 0);
-        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().lfoPointDrag().active());
+        EXPECT_LT (roll.getPointerRouter().inspectRecords().curveDrags().lfoSpanDrag.noteId, 0);
+        EXPECT_FALSE (roll.getPointerRouter().inspectRecords().curveDrags().lfoPointDrag.active());
 
         // The pointer moving on and letting go changes nothing more
         dragTo (at + c.move * 2.0f);
@@ -389,7 +389,7 @@ TEST_F (LfoEditorGestureTest, ATapOnTheSpeedPostOpensTheSpeedCardWhosePointsTake
     ASSERT_EQ (before.size(), 3u);
     const auto at = speedPoint (1);
     press (at);
-    EXPECT_EQ (roll.getPointerRouter().inspectRecords().lfoPointDrag().lfoSpeedPointIndex, 1);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().curveDrags().lfoPointDrag.lfoSpeedPointIndex, 1);
     dragTo (at + juce::Point<float> (0.0f, -11.0f));
     releaseAt (at + juce::Point<float> (0.0f, -11.0f));
     EXPECT_NEAR (lfo().speedEnv.at (1).value, 0.75, 0.02) << "11 of the card's 44 px higher";

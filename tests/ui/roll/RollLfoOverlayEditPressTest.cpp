@@ -211,7 +211,7 @@ TEST_F (LfoEditPressTest, AnAnchorGripDragsThePitchPointItIsTiedTo)
     ASSERT_EQ (note->lfos[0].ai1, 1);
     roll.getLfoEdit().widgets.bounds[1] = { 300.0f, 120.0f, 8.0f, 8.0f };
     press ({ 304.0f, 124.0f });
-    const auto& move = roll.getPointerRouter().inspectRecords().pointMove();
+    const auto& move = roll.getPointerRouter().inspectRecords().noteDrags().pointMove;
     EXPECT_TRUE (move.active);
     EXPECT_EQ (move.index, 1);
     EXPECT_EQ (roll.getSelection().getPrimaryId(), id);
@@ -303,8 +303,8 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
                                                                              0, 1, 1, at));
 
         press (at, c.mods);
-        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().lfoPointDrag().active());
-        EXPECT_NE (roll.getPointerRouter().inspectRecords().lfoPointDrag().side, 0) << "a handle is dragged";
+        EXPECT_TRUE (roll.getPointerRouter().inspectRecords().curveDrags().lfoPointDrag.active());
+        EXPECT_NE (roll.getPointerRouter().inspectRecords().curveDrags().lfoPointDrag.side, 0) << "a handle is dragged";
         EXPECT_TRUE (roll.getMouseCursor() == roll.getPainters().getCursors().moveCursor);
         releaseAt (at);
     }
@@ -313,7 +313,7 @@ TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
     setDepthPoints (plain);
     roll.setMouseCursor (juce::MouseCursor::NormalCursor);
     press (depthPoint (1));
-    EXPECT_EQ (roll.getPointerRouter().inspectRecords().lfoPointDrag().side, 0);
+    EXPECT_EQ (roll.getPointerRouter().inspectRecords().curveDrags().lfoPointDrag.side, 0);
     EXPECT_TRUE (roll.getMouseCursor() == juce::MouseCursor (juce::MouseCursor::NormalCursor));
 }
 
@@ -332,7 +332,7 @@ TEST_F (LfoEditPressTest, AGrabbedCyclesGripIsHighlightedUntilTheRelease)
     const auto before = paintRoll (roll);
 
     press (at);
-    const auto& span = roll.getPointerRouter().inspectRecords().lfoSpanDrag();
+    const auto& span = roll.getPointerRouter().inspectRecords().curveDrags().lfoSpanDrag;
     EXPECT_EQ (span.noteId, id);
     EXPECT_EQ (span.part, 2) << "the cycles drag";
     const auto grabbed = paintRoll (roll);

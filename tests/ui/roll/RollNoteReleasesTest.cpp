@@ -71,7 +71,7 @@ TEST_F (RollNoteReleasesFixture, AResizeThatChangedNothingGivesItsUndoStepBackAn
 
     // The press arms the resize of the note's end and takes an undo step
     releases.armResizeAt (id, false, false);
-    EXPECT_TRUE (gesture.resize().active);
+    EXPECT_TRUE (gesture.noteDrags().resize.active);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::noteResize);
     EXPECT_EQ (selection.getPrimaryId(), id);
     EXPECT_NE (store.newestUndoSerial(), serialBefore);
@@ -79,7 +79,7 @@ TEST_F (RollNoteReleasesFixture, AResizeThatChangedNothingGivesItsUndoStepBackAn
     // Released where it was: the step goes, the note keeps its length and the next note takes it
     ASSERT_TRUE (releases.releaseNoteGestures (eventAt ({ xOf (5.0), 100.0f }), 0));
     EXPECT_EQ (store.newestUndoSerial(), serialBefore);
-    EXPECT_FALSE (gesture.resize().active);
+    EXPECT_FALSE (gesture.noteDrags().resize.active);
     EXPECT_EQ (gesture.getDragMode(), RollGesture::DragMode::none);
     EXPECT_DOUBLE_EQ (document.findWorkingNote (id)->length, 3.0);
     EXPECT_DOUBLE_EQ (tools.noteLengthSetting, 3.0);

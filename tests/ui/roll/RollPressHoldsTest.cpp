@@ -219,7 +219,7 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
 
     const juce::uint32 pressAt = clock;
     testsupport::treeMouseDown (roll, holdEvent (roll, onSegment, leftButton));
-    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().segmentMove().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().segmentMove.active);
     ASSERT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
 
     // The hold ring fills over the segment hold, from the press
@@ -237,7 +237,7 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     // The heartbeat's whole-note grab comes first, at 250 ms
     clock = pressAt + 250;
     roll.getHeartbeat().tick();
-    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteMove().active);
+    ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.active);
 
     tickAt (pressAt + 2199);
     EXPECT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
@@ -246,8 +246,8 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     tickAt (pressAt + 2200);
     EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
     EXPECT_FALSE (roll.getPainters().getCanvasOverlays().getHoldRingState().active);
-    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().segmentMove().active);
-    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteMove().active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().segmentMove.active);
+    EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.active);
     EXPECT_EQ (roll.getPointerRouter().inspectRecords().getDragMode(), RollGesture::DragMode::none);
     EXPECT_TRUE (roll.getSelection().containsNote (id));
     EXPECT_TRUE (roll.getPointerRouter().getSelectionBoxes().wantsNoteBox()) << "the stretch box shows";

@@ -319,7 +319,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     auto& selection = roll.getSelection();
     // The drag step reads the press state through its queries: a state of the test's own stands for a point move
     RollGesture dragState;
-    auto& drag = dragState.pointMove();
+    auto& drag = dragState.noteDrags().pointMove;
     const auto values = [&]
     {
         std::vector<bool> tuned;
@@ -401,7 +401,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
         drag.index = 3;
         drag.groupArmed = c.groupArmed;
         drag.timeOnly = c.timeOnly;
-        dragState.handleDrag().active = c.handle;
+        dragState.curveDrags().handleDrag.active = c.handle;
         version = store.getVersion();
         roll.getTuningCommands().snapDraggedPitchPoints (RollGestureQueries (dragState));
         EXPECT_EQ (values(), c.tuned);
@@ -409,7 +409,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     }
 
     drag = {};
-    dragState.handleDrag() = {};
+    dragState.curveDrags().handleDrag = {};
     selection.clearCurveParts();
 
     // A point just placed: the one nearest its t within 1e-6

@@ -299,10 +299,10 @@ TEST_F (WidgetPressesFixture, APressClearsTheDragsALostReleaseLeftSet)
         roll.getToolState().currentTool = RollTool::point;
         press ({ xAt (20.0), yAt (66) });
 
-        EXPECT_FALSE (gesture().noteMove().active);
-        EXPECT_FALSE (gesture().resize().active);
-        EXPECT_EQ (gesture().resize().noteId, -1);
-        EXPECT_FALSE (gesture().handleDrag().active);
+        EXPECT_FALSE (gesture().noteDrags().noteMove.active);
+        EXPECT_FALSE (gesture().noteDrags().resize.active);
+        EXPECT_EQ (gesture().noteDrags().resize.noteId, -1);
+        EXPECT_FALSE (gesture().curveDrags().handleDrag.active);
         release ({ xAt (20.0), yAt (66) });
     }
 }

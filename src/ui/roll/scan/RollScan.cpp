@@ -269,7 +269,7 @@ bool RollScan::convertFinishedScan()
         return false;
 
     startExtraction (false);
-    return extractRunning;
+    return conversion.running;
 }
 
 void RollScan::stampSpectrogram (int which)
@@ -350,17 +350,17 @@ void RollScan::startExtraction (bool remake)
     if (scanLayers == nullptr || activeScanAnalyser == nullptr)
         return;
 
-    if (extractJob == nullptr)
-        extractJob = std::make_unique<velmora::engine::extract::ExtractJob>();
+    if (conversion.job == nullptr)
+        conversion.job = std::make_unique<velmora::engine::extract::ExtractJob>();
 
     // The polyphonic model is the one built into the program (registered once per process)
     static const bool modelRegistered = basicpitch::registerBuiltInModel();
     juce::ignoreUnused (modelRegistered);
 
-    if (extractRunning && ! remake)
+    if (conversion.running && ! remake)
     {
-        extractJob->cancel();
-        extractStatus = "Cancelling...";
+        conversion.job->cancel();
+        conversion.status = "Cancelling...";
         context.services.repaintCanvas();
         return;
     }
@@ -376,7 +376,7 @@ void RollScan::startExtraction (bool remake)
 
     if (source == nullptr || source->samples == nullptr || source->samples->empty())
     {
-        extractStatus = "Scan a file first.";
+        conversion.status = "Scan a file first.";
         context.services.repaintCanvas();
         return;
     }
@@ -403,7 +403,8 @@ void RollScan::startExtraction (bool remake)
 
         if (length < (std::int64_t) (rate * 0.05))
         {
-            extractStatus = "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
+            conversion.status =
+                "The time selection is outside the audio or shorter than 50 ms - clear it or select more.";
             context.services.repaintCanvas();
             return;
         }
@@ -415,37 +416,37 @@ void RollScan::startExtraction (bool remake)
     request.startSample = start;
     request.lengthSamples = length;
 
-    extractJob->setGeneration (extractGeneration);
-    extractRunning = true;
+    conversion.job->setGeneration (conversion.generation);
+    conversion.running = true;
 
     if (! remake)
-        extractStatus = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
-                        + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
+        conversion.status = juce::String (selection ? "Analyzing the selection, " : "Analyzing ")
+                            + secondsText ((double) length / std::max (rate, 1.0)) + " s...";
 
     const juce::WeakReference<RollScan> safe (this);
-    extractTaskId = extractJob->submit (std::move (request),
-                                        [safe] (std::shared_ptr<const ExtractionResult> result)
-                                        {
-                                            if (auto* scan = safe.get())
-                                                scan->handleExtractionResult (std::move (result));
-                                        });
+    conversion.taskId = conversion.job->submit (std::move (request),
+                                                [safe] (std::shared_ptr<const ExtractionResult> result)
+                                                {
+                                                    if (auto* scan = safe.get())
+                                                        scan->handleExtractionResult (std::move (result));
+                                                });
     context.services.repaintCanvas();
 }
 
 void RollScan::dropPreview()
 {
-    curveFits.clear();
-    extractResult.reset();
-    extractPreviewNotes.clear();
-    extractWarnings.clear();
+    conversion.curveFits.clear();
+    conversion.result.reset();
+    conversion.previewNotes.clear();
+    conversion.warnings.clear();
 }
 
 void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> result)
 {
-    if (result == nullptr || result->generation != extractGeneration || result->serial != extractTaskId)
+    if (result == nullptr || result->generation != conversion.generation || result->serial != conversion.taskId)
         return;
 
-    extractRunning = false;
+    conversion.running = false;
     const auto status = result->status;
 
     if (status == ExtractStatus::notes || status == ExtractStatus::noNotes)
@@ -456,17 +457,17 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
             || (std::uint32_t) snapshot->generation != result->snapshotId)
         {
             dropPreview();
-            extractStatus = "The layer changed while analyzing - analyze again.";
+            conversion.status = "The layer changed while analyzing - analyze again.";
             context.services.repaintCanvas();
             return;
         }
 
-        if (extractResult != result)
-            curveFits.clear();
+        if (conversion.result != result)
+            conversion.curveFits.clear();
 
-        extractResult = result;
-        extractLayerId = result->layerId;
-        extractSnapshotId = (std::int64_t) result->snapshotId;
+        conversion.result = result;
+        conversion.layerId = result->layerId;
+        conversion.snapshotId = (std::int64_t) result->snapshotId;
 
         if (status == ExtractStatus::notes)
         {
@@ -474,21 +475,21 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
             const auto time = result->analysisMs > 0.5
                                   ? juce::String (std::llround (result->analysisMs + result->shapingMs)) + " ms"
                                   : "re-shaped in " + juce::String (result->shapingMs, 1) + " ms";
-            extractStatus = juce::String ((int) extractPreviewNotes.size()) + " notes (" + time
-                            + "). Drag the sliders - Accept inserts them.";
+            conversion.status = juce::String ((int) conversion.previewNotes.size()) + " notes (" + time
+                                + "). Drag the sliders - Accept inserts them.";
         }
         else
         {
-            extractPreviewNotes.clear();
-            extractWarnings.clear();
-            extractStatus = result->shapingMs > 0.0 && result->analysisMs <= 0.5
-                                ? "No notes at these settings - ease the last slider back."
-                                : "No notes found in this layer.";
+            conversion.previewNotes.clear();
+            conversion.warnings.clear();
+            conversion.status = result->shapingMs > 0.0 && result->analysisMs <= 0.5
+                                    ? "No notes at these settings - ease the last slider back."
+                                    : "No notes found in this layer.";
         }
     }
     else if (status == ExtractStatus::cancelled)
     {
-        extractStatus = "Cancelled.";
+        conversion.status = "Cancelled.";
     }
     else if (status == ExtractStatus::superseded)
     {
@@ -497,7 +498,7 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
     else if (status == ExtractStatus::failed)
     {
         dropPreview();
-        extractStatus = "Failed: " + juce::String (result->message);
+        conversion.status = "Failed: " + juce::String (result->message);
     }
 
     context.services.repaintCanvas();
@@ -505,13 +506,13 @@ void RollScan::handleExtractionResult (std::shared_ptr<const ExtractionResult> r
 
 void RollScan::rebuildExtractPreview()
 {
-    extractPreviewNotes.clear();
-    extractWarnings.clear();
+    conversion.previewNotes.clear();
+    conversion.warnings.clear();
 
-    if (extractResult == nullptr)
+    if (conversion.result == nullptr)
         return;
 
-    extractBendRange = hostBendRange();
+    conversion.bendRange = hostBendRange();
     PreviewShaping shaping;
     shaping.keepBends = extractSliders[4];
     shaping.keepTuning = extractKeepTuning;
@@ -523,31 +524,32 @@ void RollScan::rebuildExtractPreview()
     shaping.fitCurves = true;
     shaping.secondsPerBeat = 60.0 / std::max (hostTempo(), 20.0);
 
-    extractPreviewNotes = shapePreviewNotes (
-        *extractResult, shaping, extractBendRange < 2 ? 1.0 : (double) extractBendRange,
-        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, extractWarnings,
-        &curveFits);
+    conversion.previewNotes = shapePreviewNotes (
+        *conversion.result, shaping, conversion.bendRange < 2 ? 1.0 : (double) conversion.bendRange,
+        [this] (int p) { return snapPitch (p); }, [this] (double b) { return snapBeat (b); }, conversion.warnings,
+        &conversion.curveFits);
 
-    for (const auto& warning : extractResult->warnings)
-        extractWarnings.push_back (warning);
+    for (const auto& warning : conversion.result->warnings)
+        conversion.warnings.push_back (warning);
 }
 
 void RollScan::acceptExtractPreview()
 {
     auto* store = context.document.getStore();
 
-    if (extractResult == nullptr || extractPreviewNotes.empty() || store == nullptr)
+    if (conversion.result == nullptr || conversion.previewNotes.empty() || store == nullptr)
         return;
 
-    const bool sameStore = extractResult->status == ExtractStatus::notes
-                           && extractResult->noteSequence == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
+    const bool sameStore =
+        conversion.result->status == ExtractStatus::notes
+        && conversion.result->noteSequence == (std::uint64_t) reinterpret_cast<std::uintptr_t> (store);
     const auto snapshot = activeSnapshot();
-    const bool sameScan = activeScanLayerId == extractLayerId && snapshot != nullptr
-                          && (std::int64_t) (std::uint32_t) snapshot->generation == extractSnapshotId;
+    const bool sameScan = activeScanLayerId == conversion.layerId && snapshot != nullptr
+                          && (std::int64_t) (std::uint32_t) snapshot->generation == conversion.snapshotId;
 
     if (sameStore && sameScan)
     {
-        const auto preview = extractPreviewNotes;
+        const auto preview = conversion.previewNotes;
         store->pushUndoState();
         auto& selection = context.selection;
         selection.clearNotes();
@@ -580,14 +582,14 @@ void RollScan::acceptExtractPreview()
             selection.setPrimaryId (first);
 
         endConversion();
-        extractStatus = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
+        conversion.status = "Inserted " + juce::String ((int) preview.size()) + " notes (Ctrl+Z undoes all of them).";
         context.document.syncNotesFromStore();
     }
     else
     {
-        extractStatus = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
-                                 : "The scan changed since this preview - re-made it, Accept again.";
-        context.services.showToast ("Preview re-made", extractStatus, 0.0f);
+        conversion.status = sameScan ? "A different scrivet is open now - re-made the preview for it, Accept again."
+                                     : "The scan changed since this preview - re-made it, Accept again.";
+        context.services.showToast ("Preview re-made", conversion.status, 0.0f);
         startExtraction (sameScan);
     }
 
@@ -597,15 +599,15 @@ void RollScan::acceptExtractPreview()
 void RollScan::endConversion()
 {
     // A new generation: every answer still on its way is stale
-    ++extractGeneration;
+    ++conversion.generation;
 
-    if (extractJob != nullptr)
+    if (conversion.job != nullptr)
     {
-        extractJob->setGeneration (extractGeneration);
-        extractJob->cancel();
+        conversion.job->setGeneration (conversion.generation);
+        conversion.job->cancel();
     }
 
-    extractRunning = false;
+    conversion.running = false;
     dropPreview();
 }
 
@@ -616,7 +618,7 @@ void RollScan::clearExtractPreview()
     // A heatmap conversion on its way then delivers nothing
     if (heatmapJob != nullptr)
         heatmapJob->cancel();
-    extractStatus.clear();
+    conversion.status.clear();
     context.services.repaintCanvas();
 }
 
@@ -649,10 +651,10 @@ void RollScan::applyExtractPreset (int index)
 void RollScan::drawExtractPreview (juce::Graphics& g)
 {
     // A preview shaped for another bend range is shaped again
-    if (extractResult != nullptr && hostBendRange() != extractBendRange)
+    if (conversion.result != nullptr && hostBendRange() != conversion.bendRange)
         rebuildExtractPreview();
 
-    if (extractPreviewNotes.empty())
+    if (conversion.previewNotes.empty())
         return;
 
     const auto& view = context.viewport;
@@ -663,7 +665,7 @@ void RollScan::drawExtractPreview (juce::Graphics& g)
     const auto accent = juce::Colour (getThemeManager().getAccentColour());
     const float rowHeight = view.getRowHeight();
 
-    for (const auto& note : extractPreviewNotes)
+    for (const auto& note : conversion.previewNotes)
     {
         const float x = view.beatToX (note.start), xEnd = view.beatToX (note.start + note.length);
 

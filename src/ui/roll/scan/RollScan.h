@@ -185,23 +185,23 @@ public:
     int extractPreset = 4, extractMethod = 0, extractPreviewMode = 0;
 
     // What the conversion shows
-    bool isExtractRunning() const noexcept { return extractRunning || isHeatmapRunning(); }
-    const std::vector<NoteData>& getPreviewNotes() const noexcept { return extractPreviewNotes; }
-    const std::vector<std::string>& getWarnings() const noexcept { return extractWarnings; }
-    const juce::String& getStatus() const noexcept { return extractStatus; }
+    bool isExtractRunning() const noexcept { return conversion.running || isHeatmapRunning(); }
+    const std::vector<NoteData>& getPreviewNotes() const noexcept { return conversion.previewNotes; }
+    const std::vector<std::string>& getWarnings() const noexcept { return conversion.warnings; }
+    const juce::String& getStatus() const noexcept { return conversion.status; }
     std::shared_ptr<const velmora::engine::extract::ExtractionResult> getResult() const noexcept
     {
-        return extractResult;
+        return conversion.result;
     }
-    std::uint64_t getGeneration() const noexcept { return extractGeneration; }
-    std::uint64_t getTaskId() const noexcept { return extractTaskId; }
-    int getBendRange() const noexcept { return extractBendRange; }
+    std::uint64_t getGeneration() const noexcept { return conversion.generation; }
+    std::uint64_t getTaskId() const noexcept { return conversion.taskId; }
+    int getBendRange() const noexcept { return conversion.bendRange; }
 
     /** The eight slider values of a preset (0..4). */
     static std::array<float, 8> presetSliders (int index) noexcept;
 
 private:
-    bool hasConversion() const noexcept { return extractResult != nullptr || extractRunning; }
+    bool hasConversion() const noexcept { return conversion.result != nullptr || conversion.running; }
     double hostTempo() const;
     int hostBendRange() const;
     velmora::engine::extract::ExtractRequest buildRequest() const;
@@ -222,18 +222,23 @@ private:
     int activeScanLayerId = -1;
     bool scanStarted = false; ///< an analysis was started and the heartbeat has not taken it yet
 
-    std::unique_ptr<velmora::engine::extract::ExtractJob> extractJob;
-    std::uint64_t extractGeneration = 1;
-    std::uint64_t extractTaskId = 0; ///< the serial the job stamped on the last request
-    bool extractRunning = false;
-    std::shared_ptr<const velmora::engine::extract::ExtractionResult> extractResult;
-    std::vector<NoteData> extractPreviewNotes;
-    std::vector<std::string> extractWarnings;
-    int extractBendRange = 0;
-    int extractLayerId = -1; ///< the layer the kept result was made from
-    std::int64_t extractSnapshotId = -1; ///< the analysis snapshot it was made from
-    juce::String extractStatus;
-    CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
+    /** The conversion: its job, the request's serials, the kept result and the preview notes shaped from it. */
+    struct Conversion
+    {
+        std::unique_ptr<velmora::engine::extract::ExtractJob> job;
+        std::uint64_t generation = 1;
+        std::uint64_t taskId = 0; ///< the serial the job stamped on the last request
+        bool running = false;
+        std::shared_ptr<const velmora::engine::extract::ExtractionResult> result;
+        std::vector<NoteData> previewNotes;
+        std::vector<std::string> warnings;
+        int bendRange = 0;
+        int layerId = -1; ///< the layer the kept result was made from
+        std::int64_t snapshotId = -1; ///< the analysis snapshot it was made from
+        juce::String status;
+        CurveFitCache curveFits; ///< the kept result's fits, so that a slider drag re-fits only what it changed
+    };
+    Conversion conversion;
 
     // The heatmap method (RollScanHeatmap.cpp)
     void startHeatmapConversion();

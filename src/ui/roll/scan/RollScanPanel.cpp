@@ -453,7 +453,7 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     if (scanPanelLocked)
         return false;
 
-    pressPoint = p;
+    held.point = p;
 
     if (scanPanelHit (areas.compare, p))
     {
@@ -499,7 +499,7 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
     if (scanPanelHit (areas.header, p))
     {
         scanPanelDragging = true;
-        dragKind = DragKind::card;
+        held.kind = DragKind::card;
         scanPanelGrab = p - scanPanelOffset;
     }
 
@@ -509,12 +509,12 @@ bool RollScanPanel::pressLeft (juce::Point<float> p, double nowMs)
 void RollScanPanel::editScanAudioTempo (juce::Rectangle<float> chip)
 {
     const auto a = analyser();
-    if (fieldParent == nullptr || a == nullptr)
+    if (tempoField.parent == nullptr || a == nullptr)
         return;
 
     commitScanAudioTempo (false);
-    scanAudioTempoField = std::make_unique<juce::TextEditor>();
-    auto& field = *scanAudioTempoField;
+    tempoField.editor = std::make_unique<juce::TextEditor>();
+    auto& field = *tempoField.editor;
     field.setInputRestrictions (8, "0123456789.");
     field.setJustification (juce::Justification::centred);
     field.setText (a->audioTempo > 0.0 ? juce::String (a->audioTempo, 1) : juce::String(), false);
@@ -528,17 +528,17 @@ void RollScanPanel::editScanAudioTempo (juce::Rectangle<float> chip)
     field.onReturnKey = [end] { end (true); };
     field.onFocusLost = [end] { end (true); };
     field.onEscapeKey = [end] { end (false); };
-    fieldParent->addAndMakeVisible (field);
+    tempoField.parent->addAndMakeVisible (field);
     field.selectAll();
     field.grabKeyboardFocus();
 }
 
 void RollScanPanel::commitScanAudioTempo (bool commit)
 {
-    if (scanAudioTempoField == nullptr)
+    if (tempoField.editor == nullptr)
         return;
 
-    auto* field = scanAudioTempoField.release();
+    auto* field = tempoField.editor.release();
     const auto a = analyser();
     if (commit && a != nullptr)
     {
@@ -747,7 +747,7 @@ bool RollScanPanel::pressLayerSettings (juce::Point<float> p, SpectralAnalyzer& 
     else if (scanPanelHit (areas.opacity, p))
     {
         list->selectLayer (id);
-        dragKind = DragKind::opacity;
+        held.kind = DragKind::opacity;
         drag (p);
     }
     else if (scanPanelHit (areas.moveUp, p) || scanPanelHit (areas.moveDown, p))
@@ -815,7 +815,7 @@ bool RollScanPanel::pressDisplay (juce::Point<float> p, SpectralAnalyzer& a)
     }
     else if (scanPanelHit (areas.traceSmoothing, p) || scanPanelHit (areas.traceQuantize, p))
     {
-        dragKind = scanPanelHit (areas.traceSmoothing, p) ? DragKind::traceSmoothing : DragKind::traceQuantize;
+        held.kind = scanPanelHit (areas.traceSmoothing, p) ? DragKind::traceSmoothing : DragKind::traceQuantize;
         drag (p);
     }
     else
@@ -833,7 +833,7 @@ void RollScanPanel::drag (juce::Point<float> p)
     const auto fraction = [p] (const Rectangle<float>& r)
     { return r.getWidth() > 0.0f ? juce::jlimit (0.0f, 1.0f, (p.x - r.getX()) / r.getWidth()) : 0.0f; };
 
-    switch (dragKind)
+    switch (held.kind)
     {
         case DragKind::none:
             return;
@@ -851,7 +851,7 @@ void RollScanPanel::drag (juce::Point<float> p)
             trace.traceQuantize = fraction (areas.traceQuantize);
             break;
         case DragKind::fineTune:
-            setFineTune (dragIndex, fraction (areas.sliders[(size_t) dragIndex]));
+            setFineTune (held.index, fraction (areas.sliders[(size_t) held.index]));
             break;
         case DragKind::level:
             if (const auto a = analyser())
@@ -874,8 +874,8 @@ void RollScanPanel::drag (juce::Point<float> p)
 
 void RollScanPanel::release()
 {
-    dragKind = DragKind::none;
-    dragIndex = -1;
+    held.kind = DragKind::none;
+    held.index = -1;
     scanPanelDragging = false;
 }
 

@@ -106,7 +106,7 @@ public:
     void setScanAudioOnlyFlag (std::atomic<bool>* flag) noexcept { scanAudioOnly = flag; }
     std::atomic<bool>* getScanAudioOnlyFlag() const noexcept { return scanAudioOnly; }
     /** The component the in-place tempo field opens on (the roll; null: the chip does nothing). */
-    void setFieldParent (juce::Component* parent) noexcept { fieldParent = parent; }
+    void setFieldParent (juce::Component* parent) noexcept { tempoField.parent = parent; }
 
     /** Opens the in-place field over the "Audio tempo" chip: digits and a point, the tempo to one decimal. */
     void editScanAudioTempo (juce::Rectangle<float> chip);
@@ -114,7 +114,7 @@ public:
         call for the same edit (the focus loss after Return) finds no field and does nothing.
     */
     void commitScanAudioTempo (bool commit);
-    juce::TextEditor* getScanAudioTempoField() const noexcept { return scanAudioTempoField.get(); }
+    juce::TextEditor* getScanAudioTempoField() const noexcept { return tempoField.editor.get(); }
 
     //==============================================================================
     /** Paints the card at the bottom-right of the note area (panelRight: the right edge of the roll's panel
@@ -132,7 +132,7 @@ public:
     /** A drag after a press the panel took: the card, a slider, a curve point or a colour stop follows. */
     void drag (juce::Point<float> p);
     void release();
-    bool isDragging() const noexcept { return dragKind != DragKind::none; }
+    bool isDragging() const noexcept { return held.kind != DragKind::none; }
     /** The wheel over the card: the layer list scrolls by rows, the page body by pixels; true when taken. */
     bool wheel (juce::Point<float> p, float deltaY);
     /** True over one of the controls (the pointing hand), never while locked. */
@@ -290,14 +290,24 @@ private:
     RollScan& scan;
     RollScanTrace& trace;
     std::atomic<bool>* scanAudioOnly = nullptr;
-    juce::Component* fieldParent = nullptr;
-    std::unique_ptr<juce::TextEditor> scanAudioTempoField;
+    /** The in-place "Audio tempo" field and the component it opens on. */
+    struct TempoField
+    {
+        juce::Component* parent = nullptr;
+        std::unique_ptr<juce::TextEditor> editor;
+    };
+    TempoField tempoField;
     ScanPanelHitAreas areas;
 
-    DragKind dragKind = DragKind::none;
-    int dragIndex = -1; ///< the slider, curve point or colour stop held
-    juce::Point<float> pressPoint;
-    bool stopMoved = false;
+    /** What the press the panel took holds while the pointer drags. */
+    struct HeldPress
+    {
+        DragKind kind = DragKind::none;
+        int index = -1; ///< the slider, curve point or colour stop held
+        juce::Point<float> point;
+        bool stopMoved = false;
+    };
+    HeldPress held;
     juce::String scrollLine;
     int hoveredTab = -1;
 

@@ -226,7 +226,7 @@ void RollScanPanel::setFineTune (int index, float value)
 
     auto& slider = scan.extractSliders[(size_t) index];
     const float v = juce::jlimit (0.0f, 1.0f, value);
-    if (dragKind == DragKind::fineTune && std::abs (v - slider) <= 0.0001f)
+    if (held.kind == DragKind::fineTune && std::abs (v - slider) <= 0.0001f)
         return;
 
     scan.extractPreset = -1;
@@ -246,7 +246,7 @@ bool RollScanPanel::pressHear (juce::Point<float> p)
         trace.traceEnabled = ! trace.traceEnabled;
     else if (scanPanelHit (areas.level, p))
     {
-        dragKind = DragKind::level;
+        held.kind = DragKind::level;
         drag (p);
         return true;
     }
@@ -292,8 +292,8 @@ bool RollScanPanel::pressConvert (juce::Point<float> p)
     {
         if (scanPanelHit (areas.sliders[(size_t) i], p))
         {
-            dragKind = DragKind::fineTune;
-            dragIndex = i;
+            held.kind = DragKind::fineTune;
+            held.index = i;
             const auto& r = areas.sliders[(size_t) i];
             scan.extractPreset = -1;
             scan.extractSliders[(size_t) i] = juce::jlimit (0.0f, 1.0f, (p.x - r.getX()) / r.getWidth());

@@ -270,7 +270,7 @@ bool RollScanPanel::pressLook (juce::Point<float> p, SpectralAnalyzer& a)
     {
         if (scanPanelHit (*r, p))
         {
-            dragKind = kind;
+            held.kind = kind;
             dragLook (p, a);
             repaint();
             return true;
@@ -333,8 +333,8 @@ bool RollScanPanel::pressCurveGraph (juce::Point<float> p, SpectralAnalyzer& a)
     {
         if (levelCurvePointCentre (box, points[i]).getDistanceFrom (p) <= 10.0f * s)
         {
-            dragKind = DragKind::curvePoint;
-            dragIndex = (int) i;
+            held.kind = DragKind::curvePoint;
+            held.index = (int) i;
             a.requestRender();
             repaint();
             return true;
@@ -349,8 +349,8 @@ bool RollScanPanel::pressCurveGraph (juce::Point<float> p, SpectralAnalyzer& a)
                           [] (const auto& l, const auto& r) { return l.first < r.first; });
         for (size_t i = 0; i < points.size(); ++i)
             if (points[i].first == x && points[i].second == y)
-                dragIndex = (int) i;
-        dragKind = DragKind::curvePoint;
+                held.index = (int) i;
+        held.kind = DragKind::curvePoint;
     }
 
     a.requestRender();
@@ -363,13 +363,13 @@ bool RollScanPanel::pressColourStrip (juce::Point<float> p, SpectralAnalyzer& a)
     if (! a.customGradient)
         a.setCustomGradient (true);
 
-    stopMoved = false;
+    held.stopMoved = false;
     for (size_t i = 0; i < areas.stopMarkers.size(); ++i)
     {
         if (scanPanelHit (areas.stopMarkers[i], p))
         {
-            dragKind = DragKind::gradientStop;
-            dragIndex = (int) i;
+            held.kind = DragKind::gradientStop;
+            held.index = (int) i;
             repaint();
             return true;
         }
@@ -394,7 +394,7 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
     const auto fraction = [p] (const Rectangle<float>& r)
     { return r.getWidth() > 0.0f ? juce::jlimit (0.0f, 1.0f, (p.x - r.getX()) / r.getWidth()) : 0.0f; };
 
-    switch (dragKind)
+    switch (held.kind)
     {
         case DragKind::hideBelow:
             a.customCurve.custom = false;
@@ -416,43 +416,43 @@ void RollScanPanel::dragLook (juce::Point<float> p, SpectralAnalyzer& a)
         case DragKind::curvePoint:
         {
             auto& points = a.customCurve.points;
-            if (dragIndex < 0 || dragIndex >= (int) points.size())
+            if (held.index < 0 || held.index >= (int) points.size())
                 return;
 
             const auto& box = areas.curveGraph;
             const int last = (int) points.size() - 1;
             // A middle point leaves the curve once the pointer is more than 18 px outside the curve's box
             const float grow = 18.0f;
-            if (dragIndex > 0 && dragIndex < last && ! areas.curveBox.expanded (grow).contains (p))
+            if (held.index > 0 && held.index < last && ! areas.curveBox.expanded (grow).contains (p))
             {
-                points.erase (points.begin() + dragIndex);
-                dragKind = DragKind::none;
-                dragIndex = -1;
+                points.erase (points.begin() + held.index);
+                held.kind = DragKind::none;
+                held.index = -1;
                 context.services.showStatusMessage ("Point removed", 4000);
                 break;
             }
 
             auto [x, y] = levelCurvePointAt (box, p);
-            if (dragIndex == 0)
+            if (held.index == 0)
                 x = 0.0f;
-            else if (dragIndex == last)
+            else if (held.index == last)
                 x = 1.0f;
             else
-                x = juce::jlimit (points[(size_t) dragIndex - 1].first + 0.005f,
-                                  std::max (points[(size_t) dragIndex - 1].first + 0.005f,
-                                            points[(size_t) dragIndex + 1].first - 0.005f),
+                x = juce::jlimit (points[(size_t) held.index - 1].first + 0.005f,
+                                  std::max (points[(size_t) held.index - 1].first + 0.005f,
+                                            points[(size_t) held.index + 1].first - 0.005f),
                                   x);
-            points[(size_t) dragIndex] = { x, y };
+            points[(size_t) held.index] = { x, y };
             break;
         }
         case DragKind::gradientStop:
             // A stop moves once the pointer has gone more than 3 px sideways from the press
-            if (! stopMoved && std::abs (p.x - pressPoint.x) <= 3.0f)
+            if (! held.stopMoved && std::abs (p.x - held.point.x) <= 3.0f)
                 return;
-            stopMoved = true;
-            a.moveGradientStop (dragIndex, juce::jlimit (0.0f, 1.0f,
-                                                         (p.x - areas.colourStrip.getX())
-                                                             / std::max (1.0f, areas.colourStrip.getWidth())));
+            held.stopMoved = true;
+            a.moveGradientStop (held.index, juce::jlimit (0.0f, 1.0f,
+                                                          (p.x - areas.colourStrip.getX())
+                                                              / std::max (1.0f, areas.colourStrip.getWidth())));
             break;
         case DragKind::none:
         case DragKind::card:

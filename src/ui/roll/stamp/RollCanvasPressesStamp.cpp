@@ -136,7 +136,7 @@ void RollCanvasPresses::pressStamp (const juce::MouseEvent& e, float x, float y)
         {
             selection.setPrimaryId (id);
             canvas.armBlockMove (id, x, y, false);
-            gesture.blockMove().duplicatePending = false;
+            gesture.noteDrags().blockMove.duplicatePending = false;
             placement->stampNoteDragActive = true;
             ctx.services.setCanvasCursor (juce::MouseCursor::DraggingHandCursor);
             ctx.services.repaintCanvas();
