@@ -334,7 +334,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
     pages->roll->designHostPanel.onClose = nullptr;
-    pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
+    pages->sound->hostedPluginEditor.getCallbacks().onBrowserHelp = nullptr;
     pages->roll->pianoRoll.setHost (nullptr);
     pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = nullptr;

@@ -3,6 +3,7 @@
 // A plug-in that changes its own size later is remembered at that size.
 
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "ui/hosting/SynthBrowserRefresh.h"
 
@@ -27,7 +28,7 @@ void HostedPluginEditor::placementTick()
     if (pluginEditor == nullptr)
         return;
 
-    if (detached)
+    if (floating.detached)
     {
         if (placement.floatSettlePending && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
             settleFloatWindow();
@@ -38,7 +39,7 @@ void HostedPluginEditor::placementTick()
     if (placement.fitPending && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         runDockFit();
 
-    if (docksAsNativeWindow (pluginName))
+    if (hostedview::docksAsNativeWindow (pluginName))
         return syncNativeEditor();
 
     // An embedded plug-in window that just took the keyboard focus comes above its neighbours
@@ -62,11 +63,11 @@ void HostedPluginEditor::runDockFit()
 {
     placement.fitPending = false;
 
-    if (nativeWindowMode)
+    if (nativeWindow.nativeWindowMode)
         return;
 
-    const int freeW = juce::jmax (100, getWidth() - reservedRight);
-    const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+    const int freeW = juce::jmax (100, getWidth() - placement.reservedRight);
+    const int freeH = juce::jmax (100, getHeight() - placement.reservedBottom);
 
     if (hiddenByOwner || freeW - 22 < 200 || freeH - 49 < 150)
     {
@@ -132,7 +133,7 @@ void HostedPluginEditor::editorResized()
 {
     const int w = pluginEditor->getWidth(), h = pluginEditor->getHeight();
 
-    if (detached)
+    if (floating.detached)
         return hugFloatWindow();
 
     if (placement.fitInProgress)
@@ -157,8 +158,8 @@ void HostedPluginEditor::editorResized()
     }
     else
     {
-        const int freeW = juce::jmax (100, getWidth() - reservedRight);
-        const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+        const int freeW = juce::jmax (100, getWidth() - placement.reservedRight);
+        const int freeH = juce::jmax (100, getHeight() - placement.reservedBottom);
         const auto pre = placement.preFitSize;
 
         if ((freeW - 20 < w || freeH - 47 < h) && ! placement.restoredThisFit && pre.getWidth() > 0)
@@ -182,18 +183,18 @@ void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
         return;
 
     // Deleted by someone else: never delete it twice
-    if (contentHost != nullptr)
-        contentHost->setContent (nullptr);
+    if (floating.contentHost != nullptr)
+        floating.contentHost->setContent (nullptr);
 
-    if (sizeRule != nullptr)
-        sizeRule->pluginConstrainer = nullptr;
+    if (floating.sizeRule != nullptr)
+        floating.sizeRule->pluginConstrainer = nullptr;
 
-    if (floatWindow != nullptr)
-        floatWindow->setConstrainer (nullptr);
+    if (floating.floatWindow != nullptr)
+        floating.floatWindow->setConstrainer (nullptr);
 
     pluginEditor.release();
-    nativeWindowMode = false;
-    nativeParent = nullptr;
+    nativeWindow.nativeWindowMode = false;
+    nativeWindow.nativeParent = nullptr;
     hiddenByOwner = false;
     setToolbarVisible (true);
     refreshBrowserAfterRelease (*this);
@@ -204,7 +205,7 @@ void HostedPluginEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::
 {
     // A wheel the view got over the editor's own window (the system gave it to the window with the focus) goes on
     // to that window; the editor's own events only pass by here, this view listens to them
-    if (nativeWindowMode && ! detached && pluginEditor != nullptr && e.eventComponent == this
+    if (nativeWindow.nativeWindowMode && ! floating.detached && pluginEditor != nullptr && e.eventComponent == this
         && pluginEditor->getPeer() != nullptr)
     {
         // Where the editor's window sits in the card (not through the screen, where a window manager may lag)

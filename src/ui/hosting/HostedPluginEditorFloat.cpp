@@ -47,12 +47,12 @@ juce::Rectangle<int> userAreaFor (juce::Rectangle<int> screenBounds)
 
 void HostedPluginEditor::setEditorDetached (bool shouldDetach)
 {
-    if (shouldDetach == detached || (shouldDetach && pluginEditor == nullptr))
+    if (shouldDetach == floating.detached || (shouldDetach && pluginEditor == nullptr))
         return;
 
     if (shouldDetach)
     {
-        detached = true;
+        floating.detached = true;
         placement.breadcrumbBudget = 12;
         placement.hugPausedUntil = 0;
 
@@ -63,10 +63,10 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
 
         // The window gets a new editor when the owner can make one; the docked one goes first (a plug-in has
         // one editor at a time)
-        if (requestEditor)
+        if (callbacks.requestEditor)
         {
             dropPluginEditor();
-            pluginEditor = requestEditor();
+            pluginEditor = callbacks.requestEditor();
 
             if (pluginEditor != nullptr)
             {
@@ -84,7 +84,7 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         if (placement.floatSettlePending)
         {
             settleFloatWindow();
-            placement.floatSettlePending = floatWindow != nullptr;
+            placement.floatSettlePending = floating.floatWindow != nullptr;
         }
     }
     else
@@ -93,11 +93,11 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
     }
 
     auto& settings = getAppSettings();
-    settings.setBool ("synthOpensDetached", detached);
-    settings.setSynthViewValue (pluginName, "docked", ! detached);
+    settings.setBool ("synthOpensDetached", floating.detached);
+    settings.setSynthViewValue (pluginName, "docked", ! floating.detached);
 
-    if (onDetachedChanged)
-        onDetachedChanged (detached);
+    if (callbacks.onDetachedChanged)
+        callbacks.onDetachedChanged (floating.detached);
 
     repaint();
 }
@@ -110,15 +110,16 @@ void HostedPluginEditor::showFloatWindow()
     const int width = juce::jmax (400, pluginEditor->getWidth()), height = juce::jmax (300, pluginEditor->getHeight());
     const int windowW = juce::jmax (m, width + (r ? 0 : 2)), windowH = height + t + (r ? 0 : 32);
 
-    floatWindow = std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
-    floatWindow->onClose = [this] { setEditorDetached (false); };
+    floating.floatWindow =
+        std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
+    floating.floatWindow->onClose = [this] { setEditorDetached (false); };
 
     // A resizable editor fills the area below the toolbar: the window's own frame comes around it
-    const auto frame = floatWindow->getContentComponentBorder();
+    const auto frame = floating.floatWindow->getContentComponentBorder();
     const int framedW = windowW + (r ? frame.getLeftAndRight() : 0),
               framedH = windowH + (r ? frame.getTopAndBottom() : 0);
 
-    // Where it was last time, on the display that holds it; else centred on the view's display
+    // Where it was last time, on the display that holds it; else placement.centred on the view's display
     const auto saved = placement.savedWindowBounds;
     const bool useSaved = saved.getWidth() > 0 && saved.getHeight() > 0;
     auto area = userAreaFor (getScreenBounds());
@@ -129,17 +130,17 @@ void HostedPluginEditor::showFloatWindow()
 
     juce::Rectangle<int> bounds (juce::jmin (framedW, area.getWidth()), juce::jmin (framedH, area.getHeight()));
     bounds = useSaved ? bounds.withPosition (saved.getPosition()) : bounds.withCentre (area.getCentre());
-    floatWindow->setBounds (bounds.constrainedWithin (area));
-    floatWindow->setAlwaysOnTop (settings.getBool ("detachedSynthOnTop"));
-    floatWindow->setVisible (true);
+    floating.floatWindow->setBounds (bounds.constrainedWithin (area));
+    floating.floatWindow->setAlwaysOnTop (settings.getBool ("detachedSynthOnTop"));
+    floating.floatWindow->setVisible (true);
 
-    auto* peer = floatWindow->getPeer();
+    auto* peer = floating.floatWindow->getPeer();
 
     if (peer != nullptr && settings.getBool ("useSoftwareRenderer"))
         peer->setCurrentRenderingEngine (0);
 
     appendHostBreadcrumb ("detach: float window shown, peer=" + yesOrNo (peer != nullptr));
-    detachedWindow = floatWindow.get();
+    floating.detachedWindow = floating.floatWindow.get();
 }
 
 void HostedPluginEditor::hostEditorInFloatWindow()
@@ -149,16 +150,16 @@ void HostedPluginEditor::hostEditorInFloatWindow()
     const bool r = resizable != nullptr;
     const int minW = juce::jmax (300, m), minH = t + 200;
 
-    contentHost = createFloatContentHost();
+    floating.contentHost = createFloatContentHost();
     wireFloatToolbar();
-    floatWindow->setContentNonOwned (contentHost.get(), false);
+    floating.floatWindow->setContentNonOwned (floating.contentHost.get(), false);
 
     if (needsNativeWindow (pluginName))
     {
         // The plug-in's own window below the toolbar; the host only keeps the toolbar
-        floatWindow->setResizeLimits (minW, minH, 3840, t + 2160);
+        floating.floatWindow->setResizeLimits (minW, minH, 3840, t + 2160);
 
-        if (auto* peer = floatWindow->getPeer(); peer != nullptr && peer->getNativeHandle() != nullptr)
+        if (auto* peer = floating.floatWindow->getPeer(); peer != nullptr && peer->getNativeHandle() != nullptr)
         {
             onEditor ("addToDesktop",
                       [&]
@@ -167,88 +168,90 @@ void HostedPluginEditor::hostEditorInFloatWindow()
                           pluginEditor->setTopLeftPosition (1, t);
                           pluginEditor->setVisible (true);
                       });
-            nativeWindowMode = true;
-            nativeParent = peer->getNativeHandle();
-            registeredWindow = nativeParent;
-            platform::registerNativeEditorWindow (registeredWindow);
+            nativeWindow.nativeWindowMode = true;
+            nativeWindow.nativeParent = peer->getNativeHandle();
+            nativeWindow.registeredWindow = nativeWindow.nativeParent;
+            platform::registerNativeEditorWindow (nativeWindow.registeredWindow);
         }
 
         return;
     }
 
-    appendHostBreadcrumb ("detach: content host in window, peer=" + yesOrNo (contentHost->getPeer() != nullptr));
-    contentHost->setContent (pluginEditor.get(), r);
-    floatWindow->setResizable (r, false);
+    appendHostBreadcrumb ("detach: content host in window, peer="
+                          + yesOrNo (floating.contentHost->getPeer() != nullptr));
+    floating.contentHost->setContent (pluginEditor.get(), r);
+    floating.floatWindow->setResizable (r, false);
     appendHostBreadcrumb (
         "detach: editor hosted " + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
         + ", editor peer=" + (pluginEditor->isOnDesktop() ? "yes" : "no (child)")
-        + ", showing=" + yesOrNo (pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no")
-        + ", constrainer=" + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no")
-        + ", window=" + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight()));
+        + ", showing=" + yesOrNo (pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no") + ", constrainer="
+        + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no") + ", window="
+        + HostedEditorPlacement::sizeText (floating.floatWindow->getWidth(), floating.floatWindow->getHeight()));
 
-    sizeRule = std::make_unique<FloatEditorConstrainer>();
-    sizeRule->setSizeLimits (minW, minH, juce::jmax (3840, minW), juce::jmax (minH, t + 2160));
-    sizeRule->pluginConstrainer = r ? resizable->getConstrainer() : nullptr;
-    sizeRule->frameBorder = floatWindow->getContentComponentBorder();
-    floatWindow->setConstrainer (sizeRule.get());
+    floating.sizeRule = std::make_unique<FloatEditorConstrainer>();
+    floating.sizeRule->setSizeLimits (minW, minH, juce::jmax (3840, minW), juce::jmax (minH, t + 2160));
+    floating.sizeRule->pluginConstrainer = r ? resizable->getConstrainer() : nullptr;
+    floating.sizeRule->frameBorder = floating.floatWindow->getContentComponentBorder();
+    floating.floatWindow->setConstrainer (floating.sizeRule.get());
     placement.floatSettlePending = true;
-    registerEditorWindow (*floatWindow);
+    registerEditorWindow (*floating.floatWindow);
 }
 
 void HostedPluginEditor::releaseFloatWindow()
 {
-    if (floatWindow != nullptr)
-        floatWindow->setConstrainer (nullptr);
+    if (floating.floatWindow != nullptr)
+        floating.floatWindow->setConstrainer (nullptr);
 
-    if (sizeRule != nullptr)
-        sizeRule->pluginConstrainer = nullptr;
+    if (floating.sizeRule != nullptr)
+        floating.sizeRule->pluginConstrainer = nullptr;
 
-    if (detached)
+    if (floating.detached)
         detachNativeEditor();
 
-    if (contentHost != nullptr)
-        contentHost->setContent (nullptr);
+    if (floating.contentHost != nullptr)
+        floating.contentHost->setContent (nullptr);
 
     unregisterNativeEditorWindow();
-    contentHost.reset();
-    floatWindow.reset();
-    sizeRule.reset();
-    detachedWindow = nullptr;
-    zOrderStepPending = false;
+    floating.contentHost.reset();
+    floating.floatWindow.reset();
+    floating.sizeRule.reset();
+    floating.detachedWindow = nullptr;
+    floating.zOrderStepPending = false;
     placement.floatSettlePending = false;
 }
 
 void HostedPluginEditor::redockEditor()
 {
-    if (floatWindow != nullptr && pluginEditor != nullptr)
-        appendHostBreadcrumb ("redock: window "
-                              + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight())
-                              + ", float editor "
-                              + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight()));
+    if (floating.floatWindow != nullptr && pluginEditor != nullptr)
+        appendHostBreadcrumb (
+            "redock: window "
+            + HostedEditorPlacement::sizeText (floating.floatWindow->getWidth(), floating.floatWindow->getHeight())
+            + ", float editor "
+            + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight()));
 
     // Docked again, the editor is fitted as after any adoption, from the size it has now
     placement.naturalSize = {};
     placement.fitPending = true;
 
-    if (requestEditor)
+    if (callbacks.requestEditor)
     {
         // The floating editor goes before its window; the card adopts a new one
-        if (floatWindow != nullptr)
-            placement.savedWindowBounds = floatWindow->getBounds();
+        if (floating.floatWindow != nullptr)
+            placement.savedWindowBounds = floating.floatWindow->getBounds();
 
-        if (contentHost != nullptr)
-            contentHost->setContent (nullptr);
+        if (floating.contentHost != nullptr)
+            floating.contentHost->setContent (nullptr);
 
-        if (floatWindow != nullptr)
-            floatWindow->setConstrainer (nullptr);
+        if (floating.floatWindow != nullptr)
+            floating.floatWindow->setConstrainer (nullptr);
 
-        if (sizeRule != nullptr)
-            sizeRule->pluginConstrainer = nullptr;
+        if (floating.sizeRule != nullptr)
+            floating.sizeRule->pluginConstrainer = nullptr;
 
         dropPluginEditor();
         releaseFloatWindow();
-        detached = false;
-        setPluginEditor (requestEditor(), juce::String (pluginName));
+        floating.detached = false;
+        setPluginEditor (callbacks.requestEditor(), juce::String (pluginName));
     }
     else
     {
@@ -263,14 +266,14 @@ void HostedPluginEditor::redockEditor()
 
 void HostedPluginEditor::closeFloatWindow()
 {
-    if (floatWindow == nullptr && ! detached)
+    if (floating.floatWindow == nullptr && ! floating.detached)
         return;
 
-    if (floatWindow != nullptr && pluginEditor != nullptr)
-        placement.savedWindowBounds = floatWindow->getBounds();
+    if (floating.floatWindow != nullptr && pluginEditor != nullptr)
+        placement.savedWindowBounds = floating.floatWindow->getBounds();
 
     releaseFloatWindow();
-    detached = false;
+    floating.detached = false;
 
     if (pluginEditor != nullptr)
     {
@@ -287,12 +290,12 @@ void HostedPluginEditor::settleFloatWindow()
 {
     placement.floatSettlePending = false;
 
-    if (floatWindow == nullptr || contentHost == nullptr || pluginEditor == nullptr)
+    if (floating.floatWindow == nullptr || floating.contentHost == nullptr || pluginEditor == nullptr)
         return;
 
-    const auto border = floatWindow->getContentComponentBorder();
+    const auto border = floating.floatWindow->getContentComponentBorder();
     const int bar = getFloatToolbarHeight() + border.getTopAndBottom();
-    const auto area = userAreaFor (floatWindow->getScreenBounds());
+    const auto area = userAreaFor (floating.floatWindow->getScreenBounds());
     const int ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
     const bool r = HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr;
 
@@ -302,19 +305,20 @@ void HostedPluginEditor::settleFloatWindow()
         const int newH = juce::jmin (bar + eh, area.getHeight());
         placement.hugPausedUntil = 0;
 
-        if (floatWindow->getWidth() != newW || floatWindow->getHeight() != newH)
+        if (floating.floatWindow->getWidth() != newW || floating.floatWindow->getHeight() != newH)
         {
-            logFloatBreadcrumb ("float settle: window "
-                                + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight())
-                                + " -> " + HostedEditorPlacement::sizeText (newW, newH) + " (editor "
-                                + HostedEditorPlacement::sizeText (ew, eh) + ")");
+            logFloatBreadcrumb (
+                "float settle: window "
+                + HostedEditorPlacement::sizeText (floating.floatWindow->getWidth(), floating.floatWindow->getHeight())
+                + " -> " + HostedEditorPlacement::sizeText (newW, newH) + " (editor "
+                + HostedEditorPlacement::sizeText (ew, eh) + ")");
             placement.windowResizeInProgress = true;
-            floatWindow->setSize (newW, newH);
+            floating.floatWindow->setSize (newW, newH);
             placement.windowResizeInProgress = false;
         }
 
-        if (contentHost != nullptr)
-            contentHost->resized();
+        if (floating.contentHost != nullptr)
+            floating.contentHost->resized();
 
         return;
     }
@@ -329,17 +333,17 @@ void HostedPluginEditor::settleFloatWindow()
 
 void HostedPluginEditor::hugFloatWindow()
 {
-    if (contentHost == nullptr)
+    if (floating.contentHost == nullptr)
         return;
 
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
         placement.floatSettlePending = true; // once the button is up
     }
-    else if (! placement.windowResizeInProgress && floatWindow != nullptr && pluginEditor != nullptr)
+    else if (! placement.windowResizeInProgress && floating.floatWindow != nullptr && pluginEditor != nullptr)
     {
         const int t = getFloatToolbarHeight(), ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
-        const int dw = ew - contentHost->getWidth(), dh = eh + t - contentHost->getHeight();
+        const int dw = ew - floating.contentHost->getWidth(), dh = eh + t - floating.contentHost->getHeight();
 
         if (std::abs (dw) > 4 || std::abs (dh) > 4)
         {
@@ -352,16 +356,17 @@ void HostedPluginEditor::hugFloatWindow()
             }
 
             const auto text = "editor " + HostedEditorPlacement::sizeText (ew, eh) + ", area "
-                              + HostedEditorPlacement::sizeText (contentHost->getWidth(), contentHost->getHeight() - t);
+                              + HostedEditorPlacement::sizeText (floating.contentHost->getWidth(),
+                                                                 floating.contentHost->getHeight() - t);
 
             if (now >= placement.hugPausedUntil)
             {
                 if (++placement.hugCount <= 20)
                 {
-                    const int newW = juce::jmax (getFloatMinWidth(), floatWindow->getWidth() + dw);
-                    const int newH = juce::jmax (120, floatWindow->getHeight() + dh);
+                    const int newW = juce::jmax (getFloatMinWidth(), floating.floatWindow->getWidth() + dw);
+                    const int newH = juce::jmax (120, floating.floatWindow->getHeight() + dh);
                     placement.windowResizeInProgress = true;
-                    floatWindow->setSize (newW, newH);
+                    floating.floatWindow->setSize (newW, newH);
                     placement.windowResizeInProgress = false;
                     logFloatBreadcrumb ("float hug: " + text + " -> window "
                                         + HostedEditorPlacement::sizeText (newW, newH));
@@ -377,8 +382,8 @@ void HostedPluginEditor::hugFloatWindow()
         }
     }
 
-    if (contentHost != nullptr)
-        contentHost->resized();
+    if (floating.contentHost != nullptr)
+        floating.contentHost->resized();
 
     repaint();
 }

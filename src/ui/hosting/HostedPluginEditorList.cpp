@@ -61,7 +61,7 @@ juce::DynamicObject::Ptr storedOverrides()
 } // namespace
 
 std::array<juce::Array<PluginListEntry>, 4>
-    HostedPluginEditor::arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
+    HostedSynthBrowser::arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
                                              const juce::String& searchText)
 {
     std::array<juce::Array<PluginListEntry>, 4> tiers;
@@ -114,11 +114,11 @@ void HostedPluginEditor::refreshSynthList()
     if (catalog == nullptr)
         return;
 
-    const auto columns = arrangeSynthColumns (catalog->getEntries(), searchBox.getText());
-    mpeColumn.setEntries (columns[0]);
-    basicColumn.setEntries (columns[1]);
-    notCompatibleColumn.setEntries (columns[2]);
-    unknownColumn.setEntries (columns[3]);
+    const auto columns = HostedSynthBrowser::arrangeSynthColumns (catalog->getEntries(), browser.searchBox.getText());
+    browser.mpeColumn.setEntries (columns[0]);
+    browser.basicColumn.setEntries (columns[1]);
+    browser.notCompatibleColumn.setEntries (columns[2]);
+    browser.unknownColumn.setEntries (columns[3]);
     resized();
     repaint();
 }
@@ -127,16 +127,16 @@ void HostedPluginEditor::pickListedPlugin (const juce::String& path)
 {
     if (path.isEmpty())
     {
-        if (onPickNothing)
-            onPickNothing();
+        if (callbacks.onPickNothing)
+            callbacks.onPickNothing();
 
         return;
     }
 
     if (listedFileName (path) == samplerSentinel)
     {
-        if (onPickSampler)
-            onPickSampler();
+        if (callbacks.onPickSampler)
+            callbacks.onPickSampler();
 
         return;
     }
@@ -144,8 +144,8 @@ void HostedPluginEditor::pickListedPlugin (const juce::String& path)
     // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing
     const auto isPath = juce::File::isAbsolutePath (path);
 
-    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory()) && onLoadPlugin)
-        onLoadPlugin (path);
+    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory()) && callbacks.onLoadPlugin)
+        callbacks.onLoadPlugin (path);
 }
 
 juce::PopupMenu HostedPluginEditor::buildRerateMenu (const juce::String& name) const
@@ -192,8 +192,8 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
 
     column.list.onInfo = [this] (const PluginListEntry& entry, const juce::String& text)
     {
-        if (onShowEntryGuide != nullptr)
-            onShowEntryGuide (entry.name, text);
+        if (callbacks.onShowEntryGuide != nullptr)
+            callbacks.onShowEntryGuide (entry.name, text);
     };
 
     column.list.onRightClick = [this] (const PluginListEntry& entry)
@@ -225,8 +225,8 @@ void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
 
     if (! isHostedFormat (chosen.format))
     {
-        if (onStatusMessage)
-            onStatusMessage (formatName (chosen.format) + ": " + velmora::model::platform::clapNotAvailable);
+        if (callbacks.onStatusMessage)
+            callbacks.onStatusMessage (formatName (chosen.format) + ": " + velmora::model::platform::clapNotAvailable);
 
         return;
     }
@@ -236,8 +236,8 @@ void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
 
     refreshSynthList();
 
-    if (onLoadPlugin)
-        onLoadPlugin (loadTargetOf (chosen));
+    if (callbacks.onLoadPlugin)
+        callbacks.onLoadPlugin (loadTargetOf (chosen));
 }
 
 void HostedPluginEditor::visibilityChanged()
@@ -245,7 +245,7 @@ void HostedPluginEditor::visibilityChanged()
     syncNativeEditorVisibility();
 
     // The browser fills itself the first time it shows: from the catalogue, its saved results, or a scan
-    if (! isVisible() || pluginEditor != nullptr || catalog == nullptr || ! mpeColumn.list.entries.isEmpty())
+    if (! isVisible() || pluginEditor != nullptr || catalog == nullptr || ! browser.mpeColumn.list.entries.isEmpty())
         return;
 
     if (catalog->hasEntries() || catalog->loadScanResults())
@@ -263,7 +263,7 @@ void refreshBrowserAfterRelease (HostedPluginEditor& view)
 {
     auto* catalog = view.getCatalog();
 
-    if (catalog == nullptr || ! view.mpeColumn.list.entries.isEmpty())
+    if (catalog == nullptr || ! view.getBrowser().mpeColumn.list.entries.isEmpty())
         return;
 
     const bool listed = catalog->hasEntries() || catalog->loadScanResults();

@@ -13,12 +13,12 @@ namespace velmora::ui
 
 void HostedPluginEditor::startPluginScan (bool force)
 {
-    if (catalog == nullptr || quickScanRunning)
+    if (catalog == nullptr || scans.isQuickScanRunning())
         return;
 
-    quickScanRunning = true;
-    quickScanButton.setButtonText ("Scanning...");
-    quickScanButton.setEnabled (false);
+    scans.setQuickScanRunning (true);
+    browser.quickScanButton.setButtonText ("Scanning...");
+    browser.quickScanButton.setEnabled (false);
 
     try
     {
@@ -30,8 +30,8 @@ void HostedPluginEditor::startPluginScan (bool force)
         // No thread for the scan: the button works again and the status line says why
         onQuickScanFinished (this);
 
-        if (onStatusMessage)
-            onStatusMessage ("Quick Scan could not start: " + juce::String (e.what()));
+        if (callbacks.onStatusMessage)
+            callbacks.onStatusMessage ("Quick Scan could not start: " + juce::String (e.what()));
     }
 }
 
@@ -40,9 +40,9 @@ void HostedPluginEditor::onQuickScanFinished (juce::WeakReference<HostedPluginEd
     if (view == nullptr)
         return;
 
-    view->quickScanRunning = false;
-    view->quickScanButton.setButtonText ("Quick Scan");
-    view->quickScanButton.setEnabled (true);
+    view->scans.setQuickScanRunning (false);
+    view->browser.quickScanButton.setButtonText ("Quick Scan");
+    view->browser.quickScanButton.setEnabled (true);
     view->refreshSynthList();
 }
 
@@ -51,10 +51,10 @@ void HostedPluginEditor::onDeepScanFinished (juce::WeakReference<HostedPluginEdi
     if (view == nullptr)
         return;
 
-    view->deepScanRunning = false;
-    view->deepScanButton.setButtonText ("Deep Scan");
-    view->deepScanButton.setEnabled (true);
-    view->quickScanButton.setEnabled (true);
+    view->scans.setDeepScanRunning (false);
+    view->browser.deepScanButton.setButtonText ("Deep Scan");
+    view->browser.deepScanButton.setEnabled (true);
+    view->browser.quickScanButton.setEnabled (true);
     view->refreshSynthList();
 }
 
@@ -72,7 +72,7 @@ void HostedPluginEditor::onCatalogueChanged (juce::WeakReference<HostedPluginEdi
 
 void HostedPluginEditor::askDeepScan()
 {
-    if (catalog == nullptr || deepScanRunning || quickScanRunning)
+    if (catalog == nullptr || scans.isDeepScanRunning() || scans.isQuickScanRunning())
         return;
 
     auto dialog = confirmDeepScan (false);
@@ -84,7 +84,7 @@ void HostedPluginEditor::askDeepScan()
             return;
 
         // The prompt goes later: this runs inside its own button
-        if (auto* prompt = self->deepScanPrompt.release())
+        if (auto* prompt = self->scans.deepScanPrompt().release())
         {
             self->removeChildComponent (prompt);
             juce::MessageManager::callAsync ([prompt] { delete prompt; });
@@ -94,25 +94,25 @@ void HostedPluginEditor::askDeepScan()
             self->startConfirmedDeepScan();
     };
 
-    if (deepScanPrompt != nullptr)
-        removeChildComponent (deepScanPrompt.get());
+    if (scans.deepScanPrompt() != nullptr)
+        removeChildComponent (scans.deepScanPrompt().get());
 
-    deepScanPrompt = std::move (dialog);
-    addAndMakeVisible (*deepScanPrompt);
-    deepScanPrompt->setBounds (getLocalBounds());
-    deepScanPrompt->toFront (true);
-    deepScanPrompt->grabKeyboardFocus();
+    scans.deepScanPrompt() = std::move (dialog);
+    addAndMakeVisible (*scans.deepScanPrompt());
+    scans.deepScanPrompt()->setBounds (getLocalBounds());
+    scans.deepScanPrompt()->toFront (true);
+    scans.deepScanPrompt()->grabKeyboardFocus();
 }
 
 void HostedPluginEditor::startConfirmedDeepScan()
 {
-    if (catalog == nullptr || deepScanRunning || quickScanRunning)
+    if (catalog == nullptr || scans.isDeepScanRunning() || scans.isQuickScanRunning())
         return;
 
-    deepScanRunning = true;
-    deepScanButton.setButtonText ("Scanning...");
-    deepScanButton.setEnabled (false);
-    quickScanButton.setEnabled (false);
+    scans.setDeepScanRunning (true);
+    browser.deepScanButton.setButtonText ("Scanning...");
+    browser.deepScanButton.setEnabled (false);
+    browser.quickScanButton.setEnabled (false);
 
     try
     {
@@ -123,8 +123,8 @@ void HostedPluginEditor::startConfirmedDeepScan()
         // No thread for the scan: both buttons work again and the status line says why
         onDeepScanFinished (this);
 
-        if (onStatusMessage)
-            onStatusMessage ("Deep Scan could not start: " + juce::String (e.what()));
+        if (callbacks.onStatusMessage)
+            callbacks.onStatusMessage ("Deep Scan could not start: " + juce::String (e.what()));
     }
 }
 

@@ -7,22 +7,6 @@
 namespace velmora::ui
 {
 
-/** The docked card's title-bar items of the last paint, by item (empty: not shown). */
-struct HostedPluginEditor::TitleBar
-{
-    std::array<juce::Rectangle<float>, 11> items;
-    juce::Rectangle<float> cropped;
-
-    juce::Rectangle<float>& operator[] (TitleItem item) noexcept { return items[(size_t) item]; }
-    const juce::Rectangle<float>& operator[] (TitleItem item) const noexcept { return items[(size_t) item]; }
-
-    void clear()
-    {
-        items.fill ({});
-        cropped = {};
-    }
-};
-
 namespace hostedview
 {
 /** The pill text font (10 units high whatever the UI scale: the editor's transform scales it). */
@@ -35,6 +19,12 @@ juce::String spaceLockText();
 
 /** The tier's colour: 0 green, 1 amber, 2 red, else grey. */
 juce::uint32 tierColour (int tier);
+
+/** Docked, native-window mode: as HostedPluginEditor::needsNativeWindow, and on X11 for every editor unless
+    "pluginHostingMode" is 1 (an embedded plug-in window there neither follows its component's moves nor hides
+    with it).
+*/
+bool docksAsNativeWindow (const juce::String& name);
 } // namespace hostedview
 
 } // namespace velmora::ui
