@@ -47,8 +47,8 @@ bool advancedOpenRemembered = false; ///< the Advanced section's state for the n
 } // namespace
 
 ExpressionToolDialog::ExpressionToolDialog()
-    : viewState.advancedOpen (advancedOpenRemembered)
 {
+    viewState.advancedOpen = advancedOpenRemembered;
     buildControls();
     setCanvasPointsQuietly (shapeCanvas, state.settings.shape);
     setCanvasPointsQuietly (depthCanvas, state.settings.depthEnv);
@@ -535,7 +535,7 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
                                  [safe]
                                  {
                                      if (safe != nullptr)
-                                         safe->saveButton.setButtonText ("Save");
+                                         safe->controls.saveButton.setButtonText ("Save");
                                  });
     return result;
 }
