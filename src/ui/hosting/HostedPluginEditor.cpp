@@ -652,28 +652,28 @@ juce::String HostedPluginEditor::getTooltip()
     return {};
 }
 
-void HostedPluginEditor::wireFloatToolbar()
+void HostedPluginEditor::WindowSteps::wireFloatToolbar (HostedPluginEditor& view)
 {
     // Re-docking deletes the host and its window; the host touches nothing after the call
-    floating.contentHost->onRedock = [this] { setEditorDetached (false); };
-    floating.contentHost->onTogglePin = [this]
+    view.floating.contentHost->onRedock = [&view] { view.setEditorDetached (false); };
+    view.floating.contentHost->onTogglePin = [&view]
     {
-        DetachedSynthWindow::togglePinned (floating.floatWindow.get());
-        repaint();
+        DetachedSynthWindow::togglePinned (view.floating.floatWindow.get());
+        view.repaint();
     };
-    floating.contentHost->onSpaceLockChanged = [this]
+    view.floating.contentHost->onSpaceLockChanged = [&view]
     {
-        if (callbacks.onSpaceLockChanged)
-            callbacks.onSpaceLockChanged();
+        if (view.callbacks.onSpaceLockChanged)
+            view.callbacks.onSpaceLockChanged();
 
-        repaintCard();
+        view.repaintCard();
     };
 
-    if (callbacks.onRecipes)
-        floating.contentHost->onRecipes = [this] (juce::Rectangle<int> screenBounds)
+    if (view.callbacks.onRecipes)
+        view.floating.contentHost->onRecipes = [&view] (juce::Rectangle<int> screenBounds)
         {
-            if (callbacks.onRecipes)
-                callbacks.onRecipes (screenBounds);
+            if (view.callbacks.onRecipes)
+                view.callbacks.onRecipes (screenBounds);
         };
 }
 

@@ -232,16 +232,15 @@ public:
     juce::String getTooltip() override;
 
 private:
+    struct WindowSteps; ///< floating, docking again and fitting the editor (HostedPluginEditorTitleBar.h)
+    struct BrowserSteps; ///< the browser's picks and the confirmed deep scan
+
     void timerCallback() override;
     void componentMovedOrResized (juce::Component&, bool wasMoved, bool wasResized) override;
     void componentBeingDeleted (juce::Component&) override;
 
     void applySearchBoxColours();
-    void wireFloatToolbar();
     void wireSynthList (TierPanel&);
-    void pickListedPlugin (const juce::String& path);
-    void pickFormat (const PluginListEntry& entry, int index);
-    void startConfirmedDeepScan();
     void clampEditorOffset();
     void layoutTitleBar();
     void paintBackground (juce::Graphics&);
@@ -281,15 +280,7 @@ private:
     void positionNativeEditor();
     void syncNativeEditorVisibility();
     HostedEditorPlacement placement;
-    void runDockFit();
-    void settleFloatWindow();
-    void hugFloatWindow();
-    void editorResized();
     void logFloatBreadcrumb (const juce::String& text);
-    void showFloatWindow();
-    void hostEditorInFloatWindow();
-    void releaseFloatWindow();
-    void redockEditor();
     void dropPluginEditor(); ///< stops listening to the adopted editor and deletes it
     void raiseDockedEditor(); ///< brings the editor to the front, without the focus, with its own window
     void registerEditorWindow (juce::Component& shownIn);

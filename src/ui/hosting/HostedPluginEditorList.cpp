@@ -1,4 +1,5 @@
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/platform/ClapEvents.h"
@@ -123,20 +124,20 @@ void HostedPluginEditor::refreshSynthList()
     repaint();
 }
 
-void HostedPluginEditor::pickListedPlugin (const juce::String& path)
+void HostedPluginEditor::BrowserSteps::pickListedPlugin (HostedPluginEditor& view, const juce::String& path)
 {
     if (path.isEmpty())
     {
-        if (callbacks.onPickNothing)
-            callbacks.onPickNothing();
+        if (view.callbacks.onPickNothing)
+            view.callbacks.onPickNothing();
 
         return;
     }
 
     if (listedFileName (path) == samplerSentinel)
     {
-        if (callbacks.onPickSampler)
-            callbacks.onPickSampler();
+        if (view.callbacks.onPickSampler)
+            view.callbacks.onPickSampler();
 
         return;
     }
@@ -144,8 +145,9 @@ void HostedPluginEditor::pickListedPlugin (const juce::String& path)
     // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing
     const auto isPath = juce::File::isAbsolutePath (path);
 
-    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory()) && callbacks.onLoadPlugin)
-        callbacks.onLoadPlugin (path);
+    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory())
+        && view.callbacks.onLoadPlugin)
+        view.callbacks.onLoadPlugin (path);
 }
 
 juce::PopupMenu HostedPluginEditor::buildRerateMenu (const juce::String& name) const
@@ -188,7 +190,7 @@ void HostedPluginEditor::applyRerate (const juce::String& name, int result)
 
 void HostedPluginEditor::wireSynthList (TierPanel& column)
 {
-    column.list.onPick = [this] (const juce::String& path) { pickListedPlugin (path); };
+    column.list.onPick = [this] (const juce::String& path) { BrowserSteps::pickListedPlugin (*this, path); };
 
     column.list.onInfo = [this] (const PluginListEntry& entry, const juce::String& text)
     {
@@ -213,10 +215,11 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
                                               });
     };
 
-    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index) { pickFormat (entry, index); };
+    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index)
+    { BrowserSteps::pickFormat (*this, entry, index); };
 }
 
-void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
+void HostedPluginEditor::BrowserSteps::pickFormat (HostedPluginEditor& view, const PluginListEntry& entry, int index)
 {
     if (index < 0 || index >= entry.alternatives.size())
         return;
@@ -225,19 +228,20 @@ void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
 
     if (! isHostedFormat (chosen.format))
     {
-        if (callbacks.onStatusMessage)
-            callbacks.onStatusMessage (formatName (chosen.format) + ": " + velmora::model::platform::clapNotAvailable);
+        if (view.callbacks.onStatusMessage)
+            view.callbacks.onStatusMessage (formatName (chosen.format) + ": "
+                                            + velmora::model::platform::clapNotAvailable);
 
         return;
     }
 
-    if (catalog != nullptr)
-        catalog->rememberPluginFormat (entry, chosen.format);
+    if (view.catalog != nullptr)
+        view.catalog->rememberPluginFormat (entry, chosen.format);
 
-    refreshSynthList();
+    view.refreshSynthList();
 
-    if (callbacks.onLoadPlugin)
-        callbacks.onLoadPlugin (loadTargetOf (chosen));
+    if (view.callbacks.onLoadPlugin)
+        view.callbacks.onLoadPlugin (loadTargetOf (chosen));
 }
 
 void HostedPluginEditor::visibilityChanged()

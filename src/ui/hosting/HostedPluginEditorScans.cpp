@@ -1,4 +1,5 @@
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "processor/hosting/PluginCatalog.h"
 #include "ui/hosting/DeepScanPrompt.h"
@@ -91,7 +92,7 @@ void HostedPluginEditor::askDeepScan()
         }
 
         if (confirmed)
-            self->startConfirmedDeepScan();
+            BrowserSteps::startConfirmedDeepScan (*self);
     };
 
     if (scans.deepScanPrompt() != nullptr)
@@ -104,27 +105,28 @@ void HostedPluginEditor::askDeepScan()
     scans.deepScanPrompt()->grabKeyboardFocus();
 }
 
-void HostedPluginEditor::startConfirmedDeepScan()
+void HostedPluginEditor::BrowserSteps::startConfirmedDeepScan (HostedPluginEditor& view)
 {
-    if (catalog == nullptr || scans.isDeepScanRunning() || scans.isQuickScanRunning())
+    if (view.catalog == nullptr || view.scans.isDeepScanRunning() || view.scans.isQuickScanRunning())
         return;
 
-    scans.setDeepScanRunning (true);
-    browser.deepScanButton.setButtonText ("Scanning...");
-    browser.deepScanButton.setEnabled (false);
-    browser.quickScanButton.setEnabled (false);
+    view.scans.setDeepScanRunning (true);
+    view.browser.deepScanButton.setButtonText ("Scanning...");
+    view.browser.deepScanButton.setEnabled (false);
+    view.browser.quickScanButton.setEnabled (false);
 
     try
     {
-        catalog->startDeepScan ([self = juce::WeakReference<HostedPluginEditor> (this)] { onDeepScanFinished (self); });
+        view.catalog->startDeepScan ([self = juce::WeakReference<HostedPluginEditor> (&view)]
+                                     { HostedPluginEditor::onDeepScanFinished (self); });
     }
     catch (const std::system_error& e)
     {
         // No thread for the scan: both buttons work again and the status line says why
-        onDeepScanFinished (this);
+        view.onDeepScanFinished (&view);
 
-        if (callbacks.onStatusMessage)
-            callbacks.onStatusMessage ("Deep Scan could not start: " + juce::String (e.what()));
+        if (view.callbacks.onStatusMessage)
+            view.callbacks.onStatusMessage ("Deep Scan could not start: " + juce::String (e.what()));
     }
 }
 

@@ -7,6 +7,28 @@
 namespace velmora::ui
 {
 
+/** The view's steps that float its editor in a window of its own, dock it again and fit it (each takes the view). */
+struct HostedPluginEditor::WindowSteps
+{
+    static void showFloatWindow (HostedPluginEditor& view);
+    static void hostEditorInFloatWindow (HostedPluginEditor& view);
+    static void releaseFloatWindow (HostedPluginEditor& view);
+    static void redockEditor (HostedPluginEditor& view);
+    static void settleFloatWindow (HostedPluginEditor& view);
+    static void hugFloatWindow (HostedPluginEditor& view);
+    static void wireFloatToolbar (HostedPluginEditor& view);
+    static void runDockFit (HostedPluginEditor& view);
+    static void editorResized (HostedPluginEditor& view);
+};
+
+/** The browser's picks (a listed plug-in, one of its formats) and the deep scan once confirmed (each takes the view). */
+struct HostedPluginEditor::BrowserSteps
+{
+    static void pickListedPlugin (HostedPluginEditor& view, const juce::String& path);
+    static void pickFormat (HostedPluginEditor& view, const PluginListEntry& entry, int index);
+    static void startConfirmedDeepScan (HostedPluginEditor& view);
+};
+
 namespace hostedview
 {
 /** The pill text font (10 units high whatever the UI scale: the editor's transform scales it). */
