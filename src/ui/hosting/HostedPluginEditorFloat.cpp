@@ -121,7 +121,7 @@ void HostedPluginEditor::WindowSteps::showFloatWindow (HostedPluginEditor& view)
     const int framedW = windowW + (r ? frame.getLeftAndRight() : 0),
               framedH = windowH + (r ? frame.getTopAndBottom() : 0);
 
-    // Where it was last time, on the display that holds it; else view.placement.centred on the view's display
+    // Where it was last time, on the display that holds it; else centred on the view's display
     const auto saved = view.placement.savedWindowBounds;
     const bool useSaved = saved.getWidth() > 0 && saved.getHeight() > 0;
     auto area = userAreaFor (view.getScreenBounds());
@@ -240,7 +240,7 @@ void HostedPluginEditor::WindowSteps::redockEditor (HostedPluginEditor& view)
 
     if (view.callbacks.requestEditor)
     {
-        // The view.floating editor goes before its window; the card adopts a new one
+        // The floating editor goes before its window; the card adopts a new one
         if (view.floating.floatWindow != nullptr)
             view.placement.savedWindowBounds = view.floating.floatWindow->getBounds();
 

@@ -160,7 +160,7 @@ juce::Colour synthPadColour (int pad)
     }
 }
 
-/** hits.padBounds keeps the pads in the order velocity, pressure, slide, pan. */
+/** The pad bounds keep the pads in the order velocity, pressure, slide, pan. */
 size_t synthPadSlot (int pad) { return pad == synthmod::velocityPad ? 0u : (size_t) pad + 1u; }
 } // namespace
 
