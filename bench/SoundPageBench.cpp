@@ -33,7 +33,7 @@ void BM_SynthBrowserSearch (benchmark::State& state)
     }
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (HostedPluginEditor::arrangeSynthColumns (entries, "  serum "));
+        benchmark::DoNotOptimize (HostedSynthBrowser::arrangeSynthColumns (entries, "  serum "));
 }
 BENCHMARK (BM_SynthBrowserSearch)->Unit (benchmark::kMillisecond);
 

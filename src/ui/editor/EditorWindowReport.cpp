@@ -286,18 +286,19 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
                     ! macros.isEmpty())
                     report << "\nmacros_pill " << platform::formatRectangleText (window->getLocalArea (view, macros));
 
-                if (const auto close = view->getCloseIconBounds().toNearestInt(); ! close.isEmpty())
+                if (const auto close = view->getTitleBar().closeIconBounds.toNearestInt(); ! close.isEmpty())
                     report << "\nclose_synth_icon "
                            << platform::formatRectangleText (window->getLocalArea (view, close));
             }
 
             // Where the engine strip's tiles lie in the native window while the synth browser shows them
             if (const auto* view = dynamic_cast<const HostedPluginEditor*> (child);
-                view != nullptr && view->engineStrip.isShowing())
+                view != nullptr && view->getBrowser().engineStrip.isShowing())
                 for (int i = 0; i < BuiltInEngineStrip::numTiles; ++i)
                     report << "\nengine_strip_tile " << i << " "
-                           << platform::formatRectangleText (window->getLocalArea (
-                                  &view->engineStrip, view->engineStrip.getTileArea (i).toNearestInt()));
+                           << platform::formatRectangleText (
+                                  window->getLocalArea (&view->getBrowser().engineStrip,
+                                                        view->getBrowser().engineStrip.getTileArea (i).toNearestInt()));
 
             findHostedViews (*child);
         }

@@ -19,8 +19,8 @@ void EngineStripRequests::wire (VelmoraAudioProcessorEditor& editor)
     auto& view = editor.getSoundPage().hostedPluginEditor;
     auto* window = &editor;
 
-    view.engineStrip.onPick = [window] (int tile) { pickTile (*window, tile); };
-    view.onMacros = [window] (juce::Rectangle<int> area) { showSynthMacros (*window, area); };
+    view.getBrowser().engineStrip.onPick = [window] (int tile) { pickTile (*window, tile); };
+    view.getCallbacks().onMacros = [window] (juce::Rectangle<int> area) { showSynthMacros (*window, area); };
     update (editor);
 }
 
@@ -61,15 +61,17 @@ void EngineStripRequests::update (VelmoraAudioProcessorEditor& editor)
     auto& side = editor.getSide();
     auto& view = editor.getSoundPage().hostedPluginEditor;
 
-    if (const bool rack = side.getRacks().getRackDocument().rackDrivesSound.load(); rack != view.engineStrip.rackActive)
+    if (const bool rack = side.getRacks().getRackDocument().rackDrivesSound.load();
+        rack != view.getBrowser().engineStrip.rackActive)
     {
-        view.engineStrip.rackActive = rack;
-        view.engineStrip.repaint();
+        view.getBrowser().engineStrip.rackActive = rack;
+        view.getBrowser().engineStrip.repaint();
     }
 
-    if (const int count = side.getHostParameters().getParameterMapping().countMappedMacros(); count != view.macroCount)
+    if (const int count = side.getHostParameters().getParameterMapping().countMappedMacros();
+        count != view.getTitleBar().macroCount)
     {
-        view.macroCount = count;
+        view.getTitleBar().macroCount = count;
         view.repaint();
     }
 }

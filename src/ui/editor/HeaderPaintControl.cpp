@@ -36,7 +36,8 @@ void HeaderPaintControl::wireHeaderPainting()
     card.getBendRange = [&side = editor.getSide()] { return side.getSettings().mpePitchBendRange.load(); };
 
     // The synth browser's "?" opens the quick-start card
-    pages.sound->hostedPluginEditor.onBrowserHelp = [&ed = editor] { ed.getSynthCard().showSynthSectionCard(); };
+    pages.sound->hostedPluginEditor.getCallbacks().onBrowserHelp = [&ed = editor]
+    { ed.getSynthCard().showSynthSectionCard(); };
 
     // The editor clears this hook before its parts go
     pages.roll->designHostPanel.onClose = [this, &pages]

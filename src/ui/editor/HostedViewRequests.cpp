@@ -42,7 +42,7 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
     auto* window = &editor;
 
     // The synth's badge: its MPE set-up guide over the window
-    view.onShowSynthGuide = [window]
+    view.getCallbacks().onShowSynthGuide = [window]
     {
         auto& host = window->getSide().getSoundSources().getSynthHost();
         auto& strip = window->getSoundPage().paramMappingStrip;
@@ -61,7 +61,7 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
     };
 
     // A browser row's "?": that synth's guide in the same card
-    view.onShowEntryGuide = [window] (const juce::String& name, const juce::String& guide)
+    view.getCallbacks().onShowEntryGuide = [window] (const juce::String& name, const juce::String& guide)
     {
         auto& strip = window->getSoundPage().paramMappingStrip;
 
@@ -72,10 +72,10 @@ void HostedViewRequests::wire (VelmoraAudioProcessorEditor& editor)
     };
 
     // "Check MPE": the check that the synth answers per-note MPE, on a hidden copy of it
-    view.onCheckMpe = [window] { window->getMpeCheck().checkHostedSynth(); };
+    view.getCallbacks().onCheckMpe = [window] { window->getMpeCheck().checkHostedSynth(); };
 
     // "Fit window" and "Reset Size": around the docked plug-in editor, else back to the default size
-    view.onFitWindow = [window]
+    view.getCallbacks().onFitWindow = [window]
     {
         auto& frame = window->getWindowFrame();
         auto& fit = frame.getFit();

@@ -92,7 +92,7 @@ juce::Rectangle<int> LessonAnchors::instrumentArea() const
     if (isSoundSetupCardOpen())
         return {};
 
-    const auto& strip = editor.getSoundPage().hostedPluginEditor.engineStrip;
+    const auto& strip = editor.getSoundPage().hostedPluginEditor.getBrowser().engineStrip;
     return areaOf (strip, strip.getTileArea (0));
 }
 

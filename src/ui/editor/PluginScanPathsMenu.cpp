@@ -162,25 +162,25 @@ void PluginScanPathsMenu::wire (VelmoraAudioProcessorEditor& editor)
     auto& view = viewOf (editor);
     const SafeEditor safe (&editor);
 
-    view.onOpenScanSettings = [safe]
+    view.getCallbacks().onOpenScanSettings = [safe]
     {
         if (safe != nullptr)
             safe->showPluginScanPaths();
     };
-    view.scanSettingsButton.setEnabled (true);
+    view.getBrowser().scanSettingsButton.setEnabled (true);
 
-    view.onStatusMessage = [safe] (const juce::String& text)
+    view.getCallbacks().onStatusMessage = [safe] (const juce::String& text)
     {
         if (safe != nullptr)
             safe->getServices().showStatus (text, 5000);
     };
 
-    editor.getLoomworkPage().getParamPicker().onScanSettings = view.onOpenScanSettings;
+    editor.getLoomworkPage().getParamPicker().onScanSettings = view.getCallbacks().onOpenScanSettings;
 }
 
 void VelmoraAudioProcessorEditor::showPluginScanPaths()
 {
-    auto& button = viewOf (*this).scanSettingsButton;
+    auto& button = viewOf (*this).getBrowser().scanSettingsButton;
     auto options = juce::PopupMenu::Options();
 
     // Over the settings button when it shows; the rack page's browser opens the menu where the framework puts it

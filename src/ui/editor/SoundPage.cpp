@@ -157,8 +157,8 @@ void SoundPage::popOutBuiltInSynthShell()
     // SPACE as the view's own space lock does: the strip's toggle follows and the mapped names are read again
     detachedShellHost->onSpaceLockChanged = [this]
     {
-        if (hostedPluginEditor.onSpaceLockChanged != nullptr)
-            hostedPluginEditor.onSpaceLockChanged();
+        if (hostedPluginEditor.getCallbacks().onSpaceLockChanged != nullptr)
+            hostedPluginEditor.getCallbacks().onSpaceLockChanged();
 
         builtInSynthShell.repaint();
     };
@@ -311,12 +311,13 @@ void SoundPage::wireSoundPage()
     auto& host = side.getSoundSources().getSynthHost();
     hostedPluginEditor.setCatalog (&side.getSoundSources().getPluginCatalog());
     hostedPluginEditor.setRecentPluginPaths (host.recentPaths);
-    hostedPluginEditor.onLoadPlugin = [this] (const juce::String& path) { loadHostedPluginFile (path, false); };
-    hostedPluginEditor.onBrowse = [this] { showSynthMenu(); };
-    hostedPluginEditor.onPickNothing = [this] { useBuiltInInstrument (0, true); };
-    hostedPluginEditor.onPickSampler = [this] { useBuiltInInstrument (1, true); };
+    hostedPluginEditor.getCallbacks().onLoadPlugin = [this] (const juce::String& path)
+    { loadHostedPluginFile (path, false); };
+    hostedPluginEditor.getCallbacks().onBrowse = [this] { showSynthMenu(); };
+    hostedPluginEditor.getCallbacks().onPickNothing = [this] { useBuiltInInstrument (0, true); };
+    hostedPluginEditor.getCallbacks().onPickSampler = [this] { useBuiltInInstrument (1, true); };
     // The title bar's x is the strip's "New Synth": it asks first, as the synth's settings would be lost
-    hostedPluginEditor.onCloseSynth = [this]
+    hostedPluginEditor.getCallbacks().onCloseSynth = [this]
     {
         if (paramMappingStrip.onNewSynth != nullptr)
             paramMappingStrip.onNewSynth();
@@ -328,10 +329,11 @@ void SoundPage::wireSoundPage()
     EngineStripRequests::wire (editor); // the engine strip's tiles and the Macros pill
     SoundPageFaces::wire (editor); // the strip's visibility, the side panel's toggle and learn glow
     // The view's resize grip resizes the window as the window's own grips do
-    hostedPluginEditor.onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
-    hostedPluginEditor.onResizeGripDrag = [this] (int dx, int dy) { editor.getWindowFrame().dragWindowBy (dx, dy); };
-    hostedPluginEditor.onResizeGripEnd = [this] { editor.getWindowFrame().endWindowDrag(); };
-    hostedPluginEditor.requestEditor = [this]
+    hostedPluginEditor.getCallbacks().onResizeGripStart = [this] { editor.getWindowFrame().beginWindowDrag(); };
+    hostedPluginEditor.getCallbacks().onResizeGripDrag = [this] (int dx, int dy)
+    { editor.getWindowFrame().dragWindowBy (dx, dy); };
+    hostedPluginEditor.getCallbacks().onResizeGripEnd = [this] { editor.getWindowFrame().endWindowDrag(); };
+    hostedPluginEditor.getCallbacks().requestEditor = [this]
     { return std::unique_ptr<juce::Component> (side.getSoundSources().getSynthHost().createPluginEditor()); };
 
     // The hosted plug-in's editor goes before the plug-in does
@@ -391,12 +393,11 @@ void SoundPage::fitHostedContent()
         return;
 
     hostedMinContentSize = minContent;
-    hostedPluginEditor.minContentWidth = hostedPluginEditor.minContentHeight = minContent;
+    hostedPluginEditor.getPlacement().minContentWidth = hostedPluginEditor.getPlacement().minContentHeight = minContent;
 
-    if (hostedPluginEditor.isFloating())
-        hostedPluginEditor.refitFloatingWindow();
-    else
-        hostedPluginEditor.refitDockedEditor();
+    // The floating window follows its editor by itself; the docked editor is placed again
+    if (! hostedPluginEditor.isFloating())
+        hostedPluginEditor.positionDockedEditor();
 }
 
 } // namespace velmora::ui

@@ -111,26 +111,27 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
     strip.onTierChanged = [window] (int status)
     {
         auto& hosted = window->getSoundPage().hostedPluginEditor;
-        hosted.synthTier = status;
+        hosted.getTitleBar().synthTier = status;
         hosted.repaint();
     };
 
-    view.onExtensions = [window] (juce::Rectangle<int> area) { showSynthExtensions (*window, area); };
-    view.onLoomwork = [window] { window->getLoomworkBridge().getActions().useSingleSynthInstance(); };
+    view.getCallbacks().onExtensions = [window] (juce::Rectangle<int> area) { showSynthExtensions (*window, area); };
+    view.getCallbacks().onLoomwork = [window] { window->getLoomworkBridge().getActions().useSingleSynthInstance(); };
     // The Recipes pill opens the Recipes menu under it; the Macros pill is EngineStripRequests'
-    view.onRecipes = [window] (juce::Rectangle<int> area) { window->getRecipes().showRecipesMenu (area); };
+    view.getCallbacks().onRecipes = [window] (juce::Rectangle<int> area)
+    { window->getRecipes().showRecipesMenu (area); };
 
     // The window: "Reset Size" is the view's fit; detaching and the labels that follow it
     strip.onResetSize = [window]
     {
-        if (auto& fit = window->getSoundPage().hostedPluginEditor.onFitWindow; fit != nullptr)
+        if (auto& fit = window->getSoundPage().hostedPluginEditor.getCallbacks().onFitWindow; fit != nullptr)
             fit();
     };
     strip.onToggleDetach = [window] { toggleDetached (*window); };
     // "Mixer" opens or closes the mixer page, as the header's Mixer button does
     strip.onToggleMixer = [window]
     { window->getPanelWindows().setMixerPanelOpen (! getAppSettings().getBool ("mixerPanelOpen")); };
-    view.onDetachedChanged = [window] (bool detached)
+    view.getCallbacks().onDetachedChanged = [window] (bool detached)
     {
         auto& mappingStrip = window->getSoundPage().paramMappingStrip;
         mappingStrip.controls.setDetached (detached);
@@ -138,7 +139,7 @@ void SoundPageStripRequests::wire (VelmoraAudioProcessorEditor& editor)
         mappingStrip.resized();
         mappingStrip.repaint();
     };
-    view.onSpaceLockChanged = [window]
+    view.getCallbacks().onSpaceLockChanged = [window]
     {
         // The strip's toggle follows the lock the view's pill or the floating window flipped
         auto& controls = window->getSoundPage().paramMappingStrip.controls;

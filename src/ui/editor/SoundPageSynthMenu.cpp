@@ -64,12 +64,13 @@ void SoundPage::showSynthMenu()
         hostedPluginEditor.startPluginScan (false);
 
     juce::WeakReference<SoundPage> self (this);
-    buildSynthMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&hostedPluginEditor.browseButton),
-                                    [self] (int result)
-                                    {
-                                        if (self != nullptr)
-                                            self->handleSynthMenuResult (result);
-                                    });
+    buildSynthMenu().showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (&hostedPluginEditor.getBrowser().browseButton),
+        [self] (int result)
+        {
+            if (self != nullptr)
+                self->handleSynthMenuResult (result);
+        });
 }
 
 void SoundPage::handleSynthMenuResult (int result)
@@ -95,7 +96,8 @@ void SoundPage::handleSynthMenuResult (int result)
             return;
         case 3:
             // The menu starts a quick scan when the catalogue is empty: a pick while one runs says so
-            if (hostedPluginEditor.isQuickScanRunning() || hostedPluginEditor.isDeepScanRunning())
+            if (hostedPluginEditor.getScanStatus().isQuickScanRunning()
+                || hostedPluginEditor.getScanStatus().isDeepScanRunning())
                 editor.getServices().showToast ("A plug-in scan is running",
                                                 "Scan for all plug-ins again when it has finished.");
             else

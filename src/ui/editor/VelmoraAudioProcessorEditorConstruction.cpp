@@ -344,7 +344,7 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     parts->header->synthTabButton.onRightClick = nullptr;
     clearHeaderActions();
     parts->pages->roll->designHostPanel.onClose = nullptr;
-    parts->pages->sound->hostedPluginEditor.onBrowserHelp = nullptr;
+    parts->pages->sound->hostedPluginEditor.getCallbacks().onBrowserHelp = nullptr;
     parts->pages->roll->pianoRoll.setHost (nullptr);
     parts->pages->roll->pianoRoll.getExpressionPanel().onCollapsedRowChanged = nullptr;
     parts->pages->roll->pianoRoll.getPanels().getLayersPanel().onBeforeSynthSwap = nullptr;

@@ -24,12 +24,12 @@ void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseEnter (const juce::M
 {
     auto& hosted = owner->parts->pages->sound->hostedPluginEditor;
 
-    if (! hosted.isEditorDetached() || hosted.zOrderStepPending || getAppSettings().getBool ("detachedSynthOnTop")
-        || juce::Component::getCurrentlyModalComponent() != nullptr)
+    if (! hosted.isEditorDetached() || hosted.getFloating().zOrderStepPending
+        || getAppSettings().getBool ("detachedSynthOnTop") || juce::Component::getCurrentlyModalComponent() != nullptr)
         return;
 
-    platform::placeWindowBehind (*hosted.detachedWindow, *owner);
-    hosted.zOrderStepPending = true;
+    platform::placeWindowBehind (*hosted.getFloating().detachedWindow, *owner);
+    hosted.getFloating().zOrderStepPending = true;
 }
 
 void VelmoraAudioProcessorEditor::SmartZOrderListener::mouseExit (const juce::MouseEvent&)

@@ -318,9 +318,14 @@ private:
         screen. */
     void launchPicker (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<float> anchor);
 
-    int revisionAtSizeCheck = -1, revisionAtRepaint = -1;
-    bool noticeShownAtTick = false;
-    int generatorStateAtTick = -1;
+    /** What the last tick saw, so the next one repaints only what changed. */
+    struct TickMemory
+    {
+        int revisionAtSizeCheck = -1, revisionAtRepaint = -1;
+        bool noticeShownAtTick = false;
+        int generatorStateAtTick = -1;
+    };
+    TickMemory tickMemory;
     TickTimer tickTimer { *this };
     // End of the commands and the tick
 
@@ -337,13 +342,7 @@ private:
 
     // Face and gestures
     MixerPanelLayout currentLayout() const;
-    void paintSlot (juce::Graphics&, int slot, juce::Rectangle<float> r);
-    void paintMaster (juce::Graphics&);
-    void paintMeter (juce::Graphics&);
-    void paintSourceRows (juce::Graphics&);
-    void paintGenerator (juce::Graphics&);
-    void paintSource (juce::Graphics&);
-    void paintMeterBar (juce::Graphics&, juce::Rectangle<float> bar, float level, float peak);
+    struct Painter; ///< the drawing of the panel's parts (FxMixerPanelPaint.cpp)
     void pressSlot (const juce::MouseEvent&, int slot);
     void movePanel (const juce::MouseEvent&);
     void swapSlotsAndWindows (int a, int b);

@@ -292,9 +292,9 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     const auto wantedWidth = getPreferredWidth();
     const auto wantedHeight = getPreferredHeight();
 
-    if (revision != revisionAtSizeCheck || getWidth() != wantedWidth || getHeight() != wantedHeight)
+    if (revision != tickMemory.revisionAtSizeCheck || getWidth() != wantedWidth || getHeight() != wantedHeight)
     {
-        revisionAtSizeCheck = revision;
+        tickMemory.revisionAtSizeCheck = revision;
         const auto sizeBefore = getBounds().getBottomRight() - getPosition();
         setSize (wantedWidth, wantedHeight);
         done.resized = true;
@@ -330,26 +330,26 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     // 5. The notice's line, once when it runs out.
     const auto noticeShowing = isNoticeShowing (juce::Time::getMillisecondCounter());
 
-    if (noticeShownAtTick && ! noticeShowing)
+    if (tickMemory.noticeShownAtTick && ! noticeShowing)
     {
         repaint (getChainHeaderArea().getSmallestIntegerContainer());
         done.notice = true;
     }
 
-    noticeShownAtTick = noticeShowing;
+    tickMemory.noticeShownAtTick = noticeShowing;
 
     // 6. The MIDI GEN strip when the generator comes, goes, is bypassed or starts or stops playing.
-    if (const auto state = generatorStripState(); state != generatorStateAtTick)
+    if (const auto state = generatorStripState(); state != tickMemory.generatorStateAtTick)
     {
-        generatorStateAtTick = state;
+        tickMemory.generatorStateAtTick = state;
         repaint (getGeneratorStripArea().getSmallestIntegerContainer());
         done.generator = true;
     }
 
     // 7. The whole panel after a chain change.
-    if (revision != revisionAtRepaint)
+    if (revision != tickMemory.revisionAtRepaint)
     {
-        revisionAtRepaint = revision;
+        tickMemory.revisionAtRepaint = revision;
         repaint();
         done.whole = true;
     }

@@ -309,6 +309,18 @@ juce::String FxMixerPanel::getSourceLabel (bool& hasSource) const
     return "Add a synth...";
 }
 
+/** The panel's drawing of its parts (generator strip, source, source rows, slots, master and meter). */
+struct FxMixerPanel::Painter
+{
+    static void paintGenerator (FxMixerPanel& panel, juce::Graphics& g);
+    static void paintSource (FxMixerPanel& panel, juce::Graphics& g);
+    static void paintSourceRows (FxMixerPanel& panel, juce::Graphics& g);
+    static void paintSlot (FxMixerPanel& panel, juce::Graphics& g, int j, juce::Rectangle<float> r);
+    static void paintMaster (FxMixerPanel& panel, juce::Graphics& g);
+    static void paintMeter (FxMixerPanel& panel, juce::Graphics& g);
+    static void paintMeterBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float peak);
+};
+
 void FxMixerPanel::paint (juce::Graphics& g)
 {
     updateLayout();
@@ -354,13 +366,13 @@ void FxMixerPanel::paint (juce::Graphics& g)
 
     // 4, 5, 6
     if (shows (layout.generatorStrip))
-        paintGenerator (g);
+        Painter::paintGenerator (*this, g);
 
     if (shows (layout.sourceStrip))
-        paintSource (g);
+        Painter::paintSource (*this, g);
 
     if (! layout.rows.empty() && shows (layout.rows.front().getUnion (layout.rows.back())))
-        paintSourceRows (g);
+        Painter::paintSourceRows (*this, g);
 
     // 7. FX CHAIN header and its notice
     const auto chainTop = layout.chainTop;
@@ -382,7 +394,7 @@ void FxMixerPanel::paint (juce::Graphics& g)
     // 8. The slots
     for (int j = 0; j < getEffectRowCount(); ++j)
         if (shows (layout.slots[(size_t) j]))
-            paintSlot (g, j, layout.slots[(size_t) j]);
+            Painter::paintSlot (*this, g, j, layout.slots[(size_t) j]);
 
     // 9. Dividers and the master strip
     const auto divider = ld (0x1a000000, 0x22ffffff);
@@ -390,10 +402,10 @@ void FxMixerPanel::paint (juce::Graphics& g)
     g.fillRect (12.0f * s, layout.masterTop, W - 24.0f * s, 1.0f);
 
     if (shows (layout.masterFader.withLeft (0.0f)))
-        paintMaster (g);
+        Painter::paintMaster (*this, g);
 
     if (shows (layout.meterArea().toFloat()))
-        paintMeter (g);
+        Painter::paintMeter (*this, g);
 
     g.setColour (divider);
     g.fillRect (12.0f * s, 84.0f * s, W - 24.0f * s, 1.0f);
@@ -435,14 +447,14 @@ void FxMixerPanel::paint (juce::Graphics& g)
     }
 }
 
-void FxMixerPanel::paintGenerator (juce::Graphics& g)
+void FxMixerPanel::Painter::paintGenerator (FxMixerPanel& panel, juce::Graphics& g)
 {
-    const auto s = layout.scale;
-    const auto r = layout.generatorStrip;
-    auto& gen = generator();
+    const auto s = panel.layout.scale;
+    const auto r = panel.layout.generatorStrip;
+    auto& gen = panel.generator();
     const bool present = gen.getName().isNotEmpty();
     const bool bypassed = gen.bypass.load();
-    const bool triggerMode = side->getSettings().playbackMode.load() == 1;
+    const bool triggerMode = panel.side->getSettings().playbackMode.load() == 1;
 
     drawStripBackground (
         g, r, s, present && ! bypassed && ! triggerMode ? accent().withAlpha (0.55f) : lt (0xffd3d9e1, 0xff2a3648));
@@ -464,7 +476,7 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
     g.setColour (active ? accent() : lt (0xffd3d9e1, 0xff39404d));
     g.fillEllipse (juce::Rectangle<float> (6.0f * s, 6.0f * s).withCentre ({ r.getX() + 66.0f * s, r.getCentreY() }));
 
-    const auto pill = layout.generatorBypass;
+    const auto pill = panel.layout.generatorBypass;
     g.setColour (bypassed ? lt (0xff8a94a3, 0xff64748b) : ld (0xff1f2937, 0xffe2e8f0));
     g.setFont (semiBold (11.0f));
     g.drawFittedText (
@@ -489,21 +501,21 @@ void FxMixerPanel::paintGenerator (juce::Graphics& g)
     drawLabel (g, "BYP", pill, semiBold (8.5f), juce::Justification::centred);
 
     g.setColour (lt (0xff5b6675, 0xff94a3b8));
-    drawCross (g, layout.generatorRemove.getCentre(), 3.5f * s, 1.2f);
+    drawCross (g, panel.layout.generatorRemove.getCentre(), 3.5f * s, 1.2f);
 }
 
-void FxMixerPanel::paintSource (juce::Graphics& g)
+void FxMixerPanel::Painter::paintSource (FxMixerPanel& panel, juce::Graphics& g)
 {
-    const auto s = layout.scale;
-    const auto r = layout.sourceStrip;
+    const auto s = panel.layout.scale;
+    const auto r = panel.layout.sourceStrip;
     drawStripBackground (g, r, s, lt (0xffd3d9e1, 0xff2a3648));
     g.setColour (mixerColour (theme().getAccentColour()));
     drawLabel (g, "GEN", { r.getX() + 8.0f * s, r.getY(), 30.0f * s, r.getHeight() }, semiBold (9.0f),
                juce::Justification::centredLeft);
 
     bool hasSource = false;
-    const auto name = getSourceLabel (hasSource);
-    const bool hovered = drag.hoverPart == MixerDragState::hoverSource;
+    const auto name = panel.getSourceLabel (hasSource);
+    const bool hovered = panel.drag.hoverPart == MixerDragState::hoverSource;
 
     if (hasSource)
         g.setColour (hovered ? (light() ? mixerColour (theme().getAccentColour()) : juce::Colours::white)
@@ -511,7 +523,7 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
     else
         g.setColour (hovered ? ld (0xff1f2937, 0xffcbd5e1) : lt (0xff5b6675, 0xff94a3b8));
 
-    const auto area = layout.sourceName;
+    const auto area = panel.layout.sourceName;
     g.setFont (semiBold (11.0f));
     g.drawFittedText (name,
                       juce::Rectangle<float> (area.getX() + 34.0f * s, area.getY(),
@@ -519,26 +531,26 @@ void FxMixerPanel::paintSource (juce::Graphics& g)
                           .toNearestInt(),
                       juce::Justification::centredLeft, 1, 1.0f);
 
-    const auto decibels = decibelsOf (chain().generatorGain.load(), -24.0f);
-    const auto knob = layout.sourceKnob;
+    const auto decibels = decibelsOf (panel.chain().generatorGain.load(), -24.0f);
+    const auto knob = panel.layout.sourceKnob;
     drawKnob (g, knob, 9.0f * s, 2.2f * s, 1.5f * s, gainPosition (decibels), accent().withAlpha (0.95f),
               ld (0xff1f2937, 0xffffffff));
 
-    g.setColour (drag.dragMode == MixerDragState::dragSourceGain ? ld (0xff1f2937, 0xffffffff)
-                                                                 : lt (0xff5b6675, 0xff8a99ad));
+    g.setColour (panel.drag.dragMode == MixerDragState::dragSourceGain ? ld (0xff1f2937, 0xffffffff)
+                                                                       : lt (0xff5b6675, 0xff8a99ad));
     drawLabel (g, decibelText (decibels), { knob.getX() - 46.0f * s, r.getY(), 42.0f * s, r.getHeight() },
                regular (7.5f), juce::Justification::centredRight);
 }
 
-void FxMixerPanel::paintSourceRows (juce::Graphics& g)
+void FxMixerPanel::Painter::paintSourceRows (FxMixerPanel& panel, juce::Graphics& g)
 {
-    const auto s = layout.scale;
-    const auto n = juce::jmin (sourceRows.size(), layout.rows.size());
+    const auto s = panel.layout.scale;
+    const auto n = juce::jmin (panel.sourceRows.size(), panel.layout.rows.size());
 
     for (size_t i = 0; i < n; ++i)
     {
-        const auto& row = sourceRows[i];
-        const auto r = layout.rows[i];
+        const auto& row = panel.sourceRows[i];
+        const auto r = panel.layout.rows[i];
         const auto colour = juce::Colour (row.colour);
 
         g.setColour (lt (0xfff3f5f8, 0x30000000));
@@ -550,7 +562,7 @@ void FxMixerPanel::paintSourceRows (juce::Graphics& g)
         drawLabel (g, row.name, { r.getX() + 9.0f * s, r.getY(), 0.42f * r.getWidth(), r.getHeight() }, semiBold (9.5f),
                    juce::Justification::centredLeft);
 
-        const auto mute = layout.rowMutes[i];
+        const auto mute = panel.layout.rowMutes[i];
         const auto trackX = r.getX() + 12.0f * s + 0.42f * r.getWidth();
         const juce::Rectangle<float> track (trackX, r.getCentreY() - 2.0f * s,
                                             juce::jmax (0.0f, mute.getX() - 8.0f * s - trackX), 4.0f * s);
@@ -578,21 +590,21 @@ void FxMixerPanel::paintSourceRows (juce::Graphics& g)
         g.setColour (light() ? (row.muted ? mixerColour (amber) : juce::Colour (0xff5b6675)) : outline);
         drawLabel (g, "M", mute, semiBold (8.5f), juce::Justification::centred);
 
-        drawKnob (g, layout.rowKnobs[i], 8.0f * s, 2.0f * s, 1.4f * s, gainPosition (decibelsOf (row.gain, -24.0f)),
-                  colour.withAlpha (0.95f), ld (0xff1f2937, 0xffffffff));
+        drawKnob (g, panel.layout.rowKnobs[i], 8.0f * s, 2.0f * s, 1.4f * s,
+                  gainPosition (decibelsOf (row.gain, -24.0f)), colour.withAlpha (0.95f), ld (0xff1f2937, 0xffffffff));
     }
 }
 
-void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r)
+void FxMixerPanel::Painter::paintSlot (FxMixerPanel& panel, juce::Graphics& g, int j, juce::Rectangle<float> r)
 {
-    const auto s = layout.scale;
-    const auto& slot = chain().getSlot (j);
-    const bool highlighted = (drag.hoverPart == MixerDragState::hoverSlot && drag.hoverSlotIndex == j)
-                             || (drag.dragMode == MixerDragState::dragSlotPress && drag.dragSlot == j);
+    const auto s = panel.layout.scale;
+    const auto& slot = panel.chain().getSlot (j);
+    const bool highlighted = (panel.drag.hoverPart == MixerDragState::hoverSlot && panel.drag.hoverSlotIndex == j)
+                             || (panel.drag.dragMode == MixerDragState::dragSlotPress && panel.drag.dragSlot == j);
 
     if (slot.plugin == nullptr)
     {
-        const bool hovered = drag.hoverPart == MixerDragState::hoverSlot && drag.hoverSlotIndex == j;
+        const bool hovered = panel.drag.hoverPart == MixerDragState::hoverSlot && panel.drag.hoverSlotIndex == j;
         auto dim = juce::Colour (theme().getDimTextColour (0x20ffffff));
 
         if (light())
@@ -622,19 +634,19 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
     g.setColour (bypassed ? lt (0xffd3d9e1, 0xff475569) : juce::Colour (green));
     g.fillEllipse (r.getX() + 7.0f * s, r.getCentreY() - 4.0f * s, 8.0f * s, 8.0f * s);
 
-    const auto knob = layout.mixKnobs[(size_t) j];
-    const auto bar = layout.gainBars[(size_t) j];
+    const auto knob = panel.layout.mixKnobs[(size_t) j];
+    const auto bar = panel.layout.gainBars[(size_t) j];
     const juce::Rectangle<float> nameArea (r.getX() + 20.0f * s, r.getY(),
                                            juce::jmax (0.0f, knob.getX() - r.getX() - 50.0f * s), r.getHeight());
     g.setFont (semiBold (11.0f));
 
-    if (drag.dragSlot == j && drag.dragMode == MixerDragState::dragSlotMix)
+    if (panel.drag.dragSlot == j && panel.drag.dragMode == MixerDragState::dragSlotMix)
     {
         g.setColour (mixerColour (theme().getAccentColour()));
         g.drawText (juce::String (juce::roundToInt (mix * 100.0f)) + "%", nameArea, juce::Justification::centredLeft,
                     true);
     }
-    else if (drag.dragSlot == j && drag.dragMode == MixerDragState::dragSlotGain)
+    else if (panel.drag.dragSlot == j && panel.drag.dragMode == MixerDragState::dragSlotGain)
     {
         g.setColour (mixerColour (theme().getAccentColour()));
         g.drawText (decibelText (gainDb), nameArea, juce::Justification::centredLeft, true);
@@ -680,16 +692,16 @@ void FxMixerPanel::paintSlot (juce::Graphics& g, int j, juce::Rectangle<float> r
                juce::Justification::centred);
 
     // Remove
-    const auto remove = layout.removeButtons[(size_t) j];
-    const bool overRemove = isMouseOver() && remove.contains (getMouseXYRelative().toFloat());
+    const auto remove = panel.layout.removeButtons[(size_t) j];
+    const bool overRemove = panel.isMouseOver() && remove.contains (panel.getMouseXYRelative().toFloat());
     g.setColour (overRemove ? juce::Colour (red) : lt (0xff8a94a3, 0xff64748b));
     drawCross (g, remove.getCentre(), 3.5f * s, 1.3f);
 }
 
-void FxMixerPanel::paintMaster (juce::Graphics& g)
+void FxMixerPanel::Painter::paintMaster (FxMixerPanel& panel, juce::Graphics& g)
 {
-    const auto s = layout.scale;
-    const auto B = layout.slotsBottom;
+    const auto s = panel.layout.scale;
+    const auto B = panel.layout.slotsBottom;
     auto master = accent();
 
     if (light())
@@ -700,8 +712,8 @@ void FxMixerPanel::paintMaster (juce::Graphics& g)
                juce::Justification::centredLeft);
 
     // Fader
-    const auto f = layout.masterFader;
-    const bool hovered = drag.hoverPart == MixerDragState::hoverMaster;
+    const auto f = panel.layout.masterFader;
+    const bool hovered = panel.drag.hoverPart == MixerDragState::hoverMaster;
     g.setColour (light() ? juce::Colour (hovered ? 0xffeef2f7 : 0xfff3f5f8) : tint (hovered ? 0xe81a2233 : 0xe0111726));
     g.fillRoundedRectangle (f, 4.0f * s);
     g.setColour (lt (0xffd3d9e1, 0xff475569));
@@ -716,7 +728,7 @@ void FxMixerPanel::paintMaster (juce::Graphics& g)
     g.setColour (lt (0xff8a94a3, 0x60ffffff));
     g.fillRect (x0 + 0.8f * span, f.getY() + 1.0f, 1.0f, f.getHeight() - 2.0f);
 
-    const auto decibels = decibelsOf (chain().masterGain.load(), -60.0f);
+    const auto decibels = decibelsOf (panel.chain().masterGain.load(), -60.0f);
     const auto t = gainPosition (decibels);
     g.setColour (accent().withAlpha ((juce::uint8) 0x47));
     g.fillRoundedRectangle (x0, f.getY() + 2.0f, juce::jmax (1.0f, t * span), f.getHeight() - 4.0f, 3.0f * s);
@@ -727,18 +739,18 @@ void FxMixerPanel::paintMaster (juce::Graphics& g)
                juce::Justification::centred);
 }
 
-void FxMixerPanel::paintMeter (juce::Graphics& g)
+void FxMixerPanel::Painter::paintMeter (FxMixerPanel& panel, juce::Graphics& g)
 {
-    const auto s = layout.scale;
-    const auto m = layout.masterMeter;
+    const auto s = panel.layout.scale;
+    const auto m = panel.layout.masterMeter;
     g.setColour (lt (0xfff3f5f8, 0xff060a12));
     g.fillRoundedRectangle (m, 3.0f * s);
     const auto mx0 = m.getX() + 1.0f, mspan = m.getWidth() - 12.0f * s - 2.0f;
     const auto barHeight = (m.getHeight() - 5.0f) / 2.0f;
 
     for (int ch = 0; ch < 2; ++ch)
-        paintMeterBar (g, { mx0, m.getY() + 1.5f + (float) ch * (barHeight + 2.0f), mspan, barHeight },
-                       meters.level[(size_t) ch], meters.peak[(size_t) ch]);
+        Painter::paintMeterBar (g, { mx0, m.getY() + 1.5f + (float) ch * (barHeight + 2.0f), mspan, barHeight },
+                                panel.meters.level[(size_t) ch], panel.meters.peak[(size_t) ch]);
 
     const auto tickX = [mx0, mspan] (float db) { return mx0 + (db + 60.0f) / 66.0f * mspan; };
     g.setColour (ld (0x1a000000, 0x30ffffff));
@@ -746,7 +758,7 @@ void FxMixerPanel::paintMeter (juce::Graphics& g)
     for (const auto db : { -24.0f, -12.0f, -6.0f, 0.0f })
         g.fillRect (tickX (db), m.getY() + 1.0f, 1.0f, m.getHeight() - 2.0f);
 
-    g.setColour (meters.clipLatched ? juce::Colour (red) : lt (0xffd3d9e1, 0xff1a2230));
+    g.setColour (panel.meters.clipLatched ? juce::Colour (red) : lt (0xffd3d9e1, 0xff1a2230));
     g.fillRoundedRectangle (m.getRight() - 12.0f * s + 1.0f, m.getY() + 1.5f, 12.0f * s - 2.0f, m.getHeight() - 3.0f,
                             2.0f * s);
     g.setColour (lt (0xffd3d9e1, 0xff334155));
@@ -767,7 +779,7 @@ void FxMixerPanel::paintMeter (juce::Graphics& g)
                     juce::Justification::centred, false);
 }
 
-void FxMixerPanel::paintMeterBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float peak)
+void FxMixerPanel::Painter::paintMeterBar (juce::Graphics& g, juce::Rectangle<float> bar, float level, float peak)
 {
     const auto t = MixerMeterState::position (level);
     constexpr float amberFrom = 48.0f / 66.0f, redFrom = 60.0f / 66.0f;

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 
 #include "ui/UiNamespace.h"
@@ -42,6 +43,19 @@ struct HostedEditorPlacement
 
     /** Where the floating window was when it last closed; empty before. */
     juce::Rectangle<int> savedWindowBounds;
+
+    /** The docked editor's offset in its area, and where a drag of it or of the grip started. */
+    juce::Point<int> editorOffset, dragAnchor, gripPressOnScreen;
+    bool centred = false, userMovedEditor = false, draggingEditor = false, draggingGrip = false;
+
+    /** The area (x, y, w, h) the docked editor was last centred in. */
+    std::array<int, 4> lastCentring {};
+
+    /** What the owner's side panels cover of the view's bottom and right. */
+    int reservedBottom = 0, reservedRight = 0;
+
+    /** The smallest content size the view gives a plug-in editor (set by the window's layout). */
+    int minContentWidth = 28, minContentHeight = 28;
 
     /** Milliseconds; the wall clock unless a test sets its own. */
     std::function<juce::int64()> clock;

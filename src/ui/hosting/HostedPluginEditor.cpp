@@ -36,9 +36,9 @@ constexpr ColumnLook columnLooks[] = {
 } // namespace
 
 HostedPluginEditor::HostedPluginEditor()
-    : titleBar (std::make_unique<TitleBar>())
 {
-    TierPanel* columns[] = { &mpeColumn, &basicColumn, &unknownColumn, &notCompatibleColumn };
+    TierPanel* columns[] = { &browser.mpeColumn, &browser.basicColumn, &browser.unknownColumn,
+                             &browser.notCompatibleColumn };
 
     for (size_t i = 0; i < std::size (columns); ++i)
     {
@@ -52,53 +52,54 @@ HostedPluginEditor::HostedPluginEditor()
         wireSynthList (column);
     }
 
-    searchBox.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xff64748b));
-    searchBox.setFont (makeUiFont (12.0f));
-    searchBox.setIndents (8, searchBox.getTopIndent());
+    browser.searchBox.setTextToShowWhenEmpty ("Search plugins...", juce::Colour (0xff64748b));
+    browser.searchBox.setFont (makeUiFont (12.0f));
+    browser.searchBox.setIndents (8, browser.searchBox.getTopIndent());
     applySearchBoxColours();
 
-    scanSettingsButton.setTooltip ("Settings - manage plug-in scan folders");
-    helpButton.setTooltip ("Synth Browser Help");
-    quickScanButton.setLookAndFeel (&quickScanLook);
-    deepScanButton.setLookAndFeel (&deepScanLook);
-    helpButton.setLookAndFeel (&browseLook);
-    browseButton.setLookAndFeel (&browseLook);
-    scanSettingsButton.setLookAndFeel (&gearLook);
+    browser.scanSettingsButton.setTooltip ("Settings - manage plug-in scan folders");
+    browser.helpButton.setTooltip ("Synth Browser Help");
+    browser.quickScanButton.setLookAndFeel (&browser.quickScanLook);
+    browser.deepScanButton.setLookAndFeel (&browser.deepScanLook);
+    browser.helpButton.setLookAndFeel (&browser.browseLook);
+    browser.browseButton.setLookAndFeel (&browser.browseLook);
+    browser.scanSettingsButton.setLookAndFeel (&browser.gearLook);
 
-    browseButton.onClick = [this]
+    browser.browseButton.onClick = [this]
     {
-        if (onBrowse)
-            onBrowse();
+        if (callbacks.onBrowse)
+            callbacks.onBrowse();
     };
-    helpButton.onClick = [this]
+    browser.helpButton.onClick = [this]
     {
-        if (onBrowserHelp)
-            onBrowserHelp();
+        if (callbacks.onBrowserHelp)
+            callbacks.onBrowserHelp();
     };
-    quickScanButton.onClick = [this] { startPluginScan (true); };
-    deepScanButton.onClick = [this] { askDeepScan(); };
-    searchBox.onTextChange = [this] { refreshSynthList(); };
-    searchBox.onEscapeKey = [this]
+    browser.quickScanButton.onClick = [this] { startPluginScan (true); };
+    browser.deepScanButton.onClick = [this] { askDeepScan(); };
+    browser.searchBox.onTextChange = [this] { refreshSynthList(); };
+    browser.searchBox.onEscapeKey = [this]
     {
-        searchBox.clear(); // also forgets the field's undo steps
-        searchBox.giveAwayKeyboardFocus();
-        searchBox.repaint();
+        browser.searchBox.clear(); // also forgets the field's undo steps
+        browser.searchBox.giveAwayKeyboardFocus();
+        browser.searchBox.repaint();
         refreshSynthList();
     };
-    scanSettingsButton.onClick = [this]
+    browser.scanSettingsButton.onClick = [this]
     {
-        if (onOpenScanSettings)
-            onOpenScanSettings();
+        if (callbacks.onOpenScanSettings)
+            callbacks.onOpenScanSettings();
     };
     // Shown disabled until the owner wires the scan-folder and display-mode menu to it
-    scanSettingsButton.setEnabled (false);
+    browser.scanSettingsButton.setEnabled (false);
 
-    for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
-                                                             &browseButton, &scanSettingsButton, &mpeColumn,
-                                                             &basicColumn, &unknownColumn, &notCompatibleColumn })
+    for (auto* c : std::initializer_list<juce::Component*> {
+             &browser.searchBox, &browser.quickScanButton, &browser.deepScanButton, &browser.helpButton,
+             &browser.browseButton, &browser.scanSettingsButton, &browser.mpeColumn, &browser.basicColumn,
+             &browser.unknownColumn, &browser.notCompatibleColumn })
         addAndMakeVisible (c);
 
-    addAndMakeVisible (engineStrip);
+    addAndMakeVisible (browser.engineStrip);
     startTimer (33);
 }
 
@@ -111,7 +112,8 @@ HostedPluginEditor::~HostedPluginEditor()
 
     catalog = nullptr; // letting the editor go below refreshes no list and starts no scan
 
-    for (auto* button : { &quickScanButton, &deepScanButton, &helpButton, &browseButton, &scanSettingsButton })
+    for (auto* button : { &browser.quickScanButton, &browser.deepScanButton, &browser.helpButton, &browser.browseButton,
+                          &browser.scanSettingsButton })
         button->setLookAndFeel (nullptr);
 
     closeFloatWindow();
@@ -150,12 +152,13 @@ void HostedPluginEditor::setPlaceholder (int kind, const juce::String& text)
 
 void HostedPluginEditor::setToolbarVisible (bool shouldBeVisible)
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &searchBox, &quickScanButton, &deepScanButton, &helpButton,
-                                                             &browseButton, &scanSettingsButton, &mpeColumn,
-                                                             &basicColumn, &unknownColumn, &notCompatibleColumn })
+    for (auto* c : std::initializer_list<juce::Component*> {
+             &browser.searchBox, &browser.quickScanButton, &browser.deepScanButton, &browser.helpButton,
+             &browser.browseButton, &browser.scanSettingsButton, &browser.mpeColumn, &browser.basicColumn,
+             &browser.unknownColumn, &browser.notCompatibleColumn })
         c->setVisible (shouldBeVisible);
 
-    engineStrip.setVisible (shouldBeVisible);
+    browser.engineStrip.setVisible (shouldBeVisible);
 
     if (shouldBeVisible)
         resized();
@@ -171,8 +174,8 @@ void HostedPluginEditor::setPluginEditor (std::unique_ptr<juce::Component> edito
 
     pluginEditor = std::move (editor);
     pluginEditor->addComponentListener (this);
-    centred = false;
-    userMovedEditor = false;
+    placement.centred = false;
+    placement.userMovedEditor = false;
     placement.naturalSize = {};
     placement.preFitSize = {};
     placement.restoredThisFit = false;
@@ -202,18 +205,18 @@ void HostedPluginEditor::registerEditorWindow (juce::Component& shownIn)
     // The view's own window, or its top-level parent's; none while it is on no screen.
     if (auto* peer = shownIn.getPeer())
     {
-        registeredWindow = peer->getNativeHandle();
-        platform::registerNativeEditorWindow (registeredWindow);
+        nativeWindow.registeredWindow = peer->getNativeHandle();
+        platform::registerNativeEditorWindow (nativeWindow.registeredWindow);
     }
 }
 
 void HostedPluginEditor::unregisterNativeEditorWindow()
 {
-    if (registeredWindow == nullptr)
+    if (nativeWindow.registeredWindow == nullptr)
         return;
 
-    platform::HostedEditorWindows::shared().releaseWindow (registeredWindow);
-    registeredWindow = nullptr;
+    platform::HostedEditorWindows::shared().releaseWindow (nativeWindow.registeredWindow);
+    nativeWindow.registeredWindow = nullptr;
 }
 
 void HostedPluginEditor::clearPluginEditor()
@@ -223,7 +226,7 @@ void HostedPluginEditor::clearPluginEditor()
 
     dropPluginEditor();
     pluginName.clear();
-    draggingEditor = draggingGrip = false;
+    placement.draggingEditor = placement.draggingGrip = false;
     hiddenByOwner = false;
     setToolbarVisible (placeholderKind == 0);
     refreshBrowserAfterRelease (*this);
@@ -268,16 +271,16 @@ void HostedPluginEditor::showPluginEditor()
         return;
 
     hiddenByOwner = false;
-    onEditor ("setVisible", [this] { pluginEditor->setVisible (! nativeWindowMode || isShowing()); });
+    onEditor ("setVisible", [this] { pluginEditor->setVisible (! nativeWindow.nativeWindowMode || isShowing()); });
 }
 
 void HostedPluginEditor::setReservedSpace (int bottom, int right)
 {
-    if (bottom == reservedBottom && right == reservedRight)
+    if (bottom == placement.reservedBottom && right == placement.reservedRight)
         return;
 
-    reservedBottom = bottom;
-    reservedRight = right;
+    placement.reservedBottom = bottom;
+    placement.reservedRight = right;
     positionDockedEditor();
 }
 
@@ -287,40 +290,41 @@ juce::Rectangle<int> HostedPluginEditor::getEditorArea()
     if (pluginEditor == nullptr)
         return getLocalBounds();
 
-    const int freeW = juce::jmax (100, getWidth() - reservedRight);
-    const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+    const int freeW = juce::jmax (100, getWidth() - placement.reservedRight);
+    const int freeH = juce::jmax (100, getHeight() - placement.reservedBottom);
     const int c = pluginEditor->getWidth() > 0 ? pluginEditor->getWidth() : freeW;
     const int d = pluginEditor->getHeight() > 0 ? pluginEditor->getHeight() : freeH;
     const std::array<int, 4> now { freeW, freeH, c, d };
 
     const auto centre = [&]
     {
-        centred = true;
-        lastCentring = now;
-        editorOffset.x = juce::jmax (0, (freeW - c - 10) / 2);
+        placement.centred = true;
+        placement.lastCentring = now;
+        placement.editorOffset.x = juce::jmax (0, (freeW - c - 10) / 2);
         const int y = (freeH - d - 37) / 2;
-        editorOffset.y = y < 7 ? 6 : y;
+        placement.editorOffset.y = y < 7 ? 6 : y;
     };
 
-    if (! centred)
+    if (! placement.centred)
     {
         centre();
     }
     else
     {
-        const bool onlyFreeAreaMoving = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && ! draggingEditor
-                                        && lastCentring[2] == c && lastCentring[3] == d;
+        const bool onlyFreeAreaMoving = juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()
+                                        && ! placement.draggingEditor && placement.lastCentring[2] == c
+                                        && placement.lastCentring[3] == d;
 
         if (! onlyFreeAreaMoving)
         {
-            if (! userMovedEditor && now != lastCentring)
+            if (! placement.userMovedEditor && now != placement.lastCentring)
                 centre();
 
             clampEditorOffset();
         }
     }
 
-    return { editorOffset.x + 5, editorOffset.y + 32,
+    return { placement.editorOffset.x + 5, placement.editorOffset.y + 32,
              pluginEditor->getWidth() > 0 ? pluginEditor->getWidth() : getWidth(),
              pluginEditor->getHeight() > 0 ? pluginEditor->getHeight() : getHeight() };
 }
@@ -332,20 +336,21 @@ void HostedPluginEditor::clampEditorOffset()
 
     const int ew = pluginEditor->getWidth() > 0 ? pluginEditor->getWidth() : getWidth();
     const int eh = pluginEditor->getHeight() > 0 ? pluginEditor->getHeight() : getHeight();
-    const int freeW = juce::jmax (100, getWidth() - reservedRight);
-    const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+    const int freeW = juce::jmax (100, getWidth() - placement.reservedRight);
+    const int freeH = juce::jmax (100, getHeight() - placement.reservedBottom);
     const int m = freeW - ew - 10;
 
-    editorOffset.x = ew + 10 < freeW ? juce::jlimit (0, m, editorOffset.x) : juce::jlimit (m, 0, editorOffset.x);
-    editorOffset.y = freeH - eh - 37 >= 0 ? juce::jlimit (0, freeH - eh - 37, editorOffset.y) : 0;
+    placement.editorOffset.x =
+        ew + 10 < freeW ? juce::jlimit (0, m, placement.editorOffset.x) : juce::jlimit (m, 0, placement.editorOffset.x);
+    placement.editorOffset.y = freeH - eh - 37 >= 0 ? juce::jlimit (0, freeH - eh - 37, placement.editorOffset.y) : 0;
 }
 
 void HostedPluginEditor::positionDockedEditor()
 {
-    if (pluginEditor == nullptr || detached)
+    if (pluginEditor == nullptr || floating.detached)
         return;
 
-    if (nativeWindowMode)
+    if (nativeWindow.nativeWindowMode)
         return positionNativeEditor();
 
     const auto area = getEditorArea();
@@ -374,36 +379,36 @@ void HostedPluginEditor::resized()
     const auto place = [] (juce::Component& c, float cx, float cy, float cw, float ch)
     { c.setBounds (juce::Rectangle<float> (cx, cy, cw, ch).toNearestInt()); };
 
-    place (quickScanButton, x, buttonRow, bw, b);
-    place (deepScanButton, x + 86.0f, buttonRow, bw, b);
-    place (helpButton, x + 172.0f, buttonRow, b, b);
-    place (browseButton, x + (w - 134.0f), buttonRow, 100.0f, b);
-    place (scanSettingsButton, x + w - 30.0f, buttonRow, 30.0f, b);
+    place (browser.quickScanButton, x, buttonRow, bw, b);
+    place (browser.deepScanButton, x + 86.0f, buttonRow, bw, b);
+    place (browser.helpButton, x + 172.0f, buttonRow, b, b);
+    place (browser.browseButton, x + (w - 134.0f), buttonRow, 100.0f, b);
+    place (browser.scanSettingsButton, x + w - 30.0f, buttonRow, 30.0f, b);
 
     const float searchLeft = x + 172.0f + b + gap, searchRight = x + (w - 134.0f) - gap;
-    place (searchBox, searchLeft, buttonRow, juce::jmax (90.0f, searchRight - searchLeft), b);
-    searchBox.setIndents (searchBox.getLeftIndent(),
-                          juce::jmax (0, (int) (b - std::ceil (searchBox.getFont().getHeight())) / 2));
+    place (browser.searchBox, searchLeft, buttonRow, juce::jmax (90.0f, searchRight - searchLeft), b);
+    browser.searchBox.setIndents (browser.searchBox.getLeftIndent(),
+                                  juce::jmax (0, (int) (b - std::ceil (browser.searchBox.getFont().getHeight())) / 2));
 
     // The engine strip takes the 76 units below the button row
-    place (engineStrip, x, strip, w, 76.0f);
+    place (browser.engineStrip, x, strip, w, 76.0f);
     const float c = (w - gap) / 2.0f, depth = bottom - columnsTop, upper = std::floor (0.55f * depth);
-    place (mpeColumn, x, columnsTop, c, upper - gap);
-    place (basicColumn, x + c + gap, columnsTop, c, upper - gap);
-    place (unknownColumn, x, columnsTop + upper, c, depth - upper);
-    place (notCompatibleColumn, x + c + gap, columnsTop + upper, c, depth - upper);
+    place (browser.mpeColumn, x, columnsTop, c, upper - gap);
+    place (browser.basicColumn, x + c + gap, columnsTop, c, upper - gap);
+    place (browser.unknownColumn, x, columnsTop + upper, c, depth - upper);
+    place (browser.notCompatibleColumn, x + c + gap, columnsTop + upper, c, depth - upper);
 }
 
 //==============================================================================
 juce::Rectangle<float> HostedPluginEditor::getTitleItemBounds (TitleItem item) const noexcept
 {
-    return item == TitleItem::none ? juce::Rectangle<float>() : (*titleBar)[item];
+    return item == TitleItem::none ? juce::Rectangle<float>() : titleBar[item];
 }
 
 HostedPluginEditor::TitleItem HostedPluginEditor::titleItemAt (juce::Point<float> p) const
 {
     for (int i = 0; i <= (int) TitleItem::loomwork; ++i)
-        if ((*titleBar)[(TitleItem) i].contains (p))
+        if (titleBar[(TitleItem) i].contains (p))
             return (TitleItem) i;
 
     return TitleItem::none;
@@ -414,23 +419,24 @@ juce::Rectangle<int> HostedPluginEditor::toScreen (juce::Rectangle<float> r) con
     return localAreaToGlobal (r.toNearestInt());
 }
 
-void HostedPluginEditor::repaintCard() { repaint (cardBounds.expanded (6.0f).getSmallestIntegerContainer()); }
+void HostedPluginEditor::repaintCard() { repaint (titleBar.cardBounds.expanded (6.0f).getSmallestIntegerContainer()); }
 
 void HostedPluginEditor::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.getEventRelativeTo (this).position;
 
-    if (detached)
+    if (floating.detached)
     {
-        const bool r = redockBounds.expanded (2.0f).contains (p), s = showSynthBounds.expanded (2.0f).contains (p),
-                   pin = pinBounds.expanded (2.0f).contains (p);
+        const bool r = titleBar.redockBounds.expanded (2.0f).contains (p),
+                   s = titleBar.showSynthBounds.expanded (2.0f).contains (p),
+                   pin = titleBar.pinBounds.expanded (2.0f).contains (p);
         setMouseCursor (r || s || pin ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
 
-        if (r != hoverRedock || s != hoverShowSynth || pin != hoverPin)
+        if (r != titleBar.hoverRedock || s != titleBar.hoverShowSynth || pin != titleBar.hoverPin)
         {
-            hoverRedock = r;
-            hoverShowSynth = s;
-            hoverPin = pin;
+            titleBar.hoverRedock = r;
+            titleBar.hoverShowSynth = s;
+            titleBar.hoverPin = pin;
             repaint();
         }
 
@@ -441,29 +447,30 @@ void HostedPluginEditor::mouseMove (const juce::MouseEvent& e)
         return;
 
     const auto item = titleItemAt (p);
-    const bool detachHover = detachIconBounds.contains (p), closeHover = closeIconBounds.contains (p);
+    const bool detachHover = titleBar.detachIconBounds.contains (p), closeHover = titleBar.closeIconBounds.contains (p);
 
     setMouseCursor (item == TitleItem::grip ? juce::MouseCursor::BottomRightCornerResizeCursor
                     : item != TitleItem::none || detachHover || closeHover ? juce::MouseCursor::PointingHandCursor
                                                                            : juce::MouseCursor::NormalCursor);
 
-    if (item != hoverItem || detachHover != hoverDetachIcon || closeHover != hoverCloseIcon)
+    if (item != titleBar.hoverItem || detachHover != titleBar.hoverDetachIcon || closeHover != titleBar.hoverCloseIcon)
     {
-        hoverItem = item;
-        hoverDetachIcon = detachHover;
-        hoverCloseIcon = closeHover;
+        titleBar.hoverItem = item;
+        titleBar.hoverDetachIcon = detachHover;
+        titleBar.hoverCloseIcon = closeHover;
         repaintCard();
     }
 }
 
 void HostedPluginEditor::mouseExit (const juce::MouseEvent&)
 {
-    if (hoverItem == TitleItem::none && ! hoverDetachIcon && ! hoverCloseIcon && ! hoverRedock && ! hoverShowSynth
-        && ! hoverPin)
+    if (titleBar.hoverItem == TitleItem::none && ! titleBar.hoverDetachIcon && ! titleBar.hoverCloseIcon
+        && ! titleBar.hoverRedock && ! titleBar.hoverShowSynth && ! titleBar.hoverPin)
         return;
 
-    hoverItem = TitleItem::none;
-    hoverDetachIcon = hoverCloseIcon = hoverRedock = hoverShowSynth = hoverPin = false;
+    titleBar.hoverItem = TitleItem::none;
+    titleBar.hoverDetachIcon = titleBar.hoverCloseIcon = titleBar.hoverRedock = titleBar.hoverShowSynth =
+        titleBar.hoverPin = false;
     repaint();
 }
 
@@ -478,20 +485,20 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (detached)
+    if (floating.detached)
     {
-        if (redockBounds.contains (p))
+        if (titleBar.redockBounds.contains (p))
         {
             setEditorDetached (false);
         }
-        else if (showSynthBounds.contains (p))
+        else if (titleBar.showSynthBounds.contains (p))
         {
-            if (floatWindow != nullptr)
-                floatWindow->toFront (false);
+            if (floating.floatWindow != nullptr)
+                floating.floatWindow->toFront (false);
         }
-        else if (pinBounds.contains (p))
+        else if (titleBar.pinBounds.contains (p))
         {
-            DetachedSynthWindow::togglePinned (floatWindow.get());
+            DetachedSynthWindow::togglePinned (floating.floatWindow.get());
             repaint();
         }
 
@@ -509,59 +516,59 @@ void HostedPluginEditor::mouseDown (const juce::MouseEvent& e)
     const auto callWithBounds = [this] (const std::function<void (juce::Rectangle<int>)>& f, TitleItem item)
     {
         if (f)
-            f (toScreen ((*titleBar)[item]));
+            f (toScreen (titleBar[item]));
     };
 
-    if (detachIconBounds.contains (p))
+    if (titleBar.detachIconBounds.contains (p))
         return setEditorDetached (true);
 
-    if (closeIconBounds.contains (p))
-        return call (onCloseSynth);
+    if (titleBar.closeIconBounds.contains (p))
+        return call (callbacks.onCloseSynth);
 
     switch (titleItemAt (p))
     {
         case TitleItem::badge:
-            return call (onShowSynthGuide);
+            return call (callbacks.onShowSynthGuide);
         case TitleItem::checkMpe:
-            return call (onCheckMpe);
+            return call (callbacks.onCheckMpe);
         case TitleItem::recipes:
-            return callWithBounds (onRecipes, TitleItem::recipes);
+            return callWithBounds (callbacks.onRecipes, TitleItem::recipes);
         case TitleItem::macros:
-            return callWithBounds (onMacros, TitleItem::macros);
+            return callWithBounds (callbacks.onMacros, TitleItem::macros);
         case TitleItem::extensions:
-            return callWithBounds (onExtensions, TitleItem::extensions);
+            return callWithBounds (callbacks.onExtensions, TitleItem::extensions);
         case TitleItem::loomwork:
-            return call (onLoomwork);
+            return call (callbacks.onLoomwork);
         case TitleItem::spaceLock:
         {
             auto& settings = getAppSettings();
             settings.setBool ("synthSpaceLock", ! settings.getBool ("synthSpaceLock"));
-            call (onSpaceLockChanged);
+            call (callbacks.onSpaceLockChanged);
             repaintCard();
             return;
         }
         case TitleItem::resetSize:
         case TitleItem::fitWindow:
-            return call (onFitWindow);
+            return call (callbacks.onFitWindow);
         case TitleItem::floatPill:
             return setEditorDetached (true);
         case TitleItem::grip:
-            if (onResizeGripDrag)
+            if (callbacks.onResizeGripDrag)
             {
-                draggingGrip = true;
-                gripPressOnScreen = e.getScreenPosition();
-                call (onResizeGripStart);
+                placement.draggingGrip = true;
+                placement.gripPressOnScreen = e.getScreenPosition();
+                call (callbacks.onResizeGripStart);
             }
             return;
         case TitleItem::none:
             break;
     }
 
-    if (cardBounds.contains (p))
+    if (titleBar.cardBounds.contains (p))
     {
         raiseDockedEditor();
-        draggingEditor = true;
-        dragAnchor = p.toInt() - editorOffset;
+        placement.draggingEditor = true;
+        placement.dragAnchor = p.toInt() - placement.editorOffset;
     }
 }
 
@@ -573,24 +580,24 @@ void HostedPluginEditor::raiseDockedEditor()
                   pluginEditor->toFront (false);
 
                   // The plug-in's own window inside ours (an embedded editor) comes above its neighbours too
-                  if (! detached && ! nativeWindowMode)
+                  if (! floating.detached && ! nativeWindow.nativeWindowMode)
                       platform::raiseNativeChildWindow (*pluginEditor);
               });
 }
 
 void HostedPluginEditor::mouseDrag (const juce::MouseEvent& e)
 {
-    if (draggingGrip)
+    if (placement.draggingGrip)
     {
-        const auto offset = e.getScreenPosition() - gripPressOnScreen;
+        const auto offset = e.getScreenPosition() - placement.gripPressOnScreen;
 
-        if (onResizeGripDrag)
-            onResizeGripDrag (offset.x, offset.y);
+        if (callbacks.onResizeGripDrag)
+            callbacks.onResizeGripDrag (offset.x, offset.y);
     }
-    else if (draggingEditor && pluginEditor != nullptr)
+    else if (placement.draggingEditor && pluginEditor != nullptr)
     {
-        userMovedEditor = true;
-        editorOffset = e.getEventRelativeTo (this).position.toInt() - dragAnchor;
+        placement.userMovedEditor = true;
+        placement.editorOffset = e.getEventRelativeTo (this).position.toInt() - placement.dragAnchor;
         clampEditorOffset();
         positionDockedEditor();
         repaint();
@@ -599,13 +606,13 @@ void HostedPluginEditor::mouseDrag (const juce::MouseEvent& e)
 
 void HostedPluginEditor::mouseUp (const juce::MouseEvent&)
 {
-    const bool wasGrip = draggingGrip;
-    draggingGrip = draggingEditor = false;
+    const bool wasGrip = placement.draggingGrip;
+    placement.draggingGrip = placement.draggingEditor = false;
 
     if (wasGrip)
     {
-        if (onResizeGripEnd)
-            onResizeGripEnd();
+        if (callbacks.onResizeGripEnd)
+            callbacks.onResizeGripEnd();
 
         repaintCard();
     }
@@ -613,12 +620,13 @@ void HostedPluginEditor::mouseUp (const juce::MouseEvent&)
 
 juce::String HostedPluginEditor::getTooltip()
 {
-    switch (hoverItem)
+    switch (titleBar.hoverItem)
     {
         case TitleItem::recipes:
-            return recordingRecipe ? "Recording a recipe: make your changes in the synth, then Save Recording here"
-                                   : "Recipes: add a saved change (e.g. Expr X to every oscillator's pan) to this "
-                                     "patch, or record your own";
+            return titleBar.recordingRecipe
+                       ? "Recording a recipe: make your changes in the synth, then Save Recording here"
+                       : "Recipes: add a saved change (e.g. Expr X to every oscillator's pan) to this "
+                         "patch, or record your own";
         case TitleItem::macros:
             return "Macros: knobs that each move several of this synth's settings - your DAW can automate them "
                    "(Macro: ...)";
@@ -644,28 +652,28 @@ juce::String HostedPluginEditor::getTooltip()
     return {};
 }
 
-void HostedPluginEditor::wireFloatToolbar()
+void HostedPluginEditor::WindowSteps::wireFloatToolbar (HostedPluginEditor& view)
 {
     // Re-docking deletes the host and its window; the host touches nothing after the call
-    contentHost->onRedock = [this] { setEditorDetached (false); };
-    contentHost->onTogglePin = [this]
+    view.floating.contentHost->onRedock = [&view] { view.setEditorDetached (false); };
+    view.floating.contentHost->onTogglePin = [&view]
     {
-        DetachedSynthWindow::togglePinned (floatWindow.get());
-        repaint();
+        DetachedSynthWindow::togglePinned (view.floating.floatWindow.get());
+        view.repaint();
     };
-    contentHost->onSpaceLockChanged = [this]
+    view.floating.contentHost->onSpaceLockChanged = [&view]
     {
-        if (onSpaceLockChanged)
-            onSpaceLockChanged();
+        if (view.callbacks.onSpaceLockChanged)
+            view.callbacks.onSpaceLockChanged();
 
-        repaintCard();
+        view.repaintCard();
     };
 
-    if (onRecipes)
-        contentHost->onRecipes = [this] (juce::Rectangle<int> screenBounds)
+    if (view.callbacks.onRecipes)
+        view.floating.contentHost->onRecipes = [&view] (juce::Rectangle<int> screenBounds)
         {
-            if (onRecipes)
-                onRecipes (screenBounds);
+            if (view.callbacks.onRecipes)
+                view.callbacks.onRecipes (screenBounds);
         };
 }
 

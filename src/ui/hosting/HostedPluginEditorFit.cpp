@@ -3,6 +3,7 @@
 // A plug-in that changes its own size later is remembered at that size.
 
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "ui/hosting/SynthBrowserRefresh.h"
 
@@ -27,18 +28,18 @@ void HostedPluginEditor::placementTick()
     if (pluginEditor == nullptr)
         return;
 
-    if (detached)
+    if (floating.detached)
     {
         if (placement.floatSettlePending && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-            settleFloatWindow();
+            WindowSteps::settleFloatWindow (*this);
 
         return;
     }
 
     if (placement.fitPending && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
-        runDockFit();
+        WindowSteps::runDockFit (*this);
 
-    if (docksAsNativeWindow (pluginName))
+    if (hostedview::docksAsNativeWindow (pluginName))
         return syncNativeEditor();
 
     // An embedded plug-in window that just took the keyboard focus comes above its neighbours
@@ -58,34 +59,34 @@ void HostedPluginEditor::placementTick()
         positionDockedEditor();
 }
 
-void HostedPluginEditor::runDockFit()
+void HostedPluginEditor::WindowSteps::runDockFit (HostedPluginEditor& view)
 {
-    placement.fitPending = false;
+    view.placement.fitPending = false;
 
-    if (nativeWindowMode)
+    if (view.nativeWindow.nativeWindowMode)
         return;
 
-    const int freeW = juce::jmax (100, getWidth() - reservedRight);
-    const int freeH = juce::jmax (100, getHeight() - reservedBottom);
+    const int freeW = juce::jmax (100, view.getWidth() - view.placement.reservedRight);
+    const int freeH = juce::jmax (100, view.getHeight() - view.placement.reservedBottom);
 
-    if (hiddenByOwner || freeW - 22 < 200 || freeH - 49 < 150)
+    if (view.hiddenByOwner || freeW - 22 < 200 || freeH - 49 < 150)
     {
-        placement.fitPending = true; // once the area has grown
+        view.placement.fitPending = true; // once the area has grown
         return;
     }
 
-    auto* resizable = HostedEditorPlacement::resizableEditor (pluginEditor.get());
+    auto* resizable = HostedEditorPlacement::resizableEditor (view.pluginEditor.get());
 
     if (resizable == nullptr)
-        return repaint();
+        return view.repaint();
 
-    auto& natural = placement.naturalSize;
-
-    if (natural.getWidth() < 1 || natural.getHeight() < 1)
-        natural = pluginEditor->getLocalBounds();
+    auto& natural = view.placement.naturalSize;
 
     if (natural.getWidth() < 1 || natural.getHeight() < 1)
-        return repaint();
+        natural = view.pluginEditor->getLocalBounds();
+
+    if (natural.getWidth() < 1 || natural.getHeight() < 1)
+        return view.repaint();
 
     const double k =
         juce::jmin (1.0, (freeW - 22) / (double) natural.getWidth(), (freeH - 49) / (double) natural.getHeight());
@@ -93,87 +94,88 @@ void HostedPluginEditor::runDockFit()
 
     if (auto* own = resizable->getConstrainer();
         own != nullptr && (targetW < own->getMinimumWidth() || targetH < own->getMinimumHeight()))
-        return repaint();
+        return view.repaint();
 
-    if (targetW == pluginEditor->getWidth() && targetH == pluginEditor->getHeight())
-        return repaint();
+    if (targetW == view.pluginEditor->getWidth() && targetH == view.pluginEditor->getHeight())
+        return view.repaint();
 
-    placement.preFitSize = pluginEditor->getLocalBounds();
-    placement.restoredThisFit = false;
-    placement.fitTime = placement.now();
+    view.placement.preFitSize = view.pluginEditor->getLocalBounds();
+    view.placement.restoredThisFit = false;
+    view.placement.fitTime = view.placement.now();
 
-    const auto resize = [this] (int w, int h)
+    const auto resize = [&view] (int w, int h)
     {
-        placement.fitInProgress = true;
-        onEditor ("setSize", [&] { pluginEditor->setSize (w, h); });
-        placement.fitInProgress = false;
+        view.placement.fitInProgress = true;
+        view.onEditor ("setSize", [&] { view.pluginEditor->setSize (w, h); });
+        view.placement.fitInProgress = false;
     };
 
     resize (targetW, targetH);
 
-    if (pluginEditor != nullptr && (freeW - 20 < pluginEditor->getWidth() || freeH - 47 < pluginEditor->getHeight()))
+    if (view.pluginEditor != nullptr
+        && (freeW - 20 < view.pluginEditor->getWidth() || freeH - 47 < view.pluginEditor->getHeight()))
     {
-        resize (placement.preFitSize.getWidth(), placement.preFitSize.getHeight());
-        appendHostBreadcrumb ("dock fit: " + pluginName + " refused "
+        resize (view.placement.preFitSize.getWidth(), view.placement.preFitSize.getHeight());
+        appendHostBreadcrumb ("dock fit: " + view.pluginName + " refused "
                               + HostedEditorPlacement::sizeText (targetW, targetH));
     }
 
-    positionDockedEditor();
-    repaint();
+    view.positionDockedEditor();
+    view.repaint();
 }
 
 void HostedPluginEditor::componentMovedOrResized (juce::Component& c, bool, bool wasResized)
 {
     if (&c == pluginEditor.get() && wasResized)
-        editorResized();
+        WindowSteps::editorResized (*this);
 }
 
-void HostedPluginEditor::editorResized()
+void HostedPluginEditor::WindowSteps::editorResized (HostedPluginEditor& view)
 {
-    const int w = pluginEditor->getWidth(), h = pluginEditor->getHeight();
+    const int w = view.pluginEditor->getWidth(), h = view.pluginEditor->getHeight();
 
-    if (detached)
-        return hugFloatWindow();
+    if (view.floating.detached)
+        return WindowSteps::hugFloatWindow (view);
 
-    if (placement.fitInProgress)
+    if (view.placement.fitInProgress)
         return;
 
-    if (placement.now() - placement.fitTime > 799)
+    if (view.placement.now() - view.placement.fitTime > 799)
     {
         // The plug-in changed its own size: that is its size from now on
-        placement.naturalSize = { w, h };
+        view.placement.naturalSize = { w, h };
 
-        if (HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr)
+        if (HostedEditorPlacement::resizableEditor (view.pluginEditor.get()) != nullptr)
         {
             auto& settings = getAppSettings();
-            auto* record = settings.getSynthViewRecord (pluginName, true).getDynamicObject();
+            auto* record = settings.getSynthViewRecord (view.pluginName, true).getDynamicObject();
 
             if (record != nullptr && ((int) record->getProperty ("w") != w || (int) record->getProperty ("h") != h))
             {
-                settings.setSynthViewValue (pluginName, "w", w, false);
-                settings.setSynthViewValue (pluginName, "h", h, true);
+                settings.setSynthViewValue (view.pluginName, "w", w, false);
+                settings.setSynthViewValue (view.pluginName, "h", h, true);
             }
         }
     }
     else
     {
-        const int freeW = juce::jmax (100, getWidth() - reservedRight);
-        const int freeH = juce::jmax (100, getHeight() - reservedBottom);
-        const auto pre = placement.preFitSize;
+        const int freeW = juce::jmax (100, view.getWidth() - view.placement.reservedRight);
+        const int freeH = juce::jmax (100, view.getHeight() - view.placement.reservedBottom);
+        const auto pre = view.placement.preFitSize;
 
-        if ((freeW - 20 < w || freeH - 47 < h) && ! placement.restoredThisFit && pre.getWidth() > 0)
+        if ((freeW - 20 < w || freeH - 47 < h) && ! view.placement.restoredThisFit && pre.getWidth() > 0)
         {
-            placement.restoredThisFit = true;
-            placement.fitInProgress = true;
-            onEditor ("setSize", [&] { pluginEditor->setSize (pre.getWidth(), pre.getHeight()); });
-            placement.fitInProgress = false;
+            view.placement.restoredThisFit = true;
+            view.placement.fitInProgress = true;
+            view.onEditor ("setSize", [&] { view.pluginEditor->setSize (pre.getWidth(), pre.getHeight()); });
+            view.placement.fitInProgress = false;
             appendHostBreadcrumb ("dock fit: plugin answered " + HostedEditorPlacement::sizeText (w, h) + " - restored "
                                   + HostedEditorPlacement::sizeText (pre.getWidth(), pre.getHeight()));
         }
     }
 
-    positionDockedEditor();
-    repaint();
+    view.positionDockedEditor();
+    view.repaint();
 }
 
 void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
@@ -182,18 +184,18 @@ void HostedPluginEditor::componentBeingDeleted (juce::Component& c)
         return;
 
     // Deleted by someone else: never delete it twice
-    if (contentHost != nullptr)
-        contentHost->setContent (nullptr);
+    if (floating.contentHost != nullptr)
+        floating.contentHost->setContent (nullptr);
 
-    if (sizeRule != nullptr)
-        sizeRule->pluginConstrainer = nullptr;
+    if (floating.sizeRule != nullptr)
+        floating.sizeRule->pluginConstrainer = nullptr;
 
-    if (floatWindow != nullptr)
-        floatWindow->setConstrainer (nullptr);
+    if (floating.floatWindow != nullptr)
+        floating.floatWindow->setConstrainer (nullptr);
 
     pluginEditor.release();
-    nativeWindowMode = false;
-    nativeParent = nullptr;
+    nativeWindow.nativeWindowMode = false;
+    nativeWindow.nativeParent = nullptr;
     hiddenByOwner = false;
     setToolbarVisible (true);
     refreshBrowserAfterRelease (*this);
@@ -204,7 +206,7 @@ void HostedPluginEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::
 {
     // A wheel the view got over the editor's own window (the system gave it to the window with the focus) goes on
     // to that window; the editor's own events only pass by here, this view listens to them
-    if (nativeWindowMode && ! detached && pluginEditor != nullptr && e.eventComponent == this
+    if (nativeWindow.nativeWindowMode && ! floating.detached && pluginEditor != nullptr && e.eventComponent == this
         && pluginEditor->getPeer() != nullptr)
     {
         // Where the editor's window sits in the card (not through the screen, where a window manager may lag)

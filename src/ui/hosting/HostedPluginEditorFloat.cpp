@@ -5,6 +5,7 @@
 
 #include "ui/hosting/FloatingSynthWindows.h"
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/platform/HostedEditorWindows.h"
@@ -47,26 +48,26 @@ juce::Rectangle<int> userAreaFor (juce::Rectangle<int> screenBounds)
 
 void HostedPluginEditor::setEditorDetached (bool shouldDetach)
 {
-    if (shouldDetach == detached || (shouldDetach && pluginEditor == nullptr))
+    if (shouldDetach == floating.detached || (shouldDetach && pluginEditor == nullptr))
         return;
 
     if (shouldDetach)
     {
-        detached = true;
+        floating.detached = true;
         placement.breadcrumbBudget = 12;
         placement.hugPausedUntil = 0;
 
         detachNativeEditor();
         onEditor ("removeChildComponent", [this] { removeChildComponent (pluginEditor.get()); });
         unregisterNativeEditorWindow();
-        showFloatWindow();
+        WindowSteps::showFloatWindow (*this);
 
         // The window gets a new editor when the owner can make one; the docked one goes first (a plug-in has
         // one editor at a time)
-        if (requestEditor)
+        if (callbacks.requestEditor)
         {
             dropPluginEditor();
-            pluginEditor = requestEditor();
+            pluginEditor = callbacks.requestEditor();
 
             if (pluginEditor != nullptr)
             {
@@ -76,52 +77,54 @@ void HostedPluginEditor::setEditorDetached (bool shouldDetach)
         }
 
         if (pluginEditor != nullptr)
-            hostEditorInFloatWindow();
+            WindowSteps::hostEditorInFloatWindow (*this);
 
         setToolbarVisible (false);
 
         // The window hugs its editor at once, and again at the next step, once its frame is final
         if (placement.floatSettlePending)
         {
-            settleFloatWindow();
-            placement.floatSettlePending = floatWindow != nullptr;
+            WindowSteps::settleFloatWindow (*this);
+            placement.floatSettlePending = floating.floatWindow != nullptr;
         }
     }
     else
     {
-        redockEditor();
+        WindowSteps::redockEditor (*this);
     }
 
     auto& settings = getAppSettings();
-    settings.setBool ("synthOpensDetached", detached);
-    settings.setSynthViewValue (pluginName, "docked", ! detached);
+    settings.setBool ("synthOpensDetached", floating.detached);
+    settings.setSynthViewValue (pluginName, "docked", ! floating.detached);
 
-    if (onDetachedChanged)
-        onDetachedChanged (detached);
+    if (callbacks.onDetachedChanged)
+        callbacks.onDetachedChanged (floating.detached);
 
     repaint();
 }
 
-void HostedPluginEditor::showFloatWindow()
+void HostedPluginEditor::WindowSteps::showFloatWindow (HostedPluginEditor& view)
 {
     auto& settings = getAppSettings();
     const int t = getFloatToolbarHeight(), m = getFloatMinWidth();
-    const bool r = HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr;
-    const int width = juce::jmax (400, pluginEditor->getWidth()), height = juce::jmax (300, pluginEditor->getHeight());
+    const bool r = HostedEditorPlacement::resizableEditor (view.pluginEditor.get()) != nullptr;
+    const int width = juce::jmax (400, view.pluginEditor->getWidth()),
+              height = juce::jmax (300, view.pluginEditor->getHeight());
     const int windowW = juce::jmax (m, width + (r ? 0 : 2)), windowH = height + t + (r ? 0 : 32);
 
-    floatWindow = std::make_unique<DetachedSynthWindow> (pluginName.isNotEmpty() ? pluginName : juce::String ("Synth"));
-    floatWindow->onClose = [this] { setEditorDetached (false); };
+    view.floating.floatWindow =
+        std::make_unique<DetachedSynthWindow> (view.pluginName.isNotEmpty() ? view.pluginName : juce::String ("Synth"));
+    view.floating.floatWindow->onClose = [&view] { view.setEditorDetached (false); };
 
     // A resizable editor fills the area below the toolbar: the window's own frame comes around it
-    const auto frame = floatWindow->getContentComponentBorder();
+    const auto frame = view.floating.floatWindow->getContentComponentBorder();
     const int framedW = windowW + (r ? frame.getLeftAndRight() : 0),
               framedH = windowH + (r ? frame.getTopAndBottom() : 0);
 
     // Where it was last time, on the display that holds it; else centred on the view's display
-    const auto saved = placement.savedWindowBounds;
+    const auto saved = view.placement.savedWindowBounds;
     const bool useSaved = saved.getWidth() > 0 && saved.getHeight() > 0;
-    auto area = userAreaFor (getScreenBounds());
+    auto area = userAreaFor (view.getScreenBounds());
 
     if (useSaved)
         if (auto* d = displayHolding (saved.getCentre()))
@@ -129,148 +132,154 @@ void HostedPluginEditor::showFloatWindow()
 
     juce::Rectangle<int> bounds (juce::jmin (framedW, area.getWidth()), juce::jmin (framedH, area.getHeight()));
     bounds = useSaved ? bounds.withPosition (saved.getPosition()) : bounds.withCentre (area.getCentre());
-    floatWindow->setBounds (bounds.constrainedWithin (area));
-    floatWindow->setAlwaysOnTop (settings.getBool ("detachedSynthOnTop"));
-    floatWindow->setVisible (true);
+    view.floating.floatWindow->setBounds (bounds.constrainedWithin (area));
+    view.floating.floatWindow->setAlwaysOnTop (settings.getBool ("detachedSynthOnTop"));
+    view.floating.floatWindow->setVisible (true);
 
-    auto* peer = floatWindow->getPeer();
+    auto* peer = view.floating.floatWindow->getPeer();
 
     if (peer != nullptr && settings.getBool ("useSoftwareRenderer"))
         peer->setCurrentRenderingEngine (0);
 
     appendHostBreadcrumb ("detach: float window shown, peer=" + yesOrNo (peer != nullptr));
-    detachedWindow = floatWindow.get();
+    view.floating.detachedWindow = view.floating.floatWindow.get();
 }
 
-void HostedPluginEditor::hostEditorInFloatWindow()
+void HostedPluginEditor::WindowSteps::hostEditorInFloatWindow (HostedPluginEditor& view)
 {
     const int t = getFloatToolbarHeight(), m = getFloatMinWidth();
-    auto* resizable = HostedEditorPlacement::resizableEditor (pluginEditor.get());
+    auto* resizable = HostedEditorPlacement::resizableEditor (view.pluginEditor.get());
     const bool r = resizable != nullptr;
     const int minW = juce::jmax (300, m), minH = t + 200;
 
-    contentHost = createFloatContentHost();
-    wireFloatToolbar();
-    floatWindow->setContentNonOwned (contentHost.get(), false);
+    view.floating.contentHost = createFloatContentHost();
+    WindowSteps::wireFloatToolbar (view);
+    view.floating.floatWindow->setContentNonOwned (view.floating.contentHost.get(), false);
 
-    if (needsNativeWindow (pluginName))
+    if (view.needsNativeWindow (view.pluginName))
     {
         // The plug-in's own window below the toolbar; the host only keeps the toolbar
-        floatWindow->setResizeLimits (minW, minH, 3840, t + 2160);
+        view.floating.floatWindow->setResizeLimits (minW, minH, 3840, t + 2160);
 
-        if (auto* peer = floatWindow->getPeer(); peer != nullptr && peer->getNativeHandle() != nullptr)
+        if (auto* peer = view.floating.floatWindow->getPeer(); peer != nullptr && peer->getNativeHandle() != nullptr)
         {
-            onEditor ("addToDesktop",
-                      [&]
-                      {
-                          pluginEditor->addToDesktop (0, peer->getNativeHandle());
-                          pluginEditor->setTopLeftPosition (1, t);
-                          pluginEditor->setVisible (true);
-                      });
-            nativeWindowMode = true;
-            nativeParent = peer->getNativeHandle();
-            registeredWindow = nativeParent;
-            platform::registerNativeEditorWindow (registeredWindow);
+            view.onEditor ("addToDesktop",
+                           [&]
+                           {
+                               view.pluginEditor->addToDesktop (0, peer->getNativeHandle());
+                               view.pluginEditor->setTopLeftPosition (1, t);
+                               view.pluginEditor->setVisible (true);
+                           });
+            view.nativeWindow.nativeWindowMode = true;
+            view.nativeWindow.nativeParent = peer->getNativeHandle();
+            view.nativeWindow.registeredWindow = view.nativeWindow.nativeParent;
+            platform::registerNativeEditorWindow (view.nativeWindow.registeredWindow);
         }
 
         return;
     }
 
-    appendHostBreadcrumb ("detach: content host in window, peer=" + yesOrNo (contentHost->getPeer() != nullptr));
-    contentHost->setContent (pluginEditor.get(), r);
-    floatWindow->setResizable (r, false);
+    appendHostBreadcrumb ("detach: content host in window, peer="
+                          + yesOrNo (view.floating.contentHost->getPeer() != nullptr));
+    view.floating.contentHost->setContent (view.pluginEditor.get(), r);
+    view.floating.floatWindow->setResizable (r, false);
     appendHostBreadcrumb (
-        "detach: editor hosted " + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
-        + ", editor peer=" + (pluginEditor->isOnDesktop() ? "yes" : "no (child)")
-        + ", showing=" + yesOrNo (pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no")
-        + ", constrainer=" + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no")
-        + ", window=" + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight()));
+        "detach: editor hosted "
+        + HostedEditorPlacement::sizeText (view.pluginEditor->getWidth(), view.pluginEditor->getHeight())
+        + ", editor peer=" + (view.pluginEditor->isOnDesktop() ? "yes" : "no (child)") + ", showing="
+        + yesOrNo (view.pluginEditor->isShowing()) + ", resizable=" + (r ? "yes" : "no") + ", constrainer="
+        + (resizable != nullptr && resizable->getConstrainer() != nullptr ? "yes" : "no") + ", window="
+        + HostedEditorPlacement::sizeText (view.floating.floatWindow->getWidth(),
+                                           view.floating.floatWindow->getHeight()));
 
-    sizeRule = std::make_unique<FloatEditorConstrainer>();
-    sizeRule->setSizeLimits (minW, minH, juce::jmax (3840, minW), juce::jmax (minH, t + 2160));
-    sizeRule->pluginConstrainer = r ? resizable->getConstrainer() : nullptr;
-    sizeRule->frameBorder = floatWindow->getContentComponentBorder();
-    floatWindow->setConstrainer (sizeRule.get());
-    placement.floatSettlePending = true;
-    registerEditorWindow (*floatWindow);
+    view.floating.sizeRule = std::make_unique<FloatEditorConstrainer>();
+    view.floating.sizeRule->setSizeLimits (minW, minH, juce::jmax (3840, minW), juce::jmax (minH, t + 2160));
+    view.floating.sizeRule->pluginConstrainer = r ? resizable->getConstrainer() : nullptr;
+    view.floating.sizeRule->frameBorder = view.floating.floatWindow->getContentComponentBorder();
+    view.floating.floatWindow->setConstrainer (view.floating.sizeRule.get());
+    view.placement.floatSettlePending = true;
+    view.registerEditorWindow (*view.floating.floatWindow);
 }
 
-void HostedPluginEditor::releaseFloatWindow()
+void HostedPluginEditor::WindowSteps::releaseFloatWindow (HostedPluginEditor& view)
 {
-    if (floatWindow != nullptr)
-        floatWindow->setConstrainer (nullptr);
+    if (view.floating.floatWindow != nullptr)
+        view.floating.floatWindow->setConstrainer (nullptr);
 
-    if (sizeRule != nullptr)
-        sizeRule->pluginConstrainer = nullptr;
+    if (view.floating.sizeRule != nullptr)
+        view.floating.sizeRule->pluginConstrainer = nullptr;
 
-    if (detached)
-        detachNativeEditor();
+    if (view.floating.detached)
+        view.detachNativeEditor();
 
-    if (contentHost != nullptr)
-        contentHost->setContent (nullptr);
+    if (view.floating.contentHost != nullptr)
+        view.floating.contentHost->setContent (nullptr);
 
-    unregisterNativeEditorWindow();
-    contentHost.reset();
-    floatWindow.reset();
-    sizeRule.reset();
-    detachedWindow = nullptr;
-    zOrderStepPending = false;
-    placement.floatSettlePending = false;
+    view.unregisterNativeEditorWindow();
+    view.floating.contentHost.reset();
+    view.floating.floatWindow.reset();
+    view.floating.sizeRule.reset();
+    view.floating.detachedWindow = nullptr;
+    view.floating.zOrderStepPending = false;
+    view.placement.floatSettlePending = false;
 }
 
-void HostedPluginEditor::redockEditor()
+void HostedPluginEditor::WindowSteps::redockEditor (HostedPluginEditor& view)
 {
-    if (floatWindow != nullptr && pluginEditor != nullptr)
-        appendHostBreadcrumb ("redock: window "
-                              + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight())
-                              + ", float editor "
-                              + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight()));
+    if (view.floating.floatWindow != nullptr && view.pluginEditor != nullptr)
+        appendHostBreadcrumb (
+            "redock: window "
+            + HostedEditorPlacement::sizeText (view.floating.floatWindow->getWidth(),
+                                               view.floating.floatWindow->getHeight())
+            + ", float editor "
+            + HostedEditorPlacement::sizeText (view.pluginEditor->getWidth(), view.pluginEditor->getHeight()));
 
     // Docked again, the editor is fitted as after any adoption, from the size it has now
-    placement.naturalSize = {};
-    placement.fitPending = true;
+    view.placement.naturalSize = {};
+    view.placement.fitPending = true;
 
-    if (requestEditor)
+    if (view.callbacks.requestEditor)
     {
         // The floating editor goes before its window; the card adopts a new one
-        if (floatWindow != nullptr)
-            placement.savedWindowBounds = floatWindow->getBounds();
+        if (view.floating.floatWindow != nullptr)
+            view.placement.savedWindowBounds = view.floating.floatWindow->getBounds();
 
-        if (contentHost != nullptr)
-            contentHost->setContent (nullptr);
+        if (view.floating.contentHost != nullptr)
+            view.floating.contentHost->setContent (nullptr);
 
-        if (floatWindow != nullptr)
-            floatWindow->setConstrainer (nullptr);
+        if (view.floating.floatWindow != nullptr)
+            view.floating.floatWindow->setConstrainer (nullptr);
 
-        if (sizeRule != nullptr)
-            sizeRule->pluginConstrainer = nullptr;
+        if (view.floating.sizeRule != nullptr)
+            view.floating.sizeRule->pluginConstrainer = nullptr;
 
-        dropPluginEditor();
-        releaseFloatWindow();
-        detached = false;
-        setPluginEditor (requestEditor(), juce::String (pluginName));
+        view.dropPluginEditor();
+        WindowSteps::releaseFloatWindow (view);
+        view.floating.detached = false;
+        view.setPluginEditor (view.callbacks.requestEditor(), juce::String (view.pluginName));
     }
     else
     {
-        closeFloatWindow();
+        view.closeFloatWindow();
     }
 
-    if (pluginEditor != nullptr)
-        appendHostBreadcrumb ("redock: docked editor "
-                              + HostedEditorPlacement::sizeText (pluginEditor->getWidth(), pluginEditor->getHeight())
-                              + " (the plugin's own current size - a synth that zoomed itself stays zoomed)");
+    if (view.pluginEditor != nullptr)
+        appendHostBreadcrumb (
+            "redock: docked editor "
+            + HostedEditorPlacement::sizeText (view.pluginEditor->getWidth(), view.pluginEditor->getHeight())
+            + " (the plugin's own current size - a synth that zoomed itself stays zoomed)");
 }
 
 void HostedPluginEditor::closeFloatWindow()
 {
-    if (floatWindow == nullptr && ! detached)
+    if (floating.floatWindow == nullptr && ! floating.detached)
         return;
 
-    if (floatWindow != nullptr && pluginEditor != nullptr)
-        placement.savedWindowBounds = floatWindow->getBounds();
+    if (floating.floatWindow != nullptr && pluginEditor != nullptr)
+        placement.savedWindowBounds = floating.floatWindow->getBounds();
 
-    releaseFloatWindow();
-    detached = false;
+    WindowSteps::releaseFloatWindow (*this);
+    floating.detached = false;
 
     if (pluginEditor != nullptr)
     {
@@ -283,92 +292,96 @@ void HostedPluginEditor::closeFloatWindow()
     repaint();
 }
 
-void HostedPluginEditor::settleFloatWindow()
+void HostedPluginEditor::WindowSteps::settleFloatWindow (HostedPluginEditor& view)
 {
-    placement.floatSettlePending = false;
+    view.placement.floatSettlePending = false;
 
-    if (floatWindow == nullptr || contentHost == nullptr || pluginEditor == nullptr)
+    if (view.floating.floatWindow == nullptr || view.floating.contentHost == nullptr || view.pluginEditor == nullptr)
         return;
 
-    const auto border = floatWindow->getContentComponentBorder();
+    const auto border = view.floating.floatWindow->getContentComponentBorder();
     const int bar = getFloatToolbarHeight() + border.getTopAndBottom();
-    const auto area = userAreaFor (floatWindow->getScreenBounds());
-    const int ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
-    const bool r = HostedEditorPlacement::resizableEditor (pluginEditor.get()) != nullptr;
+    const auto area = userAreaFor (view.floating.floatWindow->getScreenBounds());
+    const int ew = view.pluginEditor->getWidth(), eh = view.pluginEditor->getHeight();
+    const bool r = HostedEditorPlacement::resizableEditor (view.pluginEditor.get()) != nullptr;
 
     if ((area.getWidth() >= ew && area.getHeight() >= bar + eh) || ! r)
     {
         const int newW = border.getLeftAndRight() + juce::jmax (getFloatMinWidth(), ew);
         const int newH = juce::jmin (bar + eh, area.getHeight());
-        placement.hugPausedUntil = 0;
+        view.placement.hugPausedUntil = 0;
 
-        if (floatWindow->getWidth() != newW || floatWindow->getHeight() != newH)
+        if (view.floating.floatWindow->getWidth() != newW || view.floating.floatWindow->getHeight() != newH)
         {
-            logFloatBreadcrumb ("float settle: window "
-                                + HostedEditorPlacement::sizeText (floatWindow->getWidth(), floatWindow->getHeight())
-                                + " -> " + HostedEditorPlacement::sizeText (newW, newH) + " (editor "
-                                + HostedEditorPlacement::sizeText (ew, eh) + ")");
-            placement.windowResizeInProgress = true;
-            floatWindow->setSize (newW, newH);
-            placement.windowResizeInProgress = false;
+            view.logFloatBreadcrumb ("float settle: window "
+                                     + HostedEditorPlacement::sizeText (view.floating.floatWindow->getWidth(),
+                                                                        view.floating.floatWindow->getHeight())
+                                     + " -> " + HostedEditorPlacement::sizeText (newW, newH) + " (editor "
+                                     + HostedEditorPlacement::sizeText (ew, eh) + ")");
+            view.placement.windowResizeInProgress = true;
+            view.floating.floatWindow->setSize (newW, newH);
+            view.placement.windowResizeInProgress = false;
         }
 
-        if (contentHost != nullptr)
-            contentHost->resized();
+        if (view.floating.contentHost != nullptr)
+            view.floating.contentHost->resized();
 
         return;
     }
 
-    placement.floatSettlePending = true;
+    view.placement.floatSettlePending = true;
     const double k = juce::jmin ((area.getHeight() - bar) / (double) eh, area.getWidth() / (double) ew);
-    logFloatBreadcrumb ("float settle: editor " + HostedEditorPlacement::sizeText (ew, eh)
-                        + " too big for the screen - asked to fit");
-    onEditor ("setSize",
-              [&] { pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
+    view.logFloatBreadcrumb ("float settle: editor " + HostedEditorPlacement::sizeText (ew, eh)
+                             + " too big for the screen - asked to fit");
+    view.onEditor (
+        "setSize",
+        [&] { view.pluginEditor->setSize (juce::jmax (200, (int) (k * ew)), juce::jmax (120, (int) (k * eh))); });
 }
 
-void HostedPluginEditor::hugFloatWindow()
+void HostedPluginEditor::WindowSteps::hugFloatWindow (HostedPluginEditor& view)
 {
-    if (contentHost == nullptr)
+    if (view.floating.contentHost == nullptr)
         return;
 
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
     {
-        placement.floatSettlePending = true; // once the button is up
+        view.placement.floatSettlePending = true; // once the button is up
     }
-    else if (! placement.windowResizeInProgress && floatWindow != nullptr && pluginEditor != nullptr)
+    else if (! view.placement.windowResizeInProgress && view.floating.floatWindow != nullptr
+             && view.pluginEditor != nullptr)
     {
-        const int t = getFloatToolbarHeight(), ew = pluginEditor->getWidth(), eh = pluginEditor->getHeight();
-        const int dw = ew - contentHost->getWidth(), dh = eh + t - contentHost->getHeight();
+        const int t = getFloatToolbarHeight(), ew = view.pluginEditor->getWidth(), eh = view.pluginEditor->getHeight();
+        const int dw = ew - view.floating.contentHost->getWidth(), dh = eh + t - view.floating.contentHost->getHeight();
 
         if (std::abs (dw) > 4 || std::abs (dh) > 4)
         {
-            const auto now = placement.now();
+            const auto now = view.placement.now();
 
-            if (now - placement.hugWindowStart > 1000)
+            if (now - view.placement.hugWindowStart > 1000)
             {
-                placement.hugWindowStart = now;
-                placement.hugCount = 0;
+                view.placement.hugWindowStart = now;
+                view.placement.hugCount = 0;
             }
 
             const auto text = "editor " + HostedEditorPlacement::sizeText (ew, eh) + ", area "
-                              + HostedEditorPlacement::sizeText (contentHost->getWidth(), contentHost->getHeight() - t);
+                              + HostedEditorPlacement::sizeText (view.floating.contentHost->getWidth(),
+                                                                 view.floating.contentHost->getHeight() - t);
 
-            if (now >= placement.hugPausedUntil)
+            if (now >= view.placement.hugPausedUntil)
             {
-                if (++placement.hugCount <= 20)
+                if (++view.placement.hugCount <= 20)
                 {
-                    const int newW = juce::jmax (getFloatMinWidth(), floatWindow->getWidth() + dw);
-                    const int newH = juce::jmax (120, floatWindow->getHeight() + dh);
-                    placement.windowResizeInProgress = true;
-                    floatWindow->setSize (newW, newH);
-                    placement.windowResizeInProgress = false;
-                    logFloatBreadcrumb ("float hug: " + text + " -> window "
-                                        + HostedEditorPlacement::sizeText (newW, newH));
+                    const int newW = juce::jmax (getFloatMinWidth(), view.floating.floatWindow->getWidth() + dw);
+                    const int newH = juce::jmax (120, view.floating.floatWindow->getHeight() + dh);
+                    view.placement.windowResizeInProgress = true;
+                    view.floating.floatWindow->setSize (newW, newH);
+                    view.placement.windowResizeInProgress = false;
+                    view.logFloatBreadcrumb ("float hug: " + text + " -> window "
+                                             + HostedEditorPlacement::sizeText (newW, newH));
                 }
                 else
                 {
-                    placement.hugPausedUntil = now + 2000;
+                    view.placement.hugPausedUntil = now + 2000;
                     appendHostBreadcrumb ("float hug STORM: more than 20 window follows in a second (" + text
                                           + ") - paused 2s. The window's size rule and the plugin's disagree; see "
                                             "FloatEditorConstrainer.");
@@ -377,10 +390,10 @@ void HostedPluginEditor::hugFloatWindow()
         }
     }
 
-    if (contentHost != nullptr)
-        contentHost->resized();
+    if (view.floating.contentHost != nullptr)
+        view.floating.contentHost->resized();
 
-    repaint();
+    view.repaint();
 }
 
 void HostedPluginEditor::logFloatBreadcrumb (const juce::String& text)

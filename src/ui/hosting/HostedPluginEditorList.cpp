@@ -1,4 +1,5 @@
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "engine/settings/AppSettings.h"
 #include "model/platform/ClapEvents.h"
@@ -61,7 +62,7 @@ juce::DynamicObject::Ptr storedOverrides()
 } // namespace
 
 std::array<juce::Array<PluginListEntry>, 4>
-    HostedPluginEditor::arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
+    HostedSynthBrowser::arrangeSynthColumns (const juce::Array<PluginListEntry>& entries,
                                              const juce::String& searchText)
 {
     std::array<juce::Array<PluginListEntry>, 4> tiers;
@@ -114,29 +115,29 @@ void HostedPluginEditor::refreshSynthList()
     if (catalog == nullptr)
         return;
 
-    const auto columns = arrangeSynthColumns (catalog->getEntries(), searchBox.getText());
-    mpeColumn.setEntries (columns[0]);
-    basicColumn.setEntries (columns[1]);
-    notCompatibleColumn.setEntries (columns[2]);
-    unknownColumn.setEntries (columns[3]);
+    const auto columns = HostedSynthBrowser::arrangeSynthColumns (catalog->getEntries(), browser.searchBox.getText());
+    browser.mpeColumn.setEntries (columns[0]);
+    browser.basicColumn.setEntries (columns[1]);
+    browser.notCompatibleColumn.setEntries (columns[2]);
+    browser.unknownColumn.setEntries (columns[3]);
     resized();
     repaint();
 }
 
-void HostedPluginEditor::pickListedPlugin (const juce::String& path)
+void HostedPluginEditor::BrowserSteps::pickListedPlugin (HostedPluginEditor& view, const juce::String& path)
 {
     if (path.isEmpty())
     {
-        if (onPickNothing)
-            onPickNothing();
+        if (view.callbacks.onPickNothing)
+            view.callbacks.onPickNothing();
 
         return;
     }
 
     if (listedFileName (path) == samplerSentinel)
     {
-        if (onPickSampler)
-            onPickSampler();
+        if (view.callbacks.onPickSampler)
+            view.callbacks.onPickSampler();
 
         return;
     }
@@ -144,8 +145,9 @@ void HostedPluginEditor::pickListedPlugin (const juce::String& path)
     // A plug-in is a file, or a folder (a bundle), or an LV2 URI; a path gone since the scan does nothing
     const auto isPath = juce::File::isAbsolutePath (path);
 
-    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory()) && onLoadPlugin)
-        onLoadPlugin (path);
+    if ((! isPath || juce::File (path).existsAsFile() || juce::File (path).isDirectory())
+        && view.callbacks.onLoadPlugin)
+        view.callbacks.onLoadPlugin (path);
 }
 
 juce::PopupMenu HostedPluginEditor::buildRerateMenu (const juce::String& name) const
@@ -188,12 +190,12 @@ void HostedPluginEditor::applyRerate (const juce::String& name, int result)
 
 void HostedPluginEditor::wireSynthList (TierPanel& column)
 {
-    column.list.onPick = [this] (const juce::String& path) { pickListedPlugin (path); };
+    column.list.onPick = [this] (const juce::String& path) { BrowserSteps::pickListedPlugin (*this, path); };
 
     column.list.onInfo = [this] (const PluginListEntry& entry, const juce::String& text)
     {
-        if (onShowEntryGuide != nullptr)
-            onShowEntryGuide (entry.name, text);
+        if (callbacks.onShowEntryGuide != nullptr)
+            callbacks.onShowEntryGuide (entry.name, text);
     };
 
     column.list.onRightClick = [this] (const PluginListEntry& entry)
@@ -213,10 +215,11 @@ void HostedPluginEditor::wireSynthList (TierPanel& column)
                                               });
     };
 
-    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index) { pickFormat (entry, index); };
+    column.list.onFormatPicked = [this] (const PluginListEntry& entry, int index)
+    { BrowserSteps::pickFormat (*this, entry, index); };
 }
 
-void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
+void HostedPluginEditor::BrowserSteps::pickFormat (HostedPluginEditor& view, const PluginListEntry& entry, int index)
 {
     if (index < 0 || index >= entry.alternatives.size())
         return;
@@ -225,19 +228,20 @@ void HostedPluginEditor::pickFormat (const PluginListEntry& entry, int index)
 
     if (! isHostedFormat (chosen.format))
     {
-        if (onStatusMessage)
-            onStatusMessage (formatName (chosen.format) + ": " + velmora::model::platform::clapNotAvailable);
+        if (view.callbacks.onStatusMessage)
+            view.callbacks.onStatusMessage (formatName (chosen.format) + ": "
+                                            + velmora::model::platform::clapNotAvailable);
 
         return;
     }
 
-    if (catalog != nullptr)
-        catalog->rememberPluginFormat (entry, chosen.format);
+    if (view.catalog != nullptr)
+        view.catalog->rememberPluginFormat (entry, chosen.format);
 
-    refreshSynthList();
+    view.refreshSynthList();
 
-    if (onLoadPlugin)
-        onLoadPlugin (loadTargetOf (chosen));
+    if (view.callbacks.onLoadPlugin)
+        view.callbacks.onLoadPlugin (loadTargetOf (chosen));
 }
 
 void HostedPluginEditor::visibilityChanged()
@@ -245,7 +249,7 @@ void HostedPluginEditor::visibilityChanged()
     syncNativeEditorVisibility();
 
     // The browser fills itself the first time it shows: from the catalogue, its saved results, or a scan
-    if (! isVisible() || pluginEditor != nullptr || catalog == nullptr || ! mpeColumn.list.entries.isEmpty())
+    if (! isVisible() || pluginEditor != nullptr || catalog == nullptr || ! browser.mpeColumn.list.entries.isEmpty())
         return;
 
     if (catalog->hasEntries() || catalog->loadScanResults())
@@ -263,7 +267,7 @@ void refreshBrowserAfterRelease (HostedPluginEditor& view)
 {
     auto* catalog = view.getCatalog();
 
-    if (catalog == nullptr || ! view.mpeColumn.list.entries.isEmpty())
+    if (catalog == nullptr || ! view.getBrowser().mpeColumn.list.entries.isEmpty())
         return;
 
     const bool listed = catalog->hasEntries() || catalog->loadScanResults();

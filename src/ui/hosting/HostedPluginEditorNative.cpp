@@ -2,6 +2,7 @@
 // view's top-level window, kept over its place in the card and shown only while the view shows.
 
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "engine/settings/AppSettings.h"
 
@@ -29,7 +30,7 @@ bool HostedPluginEditor::needsNativeWindow (const juce::String& name)
     return false;
 }
 
-bool HostedPluginEditor::docksAsNativeWindow (const juce::String& name)
+bool hostedview::docksAsNativeWindow (const juce::String& name)
 {
 #if JUCE_LINUX || JUCE_BSD
     juce::ignoreUnused (name); // every editor docks as a native window here unless the setting says otherwise
@@ -41,7 +42,7 @@ bool HostedPluginEditor::docksAsNativeWindow (const juce::String& name)
 
 bool HostedPluginEditor::attachEditorAsNativeWindow()
 {
-    if (pluginEditor == nullptr || detached)
+    if (pluginEditor == nullptr || floating.detached)
         return false;
 
     auto* peer = getTopLevelComponent()->getPeer();
@@ -50,13 +51,13 @@ bool HostedPluginEditor::attachEditorAsNativeWindow()
     if (handle == nullptr)
         return false;
 
-    if (nativeWindowMode && handle == nativeParent)
+    if (nativeWindow.nativeWindowMode && handle == nativeWindow.nativeParent)
         return true;
 
     const auto moved = onEditor ("addToDesktop",
                                  [&]
                                  {
-                                     if (nativeWindowMode)
+                                     if (nativeWindow.nativeWindowMode)
                                          pluginEditor->removeFromDesktop();
                                      else
                                          removeChildComponent (pluginEditor.get());
@@ -68,8 +69,8 @@ bool HostedPluginEditor::attachEditorAsNativeWindow()
     if (! moved)
         return false;
 
-    nativeWindowMode = true;
-    nativeParent = handle;
+    nativeWindow.nativeWindowMode = true;
+    nativeWindow.nativeParent = handle;
     positionNativeEditor();
     syncNativeEditorVisibility();
     return true;
@@ -77,7 +78,7 @@ bool HostedPluginEditor::attachEditorAsNativeWindow()
 
 void HostedPluginEditor::detachNativeEditor()
 {
-    if (! nativeWindowMode)
+    if (! nativeWindow.nativeWindowMode)
         return;
 
     onEditor ("removeFromDesktop",
@@ -87,13 +88,13 @@ void HostedPluginEditor::detachNativeEditor()
                   pluginEditor->removeFromDesktop();
               });
 
-    nativeWindowMode = false;
-    nativeParent = nullptr;
+    nativeWindow.nativeWindowMode = false;
+    nativeWindow.nativeParent = nullptr;
 }
 
 void HostedPluginEditor::positionNativeEditor()
 {
-    if (pluginEditor == nullptr || detached || ! nativeWindowMode)
+    if (pluginEditor == nullptr || floating.detached || ! nativeWindow.nativeWindowMode)
         return;
 
     const auto area = getEditorArea();
@@ -107,7 +108,7 @@ void HostedPluginEditor::positionNativeEditor()
 
 void HostedPluginEditor::syncNativeEditorVisibility()
 {
-    if (pluginEditor == nullptr || detached || ! nativeWindowMode || hiddenByOwner)
+    if (pluginEditor == nullptr || floating.detached || ! nativeWindow.nativeWindowMode || hiddenByOwner)
         return;
 
     const auto shouldShow = isShowing();
@@ -118,7 +119,7 @@ void HostedPluginEditor::syncNativeEditorVisibility()
 
 void HostedPluginEditor::syncNativeEditor()
 {
-    if (pluginEditor == nullptr || detached || ! docksAsNativeWindow (pluginName))
+    if (pluginEditor == nullptr || floating.detached || ! hostedview::docksAsNativeWindow (pluginName))
         return;
 
     auto* peer = getTopLevelComponent()->getPeer();
@@ -127,7 +128,7 @@ void HostedPluginEditor::syncNativeEditor()
     if (handle == nullptr)
     {
         // The view left the screen: the editor goes back among its children until it has a window again
-        if (nativeWindowMode)
+        if (nativeWindow.nativeWindowMode)
         {
             detachNativeEditor();
             onEditor ("addChildComponent",
@@ -142,7 +143,7 @@ void HostedPluginEditor::syncNativeEditor()
         return;
     }
 
-    if (! nativeWindowMode || handle != nativeParent)
+    if (! nativeWindow.nativeWindowMode || handle != nativeWindow.nativeParent)
         attachEditorAsNativeWindow();
 
     positionNativeEditor();

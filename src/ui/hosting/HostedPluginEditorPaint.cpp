@@ -4,6 +4,7 @@
 #include "engine/settings/Theme.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/hosting/HostedPluginEditorTitleBar.h"
+#include "ui/hosting/HostedTitleBar.h"
 #include "ui/widgets/ColourChannels.h"
 #include "ui/widgets/DrawingHelpers.h"
 #include "ui/widgets/Fonts.h"
@@ -52,73 +53,12 @@ juce::Colour contrastPair (juce::uint32 onLight, juce::uint32 onDark)
 {
     return juce::Colour (getThemeManager().isLightTheme() ? onLight : onDark);
 }
-} // namespace
 
-void HostedPluginEditor::applySearchBoxColours()
+/** The detached screen; places the Re-dock, Show Synth and pin buttons in the bar. */
+void hostedPaintDetachedScreen (juce::Graphics& g, juce::Rectangle<int> size, const juce::String& pluginName,
+                                HostedTitleBar& titleBar)
 {
-    searchBoxThemeColour = juce::Colour (getThemeManager().getCurrentTheme().bg);
-    searchBox.setTextToShowWhenEmpty ("Search plugins...", themeOverlayColour (0xff64748b));
-    searchBox.setColour (juce::TextEditor::backgroundColourId, themeOverlayColour (0xff070b12));
-    searchBox.setColour (juce::TextEditor::textColourId, themeOverlayColour (0xffe2e8f0));
-    searchBox.setColour (juce::TextEditor::outlineColourId, themeOverlayColour (0xff1f2937));
-    searchBox.setColour (juce::TextEditor::focusedOutlineColourId,
-                         themeOverlayColour (0xff22c55e).withAlpha ((juce::uint8) 178));
-    searchBox.setColour (juce::CaretComponent::caretColourId, themeOverlayColour (0xffe2e8f0));
-    searchBox.applyColourToAllText (themeOverlayColour (0xffe2e8f0));
-}
-
-//==============================================================================
-void HostedPluginEditor::paint (juce::Graphics& g)
-{
-    if (juce::Colour (getThemeManager().getCurrentTheme().bg) != searchBoxThemeColour)
-        applySearchBoxColours();
-
-    redockBounds = showSynthBounds = pinBounds = {};
-    paintBackground (g);
-
-    if (detached)
-        paintDetachedScreen (g);
-    else if (pluginEditor == nullptr && placeholderKind == 0)
-        paintBrowserFrame (g);
-    else if (pluginEditor == nullptr)
-        paintLoadingScreen (g);
-    else
-        paintEditorFrame (g);
-}
-
-void HostedPluginEditor::paintBackground (juce::Graphics& g)
-{
-    auto& themes = getThemeManager();
-    const bool light = themes.isLightTheme();
-    const juce::Colour bg (themes.getCurrentTheme().bg);
-    const float h = (float) getHeight();
-
-    if (detached || (pluginEditor == nullptr && placeholderKind != 0))
-    {
-        g.fillAll (bg);
-    }
-    else if (pluginEditor != nullptr)
-    {
-        const auto top = light ? bg : liftedChannels (bg, 50.0f / 53.0f);
-        const auto bottom = scaledChannels (bg, light ? 50.0f / 53.0f : 20.0f / 27.0f);
-        g.setGradientFill (juce::ColourGradient::vertical (top, 0.0f, bottom, h));
-        g.fillAll();
-        g.setColour (juce::Colour (light ? 0x14000000u : 0x0dffffffu));
-        g.fillRect (0, 0, getWidth(), 1);
-    }
-    else
-    {
-        const auto bottom =
-            light ? juce::Colour (0xffe7e8eb)
-                  : scaledChannels (juce::Colour (themes.getCurrentTheme().getShadedBackground()), 50.0f / 89.0f);
-        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (themes.getSunkenColour()), 0.0f, bottom, h));
-        g.fillAll();
-    }
-}
-
-void HostedPluginEditor::paintDetachedScreen (juce::Graphics& g)
-{
-    const float w = (float) getWidth(), cx = w / 2.0f, cy = 0.42f * (float) getHeight();
+    const float w = (float) size.getWidth(), cx = w / 2.0f, cy = 0.42f * (float) size.getHeight();
     const auto blue = themeOverlayColour (0xff38bdf8);
 
     g.setColour (blue.withAlpha ((juce::uint8) 38));
@@ -134,8 +74,8 @@ void HostedPluginEditor::paintDetachedScreen (juce::Graphics& g)
     g.drawText (pluginName.isNotEmpty() ? pluginName + " is in a separate window" : "Synth is in a separate window",
                 juce::Rectangle<float> (0.0f, cy + 70.0f, w, 24.0f), juce::Justification::centred);
 
-    redockBounds = { cx - 116.0f, cy + 105.0f, 110.0f, 32.0f };
-    showSynthBounds = { cx + 6.0f, cy + 105.0f, 110.0f, 32.0f };
+    titleBar.redockBounds = { cx - 116.0f, cy + 105.0f, 110.0f, 32.0f };
+    titleBar.showSynthBounds = { cx + 6.0f, cy + 105.0f, 110.0f, 32.0f };
 
     const auto button = [&g] (juce::Rectangle<float> r, juce::Colour colour, const char* text, bool hovered)
     {
@@ -148,15 +88,15 @@ void HostedPluginEditor::paintDetachedScreen (juce::Graphics& g)
         g.drawText (text, r, juce::Justification::centred);
     };
 
-    button (redockBounds, blue, "Re-dock", hoverRedock);
-    button (showSynthBounds, themeOverlayColour (0xff94a3b8), "Show Synth", hoverShowSynth);
+    button (titleBar.redockBounds, blue, "Re-dock", titleBar.hoverRedock);
+    button (titleBar.showSynthBounds, themeOverlayColour (0xff94a3b8), "Show Synth", titleBar.hoverShowSynth);
 
     const bool pinned = getAppSettings().getBool ("detachedSynthOnTop");
     const auto pinColour = themeOverlayColour (pinned ? 0xff4ade80 : 0xff94a3b8);
     const juce::Rectangle<float> box (cx - 65.0f, cy + 150.0f, 14.0f, 14.0f);
-    g.setColour (pinColour.withAlpha (hoverPin ? 0.3f : 0.18f));
+    g.setColour (pinColour.withAlpha (titleBar.hoverPin ? 0.3f : 0.18f));
     g.fillRoundedRectangle (box, 3.0f);
-    g.setColour (pinColour.withAlpha (hoverPin ? 0.9f : 0.55f));
+    g.setColour (pinColour.withAlpha (titleBar.hoverPin ? 0.9f : 0.55f));
     g.drawRoundedRectangle (box, 3.0f, 1.0f);
 
     if (pinned)
@@ -166,16 +106,16 @@ void HostedPluginEditor::paintDetachedScreen (juce::Graphics& g)
     }
 
     g.setFont (makeUiFont (12.0f));
-    g.setColour (pinColour.withAlpha ((juce::uint8) (hoverPin ? 255 : 178)));
+    g.setColour (pinColour.withAlpha ((juce::uint8) (titleBar.hoverPin ? 255 : 178)));
     g.drawText (pinned ? "Pinned" : "Auto", juce::Rectangle<float> (box.getX() + 20.0f, box.getY(), 100.0f, 14.0f),
                 juce::Justification::centredLeft);
-    pinBounds = { cx - 69.0f, cy + 146.0f, 140.0f, 22.0f };
+    titleBar.pinBounds = { cx - 69.0f, cy + 146.0f, 140.0f, 22.0f };
 }
 
-void HostedPluginEditor::paintBrowserFrame (juce::Graphics& g)
+void hostedPaintBrowserFrame (juce::Graphics& g, juce::Rectangle<int> size)
 {
-    const float width = (float) getWidth(), w = juce::jmin (1040.0f, width - 32.0f), x = (width - w) / 2.0f;
-    const float usable = (float) getHeight() - 16.0f, panel = juce::jmin (820.0f, usable);
+    const float width = (float) size.getWidth(), w = juce::jmin (1040.0f, width - 32.0f), x = (width - w) / 2.0f;
+    const float usable = (float) size.getHeight() - 16.0f, panel = juce::jmin (820.0f, usable);
     const float top = juce::jmax (0.0f, (usable - panel) * 2.0f / 5.0f) + 8.0f, bottom = top + panel;
 
     const juce::Rectangle<float> frame (x - 16.0f, top - 14.0f, w + 32.0f, bottom - top + 28.0f);
@@ -201,9 +141,9 @@ void HostedPluginEditor::paintBrowserFrame (juce::Graphics& g)
                 juce::Rectangle<float> (x, top + 28.0f, w, 16.0f), juce::Justification::centred);
 }
 
-void HostedPluginEditor::paintLoadingScreen (juce::Graphics& g)
+void hostedPaintLoadingScreen (juce::Graphics& g, juce::Rectangle<int> size, const juce::String& placeholderText)
 {
-    const float w = (float) getWidth(), cx = w / 2.0f, cy = 0.42f * (float) getHeight();
+    const float w = (float) size.getWidth(), cx = w / 2.0f, cy = 0.42f * (float) size.getHeight();
     const auto green = themeOverlayColour (0xff22c55e);
     const float radii[] = { 22.0f, 36.0f, 50.0f, 64.0f }, alphas[] = { 0.15f, 0.12f, 0.09f, 0.06f };
 
@@ -228,35 +168,99 @@ void HostedPluginEditor::paintLoadingScreen (juce::Graphics& g)
     g.drawText ("First load after an update is the slowest - cached after that",
                 juce::Rectangle<float> (0.0f, cy + 88.0f, w, 20.0f), juce::Justification::centred);
 }
+} // namespace
+
+void HostedPluginEditor::applySearchBoxColours()
+{
+    browser.searchBoxThemeColour = juce::Colour (getThemeManager().getCurrentTheme().bg);
+    browser.searchBox.setTextToShowWhenEmpty ("Search plugins...", themeOverlayColour (0xff64748b));
+    browser.searchBox.setColour (juce::TextEditor::backgroundColourId, themeOverlayColour (0xff070b12));
+    browser.searchBox.setColour (juce::TextEditor::textColourId, themeOverlayColour (0xffe2e8f0));
+    browser.searchBox.setColour (juce::TextEditor::outlineColourId, themeOverlayColour (0xff1f2937));
+    browser.searchBox.setColour (juce::TextEditor::focusedOutlineColourId,
+                                 themeOverlayColour (0xff22c55e).withAlpha ((juce::uint8) 178));
+    browser.searchBox.setColour (juce::CaretComponent::caretColourId, themeOverlayColour (0xffe2e8f0));
+    browser.searchBox.applyColourToAllText (themeOverlayColour (0xffe2e8f0));
+}
+
+//==============================================================================
+void HostedPluginEditor::paint (juce::Graphics& g)
+{
+    if (juce::Colour (getThemeManager().getCurrentTheme().bg) != browser.searchBoxThemeColour)
+        applySearchBoxColours();
+
+    titleBar.redockBounds = titleBar.showSynthBounds = titleBar.pinBounds = {};
+    paintBackground (g);
+
+    if (floating.detached)
+        hostedPaintDetachedScreen (g, getLocalBounds(), pluginName, titleBar);
+    else if (pluginEditor == nullptr && placeholderKind == 0)
+        hostedPaintBrowserFrame (g, getLocalBounds());
+    else if (pluginEditor == nullptr)
+        hostedPaintLoadingScreen (g, getLocalBounds(), placeholderText);
+    else
+        paintEditorFrame (g);
+}
+
+void HostedPluginEditor::paintBackground (juce::Graphics& g)
+{
+    auto& themes = getThemeManager();
+    const bool light = themes.isLightTheme();
+    const juce::Colour bg (themes.getCurrentTheme().bg);
+    const float h = (float) getHeight();
+
+    if (floating.detached || (pluginEditor == nullptr && placeholderKind != 0))
+    {
+        g.fillAll (bg);
+    }
+    else if (pluginEditor != nullptr)
+    {
+        const auto top = light ? bg : liftedChannels (bg, 50.0f / 53.0f);
+        const auto bottom = scaledChannels (bg, light ? 50.0f / 53.0f : 20.0f / 27.0f);
+        g.setGradientFill (juce::ColourGradient::vertical (top, 0.0f, bottom, h));
+        g.fillAll();
+        g.setColour (juce::Colour (light ? 0x14000000u : 0x0dffffffu));
+        g.fillRect (0, 0, getWidth(), 1);
+    }
+    else
+    {
+        const auto bottom =
+            light ? juce::Colour (0xffe7e8eb)
+                  : scaledChannels (juce::Colour (themes.getCurrentTheme().getShadedBackground()), 50.0f / 89.0f);
+        g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (themes.getSunkenColour()), 0.0f, bottom, h));
+        g.fillAll();
+    }
+}
 
 //==============================================================================
 void HostedPluginEditor::layoutTitleBar()
 {
-    auto& bar = *titleBar;
+    auto& bar = titleBar;
     bar.clear();
     const auto area = getEditorArea();
-    cardBounds =
+    titleBar.cardBounds =
         juce::Rectangle<int> (area.getX() - 5, area.getY() - 32, area.getWidth() + 10, area.getHeight() + 37).toFloat();
-    const float top = cardBounds.getY() + 6.0f;
+    const float top = titleBar.cardBounds.getY() + 6.0f;
 
-    const float right = juce::jmin ((float) (getWidth() - reservedRight), cardBounds.getRight()) - 38.0f;
-    closeIconBounds = { right, top, 30.0f, 20.0f };
+    const float right =
+        juce::jmin ((float) (getWidth() - placement.reservedRight), titleBar.cardBounds.getRight()) - 38.0f;
+    titleBar.closeIconBounds = { right, top, 30.0f, 20.0f };
 
-    if (onResizeGripDrag)
+    if (callbacks.onResizeGripDrag)
     {
         bar[TitleItem::grip] = { right - 28.0f, top, 24.0f, 20.0f };
-        detachIconBounds = { right - 62.0f, top, 30.0f, 20.0f };
+        titleBar.detachIconBounds = { right - 62.0f, top, 30.0f, 20.0f };
     }
     else
     {
-        detachIconBounds = { right - 34.0f, top, 30.0f, 20.0f };
+        titleBar.detachIconBounds = { right - 34.0f, top, 30.0f, 20.0f };
     }
 
     const auto titleFont = makeUiFontSemiBold (13.0f);
     const auto title = pluginName.isNotEmpty() ? pluginName : juce::String ("Synth");
     const float titleW =
-        juce::jmin (titleFont.getStringWidthFloat (title) + 2.0f, 0.35f * cardBounds.getWidth()) + 2.0f;
-    bar[TitleItem::badge] = { cardBounds.getX() + 14.0f + titleW + 8.0f, top, 20.0f, 20.0f };
+        juce::jmin (titleFont.getStringWidthFloat (title) + 2.0f, 0.35f * titleBar.cardBounds.getWidth()) + 2.0f;
+    bar[TitleItem::badge] = { titleBar.cardBounds.getX() + 14.0f + titleW + 8.0f, top, 20.0f, 20.0f };
 
     // What the left group needs: Check MPE and the optional pills present
     struct Optional
@@ -267,15 +271,15 @@ void HostedPluginEditor::layoutTitleBar()
 
     std::vector<Optional> optional;
 
-    if (onRecipes)
-        optional.push_back ({ TitleItem::recipes, recordingRecipe
+    if (callbacks.onRecipes)
+        optional.push_back ({ TitleItem::recipes, titleBar.recordingRecipe
                                                       ? juce::String (juce::CharPointer_UTF8 ("Recording\xe2\x80\xa6"))
                                                       : "Recipes" });
-    if (onMacros && macroCount > 0)
-        optional.push_back ({ TitleItem::macros, "Macros " + juce::String (macroCount) });
-    if (onExtensions && hasExtensions)
+    if (callbacks.onMacros && titleBar.macroCount > 0)
+        optional.push_back ({ TitleItem::macros, "Macros " + juce::String (titleBar.macroCount) });
+    if (callbacks.onExtensions && titleBar.hasExtensions)
         optional.push_back ({ TitleItem::extensions, "Extensions" });
-    if (onLoomwork)
+    if (callbacks.onLoomwork)
         optional.push_back ({ TitleItem::loomwork, "Loomwork" });
 
     const float checkX = bar[TitleItem::badge].getRight() + 5.0f, checkW = pillWidth ("Check MPE");
@@ -285,17 +289,18 @@ void HostedPluginEditor::layoutTitleBar()
         needed += pillWidth (o.text) + 5.0f;
 
     // The right group, from the detach icon leftwards
-    float limit = detachIconBounds.getX() - 6.0f;
-    const bool fits = pluginEditor == nullptr || detached
-                      || ((float) (getWidth() - reservedRight - 20) >= (float) pluginEditor->getWidth()
-                          && (float) (getHeight() - reservedBottom - 47) >= (float) pluginEditor->getHeight());
+    float limit = titleBar.detachIconBounds.getX() - 6.0f;
+    const bool fits =
+        pluginEditor == nullptr || floating.detached
+        || ((float) (getWidth() - placement.reservedRight - 20) >= (float) pluginEditor->getWidth()
+            && (float) (getHeight() - placement.reservedBottom - 47) >= (float) pluginEditor->getHeight());
 
     if (fits)
     {
         const float spaceW = juce::jmax (pillWidth ("SPACE: ROLL"), pillWidth ("SPACE: SYNTH"));
         const float resetW = pillWidth ("Reset Size");
 
-        if (onFitWindow && limit - resetW - 5.0f - spaceW >= needed)
+        if (callbacks.onFitWindow && limit - resetW - 5.0f - spaceW >= needed)
         {
             bar[TitleItem::resetSize] = { limit - resetW, top, resetW, 20.0f };
             limit = bar[TitleItem::resetSize].getX() - 5.0f;
@@ -309,7 +314,7 @@ void HostedPluginEditor::layoutTitleBar()
     }
     else
     {
-        if (onFitWindow)
+        if (callbacks.onFitWindow)
         {
             const float fitW = pillWidth ("Fit window");
             bar[TitleItem::fitWindow] = { limit - fitW, top, fitW, 20.0f };
@@ -367,8 +372,8 @@ void HostedPluginEditor::paintToolbarPill (juce::Graphics& g, juce::Rectangle<fl
 void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 {
     layoutTitleBar();
-    const auto& bar = *titleBar;
-    const auto card = cardBounds;
+    const auto& bar = titleBar;
+    const auto card = titleBar.cardBounds;
 
     juce::DropShadow (juce::Colour (0x90000000), 20, { 0, 7 }).drawForRectangle (g, card.toNearestInt());
     g.setGradientFill (juce::ColourGradient::vertical (themeOverlayColour (0xff161d2b), card.getY(),
@@ -394,8 +399,8 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
     // Tier badge
     {
         const auto r = bar[TitleItem::badge];
-        const auto colour = themeOverlayColour (tierColour (synthTier));
-        const bool hovered = hoverItem == TitleItem::badge;
+        const auto colour = themeOverlayColour (tierColour (titleBar.synthTier));
+        const bool hovered = titleBar.hoverItem == TitleItem::badge;
         g.setColour (colour.withAlpha (hovered ? 0.35f : 0.22f));
         g.fillEllipse (r.reduced (1.0f));
         g.setColour (colour);
@@ -406,20 +411,22 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
     }
 
     const bool spaceLock = getAppSettings().getBool ("synthSpaceLock");
-    paintToolbarPill (g, bar[TitleItem::checkMpe], "Check MPE", hoverItem == TitleItem::checkMpe, false);
-    paintToolbarPill (g, bar[TitleItem::spaceLock], spaceLockText(), hoverItem == TitleItem::spaceLock, spaceLock);
-    paintToolbarPill (g, bar[TitleItem::resetSize], "Reset Size", hoverItem == TitleItem::resetSize, false);
-    paintToolbarPill (g, bar[TitleItem::fitWindow], "Fit window", hoverItem == TitleItem::fitWindow, false);
-    paintToolbarPill (g, bar[TitleItem::floatPill], "Float", hoverItem == TitleItem::floatPill, false);
+    paintToolbarPill (g, bar[TitleItem::checkMpe], "Check MPE", titleBar.hoverItem == TitleItem::checkMpe, false);
+    paintToolbarPill (g, bar[TitleItem::spaceLock], spaceLockText(), titleBar.hoverItem == TitleItem::spaceLock,
+                      spaceLock);
+    paintToolbarPill (g, bar[TitleItem::resetSize], "Reset Size", titleBar.hoverItem == TitleItem::resetSize, false);
+    paintToolbarPill (g, bar[TitleItem::fitWindow], "Fit window", titleBar.hoverItem == TitleItem::fitWindow, false);
+    paintToolbarPill (g, bar[TitleItem::floatPill], "Float", titleBar.hoverItem == TitleItem::floatPill, false);
     paintToolbarPill (g, bar[TitleItem::recipes],
-                      recordingRecipe ? juce::String (juce::CharPointer_UTF8 ("Recording\xe2\x80\xa6")) : "Recipes",
-                      hoverItem == TitleItem::recipes, false);
-    paintToolbarPill (g, bar[TitleItem::macros], "Macros " + juce::String (macroCount), hoverItem == TitleItem::macros,
-                      true);
-    paintToolbarPill (g, bar[TitleItem::extensions], "Extensions", hoverItem == TitleItem::extensions, false);
-    paintToolbarPill (g, bar[TitleItem::loomwork], "Loomwork", hoverItem == TitleItem::loomwork, false);
+                      titleBar.recordingRecipe ? juce::String (juce::CharPointer_UTF8 ("Recording\xe2\x80\xa6"))
+                                               : "Recipes",
+                      titleBar.hoverItem == TitleItem::recipes, false);
+    paintToolbarPill (g, bar[TitleItem::macros], "Macros " + juce::String (titleBar.macroCount),
+                      titleBar.hoverItem == TitleItem::macros, true);
+    paintToolbarPill (g, bar[TitleItem::extensions], "Extensions", titleBar.hoverItem == TitleItem::extensions, false);
+    paintToolbarPill (g, bar[TitleItem::loomwork], "Loomwork", titleBar.hoverItem == TitleItem::loomwork, false);
 
-    if (recordingRecipe && ! bar[TitleItem::recipes].isEmpty())
+    if (titleBar.recordingRecipe && ! bar[TitleItem::recipes].isEmpty())
     {
         g.setColour (themeOverlayColour (0xffef4444));
         g.fillEllipse (bar[TitleItem::recipes].getRight() - 9.0f, bar[TitleItem::recipes].getY() + 3.0f, 5.0f, 5.0f);
@@ -436,16 +443,16 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 
     // Detach icon: a square with an arrow leaving it
     {
-        const auto r = detachIconBounds;
+        const auto r = titleBar.detachIconBounds;
         const float cx = r.getCentreX(), cy = r.getCentreY();
 
-        if (hoverDetachIcon)
+        if (titleBar.hoverDetachIcon)
         {
             g.setColour (themeOverlayColour (0xff1d2838));
             g.fillRoundedRectangle (r, 4.0f);
         }
 
-        g.setColour (iconColour (hoverDetachIcon));
+        g.setColour (iconColour (titleBar.hoverDetachIcon));
         g.drawRect (juce::Rectangle<float> (cx - 5.0f, cy - 2.0f, 7.0f, 7.0f), 1.2f);
         g.drawLine (cx + 0.5f, cy - 1.0f, cx + 5.0f, cy - 5.5f, 1.3f);
         g.drawLine (cx + 5.0f, cy - 5.5f, cx + 1.5f, cy - 5.5f, 1.3f);
@@ -454,9 +461,9 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
 
     if (const auto r = bar[TitleItem::grip]; ! r.isEmpty())
     {
-        const bool hovered = hoverItem == TitleItem::grip;
+        const bool hovered = titleBar.hoverItem == TitleItem::grip;
 
-        if (hovered || draggingGrip)
+        if (hovered || placement.draggingGrip)
         {
             g.setColour (themeOverlayColour (0xff1d2838));
             g.fillRoundedRectangle (r, 4.0f);
@@ -470,23 +477,23 @@ void HostedPluginEditor::paintEditorFrame (juce::Graphics& g)
     }
 
     {
-        const auto r = closeIconBounds;
+        const auto r = titleBar.closeIconBounds;
         const float cx = r.getCentreX(), cy = r.getCentreY();
 
-        if (hoverCloseIcon)
+        if (titleBar.hoverCloseIcon)
         {
             g.setColour (themeOverlayColour (0xffd92626).withAlpha ((juce::uint8) 217));
             g.fillRoundedRectangle (r, 4.0f);
         }
 
-        g.setColour (iconColour (hoverCloseIcon));
+        g.setColour (iconColour (titleBar.hoverCloseIcon));
         g.drawLine (cx - 4.0f, cy - 4.0f, cx + 4.0f, cy + 4.0f, 1.4f);
         g.drawLine (cx - 4.0f, cy + 4.0f, cx + 4.0f, cy - 4.0f, 1.4f);
     }
 }
 
 //==============================================================================
-void HostedPluginEditor::BevelLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+void HostedSynthBrowser::BevelLF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                                         bool highlighted, bool down)
 {
     const auto shape = makeNotchedRectPath (
@@ -514,7 +521,7 @@ void HostedPluginEditor::BevelLF::drawButtonBackground (juce::Graphics& g, juce:
     g.strokePath (shape, juce::PathStrokeType (0.8f));
 }
 
-void HostedPluginEditor::BevelLF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
+void HostedSynthBrowser::BevelLF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
     g.setFont (makeLabelFontSemiBold (10.5f));
     g.setColour (themeOverlayColour (highlighted ? 0xffffffff : 0xffe2e8f0));
@@ -522,7 +529,7 @@ void HostedPluginEditor::BevelLF::drawButtonText (juce::Graphics& g, juce::TextB
                 juce::Justification::centred);
 }
 
-void HostedPluginEditor::GearBtnLF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
+void HostedSynthBrowser::GearBtnLF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool)
 {
     // Eight teeth around a ring, on a 24-unit grid
     juce::Path gear;

@@ -1,4 +1,5 @@
 #include "ui/hosting/HostedPluginEditor.h"
+#include "ui/hosting/HostedPluginEditorTitleBar.h"
 
 #include "processor/hosting/PluginCatalog.h"
 #include "ui/hosting/DeepScanPrompt.h"
@@ -13,12 +14,12 @@ namespace velmora::ui
 
 void HostedPluginEditor::startPluginScan (bool force)
 {
-    if (catalog == nullptr || quickScanRunning)
+    if (catalog == nullptr || scans.isQuickScanRunning())
         return;
 
-    quickScanRunning = true;
-    quickScanButton.setButtonText ("Scanning...");
-    quickScanButton.setEnabled (false);
+    scans.setQuickScanRunning (true);
+    browser.quickScanButton.setButtonText ("Scanning...");
+    browser.quickScanButton.setEnabled (false);
 
     try
     {
@@ -30,8 +31,8 @@ void HostedPluginEditor::startPluginScan (bool force)
         // No thread for the scan: the button works again and the status line says why
         onQuickScanFinished (this);
 
-        if (onStatusMessage)
-            onStatusMessage ("Quick Scan could not start: " + juce::String (e.what()));
+        if (callbacks.onStatusMessage)
+            callbacks.onStatusMessage ("Quick Scan could not start: " + juce::String (e.what()));
     }
 }
 
@@ -40,9 +41,9 @@ void HostedPluginEditor::onQuickScanFinished (juce::WeakReference<HostedPluginEd
     if (view == nullptr)
         return;
 
-    view->quickScanRunning = false;
-    view->quickScanButton.setButtonText ("Quick Scan");
-    view->quickScanButton.setEnabled (true);
+    view->scans.setQuickScanRunning (false);
+    view->browser.quickScanButton.setButtonText ("Quick Scan");
+    view->browser.quickScanButton.setEnabled (true);
     view->refreshSynthList();
 }
 
@@ -51,10 +52,10 @@ void HostedPluginEditor::onDeepScanFinished (juce::WeakReference<HostedPluginEdi
     if (view == nullptr)
         return;
 
-    view->deepScanRunning = false;
-    view->deepScanButton.setButtonText ("Deep Scan");
-    view->deepScanButton.setEnabled (true);
-    view->quickScanButton.setEnabled (true);
+    view->scans.setDeepScanRunning (false);
+    view->browser.deepScanButton.setButtonText ("Deep Scan");
+    view->browser.deepScanButton.setEnabled (true);
+    view->browser.quickScanButton.setEnabled (true);
     view->refreshSynthList();
 }
 
@@ -72,7 +73,7 @@ void HostedPluginEditor::onCatalogueChanged (juce::WeakReference<HostedPluginEdi
 
 void HostedPluginEditor::askDeepScan()
 {
-    if (catalog == nullptr || deepScanRunning || quickScanRunning)
+    if (catalog == nullptr || scans.isDeepScanRunning() || scans.isQuickScanRunning())
         return;
 
     auto dialog = confirmDeepScan (false);
@@ -84,47 +85,48 @@ void HostedPluginEditor::askDeepScan()
             return;
 
         // The prompt goes later: this runs inside its own button
-        if (auto* prompt = self->deepScanPrompt.release())
+        if (auto* prompt = self->scans.deepScanPrompt().release())
         {
             self->removeChildComponent (prompt);
             juce::MessageManager::callAsync ([prompt] { delete prompt; });
         }
 
         if (confirmed)
-            self->startConfirmedDeepScan();
+            BrowserSteps::startConfirmedDeepScan (*self);
     };
 
-    if (deepScanPrompt != nullptr)
-        removeChildComponent (deepScanPrompt.get());
+    if (scans.deepScanPrompt() != nullptr)
+        removeChildComponent (scans.deepScanPrompt().get());
 
-    deepScanPrompt = std::move (dialog);
-    addAndMakeVisible (*deepScanPrompt);
-    deepScanPrompt->setBounds (getLocalBounds());
-    deepScanPrompt->toFront (true);
-    deepScanPrompt->grabKeyboardFocus();
+    scans.deepScanPrompt() = std::move (dialog);
+    addAndMakeVisible (*scans.deepScanPrompt());
+    scans.deepScanPrompt()->setBounds (getLocalBounds());
+    scans.deepScanPrompt()->toFront (true);
+    scans.deepScanPrompt()->grabKeyboardFocus();
 }
 
-void HostedPluginEditor::startConfirmedDeepScan()
+void HostedPluginEditor::BrowserSteps::startConfirmedDeepScan (HostedPluginEditor& view)
 {
-    if (catalog == nullptr || deepScanRunning || quickScanRunning)
+    if (view.catalog == nullptr || view.scans.isDeepScanRunning() || view.scans.isQuickScanRunning())
         return;
 
-    deepScanRunning = true;
-    deepScanButton.setButtonText ("Scanning...");
-    deepScanButton.setEnabled (false);
-    quickScanButton.setEnabled (false);
+    view.scans.setDeepScanRunning (true);
+    view.browser.deepScanButton.setButtonText ("Scanning...");
+    view.browser.deepScanButton.setEnabled (false);
+    view.browser.quickScanButton.setEnabled (false);
 
     try
     {
-        catalog->startDeepScan ([self = juce::WeakReference<HostedPluginEditor> (this)] { onDeepScanFinished (self); });
+        view.catalog->startDeepScan ([self = juce::WeakReference<HostedPluginEditor> (&view)]
+                                     { HostedPluginEditor::onDeepScanFinished (self); });
     }
     catch (const std::system_error& e)
     {
         // No thread for the scan: both buttons work again and the status line says why
-        onDeepScanFinished (this);
+        view.onDeepScanFinished (&view);
 
-        if (onStatusMessage)
-            onStatusMessage ("Deep Scan could not start: " + juce::String (e.what()));
+        if (view.callbacks.onStatusMessage)
+            view.callbacks.onStatusMessage ("Deep Scan could not start: " + juce::String (e.what()));
     }
 }
 

@@ -7,20 +7,26 @@
 namespace velmora::ui
 {
 
-/** The docked card's title-bar items of the last paint, by item (empty: not shown). */
-struct HostedPluginEditor::TitleBar
+/** The view's steps that float its editor in a window of its own, dock it again and fit it (each takes the view). */
+struct HostedPluginEditor::WindowSteps
 {
-    std::array<juce::Rectangle<float>, 11> items;
-    juce::Rectangle<float> cropped;
+    static void showFloatWindow (HostedPluginEditor& view);
+    static void hostEditorInFloatWindow (HostedPluginEditor& view);
+    static void releaseFloatWindow (HostedPluginEditor& view);
+    static void redockEditor (HostedPluginEditor& view);
+    static void settleFloatWindow (HostedPluginEditor& view);
+    static void hugFloatWindow (HostedPluginEditor& view);
+    static void wireFloatToolbar (HostedPluginEditor& view);
+    static void runDockFit (HostedPluginEditor& view);
+    static void editorResized (HostedPluginEditor& view);
+};
 
-    juce::Rectangle<float>& operator[] (TitleItem item) noexcept { return items[(size_t) item]; }
-    const juce::Rectangle<float>& operator[] (TitleItem item) const noexcept { return items[(size_t) item]; }
-
-    void clear()
-    {
-        items.fill ({});
-        cropped = {};
-    }
+/** The browser's picks (a listed plug-in, one of its formats) and the deep scan once confirmed (each takes the view). */
+struct HostedPluginEditor::BrowserSteps
+{
+    static void pickListedPlugin (HostedPluginEditor& view, const juce::String& path);
+    static void pickFormat (HostedPluginEditor& view, const PluginListEntry& entry, int index);
+    static void startConfirmedDeepScan (HostedPluginEditor& view);
 };
 
 namespace hostedview
@@ -35,6 +41,12 @@ juce::String spaceLockText();
 
 /** The tier's colour: 0 green, 1 amber, 2 red, else grey. */
 juce::uint32 tierColour (int tier);
+
+/** Docked, native-window mode: as HostedPluginEditor::needsNativeWindow, and on X11 for every editor unless
+    "pluginHostingMode" is 1 (an embedded plug-in window there neither follows its component's moves nor hides
+    with it).
+*/
+bool docksAsNativeWindow (const juce::String& name);
 } // namespace hostedview
 
 } // namespace velmora::ui

@@ -113,7 +113,7 @@ void BuiltInKitPanel::setKit (KitPlayer* newKit)
 
     if (kit != nullptr)
         for (int i = 0; i < 16; ++i)
-            padTriggerCount[(size_t) i] = kit->getHitCount (i);
+            audition.padTriggerCount[(size_t) i] = kit->getHitCount (i);
 
     repaint();
 }
@@ -200,36 +200,38 @@ void BuiltInKitPanel::startAudition (int pad)
     // A press that takes over from one still held lets the first go first.
     endAudition();
     kit->queuePadTrigger (pad, true, 0.85f);
-    heldPad = pad;
+    audition.heldPad = pad;
 }
 
 void BuiltInKitPanel::endAudition()
 {
-    if (heldPad < 0)
+    if (audition.heldPad < 0)
         return;
 
-    const auto pad = heldPad;
-    heldPad = -1;
+    const auto pad = audition.heldPad;
+    audition.heldPad = -1;
 
-    if (kit != nullptr && (! pendingReleases.empty() || ! kit->queuePadTrigger (pad, false, 0.85f)))
-        pendingReleases.push_back (pad);
+    if (kit != nullptr && (! audition.pendingReleases.empty() || ! kit->queuePadTrigger (pad, false, 0.85f)))
+        audition.pendingReleases.push_back (pad);
 }
 
 void BuiltInKitPanel::retryPendingReleases()
 {
     if (kit == nullptr)
     {
-        pendingReleases.clear();
+        audition.pendingReleases.clear();
         return;
     }
 
     // Oldest first, and stop at the first the ring refuses, so releases keep their order.
     size_t taken = 0;
 
-    while (taken < pendingReleases.size() && kit->queuePadTrigger (pendingReleases[taken], false, 0.85f))
+    while (taken < audition.pendingReleases.size()
+           && kit->queuePadTrigger (audition.pendingReleases[taken], false, 0.85f))
         ++taken;
 
-    pendingReleases.erase (pendingReleases.begin(), pendingReleases.begin() + (std::ptrdiff_t) taken);
+    audition.pendingReleases.erase (audition.pendingReleases.begin(),
+                                    audition.pendingReleases.begin() + (std::ptrdiff_t) taken);
 }
 
 void BuiltInKitPanel::timerCallback()
@@ -247,8 +249,8 @@ void BuiltInKitPanel::timerCallback()
 void BuiltInKitPanel::paint (juce::Graphics& g)
 {
     hitRegions.clear();
-    routeHandles.clear();
-    routeTip.clear();
+    routes.routeHandles.clear();
+    routes.routeTip.clear();
 
     if (getWidth() <= 99)
         return;
@@ -280,7 +282,7 @@ void BuiltInKitPanel::paint (juce::Graphics& g)
 
     paintOverlays (g);
 
-    if (fileDragOver)
+    if (pointer.fileDragOver)
     {
         g.setColour (accentColour.withAlpha (0.1f));
         g.fillRect (0.0f, 0.0f, canvasWidth, canvasHeight);
@@ -368,14 +370,14 @@ void BuiltInKitPanel::paintHeader (juce::Graphics& g)
 
 void BuiltInKitPanel::paintOverlays (juce::Graphics& g)
 {
-    if (modDragSource >= 0)
+    if (routes.modDragSource >= 0)
     {
-        const auto colour = kitModSourceColour (modDragSource);
+        const auto colour = kitModSourceColour (routes.modDragSource);
         g.setColour (colour.withAlpha ((juce::uint8) 217));
-        g.drawLine ({ modDragOrigin, mousePos }, 1.6f);
-        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (mousePos));
+        g.drawLine ({ routes.modDragOrigin, pointer.mousePos }, 1.6f);
+        g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (pointer.mousePos));
 
-        if (const auto* under = findHitRegion (mousePos);
+        if (const auto* under = findHitRegion (pointer.mousePos);
             under != nullptr && under->id == KitRegion::knob && knobToModTarget (under->index) != -1)
         {
             g.setColour (colour);
@@ -383,19 +385,20 @@ void BuiltInKitPanel::paintOverlays (juce::Graphics& g)
         }
     }
 
-    if (routeTip.isNotEmpty())
+    if (routes.routeTip.isNotEmpty())
     {
         const auto font = uiScaledFont (makeUiFontSemiBold (11.0f));
-        const auto w = font.getStringWidthFloat (routeTip) + 18.0f;
-        const auto x = juce::jlimit (4.0f, juce::jmax (4.0f, canvasWidth - w - 4.0f), routeTipAnchor.x - w / 2.0f);
-        const juce::Rectangle<float> bubble (x, routeTipAnchor.y - 10.0f, w, 20.0f);
+        const auto w = font.getStringWidthFloat (routes.routeTip) + 18.0f;
+        const auto x =
+            juce::jlimit (4.0f, juce::jmax (4.0f, canvasWidth - w - 4.0f), routes.routeTipAnchor.x - w / 2.0f);
+        const juce::Rectangle<float> bubble (x, routes.routeTipAnchor.y - 10.0f, w, 20.0f);
         const auto shape = makeChamferedRectPath (bubble, 4.0f);
         g.setColour (juce::Colour (0xf0071016));
         g.fillPath (shape);
-        g.setColour (routeTipColour);
+        g.setColour (routes.routeTipColour);
         g.strokePath (shape, juce::PathStrokeType (1.0f));
         g.setFont (font);
-        g.drawText (routeTip, bubble, juce::Justification::centred, false);
+        g.drawText (routes.routeTip, bubble, juce::Justification::centred, false);
     }
 }
 
@@ -411,28 +414,28 @@ bool BuiltInKitPanel::isInterestedInFileDrag (const juce::StringArray& files)
 
 void BuiltInKitPanel::fileDragEnter (const juce::StringArray&, int x, int y)
 {
-    fileDragOver = true;
-    dropTargetPad = padIndexAt (toCanvas ({ (float) x, (float) y }));
+    pointer.fileDragOver = true;
+    pointer.dropTargetPad = padIndexAt (toCanvas ({ (float) x, (float) y }));
     repaint();
 }
 
 void BuiltInKitPanel::fileDragMove (const juce::StringArray&, int x, int y)
 {
-    dropTargetPad = padIndexAt (toCanvas ({ (float) x, (float) y }));
+    pointer.dropTargetPad = padIndexAt (toCanvas ({ (float) x, (float) y }));
     repaint();
 }
 
 void BuiltInKitPanel::fileDragExit (const juce::StringArray&)
 {
-    fileDragOver = false;
-    dropTargetPad = -1;
+    pointer.fileDragOver = false;
+    pointer.dropTargetPad = -1;
     repaint();
 }
 
 void BuiltInKitPanel::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    fileDragOver = false;
-    dropTargetPad = -1;
+    pointer.fileDragOver = false;
+    pointer.dropTargetPad = -1;
 
     if (kit == nullptr)
         return;

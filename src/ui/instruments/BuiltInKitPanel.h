@@ -243,7 +243,7 @@ public:
     void setPage (KitPanelPage page);
     int getCurrentPad() const noexcept { return currentPad; }
     void setCurrentPad (int pad);
-    juce::Point<float> getMousePos() const noexcept { return mousePos; }
+    juce::Point<float> getMousePos() const noexcept { return pointer.mousePos; }
     juce::Colour getAccentColour() const noexcept { return accentColour; }
     /** The background's colour at a component row: a vertical gradient from 0xff0c1120 at the top to 0xff090d18 at
         the bottom of the component.
@@ -251,10 +251,10 @@ public:
     static juce::Colour backgroundColourAt (float componentY, float componentHeight) noexcept;
     /** The pad under a canvas point (grid cell on PADS, row on MIXER), or -1. */
     int padIndexAt (juce::Point<float> p) const noexcept;
-    int getDropTargetPad() const noexcept { return dropTargetPad; }
+    int getDropTargetPad() const noexcept { return pointer.dropTargetPad; }
     /** How strongly a pad flashes now (1 as it plays, 0 after 220 ms): notes a new trigger of the pad first. */
     float updatePadFlash (int pad);
-    bool isFileDragOver() const noexcept { return fileDragOver; }
+    bool isFileDragOver() const noexcept { return pointer.fileDragOver; }
     KitPanelDialogs& getDialogs() noexcept { return dialogs; }
     void showStatus (const juce::String& text) { dialogs.showStatus (text); }
     /** Asks before throwing away unsaved changes of a kit with loaded pads, else runs the action at once. */
@@ -272,8 +272,8 @@ public:
     // so that a gated or looping pad never plays on after the mouse was let go.
     void startAudition (int pad);
     void endAudition();
-    int getHeldPad() const noexcept { return heldPad; }
-    int getPendingReleaseCount() const noexcept { return (int) pendingReleases.size(); }
+    int getHeldPad() const noexcept { return audition.heldPad; }
+    int getPendingReleaseCount() const noexcept { return (int) audition.pendingReleases.size(); }
     void retryPendingReleases();
 
     //==============================================================================
@@ -303,18 +303,18 @@ public:
 
     //==============================================================================
     // Routes: the handles drawKnob left, the route being edited and the source chip being dragged.
-    const std::vector<KitRouteHandle>& getRouteHandles() const noexcept { return routeHandles; }
+    const std::vector<KitRouteHandle>& getRouteHandles() const noexcept { return routes.routeHandles; }
     /** The route being edited, as knob x 16 + source, or -1. The release of the mouse clears it. */
-    void setActiveRoute (int route) noexcept { activeRoute = route; }
-    int getActiveRoute() const noexcept { return activeRoute; }
+    void setActiveRoute (int route) noexcept { routes.activeRoute = route; }
+    int getActiveRoute() const noexcept { return routes.activeRoute; }
     /** A modulation source chip dragged from origin (canvas units), or -1 when none; the frame draws the line. */
     void setSourceDrag (int source, juce::Point<float> origin) noexcept
     {
-        modDragSource = source;
-        modDragOrigin = origin;
+        routes.modDragSource = source;
+        routes.modDragOrigin = origin;
     }
-    int getSourceDrag() const noexcept { return modDragSource; }
-    juce::String getRouteTip() const { return routeTip; }
+    int getSourceDrag() const noexcept { return routes.modDragSource; }
+    juce::String getRouteTip() const { return routes.routeTip; }
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -354,31 +354,48 @@ private:
     KitPanelDialogs dialogs { *this };
 
     std::vector<KitHitRegion> hitRegions;
-    std::vector<KitRouteHandle> routeHandles;
-    juce::String routeTip;
-    juce::Point<float> routeTipAnchor;
-    juce::Colour routeTipColour;
-    int activeRoute = -1, modDragSource = -1;
-    juce::Point<float> modDragOrigin;
     float viewScale = 1.0f, viewOffsetX = 0.0f;
     juce::Colour accentColour { 0xff22c55e };
-    juce::Point<float> mousePos { -100.0f, -100.0f };
     int currentPad = 0;
     bool mixerPage = false, slicePage = false;
-    bool fileDragOver = false;
-    int dropTargetPad = -1;
 
-    int draggedKnob = -1;
-    float knobDragStartY = 0.0f, knobDragStartValue = 0.0f;
-    int dragRegionId = 0, dragRegionIndex = -1;
-    juce::Rectangle<float> dragRegionBounds;
-    bool filterHandleDrag = false;
     juce::Rectangle<float> filterGraphBounds;
-    int heldPad = -1;
-    std::vector<int> pendingReleases;
 
-    std::array<int, 16> padTriggerCount {};
-    std::array<juce::uint32, 16> padFlashStart {};
+    /** Where the pointer is, the file drag over a pad, and what a press drags: a knob, a fader or the filter handle. */
+    struct Pointer
+    {
+        juce::Point<float> mousePos { -100.0f, -100.0f };
+        bool fileDragOver = false;
+        int dropTargetPad = -1;
+        int draggedKnob = -1;
+        float knobDragStartY = 0.0f, knobDragStartValue = 0.0f;
+        int dragRegionId = 0, dragRegionIndex = -1;
+        juce::Rectangle<float> dragRegionBounds;
+        bool filterHandleDrag = false;
+    };
+    Pointer pointer;
+
+    /** The modulation routes' handles and tip as the last paint placed them, the active route and a source drag. */
+    struct Routes
+    {
+        std::vector<KitRouteHandle> routeHandles;
+        juce::String routeTip;
+        juce::Point<float> routeTipAnchor;
+        juce::Colour routeTipColour;
+        int activeRoute = -1, modDragSource = -1;
+        juce::Point<float> modDragOrigin;
+    };
+    Routes routes;
+
+    /** The pad held for an audition, releases the kit could not take yet, and each pad's trigger flash. */
+    struct Audition
+    {
+        int heldPad = -1;
+        std::vector<int> pendingReleases;
+        std::array<int, 16> padTriggerCount {};
+        std::array<juce::uint32, 16> padFlashStart {};
+    };
+    Audition audition;
 
     ChooserSlot fileChooser;
 

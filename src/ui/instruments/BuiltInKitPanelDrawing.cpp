@@ -47,7 +47,7 @@ void drawSectionHeader (juce::Graphics& g, float x, float y, float width, const 
 void BuiltInKitPanel::drawPillButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label,
                                       juce::Colour colour, bool active, int regionId, int regionIndex)
 {
-    const bool hover = r.contains (mousePos);
+    const bool hover = r.contains (pointer.mousePos);
     const auto shape = makeChamferedRectPath (r, 4.0f);
 
     g.setColour (active ? colour.withAlpha ((juce::uint8) 56) : juce::Colour (hover ? 0x22ffffff : 0x10ffffff));
@@ -91,7 +91,7 @@ void BuiltInKitPanel::drawSegmentedSelector (juce::Graphics& g, juce::Rectangle<
         const juce::Rectangle<float> seg (row.getX() + (float) i * segmentWidth, row.getY(), segmentWidth,
                                           row.getHeight());
         const bool isSelected = i == selected;
-        const bool hover = seg.contains (mousePos);
+        const bool hover = seg.contains (pointer.mousePos);
 
         g.setColour (isSelected ? accentColour.withAlpha (0.22f) : juce::Colour (hover ? 0x1effffff : 0x0cffffff));
         g.fillRect (seg.reduced (0.5f));
@@ -117,15 +117,15 @@ void BuiltInKitPanel::drawKnob (juce::Graphics& g, float centreX, float top, int
     PanelKnobFace face;
     face.pos = t;
     face.accent = colour;
-    face.highlighted = mousePos.getDistanceFrom (centre) < 22.0f || draggedKnob == knob;
+    face.highlighted = pointer.mousePos.getDistanceFrom (centre) < 22.0f || pointer.draggedKnob == knob;
     face.centred = knob == (int) KitKnob::pan || knob == (int) KitKnob::tune || knob == (int) KitKnob::fine
                    || knob == (int) KitKnob::drop;
     face.label = knobLabel (knob);
     face.valueText = formatKnobValue (knob);
 
-    if (activeRoute >= 0 && activeRoute / 16 == knob && kit != nullptr)
+    if (routes.activeRoute >= 0 && routes.activeRoute / 16 == knob && kit != nullptr)
     {
-        const int source = activeRoute % 16, target = knobToModTarget (knob);
+        const int source = routes.activeRoute % 16, target = knobToModTarget (knob);
         const int pad = juce::jlimit (0, 15, currentPad);
 
         if (const int r = kit->findPadRoute (pad, source, target); r >= 0)
@@ -191,7 +191,7 @@ void BuiltInKitPanel::drawKnobRoutes (juce::Graphics& g, juce::Point<float> cent
         }
 
         const auto sourceColour = kitModSourceColour (route.source);
-        const bool active = activeRoute == knob * 16 + route.source;
+        const bool active = routes.activeRoute == knob * 16 + route.source;
         juce::Path arc;
         arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, knobValueAngle (from), knobValueAngle (to), true);
         g.setColour (sourceColour.withAlpha (active ? 1.0f : 0.9f));
@@ -200,11 +200,11 @@ void BuiltInKitPanel::drawKnobRoutes (juce::Graphics& g, juce::Point<float> cent
         if (active)
         {
             const float x1 = bipolar ? from : t, x2 = bipolar ? to : end;
-            routeTip = modTargetValueText (target, kitModTargetValue (target, x1))
-                       + juce::String::fromUTF8 (bipolar ? "  \xe2\x86\x94  " : "  \xe2\x86\x92  ")
-                       + modTargetValueText (target, kitModTargetValue (target, x2));
-            routeTipAnchor = { centre.x, centre.y - 42.0f };
-            routeTipColour = sourceColour;
+            routes.routeTip = modTargetValueText (target, kitModTargetValue (target, x1))
+                              + juce::String::fromUTF8 (bipolar ? "  \xe2\x86\x94  " : "  \xe2\x86\x92  ")
+                              + modTargetValueText (target, kitModTargetValue (target, x2));
+            routes.routeTipAnchor = { centre.x, centre.y - 42.0f };
+            routes.routeTipColour = sourceColour;
             g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 230));
 
             for (const auto position : { from, to })
@@ -225,10 +225,10 @@ void BuiltInKitPanel::drawKnobRoutes (juce::Graphics& g, juce::Point<float> cent
         const auto handle = pointAt (end, radius);
         g.setColour (juce::Colour (0xff071016));
         g.fillEllipse (juce::Rectangle<float> (8.0f, 8.0f).withCentre (handle));
-        g.setColour (active || mousePos.getDistanceFrom (handle) < 7.0f ? juce::Colours::white : sourceColour);
+        g.setColour (active || pointer.mousePos.getDistanceFrom (handle) < 7.0f ? juce::Colours::white : sourceColour);
         g.fillEllipse (juce::Rectangle<float> (5.5f, 5.5f).withCentre (handle));
 
-        routeHandles.push_back ({ handle, centre, knob, route.source, t });
+        routes.routeHandles.push_back ({ handle, centre, knob, route.source, t });
     }
 }
 

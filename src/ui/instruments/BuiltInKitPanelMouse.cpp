@@ -11,13 +11,13 @@ namespace velmora::ui
 
 void BuiltInKitPanel::mouseMove (const juce::MouseEvent& e)
 {
-    mousePos = toCanvas (e.position);
+    pointer.mousePos = toCanvas (e.position);
     repaint();
 }
 
 void BuiltInKitPanel::mouseExit (const juce::MouseEvent&)
 {
-    mousePos = { -100.0f, -100.0f };
+    pointer.mousePos = { -100.0f, -100.0f };
     repaint();
 }
 
@@ -37,13 +37,13 @@ void BuiltInKitPanel::mouseDown (const juce::MouseEvent& e)
     if (kit == nullptr)
         return;
 
-    mousePos = toCanvas (e.position);
+    pointer.mousePos = toCanvas (e.position);
 
     for (auto& part : parts)
-        if (part->pressBeforeRegions (e, mousePos))
+        if (part->pressBeforeRegions (e, pointer.mousePos))
             return;
 
-    if (const auto* region = findHitRegion (mousePos))
+    if (const auto* region = findHitRegion (pointer.mousePos))
     {
         // A copy: a handler may repaint, and the regions are rebuilt by every paint.
         const auto hit = *region;
@@ -120,9 +120,9 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
                 break;
             }
 
-            dragRegionId = region.id;
-            dragRegionIndex = i;
-            dragRegionBounds = region.bounds;
+            pointer.dragRegionId = region.id;
+            pointer.dragRegionIndex = i;
+            pointer.dragRegionBounds = region.bounds;
             dragFaders (e);
             break;
 
@@ -133,8 +133,8 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
                 break;
             }
 
-            dragRegionId = KitRegion::master;
-            dragRegionBounds = { 250.0f, 52.0f, 78.0f, 14.0f };
+            pointer.dragRegionId = KitRegion::master;
+            pointer.dragRegionBounds = { 250.0f, 52.0f, 78.0f, 14.0f };
             dragFaders (e);
             break;
 
@@ -151,9 +151,9 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
                 break;
             }
 
-            draggedKnob = i;
-            knobDragStartY = mousePos.y;
-            knobDragStartValue = getKnobValue (i);
+            pointer.draggedKnob = i;
+            pointer.knobDragStartY = pointer.mousePos.y;
+            pointer.knobDragStartValue = getKnobValue (i);
             return;
 
         case KitRegion::selector:
@@ -204,7 +204,7 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
                 break;
             }
 
-            filterHandleDrag = true;
+            pointer.filterHandleDrag = true;
             dragFilterHandle();
             break;
 
@@ -225,22 +225,22 @@ void BuiltInKitPanel::pressRegion (const KitHitRegion& region, const juce::Mouse
 
 void BuiltInKitPanel::dragFaders (const juce::MouseEvent&)
 {
-    const auto& b = dragRegionBounds;
+    const auto& b = pointer.dragRegionBounds;
 
-    if (dragRegionId == KitRegion::master)
+    if (pointer.dragRegionId == KitRegion::master)
     {
-        const auto t = juce::jlimit (0.0f, 1.0f, (mousePos.x - 250.0f) / 78.0f);
+        const auto t = juce::jlimit (0.0f, 1.0f, (pointer.mousePos.x - 250.0f) / 78.0f);
         kit->setMasterLevelDb (72.0f * t - 60.0f);
         return;
     }
 
-    if (! juce::isPositiveAndBelow (dragRegionIndex, 16))
+    if (! juce::isPositiveAndBelow (pointer.dragRegionIndex, 16))
         return;
 
-    const auto t = juce::jlimit (0.0f, 1.0f, (mousePos.x - b.getX()) / juce::jmax (b.getWidth(), 1.0f));
-    auto& pad = kit->getPad (dragRegionIndex);
+    const auto t = juce::jlimit (0.0f, 1.0f, (pointer.mousePos.x - b.getX()) / juce::jmax (b.getWidth(), 1.0f));
+    auto& pad = kit->getPad (pointer.dragRegionIndex);
 
-    if (dragRegionId == KitRegion::mixerLevel)
+    if (pointer.dragRegionId == KitRegion::mixerLevel)
     {
         pad.level = 72.0f * t - 60.0f;
     }
@@ -250,15 +250,16 @@ void BuiltInKitPanel::dragFaders (const juce::MouseEvent&)
         pad.pan = std::abs (pan) < 0.04f ? 0.0f : pan;
     }
 
-    commitPadEdit (dragRegionIndex);
+    commitPadEdit (pointer.dragRegionIndex);
 }
 
 void BuiltInKitPanel::dragFilterHandle()
 {
     const auto& b = filterGraphBounds;
-    const auto u = juce::jlimit (0.0f, 1.0f, (mousePos.x - (b.getX() + 2.0f)) / juce::jmax (b.getWidth() - 4.0f, 1.0f));
+    const auto u =
+        juce::jlimit (0.0f, 1.0f, (pointer.mousePos.x - (b.getX() + 2.0f)) / juce::jmax (b.getWidth() - 4.0f, 1.0f));
     const auto w = juce::jlimit (0.0f, 1.0f,
-                                 ((b.getY() + 2.0f) + juce::jmax (b.getHeight() - 4.0f, 0.0f) - mousePos.y)
+                                 ((b.getY() + 2.0f) + juce::jmax (b.getHeight() - 4.0f, 0.0f) - pointer.mousePos.y)
                                      / juce::jmax (b.getHeight() - 4.0f, 1.0f));
 
     if (! juce::isPositiveAndBelow (currentPad, 16))
@@ -276,19 +277,20 @@ void BuiltInKitPanel::mouseDrag (const juce::MouseEvent& e)
     if (kit == nullptr)
         return;
 
-    mousePos = toCanvas (e.position);
+    pointer.mousePos = toCanvas (e.position);
 
-    if (draggedKnob >= 0)
-        setKnobValue (draggedKnob,
-                      knobDragStartValue + (knobDragStartY - mousePos.y) / (e.mods.isShiftDown() ? 1000.0f : 200.0f));
-    else if (filterHandleDrag)
+    if (pointer.draggedKnob >= 0)
+        setKnobValue (pointer.draggedKnob,
+                      pointer.knobDragStartValue
+                          + (pointer.knobDragStartY - pointer.mousePos.y) / (e.mods.isShiftDown() ? 1000.0f : 200.0f));
+    else if (pointer.filterHandleDrag)
         dragFilterHandle();
-    else if (dragRegionId == KitRegion::master || dragRegionId == KitRegion::mixerLevel
-             || dragRegionId == KitRegion::mixerPan)
+    else if (pointer.dragRegionId == KitRegion::master || pointer.dragRegionId == KitRegion::mixerLevel
+             || pointer.dragRegionId == KitRegion::mixerPan)
         dragFaders (e);
     else
         for (auto& part : parts)
-            if (part->drag (e, mousePos))
+            if (part->drag (e, pointer.mousePos))
                 break;
 
     repaint();
@@ -302,13 +304,13 @@ void BuiltInKitPanel::mouseUp (const juce::MouseEvent& e)
     if (kit != nullptr)
         endAudition();
 
-    heldPad = -1;
-    activeRoute = -1;
-    modDragSource = -1;
-    draggedKnob = -1;
-    dragRegionId = 0;
-    dragRegionIndex = -1;
-    filterHandleDrag = false;
+    audition.heldPad = -1;
+    routes.activeRoute = -1;
+    routes.modDragSource = -1;
+    pointer.draggedKnob = -1;
+    pointer.dragRegionId = 0;
+    pointer.dragRegionIndex = -1;
+    pointer.filterHandleDrag = false;
     repaint();
 }
 

@@ -73,13 +73,15 @@ float BuiltInKitPanel::updatePadFlash (int pad)
     const auto t = now();
     const auto i = (size_t) pad;
 
-    if (const auto hits = kit->getHitCount (pad); hits != padTriggerCount[i])
+    if (const auto hits = kit->getHitCount (pad); hits != audition.padTriggerCount[i])
     {
-        padTriggerCount[i] = hits;
-        padFlashStart[i] = t;
+        audition.padTriggerCount[i] = hits;
+        audition.padFlashStart[i] = t;
     }
 
-    return padFlashStart[i] == 0 ? 0.0f : juce::jlimit (0.0f, 1.0f, 1.0f - (float) (t - padFlashStart[i]) / 220.0f);
+    return audition.padFlashStart[i] == 0
+               ? 0.0f
+               : juce::jlimit (0.0f, 1.0f, 1.0f - (float) (t - audition.padFlashStart[i]) / 220.0f);
 }
 
 void BuiltInKitPanel::drawPadsPage (juce::Graphics& g)
@@ -93,7 +95,7 @@ void BuiltInKitPanel::drawPadsPage (juce::Graphics& g)
         const bool current = i == currentPad;
 
         const auto flash = updatePadFlash (i);
-        const bool hover = kitPadContains (cell, mousePos) || i == dropTargetPad;
+        const bool hover = kitPadContains (cell, pointer.mousePos) || i == pointer.dropTargetPad;
         const auto shape = makeChamferedRectPath (cell, 7.0f);
         const juce::Colour padColour (pad.colour);
 

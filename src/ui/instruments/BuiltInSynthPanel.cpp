@@ -119,14 +119,14 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
         g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / pixelScale));
     g.addTransform (view.toComponent());
 
-    depthHandles.clear();
+    hits.depthHandles.clear();
 
     if (engine == nullptr)
         return;
 
     const juce::ScopedValueSetter<bool> bodiesDrawn (cardBodiesInBackdrop, true);
 
-    knobCount = 0;
+    hits.knobCount = 0;
     paintHeader (g);
 
     const float left = cardMargin, right = cardMargin + columnWidth + cardGap;
@@ -152,10 +152,10 @@ void BuiltInSynthPanel::paint (juce::Graphics& g)
 
 void BuiltInSynthPanel::paintHeader (juce::Graphics& g)
 {
-    drawEngineTabStrip (g, 628.0f, 9.0f, 0, labelFont (11.0f), tabBounds.data());
+    drawEngineTabStrip (g, 628.0f, 9.0f, 0, labelFont (11.0f), hits.tabBounds.data());
 
-    gearBounds = { 924.0f, 10.0f, 22.0f, 22.0f };
-    drawBuiltInGearButton (g, gearBounds, gearBounds.contains (hoverPos));
+    hits.gearBounds = { 924.0f, 10.0f, 22.0f, 22.0f };
+    drawBuiltInGearButton (g, hits.gearBounds, hits.gearBounds.contains (pointer.hoverPos));
 }
 
 float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String& title, float y, float x, float width,
@@ -202,7 +202,7 @@ float BuiltInSynthPanel::drawSectionCard (juce::Graphics& g, const juce::String&
             g.strokePath (tick, juce::PathStrokeType (1.5f));
         }
 
-        filterToggleBounds = { bx - 4.0f, by - 4.0f, 21.0f, 21.0f };
+        hits.filterToggleBounds = { bx - 4.0f, by - 4.0f, 21.0f, 21.0f };
     }
 
     const float used = content ? content (g, y + 28.0f) : 0.0f;
@@ -256,10 +256,10 @@ void BuiltInSynthPanel::paintFooter (juce::Graphics& g)
 
 void BuiltInSynthPanel::paintTooltip (juce::Graphics& g)
 {
-    if (hoverControl < 0 || dragKnob >= 0 || millisecondCounter() - hoverSince <= 449)
+    if (pointer.hoverControl < 0 || pointer.dragKnob >= 0 || millisecondCounter() - pointer.hoverSince <= 449)
         return;
 
-    const auto [title, text] = tooltipFor (hoverControl);
+    const auto [title, text] = tooltipFor (pointer.hoverControl);
 
     if (title.isEmpty())
         return;
@@ -267,8 +267,8 @@ void BuiltInSynthPanel::paintTooltip (juce::Graphics& g)
     const auto textFont = uiFont (10.5f);
     const int lines = textFont.getStringWidthFloat (text) > 212.0f ? 2 : 1;
     const float boxH = 13.0f * (float) lines + 32.0f, boxW = 232.0f;
-    const float boxX = juce::jlimit (4.0f, 724.0f, hoverPos.x + 14.0f);
-    float boxY = hoverPos.y - boxH - 10.0f;
+    const float boxX = juce::jlimit (4.0f, 724.0f, pointer.hoverPos.x + 14.0f);
+    float boxY = pointer.hoverPos.y - boxH - 10.0f;
     boxY = boxY < 4.0f ? 4.0f : juce::jmin (boxY, canvasHeight - boxH - 4.0f);
 
     const juce::Rectangle<float> box (boxX, boxY, boxW, boxH);
@@ -290,16 +290,17 @@ void BuiltInSynthPanel::paintTooltip (juce::Graphics& g)
 //==============================================================================
 int BuiltInSynthPanel::controlAt (juce::Point<float> c) const
 {
-    if (filterToggleBounds.contains (c))
+    if (hits.filterToggleBounds.contains (c))
         return filterToggleControl;
 
-    if (filterTypeBounds.contains (c))
+    if (hits.filterTypeBounds.contains (c))
         return filterTypeControl;
 
     static constexpr int padIds[] = { velocityPadControl, pressurePadControl, slidePadControl, panPadControl };
 
-    for (size_t i = 0; i < padBounds.size(); ++i)
-        if (padBounds[i].getWidth() > 0.0f && padBounds[i].getHeight() > 0.0f && padBounds[i].contains (c))
+    for (size_t i = 0; i < hits.padBounds.size(); ++i)
+        if (hits.padBounds[i].getWidth() > 0.0f && hits.padBounds[i].getHeight() > 0.0f
+            && hits.padBounds[i].contains (c))
             return padIds[i];
 
     return -1;
@@ -307,27 +308,27 @@ int BuiltInSynthPanel::controlAt (juce::Point<float> c) const
 
 void BuiltInSynthPanel::mouseMove (const juce::MouseEvent& e)
 {
-    hoverPos = toCanvas (e.position);
-    const int knob = knobIndexAt (hoverPos);
-    const int control = knob >= 0 ? knob : controlAt (hoverPos);
+    pointer.hoverPos = toCanvas (e.position);
+    const int knob = knobIndexAt (pointer.hoverPos);
+    const int control = knob >= 0 ? knob : controlAt (pointer.hoverPos);
 
-    if (control != hoverControl)
+    if (control != pointer.hoverControl)
     {
-        hoverControl = control;
-        hoverSince = millisecondCounter();
+        pointer.hoverControl = control;
+        pointer.hoverSince = millisecondCounter();
     }
 
-    hoverSource = knob >= 19 && knob <= 22 ? knob - 19 : -1;
+    pointer.hoverSource = knob >= 19 && knob <= 22 ? knob - 19 : -1;
 
-    if (const int grip = sourceGripAt (hoverPos, 3.0f); grip >= 0)
-        hoverSource = grip;
+    if (const int grip = sourceGripAt (pointer.hoverPos, 3.0f); grip >= 0)
+        pointer.hoverSource = grip;
 
     repaint();
 }
 
 void BuiltInSynthPanel::mouseExit (const juce::MouseEvent&)
 {
-    hoverControl = -1;
+    pointer.hoverControl = -1;
     repaint();
 }
 
@@ -336,12 +337,12 @@ void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
     grabKeyboardFocus();
     const auto c = toCanvas (e.position);
 
-    if (tabBounds[0].contains (c))
+    if (hits.tabBounds[0].contains (c))
         return;
 
     for (int tab = 1; tab < engineTabCount; ++tab)
     {
-        if (tabBounds[(size_t) tab].contains (c))
+        if (hits.tabBounds[(size_t) tab].contains (c))
         {
             if (onEngineTabSelected)
                 onEngineTabSelected (tab);
@@ -356,26 +357,27 @@ void BuiltInSynthPanel::mouseDown (const juce::MouseEvent& e)
     if (modulationMouseDown (e, c))
         return;
 
-    if (gearBounds.contains (c))
+    if (hits.gearBounds.contains (c))
     {
         showGearMenu();
         return;
     }
 
-    if (releaseHandlePos.x > 0.0f && c.getDistanceFrom (releaseHandlePos) < 9.0f && ! e.mods.isRightButtonDown())
+    if (hits.releaseHandlePos.x > 0.0f && c.getDistanceFrom (hits.releaseHandlePos) < 9.0f
+        && ! e.mods.isRightButtonDown())
     {
-        draggingReleaseHandle = true;
+        pointer.draggingReleaseHandle = true;
         return;
     }
 
-    if (filterToggleBounds.contains (c))
+    if (hits.filterToggleBounds.contains (c))
     {
         engine->setFilterEnabled (! engine->getSettings().filterEnabled);
         repaint();
         return;
     }
 
-    if (filterTypeBounds.contains (c))
+    if (hits.filterTypeBounds.contains (c))
     {
         stepFilterType (c);
         return;
@@ -391,15 +393,15 @@ void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent& e)
 {
     const auto c = toCanvas (e.position);
 
-    if (dragSource >= 0)
-        dragSourcePos = c;
-    else if (dragRoute >= 0)
+    if (pointer.dragSource >= 0)
+        pointer.dragSourcePos = c;
+    else if (pointer.dragRoute >= 0)
         dragRouteTo (c);
-    else if (dragPad >= 0)
+    else if (pointer.dragPad >= 0)
         dragPadTo (c);
-    else if (draggingReleaseHandle)
+    else if (pointer.draggingReleaseHandle)
         dragReleaseCurve (c.y);
-    else if (dragKnob >= 0)
+    else if (pointer.dragKnob >= 0)
         dragKnobTo (c.y);
 
     repaint();
@@ -407,14 +409,14 @@ void BuiltInSynthPanel::mouseDrag (const juce::MouseEvent& e)
 
 void BuiltInSynthPanel::mouseUp (const juce::MouseEvent& e)
 {
-    if (dragSource >= 0)
+    if (pointer.dragSource >= 0)
         dropSource (toCanvas (e.position));
 
-    dragKnob = -1;
-    draggingReleaseHandle = false;
-    dragRoute = -1;
-    dragSource = -1;
-    dragPad = -1;
+    pointer.dragKnob = -1;
+    pointer.draggingReleaseHandle = false;
+    pointer.dragRoute = -1;
+    pointer.dragSource = -1;
+    pointer.dragPad = -1;
     repaint();
 }
 
@@ -439,7 +441,7 @@ void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent& e)
         return;
     }
 
-    if (releaseHandlePos.x > 0.0f && c.getDistanceFrom (releaseHandlePos) < 9.0f)
+    if (hits.releaseHandlePos.x > 0.0f && c.getDistanceFrom (hits.releaseHandlePos) < 9.0f)
     {
         engine->setReleaseCurve (5.0);
         repaint();
@@ -469,7 +471,7 @@ bool BuiltInSynthPanel::keyPressed (const juce::KeyPress& key)
 
 void BuiltInSynthPanel::timerCallback()
 {
-    if ((engine != nullptr && engine->getNewestVoiceStage() != 0) || hoverControl >= 0)
+    if ((engine != nullptr && engine->getNewestVoiceStage() != 0) || pointer.hoverControl >= 0)
         repaint();
 }
 

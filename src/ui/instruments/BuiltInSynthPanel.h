@@ -92,26 +92,26 @@ public:
     juce::Point<float> toCanvas (juce::Point<float> componentPosition) const noexcept;
 
     /** Hit areas recorded by the last paint, in canvas units. */
-    const std::array<juce::Rectangle<float>, 4>& getTabBounds() const noexcept { return tabBounds; }
-    juce::Rectangle<float> getGearBounds() const noexcept { return gearBounds; }
-    juce::Rectangle<float> getFilterToggleBounds() const noexcept { return filterToggleBounds; }
-    int getHoverControl() const noexcept { return hoverControl; }
+    const std::array<juce::Rectangle<float>, 4>& getTabBounds() const noexcept { return hits.tabBounds; }
+    juce::Rectangle<float> getGearBounds() const noexcept { return hits.gearBounds; }
+    juce::Rectangle<float> getFilterToggleBounds() const noexcept { return hits.filterToggleBounds; }
+    int getHoverControl() const noexcept { return pointer.hoverControl; }
 
     //==============================================================================
     // Knobs and section displays (BuiltInSynthPanelKnobs.cpp, BuiltInSynthPanelDisplays.cpp)
     static constexpr int maxKnobs = 24;
 
-    /** Draws a knob centred at (x, top + 26) and registers it as the next of knobCentres. */
+    /** Draws a knob centred at (x, top + 26) and registers it as the next knob centre. */
     void drawKnob (juce::Graphics& g, float x, float top, const juce::String& label, const juce::String& caption,
                    float pos);
 
     /** The registered knob nearest the canvas point and less than 30 units away (the earlier on a tie), or -1. */
     int knobIndexAt (juce::Point<float> canvasPoint) const;
 
-    int getKnobCount() const noexcept { return knobCount; }
+    int getKnobCount() const noexcept { return hits.knobCount; }
     juce::Point<float> getKnobCentre (int knob) const noexcept;
-    juce::Rectangle<float> getFilterTypeBounds() const noexcept { return filterTypeBounds; }
-    juce::Point<float> getReleaseHandlePos() const noexcept { return releaseHandlePos; }
+    juce::Rectangle<float> getFilterTypeBounds() const noexcept { return hits.filterTypeBounds; }
+    juce::Point<float> getReleaseHandlePos() const noexcept { return hits.releaseHandlePos; }
 
     /** A knob's caption as its value now reads ("Saw", "+2", "-inf", "1.0 kHz" ...); empty without an engine. */
     juce::String knobValueText (int knob) const;
@@ -126,12 +126,12 @@ public:
         juce::Point<float> point;
         int routeIndex = -1, source = -1;
     };
-    const std::vector<DepthHandle>& getDepthHandles() const noexcept { return depthHandles; }
-    int getDragPad() const noexcept { return dragPad; }
+    const std::vector<DepthHandle>& getDepthHandles() const noexcept { return hits.depthHandles; }
+    int getDragPad() const noexcept { return pointer.dragPad; }
     /** The Velocity, Pressure and Slide grips and the four macro grips as the last paint placed them. */
-    const std::array<juce::Rectangle<float>, 3>& getSourceGripBounds() const noexcept { return sourceGripBounds; }
-    const std::array<juce::Rectangle<float>, 4>& getMacroGripBounds() const noexcept { return macroGripBounds; }
-    bool isDraggingPadEnd() const noexcept { return dragPadEnd; }
+    const std::array<juce::Rectangle<float>, 3>& getSourceGripBounds() const noexcept { return hits.sourceGripBounds; }
+    const std::array<juce::Rectangle<float>, 4>& getMacroGripBounds() const noexcept { return hits.macroGripBounds; }
+    bool isDraggingPadEnd() const noexcept { return pointer.dragPadEnd; }
 
     /** Draws the rings of the routes reaching a target knob (at most three) and records their handles. */
     void drawModRings (juce::Graphics&, juce::Point<float> centre, double valueAngle, int target);
@@ -196,25 +196,10 @@ private:
 
     BuiltInSynthEngine* engine = nullptr;
 
-    int dragKnob = -1;
-    juce::Point<float> hoverPos;
-    std::array<juce::Rectangle<float>, 4> padBounds;
-    int hoverControl = -1;
-    juce::uint32 hoverSince = 0;
     PanelCanvasMapping view;
-    juce::Rectangle<float> filterToggleBounds, filterTypeBounds;
-    std::array<juce::Rectangle<float>, 4> tabBounds;
-    juce::Rectangle<float> gearBounds;
 
     // Knobs and section displays
-    std::array<juce::Point<float>, maxKnobs> knobCentres {};
-    int knobCount = 0;
     juce::Colour knobAccent { 0xff22c55e };
-    float dragLastY = 0.0f, dragStartY = 0.0f;
-    std::array<int, 4> dragStartValues { 0, 0, 0, 1 }; ///< wave, octave, semitones, unison voices
-    bool draggingReleaseHandle = false;
-    juce::Point<float> releaseHandlePos { -100.0f, -100.0f };
-    std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
     juce::Image backdrop; ///< the background and card bodies at the last paint's size
     bool backdropBound = false, cardBodiesInBackdrop = false;
 
@@ -246,16 +231,43 @@ private:
     std::vector<VoiceCurveStroke> voiceCurveStrokes;
 
     // Modulation routes and expression pads
-    std::vector<DepthHandle> depthHandles;
-    int dragRoute = -1;
-    juce::Point<float> dragRouteStart;
-    double dragRouteStartDepth = 0.0;
-    int dragSource = -1, hoverSource = -1;
-    juce::Point<float> dragSourcePos;
-    std::array<juce::Rectangle<float>, 4> macroGripBounds;
-    std::array<juce::Rectangle<float>, 3> sourceGripBounds;
-    int dragPad = -1;
-    bool dragPadEnd = false;
+
+    /** What the pointer rests on and drags: a knob, the release handle, a route's depth, a source grip, a pad. */
+    struct Pointer
+    {
+        int dragKnob = -1;
+        juce::Point<float> hoverPos;
+        int hoverControl = -1;
+        juce::uint32 hoverSince = 0;
+        float dragLastY = 0.0f, dragStartY = 0.0f;
+        std::array<int, 4> dragStartValues { 0, 0, 0, 1 }; ///< wave, octave, semitones, unison voices
+        bool draggingReleaseHandle = false;
+        int dragRoute = -1;
+        juce::Point<float> dragRouteStart;
+        double dragRouteStartDepth = 0.0;
+        int dragSource = -1, hoverSource = -1;
+        juce::Point<float> dragSourcePos;
+        int dragPad = -1;
+        bool dragPadEnd = false;
+    };
+    Pointer pointer;
+
+    /** The hit areas and knob centres the last paint recorded, in canvas units. */
+    struct Hits
+    {
+        std::array<juce::Rectangle<float>, 4> padBounds;
+        juce::Rectangle<float> filterToggleBounds, filterTypeBounds;
+        std::array<juce::Rectangle<float>, 4> tabBounds;
+        juce::Rectangle<float> gearBounds;
+        std::array<juce::Point<float>, maxKnobs> knobCentres {};
+        int knobCount = 0;
+        juce::Point<float> releaseHandlePos { -100.0f, -100.0f };
+        std::array<float, 4> releaseSegment {}; ///< x, graph top, width, graph height
+        std::vector<DepthHandle> depthHandles;
+        std::array<juce::Rectangle<float>, 4> macroGripBounds;
+        std::array<juce::Rectangle<float>, 3> sourceGripBounds;
+    };
+    Hits hits;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (BuiltInSynthPanel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BuiltInSynthPanel)

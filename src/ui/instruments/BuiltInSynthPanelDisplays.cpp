@@ -285,23 +285,24 @@ float BuiltInSynthPanel::paintEnvelopeSection (juce::Graphics& g, float x, float
     g.setColour (juce::Colour (0xccfbbf24));
     g.strokePath (curve, juce::PathStrokeType (1.8f));
 
-    releaseSegment = { xR, yT, wR, yB - yT };
+    hits.releaseSegment = { xR, yT, wR, yB - yT };
 
     if (S > 0.02f)
     {
-        releaseHandlePos = { xR + wR / 2.0f, yB - std::pow (0.5f, c) * S * U };
-        const bool hovered = draggingReleaseHandle || hoverPos.getDistanceFrom (releaseHandlePos) < 9.0f;
-        const auto star = makeSynthReleaseStar (releaseHandlePos, (hovered ? 5.0f : 4.0f) * 1.3f);
+        hits.releaseHandlePos = { xR + wR / 2.0f, yB - std::pow (0.5f, c) * S * U };
+        const bool hovered =
+            pointer.draggingReleaseHandle || pointer.hoverPos.getDistanceFrom (hits.releaseHandlePos) < 9.0f;
+        const auto star = makeSynthReleaseStar (hits.releaseHandlePos, (hovered ? 5.0f : 4.0f) * 1.3f);
         g.setColour (juce::Colour (0xff0d1322));
         g.fillPath (star);
         g.setColour (juce::Colour (hovered ? 0xfffbbf24u : 0xccfbbf24u));
         g.strokePath (star, juce::PathStrokeType (1.5f));
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hovered ? 255 : 191)));
-        g.fillEllipse (releaseHandlePos.x - 1.5f, releaseHandlePos.y - 1.5f, 3.0f, 3.0f);
+        g.fillEllipse (hits.releaseHandlePos.x - 1.5f, hits.releaseHandlePos.y - 1.5f, 3.0f, 3.0f);
     }
     else
     {
-        releaseHandlePos = { -100.0f, -100.0f };
+        hits.releaseHandlePos = { -100.0f, -100.0f };
     }
 
     if (const int stage = engine->getNewestVoiceStage(); stage != 0)
@@ -390,7 +391,7 @@ void BuiltInSynthPanel::dragReleaseCurve (float canvasY)
     if (engine == nullptr)
         return;
 
-    const float top = releaseSegment[1], height = releaseSegment[3];
+    const float top = hits.releaseSegment[1], height = hits.releaseSegment[3];
     const double sustain = engine->getSettings().sustain;
     double f = (double) (top + height - canvasY) / juce::jmax ((double) height - 4.0, 8.0);
     f = juce::jlimit (0.001, 0.999, f) / juce::jmax (sustain, 0.02);
@@ -503,11 +504,11 @@ float BuiltInSynthPanel::paintFilterSection (juce::Graphics& g, float x, float w
                 graph.getY(), 1.0f, graph.getHeight());
 
     const float tw = juce::jmin (w - 20.0f, 124.0f), tx = x + (w - tw) / 2.0f, ty = y + h + 12.0f;
-    filterTypeBounds = { tx, ty, tw, 20.0f };
+    hits.filterTypeBounds = { tx, ty, tw, 20.0f };
     g.setColour (juce::Colour (0xff0a0f1a));
-    g.fillRoundedRectangle (filterTypeBounds, 6.0f);
+    g.fillRoundedRectangle (hits.filterTypeBounds, 6.0f);
     g.setColour (juce::Colour (0xff2c3750));
-    drawKeptRoundedRectangle (g, filterTypeBounds.reduced (0.5f), 6.0f, 1.0f);
+    drawKeptRoundedRectangle (g, hits.filterTypeBounds.reduced (0.5f), 6.0f, 1.0f);
 
     g.setFont (uiScaledFont (makeUiFontSemiBold (11.0f)));
     g.setColour (juce::Colour (0xff8fa0b5));
@@ -541,7 +542,7 @@ void BuiltInSynthPanel::stepFilterType (juce::Point<float> c)
     if (engine == nullptr)
         return;
 
-    const int step = c.x < filterTypeBounds.getCentreX() ? -1 : 1;
+    const int step = c.x < hits.filterTypeBounds.getCentreX() ? -1 : 1;
     int type = engine->getSettings().filterType + step;
 
     if (type < 0)

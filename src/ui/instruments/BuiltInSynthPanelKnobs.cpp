@@ -72,7 +72,7 @@ juce::String BuiltInSynthPanel::formatEnvelopeTime (double seconds)
 
 juce::Point<float> BuiltInSynthPanel::getKnobCentre (int knob) const noexcept
 {
-    return knob >= 0 && knob < knobCount ? knobCentres[(size_t) knob] : juce::Point<float>();
+    return knob >= 0 && knob < hits.knobCount ? hits.knobCentres[(size_t) knob] : juce::Point<float>();
 }
 
 //==============================================================================
@@ -203,15 +203,16 @@ void BuiltInSynthPanel::drawKnob (juce::Graphics& g, float x, float top, const j
 {
     const juce::Point<float> centre (x, top + PanelKnobStyle::synth().centreBelowTop);
 
-    if (knobCount < maxKnobs)
-        knobCentres[(size_t) knobCount++] = centre;
+    if (hits.knobCount < maxKnobs)
+        hits.knobCentres[(size_t) hits.knobCount++] = centre;
 
-    const int index = knobCount - 1;
+    const int index = hits.knobCount - 1;
 
     PanelKnobFace face;
     face.pos = pos;
     face.accent = knobAccent;
-    face.highlighted = dragKnob == index || (dragKnob < 0 && hoverPos.getDistanceFrom (centre) < 26.0f);
+    face.highlighted =
+        pointer.dragKnob == index || (pointer.dragKnob < 0 && pointer.hoverPos.getDistanceFrom (centre) < 26.0f);
     face.label = label;
     face.valueText = caption;
 
@@ -230,9 +231,9 @@ int BuiltInSynthPanel::knobIndexAt (juce::Point<float> c) const
     int best = -1;
     float bestDistance = 30.0f;
 
-    for (int i = 0; i < knobCount; ++i)
+    for (int i = 0; i < hits.knobCount; ++i)
     {
-        const float d = c.getDistanceFrom (knobCentres[(size_t) i]);
+        const float d = c.getDistanceFrom (hits.knobCentres[(size_t) i]);
 
         if (d < bestDistance)
         {
@@ -247,25 +248,25 @@ int BuiltInSynthPanel::knobIndexAt (juce::Point<float> c) const
 //==============================================================================
 void BuiltInSynthPanel::beginKnobDrag (int knob, float canvasY)
 {
-    dragKnob = knob;
-    hoverControl = -1;
-    dragLastY = dragStartY = canvasY;
+    pointer.dragKnob = knob;
+    pointer.hoverControl = -1;
+    pointer.dragLastY = pointer.dragStartY = canvasY;
 
     if (engine == nullptr)
         return;
 
     const auto& s = engine->getSettings();
-    dragStartValues = { knob == waveKnob ? engine->getWaveType (0) : dragStartValues[0], s.octave, s.semitones,
-                        engine->getParameterStore().osc[0].unisonVoices };
+    pointer.dragStartValues = { knob == waveKnob ? engine->getWaveType (0) : pointer.dragStartValues[0], s.octave,
+                                s.semitones, engine->getParameterStore().osc[0].unisonVoices };
 }
 
 void BuiltInSynthPanel::dragKnobTo (float canvasY)
 {
-    if (engine == nullptr || dragKnob < 0)
+    if (engine == nullptr || pointer.dragKnob < 0)
         return;
 
-    const float delta = dragLastY - canvasY, total = dragStartY - canvasY;
-    dragLastY = canvasY;
+    const float delta = pointer.dragLastY - canvasY, total = pointer.dragStartY - canvasY;
+    pointer.dragLastY = canvasY;
 
     const auto& s = engine->getSettings();
     const auto& osc = engine->getParameterStore().osc[0];
@@ -273,16 +274,16 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
     const auto unit = [delta] (double value, double perUnit)
     { return juce::jlimit (0.0, 1.0, value + perUnit * (double) delta); };
 
-    switch (dragKnob)
+    switch (pointer.dragKnob)
     {
         case waveKnob:
-            engine->setWaveform (((dragStartValues[0] + steps (30.0f)) % 5 + 5) % 5, 0);
+            engine->setWaveform (((pointer.dragStartValues[0] + steps (30.0f)) % 5 + 5) % 5, 0);
             break;
         case octaveKnob:
-            engine->setOctave (dragStartValues[1] + steps (25.0f));
+            engine->setOctave (pointer.dragStartValues[1] + steps (25.0f));
             break;
         case semitonesKnob:
-            engine->setSemitones (dragStartValues[2] + steps (12.0f));
+            engine->setSemitones (pointer.dragStartValues[2] + steps (12.0f));
             break;
         case levelKnob:
             engine->setLevelDb ((float) juce::jlimit (-60.0, 6.0, s.levelDb + 0.3 * (double) delta));
@@ -294,7 +295,7 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
             engine->setPhaseRandom (unit (s.phaseRandom, 0.005));
             break;
         case voicesKnob:
-            engine->setUnisonVoices (dragStartValues[3] + steps (25.0f), 0);
+            engine->setUnisonVoices (pointer.dragStartValues[3] + steps (25.0f), 0);
             break;
         case detuneKnob:
             engine->setUnisonDetune (juce::jlimit (0.0, 100.0, osc.detune + 0.5 * (double) delta), 0);
@@ -336,9 +337,9 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
             engine->setGlide (juce::jlimit (0.0, 2.0, s.glide + 0.008 * (double) delta));
             break;
         default:
-            if (dragKnob >= firstMacroKnob && dragKnob <= lastMacroKnob)
-                engine->setMacroValue (dragKnob - firstMacroKnob,
-                                       unit (engine->getMacroValue (dragKnob - firstMacroKnob), 0.005));
+            if (pointer.dragKnob >= firstMacroKnob && pointer.dragKnob <= lastMacroKnob)
+                engine->setMacroValue (pointer.dragKnob - firstMacroKnob,
+                                       unit (engine->getMacroValue (pointer.dragKnob - firstMacroKnob), 0.005));
             break;
     }
 }

@@ -160,13 +160,13 @@ juce::Colour synthPadColour (int pad)
     }
 }
 
-/** padBounds keeps the pads in the order velocity, pressure, slide, pan. */
+/** The pad bounds keep the pads in the order velocity, pressure, slide, pan. */
 size_t synthPadSlot (int pad) { return pad == synthmod::velocityPad ? 0u : (size_t) pad + 1u; }
 } // namespace
 
 juce::Rectangle<float> BuiltInSynthPanel::padInnerArea (int pad) const
 {
-    return padBounds[synthPadSlot (pad)].reduced (6.0f);
+    return hits.padBounds[synthPadSlot (pad)].reduced (6.0f);
 }
 
 void BuiltInSynthPanel::paintMacroGrips (juce::Graphics& g)
@@ -181,8 +181,8 @@ void BuiltInSynthPanel::paintMacroGrips (juce::Graphics& g)
     for (int k = 0; k < 4; ++k)
     {
         const juce::Rectangle<float> grip (78.0f + 62.0f * (float) k, 698.0f, 12.0f, 12.0f);
-        macroGripBounds[(size_t) k] = grip;
-        const bool hovered = grip.expanded (3.0f).contains (hoverPos) || dragSource == k;
+        hits.macroGripBounds[(size_t) k] = grip;
+        const bool hovered = grip.expanded (3.0f).contains (pointer.hoverPos) || pointer.dragSource == k;
         g.setColour (juce::Colour (hovered ? 0x59ec4899u : 0x12ffffffu));
         g.fillRoundedRectangle (grip, 3.5f);
         drawIconPath (g, synthGripIconPath, grip.reduced (2.0f), hovered ? 0xffffffffu : 0xff8496adu, 2.4f);
@@ -202,7 +202,7 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
     {
         const juce::Rectangle<float> box (304.0f + 116.0f * (float) pad, 628.0f, 100.0f, 96.0f);
         const auto c = synthPadColour (pad);
-        padBounds[synthPadSlot (pad)] = box;
+        hits.padBounds[synthPadSlot (pad)] = box;
 
         g.setColour (juce::Colour (0xff0a0f1a));
         g.fillRoundedRectangle (box, 6.0f);
@@ -299,8 +299,9 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
         {
             const juce::Rectangle<float> grip (box.getX() + titleWidth + 7.0f, 613.0f, 12.0f, 12.0f);
             const int slot = gripSources[pad] - 4;
-            sourceGripBounds[(size_t) slot] = grip;
-            const bool hovered = grip.expanded (3.0f).contains (hoverPos) || dragSource == gripSources[pad];
+            hits.sourceGripBounds[(size_t) slot] = grip;
+            const bool hovered =
+                grip.expanded (3.0f).contains (pointer.hoverPos) || pointer.dragSource == gripSources[pad];
             g.setColour (juce::Colour (hovered ? 0x30ffffffu : 0x12ffffffu));
             g.fillRoundedRectangle (grip, 3.5f);
             drawIconPath (g, synthGripIconPath, grip.reduced (2.0f), hovered ? 0xffffffffu : 0xff8496adu, 2.4f);
@@ -317,7 +318,7 @@ int BuiltInSynthPanel::padAt (juce::Point<float> c) const
 {
     for (int pad = 0; pad < 4; ++pad)
     {
-        const auto& b = padBounds[synthPadSlot (pad)];
+        const auto& b = hits.padBounds[synthPadSlot (pad)];
 
         if (b.getWidth() > 0.0f && b.getHeight() > 0.0f && b.contains (c))
             return pad;
@@ -328,18 +329,18 @@ int BuiltInSynthPanel::padAt (juce::Point<float> c) const
 
 void BuiltInSynthPanel::beginPadDrag (int pad, juce::Point<float> c)
 {
-    const auto& b = padBounds[synthPadSlot (pad)];
-    dragPad = pad;
-    dragPadEnd = synthmod::padTakesEndHandle (pad, (c.x - b.getX()) / juce::jmax (b.getWidth(), 1.0f));
-    hoverControl = -1;
-    synthmod::applyPadDrag (*engine, pad, dragPadEnd, padInnerArea (pad), c);
+    const auto& b = hits.padBounds[synthPadSlot (pad)];
+    pointer.dragPad = pad;
+    pointer.dragPadEnd = synthmod::padTakesEndHandle (pad, (c.x - b.getX()) / juce::jmax (b.getWidth(), 1.0f));
+    pointer.hoverControl = -1;
+    synthmod::applyPadDrag (*engine, pad, pointer.dragPadEnd, padInnerArea (pad), c);
     repaint();
 }
 
 void BuiltInSynthPanel::dragPadTo (juce::Point<float> c)
 {
-    if (engine != nullptr && dragPad >= 0)
-        synthmod::applyPadDrag (*engine, dragPad, dragPadEnd, padInnerArea (dragPad), c);
+    if (engine != nullptr && pointer.dragPad >= 0)
+        synthmod::applyPadDrag (*engine, pointer.dragPad, pointer.dragPadEnd, padInnerArea (pointer.dragPad), c);
 }
 
 int BuiltInSynthPanel::sourceGripAt (juce::Point<float> c, float macroMargin) const
@@ -347,12 +348,13 @@ int BuiltInSynthPanel::sourceGripAt (juce::Point<float> c, float macroMargin) co
     int found = -1;
 
     for (int k = 0; k < 4; ++k)
-        if (macroGripBounds[(size_t) k].getWidth() > 0.0f
-            && macroGripBounds[(size_t) k].expanded (macroMargin).contains (c))
+        if (hits.macroGripBounds[(size_t) k].getWidth() > 0.0f
+            && hits.macroGripBounds[(size_t) k].expanded (macroMargin).contains (c))
             found = k;
 
     for (int i = 0; i < 3; ++i)
-        if (sourceGripBounds[(size_t) i].getWidth() > 0.0f && sourceGripBounds[(size_t) i].expanded (3.0f).contains (c))
+        if (hits.sourceGripBounds[(size_t) i].getWidth() > 0.0f
+            && hits.sourceGripBounds[(size_t) i].expanded (3.0f).contains (c))
             found = 4 + i;
 
     return found;

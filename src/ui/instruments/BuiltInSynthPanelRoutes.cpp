@@ -287,7 +287,7 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
     if (engine == nullptr || target < 0)
         return;
 
-    const int shownSource = dragSource >= 0 ? dragSource : hoverSource;
+    const int shownSource = pointer.dragSource >= 0 ? pointer.dragSource : pointer.hoverSource;
     int ring = 0;
 
     for (int r = 0; r < engine->getNumModRoutes() && ring < synthmod::maxRingsPerKnob; ++r)
@@ -328,7 +328,7 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
         }
 
         const auto handle = pointAt (arc.handle);
-        const bool hovered = handle.getDistanceFrom (hoverPos) < 8.0f || dragRoute == r;
+        const bool hovered = handle.getDistanceFrom (pointer.hoverPos) < 8.0f || pointer.dragRoute == r;
         const float hr = hovered ? 5.5f : 4.5f;
         g.setColour (juce::Colour (0xff0d1322));
         g.fillEllipse (handle.x - hr, handle.y - hr, 2.0f * hr, 2.0f * hr);
@@ -336,7 +336,7 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
         g.drawEllipse (handle.x - hr, handle.y - hr, 2.0f * hr, 2.0f * hr, 1.6f);
         g.setColour (juce::Colours::white.withAlpha ((juce::uint8) (hovered ? 255 : 204)));
         g.fillEllipse (handle.x - 1.5f, handle.y - 1.5f, 3.0f, 3.0f);
-        depthHandles.push_back ({ handle, r, route.source });
+        hits.depthHandles.push_back ({ handle, r, route.source });
 
         // Where each sounding voice's value of the source takes the knob
         double values[16] {};
@@ -358,7 +358,7 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
 
 int BuiltInSynthPanel::depthHandleAt (juce::Point<float> c) const
 {
-    for (const auto& h : depthHandles)
+    for (const auto& h : hits.depthHandles)
         if (h.point.getDistanceFrom (c) < 8.0f && engine != nullptr && h.routeIndex >= 0
             && h.routeIndex < engine->getNumModRoutes())
             return h.routeIndex;
@@ -368,25 +368,26 @@ int BuiltInSynthPanel::depthHandleAt (juce::Point<float> c) const
 
 void BuiltInSynthPanel::beginRouteDrag (int routeIndex, juce::Point<float> c)
 {
-    dragRoute = routeIndex;
-    dragRouteStart = c;
-    dragRouteStartDepth = engine->getModRoutes()[routeIndex].depth;
-    hoverControl = -1;
+    pointer.dragRoute = routeIndex;
+    pointer.dragRouteStart = c;
+    pointer.dragRouteStartDepth = engine->getModRoutes()[routeIndex].depth;
+    pointer.hoverControl = -1;
 }
 
 void BuiltInSynthPanel::dragRouteTo (juce::Point<float> c)
 {
-    if (engine != nullptr && dragRoute >= 0)
-        engine->setModRouteDepth (dragRoute, synthmod::depthAfterDrag (dragRouteStartDepth, dragRouteStart, c));
+    if (engine != nullptr && pointer.dragRoute >= 0)
+        engine->setModRouteDepth (pointer.dragRoute,
+                                  synthmod::depthAfterDrag (pointer.dragRouteStartDepth, pointer.dragRouteStart, c));
 }
 
 juce::Point<float> BuiltInSynthPanel::sourceGripCentre (int source) const noexcept
 {
     if (source >= 0 && source < 4)
-        return macroGripBounds[(size_t) source].getCentre();
+        return hits.macroGripBounds[(size_t) source].getCentre();
 
     if (source >= 4 && source <= 6)
-        return sourceGripBounds[(size_t) (source - 4)].getCentre();
+        return hits.sourceGripBounds[(size_t) (source - 4)].getCentre();
 
     return {};
 }
@@ -439,18 +440,20 @@ bool BuiltInSynthPanel::modulationMouseDown (const juce::MouseEvent& e, juce::Po
     int source = -1;
 
     for (int i = 0; i < 3; ++i)
-        if (sourceGripBounds[(size_t) i].getWidth() > 0.0f && sourceGripBounds[(size_t) i].expanded (3.0f).contains (c))
+        if (hits.sourceGripBounds[(size_t) i].getWidth() > 0.0f
+            && hits.sourceGripBounds[(size_t) i].expanded (3.0f).contains (c))
             source = 4 + i;
 
     for (int k = 0; k < 4 && source < 0; ++k)
-        if (macroGripBounds[(size_t) k].getWidth() > 0.0f && macroGripBounds[(size_t) k].expanded (2.0f).contains (c))
+        if (hits.macroGripBounds[(size_t) k].getWidth() > 0.0f
+            && hits.macroGripBounds[(size_t) k].expanded (2.0f).contains (c))
             source = k;
 
     if (source >= 0)
     {
-        dragSource = source;
-        dragSourcePos = c;
-        hoverControl = -1;
+        pointer.dragSource = source;
+        pointer.dragSourcePos = c;
+        pointer.hoverControl = -1;
         repaint();
         return true;
     }
@@ -468,7 +471,7 @@ bool BuiltInSynthPanel::modulationMouseDown (const juce::MouseEvent& e, juce::Po
     if (target < 0)
         return false;
 
-    const float d = knobCentres[(size_t) knob].getDistanceFrom (c);
+    const float d = hits.knobCentres[(size_t) knob].getDistanceFrom (c);
 
     if (d <= 26.0f || d >= 38.0f)
         return false;
@@ -496,16 +499,16 @@ bool BuiltInSynthPanel::modulationMouseDown (const juce::MouseEvent& e, juce::Po
 
 void BuiltInSynthPanel::dropSource (juce::Point<float> c)
 {
-    if (engine == nullptr || dragSource < 0)
+    if (engine == nullptr || pointer.dragSource < 0)
         return;
 
     if (const int target = synthmod::knobTarget (knobIndexAt (c)); target >= 0)
-        engine->addModRoute (dragSource, target, 0.5, false);
+        engine->addModRoute (pointer.dragSource, target, 0.5, false);
 }
 
 void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
 {
-    const int shown = dragSource >= 0 ? dragSource : hoverSource;
+    const int shown = pointer.dragSource >= 0 ? pointer.dragSource : pointer.hoverSource;
 
     if (shown < 0 || engine == nullptr)
         return;
@@ -519,40 +522,41 @@ void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
         if (route.source != shown)
             continue;
 
-        for (int k = 0; k < knobCount; ++k)
+        for (int k = 0; k < hits.knobCount; ++k)
         {
             if (synthmod::knobTarget (k) != route.target)
                 continue;
 
-            const auto p = knobCentres[(size_t) k];
+            const auto p = hits.knobCentres[(size_t) k];
             g.setColour (colour.withAlpha (0.55f));
             g.drawEllipse (p.x - 29.0f, p.y - 29.0f, 58.0f, 58.0f, 1.6f);
         }
     }
 
-    if (dragSource < 0)
+    if (pointer.dragSource < 0)
         return;
 
-    for (int k = 0; k < knobCount; ++k)
+    for (int k = 0; k < hits.knobCount; ++k)
     {
         if (synthmod::knobTarget (k) < 0)
             continue;
 
-        const auto p = knobCentres[(size_t) k];
-        const bool near = p.getDistanceFrom (dragSourcePos) < 30.0f;
+        const auto p = hits.knobCentres[(size_t) k];
+        const bool near = p.getDistanceFrom (pointer.dragSourcePos) < 30.0f;
         g.setColour (colour.withAlpha (near ? 0.95f : 0.28f));
         g.drawEllipse (p.x - 29.0f, p.y - 29.0f, 58.0f, 58.0f, near ? 2.4f : 1.2f);
     }
 
-    const auto from = sourceGripCentre (dragSource);
+    const auto from = sourceGripCentre (pointer.dragSource);
     juce::Path cable;
     cable.startNewSubPath (from);
-    cable.quadraticTo ({ (from.x + dragSourcePos.x) / 2.0f, juce::jmin (from.y, dragSourcePos.y) - 24.0f },
-                       dragSourcePos);
+    cable.quadraticTo (
+        { (from.x + pointer.dragSourcePos.x) / 2.0f, juce::jmin (from.y, pointer.dragSourcePos.y) - 24.0f },
+        pointer.dragSourcePos);
     g.setColour (colour.withAlpha (0.9f));
     g.strokePath (cable, juce::PathStrokeType (2.0f));
     g.setColour (colour);
-    g.fillEllipse (dragSourcePos.x - 3.5f, dragSourcePos.y - 3.5f, 7.0f, 7.0f);
+    g.fillEllipse (pointer.dragSourcePos.x - 3.5f, pointer.dragSourcePos.y - 3.5f, 7.0f, 7.0f);
 }
 
 void BuiltInSynthPanel::showRouteMenuAsync (juce::PopupMenu menu, int target, int source)

@@ -30,138 +30,9 @@ CurvePointList chopFlatCurve()
 } // namespace
 
 //==============================================================================
-ChopDialog::ChopDialog()
-    : history (HistSnap {})
+namespace
 {
-    presetPrompts = makeDefaultPresetPrompts (this);
-    const auto& theme = getThemeManager();
-
-    slicesSlider.setRange (2.0, 256.0, 1.0);
-    slicesSlider.setValue (4.0, juce::dontSendNotification);
-    slicesSlider.setTooltip ("How many pieces the region is cut into");
-
-    gapSlider.setRange (0.0, 99.0, 1.0);
-    gapSlider.setValue (10.0, juce::dontSendNotification);
-    gapSlider.snapFn = [] (double v) { return snapGapPercent (v); };
-    gapSlider.setTooltip ("The silence at the end of each slice, as a share of it. Hold SHIFT for 5 % steps");
-
-    rateSlider.setRange (0.1, 8.0, 0.1);
-    rateSlider.setValue (1.0, juce::dontSendNotification);
-    rateSlider.snapFn = [] (double v) { return snapRate (v); };
-    rateSlider.setTooltip (
-        "How fast the rhythm repeats across the region. Hold SHIFT for half steps (0.5x, 1x, 1.5x...)");
-
-    for (auto* slider : { &slicesSlider, &gapSlider, &rateSlider })
-    {
-        slider->setSliderStyle (juce::Slider::LinearHorizontal);
-        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-        slider->setLookAndFeel (&sliderLook);
-        addAndMakeVisible (*slider);
-    }
-
-    slicesSlider.onValueChange = [this]
-    {
-        slicesValue.setText (juce::String (getSlices()), juce::dontSendNotification);
-        regenerate();
-    };
-    gapSlider.onValueChange = [this]
-    {
-        gapValue.setText (juce::String (juce::roundToInt (gapSlider.getValue())) + "%", juce::dontSendNotification);
-        regenerate();
-    };
-    rateSlider.onValueChange = [this]
-    {
-        rate = rateSlider.getValue();
-        rateValue.setText (juce::String (rate, 1) + "x", juce::dontSendNotification);
-        regenerate();
-    };
-
-    setUpCaption (slicesCaption, "Slices");
-    setUpCaption (gapCaption, "Gap");
-    setUpCaption (rateCaption, "Rate");
-    setUpValueLabel (slicesValue, "4", "Type a slice count (2 - 256)");
-    setUpValueLabel (gapValue, "10%", "Type a gap in percent (0 - 99)");
-    setUpValueLabel (rateValue, "1.0x", "Type a rate (0.1 - 8x)");
-    slicesValue.onTextChange = [this] { slicesTextEntered (slicesValue.getText()); };
-    gapValue.onTextChange = [this] { gapTextEntered (gapValue.getText()); };
-    rateValue.onTextChange = [this] { rateTextEntered (rateValue.getText()); };
-
-    setUpCanvas (speedCanvas, theme.getAccentColour());
-    setUpCanvas (gapCanvas, theme.getAccent2Colour());
-    setUpCanvas (velocityCanvas, theme.getAccent3Colour());
-
-    velocityHint.setText ("Expression velocity: Scale / Add build on this, Replace overrides it",
-                          juce::dontSendNotification);
-    velocityHint.setFont (makeUiFont (9.5f));
-    velocityHint.setColour (juce::Label::textColourId, juce::Colour (theme.getAccent3Colour()).withAlpha (0.7f));
-    velocityHint.setJustificationType (juce::Justification::centredLeft);
-    velocityHint.setInterceptsMouseClicks (false, false);
-    addChildComponent (velocityHint);
-
-    const auto wire =
-        [this] (GlowButton& button, juce::uint32 glow, const juce::String& tip, int style, std::function<void()> press)
-    {
-        button.setGlowColour (juce::Colour (glow));
-        button.setStyle (style, false);
-        button.setTooltip (tip);
-        button.onClick = std::move (press);
-        addAndMakeVisible (button);
-    };
-    wire (applyButton, 0xff22c55e, "Apply: keep the chop live on the notes (editable later)", 1,
-          [this]
-          {
-              if (onApply)
-                  onApply();
-          });
-    wire (bakeButton, 0xfff59e0b, "Bake: split the notes into real separate notes", 3,
-          [this]
-          {
-              if (onBake)
-                  onBake();
-          });
-    wire (cancelButton, 0xffef4444, {}, 2,
-          [this]
-          {
-              if (onCancel)
-                  onCancel();
-          });
-    applyButton.setPrimary (true);
-    wire (scanButton, 0xff475569, "Re-read the Rhythms folder", 0, [this] { rescanRhythmsKeepingSelection(); });
-    wire (openButton, 0xff475569, "Open the Rhythms folder (drop .mid rhythms in)", 0,
-          []
-          {
-              const auto folder = getRhythmsFolder();
-
-              if (folder.isDirectory() || folder.createDirectory().wasOk())
-                  platform::openWithDesktop (folder);
-          });
-    wire (saveButton, 0xff475569, "Save these chop settings as a preset", 0, [this] { savePresetAs(); });
-
-    scanButton.setVisible (false);
-    openButton.setVisible (false);
-
-    rhythmViewport.setViewedComponent (&rhythmList, false);
-    rhythmViewport.setScrollBarsShown (true, false);
-    addChildComponent (rhythmViewport);
-
-    loadRhythmLibrary();
-
-    HistSnap start;
-    start.speed = start.gapCurve = start.velocity = {};
-    history.current = start;
-    bindHistory();
-
-    setSize (juce::roundToInt (baseWidth * scale()), windowHeightForMode());
-    updateModeVisibility();
-}
-
-ChopDialog::~ChopDialog()
-{
-    for (auto* slider : { &slicesSlider, &gapSlider, &rateSlider })
-        slider->setLookAndFeel (nullptr);
-}
-
-void ChopDialog::setUpCanvas (WaveformCanvas& canvas, juce::uint32 colour)
+void chopSetUpCanvas (ChopDialog& dialog, WaveformCanvas& canvas, juce::uint32 colour)
 {
     canvas.getSettings().valueMin = 0.0;
     canvas.getSettings().valueMax = 1.0;
@@ -177,11 +48,12 @@ void ChopDialog::setUpCanvas (WaveformCanvas& canvas, juce::uint32 colour)
     canvas.getSettings().hintEnabled = true;
     canvas.getSettings().themed = true;
     canvas.setPoints (chopFlatCurve());
-    canvas.onChange = [this] { regenerate(); };
-    addChildComponent (canvas);
+    canvas.onChange = [&dialog] { dialog.regenerate(); };
+    dialog.addChildComponent (canvas);
 }
 
-void ChopDialog::setUpValueLabel (juce::Label& label, const juce::String& text, const juce::String& tooltip)
+void chopSetUpValueLabel (juce::Component& parent, juce::Label& label, const juce::String& text,
+                          const juce::String& tooltip)
 {
     label.setText (text, juce::dontSendNotification);
     label.setFont (makeUiFont (10.5f));
@@ -189,16 +61,151 @@ void ChopDialog::setUpValueLabel (juce::Label& label, const juce::String& text, 
     label.setEditable (true, true, false);
     label.setTooltip (tooltip);
     label.setColour (juce::Label::textColourId, juce::Colour (getThemeManager().getTextColour()));
-    addAndMakeVisible (label);
+    parent.addAndMakeVisible (label);
 }
 
-void ChopDialog::setUpCaption (juce::Label& label, const juce::String& text)
+void chopSetUpCaption (juce::Component& parent, juce::Label& label, const juce::String& text)
 {
     label.setText (text, juce::dontSendNotification);
     label.setFont (makeUiFont (10.5f));
     label.setColour (juce::Label::textColourId, juce::Colour (getThemeManager().getSecondaryTextColour()));
     label.setInterceptsMouseClicks (false, false);
-    addAndMakeVisible (label);
+    parent.addAndMakeVisible (label);
+}
+} // namespace
+
+ChopDialog::ChopDialog()
+    : history (HistSnap {})
+{
+    presetPrompts = makeDefaultPresetPrompts (this);
+    const auto& theme = getThemeManager();
+
+    controls.slicesSlider.setRange (2.0, 256.0, 1.0);
+    controls.slicesSlider.setValue (4.0, juce::dontSendNotification);
+    controls.slicesSlider.setTooltip ("How many pieces the region is cut into");
+
+    controls.gapSlider.setRange (0.0, 99.0, 1.0);
+    controls.gapSlider.setValue (10.0, juce::dontSendNotification);
+    controls.gapSlider.snapFn = [] (double v) { return snapGapPercent (v); };
+    controls.gapSlider.setTooltip ("The silence at the end of each slice, as a share of it. Hold SHIFT for 5 % steps");
+
+    controls.rateSlider.setRange (0.1, 8.0, 0.1);
+    controls.rateSlider.setValue (1.0, juce::dontSendNotification);
+    controls.rateSlider.snapFn = [] (double v) { return snapRate (v); };
+    controls.rateSlider.setTooltip (
+        "How fast the rhythm repeats across the region. Hold SHIFT for half steps (0.5x, 1x, 1.5x...)");
+
+    for (auto* slider : { &controls.slicesSlider, &controls.gapSlider, &controls.rateSlider })
+    {
+        slider->setSliderStyle (juce::Slider::LinearHorizontal);
+        slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider->setLookAndFeel (&sliderLook);
+        addAndMakeVisible (*slider);
+    }
+
+    controls.slicesSlider.onValueChange = [this]
+    {
+        controls.slicesValue.setText (juce::String (getSlices()), juce::dontSendNotification);
+        regenerate();
+    };
+    controls.gapSlider.onValueChange = [this]
+    {
+        controls.gapValue.setText (juce::String (juce::roundToInt (controls.gapSlider.getValue())) + "%",
+                                   juce::dontSendNotification);
+        regenerate();
+    };
+    controls.rateSlider.onValueChange = [this]
+    {
+        rate = controls.rateSlider.getValue();
+        controls.rateValue.setText (juce::String (rate, 1) + "x", juce::dontSendNotification);
+        regenerate();
+    };
+
+    chopSetUpCaption (*this, controls.slicesCaption, "Slices");
+    chopSetUpCaption (*this, controls.gapCaption, "Gap");
+    chopSetUpCaption (*this, controls.rateCaption, "Rate");
+    chopSetUpValueLabel (*this, controls.slicesValue, "4", "Type a slice count (2 - 256)");
+    chopSetUpValueLabel (*this, controls.gapValue, "10%", "Type a gap in percent (0 - 99)");
+    chopSetUpValueLabel (*this, controls.rateValue, "1.0x", "Type a rate (0.1 - 8x)");
+    controls.slicesValue.onTextChange = [this] { slicesTextEntered (controls.slicesValue.getText()); };
+    controls.gapValue.onTextChange = [this] { gapTextEntered (controls.gapValue.getText()); };
+    controls.rateValue.onTextChange = [this] { rateTextEntered (controls.rateValue.getText()); };
+
+    chopSetUpCanvas (*this, controls.speedCanvas, theme.getAccentColour());
+    chopSetUpCanvas (*this, controls.gapCanvas, theme.getAccent2Colour());
+    chopSetUpCanvas (*this, controls.velocityCanvas, theme.getAccent3Colour());
+
+    controls.velocityHint.setText ("Expression velocity: Scale / Add build on this, Replace overrides it",
+                                   juce::dontSendNotification);
+    controls.velocityHint.setFont (makeUiFont (9.5f));
+    controls.velocityHint.setColour (juce::Label::textColourId,
+                                     juce::Colour (theme.getAccent3Colour()).withAlpha (0.7f));
+    controls.velocityHint.setJustificationType (juce::Justification::centredLeft);
+    controls.velocityHint.setInterceptsMouseClicks (false, false);
+    addChildComponent (controls.velocityHint);
+
+    const auto wire =
+        [this] (GlowButton& button, juce::uint32 glow, const juce::String& tip, int style, std::function<void()> press)
+    {
+        button.setGlowColour (juce::Colour (glow));
+        button.setStyle (style, false);
+        button.setTooltip (tip);
+        button.onClick = std::move (press);
+        addAndMakeVisible (button);
+    };
+    wire (controls.applyButton, 0xff22c55e, "Apply: keep the chop live on the notes (editable later)", 1,
+          [this]
+          {
+              if (onApply)
+                  onApply();
+          });
+    wire (controls.bakeButton, 0xfff59e0b, "Bake: split the notes into real separate notes", 3,
+          [this]
+          {
+              if (onBake)
+                  onBake();
+          });
+    wire (controls.cancelButton, 0xffef4444, {}, 2,
+          [this]
+          {
+              if (onCancel)
+                  onCancel();
+          });
+    controls.applyButton.setPrimary (true);
+    wire (controls.scanButton, 0xff475569, "Re-read the Rhythms folder", 0,
+          [this] { rescanRhythmsKeepingSelection(); });
+    wire (controls.openButton, 0xff475569, "Open the Rhythms folder (drop .mid rhythms in)", 0,
+          []
+          {
+              const auto folder = getRhythmsFolder();
+
+              if (folder.isDirectory() || folder.createDirectory().wasOk())
+                  platform::openWithDesktop (folder);
+          });
+    wire (controls.saveButton, 0xff475569, "Save these chop settings as a preset", 0, [this] { savePresetAs(); });
+
+    controls.scanButton.setVisible (false);
+    controls.openButton.setVisible (false);
+
+    controls.rhythmViewport.setViewedComponent (&controls.rhythmList, false);
+    controls.rhythmViewport.setScrollBarsShown (true, false);
+    addChildComponent (controls.rhythmViewport);
+
+    loadRhythmLibrary();
+
+    HistSnap start;
+    start.speed = start.gapCurve = start.velocity = {};
+    history.current = start;
+    bindHistory();
+
+    setSize (juce::roundToInt (baseWidth * scale()), windowHeightForMode());
+    updateModeVisibility();
+}
+
+ChopDialog::~ChopDialog()
+{
+    for (auto* slider : { &controls.slicesSlider, &controls.gapSlider, &controls.rateSlider })
+        slider->setLookAndFeel (nullptr);
 }
 
 void ChopDialog::bindHistory()
@@ -212,9 +219,9 @@ void ChopDialog::bindHistory()
         s.followCurve = followCurve;
         s.rate = rate;
         s.selectedRhythm = selectedRhythm;
-        s.speed = speedCanvas.points;
-        s.gapCurve = gapCanvas.points;
-        s.velocity = velocityCanvas.points;
+        s.speed = controls.speedCanvas.points;
+        s.gapCurve = controls.gapCanvas.points;
+        s.velocity = controls.velocityCanvas.points;
         return s;
     };
     history.restore = [this] (const HistSnap& s)
@@ -228,9 +235,9 @@ void ChopDialog::bindHistory()
         updateModeVisibility();
 
         // setPoints fires onChange, which regenerates; the history is restoring, so nothing is marked
-        speedCanvas.setPoints (s.speed);
-        gapCanvas.setPoints (s.gapCurve);
-        velocityCanvas.setPoints (s.velocity);
+        controls.speedCanvas.setPoints (s.speed);
+        controls.gapCanvas.setPoints (s.gapCurve);
+        controls.velocityCanvas.setPoints (s.velocity);
         regenerate();
         repaint();
     };
@@ -241,26 +248,27 @@ float ChopDialog::scale() const { return (float) getAppSettings().getUiScalePerc
 //==============================================================================
 void ChopDialog::setSlices (int n)
 {
-    slicesSlider.setValue (n, juce::dontSendNotification);
-    slicesValue.setText (juce::String (getSlices()), juce::dontSendNotification);
+    controls.slicesSlider.setValue (n, juce::dontSendNotification);
+    controls.slicesValue.setText (juce::String (getSlices()), juce::dontSendNotification);
 }
 
 void ChopDialog::setGap (double fraction)
 {
-    gapSlider.setValue (fraction * 100.0, juce::dontSendNotification);
-    gapValue.setText (juce::String (juce::roundToInt (gapSlider.getValue())) + "%", juce::dontSendNotification);
+    controls.gapSlider.setValue (fraction * 100.0, juce::dontSendNotification);
+    controls.gapValue.setText (juce::String (juce::roundToInt (controls.gapSlider.getValue())) + "%",
+                               juce::dontSendNotification);
 }
 
 void ChopDialog::setRate (double r)
 {
     rate = r;
-    rateSlider.setValue (r, juce::dontSendNotification);
-    rateValue.setText (juce::String (r, 1) + "x", juce::dontSendNotification);
+    controls.rateSlider.setValue (r, juce::dontSendNotification);
+    controls.rateValue.setText (juce::String (r, 1) + "x", juce::dontSendNotification);
 }
 
-int ChopDialog::getSlices() const { return (int) slicesSlider.getValue(); }
+int ChopDialog::getSlices() const { return (int) controls.slicesSlider.getValue(); }
 
-double ChopDialog::getGapFraction() const { return gapSlider.getValue() / 100.0; }
+double ChopDialog::getGapFraction() const { return controls.gapSlider.getValue() / 100.0; }
 
 void ChopDialog::loadRhythmLibrary()
 {
@@ -311,7 +319,7 @@ double ChopDialog::snapRate (double value) { return std::clamp (std::round (valu
 void ChopDialog::setChopKeyText (const juce::String& keyText)
 {
     chopKeyText = keyText;
-    applyButton.setKeyHint (keyText);
+    controls.applyButton.setKeyHint (keyText);
     repaint();
 }
 
@@ -321,9 +329,9 @@ void ChopDialog::slicesTextEntered (const juce::String& text)
     const int n = text.trim().getIntValue();
 
     if (n >= 2 && n <= 256)
-        slicesSlider.setValue (n, juce::sendNotificationSync);
+        controls.slicesSlider.setValue (n, juce::sendNotificationSync);
 
-    slicesValue.setText (juce::String (getSlices()), juce::dontSendNotification);
+    controls.slicesValue.setText (juce::String (getSlices()), juce::dontSendNotification);
 }
 
 void ChopDialog::gapTextEntered (const juce::String& text)
@@ -332,9 +340,10 @@ void ChopDialog::gapTextEntered (const juce::String& text)
 
     if (digits.isNotEmpty())
         if (const auto v = readNumber (digits); v && *v >= 0.0 && *v <= 99.0)
-            gapSlider.setValue (std::round (*v), juce::sendNotificationSync);
+            controls.gapSlider.setValue (std::round (*v), juce::sendNotificationSync);
 
-    gapValue.setText (juce::String (juce::roundToInt (gapSlider.getValue())) + "%", juce::dontSendNotification);
+    controls.gapValue.setText (juce::String (juce::roundToInt (controls.gapSlider.getValue())) + "%",
+                               juce::dontSendNotification);
 }
 
 void ChopDialog::rateTextEntered (const juce::String& text)
@@ -344,26 +353,26 @@ void ChopDialog::rateTextEntered (const juce::String& text)
     if (const auto v = readNumber (rest); v && *v >= 0.1 && *v <= 8.0)
     {
         rate = *v;
-        rateSlider.setValue (rate, juce::dontSendNotification);
+        controls.rateSlider.setValue (rate, juce::dontSendNotification);
         regenerate();
     }
 
-    rateValue.setText (juce::String (rate, 1) + "x", juce::dontSendNotification);
+    controls.rateValue.setText (juce::String (rate, 1) + "x", juce::dontSendNotification);
 }
 
 //==============================================================================
 void ChopDialog::updateModeVisibility()
 {
     const bool slices = mode == 0;
-    slicesSlider.setVisible (slices);
-    slicesCaption.setVisible (slices);
-    slicesValue.setVisible (slices);
-    rhythmViewport.setVisible (! slices);
-    scanButton.setVisible (! slices);
-    openButton.setVisible (! slices);
-    rateSlider.setVisible (! slices);
-    rateCaption.setVisible (! slices);
-    rateValue.setVisible (! slices);
+    controls.slicesSlider.setVisible (slices);
+    controls.slicesCaption.setVisible (slices);
+    controls.slicesValue.setVisible (slices);
+    controls.rhythmViewport.setVisible (! slices);
+    controls.scanButton.setVisible (! slices);
+    controls.openButton.setVisible (! slices);
+    controls.rateSlider.setVisible (! slices);
+    controls.rateCaption.setVisible (! slices);
+    controls.rateValue.setVisible (! slices);
     updateCurveVisibility();
 
     if (! slices)
@@ -375,10 +384,10 @@ void ChopDialog::updateModeVisibility()
 
 void ChopDialog::updateCurveVisibility()
 {
-    speedCanvas.setVisible (curveTab == 0);
-    gapCanvas.setVisible (curveTab == 1);
-    velocityCanvas.setVisible (curveTab == 2);
-    velocityHint.setVisible (hasVelocityExpression && curveTab == 2);
+    controls.speedCanvas.setVisible (curveTab == 0);
+    controls.gapCanvas.setVisible (curveTab == 1);
+    controls.velocityCanvas.setVisible (curveTab == 2);
+    controls.velocityHint.setVisible (hasVelocityExpression && curveTab == 2);
 }
 
 void ChopDialog::regenerate()
@@ -394,7 +403,7 @@ void ChopDialog::regenerate()
 std::vector<double> ChopDialog::computeCutPositions() const
 {
     if (mode == 0)
-        return ::velmora::model::computeCutPositions (getSlices(), speedCanvas.points);
+        return ::velmora::model::computeCutPositions (getSlices(), controls.speedCanvas.points);
 
     return rhythmCutList (computeRhythmSlices());
 }
@@ -406,7 +415,7 @@ std::vector<ChopRhythm::Piece> ChopDialog::computeRhythmSlices() const
     if (mode != 1 || rhythm == nullptr)
         return {};
 
-    return ::velmora::model::computeRhythmSlices (speedCanvas.points, rate, rhythm->rhythm);
+    return ::velmora::model::computeRhythmSlices (controls.speedCanvas.points, rate, rhythm->rhythm);
 }
 
 int ChopDialog::windowHeightForMode() const { return juce::roundToInt ((mode == 0 ? 337.0f : 373.0f) * scale()); }

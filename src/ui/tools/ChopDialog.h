@@ -95,9 +95,9 @@ public:
     void setRate (double r);
     int getSlices() const;
     double getGapFraction() const; ///< the gap slider / 100
-    const CurvePointList& getSpeedPoints() const noexcept { return speedCanvas.points; }
-    const CurvePointList& getGapPoints() const noexcept { return gapCanvas.points; }
-    const CurvePointList& getVelocityPoints() const noexcept { return velocityCanvas.points; }
+    const CurvePointList& getSpeedPoints() const noexcept { return controls.speedCanvas.points; }
+    const CurvePointList& getGapPoints() const noexcept { return controls.gapCanvas.points; }
+    const CurvePointList& getVelocityPoints() const noexcept { return controls.velocityCanvas.points; }
 
     /** The selected rhythm, or null when the index is not valid. */
     const NamedChopRhythm* getSelectedRhythm() const noexcept;
@@ -223,23 +223,23 @@ public:
 
     const Layout& getLayout() const noexcept { return layout; }
 
-    juce::Slider& getSlicesSlider() noexcept { return slicesSlider; }
-    juce::Slider& getGapSlider() noexcept { return gapSlider; }
-    juce::Slider& getRateSlider() noexcept { return rateSlider; }
-    juce::Label& getSlicesLabel() noexcept { return slicesValue; }
-    juce::Label& getGapLabel() noexcept { return gapValue; }
-    juce::Label& getRateLabel() noexcept { return rateValue; }
-    WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
-    WaveformCanvas& getGapCanvas() noexcept { return gapCanvas; }
-    WaveformCanvas& getVelocityCanvas() noexcept { return velocityCanvas; }
-    GlowButton& getApplyButton() noexcept { return applyButton; }
-    GlowButton& getBakeButton() noexcept { return bakeButton; }
-    GlowButton& getCancelButton() noexcept { return cancelButton; }
-    GlowButton& getScanButton() noexcept { return scanButton; }
-    GlowButton& getOpenButton() noexcept { return openButton; }
-    GlowButton& getSaveButton() noexcept { return saveButton; }
-    juce::Viewport& getRhythmViewport() noexcept { return rhythmViewport; }
-    RhythmListContent& getRhythmList() noexcept { return rhythmList; }
+    juce::Slider& getSlicesSlider() noexcept { return controls.slicesSlider; }
+    juce::Slider& getGapSlider() noexcept { return controls.gapSlider; }
+    juce::Slider& getRateSlider() noexcept { return controls.rateSlider; }
+    juce::Label& getSlicesLabel() noexcept { return controls.slicesValue; }
+    juce::Label& getGapLabel() noexcept { return controls.gapValue; }
+    juce::Label& getRateLabel() noexcept { return controls.rateValue; }
+    WaveformCanvas& getSpeedCanvas() noexcept { return controls.speedCanvas; }
+    WaveformCanvas& getGapCanvas() noexcept { return controls.gapCanvas; }
+    WaveformCanvas& getVelocityCanvas() noexcept { return controls.velocityCanvas; }
+    GlowButton& getApplyButton() noexcept { return controls.applyButton; }
+    GlowButton& getBakeButton() noexcept { return controls.bakeButton; }
+    GlowButton& getCancelButton() noexcept { return controls.cancelButton; }
+    GlowButton& getScanButton() noexcept { return controls.scanButton; }
+    GlowButton& getOpenButton() noexcept { return controls.openButton; }
+    GlowButton& getSaveButton() noexcept { return controls.saveButton; }
+    juce::Viewport& getRhythmViewport() noexcept { return controls.rhythmViewport; }
+    RhythmListContent& getRhythmList() noexcept { return controls.rhythmList; }
 
     /** Points the list at the window and sizes it to its rows. */
     void layoutRhythmList();
@@ -258,9 +258,6 @@ public:
 
 private:
     void bindHistory();
-    void setUpCanvas (WaveformCanvas& canvas, juce::uint32 colour);
-    void setUpValueLabel (juce::Label& label, const juce::String& text, const juce::String& tooltip);
-    void setUpCaption (juce::Label& label, const juce::String& text);
     float scale() const;
     void paintChips (juce::Graphics&, float s);
     void updateHover (juce::Point<float> position);
@@ -268,22 +265,31 @@ private:
     LFODialog::ThinSliderLnF sliderLook; ///< before the sliders, so it outlives them
     juce::String chopKeyText;
 
-    MachinedParts::ShiftSnapSlider slicesSlider, gapSlider, rateSlider;
-    juce::Label slicesCaption, slicesValue, gapCaption, gapValue, rateCaption, rateValue, velocityHint;
-    WaveformCanvas speedCanvas, gapCanvas, velocityCanvas;
-    GlowButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" };
-    GlowButton scanButton { "SCAN" }, openButton { "OPEN" }, saveButton { "SAVE" };
-    juce::Viewport rhythmViewport;
-    RhythmListContent rhythmList;
+    /** The window's sliders, labels, curve canvases, buttons and rhythm list (children of the window). */
+    struct Controls
+    {
+        MachinedParts::ShiftSnapSlider slicesSlider, gapSlider, rateSlider;
+        juce::Label slicesCaption, slicesValue, gapCaption, gapValue, rateCaption, rateValue, velocityHint;
+        WaveformCanvas speedCanvas, gapCanvas, velocityCanvas;
+        GlowButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" };
+        GlowButton scanButton { "SCAN" }, openButton { "OPEN" }, saveButton { "SAVE" };
+        juce::Viewport rhythmViewport;
+        RhythmListContent rhythmList;
+    };
+    Controls controls;
 
     Layout layout;
-    int hoveredMode = -1, hoveredTab = -1, hoveredDivide = -1, hoveredKind = -1;
-    bool closeHovered = false, presetsHovered = false, followHovered = false;
-    bool presetsMenuOpen = false;
+    /** What the pointer rests on (chips, close box, presets, follow toggle), the open presets menu and a window drag. */
+    struct Pointer
+    {
+        int hoveredMode = -1, hoveredTab = -1, hoveredDivide = -1, hoveredKind = -1;
+        bool closeHovered = false, presetsHovered = false, followHovered = false;
+        bool presetsMenuOpen = false;
+        bool dragging = false;
+        juce::ComponentDragger dragger;
+    };
+    Pointer pointer;
     std::unique_ptr<juce::FileChooser> presetChooser;
-
-    bool dragging = false;
-    juce::ComponentDragger dragger;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ChopDialog)
 };

@@ -69,8 +69,8 @@ void ChopDialog::resized()
 
     // Presets row
     const float row2 = top + row + u (6.0f);
-    saveButton.setBounds (juce::Rectangle<float> (right - u (48.0f), row2, u (48.0f), row).toNearestInt());
-    l.presets = { m, row2, (float) saveButton.getX() - u (4.0f) - m, row };
+    controls.saveButton.setBounds (juce::Rectangle<float> (right - u (48.0f), row2, u (48.0f), row).toNearestInt());
+    l.presets = { m, row2, (float) controls.saveButton.getX() - u (4.0f) - m, row };
 
     // Divide row or rhythm list
     const float row3 = row2 + row + u (6.0f);
@@ -96,11 +96,12 @@ void ChopDialog::resized()
     }
     else
     {
-        scanButton.setBounds (juce::Rectangle<float> (right - u (48.0f), row3, u (48.0f), row).toNearestInt());
-        openButton.setBounds (
+        controls.scanButton.setBounds (juce::Rectangle<float> (right - u (48.0f), row3, u (48.0f), row).toNearestInt());
+        controls.openButton.setBounds (
             juce::Rectangle<float> (right - u (48.0f), row3 + row + u (4.0f), u (48.0f), row).toNearestInt());
-        rhythmViewport.setBounds (
-            juce::Rectangle<float> (m, row3, (float) scanButton.getX() - u (8.0f) - m, u (74.0f)).toNearestInt());
+        controls.rhythmViewport.setBounds (
+            juce::Rectangle<float> (m, row3, (float) controls.scanButton.getX() - u (8.0f) - m, u (74.0f))
+                .toNearestInt());
         layoutRhythmList();
     }
 
@@ -124,12 +125,12 @@ void ChopDialog::resized()
     const float canvasH = std::max (h - canvasTop - u (75.0f), u (90.0f));
     const auto canvasArea = juce::Rectangle<float> (m, canvasTop, innerW, canvasH).toNearestInt();
 
-    for (auto* canvas : { &speedCanvas, &gapCanvas, &velocityCanvas })
+    for (auto* canvas : { &controls.speedCanvas, &controls.gapCanvas, &controls.velocityCanvas })
         canvas->setBounds (canvasArea);
 
-    velocityHint.setBounds (juce::Rectangle<float> (m + u (6.0f), canvasTop + u (2.0f),
-                                                    std::max (innerW - u (6.0f) - u (56.0f), 0.0f), u (13.0f))
-                                .toNearestInt());
+    controls.velocityHint.setBounds (juce::Rectangle<float> (m + u (6.0f), canvasTop + u (2.0f),
+                                                             std::max (innerW - u (6.0f) - u (56.0f), 0.0f), u (13.0f))
+                                         .toNearestInt());
 
     // Slider row
     const float sliderY = canvasTop + canvasH + u (6.0f);
@@ -144,22 +145,23 @@ void ChopDialog::resized()
         juce::Rectangle<float> (m + captionW, sliderY, std::max (middle - valueW - keep - m - captionW, 0.0f), row)
             .toNearestInt();
 
-    for (auto* caption : { &slicesCaption, &rateCaption })
+    for (auto* caption : { &controls.slicesCaption, &controls.rateCaption })
         caption->setBounds (leftCaption);
 
-    for (auto* value : { &slicesValue, &rateValue })
+    for (auto* value : { &controls.slicesValue, &controls.rateValue })
         value->setBounds (leftValue);
 
-    slicesSlider.setBounds (leftSlider);
-    rateSlider.setBounds (leftSlider);
+    controls.slicesSlider.setBounds (leftSlider);
+    controls.rateSlider.setBounds (leftSlider);
 
     const float gapX = middle + u (16.0f);
     const float gapCaptionW = std::round (captionFont.getStringWidthFloat ("Gap")) + u (6.0f);
-    gapCaption.setBounds (juce::Rectangle<float> (gapX, sliderY, gapCaptionW, row).toNearestInt());
-    gapValue.setBounds (juce::Rectangle<float> (right - valueW, sliderY, valueW, row).toNearestInt());
-    gapSlider.setBounds (juce::Rectangle<float> (gapX + gapCaptionW, sliderY,
-                                                 std::max (right - valueW - keep - gapX - gapCaptionW, 0.0f), row)
-                             .toNearestInt());
+    controls.gapCaption.setBounds (juce::Rectangle<float> (gapX, sliderY, gapCaptionW, row).toNearestInt());
+    controls.gapValue.setBounds (juce::Rectangle<float> (right - valueW, sliderY, valueW, row).toNearestInt());
+    controls.gapSlider.setBounds (juce::Rectangle<float> (gapX + gapCaptionW, sliderY,
+                                                          std::max (right - valueW - keep - gapX - gapCaptionW, 0.0f),
+                                                          row)
+                                      .toNearestInt());
 
     // Bottom row
     const float bottomY = sliderY + u (30.0f), bottomH = u (24.0f);
@@ -167,9 +169,9 @@ void ChopDialog::resized()
     const auto apply = juce::Rectangle<float> (right - u (74.0f), bottomY, u (74.0f), bottomH);
     const auto bake = juce::Rectangle<float> (apply.getX() - u (6.0f) - u (58.0f), bottomY, u (58.0f), bottomH);
     const auto cancel = juce::Rectangle<float> (bake.getX() - u (2.0f) - u (62.0f), bottomY, u (62.0f), bottomH);
-    applyButton.setBounds (apply.toNearestInt());
-    bakeButton.setBounds (bake.toNearestInt());
-    cancelButton.setBounds (cancel.toNearestInt());
+    controls.applyButton.setBounds (apply.toNearestInt());
+    controls.bakeButton.setBounds (bake.toNearestInt());
+    controls.cancelButton.setBounds (cancel.toNearestInt());
     l.separatorY = bottomY - u (4.0f);
 
     layout = l;
@@ -190,17 +192,17 @@ void ChopDialog::paint (juce::Graphics& g)
 
     drawSegmentedChoice (g, chopCells (l.modeChips), mode, { "SLICES", "RHYTHM" },
                          { juce::Colour (theme.getAccentColour()), juce::Colour (theme.getAccentColour()) },
-                         makeUiFontSemiBold (10.0f * s), {}, hoveredMode);
+                         makeUiFontSemiBold (10.0f * s), {}, pointer.hoveredMode);
     drawGripDots (g, l.grip, s);
-    drawWindowCloseButton (g, l.closeBox, s, closeHovered);
+    drawWindowCloseButton (g, l.closeBox, s, pointer.closeHovered);
 
     // Presets button
     {
         const auto r = l.presets;
-        g.setColour (juce::Colour (getButtonFaceColour (presetsHovered)));
+        g.setColour (juce::Colour (getButtonFaceColour (pointer.presetsHovered)));
         g.fillRoundedRectangle (r, 4.0f * s);
 
-        if (presetsMenuOpen)
+        if (pointer.presetsMenuOpen)
         {
             g.setColour (juce::Colour (theme.getAccentColour()));
             g.drawRoundedRectangle (r.reduced (0.5f), 4.0f * s, 1.0f);
@@ -232,14 +234,14 @@ void ChopDialog::paint (juce::Graphics& g)
     else
     {
         g.setColour (juce::Colour (theme.getRaisedColour()));
-        g.drawRect (rhythmViewport.getBounds().toFloat().expanded (1.0f), 1.0f);
+        g.drawRect (controls.rhythmViewport.getBounds().toFloat().expanded (1.0f), 1.0f);
     }
 
     drawSegmentedChoice (g, chopCells (l.curveTabs), curveTab, { "SPEED", "GAP", "VELOCITY" },
-                         { juce::Colour (speedCanvas.getSettings().curveColour),
-                           juce::Colour (gapCanvas.getSettings().curveColour),
-                           juce::Colour (velocityCanvas.getSettings().curveColour) },
-                         makeUiFontSemiBold (9.5f * s), {}, hoveredTab);
+                         { juce::Colour (controls.speedCanvas.getSettings().curveColour),
+                           juce::Colour (controls.gapCanvas.getSettings().curveColour),
+                           juce::Colour (controls.velocityCanvas.getSettings().curveColour) },
+                         makeUiFontSemiBold (9.5f * s), {}, pointer.hoveredTab);
 
     if (showShapeRow)
     {
@@ -252,7 +254,7 @@ void ChopDialog::paint (juce::Graphics& g)
     }
 
     g.setFont (makeUiFont (10.5f * s));
-    drawCheckBox (g, l.followToggle, followCurve, "Follow curve", s, followHovered);
+    drawCheckBox (g, l.followToggle, followCurve, "Follow curve", s, pointer.followHovered);
 }
 
 void ChopDialog::paintChips (juce::Graphics& g, float s)
@@ -265,9 +267,10 @@ void ChopDialog::paintChips (juce::Graphics& g, float s)
         enabled.push_back (isUsableChopDivideCount (divideCountFor (chip)));
 
     drawSegmentedChoice (g, chopCells (layout.divideChips), highlightedDivideChip(), { "1/4", "1/8", "1/16", "1/32" },
-                         { accent, accent, accent, accent }, makeUiFontSemiBold (10.0f * s), enabled, hoveredDivide);
+                         { accent, accent, accent, accent }, makeUiFontSemiBold (10.0f * s), enabled,
+                         pointer.hoveredDivide);
     drawSegmentedChoice (g, chopCells (layout.kindChips), noteKind, { "NORM", "TRIP", "DOT" },
-                         { accent, accent, accent }, makeUiFontSemiBold (9.0f * s), {}, hoveredKind);
+                         { accent, accent, accent }, makeUiFontSemiBold (9.0f * s), {}, pointer.hoveredKind);
 }
 
 //==============================================================================
@@ -275,7 +278,7 @@ void ChopDialog::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     const auto& l = layout;
-    dragging = false;
+    pointer.dragging = false;
 
     if (l.presets.contains (p))
     {
@@ -347,7 +350,7 @@ void ChopDialog::mouseDown (const juce::MouseEvent& e)
         if (const int chip = chopHitIndex (l.divideChips, p); chip >= 0)
         {
             if (const int count = divideCountFor (chip); isUsableChopDivideCount (count))
-                slicesSlider.setValue (count, juce::sendNotificationSync);
+                controls.slicesSlider.setValue (count, juce::sendNotificationSync);
 
             return;
         }
@@ -355,18 +358,18 @@ void ChopDialog::mouseDown (const juce::MouseEvent& e)
 
     if (p.y < l.headerHeight)
     {
-        dragging = true;
-        dragger.startDraggingComponent (this, e);
+        pointer.dragging = true;
+        pointer.dragger.startDraggingComponent (this, e);
     }
 }
 
 void ChopDialog::mouseDrag (const juce::MouseEvent& e)
 {
-    if (dragging)
-        dragger.dragComponent (this, e, nullptr);
+    if (pointer.dragging)
+        pointer.dragger.dragComponent (this, e, nullptr);
 }
 
-void ChopDialog::mouseUp (const juce::MouseEvent&) { dragging = false; }
+void ChopDialog::mouseUp (const juce::MouseEvent&) { pointer.dragging = false; }
 
 void ChopDialog::updateHover (juce::Point<float> p)
 {
@@ -375,15 +378,16 @@ void ChopDialog::updateHover (juce::Point<float> p)
     const int divide = mode == 0 ? chopHitIndex (l.divideChips, p) : -1;
     const int kind = mode == 0 ? chopHitIndex (l.kindChips, p) : -1;
     const bool close = l.closeBox.contains (p), presets = l.presets.contains (p), follow = l.followToggle.contains (p);
-    const bool changed = mode0 != hoveredMode || tab != hoveredTab || divide != hoveredDivide || kind != hoveredKind
-                         || close != closeHovered || presets != presetsHovered || follow != followHovered;
-    hoveredMode = mode0;
-    hoveredTab = tab;
-    hoveredDivide = divide;
-    hoveredKind = kind;
-    closeHovered = close;
-    presetsHovered = presets;
-    followHovered = follow;
+    const bool changed = mode0 != pointer.hoveredMode || tab != pointer.hoveredTab || divide != pointer.hoveredDivide
+                         || kind != pointer.hoveredKind || close != pointer.closeHovered
+                         || presets != pointer.presetsHovered || follow != pointer.followHovered;
+    pointer.hoveredMode = mode0;
+    pointer.hoveredTab = tab;
+    pointer.hoveredDivide = divide;
+    pointer.hoveredKind = kind;
+    pointer.closeHovered = close;
+    pointer.presetsHovered = presets;
+    pointer.followHovered = follow;
 
     const bool overShape = showShapeRow && chopHitIndex (l.shapeChips, p) >= 0;
     const bool pointing = mode0 >= 0 || tab >= 0 || divide >= 0 || kind >= 0 || close || presets || follow || overShape;
@@ -422,7 +426,8 @@ juce::String ChopDialog::getTooltip()
     if (l.curveTabs[1].contains (p))
         return "GAP: how much of the Gap each slice gets";
     if (l.curveTabs[2].contains (p))
-        return hasVelocityExpression ? velocityHint.getText() : juce::String ("VELOCITY: each slice's strike velocity");
+        return hasVelocityExpression ? controls.velocityHint.getText()
+                                     : juce::String ("VELOCITY: each slice's strike velocity");
     if (showShapeRow && l.shapeChips[0].contains (p))
         return "The note's Each note shape plays whole on every slice";
     if (showShapeRow && l.shapeChips[1].contains (p))
@@ -444,14 +449,14 @@ juce::String ChopDialog::getTooltip()
 // The rhythm list
 void ChopDialog::layoutRhythmList()
 {
-    rhythmList.owner = this;
+    controls.rhythmList.owner = this;
     const float s = scale();
     const bool userHeader = builtInRhythmCount > 0 && (int) rhythms.size() > builtInRhythmCount;
-    const int width = std::max (rhythmViewport.getWidth() - 12, 100);
+    const int width = std::max (controls.rhythmViewport.getWidth() - 12, 100);
     const int height =
         std::max (juce::roundToInt (((float) rhythms.size() * chopRowUnits + (userHeader ? 16.0f : 0.0f)) * s), 10);
-    rhythmList.setSize (width, height);
-    rhythmList.repaint();
+    controls.rhythmList.setSize (width, height);
+    controls.rhythmList.repaint();
 }
 
 int ChopDialog::RhythmListContent::rowAt (float y) const

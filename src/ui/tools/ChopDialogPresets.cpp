@@ -35,9 +35,9 @@ ChopPreset ChopDialog::presetFromWindow() const
     if (const auto* rhythm = getSelectedRhythm())
         preset.rhythm = rhythm->name;
 
-    preset.speedEnv = speedCanvas.points;
-    preset.gapEnv = gapCanvas.points;
-    preset.velocityEnv = velocityCanvas.points;
+    preset.speedEnv = controls.speedCanvas.points;
+    preset.gapEnv = controls.gapCanvas.points;
+    preset.velocityEnv = controls.velocityCanvas.points;
     return preset;
 }
 
@@ -75,9 +75,9 @@ void ChopDialog::applyPreset (const ChopPreset& preset, const juce::String& pres
     setRate (std::clamp (preset.rate, 0.1, 8.0));
     mode = presetMode;
     updateModeVisibility();
-    speedCanvas.setPoints (preset.speedEnv);
-    gapCanvas.setPoints (preset.gapEnv);
-    velocityCanvas.setPoints (preset.velocityEnv);
+    controls.speedCanvas.setPoints (preset.speedEnv);
+    controls.gapCanvas.setPoints (preset.gapEnv);
+    controls.velocityCanvas.setPoints (preset.velocityEnv);
     currentPresetName = presetName;
     regenerate();
 }
@@ -118,7 +118,7 @@ void ChopDialog::openPresetsMenu()
     const auto files = listChopPresetFiles (getChopPresetsFolder());
     auto menu = buildPresetsMenu (files, currentPresetName);
 
-    presetsMenuOpen = true;
+    pointer.presetsMenuOpen = true;
     repaint();
 
     const auto area = localAreaToGlobal (layout.presets.toNearestInt());
@@ -132,7 +132,7 @@ void ChopDialog::openPresetsMenu()
 
 void ChopDialog::presetsMenuResult (int result, const juce::Array<juce::File>& files)
 {
-    presetsMenuOpen = false;
+    pointer.presetsMenuOpen = false;
     repaint();
 
     if (result == savePresetMenuId)

@@ -47,8 +47,8 @@ bool advancedOpenRemembered = false; ///< the Advanced section's state for the n
 } // namespace
 
 ExpressionToolDialog::ExpressionToolDialog()
-    : advancedOpen (advancedOpenRemembered)
 {
+    viewState.advancedOpen = advancedOpenRemembered;
     buildControls();
     setCanvasPointsQuietly (shapeCanvas, state.settings.shape);
     setCanvasPointsQuietly (depthCanvas, state.settings.depthEnv);
@@ -61,7 +61,7 @@ ExpressionToolDialog::ExpressionToolDialog()
 ExpressionToolDialog::~ExpressionToolDialog()
 {
     stopTimer();
-    for (auto* slider : { &cyclesSlider, &depthSlider, &lengthSlider })
+    for (auto* slider : { &controls.cyclesSlider, &controls.depthSlider, &controls.lengthSlider })
         slider->setLookAndFeel (nullptr);
 }
 
@@ -135,10 +135,10 @@ void ExpressionToolDialog::buildControls()
     editButtons[2].setTooltip ("Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
     editButtons[3].setTooltip (editButtons[2].getTooltip());
 
-    nudgeLabel.setText ("Nudge:", juce::dontSendNotification);
-    nudgeLabel.setTooltip (editButtons[2].getTooltip());
-    flipLabel.setText ("Flip:", juce::dontSendNotification);
-    for (auto* label : { &nudgeLabel, &flipLabel })
+    controls.nudgeLabel.setText ("Nudge:", juce::dontSendNotification);
+    controls.nudgeLabel.setTooltip (editButtons[2].getTooltip());
+    controls.flipLabel.setText ("Flip:", juce::dontSendNotification);
+    for (auto* label : { &controls.nudgeLabel, &controls.flipLabel })
     {
         label->setJustificationType (juce::Justification::centredRight);
         label->setColour (juce::Label::textColourId, juce::Colour (0xff94a3b8));
@@ -147,7 +147,7 @@ void ExpressionToolDialog::buildControls()
         addChildComponent (label);
     }
 
-    for (auto* slider : { &cyclesSlider, &depthSlider, &lengthSlider })
+    for (auto* slider : { &controls.cyclesSlider, &controls.depthSlider, &controls.lengthSlider })
     {
         slider->setSliderStyle (juce::Slider::LinearHorizontal);
         slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
@@ -156,32 +156,32 @@ void ExpressionToolDialog::buildControls()
         addAndMakeVisible (slider);
     }
 
-    cyclesSlider.setRange (0.25, 128.0, 0.25);
-    cyclesSlider.setSkewFactorFromMidPoint (8.0);
-    cyclesSlider.setDoubleClickReturnValue (true, 1.0);
-    depthSlider.setRange (0.0, 100.0, 1.0);
-    depthSlider.setDoubleClickReturnValue (true, 100.0);
-    lengthSlider.setRange (0.0, 15.0, 1.0);
-    lengthSlider.setDoubleClickReturnValue (true, 3.0);
+    controls.cyclesSlider.setRange (0.25, 128.0, 0.25);
+    controls.cyclesSlider.setSkewFactorFromMidPoint (8.0);
+    controls.cyclesSlider.setDoubleClickReturnValue (true, 1.0);
+    controls.depthSlider.setRange (0.0, 100.0, 1.0);
+    controls.depthSlider.setDoubleClickReturnValue (true, 100.0);
+    controls.lengthSlider.setRange (0.0, 15.0, 1.0);
+    controls.lengthSlider.setDoubleClickReturnValue (true, 3.0);
 
-    cyclesSlider.onValueChange = [this] { setAmount (1, cyclesSlider.getValue(), false); };
-    depthSlider.onValueChange = [this]
+    controls.cyclesSlider.onValueChange = [this] { setAmount (1, controls.cyclesSlider.getValue(), false); };
+    controls.depthSlider.onValueChange = [this]
     {
-        state.settings.depth = juce::jlimit (0.0, 1.0, depthSlider.getValue() / 100.0);
+        state.settings.depth = juce::jlimit (0.0, 1.0, controls.depthSlider.getValue() / 100.0);
         updateValueLabels();
         repaint();
         notifyChanged();
     };
-    lengthSlider.onValueChange = [this]
+    controls.lengthSlider.onValueChange = [this]
     {
         state.lengthSetByUser = true;
-        state.settings.length = exprCycleLengths[(size_t) juce::jlimit (0, 15, (int) lengthSlider.getValue())];
+        state.settings.length = exprCycleLengths[(size_t) juce::jlimit (0, 15, (int) controls.lengthSlider.getValue())];
         updateValueLabels();
         repaint();
         notifyChanged();
     };
 
-    for (auto* field : { &cyclesField, &depthField })
+    for (auto* field : { &controls.cyclesField, &controls.depthField })
     {
         field->setEditable (false, true, false);
         field->setJustificationType (juce::Justification::centredRight);
@@ -193,37 +193,37 @@ void ExpressionToolDialog::buildControls()
         addAndMakeVisible (field);
     }
 
-    cyclesField.onTextChange = [this] { typeCycles (cyclesField.getText()); };
-    depthField.onTextChange = [this] { typeDepth (depthField.getText()); };
+    controls.cyclesField.onTextChange = [this] { typeCycles (controls.cyclesField.getText()); };
+    controls.depthField.onTextChange = [this] { typeDepth (controls.depthField.getText()); };
 
-    saveButton.onClick = [this] { saveCurrentCurve(); };
-    fitButton.onClick = [this] { fitViews(); };
-    applyButton.onClick = [this]
+    controls.saveButton.onClick = [this] { saveCurrentCurve(); };
+    controls.fitButton.onClick = [this] { fitViews(); };
+    controls.applyButton.onClick = [this]
     {
         if (onApply)
             onApply();
     };
-    cancelButton.onClick = [this]
+    controls.cancelButton.onClick = [this]
     {
         if (onCancel)
             onCancel();
     };
-    bakeButton.onClick = [this]
+    controls.bakeButton.onClick = [this]
     {
         if (onBake)
             onBake();
     };
-    removeGroupButton.onClick = [this]
+    controls.removeGroupButton.onClick = [this]
     {
         if (onRemoveGroup)
             onRemoveGroup();
     };
-    joinGroupButton.onClick = [this]
+    controls.joinGroupButton.onClick = [this]
     {
         if (onJoinGroupMenu)
-            onJoinGroupMenu (&joinGroupButton);
+            onJoinGroupMenu (&controls.joinGroupButton);
     };
-    unlinkButton.onClick = [this]
+    controls.unlinkButton.onClick = [this]
     {
         if (shouldAskBeforeUnlink && ! shouldAskBeforeUnlink())
         {
@@ -237,27 +237,29 @@ void ExpressionToolDialog::buildControls()
         menu.addItem (1, "Keep how it sounds");
         menu.addItem (2, group.selectedInGroup == 1 ? "Fit the shape to this note" : "Fit the shape to these notes");
         juce::Component::SafePointer<ExpressionToolDialog> safe (this);
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&unlinkButton),
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&controls.unlinkButton),
                             [safe] (int result)
                             {
                                 if (safe != nullptr && result > 0 && safe->onUnlink)
                                     safe->onUnlink (result == 1);
                             });
     };
-    savedButton.onClick = [this] { showExprSavedShapesMenu(); };
+    controls.savedButton.onClick = [this] { showExprSavedShapesMenu(); };
 
-    for (auto* b : { &savedButton, &saveButton, &fitButton, &removeGroupButton, &unlinkButton, &joinGroupButton })
+    for (auto* b : { &controls.savedButton, &controls.saveButton, &controls.fitButton, &controls.removeGroupButton,
+                     &controls.unlinkButton, &controls.joinGroupButton })
         b->setGlowColour (juce::Colour (0xff64748b));
-    applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setStyle (GlowButton::commitStyle, false);
-    cancelButton.setGlowColour (juce::Colour (0xffef4444));
-    cancelButton.setStyle (GlowButton::quietStyle, false);
-    bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
+    controls.applyButton.setGlowColour (juce::Colour (0xff22c55e));
+    controls.applyButton.setStyle (GlowButton::commitStyle, false);
+    controls.cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    controls.cancelButton.setStyle (GlowButton::quietStyle, false);
+    controls.bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
 
-    for (auto* b : { &savedButton, &saveButton, &fitButton, &applyButton, &cancelButton, &bakeButton })
+    for (auto* b : { &controls.savedButton, &controls.saveButton, &controls.fitButton, &controls.applyButton,
+                     &controls.cancelButton, &controls.bakeButton })
         addAndMakeVisible (b);
 
-    for (auto* b : { &removeGroupButton, &unlinkButton, &joinGroupButton })
+    for (auto* b : { &controls.removeGroupButton, &controls.unlinkButton, &controls.joinGroupButton })
         addChildComponent (b);
 }
 
@@ -275,7 +277,7 @@ void ExpressionToolDialog::notifyChanged()
 {
     edited = true;
 
-    if (! restoring)
+    if (! viewState.restoring)
         history.markDirty();
 
     repaint();
@@ -286,26 +288,26 @@ void ExpressionToolDialog::notifyChanged()
 
 void ExpressionToolDialog::updateValueLabels()
 {
-    cyclesField.setText (exprwindow::cyclesFieldText (state), juce::dontSendNotification);
-    depthField.setText (exprwindow::depthFieldText (state), juce::dontSendNotification);
+    controls.cyclesField.setText (exprwindow::cyclesFieldText (state), juce::dontSendNotification);
+    controls.depthField.setText (exprwindow::depthFieldText (state), juce::dontSendNotification);
 }
 
 void ExpressionToolDialog::syncControls()
 {
     const auto& s = state.settings;
-    cyclesSlider.setValue (s.cycles, juce::dontSendNotification);
-    lengthSlider.setValue (nearestExprCycleLengthIndex (s.length), juce::dontSendNotification);
-    depthSlider.setValue (s.depth * 100.0, juce::dontSendNotification);
+    controls.cyclesSlider.setValue (s.cycles, juce::dontSendNotification);
+    controls.lengthSlider.setValue (nearestExprCycleLengthIndex (s.length), juce::dontSendNotification);
+    controls.depthSlider.setValue (s.depth * 100.0, juce::dontSendNotification);
 
     const bool timeMode = exprwindow::isTimeMode (s);
-    cyclesSlider.setVisible (! timeMode);
-    lengthSlider.setVisible (timeMode);
+    controls.cyclesSlider.setVisible (! timeMode);
+    controls.lengthSlider.setVisible (timeMode);
 
     const int key = exprwindow::layoutKey (s);
 
-    if (key != layoutKey && getWidth() > 0)
+    if (key != viewState.layoutKey && getWidth() > 0)
     {
-        layoutKey = key;
+        viewState.layoutKey = key;
         resized();
     }
 
@@ -314,7 +316,7 @@ void ExpressionToolDialog::syncControls()
     for (int i = 0; i < 9; ++i)
         shapeButtons[(size_t) i].setSelected (i == state.shapePreset);
 
-    const int envelopePreset = editPage == 2 ? state.speedPreset : state.depthPreset;
+    const int envelopePreset = viewState.editPage == 2 ? state.speedPreset : state.depthPreset;
 
     for (int i = 0; i < 5; ++i)
         envelopeButtons[(size_t) i].setSelected (i == envelopePreset);
@@ -369,10 +371,10 @@ void ExpressionToolDialog::setGroupInfo (bool inGroup, int groupNoteCount, int s
 
     group = facts;
     const bool unlinkCase = inGroup && joiningCount == 0 && selectedInGroup > 0 && selectedInGroup < groupNoteCount;
-    removeGroupButton.setVisible (inGroup);
-    unlinkButton.setVisible (unlinkCase);
-    unlinkButton.setButtonText ("Unlink " + juce::String (selectedInGroup));
-    joinGroupButton.setVisible (canJoin && ! unlinkCase);
+    controls.removeGroupButton.setVisible (inGroup);
+    controls.unlinkButton.setVisible (unlinkCase);
+    controls.unlinkButton.setButtonText ("Unlink " + juce::String (selectedInGroup));
+    controls.joinGroupButton.setVisible (canJoin && ! unlinkCase);
     resized();
     repaint();
 }
@@ -414,29 +416,29 @@ void ExpressionToolDialog::setTempo (double bpm)
 
 void ExpressionToolDialog::setEditPage (int page)
 {
-    editPage = juce::jlimit (0, 2, page);
-    shapeCanvas.setVisible (editPage == 0);
-    depthCanvas.setVisible (editPage == 1);
-    speedCanvas.setVisible (editPage == 2);
+    viewState.editPage = juce::jlimit (0, 2, page);
+    shapeCanvas.setVisible (viewState.editPage == 0);
+    depthCanvas.setVisible (viewState.editPage == 1);
+    speedCanvas.setVisible (viewState.editPage == 2);
 
     for (auto& b : shapeButtons)
-        b.setVisible (editPage == 0);
+        b.setVisible (viewState.editPage == 0);
 
     for (auto& b : editButtons)
-        b.setVisible (editPage == 0);
+        b.setVisible (viewState.editPage == 0);
 
-    nudgeLabel.setVisible (editPage == 0);
-    flipLabel.setVisible (editPage == 0);
+    controls.nudgeLabel.setVisible (viewState.editPage == 0);
+    controls.flipLabel.setVisible (viewState.editPage == 0);
 
     for (auto& b : envelopeButtons)
-        b.setVisible (editPage != 0);
+        b.setVisible (viewState.editPage != 0);
 
     syncControls();
 }
 
 WaveformCanvas& ExpressionToolDialog::pageCanvas()
 {
-    return editPage == 1 ? depthCanvas : (editPage == 2 ? speedCanvas : shapeCanvas);
+    return viewState.editPage == 1 ? depthCanvas : (viewState.editPage == 2 ? speedCanvas : shapeCanvas);
 }
 
 void ExpressionToolDialog::chooseShape (int index)
@@ -448,12 +450,12 @@ void ExpressionToolDialog::chooseShape (int index)
 
 void ExpressionToolDialog::chooseEnvelope (int index)
 {
-    if (editPage == 1)
+    if (viewState.editPage == 1)
     {
         state.depthPreset = index;
         depthCanvas.setPoints (makeEnvelopePreset (index));
     }
-    else if (editPage == 2)
+    else if (viewState.editPage == 2)
     {
         state.speedPreset = index;
         speedCanvas.setPoints (makeEnvelopePreset (index));
@@ -514,18 +516,18 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
 {
     static const char* const prefixes[] = { "Shape", "Depth", "Speed" };
     juce::File written;
-    auto result = shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), pageCanvas().points, editPage != 0,
-                                                  prefixes[editPage], written);
+    auto result = shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), pageCanvas().points,
+                                                  viewState.editPage != 0, prefixes[viewState.editPage], written);
 
     if (result.failed())
     {
-        saveButton.setButtonText ("Not saved");
-        saveButton.setTooltip ("Couldn't save the curve: " + result.getErrorMessage());
+        controls.saveButton.setButtonText ("Not saved");
+        controls.saveButton.setTooltip ("Couldn't save the curve: " + result.getErrorMessage());
     }
     else
     {
-        saveButton.setButtonText (juce::String::fromUTF8 ("Saved \xe2\x9c\x93"));
-        saveButton.setTooltip ({});
+        controls.saveButton.setButtonText (juce::String::fromUTF8 ("Saved \xe2\x9c\x93"));
+        controls.saveButton.setTooltip ({});
     }
 
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
@@ -533,7 +535,7 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
                                  [safe]
                                  {
                                      if (safe != nullptr)
-                                         safe->saveButton.setButtonText ("Save");
+                                         safe->controls.saveButton.setButtonText ("Save");
                                  });
     return result;
 }
@@ -541,9 +543,11 @@ juce::Result ExpressionToolDialog::saveCurrentCurve()
 void ExpressionToolDialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
 {
     auto& canvas = pageCanvas();
-    const auto points = shapefiles::convertCurveScale (entry.points, entry.range01, editPage != 0,
+    const auto points = shapefiles::convertCurveScale (entry.points, entry.range01, viewState.editPage != 0,
                                                        canvas.getSettings().valueMin, canvas.getSettings().valueMax);
-    (editPage == 0 ? state.shapePreset : editPage == 1 ? state.depthPreset : state.speedPreset) = -1;
+    (viewState.editPage == 0   ? state.shapePreset
+     : viewState.editPage == 1 ? state.depthPreset
+                               : state.speedPreset) = -1;
     canvas.setPoints (points);
     syncControls();
 }
@@ -558,7 +562,7 @@ void ExpressionToolDialog::fitViews()
 void ExpressionToolDialog::restore (const exprwindow::Snap& snap)
 {
     const int oldTarget = state.settings.target;
-    restoring = true;
+    viewState.restoring = true;
     state.settings = snap.settings;
     state.shapePreset = snap.shapePreset;
     state.depthPreset = snap.depthPreset;
@@ -582,7 +586,7 @@ void ExpressionToolDialog::restore (const exprwindow::Snap& snap)
         notifyChanged();
     }
 
-    restoring = false;
+    viewState.restoring = false;
 }
 
 void ExpressionToolDialog::commitHistory (bool force)
@@ -610,7 +614,7 @@ void ExpressionToolDialog::timerCallback() { commitHistory (false); }
 //==============================================================================
 void ExpressionToolDialog::setAdvancedOpen (bool open)
 {
-    advancedOpen = advancedOpenRemembered = open;
+    viewState.advancedOpen = advancedOpenRemembered = open;
     resized();
     repaint();
 }
@@ -631,7 +635,7 @@ void ExpressionToolDialog::showExprSavedShapesMenu()
 {
     juce::Component::SafePointer<ExpressionToolDialog> safe (this);
     shapelib::showSavedShapesMenu (
-        savedButton, nullptr, "No saved shapes yet - Save one here or in the LFO tool", {},
+        controls.savedButton, nullptr, "No saved shapes yet - Save one here or in the LFO tool", {},
         [safe]
         {
             if (safe != nullptr)

@@ -59,7 +59,7 @@ public:
     void setCycleLength (double beats, bool quiet);
     void setTempo (double bpm);
     void setEditPage (int page);
-    int getEditPage() const noexcept { return editPage; }
+    int getEditPage() const noexcept { return viewState.editPage; }
 
     void chooseShape (int index);
     void chooseEnvelope (int index);
@@ -100,14 +100,14 @@ public:
     WaveformIconButton& getShapeButton (int index) { return shapeButtons.at ((size_t) index); }
     WaveformIconButton& getEnvelopeButton (int index) { return envelopeButtons.at ((size_t) index); }
     WaveformIconButton& getEditButton (int index) { return editButtons.at ((size_t) index); }
-    GlowButton& getApplyButton() noexcept { return applyButton; }
-    GlowButton& getCancelButton() noexcept { return cancelButton; }
-    juce::Component& getCyclesSliderComponent() noexcept { return cyclesSlider; }
-    juce::String getCyclesText() const { return cyclesField.getText(); }
-    juce::String getDepthText() const { return depthField.getText(); }
-    juce::String getSaveButtonText() const { return saveButton.getButtonText(); }
-    bool isUnlinkShown() const { return unlinkButton.isVisible(); }
-    int getLayoutCount() const noexcept { return layoutCount; }
+    GlowButton& getApplyButton() noexcept { return controls.applyButton; }
+    GlowButton& getCancelButton() noexcept { return controls.cancelButton; }
+    juce::Component& getCyclesSliderComponent() noexcept { return controls.cyclesSlider; }
+    juce::String getCyclesText() const { return controls.cyclesField.getText(); }
+    juce::String getDepthText() const { return controls.depthField.getText(); }
+    juce::String getSaveButtonText() const { return controls.saveButton.getButtonText(); }
+    bool isUnlinkShown() const { return controls.unlinkButton.isVisible(); }
+    int getLayoutCount() const noexcept { return viewState.layoutCount; }
 
     //==============================================================================
     /** The rectangles the layout gives the window's drawn parts (panel coordinates); an unused cell is empty. */
@@ -131,9 +131,9 @@ public:
     const Layout& getLayout() const noexcept { return layout; }
 
     /** The Advanced section; the choice is remembered for the process and the next window starts with it. */
-    bool isAdvancedOpen() const noexcept { return advancedOpen; }
+    bool isAdvancedOpen() const noexcept { return viewState.advancedOpen; }
     void setAdvancedOpen (bool open);
-    bool wasMovedByUser() const noexcept { return movedByUser; }
+    bool wasMovedByUser() const noexcept { return viewState.movedByUser; }
 
     /** The group header's status text. */
     juce::String getGroupStatusText() const;
@@ -154,10 +154,20 @@ private:
 
     exprwindow::State state = exprwindow::makeInitialState();
     exprwindow::SnapHistory history;
-    bool restoring = false;
-    int editPage = 0;
-    int layoutKey = -1;
-    int layoutCount = 0;
+
+    /** The page shown, the advanced section, a move by the user (and one under way), a snapshot being restored,
+        and the layout's cache key and pass count. */
+    struct ViewState
+    {
+        bool restoring = false;
+        int editPage = 0;
+        int layoutKey = -1;
+        int layoutCount = 0;
+        bool advancedOpen = false;
+        bool movedByUser = false;
+        bool draggingPanel = false;
+    };
+    ViewState viewState;
 
     struct GroupFacts
     {
@@ -176,13 +186,18 @@ private:
     std::array<WaveformIconButton, 9> shapeButtons;
     std::array<WaveformIconButton, 5> envelopeButtons;
     std::array<WaveformIconButton, 4> editButtons; ///< invert, mirror, nudge earlier, nudge later
-    juce::Label nudgeLabel, flipLabel;
-    juce::Slider cyclesSlider, depthSlider, lengthSlider;
-    juce::Label cyclesField, depthField;
-    GlowButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
-        fitButton { "Fit" }, applyButton { "Apply" }, cancelButton { "Cancel" }, bakeButton { "Bake" },
-        removeGroupButton { "Remove group" }, unlinkButton { "Unlink" },
-        joinGroupButton { juce::String::fromUTF8 ("Join group \xe2\x96\xbe") };
+    /** The window's labels, sliders, typed fields and buttons (children of the window). */
+    struct Controls
+    {
+        juce::Label nudgeLabel, flipLabel;
+        juce::Slider cyclesSlider, depthSlider, lengthSlider;
+        juce::Label cyclesField, depthField;
+        GlowButton savedButton { juce::String::fromUTF8 ("Saved \xe2\x96\xbe") }, saveButton { "Save" },
+            fitButton { "Fit" }, applyButton { "Apply" }, cancelButton { "Cancel" }, bakeButton { "Bake" },
+            removeGroupButton { "Remove group" }, unlinkButton { "Unlink" },
+            joinGroupButton { juce::String::fromUTF8 ("Join group \xe2\x96\xbe") };
+    };
+    Controls controls;
     void applyChipChange();
     void paintSpreadCards (juce::Graphics&, float scale);
     void paintPageTabs (juce::Graphics&, float scale);
@@ -190,9 +205,6 @@ private:
     bool isUnlinkCase() const noexcept;
 
     Layout layout;
-    bool advancedOpen = false;
-    bool movedByUser = false;
-    bool draggingPanel = false;
     juce::ComponentDragger dragger;
     juce::ComponentBoundsConstrainer constrainer;
 

@@ -71,7 +71,7 @@ void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.position;
     auto& st = state.settings;
-    draggingPanel = false;
+    viewState.draggingPanel = false;
 
     if (! layout.targetChip.isEmpty() && layout.targetChip.contains (p))
     {
@@ -81,7 +81,7 @@ void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
 
     if (p.y < layout.dragBottom)
     {
-        draggingPanel = true;
+        viewState.draggingPanel = true;
         constrainer.setMinimumOnscreenAmounts ((int) std::ceil (layout.dragBottom), 80, 40, 80);
         dragger.startDraggingComponent (this, e);
         return;
@@ -100,10 +100,10 @@ void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (editPage == 1 || (editPage == 2 && st.spread != 1))
+    if (viewState.editPage == 1 || (viewState.editPage == 2 && st.spread != 1))
         if (const int span = cellAt (layout.spanChips, p); span >= 0)
         {
-            (editPage == 1 ? st.depthEnvSpan : st.speedEnvSpan) = span;
+            (viewState.editPage == 1 ? st.depthEnvSpan : st.speedEnvSpan) = span;
             applyChipChange();
             return;
         }
@@ -139,11 +139,11 @@ void ExpressionToolDialog::mouseDown (const juce::MouseEvent& e)
 
     if (! layout.advancedToggle.isEmpty() && layout.advancedToggle.contains (p))
     {
-        setAdvancedOpen (! advancedOpen);
+        setAdvancedOpen (! viewState.advancedOpen);
         return;
     }
 
-    if (! advancedOpen)
+    if (! viewState.advancedOpen)
         return;
 
     const auto chip = [&p] (const auto& cells) { return cellAt (cells, p); };
@@ -226,12 +226,12 @@ void ExpressionToolDialog::mouseMove (const juce::MouseEvent& e)
 
 void ExpressionToolDialog::mouseDrag (const juce::MouseEvent& e)
 {
-    if (! draggingPanel)
+    if (! viewState.draggingPanel)
         return;
     dragger.dragComponent (this, e, &constrainer);
-    movedByUser = true;
+    viewState.movedByUser = true;
 }
 
-void ExpressionToolDialog::mouseUp (const juce::MouseEvent&) { draggingPanel = false; }
+void ExpressionToolDialog::mouseUp (const juce::MouseEvent&) { viewState.draggingPanel = false; }
 
 } // namespace velmora::ui

@@ -99,7 +99,7 @@ static void drawSegmentedControl (juce::Graphics& g, const juce::Rectangle<float
 //==============================================================================
 void ExpressionToolDialog::resized()
 {
-    ++layoutCount;
+    ++viewState.layoutCount;
     const auto& st = state.settings;
     const float pad = 12.0f;
     const float w = (float) getWidth() - 2.0f * pad;
@@ -122,8 +122,8 @@ void ExpressionToolDialog::resized()
     const float y0 = std::ceil (9.0f + t + 8.0f);
     L.groupHeader = { pad, y0, w, 26.0f };
     const auto groupButton = truncated (pad + w - 3.0f - 96.0f, y0 + 3.0f, 96.0f, 20.0f);
-    unlinkButton.setBounds (groupButton);
-    joinGroupButton.setBounds (groupButton);
+    controls.unlinkButton.setBounds (groupButton);
+    controls.joinGroupButton.setBounds (groupButton);
 
     // Spread cards; velocity has no Each note card.
     const float y1 = y0 + 32.0f;
@@ -151,7 +151,7 @@ void ExpressionToolDialog::resized()
     for (int i = 0; i < 5; ++i)
         envelopeButtons[(size_t) i].setBounds (truncated (pad + (float) i * (e + 3.0f), y3, e, 22.0f));
     const float spanX = pad + 0.48f * w + 8.0f;
-    if (editPage != 0)
+    if (viewState.editPage != 0)
         layoutCellsInRow (L.spanChips, y3, spanX, pad + w - spanX, 22.0f);
     else
         clearCells (L.spanChips);
@@ -162,18 +162,18 @@ void ExpressionToolDialog::resized()
     const float y4 = y3 + 26.0f + 124.0f + 4.0f;
     const float square = 20.0f;
     const float fitX = pad + w - 30.0f;
-    fitButton.setBounds (truncated (fitX, y4, 30.0f, square));
+    controls.fitButton.setBounds (truncated (fitX, y4, 30.0f, square));
     const float invertX = fitX - 6.0f - square, mirrorX = invertX - 2.0f - square;
     editButtons[0].setBounds (truncated (invertX, y4, square, square));
     editButtons[1].setBounds (truncated (mirrorX, y4, square, square));
     const float flipX = mirrorX - 30.0f;
-    flipLabel.setBounds (truncated (flipX, y4, 28.0f, square));
+    controls.flipLabel.setBounds (truncated (flipX, y4, 28.0f, square));
     const float laterX = flipX - 6.0f - square, earlierX = laterX - 2.0f - square;
     editButtons[3].setBounds (truncated (laterX, y4, square, square));
     editButtons[2].setBounds (truncated (earlierX, y4, square, square));
-    nudgeLabel.setBounds (truncated (earlierX - 44.0f, y4, 42.0f, square));
-    savedButton.setBounds (truncated (pad, y4, 66.0f, square));
-    saveButton.setBounds (truncated (pad + 70.0f, y4, 46.0f, square));
+    controls.nudgeLabel.setBounds (truncated (earlierX - 44.0f, y4, 42.0f, square));
+    controls.savedButton.setBounds (truncated (pad, y4, 66.0f, square));
+    controls.saveButton.setBounds (truncated (pad + 70.0f, y4, 46.0f, square));
 
     // The rows: fit (each note only), chips, slider, depth.
     const float y5 = y4 + 22.0f;
@@ -202,12 +202,12 @@ void ExpressionToolDialog::resized()
         clearCells (L.lengthChips);
     }
     const float sliderY = chipY + 30.0f, depthY = sliderY + 30.0f;
-    cyclesSlider.setBounds (truncated (pad + lw, sliderY, w - 6.0f - 72.0f - lw, 24.0f));
-    lengthSlider.setBounds (cyclesSlider.getBounds());
-    cyclesField.setBounds (truncated (pad + w - 72.0f, sliderY, 72.0f, 24.0f));
+    controls.cyclesSlider.setBounds (truncated (pad + lw, sliderY, w - 6.0f - 72.0f - lw, 24.0f));
+    controls.lengthSlider.setBounds (controls.cyclesSlider.getBounds());
+    controls.cyclesField.setBounds (truncated (pad + w - 72.0f, sliderY, 72.0f, 24.0f));
     rowLabel (depthY, "DEPTH");
-    depthSlider.setBounds (truncated (pad + lw, depthY, w - 6.0f - 54.0f - lw, 24.0f));
-    depthField.setBounds (truncated (pad + w - 54.0f, depthY, 54.0f, 24.0f));
+    controls.depthSlider.setBounds (truncated (pad + lw, depthY, w - 6.0f - 54.0f - lw, 24.0f));
+    controls.depthField.setBounds (truncated (pad + w - 54.0f, depthY, 54.0f, 24.0f));
 
     // Advanced.
     const float y6 = depthY + 32.0f;
@@ -218,7 +218,7 @@ void ExpressionToolDialog::resized()
     clearCells (L.levelChips);
     L.fitToNotesChip = {};
     float y7 = y6 + 24.0f;
-    if (advancedOpen)
+    if (viewState.advancedOpen)
     {
         const float c = w - lw, half = c / 2.0f;
         if (! eachNote || st.fit == 1)
@@ -258,10 +258,12 @@ void ExpressionToolDialog::resized()
 
     // Bottom row.
     const float bottomY = y7 + 4.0f;
-    applyButton.setBounds (truncated (pad + w - 64.0f, bottomY, 64.0f, 28.0f));
-    bakeButton.setBounds (truncated ((float) applyButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
-    cancelButton.setBounds (truncated ((float) bakeButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
-    removeGroupButton.setBounds (truncated (pad, bottomY, 100.0f, 28.0f));
+    controls.applyButton.setBounds (truncated (pad + w - 64.0f, bottomY, 64.0f, 28.0f));
+    controls.bakeButton.setBounds (
+        truncated ((float) controls.applyButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
+    controls.cancelButton.setBounds (
+        truncated ((float) controls.bakeButton.getX() - 6.0f - 64.0f, bottomY, 64.0f, 28.0f));
+    controls.removeGroupButton.setBounds (truncated (pad, bottomY, 100.0f, 28.0f));
 
     // The height follows the layout; near the parent's bottom the panel moves up.
     const int height = juce::roundToInt (bottomY + 28.0f + 10.0f);
@@ -330,7 +332,7 @@ void ExpressionToolDialog::paintPageTabs (juce::Graphics& g, float s)
         const auto r = layout.pageTabs[(size_t) i];
         if (r.isEmpty())
             continue;
-        const bool chosen = i == editPage;
+        const bool chosen = i == viewState.editPage;
         const auto path = cellPath (r, 3.0f * s, i == 0, i == 2);
         if (chosen)
         {
@@ -363,7 +365,8 @@ void ExpressionToolDialog::paintAdvanced (juce::Graphics& g, float s)
     const auto toggle = layout.advancedToggle;
     g.setColour (juce::Colour (0xff1e293b));
     g.fillRect (toggle.getX(), toggle.getY(), toggle.getWidth(), 1.0f);
-    const auto toggleText = juce::String::fromUTF8 (advancedOpen ? "\xe2\x96\xbe  Advanced" : "\xe2\x96\xb8  Advanced");
+    const auto toggleText =
+        juce::String::fromUTF8 (viewState.advancedOpen ? "\xe2\x96\xbe  Advanced" : "\xe2\x96\xb8  Advanced");
     const auto toggleFont = makeUiFontSemiBold (11.0f);
     g.setColour (juce::Colour (0xffcbd5e1));
     drawTextWithFallback (g, toggleText, toggleFont, toggle, juce::Justification::centredLeft, false);
@@ -373,7 +376,7 @@ void ExpressionToolDialog::paintAdvanced (juce::Graphics& g, float s)
     drawTextWithFallback (g, summary.text, makeUiFont (11.0f), toggle.withLeft (summaryX),
                           juce::Justification::centredLeft, true);
 
-    if (! advancedOpen)
+    if (! viewState.advancedOpen)
         return;
 
     g.setFont (makeUiFontSemiBold (10.0f));
@@ -473,16 +476,17 @@ void ExpressionToolDialog::paint (juce::Graphics& g)
     paintPageTabs (g, 1.0f);
 
     // Envelope span chips.
-    if (editPage != 0)
+    if (viewState.editPage != 0)
     {
         static const char* const spans[] = { "Match", "Each note", "Phrase" };
-        const auto pageAccent = pageAccentColour (editPage, st.target);
-        const bool phraseSpeed = editPage == 2 && st.spread == 1;
+        const auto pageAccent = pageAccentColour (viewState.editPage, st.target);
+        const bool phraseSpeed = viewState.editPage == 2 && st.spread == 1;
         juce::Graphics::ScopedSaveState saved (g);
         if (phraseSpeed)
             g.beginTransparencyLayer (0.35f);
         drawSegmentedControl (g, layout.spanChips.data(), 3, juce::StringArray (spans, 3),
-                              phraseSpeed ? 2 : (editPage == 1 ? st.depthEnvSpan : st.speedEnvSpan), pageAccent, 10.0f);
+                              phraseSpeed ? 2 : (viewState.editPage == 1 ? st.depthEnvSpan : st.speedEnvSpan),
+                              pageAccent, 10.0f);
         if (phraseSpeed)
             g.endTransparencyLayer();
     }

@@ -138,7 +138,7 @@ TEST_F (SynthMenu, BrowseUnloadAndScanResultsReachTheChooserTheViewAndTheScanPro
 
     // 3: the deep scan asks first
     editor->getSoundPage().handleSynthMenuResult (3);
-    EXPECT_NE (view().getDeepScanPrompt(), nullptr);
+    EXPECT_NE (view().getScanStatus().getDeepScanPrompt(), nullptr);
 }
 
 TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowser)
@@ -156,7 +156,7 @@ TEST_F (SynthMenu, ADetectedSynthThatFailsToLoadLeavesItsBreadcrumbsAndTheBrowse
 
     EXPECT_FALSE (view().showsPlaceholder()) << "the loading screen goes when the load has failed";
     EXPECT_FALSE (view().hasPluginEditor());
-    EXPECT_TRUE (view().searchBox.isVisible()) << "the browser is back";
+    EXPECT_TRUE (view().getBrowser().searchBox.isVisible()) << "the browser is back";
 
     const auto log = getBreadcrumbLogFile().loadFileAsString();
     EXPECT_TRUE (log.contains ("[0] Load-from-file requested: " + entry.path.getFullPathName()));
@@ -236,8 +236,8 @@ TEST_F (SynthMenu, SwitchSynthAsksFirstAndOnlyASwitchEmptiesTheSynthView)
     page.paramMappingStrip.setPluginHeader ("Velmora Sampler", "note", 0);
     editor->setSoundName ("Sampler");
 
-    ASSERT_TRUE (view().onCloseSynth != nullptr);
-    view().onCloseSynth(); // the title bar's x
+    ASSERT_TRUE (view().getCallbacks().onCloseSynth != nullptr);
+    view().getCallbacks().onCloseSynth(); // the title bar's x
     auto* card = dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert());
     ASSERT_NE (card, nullptr);
     EXPECT_EQ (card->getTitle(), "Switch Synth?");
@@ -250,7 +250,7 @@ TEST_F (SynthMenu, SwitchSynthAsksFirstAndOnlyASwitchEmptiesTheSynthView)
     EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::sampler) << "Cancel changes nothing";
     EXPECT_EQ (page.paramMappingStrip.headerName, "Velmora Sampler");
 
-    view().onCloseSynth();
+    view().getCallbacks().onCloseSynth();
     dynamic_cast<ConfirmDialog*> (editor->getInWindowAlert())->answer (true);
     EXPECT_EQ (processor.getSoundSources().getInstrumentSource(), Source::hostedPlugin);
     EXPECT_TRUE (view().isVisible()) << "the empty synth view with its browser";

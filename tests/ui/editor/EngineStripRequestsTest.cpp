@@ -28,7 +28,7 @@ void pump() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
 struct EngineStripRequestsFixture : EditorFixture
 {
     HostedPluginEditor& view() { return editor->getSoundPage().hostedPluginEditor; }
-    BuiltInEngineStrip& strip() { return view().engineStrip; }
+    BuiltInEngineStrip& strip() { return view().getBrowser().engineStrip; }
 
     velmora::processor::ProcessorParameterMapping& mapping()
     {
@@ -87,9 +87,9 @@ TEST_F (EngineStripRequestsFixture, TheRackTileTurnsTheRackOnAndOffAndItsLightFo
 
 TEST_F (EngineStripRequestsFixture, ThePillCountsTheMacrosAndOpensThePanelInACallOutBox)
 {
-    ASSERT_TRUE (view().onMacros != nullptr);
+    ASSERT_TRUE (view().getCallbacks().onMacros != nullptr);
     EngineStripRequests::update (*editor);
-    EXPECT_EQ (view().macroCount, 0);
+    EXPECT_EQ (view().getTitleBar().macroCount, 0);
 
     for (int m = 0; m < 5; ++m)
         ASSERT_EQ (mapping().assignSynthMacro ("Macro " + juce::String (m), "ext.test",
@@ -97,7 +97,7 @@ TEST_F (EngineStripRequestsFixture, ThePillCountsTheMacrosAndOpensThePanelInACal
                    m);
 
     EngineStripRequests::update (*editor);
-    EXPECT_EQ (view().macroCount, 5);
+    EXPECT_EQ (view().getTitleBar().macroCount, 5);
 
     auto& panel = EngineStripRequests::showSynthMacros (*editor, { 400, 300, 60, 20 });
     juce::Component::SafePointer<SynthMacrosPanel> shown (&panel);
@@ -112,7 +112,7 @@ TEST_F (EngineStripRequestsFixture, ThePillCountsTheMacrosAndOpensThePanelInACal
     // The panel removes a macro through the processor, and the pill follows on the window's next step
     panel.handleMenuResult (3, 2);
     EngineStripRequests::update (*editor);
-    EXPECT_EQ (view().macroCount, 4);
+    EXPECT_EQ (view().getTitleBar().macroCount, 4);
 
     box->dismiss();
 

@@ -356,7 +356,7 @@ TEST_F (LessonAnchorsTest, TheInstrumentTargetIsTheFirstEngineTileWithoutTheSetU
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     editor->runTimerTick();
 
-    auto& strip = editor->getSoundPage().hostedPluginEditor.engineStrip;
+    auto& strip = editor->getSoundPage().hostedPluginEditor.getBrowser().engineStrip;
     ASSERT_TRUE (strip.isShowing());
 
     if (auto* card = editor->getDialogs().soundSetupCard.get(); card != nullptr && card->isVisible())

@@ -86,7 +86,7 @@ protected:
 
     void dismissPrompt()
     {
-        if (auto* prompt = dynamic_cast<ConfirmDialog*> (view().getDeepScanPrompt()))
+        if (auto* prompt = dynamic_cast<ConfirmDialog*> (view().getScanStatus().getDeepScanPrompt()))
             prompt->answer (false);
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
@@ -200,7 +200,7 @@ TEST_F (PluginScanPaths, AddingAndRemovingFoldersIsSavedAndOffersTheDeepScan)
         }
 
         EXPECT_EQ (getAppSettings().getStringList ("customScanPaths"), step.expectedPaths) << what;
-        EXPECT_EQ (view().getDeepScanPrompt() != nullptr, step.expectPrompt) << what;
+        EXPECT_EQ (view().getScanStatus().getDeepScanPrompt() != nullptr, step.expectPrompt) << what;
 
         EXPECT_EQ (storedPaths(), jsonList (step.expectedPaths)) << what;
 
@@ -223,7 +223,7 @@ TEST_F (PluginScanPaths, TheDisplayModeIsStoredAndWithoutAPluginNothingElseHappe
         EXPECT_EQ (settingsKeyAsPython (settingsFile(), "pluginHostingMode"), juce::String (c.expectedMode))
             << c.result;
         EXPECT_FALSE (view().hasPluginEditor());
-        EXPECT_EQ (view().getDeepScanPrompt(), nullptr);
+        EXPECT_EQ (view().getScanStatus().getDeepScanPrompt(), nullptr);
     }
 
     EXPECT_EQ (linesOf (PluginScanPathsMenu::build()).joinIntoString ("\n").fromLastOccurrenceOf ("\n", false, false),
@@ -232,13 +232,13 @@ TEST_F (PluginScanPaths, TheDisplayModeIsStoredAndWithoutAPluginNothingElseHappe
 
 TEST_F (PluginScanPaths, TheSettingsButtonAndTheRackBrowserOpenTheMenu)
 {
-    EXPECT_TRUE (view().scanSettingsButton.isEnabled());
-    ASSERT_TRUE (view().onOpenScanSettings != nullptr);
+    EXPECT_TRUE (view().getBrowser().scanSettingsButton.isEnabled());
+    ASSERT_TRUE (view().getCallbacks().onOpenScanSettings != nullptr);
     EXPECT_TRUE (editor->getLoomworkPage().getParamPicker().onScanSettings != nullptr);
 
     // The view's status line is the window's
-    ASSERT_TRUE (view().onStatusMessage != nullptr);
-    view().onStatusMessage ("Deep Scan could not start: no thread");
+    ASSERT_TRUE (view().getCallbacks().onStatusMessage != nullptr);
+    view().getCallbacks().onStatusMessage ("Deep Scan could not start: no thread");
     EXPECT_EQ (statuses, juce::StringArray { "Deep Scan could not start: no thread" });
 }
 

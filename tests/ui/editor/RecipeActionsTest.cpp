@@ -521,7 +521,7 @@ struct RecipeWindow : editortest::EditorFixture
 
 TEST_F (RecipeWindow, WiresThePillAndTheExtensionsHookToItsRecipes)
 {
-    EXPECT_NE (editor->getSoundPage().hostedPluginEditor.onRecipes, nullptr);
+    EXPECT_NE (editor->getSoundPage().hostedPluginEditor.getCallbacks().onRecipes, nullptr);
 
     auto& hook = editor->getPianoRoll().getHost();
     EXPECT_TRUE (hook.callRecipeApi ("recipes", {}).isArray());

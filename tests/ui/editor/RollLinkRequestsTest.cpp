@@ -391,13 +391,13 @@ TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpens
     };
 
     auto& view = editor->getSoundPage().hostedPluginEditor;
-    ASSERT_TRUE (view.onShowSynthGuide != nullptr);
-    ASSERT_TRUE (view.onCheckMpe != nullptr);
+    ASSERT_TRUE (view.getCallbacks().onShowSynthGuide != nullptr);
+    ASSERT_TRUE (view.getCallbacks().onCheckMpe != nullptr);
 
     for (const auto& row : rows)
     {
         view.setPluginName (row.synth);
-        view.onShowSynthGuide();
+        view.getCallbacks().onShowSynthGuide();
         auto* guide = dynamic_cast<MpeGuideDialog*> (editor->getDialogs().mpeGuideCard.get());
         ASSERT_NE (guide, nullptr) << row.synth;
         EXPECT_EQ (guide->getSteps(), row.steps) << row.synth;
@@ -406,7 +406,7 @@ TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpens
 
     // "Check MPE" without a loaded synth has nothing to check
     ASSERT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
-    view.onCheckMpe();
+    view.getCallbacks().onCheckMpe();
     EXPECT_EQ (editor->getDialogs().mpeCheckCard, nullptr);
     EXPECT_FALSE (editor->getMpeCheck().isRunning());
 }
@@ -416,12 +416,12 @@ TEST_F (RollLinkRequests, TheHostedViewsBadgeShowsTheSynthsGuideAndCheckMpeOpens
 TEST_F (RollLinkRequests, TheHostedViewsFitReturnsTheWindowToItsSizeOrFitsItAroundThePlugin)
 {
     auto& view = editor->getSoundPage().hostedPluginEditor;
-    ASSERT_TRUE (view.onFitWindow != nullptr);
+    ASSERT_TRUE (view.getCallbacks().onFitWindow != nullptr);
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
 
     editor->getWindowFrame().setBoundsGuarded (1000, 700);
     ASSERT_EQ (editor->getWidth(), 1000);
-    view.onFitWindow();
+    view.getCallbacks().onFitWindow();
     EXPECT_EQ (editor->getWidth(), editorDefaultWidth);
     EXPECT_EQ (editor->getHeight(), editorDefaultHeight);
 
@@ -429,7 +429,7 @@ TEST_F (RollLinkRequests, TheHostedViewsFitReturnsTheWindowToItsSizeOrFitsItArou
     plugin->setSize (1500, 900);
     view.setPluginEditor (std::move (plugin), "Wide Synth");
     ASSERT_TRUE (view.hasPluginEditor());
-    view.onFitWindow();
+    view.getCallbacks().onFitWindow();
     EXPECT_GT (editor->getWidth(), editorDefaultWidth) << "the window grew around the plug-in";
 }
 

@@ -46,7 +46,7 @@ struct SoundPageMenuWalk : EditorFixture
     Trace trace()
     {
         return { processor.getSoundSources().getInstrumentSource(), choosers.size(), toasts.size(),
-                 view().getDeepScanPrompt() != nullptr, view().showsPlaceholder() };
+                 view().getScanStatus().getDeepScanPrompt() != nullptr, view().showsPlaceholder() };
     }
 
     /** Back to the built-in synth, with no prompt and no loading screen. */
@@ -54,7 +54,7 @@ struct SoundPageMenuWalk : EditorFixture
     {
         editor->getSoundPage().handleSynthMenuResult (50);
 
-        if (auto* prompt = view().getDeepScanPrompt())
+        if (auto* prompt = view().getScanStatus().getDeepScanPrompt())
             view().removeChildComponent (prompt);
 
         view().setPlaceholder (0, {});
@@ -94,14 +94,14 @@ TEST_F (SoundPageMenuWalk, EveryEnabledItemAnswers)
 TEST_F (SoundPageMenuWalk, TheScanItemSaysSoWhileAScanRuns)
 {
     view().startPluginScan (false);
-    ASSERT_TRUE (view().isQuickScanRunning());
+    ASSERT_TRUE (view().getScanStatus().isQuickScanRunning());
 
     editor->getSoundPage().handleSynthMenuResult (3);
-    EXPECT_EQ (view().getDeepScanPrompt(), nullptr);
+    EXPECT_EQ (view().getScanStatus().getDeepScanPrompt(), nullptr);
     EXPECT_EQ (toasts,
                juce::StringArray ({ "A plug-in scan is running|Scan for all plug-ins again when it has finished." }));
 
-    for (int i = 0; i < 500 && view().isQuickScanRunning(); ++i)
+    for (int i = 0; i < 500 && view().getScanStatus().isQuickScanRunning(); ++i)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
 }
 } // namespace soundpagemenuwalktest

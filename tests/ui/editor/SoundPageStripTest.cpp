@@ -272,7 +272,7 @@ TEST_F (SoundPageStrip, TheMpeStatusLight)
         EXPECT_EQ (hostedview::tierColour (status), colour) << status;
 
     strip().setPluginHeader ("Some Synth", "", 7);
-    EXPECT_EQ (editor->getSoundPage().hostedPluginEditor.synthTier, 7);
+    EXPECT_EQ (editor->getSoundPage().hostedPluginEditor.getTitleBar().synthTier, 7);
 }
 
 // With no extension turned on the menu holds its header and the disabled "None turned on"; ids 1..n otherwise
@@ -341,7 +341,7 @@ TEST_F (SoundPageStrip, TheDetachedLabelFollowsTheView)
 
     for (const bool detached : { true, false })
     {
-        view.onDetachedChanged (detached);
+        view.getCallbacks().onDetachedChanged (detached);
         EXPECT_EQ (strip().editorDetached, detached);
         EXPECT_EQ (controls().detachButton.getButtonText(), detached ? "Re-dock" : "Detach");
     }
@@ -380,7 +380,7 @@ TEST_F (SoundPageStrip, TheSpaceLockToggle)
     for (const bool on : { true, false })
     {
         getAppSettings().setBool ("synthSpaceLock", on);
-        editor->getSoundPage().hostedPluginEditor.onSpaceLockChanged();
+        editor->getSoundPage().hostedPluginEditor.getCallbacks().onSpaceLockChanged();
         EXPECT_EQ (toggle.getToggleState(), on);
         EXPECT_EQ (toggle.getButtonText(), on ? "Space: Roll" : "Space: Synth");
     }
@@ -462,7 +462,7 @@ TEST_F (SoundPageStrip, ABrowserRowsQuestionMarkShowsThatSynthsGuide)
     processor.getSoundSources().getPluginCatalog().deliverEntries ({ entry });
     view.refreshSynthList();
 
-    auto& list = view.unknownColumn.list;
+    auto& list = view.getBrowser().unknownColumn.list;
     int row = -1;
 
     for (int i = 0; i < list.entries.size(); ++i)

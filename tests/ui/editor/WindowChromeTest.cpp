@@ -241,19 +241,19 @@ TEST_F (WindowChrome, ADetachedPluginWindowIsLoweredOverTheEditorUnlessPinnedOnT
 
     // Docked: nothing to do
     listener.mouseEnter (event);
-    EXPECT_FALSE (hosted->zOrderStepPending);
+    EXPECT_FALSE (hosted->getFloating().zOrderStepPending);
 
     juce::Component window;
-    hosted->detachedWindow = &window;
+    hosted->getFloating().detachedWindow = &window;
     listener.mouseEnter (event);
-    EXPECT_TRUE (hosted->zOrderStepPending);
+    EXPECT_TRUE (hosted->getFloating().zOrderStepPending);
     listener.mouseExit (event);
-    EXPECT_FALSE (hosted->zOrderStepPending);
+    EXPECT_FALSE (hosted->getFloating().zOrderStepPending);
 
     getAppSettings().setBool ("detachedSynthOnTop", true);
     listener.mouseEnter (event);
-    EXPECT_FALSE (hosted->zOrderStepPending);
-    hosted->detachedWindow = nullptr;
+    EXPECT_FALSE (hosted->getFloating().zOrderStepPending);
+    hosted->getFloating().detachedWindow = nullptr;
 }
 
 // A component drawn at twice its size (the editor at a UI scale of 200 %) is fitted by the pixels it covers

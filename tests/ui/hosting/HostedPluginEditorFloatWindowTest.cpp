@@ -286,11 +286,11 @@ TEST_F (HostedViewFloating, FloatingAndDockingAgainEachTakeANewEditorFromTheOwne
         ~ClearAtEnd()
         {
             v.clearPluginEditor();
-            v.requestEditor = nullptr;
+            v.getCallbacks().requestEditor = nullptr;
         }
     } clearAtEnd { view };
 
-    view.requestEditor = [&]() -> std::unique_ptr<juce::Component>
+    view.getCallbacks().requestEditor = [&]() -> std::unique_ptr<juce::Component>
     {
         aliveWhenAsked = alive;
 

@@ -199,7 +199,7 @@ void NativeDocking::runDockingSteps (const std::function<std::unique_ptr<juce::C
         ASSERT_NE (editor, nullptr);
         const auto size = editor->getBounds().getBottomRight();
         view.setPluginEditor (std::move (editor), name);
-        ASSERT_TRUE (view.isNativeWindowMode());
+        ASSERT_TRUE (view.getNativeWindowState().nativeWindowMode);
         juce::Point<int> lastPlace;
 
         for (const auto& step : steps)
@@ -238,7 +238,7 @@ void NativeDocking::runDockingSteps (const std::function<std::unique_ptr<juce::C
             {
                 EXPECT_NE (w.parent, hexId (topWindow())) << "floating in a window of its own";
                 EXPECT_TRUE (w.viewable || w.mapped);
-                EXPECT_FALSE (view.isNativeWindowMode());
+                EXPECT_FALSE (view.getNativeWindowState().nativeWindowMode);
             }
         }
 
@@ -311,7 +311,7 @@ TEST_F (NativeDocking, TheTestInstrumentsGiveANewEditorWindowToFloatAndToDockAga
 
     // As the editor does: each new editor is the plug-in's own, made again once the last one has gone
     int current = 0, made = 0;
-    view.requestEditor = [&]
+    view.getCallbacks().requestEditor = [&]
     {
         ++made;
         return std::unique_ptr<juce::Component> (instances[current]->createEditorIfNeeded());
@@ -326,7 +326,7 @@ TEST_F (NativeDocking, TheTestInstrumentsGiveANewEditorWindowToFloatAndToDockAga
         "Velmora Test Sine");
 
     EXPECT_EQ (made, 4) << "one for floating and one for docking again, for each instrument";
-    view.requestEditor = nullptr;
+    view.getCallbacks().requestEditor = nullptr;
 }
 #endif
 
@@ -345,7 +345,7 @@ TEST_F (NativeDocking, TheSettingKeepsEditorsAsChildren)
     {
         getAppSettings().setInt ("pluginHostingMode", c.mode);
         view.setPluginEditor (std::make_unique<FixedEditor> (300, 200), c.name);
-        EXPECT_EQ (view.isNativeWindowMode(), c.native) << c.mode << " " << c.name;
+        EXPECT_EQ (view.getNativeWindowState().nativeWindowMode, c.native) << c.mode << " " << c.name;
         EXPECT_EQ (view.getPluginEditor()->getParentComponent() == &view, ! c.native);
         view.clearPluginEditor();
     }
@@ -356,19 +356,19 @@ TEST_F (NativeDocking, TheSettingKeepsEditorsAsChildren)
 TEST_F (NativeDocking, NamedPluginsFloatAsNativeChildrenOfTheWindowBelowItsToolbar)
 {
     view.setPluginEditor (std::make_unique<FixedEditor> (360, 240), "Kontakt 7");
-    ASSERT_TRUE (view.isNativeWindowMode());
+    ASSERT_TRUE (view.getNativeWindowState().nativeWindowMode);
 
     view.setEditorDetached (true);
     auto* window = view.getFloatWindow();
     ASSERT_NE (window, nullptr);
     settle ([&] { return inspect (editorWindow()).viewable; });
 
-    ASSERT_TRUE (view.isNativeWindowMode()) << "still a window of its own";
+    ASSERT_TRUE (view.getNativeWindowState().nativeWindowMode) << "still a window of its own";
     const auto w = inspect (editorWindow());
     EXPECT_EQ (w.parent, hexId (window->getPeer()->getNativeHandle()));
     EXPECT_EQ (w.relative, juce::Point<int> (1, getFloatToolbarHeight()));
     EXPECT_TRUE (w.viewable);
-    EXPECT_EQ (view.getRegisteredWindow(), window->getPeer()->getNativeHandle());
+    EXPECT_EQ (view.getNativeWindowState().registeredWindow, window->getPeer()->getNativeHandle());
 
     view.setEditorDetached (false);
     settle ([&] { return inspect (editorWindow()).parent == hexId (topWindow()); });
@@ -391,7 +391,7 @@ TEST_F (NativeDocking, AWheelTheViewGetsOverTheNativeEditorReachesTheEditorsWind
     auto owned = std::make_unique<WheelCounter> (360, 240);
     auto& editor = *owned;
     view.setPluginEditor (std::move (owned), "Test Synth");
-    ASSERT_TRUE (view.isNativeWindowMode());
+    ASSERT_TRUE (view.getNativeWindowState().nativeWindowMode);
     settle ([&] { return inspect (editorWindow()).viewable; });
 
     const auto over = view.getEditorArea().getCentre().toFloat();
@@ -434,7 +434,7 @@ TEST_F (NativeDocking, AnEmbeddedEditorWindowThatTakesTheFocusComesAboveItsNeigh
     getAppSettings().setInt ("pluginHostingMode", 1);
     view.setPluginEditor (std::make_unique<FixedEditor> (300, 200), "Test Synth");
     auto& editor = *view.getPluginEditor();
-    ASSERT_FALSE (view.isNativeWindowMode());
+    ASSERT_FALSE (view.getNativeWindowState().nativeWindowMode);
 
     const auto place = page.getLocalPoint (&editor, juce::Point<int>());
     FixedEditor embedded (300, 200), neighbour (300, 200);
@@ -480,7 +480,7 @@ TEST_F (NativeDocking, APressInAnEmbeddedEditorOrOnItsCardBringsItsWindowAboveIt
     getAppSettings().setInt ("pluginHostingMode", 1);
     view.setPluginEditor (std::make_unique<FixedEditor> (300, 200), "Test Synth");
     auto& editor = *view.getPluginEditor();
-    ASSERT_FALSE (view.isNativeWindowMode());
+    ASSERT_FALSE (view.getNativeWindowState().nativeWindowMode);
     testsupport::paintComponent (view);
 
     const auto place = page.getLocalPoint (&editor, juce::Point<int>());

@@ -326,8 +326,8 @@ TEST_F (Placement, LettingTheEditorGoFillsTheEmptyBrowserFromTheCatalogue)
         ~Forget() { view.setCatalog (nullptr); }
     } forget { view };
 
-    ASSERT_TRUE (view.unknownColumn.list.entries.isEmpty());
+    ASSERT_TRUE (view.getBrowser().unknownColumn.list.entries.isEmpty());
     adopt (300, 200, false); // adopting lets the (absent) editor before it go first
-    EXPECT_EQ (view.unknownColumn.list.entries.size(), 1);
-    EXPECT_FALSE (view.isQuickScanRunning()) << "the catalogue had entries: no scan";
+    EXPECT_EQ (view.getBrowser().unknownColumn.list.entries.size(), 1);
+    EXPECT_FALSE (view.getScanStatus().isQuickScanRunning()) << "the catalogue had entries: no scan";
 }

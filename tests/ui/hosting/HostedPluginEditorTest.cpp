@@ -45,36 +45,37 @@ struct HostedView : ::testing::Test
 
 TEST_F (HostedView, TheBrowserShowsItsControlsUntilAnEditorIsAdopted)
 {
-    EXPECT_TRUE (view.searchBox.isVisible());
-    EXPECT_TRUE (view.mpeColumn.isVisible());
-    EXPECT_EQ (view.mpeColumn.title, "MPE COMPATIBLE");
-    EXPECT_EQ (view.unknownColumn.list.rowHeight, 34.0f);
+    EXPECT_TRUE (view.getBrowser().searchBox.isVisible());
+    EXPECT_TRUE (view.getBrowser().mpeColumn.isVisible());
+    EXPECT_EQ (view.getBrowser().mpeColumn.title, "MPE COMPATIBLE");
+    EXPECT_EQ (view.getBrowser().unknownColumn.list.rowHeight, 34.0f);
 
     // Layout: 1040 wide, centred; the button row 54 below the panel top
     const int x = (1200 - 1040) / 2;
-    EXPECT_EQ (view.quickScanButton.getX(), x);
-    EXPECT_EQ (view.deepScanButton.getX(), x + 86);
-    EXPECT_EQ (view.browseButton.getRight(), x + 1040 - 34);
-    EXPECT_EQ (view.scanSettingsButton.getRight(), x + 1040);
-    EXPECT_EQ (view.searchBox.getX(), view.helpButton.getRight() + 10);
-    EXPECT_EQ (view.basicColumn.getX(), view.mpeColumn.getRight() + 10);
-    EXPECT_GT (view.unknownColumn.getY(), view.mpeColumn.getBottom());
+    EXPECT_EQ (view.getBrowser().quickScanButton.getX(), x);
+    EXPECT_EQ (view.getBrowser().deepScanButton.getX(), x + 86);
+    EXPECT_EQ (view.getBrowser().browseButton.getRight(), x + 1040 - 34);
+    EXPECT_EQ (view.getBrowser().scanSettingsButton.getRight(), x + 1040);
+    EXPECT_EQ (view.getBrowser().searchBox.getX(), view.getBrowser().helpButton.getRight() + 10);
+    EXPECT_EQ (view.getBrowser().basicColumn.getX(), view.getBrowser().mpeColumn.getRight() + 10);
+    EXPECT_GT (view.getBrowser().unknownColumn.getY(), view.getBrowser().mpeColumn.getBottom());
 
     // The engine strip spans the panel 36 below the button row, 76 high, above the columns
-    EXPECT_TRUE (view.engineStrip.isVisible());
-    EXPECT_EQ (view.engineStrip.getBounds(), juce::Rectangle<int> (x, view.quickScanButton.getY() + 36, 1040, 76));
-    EXPECT_LT (view.engineStrip.getBottom(), view.mpeColumn.getY());
+    EXPECT_TRUE (view.getBrowser().engineStrip.isVisible());
+    EXPECT_EQ (view.getBrowser().engineStrip.getBounds(),
+               juce::Rectangle<int> (x, view.getBrowser().quickScanButton.getY() + 36, 1040, 76));
+    EXPECT_LT (view.getBrowser().engineStrip.getBottom(), view.getBrowser().mpeColumn.getY());
 
     adopt (400, 300);
     EXPECT_TRUE (view.hasPluginEditor());
-    EXPECT_FALSE (view.searchBox.isVisible());
-    EXPECT_FALSE (view.notCompatibleColumn.isVisible());
-    EXPECT_FALSE (view.engineStrip.isVisible());
+    EXPECT_FALSE (view.getBrowser().searchBox.isVisible());
+    EXPECT_FALSE (view.getBrowser().notCompatibleColumn.isVisible());
+    EXPECT_FALSE (view.getBrowser().engineStrip.isVisible());
 
     view.clearPluginEditor();
     EXPECT_FALSE (view.hasPluginEditor());
-    EXPECT_TRUE (view.searchBox.isVisible());
-    EXPECT_TRUE (view.engineStrip.isVisible());
+    EXPECT_TRUE (view.getBrowser().searchBox.isVisible());
+    EXPECT_TRUE (view.getBrowser().engineStrip.isVisible());
     EXPECT_TRUE (view.getPluginName().isEmpty());
 }
 
@@ -83,7 +84,7 @@ TEST_F (HostedView, APlaceholderShowsTheLoadingScreenAndHidesTheBrowser)
     const auto browser = testsupport::paintComponent (view);
     view.setPlaceholder (1, "Surge");
     EXPECT_TRUE (view.showsPlaceholder());
-    EXPECT_FALSE (view.searchBox.isVisible());
+    EXPECT_FALSE (view.getBrowser().searchBox.isVisible());
     const auto loading = testsupport::paintComponent (view);
     EXPECT_NE (loading.getPixelAt (600, 336), browser.getPixelAt (600, 336)) << "the loading disc";
 
@@ -92,7 +93,7 @@ TEST_F (HostedView, APlaceholderShowsTheLoadingScreenAndHidesTheBrowser)
     EXPECT_FALSE (view.showsPlaceholder());
 
     view.setPlaceholder (0, {});
-    EXPECT_FALSE (view.searchBox.isVisible()) << "an editor is adopted";
+    EXPECT_FALSE (view.getBrowser().searchBox.isVisible()) << "an editor is adopted";
 }
 
 TEST_F (HostedView, TheDockedEditorIsCentredInItsCardAndDragsWithinTheFreeArea)
@@ -124,20 +125,20 @@ TEST_F (HostedView, TitleBarPillsFollowTheirCallbacksAndTheSpace)
     EXPECT_TRUE (view.getTitleItemBounds (Item::grip).isEmpty()) << "no grip callback";
     EXPECT_FALSE (view.getTitleItemBounds (Item::checkMpe).isEmpty());
     EXPECT_FALSE (view.getTitleItemBounds (Item::spaceLock).isEmpty());
-    const float detachWithoutGrip = view.getDetachIconBounds().getX();
+    const float detachWithoutGrip = view.getTitleBar().detachIconBounds.getX();
 
-    view.onFitWindow = [] {};
-    view.onResizeGripDrag = [] (int, int) {};
-    view.onLoomwork = [] {};
-    view.onMacros = [] (juce::Rectangle<int>) {};
+    view.getCallbacks().onFitWindow = [] {};
+    view.getCallbacks().onResizeGripDrag = [] (int, int) {};
+    view.getCallbacks().onLoomwork = [] {};
+    view.getCallbacks().onMacros = [] (juce::Rectangle<int>) {};
     testsupport::paintComponent (view);
     EXPECT_FALSE (view.getTitleItemBounds (Item::resetSize).isEmpty());
     EXPECT_FALSE (view.getTitleItemBounds (Item::grip).isEmpty());
     EXPECT_FALSE (view.getTitleItemBounds (Item::loomwork).isEmpty());
     EXPECT_TRUE (view.getTitleItemBounds (Item::macros).isEmpty()) << "no macros counted";
-    EXPECT_EQ (view.getDetachIconBounds().getX(), detachWithoutGrip - 28.0f);
+    EXPECT_EQ (view.getTitleBar().detachIconBounds.getX(), detachWithoutGrip - 28.0f);
 
-    view.macroCount = 3;
+    view.getTitleBar().macroCount = 3;
     testsupport::paintComponent (view);
     EXPECT_FALSE (view.getTitleItemBounds (Item::macros).isEmpty());
     EXPECT_LT (view.getTitleItemBounds (Item::loomwork).getRight(), view.getTitleItemBounds (Item::spaceLock).getX());
@@ -145,7 +146,7 @@ TEST_F (HostedView, TitleBarPillsFollowTheirCallbacksAndTheSpace)
 
 TEST_F (HostedView, AnEditorBiggerThanTheViewOffersFloatAndFitAndANarrowCardDropsPills)
 {
-    view.onFitWindow = [] {};
+    view.getCallbacks().onFitWindow = [] {};
     adopt (1400, 400);
     EXPECT_FALSE (view.getTitleItemBounds (Item::floatPill).isEmpty());
     EXPECT_FALSE (view.getTitleItemBounds (Item::fitWindow).isEmpty());
@@ -165,18 +166,18 @@ TEST_F (HostedView, PressesOnTheTitleBarRunTheirCallbacks)
 {
     int closes = 0, checks = 0, guides = 0, spaceChanges = 0;
     juce::Rectangle<int> macrosOnScreen;
-    view.onCloseSynth = [&] { ++closes; };
-    view.onCheckMpe = [&] { ++checks; };
-    view.onShowSynthGuide = [&] { ++guides; };
-    view.onSpaceLockChanged = [&] { ++spaceChanges; };
-    view.onMacros = [&] (juce::Rectangle<int> r) { macrosOnScreen = r; };
-    view.macroCount = 2;
+    view.getCallbacks().onCloseSynth = [&] { ++closes; };
+    view.getCallbacks().onCheckMpe = [&] { ++checks; };
+    view.getCallbacks().onShowSynthGuide = [&] { ++guides; };
+    view.getCallbacks().onSpaceLockChanged = [&] { ++spaceChanges; };
+    view.getCallbacks().onMacros = [&] (juce::Rectangle<int> r) { macrosOnScreen = r; };
+    view.getTitleBar().macroCount = 2;
     adopt (500, 300, "");
 
     auto& settings = getAppSettings();
     const bool spaceBefore = settings.getBool ("synthSpaceLock");
 
-    press (view.getCloseIconBounds().getCentre());
+    press (view.getTitleBar().closeIconBounds.getCentre());
     press (view.getTitleItemBounds (Item::checkMpe).getCentre());
     press (view.getTitleItemBounds (Item::badge).getCentre());
     press (view.getTitleItemBounds (Item::spaceLock).getCentre());
@@ -194,15 +195,15 @@ TEST_F (HostedView, PressesOnTheTitleBarRunTheirCallbacks)
 
 TEST_F (HostedView, HoveringTheGripShowsItsTooltip)
 {
-    view.onResizeGripDrag = [] (int, int) {};
+    view.getCallbacks().onResizeGripDrag = [] (int, int) {};
     adopt (500, 300);
 
     view.mouseMove (testsupport::mouseEventAt (view, view.getTitleItemBounds (Item::grip).getCentre()));
-    EXPECT_EQ (view.getHoverItem(), Item::grip);
+    EXPECT_EQ (view.getTitleBar().hoverItem, Item::grip);
     EXPECT_EQ (view.getTooltip(), "Drag to resize the window");
 
     view.mouseExit (testsupport::mouseEventAt (view, {}));
-    EXPECT_EQ (view.getHoverItem(), Item::none);
+    EXPECT_EQ (view.getTitleBar().hoverItem, Item::none);
     EXPECT_TRUE (view.getTooltip().isEmpty());
 }
 
@@ -247,7 +248,7 @@ TEST (SynthColumns, TheMpeColumnListsOurOwnEntryThenReadySynthsThenTheRestAndSea
                                                  listed ("Velmora", 0), listed ("Basic", 1),
                                                  listed ("Serum", 3),   listed ("Effect", 2) };
 
-    auto columns = HostedPluginEditor::arrangeSynthColumns (entries, {});
+    auto columns = HostedSynthBrowser::arrangeSynthColumns (entries, {});
     const auto names = [] (const juce::Array<PluginListEntry>& list)
     {
         juce::StringArray out;
@@ -263,7 +264,7 @@ TEST (SynthColumns, TheMpeColumnListsOurOwnEntryThenReadySynthsThenTheRestAndSea
     EXPECT_EQ (names (columns[2]), juce::StringArray { "Effect" });
     EXPECT_EQ (names (columns[3]), juce::StringArray { "Serum" });
 
-    columns = HostedPluginEditor::arrangeSynthColumns (entries, "  SERUM ");
+    columns = HostedSynthBrowser::arrangeSynthColumns (entries, "  SERUM ");
     EXPECT_TRUE (columns[0].isEmpty());
     EXPECT_TRUE (columns[1].isEmpty());
     EXPECT_EQ (names (columns[3]), juce::StringArray { "Serum" });
@@ -274,11 +275,11 @@ TEST_F (HostedView, TheSearchBoxRefillsTheColumnsFromTheCatalogue)
     catalog.deliverEntries ({ listed ("Qz Unknown Serum", 3), listed ("Qz Other", 3) });
     view.setCatalog (&catalog);
     view.refreshSynthList();
-    EXPECT_EQ (names (view.unknownColumn), (juce::StringArray { "Qz Other", "Qz Unknown Serum" }));
+    EXPECT_EQ (names (view.getBrowser().unknownColumn), (juce::StringArray { "Qz Other", "Qz Unknown Serum" }));
 
-    view.searchBox.setText ("  SERUM ", true); // the change message is posted
+    view.getBrowser().searchBox.setText ("  SERUM ", true); // the change message is posted
     juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_EQ (names (view.unknownColumn), juce::StringArray { "Qz Unknown Serum" });
+    EXPECT_EQ (names (view.getBrowser().unknownColumn), juce::StringArray { "Qz Unknown Serum" });
 }
 
 TEST_F (HostedView, RerateMovesASynthToTheChosenColumnAndBack)
@@ -286,7 +287,7 @@ TEST_F (HostedView, RerateMovesASynthToTheChosenColumnAndBack)
     catalog.deliverEntries ({ listed ("Qz Rerated", 3) });
     view.setCatalog (&catalog);
     view.refreshSynthList();
-    ASSERT_EQ (names (view.unknownColumn), juce::StringArray { "Qz Rerated" });
+    ASSERT_EQ (names (view.getBrowser().unknownColumn), juce::StringArray { "Qz Rerated" });
 
     const auto before = view.buildRerateMenu ("Qz Rerated");
     juce::PopupMenu::MenuItemIterator it (before);
@@ -298,10 +299,10 @@ TEST_F (HostedView, RerateMovesASynthToTheChosenColumnAndBack)
     EXPECT_FALSE (enabled[3]) << "no override yet";
 
     view.applyRerate ("Qz Rerated", 1);
-    EXPECT_EQ (names (view.mpeColumn), juce::StringArray { "Qz Rerated" });
-    EXPECT_TRUE (view.unknownColumn.list.entries.isEmpty());
+    EXPECT_EQ (names (view.getBrowser().mpeColumn), juce::StringArray { "Qz Rerated" });
+    EXPECT_TRUE (view.getBrowser().unknownColumn.list.entries.isEmpty());
     view.applyRerate ("Qz Rerated", 2);
-    EXPECT_EQ (names (view.basicColumn), juce::StringArray { "Qz Rerated" });
+    EXPECT_EQ (names (view.getBrowser().basicColumn), juce::StringArray { "Qz Rerated" });
 
     view.applyRerate ("Qz Rerated", 3);
     EXPECT_FALSE (getAppSettings().getValue ("synthTierOverrides").getDynamicObject()->hasProperty ("qz rerated"));
@@ -311,14 +312,14 @@ TEST_F (HostedView, PickingTheSamplerRowOrAVanishedPathNeverLoadsAPlugin)
 {
     juce::StringArray loaded;
     int samplerPicks = 0, nothingPicks = 0;
-    view.onLoadPlugin = [&] (const juce::String& path) { loaded.add (path); };
-    view.onPickSampler = [&] { ++samplerPicks; };
-    view.onPickNothing = [&] { ++nothingPicks; };
+    view.getCallbacks().onLoadPlugin = [&] (const juce::String& path) { loaded.add (path); };
+    view.getCallbacks().onPickSampler = [&] { ++samplerPicks; };
+    view.getCallbacks().onPickNothing = [&] { ++nothingPicks; };
 
     const auto bundle = juce::File::createTempFile (".vst3");
     bundle.createDirectory();
 
-    auto& pick = view.mpeColumn.list.onPick;
+    auto& pick = view.getBrowser().mpeColumn.list.onPick;
     pick ("/somewhere/__velmora_sampler_sentinel__");
     pick ("/gone/since/the/scan.vst3");
     pick ({});
@@ -335,15 +336,15 @@ TEST_F (HostedView, DeepScanAsksFirstAndCancellingLeavesTheButtons)
     view.setCatalog (&catalog);
 
     view.askDeepScan();
-    auto* prompt = dynamic_cast<ConfirmDialog*> (view.getDeepScanPrompt());
+    auto* prompt = dynamic_cast<ConfirmDialog*> (view.getScanStatus().getDeepScanPrompt());
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->getBounds(), view.getLocalBounds());
 
     prompt->onResult (false);
-    EXPECT_EQ (view.getDeepScanPrompt(), nullptr);
-    EXPECT_FALSE (view.isDeepScanRunning());
-    EXPECT_TRUE (view.deepScanButton.isEnabled());
-    EXPECT_EQ (view.deepScanButton.getButtonText(), "Deep Scan");
+    EXPECT_EQ (view.getScanStatus().getDeepScanPrompt(), nullptr);
+    EXPECT_FALSE (view.getScanStatus().isDeepScanRunning());
+    EXPECT_TRUE (view.getBrowser().deepScanButton.isEnabled());
+    EXPECT_EQ (view.getBrowser().deepScanButton.getButtonText(), "Deep Scan");
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 }
 
@@ -367,11 +368,11 @@ TEST_F (HostedView, TheEditorFloatsInItsOwnWindowAndReDocksWhereItWas)
         GTEST_SKIP() << "needs a display for the floating window";
 
     std::vector<bool> changes;
-    view.onDetachedChanged = [&] (bool detached) { changes.push_back (detached); };
+    view.getCallbacks().onDetachedChanged = [&] (bool detached) { changes.push_back (detached); };
     auto& editor = adopt (400, 300);
 
     testsupport::paintComponent (view);
-    view.mouseDown (testsupport::mouseEventAt (view, view.getDetachIconBounds().getCentre()));
+    view.mouseDown (testsupport::mouseEventAt (view, view.getTitleBar().detachIconBounds.getCentre()));
     ASSERT_TRUE (view.isFloating());
     ASSERT_NE (view.getFloatWindow(), nullptr);
     EXPECT_TRUE (view.isEditorDetached());
@@ -381,7 +382,7 @@ TEST_F (HostedView, TheEditorFloatsInItsOwnWindowAndReDocksWhereItWas)
 
     // The detached screen's Re-dock brings the editor back into the card, at its size
     testsupport::paintComponent (view);
-    view.mouseDown (testsupport::mouseEventAt (view, view.getRedockBounds().getCentre()));
+    view.mouseDown (testsupport::mouseEventAt (view, view.getTitleBar().redockBounds.getCentre()));
     EXPECT_FALSE (view.isFloating());
     EXPECT_EQ (view.getFloatWindow(), nullptr);
     EXPECT_EQ (editor.getParentComponent(), &view);
@@ -402,29 +403,29 @@ TEST_F (HostedView, TheDockedOrFloatingEditorsWindowIsInTheProcessSetWhileItShow
 
     // Off screen there is no window to register.
     adopt (300, 200);
-    EXPECT_EQ (view.getRegisteredWindow(), nullptr);
+    EXPECT_EQ (view.getNativeWindowState().registeredWindow, nullptr);
     view.clearPluginEditor();
 
     view.addToDesktop (0);
     adopt (300, 200);
-    auto* docked = view.getRegisteredWindow();
+    auto* docked = view.getNativeWindowState().registeredWindow;
     ASSERT_NE (docked, nullptr);
     EXPECT_EQ (docked, view.getPeer()->getNativeHandle());
     EXPECT_TRUE (windows.contains (docked));
 
     // Floating: the floating window takes the docked one's place; docked again, the view's own window is back.
     view.setEditorDetached (true);
-    auto* floating = view.getRegisteredWindow();
+    auto* floating = view.getNativeWindowState().registeredWindow;
     ASSERT_NE (floating, nullptr);
     EXPECT_NE (floating, docked);
     EXPECT_FALSE (windows.contains (docked));
     EXPECT_TRUE (windows.contains (floating));
     view.setEditorDetached (false);
-    EXPECT_EQ (view.getRegisteredWindow(), docked);
+    EXPECT_EQ (view.getNativeWindowState().registeredWindow, docked);
     EXPECT_EQ (windows.getWindows().size(), 1u);
 
     view.clearPluginEditor();
-    EXPECT_EQ (view.getRegisteredWindow(), nullptr);
+    EXPECT_EQ (view.getNativeWindowState().registeredWindow, nullptr);
     EXPECT_TRUE (windows.getWindows().empty());
     view.removeFromDesktop();
 }

@@ -43,13 +43,13 @@ struct HostedViewScans : ::testing::Test
     {
         view.setSize (1200, 800);
         view.setCatalog (&catalog);
-        view.onStatusMessage = [this] (const juce::String& text) { statuses.add (text); };
-        view.onLoadPlugin = [this] (const juce::String& path) { loaded.add (path); };
+        view.getCallbacks().onStatusMessage = [this] (const juce::String& text) { statuses.add (text); };
+        view.getCallbacks().onLoadPlugin = [this] (const juce::String& path) { loaded.add (path); };
     }
 
     void TearDown() override { pump(); }
 
-    ConfirmDialog* prompt() { return dynamic_cast<ConfirmDialog*> (view.getDeepScanPrompt()); }
+    ConfirmDialog* prompt() { return dynamic_cast<ConfirmDialog*> (view.getScanStatus().getDeepScanPrompt()); }
 
     void confirmDeepScan()
     {
@@ -87,20 +87,20 @@ TEST_F (HostedViewScans, TheDeepScanCardAsksBeforeScanningAndNotWhileAScanRuns)
     EXPECT_FALSE (prompt()->isDestructive());
     EXPECT_EQ (prompt()->getBounds(), view.getLocalBounds());
     prompt()->answer (false);
-    EXPECT_EQ (view.getDeepScanPrompt(), nullptr);
+    EXPECT_EQ (view.getScanStatus().getDeepScanPrompt(), nullptr);
 
     // While the quick scan runs, neither the card nor a deep scan starts
     view.startPluginScan (true);
-    ASSERT_TRUE (view.isQuickScanRunning());
+    ASSERT_TRUE (view.getScanStatus().isQuickScanRunning());
     view.askDeepScan();
-    EXPECT_EQ (view.getDeepScanPrompt(), nullptr);
+    EXPECT_EQ (view.getScanStatus().getDeepScanPrompt(), nullptr);
 
-    for (int i = 0; i < 200 && view.isQuickScanRunning(); ++i)
+    for (int i = 0; i < 200 && view.getScanStatus().isQuickScanRunning(); ++i)
         pump (50);
 
-    EXPECT_FALSE (view.isQuickScanRunning());
-    EXPECT_EQ (view.quickScanButton.getButtonText(), "Quick Scan");
-    EXPECT_TRUE (view.quickScanButton.isEnabled());
+    EXPECT_FALSE (view.getScanStatus().isQuickScanRunning());
+    EXPECT_EQ (view.getBrowser().quickScanButton.getButtonText(), "Quick Scan");
+    EXPECT_TRUE (view.getBrowser().quickScanButton.isEnabled());
 }
 
 TEST_F (HostedViewScans, AScanThreadThatCannotStartIsReportedAndTheButtonsWorkAgain)
@@ -108,33 +108,33 @@ TEST_F (HostedViewScans, AScanThreadThatCannotStartIsReportedAndTheButtonsWorkAg
     catalog.launchScanThread = refuseThread;
 
     confirmDeepScan();
-    EXPECT_FALSE (view.isDeepScanRunning());
-    EXPECT_EQ (view.deepScanButton.getButtonText(), "Deep Scan");
-    EXPECT_TRUE (view.deepScanButton.isEnabled());
-    EXPECT_TRUE (view.quickScanButton.isEnabled());
+    EXPECT_FALSE (view.getScanStatus().isDeepScanRunning());
+    EXPECT_EQ (view.getBrowser().deepScanButton.getButtonText(), "Deep Scan");
+    EXPECT_TRUE (view.getBrowser().deepScanButton.isEnabled());
+    EXPECT_TRUE (view.getBrowser().quickScanButton.isEnabled());
     ASSERT_EQ (statuses.size(), 1);
     EXPECT_TRUE (statuses[0].startsWith ("Deep Scan could not start: ")) << statuses[0];
 
     view.startPluginScan (true);
-    EXPECT_FALSE (view.isQuickScanRunning());
-    EXPECT_EQ (view.quickScanButton.getButtonText(), "Quick Scan");
-    EXPECT_TRUE (view.quickScanButton.isEnabled());
+    EXPECT_FALSE (view.getScanStatus().isQuickScanRunning());
+    EXPECT_EQ (view.getBrowser().quickScanButton.getButtonText(), "Quick Scan");
+    EXPECT_TRUE (view.getBrowser().quickScanButton.isEnabled());
     ASSERT_EQ (statuses.size(), 2);
     EXPECT_TRUE (statuses[1].startsWith ("Quick Scan could not start: ")) << statuses[1];
 
     // The catalogue is as it was: the next scan runs and reports
     catalog.launchScanThread = nullptr;
     confirmDeepScan();
-    EXPECT_TRUE (view.isDeepScanRunning());
-    EXPECT_FALSE (view.deepScanButton.isEnabled());
-    EXPECT_FALSE (view.quickScanButton.isEnabled());
+    EXPECT_TRUE (view.getScanStatus().isDeepScanRunning());
+    EXPECT_FALSE (view.getBrowser().deepScanButton.isEnabled());
+    EXPECT_FALSE (view.getBrowser().quickScanButton.isEnabled());
 
-    for (int i = 0; i < 400 && view.isDeepScanRunning(); ++i)
+    for (int i = 0; i < 400 && view.getScanStatus().isDeepScanRunning(); ++i)
         pump (50);
 
-    EXPECT_FALSE (view.isDeepScanRunning());
-    EXPECT_TRUE (view.deepScanButton.isEnabled());
-    EXPECT_TRUE (view.quickScanButton.isEnabled());
+    EXPECT_FALSE (view.getScanStatus().isDeepScanRunning());
+    EXPECT_TRUE (view.getBrowser().deepScanButton.isEnabled());
+    EXPECT_TRUE (view.getBrowser().quickScanButton.isEnabled());
     EXPECT_EQ (statuses.size(), 2);
 }
 
@@ -152,27 +152,27 @@ TEST_F (HostedViewScans, AScanEndingAfterTheViewWentTouchesNothingAndADeepScanEn
         HostedPluginEditor::onQuickScanFinished (weak);
     }
 
-    view.quickScanButton.setEnabled (false);
-    view.deepScanButton.setEnabled (false);
-    view.deepScanButton.setButtonText ("Scanning...");
+    view.getBrowser().quickScanButton.setEnabled (false);
+    view.getBrowser().deepScanButton.setEnabled (false);
+    view.getBrowser().deepScanButton.setButtonText ("Scanning...");
     HostedPluginEditor::onDeepScanFinished (&view);
-    EXPECT_TRUE (view.quickScanButton.isEnabled());
-    EXPECT_TRUE (view.deepScanButton.isEnabled());
-    EXPECT_EQ (view.deepScanButton.getButtonText(), "Deep Scan");
+    EXPECT_TRUE (view.getBrowser().quickScanButton.isEnabled());
+    EXPECT_TRUE (view.getBrowser().deepScanButton.isEnabled());
+    EXPECT_EQ (view.getBrowser().deepScanButton.getButtonText(), "Deep Scan");
 }
 
 TEST_F (HostedViewScans, TheCatalogueChangingRefreshesTheListOnTheMessageThread)
 {
     HostedPluginEditor::onCatalogueChanged (&view); // no entries: nothing
-    EXPECT_TRUE (view.unknownColumn.list.entries.isEmpty());
+    EXPECT_TRUE (view.getBrowser().unknownColumn.list.entries.isEmpty());
 
     catalog.deliverEntries ({ entryNamed ("Qz Changed") });
     std::thread worker ([this] { HostedPluginEditor::onCatalogueChanged (&view); });
     worker.join();
-    EXPECT_TRUE (view.unknownColumn.list.entries.isEmpty()) << "posted, not run on the worker";
+    EXPECT_TRUE (view.getBrowser().unknownColumn.list.entries.isEmpty()) << "posted, not run on the worker";
     pump();
-    ASSERT_EQ (view.unknownColumn.list.entries.size(), 1);
-    EXPECT_EQ (view.unknownColumn.list.entries[0].name, "Qz Changed");
+    ASSERT_EQ (view.getBrowser().unknownColumn.list.entries.size(), 1);
+    EXPECT_EQ (view.getBrowser().unknownColumn.list.entries[0].name, "Qz Changed");
 }
 
 TEST_F (HostedViewScans, TheTierMenuFollowsTheStoredOverride)
@@ -221,8 +221,9 @@ TEST_F (HostedViewScans, TheTierMenuResultStoresTheOverrideAndMovesTheSynth)
     };
 
     const Step steps[] = {
-        { 2, "1", &view.basicColumn }, { 1, "0", &view.mpeColumn },        { 0, "0", &view.mpeColumn },
-        { 4, "0", &view.mpeColumn },   { 3, "none", &view.unknownColumn },
+        { 2, "1", &view.getBrowser().basicColumn },      { 1, "0", &view.getBrowser().mpeColumn },
+        { 0, "0", &view.getBrowser().mpeColumn },        { 4, "0", &view.getBrowser().mpeColumn },
+        { 3, "none", &view.getBrowser().unknownColumn },
     };
 
     for (const auto& step : steps)
@@ -269,7 +270,7 @@ TEST_F (HostedViewScans, AFormatVariantLoadsOnlyWhereThisBuildHostsItsFormat)
     {
         loaded.clear();
         statuses.clear();
-        view.mpeColumn.list.onFormatPicked (entry, c.index);
+        view.getBrowser().mpeColumn.list.onFormatPicked (entry, c.index);
         EXPECT_EQ (loaded.joinIntoString (","), c.expectedLoad) << c.index;
         EXPECT_EQ (statuses.joinIntoString (","), c.expectedStatus) << c.index;
     }
@@ -280,14 +281,14 @@ TEST_F (HostedViewScans, AFormatVariantLoadsOnlyWhereThisBuildHostsItsFormat)
 TEST_F (HostedViewScans, EscapeInTheSearchFieldClearsItAndListsEverythingAgain)
 {
     catalog.deliverEntries ({ entryNamed ("Qz Alpha"), entryNamed ("Qz Beta") });
-    view.searchBox.setText ("alpha", false);
+    view.getBrowser().searchBox.setText ("alpha", false);
     view.refreshSynthList();
-    ASSERT_EQ (view.unknownColumn.list.entries.size(), 1);
+    ASSERT_EQ (view.getBrowser().unknownColumn.list.entries.size(), 1);
 
-    view.searchBox.onEscapeKey();
-    EXPECT_TRUE (view.searchBox.getText().isEmpty());
-    EXPECT_FALSE (view.searchBox.undo()) << "the cleared text cannot come back by undo";
-    EXPECT_EQ (view.unknownColumn.list.entries.size(), 2);
+    view.getBrowser().searchBox.onEscapeKey();
+    EXPECT_TRUE (view.getBrowser().searchBox.getText().isEmpty());
+    EXPECT_FALSE (view.getBrowser().searchBox.undo()) << "the cleared text cannot come back by undo";
+    EXPECT_EQ (view.getBrowser().unknownColumn.list.entries.size(), 2);
 }
 
 } // namespace hostedviewscantest

@@ -193,7 +193,7 @@ TEST (Lv2InstrumentHosting, ZynAddSubFxIsCataloguedLoadedPlaysAScrivetWithBendsA
 
     juce::StringArray browsed;
 
-    for (const auto& column : HostedPluginEditor::arrangeSynthColumns (catalogue.getEntries(), {}))
+    for (const auto& column : HostedSynthBrowser::arrangeSynthColumns (catalogue.getEntries(), {}))
         for (const auto& entry : column)
             browsed.add (loadTargetOf (entry));
 
@@ -325,7 +325,7 @@ TEST (Lv2InstrumentHosting, TheLv2PathIsWhatTheCatalogueReadsAndVelmorasOwnBundl
     EXPECT_EQ (loadTargetOf (*send), sendCopy);
     EXPECT_EQ (send->alternatives.size(), 2);
 
-    for (const auto& column : HostedPluginEditor::arrangeSynthColumns (catalogue.getEntries(), {}))
+    for (const auto& column : HostedSynthBrowser::arrangeSynthColumns (catalogue.getEntries(), {}))
         for (const auto& entry : column)
             EXPECT_FALSE (entry.name.containsIgnoreCase ("Audio Send")) << loadTargetOf (entry);
 

@@ -86,7 +86,7 @@ TEST_F (RecipeEditor, ARecordedRowIsSavedAppliedToAnotherPatchAndUndoneExactly)
 
     actions().startRecipeRecording();
     ASSERT_TRUE (actions().isRecording());
-    EXPECT_TRUE (editor->getSoundPage().hostedPluginEditor.recordingRecipe);
+    EXPECT_TRUE (editor->getSoundPage().hostedPluginEditor.getTitleBar().recordingRecipe);
     host().setPluginState (changed.getData(), (int) changed.getSize());
     actions().saveRecipeRecording();
 
@@ -105,7 +105,7 @@ TEST_F (RecipeEditor, ARecordedRowIsSavedAppliedToAnotherPatchAndUndoneExactly)
 
     EXPECT_EQ (toasts[toasts.size() - 1], "Recipe saved|\"Pan X\" - apply it to any Serum 2 patch from Recipes.");
     EXPECT_FALSE (actions().isRecording());
-    EXPECT_FALSE (editor->getSoundPage().hostedPluginEditor.recordingRecipe);
+    EXPECT_FALSE (editor->getSoundPage().hostedPluginEditor.getTitleBar().recordingRecipe);
     const auto saved = recipes::getRecipesFolder().getChildFile ("Mine/Pan X.vlmrecipe");
     ASSERT_TRUE (saved.existsAsFile());
 

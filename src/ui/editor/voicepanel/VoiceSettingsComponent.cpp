@@ -55,7 +55,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     trigPart.saveKitButton.addMouseListener (this, false);
     // The VOWEL card's live map, the one vowel map the panel shows (the CAL page draws the vowel holds instead)
     addAndMakeVisible (*vowelMapLive);
-    roundTripPart.ensureInputRunning = [this] { ensureVoiceInputRunning(); };
+    roundTripPart.ensureInputRunning = [this] { statusPart.ensureVoiceInput(); };
 
     // A note the tracker still holds ends on the next analysis frame
     context.tracker().resetRequest.store (true);
@@ -63,7 +63,7 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     setUpCurvePads();
     setUpTakeRow();
     sourcePart.bindCommands();
-    ensureVoiceInputRunning();
+    statusPart.ensureVoiceInput();
     inputPart.curvePresetBox.setSelectedId (context.panelState().curvePreset, juce::dontSendNotification);
     applyCurvePreset();
     bindCurvePads();
@@ -75,12 +75,12 @@ VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& own
     setTab (calTab);
     startTimer (1000 / 30);
 
-    int width = scaled (480.0f), height = scaled (850.0f);
+    int width = context.scaled (480.0f), height = context.scaled (850.0f);
 
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
     {
-        width = std::min (width, display->userArea.getWidth() - scaled (40.0f));
-        height = std::min (height, display->userArea.getHeight() - scaled (40.0f));
+        width = std::min (width, display->userArea.getWidth() - context.scaled (40.0f));
+        height = std::min (height, display->userArea.getHeight() - context.scaled (40.0f));
     }
 
     setSize (width, height);
@@ -241,8 +241,6 @@ void VoiceSettingsComponent::setUpPresets()
     savePresetButton.onClick = [this] { editor->getVoice().presets.saveVoicePresetAs(); };
 }
 
-void VoiceSettingsComponent::ensureVoiceInputRunning() { statusPart.ensureVoiceInput(); }
-
 void VoiceSettingsComponent::setTab (int index)
 {
     currentTab = juce::jlimit (0, numTabs - 1, index);
@@ -294,7 +292,7 @@ void VoiceSettingsComponent::timerCallback()
         resized();
 
     const double nowMs = juce::Time::getMillisecondCounterHiRes();
-    ensureVoiceInputRunning();
+    statusPart.ensureVoiceInput();
     routeSlotsPart.stepRouteSweep();
     routeSlotsPart.resolveRouteConflicts();
     statusPart.tick (nowMs, currentTab);

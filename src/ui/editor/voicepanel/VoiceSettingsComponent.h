@@ -261,18 +261,8 @@ private:
     void bindCurvePads();
     void setUpTakeRow();
     /** The input runs while the panel is open: live when the preview is on, else (standalone) for the meters. */
-    void ensureVoiceInputRunning();
-    void paintInputStrip (juce::Graphics&);
-    void paintOutputCards (juce::Graphics&);
+    struct Painter;
     /** A press on the top strip's switches or the OUT page's CAPTURE cards; false when it hit none. */
-    voicepaint::BusLineState busLineState();
-    voicepaint::MeterState meterState() const;
-    void paintBusStatus (juce::Graphics&);
-    void paintHeightGrip (juce::Graphics&);
-    void paintInputMeter (juce::Graphics&);
-    void paintSignalCards (juce::Graphics&);
-    void paintTunePage (juce::Graphics&);
-    int scaled (float v) const noexcept { return context.scaled (v); }
 
     VelmoraAudioProcessorEditor* editor;
     float uiScale = 1.0f;

@@ -26,6 +26,22 @@ namespace
 juce::Colour voicePanelAccent() { return juce::Colour (getThemeManager().getAccentColour()); }
 } // namespace
 
+/** The panel's own drawing helpers: they read the panel's parts and geometry and draw; nothing is kept. */
+struct VoiceSettingsComponent::Painter
+{
+    VoiceSettingsComponent& panel;
+
+    void paintInputStrip (juce::Graphics&);
+    void paintOutputCards (juce::Graphics&);
+    voicepaint::BusLineState busLineState();
+    voicepaint::MeterState meterState() const;
+    void paintBusStatus (juce::Graphics&);
+    void paintHeightGrip (juce::Graphics&);
+    void paintInputMeter (juce::Graphics&);
+    void paintSignalCards (juce::Graphics&);
+    void paintTunePage (juce::Graphics&);
+};
+
 juce::String VoiceSettingsComponent::keyName (const KeyCandidate& key)
 {
     // Spelled as the key writes its scale: flats for Eb major, sharps for F# minor
@@ -37,12 +53,13 @@ juce::String VoiceSettingsComponent::keyName (const KeyCandidate& key)
 
 void VoiceSettingsComponent::paint (juce::Graphics& g)
 {
+    Painter painter { *this };
     g.fillAll (juce::Colour (0xff050508));
     const float scale = uiScale;
 
-    paintInputStrip (g);
+    painter.paintInputStrip (g);
 
-    paintSignalCards (g);
+    painter.paintSignalCards (g);
 
     if (! geometry.pageCard.isEmpty())
         drawMeterBar (g, geometry.pageCard.toFloat(), true, false, voicePanelAccent().withAlpha (0.45f).getARGB());
@@ -51,7 +68,7 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         voicepaint::drawCaptionRule (g, caption.area, caption.text, scale);
 
     if (currentTab == outTab)
-        paintOutputCards (g);
+        painter.paintOutputCards (g);
 
     for (const auto& title : geometry.sectionTitles)
         voicepaint::drawSectionTitle (g, title.area.withHeight (juce::roundToInt (13.0f * scale)), title.text, scale);
@@ -79,16 +96,17 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
         soundsPart.paint (g);
 
         if (const auto off = (geometry.soundsOff.isEmpty() ? geometry.pageCard : geometry.soundsOff)
-                                 .withTrimmedTop (scaled (10.0f))
-                                 .reduced (scaled (18.0f), 0);
+                                 .withTrimmedTop (context.scaled (10.0f))
+                                 .reduced (context.scaled (18.0f), 0);
             ! trigPart.soundsActive() && ! off.isEmpty())
         {
             auto rest = off;
             g.setFont (makeUiFontSemiBold (12.0f * scale));
             g.setColour (juce::Colour (voicepaint::lightText));
-            g.drawFittedText ("Sounds are off.", rest.removeFromTop (std::min (rest.getHeight(), scaled (18.0f))),
+            g.drawFittedText ("Sounds are off.",
+                              rest.removeFromTop (std::min (rest.getHeight(), context.scaled (18.0f))),
                               juce::Justification::centred, 1);
-            rest.removeFromTop (std::min (rest.getHeight(), scaled (6.0f)));
+            rest.removeFromTop (std::min (rest.getHeight(), context.scaled (6.0f)));
             g.setFont (makeUiFont (11.0f * scale));
             g.setColour (juce::Colour (voicepaint::slateText));
             g.drawFittedText ("Switch them on above to teach percussive sounds and fire samples or notes from them. "
@@ -111,13 +129,13 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
     if (currentTab == inputTab)
         voicepaint::drawWell (g, geometry.curvePad);
 
-    paintBusStatus (g);
-    paintHeightGrip (g);
-    paintInputMeter (g);
+    painter.paintBusStatus (g);
+    painter.paintHeightGrip (g);
+    painter.paintInputMeter (g);
     fileViewPart.paintFileBox (g);
 
     if (currentTab == tuneTab)
-        paintTunePage (g);
+        painter.paintTunePage (g);
 
     if (currentTab == routesTab)
     {
@@ -142,41 +160,42 @@ void VoiceSettingsComponent::paint (juce::Graphics& g)
             g.fillRect (c->getX(), c->getY() - 3, c->getWidth(), 1);
 }
 
-void VoiceSettingsComponent::paintInputStrip (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintInputStrip (juce::Graphics& g)
 {
-    if (geometry.sourceSelectorBounds.isEmpty())
+    if (panel.geometry.sourceSelectorBounds.isEmpty())
         return;
 
-    const auto& state = context.panelState();
-    voicepaint::drawSegmentedControl (g, geometry.sourceSelectorBounds, { "MIC", "FILE" },
-                                      context.recorder().fileInputMode.load() ? 1 : 0, voicePanelAccent(), uiScale);
-    voicepaint::drawStripToggle (g, geometry.monitorToggleBounds, "MONITOR", state.voiceInputOn, voicePanelAccent(),
-                                 uiScale);
-    voicepaint::drawStripToggle (g, geometry.recordToggleBounds, "RECORD", state.voiceRecordOn,
-                                 juce::Colour (voicepaint::red), uiScale);
+    const auto& state = panel.context.panelState();
+    voicepaint::drawSegmentedControl (g, panel.geometry.sourceSelectorBounds, { "MIC", "FILE" },
+                                      panel.context.recorder().fileInputMode.load() ? 1 : 0, voicePanelAccent(),
+                                      panel.uiScale);
+    voicepaint::drawStripToggle (g, panel.geometry.monitorToggleBounds, "MONITOR", state.voiceInputOn,
+                                 voicePanelAccent(), panel.uiScale);
+    voicepaint::drawStripToggle (g, panel.geometry.recordToggleBounds, "RECORD", state.voiceRecordOn,
+                                 juce::Colour (voicepaint::red), panel.uiScale);
 }
 
-void VoiceSettingsComponent::paintOutputCards (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintOutputCards (juce::Graphics& g)
 {
-    if (geometry.outputCardBounds[0].isEmpty())
+    if (panel.geometry.outputCardBounds[0].isEmpty())
         return;
 
-    const auto& state = context.panelState();
+    const auto& state = panel.context.panelState();
     const bool monitors[] { state.monNotes, state.monExpr, state.monTrigs };
     const bool records[] { state.recNotes, state.recExpr, state.recTrigs };
     static const char* const names[] { "Notes", "Expression", "Sound hits" };
 
     for (size_t i = 0; i < 3; ++i)
-        voicepaint::paintOutputCard (g, geometry.outputCardBounds[i], names[i], monitors[i], records[i], uiScale,
-                                     voicePanelAccent());
+        voicepaint::paintOutputCard (g, panel.geometry.outputCardBounds[i], names[i], monitors[i], records[i],
+                                     panel.uiScale, voicePanelAccent());
 }
 
-voicepaint::BusLineState VoiceSettingsComponent::busLineState()
+voicepaint::BusLineState VoiceSettingsComponent::Painter::busLineState()
 {
     voicepaint::BusLineState state;
-    auto& bus = context.voiceBus();
-    const auto& status = statusPart;
-    state.feedbackSuppressed = context.tracker().steadyNoteLatch.load();
+    auto& bus = panel.context.voiceBus();
+    const auto& status = panel.statusPart;
+    state.feedbackSuppressed = panel.context.tracker().steadyNoteLatch.load();
     state.receivingSideChain = status.isReceivingSideChain();
     state.receivingBus = status.isReceivingBus();
     state.senderAlive = status.isSenderAlive();
@@ -194,38 +213,38 @@ voicepaint::BusLineState VoiceSettingsComponent::busLineState()
     return state;
 }
 
-voicepaint::MeterState VoiceSettingsComponent::meterState() const
+voicepaint::MeterState VoiceSettingsComponent::Painter::meterState() const
 {
     voicepaint::MeterState state;
-    auto& tracker = context.tracker();
-    state.inputPeak = statusPart.getInputPeak();
-    state.inputPeakHold = statusPart.getInputPeakHold();
-    state.clipHoldTicks = statusPart.getClipHoldTicks();
-    state.draggedGateHandle = pointerPart.getDraggedGateHandle();
+    auto& tracker = panel.context.tracker();
+    state.inputPeak = panel.statusPart.getInputPeak();
+    state.inputPeakHold = panel.statusPart.getInputPeakHold();
+    state.clipHoldTicks = panel.statusPart.getClipHoldTicks();
+    state.draggedGateHandle = panel.pointerPart.getDraggedGateHandle();
     state.gateOn = tracker.gateOn.load();
     state.gateOff = tracker.gateOff.load();
 
-    if (isMouseOver (true))
-        state.mouse = getMouseXYRelative();
+    if (panel.isMouseOver (true))
+        state.mouse = panel.getMouseXYRelative();
 
     return state;
 }
 
-void VoiceSettingsComponent::paintBusStatus (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintBusStatus (juce::Graphics& g)
 {
-    voicepaint::paintBusStatusLine (g, geometry.busStatus, busLineState(), uiScale);
+    voicepaint::paintBusStatusLine (g, panel.geometry.busStatus, busLineState(), panel.uiScale);
 }
 
-void VoiceSettingsComponent::paintHeightGrip (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintHeightGrip (juce::Graphics& g)
 {
-    const bool hot = isMouseOver (true) && geometry.heightGrip.contains (getMouseXYRelative());
-    voicepaint::paintHeightGrip (g, geometry.heightGrip, hot, voicePanelAccent());
+    const bool hot = panel.isMouseOver (true) && panel.geometry.heightGrip.contains (panel.getMouseXYRelative());
+    voicepaint::paintHeightGrip (g, panel.geometry.heightGrip, hot, voicePanelAccent());
 }
 
-void VoiceSettingsComponent::paintInputMeter (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintInputMeter (juce::Graphics& g)
 {
-    voicepaint::paintInputMeter (g, geometry.inputMeter, meterState(), uiScale, voicePanelAccent(),
-                                 geometry.gateHandleBounds);
+    voicepaint::paintInputMeter (g, panel.geometry.inputMeter, meterState(), panel.uiScale, voicePanelAccent(),
+                                 panel.geometry.gateHandleBounds);
 }
 
 void VoiceSettingsComponent::paintOverChildren (juce::Graphics& g)
@@ -234,26 +253,26 @@ void VoiceSettingsComponent::paintOverChildren (juce::Graphics& g)
         routeSlotsPart.paintRouteListFades (g);
 }
 
-void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintSignalCards (juce::Graphics& g)
 {
-    if (geometry.cards[0].isEmpty())
+    if (panel.geometry.cards[0].isEmpty())
         return;
 
-    auto& cards = signalCardsPart;
-    cards.setHover ({ pointerPart.getHoveredCardDivider(), pointerPart.getDraggedCardDivider(),
-                      pointerPart.getHoveredSpectrumBand() });
-    cards.paintCardDividers (g, geometry.cardDividers);
+    auto& cards = panel.signalCardsPart;
+    cards.setHover ({ panel.pointerPart.getHoveredCardDivider(), panel.pointerPart.getDraggedCardDivider(),
+                      panel.pointerPart.getHoveredSpectrumBand() });
+    cards.paintCardDividers (g, panel.geometry.cardDividers);
 
     // Audio: the input level over the WAVE scope or the FREQ spectrum
-    cards.drawSignalCardHeader (g, geometry.cards[0], "Audio", cards.audioCardValue(), currentTab == inputTab,
-                                cards.isAudioCardLit());
-    voicepaint::drawWell (g, geometry.cardViews[0]);
+    cards.drawSignalCardHeader (g, panel.geometry.cards[0], "Audio", cards.audioCardValue(),
+                                panel.currentTab == inputTab, cards.isAudioCardLit());
+    voicepaint::drawWell (g, panel.geometry.cardViews[0]);
     {
         const juce::Graphics::ScopedSaveState saved (g);
-        const auto view = geometry.cardViews[0].reduced (2);
+        const auto view = panel.geometry.cardViews[0].reduced (2);
         g.reduceClipRegion (view);
 
-        if (audioCardMode == 1)
+        if (panel.audioCardMode == 1)
             cards.paintInputSpectrum (g, view.toFloat());
         else
         {
@@ -263,46 +282,46 @@ void VoiceSettingsComponent::paintSignalCards (juce::Graphics& g)
     }
 
     // Vowel: the map is a child that paints itself
-    if (! geometry.cards[1].isEmpty())
-        cards.drawSignalCardHeader (g, geometry.cards[1], "Vowel", {}, currentTab == routesTab, false);
+    if (! panel.geometry.cards[1].isEmpty())
+        cards.drawSignalCardHeader (g, panel.geometry.cards[1], "Vowel", {}, panel.currentTab == routesTab, false);
 
     // Pitch: the sung note over the small roll or the wheel
-    if (geometry.cards[2].isEmpty())
+    if (panel.geometry.cards[2].isEmpty())
         return;
 
-    cards.drawSignalCardHeader (g, geometry.cards[2], "Pitch", cards.pitchCardValue(),
-                                currentTab == tuneTab || currentTab == outTab, cards.isPitchCardLit());
-    voicepaint::drawWell (g, geometry.cardViews[2]);
+    cards.drawSignalCardHeader (g, panel.geometry.cards[2], "Pitch", cards.pitchCardValue(),
+                                panel.currentTab == tuneTab || panel.currentTab == outTab, cards.isPitchCardLit());
+    voicepaint::drawWell (g, panel.geometry.cardViews[2]);
 
-    if (pitchCardMode == 1)
-        cards.paintPitchWheel (g, geometry.cardViews[2].reduced (2).toFloat());
+    if (panel.pitchCardMode == 1)
+        cards.paintPitchWheel (g, panel.geometry.cardViews[2].reduced (2).toFloat());
     else
-        cards.paintCardRoll (g, geometry.cardViews[2].reduced (1).toFloat());
+        cards.paintCardRoll (g, panel.geometry.cardViews[2].reduced (1).toFloat());
 }
 
-void VoiceSettingsComponent::paintTunePage (juce::Graphics& g)
+void VoiceSettingsComponent::Painter::paintTunePage (juce::Graphics& g)
 {
     VoicePanelSignalCards::TunePage page;
-    page.keyResults = geometry.keyResults;
-    page.keyCandidates = geometry.keyCandidates;
-    page.tuneRoll = geometry.tuneRoll;
-    page.keyDetectActive = keyDetectPart.isListening();
-    page.keyDetectNotes = keyDetectPart.getNoteCount();
+    page.keyResults = panel.geometry.keyResults;
+    page.keyCandidates = panel.geometry.keyCandidates;
+    page.tuneRoll = panel.geometry.tuneRoll;
+    page.keyDetectActive = panel.keyDetectPart.isListening();
+    page.keyDetectNotes = panel.keyDetectPart.getNoteCount();
 
-    for (const auto& key : keyDetectPart.getResults())
+    for (const auto& key : panel.keyDetectPart.getResults())
         page.candidates.push_back ({ key.tonic, key.isMinor() });
 
-    if (! geometry.keyResults.isEmpty())
+    if (! panel.geometry.keyResults.isEmpty())
     {
         g.setFont (makeUiFontSemiBold (9.0f));
         g.setColour (juce::Colour (voicepaint::slateText));
-        g.drawText ("KEYS", geometry.keyResultsCaption, juce::Justification::centredLeft, true);
+        g.drawText ("KEYS", panel.geometry.keyResultsCaption, juce::Justification::centredLeft, true);
     }
 
     if (! page.tuneRoll.isEmpty())
         voicepaint::drawWell (g, page.tuneRoll);
 
-    signalCardsPart.paintTunePage (g, page);
+    panel.signalCardsPart.paintTunePage (g, page);
 }
 
 void VoiceSettingsComponent::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
