@@ -64,7 +64,7 @@ juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, c
     if (const auto& mixerButton = e.getHeader().mixerNavButton; soundReportShows (mixerButton, window))
         lines << "\nheader_mixer " << soundReportArea (mixerButton, window, mixerButton.getLocalBounds().toFloat());
 
-    if (const auto& browse = page.hostedPluginEditor.browseButton; soundReportShows (browse, window))
+    if (const auto& browse = page.hostedPluginEditor.getBrowser().browseButton; soundReportShows (browse, window))
         lines << "\nsynth_browse at " << soundReportArea (browse, window, browse.getLocalBounds().toFloat());
 
     if (const auto& shell = page.builtInSynthShell; soundReportShows (shell, window))

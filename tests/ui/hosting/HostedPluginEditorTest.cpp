@@ -438,8 +438,9 @@ TEST_F (HostedView, EveryEnabledItemOfTheRerateMenuMovesTheSynth)
     view.setCatalog (&catalog);
     const auto where = [this]
     {
-        return names (view.mpeColumn).joinIntoString (",") + "|" + names (view.basicColumn).joinIntoString (",") + "|"
-               + names (view.unknownColumn).joinIntoString (",");
+        return names (view.getBrowser().mpeColumn).joinIntoString (",") + "|"
+               + names (view.getBrowser().basicColumn).joinIntoString (",") + "|"
+               + names (view.getBrowser().unknownColumn).joinIntoString (",");
     };
 
     int walked = 0;
