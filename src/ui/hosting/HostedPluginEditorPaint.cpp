@@ -144,18 +144,18 @@ void hostedPaintBrowserFrame (juce::Graphics& g, juce::Rectangle<int> size)
 void hostedPaintLoadingScreen (juce::Graphics& g, juce::Rectangle<int> size, const juce::String& placeholderText)
 {
     const float w = (float) size.getWidth(), cx = w / 2.0f, cy = 0.42f * (float) size.getHeight();
-    const auto green = themeOverlayColour (0xff22c55e);
+    const auto ringGreen = themeOverlayColour (0xff22c55e);
     const float radii[] = { 22.0f, 36.0f, 50.0f, 64.0f }, alphas[] = { 0.15f, 0.12f, 0.09f, 0.06f };
 
     for (int i = 0; i < 4; ++i)
     {
-        g.setColour (green.withAlpha (alphas[i]));
+        g.setColour (ringGreen.withAlpha (alphas[i]));
         g.drawEllipse (cx - radii[i], cy - radii[i], 2.0f * radii[i], 2.0f * radii[i], 1.5f);
     }
 
-    g.setColour (green.withAlpha ((juce::uint8) 128));
+    g.setColour (ringGreen.withAlpha ((juce::uint8) 128));
     g.fillEllipse (cx - 8.0f, cy - 8.0f, 16.0f, 16.0f);
-    g.setColour (green);
+    g.setColour (ringGreen);
     g.fillEllipse (cx - 4.0f, cy - 4.0f, 8.0f, 8.0f);
 
     g.setFont (makeUiFontSemiBold (20.0f));
