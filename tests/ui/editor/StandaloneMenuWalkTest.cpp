@@ -7,8 +7,8 @@
 
 #include "processor/plugin/StandaloneAudioDevice.h"
 #include "ui/editor/EditorMenus.h"
-#include "ui/editor/EditorWindowFrame.h"
 #include "ui/editor/EditorWindowFit.h"
+#include "ui/editor/EditorWindowFrame.h"
 
 using namespace velmora::ui;
 

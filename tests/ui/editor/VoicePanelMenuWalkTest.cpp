@@ -149,7 +149,8 @@ TEST_F (VoicePanelMenuWalk, EveryItemOfTheOutputSwitchMenusFlipsItsSwitch)
                 out.toggleOutputSwitch (monitor, item.itemID);
                 const auto after = flags();
                 EXPECT_EQ (after[item.itemID - 1], on ? '0' : '1') << monitor << " " << item.text;
-                EXPECT_EQ (after.replaceSection (item.itemID - 1, 1, ""), before.replaceSection (item.itemID - 1, 1, ""))
+                EXPECT_EQ (after.replaceSection (item.itemID - 1, 1, ""),
+                           before.replaceSection (item.itemID - 1, 1, ""))
                     << monitor << " " << item.text;
             }
         }

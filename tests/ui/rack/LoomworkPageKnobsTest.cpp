@@ -392,8 +392,8 @@ TEST_F (LoomworkPageMenuCommands, EveryEnabledItemOfTheMidiLogMenuAnswers)
             return "none|" + host.calls.joinIntoString (",") + "|" + clip;
 
         return juce::StringArray { juce::String ((int) log->lines.size()), juce::String (log->startTime),
-                                   log->paused ? "paused" : "-", juce::String (log->filterMask),
-                                   host.calls.joinIntoString (","), clip }
+                                   log->paused ? "paused" : "-",           juce::String (log->filterMask),
+                                   host.calls.joinIntoString (","),        clip }
             .joinIntoString ("|");
     };
 
