@@ -173,7 +173,7 @@ TEST_F (VoicePanelMenuWalk, TheGuardMenusItemListensAndSaysSo)
     sounds.handleGuardMenuResult (items[0].first);
     EXPECT_TRUE (sounds.isGuardLearnArmed());
     EXPECT_FLOAT_EQ (tracker().getTriggers().getMeasuredInterval(), -1.0f) << "waiting for two hits";
-    EXPECT_EQ (toasts, juce::StringArray { "GUARD is listening|Hit the sound twice, as fast as you can." });
+    EXPECT_EQ (toasts, juce::StringArray { "GUARD: play it|Hit this pad TWICE, as fast as you would ever play." });
 
     sounds.applyGuardInterval (-2.0f);
     EXPECT_FALSE (sounds.isGuardLearnArmed());

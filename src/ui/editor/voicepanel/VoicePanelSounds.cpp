@@ -462,7 +462,7 @@ void VoicePanelSounds::learnGuardFromHits()
     guardLearnArmed = true;
 
     // The probe listens with no sign of its own on the page: the user is told what it waits for
-    ctx.editor().getServices().showToast ("GUARD is listening", "Hit the sound twice, as fast as you can.");
+    ctx.editor().getServices().showToast ("GUARD: play it", "Hit this pad TWICE, as fast as you would ever play.");
 }
 
 void VoicePanelSounds::followGuardLearning()
