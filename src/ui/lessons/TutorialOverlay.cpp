@@ -190,7 +190,7 @@ void TutorialOverlay::reportAction (const juce::String& actionId)
 }
 
 //==============================================================================
-void TutorialOverlay::showLanguageMenu()
+juce::PopupMenu TutorialOverlay::buildLanguageMenu() const
 {
     const auto& languages = getLessonLanguages();
     const int current = getLessonLanguageIndex();
@@ -201,6 +201,12 @@ void TutorialOverlay::showLanguageMenu()
     for (size_t i = 0; i < languages.size(); ++i)
         menu.addItem ((int) i + 1, languages[i].nativeName, true, (int) i == current);
 
+    return menu;
+}
+
+void TutorialOverlay::showLanguageMenu()
+{
+    auto menu = buildLanguageMenu();
     auto options = juce::PopupMenu::Options().withTargetComponent (this).withTargetScreenArea (
         localAreaToGlobal (languageButtonBounds.getSmallestIntegerContainer()));
 

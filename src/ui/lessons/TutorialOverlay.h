@@ -97,6 +97,8 @@ public:
 
     /** Opens the lesson-language menu at the language button. */
     void showLanguageMenu();
+    /** The lesson-language menu: item i + 1 is language i, the current one ticked. */
+    juce::PopupMenu buildLanguageMenu() const;
 
     /** The language menu's result: ids below 1 change nothing; else the language at id - 1 is stored (when it
         differs), the steps are rebuilt when they exist and the overlay repaints.

@@ -173,11 +173,13 @@ TEST_F (Pads, GuardFromTwoHitsAndTheDiagnosticsLogCap)
     for (const auto& [ms, guard] : guards)
         EXPECT_FLOAT_EQ (VoicePanelSounds::guardFromIntervalMs (ms), guard) << ms;
 
-    // The GUARD menu arms the tracker's probe; while it waits nothing changes
+    // The GUARD menu arms the tracker's probe and asks for the hits; while it waits nothing changes
     const auto panel = open();
     const float before = state().sounds[0].guardMs;
     panel->trigSounds().learnGuardFromHits();
     EXPECT_FLOAT_EQ (processor.getVoiceInput().getTracker().getTriggers().getMeasuredInterval(), -1.0f);
+    EXPECT_EQ (toasts, juce::StringArray { "GUARD: play it|Hit this pad TWICE, as fast as you would ever play." });
+    toasts.clear();
     panel->trigSounds().tick();
     EXPECT_FLOAT_EQ (state().sounds[0].guardMs, before);
     EXPECT_TRUE (toasts.isEmpty());

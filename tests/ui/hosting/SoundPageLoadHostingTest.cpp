@@ -2,6 +2,7 @@
 // synth view, a second report of the same load keeps that editor, the load log gains the editor's steps, the roll's
 // advice names a synth the MPE list lacks, and a failing load leaves the synth that played before.
 
+#include "support/GuiTestHelpers.h"
 #include "support/SynthHostTestSupport.h"
 #include "ui/editor/EditorTestSupport.h"
 
@@ -169,6 +170,47 @@ TEST_F (SoundPageLoad, AFailingLoadKeepsTheSynthThatPlayedAndSaysWhy)
     EXPECT_TRUE (host.isPluginReady());
     EXPECT_EQ (host.getPluginName(), name);
     EXPECT_TRUE (page().hostedPluginEditor.hasPluginEditor()) << "the earlier synth's editor shows again";
+}
+
+// The page switch's menu over a loaded synth, item by item, each on a fresh load: "Unload Synth" unloads it and
+// "Open in Loomwork" hands the synth to the rack, after which the menu no longer offers it
+TEST_F (SoundPageLoad, EveryEnabledItemOfTheSoundMenuAnswers)
+{
+    const auto sine = testsupport::testPlugin ("Velmora Test Sine");
+    auto& host = processor.getSoundSources().getSynthHost();
+    auto& rack = processor.getRacks().getRackDocument();
+    ASSERT_TRUE (loadFromMenu (sine, PluginListEntry::unknown));
+    ASSERT_TRUE (host.isPluginReady());
+    const auto items = testsupport::walkableMenuItems (page().buildSoundMenu());
+    ASSERT_EQ (items.size(), 2u);
+    juce::StringArray silent;
+
+    for (const auto& [id, text] : items)
+    {
+        if (! host.isPluginReady())
+            ASSERT_TRUE (loadFromMenu (sine, PluginListEntry::unknown)) << text;
+
+        ASSERT_TRUE (host.isPluginReady()) << text;
+        const auto before = juce::String ((int) host.isPluginReady()) + juce::String ((int) rack.rackDrivesSound.load())
+                            + editor->getSoundName();
+        page().handleSoundMenuResult (id);
+        const auto after = juce::String ((int) host.isPluginReady()) + juce::String ((int) rack.rackDrivesSound.load())
+                           + editor->getSoundName();
+
+        if (after == before)
+            silent.add (juce::String (id) + " " + text);
+
+        if (text == "Unload Synth")
+            EXPECT_FALSE (host.isPluginReady());
+        else
+            EXPECT_TRUE (rack.rackDrivesSound.load()) << text;
+    }
+
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
+
+    if (host.isPluginReady())
+        for (const auto& [id, text] : testsupport::walkableMenuItems (page().buildSoundMenu()))
+            EXPECT_EQ (text, "Unload Synth") << "the rack drives the sound already";
 }
 
 } // namespace soundpageloadhostingtest

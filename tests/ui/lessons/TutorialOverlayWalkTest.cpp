@@ -335,6 +335,34 @@ TEST_F (OverlayWalkFixture, ChoosingTheCurrentLanguageSavesNothing)
     folders.reset();
 }
 
+// The language menu, item by item from English: every unticked language, picked through the menu's answer, becomes
+// the lessons' stored language; English again at the end
+TEST_F (OverlayWalkFixture, EveryEnabledItemOfTheLanguageMenuStoresItsLanguage)
+{
+    ASSERT_TRUE (home.getFile().createDirectory());
+    folders.emplace (home.getFile());
+    auto& settings = getAppSettings();
+    settings.setString ("tutorialLanguage", "en");
+    const auto& languages = getLessonLanguages();
+    const auto items = testsupport::walkableMenuItems (overlay.buildLanguageMenu());
+    ASSERT_EQ (items.size() + 1, languages.size()) << "all but the current one";
+    overlay.restartLesson();
+
+    for (const auto& [id, text] : items)
+    {
+        const auto before = settings.getString ("tutorialLanguage");
+        overlay.applyLanguageMenuResult (id);
+        EXPECT_NE (settings.getString ("tutorialLanguage"), before) << text;
+        EXPECT_EQ (getLessonLanguageIndex(), id - 1) << text;
+        EXPECT_EQ (languages[(size_t) (id - 1)].nativeName, text);
+    }
+
+    overlay.applyLanguageMenuResult (getLessonLanguageIndex ("en") + 1);
+    EXPECT_EQ (settings.getString ("tutorialLanguage"), "en");
+    overlay.stop (false);
+    folders.reset();
+}
+
 TEST_F (OverlayWalkFixture, TheBubbleAndTheDoneCardPaintAtOneAndTwoTimes)
 {
     for (const float scale : { 1.0f, 2.0f })

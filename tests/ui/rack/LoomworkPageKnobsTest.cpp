@@ -5,6 +5,9 @@
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/LoomworkPageSamples.h"
 
+#include "support/GuiTestHelpers.h"
+#include "ui/rack/page/LoomworkMonitors.h"
+
 #include <gtest/gtest.h>
 
 namespace loomworkpageknobstest
@@ -366,6 +369,70 @@ TEST_F (LoomworkPageMenuCommands, AMidiLogPickChangesTheLogAndRemovingItRemovesI
     page.runMidiLogChoice (5, "MIDI log", 9);
     EXPECT_EQ (page.getMonitors().findLog (5), nullptr);
     EXPECT_EQ (host.calls.joinIntoString ("|"), "remove 5");
+}
+
+// The MIDI log menu, item by item, on an empty log, on a paused log of three messages, and on one that hides two
+// kinds: each enabled, unticked pick, made on the log in that state, changes the log, copies it (and says so) or
+// removes its card
+TEST_F (LoomworkPageMenuCommands, EveryEnabledItemOfTheMidiLogMenuAnswers)
+{
+    struct Start
+    {
+        int lines;
+        bool paused;
+        int filterMask;
+    };
+
+    const auto trace = [this]
+    {
+        const auto* log = page.getMonitors().findLog (5);
+        const auto clip = juce::String (juce::SystemClipboard::getTextFromClipboard().hashCode64());
+
+        if (log == nullptr)
+            return "none|" + host.calls.joinIntoString (",") + "|" + clip;
+
+        return juce::StringArray { juce::String ((int) log->lines.size()), juce::String (log->startTime),
+                                   log->paused ? "paused" : "-",           juce::String (log->filterMask),
+                                   host.calls.joinIntoString (","),        clip }
+            .joinIntoString ("|");
+    };
+
+    int walked = 0;
+    juce::StringArray silent;
+
+    for (const auto& start : { Start { 0, false, 31 }, Start { 3, true, 31 }, Start { 3, false, 31 & ~1 & ~8 } })
+    {
+        const auto reset = [this, &start]
+        {
+            auto& log = page.getMonitors().logState (5);
+            log.lines.resize ((size_t) start.lines);
+            log.startTime = start.lines > 0 ? 480 : -1;
+            log.paused = start.paused;
+            log.filterMask = start.filterMask;
+            host.calls.clear();
+            juce::SystemClipboard::copyTextToClipboard ("-");
+        };
+
+        reset();
+        const auto items = testsupport::walkableMenuItems (
+            LoomworkMonitors::buildMidiLogMenu ("MIDI log", page.getMonitors().logState (5)));
+
+        for (const auto& [id, text] : items)
+        {
+            reset();
+            const auto before = trace();
+            page.runMidiLogChoice (5, "MIDI log", id);
+
+            if (trace() == before)
+                silent.add (juce::String (start.lines) + " lines: " + juce::String (id) + " " + text);
+
+            ++walked;
+        }
+    }
+
+    ::testing::Test::RecordProperty ("walked", walked);
+    EXPECT_EQ (walked, 2 + 4 + 7) << "pause, remove; and clear, copy; and two kinds, show everything";
+    EXPECT_TRUE (silent.isEmpty()) << "items that did nothing: " << silent.joinIntoString ("; ");
 }
 
 } // namespace loomworkpageknobstest

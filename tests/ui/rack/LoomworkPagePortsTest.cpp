@@ -226,6 +226,7 @@ TEST (LoomworkPageMonitors, TheMidiLogMenuAndItsChoices)
     auto items = itemsOf (LoomworkMonitors::buildMidiLogMenu ("MIDI log  -  every note", log));
     EXPECT_EQ (items.count ("Pause"), 1u);
     EXPECT_FALSE (items["Copy as text  (0 messages)"].enabled) << "nothing to copy";
+    EXPECT_FALSE (items["Clear"].enabled) << "nothing to clear";
     EXPECT_FALSE (items["Show everything"].enabled) << "all five kinds show already";
     EXPECT_TRUE (items["Notes"].ticked);
 
@@ -248,6 +249,7 @@ TEST (LoomworkPageMonitors, TheMidiLogMenuAndItsChoices)
     items = itemsOf (LoomworkMonitors::buildMidiLogMenu ("t", log));
     EXPECT_EQ (items.count ("Resume"), 1u);
     EXPECT_TRUE (items["Copy as text  (2000 messages)"].enabled);
+    EXPECT_TRUE (items["Clear"].enabled);
     EXPECT_TRUE (LoomworkMonitors::applyMidiLogChoice (log, 2));
     EXPECT_TRUE (log.lines.empty());
     EXPECT_EQ (log.startTime, -1);

@@ -29,7 +29,7 @@ void VoicePanelOutTab::setKeyDetectListening (bool listening)
     applyMonitorSwitches();
 }
 
-void VoicePanelOutTab::showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area)
+juce::PopupMenu VoicePanelOutTab::buildOutputSwitchMenu (bool monitor) const
 {
     const auto& state = ctx.panelState();
     const bool flags[] { monitor ? state.monNotes : state.recNotes, monitor ? state.monExpr : state.recExpr,
@@ -38,7 +38,12 @@ void VoicePanelOutTab::showOutputSwitchMenu (bool monitor, juce::Rectangle<int> 
     menu.addItem (1, "Notes", true, flags[0]);
     menu.addItem (2, "Expression", true, flags[1]);
     menu.addItem (3, "Sound hits", true, flags[2]);
+    return menu;
+}
 
+void VoicePanelOutTab::showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area)
+{
+    auto menu = buildOutputSwitchMenu (monitor);
     auto& panel = ctx.getPanel();
     juce::Component::SafePointer<juce::Component> safePanel (&panel);
     menu.showMenuAsync (

@@ -278,7 +278,7 @@ void VoicePanelRouteSlots::addRoute (int route)
     layoutRouteSlots();
 }
 
-void VoicePanelRouteSlots::showAddRouteMenu()
+juce::PopupMenu VoicePanelRouteSlots::buildAddRouteMenu() const
 {
     const auto& slots = ctx.panelState().routeSlots;
     juce::PopupMenu menu;
@@ -286,6 +286,13 @@ void VoicePanelRouteSlots::showAddRouteMenu()
     for (int r = 0; r < numRows; ++r)
         if (std::find (slots.begin(), slots.end(), r) == slots.end())
             menu.addItem (r + 1, sourceNames[r]);
+
+    return menu;
+}
+
+void VoicePanelRouteSlots::showAddRouteMenu()
+{
+    auto menu = buildAddRouteMenu();
 
     if (menu.getNumItems() == 0)
         return;

@@ -42,6 +42,8 @@ public:
     void chooseSource (int row, int id);
     /** Appends a route that no row shows yet and switches it on (at most eleven rows). */
     void addRoute (int route);
+    /** "+ ADD ROUTE"'s menu: the routes no row shows yet, item route + 1 each (empty when all eleven show). */
+    juce::PopupMenu buildAddRouteMenu() const;
     /** Row j's Learn: starts the sweep of its route, moves it there, or stops it on the route sweeping. */
     void learn (int row);
     /** Stops the Learn sweep (leaving the tab). */

@@ -427,17 +427,42 @@ void VoicePanelSounds::auditionTake (int take)
 }
 
 //==============================================================================
-void VoicePanelSounds::showGuardMenu()
+namespace
+{
+constexpr int voiceGuardMenuLearn = 1;
+} // namespace
+
+juce::PopupMenu VoicePanelSounds::buildGuardMenu() const
 {
     juce::PopupMenu menu;
-    menu.addItem ("Set from your two fastest hits...", [this] { learnGuardFromHits(); });
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trigTab.guardKnob));
+    menu.addItem (voiceGuardMenuLearn, "Set from your two fastest hits...");
+    return menu;
+}
+
+void VoicePanelSounds::showGuardMenu()
+{
+    juce::Component::SafePointer<juce::Component> knob (&trigTab.guardKnob);
+    buildGuardMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&trigTab.guardKnob),
+                                    [this, knob] (int id)
+                                    {
+                                        if (knob != nullptr)
+                                            handleGuardMenuResult (id);
+                                    });
+}
+
+void VoicePanelSounds::handleGuardMenuResult (int id)
+{
+    if (id == voiceGuardMenuLearn)
+        learnGuardFromHits();
 }
 
 void VoicePanelSounds::learnGuardFromHits()
 {
     ctx.tracker().getTriggers().armIntervalProbe();
     guardLearnArmed = true;
+
+    // The probe listens with no sign of its own on the page: the user is told what it waits for
+    ctx.editor().getServices().showToast ("GUARD: play it", "Hit this pad TWICE, as fast as you would ever play.");
 }
 
 void VoicePanelSounds::followGuardLearning()

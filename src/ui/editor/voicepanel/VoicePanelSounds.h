@@ -67,7 +67,11 @@ public:
 
     /** Right-click on GUARD: "Set from your two fastest hits..." arms the tracker's interval probe. */
     void showGuardMenu();
+    /** The GUARD knob's menu, as showGuardMenu shows it; its answer goes to handleGuardMenuResult. */
+    juce::PopupMenu buildGuardMenu() const;
+    void handleGuardMenuResult (int id);
     void learnGuardFromHits();
+    bool isGuardLearnArmed() const noexcept { return guardLearnArmed; }
     /** The probe's answer: ms between the two hits sets the selected sound's guard (and says so), -2 (no two hits
         heard) leaves it and says so, -1 (still waiting) does nothing.
     */

@@ -168,6 +168,8 @@ public:
 
     /** The Notes / Expression / Sound hits menu of the Monitor (monitor) or the Record set, at a panel area. */
     void showOutputSwitchMenu (bool monitor, juce::Rectangle<int> area);
+    /** The monitor's (or the recording's) Notes / Expression / Sound hits switches, ticked while on. */
+    juce::PopupMenu buildOutputSwitchMenu (bool monitor) const;
     /** Flips switch item (1..3) of the Monitor or the Record set; any other item does nothing. */
     void toggleOutputSwitch (bool monitor, int item);
 

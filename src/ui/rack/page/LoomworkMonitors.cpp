@@ -616,7 +616,8 @@ juce::PopupMenu LoomworkMonitors::buildMidiLogMenu (const juce::String& title,
     juce::PopupMenu menu;
     menu.addSectionHeader (title);
     menu.addItem (1, log.paused ? "Resume" : "Pause");
-    menu.addItem (2, "Clear");
+    // A log that never took a message has nothing to clear (no lines, no time base)
+    menu.addItem (2, "Clear", ! log.lines.empty() || log.startTime >= 0);
     menu.addItem (3, "Copy as text  (" + juce::String ((int) log.lines.size()) + " messages)", ! log.lines.empty());
     menu.addSubMenu ("Show", show);
     menu.addSeparator();
