@@ -28,25 +28,6 @@ launch_window "$home/choosers.log"
 # The File button at a UI scale of 100 %
 file_button_x=256; file_button_y=23
 
-# Opens the File menu and presses the keys given (the pointer leaves the menu first; Right opens a submenu on its
-# first item)
-file_menu_keys() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 \
-            mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 200 "$@"
-            return 0
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
-
 # The chooser titled $1 shows; Escape dismisses it and the window comes back
 dismiss_chooser() {
     local chooser

@@ -51,26 +51,6 @@ mkdir -p "$TMPDIR"
 launch_window "$home/files.log"
 # The File button at a UI scale of 100 %
 file_button_x=256; file_button_y=23
-
-# Opens the File menu and presses the keys given (the pointer leaves the menu first; Right opens a submenu on its
-# first item). The items: New Workspace (1), Open Scrivet... (2), Open Recent (3), Save Scrivet (4), Save Scrivet
-# As... (5), Templates (6), Show Velmora Folder (7), Extensions (8), Import (9), Export... (10)
-file_menu_keys() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 \
-            mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 200 "$@"
-            return 0
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
 press_at() { xdotool mousemove --window "$w" "$1" "$2" sleep 0.3 mousedown 1 sleep 0.1 mouseup 1; }
 # The middle of the rectangle that follows the word $2 on the report line $1 ("x,y wxh")
 middle_of() {

@@ -59,23 +59,7 @@ wait_lesson() {
     done
     return 1
 }
-
-# Opens the File menu and presses keys in it (Help is its last item)
-file_menu_keys() {
-    for _ in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 mousedown 1 sleep 0.1 \
-            mouseup 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 150 "$@"
-            return 0
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
+file_menu_key_delay=150
 
 # Two rectangles ("x y w h") within a pixel of each other
 near_rect() {

@@ -96,24 +96,7 @@ to_page() {
     page="$1"
     sleep 0.5
 }
-
-# Opens the File menu and presses the keys given (Export... is its tenth item)
-file_menu_keys() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 \
-            mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 150 "$@"
-            return 0
-        fi
-        xdotool key Escape Escape
-        refocus
-    done
-    return 1
-}
+file_menu_key_delay=150
 rendered_file() { find "$renders" -name "Velmora_render_*.wav" 2>/dev/null | head -n 1; }
 render_written() { [ -n "$(rendered_file)" ]; }
 # Renders the song through what plays now into $home/$1.wav: the Export panel's AUDIO page and its render button on

@@ -36,23 +36,6 @@ launch() {
     width=1400; height=850
     sleep 1.5
 }
-
-# Opens the File menu and presses the keys given (up to three tries, the focus going round between them)
-file_menu_keys() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool mousemove --window "$w" $((width - file_button_x)) "$file_button_y" sleep 0.2 mousedown 1 sleep 0.1 mouseup 1
-        if waits 5 popup_menu_shown; then
-            xdotool mousemove --window "$w" $((width / 4)) $((height * 2 / 3))
-            sleep 0.6
-            xdotool key --delay 200 "$@"
-            return 0
-        fi
-        xdotool key Escape
-        refocus
-    done
-    return 1
-}
 toasted() { window_report | grep -qxF "toast_shown $1"; }
 toasts() { window_report | grep "^toast_shown" | tr "\n" ";"; }
 notes_of() { state notes "$settings" | wc -l; }
