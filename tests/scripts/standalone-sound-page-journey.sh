@@ -17,6 +17,7 @@
 #    the kit's second pad at least 8 dB quieter.
 # 6. An outside LV2 instrument: the synth menu (the browser's Browse...) lists ZynAddSubFX, the only LV2 plug-in on
 #    the LV2 path; picked, it loads, and the render through it plays both notes (sox: RMS over 0.005 in each).
+# The MIDI goes out on one channel throughout (ZynAddSubFX plays channel 1 alone, not the member channels of MPE).
 # The state saved on quit holds the sampler's tone, ZynAddSubFX and the master gain.
 # Usage: standalone-sound-page-journey.sh BINARY TITLE
 set -uo pipefail
@@ -46,7 +47,7 @@ sox -n -r 48000 -c 1 "$home/low.wav" synth 0.8 sine 110 vol 0.6 || fail "sox mad
 sox -n -r 48000 -c 1 "$home/high.wav" synth 0.8 sine 330 vol 0.6 || fail "sox made no second pad sound"
 state kit "$settings" "0:name=Low:note=60:file=$home/low.wav" "1:name=High:note=64:file=$home/high.wav" \
     || fail "the state takes no kit"
-state set "$settings" useBuiltInSynth=1 useSamplerMode=0 useSoundFontMode=0 useKitMode=0 editorW=1400 editorH=850 \
+state set "$settings" useBuiltInSynth=1 useSamplerMode=0 useSoundFontMode=0 useKitMode=0 midiOutputMode=1 editorW=1400 editorH=850 \
     || fail "could not choose the built-in synth"
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "showSynthQuickStart": false, "mixerPanelOpen": false, "mixerPanelX": 200, "mixerPanelY": 100}'
 
