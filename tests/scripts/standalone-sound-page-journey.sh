@@ -16,7 +16,8 @@
 # 5. The mixer: the header's mixer button opens the mixer page; its master fader dragged 100 px left (12 dB) makes
 #    the kit's second pad at least 8 dB quieter.
 # 6. An outside LV2 instrument: the synth menu (the browser's Browse...) lists ZynAddSubFX, the only LV2 plug-in on
-#    the LV2 path; picked, it loads, and the render runs through it (whose sound is not checked: see the step).
+#    the LV2 path; picked, it loads, and the render through it plays both notes (sox: RMS over 0.005 in each).
+# The MIDI goes out on one channel throughout (ZynAddSubFX plays channel 1 alone, not the member channels of MPE).
 # The state saved on quit holds the sampler's tone, ZynAddSubFX and the master gain.
 # Usage: standalone-sound-page-journey.sh BINARY TITLE
 set -uo pipefail
@@ -46,7 +47,7 @@ sox -n -r 48000 -c 1 "$home/low.wav" synth 0.8 sine 110 vol 0.6 || fail "sox mad
 sox -n -r 48000 -c 1 "$home/high.wav" synth 0.8 sine 330 vol 0.6 || fail "sox made no second pad sound"
 state kit "$settings" "0:name=Low:note=60:file=$home/low.wav" "1:name=High:note=64:file=$home/high.wav" \
     || fail "the state takes no kit"
-state set "$settings" useBuiltInSynth=1 useSamplerMode=0 useSoundFontMode=0 useKitMode=0 editorW=1400 editorH=850 \
+state set "$settings" useBuiltInSynth=1 useSamplerMode=0 useSoundFontMode=0 useKitMode=0 midiOutputMode=1 editorW=1400 editorH=850 \
     || fail "could not choose the built-in synth"
 json _ '{"uiScale": 100, "uiScaleChosen": true, "viewTipDismissed": true, "pillCalloutDismissed": true, "showSynthQuickStart": false, "mixerPanelOpen": false, "mixerPanelX": 200, "mixerPanelY": 100}'
 
@@ -292,13 +293,14 @@ done
 loaded || fail "the synth menu loaded no ZynAddSubFX: $(find "$home" -name plugin_load_breadcrumbs.log -exec tail -n 5 {} +)"
 standalone_alive "the load of ZynAddSubFX"
 sleep 1
-# Its render comes out silent here (it answers with the alert "Export is silent", taken by render_as): JUCE's LV2
-# host makes a new instance of the plug-in at every prepare, the render's own too, and ZynAddSubFX's new instance
-# plays nothing in the render. The render is checked to run the song's length through it; its level is printed.
-render_as zyn silent
-zyn_level=$(level zyn 0.1 1.8 "RMS    ")
-echo "6. ZynAddSubFX loaded and rendered $(soxi -D "$home/zyn.wav") s (RMS $zyn_level while the notes play)"
+# The render runs the song's length through it, and each of the two notes is heard
+render_as zyn
+zyn_first=$(level zyn 0.1 0.8 "RMS    ")
+zyn_second=$(level zyn 1.1 0.8 "RMS    ")
+echo "6. ZynAddSubFX rendered $(soxi -D "$home/zyn.wav") s (RMS $zyn_first on the first note, $zyn_second on the second)"
 holds "abs($(soxi -D "$home/zyn.wav") - 10.0) < 0.1" || fail "the render through ZynAddSubFX did not run the song's length"
+holds "${zyn_first:-0} > 0.005 and ${zyn_second:-0} > 0.005" \
+    || fail "ZynAddSubFX is not heard in the render (RMS $zyn_first, $zyn_second)"
 
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 mapfile -t saved < <(state attrs "$settings" bisSmpFile bisSmpAtk)
@@ -308,5 +310,5 @@ echo "saved: sample ${saved[0]-}, attack ${saved[1]-}, synth \"$hosted\", master
 [ "${saved[0]-}" = "$home/tone.wav" ] || fail "the saved state holds the sample \"${saved[0]-}\""
 grep -qi "zyn" <<<"$hosted" || fail "the saved state hosts \"$hosted\", not ZynAddSubFX"
 holds "abs(float('${master:-1}') - float('$gain')) < 0.01" || fail "the saved master gain is $master, not $gain"
-echo "PASS: the synth, sampler, SoundFont and kit edited and heard, the mixer's fader heard, ZynAddSubFX loaded"
+echo "PASS: the synth, sampler, SoundFont and kit edited and heard, the mixer's fader heard, ZynAddSubFX heard"
 JOURNEY

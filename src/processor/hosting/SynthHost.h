@@ -67,6 +67,13 @@ public:
     void releasePlugin();
 
     bool isPluginReady() const noexcept { return ready.load(); }
+    /** Ends the muted start after a load at once: an offline render plays its notes from its first sample, even
+        when no live block has used that start up (a Standalone without an audio device plays none). */
+    void skipWarmUp() noexcept
+    {
+        if (warmUpSamples.exchange (0) > 0)
+            warmUpFinished.store (true);
+    }
     juce::String getPluginName() const;
     juce::String getPluginFilePath() const;
     /** The loaded plug-in's description as it was loaded (empty without one), copied under the graph's lock. */

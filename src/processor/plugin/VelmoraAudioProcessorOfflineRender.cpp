@@ -23,6 +23,85 @@ struct OfflineRenderFlag
     std::atomic<bool>& flag;
     bool before;
 };
+
+/** Runs work on the message thread and waits for it (at once when this is the message thread). The hosted synth
+    prepares there: its graph rebuilds, and so prepares the instance, only on the message thread, and an outside
+    plug-in may remake its instance and its window when prepared. False when the message thread did not take the
+    work within the time or the render was cancelled first; an exception of the work comes out here. */
+bool offlineRenderOnMessageThread (std::function<void()> work, const std::atomic<bool>* cancel, int timeoutMs)
+{
+    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (messages == nullptr || messages->isThisTheMessageThread())
+    {
+        work();
+        return true;
+    }
+
+    enum : int
+    {
+        waiting,
+        running,
+        abandoned
+    };
+
+    struct Job
+    {
+        std::function<void()> work;
+        std::atomic<int> stage { waiting };
+        std::exception_ptr error;
+        juce::WaitableEvent done;
+    };
+
+    auto job = std::make_shared<Job>();
+    job->work = std::move (work);
+
+    const auto posted = juce::MessageManager::callAsync (
+        [job]
+        {
+            auto expected = (int) waiting;
+
+            if (job->stage.compare_exchange_strong (expected, running))
+            {
+                try
+                {
+                    job->work();
+                }
+                catch (...)
+                {
+                    job->error = std::current_exception();
+                }
+            }
+
+            job->done.signal();
+        });
+
+    if (! posted)
+        return false;
+
+    const auto start = juce::Time::getMillisecondCounter();
+
+    while (! job->done.wait (10))
+    {
+        const auto late = (int) (juce::Time::getMillisecondCounter() - start) >= timeoutMs;
+
+        if (late || (cancel != nullptr && cancel->load()))
+        {
+            auto expected = (int) waiting;
+
+            if (job->stage.compare_exchange_strong (expected, abandoned))
+                return false;
+
+            job->done.wait (-1); // already running: it ends on its own
+            break;
+        }
+    }
+
+    if (job->error != nullptr)
+        std::rethrow_exception (job->error);
+
+    return true;
+}
 } // namespace
 
 bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
@@ -37,12 +116,18 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     const auto source = sources->getInstrumentSource();
     const auto hosted = sources->getSynthHost().isPluginReady();
 
-    const auto prepareAt = [&] (double rate, int block)
+    // The instrument at a rate and block size; false when the hosted synth could not be prepared (a render being
+    // cancelled stops waiting for that, the return to the host's rate does not).
+    const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop)
     {
         if (hosted)
         {
-            sources->getSynthHost().setPlayHead (&transport->playHead);
-            sources->getSynthHost().prepareToPlay (rate, block);
+            auto& host = sources->getSynthHost();
+            host.setPlayHead (&transport->playHead);
+
+            if (! offlineRenderOnMessageThread ([&host, rate, block] { host.prepareToPlay (rate, block); }, stop,
+                                                10000))
+                return false;
         }
         else if (source == InstrumentSource::sampler)
             sources->getSampler().prepareToPlay (rate);
@@ -55,6 +140,8 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
         if (includeEffects)
             sources->getFxChain().prepareToPlay (rate, block);
+
+        return true;
     };
 
     // The play head follows the render, and the lanes play with it.
@@ -82,9 +169,14 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     try
     {
         transport->playHead.sampleRate.store (settings.sampleRate);
-        prepareAt (settings.sampleRate, settings.blockSize);
-        ok = (! hosted || sources->getSynthHost().isPluginReady())
-             && renderNotesToAudioFile (file, render, notes, settings, cancel);
+        ok = prepareAt (settings.sampleRate, settings.blockSize, cancel)
+             && (! hosted || sources->getSynthHost().isPluginReady());
+
+        // The hosted synth's muted start after a load would swallow the render's first notes.
+        if (ok && hosted)
+            sources->getSynthHost().skipWarmUp();
+
+        ok = ok && renderNotesToAudioFile (file, render, notes, settings, cancel);
     }
     catch (...)
     {
@@ -98,7 +190,8 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
     try
     {
-        prepareAt (hostRate, hostBlock);
+        if (! prepareAt (hostRate, hostBlock, nullptr))
+            throw std::runtime_error ("the hosted synth is not back at the host's rate");
     }
     catch (...)
     {
