@@ -165,6 +165,15 @@ juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, 
 */
 juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the roll's in-canvas panels (EditorWindowReportRollPanels.cpp), while the roll
+    shows: one "roll_note_tuning" per note with pitch LFOs or a ratio link (id, LFO count, ratio key, the key it
+    follows, num/den), one "roll_panel_open" per open panel (its name, spaces as '_'), "roll_mpe_defaults" (the mode),
+    "roll_playback" (start bar, loop count) and one "roll_panel_area" per control of the Adjust Timing, MPE Defaults,
+    camera, playback, stretch, Set Pitch and User Preferences panels the last paint laid out (panel, control, place).
+    Each line starts with "\n".
+*/
+juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
     its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The note menu's tuning, LFO and chop commands in one launch of the Standalone under a virtual X server with
+# openbox, driven with xdotool, on the five notes of the roll page journeys (standalone-roll-page.sh). Each command
+# is picked by its label from the window report's roll_menu_item lines and checked by the report's roll_note,
+# roll_note_tuning and roll_tool_window lines:
+# 1. "Tune from..." on the selection: Apply in its card ties the chord's notes to a root by just ratios (a note
+#    follows another one's key); "Remove Ratio Tuning (Keep Pitch)" unties them again.
+# 2. "LFO..." on the last note (beats 11 to 14, no pitch points) gives it a pitch LFO; "Edit LFO..." opens the LFO
+#    window over it (Escape closes it); "Bake LFO to Points" turns it into pitch points; a second LFO and
+#    "Delete LFO" leave the note with its baked points and no LFO.
+# 3. "Chop..." on the last note and the Chop window's APPLY chop it; "Edit Chop..." opens the window again (Cancel
+#    keeps the chop); "Bake Chop" cuts it into notes; on a second chop "Delete Chop" takes the chop off.
+# Usage: standalone-roll-note-tuning-journey.sh BINARY TITLE
+set -uo pipefail
+binary="$1"
+title="$2"
+
+source "$(dirname "$0")/standalone-preflight.sh"
+standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
+
+standalone_journey 220 <<'JOURNEY'
+source "$scripts/standalone-three-notes.sh"
+source "$scripts/standalone-roll-page.sh"
+
+# The note menu of the note under beat $1 alone: a click on empty canvas at beat 20 clears the selection, then a
+# right-click on the note; true once the menu stays open
+open_note_menu() {
+    local attempt
+    for attempt in 1 2 3; do
+        refocus
+        xdotool mousemove --window "$w" "$(x_at 20)" "$y" sleep 0.3 click 1 sleep 0.4 key Escape sleep 0.3
+        xdotool mousemove --window "$w" "$(x_at "$1")" "$y" sleep 0.3 click 3
+        if waits 5 popup_menu_shown; then
+            sleep 0.5
+            popup_menu_shown && return 0
+        fi
+        xdotool key Escape
+    done
+    return 1
+}
+# Picks the note menu's item whose label starts with $2 (a sed pattern) on the note under beat $1, as pick does
+pick_note() {
+    local path keys part first=1 count
+    open_note_menu "$1" || fail "the right-click on the note at beat $1 opened no menu (for $2)"
+    xdotool key Escape
+    waits 5 menu_gone || fail "Escape did not close the note menu"
+    read_report
+    path=$(sed -n "s/^roll_menu_item \([0-9.]*\) $2.*/\1/p" <<<"$report" | head -n 1)
+    [ -n "$path" ] || fail "the note menu offers no \"$2\": $(grep "^roll_menu_item" <<<"$report" | tr "\n" ";")"
+    keys=
+    for part in ${path//./ }; do
+        count=$part
+        if [ "$first" = 1 ]; then
+            first=0
+        else
+            keys="$keys Right"
+            count=$((part - 1))
+        fi
+        [ "$count" -gt 0 ] && keys="$keys$(printf " Down%.0s" $(seq 1 "$count"))"
+    done
+    open_note_menu "$1" || fail "the right-click on the note opened no menu the second time (for $2)"
+    xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.4
+    xdotool key --delay 120 $keys Return
+    waits 5 menu_gone || fail "the menu stayed open after \"$2\" ($keys Return)"
+    sleep 0.6
+    echo "picked \"$2\" ($path) on the note at beat $1"
+}
+tuning_of() { sed -n "s/^roll_note_tuning $1 \(.*\)/\1/p" <<<"$report"; }
+lfos_of() { local t; t=$(tuning_of "$1"); t=${t#lfos=}; echo "${t%% *}"; }
+# Reads reports until the python check $1 over the notes holds (as check_notes)
+wait_notes() {
+    local _
+    for _ in 1 2 3 4 5 6; do
+        read_report
+        (check_notes "$1" "$2") >/dev/null 2>&1 && { check_notes "$1" "$2"; return 0; }
+        sleep 0.5
+    done
+    check_notes "$1" "$2"
+}
+
+# 1. Tune from... on the selection: its card proposes a root and ratios; Apply ties the notes
+pick "Tune from"
+for _ in 1 2 3 4 5 6; do read_report; grep -q "^roll_tune_from apply" <<<"$report" && break; sleep 0.5; done
+card=$(sed -n "s/^roll_tune_from apply at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) .*/\1 \2 \3 \4/p" <<<"$report")
+[ -n "$card" ] || fail "\"Tune from...\" opened no card: $(grep "^roll_tune_from" <<<"$report" | tr "\n" ";")"
+echo "the card's rows: $(grep "^roll_tune_from_row" <<<"$report" | tr "\n" ";")"
+read -r ax ay aw ah <<<"$card"
+xdotool mousemove --window "$w" $((ax + aw / 2)) $((ay + ah / 2)) sleep 0.3 click 1 sleep 0.8
+tied() { read_report; ! grep -q "^roll_tune_from apply" <<<"$report" && grep -q "^roll_note_tuning .* ratio_from=[1-9]" <<<"$report"; }
+waits 5 tied || fail "Apply tied no note: $(grep "^roll_note_tuning\|^roll_tune_from" <<<"$report" | tr "\n" ";")"
+echo "1. Tune from tied: $(grep "^roll_note_tuning" <<<"$report" | tr "\n" ";")"
+pick "Remove Ratio Tuning (Keep Pitch)"
+untied() { read_report; ! grep -q "^roll_note_tuning .* ratio_from=[1-9]" <<<"$report"; }
+waits 5 untied || fail "Remove Ratio Tuning left a tie: $(grep "^roll_note_tuning" <<<"$report" | tr "\n" ";")"
+echo "   Remove Ratio Tuning (Keep Pitch) untied them"
+
+# 2. The LFO of the last note
+read_report
+previous=$(notes_of_report)
+pick_note 12.5 "LFO\\.\\.\\."
+has_lfo() { read_report; [ "$(lfos_of 5)" = "${1:-1}" ]; }
+waits 5 has_lfo || fail "\"LFO...\" gave the note no LFO: $(tuning_of 5)"
+xdotool key Escape sleep 0.5
+echo "2. LFO... gave the note an LFO: $(tuning_of 5)"
+pick_note 12.5 "Edit LFO"
+read_report
+echo "   Edit LFO...: $(grep "^roll_lfo\|^roll_tool_window" <<<"$report" | head -n 3 | tr "\n" ";")"
+xdotool key Escape sleep 0.5
+pick_note 12.5 "Bake LFO to Points"
+baked() { read_report; [ -z "$(lfos_of 5)" ] || [ "$(lfos_of 5)" = 0 ]; }
+waits 5 baked || fail "Bake LFO to Points left the LFO: $(tuning_of 5)"
+check_notes "n[5][3] > 2" "Bake LFO to Points gave the note no pitch points"
+echo "   Bake LFO to Points: $(grep "^roll_note 5 " <<<"$report")"
+pick_note 12.5 "LFO\\.\\.\\."
+waits 5 has_lfo || fail "the second \"LFO...\" gave the note no LFO: $(tuning_of 5)"
+xdotool key Escape sleep 0.5
+points=$(notes_of_report | sed -n "s/^5 [^ ]* [^ ]* [^ ]* \([0-9]*\) .*/\1/p")
+pick_note 12.5 "Delete LFO"
+waits 5 baked || fail "Delete LFO left the LFO: $(tuning_of 5)"
+echo "   Delete LFO took the second LFO off: $(grep "^roll_note 5 " <<<"$report") (points before: $points)"
+
+# 3. The chop of the second note (beats 6 to 9)
+read_report
+previous=$(notes_of_report)
+pick_note 7.5 "Chop\\.\\.\\."
+wait_window chop 1 || fail "\"Chop...\" opened no Chop window"
+click_window_button chop APPLY
+wait_window chop 0 || fail "APPLY left the Chop window open"
+check_notes "n[4][4] == 1" "APPLY did not chop the note"
+echo "3. Chop... chopped the note"
+pick_note 7.5 "Edit Chop"
+wait_window chop 1 || fail "\"Edit Chop...\" opened no Chop window"
+xdotool key Escape
+wait_window chop 0 || { read_report; click_window_button chop CANCEL; wait_window chop 0; } \
+    || fail "the Chop window did not close"
+check_notes "n[4][4] == 1" "closing Edit Chop took the chop off"
+echo "   Edit Chop... opened the window on it"
+count=$(notes_of_report | wc -l)
+pick_note 7.5 "Bake Chop"
+wait_notes "len(n) > $count and all(r[4] == 0 for r in n.values())" "Bake Chop cut the note into no notes"
+echo "   Bake Chop cut it into $(notes_of_report | wc -l) notes (from $count)"
+pick_note 12.5 "Chop\\.\\.\\."
+wait_window chop 1 || fail "the second \"Chop...\" opened no Chop window"
+click_window_button chop APPLY
+wait_window chop 0 || fail "APPLY left the Chop window open"
+check_notes "n[5][4] == 1" "APPLY did not chop the last note"
+pick_note 12.5 "Delete Chop"
+read_report
+check_notes "n[5][4] == 0 and len(n) == len(before)" "Delete Chop did not take the chop off"
+echo "   Delete Chop took the chop off the last note"
+
+quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
+saved=$(state notes "$settings")
+python3 - "$saved" "$previous" <<"PY" || fail "the saved notes are not the ones the roll showed last: $(tr "\n" ";" <<<"$saved")"
+import sys
+saved = sorted((int(l.split()[1]), round(float(l.split()[2]), 3)) for l in sys.argv[1].splitlines() if l.strip())
+shown = sorted((int(l.split()[1]), round(float(l.split()[2]), 3)) for l in sys.argv[2].splitlines() if l.strip())
+assert saved == shown, (saved, shown)
+PY
+echo "PASS: the note menu's tuning, LFO and chop commands did their work"
+JOURNEY
