@@ -6,10 +6,11 @@
 # 1. "Tune from..." on the selection: Apply in its card ties the chord's notes to a root by just ratios (a note
 #    follows another one's key); "Remove Ratio Tuning (Keep Pitch)" unties them again.
 # 2. "LFO..." on the last note (beats 11 to 14, no pitch points) gives it a pitch LFO; "Edit LFO..." opens the LFO
-#    window over it (Escape closes it); "Bake LFO to Points" turns it into pitch points; a second LFO and
+#    window over it (CANCEL keeps the LFO); "Bake LFO to Points" turns it into pitch points; a second LFO and
 #    "Delete LFO" leave the note with its baked points and no LFO.
-# 3. "Chop..." on the last note and the Chop window's APPLY chop it; "Edit Chop..." opens the window again (Cancel
-#    keeps the chop); "Bake Chop" cuts it into notes; on a second chop "Delete Chop" takes the chop off.
+# 3. "Chop..." on the middle note of the row (beats 6 to 9) and the Chop window's APPLY chop it; "Edit Chop..."
+#    opens the window again (CANCEL keeps the chop); "Bake Chop" cuts it into notes; the last note chopped the same
+#    way loses its chop to "Delete Chop".
 # Usage: standalone-roll-note-tuning-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -98,22 +99,28 @@ echo "   Remove Ratio Tuning (Keep Pitch) untied them"
 read_report
 previous=$(notes_of_report)
 pick_note 12.5 "LFO\\.\\.\\."
+wait_window lfo 1 || fail "\"LFO...\" opened no LFO window"
+click_window_button lfo APPLY
+wait_window lfo 0 || fail "APPLY left the LFO window open"
 has_lfo() { read_report; [ "$(lfos_of 5)" = "${1:-1}" ]; }
-waits 5 has_lfo || fail "\"LFO...\" gave the note no LFO: $(tuning_of 5)"
-xdotool key Escape sleep 0.5
+waits 5 has_lfo || fail "\"LFO...\" and APPLY gave the note no LFO: $(tuning_of 5)"
 echo "2. LFO... gave the note an LFO: $(tuning_of 5)"
 pick_note 12.5 "Edit LFO"
-read_report
-echo "   Edit LFO...: $(grep "^roll_lfo\|^roll_tool_window" <<<"$report" | head -n 3 | tr "\n" ";")"
-xdotool key Escape sleep 0.5
+wait_window lfo 1 || fail "\"Edit LFO...\" opened no LFO window"
+click_window_button lfo CANCEL
+wait_window lfo 0 || fail "CANCEL left the LFO window open"
+waits 5 has_lfo || fail "CANCEL in Edit LFO took the LFO off: $(tuning_of 5)"
+echo "   Edit LFO... opened the LFO window on it"
 pick_note 12.5 "Bake LFO to Points"
 baked() { read_report; [ -z "$(lfos_of 5)" ] || [ "$(lfos_of 5)" = 0 ]; }
 waits 5 baked || fail "Bake LFO to Points left the LFO: $(tuning_of 5)"
 check_notes "n[5][3] > 2" "Bake LFO to Points gave the note no pitch points"
 echo "   Bake LFO to Points: $(grep "^roll_note 5 " <<<"$report")"
 pick_note 12.5 "LFO\\.\\.\\."
+wait_window lfo 1 || fail "the second \"LFO...\" opened no LFO window"
+click_window_button lfo APPLY
+wait_window lfo 0 || fail "APPLY left the second LFO window open"
 waits 5 has_lfo || fail "the second \"LFO...\" gave the note no LFO: $(tuning_of 5)"
-xdotool key Escape sleep 0.5
 points=$(notes_of_report | sed -n "s/^5 [^ ]* [^ ]* [^ ]* \([0-9]*\) .*/\1/p")
 pick_note 12.5 "Delete LFO"
 waits 5 baked || fail "Delete LFO left the LFO: $(tuning_of 5)"
@@ -130,9 +137,8 @@ check_notes "n[4][4] == 1" "APPLY did not chop the note"
 echo "3. Chop... chopped the note"
 pick_note 7.5 "Edit Chop"
 wait_window chop 1 || fail "\"Edit Chop...\" opened no Chop window"
-xdotool key Escape
-wait_window chop 0 || { read_report; click_window_button chop CANCEL; wait_window chop 0; } \
-    || fail "the Chop window did not close"
+click_window_button chop CANCEL
+wait_window chop 0 || fail "CANCEL left the Chop window open"
 check_notes "n[4][4] == 1" "closing Edit Chop took the chop off"
 echo "   Edit Chop... opened the window on it"
 count=$(notes_of_report | wc -l)

@@ -158,7 +158,7 @@ juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, 
     item the keyboard reaches in the last note or selection menu shown, with the keys that reach it and its label
     (see RollMenu::lastShownKeyPaths); while the roll shows, one "roll_note" per note (the first 64: id, pitch, start,
     length, pitch points, chop, link group, attached-to key), one "roll_tool_window" per open tool window (tune,
-    strum, chop, simplify, pitch_simplify) followed by a "roll_tool_window_button" per button with a text (its place
+    strum, chop, simplify, pitch_simplify, lfo) followed by a "roll_tool_window_button" per button with a text (its place
     in the window's coordinates, then the text), one "roll_lane_tab" per lane tab of the expression panel (0
     velocity, 1 pressure, 2 slide, 3 pan, from 4 the CC lanes) and "roll_commands" (transform: the stretch box or
     the lattice shows, adjust_timing: the panel is open; 1 while on). Each line starts with "\n".

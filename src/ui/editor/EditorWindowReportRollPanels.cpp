@@ -74,7 +74,10 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
         if (! note.lfos.empty() || note.ratioFrom != 0 || note.ratioKey != 0)
             lines << "\nroll_note_tuning " << note.id << " lfos=" << (int) note.lfos.size()
                   << " ratio_key=" << note.ratioKey << " ratio_from=" << note.ratioFrom << " ratio=" << note.ratioNum
-                  << "/" << note.ratioDen;
+                  << "/" << note.ratioDen
+                  << (note.lfos.empty() ? juce::String()
+                                        : " lfo_span=" + juce::String (note.lfos.front().t0, 3) + "-"
+                                              + juce::String (note.lfos.front().t1, 3));
 
     for (auto* child : roll.getChildren())
         if (auto* panel = dynamic_cast<const RollPanelComponent*> (child))
