@@ -5,9 +5,10 @@
 # roll_note_tuning and roll_tool_window lines:
 # 1. "Tune from..." on the selection: Apply in its card ties the chord's notes to a root by just ratios (a note
 #    follows another one's key); "Remove Ratio Tuning (Keep Pitch)" unties them again.
-# 2. "LFO..." on the last note (beats 11 to 14, no pitch points) gives it a pitch LFO; "Edit LFO..." opens the LFO
-#    window over it (CANCEL keeps the LFO); "Bake LFO to Points" turns it into pitch points; a second LFO and
-#    "Delete LFO" leave the note with its baked points and no LFO.
+# 2. "LFO..." on the last note (beats 11 to 14, no pitch points) opens the LFO window; APPLY gives the note a pitch
+#    LFO over the whole note (and the two pitch points it rides on). "Edit LFO..." opens the LFO window over it
+#    (CANCEL keeps the LFO); "Bake LFO to Points" turns it into pitch points; a second LFO and "Delete LFO" leave the
+#    note with its baked points and no LFO.
 # 3. "Chop..." on the middle note of the row (beats 6 to 9) and the Chop window's APPLY chop it; "Edit Chop..."
 #    opens the window again (CANCEL keeps the chop); "Bake Chop" cuts it into notes; the last note chopped the same
 #    way loses its chop to "Delete Chop".
@@ -23,14 +24,15 @@ standalone_journey 220 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 source "$scripts/standalone-roll-page.sh"
 
-# The note menu of the note under beat $1 alone: a click on empty canvas at beat 20 clears the selection, then a
-# right-click on the note; true once the menu stays open
+# The note menu of the note under beat $1 alone: Ctrl+D clears the selection, a click on the note selects it alone,
+# then a right-click on it;
+# true once the menu stays open
 open_note_menu() {
     local attempt
     for attempt in 1 2 3; do
         refocus
-        xdotool mousemove --window "$w" "$(x_at 20)" "$y" sleep 0.3 click 1 sleep 0.4 key Escape sleep 0.3
-        xdotool mousemove --window "$w" "$(x_at "$1")" "$y" sleep 0.3 click 3
+        xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key ctrl+d sleep 0.3
+        xdotool mousemove --window "$w" "$(x_at "$1")" "$y" sleep 0.3 click 1 sleep 0.5 click 3
         if waits 5 popup_menu_shown; then
             sleep 0.5
             popup_menu_shown && return 0
@@ -102,9 +104,11 @@ pick_note 12.5 "LFO\\.\\.\\."
 wait_window lfo 1 || fail "\"LFO...\" opened no LFO window"
 click_window_button lfo APPLY
 wait_window lfo 0 || fail "APPLY left the LFO window open"
-has_lfo() { read_report; [ "$(lfos_of 5)" = "${1:-1}" ]; }
+has_lfo() { read_report; grep -q "^roll_note_tuning 5 lfos=1 " <<<"$report"; }
 waits 5 has_lfo || fail "\"LFO...\" and APPLY gave the note no LFO: $(tuning_of 5)"
-echo "2. LFO... gave the note an LFO: $(tuning_of 5)"
+grep -q "^roll_note_tuning 5 .* lfo_span=0.000-1.000" <<<"$report" || fail "the LFO does not span the note: $(tuning_of 5)"
+echo "2. LFO... gave the note an LFO: $(tuning_of 5); $(grep "^roll_note 5 " <<<"$report")"
+
 pick_note 12.5 "Edit LFO"
 wait_window lfo 1 || fail "\"Edit LFO...\" opened no LFO window"
 click_window_button lfo CANCEL
