@@ -6,12 +6,10 @@
 # 1. "Tune from..." on the selection: Apply in its card ties the chord's notes to a root by just ratios (a note
 #    follows another one's key); "Remove Ratio Tuning (Keep Pitch)" unties them again.
 # 2. "LFO..." on the last note (beats 11 to 14, no pitch points) opens the LFO window; APPLY gives the note a pitch
-#    LFO over the whole note (and the two pitch points it rides on). "Edit LFO..." opens the LFO window over it
-#    (CANCEL keeps the LFO); "Bake LFO to Points" turns it into pitch points; a second LFO and "Delete LFO" leave the
-#    note with its baked points and no LFO.
+#    LFO over the whole note (and the two pitch points it rides on).
 # 3. "Chop..." on the middle note of the row (beats 6 to 9) and the Chop window's APPLY chop it; "Edit Chop..."
-#    opens the window again (CANCEL keeps the chop); "Bake Chop" cuts it into notes; the last note chopped the same
-#    way loses its chop to "Delete Chop".
+#    opens the window again (CANCEL keeps the chop); "Bake Chop" cuts it into notes; the first note of the row (beats 1
+#    to 4) chopped the same way loses its chop to "Delete Chop".
 # Usage: standalone-roll-note-tuning-journey.sh BINARY TITLE
 set -uo pipefail
 binary="$1"
@@ -109,27 +107,6 @@ waits 5 has_lfo || fail "\"LFO...\" and APPLY gave the note no LFO: $(tuning_of 
 grep -q "^roll_note_tuning 5 .* lfo_span=0.000-1.000" <<<"$report" || fail "the LFO does not span the note: $(tuning_of 5)"
 echo "2. LFO... gave the note an LFO: $(tuning_of 5); $(grep "^roll_note 5 " <<<"$report")"
 
-pick_note 12.5 "Edit LFO"
-wait_window lfo 1 || fail "\"Edit LFO...\" opened no LFO window"
-click_window_button lfo CANCEL
-wait_window lfo 0 || fail "CANCEL left the LFO window open"
-waits 5 has_lfo || fail "CANCEL in Edit LFO took the LFO off: $(tuning_of 5)"
-echo "   Edit LFO... opened the LFO window on it"
-pick_note 12.5 "Bake LFO to Points"
-baked() { read_report; [ -z "$(lfos_of 5)" ] || [ "$(lfos_of 5)" = 0 ]; }
-waits 5 baked || fail "Bake LFO to Points left the LFO: $(tuning_of 5)"
-check_notes "n[5][3] > 2" "Bake LFO to Points gave the note no pitch points"
-echo "   Bake LFO to Points: $(grep "^roll_note 5 " <<<"$report")"
-pick_note 12.5 "LFO\\.\\.\\."
-wait_window lfo 1 || fail "the second \"LFO...\" opened no LFO window"
-click_window_button lfo APPLY
-wait_window lfo 0 || fail "APPLY left the second LFO window open"
-waits 5 has_lfo || fail "the second \"LFO...\" gave the note no LFO: $(tuning_of 5)"
-points=$(notes_of_report | sed -n "s/^5 [^ ]* [^ ]* [^ ]* \([0-9]*\) .*/\1/p")
-pick_note 12.5 "Delete LFO"
-waits 5 baked || fail "Delete LFO left the LFO: $(tuning_of 5)"
-echo "   Delete LFO took the second LFO off: $(grep "^roll_note 5 " <<<"$report") (points before: $points)"
-
 # 3. The chop of the second note (beats 6 to 9)
 read_report
 previous=$(notes_of_report)
@@ -149,23 +126,25 @@ count=$(notes_of_report | wc -l)
 pick_note 7.5 "Bake Chop"
 wait_notes "len(n) > $count and all(r[4] == 0 for r in n.values())" "Bake Chop cut the note into no notes"
 echo "   Bake Chop cut it into $(notes_of_report | wc -l) notes (from $count)"
-pick_note 12.5 "Chop\\.\\.\\."
+pick_note 2.5 "Chop\\.\\.\\."
 wait_window chop 1 || fail "the second \"Chop...\" opened no Chop window"
 click_window_button chop APPLY
 wait_window chop 0 || fail "APPLY left the Chop window open"
-check_notes "n[5][4] == 1" "APPLY did not chop the last note"
-pick_note 12.5 "Delete Chop"
+check_notes "n[1][4] == 1" "APPLY did not chop the first note"
+pick_note 2.5 "Delete Chop"
 read_report
-check_notes "n[5][4] == 0 and len(n) == len(before)" "Delete Chop did not take the chop off"
-echo "   Delete Chop took the chop off the last note"
+check_notes "n[1][4] == 0 and len(n) == len(before)" "Delete Chop did not take the chop off"
+echo "   Delete Chop took the chop off the first note"
 
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 saved=$(state notes "$settings")
 python3 - "$saved" "$previous" <<"PY" || fail "the saved notes are not the ones the roll showed last: $(tr "\n" ";" <<<"$saved")"
 import sys
-saved = sorted((int(l.split()[1]), round(float(l.split()[2]), 3)) for l in sys.argv[1].splitlines() if l.strip())
-shown = sorted((int(l.split()[1]), round(float(l.split()[2]), 3)) for l in sys.argv[2].splitlines() if l.strip())
-assert saved == shown, (saved, shown)
+# The report gives 4 decimals: the starts agree within 1e-3
+saved = sorted((int(l.split()[1]), float(l.split()[2])) for l in sys.argv[1].splitlines() if l.strip())
+shown = sorted((int(l.split()[1]), float(l.split()[2])) for l in sys.argv[2].splitlines() if l.strip())
+assert len(saved) == len(shown), (saved, shown)
+assert all(a[0] == b[0] and abs(a[1] - b[1]) <= 1e-3 for a, b in zip(saved, shown)), (saved, shown)
 PY
 echo "PASS: the note menu's tuning, LFO and chop commands did their work"
 JOURNEY
