@@ -158,12 +158,21 @@ juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, 
     item the keyboard reaches in the last note or selection menu shown, with the keys that reach it and its label
     (see RollMenu::lastShownKeyPaths); while the roll shows, one "roll_note" per note (the first 64: id, pitch, start,
     length, pitch points, chop, link group, attached-to key), one "roll_tool_window" per open tool window (tune,
-    strum, chop, simplify, pitch_simplify) followed by a "roll_tool_window_button" per button with a text (its place
+    strum, chop, simplify, pitch_simplify, lfo) followed by a "roll_tool_window_button" per button with a text (its place
     in the window's coordinates, then the text), one "roll_lane_tab" per lane tab of the expression panel (0
     velocity, 1 pressure, 2 slide, 3 pan, from 4 the CC lanes) and "roll_commands" (transform: the stretch box or
     the lattice shows, adjust_timing: the panel is open; 1 while on). Each line starts with "\n".
 */
 juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
+/** The window report's lines about the roll's in-canvas panels (EditorWindowReportRollPanels.cpp), while the roll
+    shows: one "roll_note_tuning" per note with pitch LFOs or a ratio link (id, LFO count, ratio key, the key it
+    follows, num/den), one "roll_panel_open" per open panel (its name, spaces as '_'), "roll_mpe_defaults" (the mode),
+    "roll_playback" (start bar, loop count) and one "roll_panel_area" per control of the Adjust Timing, MPE Defaults,
+    camera, playback, stretch, Set Pitch and User Preferences panels the last paint laid out (panel, control, place).
+    Each line starts with "\n".
+*/
+juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message

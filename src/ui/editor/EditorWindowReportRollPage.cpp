@@ -18,6 +18,7 @@
 #include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollToolWindows.h"
 #include "ui/tools/ChopDialog.h"
+#include "ui/tools/LFODialog.h"
 #include "ui/tools/PitchSimplifyDialog.h"
 #include "ui/tools/SimplifyDialog.h"
 #include "ui/tools/StrumDialog.h"
@@ -81,6 +82,7 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
         { "chop", windows.chopDialog.get() },
         { "simplify", windows.simplifyDialog.get() },
         { "pitch_simplify", windows.pitchSimplifyDialog.get() },
+        { "lfo", windows.lfoWindow.get() },
     };
 
     for (const auto& [name, component] : open)

@@ -205,12 +205,15 @@ void RollGridMenus::showGridMenu (juce::Point<float> position)
 {
     // The menu belongs to the surface's owner: while the surface lives, so does this part
     juce::Component::SafePointer<juce::Component> safe (&canvas.gridMenuSurface());
-    buildGridMenu().toPopupMenu().showMenuAsync (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
-                                                 [this, safe] (int result)
-                                                 {
-                                                     if (safe != nullptr)
-                                                         handleGridMenuResult (result);
-                                                 });
+    // Kept as the last menu shown, so that the window report lists its items with the keys that reach them
+    const auto menu = buildGridMenu();
+    menu.keepAsLastShown();
+    menu.toPopupMenu().showMenuAsync (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
+                                      [this, safe] (int result)
+                                      {
+                                          if (safe != nullptr)
+                                              handleGridMenuResult (result);
+                                      });
 }
 
 juce::String RollGridMenus::scaleItemLabel() const
