@@ -184,6 +184,7 @@ void InputRecorder::beginCapture (double rate, bool analyse)
     published.peakHold.store (0.0f);
     published.samplesToAnalysis.store (0);
     published.lastFrameEnd.store (0);
+    published.lastFrameDevicePos.store (0);
 
     if (analyse)
         prepareAnalysis();

@@ -56,6 +56,7 @@ public:
     static constexpr int maxBlock = 8192;
     static constexpr int maxPass = 2048;
     static constexpr int markRingSize = 1024;
+    static constexpr int takeDrainTimeoutMs = 3000; ///< how long a stopping take waits for the analysis to catch up
 
     InputRecorder();
     ~InputRecorder() override;
@@ -242,6 +243,7 @@ private:
     void beginCapture (double rate, bool analyse);
     void prepareAnalysis();
     void stopAnalysisThread (int timeoutMs);
+    void drainAnalysis (int timeoutMs);
     void runAnalysisPass (juce::Thread& thread);
     void deliverFrame (PitchTracker::Frame frame, int waitingInPass);
 
@@ -269,6 +271,7 @@ private:
     {
         juce::AbstractFifo fifo { fifoCapacity };
         std::vector<float> fifoBuffer = std::vector<float> ((size_t) fifoCapacity, 0.0f);
+        std::atomic<bool> passRunning { false }; ///< raised before the FIFO is read, lowered once its samples are analysed
     };
 
     /** Host position marks: a ring of the last markRingSize. */

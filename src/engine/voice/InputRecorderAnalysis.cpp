@@ -106,12 +106,24 @@ void InputRecorder::prepareAnalysis()
     analysisThread->startThread (juce::Thread::Priority::high);
 }
 
+void InputRecorder::drainAnalysis (int timeoutMs)
+{
+    const auto started = juce::Time::getMillisecondCounter();
+
+    while (isAnalysisRunning() && (feed.fifo.getNumReady() > 0 || feed.passRunning.load())
+           && juce::Time::getMillisecondCounter() - started < (juce::uint32) timeoutMs)
+        juce::Thread::sleep (1);
+}
+
 void InputRecorder::runAnalysisPass (juce::Thread& thread)
 {
+    // Raised before the FIFO is read: a drain that sees it empty and this low knows every sample was analysed
+    feed.passRunning.store (true);
     const int ready = feed.fifo.getNumReady();
 
     if (ready < 1)
     {
+        feed.passRunning.store (false);
         thread.wait (2);
         return;
     }
@@ -127,6 +139,8 @@ void InputRecorder::runAnalysisPass (juce::Thread& thread)
     for (int i = 0; i < taken; ++i)
         if (pitchTracker.pushSample (pass[i]))
             deliverFrame (pitchTracker.analyse(), taken - (i + 1));
+
+    feed.passRunning.store (false);
 }
 
 void InputRecorder::deliverFrame (PitchTracker::Frame frame, int waitingInPass)

@@ -80,6 +80,7 @@ bool InputRecorder::startTake (juce::AudioDeviceManager& manager, const juce::Fi
     takeState.takeSamples.store (0);
     published.samplesToAnalysis.store (0);
     published.lastFrameEnd.store (0);
+    published.lastFrameDevicePos.store (0);
     published.peakHold.store (0.0f);
     runState.deviceManager = &manager;
     runState.analysisEnabled.store (analyse);
@@ -105,13 +106,15 @@ InputRecorder::TakeResult InputRecorder::stopTake()
     if (! takeState.recordingTake.load())
         return {};
 
-    takeState.capturingTake.store (false);
-
+    // No block runs once the callback is removed; the analysis then finishes what the take fed it, so a take
+    // stopped while the analysis lags still gets its last frames
     if (runState.deviceManager != nullptr)
         runState.deviceManager->removeAudioCallback (this);
 
     runState.deviceManager = nullptr;
     runState.running.store (false);
+    drainAnalysis (takeDrainTimeoutMs);
+    takeState.capturingTake.store (false);
     stopAnalysisThread (2000);
     runState.analysisEnabled.store (false);
 

@@ -295,6 +295,29 @@ TEST (InputRecorderTakes, ATakeWritesTheDeviceInputToAMono24BitWavAndASecondStar
     EXPECT_EQ (reader->lengthInSamples, 9600);
 }
 
+TEST (InputRecorderTakes, ATakeStoppedWhileItsAnalysisLagsStillGetsItsLastFrames)
+{
+    const testsupport::TemporaryFolder folder;
+    HandManager hand;
+    InputRecorder recorder;
+    recorder.hopSize.store (128);
+    ASSERT_TRUE (recorder.startTake (hand.manager, folder.folder.getChildFile ("lag.wav"), nullptr, true));
+
+    // A second of input arrives at once, far ahead of the analysis
+    constexpr int blocks = 100;
+    const auto tone = voicesignals::sine (440.0, 48000.0, 480 * blocks, 0.5f);
+
+    for (int b = 0; b < blocks; ++b)
+        hand.device().run (tone.data() + b * 480);
+
+    recorder.stopTake();
+    const int count = recorder.getTakeProgress().getTakeFrameCount();
+    ASSERT_GT (count, 0);
+    const auto& last = recorder.getTakeProgress().getTakeFrames()[count - 1];
+    EXPECT_GT (last.samplePos + PitchTracker::windowSize, 480 * blocks - 128) << "the frames reach the take's end";
+    EXPECT_NEAR (last.pitchNote, 69.0f, 0.1f);
+}
+
 TEST (InputRecorderTakes, AShortTakeIsDeletedAndFailuresSayWhy)
 {
     const testsupport::TemporaryFolder folder;

@@ -53,12 +53,16 @@ struct StandaloneTakes : editortest::StandaloneEditorFixture
         {
             hand->run ((size_t) (b + 1) * 480 <= input.size() ? input.data() + b * 480 : silence.data());
 
-            // The analysis thread catches up with each block before the next (up to 2 s on a loaded machine)
-            for (int wait = 0;
-                 wait < 2000
-                 && recorder().getReadouts().getSamplesToAnalysis() - recorder().getReadouts().getLastFrameDevicePos()
-                        > 256;
-                 ++wait)
+            // The analysis thread catches up with each block before the next (up to 2 s on a loaded machine),
+            // once the input fills its first window
+            const auto lagging = [this]
+            {
+                const auto& readouts = recorder().getReadouts();
+                const auto fed = readouts.getSamplesToAnalysis();
+                return fed >= PitchTracker::windowSize && fed - readouts.getLastFrameDevicePos() > 256;
+            };
+
+            for (int wait = 0; wait < 2000 && lagging(); ++wait)
                 std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
             if (b % 4 == 3)
