@@ -271,7 +271,8 @@ private:
     {
         juce::AbstractFifo fifo { fifoCapacity };
         std::vector<float> fifoBuffer = std::vector<float> ((size_t) fifoCapacity, 0.0f);
-        std::atomic<bool> passRunning { false }; ///< raised before the FIFO is read, lowered once its samples are analysed
+        /** Raised before the FIFO is read, lowered once the samples read are analysed. */
+        std::atomic<bool> passRunning { false };
     };
 
     /** Host position marks: a ring of the last markRingSize. */
