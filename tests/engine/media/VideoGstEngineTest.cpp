@@ -184,14 +184,18 @@ TEST_F (VideoGstEngine, PlaysFollowsAScriptedClockAndJumpsAtOnce)
     while (juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart < 5.0)
     {
         std::this_thread::sleep_for (std::chrono::milliseconds (33));
-        const double target = clockStart + juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart;
 
         if (player.takeFrame (picture))
             ++frames;
 
-        // the first half second lets the pipeline start
-        if (target - clockStart > 0.5)
-            worst = juce::jmax (worst, std::abs (player.getCurrentTime() - target));
+        // The position is compared with the clock's span around its own read, so a pause of this thread between
+        // the two reads is not counted as the player's; the first half second lets the pipeline start
+        const double before = clockStart + juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart;
+        const double position = player.getCurrentTime();
+        const double after = clockStart + juce::Time::getMillisecondCounterHiRes() * 0.001 - wallStart;
+
+        if (before - clockStart > 0.5)
+            worst = juce::jmax (worst, juce::jmax (before - position, position - after, 0.0));
     }
 
     EXPECT_LE (worst, 1.5 * frame);

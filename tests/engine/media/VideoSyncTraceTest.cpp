@@ -12,6 +12,17 @@ using namespace videosynctest;
 
 namespace
 {
+/** The export's job ends well within the product's 500 ms wait on an idle machine; a loaded one may take longer,
+    and these tests read the file the job writes, so they wait for it up to 20 s. */
+bool vstWaitForExport()
+{
+    for (int attempt = 0; attempt < 40; ++attempt)
+        if (waitForVideoJobs())
+            return true;
+
+    return false;
+}
+
 const char* const vstColumns[] = {
     "tick_entry",    "beat_read",   "sync_call", "state",           "origin",         "clock",      "beat",
     "bpm",           "playing",     "target",    "engine_pos",      "engine_playing", "paused",     "ended",
@@ -47,7 +58,7 @@ protected:
     void SetUp() override { setFolderOverrideRoot (temp.folder.getChildFile ("Root")); }
     void TearDown() override
     {
-        EXPECT_TRUE (waitForVideoJobs());
+        EXPECT_TRUE (vstWaitForExport());
         setFolderOverrideRoot ({});
     }
 
@@ -170,7 +181,7 @@ TEST_F (VideoSyncTrace, TheRingKeepsTheLast8192RecordsAndTheFileStartsWithTheNin
 
     EXPECT_EQ (window.trace.count, SyncTrace::capacity);
     window.sync.exportTrace();
-    ASSERT_TRUE (waitForVideoJobs());
+    ASSERT_TRUE (vstWaitForExport());
 
     ASSERT_EQ (window.messages.size(), 1);
     ASSERT_TRUE (window.messages[0].startsWith ("Video sync trace -> "));
@@ -221,7 +232,7 @@ TEST_F (VideoSyncTrace, StatisticsThatTheEngineLacksAreWrittenNaN)
     window.trace.setEnabled (true);
     window.sync.syncTick (1.0, false);
     window.sync.exportTrace();
-    ASSERT_TRUE (waitForVideoJobs());
+    ASSERT_TRUE (vstWaitForExport());
 
     const juce::File file (window.messages[window.messages.size() - 1].fromFirstOccurrenceOf ("-> ", false, false));
     const auto read = vstReadWithPython (file);
@@ -248,7 +259,7 @@ TEST_F (VideoSyncTrace, TwoExportsInOneSecondWriteTwoFiles)
 
     window.sync.exportTrace();
     window.sync.exportTrace();
-    ASSERT_TRUE (waitForVideoJobs());
+    ASSERT_TRUE (vstWaitForExport());
 
     ASSERT_EQ (window.messages.size(), 2);
     const juce::File first (window.messages[0].fromFirstOccurrenceOf ("-> ", false, false));
