@@ -57,7 +57,9 @@ struct BuiltVelmoraPlugin
         inner->addChildElement (new juce::XmlElement (rack));
         const auto edited = rewrapPluginState (PluginFormatKind::vst3, hostState, *inner);
         plugin->setStateInformation (edited.getData(), (int) edited.getSize());
-        pumpUntil ([] { return false; }, 500); // the posted rack restore
+        // The rack restore is posted and makes the layers' instances on the message thread: nothing outside the
+        // plug-in tells when it is done, so the messages run for 3 s (a loaded machine took over 500 ms)
+        pumpUntil ([] { return false; }, 3000);
     }
 
     int channelCount() const
