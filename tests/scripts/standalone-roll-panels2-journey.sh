@@ -14,7 +14,7 @@
 # 3. Recording: the header's Record arms it (the REC ARMED pill shows), a right click on the pill opens the
 #    "Recording" card, its COUNT-IN row switches the count-in off (settings.json) and Done closes it. The Grid & Feel
 #    menu's "Computer Keyboard" opens the keyboard window, its bar switches typing on; Play, Z held for a second and
-#    Stop record a take: a note at C3 (36) joins the roll.
+#    Stop record a take: a note at C3 (36) joins the roll; the keyboard window's close box closes it.
 # Exits 77 (skipped) when jackd cannot start here. Everything it starts is killed when it ends.
 # Usage: standalone-roll-panels2-journey.sh BINARY TITLE FILE_DRAG
 set -uo pipefail
@@ -256,6 +256,13 @@ PY
 }
 waits 8 recorded_note || fail "the take added no note at C3: $(notes_of_report | tr "\n" ";")"
 echo "3b. Recording: the take added $(python3 -c "import sys; a = set(sys.argv[1].splitlines()); print(';'.join(l for l in sys.argv[2].splitlines() if l not in a))" "$before" "$(notes_of_report)")"
+xset r on 2>/dev/null
+read_report
+click_panel keyboard close
+park
+read_report
+grep -q "^roll_keyboard_window " <<<"$report" && fail "the close box left the keyboard window open"
+echo "3c. the keyboard window closed by its close box"
 
 quit "$w" || fail "Ctrl+Q did not end the Standalone cleanly"
 echo "PASS: each panel opened, took its control and closed"
