@@ -174,6 +174,14 @@ juce::String writeRollMenuReportLines (const VelmoraAudioProcessorEditor& editor
 */
 juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
+/** The window report's lines about the roll's recording (EditorWindowReportRollPanels2.cpp), while the roll shows:
+    "roll_record" (armed, recording, whether the record-arm card is open, the REC ARMED pill's place), one
+    "roll_panel_area" per control of the open "Recording" card (close, done, count_in, offset_minus, offset_plus,
+    simplify_0..2), and while the Computer Keyboard window shows "roll_keyboard_window" (its switch, octave, place)
+    with its on_off, octave_down, octave_up and close areas. Each line starts with "\n".
+*/
+juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
+
 /** The window report's lines about the built-in kit (EditorWindowReportKit.cpp): "kit_pads", the kit's name, file,
     loaded and missing pads, slices and whether it has unsaved changes; one "kit_status_shown" per status message
     its panel showed last (oldest first, at most 8); "kit_dialog", the title of the card open over the panel. Each
