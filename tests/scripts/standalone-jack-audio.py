@@ -68,6 +68,18 @@ def silent(path):
     return len(values) > 0 and level < -60.0
 
 
+def strongest_frequency(values, rate, start, size):
+    """The strongest partial above 40 Hz of a Hann-windowed stretch, between bins by a parabola through the peak"""
+    window = [v * (0.5 - 0.5 * math.cos(2 * math.pi * i / (size - 1)))
+              for i, v in enumerate(values[start:start + size])]
+    spectrum = [abs(c) for c in fft(window)[:size // 2]]
+    lowest = int(40.0 * size / rate) + 1
+    k = max(range(lowest, size // 2 - 1), key=lambda b: spectrum[b])
+    a, b, c = (math.log(max(spectrum[k + d], 1e-12)) for d in (-1, 0, 1))
+    shift = 0.5 * (a - c) / (a - 2 * b + c) if a - 2 * b + c != 0 else 0.0
+    return (k + max(-0.5, min(0.5, shift))) * rate / size
+
+
 def pitch(path, wanted):
     values, rate = samples(path)
     level = peak_db(values)
@@ -75,13 +87,11 @@ def pitch(path, wanted):
     if level < -40.0 or len(values) < size:
         print("%s: %d samples, peak %.1f dBFS: nothing sounds" % (path, len(values), level))
         return False
-    middle = (len(values) - size) // 2
-    window = [v * (0.5 - 0.5 * math.cos(2 * math.pi * i / (size - 1)))
-              for i, v in enumerate(values[middle:middle + size])]
-    spectrum = [abs(c) for c in fft(window)[:size // 2]]
-    lowest = int(40.0 * size / rate) + 1
-    strongest_bin = max(range(lowest, size // 2), key=lambda k: spectrum[k])
-    strongest = strongest_bin * rate / size
+    # Five stretches across the middle of the recording: a dropout of the capture on a loaded machine smears one
+    # stretch's spectrum, not the median of five
+    span = len(values) - size
+    starts = [span // 2] if span < size else [span // 4 + i * (span // 2) // 4 for i in range(5)]
+    strongest = sorted(strongest_frequency(values, rate, start, size) for start in starts)[len(starts) // 2]
     harmonic = max(1, round(strongest / wanted))
     print("%s: peak %.1f dBFS, strongest at %.1f Hz (harmonic %d of %.2f Hz)" % (path, level, strongest, harmonic,
                                                                                  wanted))
