@@ -36,15 +36,7 @@ NoteSequence::NoteList fxRenderChord()
     NoteSequence::NoteList notes;
 
     for (int i = 0; i < 3; ++i)
-    {
-        NoteData n;
-        n.id = i + 1;
-        n.pitch = 60 + i * 4;
-        n.start = 0.0;
-        n.length = 2.0;
-        n.velocity = 100;
-        notes.push_back (n);
-    }
+        notes.emplace_back (noteAt (60 + i * 4, 0.0, 2.0)).id = i + 1;
 
     return notes;
 }
