@@ -89,12 +89,9 @@ FxRenderedStretch fxReadStretch (const juce::File& wav, double from, double to)
     return stretch;
 }
 
-/** Renders the chord with the effects on a thread of its own, the way the Export panel does; true when the render
-    reported success. The message thread is first held for half a second, and the render must not start before it
-    runs again: the effects prepare on the message thread. Then the message loop runs until the render ends. */
-bool fxRenderOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File& file)
+/** The render's settings: the chord and half a second after it, at the render's rate. */
+AudioRenderSettings fxRenderSettings (std::atomic<float>& peak, std::atomic<float>& progress)
 {
-    std::atomic<float> peak { 0.0f }, progress { 0.0f };
     AudioRenderSettings s;
     s.sampleRate = renderRate;
     s.blockSize = 512;
@@ -103,7 +100,16 @@ bool fxRenderOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File&
     s.tailSeconds = 0.5;
     s.peak = &peak;
     s.progress = &progress;
+    return s;
+}
 
+/** Renders the chord with the effects on a thread of its own, the way the Export panel does; true when the render
+    reported success. The message thread is first held for half a second, and the render must not start before it
+    runs again: the effects prepare on the message thread. Then the message loop runs until the render ends. */
+bool fxRenderOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File& file)
+{
+    std::atomic<float> peak { 0.0f }, progress { 0.0f };
+    const auto s = fxRenderSettings (peak, progress);
     std::atomic<bool> done { false };
     bool ok = false;
     std::thread renderer (
@@ -135,6 +141,44 @@ struct FxCase
     juce::String target; ///< what the slot loads: a bundle path or an LV2 URI
     juce::String lv2Path; ///< LV2_PATH while the processor lives (empty: left as it is)
 };
+
+/** A processor at the host's rate with the built-in synth and the case's effect loaded into the chain. */
+struct FxRenderRig
+{
+    explicit FxRenderRig (const FxCase& c)
+        : lv2 ("LV2_PATH", c.lv2Path)
+    {
+        processor.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
+        auto loaded = std::make_shared<int> (0);
+        chain().loadSlot (effectSlot, c.target, processor.getSoundSources().getSynthHost().getFormatManager(),
+                          [loaded] (bool ok, const juce::String&) { *loaded = ok ? 1 : 2; });
+        testsupport::pumpUntil ([loaded] { return *loaded != 0; }, 20000);
+        EXPECT_EQ (*loaded, 1) << c.target << " did not load";
+    }
+
+    ~FxRenderRig() { dir.deleteRecursively(); }
+
+    FxChain& chain() { return processor.getSoundSources().getFxChain(); }
+    juce::AudioPluginInstance* effect() { return chain().getSlot (effectSlot).plugin.get(); }
+
+    /** True when live blocks at the host's rate still go through the effect: silence in, its mark out. */
+    bool liveChainRunsTheEffect()
+    {
+        rig.head.playing = false;
+
+        for (int block = 0; block < 8; ++block)
+            rig.run();
+
+        return std::abs (rig.audio.getSample (0, hostBlock - 1) - gainMark) < 0.001f
+               && std::abs (rig.audio.getSample (1, hostBlock - 1) - gainMark) < 0.001f;
+    }
+
+    const testsupport::ScopedEnvironmentVariable lv2;
+    ProcessorRig rig { hostBlock, hostRate };
+    VelmoraAudioProcessor& processor = *rig.processor;
+    const juce::File dir = testsupport::createUniqueTemporaryFolder ("velmora-fx-render");
+    const juce::File file = dir.getChildFile ("take.wav");
+};
 } // namespace
 
 class FxChainOfflineRender : public ::testing::TestWithParam<FxCase>
@@ -143,46 +187,24 @@ class FxChainOfflineRender : public ::testing::TestWithParam<FxCase>
 
 TEST_P (FxChainOfflineRender, TheExportHearsTheEffectAndTheLiveChainStillRunsItAfter)
 {
-    const auto& c = GetParam();
-    const testsupport::ScopedEnvironmentVariable lv2 ("LV2_PATH", c.lv2Path);
-    ProcessorRig rig (hostBlock, hostRate);
-    auto& processor = *rig.processor;
-    processor.getSoundSources().setInstrumentSource (VelmoraAudioProcessor::InstrumentSource::builtInSynth);
-    auto& chain = processor.getSoundSources().getFxChain();
-
-    auto loaded = std::make_shared<int> (0);
-    chain.loadSlot (effectSlot, c.target, processor.getSoundSources().getSynthHost().getFormatManager(),
-                    [loaded] (bool ok, const juce::String&) { *loaded = ok ? 1 : 2; });
-    testsupport::pumpUntil ([loaded] { return *loaded != 0; }, 20000);
-    ASSERT_EQ (*loaded, 1) << c.target << " did not load";
-    ASSERT_NE (chain.getSlot (effectSlot).plugin, nullptr);
-
-    const auto dir = testsupport::createUniqueTemporaryFolder ("velmora-fx-render");
-    const auto file = dir.getChildFile ("take.wav");
+    FxRenderRig r (GetParam());
+    ASSERT_NE (r.effect(), nullptr);
 
     // Right after the load: the effect goes to the render's rate and back while the message thread runs.
     for (int round = 0; round < 2; ++round)
     {
-        ASSERT_TRUE (fxRenderOnItsOwnThread (processor, file)) << "round " << round;
-        const auto chord = fxReadStretch (file, 0.1, 0.9);
-        std::cout << c.name << ": mean " << chord.mean() << ", notes RMS " << chord.notesRms() << "\n";
+        ASSERT_TRUE (fxRenderOnItsOwnThread (r.processor, r.file)) << "round " << round;
+        const auto chord = fxReadStretch (r.file, 0.1, 0.9);
+        std::cout << GetParam().name << ": mean " << chord.mean() << ", notes RMS " << chord.notesRms() << "\n";
         EXPECT_EQ (chord.sampleRate, renderRate);
         EXPECT_NEAR (chord.mean(), gainMark, 0.02) << "the effect is not heard in the render";
         EXPECT_GT (chord.notesRms(), 0.003) << "the notes do not pass through the effect";
-        ASSERT_NE (chain.getSlot (effectSlot).plugin, nullptr);
-        EXPECT_EQ (chain.getSlot (effectSlot).plugin->getSampleRate(), hostRate) << "not back at the host's rate";
-        EXPECT_EQ (processor.getCurrentSampleRate(), hostRate);
+        ASSERT_NE (r.effect(), nullptr);
+        EXPECT_EQ (r.effect()->getSampleRate(), hostRate) << "not back at the host's rate";
+        EXPECT_EQ (r.processor.getCurrentSampleRate(), hostRate);
     }
 
-    // Live blocks at the host's rate still go through the effect: silence in, its mark out.
-    rig.head.playing = false;
-
-    for (int block = 0; block < 8; ++block)
-        rig.run();
-
-    EXPECT_NEAR (rig.audio.getSample (0, hostBlock - 1), gainMark, 0.001f) << "the live chain lost the effect";
-    EXPECT_NEAR (rig.audio.getSample (1, hostBlock - 1), gainMark, 0.001f);
-    dir.deleteRecursively();
+    EXPECT_TRUE (r.liveChainRunsTheEffect()) << "the live chain lost the effect";
 }
 
 INSTANTIATE_TEST_SUITE_P (
