@@ -25,8 +25,8 @@ struct OfflineRenderFlag
 };
 
 /** Runs work on the message thread and waits for it (at once when this is the message thread). The hosted synth
-    prepares there: its graph rebuilds, and so prepares the instance, only on the message thread, and an outside
-    plug-in may remake its instance and its window when prepared. False when the message thread did not take the
+    and the effects prepare there: the synth's graph rebuilds, and so prepares the instance, only on the message
+    thread, and an outside plug-in may remake its instance and its window when prepared. False when the message thread did not take the
     work within the time or the render was cancelled first; an exception of the work comes out here. */
 bool offlineRenderOnMessageThread (std::function<void()> work, const std::atomic<bool>* cancel, int timeoutMs)
 {
@@ -116,19 +116,13 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     const auto source = sources->getInstrumentSource();
     const auto hosted = sources->getSynthHost().isPluginReady();
 
-    // The instrument at a rate and block size; false when the hosted synth could not be prepared (a render being
-    // cancelled stops waiting for that, the return to the host's rate does not).
+    // The instrument (and the effects when they are heard) at a rate and block size; false when the hosted synth or
+    // the effects could not be prepared (a render being cancelled stops waiting for that, the return to the host's
+    // rate does not).
     const auto prepareAt = [&] (double rate, int block, const std::atomic<bool>* stop)
     {
         if (hosted)
-        {
-            auto& host = sources->getSynthHost();
-            host.setPlayHead (&transport->playHead);
-
-            if (! offlineRenderOnMessageThread ([&host, rate, block] { host.prepareToPlay (rate, block); }, stop,
-                                                10000))
-                return false;
-        }
+            sources->getSynthHost().setPlayHead (&transport->playHead);
         else if (source == InstrumentSource::sampler)
             sources->getSampler().prepareToPlay (rate);
         else if (source == InstrumentSource::kit)
@@ -138,10 +132,23 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
         else
             sources->getBuiltInSynth().prepareToPlay (rate, block);
 
-        if (includeEffects)
-            sources->getFxChain().prepareToPlay (rate, block);
+        // Outside plug-ins prepare on the message thread: the hosted synth's graph, and a hosted effect that remakes
+        // its instance and its window when prepared at another rate.
+        if (! hosted && ! includeEffects)
+            return true;
 
-        return true;
+        auto& host = sources->getSynthHost();
+        auto& effects = sources->getFxChain();
+        return offlineRenderOnMessageThread (
+            [&host, &effects, hosted, includeEffects, rate, block]
+            {
+                if (hosted)
+                    host.prepareToPlay (rate, block);
+
+                if (includeEffects)
+                    effects.prepareToPlay (rate, block);
+            },
+            stop, 10000);
     };
 
     // The play head follows the render, and the lanes play with it.
@@ -191,7 +198,7 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
     try
     {
         if (! prepareAt (hostRate, hostBlock, nullptr))
-            throw std::runtime_error ("the hosted synth is not back at the host's rate");
+            throw std::runtime_error ("the hosted synth or the effects are not back at the host's rate");
     }
     catch (...)
     {

@@ -3,9 +3,9 @@
 // note its pitch LFOs and its ratio link, which the note menu's LFO and tuning commands change.
 
 #include "ui/editor/EditorWindowReport.h"
+#include "ui/editor/EditorWindowReportLines.h"
 
 #include "ui/editor/VelmoraAudioProcessorEditor.h"
-#include "ui/platform/HostVisibleArea.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollAdjustTiming.h"
@@ -26,6 +26,7 @@ namespace velmora::ui
 
 namespace
 {
+/** Writes the "roll_panel_area" lines of the panels open over the roll. */
 class RollPanelsReportLines
 {
 public:
@@ -36,13 +37,30 @@ public:
     {
     }
 
-    void area (const char* panel, const char* name, juce::Rectangle<float> bounds)
+    /** True while a panel of the type is open over the roll (its getter makes a panel: ask this first). */
+    template <typename PanelType>
+    bool isOpen() const
     {
-        if (bounds.isEmpty())
-            return;
+        for (auto* child : roll.getChildren())
+            if (dynamic_cast<const RollPanelView<PanelType>*> (child) != nullptr)
+                return true;
 
-        lines << "\nroll_panel_area " << panel << " " << name << " at "
-              << platform::formatRectangleText (window.getLocalArea (&roll, bounds.toNearestInt()));
+        return false;
+    }
+
+    /** One line for an area of a panel, none when it is empty. */
+    void area (const char* panel, const juce::String& name, juce::Rectangle<float> bounds)
+    {
+        if (! bounds.isEmpty())
+            lines << "\nroll_panel_area " << panel << " " << name << " at "
+                  << reportlines::areaIn (roll, window, bounds);
+    }
+
+    /** A line for each named area of a panel, in order. */
+    void areas (const char* panel, std::initializer_list<std::pair<const char*, juce::Rectangle<float>>> named)
+    {
+        for (const auto& [name, bounds] : named)
+            area (panel, name, bounds);
     }
 
 private:
@@ -50,16 +68,6 @@ private:
     const juce::Component& window;
     const juce::Component& roll;
 };
-
-template <typename PanelType>
-bool rollPanelsReportIsOpen (const juce::Component& roll)
-{
-    for (auto* child : roll.getChildren())
-        if (dynamic_cast<const RollPanelView<PanelType>*> (child) != nullptr)
-            return true;
-
-    return false;
-}
 } // namespace
 
 juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
@@ -88,7 +96,7 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
         if (auto* card = dynamic_cast<TuneFromPanel*> (child); card != nullptr && card->isVisible())
         {
             const auto place = [&window, card] (juce::Rectangle<float> area)
-            { return platform::formatRectangleText (window.getLocalArea (card, area.toNearestInt())); };
+            { return reportlines::areaIn (*card, window, area); };
             lines << "\nroll_tune_from apply at " << place (card->getApplyButtonBounds()) << " cancel at "
                   << place (card->getCancelButtonBounds());
 
@@ -101,15 +109,15 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
     RollPanelsReportLines at (lines, window, roll);
     auto& panels = roll.getPanels();
 
-    if (rollPanelsReportIsOpen<RollAdjustTiming> (roll))
+    if (at.isOpen<RollAdjustTiming>())
     {
         const auto& a = panels.getAdjustTiming().getHitAreas();
-        at.area ("adjust_timing", "close", a.closeBox);
-        at.area ("adjust_timing", "apply", a.apply);
-        at.area ("adjust_timing", "cancel", a.cancel);
-        at.area ("adjust_timing", "minus", a.minus);
-        at.area ("adjust_timing", "plus", a.plus);
-        at.area ("adjust_timing", "field", a.field);
+        at.areas ("adjust_timing", { { "close", a.closeBox },
+                                     { "apply", a.apply },
+                                     { "cancel", a.cancel },
+                                     { "minus", a.minus },
+                                     { "plus", a.plus },
+                                     { "field", a.field } });
     }
 
     // The MPE mode shows whether or not the panel is open: its effect outlasts the panel
@@ -118,21 +126,19 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
         lines << "\nroll_mpe_defaults mode="
               << (mpe.mpeDefaultMode() == RollMpeDefaults::Mode::manual ? "manual" : "auto");
 
-        if (rollPanelsReportIsOpen<RollMpeDefaults> (roll))
+        if (at.isOpen<RollMpeDefaults>())
         {
             const auto& a = mpe.getHitAreas();
-            at.area ("mpe_defaults", "auto", a.autoSegment);
-            at.area ("mpe_defaults", "manual", a.manualSegment);
-            at.area ("mpe_defaults", "close", a.closeButton);
+            at.areas ("mpe_defaults",
+                      { { "auto", a.autoSegment }, { "manual", a.manualSegment }, { "close", a.closeButton } });
         }
     }
 
-    if (rollPanelsReportIsOpen<RollCameraPanel> (roll))
+    if (at.isOpen<RollCameraPanel>())
     {
         const auto& a = panels.getCameraPanel().getHitAreas();
-        at.area ("camera", "close", a.closeBox);
-        at.area ("camera", "right_click_follow", a.rightClickRow);
-        at.area ("camera", "smooth", a.smoothTrack);
+        at.areas ("camera",
+                  { { "close", a.closeBox }, { "right_click_follow", a.rightClickRow }, { "smooth", a.smoothTrack } });
     }
 
     {
@@ -140,43 +146,41 @@ juce::String writeRollPanelsReportLines (const VelmoraAudioProcessorEditor& edit
         lines << "\nroll_playback start_bar=" << juce::String (playback.getPlayStartBar(), 2)
               << " loop_count=" << juce::String (playback.getPlayLoopCount(), 2);
 
-        if (rollPanelsReportIsOpen<RollPlaybackSettings> (roll))
+        if (at.isOpen<RollPlaybackSettings>())
         {
             const auto& a = playback.getHitAreas();
-            at.area ("playback", "close", a.closeBox);
-            at.area ("playback", "start_bar", a.startBarBox);
-            at.area ("playback", "loop_count", a.loopCountBox);
-            at.area ("playback", "cancel", a.cancel);
-            at.area ("playback", "apply", a.apply);
+            at.areas ("playback", { { "close", a.closeBox },
+                                    { "start_bar", a.startBarBox },
+                                    { "loop_count", a.loopCountBox },
+                                    { "cancel", a.cancel },
+                                    { "apply", a.apply } });
         }
     }
 
-    if (rollPanelsReportIsOpen<RollStretchBpm> (roll))
+    if (at.isOpen<RollStretchBpm>())
     {
         const auto& a = panels.getStretchBpm().getHitAreas();
-        at.area ("stretch_bpm", "close", a.closeBox);
-        at.area ("stretch_bpm", "from", a.fromBox);
-        at.area ("stretch_bpm", "to", a.toBox);
-        at.area ("stretch_bpm", "cancel", a.cancel);
-        at.area ("stretch_bpm", "stretch", a.stretch);
+        at.areas ("stretch_bpm", { { "close", a.closeBox },
+                                   { "from", a.fromBox },
+                                   { "to", a.toBox },
+                                   { "cancel", a.cancel },
+                                   { "stretch", a.stretch } });
     }
 
-    if (rollPanelsReportIsOpen<RollSetPitchPanel> (roll))
+    if (at.isOpen<RollSetPitchPanel>())
     {
         const auto& a = panels.getSetPitchPanel().getHitAreas();
-        at.area ("set_pitch", "close", a.closeBox);
-        at.area ("set_pitch", "field", a.field);
-        at.area ("set_pitch", "cancel", a.cancel);
-        at.area ("set_pitch", "apply", a.apply);
+        at.areas ("set_pitch",
+                  { { "close", a.closeBox }, { "field", a.field }, { "cancel", a.cancel }, { "apply", a.apply } });
     }
 
-    if (rollPanelsReportIsOpen<RollPreferences> (roll))
+    if (at.isOpen<RollPreferences>())
     {
         const auto& a = panels.getPreferences().getLayout();
         at.area ("preferences", "close", a.closeGlyph);
 
         for (size_t i = 0; i < a.tabs.size(); ++i)
-            at.area ("preferences", ("tab" + juce::String ((int) i)).toRawUTF8(), a.tabs[i]);
+            at.area ("preferences", "tab" + juce::String ((int) i), a.tabs[i]);
     }
 
     return lines;

@@ -4,6 +4,7 @@
 // while they show.
 
 #include "ui/editor/EditorWindowReport.h"
+#include "ui/editor/EditorWindowReportLines.h"
 
 #include "engine/instruments/BuiltInSampler.h"
 #include "engine/instruments/BuiltInSynthEngine.h"
@@ -19,41 +20,11 @@
 #include "ui/hosting/FxMixerPanel.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInSynthShell.h"
-#include "ui/platform/HostVisibleArea.h"
 
 #include "ui/UiNamespace.h"
 
 namespace velmora::ui
 {
-
-namespace
-{
-/** A canvas area of a panel whose toCanvas maps component points with one scale and offset, in the window. */
-template <typename Panel>
-juce::String soundReportCanvasArea (const Panel& panel, const juce::Component& window, juce::Rectangle<float> canvas)
-{
-    const auto origin = panel.toCanvas ({ 0.0f, 0.0f });
-    const float unitsPer100 = panel.toCanvas ({ 100.0f, 0.0f }).x - origin.x;
-
-    if (unitsPer100 <= 0.0f)
-        return "none";
-
-    const float scale = 100.0f / unitsPer100;
-    const auto local = juce::Rectangle<float> ((canvas.getX() - origin.x) * scale, (canvas.getY() - origin.y) * scale,
-                                               canvas.getWidth() * scale, canvas.getHeight() * scale);
-    return platform::formatRectangleText (window.getLocalArea (&panel, local.toNearestInt()));
-}
-
-bool soundReportShows (const juce::Component& part, const juce::Component& window)
-{
-    return part.isShowing() && part.getTopLevelComponent() == &window;
-}
-
-juce::String soundReportArea (const juce::Component& part, const juce::Component& window, juce::Rectangle<float> area)
-{
-    return platform::formatRectangleText (window.getLocalArea (&part, area.toNearestInt()));
-}
-} // namespace
 
 juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window)
 {
@@ -61,41 +32,42 @@ juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, c
     auto& page = e.getSoundPage();
     juce::String lines;
 
-    if (const auto& mixerButton = e.getHeader().mixerNavButton; soundReportShows (mixerButton, window))
-        lines << "\nheader_mixer " << soundReportArea (mixerButton, window, mixerButton.getLocalBounds().toFloat());
+    if (const auto& mixerButton = e.getHeader().mixerNavButton; reportlines::showsIn (mixerButton, window))
+        lines << "\nheader_mixer " << reportlines::areaIn (mixerButton, window, mixerButton.getLocalBounds().toFloat());
 
-    if (const auto& browse = page.hostedPluginEditor.getBrowser().browseButton; soundReportShows (browse, window))
-        lines << "\nsynth_browse at " << soundReportArea (browse, window, browse.getLocalBounds().toFloat());
+    if (const auto& browse = page.hostedPluginEditor.getBrowser().browseButton; reportlines::showsIn (browse, window))
+        lines << "\nsynth_browse at " << reportlines::areaIn (browse, window, browse.getLocalBounds().toFloat());
 
-    if (const auto& shell = page.builtInSynthShell; soundReportShows (shell, window))
+    if (const auto& shell = page.builtInSynthShell; reportlines::showsIn (shell, window))
         lines << "\nbuiltin_shell tab=" << shell.getCurrentTab() << " close at "
-              << soundReportArea (shell, window, shell.getCloseButtonBounds());
+              << reportlines::areaIn (shell, window, shell.getCloseButtonBounds());
 
     // The synth's knobs by their index (0 WAVE, 3 LEVEL, 15 CUTOFF, ...) and the first oscillator's wave
-    if (const auto& synth = page.builtInSynthPanel; synth.getEngine() != nullptr && soundReportShows (synth, window))
+    if (const auto& synth = page.builtInSynthPanel;
+        synth.getEngine() != nullptr && reportlines::showsIn (synth, window))
     {
         lines << "\nbuiltin_synth_state wave=" << synth.getEngine()->getWaveType (0);
 
         for (int k = 0; k < synth.getKnobCount(); ++k)
             lines << "\nbuiltin_synth_dial " << k << " at "
-                  << soundReportCanvasArea (synth, window,
-                                            juce::Rectangle<float> (1.0f, 1.0f).withCentre (synth.getKnobCentre (k)));
+                  << reportlines::canvasAreaIn (
+                         synth, window, juce::Rectangle<float> (1.0f, 1.0f).withCentre (synth.getKnobCentre (k)));
     }
 
     // The sampler's knobs by their control id (5 LEVEL, 10 ATTACK, ...) and its envelope's attack
     if (const auto& sampler = page.builtInSamplerPanel;
-        sampler.getSampler() != nullptr && soundReportShows (sampler, window))
+        sampler.getSampler() != nullptr && reportlines::showsIn (sampler, window))
     {
         lines << "\nbuiltin_sampler_state attack=" << juce::String (sampler.getSampler()->getSettings().getAttack(), 4);
 
         for (const auto& region : sampler.getKnobRegions())
             lines << "\nbuiltin_sampler_knob " << region.id << " at "
-                  << soundReportCanvasArea (sampler, window, region.bounds);
+                  << reportlines::canvasAreaIn (sampler, window, region.bounds);
     }
 
     // The kit panel's knobs by their index (0 the current pad's LEVEL, ...) and each loaded pad's level
     if (const auto& kitPanel = page.builtInKitPanel;
-        kitPanel.getKit() != nullptr && soundReportShows (kitPanel, window))
+        kitPanel.getKit() != nullptr && reportlines::showsIn (kitPanel, window))
     {
         const auto& kit = *kitPanel.getKit();
         lines << "\nbuiltin_kit_state pad=" << kitPanel.getCurrentPad();
@@ -108,12 +80,12 @@ juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, c
         for (const auto& region : kitPanel.getHitRegions())
             if (region.id == KitRegion::knob || region.id == KitRegion::mixerTab || region.id == KitRegion::padsTab)
                 lines << "\nbuiltin_kit_hit " << region.id << " " << region.index << " at "
-                      << soundReportCanvasArea (kitPanel, window, region.bounds);
+                      << reportlines::canvasAreaIn (kitPanel, window, region.bounds);
     }
 
     // The mixer page's master fader and the gain it sets
-    if (const auto& mixer = e.getPages().getMixerPage().fxMixerPanel; soundReportShows (mixer, window))
-        lines << "\nmixer_master fader at " << soundReportArea (mixer, window, mixer.getLayout().masterFader)
+    if (const auto& mixer = e.getPages().getMixerPage().fxMixerPanel; reportlines::showsIn (mixer, window))
+        lines << "\nmixer_master fader at " << reportlines::areaIn (mixer, window, mixer.getLayout().masterFader)
               << " gain=" << juce::String (e.getSide().getSoundSources().getFxChain().masterGain.load(), 4);
 
     return lines;

@@ -47,6 +47,33 @@ void tpAddDefaultGestureRoutes (TpRegion& region)
 }
 
 juce::PopupMenu::Options tpMenuOptions() { return juce::PopupMenu::Options().withMousePosition(); }
+
+/** A region's menu of choices with the ids 1, 2, ... in the order given, the one at current ticked. */
+juce::PopupMenu tpChoiceMenu (std::initializer_list<const char*> labels, int current)
+{
+    juce::PopupMenu menu;
+    int id = 1;
+
+    for (const auto* label : labels)
+    {
+        menu.addItem (id, label, true, current == id - 1);
+        ++id;
+    }
+
+    return menu;
+}
+
+/** Shows a menu of a region at the mouse; the pick goes to apply with the region the menu was opened for. */
+void tpShowRegionMenu (TrackpadPanel& panel, juce::PopupMenu menu, int region, void (TrackpadPanel::*apply) (int, int))
+{
+    juce::Component::SafePointer<TrackpadPanel> safe (&panel);
+    menu.showMenuAsync (tpMenuOptions(),
+                        [safe, region, apply] (int id)
+                        {
+                            if (auto* shown = safe.getComponent())
+                                (shown->*apply) (region, id);
+                        });
+}
 } // namespace trackpadpanel
 
 //==============================================================================
@@ -248,54 +275,31 @@ void TrackpadPanel::applyRouteChoice (int kind, int regionIndex, int routeIndex,
 
 juce::PopupMenu TrackpadPanel::buildRegionKindMenu (int regionIndex) const
 {
-    juce::PopupMenu menu;
-
     if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
-        return menu;
+        return {};
 
-    const int current = tpKindOf (layout.regions[(size_t) regionIndex]);
-    menu.addItem (1, "Pads - a grid of notes", true, current == 0);
-    menu.addItem (2, "Strip - an MPE keyboard", true, current == 1);
-    menu.addItem (3, "Gestures - XY, pinch, rotate, drag", true, current == 2);
-    return menu;
+    return tpChoiceMenu ({ "Pads - a grid of notes", "Strip - an MPE keyboard", "Gestures - XY, pinch, rotate, drag" },
+                         tpKindOf (layout.regions[(size_t) regionIndex]));
 }
 
 void TrackpadPanel::showRegionKindMenu()
 {
-    const int index = selectedRegion;
-    juce::Component::SafePointer<TrackpadPanel> safe (this);
-    buildRegionKindMenu (index).showMenuAsync (tpMenuOptions(),
-                                               [safe, index] (int id)
-                                               {
-                                                   if (safe != nullptr)
-                                                       safe->applyKindChoice (index, id);
-                                               });
+    tpShowRegionMenu (*this, buildRegionKindMenu (selectedRegion), selectedRegion, &TrackpadPanel::applyKindChoice);
 }
 
 juce::PopupMenu TrackpadPanel::buildSlideMenu (int regionIndex) const
 {
-    juce::PopupMenu menu;
-
     if (regionIndex < 0 || regionIndex >= (int) layout.regions.size())
-        return menu;
+        return {};
 
-    const int current = layout.regions[(size_t) regionIndex].slide;
-    menu.addItem (1, "Free - bends smoothly between notes (snap zone keeps them in tune)", true, current == 0);
-    menu.addItem (2, "Snap to notes - steps from note to note", true, current == 1);
-    menu.addItem (3, "Off - a finger holds the note it landed on", true, current == 2);
-    return menu;
+    return tpChoiceMenu ({ "Free - bends smoothly between notes (snap zone keeps them in tune)",
+                           "Snap to notes - steps from note to note", "Off - a finger holds the note it landed on" },
+                         layout.regions[(size_t) regionIndex].slide);
 }
 
 void TrackpadPanel::showSlideMenu()
 {
-    const int index = selectedRegion;
-    juce::Component::SafePointer<TrackpadPanel> safe (this);
-    buildSlideMenu (index).showMenuAsync (tpMenuOptions(),
-                                          [safe, index] (int id)
-                                          {
-                                              if (safe != nullptr)
-                                                  safe->applySlideChoice (index, id);
-                                          });
+    tpShowRegionMenu (*this, buildSlideMenu (selectedRegion), selectedRegion, &TrackpadPanel::applySlideChoice);
 }
 
 juce::PopupMenu TrackpadPanel::buildKeyMenu (int regionIndex) const
@@ -324,14 +328,7 @@ juce::PopupMenu TrackpadPanel::buildKeyMenu (int regionIndex) const
 
 void TrackpadPanel::showKeyMenu()
 {
-    const int index = selectedRegion;
-    juce::Component::SafePointer<TrackpadPanel> safe (this);
-    buildKeyMenu (index).showMenuAsync (tpMenuOptions(),
-                                        [safe, index] (int id)
-                                        {
-                                            if (safe != nullptr)
-                                                safe->applyKeyChoice (index, id);
-                                        });
+    tpShowRegionMenu (*this, buildKeyMenu (selectedRegion), selectedRegion, &TrackpadPanel::applyKeyChoice);
 }
 
 juce::PopupMenu TrackpadPanel::buildRouteMenu (int kind, int regionIndex, int routeIndex) const
