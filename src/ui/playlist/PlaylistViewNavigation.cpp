@@ -54,8 +54,8 @@ void PlaylistView::scheduleScrollbarFade (int delayMs)
                                      if (view == nullptr)
                                          return;
 
-                                     const double remaining =
-                                         view->scrollbar.getVisibleUntil() - juce::Time::getMillisecondCounterHiRes();
+                                     const double remaining = view->parts.scrollbar.getVisibleUntil()
+                                                              - juce::Time::getMillisecondCounterHiRes();
 
                                      if (remaining > 5.0)
                                      {
@@ -63,8 +63,8 @@ void PlaylistView::scheduleScrollbarFade (int delayMs)
                                          return;
                                      }
 
-                                     view->scrollbar.setFadePending (false);
-                                     view->repaint (view->viewport.getScrollbarStrip());
+                                     view->parts.scrollbar.setFadePending (false);
+                                     view->repaint (view->parts.viewport.getScrollbarStrip());
                                  });
 }
 

@@ -327,7 +327,7 @@ void LFODialog::paint (juce::Graphics& g)
 
     const auto headerText =
         state.statusText.isNotEmpty()
-            ? statusText
+            ? state.statusText
             : (state.targetCount > 1 ? juce::String (state.targetCount) + " notes" : juce::String());
 
     if (headerText.isNotEmpty())
