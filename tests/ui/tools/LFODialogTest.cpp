@@ -203,7 +203,8 @@ TEST (LfoWindowLooks, ComboFaceAndMenuColours)
 
 TEST_F (LfoWindowFixture, ControlsUseTheWindowLooks)
 {
-    for (juce::Slider* slider : { &window->getControls().cyclesSlider, &window->getControls().depthSlider })
+    for (juce::Slider* slider : std::initializer_list<juce::Slider*> { &window->getControls().cyclesSlider,
+                                                                       &window->getControls().depthSlider })
         EXPECT_NE (dynamic_cast<LFODialog::ThinSliderLnF*> (&slider->getLookAndFeel()), nullptr);
     EXPECT_NE (dynamic_cast<LFODialog::HouseComboLnF*> (&window->getControls().presetsBox.getLookAndFeel()), nullptr);
 }
