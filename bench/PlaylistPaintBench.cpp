@@ -49,7 +49,7 @@ void BM_PlaylistFullPaint (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    state.counters["renders"] = (double) song.view.getBackgroundCache().getRenderCount();
+    state.counters["renders"] = (double) song.view.getPainters().backgroundCache.getRenderCount();
     state.counters["clips"] = (double) song.view.getClipHitList().size();
 }
 
@@ -90,7 +90,7 @@ void BM_PlaylistPlayheadFrame (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    state.counters["renders"] = (double) song.view.getBackgroundCache().getRenderCount();
+    state.counters["renders"] = (double) song.view.getPainters().backgroundCache.getRenderCount();
 }
 } // namespace
 

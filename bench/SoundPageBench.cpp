@@ -172,7 +172,7 @@ struct MixerBench
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         }
 #endif
-        panel.getSourceRows = []
+        panel.getCallbacks().getSourceRows = []
         {
             std::vector<FxMixerPanel::SourceRow> rows;
 

@@ -42,8 +42,8 @@ public:
         if (child != &fxMixerPanel || fxMixerPanel.getBounds() == getLocalBounds())
             return;
 
-        if (fxMixerPanel.onLayoutChanged)
-            fxMixerPanel.onLayoutChanged();
+        if (fxMixerPanel.getCallbacks().onLayoutChanged)
+            fxMixerPanel.getCallbacks().onLayoutChanged();
         else
             setSize (fxMixerPanel.getWidth(), fxMixerPanel.getHeight());
 

@@ -24,8 +24,8 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
     panel.editorHost = window;
 
     // The service is read when the chooser opens: a test may have installed its own
-    panel.launchChooser = [window] (const juce::String& title, const juce::String& pattern,
-                                    std::function<void (const juce::File&)> onResult)
+    panel.getCallbacks().launchChooser = [window] (const juce::String& title, const juce::String& pattern,
+                                                   std::function<void (const juce::File&)> onResult)
     {
         EditorServices::ChooserRequest request;
         request.title = title;
@@ -34,19 +34,20 @@ void MixerPanelRequests::wire (VelmoraAudioProcessorEditor& editor)
         window->getServices().launchChooser (request, std::move (onResult));
     };
 
-    panel.onAutomateParameter = [window] (int parameterIndex, const juce::String& label)
+    panel.getCallbacks().onAutomateParameter = [window] (int parameterIndex, const juce::String& label)
     { window->getPanelWindows().automateMixerParameter (parameterIndex, label); };
 
     // The panel's header: its close button closes the page, a drag moves the page (the panel fills it) and the
     // place is kept; a change of its rows sizes the page again
     panel.moveTarget = editor.getPages().mixer.get();
-    panel.onClose = [window] { window->getPanelWindows().closeMixerPanel(); };
-    panel.onMoved = [window] (juce::Point<int> at) { window->getPanelWindows().storeMixerPanelPosition (at, false); };
-    panel.onMoveEnded = [window] (juce::Point<int> at)
+    panel.getCallbacks().onClose = [window] { window->getPanelWindows().closeMixerPanel(); };
+    panel.getCallbacks().onMoved = [window] (juce::Point<int> at)
+    { window->getPanelWindows().storeMixerPanelPosition (at, false); };
+    panel.getCallbacks().onMoveEnded = [window] (juce::Point<int> at)
     { window->getPanelWindows().storeMixerPanelPosition (at, true); };
-    panel.onLayoutChanged = [window] { window->getPanelWindows().layoutMixerPanel(); };
+    panel.getCallbacks().onLayoutChanged = [window] { window->getPanelWindows().layoutMixerPanel(); };
 
-    panel.getLearnFlash = [window] { return ui::getLearnFlash (*window); };
+    panel.getCallbacks().getLearnFlash = [window] { return ui::getLearnFlash (*window); };
 
     wireSourceRows (editor);
 }
@@ -59,7 +60,7 @@ void MixerPanelRequests::wireSourceRows (VelmoraAudioProcessorEditor& editor)
 
     // One row per rack layer that plays (none while the plain instrument makes the sound), in the rack's colour;
     // a row's id is its layer
-    panel.getSourceRows = [&actions]
+    panel.getCallbacks().getSourceRows = [&actions]
     {
         const auto colour = getRackStyle().audioColour.getARGB();
         std::vector<FxMixerPanel::SourceRow> rows;
@@ -71,11 +72,12 @@ void MixerPanelRequests::wireSourceRows (VelmoraAudioProcessorEditor& editor)
     };
 
     // The rack's own layer edits: a gain drag is recorded as one step at the rack's next refresh, a mute as one
-    panel.onSourceRowGain = [&actions] (int layer, float gain) { actions.setLayerGain (layer, gain); };
-    panel.onSourceRowMute = [&actions] (int layer) { actions.toggleLayerMute (layer); };
+    panel.getCallbacks().onSourceRowGain = [&actions] (int layer, float gain) { actions.setLayerGain (layer, gain); };
+    panel.getCallbacks().onSourceRowMute = [&actions] (int layer) { actions.toggleLayerMute (layer); };
 
     // The source's name opens what makes the sound: the Sound page (the rack page there while the rack plays)
-    panel.onSourceClicked = [window] { window->setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
+    panel.getCallbacks().onSourceClicked = [window]
+    { window->setEditorView (VelmoraAudioProcessorEditor::Page::sound); };
 }
 
 void MixerPanelRequests::update (VelmoraAudioProcessorEditor& editor)
@@ -84,17 +86,18 @@ void MixerPanelRequests::update (VelmoraAudioProcessorEditor& editor)
     // changes their number, which sizes the panel and its page again
     auto& panel = editor.getPages().mixer->fxMixerPanel;
 
-    if (panel.getSourceRows && panel.getSourceRows().size() != panel.getSourceRowsShown().size())
+    if (panel.getCallbacks().getSourceRows
+        && panel.getCallbacks().getSourceRows().size() != panel.getSourceRowsShown().size())
         panel.refreshSources();
 }
 
 void MixerPanelRequests::releaseSourceRows (VelmoraAudioProcessorEditor& editor)
 {
     auto& panel = editor.getPages().mixer->fxMixerPanel;
-    panel.getSourceRows = nullptr;
-    panel.onSourceRowGain = nullptr;
-    panel.onSourceRowMute = nullptr;
-    panel.onSourceClicked = nullptr;
+    panel.getCallbacks().getSourceRows = nullptr;
+    panel.getCallbacks().onSourceRowGain = nullptr;
+    panel.getCallbacks().onSourceRowMute = nullptr;
+    panel.getCallbacks().onSourceClicked = nullptr;
 }
 
 } // namespace velmora::ui

@@ -33,8 +33,8 @@ PanelWindows::PanelWindows (VelmoraAudioProcessorEditor& ownerEditor, EditorSide
 {
     // The playlist's own buttons: pop out or dock back, and keep its window on top
     auto& view = editor.getPlaylistPage().playlistView;
-    view.onDockToggle = [this] (juce::Point<int>) { togglePlaylistPopOut(); };
-    view.onPinToggle = [this] (juce::Point<int>) { togglePlaylistOnTop(); };
+    view.getCallbacks().onDockToggle = [this] (juce::Point<int>) { togglePlaylistPopOut(); };
+    view.getCallbacks().onPinToggle = [this] (juce::Point<int>) { togglePlaylistOnTop(); };
 }
 
 PanelWindows::~PanelWindows() { closeWindows(); }
@@ -490,8 +490,8 @@ void PanelWindows::layoutMixerPanel()
 void PanelWindows::closeWindows()
 {
     auto& view = editor.getPlaylistPage().playlistView;
-    view.onDockToggle = nullptr;
-    view.onPinToggle = nullptr;
+    view.getCallbacks().onDockToggle = nullptr;
+    view.getCallbacks().onPinToggle = nullptr;
 
     auto& mixer = *editor.getPages().mixer;
 

@@ -168,11 +168,11 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     // The playlist shows and edits the processor's arrangement; its toasts show over the roll
     playlistView.setSource (&playlistSource);
     playlistView.setArrangement (&side.getDocument().getArrangement());
-    playlistView.onShowToast = [this] (const juce::String& title, const juce::String& message)
+    playlistView.getCallbacks().onShowToast = [this] (const juce::String& title, const juce::String& message)
     { editor.getPages().roll->pianoRoll.getServices().showToast (title, message, 0); };
     // A trigger clip's "Bake to notes" plays its hits through a copy of the processor's trigger cues; a cue bound to
     // no pattern plays the one the roll shows
-    playlistView.fillTriggerConfig = [this] (TriggerConfiguration& configuration)
+    playlistView.getCallbacks().fillTriggerConfig = [this] (TriggerConfiguration& configuration)
     {
         auto& document = side.getDocument();
         const auto& fill = document.getPlaybackLinks().triggerConfiguration;
@@ -185,7 +185,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
     };
 
     // The playlist's tools, cursors and keys are the roll's: Brush paints clips, Highlight boxes them, Cut cuts
-    playlistView.getActiveTool = [this]
+    playlistView.getCallbacks().getActiveTool = [this]
     {
         switch (editor.getPages().roll->pianoRoll.getToolState().currentTool)
         {
@@ -205,7 +205,7 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
 
         return 0;
     };
-    playlistView.getToolCursor = [this] (int tool)
+    playlistView.getCallbacks().getToolCursor = [this] (int tool)
     {
         constexpr RollTool rollTools[] = { RollTool::pencil, RollTool::brush, RollTool::highlight, RollTool::cut };
         if (tool == -1)
@@ -215,28 +215,28 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
                    ? editor.getPages().roll->pianoRoll.getPainters().getCursors().forTool ((int) rollTools[tool])
                    : juce::MouseCursor();
     };
-    playlistView.isEraseKeyHeld = [this]
+    playlistView.getCallbacks().isEraseKeyHeld = [this]
     { return editor.getPages().roll->pianoRoll.getTools().getHoldEraseControl().isShortcutDown(); };
-    playlistView.onKeyPressed = [this] (const juce::KeyPress& key)
+    playlistView.getCallbacks().onKeyPressed = [this] (const juce::KeyPress& key)
     { return static_cast<juce::Component&> (editor.getPages().roll->pianoRoll).keyPressed (key); };
 
     // Each edit rebuilds what the processor plays; a new or removed pattern or track also changes the layout
-    playlistView.onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };
-    playlistView.onStructureChanged = [this]
+    playlistView.getCallbacks().onChanged = [this] { side.getDocument().rebuildArrangementPlayback(); };
+    playlistView.getCallbacks().onStructureChanged = [this]
     {
         side.getDocument().rebuildArrangementPlayback();
         editor.resized();
     };
 
     // The docked height from the handle, unscaled (-1: automatic); the song loop from the ruler
-    playlistView.onResizeHeight = [this] (int height)
+    playlistView.getCallbacks().onResizeHeight = [this] (int height)
     {
         auto view = side.getDocument().getPlaylistViewState();
         view.height = height < 0 ? -1 : std::max (1, height);
         side.getDocument().setPlaylistViewState (view);
         editor.resized();
     };
-    playlistView.onSetLoop = [this] (bool on, double start, double end)
+    playlistView.getCallbacks().onSetLoop = [this] (bool on, double start, double end)
     {
         auto view = side.getDocument().getPlaylistViewState();
         view.loopOn = on;
@@ -248,12 +248,12 @@ void PlaylistPage::wirePlaylistPlaybackCallbacks()
         editor.getPages().roll->pianoRoll.getServices().showStatusMessage (on ? "Song loop on" : "Song loop off", 1200);
     };
 
-    playlistView.getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
-    playlistView.onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
-    playlistView.onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
-    playlistView.onClipDoubleClicked = [this] (int patternId, double originBeat)
+    playlistView.getCallbacks().getOpenPatternId = [this] { return playbackModes->getEditedPatternId(); };
+    playlistView.getCallbacks().onSeek = [this] (double beat) { playbackModes->timelinePositionPicked (beat); };
+    playlistView.getCallbacks().onOpenPattern = [this] (int patternId) { selectPattern (patternId, 0.0); };
+    playlistView.getCallbacks().onClipDoubleClicked = [this] (int patternId, double originBeat)
     { selectPattern (patternId, originBeat); };
-    playlistView.onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
+    playlistView.getCallbacks().onPlayPatternFrom = [this] (int patternId, double originBeat, double patternBeat)
     {
         selectPattern (patternId, originBeat);
         playbackModes->setMode (PlaybackModeController::patternMode);

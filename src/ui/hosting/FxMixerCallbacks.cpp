@@ -140,9 +140,9 @@ void FxMixerPanel::launchPluginChooser (const juce::String& title,
             onChosen (path);
     };
 
-    if (launchChooser)
+    if (callbacks.launchChooser)
     {
-        launchChooser (title, pattern, std::move (onFile));
+        callbacks.launchChooser (title, pattern, std::move (onFile));
         return;
     }
 
@@ -264,8 +264,8 @@ void FxMixerPanel::automateMixResult (int id, int slot)
     if (parameter < 0)
         return;
 
-    if (onAutomateParameter)
-        onAutomateParameter (parameter, label);
+    if (callbacks.onAutomateParameter)
+        callbacks.onAutomateParameter (parameter, label);
 }
 
 } // namespace velmora::ui

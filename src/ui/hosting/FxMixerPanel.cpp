@@ -92,8 +92,7 @@ juce::String FxMixerPanel::missingSlotNotice (int slot, const juce::String& name
 
 void FxMixerPanel::setNotice (const juce::String& text)
 {
-    noticeText = text;
-    noticeTime = juce::Time::getMillisecondCounter();
+    notice.set (text, juce::Time::getMillisecondCounter());
     repaint();
 }
 

@@ -9,6 +9,7 @@
 
 #include "ui/hosting/MixerDragState.h"
 #include "ui/hosting/MixerMeterState.h"
+#include "ui/hosting/MixerNotice.h"
 #include "ui/hosting/MixerPanelLayout.h"
 
 #include "ui/UiNamespace.h"
@@ -38,7 +39,7 @@ class MixerEditorWindows;
     one file chooser and the one-line notice it shows for 12 seconds. It registers with the chain for the
     missing-plug-in notice and the closing of slots, and with the generator slot for its unloading.
 
-    The loads, menus, pickers and windows are the panel's callbacks (FxMixerCallbacks.cpp, FxMixerPanelEditors.cpp; the frames and windows in FxEditorWindows.h).
+    The loads, menus, pickers and windows are the panel's own handlers (FxMixerCallbacks.cpp, FxMixerPanelEditors.cpp; the frames and windows in FxEditorWindows.h).
     Message thread only.
 */
 class FxMixerPanel : public juce::Component
@@ -107,16 +108,33 @@ public:
     };
     const std::vector<SourceRow>& getSourceRowsShown() const noexcept { return sourceRows; }
 
-    /** What the owner hears of: the close button; a press on the source's name; the header dragged (the new
-        top-left) and let go; a rack row's gain (row id, linear) and mute toggle; the wanted size changed. */
-    std::function<void()> onClose, onSourceClicked, onLayoutChanged;
-    std::function<void (juce::Point<int>)> onMoved, onMoveEnded;
-    std::function<void (int rowId, float gain)> onSourceRowGain;
-    std::function<void (int rowId)> onSourceRowMute;
-    /** The rack layers to show; not set, no rows. */
-    std::function<std::vector<SourceRow>()> getSourceRows;
-    /** The learn glow's level, set by the editor: negative for no glow. */
-    std::function<float()> getLearnFlash;
+    /** What the panel asks of its owner (assigned by the owner). */
+    struct Callbacks
+    {
+        /** What the owner hears of: the close button; a press on the source's name; the header dragged (the new
+            top-left) and let go; a rack row's gain (row id, linear) and mute toggle; the wanted size changed. */
+        std::function<void()> onClose, onSourceClicked, onLayoutChanged;
+        std::function<void (juce::Point<int>)> onMoved, onMoveEnded;
+        std::function<void (int rowId, float gain)> onSourceRowGain;
+        std::function<void (int rowId)> onSourceRowMute;
+        /** The rack layers to show; not set, no rows. */
+        std::function<std::vector<SourceRow>()> getSourceRows;
+        /** The learn glow's level, set by the editor: negative for no glow. */
+        std::function<float()> getLearnFlash;
+
+        /** Called with a host parameter and its label after "Automate Mix in Expression Lane" mapped it. */
+        std::function<void (int parameterIndex, const juce::String& label)> onAutomateParameter;
+
+        /** How the panel's choosers are launched (the editor's chooser service, in open mode with files and folders
+            selectable): the title, the pattern and what to call with the chosen file (an empty File when dismissed).
+            When not set, the panel's own chooser. */
+        std::function<void (const juce::String& title, const juce::String& pattern,
+                            std::function<void (const juce::File&)>)>
+            launchChooser;
+    };
+    Callbacks& getCallbacks() noexcept { return callbacks; }
+    const Callbacks& getCallbacks() const noexcept { return callbacks; }
+
     /** What a header drag moves when the panel is the child that fills it (the editor's mixer page); the panel
         itself when null. */
     juce::Component* moveTarget = nullptr;
@@ -155,7 +173,6 @@ public:
 
     /** True for an effect slot's index, 0 to 3. */
     static bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < numSlots; }
-    static constexpr juce::uint32 noticeMilliseconds = 12000;
 
     //==============================================================================
     // Loads (FxMixerCallbacks.cpp)
@@ -248,26 +265,12 @@ public:
     /** "Slot n: <name or effect> not found - kept, will re-save". */
     static juce::String missingSlotNotice (int slot, const juce::String& name);
     void setNotice (const juce::String& text);
-    const juce::String& getNoticeText() const noexcept { return noticeText; }
-    juce::uint32 getNoticeTime() const noexcept { return noticeTime; }
-    bool isNoticeShowing (juce::uint32 now) const noexcept
-    {
-        return noticeText.isNotEmpty() && now - noticeTime < noticeMilliseconds;
-    }
+    /** The notice shown now (its text, when it was set, whether it still shows). */
+    const MixerNotice& getNotice() const noexcept { return notice; }
 
     //==============================================================================
     EditorSide* side = nullptr;
     juce::Component* mappingSlots[4] {};
-
-    /** Called with a host parameter and its label after "Automate Mix in Expression Lane" mapped it. */
-    std::function<void (int parameterIndex, const juce::String& label)> onAutomateParameter;
-
-    /** How the panel's choosers are launched (the editor's chooser service, in open mode with files and folders
-        selectable): the title, the pattern and what to call with the chosen file (an empty File when dismissed).
-        When not set, the panel's own chooser. */
-    std::function<void (const juce::String& title, const juce::String& pattern,
-                        std::function<void (const juce::File&)>)>
-        launchChooser;
 
     /** The actions of the picker last opened. */
     const PickerActions& getCurrentPicker() const noexcept;
@@ -301,19 +304,6 @@ public:
     }
 
 private:
-    struct TickTimer : juce::Timer
-    {
-        explicit TickTimer (FxMixerPanel& p)
-            : panel (p)
-        {
-            startTimer (33);
-        }
-        void timerCallback() override { panel.tick(); }
-        FxMixerPanel& panel;
-    };
-
-    bool isMeterOnScreen() const;
-    int generatorStripState() const;
     /** Shows the popup pointing at an area of the panel (the whole panel when empty); it replaces the one on
         screen. */
     void launchPicker (std::unique_ptr<FxPickerPopup> popup, juce::Rectangle<float> anchor);
@@ -325,7 +315,18 @@ private:
         bool noticeShownAtTick = false;
         int generatorStateAtTick = -1;
     };
-    TickMemory tickMemory;
+    /** The 33 ms timer and what the last tick saw. */
+    struct TickTimer : juce::Timer
+    {
+        explicit TickTimer (FxMixerPanel& p)
+            : panel (p)
+        {
+            startTimer (33);
+        }
+        void timerCallback() override { panel.tick(); }
+        FxMixerPanel& panel;
+        TickMemory memory;
+    };
     TickTimer tickTimer { *this };
     // End of the commands and the tick
 
@@ -333,12 +334,12 @@ private:
     processor::FxChain& chain() const;
     processor::MidiGeneratorSlot& generator() const;
     bool isSlotLoaded (int slot) const;
+    Callbacks callbacks;
 
     /** The effect editors' frames and windows, the generator's editor and window, the picker and its chooser
         (MixerEditorWindows.h). */
     std::unique_ptr<MixerEditorWindows> windows;
-    juce::String noticeText;
-    juce::uint32 noticeTime = 0;
+    MixerNotice notice;
 
     // Face and gestures
     MixerPanelLayout currentLayout() const;

@@ -235,28 +235,33 @@ void FxMixerPanel::layoutMappingControls()
 }
 
 //==============================================================================
-bool FxMixerPanel::isMeterOnScreen() const
+namespace
 {
-    if (! isVisible())
+/** True while the panel shows: visible, in a showing parent or a window not minimised. */
+bool fxMixerMeterOnScreen (const juce::Component& panel)
+{
+    if (! panel.isVisible())
         return false;
 
-    if (auto* parent = getParentComponent())
+    if (auto* parent = panel.getParentComponent())
         return parent->isShowing();
 
-    if (auto* peer = getPeer())
+    if (auto* peer = panel.getPeer())
         return ! peer->isMinimised();
 
     return false;
 }
 
-int FxMixerPanel::generatorStripState() const
+/** The generator strip's look as bits: loaded 1, bypassed 2, playing 4. */
+int fxMixerGeneratorStripState (const processor::MidiGeneratorSlot& gen)
 {
-    const auto& gen = generator();
     const auto last = gen.getLastProcessTime();
     const auto now = (int) juce::Time::getMillisecondCounter();
     const bool active = last != 0 && now - last < 400;
     return (gen.hasPlugin() ? 1 : 0) | (gen.bypass.load() ? 2 : 0) | (active ? 4 : 0);
 }
+
+} // namespace
 
 FxMixerPanel::TickRepaints FxMixerPanel::tick()
 {
@@ -264,7 +269,7 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     const auto s = getLayout().scale; // the panel's unit
 
     // 1. The learn glow around the mapping row.
-    if (getLearnFlash && getLearnFlash() >= 0.0f)
+    if (callbacks.getLearnFlash && callbacks.getLearnFlash() >= 0.0f)
     {
         const auto grow = (float) (int) (8.0f * s);
         repaint (getMappingRowArea().expanded (grow).getSmallestIntegerContainer());
@@ -272,9 +277,9 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     }
 
     // 2. The rack rows' gains and levels; a change in their number is refreshSources's
-    if (getSourceRows)
+    if (callbacks.getSourceRows)
     {
-        auto rows = getSourceRows();
+        auto rows = callbacks.getSourceRows();
 
         if (! rows.empty() && rows.size() == sourceRows.size())
         {
@@ -292,16 +297,16 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     const auto wantedWidth = getPreferredWidth();
     const auto wantedHeight = getPreferredHeight();
 
-    if (revision != tickMemory.revisionAtSizeCheck || getWidth() != wantedWidth || getHeight() != wantedHeight)
+    if (revision != tickTimer.memory.revisionAtSizeCheck || getWidth() != wantedWidth || getHeight() != wantedHeight)
     {
-        tickMemory.revisionAtSizeCheck = revision;
+        tickTimer.memory.revisionAtSizeCheck = revision;
         const auto sizeBefore = getBounds().getBottomRight() - getPosition();
         setSize (wantedWidth, wantedHeight);
         done.resized = true;
 
         // The page that holds the panel takes the new size too (the panel fills it)
-        if (sizeBefore != juce::Point<int> (wantedWidth, wantedHeight) && onLayoutChanged)
-            onLayoutChanged();
+        if (sizeBefore != juce::Point<int> (wantedWidth, wantedHeight) && callbacks.onLayoutChanged)
+            callbacks.onLayoutChanged();
 
         if (auto* parent = getParentComponent())
         {
@@ -319,7 +324,8 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     const auto& display = side->getDisplayValues();
     const auto active = meters.update (display.outPeakLeft.load(), display.outPeakRight.load());
 
-    if (isMeterOnScreen() && (active || active != meters.activeAtRepaint || meters.clipLatched != meters.clipAtRepaint))
+    if (fxMixerMeterOnScreen (*this)
+        && (active || active != meters.activeAtRepaint || meters.clipLatched != meters.clipAtRepaint))
     {
         repaint (getMeterRepaintArea());
         meters.activeAtRepaint = active;
@@ -328,28 +334,28 @@ FxMixerPanel::TickRepaints FxMixerPanel::tick()
     }
 
     // 5. The notice's line, once when it runs out.
-    const auto noticeShowing = isNoticeShowing (juce::Time::getMillisecondCounter());
+    const auto noticeShowing = notice.isShowing (juce::Time::getMillisecondCounter());
 
-    if (tickMemory.noticeShownAtTick && ! noticeShowing)
+    if (tickTimer.memory.noticeShownAtTick && ! noticeShowing)
     {
         repaint (getChainHeaderArea().getSmallestIntegerContainer());
         done.notice = true;
     }
 
-    tickMemory.noticeShownAtTick = noticeShowing;
+    tickTimer.memory.noticeShownAtTick = noticeShowing;
 
     // 6. The MIDI GEN strip when the generator comes, goes, is bypassed or starts or stops playing.
-    if (const auto state = generatorStripState(); state != tickMemory.generatorStateAtTick)
+    if (const auto state = fxMixerGeneratorStripState (generator()); state != tickTimer.memory.generatorStateAtTick)
     {
-        tickMemory.generatorStateAtTick = state;
+        tickTimer.memory.generatorStateAtTick = state;
         repaint (getGeneratorStripArea().getSmallestIntegerContainer());
         done.generator = true;
     }
 
     // 7. The whole panel after a chain change.
-    if (revision != tickMemory.revisionAtRepaint)
+    if (revision != tickTimer.memory.revisionAtRepaint)
     {
-        tickMemory.revisionAtRepaint = revision;
+        tickTimer.memory.revisionAtRepaint = revision;
         repaint();
         done.whole = true;
     }

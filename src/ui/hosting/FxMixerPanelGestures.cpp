@@ -75,8 +75,8 @@ void FxMixerPanel::mouseDown (const juce::MouseEvent& e)
 
     if (layout.closeButton.contains (p))
     {
-        if (onClose)
-            onClose();
+        if (callbacks.onClose)
+            callbacks.onClose();
         return;
     }
 
@@ -120,8 +120,8 @@ void FxMixerPanel::mouseDown (const juce::MouseEvent& e)
     {
         if (layout.rowMutes[i].contains (p))
         {
-            if (onSourceRowMute)
-                onSourceRowMute (sourceRows[i].id);
+            if (callbacks.onSourceRowMute)
+                callbacks.onSourceRowMute (sourceRows[i].id);
             refreshSources();
             return;
         }
@@ -146,8 +146,8 @@ void FxMixerPanel::mouseDown (const juce::MouseEvent& e)
 
     if (layout.sourceName.contains (p))
     {
-        if (onSourceClicked)
-            onSourceClicked();
+        if (callbacks.onSourceClicked)
+            callbacks.onSourceClicked();
         return;
     }
 
@@ -262,8 +262,8 @@ void FxMixerPanel::mouseDrag (const juce::MouseEvent& e)
             }
             else
             {
-                if (onSourceRowGain)
-                    onSourceRowGain (drag.dragRowId, gainOf (db));
+                if (callbacks.onSourceRowGain)
+                    callbacks.onSourceRowGain (drag.dragRowId, gainOf (db));
                 refreshSources();
             }
             break;
@@ -348,8 +348,8 @@ void FxMixerPanel::movePanel (const juce::MouseEvent& e)
     y = y < 0 ? 0 : juce::jmin (y, fits ? PH - H : juce::jmax (0, PH - (int) (30.0f * layout.scale)));
     target.setTopLeftPosition (x, y);
 
-    if (onMoved)
-        onMoved ({ x, y });
+    if (callbacks.onMoved)
+        callbacks.onMoved ({ x, y });
 }
 
 void FxMixerPanel::mouseUp (const juce::MouseEvent&)
@@ -357,10 +357,10 @@ void FxMixerPanel::mouseUp (const juce::MouseEvent&)
     if (drag.dragMode == Drag::dragSlotPress && drag.clickSlot >= 0)
         openSlotEditor (drag.clickSlot);
 
-    if (drag.dragMode == Drag::dragMovePanel && onMoveEnded)
+    if (drag.dragMode == Drag::dragMovePanel && callbacks.onMoveEnded)
     {
         const auto& target = moveTarget != nullptr ? *moveTarget : static_cast<juce::Component&> (*this);
-        onMoveEnded (target.getPosition());
+        callbacks.onMoveEnded (target.getPosition());
     }
 
     drag.release();

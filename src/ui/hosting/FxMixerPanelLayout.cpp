@@ -35,8 +35,8 @@ int FxMixerPanel::getPreferredHeight() const
     const float s = panelUnit;
     auto h = s * (247.0f + 44.0f * (float) getEffectRowCount()) + 30.0f * layout.scale;
 
-    if (getSourceRows)
-        h += s * (2.0f + 28.0f * (float) getSourceRows().size());
+    if (callbacks.getSourceRows)
+        h += s * (2.0f + 28.0f * (float) callbacks.getSourceRows().size());
 
     return (int) h;
 }
@@ -103,11 +103,11 @@ juce::Rectangle<int> FxMixerPanel::getMeterRepaintArea() const
 void FxMixerPanel::refreshSources()
 {
     const auto before = sourceRows.size();
-    sourceRows = getSourceRows ? getSourceRows() : std::vector<SourceRow>();
+    sourceRows = callbacks.getSourceRows ? callbacks.getSourceRows() : std::vector<SourceRow>();
     updateLayout();
 
-    if (sourceRows.size() != before && onLayoutChanged)
-        onLayoutChanged();
+    if (sourceRows.size() != before && callbacks.onLayoutChanged)
+        callbacks.onLayoutChanged();
 
     repaint();
 }

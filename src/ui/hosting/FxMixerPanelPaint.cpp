@@ -383,11 +383,11 @@ void FxMixerPanel::paint (juce::Graphics& g)
         drawLabel (g, "FX CHAIN", { 12.0f * s, chainTop + 6.0f * s, 100.0f * s, 12.0f * s }, semiBold (10.0f),
                    juce::Justification::centredLeft);
 
-        if (isNoticeShowing (juce::Time::getMillisecondCounter()))
+        if (notice.isShowing (juce::Time::getMillisecondCounter()))
         {
             g.setColour (mixerColour (amber));
-            drawLabel (g, noticeText, { 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s }, regular (8.5f),
-                       juce::Justification::centredRight);
+            drawLabel (g, notice.getText(), { 12.0f * s, chainTop + 6.0f * s, W - 24.0f * s, 12.0f * s },
+                       regular (8.5f), juce::Justification::centredRight);
         }
     }
 
@@ -411,9 +411,10 @@ void FxMixerPanel::paint (juce::Graphics& g)
     g.fillRect (12.0f * s, 84.0f * s, W - 24.0f * s, 1.0f);
 
     // 10. Learn glow
-    if (auto* learn = mappingSlots[2]; getLearnFlash && learn != nullptr && learn->getParentComponent() == this)
+    if (auto* learn = mappingSlots[2];
+        callbacks.getLearnFlash && learn != nullptr && learn->getParentComponent() == this)
     {
-        if (const auto v = getLearnFlash(); v >= 0.0f)
+        if (const auto v = callbacks.getLearnFlash(); v >= 0.0f)
         {
             const auto r = learn->getBounds().toFloat();
             g.setColour (juce::Colour (green).withAlpha (juce::jlimit (0.0f, 1.0f, v)));

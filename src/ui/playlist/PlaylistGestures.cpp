@@ -29,7 +29,7 @@ void sortTracksByStart (Arrangement& arrangement)
 
 int PlaylistGestures::activeTool() const
 {
-    const int tool = view.getActiveTool ? view.getActiveTool() : 0;
+    const int tool = view.callbacks.getActiveTool ? view.callbacks.getActiveTool() : 0;
     return tool >= 0 && tool <= 3 ? tool : 0;
 }
 
@@ -38,19 +38,19 @@ void PlaylistGestures::press (const juce::MouseEvent& event)
 {
     view.endRename();
     auto* arrangement = view.getArrangement();
-    view.dragMode = Mode::idle;
+    view.parts.dragMode = Mode::idle;
 
     if (arrangement == nullptr)
         return;
 
     const auto p = event.position;
-    const int listWidth = view.viewport.getListWidth();
+    const int listWidth = view.parts.viewport.getListWidth();
     const bool left = event.mods.isLeftButtonDown();
     const bool right = event.mods.isPopupMenu();
 
     if (left && p.y >= 0.0f && std::abs (p.x - (float) listWidth) <= 4.0f)
     {
-        view.dragMode = Mode::resizeList;
+        view.parts.dragMode = Mode::resizeList;
         grabListOffset = p.x - (float) listWidth;
         return;
     }
@@ -63,32 +63,32 @@ void PlaylistGestures::press (const juce::MouseEvent& event)
 
     const auto thumb = view.getScrollbarThumb();
 
-    if (! thumb.isEmpty() && view.viewport.getScrollbarHitArea().contains (p))
+    if (! thumb.isEmpty() && view.parts.viewport.getScrollbarHitArea().contains (p))
     {
         // Off the thumb the view first jumps so that the thumb centres on the pointer; then the thumb drags
         const double trackLeft = listWidth + 6;
         const double trackWidth = std::max (view.getWidth() - listWidth - 12, 0);
-        thumbLow = -0.25 * view.viewport.getVisibleSpan();
-        thumbHigh = view.viewport.getScrollEnd (view.getContentEnd());
+        thumbLow = -0.25 * view.parts.viewport.getVisibleSpan();
+        thumbHigh = view.parts.viewport.getScrollEnd (view.getContentEnd());
         thumbTravel = std::max (trackWidth - thumb.getWidth(), 1.0);
 
         if (p.x < thumb.getX() || p.x > thumb.getRight())
         {
-            view.viewport.setScrollBeat (
+            view.parts.viewport.setScrollBeat (
                 thumbLow + (p.x - trackLeft - thumb.getWidth() / 2.0) / thumbTravel * (thumbHigh - thumbLow));
             view.clampScroll (0.25);
         }
 
-        view.dragMode = Mode::dragThumb;
+        view.parts.dragMode = Mode::dragThumb;
         grabX = p.x;
-        grabScroll = view.viewport.getScrollBeat();
+        grabScroll = view.parts.viewport.getScrollBeat();
         view.repaint();
         return;
     }
 
     if (view.isOverHeightHandle (p))
     {
-        view.dragMode = Mode::resizeHeight;
+        view.parts.dragMode = Mode::resizeHeight;
         grabHeight = view.getHeight();
         grabScreenY = event.getScreenPosition().toFloat().y;
         return;
@@ -96,9 +96,9 @@ void PlaylistGestures::press (const juce::MouseEvent& event)
 
     if (event.mods.isMiddleButtonDown())
     {
-        view.dragMode = Mode::pan;
+        view.parts.dragMode = Mode::pan;
         grabX = p.x;
-        grabScroll = view.viewport.getScrollBeat();
+        grabScroll = view.parts.viewport.getScrollBeat();
         view.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
         return;
     }
@@ -110,15 +110,15 @@ void PlaylistGestures::press (const juce::MouseEvent& event)
     {
         if (right)
         {
-            view.dragMode = Mode::loopDrag;
+            view.parts.dragMode = Mode::loopDrag;
             loopStart = loopEnd = std::max (view.snapToGrid (view.xToBeat (p.x), event.mods), 0.0);
-            view.overlayState.loopDragMoved = false;
-            view.overlayState.loopDragStart = view.overlayState.loopDragEnd = loopStart;
+            view.parts.overlayState.loopDragMoved = false;
+            view.parts.overlayState.loopDragStart = view.parts.overlayState.loopDragEnd = loopStart;
             pressPosition = p;
         }
         else
         {
-            view.dragMode = Mode::scrubRuler;
+            view.parts.dragMode = Mode::scrubRuler;
             view.seekToMouse (event);
         }
 
@@ -143,16 +143,16 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
         view.grabKeyboardFocus();
 
     const auto p = event.position;
-    const auto* hit = PlaylistClipEditor::clipHitAt (view.clipHitList, p);
+    const auto* hit = PlaylistClipEditor::clipHitAt (view.parts.clipHitList, p);
     pressPosition = p;
     pressBeat = view.xToBeat (p.x);
     pressRow = view.rowAtY (p.y);
-    auto& selection = view.selection;
+    auto& selection = view.parts.selection;
 
     if (event.mods.isPopupMenu())
     {
-        view.setMouseCursor (view.getToolCursor ? view.getToolCursor (-1) : juce::MouseCursor());
-        view.dragMode = Mode::rightPressPending;
+        view.setMouseCursor (view.callbacks.getToolCursor ? view.callbacks.getToolCursor (-1) : juce::MouseCursor());
+        view.parts.dragMode = Mode::rightPressPending;
         rightPressClipId = hit != nullptr ? hit->clipId : -1;
 
         if (hit != nullptr)
@@ -163,11 +163,11 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
         return false;
     }
 
-    if (view.isEraseKeyHeld && view.isEraseKeyHeld())
+    if (view.callbacks.isEraseKeyHeld && view.callbacks.isEraseKeyHeld())
     {
-        view.setMouseCursor (view.getToolCursor ? view.getToolCursor (-1) : juce::MouseCursor());
+        view.setMouseCursor (view.callbacks.getToolCursor ? view.callbacks.getToolCursor (-1) : juce::MouseCursor());
         view.takeEditSnapshot();
-        view.dragMode = Mode::erase;
+        view.parts.dragMode = Mode::erase;
         eraseAt (p);
         return false;
     }
@@ -194,8 +194,8 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
         }
         else
         {
-            view.dragMode = Mode::marquee;
-            view.overlayState.marqueeStart = view.overlayState.marqueeEnd = p;
+            view.parts.dragMode = Mode::marquee;
+            view.parts.overlayState.marqueeStart = view.parts.overlayState.marqueeEnd = p;
         }
 
         return false;
@@ -204,11 +204,11 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
     if (tool == 3)
     {
         view.takeEditSnapshot();
-        view.dragMode = Mode::cut;
-        view.overlayState.cutBeat = view.snapToGrid (pressBeat, event.mods);
-        view.overlayState.cutRowA = view.overlayState.cutRowB = pressRow;
-        view.overlayState.cutClipIds =
-            clipops::clipsCrossingBeat (*arrangement, view.overlayState.cutBeat, pressRow, pressRow);
+        view.parts.dragMode = Mode::cut;
+        view.parts.overlayState.cutBeat = view.snapToGrid (pressBeat, event.mods);
+        view.parts.overlayState.cutRowA = view.parts.overlayState.cutRowB = pressRow;
+        view.parts.overlayState.cutClipIds =
+            clipops::clipsCrossingBeat (*arrangement, view.parts.overlayState.cutBeat, pressRow, pressRow);
         return false;
     }
 
@@ -223,18 +223,18 @@ bool PlaylistGestures::pressRows (const juce::MouseEvent& event)
         if (! event.mods.isShiftDown())
             selection.clear();
 
-        view.dragMode = Mode::marquee;
-        view.overlayState.marqueeStart = view.overlayState.marqueeEnd = p;
+        view.parts.dragMode = Mode::marquee;
+        view.parts.overlayState.marqueeStart = view.parts.overlayState.marqueeEnd = p;
         return false;
     }
 
     pressEmpty (event);
-    return view.dragMode != Mode::idle;
+    return view.parts.dragMode != Mode::idle;
 }
 
 void PlaylistGestures::pressClip (const juce::MouseEvent& event, int clipId, juce::Rectangle<float> area)
 {
-    auto& selection = view.selection;
+    auto& selection = view.parts.selection;
     auto* arrangement = view.getArrangement();
 
     if (! selection.isSelected (clipId))
@@ -252,7 +252,7 @@ void PlaylistGestures::pressClip (const juce::MouseEvent& event, int clipId, juc
     {
         if (const auto* clip = clipops::findClip (*arrangement, clipId))
         {
-            view.dragMode = nearLeft ? Mode::trimLeft : Mode::trimRight;
+            view.parts.dragMode = nearLeft ? Mode::trimLeft : Mode::trimRight;
             trimStart = clip->start;
             trimLength = clip->length;
             trimOffset = clip->patternOffset;
@@ -260,8 +260,8 @@ void PlaylistGestures::pressClip (const juce::MouseEvent& event, int clipId, juc
         }
     }
 
-    move = view.clipEditor.beginClipMove (clipId, event.mods.isShiftDown(), selection);
-    view.dragMode = Mode::moveClips;
+    move = view.parts.clipEditor.beginClipMove (clipId, event.mods.isShiftDown(), selection);
+    view.parts.dragMode = Mode::moveClips;
 }
 
 void PlaylistGestures::pressEmpty (const juce::MouseEvent& event)
@@ -271,7 +271,7 @@ void PlaylistGestures::pressEmpty (const juce::MouseEvent& event)
 
     if (arrangement->findPattern (open) == nullptr)
     {
-        view.selection.clear();
+        view.parts.selection.clear();
         return;
     }
 
@@ -287,7 +287,7 @@ void PlaylistGestures::pressEmpty (const juce::MouseEvent& event)
 
     if (activeTool() == 1)
     {
-        view.dragMode = Mode::paintClips;
+        view.parts.dragMode = Mode::paintClips;
         const auto* clip = clipops::findClip (*arrangement, clipId);
         paintNext = clip != nullptr ? clip->start + clip->length : start + 4.0;
         paintRow = pressRow;
@@ -295,8 +295,8 @@ void PlaylistGestures::pressEmpty (const juce::MouseEvent& event)
     }
     else
     {
-        move = view.clipEditor.beginClipMove (clipId, false, view.selection);
-        view.dragMode = Mode::moveClips;
+        move = view.parts.clipEditor.beginClipMove (clipId, false, view.parts.selection);
+        view.parts.dragMode = Mode::moveClips;
     }
 }
 
@@ -305,7 +305,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
 {
     const auto p = event.position;
 
-    switch (view.dragMode)
+    switch (view.parts.dragMode)
     {
         case Mode::scrubRuler:
             view.seekToMouse (event);
@@ -314,7 +314,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
         case Mode::pan:
             if (! view.wasAutoScrolledRecently())
             {
-                view.viewport.setScrollBeat (grabScroll - (p.x - grabX) / view.viewport.getPixelsPerBeat());
+                view.parts.viewport.setScrollBeat (grabScroll - (p.x - grabX) / view.parts.viewport.getPixelsPerBeat());
                 view.clampScroll (0.25);
                 view.repaint();
             }
@@ -327,14 +327,14 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
             if (height < 71)
                 height = 70;
 
-            if (view.onResizeHeight)
-                view.onResizeHeight (height);
+            if (view.callbacks.onResizeHeight)
+                view.callbacks.onResizeHeight (height);
             break;
         }
 
         case Mode::cut:
         {
-            auto& overlay = view.overlayState;
+            auto& overlay = view.parts.overlayState;
             overlay.cutBeat = view.snapToGrid (view.xToBeat (p.x), event.mods);
             overlay.cutRowB = view.rowAtY (p.y);
 
@@ -347,7 +347,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
         }
 
         case Mode::marquee:
-            view.overlayState.marqueeEnd = p;
+            view.parts.overlayState.marqueeEnd = p;
             view.repaint();
             break;
 
@@ -355,7 +355,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
             if (p.getDistanceFrom (pressPosition) > 4.0f)
             {
                 view.takeEditSnapshot();
-                view.dragMode = Mode::erase;
+                view.parts.dragMode = Mode::erase;
                 eraseAt (pressPosition);
                 eraseAt (p);
                 view.repaint();
@@ -377,17 +377,17 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
 
         case Mode::trimLeft:
         case Mode::trimRight:
-            dragTrim (event, view.dragMode == Mode::trimLeft);
+            dragTrim (event, view.parts.dragMode == Mode::trimLeft);
             break;
 
         case Mode::loopDrag:
             loopEnd = std::max (view.snapToGrid (view.xToBeat (p.x), event.mods), 0.0);
 
             if (std::abs (p.x - pressPosition.x) > 3.0f)
-                view.overlayState.loopDragMoved = true;
+                view.parts.overlayState.loopDragMoved = true;
 
-            view.overlayState.loopDragStart = std::min (loopStart, loopEnd);
-            view.overlayState.loopDragEnd = std::max (loopStart, loopEnd);
+            view.parts.overlayState.loopDragStart = std::min (loopStart, loopEnd);
+            view.parts.overlayState.loopDragEnd = std::max (loopStart, loopEnd);
             view.repaint (0, 0, view.getWidth(), PlaylistViewport::rulerHeight);
             break;
 
@@ -397,9 +397,9 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
             const int width =
                 w <= minListWidth - 1 ? minListWidth : std::min ({ w, view.getWidth() - 120, maxListWidth });
 
-            if (width != view.viewport.getListWidth())
+            if (width != view.parts.viewport.getListWidth())
             {
-                view.viewport.setListWidth (width);
+                view.parts.viewport.setListWidth (width);
                 view.resized();
                 view.repaint();
             }
@@ -409,7 +409,7 @@ void PlaylistGestures::drag (const juce::MouseEvent& event)
         case Mode::dragThumb:
             if (! view.wasAutoScrolledRecently())
             {
-                view.viewport.setScrollBeat (grabScroll + (p.x - grabX) / thumbTravel * (thumbHigh - thumbLow));
+                view.parts.viewport.setScrollBeat (grabScroll + (p.x - grabX) / thumbTravel * (thumbHigh - thumbLow));
                 view.clampScroll (0.25);
                 view.repaint();
             }
@@ -470,7 +470,8 @@ void PlaylistGestures::dragMove (const juce::MouseEvent& event)
 void PlaylistGestures::dragTrim (const juce::MouseEvent& event, bool left)
 {
     auto* arrangement = view.getArrangement();
-    auto* clip = arrangement != nullptr ? clipops::findClip (*arrangement, view.selection.getPrimaryClipId()) : nullptr;
+    auto* clip =
+        arrangement != nullptr ? clipops::findClip (*arrangement, view.parts.selection.getPrimaryClipId()) : nullptr;
 
     if (clip == nullptr)
         return;
@@ -509,7 +510,7 @@ void PlaylistGestures::dragPaint (const juce::MouseEvent& event)
         return;
 
     auto* pattern = arrangement->findPattern (paintPatternId);
-    const double length = pattern != nullptr ? pattern->displayLength (view.timeline.getBarLength()) : 4.0;
+    const double length = pattern != nullptr ? pattern->displayLength (view.parts.timeline.getBarLength()) : 4.0;
     const double until = view.xToBeat (event.position.x);
     bool added = false;
 
@@ -528,15 +529,15 @@ void PlaylistGestures::dragPaint (const juce::MouseEvent& event)
 
         if (! taken)
         {
-            const auto before = view.selection.getSelectedIds();
+            const auto before = view.parts.selection.getSelectedIds();
             const int id = view.addClipOfPattern (paintPatternId, paintNext, paintRow);
 
             if (id >= 0)
             {
                 auto ids = before;
                 ids.insert (id);
-                view.selection.selectAll (std::move (ids));
-                view.selection.setPrimaryClipId (id);
+                view.parts.selection.selectAll (std::move (ids));
+                view.parts.selection.setPrimaryClipId (id);
                 added = true;
             }
         }
@@ -570,8 +571,8 @@ void PlaylistGestures::finishEdit (bool sortTracks)
 
 void PlaylistGestures::release (const juce::MouseEvent& event)
 {
-    const auto mode = view.dragMode;
-    view.dragMode = Mode::idle;
+    const auto mode = view.parts.dragMode;
+    view.parts.dragMode = Mode::idle;
 
     switch (mode)
     {
@@ -582,10 +583,10 @@ void PlaylistGestures::release (const juce::MouseEvent& event)
         case Mode::cut:
         {
             const int how = event.mods.isCtrlDown() ? 2 : (event.mods.isShiftDown() ? 1 : 0);
-            const auto& overlay = view.overlayState;
-            view.clipEditor.cutClipsAt (overlay.cutBeat, overlay.cutRowA, overlay.cutRowB, (clipops::CutMode) how,
-                                        view.selection);
-            view.overlayState.cutClipIds.clear();
+            const auto& overlay = view.parts.overlayState;
+            view.parts.clipEditor.cutClipsAt (overlay.cutBeat, overlay.cutRowA, overlay.cutRowB, (clipops::CutMode) how,
+                                              view.parts.selection);
+            view.parts.overlayState.cutClipIds.clear();
             finishEdit (false);
             break;
         }
@@ -593,22 +594,22 @@ void PlaylistGestures::release (const juce::MouseEvent& event)
         case Mode::marquee:
         {
             const auto area = juce::Rectangle<float>::leftTopRightBottom (
-                std::min (view.overlayState.marqueeStart.x, view.overlayState.marqueeEnd.x),
-                std::min (view.overlayState.marqueeStart.y, view.overlayState.marqueeEnd.y),
-                std::max (view.overlayState.marqueeStart.x, view.overlayState.marqueeEnd.x),
-                std::max (view.overlayState.marqueeStart.y, view.overlayState.marqueeEnd.y));
-            auto ids = view.selection.getSelectedIds();
+                std::min (view.parts.overlayState.marqueeStart.x, view.parts.overlayState.marqueeEnd.x),
+                std::min (view.parts.overlayState.marqueeStart.y, view.parts.overlayState.marqueeEnd.y),
+                std::max (view.parts.overlayState.marqueeStart.x, view.parts.overlayState.marqueeEnd.x),
+                std::max (view.parts.overlayState.marqueeStart.y, view.parts.overlayState.marqueeEnd.y));
+            auto ids = view.parts.selection.getSelectedIds();
 
-            if (view.selection.getPrimaryClipId() >= 0)
-                ids.insert (view.selection.getPrimaryClipId());
+            if (view.parts.selection.getPrimaryClipId() >= 0)
+                ids.insert (view.parts.selection.getPrimaryClipId());
 
             if (! area.isEmpty())
-                for (const auto& hit : view.clipHitList)
+                for (const auto& hit : view.parts.clipHitList)
                     if (! hit.getBounds().isEmpty() && hit.getBounds().intersects (area))
                         ids.insert (hit.clipId);
 
-            view.selection.selectAll (std::move (ids));
-            view.overlayState.marqueeStart = view.overlayState.marqueeEnd = {};
+            view.parts.selection.selectAll (std::move (ids));
+            view.parts.overlayState.marqueeStart = view.parts.overlayState.marqueeEnd = {};
             view.repaint();
             break;
         }
@@ -634,28 +635,29 @@ void PlaylistGestures::release (const juce::MouseEvent& event)
             break;
 
         case Mode::loopDrag:
-            if (view.overlayState.loopDragMoved)
+            if (view.parts.overlayState.loopDragMoved)
             {
                 double lo = std::min (loopStart, loopEnd), hi = std::max (loopStart, loopEnd);
 
                 if (hi - lo < 1.0)
                     hi = lo + std::max (view.getSnapGrid (event.mods), 1.0);
 
-                if (view.onSetLoop)
-                    view.onSetLoop (true, lo, hi);
+                if (view.callbacks.onSetLoop)
+                    view.callbacks.onSetLoop (true, lo, hi);
             }
-            else if (view.timeline.getLoopStart() < view.timeline.getLoopEnd() && view.onSetLoop)
+            else if (view.parts.timeline.getLoopStart() < view.parts.timeline.getLoopEnd() && view.callbacks.onSetLoop)
             {
-                view.onSetLoop (! view.timeline.isLoopOn(), view.timeline.getLoopStart(), view.timeline.getLoopEnd());
+                view.callbacks.onSetLoop (! view.parts.timeline.isLoopOn(), view.parts.timeline.getLoopStart(),
+                                          view.parts.timeline.getLoopEnd());
             }
 
-            view.overlayState.loopDragMoved = false;
+            view.parts.overlayState.loopDragMoved = false;
             view.repaint();
             break;
 
         case Mode::resizeList:
             getAppSettings().setInt ("playlistListW",
-                                     juce::jlimit (minListWidth, maxListWidth, view.viewport.getListWidth()));
+                                     juce::jlimit (minListWidth, maxListWidth, view.parts.viewport.getListWidth()));
             break;
 
         case Mode::moveClips:
@@ -690,12 +692,12 @@ void PlaylistGestures::release (const juce::MouseEvent& event)
 //==============================================================================
 void PlaylistGestures::dragPatternFromList (int patternId, const juce::MouseEvent& event)
 {
-    view.dragMode = Mode::dragPattern;
+    view.parts.dragMode = Mode::dragPattern;
     draggedPatternId = patternId;
-    auto& overlay = view.overlayState;
+    auto& overlay = view.parts.overlayState;
     const auto p = event.position;
     overlay.dropPatternId = patternId;
-    overlay.dropOverTimeline = p.x > (float) view.viewport.getListWidth();
+    overlay.dropOverTimeline = p.x > (float) view.parts.viewport.getListWidth();
 
     if (overlay.dropOverTimeline)
     {
@@ -709,23 +711,23 @@ void PlaylistGestures::dragPatternFromList (int patternId, const juce::MouseEven
 
 void PlaylistGestures::dropPatternFromList (int patternId, const juce::MouseEvent&)
 {
-    auto& overlay = view.overlayState;
+    auto& overlay = view.parts.overlayState;
     auto* arrangement = view.getArrangement();
 
     if (overlay.dropOverTimeline && arrangement != nullptr && ! arrangement->tracks.empty())
     {
         auto* pattern = arrangement->findPattern (patternId);
-        const double length = pattern != nullptr ? pattern->displayLength (view.timeline.getBarLength()) : 4.0;
+        const double length = pattern != nullptr ? pattern->displayLength (view.parts.timeline.getBarLength()) : 4.0;
         view.takeEditSnapshot();
         auto& clip = arrangement->addClip (arrangement->tracks.front(), patternId, overlay.dropBeat, length);
         clip.row = juce::jlimit (0, PlaylistClip::maxRow, overlay.dropRow);
-        view.selection.selectAll ({ clip.id });
+        view.parts.selection.selectAll ({ clip.id });
         arrangement->changed = true;
         view.commitEditSnapshot();
         view.notifyChanged();
     }
 
-    view.dragMode = Mode::idle;
+    view.parts.dragMode = Mode::idle;
     draggedPatternId = -1;
     overlay.dropPatternId = -1;
     overlay.dropOverTimeline = false;
@@ -745,18 +747,18 @@ void PlaylistGestures::doubleClick (const juce::MouseEvent& event)
 
     if (view.isOverHeightHandle (p))
     {
-        if (view.onResizeHeight)
-            view.onResizeHeight (-1);
+        if (view.callbacks.onResizeHeight)
+            view.callbacks.onResizeHeight (-1);
     }
-    else if (p.x >= (float) view.viewport.getListWidth() && p.y < (float) PlaylistViewport::rulerHeight)
+    else if (p.x >= (float) view.parts.viewport.getListWidth() && p.y < (float) PlaylistViewport::rulerHeight)
     {
         view.zoomToFit();
     }
-    else if (const auto* hit = PlaylistClipEditor::clipHitAt (view.clipHitList, p))
+    else if (const auto* hit = PlaylistClipEditor::clipHitAt (view.parts.clipHitList, p))
     {
         if (const auto* clip = clipops::findClip (*arrangement, hit->clipId))
-            if (view.onClipDoubleClicked)
-                view.onClipDoubleClicked (clip->patternId, clip->start - clip->patternOffset);
+            if (view.callbacks.onClipDoubleClicked)
+                view.callbacks.onClipDoubleClicked (clip->patternId, clip->start - clip->patternOffset);
     }
 }
 
@@ -764,9 +766,9 @@ void PlaylistGestures::updateHoverCursor (juce::Point<float> p)
 {
     const bool inRuler = p.y < (float) PlaylistViewport::rulerHeight;
     const auto toolCursor = [this] (int tool)
-    { return view.getToolCursor ? view.getToolCursor (tool) : juce::MouseCursor(); };
+    { return view.callbacks.getToolCursor ? view.callbacks.getToolCursor (tool) : juce::MouseCursor(); };
 
-    if (! inRuler && view.isEraseKeyHeld && view.isEraseKeyHeld())
+    if (! inRuler && view.callbacks.isEraseKeyHeld && view.callbacks.isEraseKeyHeld())
     {
         view.setMouseCursor (toolCursor (-1));
         return;
@@ -792,7 +794,7 @@ void PlaylistGestures::updateHoverCursor (juce::Point<float> p)
 
     if (activeTool() != 3)
     {
-        if (const auto* hit = PlaylistClipEditor::clipHitAt (view.clipHitList, p))
+        if (const auto* hit = PlaylistClipEditor::clipHitAt (view.parts.clipHitList, p))
         {
             const auto area = hit->getBounds();
             const bool edge = p.x <= area.getX() + edgeGrab || p.x >= area.getRight() - edgeGrab;

@@ -48,47 +48,52 @@ public:
     ~PlaylistView() override;
 
     //==============================================================================
-    // Callbacks the editor assigns
-    std::function<int()> getActiveTool; ///< 0..3; empty or out of range counts as 0
-    std::function<juce::MouseCursor (int tool)> getToolCursor;
-    std::function<bool (const juce::KeyPress&)> onKeyPressed; ///< keys the playlist does not use
-    std::function<bool()> isEraseKeyHeld;
-    std::function<bool (bool isKeyDown)> onKeyStateChanged;
-    std::function<void (int patternId, double originBeat, double patternBeat)> onPlayPatternFrom;
-    std::function<void (int patternId, double originBeat)> onClipDoubleClicked;
-    std::function<void()> onChanged;
-    std::function<int()> getOpenPatternId; ///< empty counts as -1
-    std::function<void (double beat)> onSeek;
-    std::function<void (int patternId)> onOpenPattern;
-    std::function<void()> onStructureChanged;
-    std::function<void (int height)> onResizeHeight;
-    std::function<void (bool on, double start, double end)> onSetLoop;
-    std::function<void (juce::Point<int> position)> onDockToggle;
-    std::function<void (juce::Point<int> position)> onPinToggle;
-    std::function<void (const juce::String& title, const juce::String& message)> onShowToast;
+    /** What the view asks of the editor (assigned by the editor); each may be empty. */
+    struct Callbacks
+    {
+        std::function<int()> getActiveTool; ///< 0..3; empty or out of range counts as 0
+        std::function<juce::MouseCursor (int tool)> getToolCursor;
+        std::function<bool (const juce::KeyPress&)> onKeyPressed; ///< keys the playlist does not use
+        std::function<bool()> isEraseKeyHeld;
+        std::function<bool (bool isKeyDown)> onKeyStateChanged;
+        std::function<void (int patternId, double originBeat, double patternBeat)> onPlayPatternFrom;
+        std::function<void (int patternId, double originBeat)> onClipDoubleClicked;
+        std::function<void()> onChanged;
+        std::function<int()> getOpenPatternId; ///< empty counts as -1
+        std::function<void (double beat)> onSeek;
+        std::function<void (int patternId)> onOpenPattern;
+        std::function<void()> onStructureChanged;
+        std::function<void (int height)> onResizeHeight;
+        std::function<void (bool on, double start, double end)> onSetLoop;
+        std::function<void (juce::Point<int> position)> onDockToggle;
+        std::function<void (juce::Point<int> position)> onPinToggle;
+        std::function<void (const juce::String& title, const juce::String& message)> onShowToast;
 
-    /** Fills the cue configuration a trigger bake plays through; empty disables "Bake to notes". */
-    TriggerConfigurationSource fillTriggerConfig;
+        /** Fills the cue configuration a trigger bake plays through; empty disables "Bake to notes". */
+        TriggerConfigurationSource fillTriggerConfig;
+    };
+    Callbacks& getCallbacks() noexcept { return callbacks; }
+    const Callbacks& getCallbacks() const noexcept { return callbacks; }
 
     //==============================================================================
     /** The arrangement shown; null shows none. The view never owns it. */
     void setSource (const PlaylistSource* newSource);
-    const PlaylistSource* getSource() const noexcept { return source; }
+    const PlaylistSource* getSource() const noexcept { return parts.source; }
 
     /** The arrangement the gestures, menus and renames edit (the one the source reads); null edits nothing.
         The view never owns it.
     */
     void setArrangement (Arrangement* newArrangement);
-    Arrangement* getArrangement() const noexcept { return clipEditor.getArrangement(); }
+    Arrangement* getArrangement() const noexcept { return parts.clipEditor.getArrangement(); }
 
-    PlaylistClipEditor& getClipEditor() noexcept { return clipEditor; }
-    PlaylistPatternList& getPatternList() noexcept { return patternList; }
-    PlaylistRenameEditor& getRenameEditor() noexcept { return renameEditor; }
+    PlaylistClipEditor& getClipEditor() noexcept { return parts.clipEditor; }
+    PlaylistPatternList& getPatternList() noexcept { return parts.patternList; }
+    PlaylistRenameEditor& getRenameEditor() noexcept { return parts.renameEditor; }
 
     //==============================================================================
     // Edits
-    void takeEditSnapshot() { clipEditor.takeEditSnapshot(); }
-    bool commitEditSnapshot() { return clipEditor.commitEditSnapshot(); }
+    void takeEditSnapshot() { parts.clipEditor.takeEditSnapshot(); }
+    bool commitEditSnapshot() { return parts.clipEditor.commitEditSnapshot(); }
 
     /** Places a clip of the pattern (its display length, or 4 when it is gone) on the first track at the
         beat and row; it becomes the whole selection and the primary clip. Returns its id, or -1.
@@ -128,31 +133,35 @@ public:
     void showPatternMenu (int patternId, juce::Point<int> position);
     void showClipMenu (int clipId, double pressBeat);
 
-    const PlaylistViewport& getViewport() const noexcept { return viewport; }
-    const PlaylistTimeline& getTimeline() const noexcept { return timeline; }
-    const PlaylistSelection& getSelection() const noexcept { return selection; }
-    PlaylistSelection& getSelection() noexcept { return selection; }
-    const PlaylistPlayback& getPlayback() const noexcept { return playback; }
-    const PlaylistScrollbarState& getScrollbar() const noexcept { return scrollbar; }
-    PlaylistDragMode getDragMode() const noexcept { return dragMode; }
+    const PlaylistViewport& getViewport() const noexcept { return parts.viewport; }
+    const PlaylistTimeline& getTimeline() const noexcept { return parts.timeline; }
+    const PlaylistSelection& getSelection() const noexcept { return parts.selection; }
+    PlaylistSelection& getSelection() noexcept { return parts.selection; }
+    const PlaylistPlayback& getPlayback() const noexcept { return parts.playback; }
+    const PlaylistScrollbarState& getScrollbar() const noexcept { return parts.scrollbar; }
+    PlaylistDragMode getDragMode() const noexcept { return parts.dragMode; }
 
     /** The clips the last paint drew, in paint order. */
-    const std::vector<ClipHitRect>& getClipHitList() const noexcept { return clipHitList; }
+    const std::vector<ClipHitRect>& getClipHitList() const noexcept { return parts.clipHitList; }
 
     /** What the gestures in progress show over the timeline. */
-    PlaylistOverlayState& getOverlayState() noexcept { return overlayState; }
-    const PlaylistOverlayState& getOverlayState() const noexcept { return overlayState; }
+    PlaylistOverlayState& getOverlayState() noexcept { return parts.overlayState; }
+    const PlaylistOverlayState& getOverlayState() const noexcept { return parts.overlayState; }
 
-    // The painters of the layers, with what they drew last
-    const PlaylistBackgroundCache& getBackgroundCache() const noexcept { return backgroundCache; }
-    const PlaylistOverlayPainter& getOverlayPainter() const noexcept { return overlayPainter; }
-    const PlaylistChromePainter& getChromePainter() const noexcept { return chromePainter; }
-    const PlaylistClipNotePainter& getNotePainter() const noexcept { return notePainter; }
+    /** The painters of the layers, with what they drew last. */
+    struct Painters
+    {
+        PlaylistBackgroundCache backgroundCache;
+        PlaylistClipNotePainter notePainter;
+        PlaylistOverlayPainter overlayPainter;
+        PlaylistChromePainter chromePainter;
+    };
+    const Painters& getPainters() const noexcept { return parts.painters; }
 
     //==============================================================================
     // Geometry
-    double beatToX (double beat) const noexcept { return viewport.beatToX (beat); }
-    double xToBeat (double x) const noexcept { return viewport.xToBeat (x); }
+    double beatToX (double beat) const noexcept { return parts.viewport.beatToX (beat); }
+    double xToBeat (double x) const noexcept { return parts.viewport.xToBeat (x); }
 
     /** The rows a track shows: its stacked rows plus the spare row (0 for a track that doesn't exist). */
     int countTrackRows (int trackIndex) const;
@@ -170,13 +179,13 @@ public:
     int getPreferredHeight() const;
 
     /** True while the view lives in its own pop-out window instead of the editor. */
-    bool isInPopOutWindow() const noexcept { return poppedOut; }
+    bool isInPopOutWindow() const noexcept { return parts.poppedOut; }
 
     /** The view moves into its pop-out window or back: the patterns list shows the pin and dock buttons of it. */
     void setPoppedOut (bool isPoppedOut)
     {
-        poppedOut = isPoppedOut;
-        patternList.setPoppedOut (isPoppedOut);
+        parts.poppedOut = isPoppedOut;
+        parts.patternList.setPoppedOut (isPoppedOut);
         repaint();
     }
 
@@ -190,7 +199,7 @@ public:
     void setSongLoop (bool on, double start, double end);
 
     /** Written by the editor; it calls refreshPlayingClips when the flag changes. */
-    void setPlaying (bool isPlaying) noexcept { playback.setPlaying (isPlaying); }
+    void setPlaying (bool isPlaying) noexcept { parts.playback.setPlaying (isPlaying); }
 
     void setPlayheadBeat (double beat);
     void refreshPlayingClips();
@@ -240,7 +249,7 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& event) override;
     void mouseMove (const juce::MouseEvent& event) override;
     void mouseExit (const juce::MouseEvent& event) override;
-    void updateHoverCursor (juce::Point<float> point) { gestures.updateHoverCursor (point); }
+    void updateHoverCursor (juce::Point<float> point) { parts.gestures.updateHoverCursor (point); }
     bool isOverHeightHandle (juce::Point<float> point) const;
 
     //==============================================================================
@@ -271,26 +280,36 @@ private:
     void notifyChanged();
     void notifyStructureChanged();
 
-    const PlaylistSource* source = nullptr;
-    PlaylistViewport viewport;
-    PlaylistTimeline timeline;
-    PlaylistSelection selection;
-    PlaylistPlayback playback;
-    PlaylistScrollbarState scrollbar;
-    PlaylistDragMode dragMode = PlaylistDragMode::idle;
-    std::vector<ClipHitRect> clipHitList;
-    PlaylistOverlayState overlayState;
-    PlaylistBackgroundCache backgroundCache;
-    PlaylistClipNotePainter notePainter;
-    PlaylistOverlayPainter overlayPainter;
-    PlaylistChromePainter chromePainter;
-    bool poppedOut = false;
+    Callbacks callbacks;
 
-    PlaylistClipEditor clipEditor;
-    std::unique_ptr<ArrangementPatternListSource> patternListSource;
-    PlaylistPatternList patternList;
-    PlaylistRenameEditor renameEditor { *this };
-    PlaylistGestures gestures { *this };
+    /** The view's owned state and parts, in the order they are made. */
+    struct Parts
+    {
+        explicit Parts (PlaylistView& owner)
+            : renameEditor (owner)
+            , gestures (owner)
+        {
+        }
+
+        const PlaylistSource* source = nullptr;
+        PlaylistViewport viewport;
+        PlaylistTimeline timeline;
+        PlaylistSelection selection;
+        PlaylistPlayback playback;
+        PlaylistScrollbarState scrollbar;
+        PlaylistDragMode dragMode = PlaylistDragMode::idle;
+        std::vector<ClipHitRect> clipHitList;
+        PlaylistOverlayState overlayState;
+        Painters painters;
+        bool poppedOut = false;
+
+        PlaylistClipEditor clipEditor;
+        std::unique_ptr<ArrangementPatternListSource> patternListSource;
+        PlaylistPatternList patternList;
+        PlaylistRenameEditor renameEditor;
+        PlaylistGestures gestures;
+    };
+    Parts parts { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlaylistView)
 };

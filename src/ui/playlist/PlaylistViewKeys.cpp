@@ -25,8 +25,9 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key, juce::Point<int> po
             return false;
 
         // Taken also when nothing is selected, so that Delete never reaches the roll's notes behind the playlist
-        if (clipEditor.deleteSelectedClips (selection, clipHitList, source,
-                                            [this] (const PlaylistClipInfo& clip) { return colourOfClip (clip); }))
+        if (parts.clipEditor.deleteSelectedClips (parts.selection, parts.clipHitList, parts.source,
+                                                  [this] (const PlaylistClipInfo& clip)
+                                                  { return colourOfClip (clip); }))
             notifyChanged();
 
         repaint();
@@ -42,25 +43,25 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key, juce::Point<int> po
     {
         case 'a':
         {
-            if (source == nullptr)
+            if (parts.source == nullptr)
                 return false;
 
             std::set<int> ids;
 
-            for (int t = 0; t < source->getNumTracks(); ++t)
-                for (int i = 0; i < source->getNumClips (t); ++i)
-                    ids.insert (source->getClip (t, i).id);
+            for (int t = 0; t < parts.source->getNumTracks(); ++t)
+                for (int i = 0; i < parts.source->getNumClips (t); ++i)
+                    ids.insert (parts.source->getClip (t, i).id);
 
-            selection.selectAll (std::move (ids));
+            parts.selection.selectAll (std::move (ids));
             repaint();
             return true;
         }
 
         case 'c':
-            if (selection.isEmpty())
+            if (parts.selection.isEmpty())
                 return false;
 
-            clipEditor.copySelectedClips (selection);
+            parts.clipEditor.copySelectedClips (parts.selection);
             return true;
 
         case 'v':
@@ -71,19 +72,20 @@ bool PlaylistView::handleEditKey (const juce::KeyPress& key, juce::Point<int> po
             const bool inside = getLocalBounds().contains (pointer);
             const int row = inside && pointer.y >= PlaylistViewport::rulerHeight ? rowAtY (pointer.y) : 0;
             const bool overTimeline =
-                inside && pointer.x >= viewport.getListWidth() && pointer.y >= PlaylistViewport::rulerHeight;
-            const double beat = overTimeline ? snapToGrid (xToBeat (pointer.x), mods) : playback.getPlayheadBeat();
+                inside && pointer.x >= parts.viewport.getListWidth() && pointer.y >= PlaylistViewport::rulerHeight;
+            const double beat =
+                overTimeline ? snapToGrid (xToBeat (pointer.x), mods) : parts.playback.getPlayheadBeat();
 
-            clipEditor.pasteClips (std::max (beat, 0.0), row, selection);
+            parts.clipEditor.pasteClips (std::max (beat, 0.0), row, parts.selection);
             repaint();
             return true;
         }
 
         case 'd':
-            if (selection.isEmpty())
+            if (parts.selection.isEmpty())
                 return false;
 
-            clipEditor.duplicateSelectedClips (selection);
+            parts.clipEditor.duplicateSelectedClips (parts.selection);
             repaint();
             return true;
 
@@ -98,7 +100,7 @@ bool PlaylistView::keyPressed (const juce::KeyPress& key)
         return true;
 
     // A forwarded key may change the tool: the pointer's cursor shows the new one at once
-    const bool used = onKeyPressed ? onKeyPressed (key) : false;
+    const bool used = callbacks.onKeyPressed ? callbacks.onKeyPressed (key) : false;
     updateHoverCursor (getMouseXYRelative().toFloat());
     repaint();
     return used;
@@ -106,12 +108,12 @@ bool PlaylistView::keyPressed (const juce::KeyPress& key)
 
 bool PlaylistView::keyStateChanged (bool isKeyDown)
 {
-    return onKeyStateChanged ? onKeyStateChanged (isKeyDown) : false;
+    return callbacks.onKeyStateChanged ? callbacks.onKeyStateChanged (isKeyDown) : false;
 }
 
 void PlaylistView::modifierKeysChanged (const juce::ModifierKeys&)
 {
-    if (dragMode == PlaylistDragMode::cut)
+    if (parts.dragMode == PlaylistDragMode::cut)
         repaint();
 }
 
@@ -123,24 +125,24 @@ void PlaylistView::mouseWheelMove (const juce::MouseEvent& event, const juce::Mo
         return;
 
     const double x = event.position.x;
-    const double scrollBefore = viewport.getScrollBeat();
+    const double scrollBefore = parts.viewport.getScrollBeat();
 
-    if (x < viewport.getListWidth() && source != nullptr)
+    if (x < parts.viewport.getListWidth() && parts.source != nullptr)
     {
-        viewport.setListScroll (
-            (float) juce::jlimit (0.0, (double) getMaxListScroll(), viewport.getListScroll() - dy * 180.0));
+        parts.viewport.setListScroll (
+            (float) juce::jlimit (0.0, (double) getMaxListScroll(), parts.viewport.getListScroll() - dy * 180.0));
     }
     else if (event.mods.isCtrlDown())
     {
         const double factor = juce::jlimit (0.5, 2.0, std::exp (dy * (wheel.isSmooth ? 0.9 : 0.3)));
 
-        viewport.zoomAbout (x, viewport.getPixelsPerBeat() * factor);
+        parts.viewport.zoomAbout (x, parts.viewport.getPixelsPerBeat() * factor);
         clampScroll (0.25);
     }
     else if (! event.mods.isShiftDown() && std::abs (dx) < std::abs (dy) && getMaxVerticalScroll() > 0)
     {
-        viewport.setVerticalScroll (
-            juce::jlimit (0, getMaxVerticalScroll(), viewport.getVerticalScroll() - (int) std::round (dy * 120.0)));
+        parts.viewport.setVerticalScroll (juce::jlimit (
+            0, getMaxVerticalScroll(), parts.viewport.getVerticalScroll() - (int) std::round (dy * 120.0)));
     }
     else
     {
@@ -148,20 +150,21 @@ void PlaylistView::mouseWheelMove (const juce::MouseEvent& event, const juce::Mo
             return;
 
         const double d = std::abs (dy) < std::abs (dx) ? dx : dy;
-        const double span = viewport.getTimelineWidth();
-        viewport.setScrollBeat (viewport.getScrollBeat() - span / viewport.getPixelsPerBeat() * d * 0.15);
+        const double span = parts.viewport.getTimelineWidth();
+        parts.viewport.setScrollBeat (parts.viewport.getScrollBeat()
+                                      - span / parts.viewport.getPixelsPerBeat() * d * 0.15);
         clampScroll (0.25);
     }
 
     repaint();
 
-    if (viewport.getScrollBeat() != scrollBefore)
+    if (parts.viewport.getScrollBeat() != scrollBefore)
         revealScrollbar();
 }
 
 void PlaylistView::mouseMagnify (const juce::MouseEvent& event, float scale)
 {
-    viewport.zoomAbout (event.position.x, viewport.getPixelsPerBeat() * scale);
+    parts.viewport.zoomAbout (event.position.x, parts.viewport.getPixelsPerBeat() * scale);
     clampScroll (0.25);
     repaint();
 }

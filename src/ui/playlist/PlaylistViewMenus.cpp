@@ -135,7 +135,7 @@ PlaylistMenuModel PlaylistView::buildClipMenu (int clipId) const
     model.item (8, "Loop (repeat across its length)", true, clip->loopCount != 1);
 
     if (clip->kind == PlaylistClip::triggerClip)
-        model.item (9, "Bake to notes", (bool) fillTriggerConfig);
+        model.item (9, "Bake to notes", (bool) callbacks.fillTriggerConfig);
 
     PlaylistMenuEntry colours;
     colours.label = "Colour";
@@ -227,8 +227,8 @@ void PlaylistView::newPatternMenuResult (int result)
     arrangement->changed = true;
     commitEditSnapshot();
 
-    if (onOpenPattern)
-        onOpenPattern (id);
+    if (callbacks.onOpenPattern)
+        callbacks.onOpenPattern (id);
 
     notifyStructureChanged();
     repaint();
@@ -251,8 +251,8 @@ void PlaylistView::patternMenuResult (int patternId, int result)
 
     if (result == 1)
     {
-        if (onOpenPattern)
-            onOpenPattern (patternId);
+        if (callbacks.onOpenPattern)
+            callbacks.onOpenPattern (patternId);
     }
     else if (result == 2)
     {
@@ -260,8 +260,8 @@ void PlaylistView::patternMenuResult (int patternId, int result)
         const int copyId = arrangement->duplicatePattern (pattern, pattern.name + " copy").id;
         arrangement->changed = true;
 
-        if (onOpenPattern)
-            onOpenPattern (copyId);
+        if (callbacks.onOpenPattern)
+            callbacks.onOpenPattern (copyId);
     }
     else if (result == 3)
     {
@@ -294,7 +294,7 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
 
     if (result == 7)
     {
-        if (onPlayPatternFrom)
+        if (callbacks.onPlayPatternFrom)
         {
             const double o = juce::jlimit (0.0, clip->length, pressBeat - clip->start);
             double patternBeat = clip->patternOffset + o;
@@ -303,7 +303,7 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
                 if (const auto at = pattern->patternBeatAt (*clip, clip->start + o))
                     patternBeat = *at;
 
-            onPlayPatternFrom (clip->patternId, clip->start - clip->patternOffset, patternBeat);
+            callbacks.onPlayPatternFrom (clip->patternId, clip->start - clip->patternOffset, patternBeat);
         }
 
         return;
@@ -332,8 +332,8 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
 
     if (result == 1)
     {
-        if (onOpenPattern)
-            onOpenPattern (clip->patternId);
+        if (callbacks.onOpenPattern)
+            callbacks.onOpenPattern (clip->patternId);
     }
     else if (result == 2)
     {
@@ -352,7 +352,7 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
             copy = original;
             copy.id = copyId;
             copy.start = original.start + original.length;
-            selection.setPrimaryClipId (copyId);
+            parts.selection.setPrimaryClipId (copyId);
             break;
         }
     }
@@ -363,8 +363,8 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
             const int copyId = arrangement->duplicatePattern (*pattern, pattern->name + " copy").id;
             clipops::findClip (*arrangement, clipId)->patternId = copyId;
 
-            if (onOpenPattern)
-                onOpenPattern (copyId);
+            if (callbacks.onOpenPattern)
+                callbacks.onOpenPattern (copyId);
         }
     }
     else if (result == 4)
@@ -373,16 +373,16 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
     }
     else if (result == 5)
     {
-        if (source != nullptr)
-            clipEditor.getGhosts().spawn (
-                { clipId }, clipHitList, *source, [this] (const PlaylistClipInfo& c) { return colourOfClip (c); },
-                PlaylistDeleteGhosts::isAnimationOn());
+        if (parts.source != nullptr)
+            parts.clipEditor.getGhosts().spawn (
+                { clipId }, parts.clipHitList, *parts.source,
+                [this] (const PlaylistClipInfo& c) { return colourOfClip (c); }, PlaylistDeleteGhosts::isAnimationOn());
 
         clipops::eraseClip (*arrangement, clipId);
-        auto ids = selection.getSelectedIds();
+        auto ids = parts.selection.getSelectedIds();
         ids.erase (clipId);
-        selection.selectAll (std::move (ids));
-        selection.setPrimaryClipId (-1);
+        parts.selection.selectAll (std::move (ids));
+        parts.selection.setPrimaryClipId (-1);
     }
     else if (result == 8)
     {
@@ -391,7 +391,7 @@ void PlaylistView::clipMenuResult (int clipId, double pressBeat, int result)
     else if (result >= colourPattern && result <= colourLast)
     {
         const int colour = result == colourPattern ? 0 : (int) playlistClipPalette[result - colourFirst].argb;
-        auto ids = clipops::operatedSet (selection.getSelectedIds(), selection.getPrimaryClipId());
+        auto ids = clipops::operatedSet (parts.selection.getSelectedIds(), parts.selection.getPrimaryClipId());
         ids.insert (clipId);
 
         for (const int id : ids)
@@ -438,8 +438,8 @@ bool PlaylistView::deletePattern (int patternId)
                 }
         }
 
-        if (other != nullptr && onOpenPattern)
-            onOpenPattern (other->id);
+        if (other != nullptr && callbacks.onOpenPattern)
+            callbacks.onOpenPattern (other->id);
 
         if (openPatternId() == patternId)
             return false;
@@ -450,7 +450,7 @@ bool PlaylistView::deletePattern (int patternId)
                                            [patternId] (const PlaylistClip& c) { return c.patternId == patternId; }),
                            track.clips.end());
 
-    selection.clear();
+    parts.selection.clear();
 
     auto& patterns = arrangement->patterns;
     const auto it = std::find_if (patterns.begin(), patterns.end(),
@@ -470,18 +470,18 @@ int PlaylistView::bakeTriggerClip (int clipId)
 {
     auto* arrangement = getArrangement();
 
-    if (arrangement == nullptr || ! fillTriggerConfig)
+    if (arrangement == nullptr || ! callbacks.fillTriggerConfig)
         return -1;
 
     takeEditSnapshot();
-    const auto baked = ::velmora::model::bakeTriggerClip (*arrangement, clipId, fillTriggerConfig);
+    const auto baked = ::velmora::model::bakeTriggerClip (*arrangement, clipId, callbacks.fillTriggerConfig);
     commitEditSnapshot();
 
     if (baked.clipId >= 0)
-        selection.selectAll ({ baked.clipId });
+        parts.selection.selectAll ({ baked.clipId });
 
-    if (onShowToast && (baked.title.isNotEmpty() || baked.message.isNotEmpty()))
-        onShowToast (baked.title, baked.message);
+    if (callbacks.onShowToast && (baked.title.isNotEmpty() || baked.message.isNotEmpty()))
+        callbacks.onShowToast (baked.title, baked.message);
 
     return baked.clipId;
 }

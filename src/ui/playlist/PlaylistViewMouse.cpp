@@ -11,78 +11,78 @@ namespace velmora::ui
 
 void PlaylistView::setArrangement (Arrangement* newArrangement)
 {
-    renameEditor.end (false);
-    clipEditor.setArrangement (newArrangement);
-    renameEditor.setArrangement (newArrangement);
-    patternList.setSource (nullptr);
-    patternListSource.reset();
+    parts.renameEditor.end (false);
+    parts.clipEditor.setArrangement (newArrangement);
+    parts.renameEditor.setArrangement (newArrangement);
+    parts.patternList.setSource (nullptr);
+    parts.patternListSource.reset();
 
     if (newArrangement != nullptr)
     {
-        patternListSource = std::make_unique<ArrangementPatternListSource> (*newArrangement);
-        patternList.setSource (patternListSource.get());
+        parts.patternListSource = std::make_unique<ArrangementPatternListSource> (*newArrangement);
+        parts.patternList.setSource (parts.patternListSource.get());
     }
 
-    patternList.setVisible (newArrangement != nullptr);
-    dragMode = PlaylistDragMode::idle;
+    parts.patternList.setVisible (newArrangement != nullptr);
+    parts.dragMode = PlaylistDragMode::idle;
     resized();
     repaint();
 }
 
 void PlaylistView::wirePatternList()
 {
-    addChildComponent (patternList);
-    clipEditor.onChanged = [this] { notifyChanged(); };
+    addChildComponent (parts.patternList);
+    parts.clipEditor.onChanged = [this] { notifyChanged(); };
     // The ghosts of deleted clips fade on their own timer: each tick repaints them, the last one paints them away
-    clipEditor.getGhosts().onChanged = [this] { repaint(); };
-    renameEditor.onChanged = [this] { notifyChanged(); };
-    renameEditor.onStructureChanged = [this] { notifyStructureChanged(); };
+    parts.clipEditor.getGhosts().onChanged = [this] { repaint(); };
+    parts.renameEditor.onChanged = [this] { notifyChanged(); };
+    parts.renameEditor.onStructureChanged = [this] { notifyStructureChanged(); };
 
-    patternList.getOpenPatternId = [this] { return openPatternId(); };
-    patternList.onNewPattern = [this] (juce::Point<int> position) { showNewPatternMenu (position); };
-    patternList.onDockToggle = [this] (juce::Point<int> position)
+    parts.patternList.getOpenPatternId = [this] { return openPatternId(); };
+    parts.patternList.onNewPattern = [this] (juce::Point<int> position) { showNewPatternMenu (position); };
+    parts.patternList.onDockToggle = [this] (juce::Point<int> position)
     {
-        if (onDockToggle)
-            onDockToggle (position);
+        if (callbacks.onDockToggle)
+            callbacks.onDockToggle (position);
     };
-    patternList.onPinToggle = [this] (juce::Point<int> position)
+    parts.patternList.onPinToggle = [this] (juce::Point<int> position)
     {
-        if (onPinToggle)
-            onPinToggle (position);
+        if (callbacks.onPinToggle)
+            callbacks.onPinToggle (position);
     };
-    patternList.onArmedPatternChanged = [this] (int patternId)
+    parts.patternList.onArmedPatternChanged = [this] (int patternId)
     {
         if (auto* arrangement = getArrangement())
             arrangement->armedPatternId = patternId;
 
         repaint();
     };
-    patternList.onOpenPattern = [this] (int patternId)
+    parts.patternList.onOpenPattern = [this] (int patternId)
     {
         endRename();
 
-        if (onOpenPattern)
-            onOpenPattern (patternId);
+        if (callbacks.onOpenPattern)
+            callbacks.onOpenPattern (patternId);
     };
-    patternList.onPatternMenu = [this] (int patternId, juce::Point<int> position)
+    parts.patternList.onPatternMenu = [this] (int patternId, juce::Point<int> position)
     { showPatternMenu (patternId, position); };
-    patternList.onPatternDragged = [this] (int patternId, const juce::MouseEvent& event)
-    { gestures.dragPatternFromList (patternId, event.getEventRelativeTo (this)); };
-    patternList.onPatternDropped = [this] (int patternId, const juce::MouseEvent& event)
-    { gestures.dropPatternFromList (patternId, event.getEventRelativeTo (this)); };
-    patternList.onRenamePattern = [this] (int patternId) { beginRename (patternId); };
+    parts.patternList.onPatternDragged = [this] (int patternId, const juce::MouseEvent& event)
+    { parts.gestures.dragPatternFromList (patternId, event.getEventRelativeTo (this)); };
+    parts.patternList.onPatternDropped = [this] (int patternId, const juce::MouseEvent& event)
+    { parts.gestures.dropPatternFromList (patternId, event.getEventRelativeTo (this)); };
+    parts.patternList.onRenamePattern = [this] (int patternId) { beginRename (patternId); };
 }
 
 void PlaylistView::notifyChanged()
 {
-    if (onChanged)
-        onChanged();
+    if (callbacks.onChanged)
+        callbacks.onChanged();
 }
 
 void PlaylistView::notifyStructureChanged()
 {
-    if (onStructureChanged)
-        onStructureChanged();
+    if (callbacks.onStructureChanged)
+        callbacks.onStructureChanged();
 }
 
 juce::Colour PlaylistView::colourOfClip (const PlaylistClipInfo& clip) const
@@ -92,7 +92,7 @@ juce::Colour PlaylistView::colourOfClip (const PlaylistClipInfo& clip) const
 
     PlaylistPatternInfo pattern;
 
-    if (source != nullptr && source->findPattern (clip.patternId, pattern) && pattern.colour != 0)
+    if (parts.source != nullptr && parts.source->findPattern (clip.patternId, pattern) && pattern.colour != 0)
         return juce::Colour ((juce::uint32) pattern.colour);
 
     return PlaylistPaintColours::fromTheme().accent;
@@ -107,74 +107,77 @@ int PlaylistView::addClipOfPattern (int patternId, double start, int row)
         return -1;
 
     auto* pattern = arrangement->findPattern (patternId);
-    const double length = pattern != nullptr ? pattern->displayLength (timeline.getBarLength()) : 4.0;
+    const double length = pattern != nullptr ? pattern->displayLength (parts.timeline.getBarLength()) : 4.0;
     auto& clip = arrangement->addClip (arrangement->tracks.front(), patternId, std::max (start, 0.0), length);
     clip.row = juce::jlimit (0, PlaylistClip::maxRow, row);
     const int id = clip.id;
-    selection.selectAll ({ id });
+    parts.selection.selectAll ({ id });
     arrangement->changed = true;
     return id;
 }
 
 bool PlaylistView::eraseClipAt (juce::Point<float> point)
 {
-    if (source == nullptr)
+    if (parts.source == nullptr)
         return false;
 
-    return clipEditor.eraseClipAt (point, clipHitList, selection, *source,
-                                   [this] (const PlaylistClipInfo& clip) { return colourOfClip (clip); });
+    return parts.clipEditor.eraseClipAt (point, parts.clipHitList, parts.selection, *parts.source,
+                                         [this] (const PlaylistClipInfo& clip) { return colourOfClip (clip); });
 }
 
 int PlaylistView::patternIdAt (juce::Point<float> point) const
 {
-    return patternList.isVisible() ? patternList.patternIdAt (point - patternList.getPosition().toFloat()) : -1;
+    return parts.patternList.isVisible()
+               ? parts.patternList.patternIdAt (point - parts.patternList.getPosition().toFloat())
+               : -1;
 }
 
 void PlaylistView::endRename()
 {
-    if (renameEditor.isOpen())
-        renameEditor.end (true);
+    if (parts.renameEditor.isOpen())
+        parts.renameEditor.end (true);
 }
 
 void PlaylistView::beginRename (int patternId)
 {
-    for (const auto& area : patternList.getRowAreas())
+    for (const auto& area : parts.patternList.getRowAreas())
         if (area.patternId == patternId)
-            renameEditor.beginPattern (patternId, area.bounds + patternList.getPosition().toFloat(),
-                                       PlaylistPaintColours::fromTheme().accent);
+            parts.renameEditor.beginPattern (patternId, area.bounds + parts.patternList.getPosition().toFloat(),
+                                             PlaylistPaintColours::fromTheme().accent);
 }
 
 void PlaylistView::beginClipRename (int clipId)
 {
-    for (const auto& hit : clipHitList)
+    for (const auto& hit : parts.clipHitList)
         if (hit.clipId == clipId)
-            return renameEditor.beginClip (clipId, hit.getBounds(), PlaylistPaintColours::fromTheme().accent);
+            return parts.renameEditor.beginClip (clipId, hit.getBounds(), PlaylistPaintColours::fromTheme().accent);
 }
 
 //==============================================================================
 bool PlaylistView::isOverHeightHandle (juce::Point<float> point) const
 {
-    return ! poppedOut && point.y >= (float) getHeight() - 6.0f && point.x >= (float) viewport.getListWidth();
+    return ! parts.poppedOut && point.y >= (float) getHeight() - 6.0f
+           && point.x >= (float) parts.viewport.getListWidth();
 }
 
-void PlaylistView::mouseDown (const juce::MouseEvent& event) { gestures.press (event); }
-void PlaylistView::mouseDrag (const juce::MouseEvent& event) { gestures.drag (event); }
-void PlaylistView::mouseUp (const juce::MouseEvent& event) { gestures.release (event); }
-void PlaylistView::mouseDoubleClick (const juce::MouseEvent& event) { gestures.doubleClick (event); }
+void PlaylistView::mouseDown (const juce::MouseEvent& event) { parts.gestures.press (event); }
+void PlaylistView::mouseDrag (const juce::MouseEvent& event) { parts.gestures.drag (event); }
+void PlaylistView::mouseUp (const juce::MouseEvent& event) { parts.gestures.release (event); }
+void PlaylistView::mouseDoubleClick (const juce::MouseEvent& event) { parts.gestures.doubleClick (event); }
 
 void PlaylistView::mouseMove (const juce::MouseEvent& event)
 {
     const auto p = event.position;
     const bool over = isOverScrollbar (p);
 
-    if (over != scrollbar.isHovered())
+    if (over != parts.scrollbar.isHovered())
     {
-        scrollbar.setHovered (over);
-        const int left = viewport.getListWidth();
+        parts.scrollbar.setHovered (over);
+        const int left = parts.viewport.getListWidth();
         repaint (left + 4, getHeight() - 17, std::max (getWidth() - left - 8, 0), 14);
     }
 
-    if (p.y >= 0.0f && std::abs (p.x - (float) viewport.getListWidth()) <= 4.0f)
+    if (p.y >= 0.0f && std::abs (p.x - (float) parts.viewport.getListWidth()) <= 4.0f)
     {
         setTooltip ("Drag to resize the patterns list");
         setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
@@ -187,12 +190,12 @@ void PlaylistView::mouseMove (const juce::MouseEvent& event)
 
 void PlaylistView::mouseExit (const juce::MouseEvent&)
 {
-    repaint (0, 0, viewport.getListWidth(), getHeight());
+    repaint (0, 0, parts.viewport.getListWidth(), getHeight());
 
-    if (scrollbar.isHovered())
+    if (parts.scrollbar.isHovered())
     {
-        scrollbar.setHovered (false);
-        const int left = viewport.getListWidth();
+        parts.scrollbar.setHovered (false);
+        const int left = parts.viewport.getListWidth();
         repaint (left + 4, getHeight() - 17, std::max (getWidth() - left - 8, 0), 14);
     }
 }

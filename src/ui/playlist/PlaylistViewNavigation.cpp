@@ -12,35 +12,38 @@ namespace velmora::ui
 
 double PlaylistView::getContentEnd() const
 {
-    double end = std::max (source != nullptr ? source->songExtent() : 0.0, PlaylistViewport::minContentEnd);
+    double end = std::max (parts.source != nullptr ? parts.source->songExtent() : 0.0, PlaylistViewport::minContentEnd);
 
-    if (playback.isPlaying())
-        end = std::max (end, playback.getPlayheadBeat());
+    if (parts.playback.isPlaying())
+        end = std::max (end, parts.playback.getPlayheadBeat());
 
     return end;
 }
 
-void PlaylistView::clampScroll (double margin) { viewport.clampScroll (margin, getContentEnd()); }
+void PlaylistView::clampScroll (double margin) { parts.viewport.clampScroll (margin, getContentEnd()); }
 
-juce::Rectangle<float> PlaylistView::getScrollbarThumb() const { return viewport.getScrollbarThumb (getContentEnd()); }
+juce::Rectangle<float> PlaylistView::getScrollbarThumb() const
+{
+    return parts.viewport.getScrollbarThumb (getContentEnd());
+}
 
 bool PlaylistView::isOverScrollbar (juce::Point<float> point) const
 {
-    if (dragMode == PlaylistDragMode::resizeHeight)
+    if (parts.dragMode == PlaylistDragMode::resizeHeight)
         return false;
 
-    if (! poppedOut && point.x >= (float) viewport.getListWidth() && point.y >= (float) (getHeight() - 6))
+    if (! parts.poppedOut && point.x >= (float) parts.viewport.getListWidth() && point.y >= (float) (getHeight() - 6))
         return false;
 
     if (getScrollbarThumb().isEmpty())
         return false;
 
-    return viewport.getScrollbarHitArea().contains (point);
+    return parts.viewport.getScrollbarHitArea().contains (point);
 }
 
 void PlaylistView::scheduleScrollbarFade (int delayMs)
 {
-    scrollbar.setFadePending (true);
+    parts.scrollbar.setFadePending (true);
     juce::Component::SafePointer<PlaylistView> safe (this);
 
     juce::Timer::callAfterDelay (delayMs,
@@ -51,8 +54,8 @@ void PlaylistView::scheduleScrollbarFade (int delayMs)
                                      if (view == nullptr)
                                          return;
 
-                                     const double remaining =
-                                         view->scrollbar.getVisibleUntil() - juce::Time::getMillisecondCounterHiRes();
+                                     const double remaining = view->parts.scrollbar.getVisibleUntil()
+                                                              - juce::Time::getMillisecondCounterHiRes();
 
                                      if (remaining > 5.0)
                                      {
@@ -60,59 +63,60 @@ void PlaylistView::scheduleScrollbarFade (int delayMs)
                                          return;
                                      }
 
-                                     view->scrollbar.setFadePending (false);
-                                     view->repaint (view->viewport.getScrollbarStrip());
+                                     view->parts.scrollbar.setFadePending (false);
+                                     view->repaint (view->parts.viewport.getScrollbarStrip());
                                  });
 }
 
 void PlaylistView::revealScrollbar()
 {
-    scrollbar.revealUntil (juce::Time::getMillisecondCounterHiRes() + PlaylistScrollbarState::revealMs);
+    parts.scrollbar.revealUntil (juce::Time::getMillisecondCounterHiRes() + PlaylistScrollbarState::revealMs);
 
-    if (! scrollbar.isFadePending())
+    if (! parts.scrollbar.isFadePending())
         scheduleScrollbarFade (PlaylistScrollbarState::fadeDelayMs);
 }
 
 void PlaylistView::zoomToFit()
 {
-    const double songEnd = std::max (source != nullptr ? source->songExtent() : 0.0, PlaylistViewport::minContentEnd);
-    const double available = std::max (getWidth() - viewport.getListWidth() - 16, 40);
-    viewport.setPixelsPerBeat (available / (songEnd * 1.04));
-    viewport.setScrollBeat (0.0);
+    const double songEnd =
+        std::max (parts.source != nullptr ? parts.source->songExtent() : 0.0, PlaylistViewport::minContentEnd);
+    const double available = std::max (getWidth() - parts.viewport.getListWidth() - 16, 40);
+    parts.viewport.setPixelsPerBeat (available / (songEnd * 1.04));
+    parts.viewport.setScrollBeat (0.0);
     clampScroll (0.25);
     repaint();
 }
 
 void PlaylistView::seekToMouse (const juce::MouseEvent& event)
 {
-    playback.setFollowHeld (false);
-    double beat = std::max (viewport.xToBeat (event.position.x), 0.0);
+    parts.playback.setFollowHeld (false);
+    double beat = std::max (parts.viewport.xToBeat (event.position.x), 0.0);
 
     if (! event.mods.isAltDown())
     {
-        const double grid = timeline.getGridBeats();
+        const double grid = parts.timeline.getGridBeats();
         beat = std::round (beat / grid) * grid;
     }
 
-    playback.setPlayheadBeat (beat);
+    parts.playback.setPlayheadBeat (beat);
 
-    if (onSeek)
-        onSeek (beat);
+    if (callbacks.onSeek)
+        callbacks.onSeek (beat);
 
     repaint();
 }
 
 juce::Rectangle<float> PlaylistView::getLoopClearButton (double rightEdge) const
 {
-    return viewport.getLoopClearButton (timeline.getLoopStart(), timeline.getLoopEnd(), rightEdge);
+    return parts.viewport.getLoopClearButton (parts.timeline.getLoopStart(), parts.timeline.getLoopEnd(), rightEdge);
 }
 
 void PlaylistView::clearLoop()
 {
-    if (onSetLoop)
-        onSetLoop (false, 0.0, 0.0);
+    if (callbacks.onSetLoop)
+        callbacks.onSetLoop (false, 0.0, 0.0);
 
-    timeline.setSongLoop (false, 0.0, 0.0);
+    parts.timeline.setSongLoop (false, 0.0, 0.0);
     repaint();
 }
 

@@ -21,14 +21,14 @@ bool drawsFromBackgroundImage (PlaylistDragMode mode) noexcept
 PlaylistTimelinePainter::Inputs PlaylistView::makeTimelineInputs (const PlaylistViewport& view)
 {
     return { view,
-             timeline,
-             selection,
-             source,
+             parts.timeline,
+             parts.selection,
+             parts.source,
              openPatternId(),
-             overlayState.loopDragMoved,
-             overlayState.loopDragStart,
-             overlayState.loopDragEnd,
-             &notePainter };
+             parts.overlayState.loopDragMoved,
+             parts.overlayState.loopDragStart,
+             parts.overlayState.loopDragEnd,
+             &parts.painters.notePainter };
 }
 
 void PlaylistView::paintStaticLayer (juce::Graphics& g, const PlaylistViewport& view, int width,
@@ -42,8 +42,8 @@ void PlaylistView::paintStaticLayer (juce::Graphics& g, const PlaylistViewport& 
 void PlaylistView::paintTimeline (juce::Graphics& g, int width)
 {
     const auto colours = PlaylistPaintColours::fromTheme();
-    clipHitList.clear();
-    paintStaticLayer (g, viewport, width, colours, &clipHitList);
+    parts.clipHitList.clear();
+    paintStaticLayer (g, parts.viewport, width, colours, &parts.clipHitList);
 }
 
 void PlaylistView::paint (juce::Graphics& g)
@@ -51,46 +51,48 @@ void PlaylistView::paint (juce::Graphics& g)
     const auto colours = PlaylistPaintColours::fromTheme();
     const int width = getWidth();
 
-    if (drawsFromBackgroundImage (dragMode))
+    if (drawsFromBackgroundImage (parts.dragMode))
     {
         const float scale = PlaylistBackgroundCache::getDisplayScale (g);
         const auto hash = PlaylistBackgroundCache::computeHash (
-            { viewport, timeline, selection, source, openPatternId(), colours }, scale);
+            { parts.viewport, parts.timeline, parts.selection, parts.source, openPatternId(), colours }, scale);
 
-        backgroundCache.update (viewport, hash, scale,
-                                [this, &colours] (juce::Graphics& ig, const PlaylistViewport& shifted, int w)
-                                { paintStaticLayer (ig, shifted, w, colours, nullptr); });
-        backgroundCache.draw (g, viewport);
+        parts.painters.backgroundCache.update (
+            parts.viewport, hash, scale,
+            [this, &colours] (juce::Graphics& ig, const PlaylistViewport& shifted, int w)
+            { paintStaticLayer (ig, shifted, w, colours, nullptr); });
+        parts.painters.backgroundCache.draw (g, parts.viewport);
 
-        clipHitList.clear();
-        const auto inputs = makeTimelineInputs (viewport);
-        PlaylistTimelinePainter (inputs, colours).collectHits (width, clipHitList);
+        parts.clipHitList.clear();
+        const auto inputs = makeTimelineInputs (parts.viewport);
+        PlaylistTimelinePainter (inputs, colours).collectHits (width, parts.clipHitList);
     }
     else
     {
-        clipHitList.clear();
-        paintStaticLayer (g, viewport, width, colours, &clipHitList);
+        parts.clipHitList.clear();
+        paintStaticLayer (g, parts.viewport, width, colours, &parts.clipHitList);
     }
 
     const double now = juce::Time::getMillisecondCounterHiRes();
-    const PlaylistOverlayPainter::Inputs overlays { viewport,
-                                                    timeline,
-                                                    playback,
-                                                    overlayState,
-                                                    clipHitList,
-                                                    source,
-                                                    dragMode,
+    const PlaylistOverlayPainter::Inputs overlays { parts.viewport,
+                                                    parts.timeline,
+                                                    parts.playback,
+                                                    parts.overlayState,
+                                                    parts.clipHitList,
+                                                    parts.source,
+                                                    parts.dragMode,
                                                     juce::ModifierKeys::getCurrentModifiers(),
                                                     now,
-                                                    timeline.getBarLength(),
-                                                    &clipEditor.getGhosts().getGhosts() };
-    overlayPainter.paintLoopClearButton (g, overlays, colours);
-    overlayPainter.paintTimelineOverlays (g, overlays, colours);
-    overlayPainter.paintDropPreview (g, overlays, colours);
+                                                    parts.timeline.getBarLength(),
+                                                    &parts.clipEditor.getGhosts().getGhosts() };
+    parts.painters.overlayPainter.paintLoopClearButton (g, overlays, colours);
+    parts.painters.overlayPainter.paintTimelineOverlays (g, overlays, colours);
+    parts.painters.overlayPainter.paintDropPreview (g, overlays, colours);
 
     const bool strongScrollbar =
-        scrollbar.isHovered() || dragMode == PlaylistDragMode::dragThumb || scrollbar.isShownAt (now);
-    chromePainter.paint (g, { viewport, getScrollbarThumb(), strongScrollbar, playback.getPlayheadBeat() }, colours);
+        parts.scrollbar.isHovered() || parts.dragMode == PlaylistDragMode::dragThumb || parts.scrollbar.isShownAt (now);
+    parts.painters.chromePainter.paint (
+        g, { parts.viewport, getScrollbarThumb(), strongScrollbar, parts.playback.getPlayheadBeat() }, colours);
 }
 
 } // namespace velmora::ui

@@ -235,7 +235,7 @@ juce::Rectangle<float> RollLessonHooks::domeButtonBounds (const TutorialOverlay&
     if (dialog == nullptr || ! dialog->isShowing())
         return {};
 
-    auto& dome = dialog->getShapeButton (5); // Sine, Triangle, Saw, Square, Pluck, Dome, ...
+    auto& dome = dialog->getControls().shapeButtons.at ((size_t) 5); // Sine, Triangle, Saw, Square, Pluck, Dome, ...
 
     if (! dome.isShowing())
         return {};

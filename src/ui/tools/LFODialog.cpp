@@ -81,13 +81,13 @@ LFODialog::LFODialog()
     applyDepthRule (false);
     refreshRate (1.0);
 
-    historyTicker.tick = [this] { commitHistory(); };
-    historyTicker.startTimer (100);
+    history.tick = [this] { commitHistory(); };
+    history.startTimer (100);
 }
 
 LFODialog::~LFODialog()
 {
-    historyTicker.stopTimer();
+    history.stopTimer();
     stopTimer();
 }
 
@@ -101,49 +101,50 @@ void LFODialog::configureCanvas (WaveformCanvas& canvas)
 
 void LFODialog::buildControls()
 {
-    configureCanvas (shapeCanvas);
-    shapeCanvas.getSettings().endsLinked = true;
-    shapeCanvas.getSettings().endsTriState = true;
-    shapeCanvas.getSettings().valueDivisions = 4;
-    shapeCanvas.onChange = [this] { updateReadouts(); };
+    configureCanvas (controls.shapeCanvas);
+    controls.shapeCanvas.getSettings().endsLinked = true;
+    controls.shapeCanvas.getSettings().endsTriState = true;
+    controls.shapeCanvas.getSettings().valueDivisions = 4;
+    controls.shapeCanvas.onChange = [this] { updateReadouts(); };
 
-    configureCanvas (depthCanvas);
-    depthCanvas.getSettings().valueMin = 0.0;
-    depthCanvas.getSettings().valueMax = 1.0;
-    depthCanvas.getSettings().showEndsBadge = false;
-    depthCanvas.getSettings().topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
-    depthCanvas.getSettings().bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
-    depthCanvas.getSettings().curveColour = 0xfffbbf24;
-    depthCanvas.points = makeFlatShapePoints();
-    depthCanvas.onChange = [this] { updateReadouts(); };
+    configureCanvas (controls.depthCanvas);
+    controls.depthCanvas.getSettings().valueMin = 0.0;
+    controls.depthCanvas.getSettings().valueMax = 1.0;
+    controls.depthCanvas.getSettings().showEndsBadge = false;
+    controls.depthCanvas.getSettings().topLabel = juce::String::fromUTF8 ("\xc3\x97") + "1  (full depth)";
+    controls.depthCanvas.getSettings().bottomLabel = juce::String::fromUTF8 ("\xc3\x97") + "0";
+    controls.depthCanvas.getSettings().curveColour = 0xfffbbf24;
+    controls.depthCanvas.points = makeFlatShapePoints();
+    controls.depthCanvas.onChange = [this] { updateReadouts(); };
 
-    configureCanvas (speedCanvas);
-    speedCanvas.getSettings().valueMin = 0.0;
-    speedCanvas.getSettings().valueMax = 1.0;
-    speedCanvas.getSettings().showEndsBadge = false;
-    speedCanvas.getSettings().topLabel = "1x rate";
-    speedCanvas.getSettings().bottomLabel = "stopped";
-    speedCanvas.getSettings().curveColour = getThemeManager().getAccent2Colour();
-    speedCanvas.points = makeFlatShapePoints();
-    speedCanvas.onChange = [this]
+    configureCanvas (controls.speedCanvas);
+    controls.speedCanvas.getSettings().valueMin = 0.0;
+    controls.speedCanvas.getSettings().valueMax = 1.0;
+    controls.speedCanvas.getSettings().showEndsBadge = false;
+    controls.speedCanvas.getSettings().topLabel = "1x rate";
+    controls.speedCanvas.getSettings().bottomLabel = "stopped";
+    controls.speedCanvas.getSettings().curveColour = getThemeManager().getAccent2Colour();
+    controls.speedCanvas.points = makeFlatShapePoints();
+    controls.speedCanvas.onChange = [this]
     {
         refreshRate (selectedSpeedValue());
         updateReadouts();
     };
-    speedCanvas.onPointMoved = [this] (int, double, double value) { refreshRate (value); };
+    controls.speedCanvas.onPointMoved = [this] (int, double, double value) { refreshRate (value); };
 
-    cyclesSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    cyclesSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    cyclesSlider.setRange (0.1, 1000.0, 0.1);
-    cyclesSlider.setSkewFactorFromMidPoint (8.0);
-    cyclesSlider.setValue (4.0, juce::dontSendNotification);
-    cyclesSlider.setTooltip ("Cycles across the run. Hold SHIFT for whole cycles (or type a value, or Hz, in the box)");
-    cyclesSlider.onValueChange = [this]
+    controls.cyclesSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    controls.cyclesSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    controls.cyclesSlider.setRange (0.1, 1000.0, 0.1);
+    controls.cyclesSlider.setSkewFactorFromMidPoint (8.0);
+    controls.cyclesSlider.setValue (4.0, juce::dontSendNotification);
+    controls.cyclesSlider.setTooltip (
+        "Cycles across the run. Hold SHIFT for whole cycles (or type a value, or Hz, in the box)");
+    controls.cyclesSlider.onValueChange = [this]
     {
-        cyclesEntry.setText (juce::String (cyclesSlider.getValue(), 1), juce::dontSendNotification);
+        controls.cyclesEntry.setText (juce::String (controls.cyclesSlider.getValue(), 1), juce::dontSendNotification);
         refreshRate (selectedSpeedValue());
 
-        if (cyclesSlider.getValue() > 150.0)
+        if (controls.cyclesSlider.getValue() > 150.0)
         {
             startTimer (150);
             return;
@@ -152,61 +153,62 @@ void LFODialog::buildControls()
         stopTimer();
         updateReadouts();
     };
-    cyclesSlider.onDragEnd = [this]
+    controls.cyclesSlider.onDragEnd = [this]
     {
         stopTimer();
         updateReadouts();
     };
-    cyclesSlider.setLookAndFeel (&thinSliderLook);
-    addAndMakeVisible (cyclesSlider);
+    controls.cyclesSlider.setLookAndFeel (&controls.thinSliderLook);
+    addAndMakeVisible (controls.cyclesSlider);
 
-    depthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
-    depthSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
-    depthSlider.setRange (0.0, 48.0, 0.1);
-    depthSlider.setSkewFactorFromMidPoint (6.0);
-    depthSlider.setValue (2.0, juce::dontSendNotification);
-    depthSlider.onValueChange = [this] { applyDepthRule (true); };
-    depthSlider.setLookAndFeel (&thinSliderLook);
-    addAndMakeVisible (depthSlider);
+    controls.depthSlider.setSliderStyle (juce::Slider::LinearHorizontal);
+    controls.depthSlider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    controls.depthSlider.setRange (0.0, 48.0, 0.1);
+    controls.depthSlider.setSkewFactorFromMidPoint (6.0);
+    controls.depthSlider.setValue (2.0, juce::dontSendNotification);
+    controls.depthSlider.onValueChange = [this] { applyDepthRule (true); };
+    controls.depthSlider.setLookAndFeel (&controls.thinSliderLook);
+    addAndMakeVisible (controls.depthSlider);
 
-    for (auto* label : { &cyclesCaption, &depthCaption, &cyclesEntry, &depthEntry, &speedReadout, &rateLabel })
+    for (auto* label : { &controls.cyclesCaption, &controls.depthCaption, &controls.cyclesEntry, &controls.depthEntry,
+                         &controls.speedReadout, &controls.rateLabel })
         addAndMakeVisible (label);
 
-    cyclesCaption.setText ("Cycles", juce::dontSendNotification);
-    depthCaption.setText ("Depth", juce::dontSendNotification);
-    depthCaption.setTooltip ("Depth in semitones (0 - 48)");
-    cyclesEntry.setText ("4.0", juce::dontSendNotification);
-    depthEntry.setText ("2.0", juce::dontSendNotification);
-    depthEntry.setTooltip ("Type a depth in semitones");
+    controls.cyclesCaption.setText ("Cycles", juce::dontSendNotification);
+    controls.depthCaption.setText ("Depth", juce::dontSendNotification);
+    controls.depthCaption.setTooltip ("Depth in semitones (0 - 48)");
+    controls.cyclesEntry.setText ("4.0", juce::dontSendNotification);
+    controls.depthEntry.setText ("2.0", juce::dontSendNotification);
+    controls.depthEntry.setTooltip ("Type a depth in semitones");
 
-    for (auto* entry : { &cyclesEntry, &depthEntry })
+    for (auto* entry : { &controls.cyclesEntry, &controls.depthEntry })
     {
         entry->setEditable (true, false, false);
         entry->setMouseCursor (juce::MouseCursor::IBeamCursor);
         entry->setColour (juce::Label::textColourId, juce::Colour (getThemeManager().getAccentColour()));
     }
 
-    cyclesEntry.onTextChange = [this] { enterCycles (cyclesEntry.getText()); };
-    depthEntry.onTextChange = [this] { enterDepth (depthEntry.getText()); };
-    speedReadout.setJustificationType (juce::Justification::centredRight);
-    speedReadout.setInterceptsMouseClicks (false, false);
-    speedReadout.setColour (juce::Label::textColourId, juce::Colour (getThemeManager().getAccent2Colour()));
-    rateLabel.setInterceptsMouseClicks (false, false);
+    controls.cyclesEntry.onTextChange = [this] { enterCycles (controls.cyclesEntry.getText()); };
+    controls.depthEntry.onTextChange = [this] { enterDepth (controls.depthEntry.getText()); };
+    controls.speedReadout.setJustificationType (juce::Justification::centredRight);
+    controls.speedReadout.setInterceptsMouseClicks (false, false);
+    controls.speedReadout.setColour (juce::Label::textColourId, juce::Colour (getThemeManager().getAccent2Colour()));
+    controls.rateLabel.setInterceptsMouseClicks (false, false);
 
-    for (int i = 0; i < (int) shapeButtons.size(); ++i)
+    for (int i = 0; i < (int) controls.shapeButtons.size(); ++i)
     {
-        shapeButtons[(size_t) i].setIconPoints (curveIconPoints (shapePoints (i), -1.0, 1.0));
-        shapeButtons[(size_t) i].setTooltip (shapeNames[i]);
-        shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
-        addAndMakeVisible (shapeButtons[(size_t) i]);
+        controls.shapeButtons[(size_t) i].setIconPoints (curveIconPoints (shapePoints (i), -1.0, 1.0));
+        controls.shapeButtons[(size_t) i].setTooltip (shapeNames[i]);
+        controls.shapeButtons[(size_t) i].onClick = [this, i] { chooseShape (i); };
+        addAndMakeVisible (controls.shapeButtons[(size_t) i]);
     }
 
-    for (int i = 0; i < (int) envelopeButtons.size(); ++i)
+    for (int i = 0; i < (int) controls.envelopeButtons.size(); ++i)
     {
-        envelopeButtons[(size_t) i].setIconPoints (curveIconPoints (envelopePoints (i), 0.0, 1.0));
-        envelopeButtons[(size_t) i].setTooltip (envelopeNames[i]);
-        envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
-        addChildComponent (envelopeButtons[(size_t) i]);
+        controls.envelopeButtons[(size_t) i].setIconPoints (curveIconPoints (envelopePoints (i), 0.0, 1.0));
+        controls.envelopeButtons[(size_t) i].setTooltip (envelopeNames[i]);
+        controls.envelopeButtons[(size_t) i].onClick = [this, i] { chooseEnvelope (i); };
+        addChildComponent (controls.envelopeButtons[(size_t) i]);
     }
 
     const char* editTexts[] = { "<", ">", "H", "V" }; // nudge left, nudge right, mirror, invert
@@ -216,15 +218,16 @@ void LFODialog::buildControls()
 
     for (int i = 0; i < 4; ++i)
     {
-        editButtons[(size_t) i].setGlyph (editTexts[i]);
-        editButtons[(size_t) i].setTooltip (editTips[i]);
-        addAndMakeVisible (editButtons[(size_t) i]);
+        controls.editButtons[(size_t) i].setGlyph (editTexts[i]);
+        controls.editButtons[(size_t) i].setTooltip (editTips[i]);
+        addAndMakeVisible (controls.editButtons[(size_t) i]);
     }
 
-    nudgeCaption.setText ("Nudge", juce::dontSendNotification);
-    nudgeCaption.setTooltip ("Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
-    flipCaption.setText ("Flip", juce::dontSendNotification);
-    for (auto* caption : { &nudgeCaption, &flipCaption })
+    controls.nudgeCaption.setText ("Nudge", juce::dontSendNotification);
+    controls.nudgeCaption.setTooltip (
+        "Nudge the shape by 1/8 cycle - Shift-click: fine (1/64), Cmd/Ctrl-click: coarse (1/4)");
+    controls.flipCaption.setText ("Flip", juce::dontSendNotification);
+    for (auto* caption : { &controls.nudgeCaption, &controls.flipCaption })
     {
         caption->setFont (makeUiFont (10.0f));
         caption->setBorderSize ({});
@@ -233,55 +236,55 @@ void LFODialog::buildControls()
         addAndMakeVisible (caption);
     }
 
-    editButtons[0].onClick = [this] { nudgeShape (false, juce::ModifierKeys::currentModifiers); };
-    editButtons[1].onClick = [this] { nudgeShape (true, juce::ModifierKeys::currentModifiers); };
-    editButtons[2].onClick = [this]
+    controls.editButtons[0].onClick = [this] { nudgeShape (false, juce::ModifierKeys::currentModifiers); };
+    controls.editButtons[1].onClick = [this] { nudgeShape (true, juce::ModifierKeys::currentModifiers); };
+    controls.editButtons[2].onClick = [this]
     {
-        shapeCanvas.mirror();
+        controls.shapeCanvas.mirror();
         setSelectedShape (-1);
     };
-    editButtons[3].onClick = [this]
+    controls.editButtons[3].onClick = [this]
     {
-        shapeCanvas.invert();
+        controls.shapeCanvas.invert();
         setSelectedShape (-1);
     };
 
-    applyButton.setGlowColour (juce::Colour (0xff22c55e));
-    applyButton.setPrimary (true);
-    bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
-    cancelButton.setGlowColour (juce::Colour (0xffef4444));
-    deleteButton.setGlowColour (juce::Colour (0xffef4444));
-    bakeButton.setTooltip ("Bake: write the wave into the note as plain pitch points");
-    deleteButton.setTooltip ("Remove this LFO from the note");
-    for (auto* quiet : { &saveButton, &savedButton, &plusButton })
+    controls.applyButton.setGlowColour (juce::Colour (0xff22c55e));
+    controls.applyButton.setPrimary (true);
+    controls.bakeButton.setGlowColour (juce::Colour (0xfff59e0b));
+    controls.cancelButton.setGlowColour (juce::Colour (0xffef4444));
+    controls.deleteButton.setGlowColour (juce::Colour (0xffef4444));
+    controls.bakeButton.setTooltip ("Bake: write the wave into the note as plain pitch points");
+    controls.deleteButton.setTooltip ("Remove this LFO from the note");
+    for (auto* quiet : { &controls.saveButton, &controls.savedButton, &controls.plusButton })
         quiet->setStyle (GlowButton::quietStyle, false);
 
-    saveButton.setTooltip ("Save this whole LFO as a preset");
-    savedButton.setTooltip ("Your saved curves (import / export inside)");
-    plusButton.setTooltip ("Save this curve to SAVED");
+    controls.saveButton.setTooltip ("Save this whole LFO as a preset");
+    controls.savedButton.setTooltip ("Your saved curves (import / export inside)");
+    controls.plusButton.setTooltip ("Save this curve to SAVED");
 
-    applyButton.onClick = [this]
+    controls.applyButton.onClick = [this]
     {
         if (onApply)
             onApply();
     };
-    bakeButton.onClick = [this]
+    controls.bakeButton.onClick = [this]
     {
         if (onBake)
             onBake();
     };
-    cancelButton.onClick = [this]
+    controls.cancelButton.onClick = [this]
     {
         if (onCancel)
             onCancel();
     };
-    deleteButton.onClick = [this]
+    controls.deleteButton.onClick = [this]
     {
         if (onDelete)
             onDelete();
     };
-    plusButton.onClick = [this] { saveCurrentCurve(); };
-    saveButton.onClick = [this]
+    controls.plusButton.onClick = [this] { saveCurrentCurve(); };
+    controls.saveButton.onClick = [this]
     {
         chooser = std::make_unique<juce::FileChooser> ("Save LFO Preset", shapelib::getLfoPresetsFolder(), "*.vllfop");
         juce::Component::SafePointer<LFODialog> safe (this);
@@ -292,39 +295,41 @@ void LFODialog::buildControls()
                                       safe->savePresetTo (fc.getResult());
                               });
     };
-    savedButton.onClick = [this] { showSavedShapesMenu(); };
+    controls.savedButton.onClick = [this] { showSavedShapesMenu(); };
 
-    for (auto* b : { &applyButton, &bakeButton, &cancelButton, &saveButton, &savedButton, &plusButton })
+    for (auto* b : { &controls.applyButton, &controls.bakeButton, &controls.cancelButton, &controls.saveButton,
+                     &controls.savedButton, &controls.plusButton })
         addAndMakeVisible (b);
 
-    addChildComponent (deleteButton);
+    addChildComponent (controls.deleteButton);
 
-    presetsBox.setTextWhenNothingSelected ("Presets...");
-    presetsBox.setLookAndFeel (&comboLook);
-    presetsBox.onChange = [this] { applyPreset (presetsBox.getSelectedId()); };
-    addChildComponent (presetsBox); // never shown: the window paints its face and opens the preset view
+    controls.presetsBox.setTextWhenNothingSelected ("Presets...");
+    controls.presetsBox.setLookAndFeel (&controls.comboLook);
+    controls.presetsBox.onChange = [this] { applyPreset (controls.presetsBox.getSelectedId()); };
+    addChildComponent (controls.presetsBox); // never shown: the window paints its face and opens the preset view
 }
 
 //==============================================================================
 lfowindow::Settings LFODialog::getSettings() const
 {
-    auto s = held;
-    s.cycles = cyclesSlider.getValue();
-    s.depth = depthSlider.getValue();
-    s.shape = shapeCanvas.points;
-    s.depthEnv = depthCanvas.points;
-    s.speedEnv = speedCanvas.points;
-    s.tied = shapeCanvas.getSettings().endsLinked;
-    s.follow = s.followAllowed && shapeCanvas.getSettings().endsLinked && shapeCanvas.getSettings().endsThirdState;
+    auto s = state.held;
+    s.cycles = controls.cyclesSlider.getValue();
+    s.depth = controls.depthSlider.getValue();
+    s.shape = controls.shapeCanvas.points;
+    s.depthEnv = controls.depthCanvas.points;
+    s.speedEnv = controls.speedCanvas.points;
+    s.tied = controls.shapeCanvas.getSettings().endsLinked;
+    s.follow = s.followAllowed && controls.shapeCanvas.getSettings().endsLinked
+               && controls.shapeCanvas.getSettings().endsThirdState;
     return s;
 }
 
 void LFODialog::setSpan (double t0, double p0, double t1, double p1)
 {
-    held.t0 = t0;
-    held.p0 = p0;
-    held.t1 = t1;
-    held.p1 = p1;
+    state.held.t0 = t0;
+    state.held.p0 = p0;
+    state.held.t1 = t1;
+    state.held.p1 = p1;
     updateReadouts();
 }
 
@@ -336,25 +341,26 @@ void LFODialog::setCurvePoints (WaveformCanvas& canvas, CurvePointList points)
 
 void LFODialog::loadLfoShape (const NoteLfo& lfo)
 {
-    cyclesSlider.setValue (lfo.cycles, juce::dontSendNotification);
-    depthSlider.setValue (lfo.depth, juce::dontSendNotification);
-    cyclesEntry.setText (juce::String (cyclesSlider.getValue(), 1), juce::dontSendNotification);
-    depthEntry.setText (juce::String (depthSlider.getValue(), 1), juce::dontSendNotification);
+    controls.cyclesSlider.setValue (lfo.cycles, juce::dontSendNotification);
+    controls.depthSlider.setValue (lfo.depth, juce::dontSendNotification);
+    controls.cyclesEntry.setText (juce::String (controls.cyclesSlider.getValue(), 1), juce::dontSendNotification);
+    controls.depthEntry.setText (juce::String (controls.depthSlider.getValue(), 1), juce::dontSendNotification);
 
     // Loading renders once, not once per canvas.
-    const std::array<WaveformCanvas*, 3> canvases { &shapeCanvas, &depthCanvas, &speedCanvas };
+    const std::array<WaveformCanvas*, 3> canvases { &controls.shapeCanvas, &controls.depthCanvas,
+                                                    &controls.speedCanvas };
     std::array<std::function<void()>, 3> kept;
 
     for (size_t i = 0; i < 3; ++i)
         kept[i] = std::exchange (canvases[i]->onChange, nullptr);
 
-    setCurvePoints (shapeCanvas, lfo.shape.empty() ? makeDefaultSineShape() : lfo.shape);
+    setCurvePoints (controls.shapeCanvas, lfo.shape.empty() ? makeDefaultSineShape() : lfo.shape);
 
     if (! lfo.depthEnv.empty())
-        setCurvePoints (depthCanvas, lfo.depthEnv);
+        setCurvePoints (controls.depthCanvas, lfo.depthEnv);
 
     if (! lfo.speedEnv.empty())
-        setCurvePoints (speedCanvas, lfo.speedEnv);
+        setCurvePoints (controls.speedCanvas, lfo.speedEnv);
 
     for (size_t i = 0; i < 3; ++i)
         canvases[i]->onChange = kept[i];
@@ -364,57 +370,57 @@ void LFODialog::loadLfoShape (const NoteLfo& lfo)
 
 void LFODialog::setLfo (const NoteLfo& lfo)
 {
-    held.t0 = lfo.t0;
-    held.t1 = lfo.t1;
-    held.p0 = lfo.p0;
-    held.p1 = lfo.p1;
+    state.held.t0 = lfo.t0;
+    state.held.t1 = lfo.t1;
+    state.held.p0 = lfo.p0;
+    state.held.p1 = lfo.p1;
     loadLfoShape (lfo);
     applyDepthRule (false);
 
-    shapeCanvas.getSettings().endsLinked = lfo.tied;
-    shapeCanvas.getSettings().endsThirdState = lfo.tied && lfo.followEnd && held.followAllowed;
-    held.perp = lfo.perp;
-    held.speedAnchor = held.keepFixedShown ? juce::jlimit (0, 2, lfo.speedAnchor) : 0;
+    controls.shapeCanvas.getSettings().endsLinked = lfo.tied;
+    controls.shapeCanvas.getSettings().endsThirdState = lfo.tied && lfo.followEnd && state.held.followAllowed;
+    state.held.perp = lfo.perp;
+    state.held.speedAnchor = state.held.keepFixedShown ? juce::jlimit (0, 2, lfo.speedAnchor) : 0;
 
     updateReadouts();
     repaint();
 }
 
-void LFODialog::setBaseCurve (LfoBaseCurve curve) { baseCurve = std::move (curve); }
+void LFODialog::setBaseCurve (LfoBaseCurve curve) { state.baseCurve = std::move (curve); }
 
 void LFODialog::setTempo (double bpm)
 {
-    held.tempoBpm = bpm;
+    state.held.tempoBpm = bpm;
     refreshRate (1.0);
 }
 
 void LFODialog::setEngineRate (double sampleRate, int blockSize)
 {
     if (sampleRate > 0.0 && blockSize > 0)
-        held.engineCapHz = lfowindow::engineCapHz (sampleRate, blockSize);
+        state.held.engineCapHz = lfowindow::engineCapHz (sampleRate, blockSize);
 
     refreshRate (1.0);
 }
 
 void LFODialog::setNoteBeats (double beats)
 {
-    held.noteBeats = beats;
+    state.held.noteBeats = beats;
     refreshRate (1.0);
 }
 
 void LFODialog::disableFollowMode()
 {
-    held.followAllowed = false;
-    shapeCanvas.getSettings().endsTriState = false;
-    shapeCanvas.getSettings().endsThirdState = false;
+    state.held.followAllowed = false;
+    controls.shapeCanvas.getSettings().endsTriState = false;
+    controls.shapeCanvas.getSettings().endsThirdState = false;
     updateEndModeTexts();
-    shapeCanvas.repaint();
+    controls.shapeCanvas.repaint();
 }
 
 void LFODialog::hideKeepFixed()
 {
-    held.keepFixedShown = false;
-    held.speedAnchor = 0;
+    state.held.keepFixedShown = false;
+    state.held.speedAnchor = 0;
 
     if (! getBounds().isEmpty())
         resized();
@@ -424,8 +430,8 @@ void LFODialog::hideKeepFixed()
 
 void LFODialog::setEditingExisting (bool editing)
 {
-    editingExisting = editing;
-    deleteButton.setVisible (editing);
+    state.editingExisting = editing;
+    controls.deleteButton.setVisible (editing);
 
     if (! getBounds().isEmpty())
         resized();
@@ -433,13 +439,13 @@ void LFODialog::setEditingExisting (bool editing)
 
 void LFODialog::setTargetCount (int count)
 {
-    targetCount = count;
+    state.targetCount = count;
     repaint();
 }
 
 void LFODialog::setMultiTarget (bool multi)
 {
-    multiTarget = multi;
+    state.multiTarget = multi;
 
     if (getHeight() == 0 || getHeight() == scaledHeight())
         resized();
@@ -449,36 +455,36 @@ void LFODialog::setMultiTarget (bool multi)
 
 int LFODialog::scaledWidth() const { return lfowindow::scaledWidth (100); }
 
-int LFODialog::scaledHeight() const { return lfowindow::scaledHeight (100, multiTarget); }
+int LFODialog::scaledHeight() const { return lfowindow::scaledHeight (100, state.multiTarget); }
 
 void LFODialog::setSelectedShape (int index)
 {
-    selectedShape = index;
+    state.selectedShape = index;
 
-    for (int i = 0; i < (int) shapeButtons.size(); ++i)
-        shapeButtons[(size_t) i].setSelected (i == index);
+    for (int i = 0; i < (int) controls.shapeButtons.size(); ++i)
+        controls.shapeButtons[(size_t) i].setSelected (i == index);
 }
 
 void LFODialog::updateEndModeTexts()
 {
-    const auto texts = lfowindow::endModeTexts (held.followAllowed);
-    shapeCanvas.getSettings().endsTooltipOn = texts.land;
-    shapeCanvas.getSettings().endsTooltipThird = texts.follow;
-    shapeCanvas.getSettings().endsTooltipOff = texts.step;
+    const auto texts = lfowindow::endModeTexts (state.held.followAllowed);
+    controls.shapeCanvas.getSettings().endsTooltipOn = texts.land;
+    controls.shapeCanvas.getSettings().endsTooltipThird = texts.follow;
+    controls.shapeCanvas.getSettings().endsTooltipOff = texts.step;
 }
 
-bool LFODialog::isSameSpeed() const { return multiTarget && getAppSettings().getBool ("lfoMatchSpeed"); }
+bool LFODialog::isSameSpeed() const { return state.multiTarget && getAppSettings().getBool ("lfoMatchSpeed"); }
 
 void LFODialog::updateReadouts()
 {
     const auto s = getSettings();
-    cyclesEntry.setText (juce::String (s.cycles, 1), juce::dontSendNotification);
+    controls.cyclesEntry.setText (juce::String (s.cycles, 1), juce::dontSendNotification);
 
     if (isSameSpeed())
-        rateLabel.setText (lfowindow::sameSpeedRateLabel (s), juce::dontSendNotification);
+        controls.rateLabel.setText (lfowindow::sameSpeedRateLabel (s), juce::dontSendNotification);
 
-    cyclesEntry.setTooltip (lfowindow::cyclesTooltip (s));
-    auto points = renderLfoPoints (lfowindow::buildLfo (s), baseCurve);
+    controls.cyclesEntry.setTooltip (lfowindow::cyclesTooltip (s));
+    auto points = renderLfoPoints (lfowindow::buildLfo (s), state.baseCurve);
 
     if (onPreview)
         onPreview (std::move (points));
@@ -486,31 +492,31 @@ void LFODialog::updateReadouts()
 
 void LFODialog::applyDepthRule (bool fromSlider)
 {
-    const double depth = depthSlider.getValue();
+    const double depth = controls.depthSlider.getValue();
 
-    if (! gridLinesByUser)
-        shapeCanvas.getSettings().valueDivisions = lfowindow::gridLinesForDepth (depth);
+    if (! state.gridLinesByUser)
+        controls.shapeCanvas.getSettings().valueDivisions = lfowindow::gridLinesForDepth (depth);
 
-    shapeCanvas.getSettings().topLabel = lfowindow::topLabelForDepth (depth);
-    shapeCanvas.getSettings().bottomLabel = lfowindow::bottomLabelForDepth (depth);
+    controls.shapeCanvas.getSettings().topLabel = lfowindow::topLabelForDepth (depth);
+    controls.shapeCanvas.getSettings().bottomLabel = lfowindow::bottomLabelForDepth (depth);
 
     if (! fromSlider)
         return;
 
-    shapeCanvas.repaint();
-    depthEntry.setText (juce::String (depth, 1), juce::dontSendNotification);
+    controls.shapeCanvas.repaint();
+    controls.depthEntry.setText (juce::String (depth, 1), juce::dontSendNotification);
     updateReadouts();
 }
 
 double LFODialog::selectedSpeedValue() const
 {
-    const int i = speedCanvas.selectedIndex;
-    return i >= 0 && i < (int) speedCanvas.points.size() ? speedCanvas.points[(size_t) i].value : 1.0;
+    const int i = controls.speedCanvas.selectedIndex;
+    return i >= 0 && i < (int) controls.speedCanvas.points.size() ? controls.speedCanvas.points[(size_t) i].value : 1.0;
 }
 
 void LFODialog::refreshRate (double multiplier)
 {
-    speedReadout.setText (lfowindow::rateText (getSettings(), multiplier), juce::dontSendNotification);
+    controls.speedReadout.setText (lfowindow::rateText (getSettings(), multiplier), juce::dontSendNotification);
 }
 
 void LFODialog::timerCallback()
@@ -520,16 +526,16 @@ void LFODialog::timerCallback()
 }
 
 //==============================================================================
-void LFODialog::setCyclesValue (double cycles) { cyclesSlider.setValue (cycles, juce::sendNotificationSync); }
+void LFODialog::setCyclesValue (double cycles) { controls.cyclesSlider.setValue (cycles, juce::sendNotificationSync); }
 
-void LFODialog::setDepthValue (double depth) { depthSlider.setValue (depth, juce::sendNotificationSync); }
+void LFODialog::setDepthValue (double depth) { controls.depthSlider.setValue (depth, juce::sendNotificationSync); }
 
 void LFODialog::enterCycles (const juce::String& text)
 {
     if (const auto cycles = lfowindow::parseCyclesEntry (text, getSettings()))
         setCyclesValue (*cycles);
 
-    cyclesEntry.setText (juce::String (cyclesSlider.getValue(), 1), juce::dontSendNotification);
+    controls.cyclesEntry.setText (juce::String (controls.cyclesSlider.getValue(), 1), juce::dontSendNotification);
 }
 
 void LFODialog::enterDepth (const juce::String& text)
@@ -537,12 +543,12 @@ void LFODialog::enterDepth (const juce::String& text)
     if (const auto depth = lfowindow::parseDepthEntry (text))
         setDepthValue (*depth);
 
-    depthEntry.setText (juce::String (depthSlider.getValue(), 1), juce::dontSendNotification);
+    controls.depthEntry.setText (juce::String (controls.depthSlider.getValue(), 1), juce::dontSendNotification);
 }
 
 void LFODialog::chooseShape (int index)
 {
-    shapeCanvas.setPoints (shapePoints (index));
+    controls.shapeCanvas.setPoints (shapePoints (index));
     setSelectedShape (index);
 
     if (index == 5 && onShapeChosen)
@@ -551,23 +557,23 @@ void LFODialog::chooseShape (int index)
 
 void LFODialog::chooseEnvelope (int index)
 {
-    if (page == 1 || page == 2)
+    if (state.page == 1 || state.page == 2)
         currentCanvas().setPoints (envelopePoints (index));
 }
 
 void LFODialog::nudgeShape (bool right, const juce::ModifierKeys& mods)
 {
     const double step = lfowindow::nudgeStep (mods.isShiftDown(), mods.isCommandDown());
-    shapeCanvas.nudge (right ? step : -step);
+    controls.shapeCanvas.nudge (right ? step : -step);
     setSelectedShape (-1);
 }
 
 void LFODialog::setSpeedAnchor (int anchor)
 {
-    if (anchor == held.speedAnchor || ! held.keepFixedShown)
+    if (anchor == state.held.speedAnchor || ! state.held.keepFixedShown)
         return;
 
-    held.speedAnchor = juce::jlimit (0, 2, anchor);
+    state.held.speedAnchor = juce::jlimit (0, 2, anchor);
     updateReadouts();
     refreshRate (1.0);
 }
@@ -585,33 +591,36 @@ void LFODialog::setSameSpeed (bool sameSpeed)
     repaint();
 }
 
-WaveformCanvas& LFODialog::currentCanvas() { return page == 1 ? depthCanvas : (page == 2 ? speedCanvas : shapeCanvas); }
+WaveformCanvas& LFODialog::currentCanvas()
+{
+    return state.page == 1 ? controls.depthCanvas : (state.page == 2 ? controls.speedCanvas : controls.shapeCanvas);
+}
 
 //==============================================================================
 void LFODialog::refreshPresetList()
 {
-    const int selected = presetsBox.getSelectedId();
-    presetsBox.clear (juce::dontSendNotification);
-    presetFiles = shapefiles::listLfoPresetFiles (shapelib::getLfoPresetsFolder());
+    const int selected = controls.presetsBox.getSelectedId();
+    controls.presetsBox.clear (juce::dontSendNotification);
+    controls.presetFiles = shapefiles::listLfoPresetFiles (shapelib::getLfoPresetsFolder());
 
-    for (int i = 0; i < presetFiles.size(); ++i)
+    for (int i = 0; i < controls.presetFiles.size(); ++i)
     {
-        const auto name = presetFiles[i].getFileNameWithoutExtension();
+        const auto name = controls.presetFiles[i].getFileNameWithoutExtension();
 
         if (name.isNotEmpty())
-            presetsBox.addItem (name, 100 + i);
+            controls.presetsBox.addItem (name, 100 + i);
     }
 
     if (selected > 0)
-        presetsBox.setSelectedId (selected, juce::dontSendNotification);
+        controls.presetsBox.setSelectedId (selected, juce::dontSendNotification);
 }
 
 juce::StringArray LFODialog::getPresetNames() const
 {
     juce::StringArray names;
 
-    for (int i = 0; i < presetsBox.getNumItems(); ++i)
-        names.add (presetsBox.getItemText (i));
+    for (int i = 0; i < controls.presetsBox.getNumItems(); ++i)
+        names.add (controls.presetsBox.getItemText (i));
 
     return names;
 }
@@ -629,26 +638,26 @@ void LFODialog::loadPresetFile (int id)
 {
     const int index = id - 100;
 
-    if (index < 0 || index >= presetFiles.size())
+    if (index < 0 || index >= controls.presetFiles.size())
         return;
 
     shapefiles::LfoPreset preset;
 
-    if (! shapefiles::loadLfoPreset (presetFiles[index], preset))
+    if (! shapefiles::loadLfoPreset (controls.presetFiles[index], preset))
         return;
 
     setCyclesValue (preset.cycles);
     setDepthValue (preset.depth);
-    shapeCanvas.getSettings().endsLinked = preset.tied;
-    shapeCanvas.getSettings().endsThirdState = preset.tied && held.followAllowed && preset.followEnd;
-    held.perp = preset.perp;
-    held.speedAnchor = held.keepFixedShown ? preset.speedAnchor : 0;
+    controls.shapeCanvas.getSettings().endsLinked = preset.tied;
+    controls.shapeCanvas.getSettings().endsThirdState = preset.tied && state.held.followAllowed && preset.followEnd;
+    state.held.perp = preset.perp;
+    state.held.speedAnchor = state.held.keepFixedShown ? preset.speedAnchor : 0;
 
     if (! preset.shape.empty())
-        shapeCanvas.setPoints (preset.shape);
+        controls.shapeCanvas.setPoints (preset.shape);
 
-    depthCanvas.setPoints (preset.depthEnv);
-    speedCanvas.setPoints (preset.speedEnv);
+    controls.depthCanvas.setPoints (preset.depthEnv);
+    controls.speedCanvas.setPoints (preset.speedEnv);
     updateReadouts();
 }
 
@@ -671,8 +680,8 @@ juce::Result LFODialog::savePresetTo (const juce::File& chosen)
     preset.speedEnv = s.speedEnv;
 
     auto result = shapefiles::saveLfoPreset (chosen, preset);
-    statusText = result.wasOk() ? juce::String::fromUTF8 ("Saved \xe2\x9c\x93")
-                                : "Couldn't save the preset: " + result.getErrorMessage();
+    state.statusText = result.wasOk() ? juce::String::fromUTF8 ("Saved \xe2\x9c\x93")
+                                      : "Couldn't save the preset: " + result.getErrorMessage();
     refreshPresetList();
     repaint();
     return result;
@@ -682,10 +691,10 @@ juce::Result LFODialog::saveCurrentCurve()
 {
     static const char* const prefixes[] = { "Shape", "Depth", "Speed" };
     juce::File written;
-    auto result = shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), currentCanvas().points, page != 0,
-                                                  prefixes[juce::jlimit (0, 2, page)], written);
-    statusText = result.wasOk() ? juce::String::fromUTF8 ("Saved \xe2\x9c\x93")
-                                : "Couldn't save the curve: " + result.getErrorMessage();
+    auto result = shapefiles::saveShapeToLibrary (shapelib::getShapesFolder(), currentCanvas().points, state.page != 0,
+                                                  prefixes[juce::jlimit (0, 2, state.page)], written);
+    state.statusText = result.wasOk() ? juce::String::fromUTF8 ("Saved \xe2\x9c\x93")
+                                      : "Couldn't save the curve: " + result.getErrorMessage();
     repaint();
     return result;
 }
@@ -693,10 +702,10 @@ juce::Result LFODialog::saveCurrentCurve()
 void LFODialog::loadSavedShape (const shapefiles::SavedShapeEntry& entry)
 {
     auto& canvas = currentCanvas();
-    canvas.setPoints (shapefiles::convertCurveScale (entry.points, entry.range01, page != 0,
+    canvas.setPoints (shapefiles::convertCurveScale (entry.points, entry.range01, state.page != 0,
                                                      canvas.getSettings().valueMin, canvas.getSettings().valueMax));
 
-    if (page == 0)
+    if (state.page == 0)
         setSelectedShape (-1);
 
     updateReadouts();
@@ -731,10 +740,10 @@ void LFODialog::applySnapshot (const lfowindow::HistSnap& snap)
     }
 
     NoteLfo lfo;
-    lfo.t0 = held.t0;
-    lfo.t1 = held.t1;
-    lfo.p0 = held.p0;
-    lfo.p1 = held.p1;
+    lfo.t0 = state.held.t0;
+    lfo.t1 = state.held.t1;
+    lfo.p0 = state.held.p0;
+    lfo.p1 = state.held.p1;
     lfo.cycles = snap.cycles;
     lfo.depth = snap.depth;
     lfo.shape = snap.shape;
@@ -753,7 +762,7 @@ void LFODialog::commitHistory()
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return;
 
-    history.commit (captureSnapshot());
+    history.steps.commit (captureSnapshot());
 }
 
 bool LFODialog::stepHistory (bool undo)
@@ -761,7 +770,7 @@ bool LFODialog::stepHistory (bool undo)
     if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
         return false;
 
-    const auto snap = history.step (captureSnapshot(), undo);
+    const auto snap = history.steps.step (captureSnapshot(), undo);
 
     if (! snap)
         return false;

@@ -69,16 +69,16 @@ public:
 
     //==============================================================================
     /** The key that repeats the last LFO, shown on APPLY (the roll knows its key bindings). */
-    void setApplyKeyText (const juce::String& keyText) { applyButton.setKeyHint (keyText); }
+    void setApplyKeyText (const juce::String& keyText) { controls.applyButton.setKeyHint (keyText); }
     /** The APPLY button's rectangle in the window (a lesson step points at it). */
-    juce::Rectangle<int> getApplyButtonBounds() const { return applyButton.getBounds(); }
+    juce::Rectangle<int> getApplyButtonBounds() const { return controls.applyButton.getBounds(); }
 
     void setSpan (double t0, double p0, double t1, double p1);
     void setLfo (const NoteLfo& lfo);
     void loadLfoShape (const NoteLfo& lfo);
     void setBaseCurve (LfoBaseCurve curve);
     /** The note curve the preview is drawn over (empty until set). */
-    const LfoBaseCurve& getBaseCurve() const noexcept { return baseCurve; }
+    const LfoBaseCurve& getBaseCurve() const noexcept { return state.baseCurve; }
     void setTempo (double bpm);
     void setEngineRate (double sampleRate, int blockSize);
     void setNoteBeats (double beats);
@@ -97,25 +97,13 @@ public:
 
     /** The settings as the controls hold them. */
     lfowindow::Settings getSettings() const;
-    int getSelectedShape() const noexcept { return selectedShape; }
+    int getSelectedShape() const noexcept { return state.selectedShape; }
 
     //==============================================================================
     /** 0 SHAPE, 1 DEPTH, 2 SPEED. */
     void setPage (int index);
-    int getPage() const noexcept { return page; }
+    int getPage() const noexcept { return state.page; }
     WaveformCanvas& currentCanvas();
-    WaveformCanvas& getShapeCanvas() noexcept { return shapeCanvas; }
-    WaveformCanvas& getDepthCanvas() noexcept { return depthCanvas; }
-    WaveformCanvas& getSpeedCanvas() noexcept { return speedCanvas; }
-    /** The icon buttons: shapes 0..7 (Sine, Triangle, Saw, Square, Pluck, Dome, Pulse 25%, Sidechain), envelopes 0..4,
-        edits 0..3 (nudge left, nudge right, mirror, invert).
-    */
-    WaveformIconButton& getShapeButton (int index) { return shapeButtons.at ((size_t) index); }
-    WaveformIconButton& getEnvelopeButton (int index) { return envelopeButtons.at ((size_t) index); }
-    WaveformIconButton& getEditButton (int index) { return editButtons.at ((size_t) index); }
-    juce::Slider& getCyclesSlider() noexcept { return cyclesSlider; }
-    juce::Slider& getDepthSlider() noexcept { return depthSlider; }
-    juce::ComboBox& getPresetsBox() noexcept { return presetsBox; }
 
     /** The buttons' actions, as a click runs them. */
     void chooseShape (int index);
@@ -150,10 +138,7 @@ public:
     /** Writes the showing curve to a ".vlwav" file. */
     juce::Result exportWaveformTo (const juce::File& file);
     juce::StringArray getPresetNames() const;
-    juce::String getStatusText() const { return statusText; }
-    juce::String getRateReadout() const { return speedReadout.getText(); }
-    juce::String getCyclesEntryText() const { return cyclesEntry.getText(); }
-    juce::String getCyclesTooltip() { return cyclesEntry.getTooltip(); }
+    juce::String getStatusText() const { return state.statusText; }
 
     //==============================================================================
     // The settings history (the roll's undo and redo keys step it while the window shows).
@@ -181,16 +166,39 @@ public:
     int stepperHit (const juce::MouseEvent&, juce::Rectangle<int> stepper) const;
 
     /** The text of the quick-LFO command's key, shown in the title's tooltip. */
-    void setQuickLfoKeyText (const juce::String& keyText) { quickLfoKeyText = keyText; }
+    void setQuickLfoKeyText (const juce::String& keyText) { viewState.quickLfoKeyText = keyText; }
 
     //==============================================================================
     // The preset view: a grid of preset cards that replaces the editing controls while it is open.
     void togglePresetView();
-    bool isPresetViewOpen() const noexcept { return presetViewOpen; }
-    const std::vector<lfowindow::LfoPresetCard>& getPresetCards() const noexcept { return presetCards; }
-    float getPresetScroll() const noexcept { return presetScroll; }
+    bool isPresetViewOpen() const noexcept { return viewState.presetViewOpen; }
+    const std::vector<lfowindow::LfoPresetCard>& getPresetCards() const noexcept { return viewState.presetCards; }
+    float getPresetScroll() const noexcept { return viewState.presetScroll; }
     int presetCardHeight() const;
-    bool isGridLinesByUser() const noexcept { return gridLinesByUser; }
+    bool isGridLinesByUser() const noexcept { return state.gridLinesByUser; }
+
+    /** The window's controls, in the order they are made (the looks first, so they outlive the controls that
+        use them). */
+    struct Controls
+    {
+        ThinSliderLnF thinSliderLook; ///< before the controls that use them, so it outlives them
+        HouseComboLnF comboLook;
+        WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
+        LfoCyclesSlider cyclesSlider;
+        juce::Slider depthSlider;
+        juce::Label cyclesCaption, depthCaption, cyclesEntry, depthEntry, speedReadout, rateLabel;
+        GlowButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" }, deleteButton { "DELETE" },
+            saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
+        /** The icon buttons: shapes 0..7 (Sine, Triangle, Saw, Square, Pluck, Dome, Pulse 25%, Sidechain), envelopes
+        0..4, edits 0..3 (nudge left, nudge right, mirror, invert). */
+        std::array<WaveformIconButton, 8> shapeButtons;
+        std::array<WaveformIconButton, 5> envelopeButtons;
+        std::array<WaveformIconButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
+        juce::Label nudgeCaption, flipCaption;
+        juce::ComboBox presetsBox;
+        juce::Array<juce::File> presetFiles; ///< by combo id - 100
+    };
+    Controls& getControls() noexcept { return controls; }
 
     /** The rectangles the layout gives the window's own drawn controls. */
     struct Areas
@@ -199,11 +207,13 @@ public:
             gridDivisions, presets, presetGrid, envelopeHeading;
         int separatorX = 0, row2Y = 0, headerBottom = 30, footerY = 0;
     };
-    const Areas& getAreas() const noexcept { return areas; }
+    const Areas& getAreas() const noexcept { return viewState.areas; }
 
 private:
-    struct HistoryTicker : juce::Timer
+    /** The settings history and the 100 ms timer that commits the settings to it. */
+    struct History : juce::Timer
     {
+        lfowindow::SettingsHistory steps;
         std::function<void()> tick;
         void timerCallback() override { tick(); }
     };
@@ -225,42 +235,37 @@ private:
     void layoutValueRow (juce::Label& caption, juce::Slider& slider, juce::Label& entry, int y);
     bool pressPresetView (juce::Point<int>);
 
-    // Settings that are not held by a control.
-    lfowindow::Settings held;
-    LfoBaseCurve baseCurve;
-    int selectedShape = 0;
-    bool gridLinesByUser = false;
-    int targetCount = 1;
-    bool multiTarget = false;
-    bool editingExisting = false;
-    int page = 0;
-    juce::String statusText;
+    /** The settings that are not held by a control. */
+    struct EditState
+    {
+        lfowindow::Settings held;
+        LfoBaseCurve baseCurve;
+        int selectedShape = 0;
+        bool gridLinesByUser = false;
+        int targetCount = 1;
+        bool multiTarget = false;
+        bool editingExisting = false;
+        int page = 0;
+        juce::String statusText;
+    };
+    EditState state;
 
-    ThinSliderLnF thinSliderLook; ///< before the controls that use them, so it outlives them
-    HouseComboLnF comboLook;
-    WaveformCanvas shapeCanvas, depthCanvas, speedCanvas;
-    LfoCyclesSlider cyclesSlider;
-    juce::Slider depthSlider;
-    juce::Label cyclesCaption, depthCaption, cyclesEntry, depthEntry, speedReadout, rateLabel;
-    GlowButton applyButton { "APPLY" }, bakeButton { "BAKE" }, cancelButton { "CANCEL" }, deleteButton { "DELETE" },
-        saveButton { "SAVE" }, savedButton { "SAVED" }, plusButton { "+" };
-    std::array<WaveformIconButton, 8> shapeButtons;
-    std::array<WaveformIconButton, 5> envelopeButtons;
-    std::array<WaveformIconButton, 4> editButtons; ///< nudge left, nudge right, mirror, invert
-    juce::Label nudgeCaption, flipCaption;
-    juce::ComboBox presetsBox;
-    juce::Array<juce::File> presetFiles; ///< by combo id - 100
+    Controls controls;
 
-    Areas areas;
-    bool closeHovered = false, presetsHovered = false;
-    bool presetViewOpen = false;
-    float presetScroll = 0.0f;
-    std::vector<lfowindow::LfoPresetCard> presetCards;
-    bool draggingWindow = false;
-    juce::String quickLfoKeyText;
+    /** What the window's own drawn parts show: their rectangles, hovers, the preset view and the title drag. */
+    struct ViewState
+    {
+        Areas areas;
+        bool closeHovered = false, presetsHovered = false;
+        bool presetViewOpen = false;
+        float presetScroll = 0.0f;
+        std::vector<lfowindow::LfoPresetCard> presetCards;
+        bool draggingWindow = false;
+        juce::String quickLfoKeyText;
+    };
+    ViewState viewState;
 
-    lfowindow::SettingsHistory history;
-    HistoryTicker historyTicker;
+    History history;
     std::unique_ptr<juce::FileChooser> chooser;
     juce::ComponentDragger dragger;
 

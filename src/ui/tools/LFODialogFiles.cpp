@@ -11,7 +11,7 @@ void LFODialog::showSavedShapesMenu()
 {
     juce::Component::SafePointer<LFODialog> safe (this);
     shapelib::showSavedShapesMenu (
-        savedButton, &comboLook, "No saved shapes yet",
+        controls.savedButton, &controls.comboLook, "No saved shapes yet",
         { { importWaveformItem, "Import shape from file..." }, { exportWaveformItem, "Export current shape..." } },
         [safe]
         {
@@ -67,7 +67,7 @@ bool LFODialog::importWaveformFrom (const juce::File& file)
 
     canvas.setPoints (std::move (points));
 
-    if (page == 0)
+    if (state.page == 0)
         setSelectedShape (-1);
 
     updateReadouts();

@@ -26,14 +26,14 @@ int LFODialog::presetCardHeight() const { return 56; }
 
 void LFODialog::togglePresetView()
 {
-    presetViewOpen = ! presetViewOpen;
-    if (presetViewOpen)
+    viewState.presetViewOpen = ! viewState.presetViewOpen;
+    if (viewState.presetViewOpen)
     {
         refreshPresetList(); // the combo's ids and the cards' ids number the same listing
-        presetCards.clear();
-        for (int i = 0; i < presetFiles.size(); ++i)
-            presetCards.push_back (lfowindow::makeLfoPresetCard (presetFiles[i], 100 + i));
-        presetScroll = 0.0f;
+        viewState.presetCards.clear();
+        for (int i = 0; i < controls.presetFiles.size(); ++i)
+            viewState.presetCards.push_back (lfowindow::makeLfoPresetCard (controls.presetFiles[i], 100 + i));
+        viewState.presetScroll = 0.0f;
     }
     updatePageVisibility();
     repaint();
@@ -41,22 +41,22 @@ void LFODialog::togglePresetView()
 
 bool LFODialog::pressPresetView (juce::Point<int> p)
 {
-    const auto grid = areas.presetGrid;
+    const auto grid = viewState.areas.presetGrid;
     if (grid.contains (p))
     {
         const float columnWidth = std::max ((float) (grid.getWidth() - 16) / 3.0f, 1.0f);
         const int column = juce::jlimit (0, 2, (int) std::floor ((float) (p.x - grid.getX() - 8) / columnWidth));
-        const int row = std::max (
-            0, (int) std::floor (((float) (p.y - grid.getY() - 8) + presetScroll) / (float) (presetCardHeight() + 4)));
+        const int row = std::max (0, (int) std::floor (((float) (p.y - grid.getY() - 8) + viewState.presetScroll)
+                                                       / (float) (presetCardHeight() + 4)));
         const int index = column + 3 * row;
-        if (index < (int) presetCards.size())
+        if (index < (int) viewState.presetCards.size())
         {
-            const int id = presetCards[(size_t) index].id;
-            presetsBox.setSelectedId (id, juce::dontSendNotification);
+            const int id = viewState.presetCards[(size_t) index].id;
+            controls.presetsBox.setSelectedId (id, juce::dontSendNotification);
             applyPreset (id);
         }
     }
-    presetViewOpen = false;
+    viewState.presetViewOpen = false;
     updatePageVisibility();
     repaint();
     return true;
@@ -75,21 +75,21 @@ int LFODialog::stepperHit (const juce::MouseEvent& e, juce::Rectangle<int> r) co
 void LFODialog::mouseDown (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
-    draggingWindow = false;
+    viewState.draggingWindow = false;
 
-    if (areas.presets.contains (p))
+    if (viewState.areas.presets.contains (p))
     {
         togglePresetView();
         return;
     }
 
-    if (presetViewOpen)
+    if (viewState.presetViewOpen)
     {
         pressPresetView (p);
         return;
     }
 
-    if (areas.close.contains (p))
+    if (viewState.areas.close.contains (p))
     {
         if (onCancel)
             onCancel();
@@ -98,7 +98,7 @@ void LFODialog::mouseDown (const juce::MouseEvent& e)
 
     for (const bool lines : { true, false })
     {
-        const auto r = lines ? areas.gridLines : areas.gridDivisions;
+        const auto r = lines ? viewState.areas.gridLines : viewState.areas.gridDivisions;
         if (const int step = stepperHit (e, r); step != 0)
         {
             auto& canvas = currentCanvas();
@@ -106,8 +106,8 @@ void LFODialog::mouseDown (const juce::MouseEvent& e)
             {
                 canvas.getSettings().valueDivisions =
                     lfowindow::stepGridDivision (canvas.getSettings().valueDivisions, step > 0);
-                if (page == 0)
-                    gridLinesByUser = true;
+                if (state.page == 0)
+                    state.gridLinesByUser = true;
             }
             else
             {
@@ -121,73 +121,75 @@ void LFODialog::mouseDown (const juce::MouseEvent& e)
     }
 
     for (int i = 0; i < 3; ++i)
-        if (areas.tabs[i].getWidth() >= 1 && areas.tabs[i].getHeight() >= 1 && areas.tabs[i].contains (p))
+        if (viewState.areas.tabs[i].getWidth() >= 1 && viewState.areas.tabs[i].getHeight() >= 1
+            && viewState.areas.tabs[i].contains (p))
         {
             setPage (i);
             return;
         }
 
-    if (multiTarget && (areas.sameCycles.contains (p) || areas.sameSpeed.contains (p)))
+    if (state.multiTarget && (viewState.areas.sameCycles.contains (p) || viewState.areas.sameSpeed.contains (p)))
     {
-        setSameSpeed (areas.sameSpeed.contains (p));
+        setSameSpeed (viewState.areas.sameSpeed.contains (p));
         repaint();
         return;
     }
 
-    if (page == 2 && held.keepFixedShown)
+    if (state.page == 2 && state.held.keepFixedShown)
         for (int i = 0; i < 3; ++i)
-            if (areas.keepFixed[i].getWidth() >= scaled (8, 1.0f) && areas.keepFixed[i].contains (p))
+            if (viewState.areas.keepFixed[i].getWidth() >= scaled (8, 1.0f)
+                && viewState.areas.keepFixed[i].contains (p))
             {
                 setSpeedAnchor (i);
                 repaint();
                 return;
             }
 
-    if (p.y < areas.headerBottom)
+    if (p.y < viewState.areas.headerBottom)
     {
-        draggingWindow = true;
+        viewState.draggingWindow = true;
         dragger.startDraggingComponent (this, e);
     }
 }
 
 void LFODialog::mouseDrag (const juce::MouseEvent& e)
 {
-    if (draggingWindow)
+    if (viewState.draggingWindow)
         dragger.dragComponent (this, e, nullptr);
 }
 
-void LFODialog::mouseUp (const juce::MouseEvent&) { draggingWindow = false; }
+void LFODialog::mouseUp (const juce::MouseEvent&) { viewState.draggingWindow = false; }
 
 void LFODialog::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.getPosition();
-    const bool close = areas.close.contains (p), presets = areas.presets.contains (p);
-    if (close != closeHovered || presets != presetsHovered)
+    const bool close = viewState.areas.close.contains (p), presets = viewState.areas.presets.contains (p);
+    if (close != viewState.closeHovered || presets != viewState.presetsHovered)
     {
-        closeHovered = close;
-        presetsHovered = presets;
+        viewState.closeHovered = close;
+        viewState.presetsHovered = presets;
         repaint();
     }
 }
 
 void LFODialog::mouseExit (const juce::MouseEvent&)
 {
-    if (closeHovered || presetsHovered)
+    if (viewState.closeHovered || viewState.presetsHovered)
     {
-        closeHovered = presetsHovered = false;
+        viewState.closeHovered = viewState.presetsHovered = false;
         repaint();
     }
 }
 
 void LFODialog::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (! presetViewOpen || ! areas.presetGrid.contains (e.getPosition()))
+    if (! viewState.presetViewOpen || ! viewState.areas.presetGrid.contains (e.getPosition()))
         return;
-    const int rows = ((int) presetCards.size() + 2) / 3;
-    const float candidate = presetScroll - wheel.deltaY * 120.0f;
-    const float limit =
-        std::max (0.0f, (float) (rows * (presetCardHeight() + 4)) - (float) areas.presetGrid.getHeight() + 12.0f);
-    presetScroll = candidate < 0.0f ? 0.0f : std::min (candidate, limit);
+    const int rows = ((int) viewState.presetCards.size() + 2) / 3;
+    const float candidate = viewState.presetScroll - wheel.deltaY * 120.0f;
+    const float limit = std::max (0.0f, (float) (rows * (presetCardHeight() + 4))
+                                            - (float) viewState.areas.presetGrid.getHeight() + 12.0f);
+    viewState.presetScroll = candidate < 0.0f ? 0.0f : std::min (candidate, limit);
     repaint();
 }
 
@@ -195,20 +197,20 @@ juce::String LFODialog::getTooltip() { return tooltipAt (getMouseXYRelative()); 
 
 juce::String LFODialog::tooltipAt (juce::Point<int> p) const
 {
-    if (areas.title.contains (p))
-        return "Quick Apply: " + quickLfoKeyText + "  |  Settings: Ctrl+" + quickLfoKeyText;
-    if (areas.close.contains (p))
+    if (viewState.areas.title.contains (p))
+        return "Quick Apply: " + viewState.quickLfoKeyText + "  |  Settings: Ctrl+" + viewState.quickLfoKeyText;
+    if (viewState.areas.close.contains (p))
         return "Close (Cancel)";
-    if (areas.grip.contains (p))
+    if (viewState.areas.grip.contains (p))
         return "Drag to move the window";
-    if (areas.presets.contains (p))
+    if (viewState.areas.presets.contains (p))
         return "LFO presets - your saved LFOs";
-    if (areas.gridLines.contains (p))
+    if (viewState.areas.gridLines.contains (p))
         return "Horizontal grid lines - arrows step up / down (right-click: down)";
-    if (areas.gridDivisions.contains (p))
+    if (viewState.areas.gridDivisions.contains (p))
         return "Vertical grid divisions - arrows step up / down (right-click: down)";
 
-    if (page == 2 && held.keepFixedShown)
+    if (state.page == 2 && state.held.keepFixedShown)
     {
         static const char* const tips[] = {
             "Keep the START fixed: the wave starts as drawn, the SPEED curve moves the end",
@@ -216,15 +218,15 @@ juce::String LFODialog::tooltipAt (juce::Point<int> p) const
             "Keep BOTH fixed: both ends and the cycle count hold, the SPEED curve bends between"
         };
         for (int i = 0; i < 3; ++i)
-            if (areas.keepFixed[i].contains (p))
+            if (viewState.areas.keepFixed[i].contains (p))
                 return tips[i];
     }
 
-    if (multiTarget)
+    if (state.multiTarget)
     {
-        if (areas.sameCycles.contains (p))
+        if (viewState.areas.sameCycles.contains (p))
             return "Every target gets this many cycles";
-        if (areas.sameSpeed.contains (p))
+        if (viewState.areas.sameSpeed.contains (p))
             return "Every target gets this speed (cycles per beat; whole cycles each)";
     }
     return {};
@@ -235,7 +237,7 @@ void LFODialog::paintPresetView (juce::Graphics& g)
 {
     const auto& theme = getThemeManager();
     const bool light = theme.isLightTheme();
-    const auto grid = areas.presetGrid;
+    const auto grid = viewState.areas.presetGrid;
     const auto accent = juce::Colour (theme.getAccentColour());
     const auto outline =
         light ? juce::Colour (theme.getRaisedColour()) : lifted (juce::Colour (theme.getRaisedColour()));
@@ -245,7 +247,7 @@ void LFODialog::paintPresetView (juce::Graphics& g)
     g.setColour (juce::Colour (theme.getRaisedColour()).withAlpha (1.0f));
     g.drawRect (grid, 1);
 
-    if (presetCards.empty())
+    if (viewState.presetCards.empty())
     {
         g.setColour (juce::Colour (theme.getSecondaryTextColour()));
         g.setFont (makeUiFont (11.0f));
@@ -258,14 +260,14 @@ void LFODialog::paintPresetView (juce::Graphics& g)
     g.reduceClipRegion (grid.reduced (2));
     const float columnWidth = (float) (grid.getWidth() - 16) / 3.0f;
     const int cardHeight = presetCardHeight();
-    const int selectedId = presetsBox.getSelectedId();
+    const int selectedId = controls.presetsBox.getSelectedId();
 
-    for (size_t i = 0; i < presetCards.size(); ++i)
+    for (size_t i = 0; i < viewState.presetCards.size(); ++i)
     {
-        const auto& card = presetCards[i];
+        const auto& card = viewState.presetCards[i];
         const juce::Rectangle<float> r ((float) grid.getX() + 8.0f + (float) (i % 3) * columnWidth,
                                         (float) grid.getY() + 8.0f + (float) (i / 3) * (float) (cardHeight + 4)
-                                            - presetScroll,
+                                            - viewState.presetScroll,
                                         columnWidth - 6.0f, (float) cardHeight);
         if (r.getBottom() < (float) grid.getY() || r.getY() > (float) grid.getBottom())
             continue;

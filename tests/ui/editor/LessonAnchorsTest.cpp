@@ -199,8 +199,8 @@ TEST_F (LessonAnchorsTest, APoppedOutPlaylistGivesNoPlaylistTarget)
     ASSERT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
     ASSERT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip.to").isEmpty());
 
-    ASSERT_TRUE (view().onDockToggle != nullptr);
-    view().onDockToggle ({});
+    ASSERT_TRUE (view().getCallbacks().onDockToggle != nullptr);
+    view().getCallbacks().onDockToggle ({});
     ASSERT_TRUE (view().isInPopOutWindow());
     ASSERT_TRUE (view().isShowing());
 
@@ -209,7 +209,7 @@ TEST_F (LessonAnchorsTest, APoppedOutPlaylistGivesNoPlaylistTarget)
     EXPECT_FALSE (editor->getLessonAnchors().anchorArea ("playlist").isEmpty()) << "the header's button still shows";
 
     // Docked again, then closed: nothing shows to point at
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     ASSERT_FALSE (view().isInPopOutWindow());
     EXPECT_FALSE (editor->getLessonAnchors().anchorArea ("placeclip").isEmpty());
     editor->getPanelWindows().setPlaylistOpen (false);

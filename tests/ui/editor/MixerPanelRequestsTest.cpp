@@ -19,7 +19,8 @@ TEST_F (EditorFixture, TheMixersChoosersGoThroughTheChooserService)
     const juce::File plugin = temp.folder.getChildFile ("Echo.vst3");
     nextChoice = plugin;
     juce::File answered;
-    panelOf (*editor).launchChooser ("Load Effect", "*.vst3", [&] (const juce::File& f) { answered = f; });
+    panelOf (*editor).getCallbacks().launchChooser ("Load Effect", "*.vst3",
+                                                    [&] (const juce::File& f) { answered = f; });
 
     ASSERT_EQ (choosers.size(), 1u);
     EXPECT_EQ (choosers[0].title, "Load Effect");
@@ -35,7 +36,7 @@ TEST_F (EditorFixture, AnAutomatedMixOpensItsLaneInTheRoll)
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     auto& lanes = processor.getDocument().getMainSequence().getCCLanes();
 
-    panelOf (*editor).onAutomateParameter (20, "FX 2 Mix");
+    panelOf (*editor).getCallbacks().onAutomateParameter (20, "FX 2 Mix");
 
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
     const auto now = lanes.copyLanes();

@@ -104,7 +104,7 @@ TEST_F (MixerSourceRows, WithoutTheRackTheSourceStripNamesTheInstrument)
     processor.getSoundSources().setInstrumentSource (velmora::processor::InstrumentSource::sampler);
     MixerPanelRequests::update (*editor);
 
-    EXPECT_TRUE (panel().getSourceRows().empty());
+    EXPECT_TRUE (panel().getCallbacks().getSourceRows().empty());
     EXPECT_TRUE (panel().getSourceRowsShown().empty());
     bool hasSource = false;
     EXPECT_EQ (panel().getSourceLabel (hasSource), "Sampler");

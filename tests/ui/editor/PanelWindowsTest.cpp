@@ -210,8 +210,8 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
 {
     showEditor();
     editor->getPanelWindows().setPlaylistOpen (true);
-    ASSERT_TRUE (view().onDockToggle != nullptr);
-    view().onDockToggle ({});
+    ASSERT_TRUE (view().getCallbacks().onDockToggle != nullptr);
+    view().getCallbacks().onDockToggle ({});
 
     auto* popOut = panels().getPlaylistWindow();
     ASSERT_NE (popOut, nullptr);
@@ -247,10 +247,10 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
     EXPECT_EQ (viewState().windowHeight, 300);
 
     // The pin button lets it go behind other windows, and back
-    view().onPinToggle ({});
+    view().getCallbacks().onPinToggle ({});
     EXPECT_FALSE (popOut->isAlwaysOnTop());
     EXPECT_EQ (getAppSettings().getInt ("playlistOnTop"), 0);
-    view().onPinToggle ({});
+    view().getCallbacks().onPinToggle ({});
     EXPECT_TRUE (popOut->isAlwaysOnTop());
 
     // The close button docks it back one message later: open, above the roll
@@ -269,7 +269,7 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
     EXPECT_TRUE (view().isVisible());
 
     // Out again: where the user left it
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     ASSERT_NE (panels().getPlaylistWindow(), nullptr);
     EXPECT_EQ (panels().getPlaylistWindow()->getBounds(), moved);
 
@@ -283,7 +283,7 @@ TEST_F (PanelWindowsEditorTest, ThePlaylistPopsOutAndComesBackWhereItWas)
     EXPECT_TRUE (panels().getPlaylistWindow()->isVisible());
 
     // The dock button brings it back at once
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     EXPECT_EQ (panels().getPlaylistWindow(), nullptr);
     EXPECT_EQ (view().getParentComponent(), &editor->getPlaylistPage());
 }
@@ -294,7 +294,7 @@ TEST_F (PanelWindowsEditorTest, APoppedOutPlaylistReopensWithTheScrivetAtItsPlac
 {
     showEditor();
     editor->getPanelWindows().setPlaylistOpen (true);
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     ASSERT_NE (panels().getPlaylistWindow(), nullptr);
     const Rect moved { 300, 420, 700, 280 };
     panels().getPlaylistWindow()->setBounds (moved);
@@ -330,7 +330,7 @@ TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
     ASSERT_NEAR (scale, 1.5f, 0.001f);
 
     editor->getPanelWindows().setPlaylistOpen (true);
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     auto* popOut = panels().getPlaylistWindow();
     ASSERT_NE (popOut, nullptr);
     EXPECT_NEAR (popOut->getContentScale(), 1.5f, 0.001f);
@@ -344,7 +344,7 @@ TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
     editor->runTimerTick();
     EXPECT_NEAR (popOut->getContentScale(), editor->getWindowFrame().getContentScale(), 0.001f);
 
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     EXPECT_TRUE (view().getTransform().isIdentity());
 }
 
@@ -352,7 +352,7 @@ TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
 TEST_F (PanelWindowsEditorTest, AClosePostedAfterTheEditorWentDoesNothing)
 {
     editor->getPanelWindows().setPlaylistOpen (true);
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     ASSERT_NE (panels().getPlaylistWindow(), nullptr);
     panels().getPlaylistWindow()->closeButtonPressed();
     editor.reset();
@@ -553,7 +553,7 @@ TEST_F (PanelWindowsEditorTest, TheEditorsKeysReachThePlaylistFirstWhileItShows)
         editor->getPanelWindows().setPlaylistOpen (row.open);
 
         if (row.poppedOut != (panels().getPlaylistWindow() != nullptr))
-            view().onDockToggle ({});
+            view().getCallbacks().onDockToggle ({});
 
         editor->runTimerTick();
         ASSERT_EQ (panels().getPlaylistWindow() != nullptr, row.poppedOut) << row.what;
@@ -568,7 +568,7 @@ TEST_F (PanelWindowsEditorTest, TheEditorsKeysReachThePlaylistFirstWhileItShows)
         EXPECT_EQ (arrangement.undoStack.size(), steps + (row.removed ? 1u : 0u)) << row.what;
     }
 
-    view().onDockToggle ({});
+    view().getCallbacks().onDockToggle ({});
     EXPECT_EQ (panels().getPlaylistWindow(), nullptr);
 }
 } // namespace

@@ -762,19 +762,19 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsPicksChooseTheModeAndThePattern)
     const auto& verse = addVerseAt16 (arrangement);
     auto& modes = editor->getPlaylistPage().getPlaybackModes();
 
-    view->onSeek (12.0);
+    view->getCallbacks().onSeek (12.0);
     EXPECT_EQ (modes.getMode(), PlaybackModeController::timelineMode);
     EXPECT_EQ (modes.getTimelineStartBeat(), 12.0);
 
-    view->onPlayPatternFrom (verse.id, 16.0, 3.0);
+    view->getCallbacks().onPlayPatternFrom (verse.id, 16.0, 3.0);
     EXPECT_EQ (modes.getMode(), PlaybackModeController::patternMode);
-    EXPECT_EQ (view->getOpenPatternId(), verse.id);
+    EXPECT_EQ (view->getCallbacks().getOpenPatternId(), verse.id);
     EXPECT_EQ (editor->getPianoRoll().getPlayback().getCursor(), 3.0);
     EXPECT_EQ (editor->getPlaylistPage().patternBeatToTimeline (2.0), std::optional (18.0));
 
-    view->onOpenPattern (999);
-    view->onClipDoubleClicked (999, 4.0);
-    EXPECT_EQ (view->getOpenPatternId(), verse.id);
+    view->getCallbacks().onOpenPattern (999);
+    view->getCallbacks().onClipDoubleClicked (999, 4.0);
+    EXPECT_EQ (view->getCallbacks().getOpenPatternId(), verse.id);
     EXPECT_EQ (processor.getDocument().getCurrentPatternId(), verse.id);
 }
 
@@ -812,27 +812,27 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
            ToolRow { RollTool::cut, 3 }, ToolRow { RollTool::stamp, 0 } })
     {
         roll.getToolState().currentTool = row.rollTool;
-        EXPECT_EQ (view->getActiveTool(), row.playlistTool) << (int) row.rollTool;
+        EXPECT_EQ (view->getCallbacks().getActiveTool(), row.playlistTool) << (int) row.rollTool;
     }
 
     const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
-    view->onResizeHeight (150);
+    view->getCallbacks().onResizeHeight (150);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().height, std::max (1, juce::roundToInt (150.0f / scale)));
     EXPECT_NEAR (view->getHeight(), 150, 1);
-    view->onResizeHeight (-1);
+    view->getCallbacks().onResizeHeight (-1);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().height, -1);
 
-    view->onSetLoop (true, 4.0, 12.0);
+    view->getCallbacks().onSetLoop (true, 4.0, 12.0);
     const auto state = processor.getDocument().getPlaylistViewState();
     EXPECT_TRUE (state.loopOn);
     EXPECT_EQ (state.loopStart, 4.0);
     EXPECT_EQ (state.loopEnd, 12.0);
     EXPECT_EQ (roll.getStatusLine().read(), "Song loop on");
-    view->onSetLoop (false, 4.0, 12.0);
+    view->getCallbacks().onSetLoop (false, 4.0, 12.0);
     EXPECT_EQ (roll.getStatusLine().read(), "Song loop off");
 
     const auto& verse = processor.getDocument().getArrangement().addPattern ("Verse", 8.0);
-    view->onPlayPatternFrom (verse.id, 0.0, -2.0);
+    view->getCallbacks().onPlayPatternFrom (verse.id, 0.0, -2.0);
     EXPECT_EQ (roll.getPlayback().getCursor(), 0.0);
     EXPECT_EQ (roll.getStatusLine().read(), "Play starts here in Verse");
 }

@@ -119,8 +119,8 @@ TEST_F (RollLinkRequests, ShowPlaylistBringsThePoppedOutWindowToTheFront)
 {
     showEditorOnDesktop();
     editor->getPanelWindows().setPlaylistOpen (true);
-    ASSERT_TRUE (playlist().onDockToggle != nullptr);
-    playlist().onDockToggle ({});
+    ASSERT_TRUE (playlist().getCallbacks().onDockToggle != nullptr);
+    playlist().getCallbacks().onDockToggle ({});
     auto* popOut = editor->getPanelWindows().getPlaylistWindow();
     ASSERT_NE (popOut, nullptr);
     ASSERT_TRUE (popOut->isVisible());

@@ -311,7 +311,7 @@ TEST_F (FxMixerPanelCommandsTest, ThePanelTakesItsSizeAndComesBackInsideItsParen
     panel->setBounds (500, 50, 100, 100);
 
     int layoutChanges = 0;
-    panel->onLayoutChanged = [&layoutChanges] { ++layoutChanges; };
+    panel->getCallbacks().onLayoutChanged = [&layoutChanges] { ++layoutChanges; };
 
     // The first tick sizes it (330 × its preferred height), tells the page, and brings it back inside
     panel->tick();
@@ -342,8 +342,8 @@ TEST_F (FxMixerPanelCommandsTest, TheTickTakesTheRackRowsValuesButLeavesANewCoun
     std::vector<FxMixerPanel::SourceRow> rows { { 0, "Layer 1", 0xff38bdf8, 0.5f, 0.1f, false },
                                                 { 1, "Layer 2", 0xff38bdf8, 0.5f, 0.1f, false } };
     int layoutChanges = 0;
-    panel->getSourceRows = [&rows] { return rows; };
-    panel->onLayoutChanged = [&layoutChanges] { ++layoutChanges; };
+    panel->getCallbacks().getSourceRows = [&rows] { return rows; };
+    panel->getCallbacks().onLayoutChanged = [&layoutChanges] { ++layoutChanges; };
     panel->refreshSources();
     EXPECT_EQ (layoutChanges, 1);
     panel->setSize (panel->getPreferredWidth(), panel->getPreferredHeight());
@@ -390,7 +390,7 @@ TEST_F (FxMixerPanelCommandsTest, TheTickRepaintsTheLearnGlowOnlyWhileALearnRuns
 {
     // The tick repaints the glow's area only while the level is 0 or more
     float level = -1.0f;
-    panel->getLearnFlash = [&level] { return level; };
+    panel->getCallbacks().getLearnFlash = [&level] { return level; };
     panel->setSize (330, 321);
     EXPECT_FALSE (panel->tick().learnGlow);
     level = 0.0f;

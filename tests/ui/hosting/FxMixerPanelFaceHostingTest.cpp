@@ -175,7 +175,7 @@ TEST_F (FxMixerPanelFaceTest, UsedSlotsShowTheirEffectAndEachGapIsADashedAddRow)
 TEST_F (FxMixerPanelFaceTest, RackLayersNameTheSourceAndAddTheirRows)
 {
     int count = 0;
-    panel->getSourceRows = [&count] { return rows (count); };
+    panel->getCallbacks().getSourceRows = [&count] { return rows (count); };
 
     struct Row
     {
@@ -206,7 +206,7 @@ TEST_F (FxMixerPanelFaceTest, RackLayersNameTheSourceAndAddTheirRows)
     }
 
     // No provider, no rows: the height is the plain one again, and the source strip names the instrument
-    panel->getSourceRows = nullptr;
+    panel->getCallbacks().getSourceRows = nullptr;
     panel->refreshSources();
     EXPECT_EQ (panel->getPreferredHeight(), 321);
 
@@ -357,7 +357,7 @@ TEST_F (FxMixerPanelFaceTest, TheMixerPageFollowsThePanelsOwnSize)
 
     // With one, the owner sizes and places the page
     int calls = 0;
-    own.onLayoutChanged = [&]
+    own.getCallbacks().onLayoutChanged = [&]
     {
         ++calls;
         page.setBounds (10, 20, 330, 365);

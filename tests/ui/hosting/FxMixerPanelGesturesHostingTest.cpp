@@ -304,12 +304,12 @@ TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
     std::vector<FxMixerPanel::SourceRow> layers { { 7, "Keys", 0xff38bdf8, 0.5f, 0.2f, false },
                                                   { 9, "Pad", 0xfff59e0b, 1.0f, 0.0f, true } };
     std::vector<juce::String> heard;
-    panel->getSourceRows = [&layers] { return layers; };
-    panel->onSourceRowGain = [&] (int id, float g)
+    panel->getCallbacks().getSourceRows = [&layers] { return layers; };
+    panel->getCallbacks().onSourceRowGain = [&] (int id, float g)
     { heard.push_back ("gain " + juce::String (id) + " " + juce::String (decibels (g), 2)); };
-    panel->onSourceRowMute = [&] (int id) { heard.push_back ("mute " + juce::String (id)); };
-    panel->onSourceClicked = [&] { heard.push_back ("source"); };
-    panel->onClose = [&] { heard.push_back ("close"); };
+    panel->getCallbacks().onSourceRowMute = [&] (int id) { heard.push_back ("mute " + juce::String (id)); };
+    panel->getCallbacks().onSourceClicked = [&] { heard.push_back ("source"); };
+    panel->getCallbacks().onClose = [&] { heard.push_back ("close"); };
     panel->refreshSources();
     panel->setSize (panel->getPreferredWidth(), panel->getPreferredHeight());
     panel->updateLayout();
@@ -366,8 +366,8 @@ TEST_F (FxMixerPanelGesturesTest, TheSourceKnobRackRowsAndHeaderTellTheirOwner)
     parent.addAndMakeVisible (*panel);
     panel->setTopLeftPosition (100, 100);
     std::vector<juce::Point<int>> moves, ends;
-    panel->onMoved = [&] (juce::Point<int> at) { moves.push_back (at); };
-    panel->onMoveEnded = [&] (juce::Point<int> at) { ends.push_back (at); };
+    panel->getCallbacks().onMoved = [&] (juce::Point<int> at) { moves.push_back (at); };
+    panel->getCallbacks().onMoveEnded = [&] (juce::Point<int> at) { ends.push_back (at); };
     struct MoveRow
     {
         juce::Point<float> by;

@@ -179,7 +179,8 @@ TEST_F (FxMixerPanelTest, AutomateMixTakesOneHostParameterPerSlot)
     mapping.mapParameter (0, 5, "Taken", -1);
 
     std::vector<std::pair<int, juce::String>> calls;
-    panel->onAutomateParameter = [&] (int index, const juce::String& label) { calls.emplace_back (index, label); };
+    panel->getCallbacks().onAutomateParameter = [&] (int index, const juce::String& label)
+    { calls.emplace_back (index, label); };
 
     // What the host hears: parameter info changed, and nothing else
     struct HostEar : juce::AudioProcessorListener
@@ -290,13 +291,13 @@ TEST_F (FxMixerPanelTest, NoticesNameTheMissingSlotAndLastTwelveSeconds)
         slot->setAttribute ("name", name);
     }
     chain().restoreState (state, processor.getSoundSources().getSynthHost().getFormatManager(), {});
-    EXPECT_TRUE (panel->getNoticeText().isEmpty()); // posted, not yet shown
+    EXPECT_TRUE (panel->getNotice().getText().isEmpty()); // posted, not yet shown
     pump();
-    EXPECT_EQ (panel->getNoticeText(), "Slot 3: Gone not found - kept, will re-save");
+    EXPECT_EQ (panel->getNotice().getText(), "Slot 3: Gone not found - kept, will re-save");
 
-    const auto at = panel->getNoticeTime();
-    EXPECT_TRUE (panel->isNoticeShowing (at + 11999));
-    EXPECT_FALSE (panel->isNoticeShowing (at + 12000));
+    const auto at = panel->getNotice().getTime();
+    EXPECT_TRUE (panel->getNotice().isShowing (at + 11999));
+    EXPECT_FALSE (panel->getNotice().isShowing (at + 12000));
 }
 
 TEST_F (FxMixerPanelTest, ANoticeQueuedForAPanelThatWentIsDropped)
@@ -308,7 +309,7 @@ TEST_F (FxMixerPanelTest, ANoticeQueuedForAPanelThatWentIsDropped)
     // The queued notice finds no panel, and never reaches the next one
     panel = makePanel();
     pump();
-    EXPECT_TRUE (panel->getNoticeText().isEmpty());
+    EXPECT_TRUE (panel->getNotice().getText().isEmpty());
 }
 
 TEST_F (FxMixerPanelTest, PickersLoadWhatTheirChoosersChoose)
@@ -319,7 +320,7 @@ TEST_F (FxMixerPanelTest, PickersLoadWhatTheirChoosersChoose)
     };
     std::vector<Request> requests;
     juce::File answer;
-    panel->launchChooser =
+    panel->getCallbacks().launchChooser =
         [&] (const juce::String& title, const juce::String& pattern, std::function<void (const juce::File&)> onResult)
     {
         requests.push_back ({ title, pattern });
@@ -346,8 +347,8 @@ TEST_F (FxMixerPanelTest, PickersLoadWhatTheirChoosersChoose)
     answer = juce::File ("/nowhere/NoGenerator.vst3");
     generators.browse();
     EXPECT_EQ (requests.back().title, "Load MIDI Generator");
-    EXPECT_TRUE (pumpUntil ([&] { return panel->getNoticeText().isNotEmpty(); }, 5000));
-    EXPECT_EQ (panel->getNoticeText(), "MIDI GEN: could not load that plugin");
+    EXPECT_TRUE (pumpUntil ([&] { return panel->getNotice().getText().isNotEmpty(); }, 5000));
+    EXPECT_EQ (panel->getNotice().getText(), "MIDI GEN: could not load that plugin");
 }
 
 TEST_F (FxMixerPanelTest, FloatHostSizesFollowTheUiScale)
@@ -451,7 +452,7 @@ TEST_F (FxMixerPanelTest, TheGeneratorWindowIsTitledAndItsClosePostsTheDeletion)
     panel->showGeneratorWindow();
     EXPECT_EQ (panel->getGeneratorWindow(), nullptr);
     panel->generatorLoaded ({});
-    EXPECT_EQ (panel->getNoticeText(), "MIDI GEN: could not load that plugin");
+    EXPECT_EQ (panel->getNotice().getText(), "MIDI GEN: could not load that plugin");
     panel->showGeneratorPicker();
     EXPECT_EQ (panel->getCurrentPicker().title, "MIDI generators");
     EXPECT_EQ (panel->getCurrentPicker().slot, -1);
@@ -547,7 +548,7 @@ TEST_F (FxMixerPanelTest, EveryEnabledItemOfTheSlotMenuAnswers)
                    + (panel->getFloatWindow (s) != nullptr ? " floating" : ""));
 
         t.add (juce::String (panel->getCurrentPicker().slot) + " " + panel->getCurrentPicker().title);
-        t.add (panel->getNoticeText() + " " + juce::String ((juce::int64) panel->getNoticeTime()));
+        t.add (panel->getNotice().getText() + " " + juce::String ((juce::int64) panel->getNotice().getTime()));
         return t.joinIntoString ("|");
     };
 
@@ -577,9 +578,9 @@ TEST_F (FxMixerPanelTest, OpenEditorOnAnEffectWithoutAWindowSaysSo)
 {
     load (0);
     ASSERT_FALSE (velmora::processor::pluginguard::hasEditor (*chain().getSlot (0).plugin));
-    EXPECT_TRUE (panel->getNoticeText().isEmpty()) << "loading it opens no window and says nothing";
+    EXPECT_TRUE (panel->getNotice().getText().isEmpty()) << "loading it opens no window and says nothing";
     panel->slotMenuResult (1, 0);
-    EXPECT_EQ (panel->getNoticeText(), "This effect has no window");
+    EXPECT_EQ (panel->getNotice().getText(), "This effect has no window");
     EXPECT_EQ (panel->getDockedFrame (0), nullptr);
     EXPECT_EQ (panel->getFloatWindow (0), nullptr);
 }

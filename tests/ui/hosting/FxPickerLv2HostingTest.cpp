@@ -200,7 +200,7 @@ TEST (FxPickerLv2Hosting, TheLv2EntryLoadsByItsUriPlaysAndComesBackFromTheSavedS
             EXPECT_TRUE (slot.missing) << c.what;
         }
 
-        EXPECT_EQ (session.panel->getNoticeText(), c.notice) << c.what;
+        EXPECT_EQ (session.panel->getNotice().getText(), c.notice) << c.what;
         EXPECT_EQ (slot.file, gainUri) << c.what;
 
         // Saved again: the same slot, by the same URI, with the same state.

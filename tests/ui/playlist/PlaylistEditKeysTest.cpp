@@ -37,7 +37,7 @@ struct PlaylistEditKeys : ::testing::Test
         view.setSource (&source);
         view.setArrangement (&arrangement);
         view.setSize (1000, 300);
-        view.onChanged = [this] { ++changes; };
+        view.getCallbacks().onChanged = [this] { ++changes; };
         ClipClipboard::shared().clear();
     }
 

@@ -31,10 +31,10 @@ struct Gestures : ::testing::Test
         view.setArrangement (&arrangement);
         view.setSize (1000, 300);
         view.setTimeline (8.0, 1.0, 1, false, false, 0.0, 0.0); // a bar of 192 px: a one-beat grid
-        view.getOpenPatternId = [this] { return openPattern; };
-        view.getActiveTool = [this] { return tool; };
-        view.onChanged = [this] { ++changes; };
-        view.onOpenPattern = [this] (int id) { openPattern = id; };
+        view.getCallbacks().getOpenPatternId = [this] { return openPattern; };
+        view.getCallbacks().getActiveTool = [this] { return tool; };
+        view.getCallbacks().onChanged = [this] { ++changes; };
+        view.getCallbacks().onOpenPattern = [this] (int id) { openPattern = id; };
     }
 
     int addClip (double start, double length, int row = 0)

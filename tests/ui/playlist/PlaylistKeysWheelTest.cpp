@@ -21,7 +21,7 @@ struct PlaylistInput : ::testing::Test
 
         view.setSource (&source);
         view.setSize (1000, 300);
-        view.onKeyPressed = [this] (const juce::KeyPress& key)
+        view.getCallbacks().onKeyPressed = [this] (const juce::KeyPress& key)
         {
             forwarded.add (key);
             return forwardAnswer;
@@ -91,7 +91,7 @@ TEST_F (PlaylistInput, TakesItsOwnKeysAndForwardsTheRest)
     forwardAnswer = false;
     EXPECT_FALSE (view.keyPressed (juce::KeyPress ('q', {}, 'q')));
 
-    view.onKeyPressed = nullptr;
+    view.getCallbacks().onKeyPressed = nullptr;
     EXPECT_FALSE (view.keyPressed (juce::KeyPress ('q', {}, 'q')));
 }
 
@@ -102,10 +102,10 @@ TEST_F (PlaylistInput, AForwardedKeyRefreshesTheHoverCursor)
         GTEST_SKIP() << "the pointer lies over the ruler";
 
     bool eraseHeld = false;
-    view.isEraseKeyHeld = [&eraseHeld] { return eraseHeld; };
-    view.getToolCursor = [] (int tool)
+    view.getCallbacks().isEraseKeyHeld = [&eraseHeld] { return eraseHeld; };
+    view.getCallbacks().getToolCursor = [] (int tool)
     { return tool == -1 ? juce::MouseCursor::CrosshairCursor : juce::MouseCursor::NormalCursor; };
-    view.onKeyPressed = [&eraseHeld] (const juce::KeyPress&)
+    view.getCallbacks().onKeyPressed = [&eraseHeld] (const juce::KeyPress&)
     {
         eraseHeld = true;
         return true;
@@ -133,7 +133,7 @@ TEST_F (PlaylistInput, PassesKeyStateOn)
 {
     EXPECT_FALSE (view.keyStateChanged (true));
     int calls = 0;
-    view.onKeyStateChanged = [&] (bool down)
+    view.getCallbacks().onKeyStateChanged = [&] (bool down)
     {
         ++calls;
         return down;

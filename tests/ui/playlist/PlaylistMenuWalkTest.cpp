@@ -22,15 +22,15 @@ struct WalkPlaylist
         view.setSource (&source);
         view.setArrangement (&arrangement);
         view.setSize (1000, 300);
-        view.getOpenPatternId = [this] { return openPattern; };
-        view.onOpenPattern = [this] (int id)
+        view.getCallbacks().getOpenPatternId = [this] { return openPattern; };
+        view.getCallbacks().onOpenPattern = [this] (int id)
         {
             openPattern = id;
             ++outwardCalls;
         };
-        view.onPlayPatternFrom = [this] (int, double, double) { ++outwardCalls; };
-        view.onShowToast = [this] (const juce::String&, const juce::String&) { ++outwardCalls; };
-        view.fillTriggerConfig = [] (TriggerConfiguration&) { return false; };
+        view.getCallbacks().onPlayPatternFrom = [this] (int, double, double) { ++outwardCalls; };
+        view.getCallbacks().onShowToast = [this] (const juce::String&, const juce::String&) { ++outwardCalls; };
+        view.getCallbacks().fillTriggerConfig = [] (TriggerConfiguration&) { return false; };
 
         bass = arrangement.addPattern ("Bass", 4.0).id;
         auto& track = arrangement.tracks.front();

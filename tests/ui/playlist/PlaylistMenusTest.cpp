@@ -17,8 +17,8 @@ struct Menus : ::testing::Test
         view.setSource (&source);
         view.setArrangement (&arrangement);
         view.setSize (1000, 300);
-        view.getOpenPatternId = [this] { return openPattern; };
-        view.onOpenPattern = [this] (int id) { openPattern = id; };
+        view.getCallbacks().getOpenPatternId = [this] { return openPattern; };
+        view.getCallbacks().onOpenPattern = [this] (int id) { openPattern = id; };
     }
 
     int addPattern() { return arrangement.addPattern ("Bass", 4.0).id; }
@@ -184,8 +184,8 @@ TEST_F (Menus, BakingAClipThatIsNoTriggerClipChangesNothing)
 {
     const int c = addClip (1, 0.0);
     int toasts = 0;
-    view.onShowToast = [&toasts] (const juce::String&, const juce::String&) { ++toasts; };
-    view.fillTriggerConfig = [] (TriggerConfiguration&) { return true; };
+    view.getCallbacks().onShowToast = [&toasts] (const juce::String&, const juce::String&) { ++toasts; };
+    view.getCallbacks().fillTriggerConfig = [] (TriggerConfiguration&) { return true; };
 
     EXPECT_EQ (view.bakeTriggerClip (c), -1);
     EXPECT_EQ (arrangement.undoStack.size(), 0u);

@@ -61,7 +61,7 @@ struct PlaylistPaintPass : ::testing::Test
         return nullptr;
     }
 
-    int renders() const { return view.getBackgroundCache().getRenderCount(); }
+    int renders() const { return view.getPainters().backgroundCache.getRenderCount(); }
     const PlaylistViewport& vp() const { return view.getViewport(); }
 
     static juce::Point<int> insideNearBottom (juce::Rectangle<float> r)
@@ -103,7 +103,7 @@ TEST_F (PlaylistPaintPass, ScrollingInsideTheImageOnlyMovesIt)
 {
     paint();
     const double visible = vp().getVisibleSpan();
-    const auto& cache = view.getBackgroundCache();
+    const auto& cache = view.getPainters().backgroundCache;
     EXPECT_NEAR (cache.getStartBeat(), -0.1 * visible, 1.0e-9);
     EXPECT_NEAR (cache.getSpanBeats(), 2.2 * visible, 1.0e-9);
 
@@ -147,7 +147,7 @@ TEST_F (PlaylistPaintPass, RendersANarrowerImageAfterAZoom)
     view.zoomToFit();
     paint();
     const double visible = vp().getVisibleSpan();
-    const auto& cache = view.getBackgroundCache();
+    const auto& cache = view.getPainters().backgroundCache;
 
     EXPECT_EQ (renders(), 2);
     EXPECT_NEAR (cache.getSpanBeats(), 1.1 * visible, 1.0e-9);
@@ -189,15 +189,15 @@ TEST_F (PlaylistPaintPass, DropsTheImageWhenHidden)
 {
     view.setVisible (true);
     paint();
-    EXPECT_TRUE (view.getBackgroundCache().hasImage());
+    EXPECT_TRUE (view.getPainters().backgroundCache.hasImage());
     view.setVisible (false);
-    EXPECT_FALSE (view.getBackgroundCache().hasImage());
+    EXPECT_FALSE (view.getPainters().backgroundCache.hasImage());
 }
 
 TEST_F (PlaylistPaintPass, RendersAtTheDisplayScale)
 {
     paint (1.5f);
-    const auto& cache = view.getBackgroundCache();
+    const auto& cache = view.getPainters().backgroundCache;
     EXPECT_FLOAT_EQ (cache.getScale(), 1.5f);
     EXPECT_EQ (cache.getImage().getHeight(), 450);
     EXPECT_EQ (cache.getImage().getWidth(), (int) std::ceil ((168 + std::ceil (24 * cache.getSpanBeats())) * 1.5));
@@ -232,7 +232,7 @@ TEST_F (PlaylistPaintPass, DrawsThePlayheadBorderAndScrollBar)
 {
     view.setPlayheadBeat (5);
     const auto image = paint();
-    const auto& chrome = view.getChromePainter();
+    const auto& chrome = view.getPainters().chromePainter;
 
     const auto line = chrome.getPlayheadLine();
     EXPECT_EQ (line, juce::Rectangle<float> (168 + 5 * 24, 0, 1, 300));
@@ -248,13 +248,13 @@ TEST_F (PlaylistPaintPass, DrawsThePlayheadBorderAndScrollBar)
     EXPECT_TRUE (chrome.getScrollbarTrack().isEmpty()); // not scrolled lately: the thumb alone, faint
     view.setPlayheadBeat (-1);
     paint();
-    EXPECT_TRUE (view.getChromePainter().getPlayheadLine().isEmpty());
+    EXPECT_TRUE (view.getPainters().chromePainter.getPlayheadLine().isEmpty());
 }
 
 TEST_F (PlaylistPaintPass, ShowsTheScrollBarStronglyAfterAWheelScroll)
 {
     const auto faint = paint();
-    const auto thumb = view.getChromePainter().getScrollbarThumb();
+    const auto thumb = view.getPainters().chromePainter.getScrollbarThumb();
     ASSERT_FALSE (thumb.isEmpty());
 
     juce::MouseWheelDetails wheel { 0.0f, -0.2f, false, false, false };
@@ -264,7 +264,7 @@ TEST_F (PlaylistPaintPass, ShowsTheScrollBarStronglyAfterAWheelScroll)
                                            &view, now, { 500, 100 }, now, 1, false),
                          wheel);
     const auto strong = paint();
-    const auto& chrome = view.getChromePainter();
+    const auto& chrome = view.getPainters().chromePainter;
     ASSERT_FALSE (chrome.getScrollbarTrack().isEmpty());
 
     // The thumb's top row: a quarter of it lies over the track line.
@@ -297,7 +297,7 @@ TEST_F (PlaylistPaintPass, DrawsTheLoopClearButtonAtTheLoopEnd)
     {
         view.setSongLoop (c.on, c.start, c.end);
         const auto image = paint();
-        const auto button = view.getOverlayPainter().getLoopClearButton();
+        const auto button = view.getPainters().overlayPainter.getLoopClearButton();
         EXPECT_EQ (button, view.getLoopClearButton (view.getWidth())) << c.end;
         EXPECT_EQ (button.isEmpty(), ! c.shown) << c.end;
 
@@ -318,7 +318,7 @@ TEST_F (PlaylistPaintPass, HighlightsTheClipsUnderThePlayhead)
     ASSERT_EQ (view.getPlayback().getPlayingClipIds(), std::set<int> { 1 });
     const auto playing = paint();
 
-    const auto& rects = view.getOverlayPainter().getPlayingClipRects();
+    const auto& rects = view.getPainters().overlayPainter.getPlayingClipRects();
     ASSERT_EQ (rects.size(), 1u);
     EXPECT_EQ (rects[0], hitOf (1)->getBounds());
 

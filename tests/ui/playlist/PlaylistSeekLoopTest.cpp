@@ -12,8 +12,10 @@ struct FakeHost
 {
     explicit FakeHost (PlaylistView& view)
     {
-        view.onSeek = [this] (double beat) { seeks.push_back (beat); };
-        view.onSetLoop = [this] (bool on, double start, double end) { loops.push_back ({ on, start, end }); };
+        view.getCallbacks().onSeek = [this] (double beat) { seeks.push_back (beat); };
+        view.getCallbacks().onSetLoop = [this] (bool on, double start, double end) {
+            loops.push_back ({ on, start, end });
+        };
     }
 
     struct Loop
@@ -76,7 +78,7 @@ TEST_F (PlaylistSeek, SeeksToTheMouseOnTheGrid)
         EXPECT_NEAR (view.getPlayback().getPlayheadBeat(), c.beat, 1.0e-4) << c.name;
     }
 
-    view.onSeek = nullptr;
+    view.getCallbacks().onSeek = nullptr;
     view.seekToMouse (eventAt (168 + 24 * 7, 10));
     EXPECT_DOUBLE_EQ (view.getPlayback().getPlayheadBeat(), 7);
 }
@@ -95,7 +97,7 @@ TEST_F (PlaylistSeek, ClearsTheLoop)
     EXPECT_EQ (view.getTimeline().getLoopEnd(), 0);
     EXPECT_TRUE (view.getLoopClearButton (1000).isEmpty());
 
-    view.onSetLoop = nullptr;
+    view.getCallbacks().onSetLoop = nullptr;
     view.setSongLoop (true, 2, 6);
     view.clearLoop();
     EXPECT_FALSE (view.getTimeline().isLoopOn());

@@ -46,15 +46,19 @@ struct ViewGestures : ::testing::Test
         view.setArrangement (&arrangement);
         view.setSize (1000, 300);
         view.setTimeline (8.0, 1.0, 1, false, false, 0.0, 0.0); // a bar of 192 px: a one-beat grid
-        view.getOpenPatternId = [] { return 1; };
-        view.getActiveTool = [this] { return tool; };
-        view.isEraseKeyHeld = [this] { return eraseHeld; };
-        view.getToolCursor = [this] (int t) { return toolCursor (t); };
-        view.onChanged = [this] { ++changes; };
-        view.onSeek = [this] (double beat) { seeks.push_back (beat); };
-        view.onSetLoop = [this] (bool on, double start, double end) { loops.push_back ({ on, start, end }); };
-        view.onResizeHeight = [this] (int height) { heights.push_back (height); };
-        view.onClipDoubleClicked = [this] (int patternId, double origin) { opened.push_back ({ patternId, origin }); };
+        view.getCallbacks().getOpenPatternId = [] { return 1; };
+        view.getCallbacks().getActiveTool = [this] { return tool; };
+        view.getCallbacks().isEraseKeyHeld = [this] { return eraseHeld; };
+        view.getCallbacks().getToolCursor = [this] (int t) { return toolCursor (t); };
+        view.getCallbacks().onChanged = [this] { ++changes; };
+        view.getCallbacks().onSeek = [this] (double beat) { seeks.push_back (beat); };
+        view.getCallbacks().onSetLoop = [this] (bool on, double start, double end) {
+            loops.push_back ({ on, start, end });
+        };
+        view.getCallbacks().onResizeHeight = [this] (int height) { heights.push_back (height); };
+        view.getCallbacks().onClipDoubleClicked = [this] (int patternId, double origin) {
+            opened.push_back ({ patternId, origin });
+        };
     }
 
     /** Distinct cursors for the tools (-1 erases), or none when the roll gives none. */

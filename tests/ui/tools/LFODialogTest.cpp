@@ -42,11 +42,11 @@ TEST_F (LfoWindowFixture, PreviewsEveryChange)
 
     window->setDepthValue (3.0);
     EXPECT_EQ (previews.size(), 2u);
-    EXPECT_EQ (window->getShapeCanvas().getSettings().valueDivisions, 6);
-    EXPECT_EQ (window->getShapeCanvas().getSettings().topLabel, "+3 st");
+    EXPECT_EQ (window->getControls().shapeCanvas.getSettings().valueDivisions, 6);
+    EXPECT_EQ (window->getControls().shapeCanvas.getSettings().topLabel, "+3 st");
 
     window->enterCycles ("2000");
-    EXPECT_EQ (window->getCyclesEntryText(), "4.0");
+    EXPECT_EQ (window->getControls().cyclesEntry.getText(), "4.0");
     window->enterCycles ("5hz");
     EXPECT_EQ (window->getSettings().cycles, 10.0);
 
@@ -56,7 +56,7 @@ TEST_F (LfoWindowFixture, PreviewsEveryChange)
     EXPECT_EQ (chosen, -1);
     window->chooseShape (5);
     EXPECT_EQ (chosen, 5);
-    EXPECT_EQ (window->getShapeCanvas().points, makeDomeShapePoints());
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeDomeShapePoints());
 
     window->nudgeShape (true,
                         juce::ModifierKeys (juce::ModifierKeys::shiftModifier | juce::ModifierKeys::ctrlModifier));
@@ -77,7 +77,7 @@ TEST_F (LfoWindowFixture, LoadsAnLfoAndFollowRules)
     EXPECT_EQ (s.speedAnchor, 2);
     EXPECT_TRUE (s.follow);
     EXPECT_EQ (s.cycles, 6.0);
-    EXPECT_EQ (window->getShapeCanvas().points, makeDefaultSineShape());
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeDefaultSineShape());
 
     LFODialog lane;
     lane.hideKeepFixed();
@@ -99,7 +99,7 @@ TEST_F (LfoWindowFixture, PresetsAndSavedCurvesThroughTheWindow)
     window->chooseShape (0);
     window->applyPreset (100);
     EXPECT_EQ (window->getSettings().cycles, 7.0);
-    EXPECT_EQ (window->getShapeCanvas().points, makeSquareShapePoints());
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeSquareShapePoints());
 
     // Saving the DEPTH page's curve gives a unipolar "Depth 01"; loading it on SHAPE spreads it over -1..1.
     window->setPage (1);
@@ -111,7 +111,7 @@ TEST_F (LfoWindowFixture, PresetsAndSavedCurvesThroughTheWindow)
 
     window->setPage (0);
     window->loadSavedShape (entries[0]);
-    EXPECT_EQ (window->getShapeCanvas().points.front().value, 1.0);
+    EXPECT_EQ (window->getControls().shapeCanvas.points.front().value, 1.0);
 }
 
 TEST_F (LfoWindowFixture, SavedTickOnlyOnSuccess)
@@ -138,20 +138,20 @@ TEST_F (LfoWindowFixture, SettingsHistoryStepsTheWindow)
 
 TEST_F (LfoWindowFixture, LayoutAndPaint)
 {
-    EXPECT_EQ (window->getShapeCanvas().getHeight(), 140);
+    EXPECT_EQ (window->getControls().shapeCanvas.getHeight(), 140);
     window->setMultiTarget (true);
     EXPECT_EQ (window->getHeight(), 385);
     window->setSize (window->scaledWidth(), window->scaledHeight());
-    EXPECT_EQ (window->getShapeCanvas().getHeight(), 140);
+    EXPECT_EQ (window->getControls().shapeCanvas.getHeight(), 140);
 
     const auto image = render();
     EXPECT_EQ (image.getWidth(), 360);
-    EXPECT_TRUE (window->getShapeCanvas().isVisible());
-    EXPECT_FALSE (window->getDepthCanvas().isVisible());
+    EXPECT_TRUE (window->getControls().shapeCanvas.isVisible());
+    EXPECT_FALSE (window->getControls().depthCanvas.isVisible());
     window->setPage (2);
-    EXPECT_TRUE (window->getSpeedCanvas().isVisible());
-    EXPECT_FALSE (window->getShapeCanvas().isVisible());
-    EXPECT_TRUE (window->getRateReadout().endsWith ("cy/beat)"));
+    EXPECT_TRUE (window->getControls().speedCanvas.isVisible());
+    EXPECT_FALSE (window->getControls().shapeCanvas.isVisible());
+    EXPECT_TRUE (window->getControls().speedReadout.getText().endsWith ("cy/beat)"));
 }
 
 TEST (LfoWindowLooks, ThinSliderDrawsTrackFillAndThumb)
@@ -203,9 +203,10 @@ TEST (LfoWindowLooks, ComboFaceAndMenuColours)
 
 TEST_F (LfoWindowFixture, ControlsUseTheWindowLooks)
 {
-    for (juce::Slider* slider : { &window->getCyclesSlider(), &window->getDepthSlider() })
+    for (juce::Slider* slider : std::initializer_list<juce::Slider*> { &window->getControls().cyclesSlider,
+                                                                       &window->getControls().depthSlider })
         EXPECT_NE (dynamic_cast<LFODialog::ThinSliderLnF*> (&slider->getLookAndFeel()), nullptr);
-    EXPECT_NE (dynamic_cast<LFODialog::HouseComboLnF*> (&window->getPresetsBox().getLookAndFeel()), nullptr);
+    EXPECT_NE (dynamic_cast<LFODialog::HouseComboLnF*> (&window->getControls().presetsBox.getLookAndFeel()), nullptr);
 }
 
 namespace
@@ -245,7 +246,7 @@ TEST_F (LfoWindowFixture, GridSteppersStepTheShowingCanvas)
     const auto upper = [&] (juce::Rectangle<int> r) { return juce::Point<int> (r.getRight() - 5, r.getY() + 4); };
     const auto lower = [&] (juce::Rectangle<int> r) { return juce::Point<int> (r.getRight() - 5, r.getBottom() - 4); };
 
-    auto& shape = window->getShapeCanvas();
+    auto& shape = window->getControls().shapeCanvas;
     const struct
     {
         std::function<juce::Point<int> (juce::Rectangle<int>)> where;
@@ -267,9 +268,9 @@ TEST_F (LfoWindowFixture, GridSteppersStepTheShowingCanvas)
 
     // Horizontal lines on the DEPTH page leave the shape page's own choice alone; on SHAPE they mark it.
     window->setPage (1);
-    const int before = window->getDepthCanvas().getSettings().valueDivisions;
+    const int before = window->getControls().depthCanvas.getSettings().valueDivisions;
     pressAt (*window, upper (a.gridLines));
-    EXPECT_NE (window->getDepthCanvas().getSettings().valueDivisions, before);
+    EXPECT_NE (window->getControls().depthCanvas.getSettings().valueDivisions, before);
     EXPECT_FALSE (window->isGridLinesByUser());
     window->setPage (0);
     pressAt (*window, upper (a.gridLines));
@@ -310,7 +311,7 @@ TEST_F (LfoWindowFixture, PresetViewOpensPicksAndCloses)
     const auto& a = window->getAreas();
     pressAt (*window, a.presets.getCentre());
     ASSERT_TRUE (window->isPresetViewOpen());
-    EXPECT_FALSE (window->getShapeCanvas().isVisible());
+    EXPECT_FALSE (window->getControls().shapeCanvas.isVisible());
     const auto& cards = window->getPresetCards();
     ASSERT_EQ (cards.size(), 7u);
     std::map<juce::String, juce::String> subtitles;
@@ -330,7 +331,7 @@ TEST_F (LfoWindowFixture, PresetViewOpensPicksAndCloses)
     const int thirdRow = grid.getY() + 8 + 2 * (cardHeight + 4) + cardHeight / 2;
     pressAt (*window, { grid.getRight() - 20, thirdRow });
     EXPECT_FALSE (window->isPresetViewOpen());
-    EXPECT_TRUE (window->getShapeCanvas().isVisible());
+    EXPECT_TRUE (window->getControls().shapeCanvas.isVisible());
 
     // A card press loads its preset.
     pressAt (*window, a.presets.getCentre());
@@ -415,35 +416,36 @@ TEST_F (LfoWindowFixture, PaintsFrameStepperAndPresetGrid)
 TEST_F (LfoWindowFixture, IconButtonsShowTheirShapesAndTheChoice)
 {
     // The square's icon sits at +1 in its first half and -1 in its second.
-    const auto& square = window->getShapeButton (3).getIconPoints();
+    const auto& square = window->getControls().shapeButtons.at ((size_t) 3).getIconPoints();
     ASSERT_EQ (square.size(), 25u);
     EXPECT_FLOAT_EQ (square[3].y, 1.0f);
     EXPECT_FLOAT_EQ (square[20].y, -1.0f);
     // Envelopes are unipolar: the fade-in rises from the bottom to the top.
-    const auto& fadeIn = window->getEnvelopeButton (1).getIconPoints();
+    const auto& fadeIn = window->getControls().envelopeButtons.at ((size_t) 1).getIconPoints();
     EXPECT_FLOAT_EQ (fadeIn.front().y, -1.0f);
     EXPECT_FLOAT_EQ (fadeIn.back().y, 1.0f);
-    EXPECT_EQ (window->getEditButton (3).getGlyph(), "V");
-    EXPECT_EQ (window->getEditButton (3).getTooltip(), "Flip upside down (invert)");
-    EXPECT_EQ (window->getShapeButton (6).getTooltip(), "Pulse 25%");
+    EXPECT_EQ (window->getControls().editButtons.at ((size_t) 3).getGlyph(), "V");
+    EXPECT_EQ (window->getControls().editButtons.at ((size_t) 3).getTooltip(), "Flip upside down (invert)");
+    EXPECT_EQ (window->getControls().shapeButtons.at ((size_t) 6).getTooltip(), "Pulse 25%");
 
     window->chooseShape (3);
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ (window->getShapeButton (i).isSelected(), i == 3) << i;
+        EXPECT_EQ (window->getControls().shapeButtons.at ((size_t) i).isSelected(), i == 3) << i;
 
     // Row 3 on SHAPE: nudge left and right, then mirror and invert, the last reaching the right margin.
-    const auto left = window->getEditButton (0).getBounds(), right = window->getEditButton (1).getBounds();
+    const auto left = window->getControls().editButtons.at ((size_t) 0).getBounds(),
+               right = window->getControls().editButtons.at ((size_t) 1).getBounds();
     EXPECT_EQ (right.getX(), left.getRight() + 3);
-    EXPECT_EQ (window->getEditButton (3).getRight(), 350);
-    EXPECT_EQ (left.getWidth(), window->getEditButton (2).getWidth());
+    EXPECT_EQ (window->getControls().editButtons.at ((size_t) 3).getRight(), 350);
+    EXPECT_EQ (left.getWidth(), window->getControls().editButtons.at ((size_t) 2).getWidth());
 
     // On DEPTH the five envelope buttons follow the "Envelope" heading, at most 34 wide.
     window->setPage (1);
     const auto heading = window->getAreas().envelopeHeading;
-    EXPECT_EQ (window->getEnvelopeButton (0).getX(), heading.getRight());
-    EXPECT_LE (window->getEnvelopeButton (0).getWidth(), 34);
-    EXPECT_TRUE (window->getEnvelopeButton (4).isVisible());
-    EXPECT_FALSE (window->getEditButton (0).isVisible());
+    EXPECT_EQ (window->getControls().envelopeButtons.at ((size_t) 0).getX(), heading.getRight());
+    EXPECT_LE (window->getControls().envelopeButtons.at ((size_t) 0).getWidth(), 34);
+    EXPECT_TRUE (window->getControls().envelopeButtons.at ((size_t) 4).isVisible());
+    EXPECT_FALSE (window->getControls().editButtons.at ((size_t) 0).isVisible());
 }
 
 TEST (WaveformIconButtonLook, PaintsItsPolylineLitWhenSelected)
@@ -487,17 +489,17 @@ TEST_F (LfoWindowFixture, WaveformFilesExportAndImportTheShowingCurve)
     // On SHAPE the square comes back as it was, and no shape button stays lit.
     window->chooseShape (0);
     ASSERT_TRUE (window->importWaveformFrom (written));
-    EXPECT_EQ (window->getShapeCanvas().points, makeSquareShapePoints());
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeSquareShapePoints());
     EXPECT_EQ (window->getSelectedShape(), -1);
 
     // On DEPTH the -1..1 values are kept inside the envelope's 0..1.
     window->setPage (1);
     ASSERT_TRUE (window->importWaveformFrom (written));
-    for (const auto& p : window->getDepthCanvas().points)
+    for (const auto& p : window->getControls().depthCanvas.points)
         EXPECT_TRUE (p.value >= 0.0 && p.value <= 1.0);
 
     // Files that give no usable points change nothing.
-    const auto before = window->getDepthCanvas().points;
+    const auto before = window->getControls().depthCanvas.points;
     const struct
     {
         const char* name;
@@ -512,7 +514,7 @@ TEST_F (LfoWindowFixture, WaveformFilesExportAndImportTheShowingCurve)
         const auto f = folder.getChildFile (juce::String (b.name) + ".vlwav");
         ASSERT_TRUE (f.replaceWithText (b.text));
         EXPECT_FALSE (window->importWaveformFrom (f)) << b.name;
-        EXPECT_EQ (window->getDepthCanvas().points, before) << b.name;
+        EXPECT_EQ (window->getControls().depthCanvas.points, before) << b.name;
     }
     EXPECT_FALSE (window->importWaveformFrom (folder)); // a folder
     EXPECT_FALSE (window->importWaveformFrom (folder.getChildFile ("missing.vlwav")));
@@ -521,7 +523,7 @@ TEST_F (LfoWindowFixture, WaveformFilesExportAndImportTheShowingCurve)
     const auto messy = folder.getChildFile ("messy.vlwav");
     ASSERT_TRUE (messy.replaceWithText (R"({"points":[{"t":0.9,"v":0.2},{"t":"x","v":0.1},{"t":0.1,"v":5}]})"));
     ASSERT_TRUE (window->importWaveformFrom (messy));
-    const auto& pts = window->getDepthCanvas().points;
+    const auto& pts = window->getControls().depthCanvas.points;
     for (size_t i = 1; i < pts.size(); ++i)
         EXPECT_LE (pts[i - 1].t, pts[i].t);
     for (const auto& p : pts)
@@ -543,7 +545,7 @@ TEST_F (LfoWindowFixture, SavedMenuResultPicksAShape)
     window->savedShapesMenuResult (2, entries); // out of range
     EXPECT_EQ (window->getSelectedShape(), 0);
     window->savedShapesMenuResult (1, entries);
-    EXPECT_EQ (window->getShapeCanvas().points, makeSawShapePoints());
+    EXPECT_EQ (window->getControls().shapeCanvas.points, makeSawShapePoints());
     EXPECT_EQ (window->getSelectedShape(), -1);
 }
 } // namespace lfodialogtest

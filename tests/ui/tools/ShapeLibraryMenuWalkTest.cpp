@@ -72,18 +72,18 @@ TEST_F (ShapeLibraryMenuWalk, EveryEnabledItemOfTheLfoWindowsMenuAnswers)
         auto window = std::make_unique<LFODialog>();
         window->setSize (window->scaledWidth(), window->scaledHeight());
         window->chooseShape (0);
-        const auto before = shapeLibraryPoints (window->getShapeCanvas().points);
+        const auto before = shapeLibraryPoints (window->getControls().shapeCanvas.points);
         const int windows = juce::Desktop::getInstance().getNumComponents();
 
         window->savedShapesMenuResult (id, entries);
 
-        const bool loaded = shapeLibraryPoints (window->getShapeCanvas().points) != before;
+        const bool loaded = shapeLibraryPoints (window->getControls().shapeCanvas.points) != before;
         const bool browserOpened = juce::Desktop::getInstance().getNumComponents() > windows;
 
         if (id <= (int) entries.size())
         {
             EXPECT_TRUE (loaded) << text;
-            EXPECT_EQ (window->getShapeCanvas().points, entries[(size_t) id - 1].points) << text;
+            EXPECT_EQ (window->getControls().shapeCanvas.points, entries[(size_t) id - 1].points) << text;
         }
         else
         {
