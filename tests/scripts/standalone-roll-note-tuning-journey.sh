@@ -7,6 +7,9 @@
 #    follows another one's key); "Remove Ratio Tuning (Keep Pitch)" unties them again.
 # 2. "LFO..." on the last note (beats 11 to 14, no pitch points) opens the LFO window; APPLY gives the note a pitch
 #    LFO over the whole note (and the two pitch points it rides on).
+#    A right-click on the note now lands on its LFO and opens the LFO's menu: "Edit LFO" reopens the window on it (a
+#    click on its Cycles slider and APPLY give other cycles), "Bake LFO to Points" writes it into the pitch points,
+#    and a new LFO laid on the baked curve goes with "Delete LFO", which keeps the points.
 # 3. "Chop..." on the middle note of the row (beats 6 to 9) and the Chop window's APPLY chop it; "Edit Chop..."
 #    opens the window again (CANCEL keeps the chop); "Bake Chop" cuts it into notes; the first note of the row (beats 1
 #    to 4) chopped the same way loses its chop to "Delete Chop".
@@ -18,7 +21,7 @@ title="$2"
 source "$(dirname "$0")/standalone-preflight.sh"
 standalone_preflight "$binary" xvfb-run xdotool xwininfo wmctrl openbox xclip xwd python3
 
-standalone_journey 220 <<'JOURNEY'
+standalone_journey 300 <<'JOURNEY'
 source "$scripts/standalone-three-notes.sh"
 source "$scripts/standalone-roll-page.sh"
 
@@ -106,6 +109,48 @@ has_lfo() { read_report; grep -q "^roll_note_tuning 5 lfos=1 " <<<"$report"; }
 waits 5 has_lfo || fail "\"LFO...\" and APPLY gave the note no LFO: $(tuning_of 5)"
 grep -q "^roll_note_tuning 5 .* lfo_span=0.000-1.000" <<<"$report" || fail "the LFO does not span the note: $(tuning_of 5)"
 echo "2. LFO... gave the note an LFO: $(tuning_of 5); $(grep "^roll_note 5 " <<<"$report")"
+# The LFO's cycles as the report gives them while the note is the primary one (selected by a click on it)
+cycles_of_5() {
+    refocus
+    xdotool mousemove --window "$w" 5 $((height / 2)) sleep 0.2 key ctrl+d sleep 0.3
+    xdotool mousemove --window "$w" "$(x_at 12.5)" "$y" sleep 0.3 click 1 sleep 0.6
+    read_report
+    sed -n "s/^roll_lfo 5 0 .* cycles=\([0-9.]*\).*/\1/p" <<<"$report" | head -n 1
+}
+points_of_5() { sed -n "s/^roll_note 5 .* points=\([0-9]*\) .*/\1/p" <<<"$report"; }
+cycles=$(cycles_of_5)
+[ -n "$cycles" ] || fail "the report gives no cycles for the note's LFO: $(grep "^roll_lfo" <<<"$report" | tr "\n" ";")"
+pick_note 12.5 "Edit LFO"
+wait_window lfo 1 || fail "\"Edit LFO\" opened no LFO window"
+# The Cycles slider's row lies 57 px above the APPLY button's middle (UI scale 100 %); a click near its left end
+apply_at=$(sed -n "s/^roll_tool_window_button lfo at \([0-9-]*\),\([0-9-]*\) \([0-9]*\)x\([0-9]*\) APPLY\$/\2 \4/p" <<<"$report")
+window_at=$(sed -n "s/^roll_tool_window lfo at \([0-9-]*\),.*/\1/p" <<<"$report")
+[ -n "$apply_at" ] && [ -n "$window_at" ] || fail "the LFO window's place is not in the report"
+read -r apply_y apply_h <<<"$apply_at"
+xdotool mousemove --window "$w" $((window_at + 68)) $((apply_y + apply_h / 2 - 57)) sleep 0.3 click 1 sleep 0.5
+click_window_button lfo APPLY
+wait_window lfo 0 || fail "APPLY left the Edit LFO window open"
+edited=$(cycles_of_5)
+grep -q "^roll_note_tuning 5 lfos=1 " <<<"$report" || fail "Edit LFO and APPLY left the note without its one LFO: $(tuning_of 5)"
+python3 -c "import sys; sys.exit(0 if abs(float('$edited') - float('$cycles')) > 0.05 else 1)" 2>/dev/null \
+    || fail "Edit LFO did not change the LFO's cycles ($cycles before, \"$edited\" after)"
+echo "   Edit LFO changed the cycles from $cycles to $edited"
+points=$(points_of_5)
+pick_note 12.5 "Bake LFO"
+baked() { read_report; ! grep -q "^roll_note_tuning 5 " <<<"$report" && [ "$(points_of_5)" -gt "$points" ]; }
+waits 5 baked || fail "Bake LFO left the LFO or added no points: $(tuning_of 5); $(grep "^roll_note 5 " <<<"$report")"
+echo "   Bake LFO wrote the LFO into $(points_of_5) pitch points (from $points)"
+pick_note 12.5 "LFO\\.\\.\\."
+wait_window lfo 1 || fail "\"LFO...\" on the baked curve opened no LFO window"
+click_window_button lfo APPLY
+wait_window lfo 0 || fail "APPLY left the second LFO window open"
+waits 5 has_lfo || fail "the second LFO... and APPLY gave the note no LFO: $(tuning_of 5)"
+points=$(points_of_5)
+pick_note 12.5 "Delete LFO"
+deleted() { read_report; ! grep -q "^roll_note_tuning 5 " <<<"$report"; }
+waits 5 deleted || fail "Delete LFO left the LFO: $(tuning_of 5)"
+[ "$(points_of_5)" = "$points" ] || fail "Delete LFO changed the pitch points ($points before, $(points_of_5) after)"
+echo "   Delete LFO took the LFO off and kept the $points pitch points"
 
 # 3. The chop of the second note (beats 6 to 9)
 read_report

@@ -253,7 +253,9 @@ void RollPitchPointMenu::showPointMenu (const RollContext& ctx, RollMenuCanvas& 
     auto choice = gather (ctx, canvas, noteId, pointIndex);
     auto& owner = canvas.getMenuTarget();
     juce::Component::SafePointer<juce::Component> safe (&owner);
-    auto popup = build (choice.facts).toPopupMenu();
+    const auto menu = build (choice.facts);
+    menu.keepAsLastShown();
+    auto popup = menu.toPopupMenu();
     popup.showMenuAsync (RollMenu::optionsBeside (owner, position, popup),
                          [safe, &ctx, &canvas, choice] (int result)
                          {

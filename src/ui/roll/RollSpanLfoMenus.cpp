@@ -3,6 +3,7 @@
 #include "model/notes/NoteEdits.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSpanLfoBinding.h"
 
 #include "ui/UiNamespace.h"
@@ -30,15 +31,16 @@ bool isLivePreview (RollMenuCanvas& canvas, bool onCcLane, int id, int index, in
 void show (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target, juce::Point<int> screen,
            const juce::String& editText)
 {
-    juce::PopupMenu menu;
-    menu.addItem ((int) MenuItem::edit, editText);
-    menu.addItem ((int) MenuItem::bake, "Bake LFO to Points");
-    menu.addSeparator();
-    menu.addItem ((int) MenuItem::remove, "Delete LFO");
+    RollMenu menu;
+    menu.addItem ((int) MenuItem::edit, editText)
+        .addItem ((int) MenuItem::bake, "Bake LFO to Points")
+        .addSeparator()
+        .addItem ((int) MenuItem::remove, "Delete LFO");
+    menu.keepAsLastShown();
     auto& owner = canvas.getMenuTarget();
     juce::Component::SafePointer<juce::Component> safe (&owner);
 
-    menu.showMenuAsync (
+    menu.toPopupMenu().showMenuAsync (
         juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
         [safe, &ctx, &canvas, target] (int result)
         {

@@ -374,3 +374,35 @@ TEST_F (RollAdjustTimingTest, ThePanelPaintsItsControlsWhereItsPressesGo)
     EXPECT_DOUBLE_EQ (startOf (a), 1.0);
     EXPECT_EQ (store.getNumUndoStates(), undoBefore);
 }
+
+// The panel opens on Move by -10 ms of the whole note; "+" adds 1 ms, so at 120 BPM (the tempo without a processor)
+// it previews -9 ms, 0.018 beat earlier; APPLY keeps that and saves -9 for Repeat
+TEST_F (RollAdjustTimingTest, TheDefaultsMoveByMinusTenMsAndPlusStepsOneMillisecondLater)
+{
+    roll->getSelection().setNoteIds ({ a, b });
+    roll->getServices().showAdjustTiming (0);
+    ASSERT_TRUE (timing().isOpen());
+    const auto& s = timing().getSettings();
+    EXPECT_EQ (s.mode, 0);
+    EXPECT_DOUBLE_EQ (s.amount, -10.0);
+    EXPECT_EQ (s.unit, 0);
+    EXPECT_EQ (s.whatMoves, 0);
+    EXPECT_EQ (timing().getField()->getText(), "-10");
+    EXPECT_NEAR (startOf (a), 1.0 - 0.02, 1.0e-12) << "-10 ms at 120 BPM";
+    EXPECT_NEAR (startOf (b), 2.0 - 0.02, 1.0e-12);
+
+    testsupport::paintComponent (*roll);
+    const auto plus = timing().getHitAreas().plus.getCentre();
+    ASSERT_TRUE (timing().adjustTimingPanelPressed (plus.x, plus.y));
+    EXPECT_DOUBLE_EQ (timing().getSettings().amount, -9.0);
+    EXPECT_EQ (timing().getField()->getText(), "-9");
+    EXPECT_NEAR (startOf (a), 1.0 - 0.018, 1.0e-12) << "-9 ms at 120 BPM";
+
+    const auto apply = timing().getHitAreas().apply.getCentre();
+    ASSERT_TRUE (timing().adjustTimingPanelPressed (apply.x, apply.y));
+    EXPECT_FALSE (timing().isOpen());
+    EXPECT_NEAR (startOf (a), 0.982, 1.0e-12);
+    EXPECT_NEAR (startOf (b), 1.982, 1.0e-12);
+    EXPECT_EQ (NoteEdits::findNote (store, a)->length, 1.0);
+    EXPECT_EQ (getAppSettings().getString ("adjustTimingLast"), "0,-9.000000,0,0,0");
+}

@@ -10,6 +10,7 @@
 #include "ui/roll/RollPitchLabels.h"
 #include "ui/roll/RollPitchPointMenu.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSetPitch.h"
 #include "ui/roll/RollSetPitchPanel.h"
 #include "ui/roll/RollTuningSnap.h"
 
@@ -250,4 +251,46 @@ TEST_F (SetPitchPanelTest, ThePanelDimsTheRollAndDrawsItsSquareInTheMiddle)
     EXPECT_FLOAT_EQ (areas.apply.getBottom(), areas.panel.getBottom() - 16.0f);
     EXPECT_FLOAT_EQ (areas.cancel.getWidth(), 145.0f);
     panel().closeSetPitchPanel();
+}
+
+// Set Pitch reads and shows a name as the roll's keys name that row, whatever octave middle C carries (the Standalone
+// names MIDI 60 C5 by default): the field opens on the note's row label, which applied untouched leaves the note where
+// it is, and the label of another row, typed, takes the note to that row
+TEST_F (SetPitchPanelTest, NamesReadAsTheRollsRowsAreNamedUnderEveryMiddleC)
+{
+    const struct
+    {
+        int setting, hostDefault, octaveOf60;
+    } cases[] = { { -1, 5, 5 }, { -1, 4, 4 }, { -1, 3, 3 }, { 3, 5, 3 }, { 4, 5, 4 }, { 5, 3, 5 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "setting " << c.setting << " host " << c.hostDefault);
+        const testsupport::ScopedMiddleC middleC (c.setting, c.hostDefault);
+        const auto& services = roll.getServices();
+        EXPECT_EQ (services.getRowLabel (60), "C" + juce::String (c.octaveOf60));
+        EXPECT_EQ (services.getRowLabel (74), "D" + juce::String (c.octaveOf60 + 1));
+
+        for (int row = 0; row < 128; ++row)
+            EXPECT_DOUBLE_EQ (RollSetPitch::readPitchName (roll.getKeyScale(), services.getRowLabel (row)),
+                              (double) row)
+                << services.getRowLabel (row);
+
+        NoteEdits::moveNote (store, flatId, 64, 4.0);
+        roll.getDocument().syncNotesFromStore();
+        roll.getSelection().setNoteIds ({ flatId });
+        NoteMenuContext context;
+        context.clickedNoteId = flatId;
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::setPitch, context);
+        ASSERT_TRUE (panel().isOpen());
+        EXPECT_EQ (panel().getNoteField()->getText(), services.getRowLabel (64));
+        pressOn (&RollSetPitchPanel::HitAreas::apply);
+        EXPECT_EQ (note (flatId).pitch, 64) << "the untouched field names the note's own row";
+
+        roll.getCommands().getNoteMenu().handleNoteMenuResult (notemenu::setPitch, context);
+        ASSERT_TRUE (panel().isOpen());
+        panel().getNoteField()->setText (services.getRowLabel (74), juce::dontSendNotification);
+        pressOn (&RollSetPitchPanel::HitAreas::apply);
+        EXPECT_EQ (note (flatId).pitch, 74);
+    }
 }

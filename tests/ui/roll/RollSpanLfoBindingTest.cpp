@@ -6,6 +6,7 @@
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPitchLfoBinding.h"
 #include "ui/roll/RollPointMenus.h"
@@ -629,3 +630,29 @@ TEST_F (RollSpanLfoBindingTest, ReopenFindsTheAnchorsByTimeWhenTheStoredOnesAreS
     window()->onCancel();
 }
 } // namespace
+
+// The lane LFO menus keep themselves as the last roll menu shown, so the window report lists their items and not those
+// of a menu shown before them
+TEST_F (RollSpanLfoBindingTest, TheLfoMenusAreKeptAsTheLastMenuShown)
+{
+    RollMenu earlier;
+    earlier.addItem (1, "An earlier menu");
+    earlier.keepAsLastShown();
+    const auto screen = roll->localPointToGlobal (juce::Point<int> (100, 100));
+
+    for (const bool cc : { false, true })
+    {
+        SCOPED_TRACE (cc ? "lane" : "note");
+        earlier.keepAsLastShown();
+
+        if (cc)
+            showCcLaneLfoMenu (roll->getContext(), roll->getCommands().getMenuCanvas(), laneId, 0, screen);
+        else
+            showExprLfoMenu (roll->getContext(), roll->getCommands().getMenuCanvas(), noteId, 1, screen);
+
+        EXPECT_EQ (RollMenu::lastShownKeyPaths(),
+                   juce::StringArray (cc ? "1 Edit LFO..." : "1 Edit LFO", "2 Bake LFO to Points", "3 Delete LFO"));
+        juce::PopupMenu::dismissAllActiveMenus();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+}
