@@ -11,6 +11,7 @@
 
 #include "../tests/ui/rack/LoomworkPageSamples.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 #include "ui/rack/page/LoomworkCardBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -182,7 +183,7 @@ void RackPageFlowFrame (benchmark::State& state)
                 canvas.setCardActivity (card.id, 0.8f, true, true);
             }
 
-        auto areas = canvas.flowTick();
+        auto areas = canvas.getWires().flowTick();
         areas.consolidate(); // as the window's repaint does
         juce::Graphics g (image);
         g.reduceClipRegion (areas);

@@ -3,6 +3,7 @@
 // Goal: one press, step and release at most 0.5 ms.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,7 @@ void RackZoneLineDragStep (benchmark::State& state)
     canvas.setSize (1400, 850);
     canvas.setModel ({ zoneDragBenchCard() }, {});
     canvas.setView (1.0f, {});
-    const auto plane = canvas.faceHotArea (canvas.getCards().front());
+    const auto plane = canvas.getHitAreas().faceHotArea (canvas.getCards().front());
     const auto at = [&plane] (int key)
     { return P (plane.getX() + (float) key * plane.getWidth() / 128.0f, plane.getY() + 30.0f); };
     int edits = 0;

@@ -12,6 +12,8 @@
 #include "ui/rack/LoomworkGuideCard.h"
 #include "ui/rack/LoomworkLayerWindow.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 #include "ui/rack/page/LoomworkParamPicker.h"
 #include "ui/tools/shapes/ModCurveEditor.h"
 
@@ -107,7 +109,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
                    << crumb.labels[(int) i];
 
     auto& canvas = page.getCanvas();
-    report << "\nrack_add " << rackReportArea (window, canvas, canvas.toolbarItemBounds (4));
+    report << "\nrack_add " << rackReportArea (window, canvas, canvas.getHitAreas().toolbarItemBounds (4));
     const auto& cards = canvas.getCards();
 
     for (size_t c = 0; c < cards.size(); ++c)
@@ -241,8 +243,9 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
             for (size_t p = 0; p < ports.size(); ++p)
                 if (ports[p].hasMenu)
                     report << "\nrack_port " << card.id << " " << (isOutput ? "out " : "in ") << (int) p << " "
-                           << rackReportArea (window, canvas, canvas.portMenuBounds (card, (int) p, isOutput)) << " "
-                           << ports[p].name;
+                           << rackReportArea (window, canvas,
+                                              canvas.getHitAreas().portMenuBounds (card, (int) p, isOutput))
+                           << " " << ports[p].name;
         }
     }
 
@@ -258,7 +261,8 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
         const auto id = "Z" + juce::String (layout.id);
 
         if (const auto* card = canvas.findCard (id); card != nullptr && card->noteModule.kind == 3)
-            report << "\nrack_zones " << id << " " << rackReportArea (window, canvas, canvas.faceHotArea (*card));
+            report << "\nrack_zones " << id << " "
+                   << rackReportArea (window, canvas, canvas.getHitAreas().faceHotArea (*card));
 
         for (size_t i = 0; i < layout.leaves.size(); ++i)
         {
@@ -331,7 +335,7 @@ juce::String writeRackReportLines (const VelmoraAudioProcessorEditor& constEdito
     const auto& links = canvas.getLinks();
 
     for (size_t i = 0; i < links.size(); ++i)
-        if (const auto middle = canvas.linkMidpoint ((int) i))
+        if (const auto middle = canvas.getWires().linkMidpoint ((int) i))
         {
             const auto at = window.getLocalPoint (&canvas, middle->roundToInt());
             const auto& link = links[i];

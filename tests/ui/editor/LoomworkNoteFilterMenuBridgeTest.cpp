@@ -7,6 +7,8 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 
 #include <deque>
 
@@ -109,7 +111,8 @@ struct LoomworkNoteFilterMenuBridge : editortest::RackEditorFixture
 
         for (int i = 0; i < (int) links.size(); ++i)
             if (links[(size_t) i].fromCard == "in" && links[(size_t) i].toCard == card)
-                if (const auto middle = canvas().linkMidpoint (i); middle.has_value() && canvas().linkAt (*middle) == i)
+                if (const auto middle = canvas().getWires().linkMidpoint (i);
+                    middle.has_value() && canvas().getHitAreas().linkAt (*middle) == i)
                 {
                     picks = answers;
                     click (*middle, true);
@@ -129,7 +132,7 @@ struct LoomworkNoteFilterMenuBridge : editortest::RackEditorFixture
             return false;
 
         picks = answers;
-        click (canvas().portMenuBounds (*layerCard, 0, false).getCentre(), false);
+        click (canvas().getHitAreas().portMenuBounds (*layerCard, 0, false).getCentre(), false);
         return true;
     }
 };

@@ -11,6 +11,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/canvas/LoomworkCanvasWheel.h"
 #include "ui/widgets/ConfirmDialog.h"
 
 using namespace velmora::ui;
@@ -306,14 +307,14 @@ TEST_F (LoomworkPageActions, AWheelPickedWithTheRightButtonOnALayerCardIsOneStep
     // Out through the SOUND section into its list, onto "Mute"
     canvas.mouseDown (right (at));
     canvas.mouseDrag (right (at + juce::Point<float> (0.0f, 12.0f)));
-    const auto& wheel = canvas.getWheelState();
+    const auto& wheel = canvas.getWheel().getWheelState();
     ASSERT_TRUE (wheel.open);
     ASSERT_EQ (wheel.sections[4].label, "SOUND");
-    const float middle = canvas.wheelStartAngle() + 4.5f * canvas.wheelSectionSpan();
+    const float middle = canvas.getWheel().wheelStartAngle() + 4.5f * canvas.getWheel().wheelSectionSpan();
     canvas.mouseDrag (right (wheel.centre + juce::Point<float> (std::cos (middle), std::sin (middle)) * 100.0f));
-    const auto list = canvas.wheelListBounds (4);
-    const float row = (float) canvas.wheelDisplayRow (4, 0) + 0.5f;
-    const auto mute = juce::Point<float> (list.getCentreX(), list.getY() + row * canvas.wheelRowHeight (4));
+    const auto list = canvas.getWheel().wheelListBounds (4);
+    const float row = (float) canvas.getWheel().wheelDisplayRow (4, 0) + 0.5f;
+    const auto mute = juce::Point<float> (list.getCentreX(), list.getY() + row * canvas.getWheel().wheelRowHeight (4));
     canvas.mouseDrag (right (mute));
     canvas.mouseUp (right (mute));
 

@@ -1,6 +1,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 #include "support/GuiTestHelpers.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST (LoomworkCanvasCardFaceGeometry, TheTopCardAnswersWhichStepperPartIsUnderTh
         canvas.setSize (1000, 700);
         canvas.setModel ({ below, above }, {});
         canvas.setView (c.zoom, { 15.0f, 25.0f });
-        EXPECT_EQ (canvas.stepperAt (canvas.toScreen (c.canvasPoint)), c.expected) << c.name;
+        EXPECT_EQ (canvas.getHitAreas().stepperAt (canvas.toScreen (c.canvasPoint)), c.expected) << c.name;
     }
 }
 
@@ -479,7 +480,7 @@ TEST (LoomworkCanvasCardFace, AHoveredStepperIsPaintedFromTheKeptPictureAsAfresh
     }
 
     shown.canvas.mouseExit (testsupport::mouseEventAt (shown.canvas, {}));
-    EXPECT_EQ (shown.canvas.getHoveredStepper(), Canvas::StepperHit());
+    EXPECT_EQ (shown.canvas.getHover().hoveredStepper, Canvas::StepperHit());
     EXPECT_EQ (testsupport::differingPixels (quiet, shown.paint()), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "support/RackCanvasTestSupport.h"
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 #include <gtest/gtest.h>
 
@@ -72,8 +73,8 @@ TEST_F (GestureFixture, BottomBarItemsActOnReleaseOverThemselves)
                            Case { 8, "style 0" }, Case { 9, "style 1" }, Case { 10, "style 2" } })
     {
         calls.clear();
-        const auto r = canvas.toolbarItemBounds (c.item);
-        ASSERT_EQ (canvas.toolbarItemAt (r.getCentre()), c.item);
+        const auto r = canvas.getHitAreas().toolbarItemBounds (c.item);
+        ASSERT_EQ (canvas.getHitAreas().toolbarItemAt (r.getCentre()), c.item);
         click (r.getCentre());
         EXPECT_EQ (calls, juce::StringArray { c.call }) << "item " << c.item;
 
@@ -83,11 +84,11 @@ TEST_F (GestureFixture, BottomBarItemsActOnReleaseOverThemselves)
     }
 
     // Zoom out, back to 100 %, in; then fit
-    click (canvas.toolbarItemBounds (0).getCentre());
+    click (canvas.getHitAreas().toolbarItemBounds (0).getCentre());
     EXPECT_NEAR (canvas.getZoom(), 0.8333333f, 1e-5f);
-    click (canvas.toolbarItemBounds (1).getCentre());
+    click (canvas.getHitAreas().toolbarItemBounds (1).getCentre());
     EXPECT_NEAR (canvas.getZoom(), 1.0f, 1e-5f);
-    click (canvas.toolbarItemBounds (2).getCentre());
+    click (canvas.getHitAreas().toolbarItemBounds (2).getCentre());
     EXPECT_NEAR (canvas.getZoom(), 1.2f, 1e-5f);
 }
 
@@ -96,7 +97,7 @@ TEST_F (GestureFixture, BrightnessFollowsThePointerAndReportsOnReleaseOrReset)
     show ({});
     std::vector<float> reported;
     canvas.getCallbacks().onBrightnessChanged = [&] (float b) { reported.push_back (b); };
-    const auto slider = canvas.toolbarItemBounds (11);
+    const auto slider = canvas.getHitAreas().toolbarItemBounds (11);
     const float left = slider.getX() + 6.0f, y = slider.getCentreY();
 
     drag ({ left + 17.0f, y }, { left + 500.0f, y }); // dragged past the end: clamped
@@ -287,10 +288,10 @@ TEST_F (GestureFixture, PortLabelsOpenTheirMenuUnlessASocketIsUnderThePointer)
     };
 
     const auto& shown = *canvas.findCard ("L1");
-    click (canvas.portMenuBounds (shown, 0, false).getCentre());
+    click (canvas.getHitAreas().portMenuBounds (shown, 0, false).getCentre());
     click (canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, true))
            - P (20.0f, 0.0f)); // clear of the input's label
-    drag (canvas.portMenuBounds (shown, 0, false).getCentre(), { 900.0f, 600.0f }); // released off it
+    drag (canvas.getHitAreas().portMenuBounds (shown, 0, false).getCentre(), { 900.0f, 600.0f }); // released off it
     click (canvas.toScreen (LoomworkCardGeometry::socketPosition (shown, 0, false)) + P (9.0f, 0.0f)); // socket wins
 
     EXPECT_EQ (menus, (std::vector<std::pair<int, bool>> { { 0, false }, { 0, true } }));
@@ -392,11 +393,11 @@ TEST_F (GestureFixture, HoverFindsButtonsCellsAndLabelsAndTheBarHidesThem)
     moveTo (canvas.toScreen (LoomworkCardGeometry::cellBounds (shown, 1).getCentre()));
     EXPECT_TRUE (g.actionHoverCard.isEmpty());
     EXPECT_EQ (g.hoveredCell, (Canvas::Hit { 0, 1, false }));
-    moveTo (canvas.portMenuBounds (shown, 0, false).getCentre());
+    moveTo (canvas.getHitAreas().portMenuBounds (shown, 0, false).getCentre());
     EXPECT_EQ (g.hoveredPortMenu, (Canvas::Hit { 0, 0, false }));
     EXPECT_EQ (g.hoveredCell.card, -1);
 
-    moveTo (canvas.toolbarItemBounds (5).getCentre());
+    moveTo (canvas.getHitAreas().toolbarItemBounds (5).getCentre());
     EXPECT_EQ (g.hoveredPortMenu.card, -1);
     EXPECT_TRUE (g.toolbarCursorSet);
 }

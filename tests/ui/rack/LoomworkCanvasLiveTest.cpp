@@ -1,6 +1,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 #include "support/GuiTestHelpers.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ TEST_F (Live, LevelsFlashesAndLineFlowsMoveWithoutTouchingTheCards)
     canvas.setCardActivity ("B", 0.8f, true, true);
     canvas.setCardLineFlow ("B", { 0.0f, 0.5f, 0.0f, 0.2f, 0.0f });
 
-    const auto* flow = canvas.getFlowState ("B");
+    const auto* flow = canvas.getWires().getFlowState ("B");
     ASSERT_NE (flow, nullptr);
     EXPECT_FLOAT_EQ (flow->glow, 0.8f);
     EXPECT_EQ (flow->step, 9);
@@ -288,9 +289,9 @@ TEST_F (Live, LevelsFlashesAndLineFlowsMoveWithoutTouchingTheCards)
     // A falling level eases down; playing without a new note keeps the flash time
     now += 50.0;
     canvas.setCardActivity ("B", 0.0f, false, false);
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("B")->glow, 0.6f * 0.8f);
-    EXPECT_EQ (canvas.getFlowState ("B")->lastNoteMs, now - 50.0);
-    EXPECT_FALSE (canvas.getFlowState ("B")->playing);
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("B")->glow, 0.6f * 0.8f);
+    EXPECT_EQ (canvas.getWires().getFlowState ("B")->lastNoteMs, now - 50.0);
+    EXPECT_FALSE (canvas.getWires().getFlowState ("B")->playing);
 
     EXPECT_EQ (canvas.findCard ("B")->getBounds(), boundsBefore);
     EXPECT_TRUE (fieldsBefore.diff (LiveFields (*canvas.findCard ("B"))).empty());

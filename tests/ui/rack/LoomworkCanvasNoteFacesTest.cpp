@@ -3,6 +3,7 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/RackCanvasTestSupport.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,8 @@ TEST (LoomworkCanvasNoteFaces, HotAndSliderAreasFollowTheKind)
             r = r.translated (f.getX(), f.getY());
             return Rect (shown.canvas.toScreen (r.getPosition()), shown.canvas.toScreen (r.getBottomRight()));
         };
-        EXPECT_EQ (shown.canvas.faceHotArea (shown.card()), toScreen (c.hot)) << c.kind;
-        EXPECT_EQ (shown.canvas.faceSliderArea (shown.card()), toScreen (c.slider)) << c.kind;
+        EXPECT_EQ (shown.canvas.getHitAreas().faceHotArea (shown.card()), toScreen (c.hot)) << c.kind;
+        EXPECT_EQ (shown.canvas.getHitAreas().faceSliderArea (shown.card()), toScreen (c.slider)) << c.kind;
     }
 }
 
@@ -167,7 +168,7 @@ TEST (LoomworkCanvasNoteFaces, FacesMarkSoundingNotesAtEveryZoom)
             else
                 EXPECT_EQ (changed, 0);
 
-            const auto s = sounding.canvas.faceHotArea (sounding.card());
+            const auto s = sounding.canvas.getHitAreas().faceHotArea (sounding.card());
             const float kw = s.getWidth() / 128.0f, mid = s.getCentreY();
             const auto keyPixel = [&] (int key) { return pixelAt (after, s.getX() + ((float) key + 0.5f) * kw, mid); };
 
@@ -190,7 +191,7 @@ TEST (LoomworkCanvasNoteFaces, FacesMarkSoundingNotesAtEveryZoom)
             }
             else if (kind == 2)
             {
-                const auto b = sounding.canvas.faceSliderArea (sounding.card());
+                const auto b = sounding.canvas.getHitAreas().faceSliderArea (sounding.card());
                 const float x = b.getX() + 63.0f * b.getWidth() / 127.0f;
                 EXPECT_TRUE (near (pixelAt (after, x, b.getCentreY()), style.textPrimary));
                 EXPECT_FALSE (near (pixelAt (after, x - 8.0f * zoom, b.getCentreY()), style.textPrimary));
@@ -218,7 +219,7 @@ TEST (LoomworkCanvasNoteFaces, LayoutMarkersFadeAfterRelease)
         card.noteModule.groupColours = { red, green };
         Shown shown (card, zoom);
         const auto none = shown.paint();
-        const auto p = shown.canvas.faceHotArea (shown.card());
+        const auto p = shown.canvas.getHitAreas().faceHotArea (shown.card());
         const float x = p.getX() + 64.5f * p.getWidth() / 128.0f, y = p.getBottom() - 99.5f * p.getHeight() / 127.0f;
         const auto at = [&] (const juce::Image& image) { return pixelAt (image, x, y); };
 
@@ -249,7 +250,7 @@ TEST (LoomworkCanvasNoteFaces, OverlapsOfGroupsAreHatched)
     card.noteModule.layout.zones = { {} };
     Shown one (card, 1.0f);
 
-    const auto p = two.canvas.faceHotArea (two.card());
+    const auto p = two.canvas.getHitAreas().faceHotArea (two.card());
     const auto overlap =
         LoomworkCardGeometry::zonePlaneRect (p, { 60, 72, 1, 64 }).reduced (3.0f).getSmallestIntegerContainer();
     const auto inTwo = two.paint().getClippedImage (overlap), inOne = one.paint().getClippedImage (overlap);
@@ -289,7 +290,7 @@ TEST (LoomworkCanvasNoteFaces, MarkerSlicesOnePerGroupUpToFour)
     card.noteModule.soundingNotes = { 64 | (100 << 8) };
     Shown shown (card, 2.0f);
     const auto image = shown.paint();
-    const auto p = shown.canvas.faceHotArea (shown.card());
+    const auto p = shown.canvas.getHitAreas().faceHotArea (shown.card());
     const float x = p.getX() + 64.5f * p.getWidth() / 128.0f, y = p.getBottom() - 99.5f * p.getHeight() / 127.0f;
     const float d = 4.0f; // inside the disc of radius 9
 
@@ -308,7 +309,7 @@ TEST (LoomworkCanvasNoteFaces, HoveredZoneShowsTheSplitPreview)
         auto card = noteCard (3);
         card.noteModule.layout = velmora::processor::rack::makeDefaultZoneLayout();
         Shown shown (card, 1.0f);
-        const auto p = shown.canvas.faceHotArea (shown.card());
+        const auto p = shown.canvas.getHitAreas().faceHotArea (shown.card());
         const juce::Point<float> pointer (p.getX() + 40.2f * p.getWidth() / 128.0f,
                                           p.getBottom() - 80.3f * p.getHeight() / 127.0f);
         const auto now = juce::Time::getCurrentTime();

@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "support/GuiTestHelpers.h"
 #include "support/RackCanvasTestSupport.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 #include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -227,10 +228,11 @@ TEST_F (Overlay, TheViewPanelMovesARowUpOnNarrowCanvasesAndHoldsItsItems)
                            Case { 735, { 100, 716, 446, 32 } } })
     {
         canvas.setSize (c.width, 800);
-        EXPECT_EQ (canvas.viewPanelBounds(), c.panel) << c.width;
+        EXPECT_EQ (canvas.getHitAreas().viewPanelBounds(), c.panel) << c.width;
 
         for (const int item : { 5, 7, 8, 9, 10, 11 })
-            EXPECT_TRUE (c.panel.contains (canvas.toolbarItemBounds (item))) << c.width << " item " << item;
+            EXPECT_TRUE (c.panel.contains (canvas.getHitAreas().toolbarItemBounds (item)))
+                << c.width << " item " << item;
     }
 }
 
@@ -243,9 +245,9 @@ TEST_F (Overlay, TheBarRegistersItsHelpOnceAndLast)
 
     const auto& tips = canvas.getGestureState().tooltipRegions;
     ASSERT_GE (tips.size(), 2u);
-    EXPECT_EQ (tips[tips.size() - 2].first, canvas.toolbarItemBounds (11));
+    EXPECT_EQ (tips[tips.size() - 2].first, canvas.getHitAreas().toolbarItemBounds (11));
     EXPECT_TRUE (tips[tips.size() - 2].second.startsWith ("BRIGHTNESS  -  the background\n"));
-    EXPECT_EQ (tips.back().first, canvas.toolbarItemBounds (7));
+    EXPECT_EQ (tips.back().first, canvas.getHitAreas().toolbarItemBounds (7));
     EXPECT_TRUE (tips.back().second.startsWith ("FLOW  -  show activity on the wires\n"));
     EXPECT_EQ (std::count_if (tips.begin(), tips.end(), [] (const auto& t) { return t.second.startsWith ("FLOW"); }),
                1);
@@ -262,7 +264,7 @@ TEST_F (Overlay, BarItemsChangeOnlyTheirOwnLooks)
         int item;
     };
 
-    const auto add = canvas.toolbarItemBounds (4).getCentre();
+    const auto add = canvas.getHitAreas().toolbarItemBounds (4).getCentre();
     const Case cases[] = {
         { "pressed + ADD", [&] { canvas.mouseDown (event (add, add)); }, 4 },
         { "released + ADD",
@@ -279,12 +281,12 @@ TEST_F (Overlay, BarItemsChangeOnlyTheirOwnLooks)
         c.change();
         const auto area = changedArea (before, paint());
         EXPECT_FALSE (area.isEmpty()) << c.what;
-        EXPECT_TRUE (canvas.toolbarItemBounds (c.item).expanded (1.0f).contains (area.toFloat()))
+        EXPECT_TRUE (canvas.getHitAreas().toolbarItemBounds (c.item).expanded (1.0f).contains (area.toFloat()))
             << c.what << ": " << area.toString();
     }
 
     // A pressed + ADD is darker
-    const auto inside = canvas.toolbarItemBounds (4).getTopLeft().translated (20.0f, 4.0f).roundToInt();
+    const auto inside = canvas.getHitAreas().toolbarItemBounds (4).getTopLeft().translated (20.0f, 4.0f).roundToInt();
     const auto released = paint().getPixelAt (inside.x, inside.y);
     canvas.mouseDown (event (add, add));
     const auto pressed = paint().getPixelAt (inside.x, inside.y);

@@ -3,6 +3,7 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/RackCanvasTestSupport.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 #include "ui/widgets/Fonts.h"
 
 #include <gtest/gtest.h>
@@ -373,7 +374,7 @@ TEST_F (Ports, BadgesTakeTheirPressesAndHoverBeforeTheMenuLabelUnderThem)
             EXPECT_NEAR (area.getCentreY(), socket ("C", c.port, c.isOutput).y, 0.5f);
 
         moveTo (area.getCentre());
-        EXPECT_EQ (canvas.getHoveredBadge(), (c.pressed ? Canvas::Hit { 0, c.port, c.isOutput } : Canvas::Hit()));
+        EXPECT_EQ (canvas.getHover().hoveredBadge, (c.pressed ? Canvas::Hit { 0, c.port, c.isOutput } : Canvas::Hit()));
 
         if (c.pressed)
             EXPECT_EQ (canvas.getGestureState().hoveredPortMenu, Canvas::Hit());
@@ -388,7 +389,7 @@ TEST_F (Ports, BadgesTakeTheirPressesAndHoverBeforeTheMenuLabelUnderThem)
         }
 
         show ({ card }, {}, c.zoom); // a rebuild forgets the hover
-        EXPECT_EQ (canvas.getHoveredBadge(), Canvas::Hit());
+        EXPECT_EQ (canvas.getHover().hoveredBadge, Canvas::Hit());
     }
 
     // A "CC LANES" group has no chooser
@@ -432,8 +433,8 @@ TEST_F (Ports, HoveringAMenuLabelOrABadgeLightsItAndLeavingPutsItBack)
     const P away (800.0f, 20.0f);
 
     for (const auto& [at, area] :
-         { std::pair (canvas.portMenuBounds (shown, 0, false).getCentre() + P (40.0f, 0.0f),
-                      canvas.portMenuBounds (shown, 0, false)),
+         { std::pair (canvas.getHitAreas().portMenuBounds (shown, 0, false).getCentre() + P (40.0f, 0.0f),
+                      canvas.getHitAreas().portMenuBounds (shown, 0, false)),
            std::pair (badgeOnScreen ("C", 0, true).getCentre(), badgeOnScreen ("C", 0, true)) })
     {
         moveTo (at);

@@ -2,6 +2,7 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/RackCanvasTestSupport.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +81,7 @@ struct Still : ::testing::Test
         }
 
         now += 120.0;
-        canvas.flowTick();
+        canvas.getWires().flowTick();
     }
 
     juce::Image paint() { return testsupport::paintComponent (canvas); }
@@ -111,7 +112,7 @@ TEST_F (Still, PaintingFromTheKeptPictureMatchesPaintingAfresh)
           [] (Still& t)
           {
               t.play();
-              t.canvas.setHoveredLink (3);
+              t.canvas.getWires().setHoveredLink (3);
           } },
         { "playing, zoomed out",
           [] (Still& t)
@@ -145,7 +146,7 @@ TEST_F (Still, AFlowFrameRepaintsOverTheKeptPictureAsAFullPaintWould)
     // One frame: only the areas the flow step repaints are painted, over the kept picture
     juce::Image frame = quiet.createCopy();
     {
-        auto areas = canvas.flowTick();
+        auto areas = canvas.getWires().flowTick();
         EXPECT_FALSE (areas.isEmpty());
         juce::Graphics g (frame);
         g.reduceClipRegion (areas);
@@ -177,7 +178,7 @@ TEST_F (Still, EveryChangeOfWhatTheStillPictureShowsPaintsItAgain)
           } },
         { "view panned", [] (Canvas& c) { c.setView (c.getZoom(), c.getPan() + juce::Point<float> (35.0f, 12.0f)); } },
         { "view zoomed", [] (Canvas& c) { c.setView (c.getZoom() * 0.8f, c.getPan()); } },
-        { "wire hovered", [] (Canvas& c) { c.setHoveredLink (4); } },
+        { "wire hovered", [] (Canvas& c) { c.getWires().setHoveredLink (4); } },
         { "background style", [] (Canvas& c) { c.setBackgroundStyle ((c.getBackgroundStyle() + 1) % 3); } },
         { "brightness", [] (Canvas& c) { c.setBrightness (0.9f); } },
         { "resized", [] (Canvas& c) { c.setSize (800, 520); } },
@@ -219,7 +220,7 @@ TEST_F (Still, TheFlowFollowsEveryChangeThatMovesTheWires)
     const Case cases[] = {
         { "view panned", [] (Canvas& c) { c.setView (c.getZoom(), c.getPan() + juce::Point<float> (35.0f, 12.0f)); } },
         { "view zoomed", [] (Canvas& c) { c.setView (c.getZoom() * 1.3f, c.getPan()); } },
-        { "strands hovered", [] (Canvas& c) { c.setHoveredLink (3); } },
+        { "strands hovered", [] (Canvas& c) { c.getWires().setHoveredLink (3); } },
         { "card moved",
           [] (Canvas& c)
           {
@@ -260,8 +261,8 @@ TEST_F (Still, TheFlowFollowsEveryChangeThatMovesTheWires)
                 }
 
             now += 120.0;
-            kept.flowTick();
-            fresh.flowTick();
+            kept.getWires().flowTick();
+            fresh.getWires().flowTick();
         };
 
         playBoth();
@@ -277,7 +278,7 @@ TEST_F (Still, TheFlowFollowsEveryChangeThatMovesTheWires)
 TEST_F (Still, CardsCoverTheFlowThatRunsUnderThem)
 {
     // Quiet picture first, then every wire plays: inside the cards nothing may change
-    canvas.setHoveredLink (-1);
+    canvas.getWires().setHoveredLink (-1);
     paint();
     const auto quiet = paint();
     play();

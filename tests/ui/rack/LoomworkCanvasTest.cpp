@@ -3,6 +3,7 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/RackCanvasTestSupport.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 
 #include <gtest/gtest.h>
 
@@ -178,29 +179,29 @@ TEST_F (CanvasFixture, LevelAndActivityFeedsDriveTheFlowState)
     canvas.setModel ({ makeCard ("L0", 0, 0) }, {});
 
     canvas.setCardLineFlow ("L0", { 0.0f, 1.0f, 1.0f, 0.0f, 0.0f });
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->speeds[0], 260.0f);
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->speeds[1], 150.0f);
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("L0")->speeds[0], 260.0f);
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("L0")->speeds[1], 150.0f);
     canvas.setCardLineFlow ("L0", {});
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->speeds[0], 0.45f * 260.0f);
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("L0")->speeds[0], 0.45f * 260.0f);
 
     for (int i = 0; i < 20; ++i)
         canvas.setCardLineFlow ("L0", {});
 
-    EXPECT_EQ (canvas.getFlowState ("L0")->speeds[0], 0.0f);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0")->speeds[0], 0.0f);
 
     canvas.setCardActivity ("L0", 0.004f, false, false);
-    EXPECT_EQ (canvas.getFlowState ("L0")->glow, 0.0f);
-    EXPECT_EQ (canvas.getFlowState ("L0")->step, 0);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0")->glow, 0.0f);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0")->step, 0);
     canvas.setCardActivity ("L0", 1.0f, true, true);
-    EXPECT_EQ (canvas.getFlowState ("L0")->step, 10);
-    EXPECT_EQ (canvas.getFlowState ("L0")->lastNoteMs, now);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0")->step, 10);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0")->lastNoteMs, now);
     canvas.setCardActivity ("L0", 0.95f, false, true);
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("L0")->glow, 0.98f);
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("L0")->glow, 0.98f);
 
     canvas.setLiveDisplay (false);
-    EXPECT_EQ (canvas.getFlowState ("L0"), nullptr);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0"), nullptr);
     canvas.setCardActivity ("L0", 1.0f, true, true);
-    EXPECT_EQ (canvas.getFlowState ("L0"), nullptr);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0"), nullptr);
 }
 
 TEST_F (CanvasFixture, BrightnessAndSelection)

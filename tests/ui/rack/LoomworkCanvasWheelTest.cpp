@@ -1,6 +1,7 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 
 #include "support/GuiTestHelpers.h"
+#include "ui/rack/canvas/LoomworkCanvasWheel.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,7 @@ struct Wheel : ::testing::Test
     {
         press (at);
         moveTo (at + P (0.0f, 12.0f));
-        ASSERT_TRUE (canvas.getWheelState().open);
+        ASSERT_TRUE (canvas.getWheel().getWheelState().open);
     }
 };
 } // namespace
@@ -92,8 +93,8 @@ TEST_F (Wheel, SectionsShareTheCircleFromStraightUpWithListsOnTheirSide)
 {
     openAt ({ 600.0f, 400.0f });
     const auto pi = juce::MathConstants<float>::pi;
-    EXPECT_FLOAT_EQ (canvas.wheelSectionSpan(), pi / 2.0f);
-    EXPECT_FLOAT_EQ (canvas.wheelStartAngle(), -0.75f * pi);
+    EXPECT_FLOAT_EQ (canvas.getWheel().wheelSectionSpan(), pi / 2.0f);
+    EXPECT_FLOAT_EQ (canvas.getWheel().wheelStartAngle(), -0.75f * pi);
 
     struct Case
     {
@@ -104,8 +105,8 @@ TEST_F (Wheel, SectionsShareTheCircleFromStraightUpWithListsOnTheirSide)
     for (const auto& c : { Case { 0, -1, { 495, 208, 210, 90 } }, Case { 1, 0, { 702, 370, 210, 60 } },
                            Case { 2, 1, { 495, 502, 210, 30 } }, Case { 3, 0, { 288, 400, 210, 0 } } })
     {
-        EXPECT_EQ (canvas.wheelListSide (c.section), c.side) << c.section;
-        const auto list = canvas.wheelListBounds (c.section);
+        EXPECT_EQ (canvas.getWheel().wheelListSide (c.section), c.side) << c.section;
+        const auto list = canvas.getWheel().wheelListBounds (c.section);
         EXPECT_NEAR (list.getX(), c.list.getX(), 0.01f) << c.section;
         EXPECT_NEAR (list.getY(), c.list.getY(), 0.01f) << c.section;
         EXPECT_NEAR (list.getWidth(), c.list.getWidth(), 0.01f) << c.section;
@@ -113,25 +114,25 @@ TEST_F (Wheel, SectionsShareTheCircleFromStraightUpWithListsOnTheirSide)
     }
 
     // The list above the wheel starts next to it, at its bottom
-    EXPECT_EQ (canvas.wheelDisplayRow (0, 0), 2);
-    EXPECT_EQ (canvas.wheelDisplayRow (0, 2), 0);
-    EXPECT_EQ (canvas.wheelDisplayRow (1, 0), 0);
+    EXPECT_EQ (canvas.getWheel().wheelDisplayRow (0, 0), 2);
+    EXPECT_EQ (canvas.getWheel().wheelDisplayRow (0, 2), 0);
+    EXPECT_EQ (canvas.getWheel().wheelDisplayRow (1, 0), 0);
 }
 
 TEST_F (Wheel, OneSectionTakesTheWholeRingAndEdgesKeepTheListsOnTheCanvas)
 {
     sections.resize (1);
     openAt ({ 600.0f, 400.0f });
-    EXPECT_FLOAT_EQ (canvas.wheelSectionSpan(), juce::MathConstants<float>::twoPi);
+    EXPECT_FLOAT_EQ (canvas.getWheel().wheelSectionSpan(), juce::MathConstants<float>::twoPi);
     moveTo ({ 700.0f, 500.0f }); // any direction
-    EXPECT_EQ (canvas.getWheelState().hoverSection, 0);
+    EXPECT_EQ (canvas.getWheel().getWheelState().hoverSection, 0);
     release ({ 600.0f, 400.0f });
 
     // Near the right edge a list on the right is pushed back against the wheel: it goes to the left instead
     sections = fourSections();
     openAt ({ 1150.0f, 400.0f });
-    EXPECT_EQ (canvas.wheelListBounds (1), R (838, 370, 210, 60));
-    EXPECT_EQ (canvas.wheelListBounds (0).getX(), 984.0f);
+    EXPECT_EQ (canvas.getWheel().wheelListBounds (1), R (838, 370, 210, 60));
+    EXPECT_EQ (canvas.getWheel().wheelListBounds (0).getX(), 984.0f);
     release ({ 1150.0f, 400.0f });
 
     // Near the top and bottom the centre moves so the lists above and below fit
@@ -143,7 +144,7 @@ TEST_F (Wheel, OneSectionTakesTheWholeRingAndEdgesKeepTheListsOnTheCanvas)
     for (const auto& c : { Case { 50.0f, 174.0f }, Case { 780.0f, 670.0f }, Case { 400.0f, 400.0f } })
     {
         openAt ({ 600.0f, c.pressY });
-        EXPECT_EQ (canvas.getWheelState().centre.y, c.centreY) << c.pressY;
+        EXPECT_EQ (canvas.getWheel().getWheelState().centre.y, c.centreY) << c.pressY;
         release ({ 600.0f, c.pressY });
     }
 }
@@ -152,7 +153,7 @@ TEST_F (Wheel, HoverFollowsTheAngleLocksOnTheWayOutAndTheReleasePicksTheItem)
 {
     openAt ({ 600.0f, 400.0f });
     EXPECT_EQ (asked, juce::StringArray { "" });
-    EXPECT_EQ (canvas.getWheelState().centreLabel, "ADD");
+    EXPECT_EQ (canvas.getWheel().getWheelState().centreLabel, "ADD");
 
     struct Step
     {
@@ -169,20 +170,20 @@ TEST_F (Wheel, HoverFollowsTheAngleLocksOnTheWayOutAndTheReleasePicksTheItem)
                            Step { { 750, 400 }, 1, 1 } }) // out into the right list
     {
         moveTo (s.at);
-        EXPECT_EQ (canvas.getWheelState().hoverSection, s.section) << s.at.toString();
-        EXPECT_EQ (canvas.getWheelState().hoverEntry, s.entry) << s.at.toString();
+        EXPECT_EQ (canvas.getWheel().getWheelState().hoverSection, s.section) << s.at.toString();
+        EXPECT_EQ (canvas.getWheel().getWheelState().hoverEntry, s.entry) << s.at.toString();
     }
 
     release ({ 750.0f, 400.0f });
     EXPECT_EQ (calls, juce::StringArray { "pick  21" });
-    EXPECT_FALSE (canvas.getWheelState().open);
-    EXPECT_TRUE (canvas.getWheelState().sections.empty());
+    EXPECT_FALSE (canvas.getWheel().getWheelState().open);
+    EXPECT_TRUE (canvas.getWheel().getWheelState().sections.empty());
 
     // On a card the wheel is the card's; a release away from every item picks nothing and opens no menu
     calls.clear();
     openAt ({ 150.0f, 110.0f });
     EXPECT_EQ (asked[1], "L0");
-    EXPECT_EQ (canvas.getWheelState().centreLabel, "SYNTH");
+    EXPECT_EQ (canvas.getWheel().getWheelState().centreLabel, "SYNTH");
     release ({ 150.0f, 122.0f });
     EXPECT_TRUE (calls.isEmpty());
 }
@@ -209,7 +210,7 @@ TEST_F (Wheel, QuickClicksWiresAndCellsKeepTheirMenus)
         calls.clear();
         press (c.at);
         moveTo (c.releaseAt);
-        EXPECT_FALSE (canvas.getWheelState().open) << c.call;
+        EXPECT_FALSE (canvas.getWheel().getWheelState().open) << c.call;
         release (c.releaseAt);
         EXPECT_EQ (calls, juce::StringArray { c.call });
     }
@@ -219,7 +220,7 @@ TEST_F (Wheel, QuickClicksWiresAndCellsKeepTheirMenus)
     calls.clear();
     press ({ 900, 600 });
     moveTo ({ 900, 640 });
-    EXPECT_FALSE (canvas.getWheelState().open);
+    EXPECT_FALSE (canvas.getWheel().getWheelState().open);
     release ({ 900, 640 });
     EXPECT_EQ (calls, juce::StringArray { "menu []" });
 }
@@ -230,20 +231,20 @@ TEST_F (Wheel, HoldingTheButtonOpensItAndAnEarlyReleaseCancelsTheTimer)
     {
         const auto until = juce::Time::getMillisecondCounter() + atMostMs;
 
-        while (! canvas.getWheelState().open && juce::Time::getMillisecondCounter() < until)
+        while (! canvas.getWheel().getWheelState().open && juce::Time::getMillisecondCounter() < until)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     };
 
     press ({ 900, 600 });
     release ({ 900, 600 });
     waitForOpen (700); // well past the hold time
-    EXPECT_FALSE (canvas.getWheelState().open) << "released before the wheel opened";
+    EXPECT_FALSE (canvas.getWheel().getWheelState().open) << "released before the wheel opened";
     EXPECT_EQ (calls, juce::StringArray { "menu []" });
 
     calls.clear();
     press ({ 900, 600 });
     waitForOpen (3000);
-    EXPECT_TRUE (canvas.getWheelState().open);
+    EXPECT_TRUE (canvas.getWheel().getWheelState().open);
     release ({ 900, 600 }); // on the hub
     EXPECT_TRUE (calls.isEmpty());
 }

@@ -3,6 +3,8 @@
 
 #include "support/GuiTestHelpers.h"
 #include "support/RackCanvasTestSupport.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +98,7 @@ TEST_F (Wires, AWireIsDrawnOnlyBetweenCardsThatExistAndThickerWhenHovered)
     const auto m = wireMiddle();
     EXPECT_NE (wired.getPixelAt (m.x, m.y), bare.getPixelAt (m.x, m.y));
 
-    canvas.setHoveredLink (0);
+    canvas.getWires().setHoveredLink (0);
     const auto hovered = paint();
     EXPECT_GT (differingPixels (bare, hovered), differingPixels (bare, wired));
 }
@@ -172,13 +174,13 @@ TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThat
           { link ("A", "B", Canvas::expressionKind), link ("A", "C", Canvas::audioKind) });
     canvas.setCardLineFlow ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
     canvas.setCardLineFlow ("C", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
-    ASSERT_FLOAT_EQ (canvas.getFlowState ("B")->speeds[1], 150.0f);
+    ASSERT_FLOAT_EQ (canvas.getWires().getFlowState ("B")->speeds[1], 150.0f);
 
-    EXPECT_EQ (canvas.flowTick().getNumRectangles(), 1); // the audio wire repaints with its level instead
+    EXPECT_EQ (canvas.getWires().flowTick().getNumRectangles(), 1); // the audio wire repaints with its level instead
     now += 33.0;
-    canvas.flowTick();
-    EXPECT_NEAR (canvas.getFlowState ("B")->strandPhases[1], 150.0f * 0.033f, 1e-3f);
-    EXPECT_NEAR (canvas.getFlowState ("B")->phase, 150.0f * 0.033f, 1e-3f);
+    canvas.getWires().flowTick();
+    EXPECT_NEAR (canvas.getWires().getFlowState ("B")->strandPhases[1], 150.0f * 0.033f, 1e-3f);
+    EXPECT_NEAR (canvas.getWires().getFlowState ("B")->phase, 150.0f * 0.033f, 1e-3f);
 
     // Levels stop coming: after 200 ms the streams fall by 0.45 a tick until they stop
     now += 250.0;
@@ -186,13 +188,13 @@ TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThat
 
     for (int i = 0; i < 8; ++i, now += 33.0)
     {
-        canvas.flowTick();
-        speeds.push_back (canvas.getFlowState ("B")->speeds[1]);
+        canvas.getWires().flowTick();
+        speeds.push_back (canvas.getWires().getFlowState ("B")->speeds[1]);
     }
 
     EXPECT_FLOAT_EQ (speeds[0], 150.0f * 0.45f);
     EXPECT_EQ (speeds[5], 0.0f);
-    EXPECT_EQ (canvas.flowTick().getNumRectangles(), 0);
+    EXPECT_EQ (canvas.getWires().flowTick().getNumRectangles(), 0);
 
     // Phases wrap within 0..1000
     canvas.setCardLineFlow ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
@@ -200,10 +202,10 @@ TEST_F (Wires, TheFlowTickMovesStreamsLetsThemDieDownAndRepaintsOnlyTheWiresThat
     for (int i = 0; i < 200; ++i, now += 100.0)
     {
         canvas.setCardLineFlow ("B", { 0.0f, 0.0f, 1.0f, 0.0f, 0.0f });
-        canvas.flowTick();
+        canvas.getWires().flowTick();
     }
 
-    EXPECT_LT (canvas.getFlowState ("B")->strandPhases[1], 1000.0f);
+    EXPECT_LT (canvas.getWires().getFlowState ("B")->strandPhases[1], 1000.0f);
 }
 
 //==============================================================================
@@ -314,11 +316,11 @@ TEST_F (Wires, TheWireUnderThePointerIsHoveredAndOpensItsMenu)
                            Case { m + juce::Point<float> (0.0f, 7.0f), -1 }, Case { { 450.0f, 390.0f }, -1 } })
     {
         canvas.mouseMove (testsupport::mouseEventAt (canvas, c.at));
-        EXPECT_EQ (canvas.getHoveredLink(), c.hovered) << c.at.toString();
+        EXPECT_EQ (canvas.getWires().getHoveredLink(), c.hovered) << c.at.toString();
     }
 
     canvas.mouseExit (testsupport::mouseEventAt (canvas, m));
-    EXPECT_EQ (canvas.getHoveredLink(), -1);
+    EXPECT_EQ (canvas.getWires().getHoveredLink(), -1);
 
     int menus = 0;
     canvas.getCallbacks().onWireMenu = [&] (const Canvas::Link& l, juce::Point<int>)
@@ -355,14 +357,14 @@ TEST_F (Wires, AWiresMiddleIsWhereARightClickFindsIt)
     for (const auto& c : { Case { 0, true }, Case { 1, false }, Case { 2, false }, Case { 3, true }, Case { 4, false },
                            Case { 5, false }, Case { -1, false } })
     {
-        const auto middle = canvas.linkMidpoint (c.index);
+        const auto middle = canvas.getWires().linkMidpoint (c.index);
         ASSERT_EQ (middle.has_value(), c.found) << c.index;
 
         if (middle.has_value())
-            EXPECT_EQ (canvas.linkAt (*middle), c.index) << c.index << " at " << middle->toString();
+            EXPECT_EQ (canvas.getHitAreas().linkAt (*middle), c.index) << c.index << " at " << middle->toString();
     }
 
-    EXPECT_EQ (canvas.linkMidpoint (0)->roundToInt(), wireMiddle());
+    EXPECT_EQ (canvas.getWires().linkMidpoint (0)->roundToInt(), wireMiddle());
 }
 
 TEST_F (Wires, InputsThatWouldTakeADraggedWireLightUpInTheirKindsColour)

@@ -5,6 +5,7 @@
 #include "ui/rack/canvas/LoomworkCanvasZoneEdit.h"
 
 #include "support/GuiTestHelpers.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 #include <gtest/gtest.h>
 
@@ -104,7 +105,7 @@ struct ZoneGestures : ::testing::Test
     /** The key line between the two zones of a layout card (screen), halfway up: the second zone's low edge. */
     P keyLine (const Canvas::Card& c) const
     {
-        const auto plane = canvas.faceHotArea (c);
+        const auto plane = canvas.getHitAreas().faceHotArea (c);
         return { plane.getX() + 60.0f * plane.getWidth() / 128.0f, plane.getCentreY() };
     }
 };
@@ -130,7 +131,7 @@ TEST_F (ZoneGestures, FaceDragsKeepTheirBoundsWithinTheKeyboardAndEachOther)
     for (const auto& c : cases)
     {
         show ({ faceCard ("F", 0, { { c.lo, c.hi, 1, 127, juce::Colours::red, "z" } }) });
-        const auto keys = canvas.faceHotArea (card (0));
+        const auto keys = canvas.getHitAreas().faceHotArea (card (0));
         const auto at = [&keys] (float key)
         { return P (keys.getX() + key * keys.getWidth() / 128.0f, keys.getCentreY()); };
         juce::String reported;
@@ -156,13 +157,13 @@ TEST_F (ZoneGestures, SplitMarkersStopAboveTheirFloor)
 {
     // "SPLIT VEL" never below velocity 2, "SPLIT KEYS" never below key 1
     show ({ faceCard ("V", 2, { { 0, 127, 1, 63, {}, {} }, { 0, 127, 64, 127, {}, {} } }) });
-    auto vels = canvas.faceSliderArea (card (0));
+    auto vels = canvas.getHitAreas().faceSliderArea (card (0));
     const P marker (vels.getX() + 63.0f * vels.getWidth() / 127.0f, vels.getCentreY());
     drag (marker, { vels.getX() - 80.0f, vels.getCentreY() });
     EXPECT_EQ (card (0).noteModule.zones[1].loVel, 2);
 
     show ({ faceCard ("K", 1, { { 0, 59, 1, 127, {}, {} }, { 60, 127, 1, 127, {}, {} } }) });
-    const auto keys = canvas.faceHotArea (card (0));
+    const auto keys = canvas.getHitAreas().faceHotArea (card (0));
     const P split (keys.getX() + 60.0f * keys.getWidth() / 128.0f, keys.getCentreY());
     drag (split, { keys.getX() - 80.0f, keys.getCentreY() });
     EXPECT_EQ (card (0).noteModule.zones[1].loKey, 1);
@@ -171,7 +172,7 @@ TEST_F (ZoneGestures, SplitMarkersStopAboveTheirFloor)
 TEST_F (ZoneGestures, ARectangleOfFourPixelsOrLessOnAnEmptyPlaneDrawsNothing)
 {
     show ({ faceCard ("M", 3, { { 0, 20, 1, 40, {}, {} } }) });
-    const auto plane = canvas.faceHotArea (card (0));
+    const auto plane = canvas.getHitAreas().faceHotArea (card (0));
     juce::StringArray drawn;
     canvas.getCallbacks().onNoteZoneDrawn = [&] (const juce::String&, int lo, int hi, int vlo, int vhi) {
         drawn.add (juce::String (lo) + ".." + juce::String (hi) + " " + juce::String (vlo) + ".." + juce::String (vhi));
@@ -191,7 +192,7 @@ TEST_F (ZoneGestures, PlaneRectanglesReportTheirEdgesSplitsAndMenus)
 {
     // A "MAP" face without a layout: zone 0 covers keys 48..71, velocities 1..100
     show ({ faceCard ("M", 3, { { 48, 71, 1, 100, {}, {} } }) });
-    const auto plane = canvas.faceHotArea (card (0));
+    const auto plane = canvas.getHitAreas().faceHotArea (card (0));
     const auto at = [&plane] (float key, float vel) {
         return P (plane.getX() + key * plane.getWidth() / 128.0f, plane.getBottom() - vel * plane.getHeight() / 127.0f);
     };
@@ -257,7 +258,7 @@ TEST_F (ZoneGestures, ALineDragKeepsItsCardThroughARebuild)
 {
     show ({ layoutCard ("Z1", 100.0f), layoutCard ("Z2", 500.0f) });
     const auto line = keyLine (card (1));
-    const auto plane = canvas.faceHotArea (card (1));
+    const auto plane = canvas.getHitAreas().faceHotArea (card (1));
     const float step = plane.getWidth() / 128.0f;
 
     press (line);

@@ -1,5 +1,6 @@
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/LoomworkPageSamples.h"
+#include "ui/rack/canvas/LoomworkCanvasWires.h"
 #include "ui/rack/page/LoomworkCardParts.h"
 
 #include <gtest/gtest.h>
@@ -159,9 +160,9 @@ TEST_F (LivePage, LevelsFlashesAndLineFlowsMoveBetweenRebuilds)
     s.channelActivity.bend[1] = 0.1f; // 2 per second over the 50 ms tick
     tick();
 
-    const auto* layer0 = canvas.getFlowState ("L0");
-    const auto* muted = canvas.getFlowState ("L1");
-    const auto* outOfRange = canvas.getFlowState ("L2");
+    const auto* layer0 = canvas.getWires().getFlowState ("L0");
+    const auto* muted = canvas.getWires().getFlowState ("L1");
+    const auto* outOfRange = canvas.getWires().getFlowState ("L2");
     ASSERT_NE (layer0, nullptr);
     ASSERT_NE (muted, nullptr);
     ASSERT_NE (outOfRange, nullptr);
@@ -172,9 +173,10 @@ TEST_F (LivePage, LevelsFlashesAndLineFlowsMoveBetweenRebuilds)
     EXPECT_EQ (muted->lastNoteMs, now - 50.0) << "a muted layer still flashes on its new note";
     EXPECT_TRUE (muted->playing);
     EXPECT_EQ (outOfRange->speeds[0], 0.0f);
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("X0_0")->glow, meterLevel (0.5f));
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("B0_0")->glow, meterLevel (0.5f)) << "bus effects take the loudest layer";
-    EXPECT_FLOAT_EQ (canvas.getFlowState ("U0_0")->glow, meterLevel (0.5f)) << "a copy's own level";
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("X0_0")->glow, meterLevel (0.5f));
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("B0_0")->glow, meterLevel (0.5f))
+        << "bus effects take the loudest layer";
+    EXPECT_FLOAT_EQ (canvas.getWires().getFlowState ("U0_0")->glow, meterLevel (0.5f)) << "a copy's own level";
 
     EXPECT_EQ (page.getRebuildCount(), rebuilds);
     EXPECT_EQ (allBounds(), bounds);
@@ -182,6 +184,6 @@ TEST_F (LivePage, LevelsFlashesAndLineFlowsMoveBetweenRebuilds)
     // Switched off, the live display leaves every entry and takes no time steps
     canvas.setLiveDisplay (false);
     tick();
-    EXPECT_EQ (canvas.getFlowState ("L0"), nullptr);
+    EXPECT_EQ (canvas.getWires().getFlowState ("L0"), nullptr);
 }
 } // namespace loomworkpagelivetest

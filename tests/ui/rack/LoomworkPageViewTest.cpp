@@ -3,6 +3,7 @@
 
 #include "ui/rack/LoomworkPage.h"
 #include "ui/rack/LoomworkPageSamples.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 #include <gtest/gtest.h>
 
@@ -267,7 +268,7 @@ TEST_F (LoomworkPageView, AShiftDragDuplicatesAtTheTopOnlyAndTidyRebuilds)
 
     const int rebuilds = page.getRebuildCount();
     host.calls.clear();
-    click (canvas().toolbarItemBounds (5).getCentre());
+    click (canvas().getHitAreas().toolbarItemBounds (5).getCentre());
     EXPECT_EQ (host.calls.joinIntoString ("; "), "tidy");
     EXPECT_GT (page.getRebuildCount(), rebuilds);
 
@@ -283,7 +284,7 @@ TEST_F (LoomworkPageView, AShiftDragDuplicatesAtTheTopOnlyAndTidyRebuilds)
     ASSERT_FALSE (canvas().getCards().empty());
     const auto inner = canvas().getCards().front().id;
     drag (titleOf (inner), titleOf (inner) + P (60.0f, 40.0f), juce::ModifierKeys::shiftModifier);
-    click (canvas().toolbarItemBounds (4).getCentre());
+    click (canvas().getHitAreas().toolbarItemBounds (4).getCentre());
     rightClick (emptyPoint());
     EXPECT_EQ (host.calls.joinIntoString ("; "), "moduleAdd d9; moduleAdd d9");
 }

@@ -5,6 +5,7 @@
 #include "ui/editor/EditorTestSupport.h"
 #include "ui/editor/LoomworkPageBridge.h"
 #include "ui/rack/LoomworkPage.h"
+#include "ui/rack/canvas/LoomworkCanvasHitAreas.h"
 
 using namespace velmora::ui;
 
@@ -54,7 +55,7 @@ struct LoomworkPageZones : editortest::EditorFixture
         canvas().setView (1.0f, { 100.0f - card->x, 100.0f - card->y });
     }
 
-    juce::Rectangle<float> plane() { return canvas().faceHotArea (*canvas().findCard (cardId)); }
+    juce::Rectangle<float> plane() { return canvas().getHitAreas().faceHotArea (*canvas().findCard (cardId)); }
     P atKey (float key, float height = 0.5f)
     {
         const auto p = plane();

@@ -20,15 +20,15 @@
 namespace velmora::ui
 {
 
-struct LoomworkCanvasBackdrop;
-
 /**
     The zoomable, pannable surface of the rack page: the rack as cards joined by wires. The page describes
     every card and wire as plain records and hands them over whole (setCardPositions, then setModel); between
     rebuilds it pushes live values through compare-before-change updates, which return false when a card's
     shape changed (the page then rebuilds). The canvas never reads the rack itself; everything the user does
     goes back to the page through the callbacks, by card id. A canvas point p is shown at zoom x p + pan.
-    Message thread only.
+    The work is shared with owned parts, each with its own header: HitAreas (what lies under a point), Wires
+    (curves and flow), Wheel (the right button's quick wheel), Painter (the still picture, faces, overlays and
+    tips), Pointer (card and canvas gestures) and ValueEdit (typed and dragged values). Message thread only.
 */
 class LoomworkCanvas
     : public juce::Component
@@ -43,7 +43,6 @@ public:
     //==============================================================================
     /** What the canvas tells its page, by card id (each runs only when set). */
     LoomworkCanvasCallbacks& getCallbacks() noexcept { return callbacks; }
-    const LoomworkCanvasCallbacks& getCallbacks() const noexcept { return callbacks; }
 
     // A card's geometry in canvas units is LoomworkCardGeometry's.
 
@@ -90,8 +89,6 @@ public:
         bool operator== (const StepperHit& o) const { return card == o.card && stepper == o.stepper && part == o.part; }
         bool operator!= (const StepperHit& o) const { return ! operator== (o); }
     };
-    StepperHit stepperAt (juce::Point<float> screenPoint) const;
-    StepperHit getHoveredStepper() const noexcept { return hoveredStepper; }
 
     // Card rows: toggles, the mix slider, knob bands, chips and value boxes (LoomworkCanvasRows.cpp)
     juce::Rectangle<float> rowBounds (const Card&, int row) const; ///< screen
@@ -103,18 +100,7 @@ public:
     const ValueEdit& getValueEdit() const noexcept { return *valueEdit; }
 
 private:
-    void paintRows (juce::Graphics&, const Card&);
     void paintCard (juce::Graphics&, const Card&);
-    /** The whole screen pixels within a clip (less its edge pixels) that the card's opaque body alone decides
-        (empty when the body is not opaque): whatever is painted there before the body is painted over. */
-    juce::Rectangle<int> cardSolidInside (const Card&, juce::Rectangle<int> clip) const;
-    /** While the still picture paints: leaves out of the clip the solid insides of the cards painted after the
-        card at index that meet an area. */
-    void excludeLaterCardInsides (juce::Graphics&, int index, juce::Rectangle<float> area) const;
-    /** Fills the card's outline with its body's vertical gradient, pixel for pixel as g.fillPath would. */
-    void fillCardBody (juce::Graphics&, const Card&, const juce::Path& outline, const juce::ColourGradient& body);
-    void paintCardButtons (juce::Graphics&, const Card&);
-    void paintCellStrip (juce::Graphics&, const Card&);
     void paintNoteModuleFace (juce::Graphics&, const Card&);
     void paintZoneLayoutFace (juce::Graphics&, const Card&);
     void paintKeyStrip (juce::Graphics&, juce::Rectangle<float> strip,
@@ -123,29 +109,27 @@ private:
     void paintNoteMarker (juce::Graphics&, const Card&, juce::Rectangle<float> plane, int entry, float strength);
     LoomworkCanvasZoneEdit zoneEdit;
     void paintPadsFace (juce::Graphics&, const Card&); ///< LoomworkCanvasPads.cpp
-    void repaintPressedPad(); ///< the pressed pad's ring and its drag line, in the still picture too
     void drawStepper (juce::Graphics&, juce::Rectangle<float> area, const Card&, int hoveredSegment,
                       const juce::String& valueText, float fontSize, bool arrows);
     void drawCardButtonContent (juce::Graphics&, const Card&, juce::Rectangle<float> area, const juce::String& text,
                                 bool hovered, int icon);
-    void setHoveredStepper (StepperHit);
-    StepperHit hoveredStepper;
-
-    // The faces of cards with wire modes and of monitor cards (LoomworkCanvasMonitorFaces.cpp)
-    void paintWireModeFace (juce::Graphics&, const Card&);
-    void paintMonitorFace (juce::Graphics&, const Card&);
 
 public:
     const std::vector<Card>& getCards() const noexcept { return cards; }
     const std::vector<Link>& getLinks() const noexcept { return links; }
-    const FlowState* getFlowState (const juce::String& id) const;
     const std::vector<std::pair<int, double>>& getHeldNotes (const juce::String& id);
 
-    float getZoom() const noexcept { return zoom; }
-    juce::Point<float> getPan() const noexcept { return pan; }
+    float getZoom() const noexcept { return viewState.zoom; }
+    juce::Point<float> getPan() const noexcept { return viewState.pan; }
     void setView (float newZoom, juce::Point<float> newPan);
-    juce::Point<float> toScreen (juce::Point<float> canvasPoint) const noexcept { return canvasPoint * zoom + pan; }
-    juce::Point<float> toCanvas (juce::Point<float> screenPoint) const noexcept { return (screenPoint - pan) / zoom; }
+    juce::Point<float> toScreen (juce::Point<float> canvasPoint) const noexcept
+    {
+        return canvasPoint * viewState.zoom + viewState.pan;
+    }
+    juce::Point<float> toCanvas (juce::Point<float> screenPoint) const noexcept
+    {
+        return (screenPoint - viewState.pan) / viewState.zoom;
+    }
 
     /** Fits the view to all cards (60 units around them, above the bottom bar; zoom 0.2 to 1.2). */
     void fitToCards();
@@ -153,20 +137,15 @@ public:
     /** Zooms by a factor (the zoom kept within 0.2 and 2.5) keeping the canvas point under a screen point. */
     void zoomAt (juce::Point<float> screenPoint, float factor);
 
-    /** The wire a handled (not shared-voices, not special) wire lies within 6 px of a screen point, or -1. */
-    int linkAt (juce::Point<float> screenPoint) const;
-    /** The middle of such a wire as drawn (screen), by index into getLinks(); none for other wires. */
-    std::optional<juce::Point<float>> linkMidpoint (int index) const;
-
-    /** One step of the flow animation (the timer's work while the canvas shows): advances the streams, lets
-        them die down once levels stop coming, and repaints the notes and expression wires that move. Returns
-        the areas it repainted; stops the timer when all is quiet.
-    */
-    juce::RectangleList<int> flowTick();
-
-    /** The wire drawn emphasised, by index into getLinks() (-1 none). */
-    void setHoveredLink (int index);
-    int getHoveredLink() const noexcept { return hoveredLink; }
+    // Hit areas under a screen point (LoomworkCanvasHitAreas.h), the wires and their flow (LoomworkCanvasWires.h)
+    // and the quick wheel of the right button (LoomworkCanvasWheel.h)
+    class HitAreas;
+    const HitAreas& getHitAreas() const noexcept { return *hitAreas; }
+    class Wires;
+    Wires& getWires() noexcept { return *wireLayer; }
+    const Wires& getWires() const noexcept { return *wireLayer; }
+    class Wheel;
+    const Wheel& getWheel() const noexcept { return *wheelMenu; }
 
     /** The clock the canvas reads, in ms (replaceable in tests). */
     std::function<double()> nowMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -186,13 +165,8 @@ public:
     //==============================================================================
     // Hit areas of buttons, cells, pads and port labels (LoomworkCanvasInput*.cpp)
 
-    /** The bottom bar's items: 0 "-", 1 zoom, 2 "+", 3 "FIT", 4 "+ ADD", 5 "TIDY", 7 "FLOW", 8-10 the
-        backgrounds, 11 brightness; screen pixels, empty for other ids. */
-    juce::Rectangle<float> toolbarItemBounds (int item) const;
-    int toolbarItemAt (juce::Point<float> screenPoint) const;
     juce::Rectangle<float> padBounds (const Card&, int pad) const; ///< screen
     juce::Rectangle<float> padsToggleBounds (const Card&) const; ///< screen
-    juce::Rectangle<float> portMenuBounds (const Card&, int port, bool isOutput) const; ///< screen
 
     /** A card element under a screen point: card index and element (-1 none), and for ports the side. */
     struct Hit
@@ -202,26 +176,21 @@ public:
         bool operator== (const Hit& o) const { return card == o.card && index == o.index && isOutput == o.isOutput; }
         bool operator!= (const Hit& o) const { return ! operator== (o); }
     };
-    Hit socketAt (juce::Point<float> screenPoint) const;
-    Hit portMenuAt (juce::Point<float> screenPoint) const;
-    Hit padAt (juce::Point<float> screenPoint) const;
-    Hit cellAt (juce::Point<float> screenPoint) const;
-    int padsToggleAt (juce::Point<float> screenPoint) const;
-    int actionButtonAt (juce::Point<float> screenPoint) const;
-    int swapButtonAt (juce::Point<float> screenPoint) const;
 
-    //==============================================================================
-    // Ports: socket, name, choice, menu chevron, badge and info mark (LoomworkCanvasPorts.cpp)
-
-    Hit portBadgeAt (juce::Point<float> screenPoint) const;
-    Hit getHoveredBadge() const noexcept { return hoveredBadge; }
+    /** What is under the pointer: the stepper part, the port badge and the socket (empty card: none). */
+    struct HoverState
+    {
+        StepperHit hoveredStepper;
+        Hit hoveredBadge;
+        juce::String hoveredSocketCard;
+        int hoveredSocketPort = -1;
+        bool hoveredSocketOutput = false;
+    };
+    const HoverState& getHover() const noexcept { return hoverState; }
 
 private:
+    // Ports: socket, name, choice, menu chevron, badge and info mark (LoomworkCanvasPorts.cpp)
     void drawPort (juce::Graphics&, const Card&, const Port&, int index, bool isOutput);
-    void drawPorts (juce::Graphics&, const Card&); ///< every input, then every output
-    /** An "i" in a circle (screen) with its help text registered over it. */
-    void drawInfoMark (juce::Graphics&, juce::Rectangle<float> circle, float fontHeight, const juce::String& help);
-    Hit hoveredBadge;
 
 public:
     /** Help texts over areas of the canvas (screen), registered while painting; the last one hit wins. */
@@ -278,17 +247,8 @@ public:
 
 private:
     GestureState gesture;
-    void pressCardOrCanvas (const juce::MouseEvent&);
-    void dragCards (const juce::MouseEvent&);
-    void releaseCards();
-    void releaseRightButton (juce::Point<float> pressPoint, juce::Point<int> screenPress);
-    void runToolbarItem (int item);
-    void updateHover (juce::Point<float> screenPoint);
-    void updateTooltip (juce::Point<float> screenPoint);
-    void hideCellTip();
-    void showCellTip (int generation, const juce::String& cardId, int cell);
-    void showTip (int generation);
-    juce::Rectangle<int> toScreenArea (juce::Rectangle<float> local) const;
+    class Pointer; ///< presses, drags and releases of cards, the canvas and the bottom bar
+    std::unique_ptr<Pointer> pointerGestures;
 
 public:
     //==============================================================================
@@ -303,34 +263,12 @@ public:
         std::vector<WheelSection> sections;
         int hoverSection = -1, hoverEntry = -1;
     };
-    const WheelState& getWheelState() const noexcept { return quickWheel; }
-    float wheelSectionSpan() const;
-    float wheelStartAngle() const;
-    int wheelListSide (int section) const; ///< 0 beside the wheel, -1 above, +1 below
-    float wheelRowHeight (int section) const;
-    juce::Rectangle<float> wheelListBounds (int section) const;
-    int wheelDisplayRow (int section, int item) const;
 
     /** The span a range drag inside a card covers, drawn over the cards (screen; empty: none). */
     void setValueBox (juce::Rectangle<float> screenArea);
 
-    /** The bottom bar's view panel (tidy, background, brightness, flow); a row up on narrow canvases. */
-    juce::Rectangle<float> viewPanelBounds() const;
-
 private:
-    WheelState quickWheel;
     juce::Rectangle<float> valueBox;
-    void pressWheel (juce::Point<float> screenPoint);
-    void dragWheel (juce::Point<float> screenPoint);
-    void releaseWheel (juce::Point<float> screenPoint);
-    bool openWheel();
-    void updateWheelHover (juce::Point<float> screenPoint);
-    void paintOverlays (juce::Graphics&);
-    void paintToolbar (juce::Graphics&);
-    void paintSwapFeedback (juce::Graphics&, const Card&, int index);
-    void paintQuickWheel (juce::Graphics&);
-    void paintToolbarTip (juce::Graphics&);
-    void paintCellHelp (juce::Graphics&);
 
 public:
     /** Whether paint keeps the still picture (background, wires, cards) in an image between paints and draws
@@ -340,62 +278,54 @@ public:
 
 private:
     struct StillPicture;
-    void paintStill (juce::Graphics&);
-    void paintFlow (juce::Graphics&, bool halos);
-    void invalidateStill (juce::Rectangle<int> area);
-    void invalidateStill();
-    std::unique_ptr<StillPicture> still;
+    /** The painting of the still picture, the faces, the overlays and the tips (LoomworkCanvasPainter.h). */
+    class Painter;
+    std::unique_ptr<Painter> painter;
 
     struct WireDrag;
 
     void timerCallback() override;
     int cardIndex (const juce::String& id) const;
-    int cardAt (juce::Point<float> canvasPoint) const;
     void placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
                         const std::set<juce::String>& restored) const;
 
-    // Wires and their flow (LoomworkCanvasWires.cpp)
-    bool wireCurve (const Link&, std::array<juce::Point<float>, 4>& screenPoints) const;
-    void paintLink (juce::Graphics&, const Link&, bool hovered);
-    const FlowState* findFlowState (const Link&) const;
     struct WireTrace;
-    void paintLinkFlow (juce::Graphics&, const Link&, const WireTrace&, juce::Colour, bool pulsed);
-    void paintFlowStream (juce::Graphics&, const WireTrace&, juce::Colour, const FlowState&, int flowIndex);
-    void paintWireDrag (juce::Graphics&);
-    int hoveredLink = -1;
-    juce::String hoveredSocketCard; ///< the socket under the pointer (empty: none), its port and side
-    int hoveredSocketPort = -1;
-    bool hoveredSocketOutput = false;
+    HoverState hoverState;
 
-    // Background (LoomworkCanvasBackground.cpp)
-    void paintBackground (juce::Graphics&);
-    void paintBackgroundPattern (juce::Graphics&);
-    void paintHorizon (juce::Graphics&);
-    std::unique_ptr<LoomworkCanvasBackdrop> backdrop;
+    /** The view: a canvas point p shows at zoom x p + pan; the visible area is in canvas units. */
+    struct ViewState
+    {
+        float zoom = 1.0f;
+        juce::Point<float> pan;
+        juce::Rectangle<float> visibleArea;
+        bool viewFitted = false;
+    };
 
-    std::map<juce::String, juce::Point<float>> lastPositions;
+    /** Where cards are kept and how they move: the remembered and stored positions, and the card drag. */
+    struct CardDragState
+    {
+        std::map<juce::String, juce::Point<float>> lastPositions, savedPositions;
+        bool movingCards = false;
+        juce::String focusCardId;
+        int pressedCard = -1;
+        juce::Point<float> pressOffset;
+        std::map<juce::String, juce::Point<float>> movingIds;
+    };
+
     std::vector<Card> cards;
-    juce::Rectangle<float> visibleArea;
     std::vector<Link> links;
-    std::map<juce::String, juce::Point<float>> savedPositions;
-    float zoom = 1.0f;
-    juce::Point<float> pan;
-    bool viewFitted = false, movingCards = false;
-    juce::String focusCardId;
-    int pressedCard = -1;
-    juce::Point<float> pressOffset;
+    ViewState viewState;
+    CardDragState cardDrag;
     std::set<juce::String> selectedIds;
-    juce::Image cardColumnScratch; ///< the card bodies' gradient down one column of the frame
-    std::vector<juce::Rectangle<int>> cardInsidesScratch; ///< the still paint's per-card solid insides
-    std::map<juce::String, juce::Point<float>> movingIds;
     std::map<juce::String, std::vector<std::pair<int, double>>> heldNotes;
     int backgroundStyle = 2;
     float brightness = 0.5f;
-    double lastFlowTick = 0.0;
-    std::map<juce::String, FlowState> flowStates;
     bool flowOn = true;
     std::unique_ptr<WireDrag> wireDrag;
     std::unique_ptr<ValueEdit> valueEdit;
+    std::unique_ptr<HitAreas> hitAreas;
+    std::unique_ptr<Wires> wireLayer;
+    std::unique_ptr<Wheel> wheelMenu;
     LoomworkCanvasCallbacks callbacks;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (LoomworkCanvas)

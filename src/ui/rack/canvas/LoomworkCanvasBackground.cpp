@@ -3,6 +3,7 @@
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/SoftwareFrame.h"
@@ -66,9 +67,9 @@ void LoomworkCanvasBackdrop::render (juce::Image& image, juce::Colour c, juce::C
     }
 }
 
-void LoomworkCanvas::paintBackground (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintBackground (juce::Graphics& g)
 {
-    const auto c = getBackgroundColour();
+    const auto c = canvas.getBackgroundColour();
 
     if (backdrop->flatFill)
     {
@@ -77,8 +78,8 @@ void LoomworkCanvas::paintBackground (juce::Graphics& g)
     }
 
     const float s = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const int w = juce::jmax (1, juce::roundToInt ((float) getWidth() * s));
-    const int h = juce::jmax (1, juce::roundToInt ((float) getHeight() * s));
+    const int w = juce::jmax (1, juce::roundToInt ((float) canvas.getWidth() * s));
+    const int h = juce::jmax (1, juce::roundToInt ((float) canvas.getHeight() * s));
     const auto& style = getRackStyle();
     const juce::uint32 key = c.getARGB() ^ style.backgroundGlow.getARGB();
     auto& b = *backdrop;
@@ -92,27 +93,29 @@ void LoomworkCanvas::paintBackground (juce::Graphics& g)
     }
 
     // At a pixel scale of 1 the image is the component's size: a plain copy, not a resampled fill
-    if (w == getWidth() && h == getHeight())
+    if (w == canvas.getWidth() && h == canvas.getHeight())
         softwareframe::drawImageAt (g, b.image, 0, 0);
     else
-        g.drawImage (b.image, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.drawImage (b.image, canvas.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }
 
-void LoomworkCanvas::paintBackgroundPattern (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintBackgroundPattern (juce::Graphics& g)
 {
-    if (backgroundStyle == 2)
+    if (canvas.backgroundStyle == 2)
     {
         paintHorizon (g);
         return;
     }
 
-    const auto area = visibleArea.expanded (2.0f);
-    const float x0 = (area.getX() - pan.x) / zoom, x1 = (area.getRight() - pan.x) / zoom;
-    const float y0 = (area.getY() - pan.y) / zoom, y1 = (area.getBottom() - pan.y) / zoom;
+    const auto area = canvas.viewState.visibleArea.expanded (2.0f);
+    const float x0 = (area.getX() - canvas.viewState.pan.x) / canvas.viewState.zoom,
+                x1 = (area.getRight() - canvas.viewState.pan.x) / canvas.viewState.zoom;
+    const float y0 = (area.getY() - canvas.viewState.pan.y) / canvas.viewState.zoom,
+                y1 = (area.getBottom() - canvas.viewState.pan.y) / canvas.viewState.zoom;
 
     const auto lattice = [&] (float spacing, float alpha, float radius, bool lines)
     {
-        if (alpha <= 0.01f || spacing * zoom < 6.0f)
+        if (alpha <= 0.01f || spacing * canvas.viewState.zoom < 6.0f)
             return;
 
         juce::RectangleList<float> shapes;
@@ -121,46 +124,48 @@ void LoomworkCanvas::paintBackgroundPattern (juce::Graphics& g)
         {
             for (float v = std::floor (x0 / spacing) * spacing; v <= x1; v += spacing)
                 shapes.addWithoutMerging (
-                    { (float) juce::roundToInt (v * zoom + pan.x), area.getY(), 1.0f, area.getHeight() });
+                    { (float) juce::roundToInt (v * canvas.viewState.zoom + canvas.viewState.pan.x), area.getY(), 1.0f,
+                      area.getHeight() });
 
             for (float v = std::floor (y0 / spacing) * spacing; v <= y1; v += spacing)
                 shapes.addWithoutMerging (
-                    { area.getX(), (float) juce::roundToInt (v * zoom + pan.y), area.getWidth(), 1.0f });
+                    { area.getX(), (float) juce::roundToInt (v * canvas.viewState.zoom + canvas.viewState.pan.y),
+                      area.getWidth(), 1.0f });
         }
         else
         {
             for (float vy = std::floor (y0 / spacing) * spacing; vy <= y1; vy += spacing)
                 for (float vx = std::floor (x0 / spacing) * spacing; vx <= x1; vx += spacing)
-                    shapes.addWithoutMerging (
-                        juce::Rectangle<float> (2.0f * radius, 2.0f * radius).withCentre (toScreen ({ vx, vy })));
+                    shapes.addWithoutMerging (juce::Rectangle<float> (2.0f * radius, 2.0f * radius)
+                                                  .withCentre (canvas.toScreen ({ vx, vy })));
         }
 
         g.setColour (patternColourAt (alpha));
         g.fillRectList (shapes);
     };
 
-    if (backgroundStyle == 1)
+    if (canvas.backgroundStyle == 1)
     {
-        lattice (32.0f, 0.035f * juce::jlimit (0.0f, 1.0f, (zoom - 0.35f) / 0.3f), 0.0f, true);
+        lattice (32.0f, 0.035f * juce::jlimit (0.0f, 1.0f, (canvas.viewState.zoom - 0.35f) / 0.3f), 0.0f, true);
         lattice (128.0f, 0.075f, 0.0f, true);
         return;
     }
 
-    const float limit = 1.5f * (float) juce::jmax (getWidth(), getHeight());
+    const float limit = 1.5f * (float) juce::jmax (canvas.getWidth(), canvas.getHeight());
     float sp = 32.0f;
 
-    while (zoom * sp < 12.0f && zoom * sp <= limit)
+    while (canvas.viewState.zoom * sp < 12.0f && canvas.viewState.zoom * sp <= limit)
         sp *= 4.0f;
 
-    while (zoom * sp >= 48.0f && sp > 2.0f)
+    while (canvas.viewState.zoom * sp >= 48.0f && sp > 2.0f)
         sp /= 4.0f;
 
-    while (zoom * sp < 12.0f && zoom * sp <= limit)
+    while (canvas.viewState.zoom * sp < 12.0f && canvas.viewState.zoom * sp <= limit)
         sp *= 4.0f;
 
-    for (float previous = 0.0f; zoom * sp <= limit; sp *= 4.0f)
+    for (float previous = 0.0f; canvas.viewState.zoom * sp <= limit; sp *= 4.0f)
     {
-        const float p = zoom * sp;
+        const float p = canvas.viewState.zoom * sp;
         const float u = juce::jlimit (0.0f, 1.0f, (p - 48.0f) / 80.0f),
                     a = juce::jlimit (0.0f, 1.0f, (p - 12.0f) / 20.0f);
         const float strength = 0.08f * smoothStep (u) + 0.18f * smoothStep (a);
@@ -169,11 +174,12 @@ void LoomworkCanvas::paintBackgroundPattern (juce::Graphics& g)
     }
 }
 
-void LoomworkCanvas::paintHorizon (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintHorizon (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const float w = (float) getWidth(), h = (float) getHeight();
-    const float cx = (w / 2.0f - pan.x) / zoom, cy = (h / 2.0f - pan.y) / zoom;
+    const float w = (float) canvas.getWidth(), h = (float) canvas.getHeight();
+    const float cx = (w / 2.0f - canvas.viewState.pan.x) / canvas.viewState.zoom,
+                cy = (h / 2.0f - canvas.viewState.pan.y) / canvas.viewState.zoom;
     const float horizon = 0.56f * h, depth = h - horizon, vanish = horizon - 0.45f * depth;
     const float baseAlpha = (float) juce::roundToInt (255.0f * (style.isLight ? 0.38f : 0.3f));
 
@@ -211,7 +217,8 @@ void LoomworkCanvas::paintHorizon (juce::Graphics& g)
 
     const float growth = std::pow (1.6f, 5.0f), span = growth - 1.0f;
     const float reach = std::log (1.6f) * depth * growth / span;
-    float f = std::fmod (std::log2 (juce::jmax (zoom, 0.05f)) - 0.45f * cy / juce::jmax (reach, 1.0f), 1.0f);
+    float f =
+        std::fmod (std::log2 (juce::jmax (canvas.viewState.zoom, 0.05f)) - 0.45f * cy / juce::jmax (reach, 1.0f), 1.0f);
 
     if (f < 0.0f)
         f += 1.0f;

@@ -2,6 +2,7 @@
 // strip, and the rectangles of these that the mouse code hits. Everything a card shows comes from its record.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/DrawingHelpers.h"
@@ -85,15 +86,15 @@ juce::Rectangle<float> LoomworkCardGeometry::getCardRect (const Card& card)
     return { card.x, card.y, card.width, LoomworkCardGeometry::cardHeight (card) };
 }
 
-juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card, juce::Rectangle<int> clip) const
+juce::Rectangle<int> LoomworkCanvas::Painter::cardSolidInside (const Card& card, juce::Rectangle<int> clip) const
 {
-    const auto s = screenRect (*this, LoomworkCardGeometry::getCardRect (card));
+    const auto s = screenRect (canvas, LoomworkCardGeometry::getCardRect (card));
 
     if (! getRackStyle().cardTop.isOpaque() || ! getRackStyle().cardBottom.isOpaque())
         return {};
 
     // Clear of the rounded and cut corners (10 units at most) by a pixel
-    const float margin = 10.0f * zoom + 1.0f;
+    const float margin = 10.0f * canvas.viewState.zoom + 1.0f;
     const int left = (int) std::ceil (s.getX() + margin), top = (int) std::ceil (s.getY() + margin);
     const int right = (int) std::floor (s.getRight() - margin), bottom = (int) std::floor (s.getBottom() - margin);
     // The renderer leaves the pixels along the edge of its clip a shade short of full cover: those stay out
@@ -102,8 +103,8 @@ juce::Rectangle<int> LoomworkCanvas::cardSolidInside (const Card& card, juce::Re
     return inside.getIntersection (clip.reduced (1));
 }
 
-void LoomworkCanvas::fillCardBody (juce::Graphics& g, const Card& card, const juce::Path& outline,
-                                   const juce::ColourGradient& body)
+void LoomworkCanvas::Painter::fillCardBody (juce::Graphics& g, const Card& card, const juce::Path& outline,
+                                            const juce::ColourGradient& body)
 {
     // A vertical gradient's pixels depend on their row alone: the renderer paints the gradient down a column of
     // the frame's height, and each row of the body's solid inside takes its row's colour as a plain fill, which
@@ -171,17 +172,17 @@ float LoomworkCardGeometry::cellStripTop (const Card& card)
     return card.y + LoomworkCardGeometry::cardHeight (card) - (card.footerButtons ? 66.0f : 32.0f);
 }
 
-LoomworkCanvas::StepperHit LoomworkCanvas::stepperAt (juce::Point<float> screenPoint) const
+LoomworkCanvas::StepperHit LoomworkCanvas::HitAreas::stepperAt (juce::Point<float> screenPoint) const
 {
-    if (zoom < farZoom)
+    if (canvas.viewState.zoom < farZoom)
         return {};
 
-    const auto c = toCanvas (screenPoint);
+    const auto c = canvas.toCanvas (screenPoint);
 
     // The top card under the point answers, so a stepper under another card is not hit
-    for (int i = (int) cards.size() - 1; i >= 0; --i)
+    for (int i = (int) canvas.cards.size() - 1; i >= 0; --i)
     {
-        const auto& card = cards[(size_t) i];
+        const auto& card = canvas.cards[(size_t) i];
 
         if (! LoomworkCardGeometry::getCardRect (card).contains (c))
             continue;
@@ -199,26 +200,26 @@ LoomworkCanvas::StepperHit LoomworkCanvas::stepperAt (juce::Point<float> screenP
     return {};
 }
 
-void LoomworkCanvas::setHoveredStepper (StepperHit hit)
+void LoomworkCanvas::Pointer::setHoveredStepper (StepperHit hit)
 {
-    if (hit == hoveredStepper)
+    if (hit == canvas.hoverState.hoveredStepper)
         return;
 
-    for (const int index : { hoveredStepper.card, hit.card })
-        if (index >= 0 && index < (int) cards.size())
-            markCardChanged (cards[(size_t) index]);
+    for (const int index : { canvas.hoverState.hoveredStepper.card, hit.card })
+        if (index >= 0 && index < (int) canvas.cards.size())
+            canvas.markCardChanged (canvas.cards[(size_t) index]);
 
-    hoveredStepper = hit;
+    canvas.hoverState.hoveredStepper = hit;
 }
 
 //==============================================================================
 void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = viewState.zoom;
     const auto s = screenRect (*this, LoomworkCardGeometry::getCardRect (card));
 
-    if (! s.intersects (visibleArea.expanded (40.0f)))
+    if (! s.intersects (viewState.visibleArea.expanded (40.0f)))
         return;
 
     const int index = indexOf (cards, card);
@@ -229,18 +230,18 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         // Opaque bodies decide the pixels wholly inside them alone: the shadow and the body leave out the insides of
         // the cards painted later, and the shadow its own body's, the most of it
         juce::Graphics::ScopedSaveState saved (g);
-        excludeLaterCardInsides (g, index, s.expanded (8.0f * z + 2.0f));
+        painter->excludeLaterCardInsides (g, index, s.expanded (8.0f * z + 2.0f));
 
         {
             juce::Graphics::ScopedSaveState underBody (g);
-            g.excludeClipRegion (cardSolidInside (card, g.getClipBounds()));
+            g.excludeClipRegion (painter->cardSolidInside (card, g.getClipBounds()));
             g.setColour (style.cardShadow.withMultipliedAlpha (0.45f));
             g.fillPath (outline, juce::AffineTransform::translation (4.0f * z, 6.0f * z));
         }
 
         const auto body = juce::ColourGradient::vertical (style.cardTop, s.getY(), style.cardBottom, s.getBottom());
         g.setGradientFill (body);
-        fillCardBody (g, card, outline, body);
+        painter->fillCardBody (g, card, outline, body);
     }
 
     g.setColour (style.controlOutline);
@@ -312,7 +313,11 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     }
 
     const auto hoveredPart = [this, index] (int stepper)
-    { return hoveredStepper.card == index && hoveredStepper.stepper == stepper ? hoveredStepper.part : -1; };
+    {
+        return hoverState.hoveredStepper.card == index && hoverState.hoveredStepper.stepper == stepper
+                   ? hoverState.hoveredStepper.part
+                   : -1;
+    };
 
     if (card.copies > 0)
         drawStepper (g, LoomworkCardGeometry::copiesBoxBounds (card), card, hoveredPart (-1),
@@ -334,7 +339,7 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
     }
 
     if (card.actionText.isNotEmpty())
-        paintCardButtons (g, card);
+        painter->paintCardButtons (g, card);
 
     {
         const auto font = makeLabelFont (8.5f * z);
@@ -347,13 +352,13 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         if (card.subtitleInfo.isNotEmpty() && card.subtitle.isNotEmpty() && z >= 0.5f)
         {
             const float end = line.getX() + juce::jmin (font.getStringWidthFloat (card.subtitle), line.getWidth());
-            drawInfoMark (g, { end + 6.0f * z, s.getY() + 49.0f * z, 10.0f * z, 10.0f * z }, 7.0f * z,
-                          card.subtitleInfo);
+            painter->drawInfoMark (g, { end + 6.0f * z, s.getY() + 49.0f * z, 10.0f * z, 10.0f * z }, 7.0f * z,
+                                   card.subtitleInfo);
         }
     }
 
     if (card.wireModes)
-        paintWireModeFace (g, card);
+        painter->paintWireModeFace (g, card);
 
     if (card.bypassed)
     {
@@ -381,10 +386,10 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         }
     }
 
-    paintRows (g, card);
+    painter->paintRows (g, card);
 
     if (card.monitor.kind > 0)
-        paintMonitorFace (g, card);
+        painter->paintMonitorFace (g, card);
 
     if (card.noteModule.kind >= 0)
         paintNoteModuleFace (g, card);
@@ -393,17 +398,17 @@ void LoomworkCanvas::paintCard (juce::Graphics& g, const Card& card)
         paintPadsFace (g, card);
 
     if (! card.cells.empty())
-        paintCellStrip (g, card);
+        painter->paintCellStrip (g, card);
 }
 
 //==============================================================================
-void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
+void LoomworkCanvas::Painter::paintCardButtons (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = canvas.viewState.zoom;
     const auto colour = cardColour (card);
-    const auto action = screenRect (*this, LoomworkCardGeometry::actionButtonBounds (card));
-    const bool actionHovered = gesture.actionHoverCard == card.id;
+    const auto action = screenRect (canvas, LoomworkCardGeometry::actionButtonBounds (card));
+    const bool actionHovered = canvas.gesture.actionHoverCard == card.id;
 
     if (! card.footerButtons)
     {
@@ -420,14 +425,14 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
 
     const auto swapCanvas = LoomworkCardGeometry::swapButtonBounds (card);
     const bool hasSwap = ! swapCanvas.isEmpty();
-    const bool swapHovered = hasSwap && gesture.swapHoverCard == card.id;
+    const bool swapHovered = hasSwap && canvas.gesture.swapHoverCard == card.id;
     auto panelCanvas = hasSwap ? LoomworkCardGeometry::actionButtonBounds (card).getUnion (swapCanvas)
                                : LoomworkCardGeometry::actionButtonBounds (card);
 
     if (! card.cells.empty())
         panelCanvas = panelCanvas.withTop (LoomworkCardGeometry::cellStripTop (card) - 6.0f);
 
-    const auto panel = screenRect (*this, panelCanvas).reduced (0.5f);
+    const auto panel = screenRect (canvas, panelCanvas).reduced (0.5f);
     const auto shape = makeNotchedRectPath (panel, 3.0f * z, 6.0f * z);
     g.setColour (style.faceFill);
     g.fillPath (shape);
@@ -438,7 +443,7 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
         g.fillRect (panel.getX() + 6.0f * z, action.getY() - 1.0f, panel.getWidth() - 12.0f * z, 1.0f);
     }
 
-    const float split = hasSwap ? toScreen ({ swapCanvas.getX() - 3.0f, 0.0f }).x : panel.getRight();
+    const float split = hasSwap ? canvas.toScreen ({ swapCanvas.getX() - 3.0f, 0.0f }).x : panel.getRight();
     const auto actionHalf = panel.withRight (split), swapHalf = panel.withLeft (split);
     g.setColour (style.buttonHover);
 
@@ -453,15 +458,15 @@ void LoomworkCanvas::paintCardButtons (juce::Graphics& g, const Card& card)
     g.setColour (actionHovered || swapHovered ? colour.withAlpha (0.6f) : style.controlOutline);
     g.strokePath (shape, juce::PathStrokeType (1.0f));
 
-    drawCardButtonContent (g, card, actionHalf.withY (action.getY()).withHeight (action.getHeight()), card.actionText,
-                           actionHovered, 0);
+    canvas.drawCardButtonContent (g, card, actionHalf.withY (action.getY()).withHeight (action.getHeight()),
+                                  card.actionText, actionHovered, 0);
 
     if (hasSwap)
     {
         g.setColour (style.controlOutline);
         g.fillRect (split, action.getY() + 5.0f * z, 1.0f, action.getHeight() - 10.0f * z);
-        drawCardButtonContent (g, card, swapHalf.withY (action.getY()).withHeight (action.getHeight()), card.swapText,
-                               swapHovered, 1);
+        canvas.drawCardButtonContent (g, card, swapHalf.withY (action.getY()).withHeight (action.getHeight()),
+                                      card.swapText, swapHovered, 1);
     }
 }
 
@@ -469,7 +474,7 @@ void LoomworkCanvas::drawCardButtonContent (juce::Graphics& g, const Card& card,
                                             const juce::String& text, bool hovered, int icon)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = viewState.zoom;
     const auto textColour = hovered ? style.textPrimary : style.textTertiary;
     const auto font = makeLabelFontSemiBold (9.0f * z);
     const float w = font.getStringWidthFloat (text);
@@ -512,7 +517,7 @@ void LoomworkCanvas::drawStepper (juce::Graphics& g, juce::Rectangle<float> area
                                   const juce::String& valueText, float fontSize, bool arrows)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = viewState.zoom;
     const auto colour = cardColour (card);
     const auto r = screenRect (*this, area);
     const float u = r.getWidth() / 112.0f;
@@ -574,13 +579,13 @@ void LoomworkCanvas::drawStepper (juce::Graphics& g, juce::Rectangle<float> area
 }
 
 //==============================================================================
-void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
+void LoomworkCanvas::Painter::paintCellStrip (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = canvas.viewState.zoom;
     const auto colour = cardColour (card), onText = contrastingOn (colour);
     const int n = (int) card.cells.size();
-    const int index = indexOf (cards, card);
+    const int index = indexOf (canvas.cards, card);
     const float c = LoomworkCardGeometry::cellBounds (card, 0).getWidth() - 3.0f;
     const bool numbersShown = c * z >= 9.0f;
     const auto flag = [] (const std::vector<bool>& bits, int i) { return i < (int) bits.size() && bits[(size_t) i]; };
@@ -588,10 +593,10 @@ void LoomworkCanvas::paintCellStrip (juce::Graphics& g, const Card& card)
     for (int i = 0; i < n; ++i)
     {
         const auto r =
-            screenRect (*this, LoomworkCardGeometry::cellBounds (card, i).reduced (1.5f)); // the hit area has a margin
+            screenRect (canvas, LoomworkCardGeometry::cellBounds (card, i).reduced (1.5f)); // the hit area has a margin
         const bool marked = i < 32 && ((card.cellMarkBits >> i) & 1u) != 0;
         const bool ringed = i < 32 && ((card.cellRingBits >> i) & 1u) != 0;
-        const bool hovered = gesture.hoveredCell.card == index && gesture.hoveredCell.index == i;
+        const bool hovered = canvas.gesture.hoveredCell.card == index && canvas.gesture.hoveredCell.index == i;
         const bool on = flag (card.cellOn, i);
 
         g.setColour (on                                                     ? colour

@@ -3,6 +3,7 @@
 // the help shown after a rest.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 
 #include "ui/UiNamespace.h"
@@ -18,14 +19,14 @@ constexpr float wireHitDistance = 6.0f;
 
 void LoomworkCanvas::zoomAt (juce::Point<float> point, float factor)
 {
-    const float oldZoom = zoom;
-    const float newZoom = juce::jlimit (minZoom, maxZoom, zoom * factor);
+    const float oldZoom = viewState.zoom;
+    const float newZoom = juce::jlimit (minZoom, maxZoom, viewState.zoom * factor);
 
     if (! std::isfinite (newZoom) || newZoom == oldZoom)
         return;
 
-    zoom = newZoom;
-    pan = point - (point - pan) * (newZoom / oldZoom);
+    viewState.zoom = newZoom;
+    viewState.pan = point - (point - viewState.pan) * (newZoom / oldZoom);
     repaint();
 }
 
@@ -49,26 +50,29 @@ void LoomworkCanvas::fitToCards()
 
     box = box.expanded (60.0f);
     const float width = (float) getWidth(), availableHeight = juce::jmax ((float) getHeight() - bottomBarHeight, 0.0f);
-    zoom = juce::jlimit (minZoom, maxFitZoom, juce::jmin (availableHeight / box.getHeight(), width / box.getWidth()));
-    pan = { width / 2.0f - box.getCentreX() * zoom, availableHeight / 2.0f - box.getCentreY() * zoom };
+    viewState.zoom =
+        juce::jlimit (minZoom, maxFitZoom, juce::jmin (availableHeight / box.getHeight(), width / box.getWidth()));
+    viewState.pan = { width / 2.0f - box.getCentreX() * viewState.zoom,
+                      availableHeight / 2.0f - box.getCentreY() * viewState.zoom };
     repaint();
 }
 
-int LoomworkCanvas::linkAt (juce::Point<float> p) const
+int LoomworkCanvas::HitAreas::linkAt (juce::Point<float> p) const
 {
-    for (int i = (int) links.size() - 1; i >= 0; --i)
+    for (int i = (int) canvas.links.size() - 1; i >= 0; --i)
     {
-        const auto& link = links[(size_t) i];
-        const auto* from = findCard (link.fromCard);
-        const auto* to = findCard (link.toCard);
+        const auto& link = canvas.links[(size_t) i];
+        const auto* from = canvas.findCard (link.fromCard);
+        const auto* to = canvas.findCard (link.toCard);
 
         if (link.sharedVoices || link.special || from == nullptr || to == nullptr)
             continue;
 
-        const auto s = toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
-        const auto socket = toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
+        const auto s = canvas.toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
+        const auto socket = canvas.toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
         const juce::Point<float> e (socket.x - 6.0f, socket.y);
-        const float d = juce::jmax (std::abs (to->x - (from->x + from->width)) * zoom / 2.0f, 60.0f * zoom);
+        const float d = juce::jmax (std::abs (to->x - (from->x + from->width)) * canvas.viewState.zoom / 2.0f,
+                                    60.0f * canvas.viewState.zoom);
         const std::array<juce::Point<float>, 4> points { s, { s.x + d, s.y }, { e.x + 6.0f - d, e.y }, e };
 
         if (! juce::Rectangle<float>::findAreaContainingPoints (points.data(), 4).expanded (8.0f).contains (p))
@@ -99,11 +103,11 @@ void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
     const auto p = e.position;
     g.lastPointer = p;
     g.shiftHeld = e.mods.isShiftDown();
-    updateTooltip (p);
+    painter->updateTooltip (p);
 
-    if (toolbarItemAt (p) >= 0 || p.y >= (float) getHeight() - bottomBarHeight)
+    if (hitAreas->toolbarItemAt (p) >= 0 || p.y >= (float) getHeight() - bottomBarHeight)
     {
-        updateHover ({ -1.0e6f, -1.0e6f }); // over the bar nothing else is hovered
+        pointerGestures->updateHover ({ -1.0e6f, -1.0e6f }); // over the bar nothing else is hovered
         g.toolbarCursorSet = true;
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
@@ -112,31 +116,31 @@ void LoomworkCanvas::mouseMove (const juce::MouseEvent& e)
     if (std::exchange (g.toolbarCursorSet, false))
         setMouseCursor (juce::MouseCursor::NormalCursor);
 
-    updateHover (p);
+    pointerGestures->updateHover (p);
     LoomworkCanvasZoneGestures::hover (*this, p);
 }
 
-void LoomworkCanvas::updateHover (juce::Point<float> p)
+void LoomworkCanvas::Pointer::updateHover (juce::Point<float> p)
 {
-    auto& g = gesture;
-    const auto idAt = [this] (int index) { return index >= 0 ? cards[(size_t) index].id : juce::String(); };
+    auto& g = canvas.gesture;
+    const auto idAt = [this] (int index) { return index >= 0 ? canvas.cards[(size_t) index].id : juce::String(); };
     const auto repaintById = [this] (const juce::String& id)
     {
-        if (const auto* card = findCard (id))
-            markCardChanged (*card);
+        if (const auto* card = canvas.findCard (id))
+            canvas.markCardChanged (*card);
     };
     const auto repaintHit = [this] (const Hit& hit)
     {
-        if (hit.card >= 0 && hit.card < (int) cards.size())
-            markCardChanged (cards[(size_t) hit.card]);
+        if (hit.card >= 0 && hit.card < (int) canvas.cards.size())
+            canvas.markCardChanged (canvas.cards[(size_t) hit.card]);
     };
 
-    const auto swap = idAt (swapButtonAt (p));
-    const auto action = swap.isEmpty() ? idAt (actionButtonAt (p)) : juce::String();
-    const auto socket = socketAt (p);
-    const auto cell = cellAt (p);
-    const auto badge = portBadgeAt (p);
-    const auto label = socket.card < 0 && badge.card < 0 ? portMenuAt (p) : Hit();
+    const auto swap = idAt (canvas.hitAreas->swapButtonAt (p));
+    const auto action = swap.isEmpty() ? idAt (canvas.hitAreas->actionButtonAt (p)) : juce::String();
+    const auto socket = canvas.hitAreas->socketAt (p);
+    const auto cell = canvas.hitAreas->cellAt (p);
+    const auto badge = canvas.hitAreas->portBadgeAt (p);
+    const auto label = socket.card < 0 && badge.card < 0 ? canvas.hitAreas->portMenuAt (p) : Hit();
 
     for (auto [old, now] : { std::pair (&g.swapHoverCard, swap), std::pair (&g.actionHoverCard, action) })
         if (*old != now)
@@ -146,10 +150,11 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
             *old = now;
         }
 
-    setHoveredStepper (stepperAt (p));
-    valueEdit->updateHover (p);
+    setHoveredStepper (canvas.hitAreas->stepperAt (p));
+    canvas.valueEdit->updateHover (p);
 
-    for (auto [old, now] : { std::pair (&g.hoveredPortMenu, label), std::pair (&hoveredBadge, badge) })
+    for (auto [old, now] :
+         { std::pair (&g.hoveredPortMenu, label), std::pair (&canvas.hoverState.hoveredBadge, badge) })
         if (*old != now)
         {
             repaintHit (*old);
@@ -162,66 +167,69 @@ void LoomworkCanvas::updateHover (juce::Point<float> p)
         repaintHit (g.hoveredCell);
         repaintHit (cell);
         g.hoveredCell = cell;
-        hideCellTip();
+        canvas.painter->hideCellTip();
 
-        if (cell.card >= 0 && callbacks.getCellHelp)
+        if (cell.card >= 0 && canvas.callbacks.getCellHelp)
         {
             const int generation = g.cellTipGeneration;
-            const auto id = cards[(size_t) cell.card].id;
-            juce::Component::SafePointer<LoomworkCanvas> safe (this);
+            const auto id = canvas.cards[(size_t) cell.card].id;
+            juce::Component::SafePointer<LoomworkCanvas> safe (&canvas);
             juce::Timer::callAfterDelay (450,
                                          [safe, generation, id, cell]
                                          {
-                                             auto* canvas = safe.getComponent();
+                                             auto* owner = safe.getComponent();
 
-                                             if (canvas != nullptr)
-                                                 canvas->showCellTip (generation, id, cell.index);
+                                             if (owner != nullptr)
+                                                 owner->painter->showCellTip (generation, id, cell.index);
                                          });
         }
     }
 
-    const auto socketCard = socket.card >= 0 ? cards[(size_t) socket.card].id : juce::String();
+    const auto socketCard = socket.card >= 0 ? canvas.cards[(size_t) socket.card].id : juce::String();
 
-    if (socketCard != hoveredSocketCard || socket.index != hoveredSocketPort || socket.isOutput != hoveredSocketOutput)
+    if (socketCard != canvas.hoverState.hoveredSocketCard || socket.index != canvas.hoverState.hoveredSocketPort
+        || socket.isOutput != canvas.hoverState.hoveredSocketOutput)
     {
-        hoveredSocketCard = socketCard;
-        hoveredSocketPort = socket.index;
-        hoveredSocketOutput = socket.isOutput;
-        repaint();
+        canvas.hoverState.hoveredSocketCard = socketCard;
+        canvas.hoverState.hoveredSocketPort = socket.index;
+        canvas.hoverState.hoveredSocketOutput = socket.isOutput;
+        canvas.repaint();
     }
 
     // The minus and plus of a stepper act on a press, and so does a number that can be typed into
-    const auto& st = hoveredStepper;
+    const auto& st = canvas.hoverState.hoveredStepper;
     const bool onStepper =
         st.card >= 0
-        && (st.part != 1 || st.stepper < 0 || cards[(size_t) st.card].steppers[(size_t) st.stepper].typeable);
+        && (st.part != 1 || st.stepper < 0 || canvas.cards[(size_t) st.card].steppers[(size_t) st.stepper].typeable);
     const bool onControl =
         action.isNotEmpty() || swap.isNotEmpty() || cell.card >= 0 || label.card >= 0 || badge.card >= 0 || onStepper;
-    setHoveredLink (socket.card >= 0 || action.isNotEmpty() || label.card >= 0 ? -1 : linkAt (p));
+    canvas.wireLayer->setHoveredLink (
+        socket.card >= 0 || action.isNotEmpty() || label.card >= 0 ? -1 : canvas.hitAreas->linkAt (p));
 
-    if (valueEdit->hoveredRow.card >= 0)
-        setMouseCursor (valueEdit->hoverCursor (p));
+    if (canvas.valueEdit->hoveredRow.card >= 0)
+        canvas.setMouseCursor (canvas.valueEdit->hoverCursor (p));
     else
-        setMouseCursor (onControl || hoveredLink >= 0 ? juce::MouseCursor::PointingHandCursor
-                        : socket.card >= 0            ? juce::MouseCursor::CrosshairCursor
-                                                      : juce::MouseCursor::NormalCursor);
+        canvas.setMouseCursor (onControl || canvas.wireLayer->getHoveredLink() >= 0
+                                   ? juce::MouseCursor::PointingHandCursor
+                               : socket.card >= 0 ? juce::MouseCursor::CrosshairCursor
+                                                  : juce::MouseCursor::NormalCursor);
 }
 
 void LoomworkCanvas::mouseExit (const juce::MouseEvent&)
 {
     auto& g = gesture;
-    setHoveredLink (-1);
+    wireLayer->setHoveredLink (-1);
 
-    if (hoveredSocketCard.isNotEmpty() || g.actionHoverCard.isNotEmpty() || g.hoveredCell.card >= 0)
+    if (hoverState.hoveredSocketCard.isNotEmpty() || g.actionHoverCard.isNotEmpty() || g.hoveredCell.card >= 0)
         repaint();
 
-    hoveredSocketCard = {};
-    hoveredSocketPort = -1;
+    hoverState.hoveredSocketCard = {};
+    hoverState.hoveredSocketPort = -1;
     g.actionHoverCard = {};
     g.hoveredCell = {};
-    setHoveredStepper ({});
+    pointerGestures->setHoveredStepper ({});
     valueEdit->updateHover ({ -1.0e6f, -1.0e6f });
-    hideCellTip();
+    painter->hideCellTip();
     LoomworkCanvasZoneGestures::hover (*this, { -1.0e6f, -1.0e6f });
 }
 
@@ -231,9 +239,9 @@ void LoomworkCanvas::addTooltipRegion (juce::Rectangle<float> area, const juce::
     gesture.tooltipRegions.emplace_back (area, text);
 }
 
-void LoomworkCanvas::updateTooltip (juce::Point<float> p)
+void LoomworkCanvas::Painter::updateTooltip (juce::Point<float> p)
 {
-    auto& g = gesture;
+    auto& g = canvas.gesture;
     int zone = -1;
 
     for (int i = (int) g.tooltipRegions.size() - 1; i >= 0 && zone < 0; --i)
@@ -250,57 +258,57 @@ void LoomworkCanvas::updateTooltip (juce::Point<float> p)
     const int generation = ++g.tipGeneration;
 
     if (wasVisible)
-        repaint();
+        canvas.repaint();
 
     if (zone >= 0)
     {
-        juce::Component::SafePointer<LoomworkCanvas> safe (this);
+        juce::Component::SafePointer<LoomworkCanvas> safe (&canvas);
         juce::Timer::callAfterDelay (550,
                                      [safe, generation]
                                      {
-                                         auto* canvas = safe.getComponent();
+                                         auto* owner = safe.getComponent();
 
-                                         if (canvas != nullptr)
-                                             canvas->showTip (generation);
+                                         if (owner != nullptr)
+                                             owner->painter->showTip (generation);
                                      });
     }
 }
 
-void LoomworkCanvas::showTip (int generation)
+void LoomworkCanvas::Painter::showTip (int generation)
 {
-    if (generation == gesture.tipGeneration && gesture.tipZone >= 0)
+    if (generation == canvas.gesture.tipGeneration && canvas.gesture.tipZone >= 0)
     {
-        gesture.tipVisible = true;
-        repaint();
+        canvas.gesture.tipVisible = true;
+        canvas.repaint();
     }
 }
 
-void LoomworkCanvas::hideCellTip()
+void LoomworkCanvas::Painter::hideCellTip()
 {
-    auto& g = gesture;
+    auto& g = canvas.gesture;
     ++g.cellTipGeneration;
 
     if (g.cellTip.card >= 0)
-        repaint();
+        canvas.repaint();
 
     g.cellTip = {};
     g.cellTipLines.clear();
 }
 
-void LoomworkCanvas::showCellTip (int generation, const juce::String& id, int cell)
+void LoomworkCanvas::Painter::showCellTip (int generation, const juce::String& id, int cell)
 {
-    const int index = cardIndex (id);
+    const int index = canvas.cardIndex (id);
 
-    if (generation != gesture.cellTipGeneration || index < 0 || cell >= (int) cards[(size_t) index].cells.size()
-        || ! callbacks.getCellHelp)
+    if (generation != canvas.gesture.cellTipGeneration || index < 0
+        || cell >= (int) canvas.cards[(size_t) index].cells.size() || ! canvas.callbacks.getCellHelp)
         return;
 
-    gesture.cellTip = { index, cell, false };
-    gesture.cellTipLines = callbacks.getCellHelp (id, cell);
-    gesture.lastCellTipCard = id;
-    gesture.lastCellTipIndex = cell;
-    gesture.lastCellTipLines = gesture.cellTipLines;
-    repaint();
+    canvas.gesture.cellTip = { index, cell, false };
+    canvas.gesture.cellTipLines = canvas.callbacks.getCellHelp (id, cell);
+    canvas.gesture.lastCellTipCard = id;
+    canvas.gesture.lastCellTipIndex = cell;
+    canvas.gesture.lastCellTipLines = canvas.gesture.cellTipLines;
+    canvas.repaint();
 }
 
 void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
@@ -311,7 +319,7 @@ void LoomworkCanvas::mouseDoubleClick (const juce::MouseEvent& e)
     if (e.position.y >= (float) getHeight() - bottomBarHeight || valueEdit->doubleClickRow (e.position))
         return;
 
-    const int card = cardAt (toCanvas (e.position));
+    const int card = hitAreas->cardAt (toCanvas (e.position));
 
     if (card < 0)
         fitToCards();
@@ -323,7 +331,7 @@ void LoomworkCanvas::mouseWheelMove (const juce::MouseEvent& e, const juce::Mous
 {
     if (wheel.isSmooth && ! e.mods.isCtrlDown())
     {
-        pan += { wheel.deltaX * 600.0f, wheel.deltaY * 600.0f };
+        viewState.pan += { wheel.deltaX * 600.0f, wheel.deltaY * 600.0f };
         repaint();
     }
     else if (wheel.isSmooth)
@@ -340,10 +348,10 @@ void LoomworkCanvas::mouseMagnify (const juce::MouseEvent& e, float scaleFactor)
 
 void LoomworkCanvas::resized()
 {
-    if (! viewFitted && ! cards.empty())
+    if (! viewState.viewFitted && ! cards.empty())
     {
         fitToCards();
-        viewFitted = true;
+        viewState.viewFitted = true;
     }
 }
 

@@ -3,6 +3,7 @@
 // another. Indexes kept from the press are checked again on release: the page may rebuild the cards meanwhile.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
@@ -25,17 +26,17 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     drag = {};
     const auto p = e.position;
     g.pressPoint = p;
-    movingCards = false;
-    quickWheel.pending = quickWheel.open = false;
-    hideCellTip();
+    cardDrag.movingCards = false;
+    wheelMenu->closeWheel();
+    painter->hideCellTip();
 
     if (e.mods.isPopupMenu())
     {
-        pressWheel (p);
+        wheelMenu->pressWheel (p);
         return;
     }
 
-    if (const int item = toolbarItemAt (p); item >= 0)
+    if (const int item = hitAreas->toolbarItemAt (p); item >= 0)
     {
         g.pressedToolbarItem = item;
 
@@ -51,7 +52,8 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
             }
             else
             {
-                setBrightness (juce::jlimit (0.0f, 1.0f, (p.x - (toolbarItemBounds (11).getX() + 6.0f)) / 68.0f));
+                setBrightness (
+                    juce::jlimit (0.0f, 1.0f, (p.x - (hitAreas->toolbarItemBounds (11).getX() + 6.0f)) / 68.0f));
             }
         }
 
@@ -61,7 +63,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     if (valueEdit->pressStepper (e))
         return;
 
-    if (const int card = padsToggleAt (p); card >= 0)
+    if (const int card = hitAreas->padsToggleAt (p); card >= 0)
     {
         if (callbacks.onPadsExpandToggled)
             callbacks.onPadsExpandToggled (cards[(size_t) card].id, ! cards[(size_t) card].padsExpanded);
@@ -69,12 +71,12 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (const auto pad = padAt (p); pad.card >= 0)
+    if (const auto pad = hitAreas->padAt (p); pad.card >= 0)
     {
         g.pressedPad = pad;
         g.padDragActive = false;
         g.padDragPoint = p;
-        repaintPressedPad();
+        painter->repaintPressedPad();
 
         if (callbacks.onPadPressed)
             callbacks.onPadPressed (cards[(size_t) pad.card].id, pad.index);
@@ -83,7 +85,7 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (const auto badge = portBadgeAt (p); badge.card >= 0)
+    if (const auto badge = hitAreas->portBadgeAt (p); badge.card >= 0)
     {
         if (callbacks.onBadgeClicked)
             callbacks.onBadgeClicked (cards[(size_t) badge.card].id, badge.index, badge.isOutput);
@@ -94,9 +96,9 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     if (valueEdit->pressRow (e))
         return;
 
-    const auto socket = socketAt (p);
+    const auto socket = hitAreas->socketAt (p);
 
-    if (const auto label = portMenuAt (p); label.card >= 0 && socket.card < 0)
+    if (const auto label = hitAreas->portMenuAt (p); label.card >= 0 && socket.card < 0)
     {
         g.portMenuPress = label;
         return;
@@ -139,46 +141,46 @@ void LoomworkCanvas::mouseDown (const juce::MouseEvent& e)
     if (LoomworkCanvasZoneGestures::press (*this, e))
         return;
 
-    if (const int card = swapButtonAt (p); card >= 0)
+    if (const int card = hitAreas->swapButtonAt (p); card >= 0)
         g.pressedSwapCard = cards[(size_t) card].id;
-    else if (const int action = actionButtonAt (p); action >= 0)
+    else if (const int action = hitAreas->actionButtonAt (p); action >= 0)
         g.pressedActionCard = cards[(size_t) action].id;
-    else if (const auto cell = cellAt (p); cell.card >= 0)
+    else if (const auto cell = hitAreas->cellAt (p); cell.card >= 0)
         g.pressedCell = cell;
     else
-        pressCardOrCanvas (e);
+        pointerGestures->pressCardOrCanvas (e);
 }
 
-void LoomworkCanvas::pressCardOrCanvas (const juce::MouseEvent& e)
+void LoomworkCanvas::Pointer::pressCardOrCanvas (const juce::MouseEvent& e)
 {
-    auto& g = gesture;
+    auto& g = canvas.gesture;
     const auto p = e.position;
-    const int index = cardAt (toCanvas (p));
+    const int index = canvas.hitAreas->cardAt (canvas.toCanvas (p));
 
     if (e.mods.isCommandDown())
     {
         if (index >= 0)
         {
-            const auto& id = cards[(size_t) index].id;
+            const auto& id = canvas.cards[(size_t) index].id;
 
-            if (selectedIds.erase (id) == 0)
-                selectedIds.insert (id);
+            if (canvas.selectedIds.erase (id) == 0)
+                canvas.selectedIds.insert (id);
         }
         else
         {
             if (! e.mods.isShiftDown())
-                selectedIds.clear();
+                canvas.selectedIds.clear();
 
             g.bandActive = true;
             g.bandStart = g.bandEnd = p;
         }
 
-        repaint();
+        canvas.repaint();
         return;
     }
 
-    pressedCard = index;
-    movingIds.clear();
+    canvas.cardDrag.pressedCard = index;
+    canvas.cardDrag.movingIds.clear();
     g.groupMove = false;
     g.groupMoveStarts.clear();
     g.dragStarted = false;
@@ -186,51 +188,51 @@ void LoomworkCanvas::pressCardOrCanvas (const juce::MouseEvent& e)
 
     const auto clearSelection = [this]
     {
-        if (! selectedIds.empty())
+        if (! canvas.selectedIds.empty())
         {
-            selectedIds.clear();
-            repaint();
+            canvas.selectedIds.clear();
+            canvas.repaint();
         }
     };
 
     if (index < 0)
     {
-        focusCardId = {};
+        canvas.cardDrag.focusCardId = {};
         clearSelection();
-        g.panAtPress = pan;
+        g.panAtPress = canvas.viewState.pan;
         return;
     }
 
-    const auto& card = cards[(size_t) index];
-    focusCardId = card.id;
-    const auto pointer = toCanvas (p);
-    pressOffset = pointer - juce::Point<float> (card.x, card.y);
+    const auto& card = canvas.cards[(size_t) index];
+    canvas.cardDrag.focusCardId = card.id;
+    const auto pointer = canvas.toCanvas (p);
+    canvas.cardDrag.pressOffset = pointer - juce::Point<float> (card.x, card.y);
 
-    if (selectedIds.count (card.id) != 0)
+    if (canvas.selectedIds.count (card.id) != 0)
     {
-        for (const auto& id : selectedIds)
-            if (const auto* other = findCard (id); other != nullptr && id != card.id)
-                movingIds[id] = pointer - juce::Point<float> (other->x, other->y);
+        for (const auto& id : canvas.selectedIds)
+            if (const auto* other = canvas.findCard (id); other != nullptr && id != card.id)
+                canvas.cardDrag.movingIds[id] = pointer - juce::Point<float> (other->x, other->y);
     }
     else
     {
         clearSelection();
     }
 
-    if (e.mods.isShiftDown() && callbacks.onGroupMoved)
+    if (e.mods.isShiftDown() && canvas.callbacks.onGroupMoved)
     {
         g.groupMove = true;
         const auto record = [this, &g] (const Card& c)
         {
-            const auto saved = savedPositions.find (c.id);
-            const bool had = saved != savedPositions.end();
+            const auto saved = canvas.cardDrag.savedPositions.find (c.id);
+            const bool had = saved != canvas.cardDrag.savedPositions.end();
             g.groupMoveStarts[c.id] = { { c.x, c.y }, had, had ? saved->second : juce::Point<float>() };
         };
 
         record (card);
 
-        for (const auto& [id, offset] : movingIds)
-            if (const auto* other = findCard (id))
+        for (const auto& [id, offset] : canvas.cardDrag.movingIds)
+            if (const auto* other = canvas.findCard (id))
                 record (*other);
     }
 }
@@ -244,13 +246,13 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
 
     if (g.pressedToolbarItem == 11)
     {
-        setBrightness (juce::jlimit (0.0f, 1.0f, (p.x - (toolbarItemBounds (11).getX() + 6.0f)) / 68.0f));
+        setBrightness (juce::jlimit (0.0f, 1.0f, (p.x - (hitAreas->toolbarItemBounds (11).getX() + 6.0f)) / 68.0f));
         return;
     }
 
-    if (quickWheel.pending)
+    if (wheelMenu->getWheelState().pending)
     {
-        dragWheel (p);
+        wheelMenu->dragWheel (p);
         return;
     }
 
@@ -265,7 +267,7 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
         drag.pointer = p;
         drag.targetCard = -1;
 
-        if (const auto socket = socketAt (p); socket.card >= 0 && ! socket.isOutput)
+        if (const auto socket = hitAreas->socketAt (p); socket.card >= 0 && ! socket.isOutput)
         {
             const auto& target = cards[(size_t) socket.card];
             const int kind = target.inputs[(size_t) socket.index].kind;
@@ -283,10 +285,10 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
 
     if (g.pressedPad.card >= 0)
     {
-        repaintPressedPad();
+        painter->repaintPressedPad();
         g.padDragPoint = p;
         g.padDragActive = g.padDragActive || p.getDistanceFrom (g.pressPoint) > padDragThreshold;
-        repaintPressedPad();
+        painter->repaintPressedPad();
         return;
     }
 
@@ -301,67 +303,67 @@ void LoomworkCanvas::mouseDrag (const juce::MouseEvent& e)
         || g.pressedCell.card >= 0 || g.portMenuPress.card >= 0)
         return;
 
-    dragCards (e);
+    pointerGestures->dragCards (e);
 }
 
-void LoomworkCanvas::dragCards (const juce::MouseEvent& e)
+void LoomworkCanvas::Pointer::dragCards (const juce::MouseEvent& e)
 {
-    auto& g = gesture;
+    auto& g = canvas.gesture;
     const auto p = e.position;
 
-    if (! movingCards && p.getDistanceFrom (g.pressPoint) <= moveThreshold)
+    if (! canvas.cardDrag.movingCards && p.getDistanceFrom (g.pressPoint) <= moveThreshold)
         return;
 
-    movingCards = true;
-    setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+    canvas.cardDrag.movingCards = true;
+    canvas.setMouseCursor (juce::MouseCursor::DraggingHandCursor);
 
-    if (pressedCard < 0)
+    if (canvas.cardDrag.pressedCard < 0)
     {
-        pan = g.panAtPress + (p - g.pressPoint);
-        repaint();
+        canvas.viewState.pan = g.panAtPress + (p - g.pressPoint);
+        canvas.repaint();
         return;
     }
 
-    if (pressedCard >= (int) cards.size())
+    if (canvas.cardDrag.pressedCard >= (int) canvas.cards.size())
         return;
 
-    auto& card = cards[(size_t) pressedCard];
+    auto& card = canvas.cards[(size_t) canvas.cardDrag.pressedCard];
 
     if (! g.dragStarted)
     {
         g.dragStarted = true;
         g.dragStartPosition = { card.x, card.y };
-        g.dragHadSavedPosition = savedPositions.count (card.id) != 0;
+        g.dragHadSavedPosition = canvas.cardDrag.savedPositions.count (card.id) != 0;
     }
 
-    const auto pointer = toCanvas (p);
-    const auto at = pointer - pressOffset;
+    const auto pointer = canvas.toCanvas (p);
+    const auto at = pointer - canvas.cardDrag.pressOffset;
     card.x = at.x;
     card.y = at.y;
-    savedPositions[card.id] = at;
+    canvas.cardDrag.savedPositions[card.id] = at;
 
-    for (const auto& [id, offset] : movingIds)
-        if (const int i = cardIndex (id); i >= 0)
+    for (const auto& [id, offset] : canvas.cardDrag.movingIds)
+        if (const int i = canvas.cardIndex (id); i >= 0)
         {
-            auto& other = cards[(size_t) i];
+            auto& other = canvas.cards[(size_t) i];
             const auto moved = pointer - offset;
             other.x = moved.x;
             other.y = moved.y;
-            savedPositions[id] = moved;
+            canvas.cardDrag.savedPositions[id] = moved;
         }
 
     g.swapTarget = -1;
 
-    if (callbacks.canDropCardOnto && movingIds.empty() && ! g.groupMove)
-        for (int i = (int) cards.size() - 1; i >= 0; --i)
-            if (i != pressedCard && cards[(size_t) i].getBounds().contains (pointer)
-                && callbacks.canDropCardOnto (card.id, cards[(size_t) i].id))
+    if (canvas.callbacks.canDropCardOnto && canvas.cardDrag.movingIds.empty() && ! g.groupMove)
+        for (int i = (int) canvas.cards.size() - 1; i >= 0; --i)
+            if (i != canvas.cardDrag.pressedCard && canvas.cards[(size_t) i].getBounds().contains (pointer)
+                && canvas.callbacks.canDropCardOnto (card.id, canvas.cards[(size_t) i].id))
             {
                 g.swapTarget = i;
                 break;
             }
 
-    repaint();
+    canvas.repaint();
 }
 
 //==============================================================================
@@ -375,20 +377,20 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
     if (g.pressedPad.card >= 0)
     {
-        repaintPressedPad();
+        painter->repaintPressedPad();
         const auto pad = std::exchange (g.pressedPad, {});
         const bool dragged = std::exchange (g.padDragActive, false);
 
-        if (const auto socket = socketAt (p); dragged && callbacks.onPadToOutput && socket.card == pad.card
-                                              && socket.isOutput && pad.card < (int) cards.size())
+        if (const auto socket = hitAreas->socketAt (p); dragged && callbacks.onPadToOutput && socket.card == pad.card
+                                                        && socket.isOutput && pad.card < (int) cards.size())
             callbacks.onPadToOutput (cards[(size_t) pad.card].id, pad.index, socket.index);
 
         return;
     }
 
-    if (quickWheel.pending)
+    if (wheelMenu->getWheelState().pending)
     {
-        releaseWheel (p);
+        wheelMenu->releaseWheel (p);
         return;
     }
 
@@ -413,7 +415,7 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
     {
         const auto finished = drag;
         drag = {};
-        const auto socket = socketAt (p);
+        const auto socket = hitAreas->socketAt (p);
         const bool moved = p.getDistanceFrom (g.pressPoint) > wireDropThreshold;
         const Card* target = socket.card >= 0 && ! socket.isOutput ? &cards[(size_t) socket.card] : nullptr;
         const int inputKind = target != nullptr ? target->inputs[(size_t) socket.index].kind : -1;
@@ -449,10 +451,10 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
     {
         const auto label = std::exchange (g.portMenuPress, {});
 
-        if (portMenuAt (p) == label && callbacks.onPortMenu)
-            callbacks.onPortMenu (
-                cards[(size_t) label.card].id, label.index, label.isOutput,
-                toScreenArea (portMenuBounds (cards[(size_t) label.card], label.index, label.isOutput)));
+        if (hitAreas->portMenuAt (p) == label && callbacks.onPortMenu)
+            callbacks.onPortMenu (cards[(size_t) label.card].id, label.index, label.isOutput,
+                                  hitAreas->toScreenArea (hitAreas->portMenuBounds (cards[(size_t) label.card],
+                                                                                    label.index, label.isOutput)));
 
         return;
     }
@@ -464,9 +466,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
             if (callbacks.onBrightnessChanged)
                 callbacks.onBrightnessChanged (brightness);
         }
-        else if (toolbarItemAt (p) == item)
+        else if (hitAreas->toolbarItemAt (p) == item)
         {
-            runToolbarItem (item);
+            pointerGestures->runToolbarItem (item);
         }
 
         return;
@@ -476,7 +478,7 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
     if (const auto id = std::exchange (g.pressedActionCard, {}); id.isNotEmpty())
     {
-        if (idAt (actionButtonAt (p)) == id && callbacks.onCardAction)
+        if (idAt (hitAreas->actionButtonAt (p)) == id && callbacks.onCardAction)
             callbacks.onCardAction (id);
 
         return;
@@ -484,9 +486,9 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
     if (const auto id = std::exchange (g.pressedSwapCard, {}); id.isNotEmpty())
     {
-        if (const int i = swapButtonAt (p); idAt (i) == id && callbacks.onCardSwap)
+        if (const int i = hitAreas->swapButtonAt (p); idAt (i) == id && callbacks.onCardSwap)
             callbacks.onCardSwap (
-                id, toScreenArea (
+                id, hitAreas->toScreenArea (
                         { toScreen (LoomworkCardGeometry::swapButtonBounds (cards[(size_t) i]).getPosition()),
                           toScreen (LoomworkCardGeometry::swapButtonBounds (cards[(size_t) i]).getBottomRight()) }));
 
@@ -495,23 +497,24 @@ void LoomworkCanvas::mouseUp (const juce::MouseEvent& e)
 
     if (const auto cell = std::exchange (g.pressedCell, {}); cell.card >= 0)
     {
-        if (sameCell (cellAt (p), cell) && callbacks.onCellClicked)
+        if (sameCell (hitAreas->cellAt (p), cell) && callbacks.onCellClicked)
             callbacks.onCellClicked (cards[(size_t) cell.card].id, cell.index);
 
         return;
     }
 
-    releaseCards();
+    pointerGestures->releaseCards();
 }
 
-void LoomworkCanvas::releaseCards()
+void LoomworkCanvas::Pointer::releaseCards()
 {
-    auto& g = gesture;
-    const bool pressedValid = pressedCard >= 0 && pressedCard < (int) cards.size();
+    auto& g = canvas.gesture;
+    const bool pressedValid =
+        canvas.cardDrag.pressedCard >= 0 && canvas.cardDrag.pressedCard < (int) canvas.cards.size();
 
     if (g.groupMove && pressedValid)
     {
-        const auto& pressed = cards[(size_t) pressedCard];
+        const auto& pressed = canvas.cards[(size_t) canvas.cardDrag.pressedCard];
         const auto start = g.groupMoveStarts.find (pressed.id);
         const auto delta = start != g.groupMoveStarts.end()
                                ? juce::Point<float> (pressed.x, pressed.y) - start->second.position
@@ -521,62 +524,62 @@ void LoomworkCanvas::releaseCards()
         // The page performs the move; until its next picture the cards stand where they were
         for (const auto& [id, record] : g.groupMoveStarts)
         {
-            if (const int i = cardIndex (id); i >= 0)
+            if (const int i = canvas.cardIndex (id); i >= 0)
             {
-                cards[(size_t) i].x = record.position.x;
-                cards[(size_t) i].y = record.position.y;
+                canvas.cards[(size_t) i].x = record.position.x;
+                canvas.cards[(size_t) i].y = record.position.y;
             }
 
             if (record.hadSaved)
-                savedPositions[id] = record.saved;
+                canvas.cardDrag.savedPositions[id] = record.saved;
             else
-                savedPositions.erase (id);
+                canvas.cardDrag.savedPositions.erase (id);
 
             ids.push_back (id);
         }
 
         g.groupMoveStarts.clear();
 
-        if (movingCards && delta.getDistanceFromOrigin() > 2.0f && callbacks.onGroupMoved)
-            callbacks.onGroupMoved (ids, delta);
+        if (canvas.cardDrag.movingCards && delta.getDistanceFromOrigin() > 2.0f && canvas.callbacks.onGroupMoved)
+            canvas.callbacks.onGroupMoved (ids, delta);
     }
-    else if (g.swapTarget >= 0 && g.swapTarget < (int) cards.size() && pressedValid)
+    else if (g.swapTarget >= 0 && g.swapTarget < (int) canvas.cards.size() && pressedValid)
     {
-        auto& dragged = cards[(size_t) pressedCard];
+        auto& dragged = canvas.cards[(size_t) canvas.cardDrag.pressedCard];
         dragged.x = g.dragStartPosition.x;
         dragged.y = g.dragStartPosition.y;
 
         if (g.dragHadSavedPosition)
-            savedPositions[dragged.id] = g.dragStartPosition;
+            canvas.cardDrag.savedPositions[dragged.id] = g.dragStartPosition;
         else
-            savedPositions.erase (dragged.id);
+            canvas.cardDrag.savedPositions.erase (dragged.id);
 
-        if (callbacks.onCardDroppedOnto)
-            callbacks.onCardDroppedOnto (dragged.id, cards[(size_t) g.swapTarget].id);
+        if (canvas.callbacks.onCardDroppedOnto)
+            canvas.callbacks.onCardDroppedOnto (dragged.id, canvas.cards[(size_t) g.swapTarget].id);
     }
-    else if (pressedValid && ! movingCards && movingIds.empty())
+    else if (pressedValid && ! canvas.cardDrag.movingCards && canvas.cardDrag.movingIds.empty())
     {
-        selectedIds = { cards[(size_t) pressedCard].id };
+        canvas.selectedIds = { canvas.cards[(size_t) canvas.cardDrag.pressedCard].id };
     }
-    else if (pressedValid && movingCards)
+    else if (pressedValid && canvas.cardDrag.movingCards)
     {
         const auto report = [this] (const Card& card)
         {
-            lastPositions[card.id] = { card.x, card.y };
+            canvas.cardDrag.lastPositions[card.id] = { card.x, card.y };
 
-            if (callbacks.onCardMoved)
-                callbacks.onCardMoved (card.id, { card.x, card.y });
+            if (canvas.callbacks.onCardMoved)
+                canvas.callbacks.onCardMoved (card.id, { card.x, card.y });
         };
 
-        report (cards[(size_t) pressedCard]);
+        report (canvas.cards[(size_t) canvas.cardDrag.pressedCard]);
 
-        for (const auto& [id, offset] : movingIds)
-            if (const auto* card = findCard (id))
+        for (const auto& [id, offset] : canvas.cardDrag.movingIds)
+            if (const auto* card = canvas.findCard (id))
                 report (*card);
     }
 
-    movingCards = false;
-    pressedCard = -1;
+    canvas.cardDrag.movingCards = false;
+    canvas.cardDrag.pressedCard = -1;
     g.pressedToolbarItem = -1;
     g.pressedActionCard = {};
     g.swapTarget = -1;
@@ -585,76 +588,76 @@ void LoomworkCanvas::releaseCards()
 }
 
 //==============================================================================
-void LoomworkCanvas::releaseRightButton (juce::Point<float> p, juce::Point<int> screen)
+void LoomworkCanvas::Pointer::releaseRightButton (juce::Point<float> p, juce::Point<int> screen)
 {
-    if (LoomworkCanvasZoneGestures::releaseRight (*this, p))
+    if (LoomworkCanvasZoneGestures::releaseRight (canvas, p))
         return;
 
-    if (const auto pad = padAt (p); pad.card >= 0)
+    if (const auto pad = canvas.hitAreas->padAt (p); pad.card >= 0)
     {
-        if (callbacks.onPadMenu)
-            callbacks.onPadMenu (cards[(size_t) pad.card].id, pad.index, screen);
+        if (canvas.callbacks.onPadMenu)
+            canvas.callbacks.onPadMenu (canvas.cards[(size_t) pad.card].id, pad.index, screen);
     }
-    else if (const auto cell = cellAt (p); cell.card >= 0)
+    else if (const auto cell = canvas.hitAreas->cellAt (p); cell.card >= 0)
     {
-        if (callbacks.onCellMenu)
-            callbacks.onCellMenu (cards[(size_t) cell.card].id, cell.index, screen);
+        if (canvas.callbacks.onCellMenu)
+            canvas.callbacks.onCellMenu (canvas.cards[(size_t) cell.card].id, cell.index, screen);
     }
-    else if (const int wire = linkAt (p); wire >= 0)
+    else if (const int wire = canvas.hitAreas->linkAt (p); wire >= 0)
     {
-        if (callbacks.onWireMenu)
-            callbacks.onWireMenu (links[(size_t) wire], screen);
+        if (canvas.callbacks.onWireMenu)
+            canvas.callbacks.onWireMenu (canvas.links[(size_t) wire], screen);
     }
-    else if (callbacks.onContextMenu)
+    else if (canvas.callbacks.onContextMenu)
     {
-        const int i = cardAt (toCanvas (p));
-        callbacks.onContextMenu (screen, i >= 0 ? cards[(size_t) i].id : juce::String());
+        const int i = canvas.hitAreas->cardAt (canvas.toCanvas (p));
+        canvas.callbacks.onContextMenu (screen, i >= 0 ? canvas.cards[(size_t) i].id : juce::String());
     }
 }
 
-void LoomworkCanvas::runToolbarItem (int item)
+void LoomworkCanvas::Pointer::runToolbarItem (int item)
 {
-    const auto centre = getLocalBounds().toFloat().getCentre();
+    const auto centre = canvas.getLocalBounds().toFloat().getCentre();
 
     switch (item)
     {
         case 0:
-            zoomAt (centre, 0.8333333f);
+            canvas.zoomAt (centre, 0.8333333f);
             break;
         case 1:
-            zoomAt (centre, 1.0f / zoom);
+            canvas.zoomAt (centre, 1.0f / canvas.viewState.zoom);
             break;
         case 2:
-            zoomAt (centre, 1.2f);
+            canvas.zoomAt (centre, 1.2f);
             break;
         case 3:
-            fitToCards();
+            canvas.fitToCards();
             break;
         case 4:
-            if (callbacks.onAddMenu)
-                callbacks.onAddMenu (toScreenArea (toolbarItemBounds (4)));
+            if (canvas.callbacks.onAddMenu)
+                canvas.callbacks.onAddMenu (canvas.hitAreas->toScreenArea (canvas.hitAreas->toolbarItemBounds (4)));
             break;
         case 5:
-            savedPositions.clear();
+            canvas.cardDrag.savedPositions.clear();
 
-            if (callbacks.onTidy)
-                callbacks.onTidy();
+            if (canvas.callbacks.onTidy)
+                canvas.callbacks.onTidy();
             break;
         case 7:
-            setLiveDisplay (! flowOn);
+            canvas.setLiveDisplay (! canvas.flowOn);
 
-            if (callbacks.onFlowToggled)
-                callbacks.onFlowToggled (flowOn);
+            if (canvas.callbacks.onFlowToggled)
+                canvas.callbacks.onFlowToggled (canvas.flowOn);
             break;
         case 8:
         case 9:
         case 10:
-            setBackgroundStyle (item - 8);
+            canvas.setBackgroundStyle (item - 8);
 
-            if (callbacks.onBackgroundChanged)
-                callbacks.onBackgroundChanged (backgroundStyle);
+            if (canvas.callbacks.onBackgroundChanged)
+                canvas.callbacks.onBackgroundChanged (canvas.backgroundStyle);
 
-            repaint();
+            canvas.repaint();
             break;
         default:
             break;
@@ -672,7 +675,7 @@ bool LoomworkCanvas::isInterestedInFileDrag (const juce::StringArray& files)
 
 void LoomworkCanvas::filesDropped (const juce::StringArray& files, int x, int y)
 {
-    if (const auto pad = padAt ({ (float) x, (float) y }); pad.card >= 0 && callbacks.onFilesDroppedOnPad)
+    if (const auto pad = hitAreas->padAt ({ (float) x, (float) y }); pad.card >= 0 && callbacks.onFilesDroppedOnPad)
         callbacks.onFilesDroppedOnPad (cards[(size_t) pad.card].id, pad.index, files);
 }
 

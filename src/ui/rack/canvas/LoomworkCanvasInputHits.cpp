@@ -2,6 +2,7 @@
 // labels and sockets. Every test walks the cards from the last (drawn on top) to the first.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -47,9 +48,9 @@ Hit portAt (const std::vector<Card>& cards, Test&& test)
 } // namespace
 
 //==============================================================================
-juce::Rectangle<float> LoomworkCanvas::toolbarItemBounds (int item) const
+juce::Rectangle<float> LoomworkCanvas::HitAreas::toolbarItemBounds (int item) const
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float) canvas.getWidth(), h = (float) canvas.getHeight();
     float b = w - 458.0f;
     const bool narrow = b < 278.0f;
 
@@ -87,7 +88,7 @@ juce::Rectangle<float> LoomworkCanvas::toolbarItemBounds (int item) const
     }
 }
 
-int LoomworkCanvas::toolbarItemAt (juce::Point<float> p) const
+int LoomworkCanvas::HitAreas::toolbarItemAt (juce::Point<float> p) const
 {
     for (const int item : { 0, 1, 2, 3, 4, 5, 7, 8, 9, 10, 11 })
         if (toolbarItemBounds (item).contains (p))
@@ -162,64 +163,65 @@ juce::Rectangle<float> LoomworkCardGeometry::cellBounds (const Card& card, int c
     return { card.x + m + (float) cell * (c + 3.0f) - 1.5f, top, c + 3.0f, 25.0f };
 }
 
-juce::Rectangle<float> LoomworkCanvas::portMenuBounds (const Card& card, int port, bool isOutput) const
+juce::Rectangle<float> LoomworkCanvas::HitAreas::portMenuBounds (const Card& card, int port, bool isOutput) const
 {
-    const auto s = toScreen (LoomworkCardGeometry::socketPosition (card, port, isOutput));
-    const float z = zoom;
+    const auto s = canvas.toScreen (LoomworkCardGeometry::socketPosition (card, port, isOutput));
+    const float z = canvas.viewState.zoom;
     return isOutput ? juce::Rectangle<float> (s.x - 100.0f * z, s.y - 7.0f * z, 90.0f * z, 14.0f * z)
                     : juce::Rectangle<float> (s.x + 8.0f * z, s.y - 7.0f * z, 160.0f * z, 14.0f * z);
 }
 
 //==============================================================================
-LoomworkCanvas::Hit LoomworkCanvas::socketAt (juce::Point<float> p) const
+LoomworkCanvas::Hit LoomworkCanvas::HitAreas::socketAt (juce::Point<float> p) const
 {
-    return zoom < detailZoom
+    return canvas.viewState.zoom < detailZoom
                ? Hit()
-               : portAt (cards,
+               : portAt (canvas.cards,
                          [&] (const Card& card, const Port& port, int index, bool isOutput)
                          {
                              return ! port.socketHidden
-                                    && toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput))
+                                    && canvas.toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput))
                                                .getDistanceFrom (p)
                                            < socketHitDistance;
                          });
 }
 
-LoomworkCanvas::Hit LoomworkCanvas::portMenuAt (juce::Point<float> p) const
+LoomworkCanvas::Hit LoomworkCanvas::HitAreas::portMenuAt (juce::Point<float> p) const
 {
-    return zoom < detailZoom ? Hit()
-                             : portAt (cards, [&] (const Card& card, const Port& port, int index, bool isOutput)
-                                       { return port.hasMenu && portMenuBounds (card, index, isOutput).contains (p); });
+    return canvas.viewState.zoom < detailZoom
+               ? Hit()
+               : portAt (canvas.cards, [&] (const Card& card, const Port& port, int index, bool isOutput)
+                         { return port.hasMenu && portMenuBounds (card, index, isOutput).contains (p); });
 }
 
-LoomworkCanvas::Hit LoomworkCanvas::padAt (juce::Point<float> p) const
+LoomworkCanvas::Hit LoomworkCanvas::HitAreas::padAt (juce::Point<float> p) const
 {
-    return topmost (cards,
+    return topmost (canvas.cards,
                     [&] (const Card& card)
                     {
                         if (card.hasPads)
                             for (int pad = 0; pad < (int) card.pads.size(); ++pad)
-                                if (padBounds (card, pad).contains (p))
+                                if (canvas.padBounds (card, pad).contains (p))
                                     return pad;
 
                         return -1;
                     });
 }
 
-int LoomworkCanvas::padsToggleAt (juce::Point<float> p) const
+int LoomworkCanvas::HitAreas::padsToggleAt (juce::Point<float> p) const
 {
-    return topmost (cards,
-                    [&] (const Card& card) { return card.hasPads && padsToggleBounds (card).contains (p) ? 0 : -1; })
+    return topmost (canvas.cards, [&] (const Card& card)
+                    { return card.hasPads && canvas.padsToggleBounds (card).contains (p) ? 0 : -1; })
         .card;
 }
 
-LoomworkCanvas::Hit LoomworkCanvas::cellAt (juce::Point<float> p) const
+LoomworkCanvas::Hit LoomworkCanvas::HitAreas::cellAt (juce::Point<float> p) const
 {
-    if (zoom < detailZoom)
+    if (canvas.viewState.zoom < detailZoom)
         return {};
 
-    const auto c = toCanvas (p);
-    return topmost (cards,
+    const auto c = canvas.toCanvas (p);
+    return topmost (canvas.cards,
                     [&] (const Card& card)
                     {
                         for (int cell = 0; cell < (int) card.cells.size(); ++cell)
@@ -230,31 +232,31 @@ LoomworkCanvas::Hit LoomworkCanvas::cellAt (juce::Point<float> p) const
                     });
 }
 
-int LoomworkCanvas::actionButtonAt (juce::Point<float> p) const
+int LoomworkCanvas::HitAreas::actionButtonAt (juce::Point<float> p) const
 {
-    if (zoom < detailZoom)
+    if (canvas.viewState.zoom < detailZoom)
         return -1;
 
-    const auto c = toCanvas (p);
-    return topmost (cards, [&] (const Card& card)
+    const auto c = canvas.toCanvas (p);
+    return topmost (canvas.cards, [&] (const Card& card)
                     { return LoomworkCardGeometry::actionButtonBounds (card).contains (c) ? 0 : -1; })
         .card;
 }
 
-int LoomworkCanvas::swapButtonAt (juce::Point<float> p) const
+int LoomworkCanvas::HitAreas::swapButtonAt (juce::Point<float> p) const
 {
-    if (zoom < detailZoom)
+    if (canvas.viewState.zoom < detailZoom)
         return -1;
 
-    const auto c = toCanvas (p);
-    return topmost (cards, [&] (const Card& card)
+    const auto c = canvas.toCanvas (p);
+    return topmost (canvas.cards, [&] (const Card& card)
                     { return LoomworkCardGeometry::swapButtonBounds (card).contains (c) ? 0 : -1; })
         .card;
 }
 
-juce::Rectangle<int> LoomworkCanvas::toScreenArea (juce::Rectangle<float> local) const
+juce::Rectangle<int> LoomworkCanvas::HitAreas::toScreenArea (juce::Rectangle<float> local) const
 {
-    return localAreaToGlobal (local.getSmallestIntegerContainer());
+    return canvas.localAreaToGlobal (local.getSmallestIntegerContainer());
 }
 
 } // namespace velmora::ui

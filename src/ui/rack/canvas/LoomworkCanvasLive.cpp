@@ -3,6 +3,7 @@
 // and the activity entries behind meters, note flashes and line flows.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include <algorithm>
 
@@ -28,10 +29,10 @@ float flowSpeedForLive (float product)
 void LoomworkCanvas::markCardChanged (const Card& card)
 {
     const auto topLeft = toScreen ({ card.x, card.y });
-    const juce::Rectangle<float> area (topLeft.x, topLeft.y, card.width * zoom,
-                                       LoomworkCardGeometry::cardHeight (card) * zoom);
-    const auto dirty = area.expanded (14.0f * zoom + 2.0f).getSmallestIntegerContainer();
-    invalidateStill (dirty);
+    const juce::Rectangle<float> area (topLeft.x, topLeft.y, card.width * viewState.zoom,
+                                       LoomworkCardGeometry::cardHeight (card) * viewState.zoom);
+    const auto dirty = area.expanded (14.0f * viewState.zoom + 2.0f).getSmallestIntegerContainer();
+    painter->invalidateStill (dirty);
     repaint (dirty);
 }
 
@@ -176,7 +177,7 @@ void LoomworkCanvas::setCardLineFlow (const juce::String& id, const Levels& leve
     if (! flowOn)
         return;
 
-    auto& s = flowStates[id];
+    auto& s = wireLayer->getFlowStates()[id];
     s.lastLevelMs = nowMs();
 
     const float computed[] = { flowSpeedForLive (576.0f * levels[1]), flowSpeedForLive (150.0f * levels[2]),
@@ -203,7 +204,7 @@ void LoomworkCanvas::setCardActivity (const juce::String& id, float level, bool 
     if (! flowOn)
         return;
 
-    auto& s = flowStates[id];
+    auto& s = wireLayer->getFlowStates()[id];
 
     if (level <= s.glow)
         level = 0.4f * level + 0.6f * s.glow;
@@ -227,12 +228,12 @@ void LoomworkCanvas::setCardActivity (const juce::String& id, float level, bool 
 
             std::array<juce::Point<float>, 4> curve;
 
-            if (wireCurve (link, curve))
+            if (wireLayer->wireCurve (link, curve))
             {
                 const auto area = juce::Rectangle<float>::findAreaContainingPoints (curve.data(), 4)
                                       .expanded (10.0f)
                                       .getSmallestIntegerContainer();
-                invalidateStill (area);
+                painter->invalidateStill (area);
                 repaint (area);
             }
         }
@@ -242,7 +243,7 @@ void LoomworkCanvas::setCardActivity (const juce::String& id, float level, bool 
         startTimer (33);
 }
 
-const LoomworkCanvas::FlowState* LoomworkCanvas::getFlowState (const juce::String& id) const
+const LoomworkCanvas::FlowState* LoomworkCanvas::Wires::getFlowState (const juce::String& id) const
 {
     const auto found = flowStates.find (id);
     return found == flowStates.end() ? nullptr : &found->second;
@@ -257,7 +258,7 @@ void LoomworkCanvas::setLiveDisplay (bool on)
 
     if (! on)
     {
-        flowStates.clear();
+        wireLayer->getFlowStates().clear();
         stopTimer();
     }
 

@@ -1,5 +1,6 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
 #include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasStill.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
@@ -34,11 +35,14 @@ juce::Rectangle<float> LoomworkCanvas::Card::getBounds() const
 }
 
 LoomworkCanvas::LoomworkCanvas()
-    : wireDrag (std::make_unique<WireDrag>())
+    : pointerGestures (std::make_unique<Pointer> (*this))
+    , painter (std::make_unique<Painter> (*this))
+    , wireDrag (std::make_unique<WireDrag>())
     , valueEdit (std::make_unique<ValueEdit> (*this))
+    , hitAreas (std::make_unique<HitAreas> (*this))
+    , wireLayer (std::make_unique<Wires> (*this))
+    , wheelMenu (std::make_unique<Wheel> (*this))
 {
-    backdrop = std::make_unique<LoomworkCanvasBackdrop>();
-    still = std::make_unique<StillPicture>();
     setOpaque (true);
     setWantsKeyboardFocus (false);
 }
@@ -266,8 +270,8 @@ juce::StringArray LoomworkCanvas::getSelectedCardIds() const
         if (selectedIds.count (card.id) != 0)
             ids.add (card.id);
 
-    if (ids.isEmpty() && focusCardId.isNotEmpty() && findCard (focusCardId) != nullptr)
-        ids.add (focusCardId);
+    if (ids.isEmpty() && cardDrag.focusCardId.isNotEmpty() && findCard (cardDrag.focusCardId) != nullptr)
+        ids.add (cardDrag.focusCardId);
 
     return ids;
 }
@@ -279,14 +283,14 @@ void LoomworkCanvas::selectCards (const juce::StringArray& ids)
     for (const auto& id : ids)
         selectedIds.insert (id);
 
-    focusCardId = {};
+    cardDrag.focusCardId = {};
     repaint();
 }
 
 void LoomworkCanvas::setView (float newZoom, juce::Point<float> newPan)
 {
-    zoom = juce::jlimit (0.1f, 4.0f, newZoom);
-    pan = newPan;
+    viewState.zoom = juce::jlimit (0.1f, 4.0f, newZoom);
+    viewState.pan = newPan;
     repaint();
 }
 

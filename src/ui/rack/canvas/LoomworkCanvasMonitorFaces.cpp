@@ -4,6 +4,7 @@
 // a MIDI message log or a transfer curve).
 
 #include "ui/rack/canvas/LoomworkCanvasMonitorFaces.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/DrawingHelpers.h"
@@ -221,12 +222,12 @@ juce::String LoomworkMonitorFaceText::statusText (const LoomworkCanvas::Monitor&
 }
 
 //==============================================================================
-void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
+void LoomworkCanvas::Painter::paintWireModeFace (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = canvas.viewState.zoom;
     const auto layout = LoomworkCardGeometry::groupLayout (card);
-    const int index = cardIndex (card.id);
+    const int index = canvas.cardIndex (card.id);
 
     for (const auto& group : layout.groups)
     {
@@ -237,12 +238,12 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
                                 ? style.specialLinkColour
                                 : LoomworkCardGeometry::portKindColour (card.outputs[(size_t) group.first].kind);
         const float top = card.y + group.top;
-        const auto panel = monitorFacesScreen (*this, { card.x + 12.0f, top, card.width - 24.0f, group.height });
+        const auto panel = monitorFacesScreen (canvas, { card.x + 12.0f, top, card.width - 24.0f, group.height });
         const auto path = makeNotchedRectPath (panel, 3.0f * z, 6.0f * z);
 
         if (group.ccLanes)
         {
-            paintCcLanesGroup (g, *this, card, group, panel, path, accent);
+            paintCcLanesGroup (g, canvas, card, group, panel, path, accent);
             continue;
         }
 
@@ -251,16 +252,17 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
         g.setFont (makeLabelFontSemiBold (15.0f * z));
         g.setColour (legibleAccent (accent));
         drawRackText (g, group.header,
-                      monitorFacesScreen (*this, { card.x + 24.0f, top + 8.0f, card.width - 48.0f, 20.0f }),
+                      monitorFacesScreen (canvas, { card.x + 24.0f, top + 8.0f, card.width - 48.0f, 20.0f }),
                       juce::Justification::centredLeft, true);
 
-        const auto r = monitorFacesScreen (*this, { card.x + 24.0f, top + 34.0f, card.width - 48.0f, 20.0f });
+        const auto r = monitorFacesScreen (canvas, { card.x + 24.0f, top + 34.0f, card.width - 48.0f, 20.0f });
         const auto chooser = makeNotchedRectPath (r, 2.0f * z, 5.0f * z);
         g.setColour (style.isLight ? style.faceFill : juce::Colour (0xFF09090B).interpolatedWith (accent, 0.06f));
         g.fillPath (chooser);
 
-        const bool hovered =
-            index >= 0 && hoveredBadge.card == index && hoveredBadge.isOutput && hoveredBadge.index == group.first;
+        const bool hovered = index >= 0 && canvas.hoverState.hoveredBadge.card == index
+                             && canvas.hoverState.hoveredBadge.isOutput
+                             && canvas.hoverState.hoveredBadge.index == group.first;
         const int segments = juce::jmax (1, group.segments);
         const float sw = r.getWidth() / (float) segments;
         // The group's mode picks the filled segment; "SOURCES" (mode 2) is a split too and fills the split choice
@@ -290,21 +292,21 @@ void LoomworkCanvas::paintWireModeFace (juce::Graphics& g, const Card& card)
         if (group.multiStrand)
         {
             g.setColour (style.controlOutline);
-            g.fillRect (panel.getX() + 8.0f * z, toScreen ({ 0.0f, top + 62.0f }).y, panel.getWidth() - 16.0f * z,
-                        1.0f);
+            g.fillRect (panel.getX() + 8.0f * z, canvas.toScreen ({ 0.0f, top + 62.0f }).y,
+                        panel.getWidth() - 16.0f * z, 1.0f);
         }
     }
 }
 
-void LoomworkCanvas::paintMonitorFace (juce::Graphics& g, const Card& card)
+void LoomworkCanvas::Painter::paintMonitorFace (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
     const auto& monitor = card.monitor;
-    const float z = zoom;
+    const float z = canvas.viewState.zoom;
     const float np = (float) juce::jmax (card.inputs.size(), card.outputs.size());
     const float boxHeight = monitor.kind == 4 ? 262.0f : monitor.kind == 5 ? 92.0f : 74.0f;
     const auto box =
-        monitorFacesScreen (*this, { card.x + 10.0f, card.y + 80.0f + 25.0f * np, card.width - 20.0f, boxHeight });
+        monitorFacesScreen (canvas, { card.x + 10.0f, card.y + 80.0f + 25.0f * np, card.width - 20.0f, boxHeight });
     const auto colour = monitorFacesCardColour (card);
 
     g.setColour (style.faceFill);

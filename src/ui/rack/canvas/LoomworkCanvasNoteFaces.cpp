@@ -1,4 +1,5 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/Fonts.h"
@@ -131,24 +132,26 @@ void drawNoteFaceLabel (juce::Graphics& g, const std::vector<NoteFaceLabelPart>&
 } // namespace
 
 //==============================================================================
-juce::Rectangle<float> LoomworkCanvas::faceHotArea (const Card& card) const
+juce::Rectangle<float> LoomworkCanvas::HitAreas::faceHotArea (const Card& card) const
 {
     const auto f = LoomworkCardGeometry::faceArea (card);
 
     if (card.noteModule.kind == 3)
-        return { toScreen ({ f.getX() + 46.0f, f.getY() + 16.0f }),
-                 toScreen ({ f.getRight() - 4.0f, f.getY() + 166.0f }) };
+        return { canvas.toScreen ({ f.getX() + 46.0f, f.getY() + 16.0f }),
+                 canvas.toScreen ({ f.getRight() - 4.0f, f.getY() + 166.0f }) };
 
     const float h = card.noteModule.kind == 2 ? 0.0f : 30.0f;
-    return { toScreen ({ f.getX(), f.getY() + 26.0f }), toScreen ({ f.getRight(), f.getY() + 26.0f + h }) };
+    return { canvas.toScreen ({ f.getX(), f.getY() + 26.0f }),
+             canvas.toScreen ({ f.getRight(), f.getY() + 26.0f + h }) };
 }
 
-juce::Rectangle<float> LoomworkCanvas::faceSliderArea (const Card& card) const
+juce::Rectangle<float> LoomworkCanvas::HitAreas::faceSliderArea (const Card& card) const
 {
     const auto f = LoomworkCardGeometry::faceArea (card);
     const int kind = card.noteModule.kind;
     const float top = kind == 0 ? 86.0f : kind == 2 ? 42.0f : kind == 3 ? 0.0f : 26.0f;
-    return { toScreen ({ f.getX(), f.getY() + top }), toScreen ({ f.getRight(), f.getY() + top + 12.0f }) };
+    return { canvas.toScreen ({ f.getX(), f.getY() + top }),
+             canvas.toScreen ({ f.getRight(), f.getY() + top + 12.0f }) };
 }
 
 juce::Rectangle<float> LoomworkCardGeometry::zonePlaneRect (juce::Rectangle<float> plane, const rack::ZoneLeaf& zone)
@@ -190,14 +193,14 @@ void LoomworkCanvas::paintKeyStrip (juce::Graphics& g, juce::Rectangle<float> st
     for (int i = 0; i < 128; i += 12)
         g.fillRect (Rect (strip.getX() + (float) i * kw, strip.getY(), 1.0f, strip.getHeight()));
 
-    const float d = 4.0f * zoom;
+    const float d = 4.0f * viewState.zoom;
     g.setColour (style.textPrimary);
-    g.fillEllipse (strip.getX() + 60.5f * kw - d * 0.5f, strip.getBottom() - 6.0f * zoom, d, d);
+    g.fillEllipse (strip.getX() + 60.5f * kw - d * 0.5f, strip.getBottom() - 6.0f * viewState.zoom, d, d);
 }
 
 void LoomworkCanvas::paintRangeHandle (juce::Graphics& g, float x, juce::Rectangle<float> strip, juce::Colour colour)
 {
-    const float z = zoom;
+    const float z = viewState.zoom;
     g.setColour (colour);
     g.fillRoundedRectangle (Rect (x - 2.5f * z, strip.getY() - 3.0f * z, 5.0f * z, strip.getHeight() + 6.0f * z),
                             1.5f * z);
@@ -208,7 +211,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
     const auto& module = card.noteModule;
-    const float z = zoom;
+    const float z = viewState.zoom;
     const auto colour = noteFaceCardColour (card);
     const auto f = LoomworkCardGeometry::faceArea (card);
     const auto labelUnder = [&] (const juce::String& text, float x, float bottom, float halfWidth)
@@ -227,7 +230,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
 
         for (int i = 0; i < 4; ++i)
         {
-            const Rect tab (z * (f.getX() + (float) i * t) + pan.x + 1.0f, z * f.getY() + pan.y,
+            const Rect tab (z * (f.getX() + (float) i * t) + viewState.pan.x + 1.0f, z * f.getY() + viewState.pan.y,
                             juce::jmax (0.0f, z * t - 2.0f), juce::jmax (0.0f, 20.0f * z));
             const bool chosen = i == module.kind;
             g.setColour (chosen ? colour : style.faceFill);
@@ -253,7 +256,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
     if (module.kind == 0 && ! module.zones.empty())
     {
         const auto& zone = module.zones.front();
-        const auto s = faceHotArea (card);
+        const auto s = hitAreas->faceHotArea (card);
         const float kw = s.getWidth() / 128.0f;
         const auto light = noteFaceLightColour();
         paintKeyStrip (
@@ -271,7 +274,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
         labelUnder (LoomworkCardGeometry::clampedNoteName (zone.loKey), x1, s.getBottom(), 30.0f);
         labelUnder (LoomworkCardGeometry::clampedNoteName (zone.hiKey), x2, s.getBottom(), 30.0f);
 
-        const auto b = faceSliderArea (card);
+        const auto b = hitAreas->faceSliderArea (card);
         g.setColour (style.textMuted);
         g.drawText ("VELOCITY  " + juce::String (zone.loVel) + " "
                         + juce::String (juce::CharPointer_UTF8 ("\xe2\x80\x93")) + " " + juce::String (zone.hiVel),
@@ -290,7 +293,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
     }
     else if (module.kind == 1)
     {
-        const auto s = faceHotArea (card);
+        const auto s = hitAreas->faceHotArea (card);
         const float kw = s.getWidth() / 128.0f;
         const auto light = noteFaceLightColour();
         paintKeyStrip (g, s,
@@ -312,7 +315,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
     }
     else if (module.kind == 2)
     {
-        const auto b = faceSliderArea (card);
+        const auto b = hitAreas->faceSliderArea (card);
 
         for (const auto& zone : module.zones)
         {
@@ -340,7 +343,7 @@ void LoomworkCanvas::paintNoteModuleFace (juce::Graphics& g, const Card& card)
             return;
         }
 
-        const auto p = faceHotArea (card);
+        const auto p = hitAreas->faceHotArea (card);
         const float yb = p.getBottom(), kw = p.getWidth() / 128.0f;
         g.setColour (style.faceFill);
         g.fillRect (p);
@@ -431,8 +434,8 @@ void LoomworkCanvas::paintZoneLayoutFace (juce::Graphics& g, const Card& card)
     const auto& layout = card.noteModule.layout;
     const auto& leaves = layout.leaves;
     const int count = (int) leaves.size(), self = cardIndex (card.id);
-    const float z = zoom;
-    const auto p = faceHotArea (card);
+    const float z = viewState.zoom;
+    const auto p = hitAreas->faceHotArea (card);
     const float yb = p.getBottom(), w = p.getWidth(), h = p.getHeight();
     const auto fontK = makeLabelFont (9.5f * z), fontL = makeLabelFontSemiBold (9.5f * z);
     const auto groupOf = [&] (int leaf) { return layout.leafZone[(size_t) leaf]; };
@@ -758,7 +761,7 @@ void LoomworkCanvas::paintNoteMarker (juce::Graphics& g, const Card& card, juce:
     const float w = plane.getWidth(), h = plane.getHeight();
     const juce::Point<float> centre (plane.getX() + (float) note.key * w / 128.0f + w / 256.0f,
                                      plane.getBottom() - ((float) note.velocity - 0.5f) * h / 127.0f);
-    const float m = juce::jmax (zoom, 0.7f) * 4.5f;
+    const float m = juce::jmax (viewState.zoom, 0.7f) * 4.5f;
     const auto faded = [strength] (juce::Colour c) { return c.withMultipliedAlpha (strength); };
 
     g.setColour (faded (style.canvasBackground));

@@ -3,6 +3,7 @@
 // the help bubbles, the quick wheel and the rubber band. All of it follows the pointer, so none of it goes into the still image.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/rack/canvas/RingSectorPath.h"
 
@@ -91,42 +92,42 @@ void LoomworkCanvas::setValueBox (juce::Rectangle<float> screenArea)
     }
 }
 
-void LoomworkCanvas::paintOverlays (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintOverlays (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const auto& gs = gesture;
+    const auto& gs = canvas.gesture;
 
-    for (size_t i = 0; i < cards.size(); ++i)
-        paintSwapFeedback (g, cards[i], (int) i);
+    for (size_t i = 0; i < canvas.cards.size(); ++i)
+        paintSwapFeedback (g, canvas.cards[i], (int) i);
 
-    if (gs.groupMove && movingCards)
-        for (const auto& card : cards)
+    if (gs.groupMove && canvas.cardDrag.movingCards)
+        for (const auto& card : canvas.cards)
             if (const auto start = gs.groupMoveStarts.find (card.id); start != gs.groupMoveStarts.end())
             {
                 const auto p = start->second.position;
                 const juce::Rectangle<float> ghost (
-                    toScreen (p),
-                    toScreen (p + juce::Point<float> (card.width, LoomworkCardGeometry::cardHeight (card))));
+                    canvas.toScreen (p),
+                    canvas.toScreen (p + juce::Point<float> (card.width, LoomworkCardGeometry::cardHeight (card))));
                 g.setColour (style.textPrimary.withAlpha (0.05f));
-                g.fillRoundedRectangle (ghost, 6.0f * zoom);
+                g.fillRoundedRectangle (ghost, 6.0f * canvas.viewState.zoom);
                 g.setColour (style.textPrimary.withAlpha (0.45f));
-                g.drawRoundedRectangle (ghost, 6.0f * zoom, 1.0f);
+                g.drawRoundedRectangle (ghost, 6.0f * canvas.viewState.zoom, 1.0f);
             }
 
-    if (! valueBox.isEmpty())
+    if (! canvas.valueBox.isEmpty())
     {
         g.setColour (style.textPrimary.withAlpha (0.15f));
-        g.fillRect (valueBox);
+        g.fillRect (canvas.valueBox);
         g.setColour (style.textPrimary);
-        g.drawRect (valueBox, 1.0f);
+        g.drawRect (canvas.valueBox, 1.0f);
     }
 
     paintToolbar (g);
     paintCellHelp (g);
     paintToolbarTip (g);
 
-    if (quickWheel.open && ! quickWheel.sections.empty())
-        paintQuickWheel (g);
+    if (canvas.wheelMenu->getWheelState().open && ! canvas.wheelMenu->getWheelState().sections.empty())
+        canvas.wheelMenu->paintQuickWheel (g);
 
     if (gs.bandActive)
     {
@@ -138,18 +139,18 @@ void LoomworkCanvas::paintOverlays (juce::Graphics& g)
     }
 }
 
-void LoomworkCanvas::paintSwapFeedback (juce::Graphics& g, const Card& card, int index)
+void LoomworkCanvas::Painter::paintSwapFeedback (juce::Graphics& g, const Card& card, int index)
 {
-    const int target = gesture.swapTarget;
+    const int target = canvas.gesture.swapTarget;
 
-    if (target < 0 || (index != target && index != pressedCard))
+    if (target < 0 || (index != target && index != canvas.cardDrag.pressedCard))
         return;
 
-    const float z = zoom;
-    const auto topLeft = toScreen ({ card.x, card.y });
+    const float z = canvas.viewState.zoom;
+    const auto topLeft = canvas.toScreen ({ card.x, card.y });
     const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * z, LoomworkCardGeometry::cardHeight (card) * z);
 
-    if (! r.intersects (visibleArea.expanded (40.0f)))
+    if (! r.intersects (canvas.viewState.visibleArea.expanded (40.0f)))
         return;
 
     const auto& style = getRackStyle();
@@ -160,7 +161,7 @@ void LoomworkCanvas::paintSwapFeedback (juce::Graphics& g, const Card& card, int
         return;
 
     const auto badge = juce::Rectangle<float> (64.0f * z, 36.0f * z).withCentre (r.getCentre());
-    g.setColour (getBackgroundColour().withAlpha (0.92f));
+    g.setColour (canvas.getBackgroundColour().withAlpha (0.92f));
     g.fillRect (badge);
     g.setColour (style.textPrimary);
     g.drawRect (badge, 1.5f);
@@ -183,7 +184,7 @@ void LoomworkCanvas::paintSwapFeedback (juce::Graphics& g, const Card& card, int
 }
 
 //==============================================================================
-void LoomworkCanvas::paintQuickWheel (juce::Graphics& g)
+void LoomworkCanvas::Wheel::paintQuickWheel (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
     const auto c = quickWheel.centre;
@@ -275,9 +276,9 @@ void LoomworkCanvas::paintQuickWheel (juce::Graphics& g)
 }
 
 //==============================================================================
-void LoomworkCanvas::paintToolbarTip (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintToolbarTip (juce::Graphics& g)
 {
-    const auto& gs = gesture;
+    const auto& gs = canvas.gesture;
 
     if (gs.tipZone < 0 || gs.tipText.isEmpty() || ! gs.tipVisible)
         return;
@@ -297,10 +298,10 @@ void LoomworkCanvas::paintToolbarTip (juce::Graphics& g)
     const auto anchor = gs.tipAnchor;
     float y = anchor.getBottom() + 6.0f;
 
-    if (y + h > juce::jmax ((float) getHeight() - 12.0f, 0.0f) + 6.0f)
+    if (y + h > juce::jmax ((float) canvas.getHeight() - 12.0f, 0.0f) + 6.0f)
         y = anchor.getY() - 6.0f - h;
 
-    const float x = bubbleX (anchor.getX(), w, getWidth());
+    const float x = bubbleX (anchor.getX(), w, canvas.getWidth());
     paintBubble (g, { x, y, w, h }, 8.0f, style.expressionColour);
 
     g.setColour (style.textPrimary);
@@ -314,24 +315,24 @@ void LoomworkCanvas::paintToolbarTip (juce::Graphics& g)
     body.draw (g);
 }
 
-void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintCellHelp (juce::Graphics& g)
 {
-    const auto& gs = gesture;
+    const auto& gs = canvas.gesture;
     const int index = gs.cellTip.card;
 
-    if (! juce::isPositiveAndBelow (index, (int) cards.size()) || gs.cellTipLines.isEmpty()
-        || ! juce::isPositiveAndBelow (gs.cellTip.index, (int) cards[(size_t) index].cells.size()))
+    if (! juce::isPositiveAndBelow (index, (int) canvas.cards.size()) || gs.cellTipLines.isEmpty()
+        || ! juce::isPositiveAndBelow (gs.cellTip.index, (int) canvas.cards[(size_t) index].cells.size()))
         return;
 
     const auto& style = getRackStyle();
-    const auto& card = cards[(size_t) index];
+    const auto& card = canvas.cards[(size_t) index];
     const auto firstFont = makeLabelFontSemiBold (14.5f), bodyFont = makeLabelFont (14.0f);
     const float leading = 5.0f, lineHeight = juce::jmax (firstFont.getHeight(), bodyFont.getHeight()) + leading;
     const float w = 370.0f, textWidth = w - 28.0f;
 
     // The drawn cell lies 1.5 units inside the area that takes its clicks
     const auto cell = LoomworkCardGeometry::cellBounds (card, gs.cellTip.index).reduced (1.5f);
-    const auto cellTop = toScreen (cell.getTopLeft()), cellBottom = toScreen (cell.getBottomLeft());
+    const auto cellTop = canvas.toScreen (cell.getTopLeft()), cellBottom = canvas.toScreen (cell.getBottomLeft());
 
     std::vector<juce::GlyphArrangement> lines ((size_t) gs.cellTipLines.size());
     std::vector<int> counts;
@@ -348,10 +349,10 @@ void LoomworkCanvas::paintCellHelp (juce::Graphics& g)
     const float h = (float) total * lineHeight + 10.0f + 6.0f;
     float y = cellBottom.y + 8.0f;
 
-    if (y + h > juce::jmax ((float) getHeight() - 12.0f, 0.0f) + 6.0f)
+    if (y + h > juce::jmax ((float) canvas.getHeight() - 12.0f, 0.0f) + 6.0f)
         y = cellTop.y - 8.0f - h;
 
-    const float x = bubbleX (cellTop.x, w, getWidth());
+    const float x = bubbleX (cellTop.x, w, canvas.getWidth());
     paintBubble (g, { x, y, w, h }, 8.0f, card.colour);
 
     const float baseline =

@@ -2,6 +2,7 @@
 // grid, each with its colour, name and sample, the pressed pad's ring and the line of a pad being dragged.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/Fonts.h"
@@ -35,7 +36,7 @@ juce::Colour padsTextOn (juce::Colour c)
 void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = viewState.zoom;
     const auto area = LoomworkCardGeometry::padsAreaBounds (card);
     const auto areaTop = toScreen (area.getPosition());
 
@@ -57,7 +58,7 @@ void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
     {
         const auto r = padBounds (card, i);
 
-        if (! r.intersects (visibleArea))
+        if (! r.intersects (viewState.visibleArea))
             continue;
 
         const auto& pad = card.pads[(size_t) i];
@@ -108,22 +109,22 @@ void LoomworkCanvas::paintPadsFace (juce::Graphics& g, const Card& card)
 }
 
 //==============================================================================
-void LoomworkCanvas::repaintPressedPad()
+void LoomworkCanvas::Painter::repaintPressedPad()
 {
-    const auto& pressed = gesture.pressedPad;
+    const auto& pressed = canvas.gesture.pressedPad;
 
-    if (! juce::isPositiveAndBelow (pressed.card, (int) cards.size()))
+    if (! juce::isPositiveAndBelow (pressed.card, (int) canvas.cards.size()))
         return;
 
-    const auto pad = padBounds (cards[(size_t) pressed.card], pressed.index);
+    const auto pad = canvas.padBounds (canvas.cards[(size_t) pressed.card], pressed.index);
     auto area = pad.expanded (4.0f);
 
-    if (gesture.padDragActive)
-        area = area.getUnion (juce::Rectangle<float> (pad.getCentre(), gesture.padDragPoint).expanded (3.0f));
+    if (canvas.gesture.padDragActive)
+        area = area.getUnion (juce::Rectangle<float> (pad.getCentre(), canvas.gesture.padDragPoint).expanded (3.0f));
 
     const auto dirty = area.getSmallestIntegerContainer();
     invalidateStill (dirty);
-    repaint (dirty);
+    canvas.repaint (dirty);
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,5 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 
 #include <algorithm>
@@ -47,23 +48,24 @@ WireSamples sampleWire (juce::Point<float> start, juce::Point<float> end)
 
 void LoomworkCanvas::setCardPositions (const std::map<juce::String, juce::Point<float>>& positions)
 {
-    savedPositions = positions;
+    cardDrag.savedPositions = positions;
 
-    if (movingCards && pressedCard >= 0 && pressedCard < (int) cards.size())
+    if (cardDrag.movingCards && cardDrag.pressedCard >= 0 && cardDrag.pressedCard < (int) cards.size())
     {
-        const auto& pressed = cards[(size_t) pressedCard];
-        savedPositions[pressed.id] = { pressed.x, pressed.y };
+        const auto& pressed = cards[(size_t) cardDrag.pressedCard];
+        cardDrag.savedPositions[pressed.id] = { pressed.x, pressed.y };
 
-        for (const auto& [id, offset] : movingIds)
+        for (const auto& [id, offset] : cardDrag.movingIds)
             if (const auto* card = findCard (id))
-                savedPositions[id] = { card->x, card->y };
+                cardDrag.savedPositions[id] = { card->x, card->y };
     }
 }
 
 void LoomworkCanvas::placeNewCards (std::vector<Card>& newCards, const std::vector<Link>& newLinks,
                                     const std::set<juce::String>& restored) const
 {
-    const auto isNew = [&] (const Card& c) { return savedPositions.count (c.id) == 0 && restored.count (c.id) == 0; };
+    const auto isNew = [&] (const Card& c)
+    { return cardDrag.savedPositions.count (c.id) == 0 && restored.count (c.id) == 0; };
 
     // New cards are pushed below placed cards they cover. New cards where the builder put them keep their layout
     // among themselves; a new card that had to move stands clear of every card, and later new cards of those: two
@@ -176,12 +178,12 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
 
     for (auto& card : newCards)
     {
-        if (const auto stored = savedPositions.find (card.id); stored != savedPositions.end())
+        if (const auto stored = cardDrag.savedPositions.find (card.id); stored != cardDrag.savedPositions.end())
         {
             card.x = stored->second.x;
             card.y = stored->second.y;
         }
-        else if (const auto last = lastPositions.find (card.id); last != lastPositions.end())
+        else if (const auto last = cardDrag.lastPositions.find (card.id); last != cardDrag.lastPositions.end())
         {
             card.x = last->second.x;
             card.y = last->second.y;
@@ -205,17 +207,17 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
 
     placeNewCards (newCards, newLinks, restored);
 
-    lastPositions.clear();
+    cardDrag.lastPositions.clear();
 
     for (const auto& card : newCards)
-        lastPositions[card.id] = { card.x, card.y };
+        cardDrag.lastPositions[card.id] = { card.x, card.y };
 
     // The gestures under way keep their cards by id: note each record's card, swap, and find it again
     auto& g = gesture;
     auto& rowPress = valueEdit->rowPress;
     const auto idOf = [this] (int index)
     { return index >= 0 && index < (int) cards.size() ? cards[(size_t) index].id : juce::String(); };
-    const auto pressedId = idOf (pressedCard);
+    const auto pressedId = idOf (cardDrag.pressedCard);
     const std::pair<Hit*, juce::String> records[] = { { &g.portMenuPress, idOf (g.portMenuPress.card) },
                                                       { &rowPress, idOf (rowPress.card) },
                                                       { &g.pressedCell, idOf (g.pressedCell.card) },
@@ -227,10 +229,10 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
 
     if (pressedId.isNotEmpty())
     {
-        pressedCard = cardIndex (pressedId);
+        cardDrag.pressedCard = cardIndex (pressedId);
 
-        if (pressedCard < 0)
-            movingCards = false;
+        if (cardDrag.pressedCard < 0)
+            cardDrag.movingCards = false;
     }
 
     for (const auto& [record, id] : records)
@@ -247,18 +249,18 @@ void LoomworkCanvas::setModel (std::vector<Card> newCards, std::vector<Link> new
             *id = {};
 
     // The hover records name cards by index, which may now be other cards: the next move sets them again
-    g.hoveredPortMenu = g.hoveredCell = hoveredBadge = valueEdit->hoveredRow = {};
-    g.actionHoverCard = g.swapHoverCard = hoveredSocketCard = {};
-    hoveredSocketPort = -1;
-    hoveredStepper = {};
+    g.hoveredPortMenu = g.hoveredCell = hoverState.hoveredBadge = valueEdit->hoveredRow = {};
+    g.actionHoverCard = g.swapHoverCard = hoverState.hoveredSocketCard = {};
+    hoverState.hoveredSocketPort = -1;
+    hoverState.hoveredStepper = {};
 
-    if (! viewFitted && getWidth() > 0)
+    if (! viewState.viewFitted && getWidth() > 0)
     {
         fitToCards();
-        viewFitted = true;
+        viewState.viewFitted = true;
     }
 
-    invalidateStill();
+    painter->invalidateStill();
     repaint();
 }
 

@@ -3,6 +3,7 @@
 // on cards with wire modes the outputs that share a group's wire row show as the group's one socket.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
 #include "ui/rack/canvas/RackStyle.h"
@@ -74,17 +75,17 @@ juce::Rectangle<float> LoomworkCardGeometry::portBadgeBounds (const Card& card, 
     return { left + (p.hasMenu ? 12.0f : 0.0f), y, 40.0f, 13.0f };
 }
 
-LoomworkCanvas::Hit LoomworkCanvas::portBadgeAt (juce::Point<float> screenPoint) const
+LoomworkCanvas::Hit LoomworkCanvas::HitAreas::portBadgeAt (juce::Point<float> screenPoint) const
 {
-    if (zoom < markZoom)
+    if (canvas.viewState.zoom < markZoom)
         return {};
 
-    const auto c = toCanvas (screenPoint);
+    const auto c = canvas.toCanvas (screenPoint);
 
-    for (int i = (int) cards.size() - 1; i >= 0; --i)
+    for (int i = (int) canvas.cards.size() - 1; i >= 0; --i)
         for (const bool isOutput : { false, true })
         {
-            const auto& card = cards[(size_t) i];
+            const auto& card = canvas.cards[(size_t) i];
 
             for (int port = 0; port < (int) (isOutput ? card.outputs : card.inputs).size(); ++port)
                 if (LoomworkCardGeometry::portBadgeBounds (card, port, isOutput).contains (c))
@@ -95,33 +96,33 @@ LoomworkCanvas::Hit LoomworkCanvas::portBadgeAt (juce::Point<float> screenPoint)
 }
 
 //==============================================================================
-void LoomworkCanvas::drawInfoMark (juce::Graphics& g, juce::Rectangle<float> circle, float fontHeight,
-                                   const juce::String& help)
+void LoomworkCanvas::Painter::drawInfoMark (juce::Graphics& g, juce::Rectangle<float> circle, float fontHeight,
+                                            const juce::String& help)
 {
     const auto& style = getRackStyle();
-    g.setColour (getBackgroundColour());
+    g.setColour (canvas.getBackgroundColour());
     g.fillEllipse (circle);
     g.setColour (style.anyColour);
     g.drawEllipse (circle, 1.1f);
     g.setFont (makeLabelFontSemiBold (fontHeight));
     drawRackText (g, "i", circle, juce::Justification::centred, false);
-    addTooltipRegion (circle.expanded (2.0f), help);
+    canvas.addTooltipRegion (circle.expanded (2.0f), help);
 }
 
-void LoomworkCanvas::drawPorts (juce::Graphics& g, const Card& card)
+void LoomworkCanvas::Painter::drawPorts (juce::Graphics& g, const Card& card)
 {
     for (int i = 0; i < (int) card.inputs.size(); ++i)
-        drawPort (g, card, card.inputs[(size_t) i], i, false);
+        canvas.drawPort (g, card, card.inputs[(size_t) i], i, false);
 
     for (int i = 0; i < (int) card.outputs.size(); ++i)
-        drawPort (g, card, card.outputs[(size_t) i], i, true);
+        canvas.drawPort (g, card, card.outputs[(size_t) i], i, true);
 }
 
 void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& port, int index, bool isOutput)
 {
     const auto& style = getRackStyle();
     const auto& drag = *wireDrag;
-    const float z = zoom;
+    const float z = viewState.zoom;
     const int cardNumber = (int) (&card - cards.data());
 
     // Outputs that share a group's wire row show as the group's first output alone, which its header names
@@ -141,7 +142,8 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
     }
 
     const auto p = toScreen (LoomworkCardGeometry::socketPosition (card, index, isOutput));
-    const bool hovered = (hoveredSocketCard == card.id && hoveredSocketPort == index && hoveredSocketOutput == isOutput)
+    const bool hovered = (hoverState.hoveredSocketCard == card.id && hoverState.hoveredSocketPort == index
+                          && hoverState.hoveredSocketOutput == isOutput)
                          || (! isOutput && drag.active && drag.targetCard == cardNumber && drag.targetPort == index);
     const bool candidate = drag.active && ! isOutput && (port.kind == drag.kind || port.kind == anyKind);
     const bool connected = std::any_of (links.begin(), links.end(),
@@ -186,7 +188,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
     if (menuHovered)
     {
         g.setColour (m.withAlpha ((juce::uint8) 31));
-        g.fillRoundedRectangle (portMenuBounds (card, index, isOutput), 3.0f * z);
+        g.fillRoundedRectangle (hitAreas->portMenuBounds (card, index, isOutput), 3.0f * z);
     }
 
     if (groupHead)
@@ -206,7 +208,8 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
     if (isOutput && port.info.isNotEmpty() && z >= markZoom)
     {
         const float d = 11.0f * z;
-        drawInfoMark (g, { p.x - 10.0f * z - w - 13.0f * z - 5.5f * z, p.y - d / 2.0f, d, d }, 7.5f * z, port.info);
+        painter->drawInfoMark (g, { p.x - 10.0f * z - w - 13.0f * z - 5.5f * z, p.y - d / 2.0f, d, d }, 7.5f * z,
+                               port.info);
     }
 
     if (port.hasMenu)
@@ -237,7 +240,7 @@ void LoomworkCanvas::drawPort (juce::Graphics& g, const Card& card, const Port& 
         const auto area = LoomworkCardGeometry::portBadgeBounds (card, index, isOutput);
         const auto r = juce::Rectangle<float> (toScreen (area.getTopLeft()), toScreen (area.getBottomRight()));
         const auto path = makeNotchedRectPath (r, 2.0f * z, 4.0f * z);
-        const bool badgeHovered = hoveredBadge == Hit { cardNumber, index, isOutput };
+        const bool badgeHovered = hoverState.hoveredBadge == Hit { cardNumber, index, isOutput };
         const auto base = style.isLight ? style.faceFill : juce::Colour (0xff09090b);
         g.setColour (base.interpolatedWith (m, style.isLight ? 0.06f : 0.08f));
         g.fillPath (path);

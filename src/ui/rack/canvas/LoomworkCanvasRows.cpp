@@ -2,6 +2,7 @@
 // slider, a band of knob columns, chip rows and value rows, and the rectangles the mouse code hits them by.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
 #include "ui/rack/canvas/RackStyle.h"
@@ -200,19 +201,22 @@ juce::Rectangle<float> LoomworkCanvas::rowBounds (const Card& card, int i) const
     return { toScreen (r.getPosition()), toScreen (r.getBottomRight()) };
 }
 
-void LoomworkCanvas::paintRows (juce::Graphics& g, const Card& card)
+void LoomworkCanvas::Painter::paintRows (juce::Graphics& g, const Card& card)
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = canvas.viewState.zoom;
     const auto colour = rowsCardColour (card);
     const bool knobs = cardRowsHaveKnob (card);
-    const int index = &card >= cards.data() && &card < cards.data() + cards.size() ? (int) (&card - cards.data()) : -1;
+    const int index = &card >= canvas.cards.data() && &card < canvas.cards.data() + canvas.cards.size()
+                          ? (int) (&card - canvas.cards.data())
+                          : -1;
 
     for (int i = 0; i < (int) card.rows.size(); ++i)
     {
         const auto& row = card.rows[(size_t) i];
-        const bool hovered = index >= 0 && valueEdit->hoveredRow.card == index && valueEdit->hoveredRow.index == i;
-        const auto r = rowBounds (card, i);
+        const bool hovered =
+            index >= 0 && canvas.valueEdit->hoveredRow.card == index && canvas.valueEdit->hoveredRow.index == i;
+        const auto r = canvas.rowBounds (card, i);
 
         switch (rowLookOf (row, knobs))
         {
@@ -232,7 +236,7 @@ void LoomworkCanvas::paintRows (juce::Graphics& g, const Card& card)
 
                 if (row.knob)
                 {
-                    drawKnob (g, r, row, hovered, colour);
+                    canvas.drawKnob (g, r, row, hovered, colour);
                     g.setFont (makeLabelFontSemiBold (8.0f * z));
                     g.setColour (style.textSecondary);
                     drawRackText (g, row.value, r.withTop (r.getBottom() - 12.0f * z).withHeight (11.0f * z),
@@ -270,7 +274,7 @@ void LoomworkCanvas::drawKnob (juce::Graphics& g, juce::Rectangle<float> r, cons
                                juce::Colour colour) const
 {
     const auto& style = getRackStyle();
-    const float z = zoom;
+    const float z = viewState.zoom;
     const float radius = juce::jmin (r.getWidth() / 2.0f - 6.0f * z, ((r.getHeight() / z - 70.0f) / 2.0f + 17.0f) * z);
 
     if (! (radius > 0.0f))

@@ -1,8 +1,8 @@
 // The rack canvas's paint: the still picture (background, wires, cards) comes from a kept image when nothing it
 // shows changed, so a frame of the flow animation only copies that image and draws the moving flow over it.
 
-#include "ui/rack/canvas/LoomworkCanvasStill.h"
 #include "ui/rack/canvas/LoomworkCanvasBackdrop.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 #include "ui/widgets/SoftwareFrame.h"
 
@@ -27,20 +27,31 @@ bool LoomworkCanvas::StillPicture::Key::operator== (const Key& o) const
            && std::memcmp (colours (style), colours (o.style), colourBytes) == 0;
 }
 
-void LoomworkCanvas::setStillCached (bool on)
+void LoomworkCanvas::setStillCached (bool on) { painter->setStillCached (on); }
+
+LoomworkCanvas::Painter::Painter (LoomworkCanvas& c)
+    : canvas (c)
+    , still (std::make_unique<StillPicture>())
+    , backdrop (std::make_unique<LoomworkCanvasBackdrop>())
+{
+}
+
+LoomworkCanvas::Painter::~Painter() = default;
+
+void LoomworkCanvas::Painter::setStillCached (bool on)
 {
     still->enabled = on;
     still->image = {};
-    repaint();
+    canvas.repaint();
 }
 
-void LoomworkCanvas::invalidateStill (juce::Rectangle<int> area) { still->dirty.add (area); }
+void LoomworkCanvas::Painter::invalidateStill (juce::Rectangle<int> area) { still->dirty.add (area); }
 
-void LoomworkCanvas::invalidateStill() { ++still->generation; }
+void LoomworkCanvas::Painter::invalidateStill() { ++still->generation; }
 
 void LoomworkCanvas::paint (juce::Graphics& g)
 {
-    auto& s = *still;
+    auto& s = painter->getStill();
 
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
@@ -53,14 +64,14 @@ void LoomworkCanvas::paint (juce::Graphics& g)
     key.scale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
     key.width = juce::jmax (1, juce::roundToInt ((float) getWidth() * key.scale));
     key.height = juce::jmax (1, juce::roundToInt ((float) getHeight() * key.scale));
-    key.zoom = zoom;
-    key.pan = pan;
-    key.hoveredLink = hoveredLink;
-    key.hoveredSocketCard = hoveredSocketCard;
-    key.hoveredSocketPort = hoveredSocketPort;
-    key.hoveredSocketOutput = hoveredSocketOutput;
+    key.zoom = viewState.zoom;
+    key.pan = viewState.pan;
+    key.hoveredLink = wireLayer->getHoveredLink();
+    key.hoveredSocketCard = hoverState.hoveredSocketCard;
+    key.hoveredSocketPort = hoverState.hoveredSocketPort;
+    key.hoveredSocketOutput = hoverState.hoveredSocketOutput;
     key.flowOn = flowOn;
-    key.flatFill = backdrop->flatFill;
+    key.flatFill = painter->getBackdrop().flatFill;
     key.backgroundStyle = backgroundStyle;
     key.brightness = brightness;
     key.selected = selectedIds;
@@ -94,7 +105,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
         {
             juce::Graphics ig (s.image);
             ig.addTransform (juce::AffineTransform::scale (s.key.scale));
-            paintStill (ig);
+            painter->paintStill (ig);
         }
         else if (! area.isEmpty())
         {
@@ -105,7 +116,7 @@ void LoomworkCanvas::paint (juce::Graphics& g)
             {
                 juce::Graphics sg (scratch);
                 sg.addTransform (juce::AffineTransform::translation (-painted.getPosition().toFloat()).scaled (scale));
-                paintStill (sg);
+                painter->paintStill (sg);
             }
 
             juce::Graphics ig (s.image);
@@ -118,8 +129,8 @@ void LoomworkCanvas::paint (juce::Graphics& g)
 
     s.paintFrame (*this, g);
 
-    paintWireDrag (g);
-    paintOverlays (g);
+    wireLayer->paintWireDrag (g);
+    painter->paintOverlays (g);
 }
 
 namespace
@@ -153,14 +164,14 @@ void LoomworkCanvas::StillPicture::paintFrame (LoomworkCanvas& canvas, juce::Gra
     };
 
     const auto clip = g.getClipBounds().getIntersection (canvas.getLocalBounds());
-    canvas.visibleArea = g.getClipBounds().toFloat();
+    canvas.viewState.visibleArea = g.getClipBounds().toFloat();
     bool flowing = false;
 
     for (size_t i = 0; i < traces.size() && i < canvas.links.size(); ++i)
     {
         auto& trace = traces[i];
-        trace.inFrame = canvas.flowOn && trace.flows && canvas.findFlowState (canvas.links[i]) != nullptr
-                        && trace.box.intersects (canvas.visibleArea)
+        trace.inFrame = canvas.flowOn && trace.flows && canvas.wireLayer->findFlowState (canvas.links[i]) != nullptr
+                        && trace.box.intersects (canvas.viewState.visibleArea)
                         && g.clipRegionIntersects (trace.box.getSmallestIntegerContainer());
         flowing = flowing || trace.inFrame;
     }
@@ -182,7 +193,7 @@ void LoomworkCanvas::StillPicture::paintFrame (LoomworkCanvas& canvas, juce::Gra
         juce::Graphics fg (frame);
         fg.addTransform (juce::AffineTransform::scale (key.scale));
         fg.reduceClipRegion (clip);
-        canvas.paintFlow (fg, false);
+        canvas.wireLayer->paintFlow (fg, false);
     }
 
     for (const auto& cover : covers)

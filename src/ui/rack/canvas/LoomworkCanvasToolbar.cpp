@@ -3,6 +3,7 @@
 // code's (toolbarItemBounds, runToolbarItem); this draws them and registers the help of the slider and switch.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/RackStyle.h"
 
 #include "engine/settings/ThemeManager.h"
@@ -50,19 +51,19 @@ juce::Colour scaled (juce::Colour c, float factor)
 }
 } // namespace
 
-juce::Rectangle<float> LoomworkCanvas::viewPanelBounds() const
+juce::Rectangle<float> LoomworkCanvas::HitAreas::viewPanelBounds() const
 {
-    const float w = (float) getWidth(), h = (float) getHeight();
+    const float w = (float) canvas.getWidth(), h = (float) canvas.getHeight();
     const bool narrow = w - 12.0f - 446.0f < 278.0f;
     return narrow ? juce::Rectangle<float> (100.0f, h - 84.0f, 446.0f, 32.0f)
                   : juce::Rectangle<float> (w - 458.0f, h - 44.0f, 446.0f, 32.0f);
 }
 
-void LoomworkCanvas::paintToolbar (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintToolbar (juce::Graphics& g)
 {
     const auto& style = getRackStyle();
-    const float h = (float) getHeight();
-    const auto view = viewPanelBounds();
+    const float h = (float) canvas.getHeight();
+    const auto view = canvas.hitAreas->viewPanelBounds();
     const float b = view.getX(), vr = view.getY() + 6.0f, zr = h - 38.0f;
 
     for (const auto& panel : { juce::Rectangle<float> (100.0f, h - 44.0f, 166.0f, 32.0f), view })
@@ -75,9 +76,9 @@ void LoomworkCanvas::paintToolbar (juce::Graphics& g)
 
     // "+ ADD", darker while pressed
     const auto play = juce::Colour (getThemeManager().getPlayColour());
-    const auto add = toolbarItemBounds (4);
+    const auto add = canvas.hitAreas->toolbarItemBounds (4);
     const auto notched = makeNotchedRectPath (add, 4.0f, 7.0f);
-    g.setColour (gesture.pressedToolbarItem == 4 ? scaled (play, 0.86956525f) : play);
+    g.setColour (canvas.gesture.pressedToolbarItem == 4 ? scaled (play, 0.86956525f) : play);
     g.fillPath (notched);
     g.setColour (scaled (play, 0.7407407f));
     g.strokePath (notched, juce::PathStrokeType (1.0f));
@@ -90,14 +91,15 @@ void LoomworkCanvas::paintToolbar (juce::Graphics& g)
     g.setColour (style.controlOutline);
     separator (g, 132.0f, zr);
     separator (g, 184.0f, zr);
-    label (g, "-", toolbarItemBounds (0), style.anyColour);
-    label (g, juce::String (juce::roundToInt (zoom * 100.0f)) + "%", toolbarItemBounds (1), style.textTertiary);
-    label (g, "+", toolbarItemBounds (2), style.anyColour);
-    frame (g, toolbarItemBounds (3), style.controlOutline);
-    label (g, "FIT", toolbarItemBounds (3), style.anyColour);
+    label (g, "-", canvas.hitAreas->toolbarItemBounds (0), style.anyColour);
+    label (g, juce::String (juce::roundToInt (canvas.viewState.zoom * 100.0f)) + "%",
+           canvas.hitAreas->toolbarItemBounds (1), style.textTertiary);
+    label (g, "+", canvas.hitAreas->toolbarItemBounds (2), style.anyColour);
+    frame (g, canvas.hitAreas->toolbarItemBounds (3), style.controlOutline);
+    label (g, "FIT", canvas.hitAreas->toolbarItemBounds (3), style.anyColour);
 
-    frame (g, toolbarItemBounds (5), style.controlOutline);
-    label (g, "TIDY", toolbarItemBounds (5), style.anyColour);
+    frame (g, canvas.hitAreas->toolbarItemBounds (5), style.controlOutline);
+    label (g, "TIDY", canvas.hitAreas->toolbarItemBounds (5), style.anyColour);
 
     // Background choice
     g.setFont (makeLabelFontSemiBold (8.5f));
@@ -105,9 +107,9 @@ void LoomworkCanvas::paintToolbar (juce::Graphics& g)
     g.drawText ("BACKGROUND", juce::Rectangle<float> (b + 62.0f, vr, 74.0f, 20.0f).toNearestInt(),
                 juce::Justification::centredRight, true);
 
-    const int current = 8 + juce::jlimit (0, 2, backgroundStyle);
+    const int current = 8 + juce::jlimit (0, 2, canvas.backgroundStyle);
     g.setColour (style.audioColour.withAlpha (0.14f));
-    g.fillRect (toolbarItemBounds (current).reduced (1.0f));
+    g.fillRect (canvas.hitAreas->toolbarItemBounds (current).reduced (1.0f));
     frame (g, { b + 140.0f, vr, 148.0f, 20.0f }, style.controlOutline);
     g.setColour (style.controlOutline);
     separator (g, b + 184.0f, vr);
@@ -116,28 +118,30 @@ void LoomworkCanvas::paintToolbar (juce::Graphics& g)
     const char* const names[] = { "DOTS", "GRID", "HORIZON" };
 
     for (int item = 8; item <= 10; ++item)
-        label (g, names[item - 8], toolbarItemBounds (item), item == current ? style.textPrimary : style.anyColour);
+        label (g, names[item - 8], canvas.hitAreas->toolbarItemBounds (item),
+               item == current ? style.textPrimary : style.anyColour);
 
     // Brightness
     const float x0 = b + 302.0f, cy = vr + 10.0f;
     g.setColour (style.controlOutline);
     g.fillRoundedRectangle (x0, cy - 1.5f, 68.0f, 3.0f, 1.5f);
     g.setColour (style.audioColour.withAlpha ((juce::uint8) 140));
-    g.fillRoundedRectangle (x0, cy - 1.5f, 68.0f * brightness, 3.0f, 1.5f);
-    const auto knob = juce::Rectangle<float> (12.0f, 12.0f).withCentre ({ x0 + 68.0f * brightness, cy });
+    g.fillRoundedRectangle (x0, cy - 1.5f, 68.0f * canvas.brightness, 3.0f, 1.5f);
+    const auto knob = juce::Rectangle<float> (12.0f, 12.0f).withCentre ({ x0 + 68.0f * canvas.brightness, cy });
     g.setColour (style.panelFill);
     g.fillEllipse (knob);
     g.setColour (style.textTertiary);
     g.drawEllipse (knob, 1.2f);
 
     // Flow
-    const auto flow = toolbarItemBounds (7);
-    frame (g, flow, flowOn ? style.audioColour.withAlpha ((juce::uint8) 178) : style.controlOutline);
-    label (g, "FLOW", flow, flowOn ? style.textPrimary : style.anyColour);
+    const auto flow = canvas.hitAreas->toolbarItemBounds (7);
+    frame (g, flow, canvas.flowOn ? style.audioColour.withAlpha ((juce::uint8) 178) : style.controlOutline);
+    label (g, "FLOW", flow, canvas.flowOn ? style.textPrimary : style.anyColour);
 
     // The bar's help comes after the cards', so it wins where they meet
-    auto& tips = gesture.tooltipRegions;
-    const std::pair<juce::Rectangle<float>, juce::String> help[] = { { toolbarItemBounds (11), brightnessHelp },
+    auto& tips = canvas.gesture.tooltipRegions;
+    const std::pair<juce::Rectangle<float>, juce::String> help[] = { { canvas.hitAreas->toolbarItemBounds (11),
+                                                                       brightnessHelp },
                                                                      { flow, flowHelp } };
     tips.erase (
         std::remove_if (tips.begin(), tips.end(), [&help] (const auto& t) { return t == help[0] || t == help[1]; }),

@@ -2,7 +2,7 @@
 // (toggles and chips clicked, the DRY/WET slider set or typed, knobs and value boxes dragged, a double-click
 // resetting) and the one number editor that may be open over a card.
 
-#include "ui/rack/canvas/LoomworkCanvasValueEdit.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/rack/canvas/RackStyle.h"
 #include "ui/widgets/Fonts.h"
@@ -58,7 +58,7 @@ LoomworkCanvas::ValueEdit::~ValueEdit() = default;
 
 LoomworkCanvas::Hit LoomworkCanvas::ValueEdit::rowAt (juce::Point<float> p) const
 {
-    if (canvas.zoom < valueEditFarZoom)
+    if (canvas.viewState.zoom < valueEditFarZoom)
         return {};
 
     const auto c = canvas.toCanvas (p);
@@ -83,12 +83,12 @@ LoomworkCanvas::Hit LoomworkCanvas::ValueEdit::rowAt (juce::Point<float> p) cons
 //==============================================================================
 bool LoomworkCanvas::ValueEdit::pressStepper (const juce::MouseEvent& e)
 {
-    const auto hit = canvas.stepperAt (e.position);
+    const auto hit = canvas.hitAreas->stepperAt (e.position);
 
     if (hit.card < 0)
         return false;
 
-    canvas.gesture.panAtPress = canvas.pan; // a drag from here pans from where the view is now
+    canvas.gesture.panAtPress = canvas.viewState.pan; // a drag from here pans from where the view is now
     const auto& card = canvas.cards[(size_t) hit.card];
     const auto id = card.id;
     const bool copies = hit.stepper < 0;
@@ -119,7 +119,7 @@ bool LoomworkCanvas::ValueEdit::pressStepper (const juce::MouseEvent& e)
     const int stepper = hit.stepper;
     juce::Component::SafePointer<LoomworkCanvas> safe (&canvas);
 
-    openNumberEditor (screen, (copies ? 17.0f : 13.0f) * canvas.zoom, "0123456789", copies ? 2 : 3,
+    openNumberEditor (screen, (copies ? 17.0f : 13.0f) * canvas.viewState.zoom, "0123456789", copies ? 2 : 3,
                       copies ? juce::String (card.copies) : valueEditDigitsOf (card.steppers[(size_t) stepper].value),
                       card.colour,
                       [safe, id, copies, stepper] (const juce::String& text)
@@ -153,7 +153,7 @@ bool LoomworkCanvas::ValueEdit::pressRow (const juce::MouseEvent& e)
     if (! row.mix || ! canvas.callbacks.onRowValueSet)
         return true;
 
-    const float z = canvas.zoom;
+    const float z = canvas.viewState.zoom;
     const auto r = canvas.rowBounds (card, hit.index);
 
     if (e.position.y < r.getY() + valueEditMixNumberHeight * z)
@@ -186,7 +186,7 @@ bool LoomworkCanvas::ValueEdit::pressRow (const juce::MouseEvent& e)
 
 void LoomworkCanvas::ValueEdit::setRowMix (const Card& card, int row, float x)
 {
-    const float z = canvas.zoom;
+    const float z = canvas.viewState.zoom;
     const auto r = canvas.rowBounds (card, row);
     const float value =
         juce::jlimit (0.0f, 1.0f, (x - (r.getX() + 4.0f * z)) / juce::jmax (1.0f, r.getWidth() - 8.0f * z));
@@ -289,7 +289,7 @@ juce::MouseCursor LoomworkCanvas::ValueEdit::hoverCursor (juce::Point<float> p) 
         return juce::MouseCursor::PointingHandCursor;
 
     if (row.mix)
-        return p.y < canvas.rowBounds (card, hit.index).getY() + valueEditMixNumberHeight * canvas.zoom
+        return p.y < canvas.rowBounds (card, hit.index).getY() + valueEditMixNumberHeight * canvas.viewState.zoom
                    ? juce::MouseCursor::IBeamCursor
                    : juce::MouseCursor::LeftRightResizeCursor;
 

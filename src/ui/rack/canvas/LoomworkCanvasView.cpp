@@ -1,4 +1,5 @@
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
 #include "ui/rack/canvas/RackStyle.h"
@@ -15,66 +16,66 @@ using Card = LoomworkCanvas::Card;
 
 } // namespace
 
-void LoomworkCanvas::paintStill (juce::Graphics& g)
+void LoomworkCanvas::Painter::paintStill (juce::Graphics& g)
 {
-    visibleArea = g.getClipBounds().toFloat();
-    auto& tips = gesture.tooltipRegions; // painting registers afresh the help of what it draws
-    tips.erase (
-        std::remove_if (tips.begin(), tips.end(), [this] (const auto& t) { return t.first.intersects (visibleArea); }),
-        tips.end());
+    canvas.viewState.visibleArea = g.getClipBounds().toFloat();
+    auto& tips = canvas.gesture.tooltipRegions; // painting registers afresh the help of what it draws
+    tips.erase (std::remove_if (tips.begin(), tips.end(),
+                                [this] (const auto& t) { return t.first.intersects (canvas.viewState.visibleArea); }),
+                tips.end());
 
     paintBackground (g);
     paintBackgroundPattern (g);
 
-    const auto& drag = *wireDrag;
+    const auto& drag = *canvas.wireDrag;
 
     // Wires under the cards; a wire picked up by its end follows the pointer instead
-    for (size_t i = 0; i < links.size(); ++i)
+    for (size_t i = 0; i < canvas.links.size(); ++i)
     {
-        const auto& link = links[i];
+        const auto& link = canvas.links[i];
 
         if (drag.active && drag.pickedUp && link.fromCard == drag.picked.fromCard
             && link.fromPort == drag.picked.fromPort && link.toCard == drag.picked.toCard
             && link.toPort == drag.picked.toPort)
             continue;
 
-        paintLink (g, link, (int) i == hoveredLink);
+        canvas.wireLayer->paintLink (g, link, (int) i == canvas.wireLayer->getHoveredLink());
     }
 
     // The audio halos change only in steps of their level: they stay in the still picture
-    paintFlow (g, true);
+    canvas.wireLayer->paintFlow (g, true);
 
     // A card's opaque body paints over whatever came before it wholly inside it: the costly fills of each card's
     // body leave out the insides of the cards painted after it
     auto& insides = cardInsidesScratch;
     insides.clear();
 
-    for (const auto& card : cards)
+    for (const auto& card : canvas.cards)
         insides.push_back (cardSolidInside (card, g.getClipBounds()));
 
-    for (size_t i = 0; i < cards.size(); ++i)
+    for (size_t i = 0; i < canvas.cards.size(); ++i)
     {
-        const auto& card = cards[i];
-        const auto topLeft = toScreen ({ card.x, card.y });
-        const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * zoom,
-                                        LoomworkCardGeometry::cardHeight (card) * zoom);
+        const auto& card = canvas.cards[i];
+        const auto topLeft = canvas.toScreen ({ card.x, card.y });
+        const juce::Rectangle<float> r (topLeft.x, topLeft.y, card.width * canvas.viewState.zoom,
+                                        LoomworkCardGeometry::cardHeight (card) * canvas.viewState.zoom);
 
-        if (! r.intersects (getLocalBounds().toFloat().expanded (20.0f))
-            || ! g.clipRegionIntersects (r.expanded (8.0f * zoom).getSmallestIntegerContainer()))
+        if (! r.intersects (canvas.getLocalBounds().toFloat().expanded (20.0f))
+            || ! g.clipRegionIntersects (r.expanded (8.0f * canvas.viewState.zoom).getSmallestIntegerContainer()))
             continue;
 
-        paintCard (g, card);
+        canvas.paintCard (g, card);
         drawPorts (g, card);
     }
 
     insides.clear();
 }
 
-void LoomworkCanvas::excludeLaterCardInsides (juce::Graphics& g, int index, juce::Rectangle<float> area) const
+void LoomworkCanvas::Painter::excludeLaterCardInsides (juce::Graphics& g, int index, juce::Rectangle<float> area) const
 {
     const auto& insides = cardInsidesScratch;
 
-    if (insides.size() != cards.size() || index < 0)
+    if (insides.size() != canvas.cards.size() || index < 0)
         return;
 
     const auto reach = area.getSmallestIntegerContainer();
@@ -84,10 +85,10 @@ void LoomworkCanvas::excludeLaterCardInsides (juce::Graphics& g, int index, juce
             g.excludeClipRegion (insides[j]);
 }
 
-int LoomworkCanvas::cardAt (juce::Point<float> c) const
+int LoomworkCanvas::HitAreas::cardAt (juce::Point<float> c) const
 {
-    for (int i = (int) cards.size() - 1; i >= 0; --i)
-        if (cards[(size_t) i].getBounds().contains (c))
+    for (int i = (int) canvas.cards.size() - 1; i >= 0; --i)
+        if (canvas.cards[(size_t) i].getBounds().contains (c))
             return i;
 
     return -1;

@@ -3,6 +3,7 @@
 // runs that item. A quick right click opens no wheel and runs the context actions instead.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "ui/UiNamespace.h"
 
@@ -19,18 +20,18 @@ float middleAngle (float start, float span, int section) { return start + ((floa
 } // namespace
 
 //==============================================================================
-float LoomworkCanvas::wheelSectionSpan() const
+float LoomworkCanvas::Wheel::wheelSectionSpan() const
 {
     const auto n = quickWheel.sections.size();
     return n < 2 ? juce::MathConstants<float>::twoPi : juce::MathConstants<float>::twoPi / (float) n;
 }
 
-float LoomworkCanvas::wheelStartAngle() const
+float LoomworkCanvas::Wheel::wheelStartAngle() const
 {
     return -juce::MathConstants<float>::halfPi - wheelSectionSpan() / 2.0f;
 }
 
-int LoomworkCanvas::wheelListSide (int section) const
+int LoomworkCanvas::Wheel::wheelListSide (int section) const
 {
     const float m = middleAngle (wheelStartAngle(), wheelSectionSpan(), section);
 
@@ -40,7 +41,7 @@ int LoomworkCanvas::wheelListSide (int section) const
     return std::sin (m) < 0.0f ? -1 : 1;
 }
 
-float LoomworkCanvas::wheelRowHeight (int section) const
+float LoomworkCanvas::Wheel::wheelRowHeight (int section) const
 {
     const int side = wheelListSide (section);
 
@@ -49,20 +50,20 @@ float LoomworkCanvas::wheelRowHeight (int section) const
 
     const float c = quickWheel.centre.y;
     const float space =
-        side < 0 ? c - listGap - margin : juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin - c - listGap;
+        side < 0 ? c - listGap - margin : juce::jmax ((float) canvas.getHeight() - 12.0f, 0.0f) + margin - c - listGap;
     const int items = juce::jmax ((int) quickWheel.sections[(size_t) section].entries.size(), 1);
     return juce::jlimit (22.0f, 30.0f, std::floor (space / (float) items));
 }
 
-juce::Rectangle<float> LoomworkCanvas::wheelListBounds (int section) const
+juce::Rectangle<float> LoomworkCanvas::Wheel::wheelListBounds (int section) const
 {
     if (! juce::isPositiveAndBelow (section, (int) quickWheel.sections.size()))
         return {};
 
     const auto c = quickWheel.centre;
     const int items = (int) quickWheel.sections[(size_t) section].entries.size();
-    const float right = juce::jmax ((float) getWidth() - 12.0f, 0.0f) + margin;
-    const float bottom = juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin;
+    const float right = juce::jmax ((float) canvas.getWidth() - 12.0f, 0.0f) + margin;
+    const float bottom = juce::jmax ((float) canvas.getHeight() - 12.0f, 0.0f) + margin;
     const float maxX = juce::jmax (right - listWidth, margin);
     const int side = wheelListSide (section);
 
@@ -100,7 +101,7 @@ juce::Rectangle<float> LoomworkCanvas::wheelListBounds (int section) const
     return list;
 }
 
-int LoomworkCanvas::wheelDisplayRow (int section, int item) const
+int LoomworkCanvas::Wheel::wheelDisplayRow (int section, int item) const
 {
     const auto list = wheelListBounds (section);
     const int items = juce::isPositiveAndBelow (section, (int) quickWheel.sections.size())
@@ -112,29 +113,29 @@ int LoomworkCanvas::wheelDisplayRow (int section, int item) const
 }
 
 //==============================================================================
-void LoomworkCanvas::pressWheel (juce::Point<float> p)
+void LoomworkCanvas::Wheel::pressWheel (juce::Point<float> p)
 {
     quickWheel.pending = true;
     quickWheel.open = false;
     quickWheel.centre = p;
-    pressedCard = -1;
-    gesture.pressedToolbarItem = -1;
-    gesture.pressedActionCard = {};
+    canvas.cardDrag.pressedCard = -1;
+    canvas.gesture.pressedToolbarItem = -1;
+    canvas.gesture.pressedActionCard = {};
 
     const int generation = ++quickWheel.generation;
-    juce::Component::SafePointer<LoomworkCanvas> safe (this);
+    juce::Component::SafePointer<LoomworkCanvas> safe (&canvas);
     juce::Timer::callAfterDelay (openDelayMs,
                                  [safe, generation]
                                  {
-                                     auto* canvas = safe.getComponent();
+                                     auto* owner = safe.getComponent();
 
-                                     if (canvas != nullptr && canvas->quickWheel.generation == generation
-                                         && canvas->quickWheel.pending && ! canvas->quickWheel.open)
-                                         canvas->openWheel();
+                                     if (owner != nullptr && owner->wheelMenu->quickWheel.generation == generation
+                                         && owner->wheelMenu->quickWheel.pending && ! owner->wheelMenu->quickWheel.open)
+                                         owner->wheelMenu->openWheel();
                                  });
 }
 
-void LoomworkCanvas::dragWheel (juce::Point<float> p)
+void LoomworkCanvas::Wheel::dragWheel (juce::Point<float> p)
 {
     if (quickWheel.open)
     {
@@ -149,14 +150,15 @@ void LoomworkCanvas::dragWheel (juce::Point<float> p)
     }
 }
 
-void LoomworkCanvas::releaseWheel (juce::Point<float> p)
+void LoomworkCanvas::Wheel::releaseWheel (juce::Point<float> p)
 {
     quickWheel.pending = false;
     ++quickWheel.generation;
 
     if (! quickWheel.open)
     {
-        releaseRightButton (gesture.pressPoint, localPointToGlobal (gesture.pressPoint.roundToInt()));
+        canvas.pointerGestures->releaseRightButton (canvas.gesture.pressPoint,
+                                                    canvas.localPointToGlobal (canvas.gesture.pressPoint.roundToInt()));
         return;
     }
 
@@ -170,28 +172,29 @@ void LoomworkCanvas::releaseWheel (juce::Point<float> p)
     quickWheel.open = false;
     quickWheel.sections.clear();
     quickWheel.hoverSection = quickWheel.hoverEntry = -1;
-    repaint();
+    canvas.repaint();
 
-    if (picked && callbacks.onWheelCommand)
-        callbacks.onWheelCommand (cardId, command);
+    if (picked && canvas.callbacks.onWheelCommand)
+        canvas.callbacks.onWheelCommand (cardId, command);
 }
 
-bool LoomworkCanvas::openWheel()
+bool LoomworkCanvas::Wheel::openWheel()
 {
     const auto c = quickWheel.centre;
 
     // A right press on a copy cell or a wire is for their menus
-    if (! callbacks.getWheelSections || cellAt (c).card >= 0 || linkAt (c) >= 0)
+    if (! canvas.callbacks.getWheelSections || canvas.hitAreas->cellAt (c).card >= 0
+        || canvas.hitAreas->linkAt (c) >= 0)
         return false;
 
-    const int index = cardAt (toCanvas (c));
-    quickWheel.cardId = index >= 0 ? cards[(size_t) index].id : juce::String();
-    quickWheel.sections = callbacks.getWheelSections (quickWheel.cardId);
+    const int index = canvas.hitAreas->cardAt (canvas.toCanvas (c));
+    quickWheel.cardId = index >= 0 ? canvas.cards[(size_t) index].id : juce::String();
+    quickWheel.sections = canvas.callbacks.getWheelSections (quickWheel.cardId);
 
     if (quickWheel.sections.empty())
         return false;
 
-    quickWheel.centreLabel = index >= 0 ? cards[(size_t) index].name.toUpperCase() : juce::String ("ADD");
+    quickWheel.centreLabel = index >= 0 ? canvas.cards[(size_t) index].name.toUpperCase() : juce::String ("ADD");
 
     // The lists above and below the wheel are kept on the canvas
     size_t above = 0, below = 0;
@@ -208,17 +211,17 @@ bool LoomworkCanvas::openWheel()
     }
 
     quickWheel.centre.y = juce::jmax (quickWheel.centre.y, 22.0f * (float) above + 108.0f);
-    quickWheel.centre.y = juce::jmin (quickWheel.centre.y, juce::jmax ((float) getHeight() - 12.0f, 0.0f) + margin
-                                                               - listGap - 22.0f * (float) below);
+    quickWheel.centre.y = juce::jmin (quickWheel.centre.y, juce::jmax ((float) canvas.getHeight() - 12.0f, 0.0f)
+                                                               + margin - listGap - 22.0f * (float) below);
     quickWheel.open = true;
     quickWheel.locked = false;
     quickWheel.hoverSection = quickWheel.hoverEntry = -1;
-    hideCellTip();
-    repaint();
+    canvas.painter->hideCellTip();
+    canvas.repaint();
     return true;
 }
 
-void LoomworkCanvas::updateWheelHover (juce::Point<float> p)
+void LoomworkCanvas::Wheel::updateWheelHover (juce::Point<float> p)
 {
     const auto d = p - quickWheel.centre;
     const float r = d.getDistanceFromOrigin();
@@ -261,7 +264,7 @@ void LoomworkCanvas::updateWheelHover (juce::Point<float> p)
         }
     }
 
-    repaint();
+    canvas.repaint();
 }
 
 } // namespace velmora::ui

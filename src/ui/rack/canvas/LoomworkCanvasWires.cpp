@@ -2,6 +2,7 @@
 // streams, audio halos), the wire being drawn, and the flow timer's step.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 #include "ui/rack/canvas/LoomworkCanvasStill.h"
 #include "ui/rack/canvas/LoomworkCanvasWireDrag.h"
 
@@ -128,46 +129,46 @@ juce::Colour LoomworkCardGeometry::portColour (int kind, juce::Colour own)
     return own;
 }
 
-void LoomworkCanvas::setHoveredLink (int index)
+void LoomworkCanvas::Wires::setHoveredLink (int index)
 {
-    index = juce::isPositiveAndBelow (index, (int) links.size()) ? index : -1;
+    index = juce::isPositiveAndBelow (index, (int) canvas.links.size()) ? index : -1;
 
     if (index != hoveredLink)
     {
         hoveredLink = index;
-        repaint();
+        canvas.repaint();
     }
 }
 
-bool LoomworkCanvas::wireCurve (const Link& link, Points& p) const
+bool LoomworkCanvas::Wires::wireCurve (const Link& link, Points& p) const
 {
-    const auto* from = findCard (link.fromCard);
-    const auto* to = findCard (link.toCard);
+    const auto* from = canvas.findCard (link.fromCard);
+    const auto* to = canvas.findCard (link.toCard);
 
     if (from == nullptr || to == nullptr)
         return false;
 
-    const auto a = toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
-    const auto e = toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
-    const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 60.0f * zoom);
+    const auto a = canvas.toScreen (LoomworkCardGeometry::socketPosition (*from, link.fromPort, true));
+    const auto e = canvas.toScreen (LoomworkCardGeometry::socketPosition (*to, link.toPort, false));
+    const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 60.0f * canvas.viewState.zoom);
     p = { a, { a.x + k, a.y }, { e.x - k, e.y }, e };
     return true;
 }
 
-std::optional<juce::Point<float>> LoomworkCanvas::linkMidpoint (int index) const
+std::optional<juce::Point<float>> LoomworkCanvas::Wires::linkMidpoint (int index) const
 {
     Points p;
 
-    if (index < 0 || index >= (int) links.size() || links[(size_t) index].sharedVoices || links[(size_t) index].special
-        || ! wireCurve (links[(size_t) index], p))
+    if (index < 0 || index >= (int) canvas.links.size() || canvas.links[(size_t) index].sharedVoices
+        || canvas.links[(size_t) index].special || ! wireCurve (canvas.links[(size_t) index], p))
         return std::nullopt;
 
     return (p[0] + (p[1] + p[2]) * 3.0f + p[3]) / 8.0f; // the cubic at its middle
 }
 
-const LoomworkCanvas::FlowState* LoomworkCanvas::findFlowState (const Link& link) const
+const LoomworkCanvas::FlowState* LoomworkCanvas::Wires::findFlowState (const Link& link) const
 {
-    if (! flowOn || link.sharedVoices || link.special)
+    if (! canvas.flowOn || link.sharedVoices || link.special)
         return nullptr;
 
     return getFlowState (link.kind == audioKind ? link.fromCard : link.toCard);
@@ -215,14 +216,14 @@ juce::Point<float> LoomworkCanvas::WireTrace::pointAlong (float distance) const
 void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
 {
     // The flow runs under the cards and their sockets, as the wires do: those areas are copied again over it
-    const float socketReach = juce::jmax (7.0f, 5.0f * canvas.zoom);
+    const float socketReach = juce::jmax (7.0f, 5.0f * canvas.viewState.zoom);
     covers.clear();
 
     for (const auto& card : canvas.cards)
     {
         const auto topLeft = canvas.toScreen ({ card.x, card.y });
-        covers.push_back (juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.zoom,
-                                                  LoomworkCardGeometry::cardHeight (card) * canvas.zoom)
+        covers.push_back (juce::Rectangle<float> (topLeft.x, topLeft.y, card.width * canvas.viewState.zoom,
+                                                  LoomworkCardGeometry::cardHeight (card) * canvas.viewState.zoom)
                               .expanded (socketReach, 0.0f)
                               .getSmallestIntegerContainer());
     }
@@ -235,7 +236,7 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
         auto& trace = traces[i];
         const auto* from = canvas.findCard (link.fromCard);
         trace.flows = ! link.sharedVoices && ! link.special && from != nullptr
-                      && ! (from->bypassed && ! from->throughPath) && canvas.wireCurve (link, trace.curve);
+                      && ! (from->bypassed && ! from->throughPath) && canvas.wireLayer->wireCurve (link, trace.curve);
         trace.strands.clear();
         trace.strandColours.clear();
 
@@ -249,13 +250,13 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
         trace.middle.set (curvePath (trace.curve), covers);
 
         const int n = (int) link.strandColours.size();
-        const bool hovered = (int) i == canvas.hoveredLink;
+        const bool hovered = (int) i == canvas.wireLayer->getHoveredLink();
         trace.strands.resize ((size_t) n);
 
         for (int k = 0; k < n; ++k)
         {
             const auto own = link.strandColours[(size_t) k];
-            trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.zoom, hovered), covers);
+            trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.viewState.zoom, hovered), covers);
             trace.strandColours.push_back (own.getAlpha() != 0 ? LoomworkCardGeometry::portColour (link.kind, own)
                                                                : LoomworkCardGeometry::portKindColour (link.kind));
         }
@@ -263,27 +264,28 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
 }
 
 //==============================================================================
-void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovered)
+void LoomworkCanvas::Wires::paintLink (juce::Graphics& g, const Link& link, bool hovered)
 {
     const auto& style = getRackStyle();
-    const auto* from = findCard (link.fromCard);
-    const auto* to = findCard (link.toCard);
+    const auto* from = canvas.findCard (link.fromCard);
+    const auto* to = canvas.findCard (link.toCard);
 
     if (from == nullptr || to == nullptr)
         return;
 
-    const float z = zoom;
+    const float z = canvas.viewState.zoom;
 
     if (link.sharedVoices)
     {
-        const juce::Point<float> a (toScreen ({ from->x, from->y + LoomworkCardGeometry::cardHeight (*from) / 2.0f }));
-        const juce::Point<float> e (toScreen ({ to->x, to->y + LoomworkCardGeometry::cardHeight (*to) / 2.0f }));
+        const juce::Point<float> a (
+            canvas.toScreen ({ from->x, from->y + LoomworkCardGeometry::cardHeight (*from) / 2.0f }));
+        const juce::Point<float> e (canvas.toScreen ({ to->x, to->y + LoomworkCardGeometry::cardHeight (*to) / 2.0f }));
         const float m = 46.0f * z;
         const auto box = juce::Rectangle<float>::leftTopRightBottom (
             juce::jmin (a.x, e.x) - 146.0f * z - 8.0f, juce::jmin (a.y, e.y) - 8.0f, juce::jmax (a.x, e.x) + 8.0f,
             juce::jmax (a.y, e.y) + 8.0f);
 
-        if (! box.intersects (visibleArea))
+        if (! box.intersects (canvas.viewState.visibleArea))
             return;
 
         juce::Path path;
@@ -310,7 +312,7 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
 
     const auto box = curveBox (p).expanded (24.0f);
 
-    if (! box.intersects (visibleArea) || ! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
+    if (! box.intersects (canvas.viewState.visibleArea) || ! g.clipRegionIntersects (box.getSmallestIntegerContainer()))
         return;
 
     const auto path = curvePath (p);
@@ -360,7 +362,7 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
 
         for (int i = 0; i < n; ++i)
         {
-            const auto strand = strandPath (p, i, n, zoom, hovered);
+            const auto strand = strandPath (p, i, n, canvas.viewState.zoom, hovered);
             const auto own = link.strandColours[(size_t) i];
             const auto colour = withScaledAlpha (own.getAlpha() != 0 ? LoomworkCardGeometry::portColour (link.kind, own)
                                                                      : LoomworkCardGeometry::portKindColour (link.kind),
@@ -386,16 +388,16 @@ void LoomworkCanvas::paintLink (juce::Graphics& g, const Link& link, bool hovere
     }
 }
 
-void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
+void LoomworkCanvas::Wires::paintFlow (juce::Graphics& g, bool halos)
 {
-    if (! flowOn)
+    if (! canvas.flowOn)
         return;
 
-    const auto& traces = still->traces;
+    const auto& traces = canvas.painter->getStill().traces;
 
-    for (size_t i = 0; i < links.size() && i < traces.size(); ++i)
+    for (size_t i = 0; i < canvas.links.size() && i < traces.size(); ++i)
     {
-        const auto& link = links[i];
+        const auto& link = canvas.links[i];
         const auto& trace = traces[i];
 
         if (! trace.flows || (halos && link.kind != audioKind)
@@ -408,7 +410,7 @@ void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
             continue;
 
         // A frame's wires were picked against the area being painted beforehand
-        if (halos ? ! trace.box.intersects (visibleArea)
+        if (halos ? ! trace.box.intersects (canvas.viewState.visibleArea)
                         || ! g.clipRegionIntersects (trace.box.getSmallestIntegerContainer())
                   : ! trace.inFrame)
             continue;
@@ -428,15 +430,15 @@ void LoomworkCanvas::paintFlow (juce::Graphics& g, bool halos)
     }
 }
 
-void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const WireTrace& trace, juce::Colour wire,
-                                    bool pulsed)
+void LoomworkCanvas::Wires::paintLinkFlow (juce::Graphics& g, const Link& link, const WireTrace& trace,
+                                           juce::Colour wire, bool pulsed)
 {
     const auto* flow = findFlowState (link);
 
     if (flow == nullptr)
         return;
 
-    const float u = flowUnit (zoom);
+    const float u = flowUnit (canvas.viewState.zoom);
 
     if (link.kind == audioKind)
     {
@@ -452,7 +454,7 @@ void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const W
 
     if (link.kind == notesKind || pulsed)
     {
-        const double age = nowMs() - flow->lastNoteMs;
+        const double age = canvas.nowMs() - flow->lastNoteMs;
 
         if (age < 0.0 || age >= pulseMs)
             return;
@@ -485,8 +487,8 @@ void LoomworkCanvas::paintLinkFlow (juce::Graphics& g, const Link& link, const W
         paintFlowStream (g, trace, wire, *flow, link.strandFlow.empty() ? 0 : link.strandFlow.front());
 }
 
-void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const WireTrace& trace, juce::Colour colour,
-                                      const FlowState& flow, int flowIndex)
+void LoomworkCanvas::Wires::paintFlowStream (juce::Graphics& g, const WireTrace& trace, juce::Colour colour,
+                                             const FlowState& flow, int flowIndex)
 {
     const bool indexed = flowIndex >= 1 && flowIndex <= 4;
     const float level = indexed ? flow.speeds[(size_t) flowIndex - 1]
@@ -495,14 +497,14 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const WireTrace& trace,
     if (level <= 0.0f)
         return;
 
-    const float u = flowUnit (zoom), spacing = 16.0f * u, diameter = 3.0f * u;
+    const float u = flowUnit (canvas.viewState.zoom), spacing = 16.0f * u, diameter = 3.0f * u;
     const float phase = indexed ? flow.strandPhases[(size_t) flowIndex - 1] : flow.phase;
     float next = std::fmod (u * phase, spacing), before = 0.0f;
 
     // All dots of a stream go to the context as one shape, and only those inside the area being painted and
     // not under a card
     const auto clip = g.getClipBounds().toFloat().expanded (diameter);
-    auto& dots = still->dots;
+    auto& dots = canvas.painter->getStill().dots;
     dots.clear();
 
     for (const auto& line : trace.lines)
@@ -529,9 +531,9 @@ void LoomworkCanvas::paintFlowStream (juce::Graphics& g, const WireTrace& trace,
 }
 
 //==============================================================================
-juce::RectangleList<int> LoomworkCanvas::flowTick()
+juce::RectangleList<int> LoomworkCanvas::Wires::flowTick()
 {
-    const double now = nowMs();
+    const double now = canvas.nowMs();
     const float dt = lastFlowTick > 0.0 ? (float) juce::jlimit (0.0, 0.1, (now - lastFlowTick) / 1000.0) : 0.0f;
     lastFlowTick = now;
     bool keepRunning = false;
@@ -556,9 +558,10 @@ juce::RectangleList<int> LoomworkCanvas::flowTick()
 
     juce::RectangleList<int> areas;
 
-    for (const auto& link : links)
+    for (const auto& link : canvas.links)
     {
-        if ((link.kind != notesKind && link.kind != expressionKind) || link.special || link.sharedVoices || ! flowOn)
+        if ((link.kind != notesKind && link.kind != expressionKind) || link.special || link.sharedVoices
+            || ! canvas.flowOn)
             continue;
 
         const auto* s = getFlowState (link.toCard);
@@ -578,7 +581,7 @@ juce::RectangleList<int> LoomworkCanvas::flowTick()
         if (! area.isEmpty())
         {
             areas.add (area);
-            repaint (area);
+            canvas.repaint (area);
         }
     }
 
@@ -587,7 +590,7 @@ juce::RectangleList<int> LoomworkCanvas::flowTick()
 
     if (! keepRunning)
     {
-        stopTimer();
+        canvas.stopTimer();
         lastFlowTick = 0.0;
     }
 
@@ -602,23 +605,25 @@ void LoomworkCanvas::timerCallback()
         return;
     }
 
-    flowTick();
+    wireLayer->flowTick();
 }
 
 //==============================================================================
-void LoomworkCanvas::paintWireDrag (juce::Graphics& g)
+void LoomworkCanvas::Wires::paintWireDrag (juce::Graphics& g)
 {
-    const auto& drag = *wireDrag;
-    const auto* from = drag.active ? findCard (drag.fromCard) : nullptr;
+    const auto& drag = *canvas.wireDrag;
+    const auto* from = drag.active ? canvas.findCard (drag.fromCard) : nullptr;
 
     if (from == nullptr)
         return;
 
-    const auto* target =
-        juce::isPositiveAndBelow (drag.targetCard, (int) cards.size()) ? &cards[(size_t) drag.targetCard] : nullptr;
-    const auto a = toScreen (LoomworkCardGeometry::socketPosition (*from, drag.fromPort, true));
-    const auto e = target != nullptr ? toScreen (LoomworkCardGeometry::socketPosition (*target, drag.targetPort, false))
-                                     : drag.pointer;
+    const auto* target = juce::isPositiveAndBelow (drag.targetCard, (int) canvas.cards.size())
+                             ? &canvas.cards[(size_t) drag.targetCard]
+                             : nullptr;
+    const auto a = canvas.toScreen (LoomworkCardGeometry::socketPosition (*from, drag.fromPort, true));
+    const auto e = target != nullptr
+                       ? canvas.toScreen (LoomworkCardGeometry::socketPosition (*target, drag.targetPort, false))
+                       : drag.pointer;
     const float k = juce::jmax (std::abs (e.x - a.x) / 2.0f, 40.0f);
     juce::Path path;
     path.startNewSubPath (a);
@@ -630,16 +635,17 @@ void LoomworkCanvas::paintWireDrag (juce::Graphics& g)
 
     g.setColour (colour.withAlpha ((juce::uint8) 115));
 
-    for (const auto& card : cards)
+    for (const auto& card : canvas.cards)
     {
         if (card.id == drag.fromCard)
             continue;
 
         for (size_t i = 0; i < card.inputs.size(); ++i)
             if (card.inputs[i].kind == drag.kind || card.inputs[i].kind == anyKind)
-                g.drawEllipse (juce::Rectangle<float> (16.0f, 16.0f)
-                                   .withCentre (toScreen (LoomworkCardGeometry::socketPosition (card, (int) i, false))),
-                               1.4f);
+                g.drawEllipse (
+                    juce::Rectangle<float> (16.0f, 16.0f)
+                        .withCentre (canvas.toScreen (LoomworkCardGeometry::socketPosition (card, (int) i, false))),
+                    1.4f);
     }
 }
 

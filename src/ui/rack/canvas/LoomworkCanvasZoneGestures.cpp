@@ -4,6 +4,7 @@
 // their readout and the drawing of a new one. Everything is reported to the page by card id.
 
 #include "ui/rack/canvas/LoomworkCanvas.h"
+#include "ui/rack/canvas/LoomworkCanvasParts.h"
 
 #include "engine/tuning/NoteNames.h"
 #include "ui/rack/canvas/RackStyle.h"
@@ -76,7 +77,7 @@ ZoneEdit::Hover LoomworkCanvasZoneGestures::layoutAt (const LoomworkCanvas& c, j
         if (card.noteModule.kind != 3 || ! zoneGestureLayoutUsable (layout))
             continue;
 
-        const auto plane = c.faceHotArea (card);
+        const auto plane = c.hitAreas->faceHotArea (card);
 
         if (! plane.expanded (6.0f).contains (p))
             continue;
@@ -134,12 +135,12 @@ ZoneEdit::FaceHit LoomworkCanvasZoneGestures::faceAt (const LoomworkCanvas& c, j
         ZoneEdit::FaceHit hit;
         hit.card = i;
         const auto& zones = module.zones;
-        const auto keys = c.faceHotArea (card), vels = c.faceSliderArea (card);
+        const auto keys = c.hitAreas->faceHotArea (card), vels = c.hitAreas->faceSliderArea (card);
         const bool onKeys = keys.expanded (0.0f, 4.0f).contains (p) && kind != 2;
         const bool onVels = vels.expanded (0.0f, 4.0f).contains (p) && kind != 3;
         const float kw = juce::jmax (keys.getWidth(), 1.0f), vw = juce::jmax (vels.getWidth(), 1.0f);
 
-        if (kind < 3 && p.y >= face.getY() && p.y < face.getY() + 20.0f * c.zoom && p.x >= face.getX()
+        if (kind < 3 && p.y >= face.getY() && p.y < face.getY() + 20.0f * c.viewState.zoom && p.x >= face.getX()
             && p.x < face.getRight())
         {
             hit.part = ZoneEdit::tab;
@@ -249,7 +250,7 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
             return true;
         }
 
-        const auto plane = c.faceHotArea (card);
+        const auto plane = c.hitAreas->faceHotArea (card);
         const bool byVelocity = e.mods.isShiftDown();
         const int value = zoneGesturePlaneValue (plane, p, byVelocity ? 2 : 0);
 
@@ -283,7 +284,7 @@ bool LoomworkCanvasZoneGestures::press (LoomworkCanvas& c, const juce::MouseEven
     if (hit.part == ZoneEdit::zoneRect && twice)
     {
         ze.doubleClickTaken = true;
-        const auto plane = c.faceHotArea (card);
+        const auto plane = c.hitAreas->faceHotArea (card);
 
         if (zoneGestureOnRectEdge (hit))
         {
@@ -346,7 +347,8 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
             return true;
 
         const int before = zoneGestureLinePosition (layout.leaves[(size_t) d.zone], d.edge);
-        const int position = layout.moveLine (d.zone, d.edge, zoneGesturePlaneValue (c.faceHotArea (card), p, d.edge));
+        const int position =
+            layout.moveLine (d.zone, d.edge, zoneGesturePlaneValue (c.hitAreas->faceHotArea (card), p, d.edge));
         c.setMouseCursor (d.edge < 2 ? juce::MouseCursor::LeftRightResizeCursor
                                      : juce::MouseCursor::UpDownResizeCursor);
 
@@ -373,7 +375,7 @@ bool LoomworkCanvasZoneGestures::drag (LoomworkCanvas& c, const juce::MouseEvent
     const bool keyPart = fd.part == ZoneEdit::lowKey || fd.part == ZoneEdit::highKey || fd.part == ZoneEdit::keyRange
                          || fd.part == ZoneEdit::keySplit;
     const bool onPlane = fd.part == ZoneEdit::zoneRect || fd.part == ZoneEdit::emptyPlane;
-    const auto area = keyPart || onPlane ? c.faceHotArea (card) : c.faceSliderArea (card);
+    const auto area = keyPart || onPlane ? c.hitAreas->faceHotArea (card) : c.hitAreas->faceSliderArea (card);
     const float w = juce::jmax (area.getWidth(), 1.0f), h = juce::jmax (area.getHeight(), 1.0f);
     const float left = area.getX(), bottom = area.getBottom();
     const bool sideFlag = (fd.edges & (ZoneEdit::leftEdge | ZoneEdit::rightEdge)) != 0;
@@ -547,7 +549,7 @@ bool LoomworkCanvasZoneGestures::release (LoomworkCanvas& c, juce::Point<float> 
         && box.getHeight() > 4.0f && fd.card < (int) c.cards.size())
     {
         const auto& card = c.cards[(size_t) fd.card];
-        const auto plane = c.faceHotArea (card);
+        const auto plane = c.hitAreas->faceHotArea (card);
         const auto r = box.getIntersection (plane);
         const float gw = juce::jmax (plane.getWidth(), 1.0f), gh = juce::jmax (plane.getHeight(), 1.0f);
         const int lo = juce::jlimit (0, 128, zoneGestureNearest ((r.getX() - plane.getX()) / gw * 128.0f));
@@ -750,7 +752,7 @@ void LoomworkCanvasZoneGestures::openEdgeEditor (LoomworkCanvas& c, int cardInde
     const bool anyLow =
         std::any_of (members.begin(), members.end(), [lowEdge] (const auto& m) { return m.edge == lowEdge; });
     const int shown = anyLow ? p : p - 1;
-    const auto plane = c.faceHotArea (card);
+    const auto plane = c.hitAreas->faceHotArea (card);
     const float gw = plane.getWidth(), gh = plane.getHeight();
     const auto& style = getRackStyle();
     const auto accent = card.colour.getAlpha() != 0 ? card.colour : style.notesColour;
