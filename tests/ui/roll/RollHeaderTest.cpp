@@ -140,7 +140,9 @@ TEST_F (RollHeaderTest, TheHeaderIsAChildThatTakesThePointerOnItsBandsAlone)
     ASSERT_NE (keyboard, nullptr);
     EXPECT_EQ (header->getBounds(), roll.getLocalBounds());
     EXPECT_EQ (canvasLayers->getBounds(), roll.getLocalBounds());
-    EXPECT_FALSE (canvasLayers->getInterceptsMouseClicks() && canvasLayers->hitTest (500, 20));
+    bool canvasLayersClick = true, canvasLayersChildrenClick = true;
+    canvasLayers->getInterceptsMouseClicks (canvasLayersClick, canvasLayersChildrenClick);
+    EXPECT_FALSE (canvasLayersClick);
     EXPECT_LT (roll.getIndexOfChildComponent (header), roll.getIndexOfChildComponent (canvasLayers));
     EXPECT_LT (roll.getIndexOfChildComponent (canvasLayers), roll.getIndexOfChildComponent (keyboard));
 
@@ -189,6 +191,9 @@ TEST_F (RollHeaderTest, TheRollsOwnPaintLeavesTheHeaderBandsToItsHeader)
 
 TEST_F (RollHeaderTest, TheTreePaintsTheFrameTheLayersPaintInOnePass)
 {
+    // The quick action rail paints its first frame directly and the later ones from its picture: the frames
+    // compared are later ones
+    paintWholeTree();
     const auto tree = paintWholeTree();
     const auto onePass = paintInOnePass();
     EXPECT_EQ (testsupport::differingPixels (tree, onePass), 0);
