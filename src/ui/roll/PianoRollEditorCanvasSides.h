@@ -11,6 +11,7 @@ namespace velmora::ui
 
 class RollDesignModal;
 class RollPaintProbeCanvas;
+class RollHeaderCanvas;
 class RollKeyboardCanvas;
 class RollWidgetDrags;
 class RollWidgetPressesCanvas;
@@ -95,6 +96,7 @@ struct PianoRollEditor::CanvasSides
     // The paint probe report's side of the canvas
     static std::unique_ptr<RollPaintProbeCanvas> makePaintProbeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollKeyboardCanvas> makeKeyboardCanvas (PianoRollEditor& canvas);
+    static std::unique_ptr<RollHeaderCanvas> makeHeaderCanvas (PianoRollEditor& canvas);
 };
 
 } // namespace velmora::ui

@@ -563,13 +563,21 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         });
     stateParts->foldReleaseWatcher = std::make_unique<FoldReleaseWatcher> (*this);
 
-    // The keyboard, a child over the key column that paints the keys and takes their presses, and the layers
-    // painted over it; the keyboard's layers are those from the piano keys to the markers on their edge
+    // The header, a child that paints the header's bands and takes the presses on them, the canvas layers over it,
+    // the keyboard, a child over the key column that paints the keys and takes their presses, and the layers
+    // painted over it; the header's layers are those from the beat numbers to the navigation bar, the keyboard's
+    // those from the piano keys to the markers on their edge
     auto& open = paintParts->openFrame;
     const auto& layers = paintParts->paintPass->getLayers().getLayers();
 
     for (size_t i = 0; i < layers.size(); ++i)
     {
+        if (juce::String (layers[i].name) == "beat numbers")
+            open.headerBegin = i;
+
+        if (juce::String (layers[i].name) == "navigation bar")
+            open.headerEnd = i + 1;
+
         if (juce::String (layers[i].name) == "piano keys")
             open.keysBegin = i;
 
@@ -577,12 +585,19 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
             open.keysEnd = i + 1;
     }
 
-    jassert (open.keysBegin < open.keysEnd);
+    jassert (open.headerBegin < open.headerEnd && open.headerEnd <= open.keysBegin && open.keysBegin < open.keysEnd);
     paintParts->keyboardCanvas = CanvasSides::makeKeyboardCanvas (*this);
     paintParts->keyboard = std::make_unique<RollKeyboard> (getContext(), *paintParts->keyboardCanvas);
     paintParts->upperLayers = std::make_unique<RollUpperLayers> (*paintParts->keyboardCanvas);
+    paintParts->headerCanvas = CanvasSides::makeHeaderCanvas (*this);
+    paintParts->header = std::make_unique<RollHeader> (getContext(), *paintParts->headerCanvas);
+    paintParts->canvasLayers = std::make_unique<RollCanvasLayers> (*paintParts->headerCanvas);
+    addAndMakeVisible (*paintParts->header);
+    addAndMakeVisible (*paintParts->canvasLayers);
     addAndMakeVisible (*paintParts->keyboard);
     addAndMakeVisible (*paintParts->upperLayers);
+    paintParts->header->setBounds (getLocalBounds());
+    paintParts->canvasLayers->setBounds (getLocalBounds());
     paintParts->upperLayers->setBounds (getLocalBounds());
     paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());
 }

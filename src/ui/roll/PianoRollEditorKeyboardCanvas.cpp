@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasPresses.h"
 #include "ui/roll/RollDesignModal.h"
+#include "ui/roll/RollHeader.h"
 #include "ui/roll/RollKeyboard.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPaintTrace.h"
@@ -21,6 +22,47 @@ namespace
 struct KeyboardCanvasUntracedSteps
 {
     void tracePaintStep (const char*) noexcept {}
+};
+
+/** The paint pass's layers [begin, end), as steps of the open frame (without a trace when none is open). */
+void paintOpenFrameRange (PianoRollEditor& roll, const RollOpenFrame& open, juce::Graphics& g, size_t begin, size_t end)
+{
+    const auto& layers = roll.getPaintPass().getLayers();
+
+    if (open.open && open.trace != nullptr)
+        return RollOpenFrame::paintRange (layers, roll, g, *open.trace, begin, end);
+
+    KeyboardCanvasUntracedSteps untraced;
+    RollOpenFrame::paintRange (layers, roll, g, untraced, begin, end);
+}
+
+/** The header's and the canvas layers' side: their ranges of the open frame. */
+class HeaderCanvas final : public RollHeaderCanvas
+{
+public:
+    HeaderCanvas (PianoRollEditor& owner, RollCanvasPaintParts& paintPartsToUse)
+        : roll (owner)
+        , paintParts (paintPartsToUse)
+    {
+    }
+
+    juce::Component& headerRoll() override { return roll; }
+
+    void paintHeaderLayers (juce::Graphics& g) override
+    {
+        const auto& open = paintParts.openFrame;
+        paintOpenFrameRange (roll, open, g, open.headerBegin, open.headerEnd);
+    }
+
+    void paintCanvasLayers (juce::Graphics& g) override
+    {
+        const auto& open = paintParts.openFrame;
+        paintOpenFrameRange (roll, open, g, open.headerEnd, open.keysBegin);
+    }
+
+private:
+    PianoRollEditor& roll;
+    RollCanvasPaintParts& paintParts;
 };
 
 class KeyboardCanvas final : public RollKeyboardCanvas
@@ -82,13 +124,7 @@ private:
     /** The paint pass's layers [begin, end), as steps of the open frame (without a trace when none is open). */
     void paintRange (juce::Graphics& g, size_t begin, size_t end)
     {
-        const auto& layers = roll.getPaintPass().getLayers();
-
-        if (const auto& open = paintParts.openFrame; open.open && open.trace != nullptr)
-            return RollOpenFrame::paintRange (layers, roll, g, *open.trace, begin, end);
-
-        KeyboardCanvasUntracedSteps untraced;
-        RollOpenFrame::paintRange (layers, roll, g, untraced, begin, end);
+        paintOpenFrameRange (roll, paintParts.openFrame, g, begin, end);
     }
 
     PianoRollEditor& roll;
@@ -100,6 +136,11 @@ private:
 std::unique_ptr<RollKeyboardCanvas> PianoRollEditor::CanvasSides::makeKeyboardCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<KeyboardCanvas> (canvas, *canvas.paintParts, *canvas.pressParts->canvasPresses);
+}
+
+std::unique_ptr<RollHeaderCanvas> PianoRollEditor::CanvasSides::makeHeaderCanvas (PianoRollEditor& canvas)
+{
+    return std::make_unique<HeaderCanvas> (canvas, *canvas.paintParts);
 }
 
 } // namespace velmora::ui

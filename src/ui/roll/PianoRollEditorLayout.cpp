@@ -35,6 +35,12 @@ void PianoRollEditor::resized()
     if (paintParts->upperLayers != nullptr)
         paintParts->upperLayers->setBounds (getLocalBounds());
 
+    if (paintParts->header != nullptr)
+        paintParts->header->setBounds (getLocalBounds());
+
+    if (paintParts->canvasLayers != nullptr)
+        paintParts->canvasLayers->setBounds (getLocalBounds());
+
     for (auto* child : getChildren())
         childBoundsChanged (child);
 

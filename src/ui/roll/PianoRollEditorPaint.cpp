@@ -129,7 +129,7 @@ void PianoRollEditor::paint (juce::Graphics& g)
     auto& trace = *paintParts->paintTrace;
     open.trace = &trace;
     trace.beginPaintSteps (recordPerf, frames.paintRecursing);
-    RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.keysBegin);
+    RollOpenFrame::paintRange (pass.getLayers(), *this, g, trace, 0, open.headerBegin);
 }
 
 } // namespace velmora::ui

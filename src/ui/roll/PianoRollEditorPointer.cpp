@@ -64,8 +64,9 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
 
 void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 {
-    // Onto the keyboard the pointer only moves on (the keyboard's hover is the roll's)
-    if (paintParts->keyboard != nullptr && paintParts->keyboard->isMouseOver())
+    // Onto the keyboard or the header the pointer only moves on (their hover is the roll's)
+    if ((paintParts->keyboard != nullptr && paintParts->keyboard->isMouseOver())
+        || (paintParts->header != nullptr && paintParts->header->isMouseOver()))
         return;
 
     auto& router = *pressParts->pointerRouter;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/RollCanvasLayers.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollChannelBadges.h"
 #include "ui/roll/RollCursors.h"
 #include "ui/roll/RollDeletePops.h"
 #include "ui/roll/RollDesignSliders.h"
 #include "ui/roll/RollDragOutButton.h"
+#include "ui/roll/RollHeader.h"
 #include "ui/roll/RollHover.h"
 #include "ui/roll/RollIcons.h"
 #include "ui/roll/RollKeyboard.h"
@@ -122,12 +124,15 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollModifierTip> modifierTip;
     std::unique_ptr<PianoRollEditor::ModTipPoll> modTipPoll;
 
-    // The frame the paint opens, the keyboard over the key column, the layers over it and their side of the roll
-    // (made by the constructor, gone first)
+    // The frame the paint opens, the header, the canvas layers over it, the keyboard over the key column, the
+    // layers over the keyboard and their sides of the roll (made by the constructor, gone first)
     RollOpenFrame openFrame;
     std::unique_ptr<RollKeyboardCanvas> keyboardCanvas;
     std::unique_ptr<RollKeyboard> keyboard;
     std::unique_ptr<RollUpperLayers> upperLayers;
+    std::unique_ptr<RollHeaderCanvas> headerCanvas;
+    std::unique_ptr<RollHeader> header;
+    std::unique_ptr<RollCanvasLayers> canvasLayers;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPaintParts)
 };

@@ -1,6 +1,7 @@
 #include "ui/roll/RollKeyboard.h"
 
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollHeader.h"
 #include "ui/roll/RollViewport.h"
 
 #include <algorithm>
@@ -40,7 +41,8 @@ bool isPointerOverRollOrKeys (const juce::Component& roll)
         return true;
 
     for (auto* child : roll.getChildren())
-        if (dynamic_cast<const RollKeyboard*> (child) != nullptr && child->isMouseOver())
+        if ((dynamic_cast<const RollKeyboard*> (child) != nullptr || dynamic_cast<const RollHeader*> (child) != nullptr)
+            && child->isMouseOver())
             return true;
 
     return false;

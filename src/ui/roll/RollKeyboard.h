@@ -91,8 +91,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RollKeyboard)
 };
 
-/** True while the pointer is over the roll or its keyboard: what the roll's isMouseOver() was before the keys
-    became a child of it (the layers that light what lies under the pointer ask it).
+/** True while the pointer is over the roll, its header or its keyboard: what the roll's isMouseOver() was before
+    the header and the keys became children of it (the layers that light what lies under the pointer ask it).
 */
 bool isPointerOverRollOrKeys (const juce::Component& roll);
 

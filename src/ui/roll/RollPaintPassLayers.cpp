@@ -99,6 +99,8 @@ void RollPaintPass::registerPaintLayers()
                 });
     layers.add ("image overlay",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getCanvasOverlays().paintImageOverlay (g); });
+    // The header's layers, from the beat numbers to the navigation bar: the header paints them over the roll's own
+    // paint (RollHeader.h), the layers after them up to the keys paint over the header (RollCanvasLayers.h)
     layers.add ("beat numbers",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintBeatNumbers (g); });
     // The tool buttons sit at the right end of the playback bar

@@ -1,9 +1,11 @@
 #include "ui/roll/RollScriptedRun.h"
 
 #include "engine/settings/AppFolders.h"
+#include "ui/roll/RollCanvasLayers.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
 #include "ui/roll/RollDocument.h"
+#include "ui/roll/RollHeader.h"
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollPaintFrames.h"
 #include "ui/roll/RollPlayback.h"
@@ -407,7 +409,13 @@ void RollScriptedRun::checkStalePaint()
     {
         juce::Graphics g (render);
         const juce::ScopedValueSetter<bool> forCheck (frames.paintRecursing, true);
+
+        // The layers under the keys: the roll's own paint, then its header and the canvas layers over the header
         component.paint (g);
+
+        for (auto* child : component.getChildren())
+            if (dynamic_cast<RollHeader*> (child) != nullptr || dynamic_cast<RollCanvasLayers*> (child) != nullptr)
+                child->paint (g);
     }
 
     const bool playing = ctx.playback.isRunning();

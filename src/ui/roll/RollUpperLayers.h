@@ -18,12 +18,16 @@ class RollPaintTrace;
 
 /**
     One frame of the roll's paint pass while it is open. The roll's paint opens it and paints the layers under the
-    keyboard; the keyboard paints its layers; the upper layers (RollUpperLayers) paint the rest and close it. It
-    keeps what the frame times (the performance trace, the average of full repaints) and the trace its steps go to.
+    header (the grid and the image overlay); the header (RollHeader) paints its bands, the canvas layers
+    (RollCanvasLayers) what lies between the header and the keys, the keyboard its layers, and the upper layers
+    (RollUpperLayers) the rest, closing it. It keeps what the frame times (the performance trace, the average of
+    full repaints) and the trace its steps go to.
     Message thread only.
 */
 struct RollOpenFrame
 {
+    /** Where the header's layers lie in the paint pass's list: [headerBegin, headerEnd). */
+    size_t headerBegin = 0, headerEnd = 0;
     /** Where the keyboard's layers lie in the paint pass's list: [keysBegin, keysEnd). */
     size_t keysBegin = 0, keysEnd = 0;
 

@@ -70,6 +70,9 @@ TEST_F (RollKeyboardTest, TheKeysAreAChildThatTakesThePointerOnTheKeyColumnAlone
 
 TEST_F (RollKeyboardTest, TheRollsOwnPaintLeavesTheKeysToItsKeyboard)
 {
+    // The quick action rail (a layer of the canvas layers over the header) paints its first frame directly and the
+    // later ones from its picture: the frames compared are later ones
+    paintWholeTree();
     const auto rollOnly = paintRollOnly();
     const auto tree = paintWholeTree();
     const auto keys = roll.getLayout().getKeyColumnBounds();
