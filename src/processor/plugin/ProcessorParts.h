@@ -74,7 +74,7 @@ struct ProcessorParts
     std::unique_ptr<VelmoraDocument> document; // made first of all by the constructor, never null
     std::unique_ptr<MidiIo> midiIo; // made first by the constructor, never null
     ScrivetState scrivetState;
-    std::unique_ptr<InstanceLinks> instanceLinks;
+    std::unique_ptr<InstanceLinks> instanceLinks; // made by the constructor, never null
 
     // The note engine and the instruments (hosted synth, effect chain, MIDI generator, built-in players, aux
     // outputs). Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
@@ -97,10 +97,10 @@ struct ProcessorParts
     ProcessorRacks rackSet;
 
     juce::MidiBuffer echoPrefix, echoConsumed, echoMerged; // the lists of the output merge
-    std::unique_ptr<juce::AsyncUpdater> stateSwitchAsync; // the "State" parameter's switch (message thread)
+    std::unique_ptr<juce::AsyncUpdater> stateSwitchAsync; // the "State" parameter's switch (a StateSwitchAsync)
 
     // The block's stages, its work buffers and what it keeps from one block to the next (audio thread).
-    BlockPipeline pipeline;
+    BlockPipeline pipeline; // handed this record and the processor by the constructor
 
     // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
     ProcessorMetronome metronome;
@@ -128,7 +128,7 @@ struct ProcessorParts
     DisplayValues display; // what the editor shows of the block: sounding notes, channel pitches, output peaks
     LoadGenerations loadGenerations; // of the deferred instrument loads
 
-    ProcessorRollHost rollHost;
+    ProcessorRollHost rollHost; // on the processor (the constructor hands it)
     std::unique_ptr<ProcessorEditorSide> editorSide; // made by the constructor, never null (as scanLayers)
     std::unique_ptr<velmora::engine::spectral::ScanLayerList> scanLayers;
     std::atomic<bool> scanAudioOnly { false };
