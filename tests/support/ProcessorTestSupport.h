@@ -18,36 +18,39 @@ using namespace velmora::processor;
 class VelmoraAudioProcessorTestAccess
 {
 public:
-    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p) { return p.transport->ranges.sequence; }
-    static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.renderLock; }
-    static ProcessorLivePlayer& livePlayer (VelmoraAudioProcessor& p) { return p.livePlayer; }
-    static BlockStatistics& blockStatistics (VelmoraAudioProcessor& p) { return p.blockStatistics; }
+    static std::atomic<std::int32_t>& transportSeq (VelmoraAudioProcessor& p)
+    {
+        return p.parts.transport->ranges.sequence;
+    }
+    static juce::CriticalSection& renderLock (VelmoraAudioProcessor& p) { return p.parts.renderLock; }
+    static ProcessorLivePlayer& livePlayer (VelmoraAudioProcessor& p) { return p.parts.livePlayer; }
+    static BlockStatistics& blockStatistics (VelmoraAudioProcessor& p) { return p.parts.blockStatistics; }
     static float builtInLaneParameter (VelmoraAudioProcessor& p, int slot) { return p.getBuiltInLaneParameter (slot); }
     static bool dedupLeftOutputUnchanged (VelmoraAudioProcessor& p) { return p.dedupLeftOutputUnchanged(); }
     static int patternChannelOverride (VelmoraAudioProcessor& p) { return p.patternChannelOverride(); }
     static int currentBlockSize (VelmoraAudioProcessor& p) { return p.getCurrentBlockSize(); }
     static bool bitwigPerNote (VelmoraAudioProcessor& p) { return p.getBitwigPerNote(); }
-    static const NoteEngine::BlockSettings& engineSettings (VelmoraAudioProcessor& p) { return p.engineBlock; }
+    static const NoteEngine::BlockSettings& engineSettings (VelmoraAudioProcessor& p) { return p.parts.engineBlock; }
     static void setPreviewActive (VelmoraAudioProcessor& p, bool active)
     {
-        auto record = p.preview.record.current();
+        auto record = p.parts.preview.record.current();
         record.active = active;
         ++record.generation;
-        p.preview.record.publish (record);
+        p.parts.preview.record.publish (record);
     }
     static velmora::processor::rack::Rack& rackLayer (VelmoraAudioProcessor& p, int n)
     {
-        return p.rackSet.racks[(size_t) n];
+        return p.parts.rackSet.racks[(size_t) n];
     }
-    static ProcessorRacks& racks (VelmoraAudioProcessor& p) { return p.rackSet; }
+    static ProcessorRacks& racks (VelmoraAudioProcessor& p) { return p.parts.rackSet; }
     static velmora::processor::rack::RoutingCompiler& routingCompiler (VelmoraAudioProcessor& p)
     {
-        return p.rackSet.routingCompiler;
+        return p.parts.rackSet.routingCompiler;
     }
     static const std::map<juce::String, velmora::processor::rack::ModuleEffect>&
         moduleEffects (VelmoraAudioProcessor& p)
     {
-        return p.rackSet.routingCompiler.getModuleEffects();
+        return p.parts.rackSet.routingCompiler.getModuleEffects();
     }
 };
 

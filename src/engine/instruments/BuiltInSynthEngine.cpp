@@ -19,35 +19,35 @@ double synthLfoDivisionBeats (int division) noexcept
 //==============================================================================
 BuiltInSynthEngine::BuiltInSynthEngine()
 {
-    for (auto& slot : tableSlots)
+    for (auto& slot : state.tableSlots)
         slot = std::make_unique<WavetableSlot>();
 
-    for (auto& voice : voices)
+    for (auto& voice : state.voices)
         voice = std::make_unique<SynthVoice>();
 
-    voicing.voiceNote.fill (-1);
+    state.voicing.voiceNote.fill (-1);
 
     for (int v = 0; v < numVoices; ++v)
     {
-        auto& voice = *voices[(size_t) v];
+        auto& voice = *state.voices[(size_t) v];
 
         for (int r = 0; r < numResponseTables; ++r)
-            voice.modulation.responseTables[(size_t) r] = &curveTables.responseTables[(size_t) r].slot;
+            voice.modulation.responseTables[(size_t) r] = &state.curveTables.responseTables[(size_t) r].slot;
 
         voice.randomSeed = 0x9E3779B9u * (uint32_t) (v + 1);
-        voice.prepare (sampleRate);
+        voice.prepare (state.sampleRate);
     }
 
-    send.sendLeft.assign ((size_t) sendBufferSize, 0.0f);
-    send.sendRight.assign ((size_t) sendBufferSize, 0.0f);
+    state.send.sendLeft.assign ((size_t) sendBufferSize, 0.0f);
+    state.send.sendRight.assign ((size_t) sendBufferSize, 0.0f);
 
     // Oscillator A plays a factory wavetable, B the saw (switched off).
-    sources[0].mode = 1;
-    sources[0].factoryIndex = 9;
-    sources[1].mode = 0;
-    sources[1].waveType = toIndex (BasicWaveType::saw);
+    state.sources[0].mode = 1;
+    state.sources[0].factoryIndex = 9;
+    state.sources[1].mode = 0;
+    state.sources[1].waveType = toIndex (BasicWaveType::saw);
     buildTableInBackground (0, [] { return sharedFactoryWavetable (9); });
-    publishTable (1, &basicTables.get (toIndex (BasicWaveType::saw)));
+    publishTable (1, &state.basicTables.get (toIndex (BasicWaveType::saw)));
 
     // Default LFO shape: down, up, down.
     const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
@@ -56,11 +56,11 @@ BuiltInSynthEngine::BuiltInSynthEngine()
         setLfoShapePoints (defaultCurve, i);
 
     // No audio thread runs yet: install everything now (oscillator A's table comes with its build).
-    installInitialTables();
+    state.installInitialTables();
 
-    ++store.routeChanges;
-    applySettings (store.engine);
-    takePendingSettings();
+    ++state.store.routeChanges;
+    applySettings (state.store.engine);
+    state.takePendingSettings();
 }
 
 BuiltInSynthEngine::~BuiltInSynthEngine() = default;
@@ -68,45 +68,45 @@ BuiltInSynthEngine::~BuiltInSynthEngine() = default;
 //==============================================================================
 void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize*/)
 {
-    sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
-    masterEffects.prepare (sampleRate);
+    state.sampleRate = std::isfinite (newSampleRate) && newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    state.masterEffects.prepare (state.sampleRate);
 
     // An oscillator whose very first table is still being built would play nothing: that build is
     // waited for here, before the audio starts, and never on the audio thread.
     {
-        std::unique_lock<std::mutex> lock (builds.tableLock);
-        builds.tableBuildEnded.wait (lock, [this] { return hasTableOrNoBuild(); });
+        std::unique_lock<std::mutex> lock (state.builds.tableLock);
+        state.builds.tableBuildEnded.wait (lock, [this] { return state.hasTableOrNoBuild(); });
     }
 
-    for (auto& voice : voices)
-        voice->prepare (sampleRate);
+    for (auto& voice : state.voices)
+        voice->prepare (state.sampleRate);
 
-    voicing.voiceNote.fill (-1);
-    voicing.keyDown.fill (false);
-    outputGain.currentGain = outputGain.targetGain.load();
+    state.voicing.voiceNote.fill (-1);
+    state.voicing.keyDown.fill (false);
+    state.outputGain.currentGain = state.outputGain.targetGain.load();
 }
 
 void BuiltInSynthEngine::releaseResources() noexcept
 {
-    for (auto& voice : voices)
+    for (auto& voice : state.voices)
         voice->kill();
 
-    voicing.voiceNote.fill (-1);
-    voicing.keyDown.fill (false);
+    state.voicing.voiceNote.fill (-1);
+    state.voicing.keyDown.fill (false);
 }
 
 int BuiltInSynthEngine::getNumActiveVoices() const noexcept
 {
     int count = 0;
 
-    for (auto& voice : voices)
+    for (auto& voice : state.voices)
         count += voice->isActive() ? 1 : 0;
 
     return count;
 }
 
 //==============================================================================
-void BuiltInSynthEngine::copySettingsInto (SynthVoice& v, const SynthParameterStore& from) const noexcept
+void BuiltInSynthEngine::State::copySettingsInto (SynthVoice& v, const SynthParameterStore& from) const noexcept
 {
     const auto& s = from.engine;
 
@@ -190,7 +190,7 @@ void BuiltInSynthEngine::copySettingsInto (SynthVoice& v, const SynthParameterSt
     }
 }
 
-void BuiltInSynthEngine::takePendingSettings() noexcept
+void BuiltInSynthEngine::State::takePendingSettings() noexcept
 {
     const SynthParameterStore* next = settingsHandover.takePending();
 
@@ -227,10 +227,10 @@ void BuiltInSynthEngine::takePendingSettings() noexcept
 //==============================================================================
 const SynthLfoSettings& BuiltInSynthEngine::getLfo (int index) const noexcept
 {
-    return store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)];
+    return state.store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)];
 }
 
-double BuiltInSynthEngine::lfoRate (int index) const noexcept
+double BuiltInSynthEngine::State::lfoRate (int index) const noexcept
 {
     const auto& lfo = live.lfos[(size_t) index];
     const double rate = lfo.sync ? lfoClock.tempo / 60.0 / synthLfoDivisionBeats (lfo.division) : lfo.rate;
@@ -239,16 +239,16 @@ double BuiltInSynthEngine::lfoRate (int index) const noexcept
 
 void BuiltInSynthEngine::setTempo (double bpm) noexcept
 {
-    if (! std::isfinite (bpm) || bpm <= 1.0 || std::abs (bpm - lfoClock.tempo) <= 1.0e-6)
+    if (! std::isfinite (bpm) || bpm <= 1.0 || std::abs (bpm - state.lfoClock.tempo) <= 1.0e-6)
         return;
 
-    lfoClock.tempo = std::min (bpm, 1000.0);
-    writeLfosIntoVoices();
+    state.lfoClock.tempo = std::min (bpm, 1000.0);
+    state.writeLfosIntoVoices();
 }
 
-void BuiltInSynthEngine::updateLfoRates() noexcept { publishSettings(); }
+void BuiltInSynthEngine::updateLfoRates() noexcept { state.publishSettings(); }
 
-void BuiltInSynthEngine::writeLfosIntoVoices() noexcept
+void BuiltInSynthEngine::State::writeLfosIntoVoices() noexcept
 {
     for (int i = 0; i < numLfos; ++i)
     {
@@ -274,8 +274,8 @@ void BuiltInSynthEngine::writeLfosIntoVoices() noexcept
 void BuiltInSynthEngine::setEffects (const SynthEffectLists& lists)
 {
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        effectLists = lists;
+        const juce::ScopedLock lock (state.saves.saveLock);
+        state.effectLists = lists;
     }
 
     rebuildEffects();
@@ -284,18 +284,18 @@ void BuiltInSynthEngine::setEffects (const SynthEffectLists& lists)
 void BuiltInSynthEngine::rebuildEffects()
 {
     auto config = std::make_unique<SynthEffectConfig>();
-    buildSynthEffectConfig (*config, effectLists);
+    buildSynthEffectConfig (*config, state.effectLists);
 
     if (config->isEmpty())
     {
-        effectConfig.publish (nullptr);
+        state.effectConfig.publish (nullptr);
         return;
     }
 
-    masterEffects.createReverbsFor (*config, sampleRate);
-    effectConfig.publish (std::move (config));
+    state.masterEffects.createReverbsFor (*config, state.sampleRate);
+    state.effectConfig.publish (std::move (config));
 }
 
-void BuiltInSynthEngine::releaseRetiredEffectConfigs() { effectConfig.freeRetired(); }
+void BuiltInSynthEngine::releaseRetiredEffectConfigs() { state.effectConfig.freeRetired(); }
 
 } // namespace velmora::engine

@@ -93,7 +93,7 @@ public:
 
     //==============================================================================
     /** Stores the rate and prepares the voices and the master effects. maxBlockSize is advisory:
-        blocks of any size render (those above 8192 samples without the send effect).
+        blocks of any size render (those above 8192 samples without the state.send effect).
     */
     void prepareToPlay (double newSampleRate, int maxBlockSize = 0);
 
@@ -112,29 +112,29 @@ public:
     /** Ends every note within a few milliseconds, as CC 120 does. Safe from any thread: the audio
         thread carries it out at the start of its next block.
     */
-    void allNotesOff() noexcept { allNotesOffRequested.store (true, std::memory_order_release); }
+    void allNotesOff() noexcept { state.allNotesOffRequested.store (true, std::memory_order_release); }
 
     //==============================================================================
     /** The host tempo (bpm, above 1); changes the rates of tempo-synced LFOs. Audio thread (or before
         the audio starts).
     */
     void setTempo (double bpm) noexcept;
-    double getTempo() const noexcept { return lfoClock.tempo; }
+    double getTempo() const noexcept { return state.lfoClock.tempo; }
 
     /** The bend range of the member channels 2..16, in semitones (1..96; default 48). The processor
         writes it every block.
     */
     void setMpeBendRange (double semitones) noexcept;
-    double getMpeBendRange() const noexcept { return mpeBendRange.load (std::memory_order_relaxed); }
+    double getMpeBendRange() const noexcept { return state.mpeBendRange.load (std::memory_order_relaxed); }
 
     //==============================================================================
     /** The settings. Every setter below runs on the message thread (one writer): it clamps its value
-        into the parameter store (a value that is not finite gives the setting's default) and hands the
-        store over; the audio thread copies it into the voices at the start of its next block, so a
+        into the parameter state.store (a value that is not finite gives the setting's default) and hands the
+        state.store over; the audio thread copies it into the state.voices at the start of its next block, so a
         block never hears half a change. No setter allocates, locks or blocks.
     */
-    const BuiltInSynthSettings& getSettings() const noexcept { return store.engine; }
-    const SynthParameterStore& getParameterStore() const noexcept { return store; }
+    const BuiltInSynthSettings& getSettings() const noexcept { return state.store.engine; }
+    const SynthParameterStore& getParameterStore() const noexcept { return state.store; }
 
     /** All engine-wide settings at once (clamped as their setters clamp). */
     void applySettings (const BuiltInSynthSettings& newSettings) noexcept;
@@ -213,7 +213,7 @@ public:
     void setMacroValue (int index, double value) noexcept;
     double getMacroValue (int index) const noexcept
     {
-        return index >= 0 && index < 4 ? store.macros[(size_t) index] : 0.0;
+        return index >= 0 && index < 4 ? state.store.macros[(size_t) index] : 0.0;
     }
 
     /** Macro names: trimmed and cut to 24 characters; an empty one reads as "Macro <n>". */
@@ -242,7 +242,7 @@ public:
     const CurvePointList& getLfoShapePoints (int lfo) const noexcept;
 
     /** An expression's response curve (SynthResponseIndex; other indices change nothing); fewer than
-        two points remove it (the voices then use their power curves).
+        two points remove it (the state.voices then use their power curves).
     */
     void setExpressionCurve (int index, const CurvePointList& points);
     const CurvePointList& getExpressionCurve (int index) const noexcept;
@@ -260,7 +260,7 @@ public:
     void removeModRoute (int index);
     /** For display: a macro's value (one value), else the value of the source for each sounding voice in
         slot order (at most 16) as the routes read velocity, pressure, slide and pan through their power
-        curves; sources the panel does not show per voice give none. Read without synchronisation.
+        curves; state.sources the panel does not show per voice give none. Read without synchronisation.
     */
     int getModSourceValues (int source, double* out16) const noexcept;
     void setModRouteCurve (int index, const CurvePointList& points);
@@ -268,8 +268,8 @@ public:
     /** Hands the routes to the voices (every route change calls it). */
     void applyModRoutes() noexcept;
 
-    const SynthModRoute* getModRoutes() const noexcept { return store.routes.data(); }
-    int getNumModRoutes() const noexcept { return store.routeCount; }
+    const SynthModRoute* getModRoutes() const noexcept { return state.store.routes.data(); }
+    int getNumModRoutes() const noexcept { return state.store.routeCount; }
     const CurvePointList& getModRouteShape (int index) const noexcept;
 
     //==============================================================================
@@ -317,15 +317,15 @@ public:
     */
     SharedWavetable getOscillatorTable (int oscillator) const;
 
-    const BasicWavetables& getBasicTables() const noexcept { return basicTables; }
+    const BasicWavetables& getBasicTables() const noexcept { return state.basicTables; }
 
     //==============================================================================
     /** The effect configuration exchange the panels publish into (see publishSynthEffectConfig). */
-    SynthEffectConfigExchange& getEffectConfigExchange() noexcept { return effectConfig; }
+    SynthEffectConfigExchange& getEffectConfigExchange() noexcept { return state.effectConfig; }
 
     /** Message thread: the effect lists; after changing them call rebuildEffects(). */
-    SynthEffectLists& getEffectLists() noexcept { return effectLists; }
-    const SynthEffectLists& getEffectLists() const noexcept { return effectLists; }
+    SynthEffectLists& getEffectLists() noexcept { return state.effectLists; }
+    const SynthEffectLists& getEffectLists() const noexcept { return state.effectLists; }
 
     /** Message thread: replaces the effect lists and rebuilds. */
     void setEffects (const SynthEffectLists& lists);
@@ -344,12 +344,12 @@ public:
     int getOscSemitones (int oscillator) const noexcept;
     double getOscFine (int oscillator) const noexcept;
     bool isOscEnabled (int oscillator) const noexcept;
-    double getMasterTuning() const noexcept { return store.engine.tuning; }
-    int getOctave() const noexcept { return store.engine.octave; }
-    int getSemitones() const noexcept { return store.engine.semitones; }
-    int getSubOctave() const noexcept { return store.engine.subOctave; }
-    bool isSubOn() const noexcept { return store.engine.subEnabled; }
-    float getOutputGain() const noexcept { return outputGain.targetGain.load(); }
+    double getMasterTuning() const noexcept { return state.store.engine.tuning; }
+    int getOctave() const noexcept { return state.store.engine.octave; }
+    int getSemitones() const noexcept { return state.store.engine.semitones; }
+    int getSubOctave() const noexcept { return state.store.engine.subOctave; }
+    bool isSubOn() const noexcept { return state.store.engine.subEnabled; }
+    float getOutputGain() const noexcept { return state.outputGain.targetGain.load(); }
 
     //==============================================================================
     /** Writes the settings into the given Scrivet element (attributes "bis...", children
@@ -363,12 +363,12 @@ public:
         A save running meanwhile writes the settings from before or after the whole read.
     */
     bool readState (const juce::XmlElement& root);
-    double getSampleRate() const noexcept { return sampleRate; }
+    double getSampleRate() const noexcept { return state.sampleRate; }
 
     /** Test and panel access to a voice (0..14; 14 is the spare voice of channel 16). */
     const SynthVoice& getVoice (int index) const noexcept
     {
-        return *voices[(size_t) juce::jlimit (0, numVoices - 1, index)];
+        return *state.voices[(size_t) juce::jlimit (0, numVoices - 1, index)];
     }
     int getNumActiveVoices() const noexcept;
 
@@ -389,61 +389,6 @@ private:
         int waveType = toIndex (BasicWaveType::sine);
         int factoryIndex = 9;
     };
-
-    void takePendingTables() noexcept;
-    void installInitialTables() noexcept;
-    bool hasTableOrNoBuild() const noexcept;
-    void renderRange (float* left, float* right, int numSamples) noexcept;
-    void handleChannelOne (const juce::uint8* data, int size) noexcept;
-    void handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept;
-    void releaseVoice (SynthVoice& voice) noexcept;
-    void touchAge (int voiceIndex) noexcept;
-    void stopAllNow() noexcept;
-    double lfoRate (int index) const noexcept;
-    void writeLfosIntoVoices() noexcept;
-    void takePendingSettings() noexcept;
-    void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
-    void publishSettings() noexcept
-    {
-        keepStoreForSaves();
-
-        if (! holdingHandover)
-            settingsHandover.publish (store);
-    }
-
-    /** The store as a save writes it: a copy taken after every whole change. */
-    void keepStoreForSaves() noexcept
-    {
-        const juce::ScopedLock lock (saves.saveLock);
-        saves.savedStore = store;
-    }
-    void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
-
-    template <typename Change>
-    void changeSettings (Change&& change) noexcept
-    {
-        change (store.engine);
-        publishSettings();
-    }
-
-    template <typename Change>
-    void changeOsc (int osc, bool rebuild, Change&& change) noexcept
-    {
-        const int o = std::clamp (osc, 0, 1);
-        change (store.osc[(size_t) o]);
-
-        if (rebuild)
-            markRebuild (o);
-
-        publishSettings();
-    }
-
-    template <typename Change>
-    void changeLfo (int index, Change&& change) noexcept
-    {
-        change (store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)]);
-        updateLfoRates();
-    }
 
     //==============================================================================
     // The engine's state, grouped by who reads it: records of plain data that only the engine's own
@@ -530,44 +475,117 @@ private:
     };
 
     //==============================================================================
-    const BasicWavetables& basicTables = BasicWavetables::shared();
-    std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
-    std::array<OscillatorSource, 2> sources;
+    /** Everything the engine holds and the private steps over it, in one record: the fields in the order
+        they are built (and destroyed in reverse), the steps of the block and of the setters beside them. The
+        engine it serves is reached through engine.
+    */
+    struct State
+    {
+        explicit State (BuiltInSynthEngine& engineToServe) noexcept
+            : engine (engineToServe)
+        {
+        }
 
-    std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
-    VoiceAllocation voicing;
+        BuiltInSynthEngine& engine;
 
-    // The message thread's parameter store and its copy on the audio thread ("live"), picked up at the
-    // start of a block.
-    SynthParameterStore store;
-    SynthSettingsHandover settingsHandover;
-    SynthParameterStore live;
-    bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
+        void takePendingTables() noexcept;
+        void installInitialTables() noexcept;
+        bool hasTableOrNoBuild() const noexcept;
+        void renderRange (float* left, float* right, int numSamples) noexcept;
+        void handleChannelOne (const juce::uint8* data, int size) noexcept;
+        void handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept;
+        void releaseVoice (SynthVoice& voice) noexcept;
+        void touchAge (int voiceIndex) noexcept;
+        void stopAllNow() noexcept;
+        double lfoRate (int index) const noexcept;
+        void writeLfosIntoVoices() noexcept;
+        void takePendingSettings() noexcept;
+        void copySettingsInto (SynthVoice& voice, const SynthParameterStore& from) const noexcept;
+        void publishSettings() noexcept
+        {
+            keepStoreForSaves();
 
-    // Saves may run on a host's thread: they read the saved copy, and the members below that only the message
-    // thread changes (names, curves, effect lists, oscillator sources), under its lock. The message thread
-    // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
-    SaveCopy saves;
-    LiveChanges liveChanges;
-    DrawnShapes shapes;
-    CurveTables curveTables;
-    LfoClock lfoClock;
+            if (! holdingHandover)
+                settingsHandover.publish (store);
+        }
 
-    SynthEffectLists effectLists;
-    SynthEffectConfigExchange effectConfig;
-    SynthMasterEffects masterEffects;
-    SendBuffers send;
+        /** The store as a save writes it: a copy taken after every whole change. */
+        void keepStoreForSaves() noexcept
+        {
+            const juce::ScopedLock lock (saves.saveLock);
+            saves.savedStore = store;
+        }
+        void markRebuild (int osc) noexcept { ++store.osc[(size_t) std::clamp (osc, 0, 1)].rebuilds; }
 
-    std::atomic<double> mpeBendRange { 48.0 };
-    ChannelOneBend channelOne;
-    OutputGain outputGain;
-    double sampleRate = 44100.0;
+        template <typename Change>
+        void changeSettings (Change&& change) noexcept
+        {
+            change (store.engine);
+            publishSettings();
+        }
 
-    std::atomic<bool> allNotesOffRequested { false };
-    TableBuilds builds;
+        template <typename Change>
+        void changeOsc (int osc, bool rebuild, Change&& change) noexcept
+        {
+            const int o = std::clamp (osc, 0, 1);
+            change (store.osc[(size_t) o]);
 
-    // Last, so that it is the first to go: its destructor waits for a running build.
-    juce::ThreadPool tableBuilder { 1 };
+            if (rebuild)
+                markRebuild (o);
+
+            publishSettings();
+        }
+
+        template <typename Change>
+        void changeLfo (int index, Change&& change) noexcept
+        {
+            change (store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)]);
+            engine.updateLfoRates();
+        }
+
+        const BasicWavetables& basicTables = BasicWavetables::shared();
+        std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
+        std::array<OscillatorSource, 2> sources;
+
+        std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
+        VoiceAllocation voicing;
+
+        // The message thread's parameter store and its copy on the audio thread ("live"), picked up at the
+        // start of a block.
+        SynthParameterStore store;
+        SynthSettingsHandover settingsHandover;
+        SynthParameterStore live;
+        bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
+
+        // Saves may run on a host's thread: they read the saved copy, and the members below that only the message
+        // thread changes (names, curves, effect lists, oscillator sources), under its lock. The message thread
+        // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
+        SaveCopy saves;
+        LiveChanges liveChanges;
+        DrawnShapes shapes;
+        CurveTables curveTables;
+        LfoClock lfoClock;
+
+        SynthEffectLists effectLists;
+        SynthEffectConfigExchange effectConfig;
+        SynthMasterEffects masterEffects;
+        SendBuffers send;
+
+        std::atomic<double> mpeBendRange { 48.0 };
+        ChannelOneBend channelOne;
+        OutputGain outputGain;
+        double sampleRate = 44100.0;
+
+        std::atomic<bool> allNotesOffRequested { false };
+        TableBuilds builds;
+
+        // Last, so that it is the first to go: its destructor waits for a running build.
+        juce::ThreadPool tableBuilder { 1 };
+
+        JUCE_DECLARE_NON_COPYABLE (State)
+    };
+
+    State state { *this };
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
 };

@@ -37,32 +37,32 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
         buffer.clear();
 
     // Settings, routes and tables written since the last block reach the voices here, never mid-block.
-    takePendingSettings();
-    takePendingTables();
+    state.takePendingSettings();
+    state.takePendingTables();
 
-    if (allNotesOffRequested.exchange (false, std::memory_order_acq_rel))
-        stopAllNow();
+    if (state.allNotesOffRequested.exchange (false, std::memory_order_acq_rel))
+        state.stopAllNow();
 
     if (buffer.getNumChannels() < 2 || n <= 0)
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const ScopedSynthEffectConfig heldConfig (effectConfig);
+    const ScopedSynthEffectConfig heldConfig (state.effectConfig);
     const SynthEffectConfig* config = heldConfig.get();
 
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getWritePointer (1);
 
-    send.sendActive = config != nullptr && config->sendIndex >= 0 && n <= sendBufferSize;
-    send.blockLeft = left;
+    state.send.sendActive = config != nullptr && config->sendIndex >= 0 && n <= sendBufferSize;
+    state.send.blockLeft = left;
 
-    if (send.sendActive)
+    if (state.send.sendActive)
     {
-        std::fill (send.sendLeft.begin(), send.sendLeft.begin() + n, 0.0f);
-        std::fill (send.sendRight.begin(), send.sendRight.begin() + n, 0.0f);
+        std::fill (state.send.sendLeft.begin(), state.send.sendLeft.begin() + n, 0.0f);
+        std::fill (state.send.sendRight.begin(), state.send.sendRight.begin() + n, 0.0f);
     }
 
-    for (auto& voice : voices)
+    for (auto& voice : state.voices)
         voice->effects = config;
 
     int done = 0;
@@ -73,7 +73,7 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
 
         if (done < end)
         {
-            renderRange (left + done, right + done, end - done);
+            state.renderRange (left + done, right + done, end - done);
             done = end;
         }
 
@@ -81,7 +81,7 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
     }
 
     if (done < n)
-        renderRange (left + done, right + done, n - done);
+        state.renderRange (left + done, right + done, n - done);
 
     // Master chain, modulated by the most recently played voice.
     if (config != nullptr)
@@ -89,40 +89,40 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
         int source = -1;
 
         for (int v = 0; v < numPolyVoices; ++v)
-            if (voices[(size_t) v]->isActive()
-                && (source < 0 || voicing.age[(size_t) v] > voicing.age[(size_t) source]))
+            if (state.voices[(size_t) v]->isActive()
+                && (source < 0 || state.voicing.age[(size_t) v] > state.voicing.age[(size_t) source]))
                 source = v;
 
         if (source >= 0)
-            masterEffects.storeModulation (voices[(size_t) source]->modulation.getEffectModulation (1));
+            state.masterEffects.storeModulation (state.voices[(size_t) source]->modulation.getEffectModulation (1));
 
-        masterEffects.process (*config, left, right, send.sendActive ? send.sendLeft.data() : nullptr,
-                               send.sendActive ? send.sendRight.data() : nullptr, n);
+        state.masterEffects.process (*config, left, right, state.send.sendActive ? state.send.sendLeft.data() : nullptr,
+                                     state.send.sendActive ? state.send.sendRight.data() : nullptr, n);
     }
 
     // The configuration is held for this block only.
-    for (auto& voice : voices)
+    for (auto& voice : state.voices)
         voice->effects = nullptr;
 
     // Output level, then a soft clipper; nothing that is not finite leaves the synth.
-    const float target = outputGain.targetGain.load (std::memory_order_relaxed);
+    const float target = state.outputGain.targetGain.load (std::memory_order_relaxed);
 
     for (int i = 0; i < n; ++i)
     {
-        outputGain.currentGain += (target - outputGain.currentGain) * 0.004999995f;
+        state.outputGain.currentGain += (target - state.outputGain.currentGain) * 0.004999995f;
 
-        float l = left[i] * outputGain.currentGain;
-        float r = right[i] * outputGain.currentGain;
+        float l = left[i] * state.outputGain.currentGain;
+        float r = right[i] * state.outputGain.currentGain;
 
         left[i] = std::isfinite (l) ? softClip (l) : 0.0f;
         right[i] = std::isfinite (r) ? softClip (r) : 0.0f;
     }
 
-    if (! std::isfinite (outputGain.currentGain))
-        outputGain.currentGain = target;
+    if (! std::isfinite (state.outputGain.currentGain))
+        state.outputGain.currentGain = target;
 }
 
-void BuiltInSynthEngine::renderRange (float* left, float* right, int numSamples) noexcept
+void BuiltInSynthEngine::State::renderRange (float* left, float* right, int numSamples) noexcept
 {
     for (int i = 0; i < numLfos; ++i)
     {
@@ -169,24 +169,24 @@ void BuiltInSynthEngine::handleMidiMessage (const juce::uint8* data, int size) n
     const int channel = (data[0] & 0x0f) + 1;
 
     if (channel == 1)
-        handleChannelOne (data, size);
+        state.handleChannelOne (data, size);
     else
-        handleMemberChannel (channel, data, size);
+        state.handleMemberChannel (channel, data, size);
 }
 
-void BuiltInSynthEngine::releaseVoice (SynthVoice& voice) noexcept
+void BuiltInSynthEngine::State::releaseVoice (SynthVoice& voice) noexcept
 {
     voice.clearReceivedFlags();
     voice.noteOff();
 }
 
-void BuiltInSynthEngine::touchAge (int voiceIndex) noexcept
+void BuiltInSynthEngine::State::touchAge (int voiceIndex) noexcept
 {
     if (voiceIndex >= 0 && voiceIndex < numPolyVoices)
         voicing.age[(size_t) voiceIndex] = ++voicing.ageCounter;
 }
 
-void BuiltInSynthEngine::stopAllNow() noexcept
+void BuiltInSynthEngine::State::stopAllNow() noexcept
 {
     for (int v = 0; v < numVoices; ++v)
     {
@@ -202,7 +202,7 @@ void BuiltInSynthEngine::stopAllNow() noexcept
     voicing.keyDown.fill (false);
 }
 
-void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) noexcept
+void BuiltInSynthEngine::State::handleChannelOne (const juce::uint8* data, int size) noexcept
 {
     const int type = data[0] & 0xf0;
     const int d1 = size > 1 ? (data[1] & 0x7f) : 0;
@@ -334,7 +334,7 @@ void BuiltInSynthEngine::handleChannelOne (const juce::uint8* data, int size) no
     }
 }
 
-void BuiltInSynthEngine::handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept
+void BuiltInSynthEngine::State::handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept
 {
     const int index = channel == 16 ? numPolyVoices : channel - 2;
 

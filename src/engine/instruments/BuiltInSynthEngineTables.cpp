@@ -56,9 +56,9 @@ size_t SynthCurveTableHandover::releaseRetired()
 //==============================================================================
 void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lfo)
 {
-    const juce::ScopedLock lock (saves.saveLock);
+    const juce::ScopedLock lock (state.saves.saveLock);
     const int index = std::clamp (lfo, 0, numLfos - 1);
-    shapes.lfoPoints[(size_t) index] = points;
+    state.shapes.lfoPoints[(size_t) index] = points;
     auto table = std::make_unique<SynthCurveTableHandover::Table>();
 
     for (int m = 0; m < synthCurveTableSize; ++m)
@@ -67,12 +67,12 @@ void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lf
         (*table)[(size_t) m] = (float) std::clamp (0.5 * finiteOr (value, 0.0) + 0.5, 0.0, 1.0);
     }
 
-    curveTables.lfoTables[(size_t) index].publish (std::move (table));
+    state.curveTables.lfoTables[(size_t) index].publish (std::move (table));
 }
 
 const CurvePointList& BuiltInSynthEngine::getLfoShapePoints (int lfo) const noexcept
 {
-    return shapes.lfoPoints[(size_t) std::clamp (lfo, 0, numLfos - 1)];
+    return state.shapes.lfoPoints[(size_t) std::clamp (lfo, 0, numLfos - 1)];
 }
 
 void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& points)
@@ -80,12 +80,12 @@ void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& po
     if (index < 0 || index >= numResponseTables)
         return;
 
-    const juce::ScopedLock lock (saves.saveLock);
-    shapes.expressionPoints[(size_t) index] = points;
+    const juce::ScopedLock lock (state.saves.saveLock);
+    state.shapes.expressionPoints[(size_t) index] = points;
 
     if (points.size() < 2)
     {
-        curveTables.responseTables[(size_t) index].publish (nullptr);
+        state.curveTables.responseTables[(size_t) index].publish (nullptr);
         return;
     }
 
@@ -94,21 +94,21 @@ void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& po
     for (int m = 0; m < synthCurveTableSize; ++m)
         (*table)[(size_t) m] = (float) std::clamp (finiteOr (evalPitchCurve (points, m / 511.0), 0.0), 0.0, 1.0);
 
-    curveTables.responseTables[(size_t) index].publish (std::move (table));
+    state.curveTables.responseTables[(size_t) index].publish (std::move (table));
 }
 
 const CurvePointList& BuiltInSynthEngine::getExpressionCurve (int index) const noexcept
 {
-    return shapes.expressionPoints[(size_t) std::clamp (index, 0, numResponseTables - 1)];
+    return state.shapes.expressionPoints[(size_t) std::clamp (index, 0, numResponseTables - 1)];
 }
 
 //==============================================================================
 void BuiltInSynthEngine::publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable)
 {
     const int o = oscIndex (oscillator);
-    const std::lock_guard<std::mutex> lock (builds.tableLock);
-    ++builds.tableGeneration[(size_t) o];
-    tableSlots[(size_t) o]->publish (basicTable, std::move (sharedTable));
+    const std::lock_guard<std::mutex> lock (state.builds.tableLock);
+    ++state.builds.tableGeneration[(size_t) o];
+    state.tableSlots[(size_t) o]->publish (basicTable, std::move (sharedTable));
 }
 
 void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<Wavetable()> build)
@@ -123,12 +123,12 @@ void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<S
     juce::uint32 generation;
 
     {
-        const std::lock_guard<std::mutex> lock (builds.tableLock);
-        generation = ++builds.tableGeneration[(size_t) o];
-        ++builds.runningBuilds[(size_t) o];
+        const std::lock_guard<std::mutex> lock (state.builds.tableLock);
+        generation = ++state.builds.tableGeneration[(size_t) o];
+        ++state.builds.runningBuilds[(size_t) o];
     }
 
-    tableBuilder.addJob (
+    state.tableBuilder.addJob (
         [this, o, generation, build = std::move (build)]
         {
             SharedWavetable table;
@@ -143,33 +143,33 @@ void BuiltInSynthEngine::buildTableInBackground (int oscillator, std::function<S
             }
 
             {
-                const std::lock_guard<std::mutex> lock (builds.tableLock);
+                const std::lock_guard<std::mutex> lock (state.builds.tableLock);
 
-                if (table != nullptr && builds.tableGeneration[(size_t) o] == generation)
-                    tableSlots[(size_t) o]->publish (nullptr, std::move (table));
+                if (table != nullptr && state.builds.tableGeneration[(size_t) o] == generation)
+                    state.tableSlots[(size_t) o]->publish (nullptr, std::move (table));
 
-                --builds.runningBuilds[(size_t) o];
+                --state.builds.runningBuilds[(size_t) o];
             }
 
-            builds.tableBuildEnded.notify_all();
+            state.builds.tableBuildEnded.notify_all();
         });
 }
 
 bool BuiltInSynthEngine::waitForTableBuilds (int timeoutMs)
 {
-    std::unique_lock<std::mutex> lock (builds.tableLock);
-    const auto idle = [this] { return builds.runningBuilds[0] == 0 && builds.runningBuilds[1] == 0; };
+    std::unique_lock<std::mutex> lock (state.builds.tableLock);
+    const auto idle = [this] { return state.builds.runningBuilds[0] == 0 && state.builds.runningBuilds[1] == 0; };
 
     if (timeoutMs < 0)
     {
-        builds.tableBuildEnded.wait (lock, idle);
+        state.builds.tableBuildEnded.wait (lock, idle);
         return true;
     }
 
-    return builds.tableBuildEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), idle);
+    return state.builds.tableBuildEnded.wait_for (lock, std::chrono::milliseconds (timeoutMs), idle);
 }
 
-bool BuiltInSynthEngine::hasTableOrNoBuild() const noexcept
+bool BuiltInSynthEngine::State::hasTableOrNoBuild() const noexcept
 {
     for (size_t o = 0; o < 2; ++o)
         if (tableSlots[o]->getCurrent() == nullptr && builds.runningBuilds[o] > 0)
@@ -178,7 +178,7 @@ bool BuiltInSynthEngine::hasTableOrNoBuild() const noexcept
     return true;
 }
 
-void BuiltInSynthEngine::takePendingTables() noexcept
+void BuiltInSynthEngine::State::takePendingTables() noexcept
 {
     for (int o = 0; o < 2; ++o)
         if (const Wavetable* table = tableSlots[(size_t) o]->takePending())
@@ -192,21 +192,21 @@ void BuiltInSynthEngine::takePendingTables() noexcept
         table.takePending();
 }
 
-void BuiltInSynthEngine::installInitialTables() noexcept { takePendingTables(); }
+void BuiltInSynthEngine::State::installInitialTables() noexcept { takePendingTables(); }
 
 void BuiltInSynthEngine::releaseRetiredTables()
 {
     {
-        const std::lock_guard<std::mutex> lock (builds.tableLock);
+        const std::lock_guard<std::mutex> lock (state.builds.tableLock);
 
-        for (auto& slot : tableSlots)
+        for (auto& slot : state.tableSlots)
             slot->releaseRetired();
     }
 
-    for (auto& table : curveTables.lfoTables)
+    for (auto& table : state.curveTables.lfoTables)
         table.releaseRetired();
 
-    for (auto& table : curveTables.responseTables)
+    for (auto& table : state.curveTables.responseTables)
         table.releaseRetired();
 }
 
@@ -215,12 +215,12 @@ void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)
     const int o = oscIndex (oscillator);
 
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        sources[(size_t) o].waveType = waveType;
-        sources[(size_t) o].mode = 0;
+        const juce::ScopedLock lock (state.saves.saveLock);
+        state.sources[(size_t) o].waveType = waveType;
+        state.sources[(size_t) o].mode = 0;
     }
 
-    publishTable (o, &basicTables.get (waveType));
+    publishTable (o, &state.basicTables.get (waveType));
 }
 
 void BuiltInSynthEngine::loadFactoryWavetable (int index, int oscillator)
@@ -229,9 +229,9 @@ void BuiltInSynthEngine::loadFactoryWavetable (int index, int oscillator)
     const int factoryIndex = std::clamp (index, 0, 17);
 
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        sources[(size_t) o].mode = 1;
-        sources[(size_t) o].factoryIndex = factoryIndex;
+        const juce::ScopedLock lock (state.saves.saveLock);
+        state.sources[(size_t) o].mode = 1;
+        state.sources[(size_t) o].factoryIndex = factoryIndex;
     }
 
     buildTableInBackground (o, [factoryIndex] { return sharedFactoryWavetable (factoryIndex); });
@@ -248,8 +248,8 @@ bool BuiltInSynthEngine::loadCustomWavetable (const std::vector<float>& samples,
     const int o = oscIndex (oscillator);
 
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        sources[(size_t) o].mode = 2;
+        const juce::ScopedLock lock (state.saves.saveLock);
+        state.sources[(size_t) o].mode = 2;
     }
 
     publishTable (o, nullptr, makeSharedWavetable (std::move (*table)));
@@ -258,36 +258,36 @@ bool BuiltInSynthEngine::loadCustomWavetable (const std::vector<float>& samples,
 
 int BuiltInSynthEngine::getOscillatorMode (int oscillator) const noexcept
 {
-    return sources[(size_t) oscIndex (oscillator)].mode;
+    return state.sources[(size_t) oscIndex (oscillator)].mode;
 }
 int BuiltInSynthEngine::getWaveType (int oscillator) const noexcept
 {
-    return sources[(size_t) oscIndex (oscillator)].waveType;
+    return state.sources[(size_t) oscIndex (oscillator)].waveType;
 }
 int BuiltInSynthEngine::getFactoryIndex (int oscillator) const noexcept
 {
-    return sources[(size_t) oscIndex (oscillator)].factoryIndex;
+    return state.sources[(size_t) oscIndex (oscillator)].factoryIndex;
 }
 
 juce::String BuiltInSynthEngine::getOscillatorName (int oscillator) const
 {
     const int o = oscIndex (oscillator);
 
-    if (sources[(size_t) o].mode == 0)
-        return basicShapeName (sources[(size_t) o].waveType);
+    if (state.sources[(size_t) o].mode == 0)
+        return basicShapeName (state.sources[(size_t) o].waveType);
 
-    const std::lock_guard<std::mutex> lock (builds.tableLock);
-    const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
+    const std::lock_guard<std::mutex> lock (state.builds.tableLock);
+    const Wavetable* table = state.tableSlots[(size_t) o]->getCurrent();
     return table != nullptr ? table->name : juce::String();
 }
 
 std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
 {
     const int o = oscIndex (oscillator);
-    const std::lock_guard<std::mutex> lock (builds.tableLock);
-    const Wavetable* table = tableSlots[(size_t) o]->getCurrent();
+    const std::lock_guard<std::mutex> lock (state.builds.tableLock);
+    const Wavetable* table = state.tableSlots[(size_t) o]->getCurrent();
 
-    if (sources[(size_t) o].mode != 2 || table == nullptr)
+    if (state.sources[(size_t) o].mode != 2 || table == nullptr)
         return {};
 
     return table->rawFrames;
@@ -295,8 +295,8 @@ std::vector<float> BuiltInSynthEngine::getWavetableFrames (int oscillator) const
 
 SharedWavetable BuiltInSynthEngine::getOscillatorTable (int oscillator) const
 {
-    const auto& slot = *tableSlots[(size_t) oscIndex (oscillator)];
-    const std::lock_guard<std::mutex> lock (builds.tableLock);
+    const auto& slot = *state.tableSlots[(size_t) oscIndex (oscillator)];
+    const std::lock_guard<std::mutex> lock (state.builds.tableLock);
 
     if (auto shared = slot.getCurrentShared())
         return shared;

@@ -13,10 +13,10 @@ constexpr int initialPatchFactoryTable = 9;
 int BuiltInSynthEngine::getNewestVoiceStage() const noexcept
 {
     for (int v = numPolyVoices - 1; v >= 0; --v)
-        if (const auto& voice = *voices[(size_t) v]; voice.isActive())
+        if (const auto& voice = *state.voices[(size_t) v]; voice.isActive())
             return static_cast<int> (voice.amp.state);
 
-    if (const auto& spare = *voices[(size_t) numPolyVoices]; spare.isActive())
+    if (const auto& spare = *state.voices[(size_t) numPolyVoices]; spare.isActive())
         return static_cast<int> (spare.amp.state);
 
     return 0;
@@ -25,20 +25,20 @@ int BuiltInSynthEngine::getNewestVoiceStage() const noexcept
 void BuiltInSynthEngine::initializePatch()
 {
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        const SynthParameterStore old = store;
+        const juce::ScopedLock lock (state.saves.saveLock);
+        const SynthParameterStore old = state.store;
 
-        holdingHandover = true;
-        store = SynthParameterStore {};
-        store.routeChanges = old.routeChanges;
+        state.holdingHandover = true;
+        state.store = SynthParameterStore {};
+        state.store.routeChanges = old.routeChanges;
 
         // The voices rebuild their unison and take the new oscillator settings
-        for (size_t o = 0; o < store.osc.size(); ++o)
-            store.osc[o].rebuilds = old.osc[o].rebuilds + 1;
+        for (size_t o = 0; o < state.store.osc.size(); ++o)
+            state.store.osc[o].rebuilds = old.osc[o].rebuilds + 1;
 
-        shapes.routeShapes.clear();
+        state.shapes.routeShapes.clear();
 
-        for (auto& name : shapes.macroNames)
+        for (auto& name : state.shapes.macroNames)
             name.clear();
 
         const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
@@ -49,8 +49,8 @@ void BuiltInSynthEngine::initializePatch()
         setWaveform (toIndex (BasicWaveType::sine), 0);
         setWaveform (toIndex (BasicWaveType::saw), 1);
         updateLfoRates();
-        setLevelDb ((float) store.engine.levelDb);
-        holdingHandover = false;
+        setLevelDb ((float) state.store.engine.levelDb);
+        state.holdingHandover = false;
     }
 
     // Oscillator A then plays the "Shape Steps" table from its first frame (a sine); both effect lists empty

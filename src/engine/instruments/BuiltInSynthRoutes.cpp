@@ -14,12 +14,12 @@ namespace velmora::engine
 //==============================================================================
 int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bool bipolar)
 {
-    const juce::ScopedLock lock (saves.saveLock);
+    const juce::ScopedLock lock (state.saves.saveLock);
     const double depth = finiteOr (newDepth, 0.0);
 
-    for (int i = 0; i < store.routeCount; ++i)
+    for (int i = 0; i < state.store.routeCount; ++i)
     {
-        auto& route = store.routes[(size_t) i];
+        auto& route = state.store.routes[(size_t) i];
 
         if (route.source == source && route.target == target)
         {
@@ -30,7 +30,7 @@ int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bo
         }
     }
 
-    if (store.routeCount >= SynthVoiceModulation::maxRoutes)
+    if (state.store.routeCount >= SynthVoiceModulation::maxRoutes)
         return -1;
 
     SynthModRoute route;
@@ -42,64 +42,64 @@ int BuiltInSynthEngine::addModRoute (int source, int target, double newDepth, bo
     route.hasCurve = false;
     route.curve.fill (0.0f);
 
-    const int index = store.routeCount++;
-    store.routes[(size_t) index] = route;
-    shapes.routeShapes.resize ((size_t) store.routeCount);
-    shapes.routeShapes[(size_t) index].clear();
+    const int index = state.store.routeCount++;
+    state.store.routes[(size_t) index] = route;
+    state.shapes.routeShapes.resize ((size_t) state.store.routeCount);
+    state.shapes.routeShapes[(size_t) index].clear();
     applyModRoutes();
     return index;
 }
 
 void BuiltInSynthEngine::setModRouteEnabled (int index, bool enabled) noexcept
 {
-    if (index < 0 || index >= store.routeCount)
+    if (index < 0 || index >= state.store.routeCount)
         return;
 
-    store.routes[(size_t) index].enabled = enabled;
+    state.store.routes[(size_t) index].enabled = enabled;
     applyModRoutes();
 }
 
 void BuiltInSynthEngine::setModRouteDepth (int index, double depth) noexcept
 {
-    if (index < 0 || index >= store.routeCount)
+    if (index < 0 || index >= state.store.routeCount)
         return;
 
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        store.routes[(size_t) index].depth = juce::jlimit (-1.0, 1.0, finiteOr (depth, 0.0));
+        const juce::ScopedLock lock (state.saves.saveLock);
+        state.store.routes[(size_t) index].depth = juce::jlimit (-1.0, 1.0, finiteOr (depth, 0.0));
     }
     applyModRoutes();
 }
 
 void BuiltInSynthEngine::setModRouteBipolar (int index, bool bipolar) noexcept
 {
-    if (index < 0 || index >= store.routeCount)
+    if (index < 0 || index >= state.store.routeCount)
         return;
 
     {
-        const juce::ScopedLock lock (saves.saveLock);
-        store.routes[(size_t) index].bipolar = bipolar;
+        const juce::ScopedLock lock (state.saves.saveLock);
+        state.store.routes[(size_t) index].bipolar = bipolar;
     }
     applyModRoutes();
 }
 
 void BuiltInSynthEngine::removeModRoute (int index)
 {
-    if (index < 0 || index >= store.routeCount)
+    if (index < 0 || index >= state.store.routeCount)
         return;
 
     {
-        const juce::ScopedLock lock (saves.saveLock);
+        const juce::ScopedLock lock (state.saves.saveLock);
 
-        for (int i = index; i + 1 < store.routeCount; ++i)
-            store.routes[(size_t) i] = store.routes[(size_t) i + 1];
+        for (int i = index; i + 1 < state.store.routeCount; ++i)
+            state.store.routes[(size_t) i] = state.store.routes[(size_t) i + 1];
 
-        --store.routeCount;
+        --state.store.routeCount;
 
-        if ((size_t) index < shapes.routeShapes.size())
-            shapes.routeShapes.erase (shapes.routeShapes.begin() + index);
+        if ((size_t) index < state.shapes.routeShapes.size())
+            state.shapes.routeShapes.erase (state.shapes.routeShapes.begin() + index);
 
-        shapes.routeShapes.resize ((size_t) store.routeCount);
+        state.shapes.routeShapes.resize ((size_t) state.store.routeCount);
     }
     applyModRoutes();
 }
@@ -147,7 +147,7 @@ int BuiltInSynthEngine::getModSourceValues (int source, double* out) const noexc
     int count = 0;
 
     for (int v = 0; v < numVoices && count < 16; ++v)
-        if (const auto& voice = *voices[(size_t) v]; voice.isActive())
+        if (const auto& voice = *state.voices[(size_t) v]; voice.isActive())
             out[count++] = juce::jlimit (0.0, 1.0, valueOf (voice));
 
     return count;
@@ -155,15 +155,15 @@ int BuiltInSynthEngine::getModSourceValues (int source, double* out) const noexc
 
 void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& points)
 {
-    const juce::ScopedLock lock (saves.saveLock);
-    if (index < 0 || index >= store.routeCount)
+    const juce::ScopedLock lock (state.saves.saveLock);
+    if (index < 0 || index >= state.store.routeCount)
         return;
 
-    if (shapes.routeShapes.size() < (size_t) store.routeCount)
-        shapes.routeShapes.resize ((size_t) store.routeCount);
+    if (state.shapes.routeShapes.size() < (size_t) state.store.routeCount)
+        state.shapes.routeShapes.resize ((size_t) state.store.routeCount);
 
-    shapes.routeShapes[(size_t) index] = points;
-    auto& route = store.routes[(size_t) index];
+    state.shapes.routeShapes[(size_t) index] = points;
+    auto& route = state.store.routes[(size_t) index];
     route.hasCurve = points.size() > 1;
 
     for (size_t k = 0; k < route.curve.size(); ++k)
@@ -178,32 +178,33 @@ void BuiltInSynthEngine::setModRouteCurve (int index, const CurvePointList& poin
 
 void BuiltInSynthEngine::clearModRoutes() noexcept
 {
-    const juce::ScopedLock lock (saves.saveLock);
-    store.routeCount = 0;
-    shapes.routeShapes.clear();
+    const juce::ScopedLock lock (state.saves.saveLock);
+    state.store.routeCount = 0;
+    state.shapes.routeShapes.clear();
     applyModRoutes();
 }
 
 void BuiltInSynthEngine::applyModRoutes() noexcept
 {
     // The voices take the routes (and rebuild their unison) at the start of the next block.
-    ++store.routeChanges;
-    publishSettings();
+    ++state.store.routeChanges;
+    state.publishSettings();
 }
 
 const CurvePointList& BuiltInSynthEngine::getModRouteShape (int index) const noexcept
 {
     static const CurvePointList none;
-    return index >= 0 && (size_t) index < shapes.routeShapes.size() ? shapes.routeShapes[(size_t) index] : none;
+    return index >= 0 && (size_t) index < state.shapes.routeShapes.size() ? state.shapes.routeShapes[(size_t) index]
+                                                                          : none;
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setMacroName (int index, const juce::String& text)
 {
-    const juce::ScopedLock lock (saves.saveLock);
+    const juce::ScopedLock lock (state.saves.saveLock);
 
     if (index >= 0 && index < 4)
-        shapes.macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
+        state.shapes.macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
 }
 
 juce::String BuiltInSynthEngine::getMacroName (int index) const
@@ -211,14 +212,14 @@ juce::String BuiltInSynthEngine::getMacroName (int index) const
     if (index < 0 || index >= 4)
         return {};
 
-    const auto& name = shapes.macroNames[(size_t) index];
+    const auto& name = state.shapes.macroNames[(size_t) index];
     return name.isNotEmpty() ? name : "Macro " + juce::String (index + 1);
 }
 
 const juce::String& BuiltInSynthEngine::getStoredMacroName (int index) const noexcept
 {
     static const juce::String none;
-    return index >= 0 && index < 4 ? shapes.macroNames[(size_t) index] : none;
+    return index >= 0 && index < 4 ? state.shapes.macroNames[(size_t) index] : none;
 }
 
 } // namespace velmora::engine

@@ -25,7 +25,7 @@ int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
 //==============================================================================
 void BuiltInSynthEngine::applySettings (const BuiltInSynthSettings& n) noexcept
 {
-    auto& s = store.engine;
+    auto& s = state.store.engine;
     s.attack = finiteOr (n.attack, 0.005);
     s.hold = finiteOr (n.hold, 0.0);
     s.decay = finiteOr (n.decay, 0.1);
@@ -68,314 +68,315 @@ void BuiltInSynthEngine::applySettings (const BuiltInSynthSettings& n) noexcept
     s.noisePan = clampOr (n.noisePan, -1.0, 1.0, 0.0);
     s.filterRoute = n.filterRoute & 15;
     s.pan = clampOr (n.pan, -1.0, 1.0, 0.0);
-    publishSettings();
+    state.publishSettings();
     setLevelDb ((float) n.levelDb);
 }
 
 void BuiltInSynthEngine::setOctave (int octaves) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.octave = std::clamp (octaves, -3, 3); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.octave = std::clamp (octaves, -3, 3); });
 }
 
 void BuiltInSynthEngine::setSemitones (int semitones) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.semitones = std::clamp (semitones, -24, 24); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.semitones = std::clamp (semitones, -24, 24); });
 }
 
 void BuiltInSynthEngine::setMasterTuning (double hz) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.tuning = clampOr (hz, 400.0, 480.0, 440.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.tuning = clampOr (hz, 400.0, 480.0, 440.0); });
 }
 
 void BuiltInSynthEngine::setPhase (double phase01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.startPhase = clampOr (phase01, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.startPhase = clampOr (phase01, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setPhaseRandom (double amount01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.phaseRandom = clampOr (amount01, 0.0, 1.0, 1.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.phaseRandom = clampOr (amount01, 0.0, 1.0, 1.0); });
 }
 
 void BuiltInSynthEngine::setLevelDb (float db) noexcept
 {
     // The render reads the gain on the audio thread and glides towards it.
-    store.engine.levelDb = finiteOr (db, -8.0f);
-    const float gain = store.engine.levelDb <= -59.0 ? 0.0f : (float) std::pow (10.0, store.engine.levelDb / 20.0);
-    outputGain.targetGain.exchange (gain);
-    keepStoreForSaves();
+    state.store.engine.levelDb = finiteOr (db, -8.0f);
+    const float gain =
+        state.store.engine.levelDb <= -59.0 ? 0.0f : (float) std::pow (10.0, state.store.engine.levelDb / 20.0);
+    state.outputGain.targetGain.exchange (gain);
+    state.keepStoreForSaves();
 }
 
 void BuiltInSynthEngine::setGlide (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.glide = clampOr (seconds, 0.0, 2.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.glide = clampOr (seconds, 0.0, 2.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setPan (double pan) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.pan = clampOr (pan, -1.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.pan = clampOr (pan, -1.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setVelocityAmount (double amount01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.velocityAmount = clampOr (amount01, 0.0, 1.0, 1.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.velocityAmount = clampOr (amount01, 0.0, 1.0, 1.0); });
 }
 
 void BuiltInSynthEngine::setVelocityToCutoff (double octaves) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.velocityToCutoff = clampOr (octaves, 0.0, 4.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.velocityToCutoff = clampOr (octaves, 0.0, 4.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setPressureCurve (double exponent) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.pressureCurve = clampOr (exponent, 0.3, 3.5, 1.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.pressureCurve = clampOr (exponent, 0.3, 3.5, 1.0); });
 }
 
 void BuiltInSynthEngine::setSlideCurve (double exponent) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.slideCurve = clampOr (exponent, 0.3, 3.5, 1.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.slideCurve = clampOr (exponent, 0.3, 3.5, 1.0); });
 }
 
 void BuiltInSynthEngine::setVelocityCurve (double exponent) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.velocityCurve = clampOr (exponent, 0.3, 3.5, 1.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.velocityCurve = clampOr (exponent, 0.3, 3.5, 1.0); });
 }
 
 void BuiltInSynthEngine::setReleaseCurve (double exponent) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.releaseCurve = clampOr (exponent, 0.5, 8.0, 5.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.releaseCurve = clampOr (exponent, 0.5, 8.0, 5.0); });
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setAttack (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.attack = finiteOr (seconds, 0.005); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.attack = finiteOr (seconds, 0.005); });
 }
 
 void BuiltInSynthEngine::setHold (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.hold = finiteOr (seconds, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.hold = finiteOr (seconds, 0.0); });
 }
 
 void BuiltInSynthEngine::setDecay (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.decay = finiteOr (seconds, 0.1); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.decay = finiteOr (seconds, 0.1); });
 }
 
 void BuiltInSynthEngine::setSustain (double level) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.sustain = finiteOr (level, 0.7); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.sustain = finiteOr (level, 0.7); });
 }
 
 void BuiltInSynthEngine::setRelease (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.release = finiteOr (seconds, 0.05); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.release = finiteOr (seconds, 0.05); });
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setFilterEnabled (bool enabled) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnabled = enabled; });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnabled = enabled; });
 }
 
 void BuiltInSynthEngine::setFilterType (int type) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterType = type; });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterType = type; });
 }
 
 void BuiltInSynthEngine::setFilterCutoff (double hz) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.cutoff = clampOr (hz, 20.0, 20000.0, 20000.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.cutoff = clampOr (hz, 20.0, 20000.0, 20000.0); });
 }
 
 void BuiltInSynthEngine::setFilterResonance (double value01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.resonance = clampOr (value01, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.resonance = clampOr (value01, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setFilterDrive (double value01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.drive = clampOr (value01, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.drive = clampOr (value01, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setFilterMix (double mix01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterMix = clampOr (mix01, 0.0, 1.0, 1.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterMix = clampOr (mix01, 0.0, 1.0, 1.0); });
 }
 
 void BuiltInSynthEngine::setFilterKeyTracking (double amount01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.keyTrack = clampOr (amount01, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.keyTrack = clampOr (amount01, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setPressureToCutoff (double amount01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.pressureToCutoff = clampOr (amount01, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.pressureToCutoff = clampOr (amount01, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setSlideToCutoff (double amount01) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.slideToCutoff = clampOr (amount01, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.slideToCutoff = clampOr (amount01, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setFilterRouting (int mask) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterRoute = mask & 15; });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterRoute = mask & 15; });
 }
 
 void BuiltInSynthEngine::setFilterEnvAmount (double octaves) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvAmount = clampOr (octaves, -4.0, 4.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvAmount = clampOr (octaves, -4.0, 4.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setFilterEnvAttack (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvAttack = atLeastZeroOr (seconds, 0.005); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvAttack = atLeastZeroOr (seconds, 0.005); });
 }
 
 void BuiltInSynthEngine::setFilterEnvDecay (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvDecay = atLeastZeroOr (seconds, 0.2); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvDecay = atLeastZeroOr (seconds, 0.2); });
 }
 
 void BuiltInSynthEngine::setFilterEnvSustain (double level) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvSustain = clampOr (level, 0.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvSustain = clampOr (level, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setFilterEnvRelease (double seconds) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvRelease = atLeastZeroOr (seconds, 0.1); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvRelease = atLeastZeroOr (seconds, 0.1); });
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setOscEnabled (bool enabled, int osc) noexcept
 {
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.enabled = enabled; });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.enabled = enabled; });
 }
 
 void BuiltInSynthEngine::setOscLevel (double level, int osc) noexcept
 {
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.level = clampOr (level, 0.0, 1.0, 1.0); });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.level = clampOr (level, 0.0, 1.0, 1.0); });
 }
 
 void BuiltInSynthEngine::setOscPan (double pan, int osc) noexcept
 {
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.pan = clampOr (pan, -1.0, 1.0, 0.0); });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.pan = clampOr (pan, -1.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept
 {
-    changeOsc (osc, false,
-               [=] (SynthOscSettings& o)
-               {
-                   o.octave = std::clamp (octave, -4, 4);
-                   o.semitones = std::clamp (semitones, -12, 12);
-                   o.fine = clampOr (fineCents, -100.0, 100.0, 0.0);
-               });
+    state.changeOsc (osc, false,
+                     [=] (SynthOscSettings& o)
+                     {
+                         o.octave = std::clamp (octave, -4, 4);
+                         o.semitones = std::clamp (semitones, -12, 12);
+                         o.fine = clampOr (fineCents, -100.0, 100.0, 0.0);
+                     });
 }
 
 void BuiltInSynthEngine::setUnisonVoices (int count, int osc) noexcept
 {
-    changeOsc (osc, true,
-               [=] (SynthOscSettings& o) { o.unisonVoices = std::clamp (count, 1, SynthOscillator::maxUnison); });
+    state.changeOsc (osc, true,
+                     [=] (SynthOscSettings& o) { o.unisonVoices = std::clamp (count, 1, SynthOscillator::maxUnison); });
 }
 
 void BuiltInSynthEngine::setUnisonDetune (double cents, int osc) noexcept
 {
-    changeOsc (osc, true, [=] (SynthOscSettings& o) { o.detune = finiteOr (cents, 25.0); });
+    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.detune = finiteOr (cents, 25.0); });
 }
 
 void BuiltInSynthEngine::setUnisonBlend (double blend, int osc) noexcept
 {
-    changeOsc (osc, true, [=] (SynthOscSettings& o) { o.blend = clampOr (blend, 0.0, 1.0, 0.75); });
+    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.blend = clampOr (blend, 0.0, 1.0, 0.75); });
 }
 
 void BuiltInSynthEngine::setStereoWidth (double width, int osc) noexcept
 {
-    changeOsc (osc, true, [=] (SynthOscSettings& o) { o.width = clampOr (width, 0.0, 1.0, 1.0); });
+    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.width = clampOr (width, 0.0, 1.0, 1.0); });
 }
 
 void BuiltInSynthEngine::setUnisonMode (int mode, int osc) noexcept
 {
-    changeOsc (osc, true, [=] (SynthOscSettings& o) { o.unisonMode = std::clamp (mode, 0, 3); });
+    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.unisonMode = std::clamp (mode, 0, 3); });
 }
 
 void BuiltInSynthEngine::setUnisonStack (int stack, int osc) noexcept
 {
-    changeOsc (osc, true, [=] (SynthOscSettings& o) { o.unisonStack = std::clamp (stack, 0, 8); });
+    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.unisonStack = std::clamp (stack, 0, 8); });
 }
 
 void BuiltInSynthEngine::setOscFalloff (double falloff, int osc) noexcept
 {
-    changeOsc (osc, true, [=] (SynthOscSettings& o) { o.falloff = clampOr (falloff, 0.0, 1.0, 0.0); });
+    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.falloff = clampOr (falloff, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setWavetablePosition (double position, int osc) noexcept
 {
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.wtPosition = clampOr (position, 0.0, 1.0, 0.0); });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.wtPosition = clampOr (position, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setWavetableSpread (double spread, int osc) noexcept
 {
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.wtSpread = clampOr (spread, 0.0, 1.0, 0.0); });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.wtSpread = clampOr (spread, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setOscPhase (double phase, int osc) noexcept
 {
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.phase = clampOr (phase, 0.0, 1.0, 0.0); });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.phase = clampOr (phase, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setOscPhaseRandom (double amount, int osc) noexcept
 {
     const double fallback = oscIndex (osc) == 0 ? 1.0 : 0.0;
-    changeOsc (osc, false, [=] (SynthOscSettings& o) { o.phaseRandom = clampOr (amount, 0.0, 1.0, fallback); });
+    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.phaseRandom = clampOr (amount, 0.0, 1.0, fallback); });
 }
 
 void BuiltInSynthEngine::setOscShape (int mode, double amount, int osc) noexcept
 {
-    changeOsc (osc, false,
-               [=] (SynthOscSettings& o)
-               {
-                   o.shapeMode = std::clamp (mode, 0, 6);
-                   o.shapeAmount = clampOr (amount, 0.0, 1.0, 0.0);
-               });
+    state.changeOsc (osc, false,
+                     [=] (SynthOscSettings& o)
+                     {
+                         o.shapeMode = std::clamp (mode, 0, 6);
+                         o.shapeAmount = clampOr (amount, 0.0, 1.0, 0.0);
+                     });
 }
 
 void BuiltInSynthEngine::setOscCross (int mode, double amount, int osc) noexcept
 {
-    changeOsc (osc, false,
-               [=] (SynthOscSettings& o)
-               {
-                   o.crossMode = std::clamp (mode, 0, 4);
-                   o.crossAmount = clampOr (amount, 0.0, 1.0, 0.0);
-               });
+    state.changeOsc (osc, false,
+                     [=] (SynthOscSettings& o)
+                     {
+                         o.crossMode = std::clamp (mode, 0, 4);
+                         o.crossAmount = clampOr (amount, 0.0, 1.0, 0.0);
+                     });
 }
 
 int BuiltInSynthEngine::getOscOctave (int oscillator) const noexcept
 {
-    return store.osc[(size_t) oscIndex (oscillator)].octave;
+    return state.store.osc[(size_t) oscIndex (oscillator)].octave;
 }
 
 int BuiltInSynthEngine::getOscSemitones (int oscillator) const noexcept
 {
-    return store.osc[(size_t) oscIndex (oscillator)].semitones;
+    return state.store.osc[(size_t) oscIndex (oscillator)].semitones;
 }
 
 double BuiltInSynthEngine::getOscFine (int oscillator) const noexcept
 {
-    return store.osc[(size_t) oscIndex (oscillator)].fine;
+    return state.store.osc[(size_t) oscIndex (oscillator)].fine;
 }
 
 bool BuiltInSynthEngine::isOscEnabled (int oscillator) const noexcept
 {
-    return store.osc[(size_t) oscIndex (oscillator)].enabled;
+    return state.store.osc[(size_t) oscIndex (oscillator)].enabled;
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setSub (bool on, int shape, int octave, double level) noexcept
 {
-    changeSettings (
+    state.changeSettings (
         [=] (BuiltInSynthSettings& s)
         {
             s.subEnabled = on;
@@ -387,12 +388,12 @@ void BuiltInSynthEngine::setSub (bool on, int shape, int octave, double level) n
 
 void BuiltInSynthEngine::setSubPan (double pan) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.subPan = clampOr (pan, -1.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.subPan = clampOr (pan, -1.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setNoise (bool on, int colour, double level) noexcept
 {
-    changeSettings (
+    state.changeSettings (
         [=] (BuiltInSynthSettings& s)
         {
             s.noiseEnabled = on;
@@ -403,7 +404,7 @@ void BuiltInSynthEngine::setNoise (bool on, int colour, double level) noexcept
 
 void BuiltInSynthEngine::setNoisePan (double pan) noexcept
 {
-    changeSettings ([=] (BuiltInSynthSettings& s) { s.noisePan = clampOr (pan, -1.0, 1.0, 0.0); });
+    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.noisePan = clampOr (pan, -1.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setMacroValue (int index, double value) noexcept
@@ -412,56 +413,56 @@ void BuiltInSynthEngine::setMacroValue (int index, double value) noexcept
         return;
 
     // Macros may drive unison settings, so both oscillators rebuild their copies.
-    store.macros[(size_t) index] = clampOr (value, 0.0, 1.0, 0.0);
-    markRebuild (0);
-    markRebuild (1);
-    publishSettings();
+    state.store.macros[(size_t) index] = clampOr (value, 0.0, 1.0, 0.0);
+    state.markRebuild (0);
+    state.markRebuild (1);
+    state.publishSettings();
 }
 
 void BuiltInSynthEngine::setMpeBendRange (double semitones) noexcept
 {
-    mpeBendRange.store (std::clamp (finiteOr (semitones, 48.0), 1.0, 96.0), std::memory_order_relaxed);
+    state.mpeBendRange.store (std::clamp (finiteOr (semitones, 48.0), 1.0, 96.0), std::memory_order_relaxed);
 }
 
 //==============================================================================
 void BuiltInSynthEngine::setLfoShape (int shape, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.shape = std::clamp (shape, 0, 7); });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.shape = std::clamp (shape, 0, 7); });
 }
 
 void BuiltInSynthEngine::setLfoDivision (int division, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.division = std::clamp (division, 0, 10); });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.division = std::clamp (division, 0, 10); });
 }
 
 void BuiltInSynthEngine::setLfoMode (int mode, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.mode = std::clamp (mode, 0, 1); });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.mode = std::clamp (mode, 0, 1); });
 }
 
 void BuiltInSynthEngine::setLfoSync (bool sync, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.sync = sync; });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.sync = sync; });
 }
 
 void BuiltInSynthEngine::setLfoRetrigger (bool retrigger, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.retrigger = retrigger; });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.retrigger = retrigger; });
 }
 
 void BuiltInSynthEngine::setLfoRate (double hz, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.rate = clampOr (hz, 0.01, 40.0, 2.0); });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.rate = clampOr (hz, 0.01, 40.0, 2.0); });
 }
 
 void BuiltInSynthEngine::setLfoPhase (double phase, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.startPhase = clampOr (phase, 0.0, 1.0, 0.0); });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.startPhase = clampOr (phase, 0.0, 1.0, 0.0); });
 }
 
 void BuiltInSynthEngine::setLfoSmoothing (double amount, int index) noexcept
 {
-    changeLfo (index, [=] (SynthLfoSettings& l) { l.smoothing = clampOr (amount, 0.0, 1.0, 0.0); });
+    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.smoothing = clampOr (amount, 0.0, 1.0, 0.0); });
 }
 
 } // namespace velmora::engine

@@ -64,8 +64,8 @@ struct StateReader
 //==============================================================================
 void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
 {
-    const juce::ScopedLock lock (saves.saveLock);
-    const auto& saved = saves.savedStore;
+    const juce::ScopedLock lock (state.saves.saveLock);
+    const auto& saved = state.saves.savedStore;
     const auto& s = saved.engine;
     const auto& a = saved.osc[0];
     const auto& bo = saved.osc[1];
@@ -124,12 +124,12 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
             child->setAttribute ("c", curvePointsToText (getModRouteShape (r)));
     }
 
-    if (! effectLists.lists[0].empty() || ! effectLists.lists[1].empty())
+    if (! state.effectLists.lists[0].empty() || ! state.effectLists.lists[1].empty())
     {
         auto* fx = root.createNewChildElement ("BisFx");
 
         for (int l = 0; l < numSynthEffectLists; ++l)
-            for (const auto& item : effectLists.lists[(size_t) l])
+            for (const auto& item : state.effectLists.lists[(size_t) l])
             {
                 auto* child = fx->createNewChildElement ("S");
                 child->setAttribute ("l", l);
@@ -148,8 +148,8 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         root.setAttribute ("bisMacro" + juce::String (m), saved.macros[(size_t) m]);
 
     for (int m = 0; m < 4; ++m)
-        if (shapes.macroNames[(size_t) m].isNotEmpty())
-            root.setAttribute ("bisMacroName" + juce::String (m), shapes.macroNames[(size_t) m]);
+        if (state.shapes.macroNames[(size_t) m].isNotEmpty())
+            root.setAttribute ("bisMacroName" + juce::String (m), state.shapes.macroNames[(size_t) m]);
 
     root.setAttribute ("bisWtKind", getOscillatorMode (0));
     root.setAttribute ("bisWtFactory", getFactoryIndex (0));
@@ -172,11 +172,11 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         if (lfo.smoothing > 0.0)
             root.setAttribute (prefix + "Smooth", lfo.smoothing);
 
-        root.setAttribute (prefix + "Pts", curvePointsToText (shapes.lfoPoints[(size_t) l]));
+        root.setAttribute (prefix + "Pts", curvePointsToText (state.shapes.lfoPoints[(size_t) l]));
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (shapes.expressionPoints[(size_t) x]));
+        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (state.shapes.expressionPoints[(size_t) x]));
 
     for (int o = 0; o < 2; ++o)
     {
@@ -257,13 +257,13 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
 
         ~HandoverHold()
         {
-            engine.holdingHandover = false;
-            engine.publishSettings();
+            engine.state.holdingHandover = false;
+            engine.state.publishSettings();
         }
     };
 
-    const juce::ScopedLock lock (saves.saveLock);
-    holdingHandover = true;
+    const juce::ScopedLock lock (state.saves.saveLock);
+    state.holdingHandover = true;
     const HandoverHold hold { *this };
 
     setOctave (r.i ("bisOct", 0));
@@ -322,7 +322,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         }
     }
 
-    clearSynthEffectLists (effectLists);
+    clearSynthEffectLists (state.effectLists);
 
     if (const auto* fx = root.getChildByName ("BisFx"))
     {
@@ -330,12 +330,12 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         {
             const StateReader c { *child };
             const int list = c.i ("l", 0);
-            const int position = addSynthEffectItem (effectLists, list, c.i ("t", 0));
+            const int position = addSynthEffectItem (state.effectLists, list, c.i ("t", 0));
 
             if (position < 0)
                 continue;
 
-            auto& item = effectLists.lists[(size_t) list][(size_t) position];
+            auto& item = state.effectLists.lists[(size_t) list][(size_t) position];
             item.enabled = c.b ("on", true);
             const auto values = juce::StringArray::fromTokens (c.s ("p"), ",", "");
 
@@ -367,7 +367,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         const int waveType = r.i (osc == 0 ? "bisWave" : "bisBWave", osc == 0 ? 0 : 1);
         const int kind = r.i (tableKey (osc, "WtKind"), 0);
         const int factoryIndex = std::clamp (r.i (tableKey (osc, "WtFactory"), 0), 0, 17);
-        auto& source = sources[(size_t) osc];
+        auto& source = state.sources[(size_t) osc];
 
         if (kind == 1)
         {

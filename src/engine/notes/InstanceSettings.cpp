@@ -31,13 +31,13 @@ void InstanceSettings::copyFrom (const InstanceSettings& other)
     for (auto& spec : getInstanceSettingSpecs())
     {
         if (spec.intField != nullptr)
-            (this->*spec.intField).store ((other.*spec.intField).load());
+            spec.intField.of (*this).store (spec.intField.of (other).load());
         else if (spec.boolField != nullptr)
-            (this->*spec.boolField).store ((other.*spec.boolField).load());
+            spec.boolField.of (*this).store (spec.boolField.of (other).load());
         else if (spec.floatField != nullptr)
-            (this->*spec.floatField).store ((other.*spec.floatField).load());
+            spec.floatField.of (*this).store (spec.floatField.of (other).load());
         else if (spec.doubleField != nullptr)
-            (this->*spec.doubleField).store ((other.*spec.doubleField).load());
+            spec.doubleField.of (*this).store (spec.doubleField.of (other).load());
         else if (spec.textField != nullptr)
             setText (spec.textField, other.getText (spec.textField));
     }

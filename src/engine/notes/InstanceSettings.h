@@ -121,20 +121,27 @@ struct InstanceSettings
     std::atomic<float> bisSfXfadeMs { 50.0f };
     std::atomic<int> bisSfBends { 0 };
 
-    // Sampler
+    // Sampler: its file (a text, under the text lock) and the numbers and switches of its record
     juce::String bisSmpFile;
-    std::atomic<int> bisSmpRoot { 60 }, bisSmpLoopMode { 0 }, bisSmpLoopStart { 0 }, bisSmpLoopEnd { 0 };
-    std::atomic<int> bisSmpStart { 0 }, bisSmpEnd { 0 }, bisSmpOct { 0 }, bisSmpSemi { 0 };
-    std::atomic<float> bisSmpLevel { 0.0f };
-    std::atomic<int> bisSmpInterp { 1 }, bisSmpVoices { 0 };
-    std::atomic<float> bisSmpGlide { 80.0f }, bisSmpDropSt { 0.0f }, bisSmpDropMs { 60.0f };
-    std::atomic<int> bisSmpBend { 0 };
-    std::atomic<double> bisSmpAtk { 0.005 }, bisSmpHold { 0.0 }, bisSmpDec { 0.1 }, bisSmpSus { 1.0 };
-    std::atomic<double> bisSmpRel { 0.05 };
-    std::atomic<bool> bisSmpFiltOn { true };
-    std::atomic<int> bisSmpFiltType { 1 };
-    std::atomic<double> bisSmpFiltCut { 20000.0 }, bisSmpFiltRes { 0.0 }, bisSmpFiltDrv { 0.0 }, bisSmpFiltMix { 1.0 };
-    std::atomic<int> bisSmpXfade { -1 };
+
+    /** The sampler's numbers and switches, each named like its attribute. */
+    struct Sampler
+    {
+        std::atomic<int> bisSmpRoot { 60 }, bisSmpLoopMode { 0 }, bisSmpLoopStart { 0 }, bisSmpLoopEnd { 0 };
+        std::atomic<int> bisSmpStart { 0 }, bisSmpEnd { 0 }, bisSmpOct { 0 }, bisSmpSemi { 0 };
+        std::atomic<float> bisSmpLevel { 0.0f };
+        std::atomic<int> bisSmpInterp { 1 }, bisSmpVoices { 0 };
+        std::atomic<float> bisSmpGlide { 80.0f }, bisSmpDropSt { 0.0f }, bisSmpDropMs { 60.0f };
+        std::atomic<int> bisSmpBend { 0 };
+        std::atomic<double> bisSmpAtk { 0.005 }, bisSmpHold { 0.0 }, bisSmpDec { 0.1 }, bisSmpSus { 1.0 };
+        std::atomic<double> bisSmpRel { 0.05 };
+        std::atomic<bool> bisSmpFiltOn { true };
+        std::atomic<int> bisSmpFiltType { 1 };
+        std::atomic<double> bisSmpFiltCut { 20000.0 }, bisSmpFiltRes { 0.0 }, bisSmpFiltDrv { 0.0 },
+            bisSmpFiltMix { 1.0 };
+        std::atomic<int> bisSmpXfade { -1 };
+    };
+    Sampler sampler;
 
     // Roll tools, metronome, MIDI devices and panels
     std::atomic<int> uiTool { 0 };

@@ -65,35 +65,35 @@ Row makeRow (G group, const char* name, K kind, double readDefault)
     return r;
 }
 
-Row i (G g, const char* name, std::atomic<int> S::*f, int def)
+Row i (G g, const char* name, InstanceSettingField<std::atomic<int>> f, int def)
 {
     auto r = makeRow (g, name, K::integer, def);
     r.spec.intField = f;
     return r;
 }
 
-Row c (G g, const char* name, std::atomic<int> S::*f, std::uint32_t def)
+Row c (G g, const char* name, InstanceSettingField<std::atomic<int>> f, std::uint32_t def)
 {
     auto r = makeRow (g, name, K::colour, (double) (std::int32_t) def);
     r.spec.intField = f;
     return r;
 }
 
-Row b (G g, const char* name, std::atomic<bool> S::*f, bool def)
+Row b (G g, const char* name, InstanceSettingField<std::atomic<bool>> f, bool def)
 {
     auto r = makeRow (g, name, K::boolean, def ? 1.0 : 0.0);
     r.spec.boolField = f;
     return r;
 }
 
-Row f32 (G g, const char* name, std::atomic<float> S::*f, double def)
+Row f32 (G g, const char* name, InstanceSettingField<std::atomic<float>> f, double def)
 {
     auto r = makeRow (g, name, K::real32, def);
     r.spec.floatField = f;
     return r;
 }
 
-Row f64 (G g, const char* name, std::atomic<double> S::*f, double def)
+Row f64 (G g, const char* name, InstanceSettingField<std::atomic<double>> f, double def)
 {
     auto r = makeRow (g, name, K::real64, def);
     r.spec.doubleField = f;
@@ -234,33 +234,33 @@ std::vector<Spec> buildTable()
 
         // Sampler
         t (G::sampler, "bisSmpFile", &S::bisSmpFile).writes (W::custom).when (R::never),
-        i (G::sampler, "bisSmpRoot", &S::bisSmpRoot, 60).when (R::samplerFileGiven),
-        i (G::sampler, "bisSmpLoopMode", &S::bisSmpLoopMode, 0).when (R::samplerFileGiven),
-        i (G::sampler, "bisSmpLoopStart", &S::bisSmpLoopStart, 0).when (R::samplerFileGiven),
-        i (G::sampler, "bisSmpLoopEnd", &S::bisSmpLoopEnd, 0).when (R::samplerFileGiven),
-        i (G::sampler, "bisSmpStart", &S::bisSmpStart, 0).when (R::samplerFileGiven),
-        i (G::sampler, "bisSmpEnd", &S::bisSmpEnd, 0).when (R::samplerFileGiven),
-        i (G::sampler, "bisSmpOct", &S::bisSmpOct, 0).when (R::samplerLevelPresent),
-        i (G::sampler, "bisSmpSemi", &S::bisSmpSemi, 0).when (R::samplerLevelPresent),
-        f32 (G::sampler, "bisSmpLevel", &S::bisSmpLevel, 0.0).when (R::samplerLevelPresent),
-        i (G::sampler, "bisSmpInterp", &S::bisSmpInterp, 1).range (0, 2).when (R::samplerLevelPresent),
-        i (G::sampler, "bisSmpVoices", &S::bisSmpVoices, 0).range (0, 2).when (R::samplerLevelPresent),
-        f32 (G::sampler, "bisSmpGlide", &S::bisSmpGlide, 80.0).when (R::samplerLevelPresent),
-        f32 (G::sampler, "bisSmpDropSt", &S::bisSmpDropSt, 0.0).when (R::samplerLevelPresent),
-        f32 (G::sampler, "bisSmpDropMs", &S::bisSmpDropMs, 60.0).when (R::samplerLevelPresent),
-        i (G::sampler, "bisSmpBend", &S::bisSmpBend, 0).range (0, 2).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpAtk", &S::bisSmpAtk, 0.005).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpHold", &S::bisSmpHold, 0.0).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpDec", &S::bisSmpDec, 0.1).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpSus", &S::bisSmpSus, 1.0).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpRel", &S::bisSmpRel, 0.05).when (R::samplerLevelPresent),
-        b (G::sampler, "bisSmpFiltOn", &S::bisSmpFiltOn, true).when (R::samplerLevelPresent),
-        i (G::sampler, "bisSmpFiltType", &S::bisSmpFiltType, 1).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpFiltCut", &S::bisSmpFiltCut, 20000.0).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpFiltRes", &S::bisSmpFiltRes, 0.0).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpFiltDrv", &S::bisSmpFiltDrv, 0.0).when (R::samplerLevelPresent),
-        f64 (G::sampler, "bisSmpFiltMix", &S::bisSmpFiltMix, 1.0).when (R::samplerLevelPresent),
-        i (G::sampler, "bisSmpXfade", &S::bisSmpXfade, -1).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpRoot", &S::Sampler::bisSmpRoot, 60).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpLoopMode", &S::Sampler::bisSmpLoopMode, 0).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpLoopStart", &S::Sampler::bisSmpLoopStart, 0).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpLoopEnd", &S::Sampler::bisSmpLoopEnd, 0).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpStart", &S::Sampler::bisSmpStart, 0).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpEnd", &S::Sampler::bisSmpEnd, 0).when (R::samplerFileGiven),
+        i (G::sampler, "bisSmpOct", &S::Sampler::bisSmpOct, 0).when (R::samplerLevelPresent),
+        i (G::sampler, "bisSmpSemi", &S::Sampler::bisSmpSemi, 0).when (R::samplerLevelPresent),
+        f32 (G::sampler, "bisSmpLevel", &S::Sampler::bisSmpLevel, 0.0).when (R::samplerLevelPresent),
+        i (G::sampler, "bisSmpInterp", &S::Sampler::bisSmpInterp, 1).range (0, 2).when (R::samplerLevelPresent),
+        i (G::sampler, "bisSmpVoices", &S::Sampler::bisSmpVoices, 0).range (0, 2).when (R::samplerLevelPresent),
+        f32 (G::sampler, "bisSmpGlide", &S::Sampler::bisSmpGlide, 80.0).when (R::samplerLevelPresent),
+        f32 (G::sampler, "bisSmpDropSt", &S::Sampler::bisSmpDropSt, 0.0).when (R::samplerLevelPresent),
+        f32 (G::sampler, "bisSmpDropMs", &S::Sampler::bisSmpDropMs, 60.0).when (R::samplerLevelPresent),
+        i (G::sampler, "bisSmpBend", &S::Sampler::bisSmpBend, 0).range (0, 2).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpAtk", &S::Sampler::bisSmpAtk, 0.005).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpHold", &S::Sampler::bisSmpHold, 0.0).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpDec", &S::Sampler::bisSmpDec, 0.1).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpSus", &S::Sampler::bisSmpSus, 1.0).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpRel", &S::Sampler::bisSmpRel, 0.05).when (R::samplerLevelPresent),
+        b (G::sampler, "bisSmpFiltOn", &S::Sampler::bisSmpFiltOn, true).when (R::samplerLevelPresent),
+        i (G::sampler, "bisSmpFiltType", &S::Sampler::bisSmpFiltType, 1).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpFiltCut", &S::Sampler::bisSmpFiltCut, 20000.0).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpFiltRes", &S::Sampler::bisSmpFiltRes, 0.0).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpFiltDrv", &S::Sampler::bisSmpFiltDrv, 0.0).when (R::samplerLevelPresent),
+        f64 (G::sampler, "bisSmpFiltMix", &S::Sampler::bisSmpFiltMix, 1.0).when (R::samplerLevelPresent),
+        i (G::sampler, "bisSmpXfade", &S::Sampler::bisSmpXfade, -1).when (R::samplerFileGiven),
 
         // Roll tools, metronome, MIDI devices and panels
         i (G::rollTools, "uiTool", &S::uiTool, 0),
@@ -363,9 +363,9 @@ double storableReal (const Spec& spec, double v)
 double writtenReal (const Spec& spec, const InstanceSettings& s)
 {
     if (spec.floatField != nullptr)
-        return storableReal (spec, (double) (s.*spec.floatField).load());
+        return storableReal (spec, (double) spec.floatField.of (s).load());
 
-    return storableReal (spec, (s.*spec.doubleField).load());
+    return storableReal (spec, spec.doubleField.of (s).load());
 }
 
 int clampInt (const Spec& spec, int v)
@@ -429,14 +429,14 @@ bool shouldWrite (const Spec& spec, const InstanceSettings& s)
         case W::custom:
             return false;
         case W::whenOn:
-            return spec.boolField != nullptr && (s.*spec.boolField).load();
+            return spec.boolField != nullptr && spec.boolField.of (s).load();
         case W::whenNotEmpty:
             return spec.textField != nullptr && s.getText (spec.textField).isNotEmpty();
         case W::whenNotZero:
-            return spec.intField != nullptr && (s.*spec.intField).load() != 0;
+            return spec.intField != nullptr && spec.intField.of (s).load() != 0;
         case W::whenNotDefault:
             if (spec.intField != nullptr)
-                return (s.*spec.intField).load() != (int) spec.readDefault;
+                return spec.intField.of (s).load() != (int) spec.readDefault;
 
             return spec.doubleField != nullptr && writtenReal (spec, s) != spec.readDefault;
     }
@@ -582,10 +582,10 @@ void writeInstanceSettingsGroup (juce::XmlElement& root, const InstanceSettings&
         {
             case K::integer:
             case K::colour:
-                root.setAttribute (spec.name, (s.*spec.intField).load());
+                root.setAttribute (spec.name, spec.intField.of (s).load());
                 break;
             case K::boolean:
-                root.setAttribute (spec.name, scrivetvalues::boolText ((s.*spec.boolField).load()));
+                root.setAttribute (spec.name, scrivetvalues::boolText (spec.boolField.of (s).load()));
                 break;
             case K::real32:
             case K::real64:
@@ -609,11 +609,11 @@ bool scrivetSettingsGroupIsAtReadDefaults (const InstanceSettings& s, InstanceSe
         {
             case K::integer:
             case K::colour:
-                if ((s.*spec.intField).load() != (int) spec.readDefault)
+                if (spec.intField.of (s).load() != (int) spec.readDefault)
                     return false;
                 break;
             case K::boolean:
-                if ((s.*spec.boolField).load() != (spec.readDefault != 0.0))
+                if (spec.boolField.of (s).load() != (spec.readDefault != 0.0))
                     return false;
                 break;
             case K::real32:
@@ -675,14 +675,14 @@ void readInstanceSettingsTable (const juce::XmlElement& root, InstanceSettings& 
                     parseInt (text, v);
                 }
 
-                (s.*spec.intField).store (clampInt (spec, v));
+                spec.intField.of (s).store (clampInt (spec, v));
                 break;
             }
             case K::boolean:
             {
                 bool v = spec.readDefault != 0.0;
                 parseBool (text, v);
-                (s.*spec.boolField).store (v);
+                spec.boolField.of (s).store (v);
                 break;
             }
             case K::real32:
@@ -693,9 +693,9 @@ void readInstanceSettingsTable (const juce::XmlElement& root, InstanceSettings& 
                 v = storableReal (spec, v);
 
                 if (spec.kind == K::real32)
-                    (s.*spec.floatField).store ((float) v);
+                    spec.floatField.of (s).store ((float) v);
                 else
-                    (s.*spec.doubleField).store (v);
+                    spec.doubleField.of (s).store (v);
 
                 break;
             }

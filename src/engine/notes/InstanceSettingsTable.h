@@ -11,6 +11,38 @@
 namespace velmora::engine
 {
 
+/** Where a row's value lives: a field of InstanceSettings itself, or one of its Sampler record. Null when the
+    row carries no value of that kind.
+*/
+template <typename Value>
+struct InstanceSettingField
+{
+    InstanceSettingField() = default;
+    InstanceSettingField (Value InstanceSettings::*field) noexcept // NOLINT: a member pointer converts
+        : own (field)
+    {
+    }
+    InstanceSettingField (Value InstanceSettings::Sampler::*field) noexcept // NOLINT: a member pointer converts
+        : inSampler (field)
+    {
+    }
+
+    Value& of (InstanceSettings& settings) const noexcept
+    {
+        return own != nullptr ? settings.*own : settings.sampler.*inSampler;
+    }
+    const Value& of (const InstanceSettings& settings) const noexcept
+    {
+        return own != nullptr ? settings.*own : settings.sampler.*inSampler;
+    }
+
+    bool operator== (std::nullptr_t) const noexcept { return own == nullptr && inSampler == nullptr; }
+    bool operator!= (std::nullptr_t) const noexcept { return ! (*this == nullptr); }
+
+    Value InstanceSettings::*own = nullptr;
+    Value InstanceSettings::Sampler::*inSampler = nullptr;
+};
+
 /** One settings attribute of the Scrivet root: its name, kind, write rule, read default and range,
     and the field of InstanceSettings it carries. The table lists them in the order they are written.
 */
@@ -75,10 +107,10 @@ struct InstanceSettingSpec
     double minimum = 0.0, maximum = 0.0;
     int maxTextLength = 0; ///< 0: no cap; texts with a cap are also trimmed
 
-    std::atomic<int> InstanceSettings::*intField = nullptr;
-    std::atomic<bool> InstanceSettings::*boolField = nullptr;
-    std::atomic<float> InstanceSettings::*floatField = nullptr;
-    std::atomic<double> InstanceSettings::*doubleField = nullptr;
+    InstanceSettingField<std::atomic<int>> intField;
+    InstanceSettingField<std::atomic<bool>> boolField;
+    InstanceSettingField<std::atomic<float>> floatField;
+    InstanceSettingField<std::atomic<double>> doubleField;
     juce::String InstanceSettings::*textField = nullptr;
 
     /** True when the row carries a field of InstanceSettings. */

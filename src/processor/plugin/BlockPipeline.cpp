@@ -77,8 +77,9 @@ bool isNoteOffLike (const std::uint8_t* data, int size) noexcept
 } // namespace
 
 //==============================================================================
-BlockPipeline::BlockPipeline (VelmoraAudioProcessor& processor)
+BlockPipeline::BlockPipeline (VelmoraAudioProcessor& processor, ProcessorParts& processorParts)
     : p (processor)
+    , parts (processorParts)
 {
     // MIDI work buffers, so that the audio thread does not allocate.
     buffers.outMidi.ensureSize (64 * 1024);
@@ -114,31 +115,31 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     };
 
     // Which auxiliary buses are live in this block.
-    p.sources->getAuxOutputs().lastBlockSize = numSamples;
-    p.sources->getAuxOutputs().anyAuxOutActive = false;
+    parts.sources->getAuxOutputs().lastBlockSize = numSamples;
+    parts.sources->getAuxOutputs().anyAuxOutActive = false;
 
     const auto numOutputBuses = p.getBusCount (false);
 
     for (int n = 1; n <= AuxOutputs::numBuses; ++n)
     {
         const auto live =
-            numSamples <= p.sources->getAuxOutputs().auxOutCapacity && p.isAuxOutReady (n, buffer.getNumChannels());
-        p.sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] = live;
-        p.sources->getAuxOutputs().anyAuxOutActive = p.sources->getAuxOutputs().anyAuxOutActive || live;
+            numSamples <= parts.sources->getAuxOutputs().auxOutCapacity && p.isAuxOutReady (n, buffer.getNumChannels());
+        parts.sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] = live;
+        parts.sources->getAuxOutputs().anyAuxOutActive = parts.sources->getAuxOutputs().anyAuxOutActive || live;
     }
 
-    if (p.sources->getAuxOutputs().anyAuxOutActive)
+    if (parts.sources->getAuxOutputs().anyAuxOutActive)
     {
         // The auxiliary buffer starts silent.
-        if (! p.sources->getAuxOutputs().auxOutBuffer.hasBeenCleared())
-            p.sources->getAuxOutputs().auxOutBuffer.clear (0, numSamples);
+        if (! parts.sources->getAuxOutputs().auxOutBuffer.hasBeenCleared())
+            parts.sources->getAuxOutputs().auxOutBuffer.clear (0, numSamples);
 
         // Internal work on the main bus, then copy the auxiliary pairs out.
         const auto k = juce::jmin (buffer.getNumChannels(), p.getTotalNumInputChannels());
 
         if (k > inputCopy.getNumChannels() || numSamples > inputCopy.getNumSamples())
         {
-            p.sources->getAuxOutputs().clearFlags();
+            parts.sources->getAuxOutputs().clearFlags();
             blockEntry.currentInputCopy = nullptr;
             processBlockStaged (buffer, midi);
         }
@@ -160,10 +161,10 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 
                 auto view = p.getBusBuffer (buffer, false, n);
 
-                if (p.sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] && view.getNumChannels() >= 2)
+                if (parts.sources->getAuxOutputs().auxOutActive[(size_t) (n - 1)] && view.getNumChannels() >= 2)
                 {
-                    view.copyFrom (0, 0, p.sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1), 0, numSamples);
-                    view.copyFrom (1, 0, p.sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1) + 1, 0, numSamples);
+                    view.copyFrom (0, 0, parts.sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1), 0, numSamples);
+                    view.copyFrom (1, 0, parts.sources->getAuxOutputs().auxOutBuffer, 2 * (n - 1) + 1, 0, numSamples);
                 }
                 else if (! view.hasBeenCleared())
                 {
@@ -179,21 +180,21 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     }
 
     // The flags are only valid inside the block.
-    p.sources->getAuxOutputs().clearFlags();
+    parts.sources->getAuxOutputs().clearFlags();
 
     // The MIDI monitors see the block's output.
-    p.midiMonitor.captureEvents (midi, 0);
+    parts.midiMonitor.captureEvents (midi, 0);
 
     // Per-note output as CLAP note events where the host takes them; no host hands a list over in this build
     // (platform::clapNotAvailable), so the block's MIDI goes out as MIDI.
     if (const auto* clapEvents = platform::hostClapOutputEvents())
     {
         if (p.getBitwigPerNote())
-            p.clapOutput.convert (midi, *clapEvents, 0, p.effectivePitchBendRange());
+            parts.clapOutput.convert (midi, *clapEvents, 0, p.effectivePitchBendRange());
         else
-            p.clapOutput.endAll (*clapEvents, 0);
+            parts.clapOutput.endAll (*clapEvents, 0);
     }
-    p.midiMonitor.advance (numSamples);
+    parts.midiMonitor.advance (numSamples);
 
     // The running sample clock.
     counters.sampleClock.fetch_add (numSamples);
@@ -202,11 +203,11 @@ void BlockPipeline::run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
     applyOutputFades (buffer);
 
     // The scopes' capture of the output as it leaves: the notes always, the samples while a scope is shown.
-    p.scopeCapture.trackOutput (midi, p.effectivePitchBendRange());
+    parts.scopeCapture.trackOutput (midi, p.effectivePitchBendRange());
 
-    if (p.scopeCapture.isCapturing())
-        p.scopeCapture.writeBlock (buffer.getNumChannels() > 0 ? buffer.getReadPointer (0) : nullptr,
-                                   buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr, numSamples);
+    if (parts.scopeCapture.isCapturing())
+        parts.scopeCapture.writeBlock (buffer.getNumChannels() > 0 ? buffer.getReadPointer (0) : nullptr,
+                                       buffer.getNumChannels() > 1 ? buffer.getReadPointer (1) : nullptr, numSamples);
 }
 
 void BlockPipeline::runBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -223,15 +224,15 @@ void BlockPipeline::applyOutputFades (juce::AudioBuffer<float>& buffer) noexcept
     if (n <= 0)
         return;
 
-    if (p.requests.fadeInPending.exchange (false))
+    if (parts.requests.fadeInPending.exchange (false))
         applyRamp (buffer, 0.0f, 1.0f / (float) n);
 
-    if (p.requests.fadeOutPending.load() && p.scrivetState.settings.outputEnabled.load())
+    if (parts.requests.fadeOutPending.load() && parts.scrivetState.settings.outputEnabled.load())
     {
         applyRamp (buffer, 1.0f, -1.0f / (float) n);
-        p.requests.fadeOutPending.exchange (false);
-        p.scrivetState.settings.outputEnabled.exchange (false);
-        p.requests.panicPending.exchange (true);
+        parts.requests.fadeOutPending.exchange (false);
+        parts.scrivetState.settings.outputEnabled.exchange (false);
+        parts.requests.panicPending.exchange (true);
     }
 }
 
@@ -241,9 +242,9 @@ void BlockPipeline::silenceBlock (juce::AudioBuffer<float>& audio) noexcept
     if (! audio.hasBeenCleared())
         audio.clear();
 
-    if (p.sources->getAuxOutputs().anyAuxOutActive
-        && p.sources->getAuxOutputs().lastBlockSize <= p.sources->getAuxOutputs().auxOutBuffer.getNumSamples())
-        p.sources->getAuxOutputs().auxOutBuffer.clear (0, p.sources->getAuxOutputs().lastBlockSize);
+    if (parts.sources->getAuxOutputs().anyAuxOutActive
+        && parts.sources->getAuxOutputs().lastBlockSize <= parts.sources->getAuxOutputs().auxOutBuffer.getNumSamples())
+        parts.sources->getAuxOutputs().auxOutBuffer.clear (0, parts.sources->getAuxOutputs().lastBlockSize);
 }
 
 void BlockPipeline::keepNoteOffsForNextBlock (const juce::MidiBuffer& hostMidi) noexcept
@@ -273,18 +274,18 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     ++blockEntry.blockCounter;
 
     const auto numSamples = audio.getNumSamples();
-    const BlockStats blockStats (p.blockStatistics, audio, p.currentSampleRate.load(),
-                                 p.transport->host.playing.load() || p.preview.started.load());
+    const BlockStats blockStats (parts.blockStatistics, audio, parts.currentSampleRate.load(),
+                                 parts.transport->host.playing.load() || parts.preview.started.load());
 
     BlockWindow w;
     w.numSamples = numSamples;
-    w.playbackMode = static_cast<VelmoraAudioProcessor::PlaybackMode> (p.scrivetState.settings.playbackMode.load());
+    w.playbackMode = static_cast<VelmoraAudioProcessor::PlaybackMode> (parts.scrivetState.settings.playbackMode.load());
 
     // The output mode, ranges and channels as one set-up for the whole block; a changed set-up goes out again.
-    p.outputCopies.outputSetup.read (p.scrivetState.settings);
+    parts.outputCopies.outputSetup.read (parts.scrivetState.settings);
 
-    if (p.outputCopies.outputSetupChanged.exchange (false))
-        p.noteEngine.requestReinit();
+    if (parts.outputCopies.outputSetupChanged.exchange (false))
+        parts.noteEngine.requestReinit();
 
     {
         const auto [num, den] = p.getTransport().getTimeSignature();
@@ -292,8 +293,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         w.timeSigDenominator = den;
     }
 
-    w.loopStartBar = (double) p.scrivetState.settings.loopStartBar.load();
-    w.loopCount = (double) p.scrivetState.settings.loopCount.load();
+    w.loopStartBar = (double) parts.scrivetState.settings.loopStartBar.load();
+    w.loopCount = (double) parts.scrivetState.settings.loopCount.load();
     w.transport = p.getTransport().readTransport();
 
     // Loop range, the sequence that plays, the state-switch landing.
@@ -301,13 +302,13 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
 
     // Input before the lock: note the host's latest note, then add the MIDI devices and the trackpad.
     const auto nowMs = (int) juce::Time::getMillisecondCounter();
-    p.midiIo->getInputs().lastBlockMs.store ((std::uint32_t) nowMs, std::memory_order_relaxed);
-    p.midiIo->getInputs().markHostNotes (hostMidi);
+    parts.midiIo->getInputs().lastBlockMs.store ((std::uint32_t) nowMs, std::memory_order_relaxed);
+    parts.midiIo->getInputs().markHostNotes (hostMidi);
 
-    if (p.blockStatistics.isEnabled())
+    if (parts.blockStatistics.isEnabled())
         for (const auto meta : hostMidi)
-            p.blockStatistics.noteEvent (meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
-                                         meta.numBytes > 2 ? meta.data[2] : 0);
+            parts.blockStatistics.noteEvent (meta.data[0], meta.numBytes > 1 ? meta.data[1] : 0,
+                                             meta.numBytes > 2 ? meta.data[2] : 0);
 
     for (const auto meta : hostMidi)
     {
@@ -321,12 +322,12 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     }
 
     // Device input replaces the host's when the host's is ignored.
-    if (p.midiIo->getInputs().anyOpen())
+    if (parts.midiIo->getInputs().anyOpen())
     {
-        if (p.scrivetState.settings.midiInIgnoreHost.load())
+        if (parts.scrivetState.settings.midiInIgnoreHost.load())
             hostMidi.clear();
 
-        p.midiIo->getInputs().drainInto (hostMidi);
+        parts.midiIo->getInputs().drainInto (hostMidi);
     }
 
     ShortMidi ring;
@@ -334,31 +335,31 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     {
         midicopy::OrderedAppend appended (hostMidi);
 
-        while (p.midiIo->popTrackpadMidi (ring))
+        while (parts.midiIo->popTrackpadMidi (ring))
         {
             appended.add (ring.bytes, ring.size, 0);
-            p.midiIo->getInputs().markNote (ring.bytes, ring.size, 2);
+            parts.midiIo->getInputs().markNote (ring.bytes, ring.size, 2);
         }
     }
 
     // A learned control key switches the voice's auto-tune (before the scale lock moves it).
-    p.voiceInput->getControlNote().handleIncoming (hostMidi, p.voiceInput->getTracker().tuneGate);
+    parts.voiceInput->getControlNote().handleIncoming (hostMidi, parts.voiceInput->getTracker().tuneGate);
 
     // The live scale lock snaps what came in to the chosen scale.
     {
-        const auto& s = p.scrivetState.settings;
+        const auto& s = parts.scrivetState.settings;
         const auto lockOn =
             s.liveScaleLock.load (std::memory_order_relaxed) && s.scaleKeyChosen.load (std::memory_order_relaxed);
         const auto mode = juce::jlimit (0, 11, s.scaleMode.load (std::memory_order_relaxed));
-        p.midiIo->getInputs().applyInputScaleLock (hostMidi, lockOn, s.scaleRoot.load (std::memory_order_relaxed),
-                                                   ScaleType::get (mode).getPitchClassMask());
+        parts.midiIo->getInputs().applyInputScaleLock (hostMidi, lockOn, s.scaleRoot.load (std::memory_order_relaxed),
+                                                       ScaleType::get (mode).getPitchClassMask());
     }
 
     // The MIDI generator slot (AUTO mode), with the host's play head while it tells a musical position, else the
     // processor's own
     if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
-        p.sources->getMidiGenerator().processBlock (
-            hostMidi, MidiGeneratorSlot::choosePlayHead (p.getPlayHead(), p.transport->playHead), numSamples);
+        parts.sources->getMidiGenerator().processBlock (
+            hostMidi, MidiGeneratorSlot::choosePlayHead (p.getPlayHead(), parts.transport->playHead), numSamples);
 
     // Bypass and suspension.
     if (numSamples > 0)
@@ -377,8 +378,8 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
             blockEntry.silenceLatched = true;
             blockEntry.bypassReleasePending = true;
 
-            if (p.preview.started.exchange (false))
-                p.preview.stopped.store (true);
+            if (parts.preview.started.exchange (false))
+                parts.preview.stopped.store (true);
         }
 
         // A block without samples has no place for the note-offs: they wait for one that has.
@@ -396,11 +397,11 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     blockEntry.bypassReleasePending = false;
 
     // Voice input: the sidechain or the Audio Send's voice bus feeds the recorder.
-    if (p.voiceInput->getRecorder().isArmed())
+    if (parts.voiceInput->getRecorder().isArmed())
         feedVoiceInput (audio);
 
     // The render lock: a busy lock never waits.
-    if (p.requests.renderBlocked.load())
+    if (parts.requests.renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
         silenceBlock (audio);
@@ -408,9 +409,9 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         return;
     }
 
-    const juce::ScopedTryLock tryLock (p.renderLock);
+    const juce::ScopedTryLock tryLock (parts.renderLock);
 
-    if (! tryLock.isLocked() || p.requests.renderBlocked.load())
+    if (! tryLock.isLocked() || parts.requests.renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
         silenceBlock (audio);
@@ -443,7 +444,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     {
         if (lastInstrumentSource != InstrumentSource::hostedPlugin)
         {
-            p.sources->sendAllSoundOff (lastInstrumentSource, audio, buffers.instrumentScratch);
+            parts.sources->sendAllSoundOff (lastInstrumentSource, audio, buffers.instrumentScratch);
             silenceBlock (audio);
         }
 
@@ -453,13 +454,13 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     // A panic, or a preview that stopped, may finish the block on its own path.
     buffers.outMidi.clear();
 
-    if (p.requests.panicPending.exchange (false))
+    if (parts.requests.panicPending.exchange (false))
     {
         runPanicPath (audio, hostMidi);
         return;
     }
 
-    if (p.preview.stopped.exchange (false))
+    if (parts.preview.stopped.exchange (false))
     {
         bool blockDone = false;
         runStopPath (audio, hostMidi, blockDone);
@@ -480,7 +481,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         }
     }
 
-    if (! p.scrivetState.settings.outputEnabled.load())
+    if (! parts.scrivetState.settings.outputEnabled.load())
     {
         runOutputOffPath (audio, hostMidi);
         return;
@@ -490,35 +491,35 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     readHostParameters();
 
     // The record-key ring.
-    while (p.midiIo->popKeyMidi (ring))
+    while (parts.midiIo->popKeyMidi (ring))
     {
         hostMidi.addEvent (ring.bytes, ring.size, 0);
-        p.midiIo->getInputs().markNote (ring.bytes, ring.size, 1);
+        parts.midiIo->getInputs().markNote (ring.bytes, ring.size, 1);
     }
 
-    p.liveInput.followVoiceKey (hostMidi);
-    p.liveInput.recordControllerLearn (hostMidi);
+    parts.liveInput.followVoiceKey (hostMidi);
+    parts.liveInput.recordControllerLearn (hostMidi);
 
     // The learn of a trigger key takes the block's first note-on, else the first the roll's keys queued.
-    p.triggers->getTriggerCues().captureTriggerLearn (hostMidi,
-                                                      [this] (int& note, int& channel)
-                                                      {
-                                                          bool found = false;
-                                                          p.midiIo->peekUiMidi (
-                                                              [&] (const ShortMidi& m)
-                                                              {
-                                                                  found = m.size == 3 && (m.bytes[0] & 0xf0) == 0x90
-                                                                          && m.bytes[2] > 0;
-                                                                  note = m.bytes[1];
-                                                                  channel = (m.bytes[0] & 0x0f) + 1;
-                                                                  return found;
-                                                              });
-                                                          return found;
-                                                      });
+    parts.triggers->getTriggerCues().captureTriggerLearn (hostMidi,
+                                                          [this] (int& note, int& channel)
+                                                          {
+                                                              bool found = false;
+                                                              parts.midiIo->peekUiMidi (
+                                                                  [&] (const ShortMidi& m)
+                                                                  {
+                                                                      found = m.size == 3 && (m.bytes[0] & 0xf0) == 0x90
+                                                                              && m.bytes[2] > 0;
+                                                                      note = m.bytes[1];
+                                                                      channel = (m.bytes[0] & 0x0f) + 1;
+                                                                      return found;
+                                                                  });
+                                                              return found;
+                                                          });
 
     // The trigger keys of TRIGGER mode (their reset outside it); what they did not consume stays in the input.
-    const auto cueGuard = p.triggers->getTriggerCues().acquireTriggerCues();
-    const auto routeGuard = p.triggers->getTriggerCues().acquireTriggerModRoutes();
+    const auto cueGuard = parts.triggers->getTriggerCues().acquireTriggerCues();
+    const auto routeGuard = parts.triggers->getTriggerCues().acquireTriggerModRoutes();
     runTriggerKeys (w, hostMidi, cueGuard.get(), routeGuard.get());
 
     // The block's span in beats.
@@ -529,18 +530,18 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
     applyEngineSettings();
 
     // The trigger modulation routes shape the notes of this block.
-    p.triggers->getTriggerEngine().evaluateRoutes (routeGuard.get() != nullptr ? &routeGuard->routes : nullptr,
-                                                   w.trigger.poly);
+    parts.triggers->getTriggerEngine().evaluateRoutes (routeGuard.get() != nullptr ? &routeGuard->routes : nullptr,
+                                                       w.trigger.poly);
 
     {
         const ScopedPeakTimer timer (stageCosts.renderPeakMs, stageCosts.enabled.load());
         renderNoteWindow (w, notes, numSamples);
 
         // Member-channel notes spread over the multi-channel output range.
-        const auto& setup = p.outputCopies.outputSetup.current();
-        p.channelRotation.run (buffers.outMidi, setup.outputMode == 0 && setup.multiChannelOut, setup.multiChLo,
-                               setup.multiChHi, setup.bendSetup != 2, setup.perNoteRange);
-        p.liveInput.captureOutputExpression (buffers.outMidi);
+        const auto& setup = parts.outputCopies.outputSetup.current();
+        parts.channelRotation.run (buffers.outMidi, setup.outputMode == 0 && setup.multiChannelOut, setup.multiChLo,
+                                   setup.multiChHi, setup.bendSetup != 2, setup.perNoteRange);
+        parts.liveInput.captureOutputExpression (buffers.outMidi);
 
         // What the editor plays live, and the timed live MIDI (voice and live inputs).
         playLiveRings (w);
@@ -549,7 +550,7 @@ void BlockPipeline::processBlockInternal (juce::AudioBuffer<float>& audio, juce:
         runMetronome (w, numSamples);
 
         // Instrument render and output.
-        p.heldInputNotes.scan (hostMidi);
+        parts.heldInputNotes.scan (hostMidi);
         instrumentRenderAndOutput (audio, hostMidi, w);
     }
 
@@ -561,9 +562,9 @@ void BlockPipeline::releaseSoundingNotesForBypass (juce::AudioBuffer<float>& aud
 {
     // A bypassed block is silent, but the notes this plug-in started must not hang while it is
     // bypassed: the first bypassed block that gets the render lock sends their note-offs.
-    const juce::ScopedTryLock tryLock (p.renderLock);
+    const juce::ScopedTryLock tryLock (parts.renderLock);
 
-    if (! tryLock.isLocked() || p.requests.renderBlocked.load())
+    if (! tryLock.isLocked() || parts.requests.renderBlocked.load())
     {
         keepNoteOffsForNextBlock (hostMidi);
         hostMidi.clear();
@@ -572,8 +573,8 @@ void BlockPipeline::releaseSoundingNotesForBypass (juce::AudioBuffer<float>& aud
 
     blockEntry.bypassReleasePending = false;
     buffers.bypassMidi.clear();
-    p.noteEngine.reset (buffers.bypassMidi);
-    p.soundingNotes.releaseAll (buffers.bypassMidi);
+    parts.noteEngine.reset (buffers.bypassMidi);
+    parts.soundingNotes.releaseAll (buffers.bypassMidi);
 
     if (blockEntry.carriedNoteOffCount > 0)
     {
@@ -585,9 +586,9 @@ void BlockPipeline::releaseSoundingNotesForBypass (juce::AudioBuffer<float>& aud
     // The instrument hears the note-offs too, so that its voices end.
     renderInstrumentBlock (audio, buffers.bypassMidi);
 
-    p.midiIo->getBridge().pushFromAudio (buffers.bypassMidi, hostMidi);
+    parts.midiIo->getBridge().pushFromAudio (buffers.bypassMidi, hostMidi);
 
-    if (p.scrivetState.settings.midiOutputEnabled.load())
+    if (parts.scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, buffers.bypassMidi);
     else
         hostMidi.clear();
@@ -629,9 +630,9 @@ void BlockPipeline::feedVoiceInput (juce::AudioBuffer<float>& audio) noexcept
         }
     };
 
-    RecorderAndHistory target { p.voiceInput->getRecorder(), p.voiceInput->getFeedbackHistory() };
-    p.voiceInput->getFeed().feed (p.voiceInput->getBusReader(), views.data(), numInputs, target, audio.getNumSamples(),
-                                  p.currentSampleRate.load());
+    RecorderAndHistory target { parts.voiceInput->getRecorder(), parts.voiceInput->getFeedbackHistory() };
+    parts.voiceInput->getFeed().feed (parts.voiceInput->getBusReader(), views.data(), numInputs, target,
+                                      audio.getNumSamples(), parts.currentSampleRate.load());
 }
 
 } // namespace velmora::processor

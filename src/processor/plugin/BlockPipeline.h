@@ -15,6 +15,7 @@ namespace velmora::processor
 {
 
 class VelmoraAudioProcessor;
+struct ProcessorParts;
 struct PublishedTriggerCues;
 struct PublishedTriggerModRoutes;
 
@@ -22,7 +23,7 @@ struct PublishedTriggerModRoutes;
     bypass, the render lock and the note-offs carried over), the beat window, the note render, the live input,
     the instrument render and the output, in that order. It owns the block's work buffers, the state the block
     keeps from one block to the next, the block counters and the stages' costs; everything else it reads and
-    writes on the processor.
+    writes on the processor's parts (ProcessorParts, which it is handed and lives in).
 
     Its stages: BlockPipeline.cpp (entry, stage order, output stage), BlockPipelineBeatWindow.cpp (loop range,
     sequence choice, start beat, note render), BlockPipelineRender.cpp (engine settings, instrument render and
@@ -31,7 +32,7 @@ struct PublishedTriggerModRoutes;
 class BlockPipeline
 {
 public:
-    explicit BlockPipeline (VelmoraAudioProcessor& processor);
+    BlockPipeline (VelmoraAudioProcessor& processor, ProcessorParts& processorParts);
 
     /** One block (processBlock); bypassed runs it as a host-bypassed block. */
     void run (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
@@ -97,6 +98,7 @@ private:
     void mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer& hostMidi);
 
     VelmoraAudioProcessor& p;
+    ProcessorParts& parts; // the processor's parts and block state, which this pipeline lives in
 
     // The block's MIDI and audio work buffers, sized before the audio thread uses them, and the input copy.
     BlockBuffers buffers;

@@ -24,8 +24,8 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     // The range playback wraps in.
     double start = 0.0, end = 0.0;
 
-    if (p.transport->getArrangementPlayback().followArrangement.load()
-        && p.transport->getArrangementPlayback().arrangementPlaybackActive.load()
+    if (parts.transport->getArrangementPlayback().followArrangement.load()
+        && parts.transport->getArrangementPlayback().arrangementPlaybackActive.load()
         && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
     {
         // The arrangement plays through: its clips decide where each pattern wraps
@@ -44,25 +44,25 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     w.rangeStart = w.rangeValid ? juce::jmax (0.0, start) : 0.0;
 
     // The sequence that plays: preview, merged overlay, arrangement or main.
-    NoteSequence* chosen = &p.document->getMainSequence();
+    NoteSequence* chosen = &parts.document->getMainSequence();
     std::atomic<std::uint64_t>* awaited = nullptr;
 
-    w.preview = p.preview.record.read();
+    w.preview = parts.preview.record.read();
 
     if (w.preview.active)
     {
-        chosen = &p.document->getPreviewSequence();
-        awaited = &p.preview.awaitVersion;
+        chosen = &parts.document->getPreviewSequence();
+        awaited = &parts.preview.awaitVersion;
         w.sequenceIsPreview = true;
     }
-    else if (p.preview.mergedActive.load())
+    else if (parts.preview.mergedActive.load())
     {
-        chosen = &p.document->getMergedSequence();
-        awaited = &p.preview.mergedAwaitVersion;
+        chosen = &parts.document->getMergedSequence();
+        awaited = &parts.preview.mergedAwaitVersion;
     }
-    else if (p.transport->getArrangementPlayback().arrangementPlaybackActive.load())
+    else if (parts.transport->getArrangementPlayback().arrangementPlaybackActive.load())
     {
-        chosen = &p.document->getArrangementSequence();
+        chosen = &parts.document->getArrangementSequence();
         w.sequenceTakesStates = true;
     }
     else
@@ -86,8 +86,8 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
     if (w.sequenceTakesStates)
     {
         const void* tag = snapshot->stateTag();
-        const auto timing = p.scrivetState.settings.stateAutoTiming.load();
-        const auto matches = tag != nullptr && tag == p.triggers->getStateSwitch().pendingStateTag.load();
+        const auto timing = parts.scrivetState.settings.stateAutoTiming.load();
+        const auto matches = tag != nullptr && tag == parts.triggers->getStateSwitch().pendingStateTag.load();
         const auto fires = beatWindow.loopWrappedPrev || ! beatWindow.wasPlaying
                            || (matches && (timing == 0 || (timing == 1 && beatWindow.barLineNext)));
 
@@ -103,7 +103,7 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
                 beatWindow.landedStateTag = tag;
 
                 if (beatWindow.wasPlaying)
-                    p.noteEngine.retriggerRequest.store (true);
+                    parts.noteEngine.retriggerRequest.store (true);
             }
         }
         else if (fires)
@@ -114,12 +114,12 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
             const auto instant = matches && timing == 0 && beatWindow.wasPlaying && ! beatWindow.loopWrappedPrev;
 
             if (instant || (beatWindow.wasPlaying && (beatWindow.offsetBeats != 0.0 || beatWindow.loopSplitPrev)))
-                p.noteEngine.retriggerRequest.store (true);
+                parts.noteEngine.retriggerRequest.store (true);
 
-            p.triggers->getStateSwitch().stateLandedFlag.store (true, std::memory_order_release);
+            parts.triggers->getStateSwitch().stateLandedFlag.store (true, std::memory_order_release);
 
             if (beatWindow.lastStateParamIndex >= 1)
-                p.triggers->getStateSwitch().stateApplyFlag.store (true, std::memory_order_release);
+                parts.triggers->getStateSwitch().stateApplyFlag.store (true, std::memory_order_release);
         }
 
         if (beatWindow.stateSwitchLanded && snapshot->stateNotes != nullptr)
@@ -130,7 +130,7 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
         auto want = awaited->load();
 
         if (want != 0 && snapshot->version >= want && awaited->compare_exchange_strong (want, 0))
-            p.noteEngine.retriggerRequest.store (true);
+            parts.noteEngine.retriggerRequest.store (true);
     }
 
     if (w.notes.listIdentity() != beatWindow.lastNotesList || snapshot->version != beatWindow.lastNotesVersion)
@@ -143,35 +143,35 @@ void BlockPipeline::chooseSequenceAndRange (BlockWindow& w)
 //==============================================================================
 void BlockPipeline::readHostParameters()
 {
-    if (p.hostParameters->getPlayTriggerParameter() != nullptr)
+    if (parts.hostParameters->getPlayTriggerParameter() != nullptr)
     {
-        const auto value = p.hostParameters->getPlayTriggerParameter()->get();
-        const auto previous = p.triggers->getStateSwitch().lastPlayTriggerValue.exchange (value);
+        const auto value = parts.hostParameters->getPlayTriggerParameter()->get();
+        const auto previous = parts.triggers->getStateSwitch().lastPlayTriggerValue.exchange (value);
 
         if (value >= 0.5f && previous < 0.5f)
         {
-            p.preview.stopped.store (false);
-            p.preview.position.store (0.0);
-            p.preview.started.store (true);
-            p.triggers->getStateSwitch().clockStartedByTrigger.store (0);
+            parts.preview.stopped.store (false);
+            parts.preview.position.store (0.0);
+            parts.preview.started.store (true);
+            parts.triggers->getStateSwitch().clockStartedByTrigger.store (0);
         }
         else if (value < 0.5f && previous >= 0.5f)
         {
-            p.preview.started.store (false);
-            p.preview.stopped.store (true);
+            parts.preview.started.store (false);
+            parts.preview.stopped.store (true);
         }
     }
 
-    if (p.hostParameters->getStateParameter() != nullptr)
+    if (parts.hostParameters->getStateParameter() != nullptr)
     {
-        const auto n = HostParameters::stateIndexFromParameter (p.hostParameters->getStateParameter()->get());
+        const auto n = HostParameters::stateIndexFromParameter (parts.hostParameters->getStateParameter()->get());
 
         if (n != beatWindow.lastStateParamIndex)
         {
             beatWindow.lastStateParamIndex = n;
 
             if (n >= 1)
-                p.triggers->getStateSwitch().requestedStateIndex.store (n);
+                parts.triggers->getStateSwitch().requestedStateIndex.store (n);
         }
     }
 }
@@ -179,7 +179,7 @@ void BlockPipeline::readHostParameters()
 //==============================================================================
 void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
 {
-    auto& settings = p.scrivetState.settings;
+    auto& settings = parts.scrivetState.settings;
 
     // The host's position.
     w.tempo = (double) settings.tempoBpm.load();
@@ -208,14 +208,14 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             {
                 w.hostLoopStartBeat = loop->ppqStart;
                 w.hostLoopEndBeat = loop->ppqEnd;
-                p.transport->host.loopStart.store (loop->ppqStart);
-                p.transport->host.loopEnd.store (loop->ppqEnd);
-                p.transport->host.hasLoop.store (true);
+                parts.transport->host.loopStart.store (loop->ppqStart);
+                parts.transport->host.loopEnd.store (loop->ppqEnd);
+                parts.transport->host.hasLoop.store (true);
             }
             else
             {
                 w.hostIsLooping = false;
-                p.transport->host.hasLoop.store (false);
+                parts.transport->host.hasLoop.store (false);
             }
 
             int packed = 0;
@@ -224,17 +224,17 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
                 if (isValidTimeSignature (sig->numerator, sig->denominator))
                     packed = packTimeSignature (sig->numerator, sig->denominator);
 
-            p.transport->host.timeSignature.store (packed);
+            parts.transport->host.timeSignature.store (packed);
         }
     }
 
-    p.transport->host.hasPosition.store (w.hostHasPpq);
-    p.transport->host.position.store (w.hostHasPpq ? w.ppq : 0.0);
-    p.transport->host.playing.store (w.hostIsPlaying);
-    p.transport->host.recording.store (w.hostIsRecording);
-    p.transport->host.looping.store (w.hostIsLooping);
+    parts.transport->host.hasPosition.store (w.hostHasPpq);
+    parts.transport->host.position.store (w.hostHasPpq ? w.ppq : 0.0);
+    parts.transport->host.playing.store (w.hostIsPlaying);
+    parts.transport->host.recording.store (w.hostIsRecording);
+    parts.transport->host.looping.store (w.hostIsLooping);
 
-    const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
+    const auto sampleRate = parts.currentSampleRate.load() > 0.0 ? parts.currentSampleRate.load() : 44100.0;
 
     // The start beat.
     double pos = 0.0;
@@ -247,39 +247,39 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
         if (pos >= 0.0)
             pos = wrapIntoRange (w, pos, false);
 
-        if (w.hostIsPlaying && p.preview.started.load())
+        if (w.hostIsPlaying && parts.preview.started.load())
         {
-            p.preview.started.store (false);
-            p.preview.record.endGeneration (w.preview.generation);
+            parts.preview.started.store (false);
+            parts.preview.record.endGeneration (w.preview.generation);
             w.preview.active = false;
-            p.preview.stopped.store (true);
-            p.transport->playStartBeat.store (pos);
+            parts.preview.stopped.store (true);
+            parts.transport->playStartBeat.store (pos);
         }
 
-        w.clockRunning = p.preview.started.load();
+        w.clockRunning = parts.preview.started.load();
 
         // A host that rolls without a beat position (JACK's transport without a timebase master): the own
         // clock counts the position from the samples played since the roll started, from the pattern's start.
         const auto rollsWithoutPosition = w.hostIsPlaying && ! w.hostHasPpq;
 
         if (rollsWithoutPosition && ! beatWindow.hostRolledWithoutPosition)
-            p.preview.position.store (0.0);
+            parts.preview.position.store (0.0);
 
         beatWindow.hostRolledWithoutPosition = rollsWithoutPosition;
         w.clockRunning = w.clockRunning || rollsWithoutPosition;
 
         if ((! w.hostIsPlaying || rollsWithoutPosition) && w.clockRunning)
-            pos = p.preview.position.load();
+            pos = parts.preview.position.load();
 
         w.effectivelyPlaying = w.hostIsPlaying || (w.clockRunning && ! w.hostIsPlaying);
     }
     else
     {
         w.offsetStart = 0.0;
-        p.triggers->getTriggerEngine().applyRebase();
-        w.clockRunning = p.preview.started.load();
+        parts.triggers->getTriggerEngine().applyRebase();
+        w.clockRunning = parts.preview.started.load();
         w.effectivelyPlaying = w.clockRunning;
-        pos = p.preview.position.load();
+        pos = parts.preview.position.load();
     }
 
     // The block's length in beats.
@@ -304,18 +304,18 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
                 else
                 {
                     // Ends only the preview this block read: one started meanwhile has a newer generation.
-                    p.preview.record.endGeneration (w.preview.generation);
+                    parts.preview.record.endGeneration (w.preview.generation);
                     w.preview.active = false;
-                    p.preview.started.store (false);
-                    p.preview.stopped.store (true);
+                    parts.preview.started.store (false);
+                    parts.preview.stopped.store (true);
                 }
             }
         }
         else if (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
-                 && p.triggers->getStateSwitch().clockStartedByTrigger.load() == 1)
+                 && parts.triggers->getStateSwitch().clockStartedByTrigger.load() == 1)
         {
             // A clock the trigger keys started follows the playing cue.
-            next = p.triggers->getTriggerEngine().advanceClock (pos, next, w.trigger);
+            next = parts.triggers->getTriggerEngine().advanceClock (pos, next, w.trigger);
         }
         else
         {
@@ -325,16 +325,16 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
             if (next < unwrapped && w.playbackMode == VelmoraAudioProcessor::PlaybackMode::automatic)
                 beatWindow.discontinuity = true;
             else if (next < unwrapped)
-                p.triggers->getTriggerEngine().addRebaseShift (unwrapped - next);
+                parts.triggers->getTriggerEngine().addRebaseShift (unwrapped - next);
         }
 
-        p.preview.position.store (next);
+        parts.preview.position.store (next);
     }
 
     // The voice recorder follows the play position.
-    if (p.voiceInput->getRecorder().isArmed())
-        p.voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
-                                                                           : p.preview.position.load());
+    if (parts.voiceInput->getRecorder().isArmed())
+        parts.voiceInput->getRecorder().markHostPosition (w.effectivelyPlaying ? pos + w.blockBeats
+                                                                               : parts.preview.position.load());
 
     // The play head keeps "playing" for a tail after the host stops, so that hosted synths ring out.
     bool headPlaying = w.effectivelyPlaying;
@@ -362,18 +362,18 @@ void BlockPipeline::computeBeatWindow (BlockWindow& w, int numSamples)
     beatWindow.wasEffectivelyPlaying = w.effectivelyPlaying;
 
     // Publish the play head and the voice path's values.
-    p.transport->playHead.bpm.store (w.tempo);
-    p.transport->playHead.ppqPosition.store (pos);
-    p.transport->playHead.isPlaying.store (headPlaying);
-    p.transport->playHead.sampleRate.store (sampleRate);
-    p.voicePath.voiceTempo.store ((float) w.tempo);
-    p.voicePath.voiceBlockBeat.store (pos);
-    p.voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
+    parts.transport->playHead.bpm.store (w.tempo);
+    parts.transport->playHead.ppqPosition.store (pos);
+    parts.transport->playHead.isPlaying.store (headPlaying);
+    parts.transport->playHead.sampleRate.store (sampleRate);
+    parts.voicePath.voiceTempo.store ((float) w.tempo);
+    parts.voicePath.voiceBlockBeat.store (pos);
+    parts.voicePath.voiceEffectivePlaying.store (w.effectivelyPlaying);
 
     // The live voice tracker's transport, for re-notes locked to the beat
-    p.voiceInput->getTracker().tempoBpm.store (w.tempo);
-    p.voiceInput->getTracker().beatPosition.store (pos);
-    p.voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
+    parts.voiceInput->getTracker().tempoBpm.store (w.tempo);
+    parts.voiceInput->getTracker().beatPosition.store (pos);
+    parts.voiceInput->getTracker().beatPositionValid.store (w.effectivelyPlaying);
 
     w.pos = pos;
 }
@@ -410,10 +410,10 @@ notestore::NoteListView BlockPipeline::buildEngineNoteList (BlockWindow& w)
 {
     // Outside TRIGGER mode no voices are kept across a chase. Notes without a channel play on the
     //     pattern's channel: the engine fills it in as it reads them, so the list is never copied.
-    const auto& s = p.scrivetState.settings;
+    const auto& s = parts.scrivetState.settings;
     const auto trigger = w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger;
-    p.noteEngine.keepVoicesOnChase.store (trigger && ! w.trigger.poly && s.triggerTieAtLoop.load());
-    p.engineBlock.defaultChannel = p.patternChannelOverride();
+    parts.noteEngine.keepVoicesOnChase.store (trigger && ! w.trigger.poly && s.triggerTieAtLoop.load());
+    parts.engineBlock.defaultChannel = p.patternChannelOverride();
 
     // POLY: the running slots' windows play instead of the pattern (silence while a slot rests).
     if (trigger && w.trigger.poly)
@@ -424,15 +424,15 @@ notestore::NoteListView BlockPipeline::buildEngineNoteList (BlockWindow& w)
         const TriggerNotesTag tag { published != nullptr ? w.sequence : nullptr,
                                     published != nullptr ? published->version : 0, w.notes.listIdentity() };
 
-        if (p.triggers->getTriggerEngine().renderWindows (w.notes, w.pos, w.pos + w.blockBeats,
-                                                          s.triggerTieAtLoop.load(), p.engineBlock.defaultChannel,
-                                                          w.trigger.cues, tag))
-            return p.triggers->getTriggerEngine().windowNotes();
+        if (parts.triggers->getTriggerEngine().renderWindows (w.notes, w.pos, w.pos + w.blockBeats,
+                                                              s.triggerTieAtLoop.load(),
+                                                              parts.engineBlock.defaultChannel, w.trigger.cues, tag))
+            return parts.triggers->getTriggerEngine().windowNotes();
     }
 
     // MONO: only the notes of the current cue's window play.
-    if (trigger && ! w.trigger.poly && p.triggers->getTriggerEngine().filterMonoWindow (w.notes, w.trigger))
-        return p.triggers->getTriggerEngine().monoWindowNotes();
+    if (trigger && ! w.trigger.poly && parts.triggers->getTriggerEngine().filterMonoWindow (w.notes, w.trigger))
+        return parts.triggers->getTriggerEngine().monoWindowNotes();
 
     return w.notes;
 }
@@ -440,7 +440,7 @@ notestore::NoteListView BlockPipeline::buildEngineNoteList (BlockWindow& w)
 void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, const PublishedTriggerCues* cues,
                                     const PublishedTriggerModRoutes* routes) noexcept
 {
-    const auto& s = p.scrivetState.settings;
+    const auto& s = parts.scrivetState.settings;
     auto& t = w.trigger;
     t.cues = cues;
     t.routes = routes != nullptr ? &routes->routes : nullptr;
@@ -452,16 +452,16 @@ void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, 
 
     // The "Adds" gestures take their keys first, in both modes.
     {
-        const auto sampleRate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
+        const auto sampleRate = parts.currentSampleRate.load() > 0.0 ? parts.currentSampleRate.load() : 44100.0;
         const auto blockMs = 1000.0 * w.numSamples / sampleRate;
         const auto blockBeats = (double) s.tempoBpm.load() / 60.0 * blockMs * 0.001;
-        p.triggers->getTriggerEngine().getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs,
-                                                                   p.engineBlock);
+        parts.triggers->getTriggerEngine().getGestureVoices().process (hostMidi, cues, w.notes, blockBeats, blockMs,
+                                                                       parts.engineBlock);
     }
 
     if (w.playbackMode != VelmoraAudioProcessor::PlaybackMode::trigger)
     {
-        p.triggers->getTriggerEngine().resetOutsideTrigger (buffers.outMidi);
+        parts.triggers->getTriggerEngine().resetOutsideTrigger (buffers.outMidi);
         return;
     }
 
@@ -480,24 +480,24 @@ void BlockPipeline::runTriggerKeys (BlockWindow& w, juce::MidiBuffer& hostMidi, 
     }
 
     // The song's trigger track plays its notes as channel-14 keys; once it stops, its sounding notes end.
-    auto& track = p.triggers->getTriggerEngine().getTriggerTrack();
-    const auto follows = p.transport->getArrangementPlayback().followArrangement.load()
-                         && p.transport->getArrangementPlayback().arrSeqHasNotes.load();
+    auto& track = parts.triggers->getTriggerEngine().getTriggerTrack();
+    const auto follows = parts.transport->getArrangementPlayback().followArrangement.load()
+                         && parts.transport->getArrangementPlayback().arrSeqHasNotes.load();
 
     if (follows || track.anyVoiceActive())
     {
-        const auto tempo = juce::jlimit (20.0, 400.0, (double) p.scrivetState.settings.tempoBpm.load());
-        const auto sampleRate = juce::jmax (1.0, p.currentSampleRate.load());
+        const auto tempo = juce::jlimit (20.0, 400.0, (double) parts.scrivetState.settings.tempoBpm.load());
+        const auto sampleRate = juce::jmax (1.0, parts.currentSampleRate.load());
         const auto blockBeats = w.numSamples / sampleRate * tempo / 60.0;
-        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || p.preview.started.load());
-        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : p.preview.position.load();
-        const auto guard = NoteSequence::acquirePublishedNotes (p.document->getArrangementTriggerSequence());
+        const auto playing = follows && ! w.sequenceIsPreview && (t.hostPlaying || parts.preview.started.load());
+        const auto blockStart = t.hostPlaying && t.hostHasPpq ? t.hostPpq : parts.preview.position.load();
+        const auto guard = NoteSequence::acquirePublishedNotes (parts.document->getArrangementTriggerSequence());
         const auto notes = follows && guard.get() != nullptr ? notestore::NoteListView (guard.get()->notes)
                                                              : notestore::NoteListView();
         track.playTriggerTrack (playing, blockStart, blockBeats, w.numSamples, notes, hostMidi);
     }
 
-    p.triggers->getTriggerEngine().processKeys (hostMidi, buffers.outMidi, t);
+    parts.triggers->getTriggerEngine().processKeys (hostMidi, buffers.outMidi, t);
 }
 
 //==============================================================================
@@ -511,17 +511,18 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
 
     // The playback offset.
     if (playing && ! beatWindow.wasPlaying)
-        p.transport->playStartBeat.store (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
-                                                  && p.triggers->getStateSwitch().clockStartedByTrigger.load() == 1
-                                              ? -1.0
-                                              : pos);
+        parts.transport->playStartBeat.store (w.playbackMode == VelmoraAudioProcessor::PlaybackMode::trigger
+                                                      && parts.triggers->getStateSwitch().clockStartedByTrigger.load()
+                                                             == 1
+                                                  ? -1.0
+                                                  : pos);
 
-    const auto offsetMs = (int) p.scrivetState.settings.playOffsetMs.load();
+    const auto offsetMs = (int) parts.scrivetState.settings.playOffsetMs.load();
     const auto offset = (playing && isAuto && ! previewPlays) ? -offsetMs * 0.001 * w.tempo / 60.0 : 0.0;
     const auto offsetUnchanged = offsetMs == beatWindow.prevOffsetMs;
 
     if (! offsetUnchanged && playing)
-        p.noteEngine.retriggerRequest.store (true);
+        parts.noteEngine.retriggerRequest.store (true);
 
     beatWindow.prevOffsetMs = offsetMs;
     beatWindow.offsetBeats = offset;
@@ -613,18 +614,18 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
         const auto unshifted = w.ppq - w.offsetStart + offset;
         const auto lastPassReached = wrapEnd - pos + unshifted >= lastPassLimit - 1.0e-9;
         const auto statePending =
-            p.triggers->getStateSwitch().pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
+            parts.triggers->getStateSwitch().pendingStateTag.load() != nullptr && ! beatWindow.stateSwitchLanded;
 
         split = ! lastPassReached && ! (offset == 0.0 && (hostRange || statePending));
     }
 
     // The render calls.
-    if (p.sources->getSynthHost().warmUpFinished.exchange (false))
-        p.noteEngine.reinitRequest.store (true);
+    if (parts.sources->getSynthHost().warmUpFinished.exchange (false))
+        parts.noteEngine.reinitRequest.store (true);
 
-    p.engineBlock.playbackIsAuto = isAuto;
-    p.playedNotes.clear();
-    p.noteEngine.setPlayedNoteList (&p.playedNotes);
+    parts.engineBlock.playbackIsAuto = isAuto;
+    parts.playedNotes.clear();
+    parts.noteEngine.setPlayedNoteList (&parts.playedNotes);
 
     // A start index serves only its own list: the snapshot's notes, or the named state's notes it carries.
     const auto* snapshot = w.notesGuard.get();
@@ -636,15 +637,17 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
     else if (snapshot != nullptr && list != nullptr && list == snapshot->stateNotes.get())
         order = snapshot->stateStartOrder.get();
 
-    p.engineBlock.startOrder = order != nullptr ? order->data() : nullptr;
-    p.engineBlock.startOrderSize = order != nullptr ? (int) order->size() : 0;
+    parts.engineBlock.startOrder = order != nullptr ? order->data() : nullptr;
+    parts.engineBlock.startOrderSize = order != nullptr ? (int) order->size() : 0;
 
     // The trigger windows' copies come with their starts.
-    p.engineBlock.noteStarts = order == nullptr ? p.triggers->getTriggerEngine().windowStartsFor (notes) : nullptr;
+    parts.engineBlock.noteStarts =
+        order == nullptr ? parts.triggers->getTriggerEngine().windowStartsFor (notes) : nullptr;
 
     if (! split)
     {
-        p.noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing, p.engineBlock);
+        parts.noteEngine.renderNotes (buffers.outMidi, notes, pos, pos + length, numSamples, playing,
+                                      parts.engineBlock);
 
         if (playing)
             p.renderLaneAutomation (pos, length, numSamples, buffers.outMidi);
@@ -654,13 +657,13 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
         const auto first =
             juce::jlimit (1, juce::jmax (1, numSamples - 1), (int) std::lround ((wrapEnd - pos) / length * numSamples));
 
-        p.noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing, p.engineBlock);
+        parts.noteEngine.renderNotes (buffers.outMidi, notes, pos, wrapEnd, first, playing, parts.engineBlock);
 
         buffers.splitScratch.clear();
-        p.noteEngine.setSegmentOffset (first);
-        p.noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
-                                  numSamples - first, playing, p.engineBlock);
-        p.noteEngine.setSegmentOffset (0);
+        parts.noteEngine.setSegmentOffset (first);
+        parts.noteEngine.renderNotes (buffers.splitScratch, notes, wrapStart, wrapStart + length - (wrapEnd - pos),
+                                      numSamples - first, playing, parts.engineBlock);
+        parts.noteEngine.setSegmentOffset (0);
 
         // The lanes play the two parts the same way.
         if (playing)
@@ -677,14 +680,14 @@ void BlockPipeline::renderNoteWindow (BlockWindow& w, notestore::NoteListView no
         beatWindow.discontinuity = true;
     }
 
-    p.engineBlock.startOrder = nullptr;
-    p.engineBlock.startOrderSize = 0;
-    p.engineBlock.noteStarts = nullptr;
+    parts.engineBlock.startOrder = nullptr;
+    parts.engineBlock.startOrderSize = 0;
+    parts.engineBlock.noteStarts = nullptr;
     beatWindow.expectedNextStart = (playing && offset != 0.0) ? pos + length : -1.0;
 
     // Flags for the next block.
     beatWindow.loopWrappedPrev =
-        split || (playing && offset == 0.0 && w.clockRunning && pos > p.preview.position.load() + 1.0e-9)
+        split || (playing && offset == 0.0 && w.clockRunning && pos > parts.preview.position.load() + 1.0e-9)
         || (beatWindow.prevWindowStart >= 0.0 && beatWindow.prevWindowStart > pos + 1.0e-9);
 
     beatWindow.barLineNext = false;

@@ -24,107 +24,107 @@ namespace velmora::processor
 //==============================================================================
 void BlockPipeline::applyEngineSettings()
 {
-    auto& s = p.scrivetState.settings;
-    const auto& setup = p.outputCopies.outputSetup.current();
+    auto& s = parts.scrivetState.settings;
+    const auto& setup = parts.outputCopies.outputSetup.current();
     const auto perNote = setup.perNoteRange;
     const auto mono = setup.monoRange;
     const auto manager = setup.managerRange;
     const auto singleChannel = setup.outputMode == 1;
 
-    p.noteEngine.setMemberBendRange (perNote);
-    p.noteEngine.setMasterBendRange (manager);
-    p.noteEngine.setSendMasterRange (setup.wheelEnabled);
-    p.noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (setup.outputMode));
-    p.noteEngine.setMonoBendRange (mono);
+    parts.noteEngine.setMemberBendRange (perNote);
+    parts.noteEngine.setMasterBendRange (manager);
+    parts.noteEngine.setSendMasterRange (setup.wheelEnabled);
+    parts.noteEngine.setOutputMode (static_cast<NoteEngine::OutputMode> (setup.outputMode));
+    parts.noteEngine.setMonoBendRange (mono);
 
-    p.noteEngine.setConfigPolicy (juce::jlimit (0, 2, setup.bendSetup));
-    p.engineBlock.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
-    p.engineBlock.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
+    parts.noteEngine.setConfigPolicy (juce::jlimit (0, 2, setup.bendSetup));
+    parts.engineBlock.useNoteChannels = setup.keepChannels && ! setup.multiChannelOut;
+    parts.engineBlock.monoPolyAftertouch = (int) s.pwPressureMode.load() == 1;
 
-    p.sources->getBuiltInSynth().setMpeBendRange ((double) perNote);
+    parts.sources->getBuiltInSynth().setMpeBendRange ((double) perNote);
 
     if (const auto tempo = (double) s.tempoBpm.load(); tempo > 1.0)
-        p.sources->getBuiltInSynth().setTempo (tempo);
+        parts.sources->getBuiltInSynth().setTempo (tempo);
 
-    p.sources->getSampler().setBendRanges (perNote);
-    p.sources->getSampler().setBendRanges (mono, singleChannel);
-    p.sources->getSoundFontPlayer().setMpeBendRange ((double) perNote);
-    p.sources->getSoundFontPlayer().setMonoBendRange ((double) mono, singleChannel);
-    p.sources->getKitPlayer().setPerNoteBendRange ((double) perNote);
+    parts.sources->getSampler().setBendRanges (perNote);
+    parts.sources->getSampler().setBendRanges (mono, singleChannel);
+    parts.sources->getSoundFontPlayer().setMpeBendRange ((double) perNote);
+    parts.sources->getSoundFontPlayer().setMonoBendRange ((double) mono, singleChannel);
+    parts.sources->getKitPlayer().setPerNoteBendRange ((double) perNote);
     builtin::Plugin::processBendRange().store ((double) perNote); // the built-in plug-ins in rack layers
-    p.sources->getKitPlayer().setManagerBendRange ((double) manager, ! singleChannel);
+    parts.sources->getKitPlayer().setManagerBendRange ((double) manager, ! singleChannel);
 }
 
 //==============================================================================
 
 void BlockPipeline::sendCarriedNoteOff (juce::MidiBuffer& out, int samplePos) noexcept
 {
-    p.metronome.sendCarriedNoteOff (out, samplePos, p.sources->getAuxOutputs().lastBlockSize);
+    parts.metronome.sendCarriedNoteOff (out, samplePos, parts.sources->getAuxOutputs().lastBlockSize);
 }
 
 void BlockPipeline::runMetronome (const BlockWindow& w, int numSamples) noexcept
 {
     if (! w.effectivelyPlaying)
     {
-        p.metronome.stop();
+        parts.metronome.stop();
         return;
     }
 
-    if (w.preview.active && p.preview.timelineMode.load() == 1)
+    if (w.preview.active && parts.preview.timelineMode.load() == 1)
         return;
 
     const auto [num, den] = p.getTransport().getTimeSignature();
-    p.metronome.run ({ w.pos, w.blockBeats, w.tempo, num, den }, numSamples, p.currentSampleRate.load(),
-                     p.scrivetState.settings, buffers.outMidi);
+    parts.metronome.run ({ w.pos, w.blockBeats, w.tempo, num, den }, numSamples, parts.currentSampleRate.load(),
+                         parts.scrivetState.settings, buffers.outMidi);
 }
 
 //==============================================================================
 void BlockPipeline::renderInstrumentBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const ScopedPeakTimer timer (stageCosts.instrumentPeakMs, stageCosts.enabled.load());
-    const SoundSources::RackPass rack { &p.rackSet, &p.transport->playHead, this,
+    const SoundSources::RackPass rack { &parts.rackSet, &parts.transport->playHead, this,
                                         [] (void* context, juce::AudioBuffer<float>& a, juce::MidiBuffer& m)
                                         { static_cast<BlockPipeline*> (context)->renderRackBlock (a, m); } };
-    p.sources->render (p.getSoundSources().getInstrumentSource(), audio, midi, rack);
+    parts.sources->render (p.getSoundSources().getInstrumentSource(), audio, midi, rack);
 }
 
 void BlockPipeline::renderRackBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
-    const auto& s = p.scrivetState.settings;
+    const auto& s = parts.scrivetState.settings;
     rack::RackBlock block;
     block.audio = &audio;
     block.midi = &midi;
-    block.notes = { p.playedNotes.note,          p.playedNotes.noteChannel,  p.playedNotes.source,
-                    p.playedNotes.outputChannel, p.playedNotes.inputChannel, p.playedNotes.size() };
+    block.notes = { parts.playedNotes.note,          parts.playedNotes.noteChannel,  parts.playedNotes.source,
+                    parts.playedNotes.outputChannel, parts.playedNotes.inputChannel, parts.playedNotes.size() };
     block.pitchBendRange = p.effectivePitchBendRange();
     block.keyRoot = s.scaleRoot.load (std::memory_order_relaxed);
     block.scaleMask = ScaleType::get (s.scaleMode.load (std::memory_order_relaxed)).getPitchClassMask();
     block.scaleLock = s.scaleLock.load (std::memory_order_relaxed);
-    block.multicore = p.rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
-    block.playHead = &p.transport->playHead;
-    block.sampleRate = p.currentSampleRate.load();
-    block.controllerValues = &p.rackSet.routingCompiler.controllerValues;
-    block.outputs = &p.rackSet.rackEffects.getBusCompensation();
+    block.multicore = parts.rackSet.rackDocument.multicore.load (std::memory_order_relaxed);
+    block.playHead = &parts.transport->playHead;
+    block.sampleRate = parts.currentSampleRate.load();
+    block.controllerValues = &parts.rackSet.routingCompiler.controllerValues;
+    block.outputs = &parts.rackSet.rackEffects.getBusCompensation();
 
     // With live auxiliary buses the block renders into the main bus alone, and the host's other buses are the
     // auxiliary pairs that the block copies out afterwards.
-    const auto busesApart = p.sources->getAuxOutputs().anyAuxOutActive && audio.getNumChannels() <= 2;
-    block.hostBuses = busesApart ? &p.sources->getAuxOutputs().auxOutBuffer : nullptr;
+    const auto busesApart = parts.sources->getAuxOutputs().anyAuxOutActive && audio.getNumChannels() <= 2;
+    block.hostBuses = busesApart ? &parts.sources->getAuxOutputs().auxOutBuffer : nullptr;
 
     for (size_t bus = 1; bus < block.hostBusEnabled.size(); ++bus)
     {
-        block.hostBusEnabled[bus] = busesApart ? p.sources->getAuxOutputs().auxOutActive[bus - 1]
-                                               : p.rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
-        block.hostBusChannel[bus] = p.rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
+        block.hostBusEnabled[bus] = busesApart ? parts.sources->getAuxOutputs().auxOutActive[bus - 1]
+                                               : parts.rackSet.hostBusEnabled[bus].load (std::memory_order_relaxed);
+        block.hostBusChannel[bus] = parts.rackSet.hostBusChannel[bus].load (std::memory_order_relaxed);
     }
 
-    if (p.rackSet.rackRenderer.anyLayerActive())
-        p.midiMonitor.captureEvents (midi, 1); // what reaches the rack
+    if (parts.rackSet.rackRenderer.anyLayerActive())
+        parts.midiMonitor.captureEvents (midi, 1); // what reaches the rack
 
-    if (! p.rackSet.rackRenderer.render (block))
+    if (! parts.rackSet.rackRenderer.render (block))
     {
-        if (p.sources->getSynthHost().isPluginReady())
-            p.sources->getSynthHost().processBlock (audio, midi);
+        if (parts.sources->getSynthHost().isPluginReady())
+            parts.sources->getSynthHost().processBlock (audio, midi);
 
         return;
     }
@@ -136,15 +136,15 @@ void BlockPipeline::keepIdleLayersAlive (int numSamples) noexcept
 {
     for (int layer = 1; layer < p.numRackLayers; ++layer)
     {
-        if (! p.rackSet.keepAlive[(size_t) layer].load (std::memory_order_relaxed))
+        if (! parts.rackSet.keepAlive[(size_t) layer].load (std::memory_order_relaxed))
             continue;
 
-        const juce::ScopedTryLock tryLock (p.rackSet.rackLock);
+        const juce::ScopedTryLock tryLock (parts.rackSet.rackLock);
 
         if (! tryLock.isLocked())
             continue;
 
-        auto* instance = p.rackSet.rackDocument.layers[(size_t) layer].plugin.get();
+        auto* instance = parts.rackSet.rackDocument.layers[(size_t) layer].plugin.get();
 
         if (instance == nullptr)
             continue;
@@ -152,24 +152,24 @@ void BlockPipeline::keepIdleLayersAlive (int numSamples) noexcept
         const auto channels =
             juce::jmax (2, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels());
 
-        if (channels > p.rackSet.idleScratch.getNumChannels() || numSamples > p.rackSet.idleBlockLength
-            || numSamples > p.rackSet.idleScratch.getNumSamples())
+        if (channels > parts.rackSet.idleScratch.getNumChannels() || numSamples > parts.rackSet.idleBlockLength
+            || numSamples > parts.rackSet.idleScratch.getNumSamples())
             continue;
 
         // Its output is thrown away: the instance only keeps running while its window is open.
-        juce::AudioBuffer<float> silence (p.rackSet.idleScratch.getArrayOfWritePointers(), channels, numSamples);
+        juce::AudioBuffer<float> silence (parts.rackSet.idleScratch.getArrayOfWritePointers(), channels, numSamples);
         silence.clear();
-        p.rackSet.idleMidi.clear();
-        pluginguard::processBlock (*instance, silence, p.rackSet.idleMidi);
+        parts.rackSet.idleMidi.clear();
+        pluginguard::processBlock (*instance, silence, parts.rackSet.idleMidi);
     }
 }
 
 void BlockPipeline::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hostMidi,
                                  const juce::MidiBuffer& echoReference)
 {
-    p.midiIo->getBridge().pushFromAudio (toSend, echoReference);
+    parts.midiIo->getBridge().pushFromAudio (toSend, echoReference);
 
-    if (p.scrivetState.settings.midiOutputEnabled.load())
+    if (parts.scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, toSend);
     else
         hostMidi.clear();
@@ -178,15 +178,15 @@ void BlockPipeline::handOutMidi (juce::MidiBuffer& toSend, juce::MidiBuffer& hos
 //==============================================================================
 void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    p.noteEngine.reset (buffers.outMidi);
-    p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
-    p.soundingNotes.releaseAll (buffers.outMidi);
-    p.midiIo->getMpeRemapper().reset();
+    parts.noteEngine.reset (buffers.outMidi);
+    parts.livePlayer.releaseHeld (buffers.outMidi, parts.scrivetState.settings.midiOutputMode.load() == 1);
+    parts.soundingNotes.releaseAll (buffers.outMidi);
+    parts.midiIo->getMpeRemapper().reset();
     SoundSources::addAllSoundOff (buffers.outMidi, 0);
 
     silenceBlock (audio);
-    const auto keepAudio = p.scrivetState.settings.internalAudioEnabled.load()
-                           && ! (! p.sources->getSynthHost().isPluginReady()
+    const auto keepAudio = parts.scrivetState.settings.internalAudioEnabled.load()
+                           && ! (! parts.sources->getSynthHost().isPluginReady()
                                  && p.getSoundSources().getInstrumentSource() == InstrumentSource::hostedPlugin);
     renderInstrumentBlock (audio, buffers.outMidi);
 
@@ -194,35 +194,36 @@ void BlockPipeline::runPanicPath (juce::AudioBuffer<float>& audio, juce::MidiBuf
         silenceBlock (audio);
 
     handOutMidi (buffers.outMidi, hostMidi, hostMidi);
-    p.laneAutomation.forgetSentValues();
+    parts.laneAutomation.forgetSentValues();
 
-    if (! p.scrivetState.settings.outputEnabled.load())
+    if (! parts.scrivetState.settings.outputEnabled.load())
         silenceBlock (audio);
 }
 
 void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi, bool& blockDone)
 {
-    const auto isAuto = static_cast<VelmoraAudioProcessor::PlaybackMode> (p.scrivetState.settings.playbackMode.load())
-                        == VelmoraAudioProcessor::PlaybackMode::automatic;
+    const auto isAuto =
+        static_cast<VelmoraAudioProcessor::PlaybackMode> (parts.scrivetState.settings.playbackMode.load())
+        == VelmoraAudioProcessor::PlaybackMode::automatic;
 
     if (isAuto)
-        p.noteEngine.reset (buffers.outMidi);
+        parts.noteEngine.reset (buffers.outMidi);
     else
-        p.noteEngine.releaseHeldChannels (buffers.outMidi);
+        parts.noteEngine.releaseHeldChannels (buffers.outMidi);
 
     beatWindow.prevBlockStart = -1.0;
     beatWindow.expectedNextStart = -1.0;
     beatWindow.discontinuity = false;
 
-    if (p.preview.started.load())
+    if (parts.preview.started.load())
     {
-        const auto record = p.preview.record.read();
-        p.preview.position.store (record.active ? record.start : p.transport->internalPlayStart.load());
+        const auto record = parts.preview.record.read();
+        parts.preview.position.store (record.active ? record.start : parts.transport->internalPlayStart.load());
     }
 
-    p.livePlayer.releaseHeld (buffers.outMidi, p.scrivetState.settings.midiOutputMode.load() == 1);
-    p.soundingNotes.releaseAll (buffers.outMidi);
-    p.midiIo->getMpeRemapper().reset();
+    parts.livePlayer.releaseHeld (buffers.outMidi, parts.scrivetState.settings.midiOutputMode.load() == 1);
+    parts.soundingNotes.releaseAll (buffers.outMidi);
+    parts.midiIo->getMpeRemapper().reset();
     sendCarriedNoteOff (buffers.outMidi, 0);
 
     if (! isAuto)
@@ -231,40 +232,40 @@ void BlockPipeline::runStopPath (juce::AudioBuffer<float>& audio, juce::MidiBuff
     blockDone = true;
     silenceBlock (audio);
 
-    if (p.sources->getSynthHost().isPluginReady()
+    if (parts.sources->getSynthHost().isPluginReady()
         || p.getSoundSources().getInstrumentSource() != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, audio.getNumSamples(), false);
         renderInstrumentBlock (audio, buffers.outMidi);
     }
 
-    if (! p.scrivetState.settings.internalAudioEnabled.load())
+    if (! parts.scrivetState.settings.internalAudioEnabled.load())
         silenceBlock (audio);
 
     handOutMidi (buffers.outMidi, hostMidi, hostMidi);
-    p.laneAutomation.forgetSentValues();
+    parts.laneAutomation.forgetSentValues();
 
     const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
-    p.sources->getFxChain().processBlock (audio, &p.transport->playHead, nullptr);
+    parts.sources->getFxChain().processBlock (audio, &parts.transport->playHead, nullptr);
 }
 
 void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::MidiBuffer& hostMidi)
 {
-    p.transport->host.playing.store (false);
-    p.transport->host.recording.store (false);
-    p.midiIo->clearUiMidi();
+    parts.transport->host.playing.store (false);
+    parts.transport->host.recording.store (false);
+    parts.midiIo->clearUiMidi();
     silenceBlock (audio);
     hostMidi.clear();
 
-    if (! p.metronome.hasCarriedNoteOff())
+    if (! parts.metronome.hasCarriedNoteOff())
         return;
 
     sendCarriedNoteOff (buffers.outMidi, 0);
     renderInstrumentBlock (audio, buffers.outMidi);
     silenceBlock (audio);
-    p.midiIo->getBridge().pushFromAudio (buffers.outMidi, hostMidi);
+    parts.midiIo->getBridge().pushFromAudio (buffers.outMidi, hostMidi);
 
-    if (p.scrivetState.settings.midiOutputEnabled.load())
+    if (parts.scrivetState.settings.midiOutputEnabled.load())
         replaceContents (hostMidi, buffers.outMidi);
 }
 
@@ -272,7 +273,7 @@ void BlockPipeline::runOutputOffPath (juce::AudioBuffer<float>& audio, juce::Mid
 void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int numSamples, bool playing)
 {
     const auto allocating = mpeRemapperBeginBlock();
-    const auto singleChannelStopped = ! playing && p.scrivetState.settings.midiOutputMode.load() == 1;
+    const auto singleChannelStopped = ! playing && parts.scrivetState.settings.midiOutputMode.load() == 1;
     // In time order, each at the end in one step: a flooding port's block stays linear in its messages
     midicopy::OrderedAppend toOutput (buffers.outMidi);
 
@@ -285,7 +286,8 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
         }
 
         const auto message = meta.getMessage();
-        p.midiIo->getInputs().recordNoteSource (p.playedNotes, meta.data, meta.numBytes, (meta.data[0] & 0x0f) + 1, -1);
+        parts.midiIo->getInputs().recordNoteSource (parts.playedNotes, meta.data, meta.numBytes,
+                                                    (meta.data[0] & 0x0f) + 1, -1);
 
         // While stopped in single-channel output, a channel-1 note starts from a centred wheel.
         if (singleChannelStopped && message.isNoteOn() && message.getChannel() == 1)
@@ -301,7 +303,7 @@ void BlockPipeline::passHostMidiToOutput (const juce::MidiBuffer& hostMidi, int 
         }
 
         toOutput.add (meta.data, meta.numBytes, meta.samplePosition);
-        p.soundingNotes.track (message);
+        parts.soundingNotes.track (message);
     }
 
     mpeRemapperEndBlock (numSamples, hostMidi);
@@ -311,13 +313,13 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
                                                const BlockWindow& w)
 {
     const auto numSamples = audio.getNumSamples();
-    const auto internalAudio = (bool) p.scrivetState.settings.internalAudioEnabled.load();
+    const auto internalAudio = (bool) parts.scrivetState.settings.internalAudioEnabled.load();
     const auto source = p.getSoundSources().getInstrumentSource();
 
     // Switching the internal audio off ends the instrument's notes once.
     if (lastInternalAudioEnabled && ! internalAudio)
     {
-        p.sources->sendAllSoundOff (source, audio, buffers.instrumentScratch);
+        parts.sources->sendAllSoundOff (source, audio, buffers.instrumentScratch);
         silenceBlock (audio);
     }
 
@@ -325,7 +327,7 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     // Played notes are captured with their expression while the "Notes" switch is on and the block plays.
     {
-        const auto& setup = p.outputCopies.outputSetup.current();
+        const auto& setup = parts.outputCopies.outputSetup.current();
         MidiNoteRecorder::Block capture;
         capture.incoming = &hostMidi;
         capture.startBeat = w.pos;
@@ -338,13 +340,13 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
         capture.playRangeEnd = w.playRangeApplies ? w.transport.playRangeEnd : -1.0;
         capture.rangeEnd = w.rangeValid ? w.rangeEnd : -1.0;
         // The Recording panel's bend range, when one is chosen, reads the controller's wheels
-        const int chosenRange = p.capture->getMidiRecorder().getRecordBendRangeSetting();
+        const int chosenRange = parts.capture->getMidiRecorder().getRecordBendRangeSetting();
         capture.settings.memberBendRange = chosenRange > 0 ? (double) chosenRange : p.effectivePitchBendRange();
         capture.settings.managerBendRange = setup.managerRange;
         capture.settings.wheelEnabled = setup.wheelEnabled;
         capture.settings.keepChannel = setup.outputMode == 0 && (setup.keepChannels || setup.multiChannelOut);
-        capture.channelBends = p.soundingNotes.getChannelBends();
-        capture.rings = &p.midiIo->getLiveRings();
+        capture.channelBends = parts.soundingNotes.getChannelBends();
+        capture.rings = &parts.midiIo->getLiveRings();
         capture.resend = { this, [] (void* context, int channel, int note, int velocity) noexcept
                            {
                                // A key held when capture starts sounds again as the note being captured.
@@ -353,23 +355,23 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
                                const std::uint8_t on[] = { (std::uint8_t) (0x90 | ((channel - 1) & 0x0f)),
                                                            (std::uint8_t) note, (std::uint8_t) velocity };
                                pipeline.buffers.outMidi.addEvent (on, 3, 0);
-                               processor.midiIo->getInputs().recordNoteSource (processor.playedNotes, on, 3, channel,
-                                                                               -1);
-                               processor.soundingNotes.noteOn (channel, note);
+                               processor.parts.midiIo->getInputs().recordNoteSource (processor.parts.playedNotes, on, 3,
+                                                                                     channel, -1);
+                               processor.parts.soundingNotes.noteOn (channel, note);
                            } };
-        p.capture->getMidiRecorder().recordBlock (capture);
+        parts.capture->getMidiRecorder().recordBlock (capture);
     }
 
     // Controls for the rack's controller routes and the rack page's learn.
-    p.receivedControls.follow (hostMidi, &p.rackSet.routingCompiler.controllerValues);
+    parts.receivedControls.follow (hostMidi, &parts.rackSet.routingCompiler.controllerValues);
 
     // An effect slot that takes MIDI gets the block's notes.
-    const auto fxTakesMidi = p.sources->getFxChain().anySlotReceivesMidi();
+    const auto fxTakesMidi = parts.sources->getFxChain().anySlotReceivesMidi();
 
     // The instrument hears the block's notes and the MIDI that came in.
     silenceBlock (audio);
 
-    if (p.sources->getSynthHost().isPluginReady() || source != InstrumentSource::hostedPlugin)
+    if (parts.sources->getSynthHost().isPluginReady() || source != InstrumentSource::hostedPlugin)
     {
         passHostMidiToOutput (hostMidi, numSamples, w.effectivelyPlaying);
 
@@ -379,16 +381,16 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
 
     if (fxTakesMidi)
     {
-        midicopy::copyMidiBuffer (p.sources->getFxChain().midiBuffer, buffers.outMidi);
+        midicopy::copyMidiBuffer (parts.sources->getFxChain().midiBuffer, buffers.outMidi);
     }
 
-    p.outputMidiCopy.copyOutputMidi (buffers.outMidi);
+    parts.outputMidiCopy.copyOutputMidi (buffers.outMidi);
 
     // Merge, send to the port and to the host.
     auto& toSend = mergeOutputMidi();
     handOutMidi (toSend, hostMidi, mpeRemapActive ? buffers.remapEcho : hostMidi);
-    p.echoConsumed.clear();
-    p.echoPrefix.clear();
+    parts.echoConsumed.clear();
+    parts.echoPrefix.clear();
 
     if (&toSend != &buffers.outMidi)
         buffers.outMidi.clear();
@@ -397,14 +399,14 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
     updateDisplayValues();
 
     // The voice kit's one-shots.
-    p.voiceKitShots.takeRequests();
-    p.voiceKitShots.mix (audio);
+    parts.voiceKitShots.takeRequests();
+    parts.voiceKitShots.mix (audio);
 
     // The effect chain.
     {
         const ScopedPeakTimer timer (stageCosts.effectsPeakMs, stageCosts.enabled.load());
-        p.sources->getFxChain().processBlock (audio, &p.transport->playHead,
-                                              fxTakesMidi ? &p.sources->getFxChain().midiBuffer : nullptr);
+        parts.sources->getFxChain().processBlock (audio, &parts.transport->playHead,
+                                                  fxTakesMidi ? &parts.sources->getFxChain().midiBuffer : nullptr);
     }
 
     // The active scan layer's audio, heard with the instrument or in its place.
@@ -416,28 +418,29 @@ void BlockPipeline::instrumentRenderAndOutput (juce::AudioBuffer<float>& audio, 
     for (int ch = 0; ch < audio.getNumChannels(); ++ch)
         peak = juce::jmax (peak, audio.getMagnitude (ch, 0, numSamples));
 
-    p.display.outPeak.store (peak);
-    p.display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
-    p.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
-                                                             : p.display.outPeakLeft.load());
+    parts.display.outPeak.store (peak);
+    parts.display.outPeakLeft.store (audio.getNumChannels() > 0 ? audio.getMagnitude (0, 0, numSamples) : 0.0f);
+    parts.display.outPeakRight.store (audio.getNumChannels() > 1 ? audio.getMagnitude (1, 0, numSamples)
+                                                                 : parts.display.outPeakLeft.load());
 
     // Where the block lies on the beat grid, for the header scope's beat frames.
-    p.scopeCapture.setBlockBeats (w.effectivelyPlaying, w.pos, w.blockBeats);
+    parts.scopeCapture.setBlockBeats (w.effectivelyPlaying, w.pos, w.blockBeats);
 
     // The metronome's samples (the MIDI clicks went out with the notes).
-    p.metronome.mixSamples (audio, numSamples, p.metronome.sounds, p.scrivetState.settings.metroSound.load(),
-                            p.scrivetState.settings.metroVol.load());
+    parts.metronome.mixSamples (audio, numSamples, parts.metronome.sounds,
+                                parts.scrivetState.settings.metroSound.load(),
+                                parts.scrivetState.settings.metroVol.load());
 
     // Muted output keeps its MIDI.
-    if (p.requests.muteOutput.load())
+    if (parts.requests.muteOutput.load())
         silenceBlock (audio);
 
     // Test tone.
     addTestTone (audio);
 
     // The output as it leaves, beside the voice input it came with, for the editor's feedback-loop detector
-    p.voiceInput->getFeedbackHistory().addOutput (audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr,
-                                                  numSamples);
+    parts.voiceInput->getFeedbackHistory().addOutput (audio.getNumChannels() > 0 ? audio.getReadPointer (0) : nullptr,
+                                                      numSamples);
 }
 
 juce::MidiBuffer& BlockPipeline::mergeOutputMidi()
@@ -445,14 +448,14 @@ juce::MidiBuffer& BlockPipeline::mergeOutputMidi()
     if (p.dedupLeftOutputUnchanged())
         return buffers.outMidi;
 
-    p.echoMerged.clear();
-    midicopy::OrderedAppend merged (p.echoMerged);
+    parts.echoMerged.clear();
+    midicopy::OrderedAppend merged (parts.echoMerged);
 
-    for (const auto meta : p.echoPrefix)
+    for (const auto meta : parts.echoPrefix)
         merged.add (meta.data, meta.numBytes, meta.samplePosition);
 
-    auto cursor = p.echoConsumed.cbegin();
-    const auto end = p.echoConsumed.cend();
+    auto cursor = parts.echoConsumed.cbegin();
+    const auto end = parts.echoConsumed.cend();
 
     for (const auto meta : buffers.outMidi)
     {
@@ -470,17 +473,17 @@ juce::MidiBuffer& BlockPipeline::mergeOutputMidi()
         merged.add (meta.data, meta.numBytes, meta.samplePosition);
     }
 
-    return p.echoMerged;
+    return parts.echoMerged;
 }
 
 void BlockPipeline::addTestTone (juce::AudioBuffer<float>& audio) noexcept
 {
-    auto remaining = p.requests.testToneSamples.load();
+    auto remaining = parts.requests.testToneSamples.load();
 
     if (remaining <= 0)
         return;
 
-    const auto rate = p.currentSampleRate.load() > 0.0 ? p.currentSampleRate.load() : 44100.0;
+    const auto rate = parts.currentSampleRate.load() > 0.0 ? parts.currentSampleRate.load() : 44100.0;
     const auto step = juce::MathConstants<double>::twoPi * 1000.0 / rate;
     const auto fadeLength = juce::jmax (1.0, 0.002 * rate);
     const auto n = juce::jmin (audio.getNumSamples(), remaining);
@@ -501,25 +504,28 @@ void BlockPipeline::addTestTone (juce::AudioBuffer<float>& audio) noexcept
     }
 
     remaining -= n;
-    p.requests.testToneSamples.store (juce::jmax (0, remaining));
+    parts.requests.testToneSamples.store (juce::jmax (0, remaining));
 
     if (remaining <= 0)
         testTonePhase = 0.0;
 }
 
-void BlockPipeline::updateDisplayValues() noexcept { p.soundingNotes.publish (p.display, p.effectivePitchBendRange()); }
+void BlockPipeline::updateDisplayValues() noexcept
+{
+    parts.soundingNotes.publish (parts.display, p.effectivePitchBendRange());
+}
 
 //==============================================================================
 bool BlockPipeline::mpeRemapperBeginBlock()
 {
-    auto& remapper = p.midiIo->getMpeRemapper();
+    auto& remapper = parts.midiIo->getMpeRemapper();
     bool layerWants = false;
 
-    for (const auto& r : p.rackSet.racks)
+    for (const auto& r : parts.rackSet.racks)
         layerWants = layerWants || r.wantsMpeAllocation();
 
-    const auto& setup = p.outputCopies.outputSetup.current();
-    const auto needed = (p.outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
+    const auto& setup = parts.outputCopies.outputSetup.current();
+    const auto needed = (parts.outputCopies.mpeAllocForced.load() || layerWants) && ! setup.multiChannelOut;
     const auto on = setup.outputMode != 1 ? 1 : 0;
 
     // Leaving the remapper, or switching between remapping and pass-through: its notes end first.
@@ -527,10 +533,10 @@ bool BlockPipeline::mpeRemapperBeginBlock()
     {
         for (const auto& v : remapper.voices)
             if (v.active)
-                p.soundingNotes.forget (juce::jlimit (1, 16, v.outputChannel), juce::jlimit (0, 127, v.note));
+                parts.soundingNotes.forget (juce::jlimit (1, 16, v.outputChannel), juce::jlimit (0, 127, v.note));
 
         remapper.releaseAll (buffers.outMidi, 0);
-        p.engineBlock.reservedChannelMask = 0;
+        parts.engineBlock.reservedChannelMask = 0;
         mpeRemapInitialised = false;
     };
 
@@ -561,17 +567,17 @@ bool BlockPipeline::mpeRemapperBeginBlock()
 
     // The trigger modulation offsets of this block's render, and the channels the note engine's own playback
     // (patterns and trigger cues) holds: a live note never shares a member channel with them.
-    const auto& block = p.engineBlock;
+    const auto& block = parts.engineBlock;
     mpeOffsets = { block.addPitchFrom,  block.addPitchTo,   block.addPressureFrom,
                    block.addPressureTo, block.addSlideFrom, block.addSlideTo };
-    mpeAvoidChannels = p.noteEngine.getMemberChannelMask();
+    mpeAvoidChannels = parts.noteEngine.getMemberChannelMask();
 
     // While a trigger cue plays in TRIGGER mode, its notes own the channel-1 bend.
     mpeSuspend = false;
 
-    if (p.scrivetState.settings.playbackMode.load() == (int) VelmoraAudioProcessor::PlaybackMode::trigger)
+    if (parts.scrivetState.settings.playbackMode.load() == (int) VelmoraAudioProcessor::PlaybackMode::trigger)
         for (int slot = 0; slot < TriggerEngine::numSlots; ++slot)
-            mpeSuspend = mpeSuspend || p.triggers->getTriggerEngine().getSlot (slot).active;
+            mpeSuspend = mpeSuspend || parts.triggers->getTriggerEngine().getSlot (slot).active;
 
     buffers.remapScratch.clear();
     return true;
@@ -580,8 +586,8 @@ bool BlockPipeline::mpeRemapperBeginBlock()
 void BlockPipeline::mpeRemapEvent (const juce::MidiMessage& message, int samplePos, int numSamples)
 {
     const auto fraction = numSamples > 0 ? (double) samplePos / numSamples : 0.0;
-    p.midiIo->getMpeRemapper().process (message, samplePos, fraction, buffers.remapScratch, mpeAvoidChannels,
-                                        mpeOffsets, mpeSuspend);
+    parts.midiIo->getMpeRemapper().process (message, samplePos, fraction, buffers.remapScratch, mpeAvoidChannels,
+                                            mpeOffsets, mpeSuspend);
 }
 
 void BlockPipeline::mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer& hostMidi)
@@ -589,13 +595,13 @@ void BlockPipeline::mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer&
     if (! mpeRemapActive)
         return;
 
-    auto& remapper = p.midiIo->getMpeRemapper();
+    auto& remapper = parts.midiIo->getMpeRemapper();
     remapper.rampBlock (buffers.remapScratch, numSamples, mpeOffsets, mpeSuspend);
 
     // The sounding notes and bends follow what the remapper sent, on the channels it sent them on.
     for (const auto meta : buffers.remapScratch)
         if (meta.numBytes <= 3)
-            p.soundingNotes.track (meta.getMessage());
+            parts.soundingNotes.track (meta.getMessage());
 
     buffers.outMidi.addEvents (buffers.remapScratch, 0, -1, 0);
 
@@ -603,7 +609,7 @@ void BlockPipeline::mpeRemapperEndBlock (int numSamples, const juce::MidiBuffer&
     buffers.remapEcho.addEvents (hostMidi, 0, -1, 0);
     buffers.remapEcho.addEvents (buffers.remapScratch, 0, -1, 0);
 
-    p.engineBlock.reservedChannelMask = remapper.heldChannelMask();
+    parts.engineBlock.reservedChannelMask = remapper.heldChannelMask();
     buffers.remapScratch.clear();
 }
 

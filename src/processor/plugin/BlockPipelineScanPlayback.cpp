@@ -20,18 +20,18 @@ void BlockPipeline::renderScanPlayback (juce::AudioBuffer<float>& audio, const B
         return;
 
     // The message thread frees a replaced analyser only once this block no longer marks it
-    auto* analyser = p.scanLayers->markActiveForAudio();
+    auto* analyser = parts.scanLayers->markActiveForAudio();
 
     if (analyser != nullptr && analyser->playbackEnabled.load())
     {
-        if (p.scanAudioOnly.load())
+        if (parts.scanAudioOnly.load())
             audio.clear (0, numSamples);
 
         analyser->renderPlayback (audio.getArrayOfWritePointers(), audio.getNumChannels(), numSamples, w.pos,
                                   w.blockBeats / (double) numSamples);
     }
 
-    p.scanLayers->releaseActiveForAudio();
+    parts.scanLayers->releaseActiveForAudio();
 }
 
 } // namespace velmora::processor

@@ -18,35 +18,35 @@ void captureSampler (const BuiltInSampler& sampler, InstanceSettings& settings)
     else
     {
         settings.setText (&InstanceSettings::bisSmpFile, sampler.getSampleFile().getFullPathName());
-        settings.bisSmpRoot.store (sampler.getRootNote());
-        settings.bisSmpLoopMode.store (sampler.getLoopMode());
-        settings.bisSmpLoopStart.store (sampler.getLoopStart());
-        settings.bisSmpLoopEnd.store (sampler.getLoopEnd());
-        settings.bisSmpStart.store (sampler.getPlayStart());
-        settings.bisSmpEnd.store (sampler.getPlayEnd());
-        settings.bisSmpXfade.store (sampler.getLoopCrossfade());
+        settings.sampler.bisSmpRoot.store (sampler.getRootNote());
+        settings.sampler.bisSmpLoopMode.store (sampler.getLoopMode());
+        settings.sampler.bisSmpLoopStart.store (sampler.getLoopStart());
+        settings.sampler.bisSmpLoopEnd.store (sampler.getLoopEnd());
+        settings.sampler.bisSmpStart.store (sampler.getPlayStart());
+        settings.sampler.bisSmpEnd.store (sampler.getPlayEnd());
+        settings.sampler.bisSmpXfade.store (sampler.getLoopCrossfade());
     }
 
-    settings.bisSmpOct.store (sampler.getSettings().getOctave());
-    settings.bisSmpSemi.store (sampler.getSettings().getSemitones());
-    settings.bisSmpLevel.store (sampler.getSettings().getLevelDb());
-    settings.bisSmpInterp.store (sampler.getSettings().getInterpolation());
-    settings.bisSmpVoices.store (sampler.getSettings().getVoiceMode());
-    settings.bisSmpGlide.store (sampler.getSettings().getGlideMs());
-    settings.bisSmpDropSt.store (sampler.getSettings().getDropSemitones());
-    settings.bisSmpDropMs.store (sampler.getSettings().getDropMs());
-    settings.bisSmpBend.store (sampler.getSettings().getBendStyle());
-    settings.bisSmpAtk.store (sampler.getSettings().getAttack());
-    settings.bisSmpHold.store (sampler.getSettings().getHold());
-    settings.bisSmpDec.store (sampler.getSettings().getDecay());
-    settings.bisSmpSus.store (sampler.getSettings().getSustain());
-    settings.bisSmpRel.store (sampler.getSettings().getRelease());
-    settings.bisSmpFiltOn.store (sampler.getSettings().getFilterOn());
-    settings.bisSmpFiltType.store (sampler.getSettings().getFilterType());
-    settings.bisSmpFiltCut.store (sampler.getSettings().getFilterCutoff());
-    settings.bisSmpFiltRes.store (sampler.getSettings().getFilterResonance());
-    settings.bisSmpFiltDrv.store (sampler.getSettings().getFilterDrive());
-    settings.bisSmpFiltMix.store (sampler.getSettings().getFilterMix());
+    settings.sampler.bisSmpOct.store (sampler.getSettings().getOctave());
+    settings.sampler.bisSmpSemi.store (sampler.getSettings().getSemitones());
+    settings.sampler.bisSmpLevel.store (sampler.getSettings().getLevelDb());
+    settings.sampler.bisSmpInterp.store (sampler.getSettings().getInterpolation());
+    settings.sampler.bisSmpVoices.store (sampler.getSettings().getVoiceMode());
+    settings.sampler.bisSmpGlide.store (sampler.getSettings().getGlideMs());
+    settings.sampler.bisSmpDropSt.store (sampler.getSettings().getDropSemitones());
+    settings.sampler.bisSmpDropMs.store (sampler.getSettings().getDropMs());
+    settings.sampler.bisSmpBend.store (sampler.getSettings().getBendStyle());
+    settings.sampler.bisSmpAtk.store (sampler.getSettings().getAttack());
+    settings.sampler.bisSmpHold.store (sampler.getSettings().getHold());
+    settings.sampler.bisSmpDec.store (sampler.getSettings().getDecay());
+    settings.sampler.bisSmpSus.store (sampler.getSettings().getSustain());
+    settings.sampler.bisSmpRel.store (sampler.getSettings().getRelease());
+    settings.sampler.bisSmpFiltOn.store (sampler.getSettings().getFilterOn());
+    settings.sampler.bisSmpFiltType.store (sampler.getSettings().getFilterType());
+    settings.sampler.bisSmpFiltCut.store (sampler.getSettings().getFilterCutoff());
+    settings.sampler.bisSmpFiltRes.store (sampler.getSettings().getFilterResonance());
+    settings.sampler.bisSmpFiltDrv.store (sampler.getSettings().getFilterDrive());
+    settings.sampler.bisSmpFiltMix.store (sampler.getSettings().getFilterMix());
 }
 
 void captureSoundFont (const SoundFontPlayer& player, InstanceSettings& settings)
@@ -64,26 +64,26 @@ void captureSoundFont (const SoundFontPlayer& player, InstanceSettings& settings
 
 void applySamplerEngineSettings (const InstanceSettings& settings, BuiltInSampler& sampler)
 {
-    sampler.setLevelDb (settings.bisSmpLevel.load());
-    sampler.setOctave (settings.bisSmpOct.load());
-    sampler.setSemitones (settings.bisSmpSemi.load());
-    sampler.setInterpolation (settings.bisSmpInterp.load());
-    sampler.setVoiceMode (settings.bisSmpVoices.load());
-    sampler.setGlideMs (settings.bisSmpGlide.load());
-    sampler.setDrop (settings.bisSmpDropSt.load(), settings.bisSmpDropMs.load());
-    sampler.setBendStyle (settings.bisSmpBend.load());
+    sampler.setLevelDb (settings.sampler.bisSmpLevel.load());
+    sampler.setOctave (settings.sampler.bisSmpOct.load());
+    sampler.setSemitones (settings.sampler.bisSmpSemi.load());
+    sampler.setInterpolation (settings.sampler.bisSmpInterp.load());
+    sampler.setVoiceMode (settings.sampler.bisSmpVoices.load());
+    sampler.setGlideMs (settings.sampler.bisSmpGlide.load());
+    sampler.setDrop (settings.sampler.bisSmpDropSt.load(), settings.sampler.bisSmpDropMs.load());
+    sampler.setBendStyle (settings.sampler.bisSmpBend.load());
     sampler.applyBendStyle();
-    sampler.setAttack (settings.bisSmpAtk.load());
-    sampler.setHold (settings.bisSmpHold.load());
-    sampler.setDecay (settings.bisSmpDec.load());
-    sampler.setSustain (settings.bisSmpSus.load());
-    sampler.setRelease (settings.bisSmpRel.load());
-    sampler.setFilterOn (settings.bisSmpFiltOn.load());
-    sampler.setFilterType (settings.bisSmpFiltType.load());
-    sampler.setFilterCutoff (settings.bisSmpFiltCut.load());
-    sampler.setFilterResonance (settings.bisSmpFiltRes.load());
-    sampler.setFilterDrive (settings.bisSmpFiltDrv.load());
-    sampler.setFilterMix (settings.bisSmpFiltMix.load());
+    sampler.setAttack (settings.sampler.bisSmpAtk.load());
+    sampler.setHold (settings.sampler.bisSmpHold.load());
+    sampler.setDecay (settings.sampler.bisSmpDec.load());
+    sampler.setSustain (settings.sampler.bisSmpSus.load());
+    sampler.setRelease (settings.sampler.bisSmpRel.load());
+    sampler.setFilterOn (settings.sampler.bisSmpFiltOn.load());
+    sampler.setFilterType (settings.sampler.bisSmpFiltType.load());
+    sampler.setFilterCutoff (settings.sampler.bisSmpFiltCut.load());
+    sampler.setFilterResonance (settings.sampler.bisSmpFiltRes.load());
+    sampler.setFilterDrive (settings.sampler.bisSmpFiltDrv.load());
+    sampler.setFilterMix (settings.sampler.bisSmpFiltMix.load());
 }
 
 void applySoundFontPlaySettings (const InstanceSettings& settings, SoundFontPlayer& player)

@@ -30,9 +30,9 @@ MidiIo& ProcessorEditorSide::getMidiIo() { return processor.getMidiIo(); }
 MidiCapture& ProcessorEditorSide::getMidiCapture() { return processor.getMidiCapture(); }
 ProcessorTriggers& ProcessorEditorSide::getTriggers() { return processor.getTriggers(); }
 VoiceInput& ProcessorEditorSide::getVoiceInput() { return processor.getVoiceInput(); }
-VoiceKitShots& ProcessorEditorSide::getVoiceKitShots() { return processor.voiceKitShots; }
+VoiceKitShots& ProcessorEditorSide::getVoiceKitShots() { return processor.parts.voiceKitShots; }
 ProcessorMetronome& ProcessorEditorSide::getMetronome() { return processor.getMetronome(); }
-std::atomic<bool>& ProcessorEditorSide::getOutputMute() { return processor.requests.muteOutput; }
+std::atomic<bool>& ProcessorEditorSide::getOutputMute() { return processor.parts.requests.muteOutput; }
 
 void ProcessorEditorSide::scaleTriggerCueTimes (double factor)
 {
@@ -51,20 +51,20 @@ std::unique_ptr<LoomworkActions> ProcessorEditorSide::makeLoomworkActions()
     return std::make_unique<LoomworkActions> (processor);
 }
 
-int ProcessorEditorSide::getStateReadCount() const { return processor.getStateReadCount(); }
+int ProcessorEditorSide::getStateReadCount() const { return processor.parts.loadGenerations.stateReadCount.load(); }
 bool ProcessorEditorSide::reportLatency() { return processor.reportLatency(); }
 
 void ProcessorEditorSide::updateLatency() { processor.updateLatency(); }
 
 HostParameters& ProcessorEditorSide::getHostParameters() { return processor.getHostParameters(); }
-const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return processor.getDisplayValues(); }
-const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.getReceivedControls(); }
-int ProcessorEditorSide::getHeldInputCount() const { return processor.getHeldInputCount(); }
-MidiMonitorTap& ProcessorEditorSide::getMidiMonitor() { return processor.getMidiMonitor(); }
+const DisplayValues& ProcessorEditorSide::getDisplayValues() const { return processor.parts.display; }
+const ReceivedControls& ProcessorEditorSide::getReceivedControls() const { return processor.parts.receivedControls; }
+int ProcessorEditorSide::getHeldInputCount() const { return processor.parts.heldInputNotes.getCount(); }
+MidiMonitorTap& ProcessorEditorSide::getMidiMonitor() { return processor.parts.midiMonitor; }
 bool ProcessorEditorSide::isOutputEnabled() const { return processor.isOutputEnabled(); }
 double ProcessorEditorSide::getCurrentSampleRate() const { return processor.getCurrentSampleRate(); }
-BlockStatistics& ProcessorEditorSide::getBlockStatistics() { return processor.blockStatistics; }
-StageCosts& ProcessorEditorSide::getStageCosts() { return processor.pipeline.getStageCosts(); }
+BlockStatistics& ProcessorEditorSide::getBlockStatistics() { return processor.parts.blockStatistics; }
+StageCosts& ProcessorEditorSide::getStageCosts() { return processor.parts.pipeline.getStageCosts(); }
 
 void ProcessorEditorSide::setOutputEnabled (bool shouldBeEnabled) { processor.setOutputEnabled (shouldBeEnabled); }
 void ProcessorEditorSide::resetToNewScrivet() { processor.resetToNewScrivet(); }
@@ -107,7 +107,10 @@ void ProcessorEditorSide::applyStateSelectively (const void* data, int sizeInByt
 }
 
 bool ProcessorEditorSide::isBitwigHost() const { return VelmoraAudioProcessor::isBitwigHost(); }
-void ProcessorEditorSide::startTestTone (int numSamples) { processor.startTestTone (numSamples); }
+void ProcessorEditorSide::startTestTone (int numSamples)
+{
+    processor.parts.requests.testToneSamples.store (juce::jmax (0, numSamples));
+}
 
 bool ProcessorEditorSide::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
                                               engine::AudioRenderSettings settings, bool includeEffects,
@@ -116,7 +119,7 @@ bool ProcessorEditorSide::renderNotesOffline (const juce::File& file, const Note
     return processor.renderNotesOffline (file, notes, settings, includeEffects, cancel);
 }
 
-engine::spectral::ScanLayerList& ProcessorEditorSide::getScanLayers() { return processor.getScanLayers(); }
-std::atomic<bool>& ProcessorEditorSide::getScanAudioOnly() { return processor.getScanAudioOnly(); }
+engine::spectral::ScanLayerList& ProcessorEditorSide::getScanLayers() { return *processor.parts.scanLayers; }
+std::atomic<bool>& ProcessorEditorSide::getScanAudioOnly() { return processor.parts.scanAudioOnly; }
 
 } // namespace velmora::processor

@@ -103,6 +103,7 @@ public:
 private:
     friend class VelmoraAudioProcessor;
     friend class BlockPipeline;
+    friend struct ProcessorParts;
     friend class ::VelmoraAudioProcessorTestAccess;
 
     InstanceSettings& settings;

@@ -1,34 +1,6 @@
 #pragma once
 
-#include "engine/notes/NoteEngine.h"
-#include "engine/notes/NoteOnTable.h"
-#include "engine/notes/SpscRing.h"
-#include "processor/plugin/BlockCallables.h"
-#include "processor/plugin/BlockPipeline.h"
-#include "processor/plugin/BlockStatistics.h"
-#include "processor/plugin/ChannelRotator.h"
-#include "processor/plugin/ClapNoteOutput.h"
-#include "processor/plugin/HeldInputNotes.h"
-#include "processor/plugin/InstanceLinks.h"
-#include "processor/plugin/InstrumentSource.h"
-#include "processor/plugin/LaneAutomationPlayer.h"
-#include "processor/plugin/MidiMonitorTap.h"
-#include "processor/plugin/ProcessorBlockState.h"
-#include "processor/plugin/ProcessorLatency.h"
-#include "processor/plugin/ProcessorLifetime.h"
-#include "processor/plugin/ProcessorLiveInput.h"
-#include "processor/plugin/ProcessorLivePlayer.h"
-#include "processor/plugin/ProcessorLiveRings.h"
-#include "processor/plugin/ProcessorMetronome.h"
-#include "processor/plugin/ProcessorMidiInputs.h"
-#include "processor/plugin/ProcessorPreview.h"
-#include "processor/plugin/ProcessorRacks.h"
-#include "processor/plugin/ProcessorRollHost.h"
-#include "processor/plugin/ProcessorSharedState.h"
-#include "processor/plugin/ProcessorSoundingNotes.h"
-#include "processor/plugin/ProcessorStageCosts.h"
-#include "processor/plugin/ScopeCapture.h"
-#include "processor/plugin/ScrivetState.h"
+#include "processor/plugin/ProcessorParts.h"
 
 #include "engine/io/AudioRender.h"
 #include "engine/notes/MpeInputRemapper.h"
@@ -136,22 +108,22 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    ScrivetState& getScrivetState() noexcept { return scrivetState; }
+    ScrivetState& getScrivetState() noexcept { return parts.scrivetState; }
 
     /** The live Scrivet: the sequences, the arrangement and its playlist view, its snapshot for saves, the
         playback rebuild and the state read and write (VelmoraDocument). */
-    VelmoraDocument& getDocument() noexcept { return *document; }
+    VelmoraDocument& getDocument() noexcept { return *parts.document; }
 
     /** The hosted synth, effect chain, MIDI generator, built-in instruments and their loads, aux outputs, plug-in
         catalogue and the instrument choice (SoundSources; a state read's files load in ...InstrumentLoads.cpp). */
-    SoundSources& getSoundSources() noexcept { return *sources; }
-    InstanceSettings& getSettings() noexcept { return scrivetState.settings; }
+    SoundSources& getSoundSources() noexcept { return *parts.sources; }
+    InstanceSettings& getSettings() noexcept { return parts.scrivetState.settings; }
 
     /** The MIDI paths: output bridge, input devices, the rings filled for the block, the MPE allocator (MidiIo). */
-    MidiIo& getMidiIo() noexcept { return *midiIo; }
+    MidiIo& getMidiIo() noexcept { return *parts.midiIo; }
 
     /** The header's output dot (the editor side switches it). */
-    bool isOutputEnabled() const noexcept { return scrivetState.settings.outputEnabled.load(); }
+    bool isOutputEnabled() const noexcept { return parts.scrivetState.settings.outputEnabled.load(); }
 
     /** True when auxiliary bus `bus` (1..15) exists, is enabled, is stereo and fits a buffer of maxChannels. */
     bool isAuxOutReady (int bus, int maxChannels) const;
@@ -159,20 +131,20 @@ public:
     //==============================================================================
     /** The loop and play ranges, the host's position, loop and metre, the play head of the hosted plug-ins, the
         own clock and arrangement playback (ProcessorTransport). */
-    ProcessorTransport& getTransport() noexcept { return *transport; }
-    const ProcessorTransport& getTransport() const noexcept { return *transport; }
+    ProcessorTransport& getTransport() noexcept { return *parts.transport; }
+    const ProcessorTransport& getTransport() const noexcept { return *parts.transport; }
 
     /** The trigger cues and routes, TRIGGER mode's keys and windows and the parameters' switch
         (ProcessorTriggers); the editor's timer polls the recorded notes and the learn there. */
-    ProcessorTriggers& getTriggers() noexcept { return *triggers; }
+    ProcessorTriggers& getTriggers() noexcept { return *parts.triggers; }
 
     /** The MIDI capture: recording slots, the recording preview and the recorder (MidiCapture). */
-    MidiCapture& getMidiCapture() noexcept { return *capture; }
+    MidiCapture& getMidiCapture() noexcept { return *parts.capture; }
     /** The host parameters: the mappable slots and their bindings, the undo guard, "Play Trigger" and "State"
         (HostParameters). */
-    HostParameters& getHostParameters() noexcept { return *hostParameters; }
+    HostParameters& getHostParameters() noexcept { return *parts.hostParameters; }
     /** The last controller-like message received, for the roll's lane learn. */
-    const MidiLearnSlot& getControllerLearn() const noexcept { return liveInput.controllerLearn; }
+    const MidiLearnSlot& getControllerLearn() const noexcept { return parts.liveInput.controllerLearn; }
 
     //==============================================================================
     // Lane playback and block utilities (VelmoraAudioProcessorLanes.cpp).
@@ -202,8 +174,8 @@ public:
     void applyRackStateElement (const juce::XmlElement& element);
 
     /** The rack: its layers, records, edits, routing and render (ProcessorRacks). */
-    ProcessorRacks& getRacks() noexcept { return rackSet; }
-    const ProcessorRacks& getRacks() const noexcept { return rackSet; }
+    ProcessorRacks& getRacks() noexcept { return parts.rackSet; }
+    const ProcessorRacks& getRacks() const noexcept { return parts.rackSet; }
 
     /** True when the catalogue lists the plug-in's name (letters and digits, lower case) as MPE compatible. */
     bool isCatalogedPlugin (const juce::PluginDescription& description);
@@ -212,48 +184,48 @@ public:
     int effectivePitchBendRange() const noexcept;
     /** The number of solo notes of the main sequence; refresh makes the engine re-evaluate what sounds. */
     void setSoloCount (int count, bool refresh) noexcept;
-    NoteEngine& getNoteEngine() noexcept { return noteEngine; }
+    NoteEngine& getNoteEngine() noexcept { return parts.noteEngine; }
 
     /** Sums the effect chain's latency (its loaded, unbypassed slots) and reports the total (ProcessorLatency). */
     void updateLatency();
 
-    double getCurrentSampleRate() const noexcept { return currentSampleRate.load(); }
+    double getCurrentSampleRate() const noexcept { return parts.currentSampleRate.load(); }
 
     /** The metronome: its switch (header button) and the ring of clicks the editor shows. */
-    ProcessorMetronome& getMetronome() noexcept { return metronome; }
+    ProcessorMetronome& getMetronome() noexcept { return parts.metronome; }
     /** The header scope's capture of the output (the block writes it while the scope wants it). */
-    ScopeCapture& getScopeCapture() noexcept { return scopeCapture; }
+    ScopeCapture& getScopeCapture() noexcept { return parts.scopeCapture; }
     /** Asks the next block for an all-notes-off. */
-    void requestPanic() noexcept { requests.panicPending.store (true); }
+    void requestPanic() noexcept { parts.requests.panicPending.store (true); }
 
     /** Chooses the voice bus (0..7, clamped) the voice input reads; inside a host the reader re-opens on it
         while processing is suspended, unless that bus is already mapped. A failed open leaves it closed. */
     void setVoiceBus (int bus);
 
     /** The voice input: recorder, voice bus reader and feed, tracker and routes, control note (VoiceInput). */
-    VoiceInput& getVoiceInput() noexcept { return *voiceInput; }
+    VoiceInput& getVoiceInput() noexcept { return *parts.voiceInput; }
     /** The voice kit's one-shots the block mixes in: the panel's auditions and the voice tracker's hits. */
-    VoiceKitShots& getVoiceKitShots() noexcept { return voiceKitShots; }
+    VoiceKitShots& getVoiceKitShots() noexcept { return parts.voiceKitShots; }
 
     /** True when the host is Bitwig Studio. */
     static bool isBitwigHost();
     /** The copies of output settings the block reads: live keys, the set-up-changed flag, the block's set-up. */
-    OutputSettingsCopy& getOutputCopies() noexcept { return outputCopies; }
+    OutputSettingsCopy& getOutputCopies() noexcept { return parts.outputCopies; }
 
     /** What the piano roll reaches this processor through (lives as long as the processor). */
-    RollHost& getRollHost() noexcept { return rollHost; }
+    RollHost& getRollHost() noexcept { return parts.rollHost; }
     /** The notes held at the MIDI input (their count and mask are read from any thread). */
-    const HeldInputNotes& getHeldInputNotes() const noexcept { return heldInputNotes; }
+    const HeldInputNotes& getHeldInputNotes() const noexcept { return parts.heldInputNotes; }
 
     /** What the editor asks of the processor beyond its parts (lives as long as the processor). */
     EditorSide& getEditorSide() noexcept;
 
     /** Previews on the processor's own clock and the merged overlay, and the own playback's start and stop
         (ProcessorPreview; message thread). */
-    ProcessorPreview& getPreviewControl() noexcept { return previewControl; }
+    ProcessorPreview& getPreviewControl() noexcept { return parts.previewControl; }
 
     /** Links to the other instances: mirroring one's main pattern, borrowing one's sound (InstanceLinks). */
-    InstanceLinks& getInstanceLinks() noexcept { return *instanceLinks; }
+    InstanceLinks& getInstanceLinks() noexcept { return *parts.instanceLinks; }
 
 private:
     // One program, which hosts reach through juce::AudioProcessor.
@@ -264,34 +236,26 @@ private:
     void changeProgramName (int, const juce::String&) override {}
 
     // What the editor side answers with (ProcessorEditorSide, whose interface EditorSide says what each does).
-    int getStateReadCount() const noexcept { return loadGenerations.stateReadCount.load(); }
     void setOutputEnabled (bool shouldBeEnabled);
     void resetToNewScrivet(); // besides resetDocumentSections: notes, lanes, cues, instruments, mappings
     void applyPendingRackRestore (const juce::XmlElement* expected = nullptr);
     bool reportLatency();
     bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes, AudioRenderSettings settings,
                              bool includeEffects, const std::atomic<bool>* cancel); // ...OfflineRender.cpp
-    const DisplayValues& getDisplayValues() const noexcept { return display; }
-    void startTestTone (int numSamples) noexcept { requests.testToneSamples.store (juce::jmax (0, numSamples)); }
     bool changeBitwigPerNote (bool on); // switches the own sound off while per-note expression is on
-    velmora::engine::spectral::ScanLayerList& getScanLayers() noexcept { return *scanLayers; }
-    std::atomic<bool>& getScanAudioOnly() noexcept { return scanAudioOnly; }
-    int getHeldInputCount() const noexcept { return heldInputNotes.getCount(); }
-    const ReceivedControls& getReceivedControls() const noexcept { return receivedControls; }
-    MidiMonitorTap& getMidiMonitor() noexcept { return midiMonitor; }
 
     // For the block's stages, the parts of the processor and the tests.
-    float getBuiltInLaneParameter (int slot) const noexcept { return laneAutomation.getBuiltInParameter (slot); }
+    float getBuiltInLaneParameter (int slot) const noexcept { return parts.laneAutomation.getBuiltInParameter (slot); }
     int patternChannelOverride() const noexcept; // 0 while the playlist drives playback
     bool dedupLeftOutputUnchanged() const noexcept; // the output merge has no echo lists
-    int getCurrentBlockSize() const noexcept { return currentBlockSize.load(); }
-    bool getBitwigPerNote() const noexcept { return scrivetState.settings.bitwigPerNote.load(); }
+    int getCurrentBlockSize() const noexcept { return parts.currentBlockSize.load(); }
+    bool getBitwigPerNote() const noexcept { return parts.scrivetState.settings.bitwigPerNote.load(); }
     void setBitwigPerNote (bool on); // sets the per-note switch (on only inside Bitwig Studio)
     /** Audio thread, single-channel output: a note-on on channel 1 after a bend that the engine wants reset
         is preceded in the block's output by a pitch-bend centre; a bend on channel 1 clears the request. */
     void insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition, bool skip) noexcept;
     int instrumentLatencySamples() const;
-    const BlockCounters& getBlockCounters() const noexcept { return pipeline.getCounters(); }
+    const BlockCounters& getBlockCounters() const noexcept { return parts.pipeline.getCounters(); }
 
     class StateSwitchAsync;
     void applyRequestedState(); // the "State" parameter's switch (VelmoraAudioProcessorParameters.cpp)
@@ -309,88 +273,10 @@ private:
     std::unique_ptr<juce::XmlElement> writeLiveElement (ScrivetState::LiveElement element);
 
     //==============================================================================
-    // Owned parts. They are built top to bottom and destroyed in reverse, and their order matters: a part may use
-    // the ones above it. The plain values and atomics further down are grouped by the thread that writes them.
-
-    // Voice input: the recorder, the reader of the Audio Send's voice bus, the tracker and its routes.
-    std::unique_ptr<VoiceInput> voiceInput; // made by the constructor, never null
-
-    // The live Scrivet (sequences, arrangement, playlist view, save snapshot, playback rebuild) and its saved state.
-    std::unique_ptr<VelmoraDocument> document; // made first of all by the constructor, never null
-    std::unique_ptr<MidiIo> midiIo; // made first by the constructor, never null
-    ScrivetState scrivetState;
-    std::unique_ptr<InstanceLinks> instanceLinks { std::make_unique<InstanceLinks> (*this) };
-
-    // The note engine and the instruments (hosted synth, effect chain, MIDI generator, built-in players, aux
-    // outputs). Deferred loads hold lifetimeHandle and do nothing once the processor is gone.
-    NoteEngine noteEngine;
-    NoteEngine::BlockSettings engineBlock; // what the next render plays with (audio thread)
-    NoteOnTable playedNotes;
-    std::shared_ptr<ProcessorLifetime> lifetimeHandle { std::make_shared<ProcessorLifetime>() };
-    std::unique_ptr<SoundSources> sources; // made by the constructor, never null
-
-    // The block only try-enters the render lock.
-    juce::CriticalSection renderLock;
-
-    // The transport, the triggers, the MIDI capture and the host parameters.
-    std::unique_ptr<ProcessorTransport> transport; // made by the constructor, never null
-    std::unique_ptr<ProcessorTriggers> triggers; // made by the constructor, never null
-    std::unique_ptr<MidiCapture> capture; // made by the constructor, never null
-    std::unique_ptr<HostParameters> hostParameters; // wired to the sound sources by the constructor, never null
-
-    // The rack: its layers, range records, workers, undo history and graph, and states waiting to be applied.
-    ProcessorRacks rackSet;
-
-    juce::MidiBuffer echoPrefix, echoConsumed, echoMerged; // the lists of the output merge
-    std::unique_ptr<StateSwitchAsync> stateSwitchAsync; // the "State" parameter's switch (message thread)
-
-    // The block's stages, its work buffers and what it keeps from one block to the next (audio thread).
-    BlockPipeline pipeline { *this };
-
-    // The metronome: its switch, the ring of clicks the editor shows, and its audio-thread state.
-    ProcessorMetronome metronome;
-    ScopeCapture scopeCapture; // the output ring, note frequencies and beats the header scope reads
-
-    // The MIDI monitors' tap of the block output and the block statistics of the performance report.
-    MidiMonitorTap midiMonitor;
-    BlockStatistics blockStatistics;
-
-    //==============================================================================
-    // Audio thread only: what the block's parts keep from one block to the next.
-    LaneAutomationPlayer laneAutomation; // lane playback
-    ClapNoteOutput clapOutput; // per-note output as CLAP events
-    SoundingNotes soundingNotes; // sounding notes per channel and the channels' bends
-
-    //==============================================================================
-    // Shared atomics: written on one thread, read on others.
-    PreviewPlayback preview; // preview and merged overlay: the message thread starts them, the block plays them
-    BlockRequests requests; // requests to the next block
-    OutputSettingsCopy outputCopies; // copies of the MIDI output's settings that the block reads, and latencies
-    std::atomic<double> currentSampleRate { 44100.0 }; // the block format of prepareToPlay
-    std::atomic<int> currentBlockSize { 512 };
-    std::atomic<int> patternChannel { 0 }; // the pattern's channel
-    VoicePathPosition voicePath; // the voice path's tempo and play position
-    DisplayValues display; // what the editor shows of the block: sounding notes, channel pitches, output peaks
-    LoadGenerations loadGenerations; // of the deferred instrument loads
-
-    ProcessorRollHost rollHost { *this };
-    std::unique_ptr<ProcessorEditorSide> editorSide; // made by the constructor, never null (as scanLayers)
-    std::unique_ptr<velmora::engine::spectral::ScanLayerList> scanLayers;
-    std::atomic<bool> scanAudioOnly { false };
-    HeldInputNotes heldInputNotes;
-    ProcessorLiveInput liveInput;
-    ProcessorLivePlayer livePlayer;
-    VoiceKitShots voiceKitShots;
-    OutputMidiCopy outputMidiCopy;
-    ReceivedControls receivedControls;
-
-    ProcessorPreview previewControl; // on the document's sequences (the constructor wires it)
-
-    ChannelRotationStage channelRotation; // the output channel rotation of multi-channel output (audio thread)
-
-    ProcessorLatency latency; // the effect chain, the instrument and the rack (set by the constructor)
+    ProcessorParts parts; // the owned parts and the block state (ProcessorParts.h)
 
     friend class BlockPipeline;
+    friend struct ProcessorParts;
     friend class ProcessorEditorSide;
     friend class ::VelmoraAudioProcessorTestAccess;
     friend class VelmoraDocument;

@@ -8,12 +8,12 @@ namespace velmora::processor
 //==============================================================================
 void VelmoraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    pipeline.run (buffer, midi);
+    parts.pipeline.run (buffer, midi);
 }
 
 void VelmoraAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    pipeline.runBypassed (buffer, midi);
+    parts.pipeline.runBypassed (buffer, midi);
 }
 
 bool VelmoraAudioProcessor::isAuxOutReady (int bus, int maxChannels) const
@@ -33,14 +33,14 @@ void VelmoraAudioProcessor::setOutputEnabled (bool shouldBeEnabled)
 {
     if (shouldBeEnabled)
     {
-        requests.fadeOutPending.store (false);
-        requests.fadeInPending.store (true);
-        scrivetState.settings.outputEnabled.store (true);
+        parts.requests.fadeOutPending.store (false);
+        parts.requests.fadeInPending.store (true);
+        parts.scrivetState.settings.outputEnabled.store (true);
         return;
     }
 
-    previewControl.stopLocalPlayback();
-    requests.fadeOutPending.store (true);
+    parts.previewControl.stopLocalPlayback();
+    parts.requests.fadeOutPending.store (true);
 }
 
 } // namespace velmora::processor

@@ -19,10 +19,10 @@ void VelmoraAudioProcessor::resetDocumentSections()
 {
     notestore::assertEditThread();
 
-    readSequenceStatesXml (document->getMainSequence(), nullptr);
+    readSequenceStatesXml (parts.document->getMainSequence(), nullptr);
 
     // The ghost view and the playlist window's values go back to "never set", its loop off
-    auto view = document->getPlaylistViewState();
+    auto view = parts.document->getPlaylistViewState();
     view.ghostMode = 0;
     view.hiddenGhostPatterns.clear();
     view.open = -1;
@@ -33,25 +33,25 @@ void VelmoraAudioProcessor::resetDocumentSections()
     view.windowX = view.windowY = view.windowWidth = view.windowHeight = 0;
     view.loopOn = false;
     view.loopStart = view.loopEnd = 0.0;
-    document->setPlaylistViewState (view);
+    parts.document->setPlaylistViewState (view);
 
     // A root without a rack element reads as the empty rack
     loadRackState (juce::XmlElement ("State"));
 
-    scrivetState.settings.triggerEnabled.store (false);
-    triggers->getTriggerCues().getModRoutes().clear();
-    triggers->getTriggerCues().publishTriggerModRoutes();
+    parts.scrivetState.settings.triggerEnabled.store (false);
+    parts.triggers->getTriggerCues().getModRoutes().clear();
+    parts.triggers->getTriggerCues().publishTriggerModRoutes();
 
     for (int m = 0; m < 8; ++m)
-        hostParameters->getParameterMapping().clearSynthMacro (m);
+        parts.hostParameters->getParameterMapping().clearSynthMacro (m);
 
     // A deferred load of a state read earlier finds its generation gone and does nothing
-    loadGenerations.kitLoadGeneration.fetch_add (1);
-    loadGenerations.samplerLoadGeneration.fetch_add (1);
-    loadGenerations.soundFontLoadGeneration.fetch_add (1);
-    sources->getKitPlayer().resetToNewKit();
-    sources->getSampler().unloadSample();
-    sources->getSoundFontPlayer().unload();
+    parts.loadGenerations.kitLoadGeneration.fetch_add (1);
+    parts.loadGenerations.samplerLoadGeneration.fetch_add (1);
+    parts.loadGenerations.soundFontLoadGeneration.fetch_add (1);
+    parts.sources->getKitPlayer().resetToNewKit();
+    parts.sources->getSampler().unloadSample();
+    parts.sources->getSoundFontPlayer().unload();
 }
 
 //==============================================================================
@@ -59,39 +59,39 @@ void VelmoraAudioProcessor::resetToNewScrivet()
 {
     notestore::assertEditThread();
 
-    NoteEdits::clearNotes (document->getMainSequence());
-    document->getMainSequence().getCCLanes().setLanes ({});
+    NoteEdits::clearNotes (parts.document->getMainSequence());
+    parts.document->getMainSequence().getCCLanes().setLanes ({});
 
-    triggers->getTriggerCues().getCues().clear();
-    triggers->getTriggerCues().publishTriggerState();
+    parts.triggers->getTriggerCues().getCues().clear();
+    parts.triggers->getTriggerCues().publishTriggerState();
 
-    sources->getSynthHost().unloadPlugin();
+    parts.sources->getSynthHost().unloadPlugin();
 
     // A rack preset still waiting for its synth is dropped with the synth
     {
-        const juce::ScopedLock sl (sources->getHostedSynthLock());
-        rackSet.pendingRackState.reset();
-        rackSet.pendingHostedState.reset();
+        const juce::ScopedLock sl (parts.sources->getHostedSynthLock());
+        parts.rackSet.pendingRackState.reset();
+        parts.rackSet.pendingHostedState.reset();
     }
 
     for (int slot = 0; slot < FxChain::numSlots; ++slot)
     {
-        sources->getFxChain().clearSlot (slot);
-        sources->getFxChain().getSlot (slot).bypass.store (false);
+        parts.sources->getFxChain().clearSlot (slot);
+        parts.sources->getFxChain().getSlot (slot).bypass.store (false);
     }
 
     updateLatency();
     resetDocumentSections();
 
-    auto lists = scrivetState.getLists();
+    auto lists = parts.scrivetState.getLists();
     lists.customNotes.clear();
-    scrivetState.setLists (std::move (lists));
+    parts.scrivetState.setLists (std::move (lists));
 
-    sources->setInstrumentSource (InstrumentSource::builtInSynth);
-    hostParameters->getParameterMapping().clearParameterMappings();
+    parts.sources->setInstrumentSource (InstrumentSource::builtInSynth);
+    parts.hostParameters->getParameterMapping().clearParameterMappings();
 
     // Nothing of the old document carries over, and the empty one counts as saved
-    scrivetState.startNewScrivet (document->getMainSequence());
+    parts.scrivetState.startNewScrivet (parts.document->getMainSequence());
 }
 
 } // namespace velmora::processor

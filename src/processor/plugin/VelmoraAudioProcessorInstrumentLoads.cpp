@@ -51,16 +51,17 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // Kit: the element (a shared copy, the block's tree is gone by the time the job runs) or a new kit.
     {
-        const int generation = loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
-        const auto isCurrent = [this, generation] { return loadGenerations.kitLoadGeneration.load() == generation; };
+        const int generation = parts.loadGenerations.kitLoadGeneration.fetch_add (1) + 1;
+        const auto isCurrent = [this, generation]
+        { return parts.loadGenerations.kitLoadGeneration.load() == generation; };
 
-        loadGenerations.instrumentSettingsPending.fetch_add (1);
+        parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
 
         if (auto* element = root.getChildByName ("BisKit"))
         {
             auto kit = std::make_shared<const juce::XmlElement> (*element);
 
-            sources->getInstrumentFiles().start (
+            parts.sources->getInstrumentFiles().start (
                 [this, isCurrent, kit] (Load& load)
                 {
                     auto cache = std::make_shared<KitSampleCache> (KitSampleCache::prepare (
@@ -74,16 +75,16 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return Finish (
                         [this, isCurrent, kit, cache, path]
                         {
-                            settleInstrumentStep (loadGenerations);
+                            settleInstrumentStep (parts.loadGenerations);
 
                             if (! isCurrent())
                                 return;
 
-                            sources->getKitPlayer().readKitDocument (*kit, {}, *cache);
-                            sources->getKitPlayer().setKitFilePath (path);
+                            parts.sources->getKitPlayer().readKitDocument (*kit, {}, *cache);
+                            parts.sources->getKitPlayer().setKitFilePath (path);
 
                             for (const auto& [file, reason] : cache->getUnreadable())
-                                sources->getInstrumentFiles().reportUnreadable (file, reason);
+                                parts.sources->getInstrumentFiles().reportUnreadable (file, reason);
                         });
                 },
                 isCurrent, true);
@@ -91,13 +92,13 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         else
         {
             runOnMessageThread (
-                lifetimeHandle,
+                parts.lifetimeHandle,
                 [this, isCurrent]
                 {
-                    settleInstrumentStep (loadGenerations);
+                    settleInstrumentStep (parts.loadGenerations);
 
                     if (isCurrent())
-                        sources->getKitPlayer().resetToNewKit();
+                        parts.sources->getKitPlayer().resetToNewKit();
                 },
                 false);
         }
@@ -105,51 +106,51 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // SoundFont: the plain values were set by the read; the font always loads later.
     {
-        const int generation = loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
+        const int generation = parts.loadGenerations.soundFontLoadGeneration.fetch_add (1) + 1;
         const auto isCurrent = [this, generation]
-        { return loadGenerations.soundFontLoadGeneration.load() == generation; };
+        { return parts.loadGenerations.soundFontLoadGeneration.load() == generation; };
 
         if (root.hasAttribute ("bisSfPreset"))
         {
             const auto storedPath = root.getStringAttribute ("bisSfFile");
             const int preset = intAttribute (root, "bisSfPreset", 0);
-            loadGenerations.instrumentSettingsPending.fetch_add (1);
+            parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
 
             runOnMessageThread (
-                lifetimeHandle,
+                parts.lifetimeHandle,
                 [this, isCurrent, storedPath, preset]
                 {
                     if (! isCurrent())
                     {
-                        settleInstrumentStep (loadGenerations);
+                        settleInstrumentStep (parts.loadGenerations);
                         return;
                     }
 
-                    instrumentsettings::applySoundFontPlaySettings (scrivetState.settings,
-                                                                    sources->getSoundFontPlayer());
+                    instrumentsettings::applySoundFontPlaySettings (parts.scrivetState.settings,
+                                                                    parts.sources->getSoundFontPlayer());
 
                     if (storedPath.isEmpty())
                     {
-                        sources->getSoundFontPlayer().unload();
-                        sources->getSoundFontPlayer().selectPreset (juce::jmax (0, preset));
-                        sources->getSoundFontPlayer().markChanged();
-                        settleInstrumentStep (loadGenerations);
+                        parts.sources->getSoundFontPlayer().unload();
+                        parts.sources->getSoundFontPlayer().selectPreset (juce::jmax (0, preset));
+                        parts.sources->getSoundFontPlayer().markChanged();
+                        settleInstrumentStep (parts.loadGenerations);
                         return;
                     }
 
-                    if (sources->getSoundFontPlayer().isLoaded()
-                        && sources->getSoundFontPlayer().getFilePath().equalsIgnoreCase (storedPath))
+                    if (parts.sources->getSoundFontPlayer().isLoaded()
+                        && parts.sources->getSoundFontPlayer().getFilePath().equalsIgnoreCase (storedPath))
                     {
-                        sources->getSoundFontPlayer().selectPreset (preset);
-                        settleInstrumentStep (loadGenerations);
+                        parts.sources->getSoundFontPlayer().selectPreset (preset);
+                        settleInstrumentStep (parts.loadGenerations);
                         return;
                     }
 
-                    const auto loadedPath = sources->getSoundFontPlayer().isLoaded()
-                                                ? sources->getSoundFontPlayer().getFilePath()
+                    const auto loadedPath = parts.sources->getSoundFontPlayer().isLoaded()
+                                                ? parts.sources->getSoundFontPlayer().getFilePath()
                                                 : juce::String();
 
-                    sources->getInstrumentFiles().start (
+                    parts.sources->getInstrumentFiles().start (
                         [this, isCurrent, storedPath, preset, loadedPath] (Load& load)
                         {
                             const auto path = relocateMovedPath (storedPath);
@@ -158,10 +159,10 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                 return Finish (
                                     [this, isCurrent, preset]
                                     {
-                                        settleInstrumentStep (loadGenerations);
+                                        settleInstrumentStep (parts.loadGenerations);
 
                                         if (isCurrent())
-                                            sources->getSoundFontPlayer().selectPreset (preset);
+                                            parts.sources->getSoundFontPlayer().selectPreset (preset);
                                     });
 
                             const juce::File file (juce::File::isAbsolutePath (path) ? path : juce::String());
@@ -174,24 +175,25 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                             return Finish (
                                 [this, isCurrent, storedPath, preset, file, font, error]
                                 {
-                                    settleInstrumentStep (loadGenerations);
+                                    settleInstrumentStep (parts.loadGenerations);
 
                                     if (! isCurrent())
                                         return;
 
-                                    if (sources->getSoundFontPlayer().adoptFont (file, std::move (*font)))
+                                    if (parts.sources->getSoundFontPlayer().adoptFont (file, std::move (*font)))
                                     {
-                                        sources->getSoundFontPlayer().selectPreset (preset);
+                                        parts.sources->getSoundFontPlayer().selectPreset (preset);
                                         return;
                                     }
 
                                     // The font is missing or unreadable: the player stays empty but keeps the path,
                                     // so the next save still names it.
-                                    sources->getSoundFontPlayer().unload();
-                                    sources->getSoundFontPlayer().setFilePath (storedPath);
+                                    parts.sources->getSoundFontPlayer().unload();
+                                    parts.sources->getSoundFontPlayer().setFilePath (storedPath);
 
                                     if (file != juce::File() && error != "file not found")
-                                        sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(), error);
+                                        parts.sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),
+                                                                                              error);
                                 });
                         },
                         isCurrent, false);
@@ -202,9 +204,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 
     // Sampler: the play settings were set by the read; the sample file loads later.
     {
-        const int generation = loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
+        const int generation = parts.loadGenerations.samplerLoadGeneration.fetch_add (1) + 1;
         const auto isCurrent = [this, generation]
-        { return loadGenerations.samplerLoadGeneration.load() == generation; };
+        { return parts.loadGenerations.samplerLoadGeneration.load() == generation; };
         const auto storedPath = root.getStringAttribute ("bisSmpFile");
 
         struct SampleSettings
@@ -222,16 +224,17 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         // The engine settings (level, tuning, envelope, filter) apply with or without a sample.
         if (root.hasAttribute ("bisSmpLevel"))
         {
-            loadGenerations.instrumentSettingsPending.fetch_add (1);
+            parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
 
             runOnMessageThread (
-                lifetimeHandle,
+                parts.lifetimeHandle,
                 [this, isCurrent]
                 {
-                    settleInstrumentStep (loadGenerations);
+                    settleInstrumentStep (parts.loadGenerations);
 
                     if (isCurrent())
-                        instrumentsettings::applySamplerEngineSettings (scrivetState.settings, sources->getSampler());
+                        instrumentsettings::applySamplerEngineSettings (parts.scrivetState.settings,
+                                                                        parts.sources->getSampler());
                 },
                 false);
         }
@@ -239,19 +242,19 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         // No sample, or one that can't be read: the sampler is emptied and saves no file.
         const auto empty = [this]
         {
-            sources->getSampler().unloadSample();
-            scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
+            parts.sources->getSampler().unloadSample();
+            parts.scrivetState.settings.setText (&InstanceSettings::bisSmpFile, {});
         };
 
-        loadGenerations.instrumentSettingsPending.fetch_add (1);
+        parts.loadGenerations.instrumentSettingsPending.fetch_add (1);
 
         if (storedPath.isEmpty())
         {
             runOnMessageThread (
-                lifetimeHandle,
+                parts.lifetimeHandle,
                 [this, isCurrent, empty]
                 {
-                    settleInstrumentStep (loadGenerations);
+                    settleInstrumentStep (parts.loadGenerations);
 
                     if (isCurrent())
                         empty();
@@ -260,9 +263,9 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
         }
         else
         {
-            const bool clean = sources->getSampler().getSettings().getInterpolation() == 2;
+            const bool clean = parts.sources->getSampler().getSettings().getInterpolation() == 2;
 
-            sources->getInstrumentFiles().start (
+            parts.sources->getInstrumentFiles().start (
                 [this, isCurrent, empty, storedPath, settings, clean] (Load& load)
                 {
                     const auto path = relocateMovedPath (storedPath);
@@ -276,7 +279,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                     return Finish (
                         [this, isCurrent, empty, settings, file, sample, error]
                         {
-                            settleInstrumentStep (loadGenerations);
+                            settleInstrumentStep (parts.loadGenerations);
 
                             if (! isCurrent())
                                 return;
@@ -286,23 +289,24 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
                                 empty();
 
                                 if (file != juce::File() && error != "file not found")
-                                    sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(), error);
+                                    parts.sources->getInstrumentFiles().reportUnreadable (file.getFullPathName(),
+                                                                                          error);
 
                                 return;
                             }
 
-                            sources->getSampler().adoptSample (file, std::move (*sample));
-                            sources->getSampler().setRootNote (settings.root);
-                            sources->getSampler().setLoopMode (settings.loopMode);
+                            parts.sources->getSampler().adoptSample (file, std::move (*sample));
+                            parts.sources->getSampler().setRootNote (settings.root);
+                            parts.sources->getSampler().setLoopMode (settings.loopMode);
 
                             if (settings.loopStart < settings.loopEnd)
-                                sources->getSampler().setLoopRange (settings.loopStart, settings.loopEnd);
+                                parts.sources->getSampler().setLoopRange (settings.loopStart, settings.loopEnd);
 
                             if (settings.start < settings.end)
-                                sources->getSampler().setPlayRange (settings.start, settings.end);
+                                parts.sources->getSampler().setPlayRange (settings.start, settings.end);
 
                             if (settings.crossfade >= 0)
-                                sources->getSampler().setLoopCrossfade (settings.crossfade);
+                                parts.sources->getSampler().setLoopCrossfade (settings.crossfade);
                         });
                 },
                 isCurrent, true);
@@ -314,7 +318,7 @@ void VelmoraAudioProcessor::queueInstrumentLoads (const juce::XmlElement& root)
 void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
 {
     using Live = ScrivetState::LiveElement;
-    const int generation = loadGenerations.hostedRestoreGeneration.fetch_add (1) + 1;
+    const int generation = parts.loadGenerations.hostedRestoreGeneration.fetch_add (1) + 1;
     const auto bit = [] (Live element) { return 1u << (unsigned) element; };
 
     std::shared_ptr<const juce::XmlElement> hosted, chain, generator;
@@ -327,7 +331,7 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
         if (const auto* rack = root.getChildByName ("Loomwork"))
             for (const auto* layer : rack->getChildWithTagNameIterator ("Layer"))
                 if (layer->getIntAttribute ("i", -1) == 0)
-                    rackSet.skipNextCopyCheck.store (true);
+                    parts.rackSet.skipNextCopyCheck.store (true);
     }
 
     if (auto* e = root.getChildByName ("FxChain"))
@@ -340,31 +344,31 @@ void VelmoraAudioProcessor::queueHostedRestores (const juce::XmlElement& root)
     const auto pending = (hosted != nullptr ? bit (Live::hostedPlugin) : 0u)
                          | (chain != nullptr ? bit (Live::fxChain) : 0u)
                          | (generator != nullptr ? bit (Live::midiGenerator) : 0u);
-    loadGenerations.hostedRestoresPending.store (pending);
+    parts.loadGenerations.hostedRestoresPending.store (pending);
 
     if (pending == 0)
         return;
 
     runOnMessageThread (
-        lifetimeHandle,
+        parts.lifetimeHandle,
         [this, generation, hosted, chain, generator]
         {
-            if (loadGenerations.hostedRestoreGeneration.load() != generation)
+            if (parts.loadGenerations.hostedRestoreGeneration.load() != generation)
                 return;
 
-            auto& formats = sources->getSynthHost().getFormatManager();
+            auto& formats = parts.sources->getSynthHost().getFormatManager();
 
             if (generator != nullptr)
-                sources->getMidiGenerator().restoreState (*generator, formats, {});
+                parts.sources->getMidiGenerator().restoreState (*generator, formats, {});
 
             if (chain != nullptr)
-                sources->getFxChain().restoreState (
-                    *chain, formats, ProcessorLifetime::guard (lifetimeHandle, [this] { updateLatency(); }));
+                parts.sources->getFxChain().restoreState (
+                    *chain, formats, ProcessorLifetime::guard (parts.lifetimeHandle, [this] { updateLatency(); }));
 
             if (hosted != nullptr)
-                sources->getSynthHost().restoreState (*hosted);
+                parts.sources->getSynthHost().restoreState (*hosted);
 
-            loadGenerations.hostedRestoresPending.store (0);
+            parts.loadGenerations.hostedRestoresPending.store (0);
             updateLatency();
         },
         false);
@@ -374,23 +378,23 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
 {
     using Live = ScrivetState::LiveElement;
 
-    if ((loadGenerations.hostedRestoresPending.load() & (1u << (unsigned) element)) != 0)
+    if ((parts.loadGenerations.hostedRestoresPending.load() & (1u << (unsigned) element)) != 0)
         return {};
 
     switch (element)
     {
         case Live::hostedPlugin:
-            return sources->getSynthHost().saveState();
+            return parts.sources->getSynthHost().saveState();
         case Live::fxChain:
-            return sources->getFxChain().writeState();
+            return parts.sources->getFxChain().writeState();
         case Live::midiGenerator:
-            return sources->getMidiGenerator().writeState();
+            return parts.sources->getMidiGenerator().writeState();
         case Live::voiceRoutes:
-            return voiceInput->writeRoutes();
+            return parts.voiceInput->writeRoutes();
         case Live::paramMappings:
-            return hostParameters->getParameterMapping().writeParamMappings();
+            return parts.hostParameters->getParameterMapping().writeParamMappings();
         case Live::synthMacros:
-            return hostParameters->getParameterMapping().writeSynthMacros();
+            return parts.hostParameters->getParameterMapping().writeSynthMacros();
         case Live::kit:
             return writeLiveKit();
     }
@@ -402,10 +406,10 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveElement (Scriv
 // are still being applied, writes the element of the last read (if any).
 std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveKit()
 {
-    const auto& kit = sources->getKitPlayer();
+    const auto& kit = parts.sources->getKitPlayer();
 
-    if (! isMessageThread() || loadGenerations.instrumentSettingsPending.load() != 0
-        || sources->getInstrumentFiles().countRunning() > 0)
+    if (! isMessageThread() || parts.loadGenerations.instrumentSettingsPending.load() != 0
+        || parts.sources->getInstrumentFiles().countRunning() > 0)
         return {};
 
     auto element = kit.writeKitDocument ({});
@@ -421,16 +425,16 @@ std::unique_ptr<juce::XmlElement> VelmoraAudioProcessor::writeLiveKit()
     return element;
 }
 
-void VelmoraAudioProcessor::updateLatency() { latency.update(); }
+void VelmoraAudioProcessor::updateLatency() { parts.latency.update(); }
 
-bool VelmoraAudioProcessor::reportLatency() { return latency.report(); }
+bool VelmoraAudioProcessor::reportLatency() { return parts.latency.report(); }
 
 int VelmoraAudioProcessor::instrumentLatencySamples() const
 {
     // The hosted synth's own latency counts while its sound is heard.
     const auto* hosted =
-        sources->getSynthHost().isPluginReady() ? sources->getSynthHost().getPluginInstance() : nullptr;
-    return hosted != nullptr && scrivetState.settings.internalAudioEnabled.load()
+        parts.sources->getSynthHost().isPluginReady() ? parts.sources->getSynthHost().getPluginInstance() : nullptr;
+    return hosted != nullptr && parts.scrivetState.settings.internalAudioEnabled.load()
                ? juce::jmax (0, hosted->getLatencySamples())
                : 0;
 }
@@ -438,7 +442,7 @@ int VelmoraAudioProcessor::instrumentLatencySamples() const
 //==============================================================================
 void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
 {
-    const int generation = loadGenerations.synthStateGeneration.fetch_add (1) + 1;
+    const int generation = parts.loadGenerations.synthStateGeneration.fetch_add (1) + 1;
 
     // The synth reads its root attributes (the "bis" keys) and its two elements: a copy of those, not of the whole
     // document, made in one pass (a state may carry many thousands of attributes).
@@ -466,33 +470,33 @@ void VelmoraAudioProcessor::queueSynthStateRead (const juce::XmlElement& root)
     notesxml::appendLinearly (copy, attributes, std::move (children));
     std::shared_ptr<juce::XmlElement> settings (std::move (copy));
 
-    loadGenerations.pendingSynthSettings = settings;
-    loadGenerations.synthStatePending.store (true);
+    parts.loadGenerations.pendingSynthSettings = settings;
+    parts.loadGenerations.synthStatePending.store (true);
 
     runOnMessageThread (
-        lifetimeHandle,
+        parts.lifetimeHandle,
         [this, generation, settings]
         {
-            if (loadGenerations.synthStateGeneration.load() != generation)
+            if (parts.loadGenerations.synthStateGeneration.load() != generation)
                 return;
 
-            sources->getBuiltInSynth().readState (*settings);
-            loadGenerations.pendingSynthSettings.reset();
-            loadGenerations.synthStatePending.store (false);
+            parts.sources->getBuiltInSynth().readState (*settings);
+            parts.loadGenerations.pendingSynthSettings.reset();
+            parts.loadGenerations.synthStatePending.store (false);
         },
         false);
 }
 
 bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
 {
-    if (loadGenerations.synthStatePending.load())
+    if (parts.loadGenerations.synthStatePending.load())
     {
         // The settings as read, in the places the synth writes them, so that the text is the same as after the
         // read; the state's writer adds the synth's elements as read.
-        if (const auto pending = loadGenerations.pendingSynthSettings)
+        if (const auto pending = parts.loadGenerations.pendingSynthSettings)
         {
             juce::XmlElement order (root.getTagName());
-            sources->getBuiltInSynth().writeState (order);
+            parts.sources->getBuiltInSynth().writeState (order);
 
             for (int i = 0; i < order.getNumAttributes(); ++i)
                 if (const auto& name = order.getAttributeName (i); pending->hasAttribute (name))
@@ -502,7 +506,7 @@ bool VelmoraAudioProcessor::writeSynthState (juce::XmlElement& root)
         return false;
     }
 
-    sources->getBuiltInSynth().writeState (root);
+    parts.sources->getBuiltInSynth().writeState (root);
     return true;
 }
 

@@ -38,59 +38,61 @@ juce::String InstanceSettings::*laneNameField (int index) noexcept
 void VelmoraAudioProcessor::renderLaneAutomation (double startBeat, double lengthBeats, int numSamples,
                                                   juce::MidiBuffer& out) noexcept
 {
-    const LaneAutomationPlayer::MappedSlotSink mappedSlots {
-        this,
-        [] (void* context, int slot, float value) {
-            static_cast<VelmoraAudioProcessor*> (context)->hostParameters->getParameterMapping().slotValueChanged (
-                slot, value);
-        }
-    };
+    const LaneAutomationPlayer::MappedSlotSink mappedSlots { this, [] (void* context, int slot, float value)
+                                                             {
+                                                                 static_cast<VelmoraAudioProcessor*> (context)
+                                                                     ->parts.hostParameters->getParameterMapping()
+                                                                     .slotValueChanged (slot, value);
+                                                             } };
 
-    laneAutomation.render (document->getMainSequence(), startBeat, lengthBeats, numSamples, out, mappedSlots);
+    parts.laneAutomation.render (parts.document->getMainSequence(), startBeat, lengthBeats, numSamples, out,
+                                 mappedSlots);
 }
 
 //==============================================================================
 juce::String VelmoraAudioProcessor::getLaneName (int index) const
 {
     const auto field = laneNameField (index);
-    return field != nullptr ? scrivetState.settings.getText (field) : juce::String();
+    return field != nullptr ? parts.scrivetState.settings.getText (field) : juce::String();
 }
 
 void VelmoraAudioProcessor::setLaneName (int index, const juce::String& name)
 {
     if (const auto field = laneNameField (index))
-        scrivetState.settings.setText (field, blockutil::trimmedLaneName (name));
+        parts.scrivetState.settings.setText (field, blockutil::trimmedLaneName (name));
 }
 
 int VelmoraAudioProcessor::effectivePitchBendRange() const noexcept
 {
-    const auto& s = scrivetState.settings;
+    const auto& s = parts.scrivetState.settings;
     return blockutil::effectivePitchBendRange (0, (int) s.midiOutputMode.load(), (int) s.monoBendRange.load(),
                                                (int) s.mpePitchBendRange.load());
 }
 
 int VelmoraAudioProcessor::patternChannelOverride() const noexcept
 {
-    return transport->getArrangementPlayback().followArrangement.load() ? 0 : juce::jmax (0, patternChannel.load());
+    return parts.transport->getArrangementPlayback().followArrangement.load()
+               ? 0
+               : juce::jmax (0, parts.patternChannel.load());
 }
 
 void VelmoraAudioProcessor::setSoloCount (int count, bool refresh) noexcept
 {
-    noteEngine.soloCount.store (count);
+    parts.noteEngine.soloCount.store (count);
 
     if (refresh)
-        noteEngine.requestRetrigger();
+        parts.noteEngine.requestRetrigger();
 }
 
 bool VelmoraAudioProcessor::dedupLeftOutputUnchanged() const noexcept
 {
-    return echoConsumed.isEmpty() && echoPrefix.isEmpty();
+    return parts.echoConsumed.isEmpty() && parts.echoPrefix.isEmpty();
 }
 
 void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, int size, int samplePosition,
                                                        bool skip) noexcept
 {
-    if (skip || data == nullptr || size < 1 || (int) scrivetState.settings.midiOutputMode.load() != 1)
+    if (skip || data == nullptr || size < 1 || (int) parts.scrivetState.settings.midiOutputMode.load() != 1)
         return;
 
     const auto status = data[0];
@@ -100,15 +102,15 @@ void VelmoraAudioProcessor::insertBendResetBeforeNote (const juce::uint8* data, 
 
     if ((status & 0xF0) == 0xE0)
     {
-        noteEngine.clearMonoBendResetPending();
+        parts.noteEngine.clearMonoBendResetPending();
         return;
     }
 
-    if ((status & 0xF0) == 0x90 && size >= 3 && data[2] > 0 && noteEngine.isMonoBendResetPending())
+    if ((status & 0xF0) == 0x90 && size >= 3 && data[2] > 0 && parts.noteEngine.isMonoBendResetPending())
     {
         const juce::uint8 centre[3] = { 0xE0, 0x00, 0x40 };
-        pipeline.getBuffers().outMidi.addEvent (centre, 3, samplePosition);
-        noteEngine.clearMonoBendResetPending();
+        parts.pipeline.getBuffers().outMidi.addEvent (centre, 3, samplePosition);
+        parts.noteEngine.clearMonoBendResetPending();
     }
 }
 

@@ -74,38 +74,52 @@ juce::AudioProcessor::BusesProperties VelmoraAudioProcessor::makeBuses()
 }
 
 //==============================================================================
-VelmoraAudioProcessor::VelmoraAudioProcessor()
-    : juce::AudioProcessor (makeBuses())
-    , voiceInput (std::make_unique<VoiceInput>())
-    , document (std::make_unique<VelmoraDocument> (*this))
+ProcessorParts::ProcessorParts (VelmoraAudioProcessor& owner)
+    : voiceInput (std::make_unique<VoiceInput>())
+    , document (std::make_unique<VelmoraDocument> (owner))
     , midiIo (std::make_unique<MidiIo>())
+    , instanceLinks (std::make_unique<InstanceLinks> (owner))
     , sources (std::make_unique<SoundSources> (lifetimeHandle, scrivetState.settings))
     , transport (std::make_unique<ProcessorTransport> (scrivetState.settings, preview))
     , triggers (std::make_unique<ProcessorTriggers> (ProcessorTriggers::Links {
           *document, *midiIo, renderLock, lifetimeHandle, noteEngine, engineBlock, preview, transport->playStartBeat,
           [this] (NoteData& note) { return capture->getMidiRecorder().popFinishedNote (note); } }))
     , capture (std::make_unique<MidiCapture>())
-    , hostParameters (std::make_unique<HostParameters> (
-          HostParameters::Links { sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
-                                  [this] { return sources->usesBuiltInInstrument(); },
-                                  [this] { updateHostDisplay (ChangeDetails().withParameterInfoChanged (true)); } }))
+    , hostParameters (std::make_unique<HostParameters> (HostParameters::Links {
+          sources->getSynthHost(), sources->getFxChain(), sources->getBuiltInSynth(),
+          [this] { return sources->usesBuiltInInstrument(); },
+          [&owner]
+          { owner.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true)); } }))
+    , pipeline (owner, *this)
+    , rollHost (owner)
     , previewControl ({ preview, document->getPreviewSequence(), document->getMergedSequence(),
                         document->getMainSequence(), document->getArrangementSequence(), transport->host.playing,
                         transport->getArrangementPlayback().arrangementPlaybackActive,
                         triggers->getStateSwitch().clockStartedByTrigger, transport->internalPlayStart })
     , latency ({ [this] (int& total) { return sources->getFxChain().tryGetLatencySamples (total); },
                  [this] { return sources->getFxChain().getLatencySamples(); },
-                 [this] { return instrumentLatencySamples(); },
-                 [this] { return rackSet.rackEffects.getTotalRackLatency(); }, [this] { return getLatencySamples(); },
-                 [this] (int total) { setLatencySamples (total); } })
+                 [&owner] { return owner.instrumentLatencySamples(); },
+                 [this] { return rackSet.rackEffects.getTotalRackLatency(); },
+                 [&owner] { return owner.getLatencySamples(); },
+                 [&owner] (int total) { owner.setLatencySamples (total); } })
+{
+}
+
+ProcessorParts::~ProcessorParts() = default;
+
+//==============================================================================
+VelmoraAudioProcessor::VelmoraAudioProcessor()
+    : juce::AudioProcessor (makeBuses())
+    , parts (*this)
 {
     // What the rack asks of the processor.
-    rackSet.hostedSynth = &sources->getSynthHost();
-    rackSet.latencyChanged = [this] { updateLatency(); };
-    rackSet.sourceOfPort = [this] (const juce::String& name) { return midiIo->getInputs().sourceOfPort (name); };
+    parts.rackSet.hostedSynth = &parts.sources->getSynthHost();
+    parts.rackSet.latencyChanged = [this] { updateLatency(); };
+    parts.rackSet.sourceOfPort = [this] (const juce::String& name)
+    { return parts.midiIo->getInputs().sourceOfPort (name); };
 
-    scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
-    editorSide = std::make_unique<ProcessorEditorSide> (*this);
+    parts.scanLayers = std::make_unique<velmora::engine::spectral::ScanLayerList>();
+    parts.editorSide = std::make_unique<ProcessorEditorSide> (*this);
 
     // The curve evaluator's shape hooks, and the reader of typed ratios that the note reader re-reads them with.
     installNoteSequenceHooks();
@@ -120,47 +134,47 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     // (a processor may be built where there is no display at all).
 
     // The editor hears of effects about to go, so that no window shows a removed effect.
-    rackSet.rackEffects.onEffectsChanging = [this] (int target)
+    parts.rackSet.rackEffects.onEffectsChanging = [this] (int target)
     {
-        if (rackSet.onEffectsRemoving)
-            rackSet.onEffectsRemoving (target);
+        if (parts.rackSet.onEffectsRemoving)
+            parts.rackSet.onEffectsRemoving (target);
     };
-    rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
+    parts.rackSet.routingCompiler.onRackPluginRemoved = [this] (juce::AudioProcessor& instance)
     {
-        if (rackSet.onEffectInstanceRemoving)
-            rackSet.onEffectInstanceRemoving (&instance);
+        if (parts.rackSet.onEffectInstanceRemoving)
+            parts.rackSet.onEffectInstanceRemoving (&instance);
     };
 
     // Callbacks of the hosted synth and the rack layers.
-    sources->getSynthHost().onPluginLoaded = [this, handle = lifetimeHandle]
+    parts.sources->getSynthHost().onPluginLoaded = [this, handle = parts.lifetimeHandle]
     {
         if (! handle->isAlive())
             return;
 
         // The synth macros find their parameters in the new plug-in and take their values again.
-        hostParameters->getParameterMapping().rebindSynthMacros();
+        parts.hostParameters->getParameterMapping().rebindSynthMacros();
 
         // A rack preset that waited for this synth is applied now (dropped when another synth loaded).
-        if (rackSet.presets.applyPendingPreset())
+        if (parts.rackSet.presets.applyPendingPreset())
             return;
 
-        if (! rackSet.rackDocument.rackDrivesSound.load())
+        if (! parts.rackSet.rackDocument.rackDrivesSound.load())
             return;
 
         // With the rack on, a synth the catalogue does not know plays as one copy, unless the user chose the
         // layer's mode; a synth that a read state brought keeps the copies it saved.
-        auto& doc = rackSet.rackDocument;
+        auto& doc = parts.rackSet.rackDocument;
 
-        if (! rackSet.skipNextCopyCheck.exchange (false) && ! doc.layers[0].flags.modeSet)
+        if (! parts.rackSet.skipNextCopyCheck.exchange (false) && ! doc.layers[0].flags.modeSet)
         {
             juce::PluginDescription description;
 
-            if (auto* instance = sources->getSynthHost().getPluginInstance();
+            if (auto* instance = parts.sources->getSynthHost().getPluginInstance();
                 instance == nullptr || ! pluginguard::getDescription (*instance, description))
-                description.name = sources->getSynthHost().getPluginName();
+                description.name = parts.sources->getSynthHost().getPluginName();
 
             const auto whole = isCatalogedPlugin (description);
-            const juce::ScopedLock sl (rackSet.rackLock);
+            const juce::ScopedLock sl (parts.rackSet.rackLock);
             doc.mainWhole = whole;
 
             if (! whole)
@@ -168,94 +182,96 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
         }
 
         juce::String dropped;
-        rackSet.setMainLayerCopies (doc.mainCopies, dropped);
+        parts.rackSet.setMainLayerCopies (doc.mainCopies, dropped);
     };
 
-    rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
+    parts.rackSet.presets.host.hostedDescription = [this] (juce::PluginDescription& out)
     {
         auto* instance =
-            sources->getSynthHost().isPluginReady() ? sources->getSynthHost().getPluginInstance() : nullptr;
+            parts.sources->getSynthHost().isPluginReady() ? parts.sources->getSynthHost().getPluginInstance() : nullptr;
         return instance != nullptr && pluginguard::getDescription (*instance, out);
     };
-    rackSet.presets.host.hostedInstance = [this]
-    { return sources->getSynthHost().isPluginReady() ? sources->getSynthHost().getPluginInstance() : nullptr; };
-    rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
-    rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
-    rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
-    { return sources->getSynthHost().isTrustedRestorePath (path); };
+    parts.rackSet.presets.host.hostedInstance = [this] {
+        return parts.sources->getSynthHost().isPluginReady() ? parts.sources->getSynthHost().getPluginInstance()
+                                                             : nullptr;
+    };
+    parts.rackSet.presets.host.writeRack = [this] (juce::XmlElement& parent) { writeRackState (parent, true); };
+    parts.rackSet.presets.host.loadRackState = [this] (const juce::XmlElement& root) { loadRackState (root); };
+    parts.rackSet.presets.host.isTrustedSynthPath = [this] (const juce::String& path)
+    { return parts.sources->getSynthHost().isTrustedRestorePath (path); };
 
     // The rack's layers and copies come from the hosted synth's format manager, behind the load guard.
-    rackSet.setRackPluginFactory (&sources->getSynthHost());
-    rackSet.rackEffects.onCompensationNeeded = [this] { rackSet.updateRackLatencyCompensation(); };
-    rackSet.routingCompiler.touchCapture.liveValues = &rackSet.liveValues;
-    rackSet.rackEffects.syncGraphStates = [this] { rackSet.syncRackGraphStates(); };
+    parts.rackSet.setRackPluginFactory (&parts.sources->getSynthHost());
+    parts.rackSet.rackEffects.onCompensationNeeded = [this] { parts.rackSet.updateRackLatencyCompensation(); };
+    parts.rackSet.routingCompiler.touchCapture.liveValues = &parts.rackSet.liveValues;
+    parts.rackSet.rackEffects.syncGraphStates = [this] { parts.rackSet.syncRackGraphStates(); };
 
     // Rack edits: the rebuild reads the running rack, reloads it whole without losing its history, and compiles
     // the routing again after every change.
-    rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
+    parts.rackSet.rebuilder.writeRack = [this] (juce::XmlElement& parent, bool withStates)
     { writeRackState (parent, withStates); };
-    rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
-    rackSet.rebuilder.setMainCopies = [this] (int count)
+    parts.rackSet.rebuilder.loadWhole = [this] (const juce::XmlElement& element) { applyRackStateElement (element); };
+    parts.rackSet.rebuilder.setMainCopies = [this] (int count)
     {
         juce::String dropped;
 
-        if (sources->getSynthHost().isPluginReady())
-            rackSet.setMainLayerCopies (count, dropped);
+        if (parts.sources->getSynthHost().isPluginReady())
+            parts.rackSet.setMainLayerCopies (count, dropped);
     };
-    rackSet.rebuilder.afterChange = [this]
+    parts.rackSet.rebuilder.afterChange = [this]
     {
-        rackSet.rackEffects.createMissingInstances();
-        rackSet.buildRackRouting();
+        parts.rackSet.rackEffects.createMissingInstances();
+        parts.rackSet.buildRackRouting();
     };
 
-    rackSet.mainRack = &rackSet.racks[0];
-    rackSet.racks[0].processorGetter = [this] { return sources->getSynthHost().getPluginInstance(); };
+    parts.rackSet.mainRack = &parts.rackSet.racks[0];
+    parts.rackSet.racks[0].processorGetter = [this] { return parts.sources->getSynthHost().getPluginInstance(); };
 
-    for (auto& r : rackSet.racks)
+    for (auto& r : parts.rackSet.racks)
     {
-        r.keyRange = &rackSet.keyRangeRecord;
-        r.velocityRange = &rackSet.velocityRangeRecord;
+        r.keyRange = &parts.rackSet.keyRangeRecord;
+        r.velocityRange = &parts.rackSet.velocityRangeRecord;
     }
 
     // MIDI work buffers, so that the audio thread does not allocate.
-    channelRotation.prepare (64 * 1024);
-    echoMerged.ensureSize (64 * 1024);
-    echoPrefix.ensureSize (4 * 1024);
-    echoConsumed.ensureSize (4 * 1024);
+    parts.channelRotation.prepare (64 * 1024);
+    parts.echoMerged.ensureSize (64 * 1024);
+    parts.echoPrefix.ensureSize (4 * 1024);
+    parts.echoConsumed.ensureSize (4 * 1024);
 
     for (int layer = 1; layer < numRackLayers; ++layer)
-        rackSet.racks[(size_t) layer].processorGetter = [this, layer]
-        { return rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
+        parts.rackSet.racks[(size_t) layer].processorGetter = [this, layer]
+        { return parts.rackSet.rackDocument.layers[(size_t) layer].plugin.get(); };
 
     // The octave name of middle C for this host.
     autoMiddleC.store (middleCOctaveForHost (wrapperType));
 
     // The metronome's tones at 44100 Hz and its click samples.
-    metronome.sounds.load();
+    parts.metronome.sounds.load();
 
     // Host parameters; a new instance shows the default mappings' names from the start.
-    hostParameters->addParametersTo (*this);
-    hostParameters->getParameterMapping().clearParameterMappings();
+    parts.hostParameters->addParametersTo (*this);
+    parts.hostParameters->getParameterMapping().clearParameterMappings();
 
     // The arrangement playback reads and publishes the trigger cues through these.
-    auto& playbackLinks = document->getPlaybackLinks();
+    auto& playbackLinks = parts.document->getPlaybackLinks();
     playbackLinks.triggerConfiguration = [this] (TriggerConfiguration& configuration)
-    { return triggers->getTriggerCues().fillTriggerConfiguration (configuration); };
+    { return parts.triggers->getTriggerCues().fillTriggerConfiguration (configuration); };
     playbackLinks.publishTriggerCues = [this]
     {
-        const auto prepared = document->cuesForPlayback();
-        triggers->getTriggerCues().publishTriggerCues (&prepared);
+        const auto prepared = parts.document->cuesForPlayback();
+        parts.triggers->getTriggerCues().publishTriggerCues (&prepared);
     };
     playbackLinks.rebindNoteCues = [this] (const PlaybackLinks::NoteCueRebinder& rebind)
     {
         auto changed = false;
 
-        for (auto& cue : triggers->getTriggerCues().getCues())
+        for (auto& cue : parts.triggers->getTriggerCues().getCues())
             if (cue.gNote >= 0)
                 changed = rebind (cue.pat, cue.gRoot, cue.gAt, cue.gNote) || changed;
 
         if (changed)
-            triggers->publishTriggerState();
+            parts.triggers->publishTriggerState();
     };
 
     if (isStandalone (wrapperType))
@@ -265,77 +281,79 @@ VelmoraAudioProcessor::VelmoraAudioProcessor()
     }
 
     // Output mode for the hosted synth.
-    sources->getSynthHost().setOutputModeSources (&scrivetState.settings.midiOutputMode,
-                                                  &scrivetState.settings.multiChannelOut);
+    parts.sources->getSynthHost().setOutputModeSources (&parts.scrivetState.settings.midiOutputMode,
+                                                        &parts.scrivetState.settings.multiChannelOut);
 
     // Copies of application settings (reading only).
     auto& settings = getAppSettings();
-    scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
-    outputCopies.livePerNoteExpression.store (scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
-    outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
-    outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
-    livePlayer.liveThruMode.store (juce::jlimit (0, 2, settings.getInt ("liveThruMode")));
+    parts.scrivetState.settings.bitwigPerNote.store (settings.getBool ("clapNoteExpressions"));
+    parts.outputCopies.livePerNoteExpression.store (parts.scrivetState.settings.bitwigPerNote.load() && isBitwigHost());
+    parts.outputCopies.previewsToMidiOut.store (settings.getInt ("previewsToMidiOut"));
+    parts.outputCopies.previewsOnCh16.store (settings.getBool ("previewsOnCh16"));
+    parts.livePlayer.liveThruMode.store (juce::jlimit (0, 2, settings.getInt ("liveThruMode")));
 
     // The arrangement-snapshot timer, the live-through-engine copy.
-    outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
-    stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
-    scrivetState.arrangementSource = [this] { return document->arrangementElementForSave(); };
-    scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element) { return writeLiveElement (element); };
-    scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
-    scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
-    scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
-    { return triggers->getTriggerCues().writeCuesInto (root, document->getMainSequence()); };
-    scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
-    { return triggers->getTriggerCues().writeRoutesInto (root); };
+    parts.outputCopies.mpeAllocForced.store (settings.getBool ("liveThroughEngine"));
+    parts.stateSwitchAsync = std::make_unique<StateSwitchAsync> (*this);
+    parts.scrivetState.arrangementSource = [this] { return parts.document->arrangementElementForSave(); };
+    parts.scrivetState.liveElementSource = [this] (ScrivetState::LiveElement element)
+    { return writeLiveElement (element); };
+    parts.scrivetState.synthStateWriter = [this] (juce::XmlElement& root) { return writeSynthState (root); };
+    parts.scrivetState.rackWriter = [this] (juce::XmlElement& root) { writeRackState (root, true); };
+    parts.scrivetState.triggerCuesWriter = [this] (juce::XmlElement& root)
+    { return parts.triggers->getTriggerCues().writeCuesInto (root, parts.document->getMainSequence()); };
+    parts.scrivetState.triggerModRoutesWriter = [this] (juce::XmlElement& root)
+    { return parts.triggers->getTriggerCues().writeRoutesInto (root); };
 
-    rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
-    rackSet.rackIO.onShareGroups =
+    parts.rackSet.rackIO.isMpeCatalogued = [this] (const juce::PluginDescription& d) { return isCatalogedPlugin (d); };
+    parts.rackSet.rackIO.onShareGroups =
         [this] (const std::array<int, rack::RackDocument::numLayers>& leaders, std::uint32_t changedGroups)
     {
-        rackSet.rackRenderer.setLeaders (leaders);
+        parts.rackSet.rackRenderer.setLeaders (leaders);
 
         if (changedGroups != 0)
-            rackSet.rackRenderer.markGroupChanged (changedGroups);
+            parts.rackSet.rackRenderer.markGroupChanged (changedGroups);
     };
 
     if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
     {
-        document->startTimer();
-        rackSet.mirrorTimer.startTimer (33);
+        parts.document->startTimer();
+        parts.rackSet.mirrorTimer.startTimer (33);
     }
 
     // The process-wide list of instances: the others read this one's main notes as ghost notes.
     getInstanceRegistry().registerInstance (
-        this, [this] { return document->getMainSequence().getVersion(); },
-        [this] { return instanceLinks->getNotesForSharing(); });
-    getInstanceRegistry().setTintCallback (this, [this] (std::uint32_t tint) { scrivetState.setInstanceTint (tint); });
-    getInstanceRegistry().addListener (this,
-                                       [this] (InstanceRegistry::Id gone) { instanceLinks->instanceRemoved (gone); });
+        this, [this] { return parts.document->getMainSequence().getVersion(); },
+        [this] { return parts.instanceLinks->getNotesForSharing(); });
+    getInstanceRegistry().setTintCallback (this,
+                                           [this] (std::uint32_t tint) { parts.scrivetState.setInstanceTint (tint); });
+    getInstanceRegistry().addListener (this, [this] (InstanceRegistry::Id gone)
+                                       { parts.instanceLinks->instanceRemoved (gone); });
 
     // "--selftest" in the standalone program: the checks run once the message loop runs, then the process ends.
     const auto arguments =
         isStandalone (wrapperType) ? juce::JUCEApplicationBase::getCommandLineParameterArray() : juce::StringArray();
 
     if (selftest::wantsSelfTest (arguments, isStandalone (wrapperType)))
-        juce::MessageManager::callAsync (
-            ProcessorLifetime::guard (lifetimeHandle, [this, arguments] { selftest::runSelfTest (*this, arguments); }));
+        juce::MessageManager::callAsync (ProcessorLifetime::guard (parts.lifetimeHandle, [this, arguments]
+                                                                   { selftest::runSelfTest (*this, arguments); }));
 }
 
 VelmoraAudioProcessor::~VelmoraAudioProcessor()
 {
     // First of all: wait for a posted job that is running on a message thread of the plug-in's own, and let
     // none start after this.
-    lifetimeHandle->end();
+    parts.lifetimeHandle->end();
 
     // The other instances forget this one before anything of it goes.
     getInstanceRegistry().unregisterInstance (this);
 
     // The arrangement-snapshot timer and the rack's mirror stop.
-    document->stopTimerAndAsyncs();
-    rackSet.mirrorTimer.stopTimer();
+    parts.document->stopTimerAndAsyncs();
+    parts.rackSet.mirrorTimer.stopTimer();
 
     // MIDI input devices.
-    midiIo->getInputs().closeAll();
+    parts.midiIo->getInputs().closeAll();
 
     // No audio callback runs past this point.
     {
@@ -344,19 +362,19 @@ VelmoraAudioProcessor::~VelmoraAudioProcessor()
     }
 
     // The voice analysis: its thread plays into the tracker, which emits into the MIDI rings.
-    voiceInput->stopAnalysis();
+    parts.voiceInput->stopAnalysis();
 
     // Parameter callbacks.
-    hostParameters->detachCallbacks();
+    parts.hostParameters->detachCallbacks();
 
     // Pending hosted-synth work.
-    auto& synthHost = sources->getSynthHost();
+    auto& synthHost = parts.sources->getSynthHost();
     synthHost.unloadPlugin();
     synthHost.waitForAudioCallback (500);
     synthHost.releaseResources();
 
-    stateSwitchAsync.reset();
-    midiIo->destroyBridge();
+    parts.stateSwitchAsync.reset();
+    parts.midiIo->destroyBridge();
 }
 
 //==============================================================================
@@ -385,7 +403,7 @@ namespace
 std::atomic<VelmoraAudioProcessor::EditorFactory> editorFactory { nullptr };
 } // namespace
 
-EditorSide& VelmoraAudioProcessor::getEditorSide() noexcept { return *editorSide; }
+EditorSide& VelmoraAudioProcessor::getEditorSide() noexcept { return *parts.editorSide; }
 
 void VelmoraAudioProcessor::setEditorFactory (EditorFactory factory) noexcept { editorFactory.store (factory); }
 

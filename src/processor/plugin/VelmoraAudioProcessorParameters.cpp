@@ -16,19 +16,20 @@ namespace velmora::processor
 //==============================================================================
 void VelmoraAudioProcessor::applyRequestedState()
 {
-    auto& mainSequence = document->getMainSequence();
+    auto& mainSequence = parts.document->getMainSequence();
 
-    if (triggers->getStateSwitch().stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
-        && triggers->getStateSwitch().stateLandedFlag.exchange (false))
+    if (parts.triggers->getStateSwitch().stateApplyFlag.exchange (false) && getActiveEditor() == nullptr
+        && parts.triggers->getStateSwitch().stateLandedFlag.exchange (false))
         NoteEdits::applyPendingStateSwitch (mainSequence);
 
-    const auto index = triggers->getStateSwitch().requestedStateIndex.exchange (0);
+    const auto index = parts.triggers->getStateSwitch().requestedStateIndex.exchange (0);
 
-    if (index <= 0 || document->isStateSwitchingPaused()
-        || transport->getArrangementPlayback().arrangementPlaybackActive.load() || previewControl.isPreviewActive())
+    if (index <= 0 || parts.document->isStateSwitchingPaused()
+        || parts.transport->getArrangementPlayback().arrangementPlaybackActive.load()
+        || parts.previewControl.isPreviewActive())
         return;
 
-    const auto& links = document->getPlaybackLinks();
+    const auto& links = parts.document->getPlaybackLinks();
 
     if (links.stateSwitchBlocker && links.stateSwitchBlocker().isNotEmpty())
         return;
@@ -44,17 +45,18 @@ void VelmoraAudioProcessor::applyRequestedState()
     if (id == mainSequence.getNamedStates().current && mainSequence.getNamedStates().pendingId == 0)
         return;
 
-    document->setLastAppliedState (id);
+    parts.document->setLastAppliedState (id);
 
     // While the transport runs, "Next bar" and "Next loop" queue the switch and mark its notes, so that the beat
     // window lands it on the saved timing's line; otherwise it lands at once
-    const auto timing = scrivetState.settings.stateAutoTiming.load();
-    const auto running = transport->getHostTransport().playing.load() || transport->isInternalClockRunning();
+    const auto timing = parts.scrivetState.settings.stateAutoTiming.load();
+    const auto running =
+        parts.transport->getHostTransport().playing.load() || parts.transport->isInternalClockRunning();
 
     if (timing != 0 && running && target.notes != nullptr)
     {
         if (NoteEdits::requestStateSwitch (mainSequence, id))
-            triggers->getStateSwitch().pendingStateTag.store (target.notes.get());
+            parts.triggers->getStateSwitch().pendingStateTag.store (target.notes.get());
 
         return;
     }

@@ -91,8 +91,8 @@ void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withP
     if (withPluginStates && RackSaveScope::offTheMessageThread() && RackSaveScope::rackHoldsPlugins (*this))
         messageLock.emplace();
 
-    std::optional<juce::ScopedLock> sl (std::in_place, rackSet.rackLock);
-    const auto inFlight = rackSet.restoreInFlight;
+    std::optional<juce::ScopedLock> sl (std::in_place, parts.rackSet.rackLock);
+    const auto inFlight = parts.rackSet.restoreInFlight;
 
     // The element waiting for its restore is never changed: it is copied without the lock. So is the running rack
     // by the message thread's write without plug-in states (RackElementIO::writeRackState).
@@ -108,7 +108,7 @@ void VelmoraAudioProcessor::writeRackState (juce::XmlElement& parent, bool withP
         return;
     }
 
-    rackSet.rackIO.writeRackState (parent, withPluginStates);
+    parts.rackSet.rackIO.writeRackState (parent, withPluginStates);
 }
 
 void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
@@ -116,14 +116,14 @@ void VelmoraAudioProcessor::loadRackState (const juce::XmlElement& stateRoot)
     std::shared_ptr<const juce::XmlElement> element = rack::RackElementIO::rackElementOf (&stateRoot);
 
     {
-        const juce::ScopedLock sl (rackSet.rackLock);
-        rackSet.restoreInFlight = element;
+        const juce::ScopedLock sl (parts.rackSet.rackLock);
+        parts.rackSet.restoreInFlight = element;
     }
 
     // Always posted, also from the message thread, so that a restore never runs inside the host's call. When the
     // editor needed the rack first, the posted step finds it restored and does nothing.
     juce::MessageManager::callAsync (
-        ProcessorLifetime::guard (lifetimeHandle, [this, element] { applyPendingRackRestore (element.get()); }));
+        ProcessorLifetime::guard (parts.lifetimeHandle, [this, element] { applyPendingRackRestore (element.get()); }));
 }
 
 void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* expected)
@@ -131,8 +131,8 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
     std::shared_ptr<const juce::XmlElement> element;
 
     {
-        const juce::ScopedLock sl (rackSet.rackLock);
-        element = rackSet.restoreInFlight;
+        const juce::ScopedLock sl (parts.rackSet.rackLock);
+        element = parts.rackSet.restoreInFlight;
     }
 
     // Nothing waits, it was restored already, or a newer read waits for its own step.
@@ -140,29 +140,29 @@ void VelmoraAudioProcessor::applyPendingRackRestore (const juce::XmlElement* exp
         return;
 
     {
-        const rack::RackEditHistory::RebuildScope loading (rackSet.editHistory);
+        const rack::RackEditHistory::RebuildScope loading (parts.rackSet.editHistory);
         applyRackStateElement (*element);
     }
 
     {
-        const juce::ScopedLock sl (rackSet.rackLock);
+        const juce::ScopedLock sl (parts.rackSet.rackLock);
 
-        if (rackSet.restoreInFlight == element)
-            rackSet.restoreInFlight.reset();
+        if (parts.rackSet.restoreInFlight == element)
+            parts.rackSet.restoreInFlight.reset();
     }
 
     // A restored rack starts a new history.
-    rackSet.resetRackGraph();
+    parts.rackSet.resetRackGraph();
 }
 
 void VelmoraAudioProcessor::applyRackStateElement (const juce::XmlElement& element)
 {
-    rackSet.rackIO.applyRackStateElement (element);
-    rackSet.rackEffects.createMissingInstances();
-    rackSet.buildRackRouting();
+    parts.rackSet.rackIO.applyRackStateElement (element);
+    parts.rackSet.rackEffects.createMissingInstances();
+    parts.rackSet.buildRackRouting();
 
     // Layers render on the workers while multi-core rendering is on; the pool starts once.
-    rackSet.afterLayerEdit();
+    parts.rackSet.afterLayerEdit();
 }
 
 bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& description)
@@ -172,7 +172,7 @@ bool VelmoraAudioProcessor::isCatalogedPlugin (const juce::PluginDescription& de
     if (wanted.isEmpty())
         return false;
 
-    for (const auto& entry : collectEntriesById (sources->getPluginCatalog(), PluginListEntry::mpeCompatible))
+    for (const auto& entry : collectEntriesById (parts.sources->getPluginCatalog(), PluginListEntry::mpeCompatible))
         if (rack::reducedName (entry.name) == wanted)
             return true;
 

@@ -7,7 +7,7 @@ namespace velmora::processor
 
 bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 {
-    auto& s = scrivetState.settings;
+    auto& s = parts.scrivetState.settings;
     s.bitwigPerNote.store (on);
     setBitwigPerNote (on);
 
@@ -29,7 +29,7 @@ bool VelmoraAudioProcessor::changeBitwigPerNote (bool on)
 
 void VelmoraAudioProcessor::setBitwigPerNote (bool on)
 {
-    outputCopies.livePerNoteExpression.store (on && isBitwigHost());
+    parts.outputCopies.livePerNoteExpression.store (on && isBitwigHost());
 }
 
 } // namespace velmora::processor

@@ -58,7 +58,7 @@ public:
     // on Linux) rebuilds the arrangement that the snapshot reads.
     void handleAsyncUpdate() override
     {
-        document.processor.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (true); });
+        document.processor.parts.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (true); });
     }
 
 private:
@@ -96,24 +96,24 @@ public:
     void timerCallback() override
     {
         auto& processor = document.processor;
-        processor.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
+        processor.parts.lifetimeHandle->runIfAlive ([this] { document.refreshArrangementSnapshot (false); });
 
         // Recorded notes join the notes being edited here while no editor takes them, so no take is lost
         // without a window.
-        if (auto& recorder = processor.capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
+        if (auto& recorder = processor.parts.capture->getMidiRecorder(); ! recorder.isEditorTakingNotes())
             recorder.addFinishedNotesTo (recordedNotesTarget (document));
 
         // A notes link writes this instance's edits back into the instance it mirrors.
-        processor.instanceLinks->pushWhenChanged();
+        processor.parts.instanceLinks->pushWhenChanged();
 
         // The voice bus's block still has its size; one cut short by another process is detached
         processor.getVoiceInput().watchBus();
 
-        const auto& request = processor.triggers->getStateSwitch();
+        const auto& request = processor.parts.triggers->getStateSwitch();
 
         if ((request.requestedStateIndex.load() > 0 || request.stateApplyFlag.load())
-            && processor.stateSwitchAsync != nullptr)
-            processor.stateSwitchAsync->triggerAsyncUpdate();
+            && processor.parts.stateSwitchAsync != nullptr)
+            processor.parts.stateSwitchAsync->triggerAsyncUpdate();
     }
 
 private:
@@ -153,7 +153,7 @@ void VelmoraDocument::postSnapshotRefresh()
 void VelmoraDocument::writeStateBlock (juce::MemoryBlock& destData)
 {
     processor.storeMidiPortSettings();
-    processor.scrivetState.writeStateBlock (mainSequence, destData);
+    processor.parts.scrivetState.writeStateBlock (mainSequence, destData);
 }
 
 bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::String& error)
@@ -162,7 +162,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     auto& p = processor;
     auto* const self = &processor; // what the stored and posted functions hold
-    auto& scrivetState = p.scrivetState;
+    auto& scrivetState = p.parts.scrivetState;
 
     if (! scrivetState.loopRangeWriter)
         scrivetState.loopRangeWriter = [self] (double wrapStart, double effectiveEnd)
@@ -178,7 +178,7 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     resetArrangementSnapshot();
 
     // A read ends a notes link and keeps the mirrored notes (before the read, so they are not written back).
-    p.instanceLinks->finishNotesBorrow();
+    p.parts.instanceLinks->finishNotesBorrow();
 
     if (! scrivetState.readStateBlock (data, sizeInBytes, mainSequence, options, error, &root))
         return false;
@@ -187,23 +187,23 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     // (adoptReadPlayback).
     {
         const auto* cues = root->getChildByName ("TriggerCues");
-        p.triggers->getTriggerCues().queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues)
-                                                                    : nullptr,
-                                                    root->getChildByName ("Notes") != nullptr);
+        p.parts.triggers->getTriggerCues().queueReadCues (cues != nullptr ? std::make_unique<juce::XmlElement> (*cues)
+                                                                          : nullptr,
+                                                          root->getChildByName ("Notes") != nullptr);
 
         std::vector<TriggerModRoute> routes;
         readTriggerModRoutes (*root, routes, ProcessorTriggerCues::maxRoutes);
-        p.triggers->getTriggerCues().queueReadRoutes (std::move (routes));
+        p.parts.triggers->getTriggerCues().queueReadRoutes (std::move (routes));
     }
 
     // The reader re-opens on the state's bus with processing suspended, which waits for a running block:
     // that happens later on the message thread, so a state read never waits for the audio thread
     if (auto* routes = root->getChildByName ("VoiceRoutes"))
-        p.voiceInput->readRoutes (*routes);
+        p.parts.voiceInput->readRoutes (*routes);
 
     if (root->hasAttribute ("voiceBus"))
         juce::MessageManager::callAsync (ProcessorLifetime::guard (
-            p.lifetimeHandle, [self] { self->setVoiceBus (self->scrivetState.voiceBus.load()); }));
+            p.parts.lifetimeHandle, [self] { self->setVoiceBus (self->parts.scrivetState.voiceBus.load()); }));
 
     // The arrangement: the model is rebuilt from the element the state gave (none: empty), unless the read kept
     // it; either way the message thread refreshes the snapshot afterwards.
@@ -226,23 +226,23 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
     p.queueSynthStateRead (*root);
 
     // The MIDI ports the state names open on the message thread.
-    p.midiIo->getInputs().readPending.store (true);
+    p.parts.midiIo->getInputs().readPending.store (true);
     if (isMessageThread())
         p.applyReadMidiPorts();
     else
         juce::MessageManager::callAsync (
-            ProcessorLifetime::guard (p.lifetimeHandle, [self] { self->applyReadMidiPorts(); }));
+            ProcessorLifetime::guard (p.parts.lifetimeHandle, [self] { self->applyReadMidiPorts(); }));
 
     // The host slots' bindings, values and the synth macros are the state's when the read returns: a host reads
     // the parameters back at once. The macros find their targets in the hosted plug-in on the message thread.
-    p.hostParameters->getParameterMapping().readState (root->getChildByName ("ParamMappings"),
-                                                       root->getChildByName ("SynthMacros"));
+    p.parts.hostParameters->getParameterMapping().readState (root->getChildByName ("ParamMappings"),
+                                                             root->getChildByName ("SynthMacros"));
 
     if (isMessageThread())
-        p.hostParameters->getParameterMapping().rebindSynthMacros();
+        p.parts.hostParameters->getParameterMapping().rebindSynthMacros();
     else
         juce::MessageManager::callAsync (ProcessorLifetime::guard (
-            p.lifetimeHandle, [self] { self->hostParameters->getParameterMapping().rebindSynthMacros(); }));
+            p.parts.lifetimeHandle, [self] { self->parts.hostParameters->getParameterMapping().rebindSynthMacros(); }));
 
     // What plays is decided on the message thread, where the live arrangement belongs.
     if (isMessageThread())
@@ -259,16 +259,22 @@ bool VelmoraDocument::loadStateBlock (const void* data, int sizeInBytes, juce::S
 
     p.setSoloCount (NoteEdits::countSoloedNotes (mainSequence), false);
     p.updateHostDisplay (juce::AudioProcessor::ChangeDetails().withParameterInfoChanged (true));
-    nudgeUndoGuard (p.hostParameters->getInternalParameter());
-    p.loadGenerations.stateReadCount.fetch_add (1);
+    nudgeUndoGuard (p.parts.hostParameters->getInternalParameter());
+    p.parts.loadGenerations.stateReadCount.fetch_add (1);
     return true;
 }
 
-void VelmoraDocument::beginScrivetRevision (const juce::String& kind) { processor.scrivetState.beginRevision (kind); }
+void VelmoraDocument::beginScrivetRevision (const juce::String& kind)
+{
+    processor.parts.scrivetState.beginRevision (kind);
+}
 
-void VelmoraDocument::endScrivetRevision (bool commit) { processor.scrivetState.endRevision (commit, mainSequence); }
+void VelmoraDocument::endScrivetRevision (bool commit)
+{
+    processor.parts.scrivetState.endRevision (commit, mainSequence);
+}
 
-void VelmoraDocument::markScrivetSaved() { processor.scrivetState.markSaved (mainSequence); }
+void VelmoraDocument::markScrivetSaved() { processor.parts.scrivetState.markSaved (mainSequence); }
 
 //==============================================================================
 bool VelmoraDocument::hasArrangementClips() const noexcept

@@ -17,7 +17,7 @@ std::unique_ptr<juce::XmlElement> VelmoraDocument::writeArrangementXml() const
 ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
 {
     ArrangementSnapshot snapshot;
-    snapshot.boundPatternId = processor.scrivetState.boundPattern.load();
+    snapshot.boundPatternId = processor.parts.scrivetState.boundPattern.load();
 
     for (const auto& pattern : arrangement.patterns)
     {
@@ -40,7 +40,7 @@ ArrangementSnapshot VelmoraDocument::buildArrangementSnapshot() const
     else
     {
         // A tool previewing into a pattern's own store leaves the notes it opened with in the save
-        const auto held = processor.rollHost.getHeldPatternNotes();
+        const auto held = processor.parts.rollHost.getHeldPatternNotes();
         snapshot.element = ::velmora::model::writeArrangementXml (arrangement, held.get());
         // The window's bounds as the spin lock holds them
         auto view = playlistView;
@@ -89,14 +89,15 @@ void VelmoraDocument::resetArrangementSnapshot()
 
 std::uint64_t VelmoraDocument::computeArrangementSignature() const
 {
-    return ::velmora::processor::computeArrangementSignature (arrangement, processor.scrivetState.boundPattern.load());
+    return ::velmora::processor::computeArrangementSignature (arrangement,
+                                                              processor.parts.scrivetState.boundPattern.load());
 }
 
 void VelmoraDocument::refreshArrangementSnapshot (bool force)
 {
     notestore::assertEditThread();
 
-    if (processor.scrivetState.isLoading() || arrangementLoading.load())
+    if (processor.parts.scrivetState.isLoading() || arrangementLoading.load())
         return;
 
     bool cached = false;

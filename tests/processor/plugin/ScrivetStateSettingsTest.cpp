@@ -76,13 +76,13 @@ void moveAwayFromDefault (InstanceSettings& s, const Spec& spec)
     const auto other = spec.readDefault + 3.0;
 
     if (spec.intField != nullptr)
-        (s.*spec.intField).store ((int) other);
+        spec.intField.of (s).store ((int) other);
     else if (spec.boolField != nullptr)
-        (s.*spec.boolField).store (spec.readDefault == 0.0);
+        spec.boolField.of (s).store (spec.readDefault == 0.0);
     else if (spec.floatField != nullptr)
-        (s.*spec.floatField).store ((float) other);
+        spec.floatField.of (s).store ((float) other);
     else if (spec.doubleField != nullptr)
-        (s.*spec.doubleField).store (other);
+        spec.doubleField.of (s).store (other);
 }
 
 double expectedDefault (const Spec& spec)
@@ -320,15 +320,15 @@ TEST (ScrivetStateSettings, ConditionalGroupsKeepTheirValuesWithoutTheirKey)
 {
     Reader reader;
     reader.state.settings.bisSfLevel = 0.7f;
-    reader.state.settings.bisSmpGlide = 33.0f;
+    reader.state.settings.sampler.bisSmpGlide = 33.0f;
     ASSERT_TRUE (reader.read ({ { "bisSfLevel", "0.2" }, { "bisSmpGlide", "10" } }));
     EXPECT_EQ (reader.state.settings.bisSfLevel.load(), 0.7f);
-    EXPECT_EQ (reader.state.settings.bisSmpGlide.load(), 33.0f);
+    EXPECT_EQ (reader.state.settings.sampler.bisSmpGlide.load(), 33.0f);
 
     ASSERT_TRUE (reader.read (
         { { "bisSfPreset", "3" }, { "bisSfLevel", "0.25" }, { "bisSmpLevel", "0.5" }, { "bisSmpGlide", "10" } }));
     EXPECT_EQ (reader.state.settings.bisSfLevel.load(), 0.25f);
-    EXPECT_EQ (reader.state.settings.bisSmpGlide.load(), 10.0f);
+    EXPECT_EQ (reader.state.settings.sampler.bisSmpGlide.load(), 10.0f);
 }
 
 TEST (ScrivetStateSettings, NegativeSoundFontPresetWithoutAFileReadsAsZero)
@@ -350,14 +350,14 @@ TEST (ScrivetStateSettings, SampleSettingsTravelWithAnExistingSampleFile)
     const auto path = sample.getFullPathName();
     ASSERT_TRUE (reader.read ({ { "bisSmpFile", path.toRawUTF8() }, { "bisSmpRoot", "48" }, { "bisSmpXfade", "64" } }));
     EXPECT_EQ (reader.state.settings.getText (&InstanceSettings::bisSmpFile), path);
-    EXPECT_EQ (reader.state.settings.bisSmpRoot.load(), 48);
-    EXPECT_EQ (reader.state.settings.bisSmpXfade.load(), 64);
+    EXPECT_EQ (reader.state.settings.sampler.bisSmpRoot.load(), 48);
+    EXPECT_EQ (reader.state.settings.sampler.bisSmpXfade.load(), 64);
 
     // A missing sample empties the sampler and leaves its file settings alone.
     const auto gone = temp.folder.getChildFile ("gone.wav").getFullPathName();
     ASSERT_TRUE (reader.read ({ { "bisSmpFile", gone.toRawUTF8() }, { "bisSmpRoot", "50" } }));
     EXPECT_TRUE (reader.state.settings.getText (&InstanceSettings::bisSmpFile).isEmpty());
-    EXPECT_EQ (reader.state.settings.bisSmpRoot.load(), 48);
+    EXPECT_EQ (reader.state.settings.sampler.bisSmpRoot.load(), 48);
     EXPECT_FALSE (reader.state.createStateXml (reader.sequence)->hasAttribute ("bisSmpFile"));
 }
 

@@ -37,13 +37,13 @@ using scrivettest::valueOf;
 void store (InstanceSettings& s, const Spec& spec, double v)
 {
     if (spec.intField != nullptr)
-        (s.*spec.intField).store ((int) v);
+        spec.intField.of (s).store ((int) v);
     else if (spec.boolField != nullptr)
-        (s.*spec.boolField).store (v != 0.0);
+        spec.boolField.of (s).store (v != 0.0);
     else if (spec.floatField != nullptr)
-        (s.*spec.floatField).store ((float) v);
+        spec.floatField.of (s).store ((float) v);
     else
-        (s.*spec.doubleField).store (v);
+        spec.doubleField.of (s).store (v);
 }
 
 /** A value of a row other than its read default, which the reader takes as it is. */

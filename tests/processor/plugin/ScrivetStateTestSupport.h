@@ -14,15 +14,15 @@ namespace scrivettest
 inline double valueOf (const InstanceSettings& s, const InstanceSettingSpec& spec)
 {
     if (spec.intField != nullptr)
-        return (s.*spec.intField).load();
+        return spec.intField.of (s).load();
 
     if (spec.boolField != nullptr)
-        return (s.*spec.boolField).load() ? 1.0 : 0.0;
+        return spec.boolField.of (s).load() ? 1.0 : 0.0;
 
     if (spec.floatField != nullptr)
-        return (s.*spec.floatField).load();
+        return spec.floatField.of (s).load();
 
-    return (s.*spec.doubleField).load();
+    return spec.doubleField.of (s).load();
 }
 
 /** The XML text of a root with its "dirty" attribute taken out (it tells the session, not the document). */
