@@ -9,13 +9,10 @@ namespace velmora::ui
 {
 
 RollHeader::RollHeader (const RollContext& context, RollHeaderCanvas& headerCanvas)
-    : juce::Component ("header")
+    : RollPointerStage ("header")
     , ctx (context)
     , canvas (headerCanvas)
 {
-    setWantsKeyboardFocus (false);
-    setAccessible (false);
-    setPaintingIsUnclipped (true);
 }
 
 bool RollHeader::hitTest (int x, int y)
@@ -27,54 +24,6 @@ bool RollHeader::hitTest (int x, int y)
 
 void RollHeader::paint (juce::Graphics& g) { canvas.paintHeaderLayers (g); }
 
-//==============================================================================
-// The pointer on the header is the roll's pointer: the roll's press order, hover, drag and release run in its
-// coordinates
-void RollHeader::mouseMove (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.headerRoll();
-    roll.mouseMove (e.getEventRelativeTo (&roll));
-}
-
-void RollHeader::mouseExit (const juce::MouseEvent& e)
-{
-    // Back onto the roll the pointer only moves on; off the roll it leaves the roll
-    if (auto& roll = canvas.headerRoll(); ! roll.isMouseOver())
-        roll.mouseExit (e.getEventRelativeTo (&roll));
-}
-
-void RollHeader::mouseDown (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.headerRoll();
-    roll.mouseDown (e.getEventRelativeTo (&roll));
-}
-
-void RollHeader::mouseDrag (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.headerRoll();
-    roll.mouseDrag (e.getEventRelativeTo (&roll));
-}
-
-void RollHeader::mouseUp (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.headerRoll();
-    roll.mouseUp (e.getEventRelativeTo (&roll));
-}
-
-void RollHeader::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.headerRoll();
-    roll.mouseDoubleClick (e.getEventRelativeTo (&roll));
-}
-
-juce::MouseCursor RollHeader::getMouseCursor() { return canvas.headerRoll().getMouseCursor(); }
-
-juce::String RollHeader::getTooltip()
-{
-    if (auto* tips = dynamic_cast<juce::TooltipClient*> (&canvas.headerRoll()))
-        return tips->getTooltip();
-
-    return {};
-}
+juce::Component& RollHeader::pointerRoll() { return canvas.headerRoll(); }
 
 } // namespace velmora::ui

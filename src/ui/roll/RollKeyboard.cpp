@@ -12,13 +12,10 @@ namespace velmora::ui
 {
 
 RollKeyboard::RollKeyboard (const RollContext& context, RollKeyboardCanvas& keyboardCanvas)
-    : juce::Component ("keyboard")
+    : RollPointerStage ("keyboard")
     , ctx (context)
     , canvas (keyboardCanvas)
 {
-    setWantsKeyboardFocus (false);
-    setAccessible (false);
-    setPaintingIsUnclipped (true);
 }
 
 juce::Rectangle<int> RollKeyboard::boundsInRoll() const
@@ -62,55 +59,13 @@ void RollKeyboard::pressKeys (const juce::MouseEvent& rollEvent)
     canvas.pressKeyStrip (rollEvent, x, y);
 }
 
-//==============================================================================
-// The pointer on the keys is the roll's pointer: the roll's hover, drag and release run in its coordinates
-void RollKeyboard::mouseMove (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.keyboardRoll();
-    roll.mouseMove (e.getEventRelativeTo (&roll));
-}
-
-void RollKeyboard::mouseExit (const juce::MouseEvent& e)
-{
-    // Back onto the roll the pointer only moves on; off the roll it leaves the roll
-    if (auto& roll = canvas.keyboardRoll(); ! roll.isMouseOver())
-        roll.mouseExit (e.getEventRelativeTo (&roll));
-}
+juce::Component& RollKeyboard::pointerRoll() { return canvas.keyboardRoll(); }
 
 void RollKeyboard::mouseDown (const juce::MouseEvent& e)
 {
     // What the roll shows over the keys takes the press first, in the roll's press order; pressKeys() ends it
     const juce::ScopedValueSetter<bool> pressing (takingPress, true);
-    auto& roll = canvas.keyboardRoll();
-    roll.mouseDown (e.getEventRelativeTo (&roll));
-}
-
-void RollKeyboard::mouseDrag (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.keyboardRoll();
-    roll.mouseDrag (e.getEventRelativeTo (&roll));
-}
-
-void RollKeyboard::mouseUp (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.keyboardRoll();
-    roll.mouseUp (e.getEventRelativeTo (&roll));
-}
-
-void RollKeyboard::mouseDoubleClick (const juce::MouseEvent& e)
-{
-    auto& roll = canvas.keyboardRoll();
-    roll.mouseDoubleClick (e.getEventRelativeTo (&roll));
-}
-
-juce::MouseCursor RollKeyboard::getMouseCursor() { return canvas.keyboardRoll().getMouseCursor(); }
-
-juce::String RollKeyboard::getTooltip()
-{
-    if (auto* tips = dynamic_cast<juce::TooltipClient*> (&canvas.keyboardRoll()))
-        return tips->getTooltip();
-
-    return {};
+    RollPointerStage::mouseDown (e);
 }
 
 } // namespace velmora::ui

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "ui/roll/RollPointerStage.h"
 
 #include "ui/UiNamespace.h"
 
@@ -44,9 +44,7 @@ public:
     it starts (a glissando, a scroll or the column's resize) runs on whatever the pointer then crosses.
     Message thread only.
 */
-class RollKeyboard final
-    : public juce::Component
-    , public juce::TooltipClient
+class RollKeyboard final : public RollPointerStage
 {
 public:
     RollKeyboard (const RollContext& context, RollKeyboardCanvas& canvas);
@@ -72,16 +70,10 @@ public:
     bool hitTest (int x, int y) override;
 
     void paint (juce::Graphics& g) override;
-    void mouseMove (const juce::MouseEvent& e) override;
-    void mouseExit (const juce::MouseEvent& e) override;
     void mouseDown (const juce::MouseEvent& e) override;
-    void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
-    void mouseDoubleClick (const juce::MouseEvent& e) override;
 
-    /** The roll's cursor and tooltip, which the roll's hover sets for the keys too. */
-    juce::MouseCursor getMouseCursor() override;
-    juce::String getTooltip() override;
+protected:
+    juce::Component& pointerRoll() override;
 
 private:
     const RollContext& ctx;
