@@ -93,7 +93,12 @@ pick 189 427 Down Return
 
 # TUNE: "Presets..." (66, 277) to its fifth item, Smooth glides; Key (52, 307) down from Roll
 tab 3
-pick 141 287 Down Down Down Down Down Return
+# The preset pick is read back from the report: a loaded machine may drop the keys of a menu, which is then picked again
+for attempt in 1 2 3; do
+    pick 141 287 Down Down Down Down Down Return
+    window_report now | grep -q "^voice_tune .*autoTuneAmount=0.7000" && break
+    [ "$attempt" -eq 3 ] && echo "the Presets menu did not reach the tune settings"
+done
 pick 77 317 Down Down Return
 
 after=$(window_report now)
