@@ -22,10 +22,10 @@ namespace
 double numberOf (const InstanceSettings& s, const InstanceSettingSpec& row)
 {
     if (row.floatField != nullptr)
-        return (double) (s.*row.floatField).load();
+        return (double) row.floatField.of (s).load();
 
     if (row.doubleField != nullptr)
-        return (s.*row.doubleField).load();
+        return row.doubleField.of (s).load();
 
     return std::numeric_limits<double>::quiet_NaN();
 }

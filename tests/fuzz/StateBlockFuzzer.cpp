@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     for (const auto& row : getInstanceSettingSpecs())
     {
         if (row.floatField != nullptr)
-            require (std::isfinite ((state.settings.*row.floatField).load()));
+            require (std::isfinite (row.floatField.of (state.settings).load()));
 
         if (row.doubleField != nullptr)
-            require (std::isfinite ((state.settings.*row.doubleField).load()));
+            require (std::isfinite (row.doubleField.of (state.settings).load()));
     }
 
     juce::MemoryBlock written;

@@ -653,10 +653,11 @@ void RollSimplify::writeLaneCurves (const std::map<int, CurvePointList>& curves,
     {
         const auto flag = exprEditedBackup.find (id);
         const bool edited = restoreFlags && flag != exprEditedBackup.end() ? flag->second : true;
+        const auto& kept = points; // a lambda captures no structured binding before C++20
         scope.editNote (id,
-                        [&points, kind, edited] (NoteData& n)
+                        [&kept, kind, edited] (NoteData& n)
                         {
-                            n.lanePoints (kind - 1) = points;
+                            n.lanePoints (kind - 1) = kept;
                             laneEditedFlag (n, kind) = edited;
                             return true;
                         });
