@@ -28,8 +28,9 @@ using namespace velmora::processor;
 // A state whose root carries 10 MB that this build does not know (20k attributes and 100k children of a newer
 // version): its load and its save (target: 100 ms or less each, linear in the unknown content).
 // The same state restored into the built VST3 in the framework's host and saved from it, with the host's growth
-// and the host's own part of each call (its base64 and XML work, measured alone); and the chunk handed straight to
-// the component, as a host that keeps it as bytes does.
+// (its resident pages, and what of it stays allocated: the host's saved state and the plug-in's own) and the
+// host's own part of each call (its base64 and XML work, measured alone); and the chunk handed straight to the
+// component, as a host that keeps it as bytes does.
 // Then the note engine inside the block while a named state's 10k notes play, next to the main notes
 // (target: 10 us a block or less).
 
@@ -81,6 +82,15 @@ double residentMegabytes()
     }
 
     return (double) resident * (double) sysconf (_SC_PAGESIZE) / (1024.0 * 1024.0);
+}
+
+/** What the allocator has handed out and not had back, in every arena and mapped apart: unlike the resident
+    pages, the same from run to run.
+*/
+double allocatedMegabytes()
+{
+    const auto info = mallinfo2();
+    return (double) (info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 void BM_ProcessorStateSave (benchmark::State& state)
@@ -278,9 +288,11 @@ void BM_ProcessorStateMemory (benchmark::State& state)
         juce::MemoryBlock saved;
         malloc_trim (0); // the making of the state leaves nothing cached to load into
         const auto idle = residentMegabytes();
+        const auto idleAllocated = allocatedMegabytes();
 
         processor.setStateInformation (stateBlock.getData(), (int) stateBlock.getSize());
         state.counters["loadedMB"] = residentMegabytes() - idle; // the notes and the texts kept for a save
+        state.counters["loadedHeldMB"] = allocatedMegabytes() - idleAllocated; // of which still allocated
         processor.getStateInformation (saved);
         state.counters["savedBlockMB"] = (double) saved.getSize() / (1024.0 * 1024.0); // held by the caller
 
@@ -411,6 +423,7 @@ void BM_HostedVst3State (benchmark::State& state)
     const auto hostState = vst3HostStateOf (chunk);
     malloc_trim (0); // the making of the state leaves nothing cached to load into
     const auto idle = residentMegabytes();
+    const auto idleAllocated = allocatedMegabytes();
     juce::MemoryBlock saved;
 
     for (int i = 0; i < 3; ++i)
@@ -419,6 +432,10 @@ void BM_HostedVst3State (benchmark::State& state)
     instance->getStateInformation (saved);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1500); // the host's message thread runs on
     const auto grown = residentMegabytes() - idle;
+    // Of the growth, what is still allocated: the host's saved state, which it keeps, and the plug-in's own.
+    const auto held = allocatedMegabytes() - idleAllocated;
+    state.counters["heldMB"] = held;
+    state.counters["pluginHeldMB"] = held - (double) saved.getSize() / (1024.0 * 1024.0);
     const auto trimStart = juce::Time::getMillisecondCounterHiRes();
     malloc_trim (0); // what the allocator keeps for later beside what is held
     state.counters["trimMs"] = juce::Time::getMillisecondCounterHiRes() - trimStart;

@@ -2,6 +2,7 @@
 
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteSequence.h"
+#include "processor/platform/FreedMemory.h"
 #include "processor/plugin/ScrivetState.h"
 
 #include <optional>
@@ -11,17 +12,10 @@
 namespace velmora::processor
 {
 
-/** From this size of state block on, what its read or its save left freed is handed back to the system after it. */
-constexpr int releaseAfterBytes = 8 << 20;
-
-/** How long after the last large read or save the freed memory is handed back. */
-constexpr int releaseDelayMs = 1000;
-
-/** Hands the memory the process has freed back to the system on the message thread, releaseDelayMs after the last
-    such request, when the host's own copies of a large block are freed too (the allocator would otherwise keep it
-    all, and the host would look that much larger for as long as it runs). Nothing where the allocator cannot.
+/** From this size of state block on, what its read or its save left freed is handed back to the system after it
+    (releaseFreedMemoryLater), when the host's own copies of the block are freed too.
 */
-void releaseFreedMemoryLater();
+constexpr int releaseAfterBytes = 8 << 20;
 
 /** The values of one state, checked and ready to apply. Building it changes nothing. */
 struct ScrivetState::Staged

@@ -11,12 +11,7 @@
 #include "processor/plugin/ScrivetStateInternal.h"
 #include "processor/plugin/ScrivetStatePlainCarry.h"
 
-#include <atomic>
 #include <future>
-
-#if JUCE_LINUX && defined(__GLIBC__)
-    #include <malloc.h>
-#endif
 
 #include "processor/ProcessorNamespace.h"
 
@@ -174,47 +169,6 @@ juce::File scrivetFileFromPath (const juce::String& storedPath)
     return file.existsAsFile() ? file : juce::File();
 }
 } // namespace
-
-namespace
-{
-#if JUCE_LINUX && defined(__GLIBC__)
-std::atomic<juce::uint32> lastReleaseRequest { 0 };
-std::atomic<bool> releasePending { false };
-
-/** On the message thread: hands the freed memory back once no large read or save has come for a while. */
-void releaseWhenQuiet (int delayMs)
-{
-    juce::Timer::callAfterDelay (delayMs,
-                                 []
-                                 {
-                                     const auto since =
-                                         (int) (juce::Time::getMillisecondCounter() - lastReleaseRequest.load());
-
-                                     if (since < releaseDelayMs)
-                                     {
-                                         releaseWhenQuiet (releaseDelayMs - since);
-                                         return;
-                                     }
-
-                                     releasePending.store (false);
-                                     malloc_trim (0);
-                                 });
-}
-#endif
-} // namespace
-
-void releaseFreedMemoryLater()
-{
-#if JUCE_LINUX && defined(__GLIBC__)
-    lastReleaseRequest.store (juce::Time::getMillisecondCounter());
-
-    if (releasePending.exchange (true))
-        return;
-
-    if (! juce::MessageManager::callAsync ([] { releaseWhenQuiet (releaseDelayMs); }))
-        releasePending.store (false);
-#endif
-}
 
 //==============================================================================
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error)
@@ -395,6 +349,15 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
                                    const ReadOptions& options, juce::String& error,
                                    std::unique_ptr<juce::XmlElement>* readRoot)
 {
+    // A large block brings texts of its own for the notes it reads: the texts kept for the notes it replaces go
+    // first, so that the two are never held together (after a refused read the next save formats the notes
+    // again, to the same bytes).
+    if (sizeInBytes >= releaseAfterBytes)
+    {
+        const juce::ScopedLock sl (noteTextLock);
+        noteTexts.clear();
+    }
+
     std::vector<NoteData> notesRead;
     bool notesReadOk = false;
     std::future<notesxml::ReadNoteTexts> readTexts; // waited for on the way out, whatever happens

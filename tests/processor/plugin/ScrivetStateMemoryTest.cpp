@@ -1,3 +1,4 @@
+#include "model/notes/NoteEdits.h"
 #include "processor/plugin/ScrivetState.h"
 #include "processor/plugin/ScrivetStateInternal.h"
 
@@ -86,4 +87,32 @@ TEST (ScrivetStateMemory, WhatIsFreedAfterALargeStatesReadIsHandedBackWhenTheMes
     juce::MessageManager::getInstance()->runDispatchLoopUntil (releaseDelayMs + 500);
     EXPECT_LT (residentMegabytes(), freed - 40.0);
 #endif
+}
+
+TEST (ScrivetStateMemory, ALargeReadThatIsRefusedLeavesTheNextSaveAsItWas)
+{
+    ScrivetState state;
+    NoteSequence sequence;
+    sequence.replaceAllNotes (curvedNotes (6000));
+    juce::MemoryBlock first;
+    state.writeStateBlock (sequence, first);
+    ASSERT_GE (first.getSize(), (size_t) releaseAfterBytes);
+
+    juce::String error;
+    ASSERT_TRUE (state.readStateBlock (first.getData(), (int) first.getSize(), sequence, {}, error)) << error;
+    juce::MemoryBlock loaded;
+    state.writeStateBlock (sequence, loaded);
+
+    // as large, with its root left open: not a state
+    juce::MemoryBlock broken (first);
+    auto* text = static_cast<char*> (broken.getData());
+    const auto end = broken.getSize() - 2; // the root's closing '>' before the final zero
+    ASSERT_EQ (text[end], '>');
+    text[end] = ' ';
+    EXPECT_FALSE (state.readStateBlock (broken.getData(), (int) broken.getSize(), sequence, {}, error));
+
+    juce::MemoryBlock after;
+    state.writeStateBlock (sequence, after);
+    EXPECT_EQ (after, loaded);
+    EXPECT_EQ (NoteEdits::noteCount (sequence), 6000);
 }

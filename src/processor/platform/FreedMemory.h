@@ -1,0 +1,18 @@
+#pragma once
+
+#include "processor/ProcessorNamespace.h"
+
+namespace velmora::processor
+{
+
+/** How long after the last request the freed memory is handed back. */
+constexpr int releaseDelayMs = 1000;
+
+/** Hands the memory the process has freed back to the system on the message thread, releaseDelayMs after the last
+    such request, so that the caller's own copies of a large block (a host's, freed after the call that asked) go
+    back too. The allocator would otherwise keep it all, and the process would look that much larger for as long as
+    it runs. Nothing where the allocator cannot. Any thread.
+*/
+void releaseFreedMemoryLater();
+
+} // namespace velmora::processor
