@@ -210,7 +210,7 @@ void AppSettings::load()
 void AppSettings::loadLocked (const juce::var& parsed, bool fileExisted)
 {
     noteChange();
-    state->exprColourCache.valid = false;
+    lookPart.dropColourCacheLocked();
     auto& values = state->values;
     values.clear();
     state->firstLaunch = ! fileExisted;
@@ -401,7 +401,7 @@ juce::var AppSettings::mergeLocked (const juce::var& onDisk) const
 void AppSettings::adoptLocked (const juce::var& merged)
 {
     noteChange();
-    state->exprColourCache.valid = false;
+    lookPart.dropColourCacheLocked();
     auto* object = merged.getDynamicObject();
     auto& values = state->values;
 
@@ -465,7 +465,7 @@ void AppSettings::storeLocked (const juce::String& key, const juce::var& value)
     noteChange();
 
     if (key == "themeExprColour")
-        state->exprColourCache.valid = false;
+        lookPart.dropColourCacheLocked();
 
     if (auto* def = findKey (key))
     {

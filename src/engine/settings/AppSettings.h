@@ -8,6 +8,10 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/settings/AppSettingsLook.h"
+#include "engine/settings/AppSettingsPaths.h"
+#include "engine/settings/AppSettingsScale.h"
+
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
@@ -73,27 +77,6 @@ ColourOverrideHook& getColourOverrideHook();
 juce::uint32 resolveUiColour (int role, juce::uint32 defaultColour);
 
 //==============================================================================
-/** A display's size in the framework's logical pixels (the coordinates windows are sized in); 0 x 0 when
-    there is no display. The desktop's displays are read by AppSettingsDesktop.h.
-*/
-struct DisplaySize
-{
-    int width = 0;
-    int height = 0;
-};
-
-/** The recommendation for a display of this logical size: the largest of 100, 125, 150, 175 and 200
-    at which a 1280 x 800 window takes at most 85 % of the width and 95 % of the height (at least 100).
-*/
-int recommendedUiScaleFor (DisplaySize display);
-
-/** The fitted plug-in scale for a display: the largest of 200, 175, 150, 125 and 100 for which the display
-    is at least 1280 * n / 100 + 280 wide and 640 * n / 100 + 200 high, else 75; a display of 200 x 200
-    or less (or none: 0 x 0) gives 100.
-*/
-int fittedUiScaleFor (DisplaySize display);
-
-//==============================================================================
 /**
     The application's settings: one object per process (getAppSettings), held in settings.json in the
     settings folder (getSettingsFolder()), shared by every plug-in instance and the
@@ -113,8 +96,8 @@ int fittedUiScaleFor (DisplaySize display);
     file. A failed write leaves the old file untouched and returns false (callers may ignore it).
 
     In-memory state that is never written: the first-launch flag, the record-debug and raw-and-simplified
-    switches, the camera shake and drift, the UI-scale context (plug-in flag, fitted and default plug-in
-    scale), the design-theme edit state and the theme name provider.
+    switches, the camera shake and drift, and the groups' own: the UI-scale context (plug-in flag, fitted and
+    default plug-in scale) of scale(), the design-theme edit state and the theme name provider of look().
 */
 class AppSettings
 {
@@ -203,77 +186,17 @@ public:
     ///@}
 
     //==============================================================================
-    /** @name UI scale */
+    /** @name Groups of settings
+        Settings with behaviour and state of their own: the per-theme look, the UI scale, and the files and
+        folders.
+    */
     ///@{
-    /** The effective UI scale in percent, 75..200: in a plug-in window `uiScalePlugin` when >= 0, else
-        min(fitted scale, `uiScale`) when `uiScaleChosen` is set, else the plug-in default; outside a
-        plug-in window `uiScale`.
-    */
-    int getUiScalePercent() const;
-
-    /** getUiScalePercent() / 100. */
-    float getUiScale() const;
-
-    /** Clamps to 75..200; in a plug-in window stores `uiScalePlugin`, else stores `uiScale` and sets
-        `uiScaleChosen`; saves.
-    */
-    void setUiScalePercent (int percent);
-
-    /** The transient context the editor factory sets when a window opens (never saved). */
-    void setPluginContext (bool isPluginWindow);
-    bool isPluginContext() const;
-    void setFittedPluginScale (int percent);
-    int getFittedPluginScale() const;
-    void setPluginDefaultScale (int percent);
-    int getPluginDefaultScale() const;
-
-    /** Sets the UI-scale defaults for the context. Standalone: when `uiScaleChosen` is off, `uiScale` =
-        the recommendation clamped to 100..200 (in memory). Plug-in: the fitted scale n for the display
-        and the plug-in default max(75, min(recommended, n)).
-    */
-    void applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display);
-
-    /** How the UI scale was chosen, as one line of the window report: "ui_scale " effective " | plugin_context "
-        0/1 " | uiScale " n " chosen " 0/1 " | uiScalePlugin " n " | fit " n " default " n.
-    */
-    juce::String appendUiScaleReport() const;
-    ///@}
-
-    //==============================================================================
-    /** @name Files and folders */
-    ///@{
-    /** "recentScrivets", newest first. */
-    juce::StringArray getRecentScrivets() const;
-
-    /** Moves the path to the front of "recentScrivets" (an equal entry further down is removed, compared
-        as files), keeps 8 entries and saves.
-    */
-    void addRecentScrivet (const juce::String& path);
-
-    /** The stored folder when it exists, else the user's Documents folder. */
-    juce::File getLastBrowseDirectory() const;
-
-    /** Stores the folder itself, or the parent of a file, as "lastBrowseDirectory"; saves. */
-    void setLastBrowseDirectory (const juce::File& fileOrFolder);
-
-    /** The stored folder when it exists; else the "Scrivets" folder of the product's Documents folder,
-        created on demand; else the user's Documents folder.
-    */
-    juce::File getLastScrivetDirectory() const;
-
-    /** Stores the folder itself, or the parent of a file, as "lastScrivetDirectory"; saves. */
-    void setLastScrivetDirectory (const juce::File& fileOrFolder);
-
-    /** The "Playhead" folder inside the settings folder (not created). */
-    juce::File getPlayheadFolder() const;
-
-    /** The playhead picture: Playhead folder / "playheadImageFile", or an empty File when none is set. */
-    juce::File getPlayheadImageFile() const;
-
-    /** Stores the picture's file name. Accepts a plain file name or a file inside the Playhead folder;
-        anything else ("..", a path outside the folder) is refused and returns false. "" clears it. Saves.
-    */
-    bool setPlayheadImageFile (const juce::String& fileNameOrPath);
+    LookSettings& look() noexcept { return lookPart; }
+    const LookSettings& look() const noexcept { return lookPart; }
+    UiScaleSettings& scale() noexcept { return scalePart; }
+    const UiScaleSettings& scale() const noexcept { return scalePart; }
+    PathSettings& paths() noexcept { return pathsPart; }
+    const PathSettings& paths() const noexcept { return pathsPart; }
     ///@}
 
     //==============================================================================
@@ -361,88 +284,6 @@ public:
     ///@}
 
     //==============================================================================
-    /** @name Per-theme look maps
-        Each map is a JSON object from theme name to a value ("themeExprColour": theme name to an object
-        "1".."6" to ARGB). The getters without a name use the current theme (themeNameProvider) and are
-        for the message thread.
-    */
-    ///@{
-    /** Yields the current theme's name; empty until the theme code installs it. Message thread. */
-    std::function<juce::String()> themeNameProvider;
-
-    /** The current theme's name from themeNameProvider, or "" without one. */
-    juce::String getCurrentThemeName() const;
-
-    int getThemeNoteShading() const;
-    int getThemeNoteShading (const juce::String& theme) const;
-    void setThemeNoteShading (const juce::String& theme, int mode, bool saveNow = true);
-    bool getThemeNoteOutline() const;
-    bool getThemeNoteOutline (const juce::String& theme) const;
-    void setThemeNoteOutline (const juce::String& theme, bool on, bool saveNow = true);
-    int getThemeBentShading() const;
-    int getThemeBentShading (const juce::String& theme) const;
-    void setThemeBentShading (const juce::String& theme, int mode, bool saveNow = true);
-    int getThemeBentGradient() const;
-    int getThemeBentGradient (const juce::String& theme) const;
-    bool getThemeMpeOutline() const;
-    bool getThemeMpeOutline (const juce::String& theme) const;
-    float getThemeShadingDepth (const juce::String& theme) const;
-
-    /** Clamps 0..2; the first write for a theme without its own MPE depth copies the old depth there. */
-    void setThemeShadingDepth (const juce::String& theme, float depth, bool saveNow = true);
-    float getThemeMpeShadingDepth (const juce::String& theme) const;
-    void setThemeMpeShadingDepth (const juce::String& theme, float depth, bool saveNow = true);
-    float getThemeShadeStrength (const juce::String& theme) const;
-    void setThemeShadeStrength (const juce::String& theme, float strength, bool saveNow = true);
-    float getThemeMpeShadeStrength (const juce::String& theme) const;
-    void setThemeMpeShadeStrength (const juce::String& theme, float strength, bool saveNow = true);
-    float getThemeBendRound (const juce::String& theme) const;
-    void setThemeBendRound (const juce::String& theme, float amount, bool saveNow = true);
-
-    /** The theme's shadow opacity, else its preset, else 0.6818182 on light themes and 1 on dark ones. */
-    float getThemeNoteShadow (const juce::String& theme, bool lightTheme) const;
-    void setThemeNoteShadow (const juce::String& theme, float opacity, bool saveNow = true);
-    float getThemeShadowDist() const;
-    float getThemeShadowDist (const juce::String& theme) const;
-    void setThemeShadowDist (const juce::String& theme, float distance, bool saveNow = true);
-    float getThemeGridOpacity (const juce::String& theme) const;
-
-    /** Clamps 0..1 and stores it for the theme and as "gridOpacity"; saves. */
-    void setThemeGridOpacity (const juce::String& theme, float opacity);
-    void setThemeGridTone (const juce::String& theme, float tone, bool saveNow = true);
-
-    /** The theme's expression colour for slot 1..6, 0 when none. */
-    juce::uint32 getThemeExprColour (const juce::String& theme, int slot) const;
-    void setThemeExprColour (const juce::String& theme, int slot, juce::uint32 argb, bool saveNow = true);
-
-    /** A new object with the theme's look values ("noteShading", "noteOutline", "bentShading",
-        "bentGradient", "mpeOutline", "shadingDepth", "mpeShadingDepth", "shadeStrength", "mpeShadeStrength",
-        "shadowDist", "bendRound", "noteShadow", "gridOpacity", "gridTone", "laneColours"); only stored ones.
-    */
-    juce::var getThemeLook (const juce::String& theme) const;
-
-    /** Makes the object's values the theme's look: values the object lacks are removed for that name, so
-        nothing of an earlier theme of the same name lingers. Nothing for a non-object or an empty name. Saves.
-    */
-    void setThemeLook (const juce::String& theme, const juce::var& look);
-
-    /** Removes every look value stored under the name; saves when asked; nothing for "". */
-    void clearThemeLook (const juce::String& theme, bool saveNow);
-
-    /** Moves every look value from one name to another, clears the design-theme edit state; saves. */
-    void renameThemeSettings (const juce::String& oldName, const juce::String& newName);
-
-    /** Shading, outlines and gradient take the preset's values, both strengths become 1, the other
-        overrides of the theme are removed; saves.
-    */
-    void resetThemeLook (const juce::String& theme);
-
-    /** The design modal's transient edit state (never saved). */
-    void setDesignThemeEdit (int index, const juce::String& name);
-    int getDesignThemeEditIndex() const;
-    ///@}
-
-    //==============================================================================
     /** @name Key map data
         "shortcuts" and "modifiers" are kept as raw JSON values. The key map installs a serialiser: `load`
         is called with both values when it is installed and after every load; `save` is asked for both
@@ -477,6 +318,10 @@ public:
     struct State;
 
 private:
+    friend class LookSettings;
+    friend class UiScaleSettings;
+    friend class PathSettings;
+
     static const KeyDef* findKey (const juce::String& key);
     juce::var readLocked (const juce::String& key) const;
     void store (const juce::String& key, const juce::var& value, bool saveNow);
@@ -486,13 +331,14 @@ private:
     juce::var mergeLocked (const juce::var& onDisk) const;
     void publishAtomics() const;
     void feedKeyMap();
-    juce::var themeEntry (const char* mapKey, const juce::String& theme) const;
-    void setThemeEntryLocked (const char* mapKey, const juce::String& theme, const juce::var& value);
     void saveIf (bool saveNow);
     void noteChange() noexcept { changeCount.fetch_add (1, std::memory_order_relaxed); }
 
     std::unique_ptr<State> state;
     std::atomic<std::uint32_t> changeCount { 0 };
+    LookSettings lookPart { *this };
+    UiScaleSettings scalePart { *this };
+    PathSettings pathsPart { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AppSettings)
 };

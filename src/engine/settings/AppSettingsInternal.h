@@ -5,7 +5,7 @@
 #include <array>
 
 /*  Shared by the AppSettings*.cpp files only: the key registry, the value conversions and the object's
-    private state.
+    private state. The groups of settings (look(), scale(), paths()) keep their own state and take this lock.
 */
 
 #include "engine/EngineNamespace.h"
@@ -72,25 +72,8 @@ struct AppSettings::State
     bool recordDebug = false;
     bool recordRawAndSimplified = false;
     float cameraShake = 0.0f;
-    bool pluginContext = false;
-    int fittedPluginScale = 100;
-    int pluginDefaultScale = 100;
-    int designThemeEditIndex = -1;
-    juce::String designThemeEditName;
 
     KeyMapSerialiser keyMapSerialiser;
-
-    /** The lane colours of the theme last asked for (index = slot 1..6, 0 = none); any change of
-        "themeExprColour" clears `valid`.
-    */
-    struct ExprColourCache
-    {
-        juce::String theme;
-        std::array<juce::uint32, 7> colours {};
-        bool valid = false;
-    };
-
-    mutable ExprColourCache exprColourCache;
 };
 
 //==============================================================================

@@ -40,31 +40,38 @@ void setThemeDesignPresetProvider (std::function<ThemeLookPreset (const juce::St
 }
 
 //==============================================================================
-juce::String AppSettings::getCurrentThemeName() const
+void LookSettings::setThemeNameProvider (std::function<juce::String()> provider)
+{
+    themeNameProvider = std::move (provider);
+}
+
+bool LookSettings::hasThemeNameProvider() const { return (bool) themeNameProvider; }
+
+juce::String LookSettings::getCurrentThemeName() const
 {
     return themeNameProvider ? themeNameProvider() : juce::String();
 }
 
-juce::var AppSettings::themeEntry (const char* mapKey, const juce::String& theme) const
+juce::var LookSettings::themeEntry (const char* mapKey, const juce::String& theme) const
 {
     if (theme.isEmpty())
         return {};
 
-    const juce::ScopedLock sl (state->lock);
+    const juce::ScopedLock sl (owner.state->lock);
 
-    if (auto* map = state->values[mapKey].getDynamicObject())
+    if (auto* map = owner.state->values[mapKey].getDynamicObject())
         if (map->hasProperty (theme))
             return deepCopy (map->getProperty (theme));
 
     return {};
 }
 
-void AppSettings::setThemeEntryLocked (const char* mapKey, const juce::String& theme, const juce::var& value)
+void LookSettings::setThemeEntryLocked (const char* mapKey, const juce::String& theme, const juce::var& value)
 {
     if (theme.isEmpty())
         return;
 
-    auto map = deepCopy (readLocked (mapKey));
+    auto map = deepCopy (owner.readLocked (mapKey));
 
     if (map.getDynamicObject() == nullptr)
         map = new juce::DynamicObject();
@@ -74,27 +81,27 @@ void AppSettings::setThemeEntryLocked (const char* mapKey, const juce::String& t
     else
         map.getDynamicObject()->setProperty (theme, value);
 
-    storeLocked (mapKey, map);
+    owner.storeLocked (mapKey, map);
 }
 
 //==============================================================================
-int AppSettings::getThemeNoteShading() const { return getThemeNoteShading (getCurrentThemeName()); }
+int LookSettings::getThemeNoteShading() const { return getThemeNoteShading (getCurrentThemeName()); }
 
-int AppSettings::getThemeNoteShading (const juce::String& theme) const
+int LookSettings::getThemeNoteShading (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeNoteShading", theme); hasEntry (entry))
         return (int) entry;
 
     const auto preset = themeDesignPreset (theme);
-    return preset.noteShading >= 0 ? juce::jlimit (0, 3, preset.noteShading) : getInt ("noteShading");
+    return preset.noteShading >= 0 ? juce::jlimit (0, 3, preset.noteShading) : owner.getInt ("noteShading");
 }
 
-void AppSettings::setThemeNoteShading (const juce::String& theme, int mode, bool saveNow)
+void LookSettings::setThemeNoteShading (const juce::String& theme, int mode, bool saveNow)
 {
     const bool wasOutlinedBevel = getThemeNoteShading (theme) == 2;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
         // The older "Bevel with outline" mode keeps its outline when another mode is picked.
         if (wasOutlinedBevel)
@@ -103,12 +110,12 @@ void AppSettings::setThemeNoteShading (const juce::String& theme, int mode, bool
         setThemeEntryLocked ("themeNoteShading", theme, mode);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-bool AppSettings::getThemeNoteOutline() const { return getThemeNoteOutline (getCurrentThemeName()); }
+bool LookSettings::getThemeNoteOutline() const { return getThemeNoteOutline (getCurrentThemeName()); }
 
-bool AppSettings::getThemeNoteOutline (const juce::String& theme) const
+bool LookSettings::getThemeNoteOutline (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeNoteOutline", theme); hasEntry (entry))
         return (int) entry >= 1;
@@ -117,12 +124,12 @@ bool AppSettings::getThemeNoteOutline (const juce::String& theme) const
     return preset.noteOutline >= 0 ? preset.noteOutline >= 1 : getThemeNoteShading (theme) == 2;
 }
 
-void AppSettings::setThemeNoteOutline (const juce::String& theme, bool on, bool saveNow)
+void LookSettings::setThemeNoteOutline (const juce::String& theme, bool on, bool saveNow)
 {
     const bool wasOutlinedBevel = getThemeNoteShading (theme) == 2;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
         if (wasOutlinedBevel)
             setThemeEntryLocked ("themeNoteShading", theme, 1);
@@ -130,44 +137,44 @@ void AppSettings::setThemeNoteOutline (const juce::String& theme, bool on, bool 
         setThemeEntryLocked ("themeNoteOutline", theme, on ? 1 : 0);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-int AppSettings::getThemeBentShading() const { return getThemeBentShading (getCurrentThemeName()); }
+int LookSettings::getThemeBentShading() const { return getThemeBentShading (getCurrentThemeName()); }
 
-int AppSettings::getThemeBentShading (const juce::String& theme) const
+int LookSettings::getThemeBentShading (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeBentShading", theme); hasEntry (entry))
         return (int) entry;
 
     const auto preset = themeDesignPreset (theme);
-    return preset.bentShading >= 0 ? juce::jlimit (0, 2, preset.bentShading) : getInt ("bentNoteShading");
+    return preset.bentShading >= 0 ? juce::jlimit (0, 2, preset.bentShading) : owner.getInt ("bentNoteShading");
 }
 
-void AppSettings::setThemeBentShading (const juce::String& theme, int mode, bool saveNow)
+void LookSettings::setThemeBentShading (const juce::String& theme, int mode, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeBentShading", theme, mode);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-int AppSettings::getThemeBentGradient() const { return getThemeBentGradient (getCurrentThemeName()); }
+int LookSettings::getThemeBentGradient() const { return getThemeBentGradient (getCurrentThemeName()); }
 
-int AppSettings::getThemeBentGradient (const juce::String& theme) const
+int LookSettings::getThemeBentGradient (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeBentGradient", theme); hasEntry (entry))
         return (int) entry;
 
     const auto preset = themeDesignPreset (theme);
-    return preset.bentGradient >= 0 ? juce::jlimit (0, 3, preset.bentGradient) : getInt ("bentGradient");
+    return preset.bentGradient >= 0 ? juce::jlimit (0, 3, preset.bentGradient) : owner.getInt ("bentGradient");
 }
 
-bool AppSettings::getThemeMpeOutline() const { return getThemeMpeOutline (getCurrentThemeName()); }
+bool LookSettings::getThemeMpeOutline() const { return getThemeMpeOutline (getCurrentThemeName()); }
 
-bool AppSettings::getThemeMpeOutline (const juce::String& theme) const
+bool LookSettings::getThemeMpeOutline (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeOutline", theme); hasEntry (entry))
         return (int) entry >= 1;
@@ -176,21 +183,21 @@ bool AppSettings::getThemeMpeOutline (const juce::String& theme) const
 }
 
 //==============================================================================
-float AppSettings::getThemeShadingDepth (const juce::String& theme) const
+float LookSettings::getThemeShadingDepth (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadingDepth", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
 
-    return getFloat ("noteShadingDepth");
+    return owner.getFloat ("noteShadingDepth");
 }
 
-void AppSettings::setThemeShadingDepth (const juce::String& theme, float depth, bool saveNow)
+void LookSettings::setThemeShadingDepth (const juce::String& theme, float depth, bool saveNow)
 {
     const auto oldDepth = getThemeShadingDepth (theme);
     const bool hasOwnMpeDepth = hasEntry (themeEntry ("themeMpeShadingDepth", theme));
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
         // Curve notes used to follow the notes' depth: keep what they showed.
         if (! hasOwnMpeDepth)
@@ -199,10 +206,10 @@ void AppSettings::setThemeShadingDepth (const juce::String& theme, float depth, 
         setThemeEntryLocked ("themeShadingDepth", theme, (double) depth);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeMpeShadingDepth (const juce::String& theme) const
+float LookSettings::getThemeMpeShadingDepth (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeShadingDepth", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -210,17 +217,17 @@ float AppSettings::getThemeMpeShadingDepth (const juce::String& theme) const
     return getThemeShadingDepth (theme);
 }
 
-void AppSettings::setThemeMpeShadingDepth (const juce::String& theme, float depth, bool saveNow)
+void LookSettings::setThemeMpeShadingDepth (const juce::String& theme, float depth, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeMpeShadingDepth", theme, (double) depth);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeShadeStrength (const juce::String& theme) const
+float LookSettings::getThemeShadeStrength (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadeStrength", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -229,17 +236,17 @@ float AppSettings::getThemeShadeStrength (const juce::String& theme) const
     return preset.shadeStrength >= 0.0f ? juce::jlimit (0.0f, 2.0f, preset.shadeStrength) : 1.0f;
 }
 
-void AppSettings::setThemeShadeStrength (const juce::String& theme, float strength, bool saveNow)
+void LookSettings::setThemeShadeStrength (const juce::String& theme, float strength, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeShadeStrength", theme, (double) strength);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeMpeShadeStrength (const juce::String& theme) const
+float LookSettings::getThemeMpeShadeStrength (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeMpeShadeStrength", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -248,17 +255,17 @@ float AppSettings::getThemeMpeShadeStrength (const juce::String& theme) const
     return preset.shadeStrength >= 0.0f ? juce::jlimit (0.0f, 2.0f, preset.shadeStrength) : 1.0f;
 }
 
-void AppSettings::setThemeMpeShadeStrength (const juce::String& theme, float strength, bool saveNow)
+void LookSettings::setThemeMpeShadeStrength (const juce::String& theme, float strength, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeMpeShadeStrength", theme, (double) strength);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeBendRound (const juce::String& theme) const
+float LookSettings::getThemeBendRound (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeBendRound", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -267,17 +274,17 @@ float AppSettings::getThemeBendRound (const juce::String& theme) const
     return preset.bendRound >= 0.0f ? juce::jlimit (0.0f, 2.0f, preset.bendRound) : 1.0f;
 }
 
-void AppSettings::setThemeBendRound (const juce::String& theme, float amount, bool saveNow)
+void LookSettings::setThemeBendRound (const juce::String& theme, float amount, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeBendRound", theme, (double) amount);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeNoteShadow (const juce::String& theme, bool lightTheme) const
+float LookSettings::getThemeNoteShadow (const juce::String& theme, bool lightTheme) const
 {
     if (const auto entry = themeEntry ("themeNoteShadow", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -290,19 +297,19 @@ float AppSettings::getThemeNoteShadow (const juce::String& theme, bool lightThem
     return lightTheme ? lightThemeShadow : 1.0f;
 }
 
-void AppSettings::setThemeNoteShadow (const juce::String& theme, float opacity, bool saveNow)
+void LookSettings::setThemeNoteShadow (const juce::String& theme, float opacity, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeNoteShadow", theme, (double) opacity);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeShadowDist() const { return getThemeShadowDist (getCurrentThemeName()); }
+float LookSettings::getThemeShadowDist() const { return getThemeShadowDist (getCurrentThemeName()); }
 
-float AppSettings::getThemeShadowDist (const juce::String& theme) const
+float LookSettings::getThemeShadowDist (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeShadowDist", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -311,17 +318,17 @@ float AppSettings::getThemeShadowDist (const juce::String& theme) const
     return preset.shadowDistance > 0.0f ? juce::jlimit (0.0f, 3.0f, preset.shadowDistance) : 1.0f;
 }
 
-void AppSettings::setThemeShadowDist (const juce::String& theme, float distance, bool saveNow)
+void LookSettings::setThemeShadowDist (const juce::String& theme, float distance, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeShadowDist", theme, (double) distance);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-float AppSettings::getThemeGridOpacity (const juce::String& theme) const
+float LookSettings::getThemeGridOpacity (const juce::String& theme) const
 {
     if (const auto entry = themeEntry ("themeGridOpacity", theme); hasEntry (entry))
         return narrowToFloat (readVarNumber (entry).value_or (0.0), 0.0f);
@@ -329,35 +336,35 @@ float AppSettings::getThemeGridOpacity (const juce::String& theme) const
     return 0.65f;
 }
 
-void AppSettings::setThemeGridOpacity (const juce::String& theme, float opacity)
+void LookSettings::setThemeGridOpacity (const juce::String& theme, float opacity)
 {
     {
-        const juce::ScopedLock sl (state->lock);
-        storeLocked ("gridOpacity", (double) opacity);
+        const juce::ScopedLock sl (owner.state->lock);
+        owner.storeLocked ("gridOpacity", (double) opacity);
         setThemeEntryLocked ("themeGridOpacity", theme, (double) opacity);
     }
 
-    save();
+    owner.save();
 }
 
-void AppSettings::setThemeGridTone (const juce::String& theme, float tone, bool saveNow)
+void LookSettings::setThemeGridTone (const juce::String& theme, float tone, bool saveNow)
 {
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeGridTone", theme, (double) tone);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
 //==============================================================================
-juce::uint32 AppSettings::getThemeExprColour (const juce::String& theme, int slot) const
+juce::uint32 LookSettings::getThemeExprColour (const juce::String& theme, int slot) const
 {
     if (slot < 1 || slot > 6)
         return 0;
 
-    const juce::ScopedLock sl (state->lock);
-    auto& cache = state->exprColourCache;
+    const juce::ScopedLock sl (owner.state->lock);
+    auto& cache = colourCache;
 
     if (! cache.valid || cache.theme != theme)
     {
@@ -377,13 +384,13 @@ juce::uint32 AppSettings::getThemeExprColour (const juce::String& theme, int slo
     return cache.colours[(size_t) slot];
 }
 
-void AppSettings::setThemeExprColour (const juce::String& theme, int slot, juce::uint32 argb, bool saveNow)
+void LookSettings::setThemeExprColour (const juce::String& theme, int slot, juce::uint32 argb, bool saveNow)
 {
     if (slot < 1 || slot > 6 || theme.isEmpty())
         return;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         auto slots = themeEntry ("themeExprColour", theme);
 
         if (slots.getDynamicObject() == nullptr)
@@ -401,11 +408,11 @@ void AppSettings::setThemeExprColour (const juce::String& theme, int slot, juce:
         setThemeEntryLocked ("themeExprColour", theme, props.getProperties().isEmpty() ? juce::var() : slots);
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
 //==============================================================================
-juce::var AppSettings::getThemeLook (const juce::String& theme) const
+juce::var LookSettings::getThemeLook (const juce::String& theme) const
 {
     auto* look = new juce::DynamicObject();
     juce::var lookVar (look);
@@ -421,7 +428,7 @@ juce::var AppSettings::getThemeLook (const juce::String& theme) const
     return lookVar;
 }
 
-void AppSettings::setThemeLook (const juce::String& theme, const juce::var& look)
+void LookSettings::setThemeLook (const juce::String& theme, const juce::var& look)
 {
     auto* object = look.getDynamicObject();
 
@@ -429,7 +436,7 @@ void AppSettings::setThemeLook (const juce::String& theme, const juce::var& look
         return;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
         // The look replaces whatever the name held, so nothing of an earlier theme of that name lingers.
         for (int i = 0; i < numThemeMaps(); ++i)
@@ -440,31 +447,31 @@ void AppSettings::setThemeLook (const juce::String& theme, const juce::var& look
         }
     }
 
-    save();
+    owner.save();
 }
 
-void AppSettings::clearThemeLook (const juce::String& theme, bool saveNow)
+void LookSettings::clearThemeLook (const juce::String& theme, bool saveNow)
 {
     if (theme.isEmpty())
         return;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
         for (int i = 0; i < numThemeMaps(); ++i)
             setThemeEntryLocked (themeMapAt (i).mapKey, theme, {});
     }
 
-    saveIf (saveNow);
+    owner.saveIf (saveNow);
 }
 
-void AppSettings::renameThemeSettings (const juce::String& oldName, const juce::String& newName)
+void LookSettings::renameThemeSettings (const juce::String& oldName, const juce::String& newName)
 {
     if (oldName.isEmpty() || newName.isEmpty() || oldName == newName)
         return;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
         for (int i = 0; i < numThemeMaps(); ++i)
         {
@@ -474,15 +481,15 @@ void AppSettings::renameThemeSettings (const juce::String& oldName, const juce::
             setThemeEntryLocked (map.mapKey, oldName, {});
         }
 
-        state->designThemeEditIndex = -1;
-        noteChange();
-        state->designThemeEditName.clear();
+        designThemeEditIndex = -1;
+        owner.noteChange();
+        designThemeEditName.clear();
     }
 
-    save();
+    owner.save();
 }
 
-void AppSettings::resetThemeLook (const juce::String& theme)
+void LookSettings::resetThemeLook (const juce::String& theme)
 {
     if (theme.isEmpty())
         return;
@@ -492,7 +499,7 @@ void AppSettings::resetThemeLook (const juce::String& theme)
     const auto presetOrNone = [] (int value) { return value >= 0 ? juce::var (value) : juce::var(); };
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         setThemeEntryLocked ("themeNoteShading", theme, presetOrNone (preset.noteShading));
         setThemeEntryLocked ("themeNoteOutline", theme, presetOrNone (preset.noteOutline));
         setThemeEntryLocked ("themeBentShading", theme, presetOrNone (preset.bentShading));
@@ -506,22 +513,22 @@ void AppSettings::resetThemeLook (const juce::String& theme)
             setThemeEntryLocked (key, theme, {});
     }
 
-    save();
+    owner.save();
 }
 
 //==============================================================================
-void AppSettings::setDesignThemeEdit (int index, const juce::String& name)
+void LookSettings::setDesignThemeEdit (int index, const juce::String& name)
 {
-    const juce::ScopedLock sl (state->lock);
-    noteChange();
-    state->designThemeEditIndex = index;
-    state->designThemeEditName = name;
+    const juce::ScopedLock sl (owner.state->lock);
+    owner.noteChange();
+    designThemeEditIndex = index;
+    designThemeEditName = name;
 }
 
-int AppSettings::getDesignThemeEditIndex() const
+int LookSettings::getDesignThemeEditIndex() const
 {
-    const juce::ScopedLock sl (state->lock);
-    return state->designThemeEditIndex;
+    const juce::ScopedLock sl (owner.state->lock);
+    return designThemeEditIndex;
 }
 
 } // namespace velmora::engine

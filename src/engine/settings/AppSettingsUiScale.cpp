@@ -40,119 +40,119 @@ int recommendedUiScaleFor (DisplaySize display)
 }
 
 //==============================================================================
-int AppSettings::getUiScalePercent() const
+int UiScaleSettings::getUiScalePercent() const
 {
-    const juce::ScopedLock sl (state->lock);
-    const auto& values = state->values;
+    const juce::ScopedLock sl (owner.state->lock);
+    const auto& values = owner.state->values;
     int percent = (int) values["uiScale"];
 
-    if (state->pluginContext)
+    if (pluginContext)
     {
         const auto pluginScale = (int) values["uiScalePlugin"];
 
         if (pluginScale >= 0)
             percent = pluginScale;
         else if ((bool) values["uiScaleChosen"])
-            percent = juce::jmin (state->fittedPluginScale, (int) values["uiScale"]);
+            percent = juce::jmin (fittedPluginScale, (int) values["uiScale"]);
         else
-            percent = state->pluginDefaultScale;
+            percent = pluginDefaultScale;
     }
 
     return juce::jlimit (minimumScale, maximumScale, percent);
 }
 
-float AppSettings::getUiScale() const { return (float) getUiScalePercent() / 100.0f; }
+float UiScaleSettings::getUiScale() const { return (float) getUiScalePercent() / 100.0f; }
 
-void AppSettings::setUiScalePercent (int percent)
+void UiScaleSettings::setUiScalePercent (int percent)
 {
     percent = juce::jlimit (minimumScale, maximumScale, percent);
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
 
-        if (state->pluginContext)
+        if (pluginContext)
         {
-            storeLocked ("uiScalePlugin", percent);
+            owner.storeLocked ("uiScalePlugin", percent);
         }
         else
         {
-            storeLocked ("uiScale", percent);
-            storeLocked ("uiScaleChosen", true);
+            owner.storeLocked ("uiScale", percent);
+            owner.storeLocked ("uiScaleChosen", true);
         }
     }
 
-    save();
+    owner.save();
 }
 
-void AppSettings::setPluginContext (bool isPluginWindow)
+void UiScaleSettings::setPluginContext (bool isPluginWindow)
 {
-    const juce::ScopedLock sl (state->lock);
-    state->pluginContext = isPluginWindow;
-    noteChange();
+    const juce::ScopedLock sl (owner.state->lock);
+    pluginContext = isPluginWindow;
+    owner.noteChange();
 }
 
-bool AppSettings::isPluginContext() const
+bool UiScaleSettings::isPluginContext() const
 {
-    const juce::ScopedLock sl (state->lock);
-    return state->pluginContext;
+    const juce::ScopedLock sl (owner.state->lock);
+    return pluginContext;
 }
 
-void AppSettings::setFittedPluginScale (int percent)
+void UiScaleSettings::setFittedPluginScale (int percent)
 {
-    const juce::ScopedLock sl (state->lock);
-    state->fittedPluginScale = juce::jlimit (minimumScale, maximumScale, percent);
-    noteChange();
+    const juce::ScopedLock sl (owner.state->lock);
+    fittedPluginScale = juce::jlimit (minimumScale, maximumScale, percent);
+    owner.noteChange();
 }
 
-int AppSettings::getFittedPluginScale() const
+int UiScaleSettings::getFittedPluginScale() const
 {
-    const juce::ScopedLock sl (state->lock);
-    return state->fittedPluginScale;
+    const juce::ScopedLock sl (owner.state->lock);
+    return fittedPluginScale;
 }
 
-void AppSettings::setPluginDefaultScale (int percent)
+void UiScaleSettings::setPluginDefaultScale (int percent)
 {
-    const juce::ScopedLock sl (state->lock);
-    state->pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, percent);
-    noteChange();
+    const juce::ScopedLock sl (owner.state->lock);
+    pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, percent);
+    owner.noteChange();
 }
 
-int AppSettings::getPluginDefaultScale() const
+int UiScaleSettings::getPluginDefaultScale() const
 {
-    const juce::ScopedLock sl (state->lock);
-    return state->pluginDefaultScale;
+    const juce::ScopedLock sl (owner.state->lock);
+    return pluginDefaultScale;
 }
 
-void AppSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display)
+void UiScaleSettings::applyUiScaleDefaults (bool isPluginWindow, int recommendedPercent, DisplaySize display)
 {
-    const juce::ScopedLock sl (state->lock);
-    noteChange();
-    state->pluginContext = isPluginWindow;
+    const juce::ScopedLock sl (owner.state->lock);
+    owner.noteChange();
+    pluginContext = isPluginWindow;
 
     if (! isPluginWindow)
     {
-        if (! (bool) state->values["uiScaleChosen"])
-            storeLocked ("uiScale", juce::jlimit (100, maximumScale, recommendedPercent));
+        if (! (bool) owner.state->values["uiScaleChosen"])
+            owner.storeLocked ("uiScale", juce::jlimit (100, maximumScale, recommendedPercent));
 
         return;
     }
 
     const auto fitted = fittedUiScaleFor (display);
-    state->fittedPluginScale = fitted;
-    state->pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, juce::jmin (recommendedPercent, fitted));
+    fittedPluginScale = fitted;
+    pluginDefaultScale = juce::jlimit (minimumScale, maximumScale, juce::jmin (recommendedPercent, fitted));
 }
 
-juce::String AppSettings::appendUiScaleReport() const
+juce::String UiScaleSettings::appendUiScaleReport() const
 {
     const int effective = getUiScalePercent();
-    const juce::ScopedLock sl (state->lock);
-    const auto& values = state->values;
+    const juce::ScopedLock sl (owner.state->lock);
+    const auto& values = owner.state->values;
 
-    return "ui_scale " + juce::String (effective) + " | plugin_context " + juce::String (state->pluginContext ? 1 : 0)
+    return "ui_scale " + juce::String (effective) + " | plugin_context " + juce::String (pluginContext ? 1 : 0)
            + " | uiScale " + juce::String ((int) values["uiScale"]) + " chosen "
            + juce::String ((bool) values["uiScaleChosen"] ? 1 : 0) + " | uiScalePlugin "
-           + juce::String ((int) values["uiScalePlugin"]) + " | fit " + juce::String (state->fittedPluginScale)
-           + " default " + juce::String (state->pluginDefaultScale);
+           + juce::String ((int) values["uiScalePlugin"]) + " | fit " + juce::String (fittedPluginScale) + " default "
+           + juce::String (pluginDefaultScale);
 }
 
 } // namespace velmora::engine

@@ -24,15 +24,15 @@ juce::String synthKey (const juce::String& pluginName) { return pluginName.trim(
 } // namespace
 
 //==============================================================================
-juce::StringArray AppSettings::getRecentScrivets() const { return getStringList ("recentScrivets"); }
+juce::StringArray PathSettings::getRecentScrivets() const { return owner.getStringList ("recentScrivets"); }
 
-void AppSettings::addRecentScrivet (const juce::String& path)
+void PathSettings::addRecentScrivet (const juce::String& path)
 {
     if (path.isEmpty())
         return;
 
     {
-        const juce::ScopedLock sl (state->lock);
+        const juce::ScopedLock sl (owner.state->lock);
         auto list = getRecentScrivets();
         const auto file = juce::File::createFileWithoutCheckingPath (path);
 
@@ -45,15 +45,15 @@ void AppSettings::addRecentScrivet (const juce::String& path)
         while (list.size() > 8)
             list.remove (list.size() - 1);
 
-        setStringList ("recentScrivets", list, false);
+        owner.setStringList ("recentScrivets", list, false);
     }
 
-    save();
+    owner.save();
 }
 
-juce::File AppSettings::getLastBrowseDirectory() const
+juce::File PathSettings::getLastBrowseDirectory() const
 {
-    const auto stored = getString ("lastBrowseDirectory");
+    const auto stored = owner.getString ("lastBrowseDirectory");
 
     if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
         return juce::File (stored);
@@ -61,15 +61,15 @@ juce::File AppSettings::getLastBrowseDirectory() const
     return platform::Folders::documentsFolder();
 }
 
-void AppSettings::setLastBrowseDirectory (const juce::File& fileOrFolder)
+void PathSettings::setLastBrowseDirectory (const juce::File& fileOrFolder)
 {
     if (fileOrFolder != juce::File())
-        setString ("lastBrowseDirectory", folderOf (fileOrFolder).getFullPathName());
+        owner.setString ("lastBrowseDirectory", folderOf (fileOrFolder).getFullPathName());
 }
 
-juce::File AppSettings::getLastScrivetDirectory() const
+juce::File PathSettings::getLastScrivetDirectory() const
 {
-    const auto stored = getString ("lastScrivetDirectory");
+    const auto stored = owner.getString ("lastScrivetDirectory");
 
     if (juce::File::isAbsolutePath (stored) && juce::File (stored).isDirectory())
         return juce::File (stored);
@@ -82,17 +82,17 @@ juce::File AppSettings::getLastScrivetDirectory() const
     return platform::Folders::documentsFolder();
 }
 
-void AppSettings::setLastScrivetDirectory (const juce::File& fileOrFolder)
+void PathSettings::setLastScrivetDirectory (const juce::File& fileOrFolder)
 {
     if (fileOrFolder != juce::File())
-        setString ("lastScrivetDirectory", folderOf (fileOrFolder).getFullPathName());
+        owner.setString ("lastScrivetDirectory", folderOf (fileOrFolder).getFullPathName());
 }
 
-juce::File AppSettings::getPlayheadFolder() const { return state->file.getSiblingFile ("Playhead"); }
+juce::File PathSettings::getPlayheadFolder() const { return owner.state->file.getSiblingFile ("Playhead"); }
 
-juce::File AppSettings::getPlayheadImageFile() const
+juce::File PathSettings::getPlayheadImageFile() const
 {
-    const auto name = getString ("playheadImageFile");
+    const auto name = owner.getString ("playheadImageFile");
 
     if (name.isEmpty())
         return {};
@@ -104,7 +104,7 @@ juce::File AppSettings::getPlayheadImageFile() const
     return picture.getParentDirectory() == folder ? picture : juce::File();
 }
 
-bool AppSettings::setPlayheadImageFile (const juce::String& fileNameOrPath)
+bool PathSettings::setPlayheadImageFile (const juce::String& fileNameOrPath)
 {
     juce::String name;
 
@@ -123,19 +123,19 @@ bool AppSettings::setPlayheadImageFile (const juce::String& fileNameOrPath)
     }
 
     {
-        const juce::ScopedLock sl (state->lock);
-        const auto before = readLocked ("playheadImageFile");
-        storeLocked ("playheadImageFile", name);
+        const juce::ScopedLock sl (owner.state->lock);
+        const auto before = owner.readLocked ("playheadImageFile");
+        owner.storeLocked ("playheadImageFile", name);
 
-        if (readLocked ("playheadImageFile").toString() != name)
+        if (owner.readLocked ("playheadImageFile").toString() != name)
         {
-            state->values.set ("playheadImageFile", before);
-            noteChange();
+            owner.state->values.set ("playheadImageFile", before);
+            owner.noteChange();
             return false;
         }
     }
 
-    save();
+    owner.save();
     return true;
 }
 

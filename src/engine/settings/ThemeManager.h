@@ -269,7 +269,7 @@ const std::vector<Theme>& getBuiltInThemes();
 
 /** The first call of getThemeManager installs, in the settings object, the theme code's parts of the look
     settings: the design presets of the built-in themes (themeDesignPreset), the theme-name provider
-    (AppSettings::themeNameProvider, when none is set) and the default colour override hook (when none is set),
+    (LookSettings::setThemeNameProvider, when none is set) and the default colour override hook (when none is set),
     which answers the settings' per-theme expression colour of the current theme. None of them captures
     anything. Call this directly to install them again (tests that reset the settings do).
 */

@@ -176,13 +176,13 @@ void installThemeSettingsHooks()
 
     auto& settings = getAppSettings();
 
-    if (! settings.themeNameProvider)
-        settings.themeNameProvider = [] { return getCurrentThemeName(); };
+    if (! settings.look().hasThemeNameProvider())
+        settings.look().setThemeNameProvider ([] { return getCurrentThemeName(); });
 
     auto& hook = getColourOverrideHook();
 
     if (! hook)
-        hook = [] (int role) { return getAppSettings().getThemeExprColour (getCurrentThemeName(), role); };
+        hook = [] (int role) { return getAppSettings().look().getThemeExprColour (getCurrentThemeName(), role); };
 }
 
 bool ThemeManager::isHiddenTheme (int index) const noexcept

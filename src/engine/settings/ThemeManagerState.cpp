@@ -350,9 +350,9 @@ void makeCurrentThemeCustom()
         return;
 
     auto& settings = getAppSettings();
-    auto look = settings.getThemeLook (themes.getCurrentThemeName());
-    settings.clearThemeLook ("Custom", false);
-    settings.setThemeLook ("Custom", look);
+    auto look = settings.look().getThemeLook (themes.getCurrentThemeName());
+    settings.look().clearThemeLook ("Custom", false);
+    settings.look().setThemeLook ("Custom", look);
 
     themes.copyCurrentThemeToCustom();
 }

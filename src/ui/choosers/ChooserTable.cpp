@@ -51,17 +51,18 @@ ChooserRequest getChooserRequest (ChooserKind kind, const ChooserInput& input)
     switch (kind)
     {
         case ChooserKind::importNotes:
-            return makeChooserRequest ("Import MIDI / MPE File", settings.getLastBrowseDirectory(),
+            return makeChooserRequest ("Import MIDI / MPE File", settings.paths().getLastBrowseDirectory(),
                                        chooserNotesWildcard, Mode::open);
         case ChooserKind::mergeNotes:
-            return makeChooserRequest ("Merge MIDI / MPE File", settings.getLastBrowseDirectory(), chooserNotesWildcard,
-                                       Mode::open);
+            return makeChooserRequest ("Merge MIDI / MPE File", settings.paths().getLastBrowseDirectory(),
+                                       chooserNotesWildcard, Mode::open);
         case ChooserKind::exportMpe:
-            return makeChooserRequest ("Export MPE File", settings.getLastBrowseDirectory(), "*.mpe", Mode::save);
+            return makeChooserRequest ("Export MPE File", settings.paths().getLastBrowseDirectory(), "*.mpe",
+                                       Mode::save);
         case ChooserKind::openScrivet:
-            return makeChooserRequest ("Open Scrivet", settings.getLastScrivetDirectory(), "*.vl", Mode::open);
+            return makeChooserRequest ("Open Scrivet", settings.paths().getLastScrivetDirectory(), "*.vl", Mode::open);
         case ChooserKind::saveScrivet:
-            return makeChooserRequest ("Save Scrivet", settings.getLastScrivetDirectory(), "*.vl",
+            return makeChooserRequest ("Save Scrivet", settings.paths().getLastScrivetDirectory(), "*.vl",
                                        Mode::saveConfirmOverwrite);
         case ChooserKind::openTemplate:
             return makeChooserRequest ("Open Template", getTemplatesFolder(), "*.vlt", Mode::open);

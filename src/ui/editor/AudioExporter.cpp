@@ -364,7 +364,7 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
         if (safe == nullptr)
             return;
 
-        ChooserRequest request { "Save Audio As", getAppSettings().getLastBrowseDirectory(),
+        ChooserRequest request { "Save Audio As", getAppSettings().paths().getLastBrowseDirectory(),
                                  isFlac ? "*.flac" : "*.wav", true };
         safe->getServices().launchChooser (
             request,
@@ -373,7 +373,7 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
                 if (safe == nullptr || chosen == juce::File())
                     return;
 
-                getAppSettings().setLastBrowseDirectory (chosen);
+                getAppSettings().paths().setLastBrowseDirectory (chosen);
                 const juce::String extension = isFlac ? ".flac" : ".wav";
                 const auto target = chosen.getFileExtension().equalsIgnoreCase (extension)
                                         ? chosen

@@ -56,7 +56,7 @@ AudioSetupLnF& AudioSetupLnF::get()
 
 float AudioSetupLnF::scaleFactor()
 {
-    return juce::jlimit (1.0f, 2.0f, (float) getAppSettings().getUiScalePercent() / 100.0f);
+    return juce::jlimit (1.0f, 2.0f, (float) getAppSettings().scale().getUiScalePercent() / 100.0f);
 }
 
 void AudioSetupLnF::fillResizableWindowBackground (juce::Graphics& g, int w, int h, const juce::BorderSize<int>&,
@@ -138,7 +138,7 @@ std::unique_ptr<juce::AudioDeviceSelectorComponent> makeSelector (juce::AudioDev
     // Inputs and outputs up to 8 each, as stereo pairs; no MIDI; the advanced options shown at once
     auto selector =
         std::make_unique<juce::AudioDeviceSelectorComponent> (manager, 0, 8, 0, 8, false, false, true, false);
-    selector->setItemHeight (rowHeight (getAppSettings().getUiScalePercent()));
+    selector->setItemHeight (rowHeight (getAppSettings().scale().getUiScalePercent()));
 
     auto& look = VoiceStyle::AudioSetupLnF::get();
 
@@ -172,7 +172,7 @@ std::unique_ptr<Content> makeContent (juce::AudioDeviceManager& manager)
     if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
         area = display->userArea;
 
-    const auto size = windowSize (getAppSettings().getUiScalePercent(), area);
+    const auto size = windowSize (getAppSettings().scale().getUiScalePercent(), area);
     content->setSize (size.x, size.y);
     return content;
 }

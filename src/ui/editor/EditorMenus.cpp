@@ -154,7 +154,7 @@ juce::PopupMenu EditorMenus::buildFileMenu()
     menu.addItem (filemenu::openScrivet, "Open Scrivet...");
 
     juce::PopupMenu recent;
-    const auto paths = getAppSettings().getRecentScrivets();
+    const auto paths = getAppSettings().paths().getRecentScrivets();
 
     for (int i = 0; i < paths.size(); ++i)
         recent.addItem (filemenu::firstRecent + i, recentItemText (paths[i]),
@@ -408,7 +408,7 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result >= filemenu::firstRecent && result < filemenu::firstRecent + 8)
     {
-        auto paths = settings.getRecentScrivets();
+        auto paths = settings.paths().getRecentScrivets();
         const int index = result - filemenu::firstRecent;
 
         if (index >= paths.size())

@@ -69,7 +69,7 @@ EditorWindowFrame::WindowSizing EditorWindowFrame::computeWindowSizing (int save
 
 void EditorWindowFrame::applyUserScale()
 {
-    userScalePercent = getAppSettings().getUiScalePercent();
+    userScalePercent = getAppSettings().scale().getUiScalePercent();
     contentScale = (float) userScalePercent / 100.0f;
     editor.juce::AudioProcessorEditor::setScaleFactor (contentScale);
 }
@@ -117,7 +117,7 @@ void EditorWindowFrame::setHostScale (float newHostScale)
 
 void EditorWindowFrame::refreshUiScale()
 {
-    const int percent = getAppSettings().getUiScalePercent();
+    const int percent = getAppSettings().scale().getUiScalePercent();
 
     if (percent != userScalePercent)
         applyContentScale (hostScale, percent);

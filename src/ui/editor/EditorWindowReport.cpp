@@ -214,7 +214,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     WindowReportContext context;
     context.hostDescription = juce::PluginHostType().getHostDescription();
     context.osName = juce::SystemStats::getOperatingSystemName();
-    context.uiScaleLine = getAppSettings().appendUiScaleReport();
+    context.uiScaleLine = getAppSettings().scale().appendUiScaleReport();
     auto report = writeWindowReport (static_cast<const juce::Component&> (editor), context);
     report << writeVoiceReportLines (editor);
     report << writeNewsReportLines (editor, *editor.getTopLevelComponent());
@@ -700,7 +700,7 @@ juce::StringArray writeSupportReport (juce::Component::SafePointer<VelmoraAudioP
         }
     }
 
-    facts.uiScalePercent = getAppSettings().getUiScalePercent();
+    facts.uiScalePercent = getAppSettings().scale().getUiScalePercent();
     return composeSupportReport (facts);
 }
 

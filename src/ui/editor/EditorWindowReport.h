@@ -16,7 +16,7 @@ class MidiTriggerDialog;
 struct WindowReportContext
 {
     juce::String hostDescription, osName;
-    juce::String uiScaleLine; ///< AppSettings::appendUiScaleReport
+    juce::String uiScaleLine; ///< UiScaleSettings::appendUiScaleReport
 };
 
 /** The window report: how a window sits in its host, its parents, its native window and their chain, the displays,

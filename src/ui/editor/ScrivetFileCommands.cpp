@@ -101,7 +101,7 @@ void ScrivetFileCommands::showOpenScrivetChooser()
                                      if (safeThis == nullptr || file == juce::File() || ! file.existsAsFile())
                                          return;
 
-                                     getAppSettings().setLastScrivetDirectory (file);
+                                     getAppSettings().paths().setLastScrivetDirectory (file);
                                      safeThis->openScrivetFile (file.getFullPathName());
                                  });
 }
@@ -175,7 +175,7 @@ void ScrivetFileCommands::applyOpenChoice (const juce::MemoryBlock& data, const 
     if (result != 3 && ! add)
     {
         side.getScrivetState().setScrivetFile (file);
-        getAppSettings().addRecentScrivet (file.getFullPathName());
+        getAppSettings().paths().addRecentScrivet (file.getFullPathName());
         side.getDocument().markScrivetSaved();
     }
 
@@ -199,7 +199,7 @@ void ScrivetFileCommands::saveScrivet()
         return;
 
     lastStoredVersion = editVersion();
-    getAppSettings().addRecentScrivet (file.getFullPathName());
+    getAppSettings().paths().addRecentScrivet (file.getFullPathName());
 
     getServices().showStatus ("Saved " + file.getFileName(), 2500);
     getServices().showToast ("Saved " + file.getFileName() + "  ("
@@ -218,7 +218,7 @@ void ScrivetFileCommands::showSaveScrivetAsChooser()
                                      if (safeThis == nullptr || chosen == juce::File())
                                          return;
 
-                                     getAppSettings().setLastScrivetDirectory (chosen);
+                                     getAppSettings().paths().setLastScrivetDirectory (chosen);
 
                                      auto file = chosen;
 
@@ -240,7 +240,7 @@ void ScrivetFileCommands::showSaveScrivetAsChooser()
                                          return;
                                      }
 
-                                     getAppSettings().addRecentScrivet (file.getFullPathName());
+                                     getAppSettings().paths().addRecentScrivet (file.getFullPathName());
                                      files.lastStoredVersion = files.editVersion();
                                      files.getServices().showStatus ("Saved " + file.getFileName(), 2500);
                                  });

@@ -38,7 +38,7 @@ void ScrivetFileCommands::showExportMidiChooser()
     ChooserRequest request {
         "Export MIDI File ("
             + exportModeName (editor.getPages().roll->pianoRoll.getPanels().getMidiExport().exportMode()) + ")",
-        getAppSettings().getLastBrowseDirectory(), "*.mid", true, false
+        getAppSettings().paths().getLastBrowseDirectory(), "*.mid", true, false
     };
     juce::WeakReference<ScrivetFileCommands> safeThis (this);
 
@@ -48,7 +48,7 @@ void ScrivetFileCommands::showExportMidiChooser()
                                      if (safeThis == nullptr || chosen == juce::File())
                                          return;
 
-                                     getAppSettings().setLastBrowseDirectory (chosen);
+                                     getAppSettings().paths().setLastBrowseDirectory (chosen);
                                      safeThis->exportMidiTo (chosen);
                                  });
 }
@@ -93,7 +93,7 @@ void ScrivetFileCommands::showExportMpeChooser()
                                      if (safeThis == nullptr || chosen == juce::File() || chosen.isDirectory())
                                          return;
 
-                                     getAppSettings().setLastBrowseDirectory (chosen);
+                                     getAppSettings().paths().setLastBrowseDirectory (chosen);
                                      safeThis->writeMpeFile (chosen);
                                  });
 }
@@ -146,7 +146,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
     if (file == juce::File() || ! file.existsAsFile())
         return;
 
-    getAppSettings().setLastBrowseDirectory (file);
+    getAppSettings().paths().setLastBrowseDirectory (file);
 
     // Notes a file holds that cannot play (no length, not a number) are left out before anything changes.
     auto notes = sanitiseFileNotes (readNotesFile (file.getFullPathName()));

@@ -42,7 +42,7 @@ void AutomationSidePanel::clearControlSlots()
 
 bool AutomationSidePanel::isOpen() { return getAppSettings().getBool (openKey); }
 
-float AutomationSidePanel::scale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float AutomationSidePanel::scale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
 juce::Rectangle<float> AutomationSidePanel::getToggleArea() const
 {

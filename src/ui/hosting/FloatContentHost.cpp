@@ -14,7 +14,7 @@ namespace velmora::ui
 
 namespace
 {
-float uiScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float uiScale() { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
 bool pinned() { return getAppSettings().getBool ("detachedSynthOnTop"); }
 } // namespace
@@ -25,7 +25,7 @@ int getFloatMinWidth() { return juce::roundToInt (220.0f * uiScale()); }
 
 FloatContentHost::FloatContentHost()
 {
-    lastScalePercent = getAppSettings().getUiScalePercent();
+    lastScalePercent = getAppSettings().scale().getUiScalePercent();
     startTimer (250);
 }
 
@@ -229,7 +229,7 @@ void FloatContentHost::mouseUp (const juce::MouseEvent& e)
 
 void FloatContentHost::checkUiScale()
 {
-    const int percent = getAppSettings().getUiScalePercent();
+    const int percent = getAppSettings().scale().getUiScalePercent();
 
     if (percent == lastScalePercent)
         return;

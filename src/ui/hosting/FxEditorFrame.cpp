@@ -30,7 +30,8 @@ FxMixerPanel::FxEditorFrame::FxEditorFrame (const juce::String& frameTitle, Edit
                                             std::function<void()> closeCallback, std::function<void()> floatCallback)
     : onClose (std::move (closeCallback))
     , onFloat (std::move (floatCallback))
-    , scale (getAppSettings().getUiScale()) // (docked inside the editor this doubles the scale; a test holds it)
+    , scale (
+          getAppSettings().scale().getUiScale()) // (docked inside the editor this doubles the scale; a test holds it)
     , title (frameTitle)
     , editor (std::move (editorToOwn))
 {

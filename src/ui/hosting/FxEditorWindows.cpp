@@ -39,7 +39,7 @@ void fxheader::hoverButton (juce::Component& component, int& hovered, int now)
 
 //==============================================================================
 FxMixerPanel::FxFloatHost::FxFloatHost()
-    : scalePercent (getAppSettings().getUiScalePercent())
+    : scalePercent (getAppSettings().scale().getUiScalePercent())
 {
     layoutButtons();
 }

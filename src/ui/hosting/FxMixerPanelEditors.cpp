@@ -148,7 +148,7 @@ void FxMixerPanel::floatSlotEditor (int slot)
             p->setSlotReceivesMidi (at (*p), on);
     };
 
-    const auto scale = getAppSettings().getUiScalePercent();
+    const auto scale = getAppSettings().scale().getUiScalePercent();
     const auto size = FxFloatHost::sizeFor ({ shown->getWidth(), shown->getHeight() }, scale);
     host->setSize (size.x, size.y);
     host->setContent (shown, scale);

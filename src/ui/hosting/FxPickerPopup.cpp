@@ -45,7 +45,10 @@ void FxMixerPanel::FxPickerPopup::launch (std::unique_ptr<FxPickerPopup> popup, 
         juce::CallOutBox::launchAsynchronously (std::move (popup), screenArea, nullptr);
 }
 
-float FxMixerPanel::FxPickerPopup::uiScale() noexcept { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float FxMixerPanel::FxPickerPopup::uiScale() noexcept
+{
+    return (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
+}
 
 int FxMixerPanel::FxPickerPopup::rowHeight() noexcept { return (int) (24.0f * uiScale()); }
 

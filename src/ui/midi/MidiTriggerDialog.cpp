@@ -715,7 +715,7 @@ TriggerPopoutWindow::TriggerPopoutWindow()
     auto& themes = getThemeManager();
     const auto shaded = juce::Colour (themes.getCurrentTheme().getShadedBackground());
     setBackgroundColour (themes.isLightTheme() ? juce::Colours::white.interpolatedWith (shaded, 0.12f) : shaded);
-    uiScale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    uiScale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setAlwaysOnTop (getAppSettings().getBool ("detachedSynthOnTop"));

@@ -16,7 +16,7 @@ namespace
 {
 int scaledLayerLength (float length)
 {
-    return juce::roundToInt (length * (float) getAppSettings().getUiScalePercent() / 100.0f);
+    return juce::roundToInt (length * (float) getAppSettings().scale().getUiScalePercent() / 100.0f);
 }
 
 bool layerWindowsPinned() { return getAppSettings().getBool ("detachedSynthOnTop"); }
@@ -82,7 +82,7 @@ void LoomworkLayerFrame::paint (juce::Graphics& g)
     pinBounds = { width - scaledLayerLength (10.0f) - pinWidth, (h - pinHeight) / 2, pinWidth, pinHeight };
     const bool pinned = layerWindowsPinned();
     drawCard (g, pinBounds.toFloat(), pinned ? "PINNED" : "AUTO", pinned, getThemeManager().getAccentColour(),
-              (float) getAppSettings().getUiScalePercent() / 100.0f, 11.0f);
+              (float) getAppSettings().scale().getUiScalePercent() / 100.0f, 11.0f);
 
     const int subtitleX = headerWidth + scaledLayerLength (24.0f) + 4;
     const int subtitleRight = pinBounds.getX() - scaledLayerLength (24.0f);

@@ -71,7 +71,7 @@ private:
 void openColourPick (const RollContext& ctx, RollMenuCanvas& canvas, int slot, juce::Point<int> pointer)
 {
     const auto theme = getCurrentThemeName();
-    const auto stored = getAppSettings().getThemeExprColour (theme, slot);
+    const auto stored = getAppSettings().look().getThemeExprColour (theme, slot);
     auto& owner = canvas.getMenuTarget();
     juce::Component::SafePointer<juce::Component> safeRoll (&owner);
 
@@ -156,7 +156,8 @@ juce::Colour laneColour (int slot) { return juce::Colour (resolveUiColour (slot,
 
 void setThemeLaneColour (int slot, juce::uint32 argb, bool saveNow)
 {
-    getAppSettings().setThemeExprColour (getCurrentThemeName(), slot, argb != 0 ? (argb | 0xff000000u) : 0u, saveNow);
+    getAppSettings().look().setThemeExprColour (getCurrentThemeName(), slot, argb != 0 ? (argb | 0xff000000u) : 0u,
+                                                saveNow);
 }
 
 //==============================================================================
@@ -169,8 +170,8 @@ UnitsState currentUnitsState (int tab, const RollHost* host)
     UnitsState state;
     state.showValues = settings.getBool ("exprShowValues");
     state.hasCustomName = host != nullptr && host->getExpressionLaneName (lane).isNotEmpty();
-    state.hasColourOverride = settings.getThemeExprColour (theme, colourSlotOfTab (lane)) != 0;
-    state.hasBendColourOverride = settings.getThemeExprColour (theme, pitchBendSlot) != 0;
+    state.hasColourOverride = settings.look().getThemeExprColour (theme, colourSlotOfTab (lane)) != 0;
+    state.hasBendColourOverride = settings.look().getThemeExprColour (theme, pitchBendSlot) != 0;
     state.noteLane = tab >= 0 && tab <= 3;
     return state;
 }

@@ -90,7 +90,7 @@ void LayerSwatchGrid::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xFF334155));
     g.drawRect (row, 1.0f);
     g.setColour (juce::Colour (0xFFCBD5E1));
-    g.setFont (makeUiFontSemiBold (11.0f * getAppSettings().getUiScale())); // a call-out on the desktop
+    g.setFont (makeUiFontSemiBold (11.0f * getAppSettings().scale().getUiScale())); // a call-out on the desktop
     g.drawText ("Auto", row, juce::Justification::centred, false);
 }
 

@@ -494,14 +494,14 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     CanvasSides::makeLiveTools (*this);
 
     // Process-wide hooks: the last canvas built wins, and nothing removes them
-    settings.themeNameProvider = [] { return getThemeManager().getCurrentThemeName(); };
+    settings.look().setThemeNameProvider ([] { return getThemeManager().getCurrentThemeName(); });
     getColourOverrideHook() = [] (int slot) -> juce::uint32
     {
         if (slot < 1 || slot > 6)
             return 0;
 
         auto& appSettings = getAppSettings();
-        return appSettings.getThemeExprColour (appSettings.getCurrentThemeName(), slot);
+        return appSettings.look().getThemeExprColour (appSettings.look().getCurrentThemeName(), slot);
     };
 
     setWantsKeyboardFocus (true);

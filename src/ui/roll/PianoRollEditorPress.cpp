@@ -240,7 +240,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     if (commandParts->openPanels->isOpen<RollRecordPanel>())
     {
         getPanels().getRecordPanel().press ({ x, y }, getContext().rollHost,
-                                            getAppSettings().getUiScale()); // hairline tolerance
+                                            getAppSettings().scale().getUiScale()); // hairline tolerance
         repaint();
         return;
     }

@@ -106,7 +106,7 @@ RollLayersPanel& PianoRollEditor::Panels::getLayersPanel() noexcept { return *ca
 void PianoRollEditor::setUiScalePercent (int percent)
 {
     auto& settings = getAppSettings();
-    const int oldPercent = settings.getUiScalePercent();
+    const int oldPercent = settings.scale().getUiScalePercent();
 
     if (percent == oldPercent)
     {
@@ -114,7 +114,7 @@ void PianoRollEditor::setUiScalePercent (int percent)
         return;
     }
 
-    settings.setUiScalePercent (percent);
+    settings.scale().setUiScalePercent (percent);
     computeHeaderHeight();
     getHost().applyUiScale (oldPercent, juce::jlimit (75, 200, percent));
     repaint();

@@ -35,7 +35,7 @@ std::unique_ptr<RollTriggersCanvas> PianoRollEditor::CanvasSides::makeTriggersCa
 
         double getSongLengthBeats() const override { return roll.getSongLength().getSongLengthBeats(); }
         double getPlayStartBar() const override { return roll.getPlayback().getStartBar(); }
-        float getUiScale() const override { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+        float getUiScale() const override { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
         void repaintTopLevel() override
         {

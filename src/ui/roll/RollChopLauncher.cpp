@@ -224,7 +224,7 @@ void RollChopLauncher::showChopDialog (int a, int b)
     window.onBake = [this] { bakeChop(); };
     window.onCancel = [this] { cancelChop(); };
 
-    const float scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    const float scale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
     window.setBounds (RollToolLaunchers::placeBottomRight (canvas.getWidth(), canvas.getHeight(),
                                                            juce::roundToInt (ChopDialog::baseWidth * scale),
                                                            juce::roundToInt (373.0f * scale)));

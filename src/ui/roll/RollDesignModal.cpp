@@ -288,7 +288,7 @@ void RollDesignModal::drawDesignModal (juce::Graphics& g, juce::Rectangle<float>
     // The still layer: body, frame, header, tab strip and UI Scale footer, and the content of a tab whose sections
     // all tell their key. Its key holds everything they read; what is drawn over it stays inside the viewport.
     const juce::Colour accent (getThemeManager().getAccentColour());
-    const int effectiveScale = juce::jlimit (75, 200, getAppSettings().getUiScalePercent());
+    const int effectiveScale = juce::jlimit (75, 200, getAppSettings().scale().getUiScalePercent());
     auto key = RollLayerImage::keyStart;
 
     for (const float v : { panel.getX(), panel.getY(), panel.getWidth(), panel.getHeight(), rowH, scale })
@@ -499,7 +499,7 @@ void RollDesignModal::paintFooter (juce::Graphics& g) const
     g.drawText ("UI Scale", a.footer.withWidth (a.footer.getWidth() / 2.0f), juce::Justification::centredLeft, false);
 
     const juce::Colour accent (getThemeManager().getAccentColour());
-    const int effective = juce::jlimit (75, 200, getAppSettings().getUiScalePercent());
+    const int effective = juce::jlimit (75, 200, getAppSettings().scale().getUiScalePercent());
 
     for (int i = 0; i < DesignModalState::numScaleButtons; ++i)
     {
@@ -606,7 +606,7 @@ bool RollDesignModal::pressSections (juce::Point<float> p, const juce::ModifierK
 
 bool RollDesignModal::pressScaleButtons (juce::Point<float> p)
 {
-    const int effective = juce::jlimit (75, 200, getAppSettings().getUiScalePercent());
+    const int effective = juce::jlimit (75, 200, getAppSettings().scale().getUiScalePercent());
 
     for (int i = 0; i < DesignModalState::numScaleButtons; ++i)
     {

@@ -33,13 +33,13 @@ int curveShadingSegment (int stored) noexcept { return stored == 1 ? 0 : (stored
 void setThemeLookValue (const juce::String& theme, const char* name, int value)
 {
     auto& settings = getAppSettings();
-    auto look = settings.getThemeLook (theme);
+    auto look = settings.look().getThemeLook (theme);
 
     if (! look.isObject())
         look = juce::var (new juce::DynamicObject());
 
     look.getDynamicObject()->setProperty (name, value);
-    settings.setThemeLook (theme, look);
+    settings.look().setThemeLook (theme, look);
 }
 
 const char* const gridDivisionLabels[] = { "1/8  (1/3)", "1/16  (1/6)", "1/32  (1/12)", "1/64  (1/24)", "1/128" };
@@ -171,15 +171,16 @@ std::uint64_t RollDesignModalLook::computePageKey (juce::Rectangle<float> body, 
             mixInt (light ? 1 : 0);
 
             for (const float v :
-                 { canvas.getCurveThickness(), canvas.getPointSize(), settings.getThemeShadingDepth (theme),
-                   settings.getThemeShadeStrength (theme), settings.getThemeMpeShadingDepth (theme),
-                   settings.getThemeMpeShadeStrength (theme), settings.getThemeBendRound (theme),
-                   settings.getThemeNoteShadow (theme, light), settings.getThemeShadowDist (theme) })
+                 { canvas.getCurveThickness(), canvas.getPointSize(), settings.look().getThemeShadingDepth (theme),
+                   settings.look().getThemeShadeStrength (theme), settings.look().getThemeMpeShadingDepth (theme),
+                   settings.look().getThemeMpeShadeStrength (theme), settings.look().getThemeBendRound (theme),
+                   settings.look().getThemeNoteShadow (theme, light), settings.look().getThemeShadowDist (theme) })
                 mixFloat (v);
 
-            for (const int v : { settings.getInt ("handleSizeMode"), settings.getThemeNoteShading (theme),
-                                 settings.getThemeNoteOutline (theme) ? 1 : 0, settings.getThemeBentShading (theme),
-                                 settings.getThemeMpeOutline (theme) ? 1 : 0, settings.getThemeBentGradient (theme) })
+            for (const int v :
+                 { settings.getInt ("handleSizeMode"), settings.look().getThemeNoteShading (theme),
+                   settings.look().getThemeNoteOutline (theme) ? 1 : 0, settings.look().getThemeBentShading (theme),
+                   settings.look().getThemeMpeOutline (theme) ? 1 : 0, settings.look().getThemeBentGradient (theme) })
                 mixInt (v);
 
             mixInt ((std::int64_t) canvas.getDesignPreviewKey());
@@ -293,21 +294,22 @@ void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
 
     rows.drawSubHeader ("NOTES", "straight", 0.0f, columnWidth, true);
     rows.drawChoiceRow ("Shading", { "Crisp", "Bevel", "Soft" },
-                        notesShadingSegment (settings.getThemeNoteShading (theme)), 0.0f, columnWidth, false, segments);
+                        notesShadingSegment (settings.look().getThemeNoteShading (theme)), 0.0f, columnWidth, false,
+                        segments);
 
     for (int i = 0; i < segments.size(); ++i)
         addHit (Control::notesShading, i, segments[i]);
 
-    rows.drawChoiceRow ("Outline", { "Off", "On" }, settings.getThemeNoteOutline (theme) ? 1 : 0, 0.0f, columnWidth,
-                        true, segments);
+    rows.drawChoiceRow ("Outline", { "Off", "On" }, settings.look().getThemeNoteOutline (theme) ? 1 : 0, 0.0f,
+                        columnWidth, true, segments);
 
     for (int i = 0; i < segments.size(); ++i)
         addHit (Control::notesOutline, i, segments[i]);
 
-    const float depth = settings.getThemeShadingDepth (theme);
+    const float depth = settings.look().getThemeShadingDepth (theme);
     addHit (Control::notesSlider, RollDesignSliders::notesDepth,
             rows.drawSliderRow ("Depth", depth / 2.0f, percentText (depth), 0.0f, columnWidth, true));
-    const float strength = settings.getThemeShadeStrength (theme);
+    const float strength = settings.look().getThemeShadeStrength (theme);
     addHit (Control::notesSlider, RollDesignSliders::notesStrength,
             rows.drawSliderRow ("Strength", strength / 2.0f, percentText (strength), 0.0f, columnWidth, true));
     const float leftBottom = rows.y;
@@ -316,26 +318,26 @@ void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
     rows.y = columnsTop;
     rows.drawSubHeader ("CURVE NOTES", "pitch points", right, columnWidth, true);
     rows.drawChoiceRow ("Shading", { "Crisp", "Bevel", "Soft" },
-                        curveShadingSegment (settings.getThemeBentShading (theme)), right, columnWidth, false,
+                        curveShadingSegment (settings.look().getThemeBentShading (theme)), right, columnWidth, false,
                         segments);
 
     for (int i = 0; i < segments.size(); ++i)
         addHit (Control::curveShading, i, segments[i]);
 
-    rows.drawChoiceRow ("Outline", { "Off", "On" }, settings.getThemeMpeOutline (theme) ? 1 : 0, right, columnWidth,
-                        true, segments);
+    rows.drawChoiceRow ("Outline", { "Off", "On" }, settings.look().getThemeMpeOutline (theme) ? 1 : 0, right,
+                        columnWidth, true, segments);
 
     for (int i = 0; i < segments.size(); ++i)
         addHit (Control::curveOutline, i, segments[i]);
 
-    const float curveDepth = settings.getThemeMpeShadingDepth (theme);
+    const float curveDepth = settings.look().getThemeMpeShadingDepth (theme);
     addHit (Control::notesSlider, RollDesignSliders::curveNotesDepth,
             rows.drawSliderRow ("Depth", curveDepth / 2.0f, percentText (curveDepth), right, columnWidth, true));
-    const float curveStrength = settings.getThemeMpeShadeStrength (theme);
+    const float curveStrength = settings.look().getThemeMpeShadeStrength (theme);
     addHit (
         Control::notesSlider, RollDesignSliders::curveNotesStrength,
         rows.drawSliderRow ("Strength", curveStrength / 2.0f, percentText (curveStrength), right, columnWidth, true));
-    const float roundEnds = settings.getThemeBendRound (theme);
+    const float roundEnds = settings.look().getThemeBendRound (theme);
     addHit (Control::notesSlider, RollDesignSliders::curveRoundEnds,
             rows.drawSliderRow ("Round Ends", roundEnds / 2.0f, percentText (roundEnds), right, columnWidth, true));
 
@@ -346,16 +348,16 @@ void RollDesignModalLook::paintNotes (juce::Graphics& g, float width, float s)
     rows.y = columnsBottom;
 
     rows.drawChoiceRow ("Curve Gradient", { "Across", "Range", "Key row", "Along" },
-                        settings.getThemeBentGradient (theme), 0.0f, width, false, segments);
+                        settings.look().getThemeBentGradient (theme), 0.0f, width, false, segments);
 
     for (int i = 0; i < segments.size(); ++i)
         addHit (Control::curveGradient, i, segments[i]);
 
     rows.drawSubHeader ("SHADOW", "under every note", 0.0f, width, false);
-    const float shadow = settings.getThemeNoteShadow (theme, getThemeManager().isLightTheme());
+    const float shadow = settings.look().getThemeNoteShadow (theme, getThemeManager().isLightTheme());
     addHit (Control::notesSlider, RollDesignSliders::shadowOpacity,
             rows.drawSliderRow ("Opacity", shadow / 2.0f, shadowOpacityText (shadow), 0.0f, width, false));
-    const float distance = settings.getThemeShadowDist (theme);
+    const float distance = settings.look().getThemeShadowDist (theme);
     addHit (Control::notesSlider, RollDesignSliders::shadowDistance,
             rows.drawSliderRow ("Distance", distance / 3.0f, percentText (distance), 0.0f, width, false));
     rows.y += 4.0f * s;
@@ -534,7 +536,7 @@ void RollDesignModalLook::release()
     {
         // The opacity's release writes the theme's value and the global one again; every row saves once
         if (dragged.arg == gridOpacityRow)
-            settings.setThemeGridOpacity (getCurrentThemeName(), canvas.getGridOpacity());
+            settings.look().setThemeGridOpacity (getCurrentThemeName(), canvas.getGridOpacity());
         else
             settings.save();
 
@@ -575,7 +577,7 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
             canvas.setGridOpacity (position);
 
             if (pressed)
-                settings.setThemeGridOpacity (theme, position);
+                settings.look().setThemeGridOpacity (theme, position);
         }
         else
         {
@@ -612,31 +614,31 @@ void RollDesignModalLook::writeSlider (const Hit& hit, float position, bool pres
     {
         case RollDesignSliders::notesDepth:
             value = snapTo (2.0f * position, 1.0f, 0.04f);
-            settings.setThemeShadingDepth (theme, value, false);
+            settings.look().setThemeShadingDepth (theme, value, false);
             break;
         case RollDesignSliders::curveNotesDepth:
             value = snapTo (2.0f * position, 1.0f, 0.04f);
-            settings.setThemeMpeShadingDepth (theme, value, false);
+            settings.look().setThemeMpeShadingDepth (theme, value, false);
             break;
         case RollDesignSliders::notesStrength:
             value = snapTo (2.0f * position, 1.0f, 0.04f);
-            settings.setThemeShadeStrength (theme, value, false);
+            settings.look().setThemeShadeStrength (theme, value, false);
             break;
         case RollDesignSliders::curveNotesStrength:
             value = snapTo (2.0f * position, 1.0f, 0.04f);
-            settings.setThemeMpeShadeStrength (theme, value, false);
+            settings.look().setThemeMpeShadeStrength (theme, value, false);
             break;
         case RollDesignSliders::curveRoundEnds:
             value = 2.0f * position;
-            settings.setThemeBendRound (theme, value, false);
+            settings.look().setThemeBendRound (theme, value, false);
             break;
         case RollDesignSliders::shadowOpacity:
             value = snapTo (2.0f * position, themeDefaultShadowOpacity(), 0.04f);
-            settings.setThemeNoteShadow (theme, value, false);
+            settings.look().setThemeNoteShadow (theme, value, false);
             break;
         case RollDesignSliders::shadowDistance:
             value = snapTo (3.0f * position, 1.0f, 0.06f);
-            settings.setThemeShadowDist (theme, value, false);
+            settings.look().setThemeShadowDist (theme, value, false);
             break;
         case RollDesignSliders::gridTone:
         case RollDesignSliders::noteThickness:
@@ -660,11 +662,11 @@ void RollDesignModalLook::pressChoice (const Hit& hit)
         settings.setInt ("handleSizeMode", std::clamp (i, 0, 2));
     else if (hit.control == Control::notesShading)
         // A stored Bevel with outline keeps its outline (the setter turns it on first)
-        settings.setThemeNoteShading (theme, i == 2 ? 3 : std::clamp (i, 0, 1));
+        settings.look().setThemeNoteShading (theme, i == 2 ? 3 : std::clamp (i, 0, 1));
     else if (hit.control == Control::notesOutline)
-        settings.setThemeNoteOutline (theme, i == 1);
+        settings.look().setThemeNoteOutline (theme, i == 1);
     else if (hit.control == Control::curveShading)
-        settings.setThemeBentShading (theme, std::clamp (i == 0 ? 1 : (i == 1 ? 0 : 2), 0, 2));
+        settings.look().setThemeBentShading (theme, std::clamp (i == 0 ? 1 : (i == 1 ? 0 : 2), 0, 2));
     else if (hit.control == Control::curveOutline)
         setThemeLookValue (theme, "mpeOutline", i == 1 ? 1 : 0);
     else if (hit.control == Control::curveGradient)
@@ -701,14 +703,14 @@ void RollDesignModalLook::resetThemeLookToDefaults()
         if (const auto* saved = library.getTheme (library.indexOf (theme));
             saved != nullptr && saved->look.isObject() && saved->look.getDynamicObject()->getProperties().size() > 0)
         {
-            settings.setThemeLook (theme, saved->look);
+            settings.look().setThemeLook (theme, saved->look);
             canvas.resetPreviewState();
             canvas.repaintRoll();
             return;
         }
     }
 
-    settings.resetThemeLook (theme);
+    settings.look().resetThemeLook (theme);
     canvas.resetPreviewState();
     canvas.repaintRoll();
 }

@@ -414,7 +414,8 @@ void RollDesignModalPlayhead::choosePlayheadImage()
 void RollDesignModalPlayhead::removePlayheadImage()
 {
     auto& settings = getAppSettings();
-    RollPlayheadPicture::deletePictureFile (settings.getPlayheadFolder(), settings.getString ("playheadImageFile"));
+    RollPlayheadPicture::deletePictureFile (settings.paths().getPlayheadFolder(),
+                                            settings.getString ("playheadImageFile"));
     settings.setString ("playheadImageFile", {});
     canvas.getRollPlayheadPicture().clear();
     setLoadFailed (false);
@@ -427,9 +428,9 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
         return;
 
     auto& settings = getAppSettings();
-    const auto folder = settings.getPlayheadFolder();
+    const auto folder = settings.paths().getPlayheadFolder();
     const auto target = folder.getChildFile ("head.svg");
-    const auto old = settings.getPlayheadImageFile();
+    const auto old = settings.paths().getPlayheadImageFile();
     const auto oldName = settings.getString ("playheadImageFile");
 
     // "head.svg" is written first; the picture it replaces is deleted only after that worked, so a failed write
@@ -458,7 +459,7 @@ void RollDesignModalPlayhead::useBuiltInPlayheadShape (int shape)
         RollPlayheadPicture::deletePictureFile (folder, oldName);
 
     setLoadFailed (false);
-    settings.setPlayheadImageFile (target.getFileName());
+    settings.paths().setPlayheadImageFile (target.getFileName());
     settings.setDouble ("playheadImageAnchorX", 0.5, false);
     settings.setDouble ("playheadImageAnchorY", 0.0);
     settings.setBool ("playheadImageTint", true);

@@ -36,17 +36,17 @@ void RollDesignSliders::commit()
         s.dragged = false;
     };
 
-    commitOne (gridTone, -1.0f, 1.0f, [&] (float v) { settings.setThemeGridTone (theme, v); });
+    commitOne (gridTone, -1.0f, 1.0f, [&] (float v) { settings.look().setThemeGridTone (theme, v); });
     // A first depth of the notes also keeps the curve notes at the depth they showed (done by the setter)
-    commitOne (notesDepth, 0.0f, 2.0f, [&] (float v) { settings.setThemeShadingDepth (theme, v); });
-    commitOne (shadowOpacity, 0.0f, 2.0f, [&] (float v) { settings.setThemeNoteShadow (theme, v); });
-    commitOne (shadowDistance, 0.0f, 3.0f, [&] (float v) { settings.setThemeShadowDist (theme, v); });
-    commitOne (curveNotesDepth, 0.0f, 2.0f, [&] (float v) { settings.setThemeMpeShadingDepth (theme, v); });
+    commitOne (notesDepth, 0.0f, 2.0f, [&] (float v) { settings.look().setThemeShadingDepth (theme, v); });
+    commitOne (shadowOpacity, 0.0f, 2.0f, [&] (float v) { settings.look().setThemeNoteShadow (theme, v); });
+    commitOne (shadowDistance, 0.0f, 3.0f, [&] (float v) { settings.look().setThemeShadowDist (theme, v); });
+    commitOne (curveNotesDepth, 0.0f, 2.0f, [&] (float v) { settings.look().setThemeMpeShadingDepth (theme, v); });
     commitOne (noteThickness, 0.02f, 2.0f, [&] (float v) { settings.setFloat ("noteThickness", v); });
     commitOne (pointSize, 0.0f, 24.0f, [&] (float v) { settings.setFloat ("pointSize", v); });
-    commitOne (notesStrength, 0.0f, 2.0f, [&] (float v) { settings.setThemeShadeStrength (theme, v); });
-    commitOne (curveNotesStrength, 0.0f, 2.0f, [&] (float v) { settings.setThemeMpeShadeStrength (theme, v); });
-    commitOne (curveRoundEnds, 0.0f, 2.0f, [&] (float v) { settings.setThemeBendRound (theme, v); });
+    commitOne (notesStrength, 0.0f, 2.0f, [&] (float v) { settings.look().setThemeShadeStrength (theme, v); });
+    commitOne (curveNotesStrength, 0.0f, 2.0f, [&] (float v) { settings.look().setThemeMpeShadeStrength (theme, v); });
+    commitOne (curveRoundEnds, 0.0f, 2.0f, [&] (float v) { settings.look().setThemeBendRound (theme, v); });
 
     if (toggleChanged[0] || toggleChanged[1])
     {

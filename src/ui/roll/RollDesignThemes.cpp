@@ -429,14 +429,14 @@ void RollDesignThemes::renameSavedTheme (int index, const juce::String& name)
     // the look belongs to the name: another saved theme that still answers to the old name keeps it
     if (namesakeLeft)
     {
-        const auto look = settings.getThemeLook (oldName);
-        settings.clearThemeLook (name, false);
-        settings.setThemeLook (name, look);
+        const auto look = settings.look().getThemeLook (oldName);
+        settings.look().clearThemeLook (name, false);
+        settings.look().setThemeLook (name, look);
         settings.save();
     }
     else
     {
-        settings.renameThemeSettings (oldName, name);
+        settings.look().renameThemeSettings (oldName, name);
     }
 }
 
@@ -461,7 +461,7 @@ void RollDesignThemes::storeNamedTheme (const Theme& theme, const juce::String& 
 {
     auto& settings = getAppSettings();
     auto& table = getThemeManager();
-    auto look = settings.getThemeLook (theme.name);
+    auto look = settings.look().getThemeLook (theme.name);
 
     if (auto* object = look.getDynamicObject())
         if (object->getProperty ("noteShadow").isVoid() && theme.name == table.getCurrentThemeName())
@@ -474,8 +474,8 @@ void RollDesignThemes::storeNamedTheme (const Theme& theme, const juce::String& 
 
     if (newName.isNotEmpty())
     {
-        settings.clearThemeLook (newName, false);
-        settings.setThemeLook (newName, look);
+        settings.look().clearThemeLook (newName, false);
+        settings.look().setThemeLook (newName, look);
         settings.save();
     }
 

@@ -192,12 +192,12 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
         return failed();
 
     auto& settings = getAppSettings();
-    const auto folder = settings.getPlayheadFolder();
+    const auto folder = settings.paths().getPlayheadFolder();
     const auto target = folder.getChildFile ("head" + picture.getFileExtension());
 
     if (picture != target)
     {
-        const auto old = settings.getPlayheadImageFile();
+        const auto old = settings.paths().getPlayheadImageFile();
 
         if (! folder.createDirectory() || ! copyFileSafely (picture, target))
             return failed();
@@ -211,7 +211,7 @@ bool RollDropTargets::loadPlayheadImage (const juce::File& picture)
     if (! canvas.dropLoadPlayheadPicture (target))
         return failed();
 
-    settings.setPlayheadImageFile (target.getFileName());
+    settings.paths().setPlayheadImageFile (target.getFileName());
     settings.setDouble ("playheadImageAnchorX", 0.5, false);
     settings.setDouble ("playheadImageAnchorY", 0.0, false);
     settings.setBool ("playheadImageTint", picture.hasFileExtension ("svg"));

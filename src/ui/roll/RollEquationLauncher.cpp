@@ -210,7 +210,7 @@ void RollEquationLauncher::layoutEquationDialog()
     if (window == nullptr)
         return;
 
-    const float s = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    const float s = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
     const int k = window->shownSliderCount();
     float content = window->equationBoxHeight() + window->presetsAreaHeight() + 316.0f + 22.0f * (float) k;
 

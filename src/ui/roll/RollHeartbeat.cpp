@@ -467,7 +467,7 @@ int RollHeartbeat::bottomBarHeightFor (float uiScale) noexcept
 
 void RollHeartbeat::updateBottomBarHeight()
 {
-    const int height = bottomBarHeightFor (getAppSettings().getUiScale()); // its own growth table, tested
+    const int height = bottomBarHeightFor (getAppSettings().scale().getUiScale()); // its own growth table, tested
 
     if (height == parts.viewport.getBottomBarHeight())
         return;

@@ -90,7 +90,7 @@ processor::RollLayerSource* RollLayersPanel::source() const
     return ctx.rollHost != nullptr ? ctx.rollHost->getLayerSource() : nullptr;
 }
 
-float RollLayersPanel::uiScale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float RollLayersPanel::uiScale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
 void RollLayersPanel::syncFromSource()
 {

@@ -411,7 +411,7 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
             top->repaint();
     };
 
-    overlay.getUiScalePercent = [] { return getAppSettings().getUiScalePercent(); };
+    overlay.getUiScalePercent = [] { return getAppSettings().scale().getUiScalePercent(); };
 
     overlay.setUiScalePercent = [self] (int percent) { self->canvas.lessonSetUiScalePercent (percent); };
 

@@ -117,11 +117,11 @@ const RollNoteLook& RollNotePainter::getNoteLook() const
         look.curveDepth = finiteOr (getCurveNoteDepth(), 1.0f);
         look.curveStrength = finiteOr (getCurveNoteShadingStrength(), 1.0f);
         look.roundEnds = juce::jlimit (0.0f, 2.0f, finiteOr (getCurveRoundEnds(), 1.0f));
-        look.noteShading = settings.getThemeNoteShading();
-        look.noteOutline = settings.getThemeNoteOutline();
-        look.bentShading = settings.getThemeBentShading();
-        look.bentGradient = settings.getThemeBentGradient();
-        look.mpeOutline = settings.getThemeMpeOutline();
+        look.noteShading = settings.look().getThemeNoteShading();
+        look.noteOutline = settings.look().getThemeNoteOutline();
+        look.bentShading = settings.look().getThemeBentShading();
+        look.bentGradient = settings.look().getThemeBentGradient();
+        look.mpeOutline = settings.look().getThemeMpeOutline();
         look.bentSlices = settings.getBentNoteSlices();
         look.dimUnselected = settings.getDimUnselectedNotes();
         look.scanGhosts = settings.getScanGhostNotes();

@@ -479,11 +479,12 @@ void RollPaintPass::registerPaintLayers()
                     const auto* host = r.getContext().rollHost;
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    panel.drawRecArmPanel (
-                        g, r.getDocument().ccLanes, host == nullptr || ! host->isSingleChannelOutput(),
-                        (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
-                        // (the scale only keeps its hairlines one physical pixel wide)
-                        juce::Colour (getThemeManager().getAccentColour()), pointer, getAppSettings().getUiScale());
+                    panel.drawRecArmPanel (g, r.getDocument().ccLanes,
+                                           host == nullptr || ! host->isSingleChannelOutput(),
+                                           (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
+                                           // (the scale only keeps its hairlines one physical pixel wide)
+                                           juce::Colour (getThemeManager().getAccentColour()), pointer,
+                                           getAppSettings().scale().getUiScale());
                 });
     layers.add ("drawPreferencesModal",
                 [] (Roll& r, juce::Graphics& g)
@@ -512,7 +513,7 @@ void RollPaintPass::registerPaintLayers()
                     // (the scale only keeps the stretch panel's hairlines one physical pixel wide)
                     if (r.getOpenPanels().isOpen<RollStretchBpm>())
                         r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer,
-                                                                           getAppSettings().getUiScale());
+                                                                           getAppSettings().scale().getUiScale());
 
                     if (r.getOpenPanels().isOpen<RollPlaybackSettings>())
                         r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
@@ -556,7 +557,7 @@ void RollPaintPass::registerPaintLayers()
                     if (panel.drawMpeRecordModal (
                             g, r.getLocalBounds().toFloat(), RollRecordPanel::readSource (r.getContext().rollHost),
                             juce::Colour (theme.getAccentColour()), juce::Colour (theme.getPlayColour()), pointer,
-                            getAppSettings().getUiScale()))
+                            getAppSettings().scale().getUiScale()))
                         r.repaint();
                 });
     // The Adjust Timing panel, the last of the modal panels

@@ -15,7 +15,7 @@ namespace velmora::ui
 
 void RollPlayheadPicture::restoreFromSettings()
 {
-    const auto file = getAppSettings().getPlayheadImageFile();
+    const auto file = getAppSettings().paths().getPlayheadImageFile();
 
     if (file == juce::File() || ! picture.load (file))
         return;

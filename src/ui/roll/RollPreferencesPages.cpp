@@ -153,7 +153,7 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
     auto& settings = getAppSettings();
 
     c.drawSectionHeader ("UI Scale");
-    c.drawUiScaleButtons (settings.getUiScalePercent());
+    c.drawUiScaleButtons (settings.scale().getUiScalePercent());
     c.y += c.segmentHeight;
 
     c.drawSectionHeader ("Window");

@@ -498,7 +498,7 @@ void RollQuickStartCard::drawFooter (juce::Graphics& g) const
     drawSegment (layout.themeSwitch[0], 1, darkLit, "Dark");
     drawSegment (layout.themeSwitch[1], 2, ! darkLit, "Light");
 
-    const float scale = settings.getUiScale(); // which preset is chosen (no length is scaled by it)
+    const float scale = settings.scale().getUiScale(); // which preset is chosen (no length is scaled by it)
 
     for (size_t i = 0; i < layout.scaleButtons.size(); ++i)
     {

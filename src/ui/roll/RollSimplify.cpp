@@ -299,7 +299,7 @@ void RollSimplify::openPitchWindow()
     window.onCancel = ifOpen (&RollSimplify::cancelPitch);
 
     window.setBounds (pitchSimplifyWindowBounds (canvas.getWidth(), canvas.getHeight(),
-                                                 getAppSettings().getUiScalePercent(),
+                                                 getAppSettings().scale().getUiScalePercent(),
                                                  PitchSimplifyDialog::preferredHeight()));
     canvas.addAndMakeVisible (window);
     window.toFront (true);
@@ -620,7 +620,7 @@ void RollSimplify::openCountWindow (int maxTarget, int noteCount, int totalPoint
     };
 
     window.setBounds (
-        simplifyWindowBounds (canvas.getWidth(), canvas.getHeight(), getAppSettings().getUiScalePercent()));
+        simplifyWindowBounds (canvas.getWidth(), canvas.getHeight(), getAppSettings().scale().getUiScalePercent()));
     canvas.addAndMakeVisible (window);
     window.toFront (true);
     window.grabKeyboardFocus();

@@ -158,7 +158,7 @@ void RollTuneLauncher::openWindow (std::vector<NoteData> windowNotes)
             l->ctx.services.showStatusMessage (text, ms);
     };
 
-    const float s = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    const float s = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
     const int w = (int) ((float) TuneDialog::baseWidth * s);
     const int h = (int) ((float) TuneDialog::baseHeight * s);
     const int rollW = canvas.getWidth();

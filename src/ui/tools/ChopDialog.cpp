@@ -243,7 +243,7 @@ void ChopDialog::bindHistory()
     };
 }
 
-float ChopDialog::scale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float ChopDialog::scale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
 //==============================================================================
 void ChopDialog::setSlices (int n)

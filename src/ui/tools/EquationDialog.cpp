@@ -178,7 +178,7 @@ EquationDialog::~EquationDialog()
         field->removeKeyListener (this);
 }
 
-float EquationDialog::scale() const { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float EquationDialog::scale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
 void EquationDialog::setupField (juce::TextEditor& editor)
 {

@@ -176,7 +176,7 @@ bool hasMods (const juce::KeyPress& key)
 PitchSimplifyDialog::PitchSimplifyDialog()
 {
     setWantsKeyboardFocus (true);
-    scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    scale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
 
     if (! (scale > 0.0f) || ! std::isfinite (scale))
         scale = 1.0f;
@@ -199,7 +199,7 @@ void PitchSimplifyDialog::setUiScale (float newScale)
 
 int PitchSimplifyDialog::preferredHeight()
 {
-    const double unit = (double) getAppSettings().getUiScalePercent() / 100.0;
+    const double unit = (double) getAppSettings().scale().getUiScalePercent() / 100.0;
     return (int) std::ceil ((advancedOpen ? 308.0 : 216.0) * unit);
 }
 

@@ -27,7 +27,7 @@ bool hasMods (const juce::KeyPress& key)
 SimplifyDialog::SimplifyDialog()
 {
     setWantsKeyboardFocus (true);
-    scale = (float) getAppSettings().getUiScalePercent() / 100.0f;
+    scale = (float) getAppSettings().scale().getUiScalePercent() / 100.0f;
 
     if (! (scale > 0.0f) || ! std::isfinite (scale))
         scale = 1.0f;

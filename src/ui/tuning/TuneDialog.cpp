@@ -122,7 +122,10 @@ TuneDialog::TuneDialog (juce::File userTuningsFolder)
 
 TuneDialog::~TuneDialog() = default;
 
-float TuneDialog::scale() const { return std::max (0.5f, (float) getAppSettings().getUiScalePercent() / 100.0f); }
+float TuneDialog::scale() const
+{
+    return std::max (0.5f, (float) getAppSettings().scale().getUiScalePercent() / 100.0f);
+}
 
 int TuneDialog::rowHeight() const { return (int) (scale() * (float) rowHeightBase); }
 

@@ -45,8 +45,8 @@ int recommendedUiScale()
 void applyUiScaleDefaultsForDesktop (AppSettings& settings, bool isPluginWindow)
 {
     const auto display = displayUnderMouse();
-    settings.applyUiScaleDefaults (isPluginWindow, recommendedUiScale(),
-                                   display.valid ? sizeOf (display.area) : DisplaySize {});
+    settings.scale().applyUiScaleDefaults (isPluginWindow, recommendedUiScale(),
+                                           display.valid ? sizeOf (display.area) : DisplaySize {});
 }
 
 float uiScaleLeftFor (const juce::Component& component)
@@ -58,7 +58,7 @@ float uiScaleLeftFor (const juce::Component& component)
             || (c->isOnDesktop() && std::abs (c->getDesktopScaleFactor() - globalScale) > 1.0e-3f))
             return 1.0f;
 
-    return getAppSettings().getUiScale();
+    return getAppSettings().scale().getUiScale();
 }
 
 } // namespace velmora::ui

@@ -34,7 +34,7 @@ DisplayInfo displayUnderMouse();
 /** The recommended UI scale (percent) of the main display: 100 when no display is larger than 200 x 200. */
 int recommendedUiScale();
 
-/** settings.applyUiScaleDefaults with recommendedUiScale() and the size of displayUnderMouse(). */
+/** settings.scale().applyUiScaleDefaults with recommendedUiScale() and the size of displayUnderMouse(). */
 void applyUiScaleDefaultsForDesktop (AppSettings& settings, bool isPluginWindow);
 
 /** The part of the user's UI scale a component still applies itself: 1 under a transform (the editor's, which

@@ -52,15 +52,15 @@ void addInteriorColourStops (juce::ColourGradient& gradient, const ColourStopLis
 //==============================================================================
 float getNoteShadowOpacity()
 {
-    return getAppSettings().getThemeNoteShadow (getCurrentThemeName(), getThemeManager().isLightTheme());
+    return getAppSettings().look().getThemeNoteShadow (getCurrentThemeName(), getThemeManager().isLightTheme());
 }
 
-float getNoteShadowDistance() { return getAppSettings().getThemeShadowDist (getCurrentThemeName()); }
-float getNoteDepth() { return getAppSettings().getThemeShadingDepth (getCurrentThemeName()); }
-float getNoteShadingStrength() { return getAppSettings().getThemeShadeStrength (getCurrentThemeName()); }
-float getCurveNoteDepth() { return getAppSettings().getThemeMpeShadingDepth (getCurrentThemeName()); }
-float getCurveNoteShadingStrength() { return getAppSettings().getThemeMpeShadeStrength (getCurrentThemeName()); }
-float getCurveRoundEnds() { return getAppSettings().getThemeBendRound (getCurrentThemeName()); }
+float getNoteShadowDistance() { return getAppSettings().look().getThemeShadowDist (getCurrentThemeName()); }
+float getNoteDepth() { return getAppSettings().look().getThemeShadingDepth (getCurrentThemeName()); }
+float getNoteShadingStrength() { return getAppSettings().look().getThemeShadeStrength (getCurrentThemeName()); }
+float getCurveNoteDepth() { return getAppSettings().look().getThemeMpeShadingDepth (getCurrentThemeName()); }
+float getCurveNoteShadingStrength() { return getAppSettings().look().getThemeMpeShadeStrength (getCurrentThemeName()); }
+float getCurveRoundEnds() { return getAppSettings().look().getThemeBendRound (getCurrentThemeName()); }
 
 float getDefaultNoteShadowOpacity()
 {

@@ -434,13 +434,13 @@ bool ThemeLibrary::removeTheme (int index, const MoveToTrash& moveToTrash)
 
         if (table.getCustomTheme().name == name)
         {
-            auto look = settings.getThemeLook (name);
-            settings.clearThemeLook ("Custom", false);
-            settings.setThemeLook ("Custom", look);
+            auto look = settings.look().getThemeLook (name);
+            settings.look().clearThemeLook ("Custom", false);
+            settings.look().setThemeLook ("Custom", look);
             table.setCustomName ("Custom");
         }
 
-        settings.clearThemeLook (name, true);
+        settings.look().clearThemeLook (name, true);
     }
 
     themes.erase (themes.begin() + index);
@@ -460,8 +460,8 @@ void ThemeLibrary::applyTheme (int index)
     if (entry->name.isNotEmpty() && entry->look.getDynamicObject() != nullptr)
     {
         auto& settings = getAppSettings();
-        settings.clearThemeLook (entry->name, false);
-        settings.setThemeLook (entry->name, entry->look);
+        settings.look().clearThemeLook (entry->name, false);
+        settings.look().setThemeLook (entry->name, entry->look);
     }
 
     if (table.getNumThemes() > ThemeManager::customThemeIndex)

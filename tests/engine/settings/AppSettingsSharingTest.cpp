@@ -22,7 +22,7 @@ constexpr int writesPerWriter = 15;
 void writeOwnEntries (AppSettings& settings, const juce::String& writer)
 {
     for (int i = 0; i < writesPerWriter; ++i)
-        settings.setThemeGridTone (writer + "-" + juce::String (i), 0.5f);
+        settings.look().setThemeGridTone (writer + "-" + juce::String (i), 0.5f);
 }
 
 int countEntries (const juce::var& file, const juce::String& writer)
@@ -46,16 +46,16 @@ TEST (AppSettingsSharing, TwoWritersOfDifferentKeysLoseNeither)
 
     first.setDouble ("gridOpacity", 0.3);
     second.setBool ("rackFlow", false);
-    first.setThemeNoteShading ("Dark", 3);
-    second.setThemeNoteShading ("Light", 1);
+    first.look().setThemeNoteShading ("Dark", 3);
+    second.look().setThemeNoteShading ("Light", 1);
     second.setSynthTierOverride ("Vital", 1);
     first.setSynthTierOverride ("Surge", 0);
 
     const AppSettings reader (folder.file);
     EXPECT_DOUBLE_EQ (reader.getDouble ("gridOpacity"), 0.3);
     EXPECT_FALSE (reader.getBool ("rackFlow"));
-    EXPECT_EQ (reader.getThemeNoteShading ("Dark"), 3) << "entries of one map merge by theme name";
-    EXPECT_EQ (reader.getThemeNoteShading ("Light"), 1);
+    EXPECT_EQ (reader.look().getThemeNoteShading ("Dark"), 3) << "entries of one map merge by theme name";
+    EXPECT_EQ (reader.look().getThemeNoteShading ("Light"), 1);
     EXPECT_EQ (reader.getSynthTierOverride ("vital"), 1);
     EXPECT_EQ (reader.getSynthTierOverride ("surge"), 0);
 
@@ -77,10 +77,10 @@ TEST (AppSettingsSharing, ALaterChangeOfTheSameKeyWins)
     EXPECT_EQ (AppSettings (folder.file).getInt ("autosaveKeep"), 30);
 
     // Removing an entry is a change too.
-    first.setThemeNoteShading ("Gone", 2);
+    first.look().setThemeNoteShading ("Gone", 2);
     second.save();
-    second.clearThemeLook ("Gone", true);
-    EXPECT_EQ (AppSettings (folder.file).getThemeLook ("Gone").getDynamicObject()->getProperties().size(), 0);
+    second.look().clearThemeLook ("Gone", true);
+    EXPECT_EQ (AppSettings (folder.file).look().getThemeLook ("Gone").getDynamicObject()->getProperties().size(), 0);
 }
 
 TEST (AppSettingsSharing, SeparateProcessesWritingAtOnceLoseNothing)
@@ -144,9 +144,9 @@ TEST (AppSettingsSharing, ReadersOnOtherThreadsSeeWholeValues)
             {
                 while (! stop.load())
                 {
-                    const auto recent = settings.getRecentScrivets();
-                    const auto scale = settings.getUiScalePercent();
-                    const auto look = settings.getThemeLook ("Dark");
+                    const auto recent = settings.paths().getRecentScrivets();
+                    const auto scale = settings.scale().getUiScalePercent();
+                    const auto look = settings.look().getThemeLook ("Dark");
 
                     if (recent.size() > 8 || scale < 75 || scale > 200 || look.getDynamicObject() == nullptr)
                         ++badReads;
@@ -155,8 +155,8 @@ TEST (AppSettingsSharing, ReadersOnOtherThreadsSeeWholeValues)
 
     for (int i = 0; i < 60; ++i)
     {
-        settings.addRecentScrivet ("/songs/" + juce::String (i % 11));
-        settings.setThemeNoteShading ("Dark", i % 4, false);
+        settings.paths().addRecentScrivet ("/songs/" + juce::String (i % 11));
+        settings.look().setThemeNoteShading ("Dark", i % 4, false);
         settings.setInt ("uiScale", 75 + i % 126, false);
     }
 
@@ -194,7 +194,7 @@ TEST (AppSettingsSingleton, LivesInTheSettingsFolderAndIsMadeOnce)
     EXPECT_TRUE (getAppSettings().isFirstLaunch());
     EXPECT_EQ (juce::JSON::parse (expected.loadFileAsString())["sessionId"].toString(),
                getAppSettings().getSessionId());
-    EXPECT_FLOAT_EQ (getAppSettings().getUiScale(), 1.0f);
+    EXPECT_FLOAT_EQ (getAppSettings().scale().getUiScale(), 1.0f);
 
     AppSettings::resetInstanceForTests();
 }

@@ -205,16 +205,16 @@ TEST (AppSettingsLoad, ListsAndMapsAreCleanedUp)
     }));
 
     EXPECT_EQ (settings->getBrushRecentColours(), (juce::Array<juce::uint32> { 1, 2, 3, 4, 5, 6 }));
-    EXPECT_EQ (settings->getRecentScrivets(),
+    EXPECT_EQ (settings->paths().getRecentScrivets(),
                juce::StringArray ({ "/a/1", "/a/2", "/a/3", "/a/4", "/a/5", "/a/6", "/a/7", "/a/8" }));
     EXPECT_EQ (settings->getSynthTierOverride ("Surge "), 1) << "names are lower-cased and trimmed";
     EXPECT_EQ (settings->getSynthTierOverride ("vital"), 0);
     EXPECT_EQ (settings->getSynthTierOverride ("odd"), -1);
     EXPECT_EQ (settings->getSynthTierOverride ("big"), 1);
-    EXPECT_EQ (settings->getThemeNoteShading ("Dark"), 3);
-    EXPECT_EQ (settings->getThemeNoteShading ("Light"), 0) << "a bad entry falls back to the global mode";
-    EXPECT_EQ (settings->getThemeExprColour ("Dark", 1), 0xffffffffu);
-    EXPECT_EQ (settings->getThemeExprColour ("Dark", 2), 0u);
+    EXPECT_EQ (settings->look().getThemeNoteShading ("Dark"), 3);
+    EXPECT_EQ (settings->look().getThemeNoteShading ("Light"), 0) << "a bad entry falls back to the global mode";
+    EXPECT_EQ (settings->look().getThemeExprColour ("Dark", 1), 0xffffffffu);
+    EXPECT_EQ (settings->look().getThemeExprColour ("Dark", 2), 0u);
 }
 
 TEST (AppSettingsLoad, UnreadableFileGivesDefaultsAndIsKeptAside)
@@ -304,10 +304,10 @@ TEST (AppSettingsSave, EveryKeyRoundTripsAndMemoryOnlyStateIsNeverWritten)
         settings.setRecordDebug (true);
         settings.setRecordRawAndSimplified (true);
         settings.setCameraShake (0.5f, false);
-        settings.setPluginContext (true);
-        settings.setFittedPluginScale (150);
-        settings.setPluginDefaultScale (125);
-        settings.setDesignThemeEdit (3, "Mine");
+        settings.scale().setPluginContext (true);
+        settings.scale().setFittedPluginScale (150);
+        settings.scale().setPluginDefaultScale (125);
+        settings.look().setDesignThemeEdit (3, "Mine");
         ASSERT_TRUE (settings.save());
     }
 
@@ -319,8 +319,8 @@ TEST (AppSettingsSave, EveryKeyRoundTripsAndMemoryOnlyStateIsNeverWritten)
     EXPECT_FALSE (reloaded.getRecordDebug());
     EXPECT_FALSE (reloaded.getRecordRawAndSimplified());
     EXPECT_EQ (reloaded.getCameraShake(), 0.0f);
-    EXPECT_FALSE (reloaded.isPluginContext());
-    EXPECT_EQ (reloaded.getDesignThemeEditIndex(), -1);
+    EXPECT_FALSE (reloaded.scale().isPluginContext());
+    EXPECT_EQ (reloaded.look().getDesignThemeEditIndex(), -1);
 
     // The file holds exactly the registry's keys: nothing of the in-memory state.
     juce::StringArray fileKeys;
@@ -361,7 +361,7 @@ TEST (AppSettingsSave, ColoursAtOrAboveTheSignBitRoundTrip)
         AppSettings settings (folder.file);
         settings.setBrushColour (0x80000000u);
         settings.setBrushColour (0xff112233u);
-        settings.setThemeExprColour ("Dark", 5, 0xfffe0000u);
+        settings.look().setThemeExprColour ("Dark", 5, 0xfffe0000u);
     }
 
     const auto file = folder.read();
@@ -371,7 +371,7 @@ TEST (AppSettingsSave, ColoursAtOrAboveTheSignBitRoundTrip)
     const AppSettings reloaded (folder.file);
     EXPECT_EQ (reloaded.getBrushColour(), 0xff112233u);
     EXPECT_EQ (reloaded.getBrushRecentColours(), (juce::Array<juce::uint32> { 0xff112233u, 0x80000000u }));
-    EXPECT_EQ (reloaded.getThemeExprColour ("Dark", 5), 0xfffe0000u);
+    EXPECT_EQ (reloaded.look().getThemeExprColour ("Dark", 5), 0xfffe0000u);
 
     // Older files hold the signed 32-bit form; hex text is read too.
     const auto legacy = folder.loadWith (object (
@@ -432,24 +432,24 @@ TEST (AppSettingsPaths, PlayheadPictureStaysInsideItsFolder)
         const auto settings = folder.loadWith (object ({ { "playheadImageFile", c.stored } }));
         EXPECT_EQ (settings->getString ("playheadImageFile"), c.expectedName) << c.stored;
 
-        const auto picture = settings->getPlayheadImageFile();
+        const auto picture = settings->paths().getPlayheadImageFile();
         EXPECT_EQ (picture, c.expectedName.isEmpty() ? juce::File() : playheadFolder.getChildFile (c.expectedName))
             << c.stored;
     }
 
     AppSettings settings (folder.file);
-    ASSERT_TRUE (settings.setPlayheadImageFile ("head.png"));
+    ASSERT_TRUE (settings.paths().setPlayheadImageFile ("head.png"));
 
     for (const auto& bad : { juce::String ("../x.png"), juce::String ("/tmp/x.png"), juce::String ("a/b.png") })
     {
-        EXPECT_FALSE (settings.setPlayheadImageFile (bad)) << bad;
+        EXPECT_FALSE (settings.paths().setPlayheadImageFile (bad)) << bad;
         EXPECT_EQ (settings.getString ("playheadImageFile"), "head.png") << "a refused path changes nothing";
     }
 
-    EXPECT_TRUE (settings.setPlayheadImageFile (playheadFolder.getChildFile ("head.gif").getFullPathName()));
+    EXPECT_TRUE (settings.paths().setPlayheadImageFile (playheadFolder.getChildFile ("head.gif").getFullPathName()));
     EXPECT_EQ (settings.getString ("playheadImageFile"), "head.gif");
-    EXPECT_TRUE (settings.setPlayheadImageFile (""));
-    EXPECT_EQ (settings.getPlayheadImageFile(), juce::File());
+    EXPECT_TRUE (settings.paths().setPlayheadImageFile (""));
+    EXPECT_EQ (settings.paths().getPlayheadImageFile(), juce::File());
 }
 
 TEST (AppSettingsPaths, RecentAndLastFolders)
@@ -460,10 +460,10 @@ TEST (AppSettingsPaths, RecentAndLastFolders)
     AppSettings settings (folder.file);
 
     for (int i = 0; i < 10; ++i)
-        settings.addRecentScrivet ("/songs/" + juce::String (i) + ".vlm");
+        settings.paths().addRecentScrivet ("/songs/" + juce::String (i) + ".vlm");
 
-    settings.addRecentScrivet ("/songs/5.vlm");
-    const auto recent = settings.getRecentScrivets();
+    settings.paths().addRecentScrivet ("/songs/5.vlm");
+    const auto recent = settings.paths().getRecentScrivets();
     ASSERT_EQ (recent.size(), 8);
     EXPECT_EQ (recent[0], "/songs/5.vlm");
     EXPECT_EQ (recent[1], "/songs/9.vlm");
@@ -471,18 +471,18 @@ TEST (AppSettingsPaths, RecentAndLastFolders)
 
     // The Scrivets folder is made on demand when nothing (or a missing folder) is stored.
     const auto scrivets = getUserDocumentsFolder().getChildFile ("Scrivets");
-    EXPECT_EQ (settings.getLastScrivetDirectory(), scrivets);
+    EXPECT_EQ (settings.paths().getLastScrivetDirectory(), scrivets);
     EXPECT_TRUE (scrivets.isDirectory());
 
     const auto song = folder.temp.folder.getChildFile ("work/song.vlm");
     ASSERT_TRUE (song.create().wasOk());
-    settings.setLastScrivetDirectory (song);
-    settings.setLastBrowseDirectory (song.getParentDirectory());
-    EXPECT_EQ (settings.getLastScrivetDirectory(), song.getParentDirectory());
-    EXPECT_EQ (settings.getLastBrowseDirectory(), song.getParentDirectory());
+    settings.paths().setLastScrivetDirectory (song);
+    settings.paths().setLastBrowseDirectory (song.getParentDirectory());
+    EXPECT_EQ (settings.paths().getLastScrivetDirectory(), song.getParentDirectory());
+    EXPECT_EQ (settings.paths().getLastBrowseDirectory(), song.getParentDirectory());
 
     ASSERT_TRUE (song.getParentDirectory().deleteRecursively());
-    EXPECT_EQ (settings.getLastBrowseDirectory(), folder.temp.folder.getChildFile ("Documents"))
+    EXPECT_EQ (settings.paths().getLastBrowseDirectory(), folder.temp.folder.getChildFile ("Documents"))
         << "the user's Documents folder when the stored one is gone";
     setFolderOverrideRoot ({});
 }
@@ -591,4 +591,46 @@ TEST (AppSettingsValues, KeyMapDataPassesThroughTheSerialiser)
     toWrite = juce::var();
     ASSERT_TRUE (settings->save());
     EXPECT_FALSE (folder.read().hasProperty ("shortcuts"));
+}
+
+TEST (AppSettingsValues, EveryChangeThroughTheGroupsMovesTheChangeCount)
+{
+    SettingsFolder folder;
+    AppSettings settings (folder.file);
+    const DisplaySize screen { 1920, 900 };
+
+    const struct
+    {
+        const char* name;
+        std::function<void (AppSettings&)> change;
+    } cases[] = {
+        { "look: note shading", [] (AppSettings& s) { s.look().setThemeNoteShading ("Dark", 3, false); } },
+        { "look: whole look", [] (AppSettings& s) { s.look().setThemeLook ("Dark", object ({})); } },
+        { "look: lane colour", [] (AppSettings& s) { s.look().setThemeExprColour ("Dark", 2, 0xff102030u, false); } },
+        { "look: design edit", [] (AppSettings& s) { s.look().setDesignThemeEdit (2, "Dark"); } },
+        { "scale: percent", [] (AppSettings& s) { s.scale().setUiScalePercent (150); } },
+        { "scale: plug-in context", [] (AppSettings& s) { s.scale().setPluginContext (true); } },
+        { "scale: fitted", [] (AppSettings& s) { s.scale().setFittedPluginScale (125); } },
+        { "scale: fit", [screen] (AppSettings& s) { s.scale().applyUiScaleDefaults (true, 150, screen); } },
+        { "paths: recent", [] (AppSettings& s) { s.paths().addRecentScrivet ("/songs/a.scrivet"); } },
+        { "paths: browse folder", [] (AppSettings& s) { s.paths().setLastBrowseDirectory (juce::File ("/tmp")); } },
+        { "paths: playhead", [] (AppSettings& s) { s.paths().setPlayheadImageFile ("head.png"); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = settings.getChangeCount();
+        c.change (settings);
+        EXPECT_NE (settings.getChangeCount(), before) << c.name;
+    }
+
+    // The groups' in-memory state outlives a load; the cached lane colours do not.
+    ASSERT_EQ (settings.look().getThemeExprColour ("Dark", 2), 0xff102030u);
+    AppSettings other (folder.file);
+    other.look().setThemeExprColour ("Dark", 2, 0xff405060u);
+    settings.load();
+    EXPECT_EQ (settings.look().getThemeExprColour ("Dark", 2), 0xff405060u);
+    EXPECT_EQ (settings.look().getDesignThemeEditIndex(), 2);
+    EXPECT_TRUE (settings.scale().isPluginContext());
+    EXPECT_EQ (settings.scale().getFittedPluginScale(), fittedUiScaleFor (screen));
 }

@@ -35,27 +35,27 @@ TEST (AppSettingsThemeLook, GettersFallBackFromThemeToPresetToGlobal)
     settings.setInt ("noteShading", 2, false);
     settings.setDouble ("noteShadingDepth", 1.5, false);
 
-    EXPECT_EQ (settings.getThemeNoteShading ("Plain"), 2) << "global";
-    EXPECT_TRUE (settings.getThemeNoteOutline ("Plain")) << "shading 2 is the old outlined bevel";
-    EXPECT_EQ (settings.getThemeNoteShading ("Preset"), 3) << "preset";
-    EXPECT_FALSE (settings.getThemeNoteOutline ("Preset"));
-    EXPECT_FLOAT_EQ (settings.getThemeNoteShadow ("Plain", true), 0.6818182f);
-    EXPECT_FLOAT_EQ (settings.getThemeNoteShadow ("Plain", false), 1.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeNoteShadow ("Preset", true), 0.4f);
-    EXPECT_FLOAT_EQ (settings.getThemeShadowDist ("Preset"), 2.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeShadeStrength ("Preset"), 1.5f);
-    EXPECT_FLOAT_EQ (settings.getThemeShadeStrength ("Plain"), 1.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeMpeShadingDepth ("Plain"), 1.5f) << "the notes' depth";
-    EXPECT_FLOAT_EQ (settings.getThemeGridOpacity ("Plain"), 0.65f);
-    EXPECT_FALSE (settings.getThemeMpeOutline ("Plain"));
+    EXPECT_EQ (settings.look().getThemeNoteShading ("Plain"), 2) << "global";
+    EXPECT_TRUE (settings.look().getThemeNoteOutline ("Plain")) << "shading 2 is the old outlined bevel";
+    EXPECT_EQ (settings.look().getThemeNoteShading ("Preset"), 3) << "preset";
+    EXPECT_FALSE (settings.look().getThemeNoteOutline ("Preset"));
+    EXPECT_FLOAT_EQ (settings.look().getThemeNoteShadow ("Plain", true), 0.6818182f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeNoteShadow ("Plain", false), 1.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeNoteShadow ("Preset", true), 0.4f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadowDist ("Preset"), 2.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadeStrength ("Preset"), 1.5f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadeStrength ("Plain"), 1.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeMpeShadingDepth ("Plain"), 1.5f) << "the notes' depth";
+    EXPECT_FLOAT_EQ (settings.look().getThemeGridOpacity ("Plain"), 0.65f);
+    EXPECT_FALSE (settings.look().getThemeMpeOutline ("Plain"));
 
-    settings.setThemeNoteShading ("Preset", 1);
-    EXPECT_EQ (settings.getThemeNoteShading ("Preset"), 1) << "the theme's own entry wins";
+    settings.look().setThemeNoteShading ("Preset", 1);
+    EXPECT_EQ (settings.look().getThemeNoteShading ("Preset"), 1) << "the theme's own entry wins";
 
     // The current theme comes from the provider.
-    settings.themeNameProvider = [] { return juce::String ("Preset"); };
-    EXPECT_EQ (settings.getThemeNoteShading(), 1);
-    EXPECT_FLOAT_EQ (settings.getThemeShadowDist(), 2.0f);
+    settings.look().setThemeNameProvider ([] { return juce::String ("Preset"); });
+    EXPECT_EQ (settings.look().getThemeNoteShading(), 1);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadowDist(), 2.0f);
 }
 
 TEST (AppSettingsThemeLook, SettersKeepRelatedValuesConsistent)
@@ -64,29 +64,29 @@ TEST (AppSettingsThemeLook, SettersKeepRelatedValuesConsistent)
     AppSettings settings (folder.file);
 
     // Leaving the old outlined bevel keeps the outline.
-    settings.setThemeNoteShading ("T", 2);
-    settings.setThemeNoteShading ("T", 0);
-    EXPECT_TRUE (settings.getThemeNoteOutline ("T"));
+    settings.look().setThemeNoteShading ("T", 2);
+    settings.look().setThemeNoteShading ("T", 0);
+    EXPECT_TRUE (settings.look().getThemeNoteOutline ("T"));
 
     // Switching the outline while on the old mode turns the mode into a plain bevel.
-    settings.setThemeNoteShading ("U", 2);
-    settings.setThemeNoteOutline ("U", false);
-    EXPECT_EQ (settings.getThemeNoteShading ("U"), 1);
-    EXPECT_FALSE (settings.getThemeNoteOutline ("U"));
+    settings.look().setThemeNoteShading ("U", 2);
+    settings.look().setThemeNoteOutline ("U", false);
+    EXPECT_EQ (settings.look().getThemeNoteShading ("U"), 1);
+    EXPECT_FALSE (settings.look().getThemeNoteOutline ("U"));
 
     // The first depth write keeps what the curve notes showed.
-    settings.setThemeShadingDepth ("V", 0.5f);
-    EXPECT_FLOAT_EQ (settings.getThemeMpeShadingDepth ("V"), 1.0f);
-    settings.setThemeShadingDepth ("V", 1.8f);
-    EXPECT_FLOAT_EQ (settings.getThemeMpeShadingDepth ("V"), 1.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeShadingDepth ("V"), 1.8f);
+    settings.look().setThemeShadingDepth ("V", 0.5f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeMpeShadingDepth ("V"), 1.0f);
+    settings.look().setThemeShadingDepth ("V", 1.8f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeMpeShadingDepth ("V"), 1.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadingDepth ("V"), 1.8f);
 
-    settings.setThemeGridOpacity ("V", 3.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeGridOpacity ("V"), 1.0f);
+    settings.look().setThemeGridOpacity ("V", 3.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeGridOpacity ("V"), 1.0f);
     EXPECT_DOUBLE_EQ (settings.getDouble ("gridOpacity"), 1.0);
 
-    settings.setThemeBentShading ("V", 9);
-    EXPECT_EQ (settings.getThemeBentShading ("V"), 2) << "clamped";
+    settings.look().setThemeBentShading ("V", 9);
+    EXPECT_EQ (settings.look().getThemeBentShading ("V"), 2) << "clamped";
 }
 
 TEST (AppSettingsThemeLook, LookObjectsCopyRenameClearAndReset)
@@ -97,40 +97,40 @@ TEST (AppSettingsThemeLook, LookObjectsCopyRenameClearAndReset)
     preset.bentGradient = 2;
     ScopedPreset scoped (preset);
 
-    settings.setThemeNoteShading ("Mine", 3);
-    settings.setThemeShadowDist ("Mine", 2.5f);
-    settings.setThemeExprColour ("Mine", 2, 0xffabcdefu);
+    settings.look().setThemeNoteShading ("Mine", 3);
+    settings.look().setThemeShadowDist ("Mine", 2.5f);
+    settings.look().setThemeExprColour ("Mine", 2, 0xffabcdefu);
 
-    const auto look = settings.getThemeLook ("Mine");
+    const auto look = settings.look().getThemeLook ("Mine");
     EXPECT_EQ ((int) look["noteShading"], 3);
     EXPECT_DOUBLE_EQ ((double) look["shadowDist"], 2.5);
     EXPECT_EQ ((juce::int64) look["laneColours"]["2"], (juce::int64) 0xffabcdefu);
     EXPECT_FALSE (look.hasProperty ("bendRound")) << "only stored values";
 
-    settings.setThemeNoteShadow ("Copy", 0.2f);
-    settings.setThemeLook ("Copy", look);
-    EXPECT_EQ (json (settings.getThemeLook ("Copy")), json (look)) << "the look replaces what the name held";
-    EXPECT_EQ (settings.getThemeExprColour ("Copy", 2), 0xffabcdefu);
+    settings.look().setThemeNoteShadow ("Copy", 0.2f);
+    settings.look().setThemeLook ("Copy", look);
+    EXPECT_EQ (json (settings.look().getThemeLook ("Copy")), json (look)) << "the look replaces what the name held";
+    EXPECT_EQ (settings.look().getThemeExprColour ("Copy", 2), 0xffabcdefu);
 
-    settings.setThemeLook ("", look);
-    settings.setThemeLook ("Other", juce::var (5));
-    EXPECT_EQ (settings.getThemeLook ("Other").getDynamicObject()->getProperties().size(), 0);
+    settings.look().setThemeLook ("", look);
+    settings.look().setThemeLook ("Other", juce::var (5));
+    EXPECT_EQ (settings.look().getThemeLook ("Other").getDynamicObject()->getProperties().size(), 0);
 
-    settings.renameThemeSettings ("Copy", "Renamed");
-    EXPECT_EQ (json (settings.getThemeLook ("Renamed")), json (look));
-    EXPECT_EQ (settings.getThemeLook ("Copy").getDynamicObject()->getProperties().size(), 0);
+    settings.look().renameThemeSettings ("Copy", "Renamed");
+    EXPECT_EQ (json (settings.look().getThemeLook ("Renamed")), json (look));
+    EXPECT_EQ (settings.look().getThemeLook ("Copy").getDynamicObject()->getProperties().size(), 0);
 
-    settings.clearThemeLook ("Renamed", true);
-    EXPECT_EQ (settings.getThemeLook ("Renamed").getDynamicObject()->getProperties().size(), 0);
+    settings.look().clearThemeLook ("Renamed", true);
+    EXPECT_EQ (settings.look().getThemeLook ("Renamed").getDynamicObject()->getProperties().size(), 0);
 
-    settings.setThemeGridOpacity ("Preset", 0.3f);
-    settings.setThemeBendRound ("Preset", 0.2f);
-    settings.setThemeShadeStrength ("Preset", 0.1f);
-    settings.resetThemeLook ("Preset");
-    EXPECT_EQ (settings.getThemeBentGradient ("Preset"), 2) << "the preset's value";
-    EXPECT_FLOAT_EQ (settings.getThemeShadeStrength ("Preset"), 1.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeBendRound ("Preset"), 1.0f) << "override removed";
-    EXPECT_FLOAT_EQ (settings.getThemeGridOpacity ("Preset"), 0.3f) << "grid opacity is not part of the reset";
+    settings.look().setThemeGridOpacity ("Preset", 0.3f);
+    settings.look().setThemeBendRound ("Preset", 0.2f);
+    settings.look().setThemeShadeStrength ("Preset", 0.1f);
+    settings.look().resetThemeLook ("Preset");
+    EXPECT_EQ (settings.look().getThemeBentGradient ("Preset"), 2) << "the preset's value";
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadeStrength ("Preset"), 1.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeBendRound ("Preset"), 1.0f) << "override removed";
+    EXPECT_FLOAT_EQ (settings.look().getThemeGridOpacity ("Preset"), 0.3f) << "grid opacity is not part of the reset";
 }
 
 TEST (AppSettingsThemeLook, MapsAreBoundedWhenRead)

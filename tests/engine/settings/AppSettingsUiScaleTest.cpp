@@ -57,13 +57,13 @@ TEST (AppSettingsUiScale, EffectiveScaleFollowsTheContext)
         settings.setInt ("uiScalePlugin", c.pluginScale, false);
         settings.setInt ("uiScale", c.uiScale, false);
         settings.setBool ("uiScaleChosen", c.chosen, false);
-        settings.setPluginContext (c.plugin);
-        settings.setFittedPluginScale (c.fitted);
-        settings.setPluginDefaultScale (c.pluginDefault);
+        settings.scale().setPluginContext (c.plugin);
+        settings.scale().setFittedPluginScale (c.fitted);
+        settings.scale().setPluginDefaultScale (c.pluginDefault);
 
-        EXPECT_EQ (settings.getUiScalePercent(), c.expected)
+        EXPECT_EQ (settings.scale().getUiScalePercent(), c.expected)
             << c.plugin << " " << c.pluginScale << " " << c.uiScale << " " << c.chosen << " " << c.fitted;
-        EXPECT_FLOAT_EQ (settings.getUiScale(), (float) c.expected / 100.0f);
+        EXPECT_FLOAT_EQ (settings.scale().getUiScale(), (float) c.expected / 100.0f);
     }
 }
 
@@ -72,16 +72,16 @@ TEST (AppSettingsUiScale, SetterStoresWhereTheContextSays)
     SettingsFolder folder;
     AppSettings settings (folder.file);
 
-    settings.setUiScalePercent (300);
+    settings.scale().setUiScalePercent (300);
     EXPECT_EQ (settings.getInt ("uiScale"), 200);
     EXPECT_TRUE (settings.getBool ("uiScaleChosen"));
     EXPECT_EQ ((int) folder.read()["uiScale"], 200) << "saved at once";
 
-    settings.setPluginContext (true);
-    settings.setUiScalePercent (50);
+    settings.scale().setPluginContext (true);
+    settings.scale().setUiScalePercent (50);
     EXPECT_EQ (settings.getInt ("uiScalePlugin"), 75);
     EXPECT_EQ (settings.getInt ("uiScale"), 200);
-    EXPECT_EQ (settings.getUiScalePercent(), 75);
+    EXPECT_EQ (settings.scale().getUiScalePercent(), 75);
 }
 
 TEST (AppSettingsUiScale, DefaultsForTheContext)
@@ -90,26 +90,26 @@ TEST (AppSettingsUiScale, DefaultsForTheContext)
 
     {
         AppSettings settings (folder.file);
-        settings.applyUiScaleDefaults (true, 150, { 1920, 1080 });
-        EXPECT_TRUE (settings.isPluginContext());
-        EXPECT_EQ (settings.getFittedPluginScale(), 125);
-        EXPECT_EQ (settings.getPluginDefaultScale(), 125);
-        EXPECT_EQ (settings.getUiScalePercent(), 125);
+        settings.scale().applyUiScaleDefaults (true, 150, { 1920, 1080 });
+        EXPECT_TRUE (settings.scale().isPluginContext());
+        EXPECT_EQ (settings.scale().getFittedPluginScale(), 125);
+        EXPECT_EQ (settings.scale().getPluginDefaultScale(), 125);
+        EXPECT_EQ (settings.scale().getUiScalePercent(), 125);
 
-        settings.applyUiScaleDefaults (true, 100, {});
-        EXPECT_EQ (settings.getFittedPluginScale(), 100) << "no display";
-        EXPECT_EQ (settings.getPluginDefaultScale(), 100);
+        settings.scale().applyUiScaleDefaults (true, 100, {});
+        EXPECT_EQ (settings.scale().getFittedPluginScale(), 100) << "no display";
+        EXPECT_EQ (settings.scale().getPluginDefaultScale(), 100);
     }
     {
         AppSettings settings (folder.file);
-        settings.applyUiScaleDefaults (false, 75, {});
+        settings.scale().applyUiScaleDefaults (false, 75, {});
         EXPECT_EQ (settings.getInt ("uiScale"), 100) << "the recommendation is kept within 100..200";
-        settings.applyUiScaleDefaults (false, 175, {});
-        EXPECT_EQ (settings.getUiScalePercent(), 175);
+        settings.scale().applyUiScaleDefaults (false, 175, {});
+        EXPECT_EQ (settings.scale().getUiScalePercent(), 175);
 
-        settings.setUiScalePercent (90);
-        settings.applyUiScaleDefaults (false, 175, {});
-        EXPECT_EQ (settings.getUiScalePercent(), 90) << "a chosen scale stays";
+        settings.scale().setUiScalePercent (90);
+        settings.scale().applyUiScaleDefaults (false, 175, {});
+        EXPECT_EQ (settings.scale().getUiScalePercent(), 90) << "a chosen scale stays";
     }
 }
 
@@ -143,10 +143,10 @@ TEST (AppSettingsUiScale, TheReportLineSaysHowTheScaleWasChosen)
         settings.setInt ("uiScalePlugin", c.pluginScale, false);
         settings.setInt ("uiScale", c.uiScale, false);
         settings.setBool ("uiScaleChosen", c.chosen, false);
-        settings.setPluginContext (c.plugin);
-        settings.setFittedPluginScale (c.fitted);
-        settings.setPluginDefaultScale (c.pluginDefault);
+        settings.scale().setPluginContext (c.plugin);
+        settings.scale().setFittedPluginScale (c.fitted);
+        settings.scale().setPluginDefaultScale (c.pluginDefault);
 
-        EXPECT_EQ (settings.appendUiScaleReport(), juce::String (c.expected));
+        EXPECT_EQ (settings.scale().appendUiScaleReport(), juce::String (c.expected));
     }
 }

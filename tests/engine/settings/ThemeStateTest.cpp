@@ -181,8 +181,8 @@ TEST_F (ThemeState, MakeCurrentThemeCustomCopiesColoursAndLook)
     auto& table = getThemeManager();
     auto& settings = getAppSettings();
     table.setCurrentThemeIndex (1);
-    settings.setThemeNoteShading ("Verdant", 3, false);
-    settings.setThemeShadowDist ("Verdant", 2.5f);
+    settings.look().setThemeNoteShading ("Verdant", 3, false);
+    settings.look().setThemeShadowDist ("Verdant", 2.5f);
 
     makeCurrentThemeCustom();
 
@@ -190,8 +190,8 @@ TEST_F (ThemeState, MakeCurrentThemeCustomCopiesColoursAndLook)
     auto expected = table.getTheme (1);
     expected.name = "Custom";
     EXPECT_EQ (table.getCustomTheme(), expected);
-    EXPECT_EQ (settings.getThemeNoteShading ("Custom"), 3);
-    EXPECT_FLOAT_EQ (settings.getThemeShadowDist ("Custom"), 2.5f);
+    EXPECT_EQ (settings.look().getThemeNoteShading ("Custom"), 3);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadowDist ("Custom"), 2.5f);
 
     // already Custom: nothing changes
     table.setCustomColour (toIndex (ThemeColourKind::accent), 0xff010203);
@@ -205,11 +205,11 @@ TEST_F (ThemeState, SettingsHooksHaveWorkingDefaults)
     auto& settings = getAppSettings();
 
     table.setCurrentThemeIndex (2);
-    ASSERT_TRUE ((bool) settings.themeNameProvider);
-    EXPECT_EQ (settings.getCurrentThemeName(), table.getTheme (2).name);
+    ASSERT_TRUE (settings.look().hasThemeNameProvider());
+    EXPECT_EQ (settings.look().getCurrentThemeName(), table.getTheme (2).name);
 
     // the colour hook answers the current theme's expression colours; 0 falls back to the default
-    settings.setThemeExprColour (table.getTheme (2).name, 2, 0x80ff0000, false);
+    settings.look().setThemeExprColour (table.getTheme (2).name, 2, 0x80ff0000, false);
     EXPECT_EQ (resolveUiColour (2, 0xffffc93c), 0x80ff0000u);
     EXPECT_EQ (resolveUiColour (3, 0xff3ff0a0), 0xff3ff0a0u);
 

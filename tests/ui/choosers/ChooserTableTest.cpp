@@ -61,8 +61,8 @@ TEST_F (ChooserTable, EveryRowHasItsTitleWildcardStartAndMode)
     auto& settings = getAppSettings();
     const auto browse = temp.folder.getChildFile ("Browse");
     browse.createDirectory();
-    settings.setLastBrowseDirectory (browse);
-    const auto scrivets = settings.getLastScrivetDirectory();
+    settings.paths().setLastBrowseDirectory (browse);
+    const auto scrivets = settings.paths().getLastScrivetDirectory();
     const auto templates = getUserDocumentsFolder().getChildFile ("Templates");
     const auto voiceKits = voicekit::kitsFolderIn (getVoiceProfilesFolder());
     const auto sounds = "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3";

@@ -76,7 +76,7 @@ TEST_F (AudioSettingsWindowTest, TheWindowShowsTheSelectorInTheDarkLookAtTheUiSc
 
     for (const int percent : { 75, 150, 200 })
     {
-        velmora::engine::getAppSettings().setUiScalePercent (percent);
+        velmora::engine::getAppSettings().scale().setUiScalePercent (percent);
         auto* dialog = audiosettings::showWindow (*manager);
         ASSERT_NE (dialog, nullptr);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);

@@ -26,7 +26,7 @@ using namespace choosercommandstest;
 
 TEST_F (ChooserCommands, EveryCommandOpensTheChooserOfItsRow)
 {
-    getAppSettings().setLastBrowseDirectory (documents);
+    getAppSettings().paths().setLastBrowseDirectory (documents);
     VoiceSettingsComponent panel (*editor);
     panel.cal().profileList.clock = [] { return juce::Time (2026, 2, 5, 14, 7); };
     editor->getVoice().profiles.getCurrent().name = {};
@@ -76,8 +76,8 @@ TEST_F (ChooserCommands, RecentItemsTakeTheirNameFromTheWholeFileName)
     // A back slash is part of a file name here, never a folder separator
     const auto odd = documents.getChildFile ("Take\\2.final.vl");
     odd.replaceWithText ("x");
-    getAppSettings().addRecentScrivet (odd.getFullPathName());
-    getAppSettings().addRecentScrivet ("C:\\Songs\\Old.vl");
+    getAppSettings().paths().addRecentScrivet (odd.getFullPathName());
+    getAppSettings().paths().addRecentScrivet ("C:\\Songs\\Old.vl");
 
     juce::StringArray texts;
     const auto menu = editor->getMenus().buildFileMenu();

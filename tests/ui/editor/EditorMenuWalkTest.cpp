@@ -195,7 +195,7 @@ TEST_F (EditorMenuWalk, EveryEnabledItemOfTheFileMenuAnswers)
     NoteEdits::addNoteAt (processor.getDocument().getMainSequence(), 60, 0.0, 1.0);
     saveAs (kept);
     nextChoice = juce::File();
-    ASSERT_TRUE (getAppSettings().getRecentScrivets().contains (kept.getFullPathName()));
+    ASSERT_TRUE (getAppSettings().paths().getRecentScrivets().contains (kept.getFullPathName()));
     juce::SystemClipboard::copyTextToClipboard ("before the walk");
 
     auto& menus = editor->getMenus();

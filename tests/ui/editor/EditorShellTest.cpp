@@ -95,7 +95,7 @@ struct EditorShell : EditorFixture
 
 TEST_F (EditorShell, OpensAtTheDefaultSizeWithTheHeaderAndThePianoRollPage)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     reopen();
 
     ASSERT_EQ (editor->getWidth(), 1400);
@@ -268,7 +268,7 @@ TEST (EditorWindowSizing, SavedSizeIsKeptInsideTheLimitsAndTheDisplay)
 
 TEST_F (EditorShell, OpensAtTheSavedSizeClampedToTheLimits)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     reopen (
         [] (InstanceSettings& settings)
         {
@@ -327,7 +327,7 @@ TEST_F (EditorShell, HeaderKeepsItsHeightAndNothingOverlapsAtEveryScale)
         // The window is c.width x c.height physical pixels; its content is laid out in logical units under the
         // editor's transform
         const float scale = (float) c.scalePercent / 100.0f;
-        getAppSettings().setUiScalePercent (c.scalePercent);
+        getAppSettings().scale().setUiScalePercent (c.scalePercent);
         editor->getWindowFrame().refreshUiScale();
         editor->setSize (juce::roundToInt ((float) c.width / scale), juce::roundToInt ((float) c.height / scale));
         editor->resized();
@@ -408,7 +408,7 @@ TEST_F (EditorShell, ARollToastQueuedOnTheSoundPageShowsOnceBackOnTheRoll)
 
 TEST_F (EditorShell, ViewSwitchTipPointsAtTheSwitchUntilDismissed)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->setSize (1400, 850);
     auto& tip = child<ViewSwitchTip>();
     const auto& viewSwitch = headerChild<SynthTabButton>();
@@ -431,7 +431,7 @@ TEST_F (EditorShell, ViewSwitchTipPointsAtTheSwitchUntilDismissed)
 
 TEST_F (EditorShell, NarrowingTheWindowDropsHeaderElementsInTheirFixedOrder)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     getAppSettings().setBool ("headerScopeShown", true);
     editor->setTitleMeasurements (300.0f, 200.0f);
 

@@ -25,7 +25,7 @@ struct EditorUiScale : editortest::EditorFixture
 {
     void setUserScale (int percent)
     {
-        getAppSettings().setUiScalePercent (percent);
+        getAppSettings().scale().setUiScalePercent (percent);
         editor->getWindowFrame().refreshUiScale();
     }
 
@@ -47,11 +47,11 @@ struct EditorUiScale : editortest::EditorFixture
 TEST_F (EditorUiScale, OneHundredFiftyPercentInAPluginWindowGrowsTheWindowAndSetsItsLimits)
 {
     auto& settings = getAppSettings();
-    settings.setPluginContext (true);
+    settings.scale().setPluginContext (true);
     settings.setInt ("uiScalePlugin", 100);
     settings.setInt ("uiScale", 125);
     editor->getWindowFrame().refreshUiScale();
-    ASSERT_EQ (settings.getUiScalePercent(), 100);
+    ASSERT_EQ (settings.scale().getUiScalePercent(), 100);
 
     editor->setSize (1000, 700);
     const auto logicalBefore = editor->getLocalBounds();
@@ -86,7 +86,7 @@ TEST_F (EditorUiScale, OneHundredFiftyPercentInAPluginWindowGrowsTheWindowAndSet
     EXPECT_EQ (editor->getWindowFrame().getPhysicalSize(), juce::Point<int> (2000, 1200));
     EXPECT_EQ (settings.getInt ("uiScalePlugin"), 200);
 
-    settings.setPluginContext (false);
+    settings.scale().setPluginContext (false);
 }
 
 TEST_F (EditorUiScale, TheRollsPanelsAndBarsAreScaledOnceOnScreen)

@@ -348,12 +348,12 @@ TEST_F (EditorWindowFitInEditor, TheMarginFollowsTheUiScaleAndTheLimitsAdmitAWis
 {
     for (const auto& [percent, margin] : { std::pair { 100, 28 }, std::pair { 150, 42 }, std::pair { 75, 28 } })
     {
-        getAppSettings().setUiScalePercent (percent);
+        getAppSettings().scale().setUiScalePercent (percent);
         editor->getWindowFrame().refreshUiScale();
         EXPECT_EQ (fit().hostedViewMargin(), margin) << percent;
     }
 
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
 
     fit().updateResizeLimits (3000, 2000);
@@ -365,7 +365,7 @@ TEST_F (EditorWindowFitInEditor, TheMarginFollowsTheUiScaleAndTheLimitsAdmitAWis
 
 TEST_F (EditorWindowFitInEditor, WithoutADockedPluginEditorTheFitAroundItChangesNothing)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
     editor->setSize (1100, 700);
     fit().fitToPluginView();
@@ -386,7 +386,7 @@ TEST_F (EditorWindowFitInEditor, WithoutADockedPluginEditorTheFitAroundItChanges
 TEST_F (EditorWindowFitInEditor, WithADockedPluginEditorDragsAreThrottledAndTheLastSizeIsApplied)
 {
     pumpFitMessagesFor (50); // the fit after opening has run
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
     editor->setSize (1000, 700);
     auto& frame = editor->getWindowFrame();
@@ -445,7 +445,7 @@ TEST_F (EditorWindowFitInEditor, TheFitsAfterAttachingDoNothingOnceTheEditorIsGo
 
 TEST_F (EditorWindowFitInEditor, TheFitAfterAttachingAppliesTheChosenSizeAgain)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
     fit().postAttachFit (1234, 777, 600, 400);
     editor->setSize (900, 600); // the host changed it before the job ran
@@ -481,7 +481,7 @@ struct FullScreenWindow : ::testing::Test
     {
         setFolderOverrideRoot (temp.folder.getChildFile ("Root"));
         AppSettings::resetInstanceForTests();
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         editor = std::make_unique<PlainEditor> (processor);
         frame = std::make_unique<EditorWindowFrame> (*editor, true);
         frame->addGrips (false);
@@ -558,7 +558,7 @@ TEST_F (FullScreenWindow, AWindowTheSystemShrankGoesBackToFullScreenInsteadOfRes
 
 TEST_F (EditorWindowFitInEditor, AParentThatShowsLessShrinksTheEditorOnceAndLowersItsMinimum)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->getWindowFrame().refreshUiScale();
     juce::Component hostView;
     hostView.setSize (500, 300);
@@ -594,7 +594,7 @@ TEST (EditorWindowFitStandalone, TheFullScreenSizeIsNotRememberedAsTheWindowsSiz
     testsupport::TemporaryFolder temp;
     setFolderOverrideRoot (temp.folder.getChildFile ("Root"));
     AppSettings::resetInstanceForTests();
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
     VelmoraAudioProcessor processor;

@@ -209,7 +209,7 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
 {
     const auto kept = documents.getChildFile ("Kept.vl");
     saveAs (kept);
-    getAppSettings().addRecentScrivet (documents.getChildFile ("Gone.vl").getFullPathName());
+    getAppSettings().paths().addRecentScrivet (documents.getChildFile ("Gone.vl").getFullPathName());
 
     std::vector<std::pair<int, juce::String>> items;
     const auto menu = editor->getMenus().buildFileMenu();
@@ -311,11 +311,11 @@ TEST_F (EditorFixture, FileMenuListsTheDocumentCommandsAndRunsThem)
     EXPECT_FALSE (choosers.front().saveMode);
 
     editor->getMenus().handleFileMenuResult (1000);
-    EXPECT_EQ (getAppSettings().getRecentScrivets(), juce::StringArray (kept.getFullPathName()));
+    EXPECT_EQ (getAppSettings().paths().getRecentScrivets(), juce::StringArray (kept.getFullPathName()));
     EXPECT_EQ (editor->getPianoRoll().getStatusLine().read(), "Gone.vl is no longer there - removed from Open Recent");
 
     editor->getMenus().handleFileMenuResult (999);
-    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+    EXPECT_TRUE (getAppSettings().paths().getRecentScrivets().isEmpty());
 
     // The emptied list offers only its disabled placeholder, and no Clear Recent
     std::vector<std::pair<juce::String, bool>> recentItems;

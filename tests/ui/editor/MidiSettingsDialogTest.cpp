@@ -36,7 +36,7 @@ protected:
     void SetUp() override
     {
         EditorFixture::SetUp();
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         editor->setSize (1100, 800);
     }
 

@@ -50,7 +50,7 @@ TEST_F (NoteFiles, ExportChooserNamesTheFormatAndWritesTheChosenFile)
     EXPECT_TRUE (choosers[0].saveMode);
     EXPECT_FALSE (choosers[0].warnAboutOverwriting);
     EXPECT_TRUE (alerts.isEmpty());
-    EXPECT_EQ (getAppSettings().getLastBrowseDirectory(), documents);
+    EXPECT_EQ (getAppSettings().paths().getLastBrowseDirectory(), documents);
 
     // The old file is replaced whole and nothing is left beside it.
     juce::MidiFile midi;

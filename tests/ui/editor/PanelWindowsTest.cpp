@@ -324,7 +324,7 @@ TEST_F (PanelWindowsEditorTest, APoppedOutPlaylistReopensWithTheScrivetAtItsPlac
 // takes the editor's own scale.
 TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
 {
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     editor->runTimerTick();
     const float scale = editor->getWindowFrame().getContentScale();
     ASSERT_NEAR (scale, 1.5f, 0.001f);
@@ -340,7 +340,7 @@ TEST_F (PanelWindowsEditorTest, ThePoppedOutPlaylistIsDrawnAtTheEditorsScale)
     EXPECT_NEAR (drawn.getHeight(), popOut->getHeight(), 2);
 
     // The scale changes while it is out: the window follows
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->runTimerTick();
     EXPECT_NEAR (popOut->getContentScale(), editor->getWindowFrame().getContentScale(), 0.001f);
 
@@ -421,7 +421,7 @@ TEST_F (PanelWindowsEditorTest, TheMixerFloatsAboveADockedPluginEditorAndComesBa
 // while it floats.
 TEST_F (PanelWindowsEditorTest, TheFloatingMixerIsDrawnAtTheEditorsScale)
 {
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     editor->runTimerTick();
     ASSERT_NEAR (editor->getWindowFrame().getContentScale(), 1.5f, 0.001f);
     showEditor();
@@ -447,7 +447,7 @@ TEST_F (PanelWindowsEditorTest, TheFloatingMixerIsDrawnAtTheEditorsScale)
     EXPECT_NEAR (mixer().getDesktopScaleFactor(), 1.5f * juce::Desktop::getInstance().getGlobalScaleFactor(), 0.001f);
 
     // The scale changes while it floats: same place, drawn at the new scale
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->runTimerTick();
     ASSERT_TRUE (mixer().isOnDesktop());
     const auto rescaled = mixer().getScreenBounds();

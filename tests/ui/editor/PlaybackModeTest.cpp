@@ -815,7 +815,7 @@ TEST_F (PlaybackModeEditorTest, ThePlaylistsCallbacksReachTheRollTheLayoutAndThe
         EXPECT_EQ (view->getCallbacks().getActiveTool(), row.playlistTool) << (int) row.rollTool;
     }
 
-    const float scale = std::max (getAppSettings().getUiScale(), 0.5f);
+    const float scale = std::max (getAppSettings().scale().getUiScale(), 0.5f);
     view->getCallbacks().onResizeHeight (150);
     EXPECT_EQ (processor.getDocument().getPlaylistViewState().height, std::max (1, juce::roundToInt (150.0f / scale)));
     EXPECT_NEAR (view->getHeight(), 150, 1);

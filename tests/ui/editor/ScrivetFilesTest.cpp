@@ -39,7 +39,7 @@ TEST_F (ScrivetFiles, SaveAsThenOpenRoundTripsTheDocument)
     ASSERT_TRUE (file.existsAsFile());
     EXPECT_TRUE (alerts.isEmpty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
-    EXPECT_EQ (getAppSettings().getRecentScrivets()[0], file.getFullPathName());
+    EXPECT_EQ (getAppSettings().paths().getRecentScrivets()[0], file.getFullPathName());
     EXPECT_EQ (editor->getFiles().getLastStoredVersion(), processor.getDocument().getMainSequence().getVersion());
     EXPECT_EQ (statuses, juce::StringArray ("Saved Song.vl"));
     EXPECT_TRUE (toasts.isEmpty()); // Save As shows no toast
@@ -216,7 +216,7 @@ TEST_F (ScrivetFiles, FailedWriteReportsAndChangesNothing)
     EXPECT_EQ (alerts, juce::StringArray ("Save Scrivet|Failed to save scrivet to:\n" + target.getFullPathName()));
     EXPECT_TRUE (statuses.isEmpty());
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), old);
-    EXPECT_EQ (getAppSettings().getRecentScrivets()[0], old.getFullPathName());
+    EXPECT_EQ (getAppSettings().paths().getRecentScrivets()[0], old.getFullPathName());
     EXPECT_EQ (editor->getFiles().getLastStoredVersion(), version);
 
     // Save of a document inside the locked folder fails the same way and never says "Saved".
@@ -281,7 +281,7 @@ TEST_F (ScrivetFiles, OpenIgnoresMissingPathsAndRefusesForeignFiles)
 
     EXPECT_EQ (state(), before);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
-    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+    EXPECT_TRUE (getAppSettings().paths().getRecentScrivets().isEmpty());
     EXPECT_EQ (editor->getFiles().getLastStoredVersion(), 0u);
 }
 
@@ -439,7 +439,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
     EXPECT_EQ (pitches(), (std::vector<int> { 70 }));
     EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 48);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), file);
-    EXPECT_EQ (getAppSettings().getRecentScrivets().size(), 1);
+    EXPECT_EQ (getAppSettings().paths().getRecentScrivets().size(), 1);
 
     // Synth only: the current notes, the file's synth settings; the document stays as it was
     reset();
@@ -447,7 +447,7 @@ TEST_F (ScrivetFiles, OpenChoicesTakeTheNotesTheSynthOrAddTheNotes)
     EXPECT_EQ (pitches(), (std::vector<int> { 60 }));
     EXPECT_EQ (processor.getSettings().mpePitchBendRange.load(), 12);
     EXPECT_EQ (processor.getScrivetState().getScrivetFile(), juce::File());
-    EXPECT_TRUE (getAppSettings().getRecentScrivets().isEmpty());
+    EXPECT_TRUE (getAppSettings().paths().getRecentScrivets().isEmpty());
 
     // Add to the roll: the notes land beside the current ones in one undo step
     reset();

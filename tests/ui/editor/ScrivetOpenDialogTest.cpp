@@ -26,7 +26,7 @@ struct OpenDialog : ::testing::Test
         dialog.onResult = [this] (int r) { results.push_back (r); };
     }
 
-    ~OpenDialog() override { getAppSettings().setUiScalePercent (100); }
+    ~OpenDialog() override { getAppSettings().scale().setUiScalePercent (100); }
 
     ScrivetOpenDialog dialog { "My Song" };
     std::vector<int> results;
@@ -36,7 +36,7 @@ struct OpenDialog : ::testing::Test
 TEST_F (OpenDialog, TheCardKeepsItsLogicalSizeAtEveryUiScale)
 {
     // The editor's transform scales the card on screen; the card itself does not multiply again
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     const auto card = dialog.getCardArea();
     EXPECT_FLOAT_EQ (card.getWidth(), 390.0f);
     EXPECT_FLOAT_EQ (card.getHeight(), 367.0f);

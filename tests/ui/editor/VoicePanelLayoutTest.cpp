@@ -127,7 +127,7 @@ TEST_F (VoicePanelPages, TheFrameFollowsItsRules)
 
 TEST_F (VoicePanelPages, AtTwiceTheScaleEveryLengthDoubles)
 {
-    getAppSettings().setUiScalePercent (200);
+    getAppSettings().scale().setUiScalePercent (200);
     const auto panel = std::make_unique<VoiceSettingsComponent> (*editor);
     ASSERT_EQ (panel->getUiScale(), 2.0f);
     panel->setSize (960, 1700);
@@ -554,7 +554,7 @@ TEST_F (VoicePanelPages, EveryPageHasItsHeightAtEveryScale)
         for (const auto& pg : pages)
         {
             SCOPED_TRACE (juce::String (pg.name) + " at " + juce::String (sc.percent) + " %");
-            getAppSettings().setUiScalePercent (sc.percent);
+            getAppSettings().scale().setUiScalePercent (sc.percent);
             auto& state = editor->getVoice().voicePanelState;
             state.routeSlots = pg.routes;
             state.flatNotes = pg.plainNotes;
@@ -634,12 +634,12 @@ TEST_F (VoicePanelPages, EveryPageHasItsHeightAtEveryScale)
             state.flatNotes = false;
         }
 
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 }
 
 TEST_F (VoicePanelPages, TheHeightFitsEachPageAndDoesNotGrowBackAfterTheUserShrankIt)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     const auto panel = open();
     const auto heightOn = [&] (int tab)
     {
@@ -675,13 +675,13 @@ TEST_F (VoicePanelPages, TheHeightFitsEachPageAndDoesNotGrowBackAfterTheUserShra
     EXPECT_EQ (panel->getHeight(), input + 28);
 
     // A scale change refits the page shown even when nothing else changed
-    getAppSettings().setUiScalePercent (200);
+    getAppSettings().scale().setUiScalePercent (200);
     panel->timerCallback(); // the panel's timer notices the new scale
     pump();
     EXPECT_EQ (panel->getUiScale(), 2.0f);
     EXPECT_EQ (panel->getHeight(), wantedHeightOf (*panel));
     EXPECT_GT (panel->getHeight(), 2 * input);
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     // A panel at most 200 wide never changes its own height
     panel->setSize (200, 400);
@@ -831,7 +831,7 @@ TEST (VoicePanelLayoutFunctions, ComboAndButtonWidthsFitTheirWidestText)
 
 TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheUsersOwn)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->getVoice().showVoiceSettingsDialog();
     auto* window = editor->getVoice().voicePanelState.voiceSettingsWindow.get();
     ASSERT_NE (window, nullptr);
@@ -869,14 +869,14 @@ TEST_F (VoicePanelPages, TheSettingsWindowTakesThePanelsFittedHeightAndKeepsTheU
     EXPECT_EQ (panel->getHeight(), 8 + 267 + 40 + 338 + 12);
 
     // At twice the scale INPUT asks for more than the display holds: the window stops 80 short of its user area
-    getAppSettings().setUiScalePercent (200);
+    getAppSettings().scale().setUiScalePercent (200);
     panel->timerCallback();
     pump();
     const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds());
     ASSERT_NE (display, nullptr);
     ASSERT_GT (wantedHeightOf (*panel), display->userArea.getHeight());
     EXPECT_EQ (window->getHeight(), display->userArea.getHeight() - 80);
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     editor->getVoice().voicePanelState.voiceSettingsWindow.reset();
 }

@@ -18,7 +18,7 @@ struct VoicePanelPointerTest : editortest::EditorFixture
 {
     std::unique_ptr<VoiceSettingsComponent> open (float scale = 1.0f)
     {
-        getAppSettings().setUiScalePercent (juce::roundToInt (scale * 100.0f));
+        getAppSettings().scale().setUiScalePercent (juce::roundToInt (scale * 100.0f));
         auto panel = std::make_unique<VoiceSettingsComponent> (*editor);
         panel->setSize (juce::roundToInt (480.0f * scale), juce::roundToInt (850.0f * scale));
         return panel;

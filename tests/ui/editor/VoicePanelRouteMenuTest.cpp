@@ -439,7 +439,7 @@ TEST_F (VoiceRouteMenu, SevenRowsScrollUnderASixRowViewport)
 {
     for (const float scale : { 1.0f, 2.0f })
     {
-        getAppSettings().setUiScalePercent (juce::roundToInt (scale * 100.0f));
+        getAppSettings().scale().setUiScalePercent (juce::roundToInt (scale * 100.0f));
         const auto panel = open ({ 0, 1, 2, 3, 4, 5, 6 });
         panel->setSize (juce::roundToInt (480 * scale), juce::roundToInt (900 * scale));
         const auto& geometry = panel->getGeometry();
@@ -473,7 +473,7 @@ TEST_F (VoiceRouteMenu, SevenRowsScrollUnderASixRowViewport)
                    geometry.routeListBounds.getBottom() - juce::roundToInt (2 * scale));
     }
 
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     {
         // A wheel notch over the list scrolls it by one row, and no further than the last row
         const auto panel = open ({ 0, 1, 2, 3, 4, 5, 6 });

@@ -161,7 +161,7 @@ TEST_F (WindowChrome, OutsideAnAudioUnitOnlyTheCornerGripExistsAndItTakesItsTria
 
 TEST_F (WindowChrome, DraggingAGripResizesTheWindowAndAnEdgeGripMovesOnlyItsEdge)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     editor->setSize (1000, 700);
 
     editor->getWindowFrame().beginWindowDrag();

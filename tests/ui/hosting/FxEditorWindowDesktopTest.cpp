@@ -81,7 +81,7 @@ struct FxEditorWindowDesktop : ::testing::Test
     VelmoraAudioProcessor processor;
     juce::Component page; ///< the editor's window, where docked frames go
     std::unique_ptr<FxMixerPanel> panel;
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
     const juce::String title = "Velmora Test Delay 64";
 
     void SetUp() override
@@ -92,7 +92,7 @@ struct FxEditorWindowDesktop : ::testing::Test
         if (juce::SystemStats::getEnvironmentVariable ("VELMORA_DOCKING_DISPLAY", {}).isEmpty())
             GTEST_SKIP() << "runs on a display of its own (hosted_editor_windows_under_openbox)";
 
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         page.setSize (1200, 800);
         page.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         page.setVisible (true);
@@ -104,7 +104,7 @@ struct FxEditorWindowDesktop : ::testing::Test
     {
         panel.reset();
         page.removeFromDesktop();
-        getAppSettings().setUiScalePercent (keptScale);
+        getAppSettings().scale().setUiScalePercent (keptScale);
     }
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }

@@ -37,11 +37,11 @@ struct Plain : juce::Component
 
 struct FxEditorWindows : ::testing::Test
 {
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
     int deletions = 0;
 
-    void SetUp() override { getAppSettings().setUiScalePercent (100); }
-    void TearDown() override { getAppSettings().setUiScalePercent (keptScale); }
+    void SetUp() override { getAppSettings().scale().setUiScalePercent (100); }
+    void TearDown() override { getAppSettings().scale().setUiScalePercent (keptScale); }
 
     FxMixerPanel::EditorPtr editor (int w, int h) { return FxMixerPanel::EditorPtr (new Plain (w, h, &deletions)); }
 
@@ -72,7 +72,7 @@ TEST_F (FxEditorWindows, TheFrameIsTheEditorWithItsEdgesAndHeader)
 
 TEST_F (FxEditorWindows, TheFrameFollowsItsEditorWhenTheEditorResizesItself)
 {
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     Frame frame ("Gain", editor (200, 100));
     frame.setTopLeftPosition (40, 50);
     auto* shown = frame.getEditor();

@@ -56,20 +56,20 @@ juce::String names (const std::vector<FxMixerPanel::FxPickerPopup::Entry>& entri
 
 struct FxMixerPanelCommandsTest : ::testing::Test
 {
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
     VelmoraAudioProcessor processor;
     std::unique_ptr<FxMixerPanel> panel;
 
     FxMixerPanelCommandsTest()
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
         panel->setTicking (false); // the tests tick by hand
     }
     ~FxMixerPanelCommandsTest() override
     {
         panel.reset();
-        getAppSettings().setUiScalePercent (keptScale);
+        getAppSettings().scale().setUiScalePercent (keptScale);
     }
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }

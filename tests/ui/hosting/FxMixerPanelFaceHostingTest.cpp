@@ -28,9 +28,9 @@ struct FxMixerPanelFaceTest : ::testing::Test
 {
     VelmoraAudioProcessor processor;
     std::unique_ptr<FxMixerPanel> panel = std::make_unique<FxMixerPanel> (processor.getEditorSide());
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
 
-    ~FxMixerPanelFaceTest() override { getAppSettings().setUiScalePercent (keptScale); }
+    ~FxMixerPanelFaceTest() override { getAppSettings().scale().setUiScalePercent (keptScale); }
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }
     static juce::String delayPath() { return testPlugin ("Velmora Test Delay 64").getFullPathName(); }
@@ -54,7 +54,7 @@ struct FxMixerPanelFaceTest : ::testing::Test
 
     Painted paintAt (int percent)
     {
-        getAppSettings().setUiScalePercent (percent);
+        getAppSettings().scale().setUiScalePercent (percent);
         fit();
         Painted out;
         out.scale = (float) percent / 100.0f;

@@ -45,7 +45,7 @@ struct FxMixerPanelTest : ::testing::Test
     juce::Component dockHost; ///< where the docked frames go, as the editor's content
     std::unique_ptr<FxMixerPanel> panel = makePanel();
     int deletions = 0;
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
 
     std::unique_ptr<FxMixerPanel> makePanel()
     {
@@ -56,7 +56,7 @@ struct FxMixerPanelTest : ::testing::Test
         return made;
     }
 
-    ~FxMixerPanelTest() override { getAppSettings().setUiScalePercent (keptScale); }
+    ~FxMixerPanelTest() override { getAppSettings().scale().setUiScalePercent (keptScale); }
 
     FxChain& chain() { return processor.getSoundSources().getFxChain(); }
     static juce::String delayPath() { return testPlugin ("Velmora Test Delay 64").getFullPathName(); }
@@ -366,7 +366,7 @@ TEST_F (FxMixerPanelTest, FloatHostSizesFollowTheUiScale)
 
 TEST_F (FxMixerPanelTest, ReDockKeepsTheEditorAndClosingDestroysIt)
 {
-    getAppSettings().setUiScalePercent (125);
+    getAppSettings().scale().setUiScalePercent (125);
     load (3);
 
     // Nothing floats without a frame, outside the chain or from an empty slot; an empty slot's editor is deleted

@@ -17,12 +17,12 @@ using Popup = FxMixerPanel::FxPickerPopup;
 
 struct FxPickerPopupTest : ::testing::Test
 {
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
     std::vector<juce::String> picks;
     int browses = 0;
 
-    FxPickerPopupTest() { getAppSettings().setUiScalePercent (100); }
-    ~FxPickerPopupTest() override { getAppSettings().setUiScalePercent (keptScale); }
+    FxPickerPopupTest() { getAppSettings().scale().setUiScalePercent (100); }
+    ~FxPickerPopupTest() override { getAppSettings().scale().setUiScalePercent (keptScale); }
 
     /** Two unsorted entries before and among three sorted ones. */
     static std::vector<Popup::Entry> mixed()
@@ -199,7 +199,7 @@ TEST_F (FxPickerPopupTest, ItsSizesFollowTheUiScale)
     for (const auto& row : { Row { 100, 272, 348, { 8, 8, 256, 26 }, 40.0f, 262.0f, 24 },
                              Row { 150, 408, 522, { 12, 12, 384, 39 }, 60.0f, 393.0f, 36 } })
     {
-        getAppSettings().setUiScalePercent (row.percent);
+        getAppSettings().scale().setUiScalePercent (row.percent);
         auto popup = make (mixed());
         popup->resized();
         EXPECT_EQ (popup->getWidth(), row.width) << row.percent;

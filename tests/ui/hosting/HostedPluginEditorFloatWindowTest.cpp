@@ -59,7 +59,7 @@ TEST_F (Toolbar, PillsFollowTheSettingsAndRecipesExistsOnlyWithItsCallback)
 {
     const float s = host.toolbarScale();
     EXPECT_EQ (getFloatToolbarHeight(),
-               juce::roundToInt (32.0f * (float) getAppSettings().getUiScalePercent() / 100.0f));
+               juce::roundToInt (32.0f * (float) getAppSettings().scale().getUiScalePercent() / 100.0f));
 
     for (const bool pinned : { false, true })
     {

@@ -186,8 +186,8 @@ TEST_F (Placement, DetachingSizesTheWindowForTheEditorAndRemembersTheStatePerPlu
 
     for (const int percent : { 100, 150 })
     {
-        settings.setUiScalePercent (percent);
-        const float s = (float) settings.getUiScalePercent() / 100.0f;
+        settings.scale().setUiScalePercent (percent);
+        const float s = (float) settings.scale().getUiScalePercent() / 100.0f;
         adopt (300, 200, false);
         view.setEditorDetached (true);
         ASSERT_NE (view.getFloatWindow(), nullptr);
@@ -206,7 +206,7 @@ TEST_F (Placement, DetachingSizesTheWindowForTheEditorAndRemembersTheStatePerPlu
         view.clearPluginEditor();
     }
 
-    settings.setUiScalePercent (100);
+    settings.scale().setUiScalePercent (100);
     const auto lines = logSince (start);
     EXPECT_TRUE (lines.contains ("[host] detach: float window shown, peer=yes"));
     EXPECT_TRUE (lines.contains ("detach: editor hosted 300x200, editor peer=no (child), showing=yes, resizable=no"));

@@ -33,7 +33,7 @@ struct MappingFaces : ::testing::Test
     {
         setFolderOverrideRoot (temp.folder);
         AppSettings::resetInstanceForTests();
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
     }
 
     void TearDown() override
@@ -248,7 +248,7 @@ TEST_F (MappingFaces, TheStripNarrowerThanItsMinimumPicksNothing)
 
     for (const auto& row : rows)
     {
-        getAppSettings().setUiScalePercent (row.scalePercent);
+        getAppSettings().scale().setUiScalePercent (row.scalePercent);
         ParamMappingStrip strip;
         strip.setPluginHeader ("Zorblax", {}, 0);
         strip.setSize (row.width, 40);

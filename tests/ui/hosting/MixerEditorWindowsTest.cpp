@@ -31,11 +31,11 @@ struct CountedEditor : juce::Component
 
 struct MixerEditorWindowsParts : ::testing::Test
 {
-    const int keptScale = getAppSettings().getUiScalePercent();
+    const int keptScale = getAppSettings().scale().getUiScalePercent();
     int deletions = 0;
 
-    void SetUp() override { getAppSettings().setUiScalePercent (100); }
-    void TearDown() override { getAppSettings().setUiScalePercent (keptScale); }
+    void SetUp() override { getAppSettings().scale().setUiScalePercent (100); }
+    void TearDown() override { getAppSettings().scale().setUiScalePercent (keptScale); }
 
     FxMixerPanel::EditorPtr editor() { return FxMixerPanel::EditorPtr (new CountedEditor (&deletions)); }
     std::unique_ptr<Frame> frame (const juce::String& title) { return std::make_unique<Frame> (title, editor()); }

@@ -28,7 +28,7 @@ struct SynthListFixture : ::testing::Test
 {
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         auto both = entry ("Lumen", "/p/Lumen.vst3", PluginListEntry::vst3, "MPE ready out of the box");
         both.alternatives.add ({ PluginListEntry::vst3, juce::File ("/p/Lumen.vst3") });
         both.alternatives.add ({ PluginListEntry::clap, juce::File ("/p/Lumen.clap") });
@@ -149,7 +149,7 @@ TEST (SynthListTones, NotesChooseTheDotColour)
 
 TEST (TierPanelLayout, AnEmptyColumnShowsItsHeaderAndAShortList)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     TierPanel panel;
     panel.title = "UNKNOWN";
     panel.accent = 0xff64748b;

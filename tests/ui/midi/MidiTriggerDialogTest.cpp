@@ -370,7 +370,7 @@ TEST_F (TriggerWindowTest, PopsOutIntoItsOwnDesktopWindowAndDocksBack)
     EXPECT_FALSE (dialog.poppedOut);
     EXPECT_EQ (dialog.getParentComponent(), &roll);
     EXPECT_EQ (dialog.getBounds(), triggerDialogBounds (roll.getWidth(), roll.getHeight(), dialog.getHeight(),
-                                                        (float) getAppSettings().getUiScalePercent() / 100.0f));
+                                                        (float) getAppSettings().scale().getUiScalePercent() / 100.0f));
     EXPECT_TRUE (triggerWindowSettles ([&] { return triggerWindowsNamed (title) == 0; })) << "no window is left";
 
     // Out again with the button, and in with it

@@ -28,7 +28,7 @@ struct CheckCard : ::testing::Test
 {
     CheckCard()
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         dialog.setSize (900, 700);
         dialog.onClose = [this] { ++closes; };
         dialog.onButton = [this] (int b) { pressed.push_back (b); };

@@ -57,7 +57,7 @@ TEST (MpeGuideDialog, StepsComeFromTheHint)
 
 TEST (MpeGuideDialog, TheCardGrowsWithItsStepsFromTwoHundredAndEveryWayOutCloses)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     MpeGuideDialog shortGuide ("Synth", "One step");
     shortGuide.setSize (1000, 700);
     EXPECT_FLOAT_EQ (shortGuide.getCardArea().getHeight(), 200.0f);
@@ -103,12 +103,12 @@ TEST (MpeGuideDialog, TheCardGrowsWithItsStepsFromTwoHundredAndEveryWayOutCloses
 TEST (MpeGuideDialog, TheCardKeepsItsLogicalSizeAtEveryUiScale)
 {
     // The editor's transform scales the card on screen; the card itself does not multiply again
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     MpeGuideDialog guide ("Synth", "One step");
     guide.setSize (1000, 700);
     EXPECT_FLOAT_EQ (guide.getCardArea().getWidth(), 540.0f);
     EXPECT_FLOAT_EQ (guide.getCardArea().getHeight(), 200.0f);
     EXPECT_EQ (guide.getCardArea().getCentre(), juce::Point<float> (500.0f, 350.0f));
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 }
 } // namespace mpeguidedialogtest

@@ -31,7 +31,7 @@ protected:
     void SetUp() override
     {
         AppSettings::resetInstanceForTests();
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         dialog.setSize (1000, 900);
         dialog.onSettingsChanged = [this] { calls.add ("settings"); };
         dialog.onBaseNoteChosen = [this] (int i) { calls.add ("base " + juce::String (i)); };
@@ -101,7 +101,7 @@ TEST_F (RoutingDialogTest, TheFrameDrawsTitleTabsAndDoneAndCentresThePanel)
 TEST_F (RoutingDialogTest, AtTwiceTheScaleTheDialogKeepsItsLogicalSizesForTheEditorsTransform)
 {
     // The editor's transform doubles the dialog on screen; the dialog itself lays out as at 100%
-    getAppSettings().setUiScalePercent (200);
+    getAppSettings().scale().setUiScalePercent (200);
     dialog.setSize (1000, 900);
     paint();
     EXPECT_FLOAT_EQ (dialog.getPanelArea().getWidth(), 500.0f);
@@ -109,7 +109,7 @@ TEST_F (RoutingDialogTest, AtTwiceTheScaleTheDialogKeepsItsLogicalSizesForTheEdi
     EXPECT_FLOAT_EQ (close.getWidth(), 26.0f);
     dialog.mouseDown (clickAt (dialog, close.getCentre()));
     EXPECT_EQ (closes, 1);
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 }
 
 TEST_F (RoutingDialogTest, MpeTabDrawsItsSectionsAndPitchWheelModeReplacesPitchBend)

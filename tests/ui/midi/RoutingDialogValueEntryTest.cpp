@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         AppSettings::resetInstanceForTests();
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         dialog.setSize (1000, 900);
         dialog.onSettingsChanged = [this]
         {

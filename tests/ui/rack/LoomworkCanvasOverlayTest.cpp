@@ -33,7 +33,7 @@ Canvas::Card card (const juce::String& id, float x, float y) { return rackcanvas
 struct Overlay : ::testing::Test
 {
     Canvas canvas;
-    const float uiScale = getAppSettings().getUiScale();
+    const float uiScale = getAppSettings().scale().getUiScale();
 
     void SetUp() override
     {

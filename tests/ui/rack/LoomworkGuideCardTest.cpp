@@ -37,7 +37,7 @@ struct GuideCard : themetest::IsolatedSettings
     /** The area of the diagram in the card, for a box in the diagram's 348 x 104 design units. */
     juce::Rectangle<int> diagramBox (float x, float y, float w, float h) const
     {
-        const float u = getAppSettings().getUiScale();
+        const float u = getAppSettings().scale().getUiScale();
         const float left = card.cardBounds.getX() + 16.0f * u, top = card.cardBounds.getY() + 65.0f * u;
         const float sx = (400.0f - 32.0f) * u / 348.0f, sy = u;
         return juce::Rectangle<float> (left + x * sx, top + y * sy, w * sx, h * sy).getSmallestIntegerContainer();
@@ -173,7 +173,8 @@ TEST_F (GuideCard, TheButtonsAnswerHowTheCardWasClosedOnce)
     paintAt (0.0);
     ASSERT_FALSE (card.gotItBounds.isEmpty());
     ASSERT_LT (card.fullGuideBounds.getRight(), card.gotItBounds.getX());
-    EXPECT_FLOAT_EQ (card.gotItBounds.getRight(), card.cardBounds.getRight() - 16.0f * getAppSettings().getUiScale());
+    EXPECT_FLOAT_EQ (card.gotItBounds.getRight(),
+                     card.cardBounds.getRight() - 16.0f * getAppSettings().scale().getUiScale());
 
     // A press beside the buttons does nothing
     press ({ card.cardBounds.getX() + 20.0f, card.cardBounds.getCentreY(), 1.0f, 1.0f });

@@ -109,8 +109,8 @@ TEST_F (FloatingSynthWindowsTest, TheFrameHoldsThePluginsEditorBelowAHeaderOfThi
 
     for (const auto& row : { Row { 100, 32 }, Row { 150, 48 } })
     {
-        getAppSettings().setUiScalePercent (row.percent);
-        ASSERT_EQ (getAppSettings().getUiScalePercent(), row.percent);
+        getAppSettings().scale().setUiScalePercent (row.percent);
+        ASSERT_EQ (getAppSettings().scale().getUiScalePercent(), row.percent);
         LoomworkLayerFrame frame;
         EXPECT_EQ (LoomworkLayerFrame::headerHeight(), row.header);
 
@@ -189,7 +189,7 @@ TEST_F (FloatingSynthWindowsTest, SettingUpAWindowPutsThePluginsEditorUnderItsHe
 // its first watch.
 TEST_F (FloatingSynthWindowsTest, AFloatContentHostAdaptsToAScaleChangedSinceItWasMade)
 {
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     auto host = createFloatContentHost();
     EXPECT_EQ (host->getContent(), nullptr);
     EXPECT_FALSE (host->onRedock);
@@ -201,7 +201,7 @@ TEST_F (FloatingSynthWindowsTest, AFloatContentHostAdaptsToAScaleChangedSinceItW
     window.addAndMakeVisible (*host);
     host->setBounds (window.getLocalBounds());
 
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     host->checkUiScale();
     EXPECT_EQ (window.getHeight(), 600 + 32 - 48);
 

@@ -124,17 +124,17 @@ TEST (LoomworkPageNavigation, TheCanvasStartsBelowTheHeaderAtEveryUiScale)
 {
     // In logical units the header is 55 at every scale: the editor's transform scales it on screen
     auto& settings = getAppSettings();
-    const auto before = settings.getUiScalePercent();
+    const auto before = settings.scale().getUiScalePercent();
     const std::pair<int, int> cases[] = { { 100, 55 }, { 150, 55 }, { 75, 55 }, { 200, 55 } };
 
     for (const auto& [percent, top] : cases)
     {
-        settings.setUiScalePercent (percent);
+        settings.scale().setUiScalePercent (percent);
         LoomworkPage page;
         page.setSize (1200, 700);
         EXPECT_EQ (page.getCanvas().getY(), top) << percent << " %";
         EXPECT_EQ (page.getCanvas().getBottom(), 700) << percent << " %";
     }
 
-    settings.setUiScalePercent (before);
+    settings.scale().setUiScalePercent (before);
 }

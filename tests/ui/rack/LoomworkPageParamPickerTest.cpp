@@ -153,7 +153,7 @@ TEST (LoomworkParamPicker, ScanButtonsWaitForARunningScanAndSettingsCloses)
     EXPECT_EQ (p.picker.scanButtonAt (p.picker.scanButtonBounds (0).getCentre()), -1) << "hidden after open";
 
     p.picker.setScanButtonsShown (true);
-    EXPECT_NEAR (p.picker.listBounds().getHeight(), listHeight - 44.0f * getAppSettings().getUiScale(), 0.01f);
+    EXPECT_NEAR (p.picker.listBounds().getHeight(), listHeight - 44.0f * getAppSettings().scale().getUiScale(), 0.01f);
     p.picker.setScanState ("deep");
     p.click (p.picker.scanButtonBounds (0).getCentre());
     p.click (p.picker.scanButtonBounds (1).getCentre());

@@ -63,7 +63,7 @@ protected:
     void clearColours()
     {
         for (int slot = 1; slot <= 6; ++slot)
-            getAppSettings().setThemeExprColour (theme, slot, 0, false);
+            getAppSettings().look().setThemeExprColour (theme, slot, 0, false);
     }
 
     void rename (int tab, const juce::String& typed)
@@ -137,14 +137,14 @@ TEST_F (LaneNamesTest, RenameStoresOrClearsTheCustomName)
 TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
 {
     host.names[3] = "Wide";
-    getAppSettings().setThemeExprColour (theme, panSlot, 0xff112233, false);
+    getAppSettings().look().setThemeExprColour (theme, panSlot, 0xff112233, false);
 
     for (const int id : { renameItem, resetNameItem, colourItem, resetColourItem, bendColourItem })
         EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 4, {}));
 
     EXPECT_EQ (roll.getConfirmDialog(), nullptr);
     EXPECT_EQ (host.names[3], "Wide");
-    EXPECT_EQ (getAppSettings().getThemeExprColour (theme, panSlot), 0xff112233u);
+    EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, panSlot), 0xff112233u);
 
     // On a CC tab the state reads the pan lane, but the names and colours items show disabled: they do nothing there
     const auto state = currentUnitsState (4, &host);
@@ -180,13 +180,13 @@ TEST_F (LaneNamesTest, ColoursPerThemeResolveAndReset)
 
     // A translucent pick is stored opaque; the roll's hook hands it to every painter
     setThemeLaneColour (velocitySlot, 0x40123456, false);
-    EXPECT_EQ (getAppSettings().getThemeExprColour (theme, velocitySlot), 0xff123456u);
+    EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, velocitySlot), 0xff123456u);
     EXPECT_EQ (laneColour (velocitySlot).getARGB(), 0xff123456u);
     EXPECT_TRUE (currentUnitsState (0, &host).hasColourOverride);
     EXPECT_FALSE (currentUnitsState (1, &host).hasColourOverride);
 
     // Another theme has none of it
-    EXPECT_EQ (getAppSettings().getThemeExprColour (theme + " other", velocitySlot), 0u);
+    EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme + " other", velocitySlot), 0u);
 
     setThemeLaneColour (pitchBendSlot, 0xff00ff00, false);
     EXPECT_TRUE (currentUnitsState (2, &host).hasBendColourOverride);
@@ -194,12 +194,12 @@ TEST_F (LaneNamesTest, ColoursPerThemeResolveAndReset)
     EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), resetColourItem, 0, {}));
     EXPECT_EQ (laneColour (velocitySlot).getARGB(), defaultColour (velocitySlot));
     EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), resetBendColourItem, 1, {}));
-    EXPECT_EQ (getAppSettings().getThemeExprColour (theme, pitchBendSlot), 0u);
+    EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, pitchBendSlot), 0u);
 
     // Picking transparent black removes the override
     setThemeLaneColour (slideSlot, 0xff010203, false);
     setThemeLaneColour (slideSlot, 0, false);
-    EXPECT_EQ (getAppSettings().getThemeExprColour (theme, slideSlot), 0u);
+    EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, slideSlot), 0u);
 }
 
 TEST_F (LaneNamesTest, UnitsSectionItems)

@@ -30,7 +30,7 @@ protected:
         auto& settings = getAppSettings();
         settings.setBool ("navBarVisible", true, false);
         settings.setInt ("mpeBaseMode", 0, false);
-        settings.setThemeExprColour (getThemeManager().getCurrentThemeName(), 2, 0, false);
+        settings.look().setThemeExprColour (getThemeManager().getCurrentThemeName(), 2, 0, false);
     }
 
     NoteSequence store;
@@ -117,16 +117,16 @@ TEST_F (PianoRollConstructionTest, ReadsNavigationBarAndBaseNoteRuleFromSettings
 TEST_F (PianoRollConstructionTest, InstallsThemeNameProviderAndColourOverrideHook)
 {
     auto& settings = getAppSettings();
-    settings.themeNameProvider = nullptr;
+    settings.look().setThemeNameProvider (nullptr);
     getColourOverrideHook().reset();
 
     PianoRollEditor roll (store);
 
-    ASSERT_TRUE (settings.themeNameProvider);
+    ASSERT_TRUE (settings.look().hasThemeNameProvider());
     const auto themeName = getThemeManager().getCurrentThemeName();
-    EXPECT_EQ (settings.themeNameProvider(), themeName);
+    EXPECT_EQ (settings.look().getCurrentThemeName(), themeName);
 
-    settings.setThemeExprColour (themeName, 2, 0xff123456, false);
+    settings.look().setThemeExprColour (themeName, 2, 0xff123456, false);
     EXPECT_EQ (getColourOverrideHook() (2), 0xff123456u);
     EXPECT_EQ (getColourOverrideHook() (3), 0u);
     EXPECT_EQ (getColourOverrideHook() (0), 0u);

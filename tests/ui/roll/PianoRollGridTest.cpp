@@ -524,7 +524,7 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
 {
     auto& settings = getAppSettings();
     const auto theme = getCurrentThemeName();
-    const float shadowBefore = settings.getThemeShadowDist (theme);
+    const float shadowBefore = settings.look().getThemeShadowDist (theme);
 
     roll.getPanels().getDesignSliders().set (RollDesignSliders::notesDepth, { 1.4f, true });
     roll.getPanels().getDesignSliders().set (RollDesignSliders::curveRoundEnds, { 5.0f, true }); // beyond its range
@@ -532,9 +532,9 @@ TEST_F (PianoRollGridTest, DesignCommitWritesOnlyTheDraggedSlidersUnderTheTheme)
 
     roll.getPanels().getDesignSliders().commit();
 
-    EXPECT_FLOAT_EQ (settings.getThemeShadingDepth (theme), 1.4f);
-    EXPECT_FLOAT_EQ (settings.getThemeBendRound (theme), 2.0f);
-    EXPECT_FLOAT_EQ (settings.getThemeShadowDist (theme), shadowBefore);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadingDepth (theme), 1.4f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeBendRound (theme), 2.0f);
+    EXPECT_FLOAT_EQ (settings.look().getThemeShadowDist (theme), shadowBefore);
     EXPECT_FALSE (roll.getPanels().getDesignSliders().get (RollDesignSliders::notesDepth).dragged);
     EXPECT_FALSE (roll.getPanels().getDesignSliders().get (RollDesignSliders::curveRoundEnds).dragged);
 }

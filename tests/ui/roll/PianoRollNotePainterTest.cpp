@@ -41,16 +41,16 @@ protected:
         FlatLook()
         {
             auto& settings = getAppSettings();
-            shadow = settings.getThemeNoteShadow (theme, getThemeManager().isLightTheme());
-            depth = settings.getThemeShadingDepth (theme);
-            settings.setThemeNoteShadow (theme, 0.0f, false);
-            settings.setThemeShadingDepth (theme, 0.0f, false);
+            shadow = settings.look().getThemeNoteShadow (theme, getThemeManager().isLightTheme());
+            depth = settings.look().getThemeShadingDepth (theme);
+            settings.look().setThemeNoteShadow (theme, 0.0f, false);
+            settings.look().setThemeShadingDepth (theme, 0.0f, false);
         }
 
         ~FlatLook()
         {
-            getAppSettings().setThemeNoteShadow (theme, shadow, false);
-            getAppSettings().setThemeShadingDepth (theme, depth, false);
+            getAppSettings().look().setThemeNoteShadow (theme, shadow, false);
+            getAppSettings().look().setThemeShadingDepth (theme, depth, false);
         }
 
         juce::String theme = getCurrentThemeName();
@@ -342,10 +342,10 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
 {
     auto& settings = getAppSettings();
     const auto theme = getCurrentThemeName();
-    const float oldShadow = settings.getThemeNoteShadow (theme, getThemeManager().isLightTheme());
-    const float oldDistance = settings.getThemeShadowDist (theme);
-    settings.setThemeNoteShadow (theme, 1.0f, false);
-    settings.setThemeShadowDist (theme, 2.0f, false); // about 4 px at 20 px rows
+    const float oldShadow = settings.look().getThemeNoteShadow (theme, getThemeManager().isLightTheme());
+    const float oldDistance = settings.look().getThemeShadowDist (theme);
+    settings.look().setThemeNoteShadow (theme, 1.0f, false);
+    settings.look().setThemeShadowDist (theme, 2.0f, false); // about 4 px at 20 px rows
     roll.getPaintPass().getNotePainter().invalidateNoteLook();
 
     const auto flat = makeNote (1, 60, 4.0, 4.0);
@@ -378,8 +378,8 @@ TEST_F (PianoRollNotePainterTest, PaintPassesSplitShadowAndBody)
     EXPECT_EQ (roll.getPaintPass().getNotePainter().getNoteShapes().isShadowDrawn (2), false);
     roll.getPaintPass().getNotePainter().notePaintPass = 0;
 
-    settings.setThemeNoteShadow (theme, oldShadow, false);
-    settings.setThemeShadowDist (theme, oldDistance, false);
+    settings.look().setThemeNoteShadow (theme, oldShadow, false);
+    settings.look().setThemeShadowDist (theme, oldDistance, false);
 }
 
 TEST_F (PianoRollNotePainterTest, BrokenAndHugeValuesDoNotCrash)

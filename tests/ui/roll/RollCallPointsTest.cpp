@@ -68,7 +68,7 @@ TEST_F (PianoRollFixture, GridPillShowsTheDivisionLabel)
             RollModePills pills;
             RollModePills::State state;
             state.gridLabel = text;
-            state.uiScale = getAppSettings().getUiScale();
+            state.uiScale = getAppSettings().scale().getUiScale();
             state.bottomControlsBase = 500.0f;
             juce::Image scratch (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
             juce::Graphics g (scratch);

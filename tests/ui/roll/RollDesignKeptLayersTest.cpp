@@ -141,7 +141,7 @@ TEST_F (RollDesignKeptLayersTest, TheNotesAndGridTabsAreKeptWithThePreviewAndCha
     modalFrame (1.0f);
     auto& settings = getAppSettings();
     const auto theme = getCurrentThemeName();
-    const float depth = settings.getThemeShadingDepth (theme);
+    const float depth = settings.look().getThemeShadingDepth (theme);
     auto& painter = roll.getPaintPass().getNotePainter();
     const float thickness = painter.defaultNoteLineWidth;
     const int themeIndex = getThemeManager().getCurrentThemeIndex();
@@ -151,7 +151,7 @@ TEST_F (RollDesignKeptLayersTest, TheNotesAndGridTabsAreKeptWithThePreviewAndCha
         const char* what;
         std::function<void()> change;
     } changes[] = {
-        { "shading depth", [&] { settings.setThemeShadingDepth (theme, depth > 1.0f ? 0.2f : 1.8f); } },
+        { "shading depth", [&] { settings.look().setThemeShadingDepth (theme, depth > 1.0f ? 0.2f : 1.8f); } },
         { "curve thickness", [&] { painter.defaultNoteLineWidth = thickness > 1.0f ? 0.1f : 1.9f; } },
         { "zoom", [&] { roll.getViewMoves().setView (0.0f, 42.0f, 3.0f, 4.0f); } },
         { "theme",
@@ -167,7 +167,7 @@ TEST_F (RollDesignKeptLayersTest, TheNotesAndGridTabsAreKeptWithThePreviewAndCha
         expectModalSameAsDirect (1.0f, c.what);
     }
 
-    settings.setThemeShadingDepth (theme, depth);
+    settings.look().setThemeShadingDepth (theme, depth);
     painter.defaultNoteLineWidth = thickness;
 }
 

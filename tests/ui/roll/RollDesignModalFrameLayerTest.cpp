@@ -17,7 +17,7 @@ protected:
     void SetUp() override
     {
         themeBefore = getThemeManager().getCurrentThemeIndex();
-        scaleBefore = getAppSettings().getUiScalePercent();
+        scaleBefore = getAppSettings().scale().getUiScalePercent();
         roll.setSize (1000, 420); // short enough for every tab's content to scroll
         roll.setRollHost (&host);
         roll.setDesignModalOpen (true);
@@ -25,7 +25,7 @@ protected:
 
     void TearDown() override
     {
-        getAppSettings().setUiScalePercent (scaleBefore);
+        getAppSettings().scale().setUiScalePercent (scaleBefore);
         getThemeManager().setCurrentThemeIndex (themeBefore);
     }
 
@@ -119,9 +119,9 @@ TEST_F (RollDesignModalFrameLayerTest, ThemeTabHoverScaleAndScrollShowInTheNextF
     expectSameAsDirect (1.0f, "theme back");
 
     // The chosen UI Scale button
-    getAppSettings().setUiScalePercent (scaleBefore == 150 ? 125 : 150);
+    getAppSettings().scale().setUiScalePercent (scaleBefore == 150 ? 125 : 150);
     expectSameAsDirect (1.0f, "ui scale");
-    getAppSettings().setUiScalePercent (scaleBefore);
+    getAppSettings().scale().setUiScalePercent (scaleBefore);
 
     // Another tab, a hovered tab
     modal().setDesignTab (3);

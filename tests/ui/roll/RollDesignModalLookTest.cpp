@@ -162,7 +162,7 @@ TEST_F (RollDesignModalLookTest, GridOpacityFollowsTheDragAndTheReleaseWritesBot
 
     grid.release();
     EXPECT_NEAR (getAppSettings().getFloat ("gridOpacity"), 0.8f, 0.001f);
-    EXPECT_NEAR (getAppSettings().getThemeGridOpacity (getCurrentThemeName()), 0.8f, 0.001f);
+    EXPECT_NEAR (getAppSettings().look().getThemeGridOpacity (getCurrentThemeName()), 0.8f, 0.001f);
     EXPECT_EQ (grid.gridRowText (RollDesignModalLook::gridOpacityRow), "80%");
 }
 
@@ -195,7 +195,7 @@ TEST_F (RollDesignModalLookTest, NotesSlidersWriteTheThemeWhileDraggingAndSaveOn
         SCOPED_TRACE (s);
         auto& settings = getAppSettings();
         const auto theme = getCurrentThemeName();
-        settings.setThemeShadingDepth (theme, 0.5f);
+        settings.look().setThemeShadingDepth (theme, 0.5f);
         RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
         paintPage (notes, s);
         EXPECT_NEAR (canvas.previewBox.getHeight(), 92.0f * s, 0.01f);
@@ -207,7 +207,7 @@ TEST_F (RollDesignModalLookTest, NotesSlidersWriteTheThemeWhileDraggingAndSaveOn
         // Dragging NOTES Depth through 1.03 lands on exactly 1
         ASSERT_TRUE (notes.press ({ area.getX() + 0.2f * area.getWidth(), area.getCentreY() }, {}));
         notes.drag ({ area.getX() + (1.03f / 2.0f) * area.getWidth(), area.getCentreY() });
-        EXPECT_EQ (settings.getThemeShadingDepth (theme), 1.0f);
+        EXPECT_EQ (settings.look().getThemeShadingDepth (theme), 1.0f);
 
         // Not saved until the release
         const auto before = juce::JSON::parse (settings.getSettingsFile());
@@ -236,9 +236,9 @@ TEST_F (RollDesignModalLookTest, ShadingChoicesKeepTheOutlineOfAnOlderBevel)
 {
     auto& settings = getAppSettings();
     const auto theme = getCurrentThemeName();
-    settings.setThemeNoteShading (theme, 2);
-    settings.setThemeNoteOutline (theme, false);
-    settings.setThemeNoteShading (theme, 2);
+    settings.look().setThemeNoteShading (theme, 2);
+    settings.look().setThemeNoteOutline (theme, false);
+    settings.look().setThemeNoteShading (theme, 2);
 
     RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
     paintPage (notes, 1.0f);
@@ -247,23 +247,23 @@ TEST_F (RollDesignModalLookTest, ShadingChoicesKeepTheOutlineOfAnOlderBevel)
     const auto* soft = find (notes, RollDesignModalLook::Control::notesShading, 2);
     ASSERT_NE (soft, nullptr);
     ASSERT_TRUE (notes.press (soft->area.getCentre(), {}));
-    EXPECT_EQ (settings.getThemeNoteShading (theme), 3);
-    EXPECT_TRUE (settings.getThemeNoteOutline (theme));
+    EXPECT_EQ (settings.look().getThemeNoteShading (theme), 3);
+    EXPECT_TRUE (settings.look().getThemeNoteOutline (theme));
 
     // Curve notes: Crisp stores 1, and the outline and gradient choices write the theme's look
     paintPage (notes, 1.0f);
     ASSERT_TRUE (notes.press (find (notes, RollDesignModalLook::Control::curveShading, 0)->area.getCentre(), {}));
-    EXPECT_EQ (settings.getThemeBentShading (theme), 1);
+    EXPECT_EQ (settings.look().getThemeBentShading (theme), 1);
     ASSERT_TRUE (notes.press (find (notes, RollDesignModalLook::Control::curveOutline, 1)->area.getCentre(), {}));
-    EXPECT_TRUE (settings.getThemeMpeOutline (theme));
+    EXPECT_TRUE (settings.look().getThemeMpeOutline (theme));
     ASSERT_TRUE (notes.press (find (notes, RollDesignModalLook::Control::curveGradient, 3)->area.getCentre(), {}));
-    EXPECT_EQ (settings.getThemeBentGradient (theme), 3);
-    EXPECT_EQ (settings.getThemeNoteShading (theme), 3);
+    EXPECT_EQ (settings.look().getThemeBentGradient (theme), 3);
+    EXPECT_EQ (settings.look().getThemeNoteShading (theme), 3);
 
     // Reset to theme defaults puts the preset back
     ASSERT_TRUE (notes.press (find (notes, RollDesignModalLook::Control::resetLook)->area.getCentre(), {}));
-    EXPECT_EQ (settings.getThemeBentGradient (theme), 0);
-    EXPECT_FALSE (settings.getThemeMpeOutline (theme));
+    EXPECT_EQ (settings.look().getThemeBentGradient (theme), 0);
+    EXPECT_FALSE (settings.look().getThemeMpeOutline (theme));
 }
 
 TEST_F (RollDesignModalLookTest, ValueTexts)
@@ -312,8 +312,8 @@ TEST_F (RollDesignModalLookTest, ResetOnACustomThemeWearingASavedNameTakesTheSav
     ASSERT_EQ (getCurrentThemeName(), "Harbour");
 
     auto& settings = getAppSettings();
-    settings.setThemeNoteShading ("Harbour", 0);
-    settings.setThemeBendRound ("Harbour", 0.2f);
+    settings.look().setThemeNoteShading ("Harbour", 0);
+    settings.look().setThemeBendRound ("Harbour", 0.2f);
 
     RollDesignModalLook notes (RollDesignModalLook::Page::notes, state, canvas, sliders);
     paintPage (notes, 1.0f);
@@ -321,8 +321,8 @@ TEST_F (RollDesignModalLookTest, ResetOnACustomThemeWearingASavedNameTakesTheSav
     ASSERT_NE (reset, nullptr);
     ASSERT_TRUE (notes.press (reset->area.getCentre(), {}));
 
-    EXPECT_EQ (settings.getThemeNoteShading ("Harbour"), 3);
-    EXPECT_FLOAT_EQ (settings.getThemeBendRound ("Harbour"), 1.5f);
+    EXPECT_EQ (settings.look().getThemeNoteShading ("Harbour"), 3);
+    EXPECT_FLOAT_EQ (settings.look().getThemeBendRound ("Harbour"), 1.5f);
 
     library.setFolderOverride ({});
     library.reload();

@@ -76,7 +76,7 @@ protected:
     juce::File placeUserPicture()
     {
         auto& settings = getAppSettings();
-        const auto folder = settings.getPlayheadFolder();
+        const auto folder = settings.paths().getPlayheadFolder();
         folder.createDirectory();
         const auto logo = folder.getChildFile ("logo.png");
         juce::Image bitmap (juce::Image::ARGB, 16, 8, true);
@@ -85,7 +85,7 @@ protected:
             juce::FileOutputStream out (logo);
             juce::PNGImageFormat().writeImageToStream (bitmap, out);
         }
-        settings.setPlayheadImageFile ("logo.png");
+        settings.paths().setPlayheadImageFile ("logo.png");
         settings.setDouble ("playheadImageAnchorX", 0.25);
         settings.setBool ("playheadImageTint", false);
         canvas.picture.restoreFromSettings();
@@ -176,14 +176,14 @@ TEST_F (RollDesignModalPlayheadTest, ShapeIsWrittenBeforeTheOldPictureGoes)
     const auto logo = placeUserPicture();
     section.useBuiltInPlayheadShape (1);
 
-    const auto head = getAppSettings().getPlayheadFolder().getChildFile ("head.svg");
+    const auto head = getAppSettings().paths().getPlayheadFolder().getChildFile ("head.svg");
     EXPECT_FALSE (logo.existsAsFile());
     ASSERT_TRUE (head.existsAsFile());
     const auto text = head.loadFileAsString();
     EXPECT_TRUE (text.contains ("M12 2l3.09 6.26L22 9.27"));
     EXPECT_TRUE (text.contains ("\r\n"));
     EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), head);
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), head);
     EXPECT_DOUBLE_EQ (getAppSettings().getFloat ("playheadImageAnchorX"), 0.5);
     EXPECT_DOUBLE_EQ (getAppSettings().getFloat ("playheadImageAnchorY"), 0.0);
     EXPECT_TRUE (getAppSettings().getBool ("playheadImageTint"));
@@ -193,14 +193,14 @@ TEST_F (RollDesignModalPlayheadTest, ShapeIsWrittenBeforeTheOldPictureGoes)
     // Out of range does nothing
     section.useBuiltInPlayheadShape (8);
     section.useBuiltInPlayheadShape (-1);
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), head);
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), head);
 }
 
 TEST_F (RollDesignModalPlayheadTest, FailedShapeWriteKeepsThePreviousPictureAndShowsTheRedText)
 {
     const auto logo = placeUserPicture();
     // "head.svg" cannot be replaced: a folder holds its name (this fails for every user, root included)
-    const auto head = getAppSettings().getPlayheadFolder().getChildFile ("head.svg");
+    const auto head = getAppSettings().paths().getPlayheadFolder().getChildFile ("head.svg");
     ASSERT_TRUE (head.createDirectory());
 
     section.useBuiltInPlayheadShape (2);
@@ -208,7 +208,7 @@ TEST_F (RollDesignModalPlayheadTest, FailedShapeWriteKeepsThePreviousPictureAndS
     EXPECT_TRUE (state.pictureLoadFailed);
     EXPECT_TRUE (canvas.failed);
     EXPECT_TRUE (logo.existsAsFile());
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), logo);
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), logo);
     EXPECT_DOUBLE_EQ (getAppSettings().getFloat ("playheadImageAnchorX"), 0.25);
     EXPECT_FALSE (getAppSettings().getBool ("playheadImageTint"));
     EXPECT_TRUE (canvas.picture.isValid());
@@ -230,14 +230,14 @@ TEST_F (RollDesignModalPlayheadTest, ReadOnlyPlayheadFolderKeepsThePreviousPictu
         GTEST_SKIP() << "root writes into read-only folders";
 
     const auto logo = placeUserPicture();
-    const auto folder = getAppSettings().getPlayheadFolder();
+    const auto folder = getAppSettings().paths().getPlayheadFolder();
     ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
     section.useBuiltInPlayheadShape (0);
     chmod (folder.getFullPathName().toRawUTF8(), 0755);
 
     EXPECT_TRUE (state.pictureLoadFailed);
     EXPECT_TRUE (logo.existsAsFile());
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), logo);
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), logo);
 }
 
 TEST_F (RollDesignModalPlayheadTest, AnchorSnapsAndSizeRunsFrom8To128)
@@ -295,7 +295,7 @@ TEST_F (RollDesignModalPlayheadTest, RemoveDeletesThePictureAndForgetsIt)
     canvas.failed = true;
     section.removePlayheadImage();
     EXPECT_FALSE (logo.existsAsFile());
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), juce::File());
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), juce::File());
     EXPECT_FALSE (canvas.picture.isValid());
     EXPECT_FALSE (canvas.failed);
 }

@@ -345,18 +345,18 @@ TEST_F (RollDesignModalTest, SectionsGetBodyLocalPointsInTheirTab)
 TEST_F (RollDesignModalTest, UiScaleFooterSetsTheScaleAndTheActiveButtonChangesNothing)
 {
     auto& settings = getAppSettings();
-    settings.setUiScalePercent (100);
+    settings.scale().setUiScalePercent (100);
     roll.setDesignModalOpen (true);
     paint();
 
     EXPECT_EQ (RollDesignModal::scaleButtonValue (0), 75);
     EXPECT_EQ (RollDesignModal::scaleButtonValue (5), 200);
     click (state().areas.scaleButtons[1].getCentre());
-    EXPECT_EQ (settings.getUiScalePercent(), 100);
+    EXPECT_EQ (settings.scale().getUiScalePercent(), 100);
 
     click (state().areas.scaleButtons[3].getCentre());
-    EXPECT_EQ (settings.getUiScalePercent(), 150);
-    settings.setUiScalePercent (100);
+    EXPECT_EQ (settings.scale().getUiScalePercent(), 150);
+    settings.scale().setUiScalePercent (100);
 }
 
 TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)

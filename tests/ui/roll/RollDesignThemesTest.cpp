@@ -185,7 +185,7 @@ TEST_F (RollDesignThemesTest, RenameRefusesAnotherThemesNameAndMovesTheLook)
 {
     library.addTheme (themeNamed ("x", 0xff000001), "Night", juce::JSON::parse ("{\"noteShading\": 3}"));
     library.addTheme (themeNamed ("x", 0xff000002), "Day", {});
-    getAppSettings().setThemeLook ("Night", library.getTheme (0)->look);
+    getAppSettings().look().setThemeLook ("Night", library.getTheme (0)->look);
     library.applyTheme (0);
     const auto file = library.getTheme (0)->file;
 
@@ -205,7 +205,7 @@ TEST_F (RollDesignThemesTest, RenameRefusesAnotherThemesNameAndMovesTheLook)
     EXPECT_EQ (library.getTheme (0)->name, "Late Night");
     EXPECT_EQ (readThemeJson (file).name, "Late Night");
     EXPECT_EQ (getThemeManager().getCustomTheme().name, "Late Night");
-    EXPECT_EQ (getAppSettings().getThemeNoteShading ("Late Night"), 3);
+    EXPECT_EQ (getAppSettings().look().getThemeNoteShading ("Late Night"), 3);
     EXPECT_EQ (library.size(), 2);
 
     // its own name in another case is allowed

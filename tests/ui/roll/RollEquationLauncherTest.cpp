@@ -31,7 +31,7 @@ class RollEquationLauncherTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         roll = std::make_unique<PianoRollEditor> (store);
         roll->setSize (1046, 588);
         ownNote = NoteEdits::addNoteAt (store, 40, 30.0, 1.0);

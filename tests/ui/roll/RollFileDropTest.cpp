@@ -393,15 +393,15 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
     EXPECT_FALSE (roll.getCommands().getDropTargets().getImageOverlay().shown);
 
     drop ({ svg, png.getFullPathName() }, 240, 240);
-    const auto folder = getAppSettings().getPlayheadFolder();
+    const auto folder = getAppSettings().paths().getPlayheadFolder();
     EXPECT_TRUE (roll.getPainters().getPlayheadPicture().isValid());
     EXPECT_TRUE (folder.getChildFile ("head.svg").existsAsFile());
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.svg"));
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), folder.getChildFile ("head.svg"));
     EXPECT_TRUE (getAppSettings().getBool ("playheadImageTint"));
 
     // A bitmap replaces it, and the old picture leaves the folder
     drop ({ png.getFullPathName() }, 240, 240);
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), folder.getChildFile ("head.png"));
     EXPECT_FALSE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_FALSE (getAppSettings().getBool ("playheadImageTint"));
     EXPECT_FALSE (roll.getCommands().getDropTargets().didPlayheadPictureLoadFail());
@@ -409,6 +409,6 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
 
     drop ({ files.text ("broken.png", "not a picture") }, 240, 240);
     EXPECT_TRUE (roll.getCommands().getDropTargets().didPlayheadPictureLoadFail());
-    EXPECT_EQ (getAppSettings().getPlayheadImageFile(), folder.getChildFile ("head.png"));
+    EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), folder.getChildFile ("head.png"));
     roll.setDesignModalOpen (false);
 }

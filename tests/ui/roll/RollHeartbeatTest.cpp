@@ -634,14 +634,14 @@ TEST_F (HeartbeatFixture, TheBottomBarGrowsWithTheUiScale)
     for (const auto& [scale, height] : cases)
         EXPECT_EQ (RollHeartbeat::bottomBarHeightFor (scale), height) << scale;
 
-    const int before = getAppSettings().getUiScalePercent();
-    getAppSettings().setUiScalePercent (150);
+    const int before = getAppSettings().scale().getUiScalePercent();
+    getAppSettings().scale().setUiScalePercent (150);
     beat().tick();
     EXPECT_EQ (roll.getViewport().getBottomBarHeight(), 48);
-    getAppSettings().setUiScalePercent (before);
+    getAppSettings().scale().setUiScalePercent (before);
     beat().tick();
     EXPECT_EQ (roll.getViewport().getBottomBarHeight(),
-               RollHeartbeat::bottomBarHeightFor (getAppSettings().getUiScale()));
+               RollHeartbeat::bottomBarHeightFor (getAppSettings().scale().getUiScale()));
 }
 
 /** Records the areas a component asks to repaint. */

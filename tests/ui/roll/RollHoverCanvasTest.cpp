@@ -163,7 +163,8 @@ TEST (RollHoverCard, PaintsTheCardItsBorderAndTipAtItsOpacity)
 TEST_F (KnownViewFixture, HoverCardLayerPaintsTheRollsCardOnlyOnceItsTimeHasCome)
 {
     const juce::Rectangle<float> anchor (600, 300, 40, 20);
-    const auto l = RollHoverCardPainter::layout (makeCard (anchor), 1046.0f, 588.0f, getAppSettings().getUiScale());
+    const auto l =
+        RollHoverCardPainter::layout (makeCard (anchor), 1046.0f, 588.0f, getAppSettings().scale().getUiScale());
     const auto probe = juce::Point<int> ((int) l.card.getX() + 3, (int) l.card.getCentreY());
 
     auto snapshot = [&]

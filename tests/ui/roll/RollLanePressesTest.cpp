@@ -443,7 +443,7 @@ TEST_F (KnownViewFixture, AToolPillNeverPressesAHeaderButtonUnderIt)
 {
     auto& header = roll.getPointerRouter().getHeaderStripPresses();
     const auto row = RollHeaderStripPresses::toolRowBounds (
-        (float) roll.getWidth(), (float) roll.getViewport().getHeaderHeight(), getAppSettings().getUiScale());
+        (float) roll.getWidth(), (float) roll.getViewport().getHeaderHeight(), getAppSettings().scale().getUiScale());
     header.areas.space = row;
     const auto p = row.getCentre();
     testsupport::treeMouseDown (roll, mouseEvent (roll, p, 0, 1, p));

@@ -302,22 +302,22 @@ TEST (LaneColourCache, FollowsChangesAndDropsAnEmptiedTheme)
     auto& settings = getAppSettings();
     const juce::String themeA ("Cache Test A"), themeB ("Cache Test B");
 
-    settings.setThemeExprColour (themeA, 2, 0xff112233, false);
-    EXPECT_EQ (settings.getThemeExprColour (themeA, 2), 0xff112233u);
-    EXPECT_EQ (settings.getThemeExprColour (themeB, 2), 0u);
-    EXPECT_EQ (settings.getThemeExprColour (themeA, 7), 0u);
+    settings.look().setThemeExprColour (themeA, 2, 0xff112233, false);
+    EXPECT_EQ (settings.look().getThemeExprColour (themeA, 2), 0xff112233u);
+    EXPECT_EQ (settings.look().getThemeExprColour (themeB, 2), 0u);
+    EXPECT_EQ (settings.look().getThemeExprColour (themeA, 7), 0u);
 
     // A change after the lookup is seen at once
-    settings.setThemeExprColour (themeA, 2, 0xff445566, false);
-    EXPECT_EQ (settings.getThemeExprColour (themeA, 2), 0xff445566u);
-    settings.clearThemeLook (themeA, false);
-    EXPECT_EQ (settings.getThemeExprColour (themeA, 2), 0u);
+    settings.look().setThemeExprColour (themeA, 2, 0xff445566, false);
+    EXPECT_EQ (settings.look().getThemeExprColour (themeA, 2), 0xff445566u);
+    settings.look().clearThemeLook (themeA, false);
+    EXPECT_EQ (settings.look().getThemeExprColour (themeA, 2), 0u);
 
     // Removing the last override leaves no entry for the theme
-    settings.setThemeExprColour (themeA, 3, 0xff010203, false);
-    EXPECT_TRUE (settings.getThemeLook (themeA).getDynamicObject()->hasProperty ("laneColours"));
-    settings.setThemeExprColour (themeA, 3, 0, false);
-    EXPECT_FALSE (settings.getThemeLook (themeA).getDynamicObject()->hasProperty ("laneColours"));
+    settings.look().setThemeExprColour (themeA, 3, 0xff010203, false);
+    EXPECT_TRUE (settings.look().getThemeLook (themeA).getDynamicObject()->hasProperty ("laneColours"));
+    settings.look().setThemeExprColour (themeA, 3, 0, false);
+    EXPECT_FALSE (settings.look().getThemeLook (themeA).getDynamicObject()->hasProperty ("laneColours"));
 }
 
 TEST_F (LaneTabMenusTest, GesturesAndDialogsMakeTheRollBusy)

@@ -20,11 +20,11 @@ TEST_F (PianoRollFixture, TheNoteLookTakesTheNewThemesShadowAfterASwitch)
     const int kept = themes.getCurrentThemeIndex();
     const juce::String first = themes.getTheme (0).name, second = themes.getTheme (1).name;
     ASSERT_NE (first, second);
-    const float keptFirst = settings.getThemeNoteShadow (first, themes.getTheme (0).isLight());
-    const float keptSecond = settings.getThemeNoteShadow (second, themes.getTheme (1).isLight());
+    const float keptFirst = settings.look().getThemeNoteShadow (first, themes.getTheme (0).isLight());
+    const float keptSecond = settings.look().getThemeNoteShadow (second, themes.getTheme (1).isLight());
 
-    settings.setThemeNoteShadow (first, 0.0f, false); // 0 is an override: no shadow at all
-    settings.setThemeNoteShadow (second, 2.0f, false);
+    settings.look().setThemeNoteShadow (first, 0.0f, false); // 0 is an override: no shadow at all
+    settings.look().setThemeNoteShadow (second, 2.0f, false);
 
     themes.setCurrentThemeIndex (0);
     painter.invalidateNoteLook();
@@ -37,12 +37,12 @@ TEST_F (PianoRollFixture, TheNoteLookTakesTheNewThemesShadowAfterASwitch)
     EXPECT_FLOAT_EQ (painter.getNoteShadowAlpha (false), 0.44f);
 
     // A changed override of the current theme shows at the next reading too
-    settings.setThemeNoteShadow (second, 1.0f, false);
+    settings.look().setThemeNoteShadow (second, 1.0f, false);
     painter.invalidateNoteLook();
     EXPECT_FLOAT_EQ (painter.getNoteShadowAlpha (true), 0.32f);
 
-    settings.setThemeNoteShadow (first, keptFirst, false);
-    settings.setThemeNoteShadow (second, keptSecond, false);
+    settings.look().setThemeNoteShadow (first, keptFirst, false);
+    settings.look().setThemeNoteShadow (second, keptSecond, false);
     themes.setCurrentThemeIndex (kept);
     painter.invalidateNoteLook();
 }

@@ -345,13 +345,13 @@ TEST_F (RollPitchLfoBindingTest, ASmallRollAtTwiceTheScalePlacesTheWindowAtItsFa
 {
     // 500 x 400 on screen at 200% is a roll of 250 x 200 under the editor's transform; the window keeps its
     // logical size there
-    getAppSettings().setUiScalePercent (200);
+    getAppSettings().scale().setUiScalePercent (200);
     roll->setSize (250, 200);
     roll->getTools().getPitchLfoBinding().showLfoDialog (noteId, 0, 1);
     ASSERT_NE (window(), nullptr);
     EXPECT_EQ (window()->getBounds(), juce::Rectangle<int> (10, 30, 360, 359));
     window()->onCancel();
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     // Room enough: 20 from the right edge and 70 from the bottom
     for (const auto& [w, h, expected] : { std::tuple { 1046, 588, juce::Point<int> (666, 159) },

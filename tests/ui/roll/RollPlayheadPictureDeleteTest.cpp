@@ -88,7 +88,7 @@ TEST_F (RollPlayheadPictureDeleteTest, OnlyAPlainNameInThePlayheadFolderIsDelete
 TEST_F (RollPlayheadPictureDeleteTest, RemovingAndAShapeDeleteOnlyTheStoredPlainName)
 {
     auto& settings = getAppSettings();
-    const auto folder = settings.getPlayheadFolder();
+    const auto folder = settings.paths().getPlayheadFolder();
     ASSERT_TRUE (folder.createDirectory());
     const auto logo = folder.getChildFile ("logo.png");
     logo.replaceWithText ("x");
@@ -98,7 +98,7 @@ TEST_F (RollPlayheadPictureDeleteTest, RemovingAndAShapeDeleteOnlyTheStoredPlain
     RollDesignModalPlayhead section (state, canvas);
 
     // A built-in shape replaces logo.png, which goes only once head.svg is written
-    ASSERT_TRUE (settings.setPlayheadImageFile ("logo.png"));
+    ASSERT_TRUE (settings.paths().setPlayheadImageFile ("logo.png"));
     section.useBuiltInPlayheadShape (1);
     EXPECT_TRUE (folder.getChildFile ("head.svg").existsAsFile());
     EXPECT_FALSE (logo.exists());

@@ -66,7 +66,7 @@ protected:
         return image;
     }
 
-    static float uiScale() { return getAppSettings().getUiScale(); }
+    static float uiScale() { return getAppSettings().scale().getUiScale(); }
     float pointY (double value) const
     {
         return roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() / 2.0f

@@ -178,7 +178,7 @@ TEST (RollQuickStartLayout, TheCardHangsFromTheHelpButtonAndDropsTheLinkWithoutR
 TEST_F (RollQuickStartCardTest, TheHelpButtonOpensTheCardWithItsTabsTipsAndTheLitScale)
 {
     EXPECT_FALSE (card().isVisible()) << "hidden at construction";
-    getAppSettings().setUiScalePercent (125);
+    getAppSettings().scale().setUiScalePercent (125);
     RollQuickStartCard::setSelectedTab (1);
     openWithHelpButton();
     const auto glyphs = paint();
@@ -212,7 +212,7 @@ TEST_F (RollQuickStartCardTest, TheHelpButtonOpensTheCardWithItsTabsTipsAndTheLi
     EXPECT_NE (pixelNearCorner (layout().tabs[3]).getARGB(), play.getARGB());
 
     // At a scale that is none of the presets no button is lit
-    getAppSettings().setUiScalePercent (110);
+    getAppSettings().scale().setUiScalePercent (110);
     paint();
 
     for (const auto& button : layout().scaleButtons)
@@ -272,7 +272,7 @@ TEST_F (RollQuickStartCardTest, PressesOnTheCardActInTheirOrderAndAPressBesideIt
     // A scale button sets the UI scale (no window: only the setting)
     paint();
     pressArea (layout().scaleButtons[3]);
-    EXPECT_EQ (settings.getUiScalePercent(), 150);
+    EXPECT_EQ (settings.scale().getUiScalePercent(), 150);
     EXPECT_TRUE (card().isVisible());
 
     // ALL SHORTCUTS closes the card first and opens the reference from its top with no search
@@ -398,13 +398,13 @@ TEST_F (RollQuickStartCardTest, ModalPanelsOpeningOverTheCardHideIt)
 TEST_F (RollQuickStartCardTest, TheCurrentScaleAgainOnlyRepaintsAndWritesNothing)
 {
     auto& settings = getAppSettings();
-    settings.setUiScalePercent (100);
+    settings.scale().setUiScalePercent (100);
     settings.setBool ("uiScaleChosen", false);
     roll.setUiScalePercent (100);
     EXPECT_FALSE (settings.getBool ("uiScaleChosen"));
 
     roll.setUiScalePercent (400);
-    EXPECT_EQ (settings.getUiScalePercent(), 200) << "clamped";
+    EXPECT_EQ (settings.scale().getUiScalePercent(), 200) << "clamped";
     EXPECT_TRUE (settings.getBool ("uiScaleChosen"));
 }
 

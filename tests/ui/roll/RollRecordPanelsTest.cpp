@@ -88,7 +88,7 @@ protected:
 
     void TearDown() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         roll.setRollHost (nullptr);
     }
 
@@ -122,7 +122,7 @@ protected:
     /** Paints the pill, the record-arm card and the Recording card as the paint pass does, at a UI scale. */
     juce::Image paintCards (float scale = 1.0f)
     {
-        getAppSettings().setUiScalePercent ((int) (scale * 100.0f));
+        getAppSettings().scale().setUiScalePercent ((int) (scale * 100.0f));
         juce::Image image (juce::Image::ARGB, (int) (roll.getWidth() * scale), (int) (roll.getHeight() * scale), true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));

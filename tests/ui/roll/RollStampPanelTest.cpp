@@ -28,7 +28,7 @@ protected:
     {
         RollContextFixture::SetUp();
         auto& settings = getAppSettings();
-        savedScale = settings.getUiScalePercent();
+        savedScale = settings.scale().getUiScalePercent();
         savedCollapsed = settings.getBool ("stampPanelCollapsed");
         savedKey = settings.getString ("stampAuditionKey");
         settings.setInt ("uiScale", 100, false);

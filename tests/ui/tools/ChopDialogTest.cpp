@@ -17,7 +17,7 @@ juce::MouseEvent chopMouseAt (ChopDialog& dialog, juce::Point<float> p)
                              &dialog, &dialog, juce::Time::getCurrentTime(), p, juce::Time::getCurrentTime(), 1, false);
 }
 
-float chopScale() { return (float) getAppSettings().getUiScalePercent() / 100.0f; }
+float chopScale() { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }
 
 struct OpenChop
 {

@@ -24,7 +24,7 @@ struct OpenEquation
 {
     OpenEquation()
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         dialog = std::make_unique<EquationDialog> (EquationGen::Settings {});
         dialog->onSettingsChanged = [this] (const EquationGen::Settings&) { ++changes; };
         dialog->onPlace = [this] { ++places; };
@@ -351,7 +351,7 @@ namespace equationdialogtest
 TEST (EquationDialog, EveryLengthFollowsTheUiScaleAndPlayShowsStopWhilePlaying)
 {
     OpenEquation open;
-    getAppSettings().setUiScalePercent (150);
+    getAppSettings().scale().setUiScalePercent (150);
     auto& d = *open.dialog;
     d.setSize (690, 900);
     const auto& r = d.getLayout();
@@ -363,7 +363,7 @@ TEST (EquationDialog, EveryLengthFollowsTheUiScaleAndPlayShowsStopWhilePlaying)
     EXPECT_FLOAT_EQ (r.previewBox.getHeight(), 165.0f);
     EXPECT_EQ (d.getPlaceButton().getRight(), 669);
     EXPECT_EQ (d.getPlaceButton().getWidth(), 141);
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     // The timer shows what the owner says about playback
     bool playing = false;

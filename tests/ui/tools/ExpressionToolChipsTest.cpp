@@ -30,7 +30,7 @@ struct OpenPanel
 
     OpenPanel()
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         window.setAdvancedOpen (false);
         window.setSize (400, 480);
         window.onChange = [this] { ++changes; };

@@ -14,7 +14,7 @@ namespace expressiontooltargetmenuwalktest
 {
 TEST (ExpressionToolTargetMenuWalk, EveryEnabledItemAsksForItsLane)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     for (const bool viaRequest : { true, false })
     {

@@ -129,7 +129,7 @@ TEST (ExpressionToolModel, SnapHistoryCapsAndWaitsForRelease)
 
 TEST (ExpressionToolWindow, ControlsReportThroughOnChange)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     shapelib::getShapesFolder().deleteRecursively();
     ExpressionToolDialog window;
     window.setSize (360, 480);
@@ -210,7 +210,7 @@ TEST (ExpressionToolWindow, TargetAndPageColoursFollowTheColourHook)
 
 TEST (ExpressionToolWindow, LoopBadgeIsLitForAShapeWhoseEndsMeet)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     ExpressionToolDialog window;
     window.setSize (360, 480);
 

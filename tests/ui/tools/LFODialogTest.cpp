@@ -22,7 +22,7 @@ struct LfoWindowFixture : ::testing::Test
 
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         shapelib::getShapesFolder().deleteRecursively();
         shapelib::getLfoPresetsFolder().deleteRecursively();
         window = std::make_unique<LFODialog>();
@@ -156,13 +156,13 @@ TEST_F (LfoWindowFixture, LayoutAndPaint)
 
 TEST (LfoWindowLooks, ThinSliderDrawsTrackFillAndThumb)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     LFODialog::ThinSliderLnF look;
     juce::Slider slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox); // drawn horizontal all the same
     EXPECT_EQ (look.getSliderThumbRadius (slider), 3);
-    getAppSettings().setUiScalePercent (75);
+    getAppSettings().scale().setUiScalePercent (75);
     EXPECT_EQ (look.getSliderThumbRadius (slider), 3) << "the editor's transform scales the thumb, not the look";
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     juce::Image image (juce::Image::ARGB, 200, 20, true);
     {

@@ -23,7 +23,7 @@ struct ModCurveFixture : ::testing::Test
 
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         parent.setBounds (0, 0, 1200, 1000);
         parent.addAndMakeVisible (editor);
         editor.setBounds (100, 80, 600, 660);

@@ -66,7 +66,7 @@ struct SavedShapesMenuFixture : ::testing::Test
 {
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         juce::PopupMenu::dismissAllActiveMenus();
         shapelib::getShapesFolder().deleteRecursively();
         juce::File written;

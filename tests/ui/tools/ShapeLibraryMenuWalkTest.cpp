@@ -26,7 +26,7 @@ struct ShapeLibraryMenuWalk : ::testing::Test
 
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         shapelib::getShapesFolder().deleteRecursively();
         juce::File written;
         ASSERT_TRUE (

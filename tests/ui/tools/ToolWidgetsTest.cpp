@@ -50,7 +50,7 @@ int amberPixels (const juce::Image& image)
 TEST (ArpKnobLook, TheValueArcAndPointerFollowTheValue)
 {
     const auto atStart = paintKnob (0.0), atEnd = paintKnob (100.0);
-    const float s = getAppSettings().getUiScale();
+    const float s = getAppSettings().scale().getUiScale();
     const float r = 80.0f * 0.42f, track = r - 4.0f * s;
     const auto start = juce::MathConstants<float>::pi * 1.2f, end = juce::MathConstants<float>::pi * 2.8f;
     // Halfway round the track the full knob shows its accent arc; the empty one only the dark track.
@@ -94,7 +94,7 @@ TEST (ShiftSnapSlider, SnapsOnlyWhileDraggedWithShiftAndAFunction)
 TEST (TipLook, BoxWidthsStayBetweenTheirLimits)
 {
     VoiceStyle::TipLnF look;
-    const float s = getAppSettings().getUiScale();
+    const float s = getAppSettings().scale().getUiScale();
     const juce::Rectangle<int> screen (0, 0, 1920, 1080);
     const auto shortTip = look.getTooltipBounds ("Close", { 100, 100 }, screen);
     const auto longTip = look.getTooltipBounds (

@@ -42,7 +42,7 @@ juce::StringArray tooltipsOf (const Window& window, float width, float height)
 // have: the framework would show a character its font lacks as an empty box.
 TEST (ToolWindowGlyphs, EveryWindowDrawsItsTextsInFontsThatHaveThem)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 
     struct Case
     {
@@ -99,7 +99,7 @@ TEST (ToolWindowGlyphs, EveryWindowDrawsItsTextsInFontsThatHaveThem)
 
 TEST (ToolWindowGlyphs, QuantizeHintsDrawInFontsThatHaveThem)
 {
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
     QuantizeDialog dialog;
     dialog.setSize (568, 300);
     testsupport::findMissingGlyphs (dialog); // lays out the hit areas

@@ -13,7 +13,7 @@ struct HintFixture : ::testing::Test
 
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         canvas.setBounds (0, 0, 400, 200);
     }
 

@@ -20,7 +20,7 @@ struct CanvasFixture : ::testing::Test
 
     void SetUp() override
     {
-        getAppSettings().setUiScalePercent (100);
+        getAppSettings().scale().setUiScalePercent (100);
         canvas.setBounds (0, 0, 400, 200);
         canvas.onChange = [this] { ++changes; };
     }
@@ -323,7 +323,7 @@ TEST_F (CanvasFixture, PointReadoutShowsTheSelectedPointOnlyWhenAsked)
 TEST_F (CanvasFixture, ZoomGlyphIsAMinusOrAPlusCentredOnItsButton)
 {
     // At 200% through the editor's transform: the glyph is drawn once at its logical size and scaled there
-    getAppSettings().setUiScalePercent (200);
+    getAppSettings().scale().setUiScalePercent (200);
     const juce::Rectangle<float> button (5.0f, 5.0f, 14.0f, 14.0f); // centre (12, 12), (24, 24) on screen
 
     for (const bool plus : { false, true })
@@ -349,5 +349,5 @@ TEST_F (CanvasFixture, ZoomGlyphIsAMinusOrAPlusCentredOnItsButton)
         EXPECT_FALSE (lit (24, 16));
     }
 
-    getAppSettings().setUiScalePercent (100);
+    getAppSettings().scale().setUiScalePercent (100);
 }

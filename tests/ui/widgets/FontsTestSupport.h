@@ -17,7 +17,7 @@ struct ScopedTestSettings
     explicit ScopedTestSettings (int uiScalePercent = 100)
     {
         AppSettings::resetInstanceForTests();
-        getAppSettings().setUiScalePercent (uiScalePercent);
+        getAppSettings().scale().setUiScalePercent (uiScalePercent);
     }
 
     ~ScopedTestSettings() { AppSettings::resetInstanceForTests(); }

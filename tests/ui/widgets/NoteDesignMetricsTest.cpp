@@ -64,7 +64,7 @@ TEST_F (NoteDesignMetrics, SwitchingThemesAndChangingTheOverrideTakeEffectOnTheN
     light.name = "Day";
 
     useTheme (dark);
-    getAppSettings().setThemeNoteShadow ("Night", 0.25f, false);
+    getAppSettings().look().setThemeNoteShadow ("Night", 0.25f, false);
     EXPECT_FLOAT_EQ (getNoteShadowOpacity(), 0.25f);
 
     useTheme (light);
@@ -72,7 +72,7 @@ TEST_F (NoteDesignMetrics, SwitchingThemesAndChangingTheOverrideTakeEffectOnTheN
 
     useTheme (dark);
     EXPECT_FLOAT_EQ (getNoteShadowOpacity(), 0.25f);
-    getAppSettings().setThemeNoteShadow ("Night", 0.0f, false);
+    getAppSettings().look().setThemeNoteShadow ("Night", 0.0f, false);
     EXPECT_FLOAT_EQ (getNoteShadowOpacity(), 0.0f);
 }
 

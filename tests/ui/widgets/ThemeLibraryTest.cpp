@@ -262,7 +262,7 @@ TEST_F (ThemeLibraryTest, ApplyCopiesIntoTheCustomSlotWithItsLook)
     EXPECT_EQ (table.getCustomTheme().name, "Applied");
     EXPECT_EQ (table.getCustomTheme().rollStops, theme.rollStops);
     EXPECT_EQ (table.getCustomTheme().button, theme.button);
-    EXPECT_EQ (getAppSettings().getThemeNoteShading ("Applied"), 3);
+    EXPECT_EQ (getAppSettings().look().getThemeNoteShading ("Applied"), 3);
 }
 
 TEST_F (ThemeLibraryTest, RemoveDeletesTheFileAndHandsTheLookToCustom)
@@ -279,8 +279,8 @@ TEST_F (ThemeLibraryTest, RemoveDeletesTheFileAndHandsTheLookToCustom)
 
     auto& table = getThemeManager();
     EXPECT_EQ (table.getCustomTheme().name, "Custom");
-    EXPECT_EQ (getAppSettings().getThemeNoteShading ("Custom"), 3);
-    auto gone = getAppSettings().getThemeLook ("Gone");
+    EXPECT_EQ (getAppSettings().look().getThemeNoteShading ("Custom"), 3);
+    auto gone = getAppSettings().look().getThemeLook ("Gone");
     EXPECT_TRUE (gone.getDynamicObject() == nullptr || gone.getDynamicObject()->getProperties().isEmpty());
 
     library.removeTheme (-1);
@@ -296,7 +296,7 @@ TEST_F (ThemeLibraryTest, RemovingOneOfTwoNamesakesKeepsTheLook)
 
     library.removeTheme (0);
     EXPECT_EQ (getThemeManager().getCustomTheme().name, "Twin");
-    EXPECT_EQ (getAppSettings().getThemeNoteShading ("Twin"), 3);
+    EXPECT_EQ (getAppSettings().look().getThemeNoteShading ("Twin"), 3);
 }
 
 //==============================================================================
@@ -339,7 +339,7 @@ TEST_F (ThemeLibraryTest, RefusedTrashKeepsTheThemeItsFileAndItsLook)
     ASSERT_EQ (library.size(), 1);
     EXPECT_EQ (library.getTheme (0)->name, "Kept");
     EXPECT_EQ (getThemeManager().getCustomTheme().name, "Kept");
-    EXPECT_EQ (getAppSettings().getThemeNoteShading ("Kept"), 3);
+    EXPECT_EQ (getAppSettings().look().getThemeNoteShading ("Kept"), 3);
 
     // a read-only entry has no file of the user's to move: it leaves the list without touching the disk
     library.getTheme (0)->readOnly = true;

@@ -19,7 +19,7 @@ namespace velmora::ui
 
 VoiceSettingsComponent::VoiceSettingsComponent (VelmoraAudioProcessorEditor& owner)
     : editor (&owner)
-    , uiScale (juce::jlimit (0.75f, 2.5f, getAppSettings().getUiScale())) // its own window: the scale once
+    , uiScale (juce::jlimit (0.75f, 2.5f, getAppSettings().scale().getUiScale())) // its own window: the scale once
     , context (owner, *this, uiScale)
     , inputPart (context)
     , tunePart (context)
@@ -288,7 +288,7 @@ void VoiceSettingsComponent::setTab (int index)
 void VoiceSettingsComponent::timerCallback()
 {
     // A changed UI scale lays the panel out again, and its height is fitted anew
-    if (std::abs (VoicePanelLayout::clampUiScale (getAppSettings().getUiScale()) - uiScale) > 0.001f)
+    if (std::abs (VoicePanelLayout::clampUiScale (getAppSettings().scale().getUiScale()) - uiScale) > 0.001f)
         resized();
 
     const double nowMs = juce::Time::getMillisecondCounterHiRes();

@@ -686,7 +686,7 @@ void VoiceSettingsComponent::resized()
     const auto& state = context.panelState();
 
     // The scale first (a change fits the height anew), then on the very first pass the editor's extra height
-    lay.takeUiScale (getAppSettings().getUiScale());
+    lay.takeUiScale (getAppSettings().scale().getUiScale());
     uiScale = lay.getUiScale();
 
     if (lay.isFirstPass())

@@ -148,7 +148,7 @@ void VideoWindow::Content::setUpButton (ChromeButton& button, const juce::String
 }
 
 // A window of its own, outside the editor's transform: it takes the UI scale once
-float VideoWindow::Content::fontScale() { return juce::jlimit (0.75f, 2.0f, getAppSettings().getUiScale()); }
+float VideoWindow::Content::fontScale() { return juce::jlimit (0.75f, 2.0f, getAppSettings().scale().getUiScale()); }
 
 //==============================================================================
 int VideoWindow::Content::topBarHeight (int h) { return juce::jmax (juce::jmin (h, 32), 0); }

@@ -170,7 +170,7 @@ float RollStampPanel::getPanelHeight (bool stampsTab, float top, int rollHeight)
         return juce::jlimit (180.0f * u, 440.0f * u, (float) rollHeight - (top + 48.0f * u + g) - 6.0f * u) + 48.0f * u
                + g;
 
-    const int percent = settings.getUiScalePercent();
+    const int percent = settings.scale().getUiScalePercent();
     std::vector<float> familyWidths;
     for (int family = 0; family < 7; ++family)
         familyWidths.push_back (getFamilyChipWidth (getChordFamilyName (family), u));
@@ -246,7 +246,7 @@ void RollStampPanel::layoutChordsTab (StampPanelLayout& layout, const StampPanel
 {
     const float u = layout.u, g = layout.g, x0 = layout.x0;
     const float content = sidePanelContentUnits * u;
-    const int percent = getAppSettings().getUiScalePercent();
+    const int percent = getAppSettings().scale().getUiScalePercent();
     const float bodyTop = layout.panel.getY() + 46.0f * u + g;
     auto& chips = layout.chips;
 
