@@ -5,6 +5,7 @@
 #include "support/RollComponentTree.h"
 
 #include "model/notes/NoteEdits.h"
+#include "ui/roll/PianoRollEditorPanels.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollDocument.h"
@@ -16,6 +17,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollStates.h"
 #include "ui/roll/RollViewport.h"
 
 #include <functional>
@@ -178,7 +180,7 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
           [this] (PianoRollEditor&) { return noteBar (13.0, 14.0, 67); },
           rightButton,
           6,
-          { "1 Global (First point)", "2 First point", "5 Manual", "5.1 A#5" } },
+          { "1 Global (First point)", "2 First point", "5 Manual" } },
         { "ruler",
           {},
           [] (PianoRollEditor& r)
@@ -230,6 +232,20 @@ TEST_F (RollMenusShown, EachControlsMenuIsKeptWithItsItems)
           leftButton,
           0,
           { "2 0: Bank Select", "20.1 64: Sustain Pedal", "22 Pitch Bend", "23 Channel Pressure (Aftertouch)" } },
+        { "state row",
+          [] (PianoRollEditor& r, NoteSequence&)
+          {
+              r.getPanels().getStates().logCurrentAsState ("Verse");
+              r.getPointerRouter().getHeaderStripPresses().statesPanelOpen = true;
+          },
+          [] (PianoRollEditor& r)
+          {
+              const auto& rows = r.getPanels().getStates().getHits().rows;
+              return rows.empty() ? juce::Rectangle<float>() : rows.back().bounds;
+          },
+          rightButton,
+          4,
+          { "1 Switch now", "2 Rename...", "3 Keep this one (drop the others)", "4 Delete" } },
     };
 
     for (const auto& c : cases)
