@@ -12,6 +12,15 @@ using namespace velmora::ui;
 
 using namespace editortest;
 
+namespace velmora::ui
+{
+/** A join's ending by its name in a failure's message. */
+void PrintTo (RenderJoin how, std::ostream* out)
+{
+    *out << (how == RenderJoin::noRender ? "noRender" : how == RenderJoin::ended ? "ended" : "endedLate");
+}
+} // namespace velmora::ui
+
 /** The renders land in the system's temporary folder: each test gets one of its own, so tests running side by
     side never clear or count each other's renders.
 */
