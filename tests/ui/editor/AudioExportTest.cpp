@@ -15,7 +15,7 @@ using namespace editortest;
 namespace velmora::ui
 {
 /** A join's ending by its name in a failure's message. */
-void PrintTo (RenderJoin how, std::ostream* out)
+inline void PrintTo (RenderJoin how, std::ostream* out)
 {
     *out << (how == RenderJoin::noRender ? "noRender" : how == RenderJoin::ended ? "ended" : "endedLate");
 }
