@@ -230,6 +230,12 @@ public:
                                      engine::AudioRenderSettings settings, bool includeEffects,
                                      const std::atomic<bool>* cancel) = 0;
 
+    /** On the message thread: does at once the message-thread work a running offline render waits for (the hosted
+        synth and the effects prepare there), which otherwise waits its turn in the message queue; true when there
+        was some. A caller that waits for the render on the message thread calls it meanwhile.
+    */
+    virtual bool runWaitingRenderWork() = 0;
+
     //==============================================================================
     // Scan layers
     /** The roll's audio scan layers: the editor hands them to the roll. */

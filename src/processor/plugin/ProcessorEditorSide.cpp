@@ -119,6 +119,8 @@ bool ProcessorEditorSide::renderNotesOffline (const juce::File& file, const Note
     return processor.renderNotesOffline (file, notes, settings, includeEffects, cancel);
 }
 
+bool ProcessorEditorSide::runWaitingRenderWork() { return processor.parts.renderHandOff.runWaiting(); }
+
 engine::spectral::ScanLayerList& ProcessorEditorSide::getScanLayers() { return *processor.parts.scanLayers; }
 std::atomic<bool>& ProcessorEditorSide::getScanAudioOnly() { return processor.parts.scanAudioOnly; }
 

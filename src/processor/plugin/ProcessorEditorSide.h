@@ -74,6 +74,7 @@ public:
     bool renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
                              engine::AudioRenderSettings settings, bool includeEffects,
                              const std::atomic<bool>* cancel) override;
+    bool runWaitingRenderWork() override;
 
     engine::spectral::ScanLayerList& getScanLayers() override;
     std::atomic<bool>& getScanAudioOnly() override;

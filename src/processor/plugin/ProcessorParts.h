@@ -13,6 +13,7 @@
 #include "processor/plugin/InstrumentSource.h"
 #include "processor/plugin/LaneAutomationPlayer.h"
 #include "processor/plugin/MidiMonitorTap.h"
+#include "processor/plugin/OfflineRenderHandOff.h"
 #include "processor/plugin/ProcessorBlockState.h"
 #include "processor/plugin/ProcessorLatency.h"
 #include "processor/plugin/ProcessorLifetime.h"
@@ -84,8 +85,9 @@ struct ProcessorParts
     std::shared_ptr<ProcessorLifetime> lifetimeHandle { std::make_shared<ProcessorLifetime>() };
     std::unique_ptr<SoundSources> sources; // made by the constructor, never null
 
-    // The block only try-enters the render lock.
+    // The block only try-enters the render lock. The offline render hands its message-thread work over here.
     juce::CriticalSection renderLock;
+    OfflineRenderHandOff renderHandOff;
 
     // The transport, the triggers, the MIDI capture and the host parameters.
     std::unique_ptr<ProcessorTransport> transport; // made by the constructor, never null

@@ -23,85 +23,6 @@ struct OfflineRenderFlag
     std::atomic<bool>& flag;
     bool before;
 };
-
-/** Runs work on the message thread and waits for it (at once when this is the message thread). The hosted synth
-    and the effects prepare there: the synth's graph rebuilds, and so prepares the instance, only on the message
-    thread, and an outside plug-in may remake its instance and its window when prepared. False when the message thread did not take the
-    work within the time or the render was cancelled first; an exception of the work comes out here. */
-bool offlineRenderOnMessageThread (std::function<void()> work, const std::atomic<bool>* cancel, int timeoutMs)
-{
-    auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messages == nullptr || messages->isThisTheMessageThread())
-    {
-        work();
-        return true;
-    }
-
-    enum : int
-    {
-        waiting,
-        running,
-        abandoned
-    };
-
-    struct Job
-    {
-        std::function<void()> work;
-        std::atomic<int> stage { waiting };
-        std::exception_ptr error;
-        juce::WaitableEvent done;
-    };
-
-    auto job = std::make_shared<Job>();
-    job->work = std::move (work);
-
-    const auto posted = juce::MessageManager::callAsync (
-        [job]
-        {
-            auto expected = (int) waiting;
-
-            if (job->stage.compare_exchange_strong (expected, running))
-            {
-                try
-                {
-                    job->work();
-                }
-                catch (...)
-                {
-                    job->error = std::current_exception();
-                }
-            }
-
-            job->done.signal();
-        });
-
-    if (! posted)
-        return false;
-
-    const auto start = juce::Time::getMillisecondCounter();
-
-    while (! job->done.wait (10))
-    {
-        const auto late = (int) (juce::Time::getMillisecondCounter() - start) >= timeoutMs;
-
-        if (late || (cancel != nullptr && cancel->load()))
-        {
-            auto expected = (int) waiting;
-
-            if (job->stage.compare_exchange_strong (expected, abandoned))
-                return false;
-
-            job->done.wait (-1); // already running: it ends on its own
-            break;
-        }
-    }
-
-    if (job->error != nullptr)
-        std::rethrow_exception (job->error);
-
-    return true;
-}
 } // namespace
 
 bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const NoteSequence::NoteList& notes,
@@ -139,7 +60,7 @@ bool VelmoraAudioProcessor::renderNotesOffline (const juce::File& file, const No
 
         auto& host = parts.sources->getSynthHost();
         auto& effects = parts.sources->getFxChain();
-        return offlineRenderOnMessageThread (
+        return parts.renderHandOff.runOnMessageThread (
             [&host, &effects, hosted, includeEffects, rate, block]
             {
                 if (hosted)

@@ -71,6 +71,7 @@ AudioExporter::AudioExporter (VelmoraAudioProcessorEditor& ownerEditor)
     : editor (ownerEditor)
     , side (ownerEditor.getSide())
 {
+    exportState.runWaitingRenderWork = [&renderer = side] { return renderer.runWaitingRenderWork(); };
 }
 
 EditorServices& AudioExporter::getServices() const noexcept { return editor.getServices(); }
@@ -276,7 +277,7 @@ void AudioExporter::startAudioExportRender (bool forScan)
     card->setBounds (editor.getLocalBounds());
     card->toFront (true);
 
-    state.renderThread = std::thread (
+    state.startRender (
         [safe = juce::WeakReference<AudioExporter> (this), &proc = side, file, notes = std::move (notes), s,
          includeEffects, cancel = &state.cancelRequested, expectedSeconds, description, savedOutput, layerName, forScan]
         {
@@ -286,9 +287,13 @@ void AudioExporter::startAudioExportRender (bool forScan)
                 [safe, ok, file, expectedSeconds, description, savedOutput, start = s.startBeat, bpm = s.bpm, layerName,
                  forScan]
                 {
+                    // The editor went while it rendered: a render it finished is not kept; a file of that name from
+                    // before (a render writes beside it and replaces it only when whole) stays
                     if (safe == nullptr)
                     {
-                        file.deleteFile();
+                        if (ok)
+                            file.deleteFile();
+
                         return;
                     }
 
@@ -330,7 +335,8 @@ void AudioExporter::finishAudioExport (bool ok, const juce::File& file, double e
 
     if (state.cancelRequested.load())
     {
-        file.deleteFile();
+        if (ok)
+            file.deleteFile(); // it finished before it saw the cancel
         getServices().showToast (forScan ? "Scan render cancelled" : "Export cancelled", "Nothing was written.");
         return;
     }

@@ -155,7 +155,7 @@ juce::String writeScanReportLines (const VelmoraAudioProcessorEditor& editor, co
 juce::String writeExportReportLines (const VelmoraAudioProcessorEditor& editor, const juce::Component& window);
 
 /** The window report's lines about the roll's commands (EditorWindowReportRollPage.cpp): one "roll_menu_item" per
-    item the keyboard reaches in the last note or selection menu shown, with the keys that reach it and its label
+    item the keyboard reaches in the last menu the roll showed, with the keys that reach it and its label
     (see RollMenu::lastShownKeyPaths); while the roll shows, one "roll_note" per note (the first 64: id, pitch, start,
     length, pitch points, chop, link group, attached-to key), one "roll_tool_window" per open tool window (tune,
     strum, chop, simplify, pitch_simplify, lfo) followed by a "roll_tool_window_button" per button with a text (its place

@@ -331,8 +331,9 @@ VelmoraAudioProcessorEditor::~VelmoraAudioProcessorEditor()
     side.getSoundSources().getSynthHost().onBeforeRelease = nullptr;
     side.getSoundSources().getSynthHost().onAudioFault = nullptr;
 
-    // A render still running is cancelled and waited for; its finishing message then finds no editor and deletes
-    // its file. The output it switched off comes back before the window goes.
+    // A render still running is cancelled and waited for (the join does the render's work for the message thread
+    // meanwhile, so it returns at once); its finishing message then finds no editor and deletes any file it wrote.
+    // The output it switched off comes back before the window goes.
     parts->audioExporter->getAudioExport().cancelRequested = true;
     parts->audioExporter->getAudioExport().joinRender();
     parts->files->restoreOutputAfterRender();

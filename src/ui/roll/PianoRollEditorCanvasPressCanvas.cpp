@@ -229,12 +229,12 @@ public:
         juce::PopupMenu menu;
         menu.addItem (1, "Unghost Note");
         menu.addItem (2, "Delete Note");
-        menu.showMenuAsync (RollMenu::optionsAt (roll, position),
-                            [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
-                            {
-                                if (auto* r = safe.getComponent(); r != nullptr && result != 0)
-                                    RollPointMenus::handleGhostNoteMenu (r->getContext(), ghostId, result);
-                            });
+        RollMenu::show (menu, RollMenu::optionsAt (roll, position),
+                        [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), ghostId] (int result)
+                        {
+                            if (auto* r = safe.getComponent(); r != nullptr && result != 0)
+                                RollPointMenus::handleGhostNoteMenu (r->getContext(), ghostId, result);
+                        });
     }
 
     void showLfoDialog (int noteId, int startIndex, int endIndex) override

@@ -38,12 +38,12 @@ void PianoRollEditor::showCustomChordMenu (int customIndex)
     if (menu.getNumItems() == 0)
         return;
 
-    menu.showMenuAsync (RollMenu::optionsAt (*this, getMouseXYRelative().toFloat()),
-                        [safe = juce::Component::SafePointer<PianoRollEditor> (this), customIndex] (int result)
-                        {
-                            if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
-                                roll->getTools().getCustomChordCard().applyCustomChordMenuResult (customIndex, result);
-                        });
+    RollMenu::show (menu, RollMenu::optionsAt (*this, getMouseXYRelative().toFloat()),
+                    [safe = juce::Component::SafePointer<PianoRollEditor> (this), customIndex] (int result)
+                    {
+                        if (auto* roll = safe.getComponent(); roll != nullptr && result != 0)
+                            roll->getTools().getCustomChordCard().applyCustomChordMenuResult (customIndex, result);
+                    });
 }
 
 } // namespace velmora::ui

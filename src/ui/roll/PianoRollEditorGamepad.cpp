@@ -40,9 +40,8 @@ public:
     // The menu's answer finds the roll again and does nothing once the roll is gone
     void padShowMenu (const juce::PopupMenu& menu, juce::Point<int> at, std::function<void (int)> onResult) override
     {
-        juce::PopupMenu shown (menu);
-        shown.showMenuAsync (
-            RollMenu::optionsAt (roll, at.toFloat()),
+        RollMenu::show (
+            menu, RollMenu::optionsAt (roll, at.toFloat()),
             [safe = juce::Component::SafePointer<PianoRollEditor> (&roll), answer = std::move (onResult)] (int result)
             {
                 if (safe != nullptr && result != 0)

@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollExtensionState.h"
 #include "ui/roll/RollInstalledExtensions.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollSongLength.h"
@@ -92,13 +93,12 @@ std::unique_ptr<RollInstalledExtensionsCanvas>
         {
             const auto screen = roll.localAreaToGlobal (area.toNearestInt());
             juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-            menu.toPopupMenu().showMenuAsync (
-                juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (screen),
-                [safe, onResult = std::move (onResult)] (int result)
-                {
-                    if (safe.getComponent() != nullptr && result != 0)
-                        onResult (result);
-                });
+            menu.show (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (screen),
+                       [safe, onResult = std::move (onResult)] (int result)
+                       {
+                           if (safe.getComponent() != nullptr && result != 0)
+                               onResult (result);
+                       });
         }
 
         RollExtensionCanvas* getExtensionCanvas() override { return this; }

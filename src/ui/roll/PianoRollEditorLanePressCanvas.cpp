@@ -4,6 +4,7 @@
 #include "ui/roll/RollHitTest.h"
 #include "ui/roll/RollLanePresses.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPointMenus.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollSimplify.h"
@@ -61,7 +62,8 @@ public:
         juce::Component::SafePointer<PianoRollEditor> safe (&roll);
         const auto screen = juce::Desktop::getMousePosition();
 
-        menu.showMenuAsync (
+        RollMenu::show (
+            menu,
             juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
             [safe, onResult = std::move (onResult)] (int result)
             {

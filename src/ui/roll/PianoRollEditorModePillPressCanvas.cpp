@@ -1,6 +1,7 @@
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollGridMenus.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollTuningPanels.h"
 
@@ -25,15 +26,15 @@ public:
     {
         const auto screen = roll.localPointToGlobal (position.roundToInt());
         juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-        menu.toPopupMenu().showMenuAsync (juce::PopupMenu::Options()
-                                              .withTargetComponent (&roll)
-                                              .withTargetScreenArea ({ screen.x, screen.y, 1, 1 })
-                                              .withMinimumWidth (minimumWidth),
-                                          [safe, onResult = std::move (onResult)] (int result)
-                                          {
-                                              if (safe.getComponent() != nullptr && result != 0)
-                                                  onResult (result);
-                                          });
+        menu.show (juce::PopupMenu::Options()
+                       .withTargetComponent (&roll)
+                       .withTargetScreenArea ({ screen.x, screen.y, 1, 1 })
+                       .withMinimumWidth (minimumWidth),
+                   [safe, onResult = std::move (onResult)] (int result)
+                   {
+                       if (safe.getComponent() != nullptr && result != 0)
+                           onResult (result);
+                   });
     }
 
     RollMenu buildPillSnapMenu() const override { return roll.getCommands().getGridMenus().buildSnapMenu(); }

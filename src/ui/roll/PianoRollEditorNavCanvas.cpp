@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorCanvasSides.h"
 #include "ui/roll/RollCanvasLayout.h"
 #include "ui/roll/RollHeaderBands.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNavControls.h"
 #include "ui/roll/RollScrollLimits.h"
 #include "ui/roll/RollSongLength.h"
@@ -50,7 +51,8 @@ public:
         const auto target = roll.localAreaToGlobal (button.withY (button.getBottom()).withHeight (1));
         juce::Component::SafePointer<PianoRollEditor> safe (&roll);
 
-        menu.showMenuAsync (
+        RollMenu::show (
+            menu,
             juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (target).withMinimumWidth (180),
             [safe, onResult = std::move (onResult)] (int result)
             {

@@ -5,6 +5,7 @@
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPatternsMenu.h"
 #include "ui/roll/RollStates.h"
@@ -46,13 +47,14 @@ std::unique_ptr<RollPatternsMenuCanvas> PianoRollEditor::CanvasSides::makePatter
                                 std::function<void (int)> onClosed) override
         {
             juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-            menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
-                                    roll.localAreaToGlobal (under.getSmallestIntegerContainer())),
-                                [safe, onClosed = std::move (onClosed)] (int result)
-                                {
-                                    if (safe != nullptr && onClosed != nullptr)
-                                        onClosed (result);
-                                });
+            RollMenu::show (menu,
+                            juce::PopupMenu::Options().withTargetComponent (&roll).withTargetScreenArea (
+                                roll.localAreaToGlobal (under.getSmallestIntegerContainer())),
+                            [safe, onClosed = std::move (onClosed)] (int result)
+                            {
+                                if (safe != nullptr && onClosed != nullptr)
+                                    onClosed (result);
+                            });
         }
 
     private:

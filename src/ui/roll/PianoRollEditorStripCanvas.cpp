@@ -13,6 +13,7 @@
 #include "ui/roll/RollLaneStripPresses.h"
 #include "ui/roll/RollLaneTabMenus.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollModePillPresses.h"
 #include "ui/roll/RollModePills.h"
 #include "ui/roll/RollPaintPass.h"
@@ -84,15 +85,16 @@ public:
                    std::function<void (int)> onResult) override
     {
         juce::Component::SafePointer<PianoRollEditor> safe (&roll);
-        menu.showMenuAsync (juce::PopupMenu::Options()
-                                .withTargetComponent (&roll)
-                                .withTargetScreenArea (screenArea)
-                                .withMinimumWidth (minimumWidth),
-                            [safe, onResult = std::move (onResult)] (int result)
-                            {
-                                if (safe != nullptr && result > 0)
-                                    onResult (result);
-                            });
+        RollMenu::show (menu,
+                        juce::PopupMenu::Options()
+                            .withTargetComponent (&roll)
+                            .withTargetScreenArea (screenArea)
+                            .withMinimumWidth (minimumWidth),
+                        [safe, onResult = std::move (onResult)] (int result)
+                        {
+                            if (safe != nullptr && result > 0)
+                                onResult (result);
+                        });
     }
 
     void playbackScopeChanged (bool timeline) override { roll.getHost().playbackScopeChanged (timeline); }

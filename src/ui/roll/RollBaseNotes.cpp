@@ -4,6 +4,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollGesture.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollNoteGeometry.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollViewport.h"
@@ -230,7 +231,8 @@ void RollBaseNotes::showBaseNoteMenu (int noteId)
 
     juce::Component::SafePointer<juce::Component> safeOwner (&menuOwner);
 
-    menu.showMenuAsync (
+    RollMenu::show (
+        menu,
         juce::PopupMenu::Options()
             .withTargetComponent (&menuOwner)
             .withTargetScreenArea (

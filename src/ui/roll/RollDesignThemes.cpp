@@ -3,6 +3,7 @@
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "model/platform/DesktopOpen.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPanelFields.h"
 #include "ui/widgets/Fonts.h"
 #include "ui/widgets/NoteStyle.h"
@@ -553,12 +554,12 @@ void RollDesignThemes::showSavedThemesMenu()
                        .withMinimumWidth (boxInRoll.getWidth());
 
     juce::WeakReference<RollDesignThemes> self (this);
-    buildSavedThemesMenu().showMenuAsync (options,
-                                          [self] (int id)
-                                          {
-                                              if (auto* themes = self.get())
-                                                  themes->handleSavedThemeMenuResult (id);
-                                          });
+    RollMenu::show (buildSavedThemesMenu(), options,
+                    [self] (int id)
+                    {
+                        if (auto* themes = self.get())
+                            themes->handleSavedThemeMenuResult (id);
+                    });
 }
 
 void RollDesignThemes::handleSavedThemeMenuResult (int id)

@@ -3,6 +3,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollExpressionWriteBack.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollSelection.h"
 #include "ui/roll/RollToolWindows.h"
 
@@ -230,12 +231,12 @@ void RollExpressionTool::showExprGroupMenu (juce::Component* target)
     if (target != nullptr)
         options = options.withTargetComponent (target);
 
-    menu.showMenuAsync (options,
-                        [safe] (int result)
-                        {
-                            if (auto* tool = safe.get(); tool != nullptr && result > 0)
-                                tool->joinExprGroup (result);
-                        });
+    RollMenu::show (menu, options,
+                    [safe] (int result)
+                    {
+                        if (auto* tool = safe.get(); tool != nullptr && result > 0)
+                            tool->joinExprGroup (result);
+                    });
 }
 
 void RollExpressionTool::joinExprGroup (int group)

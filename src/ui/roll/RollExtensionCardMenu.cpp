@@ -4,6 +4,7 @@
 #include "ui/extensions/library/LibraryItem.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollMenuModel.h"
 
 #include "engine/extensions/ExtensionFiles.h"
 #include "engine/extensions/ExtensionReload.h"
@@ -185,14 +186,14 @@ void RollInstalledExtensions::showExtensionCardMenu (int itemIndex, juce::Rectan
     juce::Component::SafePointer<juce::Component> roll (getWindowParent());
     std::weak_ptr<RollExtensionState> weakState (state);
 
-    menu.toPopupMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
-                                      [this, roll, weakState, card, itemIndex] (int result)
-                                      {
-                                          if (result == 0 || roll == nullptr || weakState.expired())
-                                              return;
+    menu.show (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+               [this, roll, weakState, card, itemIndex] (int result)
+               {
+                   if (result == 0 || roll == nullptr || weakState.expired())
+                       return;
 
-                                          handleExtensionCardMenuResult (card, itemIndex, result);
-                                      });
+                   handleExtensionCardMenuResult (card, itemIndex, result);
+               });
 }
 
 void RollInstalledExtensions::handleExtensionCardMenuResult (const LibraryItem& card, int itemIndex, int result)

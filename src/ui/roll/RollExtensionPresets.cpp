@@ -7,6 +7,7 @@
 #include "model/platform/SafeFileCopy.h"
 #include "ui/extensions/ExtensionPanel.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollToolWindows.h"
 
 #include "ui/UiNamespace.h"
@@ -100,13 +101,12 @@ void showToolPresetsMenu (const RollContext& ctx, RollExtensionCanvas& canvas, j
 
     auto built = std::make_shared<ToolPresetsMenu> (buildToolPresetsMenu (canvas));
     const RollExtensionTarget safe (ctx, canvas);
-    built->menu.toPopupMenu().showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
-                                             [safe, built] (int result)
-                                             {
-                                                 if (auto* target = safe.get())
-                                                     handleToolPresetsMenuResult (target->ctx, *target->canvas, *built,
-                                                                                  result);
-                                             });
+    built->menu.show (juce::PopupMenu::Options().withTargetScreenArea (screenArea),
+                      [safe, built] (int result)
+                      {
+                          if (auto* target = safe.get())
+                              handleToolPresetsMenuResult (target->ctx, *target->canvas, *built, result);
+                      });
 }
 
 void handleToolPresetsMenuResult (const RollContext& ctx, RollExtensionCanvas& canvas, const ToolPresetsMenu& menu,

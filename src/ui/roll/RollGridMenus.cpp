@@ -207,13 +207,12 @@ void RollGridMenus::showGridMenu (juce::Point<float> position)
     juce::Component::SafePointer<juce::Component> safe (&canvas.gridMenuSurface());
     // Kept as the last menu shown, so that the window report lists its items with the keys that reach them
     const auto menu = buildGridMenu();
-    menu.keepAsLastShown();
-    menu.toPopupMenu().showMenuAsync (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
-                                      [this, safe] (int result)
-                                      {
-                                          if (safe != nullptr)
-                                              handleGridMenuResult (result);
-                                      });
+    menu.show (RollMenu::optionsAt (canvas.gridMenuSurface(), position),
+               [this, safe] (int result)
+               {
+                   if (safe != nullptr)
+                       handleGridMenuResult (result);
+               });
 }
 
 juce::String RollGridMenus::scaleItemLabel() const

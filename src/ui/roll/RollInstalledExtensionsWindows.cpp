@@ -4,6 +4,7 @@
 #include "ui/extensions/library/ShortcutCapture.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollExtensionState.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollViewport.h"
 
 #include "engine/extensions/ExtensionFiles.h"
@@ -116,21 +117,19 @@ void RollInstalledExtensions::openExtensionEntries (const juce::String& extensio
     juce::Component::SafePointer<juce::Component> roll (getWindowParent());
     std::weak_ptr<RollExtensionState> weakState (state);
     buildExtensionEntriesMenu (extensionId)
-        .toPopupMenu()
-        .showMenuAsync (juce::PopupMenu::Options().withMousePosition(),
-                        [this, roll, weakState, extensionId] (int result)
-                        {
-                            const auto live = weakState.lock();
+        .show (juce::PopupMenu::Options().withMousePosition(),
+               [this, roll, weakState, extensionId] (int result)
+               {
+                   const auto live = weakState.lock();
 
-                            if (result <= 0 || roll == nullptr || live == nullptr)
-                                return;
+                   if (result <= 0 || roll == nullptr || live == nullptr)
+                       return;
 
-                            const int again = lastLoadedExtensionWithId (live->library, extensionId);
+                   const int again = lastLoadedExtensionWithId (live->library, extensionId);
 
-                            if (again >= 0
-                                && result - 1 < (int) live->library.extensions[(size_t) again]->entries.size())
-                                runExtensionEntry (again, result - 1, {}, {});
-                        });
+                   if (again >= 0 && result - 1 < (int) live->library.extensions[(size_t) again]->entries.size())
+                       runExtensionEntry (again, result - 1, {}, {});
+               });
 }
 
 RollMenu RollInstalledExtensions::buildExtensionEntriesMenu (const juce::String& extensionId) const

@@ -203,13 +203,13 @@ juce::PopupMenu RollJoinTool::buildJoinPointsMenu (const juce::String& joinKey)
 
 void RollJoinTool::showJoinPointsMenu (juce::Point<float> position)
 {
-    buildJoinPointsMenu (getKeyBindingMap().getKeyText (KeyMap::quickJoin))
-        .showMenuAsync (RollMenu::optionsAt (canvas, position),
-                        [safe = juce::Component::SafePointer<juce::Component> (&canvas), this] (int result)
-                        {
-                            if (safe != nullptr)
-                                joinPointsMenuChosen (result);
-                        });
+    RollMenu::show (buildJoinPointsMenu (getKeyBindingMap().getKeyText (KeyMap::quickJoin)),
+                    RollMenu::optionsAt (canvas, position),
+                    [safe = juce::Component::SafePointer<juce::Component> (&canvas), this] (int result)
+                    {
+                        if (safe != nullptr)
+                            joinPointsMenuChosen (result);
+                    });
 }
 
 void RollJoinTool::joinPointsMenuChosen (int result)

@@ -8,6 +8,7 @@
 #include "ui/roll/RollExpressionPanel.h"
 #include "ui/roll/RollLaneLearn.h"
 #include "ui/roll/RollMenuCanvas.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollMenuState.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -42,12 +43,12 @@ void showMenu (const RollContext& ctx, RollMenuCanvas& canvas, const RollMenu& m
     juce::Component::SafePointer<juce::Component> safe (&owner);
     const auto pointer = owner.getLocalPoint (nullptr, screenPos);
 
-    menu.toPopupMenu().showMenuAsync (menuAt (owner, screenPos),
-                                      [safe, &ctx, &canvas, pointer, handler] (int result)
-                                      {
-                                          if (safe != nullptr && result != 0)
-                                              handler (ctx, canvas, result, pointer);
-                                      });
+    menu.show (menuAt (owner, screenPos),
+               [safe, &ctx, &canvas, pointer, handler] (int result)
+               {
+                   if (safe != nullptr && result != 0)
+                       handler (ctx, canvas, result, pointer);
+               });
 }
 
 /** True when the standard controller table names n. */

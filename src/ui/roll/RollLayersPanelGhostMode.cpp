@@ -2,6 +2,7 @@
 
 #include "processor/plugin/RollLayerSource.h"
 #include "ui/roll/RollCanvasServices.h"
+#include "ui/roll/RollMenuModel.h"
 
 #include "ui/UiNamespace.h"
 
@@ -36,12 +37,12 @@ void RollLayersPanel::showGhostModeMenu()
 
     juce::Component::SafePointer<juce::Component> safe (&canvas);
     const auto screen = canvas.localAreaToGlobal (areas.ghostMode.getSmallestIntegerContainer());
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea (screen),
-                        [this, safe] (int result)
-                        {
-                            if (safe != nullptr)
-                                applyGhostModeMenuResult (result);
-                        });
+    RollMenu::show (menu, juce::PopupMenu::Options().withTargetScreenArea (screen),
+                    [this, safe] (int result)
+                    {
+                        if (safe != nullptr)
+                            applyGhostModeMenuResult (result);
+                    });
 }
 
 void RollLayersPanel::applyGhostModeMenuResult (int result)

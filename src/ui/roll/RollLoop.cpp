@@ -277,12 +277,12 @@ void RollLoop::showLoopMenu (float x, float y)
     auto& owner = canvas.loopMenuOwner();
     juce::Component::SafePointer<juce::Component> safe (&owner);
 
-    menu.toPopupMenu().showMenuAsync (RollMenu::optionsAt (owner, { x, y }),
-                                      [safe, this, facts] (int result)
-                                      {
-                                          if (safe != nullptr && result != 0)
-                                              handleLoopMenuResult (result, facts);
-                                      });
+    menu.show (RollMenu::optionsAt (owner, { x, y }),
+               [safe, this, facts] (int result)
+               {
+                   if (safe != nullptr && result != 0)
+                       handleLoopMenuResult (result, facts);
+               });
 }
 
 void RollLoop::keepLoopBeforeRangePress() noexcept

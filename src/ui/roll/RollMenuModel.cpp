@@ -100,6 +100,36 @@ void addRollMenuKeyPaths (const std::vector<RollMenuItem>& items, const juce::St
     }
 }
 
+std::vector<RollMenuItem> itemsOf (const juce::PopupMenu& menu)
+{
+    std::vector<RollMenuItem> items;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& source = it.getItem();
+        RollMenuItem item;
+        item.id = source.itemID;
+        item.label = source.text;
+        item.enabled = source.isEnabled;
+        item.ticked = source.isTicked;
+        item.colour = source.colour;
+
+        if (source.isSeparator)
+            item.kind = RollMenuItem::Kind::separator;
+        else if (source.isSectionHeader)
+            item.kind = RollMenuItem::Kind::header;
+        else if (source.subMenu != nullptr)
+        {
+            item.kind = RollMenuItem::Kind::submenu;
+            item.children = itemsOf (*source.subMenu);
+        }
+
+        items.push_back (std::move (item));
+    }
+
+    return items;
+}
+
 juce::StringArray& lastShownRollMenuPaths()
 {
     static juce::StringArray paths;
@@ -178,6 +208,26 @@ void RollMenu::keepAsLastShown() const
     auto& paths = lastShownRollMenuPaths();
     paths.clear();
     addRollMenuKeyPaths (items, {}, paths);
+}
+
+RollMenu RollMenu::fromPopupMenu (const juce::PopupMenu& menu)
+{
+    RollMenu data;
+    data.items = itemsOf (menu);
+    return data;
+}
+
+void RollMenu::show (const juce::PopupMenu::Options& options, std::function<void (int)> onResult) const
+{
+    keepAsLastShown();
+    toPopupMenu().showMenuAsync (options, std::move (onResult));
+}
+
+void RollMenu::show (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                     std::function<void (int)> onResult)
+{
+    fromPopupMenu (menu).keepAsLastShown();
+    juce::PopupMenu (menu).showMenuAsync (options, std::move (onResult));
 }
 
 const juce::StringArray& RollMenu::lastShownKeyPaths() { return lastShownRollMenuPaths(); }

@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <vector>
 
 #include "ui/UiNamespace.h"
@@ -57,10 +58,26 @@ public:
     /** The menu as JUCE shows it. */
     juce::PopupMenu toPopupMenu() const;
 
-    /** Keeps this menu as the roll's last note or selection menu shown, for the window report. */
+    /** The menu as plain data, read from a juce::PopupMenu: its items, separators, section headers and submenus
+        (an item with a component of its own reads as an item with its text).
+    */
+    static RollMenu fromPopupMenu (const juce::PopupMenu& menu);
+
+    /** Keeps this menu as the roll's last menu shown, for the window report. */
     void keepAsLastShown() const;
 
-    /** The last note or selection menu shown, one line per item the keyboard reaches: the keys that reach it as
+    /** Shows this menu as every roll menu opens: kept first as the last menu shown, then opened with these options;
+        onResult gets the chosen result id (0 when the menu closed without a choice).
+    */
+    void show (const juce::PopupMenu::Options& options, std::function<void (int)> onResult) const;
+
+    /** Shows a menu the roll built as a juce::PopupMenu (one with item components or actions of its own), kept
+        first as the last menu shown, as the other overload does.
+    */
+    static void show (const juce::PopupMenu& menu, const juce::PopupMenu::Options& options,
+                      std::function<void (int)> onResult);
+
+    /** The last menu the roll showed, one line per item the keyboard reaches: the keys that reach it as
         dot-joined counts ("5": the fifth reachable item, Down pressed 5 times; "3.2": the second reachable item of
         the third one's submenu, which Right opens on its first), a space and its label. Empty before any is shown.
     */

@@ -1,5 +1,6 @@
 #include "ui/roll/RollNoteDesignPresses.h"
 #include "ui/roll/NoteDesignRange.h"
+#include "ui/roll/RollMenuModel.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
@@ -929,12 +930,12 @@ void RollNoteDesignPresses::showLaneMenu (bool forWidth)
     // The result goes to the notes of the moment the menu opened, when the roll still exists
     juce::Component::SafePointer<juce::Component> alive (target);
     const int noteId = design.getState().designNoteId;
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (target).withMousePosition(),
-                        [this, alive, noteId, forWidth] (int result)
-                        {
-                            if (alive != nullptr && design.getState().designNoteId == noteId)
-                                applyLaneMenuResult (forWidth, result);
-                        });
+    RollMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (target).withMousePosition(),
+                    [this, alive, noteId, forWidth] (int result)
+                    {
+                        if (alive != nullptr && design.getState().designNoteId == noteId)
+                            applyLaneMenuResult (forWidth, result);
+                    });
 }
 
 void RollNoteDesignPresses::editDesignRangeBound (bool high)

@@ -287,14 +287,12 @@ void RollNoteMenu::showNoteContextMenu (int noteId, juce::Point<float> position)
     auto& target = canvas.getMenuTarget();
     auto menu = buildNoteMenu (facts);
     canvas.menuAddExtensionsSubmenu (menu);
-    menu.keepAsLastShown();
-    auto popup = menu.toPopupMenu();
-    popup.showMenuAsync (RollMenu::optionsBeside (target, position, popup),
-                         [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
-                         {
-                             if (safe != nullptr)
-                                 handleNoteMenuResult (result, context);
-                         });
+    menu.show (RollMenu::optionsBeside (target, position, menu.toPopupMenu()),
+               [safe = juce::Component::SafePointer<juce::Component> (&target), this, context] (int result)
+               {
+                   if (safe != nullptr)
+                       handleNoteMenuResult (result, context);
+               });
 }
 
 void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> position)
@@ -305,14 +303,12 @@ void RollNoteMenu::showSelectionMenu (int thisNoteId, juce::Point<float> positio
     auto& target = canvas.getMenuTarget();
 
     const auto menu = buildSelectionMenu (facts);
-    menu.keepAsLastShown();
-    menu.toPopupMenu().showMenuAsync (
-        RollMenu::optionsAt (target, position),
-        [safe = juce::Component::SafePointer<juce::Component> (&target), this, thisNoteId] (int result)
-        {
-            if (safe != nullptr && result != 0)
-                handleSelectionMenuResult (result, thisNoteId);
-        });
+    menu.show (RollMenu::optionsAt (target, position),
+               [safe = juce::Component::SafePointer<juce::Component> (&target), this, thisNoteId] (int result)
+               {
+                   if (safe != nullptr && result != 0)
+                       handleSelectionMenuResult (result, thisNoteId);
+               });
 }
 
 } // namespace velmora::ui

@@ -39,13 +39,12 @@ void RollPitchLfoMenu::showPitchLfoMenu (int noteId, int lfoIndex, juce::Point<f
     // The menu belongs to the surface's owner: while the surface lives, so does this part
     juce::Component::SafePointer<juce::Component> safe (&surface);
     const auto menu = buildPitchLfoMenu();
-    menu.keepAsLastShown();
-    menu.toPopupMenu().showMenuAsync (RollMenu::optionsAt (surface, position),
-                                      [this, safe, noteId, lfoIndex] (int result)
-                                      {
-                                          if (safe != nullptr)
-                                              handlePitchLfoMenuResult (noteId, lfoIndex, result);
-                                      });
+    menu.show (RollMenu::optionsAt (surface, position),
+               [this, safe, noteId, lfoIndex] (int result)
+               {
+                   if (safe != nullptr)
+                       handlePitchLfoMenuResult (noteId, lfoIndex, result);
+               });
 }
 
 void RollPitchLfoMenu::editLfo (int noteId, int lfoIndex)

@@ -254,14 +254,12 @@ void RollPitchPointMenu::showPointMenu (const RollContext& ctx, RollMenuCanvas& 
     auto& owner = canvas.getMenuTarget();
     juce::Component::SafePointer<juce::Component> safe (&owner);
     const auto menu = build (choice.facts);
-    menu.keepAsLastShown();
-    auto popup = menu.toPopupMenu();
-    popup.showMenuAsync (RollMenu::optionsBeside (owner, position, popup),
-                         [safe, &ctx, &canvas, choice] (int result)
-                         {
-                             if (safe != nullptr)
-                                 handlePointMenuResult (ctx, canvas, choice, result);
-                         });
+    menu.show (RollMenu::optionsBeside (owner, position, menu.toPopupMenu()),
+               [safe, &ctx, &canvas, choice] (int result)
+               {
+                   if (safe != nullptr)
+                       handlePointMenuResult (ctx, canvas, choice, result);
+               });
 }
 
 void RollPitchPointMenu::handlePointMenuResult (const RollContext& ctx, RollMenuCanvas& canvas,

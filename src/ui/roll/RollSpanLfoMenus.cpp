@@ -36,11 +36,10 @@ void show (const RollContext& ctx, RollMenuCanvas& canvas, const Target& target,
         .addItem ((int) MenuItem::bake, "Bake LFO to Points")
         .addSeparator()
         .addItem ((int) MenuItem::remove, "Delete LFO");
-    menu.keepAsLastShown();
     auto& owner = canvas.getMenuTarget();
     juce::Component::SafePointer<juce::Component> safe (&owner);
 
-    menu.toPopupMenu().showMenuAsync (
+    menu.show (
         juce::PopupMenu::Options().withTargetComponent (&owner).withTargetScreenArea ({ screen.x, screen.y, 1, 1 }),
         [safe, &ctx, &canvas, target] (int result)
         {

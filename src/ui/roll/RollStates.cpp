@@ -6,6 +6,7 @@
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeaderStripPresses.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollPlayback.h"
 #include "ui/widgets/Fonts.h"
 
@@ -394,12 +395,12 @@ void RollStates::showStateRowMenu (int stateId)
     menu.addItem (4, "Delete");
 
     juce::WeakReference<RollStates> weak (this);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (surface).withMousePosition(),
-                        [weak, stateId] (int result)
-                        {
-                            if (auto* states = weak.get(); states != nullptr && result != 0)
-                                states->handleStateRowMenuResult (stateId, result);
-                        });
+    RollMenu::show (menu, juce::PopupMenu::Options().withTargetComponent (surface).withMousePosition(),
+                    [weak, stateId] (int result)
+                    {
+                        if (auto* states = weak.get(); states != nullptr && result != 0)
+                            states->handleStateRowMenuResult (stateId, result);
+                    });
 }
 
 void RollStates::handleStateRowMenuResult (int stateId, int itemId)

@@ -3,6 +3,7 @@
 // the message thread (the render waits for it), and the render runs while the message thread keeps running. The test gain (in * gain + 0.25, as VST3 and as LV2, whose host remakes the instance when the
 // rate changes) is heard in the file, and the live chain still runs it at the host's rate afterwards.
 
+#include "support/OffThreadRender.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 #include "support/TestSupport.h"
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
-
-#include <thread>
 
 using namespace velmora::processor;
 
@@ -110,29 +109,22 @@ bool fxRenderOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File&
 {
     std::atomic<float> peak { 0.0f }, progress { 0.0f };
     const auto s = fxRenderSettings (peak, progress);
-    std::atomic<bool> done { false };
-    bool ok = false;
-    std::thread renderer (
-        [&]
+
+    return testsupport::renderOnItsOwnThread (
+        processor, file, fxRenderChord(), s, true,
+        [&progress] (const std::atomic<bool>& done)
         {
-            ok = processor.getEditorSide().renderNotesOffline (file, fxRenderChord(), s, true, nullptr);
-            done = true;
+            bool startedWhileHeld = false;
+
+            for (const auto heldFrom = juce::Time::getMillisecondCounter();
+                 ! startedWhileHeld && juce::Time::getMillisecondCounter() - heldFrom < 500;)
+            {
+                startedWhileHeld = progress.load() > 0.0f || done.load();
+                juce::Thread::sleep (2);
+            }
+
+            EXPECT_FALSE (startedWhileHeld) << "the render prepared the effects off the message thread";
         });
-
-    bool startedWhileHeld = false;
-
-    for (const auto heldFrom = juce::Time::getMillisecondCounter();
-         ! startedWhileHeld && juce::Time::getMillisecondCounter() - heldFrom < 500;)
-    {
-        startedWhileHeld = progress.load() > 0.0f || done.load();
-        juce::Thread::sleep (2);
-    }
-
-    EXPECT_FALSE (startedWhileHeld) << "the render prepared the effects off the message thread";
-    const auto finished = testsupport::pumpUntil ([&] { return done.load(); }, 60000);
-    renderer.join();
-    EXPECT_TRUE (finished) << "the render did not end";
-    return ok;
 }
 
 struct FxCase

@@ -3,6 +3,7 @@
 // (Debian's ZynAddSubFX) and the built test VST3 instrument are heard in the file, and the live instance still
 // plays afterwards.
 
+#include "support/OffThreadRender.h"
 #include "support/ProcessorTestSupport.h"
 #include "support/SynthHostTestSupport.h"
 #include "support/TestSupport.h"
@@ -12,8 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
-
-#include <thread>
 
 using namespace velmora::processor;
 
@@ -74,8 +73,8 @@ struct HostedCase
 
 /** Renders the two notes through the loaded instrument on a thread of its own while the message loop runs, the
     way the Export panel does; true when the render reported success. */
-bool renderOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File& file, std::atomic<float>& peak,
-                           int midiOutputMode)
+bool renderTwoNotesOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File& file, std::atomic<float>& peak,
+                                   int midiOutputMode)
 {
     AudioRenderSettings s;
     s.sampleRate = 48000.0;
@@ -86,19 +85,7 @@ bool renderOnItsOwnThread (VelmoraAudioProcessor& processor, const juce::File& f
     s.peak = &peak;
     s.midiOutputMode = midiOutputMode;
 
-    std::atomic<bool> done { false };
-    bool ok = false;
-    std::thread renderer (
-        [&]
-        {
-            ok = processor.getEditorSide().renderNotesOffline (file, twoNotes(), s, false, nullptr);
-            done = true;
-        });
-
-    const auto finished = testsupport::pumpUntil ([&] { return done.load(); }, 60000);
-    renderer.join();
-    EXPECT_TRUE (finished) << "the render did not end";
-    return ok;
+    return testsupport::renderOnItsOwnThread (processor, file, twoNotes(), s, false);
 }
 } // namespace
 
@@ -128,7 +115,7 @@ TEST_P (HostedSynthOfflineRender, TheExportHearsTheInstrumentAndTheLiveInstanceS
     std::atomic<float> peak { 0.0f };
 
     // Right after the load, before any live block has used up the muted start that follows it.
-    ASSERT_TRUE (renderOnItsOwnThread (processor, file, peak, c.midiOutputMode));
+    ASSERT_TRUE (renderTwoNotesOnItsOwnThread (processor, file, peak, c.midiOutputMode));
     const auto first = rmsOf (file, 0.1, 0.9);
     const auto second = rmsOf (file, 1.1, 1.9);
     std::cout << c.name << ": RMS " << first << " then " << second << ", peak " << peak.load() << "\n";
@@ -139,7 +126,7 @@ TEST_P (HostedSynthOfflineRender, TheExportHearsTheInstrumentAndTheLiveInstanceS
     EXPECT_EQ (processor.getCurrentSampleRate(), hostRate);
 
     // A second render sounds the same: the first left the instance as it found it.
-    ASSERT_TRUE (renderOnItsOwnThread (processor, file, peak, c.midiOutputMode));
+    ASSERT_TRUE (renderTwoNotesOnItsOwnThread (processor, file, peak, c.midiOutputMode));
     EXPECT_NEAR (juce::Decibels::gainToDecibels (rmsOf (file, 0.1, 0.9)), juce::Decibels::gainToDecibels (first), 3.0);
 
     // Live blocks at the host's rate play a held note once the muted start after the load has passed.

@@ -4,12 +4,22 @@
 #include "processor/plugin/ProcessorTransport.h"
 #include "processor/plugin/SoundSources.h"
 #include "ui/editor/AudioExportCards.h"
+#include "ui/editor/AudioExportState.h"
 #include "ui/editor/AudioExporter.h"
 #include "ui/roll/RollExportPanel.h"
 
 using namespace velmora::ui;
 
 using namespace editortest;
+
+namespace velmora::ui
+{
+/** A join's ending by its name in a failure's message. */
+inline void PrintTo (RenderJoin how, std::ostream* out)
+{
+    *out << (how == RenderJoin::noRender ? "noRender" : how == RenderJoin::ended ? "ended" : "endedLate");
+}
+} // namespace velmora::ui
 
 /** The renders land in the system's temporary folder: each test gets one of its own, so tests running side by
     side never clear or count each other's renders.
@@ -150,6 +160,51 @@ TEST_F (AudioExport, CancelLeavesNoFileAndSaysNothingWasWritten)
     EXPECT_EQ (toasts, juce::StringArray ("Export cancelled|Nothing was written."));
     EXPECT_TRUE (exportFiles().isEmpty());
     EXPECT_EQ (editor->getAudioExporter().getAudioExport().resultCard, nullptr);
+}
+
+// Closing the editor while a long export renders with the effects (they prepare on the message thread, before the
+// render and back at the host's rate after it): the close cancels the render and its wait for it ends within the
+// join's bound, since the wait itself does what the render needs of the message thread. Nothing is left behind: the
+// render's temporary file goes, and a file of the render's name from before stays as it was.
+TEST_F (AudioExport, ClosingTheEditorMidRenderEndsTheRenderWithinTheJoinsBoundAndLeavesNoFile)
+{
+    clearExportFolder();
+    processor.getSoundSources().setInstrumentSource (Source::builtInSynth);
+    auto& state = editor->getAudioExporter().getAudioExport();
+    state.options.range = 0;
+    state.options.includeEffects = true;
+    state.options.tailSeconds = 100000.0; // far longer than the test: only the close ends it
+
+    editor->getAudioExporter().exportAudio();
+    ASSERT_TRUE (state.running);
+
+    // Past its preparation and writing: the render's temporary file sits beside the file it will become
+    for (int i = 0; i < 2000 && state.progress.load() <= 0.0f; ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    ASSERT_GT (state.progress.load(), 0.0f) << "the render did not start writing";
+    ASSERT_LT (state.progress.load(), 1.0f);
+    const auto temporaries =
+        getAudioExportFolder().findChildFiles (juce::File::findFiles, false, "Velmora_render_*.tmp-*");
+    ASSERT_EQ (temporaries.size(), 1);
+    const auto target =
+        temporaries[0].getSiblingFile (temporaries[0].getFileName().upToFirstOccurrenceOf (".tmp-", false, false));
+    ASSERT_TRUE (target.replaceWithText ("an earlier file"));
+
+    std::vector<RenderJoin> joins;
+    state.onJoined = [&joins] (RenderJoin how) { joins.push_back (how); };
+    editor.reset();
+
+    ASSERT_EQ (joins.size(), 1u);
+    EXPECT_EQ (joins[0], RenderJoin::ended) << "the close waited for the render past the join's bound";
+
+    // The render's finishing message finds no editor
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_FALSE (temporaries[0].exists());
+    ASSERT_TRUE (target.existsAsFile());
+    EXPECT_EQ (target.loadFileAsString(), "an earlier file");
+    EXPECT_EQ (exportFiles(), juce::Array<juce::File> { target });
+    clearExportFolder();
 }
 
 TEST_F (AudioExport, TheEstimateFallsBackToTheWholeTrackWithoutASelectionOrATempo)

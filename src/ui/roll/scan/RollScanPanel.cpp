@@ -5,6 +5,7 @@
 #include "engine/settings/ThemeManager.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollContext.h"
+#include "ui/roll/RollMenuModel.h"
 #include "ui/roll/RollScanTrace.h"
 #include "ui/roll/scan/RollScan.h"
 #include "ui/roll/scan/ScanPanelControls.h"
@@ -80,12 +81,12 @@ void RollScanPanel::showMenu (const juce::PopupMenu& menu, std::function<void (i
     if (links.showMenu)
         links.showMenu (menu, std::move (chosen));
     else
-        juce::PopupMenu (menu).showMenuAsync (juce::PopupMenu::Options(),
-                                              [chosen] (int id)
-                                              {
-                                                  if (id != 0)
-                                                      chosen (id);
-                                              });
+        RollMenu::show (menu, juce::PopupMenu::Options(),
+                        [chosen] (int id)
+                        {
+                            if (id != 0)
+                                chosen (id);
+                        });
 }
 
 double RollScanPanel::nowMs() const { return links.now ? links.now() : juce::Time::getMillisecondCounterHiRes(); }

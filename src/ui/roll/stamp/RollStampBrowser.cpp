@@ -58,7 +58,7 @@ RollStampBrowser::RollStampBrowser (RollCanvasServices& services, juce::Componen
     askDeleteForGood = [this] (const juce::File& file, std::function<void()> deleteForGood)
     { showDeleteQuestion (file, std::move (deleteForGood)); };
     showMenu = [this] (const RollMenu& menu, juce::Point<float> at, std::function<void (int)> done)
-    { menu.toPopupMenu().showMenuAsync (RollMenu::optionsAt (owner, at), std::move (done)); };
+    { menu.show (RollMenu::optionsAt (owner, at), std::move (done)); };
 }
 
 RollStampBrowser::~RollStampBrowser()
