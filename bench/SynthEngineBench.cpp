@@ -53,19 +53,19 @@ void synthEngineFullLoad (benchmark::State& state)
     {
         engine.loadFactoryWavetable (9, 0);
         engine.loadFactoryWavetable (9, 1);
-        engine.addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
+        engine.modulation().addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
         engine.waitForTableBuilds();
     }
 
-    engine.setOscEnabled (true, 1);
-    engine.setUnisonVoices (8, 0);
-    engine.setUnisonDetune (25.0, 0);
-    engine.setUnisonBlend (0.75, 0);
-    engine.setStereoWidth (1.0, 0);
-    engine.setUnisonVoices (8, 1);
-    engine.setUnisonDetune (25.0, 1);
-    engine.setUnisonBlend (0.75, 1);
-    engine.setStereoWidth (1.0, 1);
+    engine.oscillators().setOscEnabled (true, 1);
+    engine.oscillators().setUnisonVoices (8, 0);
+    engine.oscillators().setUnisonDetune (25.0, 0);
+    engine.oscillators().setUnisonBlend (0.75, 0);
+    engine.oscillators().setStereoWidth (1.0, 0);
+    engine.oscillators().setUnisonVoices (8, 1);
+    engine.oscillators().setUnisonDetune (25.0, 1);
+    engine.oscillators().setUnisonBlend (0.75, 1);
+    engine.oscillators().setStereoWidth (1.0, 1);
 
     auto settings = engine.getSettings();
     settings.sustain = 1.0;

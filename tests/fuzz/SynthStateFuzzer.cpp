@@ -46,7 +46,7 @@ void checkStore (const BuiltInSynthEngine& engine)
     for (int r = 0; r < s.routeCount; ++r)
         require (std::isfinite (s.routes[(size_t) r].depth));
 
-    for (const auto& list : engine.getEffectLists().lists)
+    for (const auto& list : engine.effects().getEffectLists().lists)
         require (list.size() <= 6);
 
     for (int m = 0; m < 4; ++m)
@@ -60,7 +60,7 @@ void startBlock (BuiltInSynthEngine& engine)
     juce::AudioBuffer<float> empty (2, 0);
     engine.renderBlock (empty, {});
     engine.releaseRetiredTables();
-    engine.releaseRetiredEffectConfigs();
+    engine.effects().releaseRetiredEffectConfigs();
 }
 } // namespace
 

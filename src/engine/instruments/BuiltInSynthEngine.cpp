@@ -32,7 +32,7 @@ BuiltInSynthEngine::BuiltInSynthEngine()
         auto& voice = *state.voices[(size_t) v];
 
         for (int r = 0; r < numResponseTables; ++r)
-            voice.modulation.responseTables[(size_t) r] = &state.curveTables.responseTables[(size_t) r].slot;
+            voice.modulation.responseTables[(size_t) r] = state.lfos.getResponseTableSlot (r);
 
         voice.randomSeed = 0x9E3779B9u * (uint32_t) (v + 1);
         voice.prepare (state.sampleRate);
@@ -53,7 +53,7 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
 
     for (int i = 0; i < numLfos; ++i)
-        setLfoShapePoints (defaultCurve, i);
+        state.lfos.setLfoShapePoints (defaultCurve, i);
 
     // No audio thread runs yet: install everything now (oscillator A's table comes with its build).
     state.installInitialTables();
@@ -225,11 +225,6 @@ void BuiltInSynthEngine::State::takePendingSettings() noexcept
 }
 
 //==============================================================================
-const SynthLfoSettings& BuiltInSynthEngine::getLfo (int index) const noexcept
-{
-    return state.store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)];
-}
-
 double BuiltInSynthEngine::State::lfoRate (int index) const noexcept
 {
     const auto& lfo = live.lfos[(size_t) index];
@@ -245,8 +240,6 @@ void BuiltInSynthEngine::setTempo (double bpm) noexcept
     state.lfoClock.tempo = std::min (bpm, 1000.0);
     state.writeLfosIntoVoices();
 }
-
-void BuiltInSynthEngine::updateLfoRates() noexcept { state.publishSettings(); }
 
 void BuiltInSynthEngine::State::writeLfosIntoVoices() noexcept
 {
@@ -265,37 +258,9 @@ void BuiltInSynthEngine::State::writeLfosIntoVoices() noexcept
             lfo.retrigger = s.retrigger || s.mode == 1;
             lfo.startPhase = start - std::floor (start);
             lfo.smoothing = std::clamp (finiteOr (s.smoothing, 0.0), 0.0, 1.0);
-            lfo.table = &curveTables.lfoTables[(size_t) i].slot;
+            lfo.table = lfos.getLfoTableSlot (i);
         }
     }
 }
-
-//==============================================================================
-void BuiltInSynthEngine::setEffects (const SynthEffectLists& lists)
-{
-    {
-        const juce::ScopedLock lock (state.saves.saveLock);
-        state.effectLists = lists;
-    }
-
-    rebuildEffects();
-}
-
-void BuiltInSynthEngine::rebuildEffects()
-{
-    auto config = std::make_unique<SynthEffectConfig>();
-    buildSynthEffectConfig (*config, state.effectLists);
-
-    if (config->isEmpty())
-    {
-        state.effectConfig.publish (nullptr);
-        return;
-    }
-
-    state.masterEffects.createReverbsFor (*config, state.sampleRate);
-    state.effectConfig.publish (std::move (config));
-}
-
-void BuiltInSynthEngine::releaseRetiredEffectConfigs() { state.effectConfig.freeRetired(); }
 
 } // namespace velmora::engine

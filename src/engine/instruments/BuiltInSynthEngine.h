@@ -2,7 +2,11 @@
 
 #include "engine/instruments/BuiltInSynthSettings.h"
 #include "engine/instruments/SynthEffectChains.h"
+#include "engine/instruments/SynthEffectRack.h"
+#include "engine/instruments/SynthLfoBank.h"
 #include "engine/instruments/SynthModulation.h"
+#include "engine/instruments/SynthModulationMatrix.h"
+#include "engine/instruments/SynthOscillatorControls.h"
 #include "engine/instruments/SynthVoice.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/WavetableSlot.h"
@@ -22,47 +26,6 @@
 
 namespace velmora::engine
 {
-
-//==============================================================================
-/** Hands one 512-entry curve table (a drawn LFO shape or an expression response) from the message
-    thread to the voices.
-
-    The message thread builds a new table for every change and publishes it; the audio thread installs
-    the newest one at the start of a block, where the voices then read it through slot. A replaced
-    table is freed on the message thread only once the audio thread has installed its successor, so no
-    table is ever rewritten or freed while a voice may read it.
-*/
-class SynthCurveTableHandover
-{
-public:
-    using Table = std::array<float, synthCurveTableSize>;
-
-    SynthCurveTableHandover() = default;
-
-    /** Message thread: hands over a table, or none (null) to clear the slot. */
-    void publish (std::unique_ptr<Table> table);
-
-    /** Audio thread, at the start of a block (also safe before the audio starts). */
-    void takePending() noexcept;
-
-    /** Message thread: frees the tables no voice can read any more; returns how many are still held. */
-    size_t releaseRetired();
-
-    /** Message thread: the newest table handed over (null for none). */
-    const float* getLatest() const noexcept { return latest; }
-
-    /** What the voices read. */
-    SynthCurveTableSlot slot { nullptr };
-
-private:
-    static const float* clearMarker() noexcept;
-
-    std::atomic<const float*> pending { nullptr };
-    const float* latest = nullptr;
-    std::vector<std::unique_ptr<Table>> owners;
-
-    JUCE_DECLARE_NON_COPYABLE (SynthCurveTableHandover)
-};
 
 //==============================================================================
 /** The built-in synth: 14 voices that channel 1 plays polyphonically (with voice stealing and one
@@ -181,32 +144,6 @@ public:
     void setFilterEnvSustain (double level) noexcept;
     void setFilterEnvRelease (double seconds) noexcept;
 
-    /** Oscillator settings; the oscillator index (0 = A, 1 = B) is clamped to 0..1. */
-    void setOscEnabled (bool enabled, int osc) noexcept;
-    void setOscLevel (double level, int osc) noexcept;
-    void setOscPan (double pan, int osc) noexcept;
-    void setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept;
-    void setUnisonVoices (int count, int osc) noexcept;
-    /** Stored as given. */
-    void setUnisonDetune (double cents, int osc) noexcept;
-    void setUnisonBlend (double blend, int osc) noexcept;
-    void setStereoWidth (double width, int osc) noexcept;
-    void setUnisonMode (int mode, int osc) noexcept;
-    void setUnisonStack (int stack, int osc) noexcept;
-    void setOscFalloff (double falloff, int osc) noexcept;
-    void setWavetablePosition (double position, int osc) noexcept;
-    void setWavetableSpread (double spread, int osc) noexcept;
-    void setOscPhase (double phase, int osc) noexcept;
-    void setOscPhaseRandom (double amount, int osc) noexcept;
-    void setOscShape (int mode, double amount, int osc) noexcept;
-    void setOscCross (int mode, double amount, int osc) noexcept;
-
-    /** Sub: shape 0 sine, 1 triangle, 2 saw, 3 square; octave -4..2 relative to the note. */
-    void setSub (bool on, int shape, int octave, double level) noexcept;
-    void setSubPan (double pan) noexcept;
-    void setNoise (bool on, int colour, double level) noexcept;
-    void setNoisePan (double pan) noexcept;
-
     /** Macro 1..4 (index 0..3; other indices change nothing) value 0..1. Makes both oscillators of
         every voice rebuild their unison.
     */
@@ -221,56 +158,19 @@ public:
     juce::String getMacroName (int index) const;
     const juce::String& getStoredMacroName (int index) const noexcept;
 
-    /** LFO settings (index 0..3, clamped); each hands the LFOs to the voices. */
-    void setLfoShape (int shape, int index) noexcept;
-    void setLfoDivision (int division, int index) noexcept;
-    void setLfoMode (int mode, int index) noexcept;
-    void setLfoSync (bool sync, int index) noexcept;
-    void setLfoRetrigger (bool retrigger, int index) noexcept;
-    void setLfoRate (double hz, int index) noexcept;
-    void setLfoPhase (double phase, int index) noexcept;
-    void setLfoSmoothing (double amount, int index) noexcept;
-    const SynthLfoSettings& getLfo (int index) const noexcept;
-
-    /** Hands the LFO settings to the voices (the LFO setters call it). */
-    void updateLfoRates() noexcept;
-
-    /** LFO i's drawn shape (index clamped to 0..3; empty: a flat 0.5), handed to the voices at the next
-        block.
-    */
-    void setLfoShapePoints (const CurvePointList& points, int lfo);
-    const CurvePointList& getLfoShapePoints (int lfo) const noexcept;
-
-    /** An expression's response curve (SynthResponseIndex; other indices change nothing); fewer than
-        two points remove it (the state.voices then use their power curves).
-    */
-    void setExpressionCurve (int index, const CurvePointList& points);
-    const CurvePointList& getExpressionCurve (int index) const noexcept;
-
     //==============================================================================
-    /** Modulation routes (at most 16). Adding an existing source and target pair replaces its depth and
-        bipolar flag and returns its index; a seventeenth pair gives -1.
+    /** The engine's parts: the oscillators' settings, the modulation routes, the LFOs and expression curves,
+        and the master effect lists. Each writes this engine's settings and hands them to the audio thread
+        as the setters above do.
     */
-    int addModRoute (int source, int target, double depth, bool bipolar);
-    void setModRouteEnabled (int index, bool enabled) noexcept;
-    /** Depth of route index, clamped to -1..1; an index outside the table changes nothing. */
-    void setModRouteDepth (int index, double depth) noexcept;
-    void setModRouteBipolar (int index, bool bipolar) noexcept;
-    /** Removes route index; the later routes move up one place. */
-    void removeModRoute (int index);
-    /** For display: a macro's value (one value), else the value of the source for each sounding voice in
-        slot order (at most 16) as the routes read velocity, pressure, slide and pan through their power
-        curves; state.sources the panel does not show per voice give none. Read without synchronisation.
-    */
-    int getModSourceValues (int source, double* out16) const noexcept;
-    void setModRouteCurve (int index, const CurvePointList& points);
-    void clearModRoutes() noexcept;
-    /** Hands the routes to the voices (every route change calls it). */
-    void applyModRoutes() noexcept;
-
-    const SynthModRoute* getModRoutes() const noexcept { return state.store.routes.data(); }
-    int getNumModRoutes() const noexcept { return state.store.routeCount; }
-    const CurvePointList& getModRouteShape (int index) const noexcept;
+    SynthOscillatorControls& oscillators() noexcept { return state.oscillators; }
+    const SynthOscillatorControls& oscillators() const noexcept { return state.oscillators; }
+    SynthModulationMatrix& modulation() noexcept { return state.modulation; }
+    const SynthModulationMatrix& modulation() const noexcept { return state.modulation; }
+    SynthLfoBank& lfos() noexcept { return state.lfos; }
+    const SynthLfoBank& lfos() const noexcept { return state.lfos; }
+    SynthEffectRack& effects() noexcept { return state.effects; }
+    const SynthEffectRack& effects() const noexcept { return state.effects; }
 
     //==============================================================================
     /** Message thread: the oscillator plays a basic shape (0 Sine .. 4 Pulse; others give the sine). */
@@ -320,30 +220,7 @@ public:
     const BasicWavetables& getBasicTables() const noexcept { return state.basicTables; }
 
     //==============================================================================
-    /** The effect configuration exchange the panels publish into (see publishSynthEffectConfig). */
-    SynthEffectConfigExchange& getEffectConfigExchange() noexcept { return state.effectConfig; }
-
-    /** Message thread: the effect lists; after changing them call rebuildEffects(). */
-    SynthEffectLists& getEffectLists() noexcept { return state.effectLists; }
-    const SynthEffectLists& getEffectLists() const noexcept { return state.effectLists; }
-
-    /** Message thread: replaces the effect lists and rebuilds. */
-    void setEffects (const SynthEffectLists& lists);
-
-    /** Message thread: prepares the effect lists (making any reverb they need) and publishes them, or
-        nothing when both are empty.
-    */
-    void rebuildEffects();
-
-    /** Message thread: frees effect configurations the audio thread no longer reads. */
-    void releaseRetiredEffectConfigs();
-
-    //==============================================================================
     // Stored values, read by the processor on any thread; they change nothing.
-    int getOscOctave (int oscillator) const noexcept;
-    int getOscSemitones (int oscillator) const noexcept;
-    double getOscFine (int oscillator) const noexcept;
-    bool isOscEnabled (int oscillator) const noexcept;
     double getMasterTuning() const noexcept { return state.store.engine.tuning; }
     int getOctave() const noexcept { return state.store.engine.octave; }
     int getSemitones() const noexcept { return state.store.engine.semitones; }
@@ -418,20 +295,10 @@ private:
         juce::uint32 liveRouteChanges = 0;
     };
 
-    /** The drawn shapes and names as the panels set them (message thread, under saveLock). */
-    struct DrawnShapes
+    /** The macro names as the panels set them (message thread, under saveLock). */
+    struct MacroLabels
     {
-        std::vector<CurvePointList> routeShapes;
         std::array<juce::String, 4> macroNames;
-        std::array<CurvePointList, numLfos> lfoPoints;
-        std::array<CurvePointList, numResponseTables> expressionPoints;
-    };
-
-    /** The curve tables handed to the voices. */
-    struct CurveTables
-    {
-        std::array<SynthCurveTableHandover, numLfos> lfoTables;
-        std::array<SynthCurveTableHandover, numResponseTables> responseTables;
     };
 
     /** The tempo-synced LFOs' running phase (audio thread). */
@@ -483,6 +350,10 @@ private:
     {
         explicit State (BuiltInSynthEngine& engineToServe) noexcept
             : engine (engineToServe)
+            , lfos (engineToServe)
+            , oscillators (engineToServe)
+            , modulation (engineToServe)
+            , effects (engineToServe)
         {
         }
 
@@ -536,13 +407,6 @@ private:
             publishSettings();
         }
 
-        template <typename Change>
-        void changeLfo (int index, Change&& change) noexcept
-        {
-            change (store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)]);
-            engine.updateLfoRates();
-        }
-
         const BasicWavetables& basicTables = BasicWavetables::shared();
         std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
         std::array<OscillatorSource, 2> sources;
@@ -562,12 +426,13 @@ private:
         // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
         SaveCopy saves;
         LiveChanges liveChanges;
-        DrawnShapes shapes;
-        CurveTables curveTables;
+        MacroLabels labels;
+        SynthLfoBank lfos;
         LfoClock lfoClock;
 
-        SynthEffectLists effectLists;
-        SynthEffectConfigExchange effectConfig;
+        SynthOscillatorControls oscillators;
+        SynthModulationMatrix modulation;
+        SynthEffectRack effects;
         SynthMasterEffects masterEffects;
         SendBuffers send;
 
@@ -586,6 +451,11 @@ private:
     };
 
     State state { *this };
+
+    friend class SynthOscillatorControls;
+    friend class SynthModulationMatrix;
+    friend class SynthLfoBank;
+    friend class SynthEffectRack;
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
 };

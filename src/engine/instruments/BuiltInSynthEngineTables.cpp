@@ -18,91 +18,6 @@ int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
 } // namespace
 
 //==============================================================================
-const float* SynthCurveTableHandover::clearMarker() noexcept
-{
-    static const float marker = 0.0f;
-    return &marker;
-}
-
-void SynthCurveTableHandover::publish (std::unique_ptr<Table> table)
-{
-    releaseRetired();
-    latest = table != nullptr ? table->data() : nullptr;
-
-    if (table != nullptr)
-        owners.push_back (std::move (table));
-
-    pending.store (latest != nullptr ? latest : clearMarker(), std::memory_order_release);
-}
-
-void SynthCurveTableHandover::takePending() noexcept
-{
-    if (const float* next = pending.exchange (nullptr, std::memory_order_acq_rel))
-        slot.store (next == clearMarker() ? nullptr : next, std::memory_order_release);
-}
-
-size_t SynthCurveTableHandover::releaseRetired()
-{
-    // Until the audio thread has installed the newest table, a voice may still read an older one.
-    if (pending.load (std::memory_order_acquire) != nullptr || slot.load (std::memory_order_acquire) != latest)
-        return owners.size();
-
-    owners.erase (std::remove_if (owners.begin(), owners.end(),
-                                  [this] (const std::unique_ptr<Table>& t) { return t->data() != latest; }),
-                  owners.end());
-    return owners.size();
-}
-
-//==============================================================================
-void BuiltInSynthEngine::setLfoShapePoints (const CurvePointList& points, int lfo)
-{
-    const juce::ScopedLock lock (state.saves.saveLock);
-    const int index = std::clamp (lfo, 0, numLfos - 1);
-    state.shapes.lfoPoints[(size_t) index] = points;
-    auto table = std::make_unique<SynthCurveTableHandover::Table>();
-
-    for (int m = 0; m < synthCurveTableSize; ++m)
-    {
-        const double value = points.empty() ? 0.0 : evalPitchCurve (points, m / 511.0);
-        (*table)[(size_t) m] = (float) std::clamp (0.5 * finiteOr (value, 0.0) + 0.5, 0.0, 1.0);
-    }
-
-    state.curveTables.lfoTables[(size_t) index].publish (std::move (table));
-}
-
-const CurvePointList& BuiltInSynthEngine::getLfoShapePoints (int lfo) const noexcept
-{
-    return state.shapes.lfoPoints[(size_t) std::clamp (lfo, 0, numLfos - 1)];
-}
-
-void BuiltInSynthEngine::setExpressionCurve (int index, const CurvePointList& points)
-{
-    if (index < 0 || index >= numResponseTables)
-        return;
-
-    const juce::ScopedLock lock (state.saves.saveLock);
-    state.shapes.expressionPoints[(size_t) index] = points;
-
-    if (points.size() < 2)
-    {
-        state.curveTables.responseTables[(size_t) index].publish (nullptr);
-        return;
-    }
-
-    auto table = std::make_unique<SynthCurveTableHandover::Table>();
-
-    for (int m = 0; m < synthCurveTableSize; ++m)
-        (*table)[(size_t) m] = (float) std::clamp (finiteOr (evalPitchCurve (points, m / 511.0), 0.0), 0.0, 1.0);
-
-    state.curveTables.responseTables[(size_t) index].publish (std::move (table));
-}
-
-const CurvePointList& BuiltInSynthEngine::getExpressionCurve (int index) const noexcept
-{
-    return state.shapes.expressionPoints[(size_t) std::clamp (index, 0, numResponseTables - 1)];
-}
-
-//==============================================================================
 void BuiltInSynthEngine::publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable)
 {
     const int o = oscIndex (oscillator);
@@ -185,11 +100,7 @@ void BuiltInSynthEngine::State::takePendingTables() noexcept
             for (auto& voice : voices)
                 voice->osc[(size_t) o].table = table;
 
-    for (auto& table : curveTables.lfoTables)
-        table.takePending();
-
-    for (auto& table : curveTables.responseTables)
-        table.takePending();
+    lfos.takePendingTables();
 }
 
 void BuiltInSynthEngine::State::installInitialTables() noexcept { takePendingTables(); }
@@ -203,11 +114,7 @@ void BuiltInSynthEngine::releaseRetiredTables()
             slot->releaseRetired();
     }
 
-    for (auto& table : state.curveTables.lfoTables)
-        table.releaseRetired();
-
-    for (auto& table : state.curveTables.responseTables)
-        table.releaseRetired();
+    state.lfos.releaseRetiredCurveTables();
 }
 
 void BuiltInSynthEngine::setWaveform (int waveType, int oscillator)

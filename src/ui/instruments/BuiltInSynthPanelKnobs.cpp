@@ -295,16 +295,16 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
             engine->setPhaseRandom (unit (s.phaseRandom, 0.005));
             break;
         case voicesKnob:
-            engine->setUnisonVoices (pointer.dragStartValues[3] + steps (25.0f), 0);
+            engine->oscillators().setUnisonVoices (pointer.dragStartValues[3] + steps (25.0f), 0);
             break;
         case detuneKnob:
-            engine->setUnisonDetune (juce::jlimit (0.0, 100.0, osc.detune + 0.5 * (double) delta), 0);
+            engine->oscillators().setUnisonDetune (juce::jlimit (0.0, 100.0, osc.detune + 0.5 * (double) delta), 0);
             break;
         case blendKnob:
-            engine->setUnisonBlend (unit (osc.blend, 0.005), 0);
+            engine->oscillators().setUnisonBlend (unit (osc.blend, 0.005), 0);
             break;
         case widthKnob:
-            engine->setStereoWidth (unit (osc.width, 0.005), 0);
+            engine->oscillators().setStereoWidth (unit (osc.width, 0.005), 0);
             break;
         case attackKnob:
             engine->setAttack (synthDraggedTime (s.attack, delta));
@@ -370,16 +370,16 @@ void BuiltInSynthPanel::resetKnob (int knob)
             engine->setPhaseRandom (1.0);
             break;
         case voicesKnob:
-            engine->setUnisonVoices (1, 0);
+            engine->oscillators().setUnisonVoices (1, 0);
             break;
         case detuneKnob:
-            engine->setUnisonDetune (25.0, 0);
+            engine->oscillators().setUnisonDetune (25.0, 0);
             break;
         case blendKnob:
-            engine->setUnisonBlend (0.75, 0);
+            engine->oscillators().setUnisonBlend (0.75, 0);
             break;
         case widthKnob:
-            engine->setStereoWidth (1.0, 0);
+            engine->oscillators().setStereoWidth (1.0, 0);
             break;
         case attackKnob:
             engine->setAttack (0.005);

@@ -140,7 +140,7 @@ TEST_F (SynthDisplays, ReusedCurvesAndWavesPaintAsAFreshPanelDoes)
     const std::function<void()> steps[] = { [] {},
                                             [this] { engine.setFilterType (1); },
                                             [this] { engine.setFilterResonance (0.9); },
-                                            [this] { engine.setWavetablePosition (0.7, 0); },
+                                            [this] { engine.oscillators().setWavetablePosition (0.7, 0); },
                                             [this] { render (juce::MidiBuffer(), 40); },
                                             [this] { engine.setWaveform (2, 0); },
                                             [this] { panel.setSize (1200, 945); } };
@@ -182,9 +182,9 @@ TEST_F (SynthDisplays, TheOscillatorDrawsTheWaveOfTheTableItPlays)
     EXPECT_GT (factoryPixels, 200) << "the default factory table draws its wave";
 
     // Another position across the table's frames draws another frame.
-    engine.setWavetablePosition (1.0, 0);
+    engine.oscillators().setWavetablePosition (1.0, 0);
     const auto atEnd = testsupport::paintComponent (panel);
-    engine.setWavetablePosition (0.0, 0);
+    engine.oscillators().setWavetablePosition (0.0, 0);
     EXPECT_GT (testsupport::differingPixels (atEnd, testsupport::paintComponent (panel)), 0);
 
     engine.setWaveform (0, 0);

@@ -184,7 +184,7 @@ TEST_F (SynthKnobs, LevelReadsMinusInfinityFromMinusFiftyNineAndResetsToMinusEig
     doubleClick (panel.getKnobCentre (level));
     EXPECT_DOUBLE_EQ (engine.getSettings().levelDb, -8.0);
 
-    engine.setUnisonDetune (80.0, 0);
+    engine.oscillators().setUnisonDetune (80.0, 0);
     doubleClick (panel.getKnobCentre (detune));
     EXPECT_EQ (panel.knobValueText (detune), "25 ct");
 }
