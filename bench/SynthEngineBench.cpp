@@ -46,15 +46,15 @@ void synthEngineFullLoad (benchmark::State& state)
 
     if (state.range (0) == 0)
     {
-        engine.setWaveform (toIndex (BasicWaveType::saw), 0);
-        engine.setWaveform (toIndex (BasicWaveType::saw), 1);
+        engine.wavetables().setWaveform (toIndex (BasicWaveType::saw), 0);
+        engine.wavetables().setWaveform (toIndex (BasicWaveType::saw), 1);
     }
     else
     {
-        engine.loadFactoryWavetable (9, 0);
-        engine.loadFactoryWavetable (9, 1);
+        engine.wavetables().loadFactoryWavetable (9, 0);
+        engine.wavetables().loadFactoryWavetable (9, 1);
         engine.modulation().addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
-        engine.waitForTableBuilds();
+        engine.wavetables().waitForTableBuilds();
     }
 
     engine.oscillators().setOscEnabled (true, 1);
@@ -171,11 +171,11 @@ void loadFactoryWavetableCall (benchmark::State& state)
 
     for (auto _ : state)
     {
-        engine.loadFactoryWavetable ((int) state.range (0), 1);
+        engine.wavetables().loadFactoryWavetable ((int) state.range (0), 1);
         state.PauseTiming();
-        engine.waitForTableBuilds();
+        engine.wavetables().waitForTableBuilds();
         engine.renderBlock (buffer, none); // installs the table, so the one before can go
-        engine.releaseRetiredTables();
+        engine.wavetables().releaseRetiredTables();
         state.ResumeTiming();
     }
 }

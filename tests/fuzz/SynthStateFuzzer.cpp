@@ -56,10 +56,10 @@ void checkStore (const BuiltInSynthEngine& engine)
 /** What the audio thread would do at a block start, then the message thread's clean-up. */
 void startBlock (BuiltInSynthEngine& engine)
 {
-    require (engine.waitForTableBuilds (60000));
+    require (engine.wavetables().waitForTableBuilds (60000));
     juce::AudioBuffer<float> empty (2, 0);
     engine.renderBlock (empty, {});
-    engine.releaseRetiredTables();
+    engine.wavetables().releaseRetiredTables();
     engine.effects().releaseRetiredEffectConfigs();
 }
 } // namespace

@@ -19,9 +19,6 @@ double synthLfoDivisionBeats (int division) noexcept
 //==============================================================================
 BuiltInSynthEngine::BuiltInSynthEngine()
 {
-    for (auto& slot : state.tableSlots)
-        slot = std::make_unique<WavetableSlot>();
-
     for (auto& voice : state.voices)
         voice = std::make_unique<SynthVoice>();
 
@@ -41,14 +38,6 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     state.send.sendLeft.assign ((size_t) sendBufferSize, 0.0f);
     state.send.sendRight.assign ((size_t) sendBufferSize, 0.0f);
 
-    // Oscillator A plays a factory wavetable, B the saw (switched off).
-    state.sources[0].mode = 1;
-    state.sources[0].factoryIndex = 9;
-    state.sources[1].mode = 0;
-    state.sources[1].waveType = toIndex (BasicWaveType::saw);
-    buildTableInBackground (0, [] { return sharedFactoryWavetable (9); });
-    publishTable (1, &state.basicTables.get (toIndex (BasicWaveType::saw)));
-
     // Default LFO shape: down, up, down.
     const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
 
@@ -65,6 +54,14 @@ BuiltInSynthEngine::BuiltInSynthEngine()
 
 BuiltInSynthEngine::~BuiltInSynthEngine() = default;
 
+void BuiltInSynthEngine::State::takePendingTables() noexcept
+{
+    wavetables.takePendingTables();
+    lfos.takePendingTables();
+}
+
+void BuiltInSynthEngine::State::installInitialTables() noexcept { takePendingTables(); }
+
 //==============================================================================
 void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize*/)
 {
@@ -73,10 +70,7 @@ void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize
 
     // An oscillator whose very first table is still being built would play nothing: that build is
     // waited for here, before the audio starts, and never on the audio thread.
-    {
-        std::unique_lock<std::mutex> lock (state.builds.tableLock);
-        state.builds.tableBuildEnded.wait (lock, [this] { return state.hasTableOrNoBuild(); });
-    }
+    state.wavetables.waitForFirstTables();
 
     for (auto& voice : state.voices)
         voice->prepare (state.sampleRate);

@@ -8,6 +8,7 @@
 #include "engine/instruments/SynthModulationMatrix.h"
 #include "engine/instruments/SynthOscillatorControls.h"
 #include "engine/instruments/SynthVoice.h"
+#include "engine/instruments/SynthWavetableSources.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/WavetableSlot.h"
 #include "model/notes/CurvePoint.h"
@@ -16,10 +17,7 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "engine/EngineNamespace.h"
@@ -36,12 +34,12 @@ namespace velmora::engine
 
     Threads: the message thread constructs the engine, calls the setters and publishes tables and
     effect configurations; the audio thread calls prepareToPlay()/renderBlock(). Factory wavetables are
-    built on the engine's own build thread, which publishes them under the table lock (a lock only the
-    message thread and the build thread take); prepareToPlay() waits for an oscillator's first table when
-    it has none yet, so the audio never starts on a table that is still being built. Rendering never
-    allocates, locks or frees: tables arrive through one atomic exchange per oscillator per block and
-    are freed on the message thread (releaseRetiredTables(), from a timer) only once the audio thread
-    has installed their successors.
+    built on the build thread of the engine's wavetables() part, which publishes them under its table
+    lock (a lock only the message thread and the build thread take); prepareToPlay() waits for an
+    oscillator's first table when it has none yet, so the audio never starts on a table that is still
+    being built. Rendering never allocates, locks or frees: tables arrive through one atomic exchange
+    per oscillator per block and are freed on the message thread (from a timer, by the wavetables
+    part's releaseRetiredTables()) only once the audio thread has installed their successors.
 */
 class BuiltInSynthEngine
 {
@@ -159,9 +157,9 @@ public:
     const juce::String& getStoredMacroName (int index) const noexcept;
 
     //==============================================================================
-    /** The engine's parts: the oscillators' settings, the modulation routes, the LFOs and expression curves,
-        and the master effect lists. Each writes this engine's settings and hands them to the audio thread
-        as the setters above do.
+    /** The engine's parts: the oscillators' settings, the modulation routes, the LFOs and expression
+        curves, the master effect lists and what the oscillators play. Each changes this engine's settings
+        and hands them to the audio thread as the setters above do.
     */
     SynthOscillatorControls& oscillators() noexcept { return state.oscillators; }
     const SynthOscillatorControls& oscillators() const noexcept { return state.oscillators; }
@@ -171,52 +169,10 @@ public:
     const SynthLfoBank& lfos() const noexcept { return state.lfos; }
     SynthEffectRack& effects() noexcept { return state.effects; }
     const SynthEffectRack& effects() const noexcept { return state.effects; }
+    SynthWavetableSources& wavetables() noexcept { return state.wavetables; }
+    const SynthWavetableSources& wavetables() const noexcept { return state.wavetables; }
 
-    //==============================================================================
-    /** Message thread: the oscillator plays a basic shape (0 Sine .. 4 Pulse; others give the sine). */
-    void setWaveform (int waveType, int oscillator);
-
-    /** Message thread: the oscillator plays factory wavetable index (clamped to 0..17). The table is
-        built on the engine's build thread; until it arrives the oscillator keeps playing its previous
-        table.
-    */
-    void loadFactoryWavetable (int index, int oscillator);
-
-    /** Message thread: builds a table on the engine's build thread and hands it to the oscillator when
-        done, unless another table was published for that oscillator in the meantime. Returns at once.
-    */
-    void buildTableInBackground (int oscillator, std::function<SharedWavetable()> build);
-    void buildTableInBackground (int oscillator, std::function<Wavetable()> build);
-
-    /** Message thread (offline work and tests; never the audio thread): waits until no table build is
-        running, or for at most timeoutMs (negative: no limit). True when none is running.
-    */
-    bool waitForTableBuilds (int timeoutMs = -1);
-
-    /** Message thread: the oscillator plays a table built from raw samples (whole frames of 2048).
-        Ignored (false) when there is not one whole frame.
-    */
-    bool loadCustomWavetable (const std::vector<float>& samples, const juce::String& name, int oscillator);
-
-    /** Message thread: hands a table to the audio thread (the basic table when shared is null). */
-    void publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable = {});
-
-    /** Message thread (timer): frees replaced wavetables and curve tables that no voice can read any more. */
-    void releaseRetiredTables();
-
-    int getOscillatorMode (int oscillator) const noexcept;
-    int getWaveType (int oscillator) const noexcept;
-    int getFactoryIndex (int oscillator) const noexcept;
-    juce::String getOscillatorName (int oscillator) const;
-
-    /** In custom mode the current table's full-band frames; otherwise empty. */
-    std::vector<float> getWavetableFrames (int oscillator) const;
-
-    /** Message thread: the table the oscillator plays now (a basic shape's, a factory or a custom table), shared
-        so that it stays alive while the caller reads it; null before the oscillator's first table arrives.
-    */
-    SharedWavetable getOscillatorTable (int oscillator) const;
-
+    /** The basic shapes' tables (the sub oscillator plays them too). */
     const BasicWavetables& getBasicTables() const noexcept { return state.basicTables; }
 
     //==============================================================================
@@ -260,13 +216,6 @@ public:
     void initializePatch();
 
 private:
-    struct OscillatorSource
-    {
-        int mode = 0; ///< 0 basic shape, 1 factory wavetable, 2 custom wavetable
-        int waveType = toIndex (BasicWaveType::sine);
-        int factoryIndex = 9;
-    };
-
     //==============================================================================
     // The engine's state, grouped by who reads it: records of plain data that only the engine's own
     // code touches.
@@ -330,17 +279,6 @@ private:
         float currentGain = 0.3981072f;
     };
 
-    /** The slots' message-side state (published, owned and retired tables) is shared by the message
-        thread and the build thread under tableLock; the audio thread only ever exchanges atomics.
-    */
-    struct TableBuilds
-    {
-        mutable std::mutex tableLock;
-        std::condition_variable tableBuildEnded;
-        std::array<juce::uint32, 2> tableGeneration {}; ///< raised by every publish, to drop stale builds
-        std::array<int, 2> runningBuilds {};
-    };
-
     //==============================================================================
     /** Everything the engine holds and the private steps over it, in one record: the fields in the order
         they are built (and destroyed in reverse), the steps of the block and of the setters beside them. The
@@ -354,6 +292,7 @@ private:
             , oscillators (engineToServe)
             , modulation (engineToServe)
             , effects (engineToServe)
+            , wavetables (engineToServe)
         {
         }
 
@@ -361,7 +300,6 @@ private:
 
         void takePendingTables() noexcept;
         void installInitialTables() noexcept;
-        bool hasTableOrNoBuild() const noexcept;
         void renderRange (float* left, float* right, int numSamples) noexcept;
         void handleChannelOne (const juce::uint8* data, int size) noexcept;
         void handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept;
@@ -395,21 +333,7 @@ private:
             publishSettings();
         }
 
-        template <typename Change>
-        void changeOsc (int osc, bool rebuild, Change&& change) noexcept
-        {
-            const int o = std::clamp (osc, 0, 1);
-            change (store.osc[(size_t) o]);
-
-            if (rebuild)
-                markRebuild (o);
-
-            publishSettings();
-        }
-
         const BasicWavetables& basicTables = BasicWavetables::shared();
-        std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
-        std::array<OscillatorSource, 2> sources;
 
         std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
         VoiceAllocation voicing;
@@ -422,8 +346,9 @@ private:
         bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
 
         // Saves may run on a host's thread: they read the saved copy, and the members below that only the message
-        // thread changes (names, curves, effect lists, oscillator sources), under its lock. The message thread
-        // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
+        // thread changes (the macro names, and the parts' curves, effect lists and oscillator sources), under its
+        // lock. The message thread takes it to change those; the audio thread never does. Recursive, since a state
+        // read calls setters.
         SaveCopy saves;
         LiveChanges liveChanges;
         MacroLabels labels;
@@ -442,10 +367,9 @@ private:
         double sampleRate = 44100.0;
 
         std::atomic<bool> allNotesOffRequested { false };
-        TableBuilds builds;
 
-        // Last, so that it is the first to go: its destructor waits for a running build.
-        juce::ThreadPool tableBuilder { 1 };
+        // Last, so that it is the first to go: its destructor waits for a running table build.
+        SynthWavetableSources wavetables;
 
         JUCE_DECLARE_NON_COPYABLE (State)
     };
@@ -456,6 +380,7 @@ private:
     friend class SynthModulationMatrix;
     friend class SynthLfoBank;
     friend class SynthEffectRack;
+    friend class SynthWavetableSources;
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
 };

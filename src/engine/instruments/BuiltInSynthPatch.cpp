@@ -46,15 +46,15 @@ void BuiltInSynthEngine::initializePatch()
         for (int i = 0; i < numLfos; ++i)
             state.lfos.setLfoShapePoints (defaultCurve, i);
 
-        setWaveform (toIndex (BasicWaveType::sine), 0);
-        setWaveform (toIndex (BasicWaveType::saw), 1);
+        state.wavetables.setWaveform (toIndex (BasicWaveType::sine), 0);
+        state.wavetables.setWaveform (toIndex (BasicWaveType::saw), 1);
         state.lfos.updateLfoRates();
         setLevelDb ((float) state.store.engine.levelDb);
         state.holdingHandover = false;
     }
 
     // Oscillator A then plays the "Shape Steps" table from its first frame (a sine); both effect lists empty
-    loadFactoryWavetable (initialPatchFactoryTable, 0);
+    state.wavetables.loadFactoryWavetable (initialPatchFactoryTable, 0);
     state.effects.setEffects ({});
     state.modulation.applyModRoutes();
 }

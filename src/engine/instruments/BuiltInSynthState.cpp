@@ -70,7 +70,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     const auto& a = saved.osc[0];
     const auto& bo = saved.osc[1];
 
-    root.setAttribute ("bisWave", getWaveType (0));
+    root.setAttribute ("bisWave", state.wavetables.getWaveType (0));
     root.setAttribute ("bisOct", s.octave);
     root.setAttribute ("bisSemi", s.semitones);
     root.setAttribute ("bisUnison", a.unisonVoices);
@@ -151,8 +151,8 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         if (state.labels.macroNames[(size_t) m].isNotEmpty())
             root.setAttribute ("bisMacroName" + juce::String (m), state.labels.macroNames[(size_t) m]);
 
-    root.setAttribute ("bisWtKind", getOscillatorMode (0));
-    root.setAttribute ("bisWtFactory", getFactoryIndex (0));
+    root.setAttribute ("bisWtKind", state.wavetables.getOscillatorMode (0));
+    root.setAttribute ("bisWtFactory", state.wavetables.getFactoryIndex (0));
     root.setAttribute ("bisWtPos", a.wtPosition);
     root.setAttribute ("bisUniMode", a.unisonMode);
     root.setAttribute ("bisUniStack", a.unisonStack);
@@ -190,9 +190,9 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         root.setAttribute (prefix + "Fine", osc.fine);
     }
 
-    root.setAttribute ("bisBWave", getWaveType (1));
-    root.setAttribute ("bisBWtKind", getOscillatorMode (1));
-    root.setAttribute ("bisBWtFactory", getFactoryIndex (1));
+    root.setAttribute ("bisBWave", state.wavetables.getWaveType (1));
+    root.setAttribute ("bisBWtKind", state.wavetables.getOscillatorMode (1));
+    root.setAttribute ("bisBWtFactory", state.wavetables.getFactoryIndex (1));
     root.setAttribute ("bisBWtPos", bo.wtPosition);
     root.setAttribute ("bisBUnison", bo.unisonVoices);
     root.setAttribute ("bisBDetune", bo.detune);
@@ -215,10 +215,10 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     root.setAttribute ("bisBUniMode", bo.unisonMode);
     root.setAttribute ("bisBUniStack", bo.unisonStack);
 
-    if (getOscillatorMode (1) == 2)
+    if (state.wavetables.getOscillatorMode (1) == 2)
     {
-        root.setAttribute ("bisBWtName", getOscillatorName (1));
-        root.setAttribute ("bisBWtData", encodeSampleArray (getWavetableFrames (1)));
+        root.setAttribute ("bisBWtName", state.wavetables.getOscillatorName (1));
+        root.setAttribute ("bisBWtData", encodeSampleArray (state.wavetables.getWavetableFrames (1)));
     }
 
     root.setAttribute ("bisSubOn", s.subEnabled ? 1 : 0);
@@ -235,10 +235,10 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     root.setAttribute ("bisBWtSpread", bo.wtSpread);
     root.setAttribute ("bisFiltKey", s.keyTrack);
 
-    if (getOscillatorMode (0) == 2)
+    if (state.wavetables.getOscillatorMode (0) == 2)
     {
-        root.setAttribute ("bisWtName", getOscillatorName (0));
-        root.setAttribute ("bisWtData", encodeSampleArray (getWavetableFrames (0)));
+        root.setAttribute ("bisWtName", state.wavetables.getOscillatorName (0));
+        root.setAttribute ("bisWtData", encodeSampleArray (state.wavetables.getWavetableFrames (0)));
     }
 }
 
@@ -368,28 +368,28 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         const int waveType = r.i (osc == 0 ? "bisWave" : "bisBWave", osc == 0 ? 0 : 1);
         const int kind = r.i (tableKey (osc, "WtKind"), 0);
         const int factoryIndex = std::clamp (r.i (tableKey (osc, "WtFactory"), 0), 0, 17);
-        auto& source = state.sources[(size_t) osc];
+        auto& wavetables = state.wavetables;
 
         if (kind == 1)
         {
-            source.waveType = waveType;
+            wavetables.keepWaveType (waveType, osc);
 
-            if (source.mode != 1 || source.factoryIndex != factoryIndex)
-                loadFactoryWavetable (factoryIndex, osc);
+            if (wavetables.getOscillatorMode (osc) != 1 || wavetables.getFactoryIndex (osc) != factoryIndex)
+                wavetables.loadFactoryWavetable (factoryIndex, osc);
 
             return;
         }
 
         if (kind == 2)
         {
-            source.waveType = waveType;
+            wavetables.keepWaveType (waveType, osc);
 
-            if (loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))), r.s (tableKey (osc, "WtName")),
-                                     osc))
+            if (wavetables.loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))),
+                                                r.s (tableKey (osc, "WtName")), osc))
                 return;
         }
 
-        setWaveform (waveType, osc);
+        wavetables.setWaveform (waveType, osc);
     };
 
     readSource (0);

@@ -53,6 +53,12 @@ public:
     bool isOscEnabled (int oscillator) const noexcept;
 
 private:
+    /** Changes oscillator osc's settings (index clamped), marks its unison for a rebuild when asked, and hands
+        the store over.
+    */
+    template <typename Change>
+    void changeOsc (int osc, bool rebuild, Change&& change) noexcept;
+
     BuiltInSynthEngine& engine;
 };
 

@@ -87,7 +87,7 @@ float BuiltInSynthPanel::knobPosition (int knob) const
     switch (knob)
     {
         case waveKnob:
-            return (float) engine->getWaveType (0) * 0.25f;
+            return (float) engine->wavetables().getWaveType (0) * 0.25f;
         case octaveKnob:
             return (float) (s.octave + 3) / 6.0f;
         case semitonesKnob:
@@ -147,7 +147,7 @@ juce::String BuiltInSynthPanel::knobValueText (int knob) const
     switch (knob)
     {
         case waveKnob:
-            return synthWaveName (engine->getWaveType (0));
+            return synthWaveName (engine->wavetables().getWaveType (0));
         case octaveKnob:
             return synthSignedNumber (s.octave);
         case semitonesKnob:
@@ -256,8 +256,8 @@ void BuiltInSynthPanel::beginKnobDrag (int knob, float canvasY)
         return;
 
     const auto& s = engine->getSettings();
-    pointer.dragStartValues = { knob == waveKnob ? engine->getWaveType (0) : pointer.dragStartValues[0], s.octave,
-                                s.semitones, engine->getParameterStore().osc[0].unisonVoices };
+    pointer.dragStartValues = { knob == waveKnob ? engine->wavetables().getWaveType (0) : pointer.dragStartValues[0],
+                                s.octave, s.semitones, engine->getParameterStore().osc[0].unisonVoices };
 }
 
 void BuiltInSynthPanel::dragKnobTo (float canvasY)
@@ -277,7 +277,7 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
     switch (pointer.dragKnob)
     {
         case waveKnob:
-            engine->setWaveform (((pointer.dragStartValues[0] + steps (30.0f)) % 5 + 5) % 5, 0);
+            engine->wavetables().setWaveform (((pointer.dragStartValues[0] + steps (30.0f)) % 5 + 5) % 5, 0);
             break;
         case octaveKnob:
             engine->setOctave (pointer.dragStartValues[1] + steps (25.0f));
@@ -352,7 +352,7 @@ void BuiltInSynthPanel::resetKnob (int knob)
     switch (knob)
     {
         case waveKnob:
-            engine->setWaveform (0, 0);
+            engine->wavetables().setWaveform (0, 0);
             break;
         case octaveKnob:
             engine->setOctave (0);

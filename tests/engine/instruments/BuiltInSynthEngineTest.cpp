@@ -139,7 +139,7 @@ struct EngineFixture : public ::testing::Test
 
     void SetUp() override
     {
-        engine.setWaveform (toIndex (BasicWaveType::sine), 0);
+        engine.wavetables().setWaveform (toIndex (BasicWaveType::sine), 0);
         auto s = engine.getSettings();
         s.sustain = 1.0;
         engine.applySettings (s);
@@ -161,8 +161,8 @@ TEST_F (EngineFixture, RenderedNoteHasItsFundamental)
 
 TEST_F (EngineFixture, FactoryWavetableAndUnisonKeepTheFundamental)
 {
-    engine.loadFactoryWavetable (9, 0);
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    engine.wavetables().loadFactoryWavetable (9, 0);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     engine.oscillators().setUnisonVoices (8, 0);
     engine.oscillators().setUnisonDetune (10.0, 0);
     engine.oscillators().setUnisonBlend (0.75, 0);
@@ -276,8 +276,8 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::shaper));
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
     engine.effects().setEffects (lists);
-    engine.loadFactoryWavetable (4, 0);
-    ASSERT_TRUE (engine.waitForTableBuilds (30000)); // the counter counts the build thread too
+    engine.wavetables().loadFactoryWavetable (4, 0);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000)); // the counter counts the build thread too
     engine.oscillators().setOscEnabled (true, 1);
     engine.oscillators().setUnisonVoices (8, 0);
     engine.oscillators().setUnisonDetune (30.0, 0);
@@ -324,7 +324,7 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
 
 TEST_F (EngineFixture, NewTablesReachEveryVoiceAtTheNextBlock)
 {
-    engine.setWaveform (toIndex (BasicWaveType::square), 1);
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::square), 1);
     EXPECT_NE (engine.getVoice (3).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
     juce::AudioBuffer<float> buffer (2, 64);
@@ -333,7 +333,7 @@ TEST_F (EngineFixture, NewTablesReachEveryVoiceAtTheNextBlock)
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         EXPECT_EQ (engine.getVoice (v).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
-    EXPECT_EQ (engine.getOscillatorName (1), "Square");
+    EXPECT_EQ (engine.wavetables().getOscillatorName (1), "Square");
 }
 
 TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
@@ -344,30 +344,30 @@ TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
     const Wavetable* before = engine.getVoice (0).osc[0].table;
     juce::WaitableEvent release;
     std::atomic<bool> built { false };
-    engine.buildTableInBackground (0,
-                                   [&]
-                                   {
-                                       release.wait (30000);
-                                       built = true;
-                                       return makeFactoryWavetable (3);
-                                   });
+    engine.wavetables().buildTableInBackground (0,
+                                                [&]
+                                                {
+                                                    release.wait (30000);
+                                                    built = true;
+                                                    return makeFactoryWavetable (3);
+                                                });
     EXPECT_FALSE (built.load());
     engine.renderBlock (buffer, {});
     EXPECT_EQ (engine.getVoice (0).osc[0].table, before);
 
     release.signal();
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     engine.renderBlock (buffer, {});
     const auto expectedName = makeFactoryWavetable (3).name;
     ASSERT_NE (engine.getVoice (0).osc[0].table, nullptr);
     EXPECT_EQ (engine.getVoice (0).osc[0].table->name, expectedName);
 
     // A factory table arrives the same way.
-    engine.loadFactoryWavetable (5, 1);
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    engine.wavetables().loadFactoryWavetable (5, 1);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     engine.renderBlock (buffer, {});
 
-    EXPECT_EQ (engine.getOscillatorName (1), makeFactoryWavetable (5).name);
+    EXPECT_EQ (engine.wavetables().getOscillatorName (1), makeFactoryWavetable (5).name);
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         EXPECT_EQ (engine.getVoice (v).osc[1].table->name, makeFactoryWavetable (5).name);
@@ -376,15 +376,15 @@ TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
 TEST_F (EngineFixture, AStaleBuildDoesNotReplaceATablePublishedAfterIt)
 {
     juce::WaitableEvent release;
-    engine.buildTableInBackground (0,
-                                   [&]
-                                   {
-                                       release.wait (30000);
-                                       return makeFactoryWavetable (2);
-                                   });
-    engine.setWaveform (toIndex (BasicWaveType::saw), 0);
+    engine.wavetables().buildTableInBackground (0,
+                                                [&]
+                                                {
+                                                    release.wait (30000);
+                                                    return makeFactoryWavetable (2);
+                                                });
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::saw), 0);
     release.signal();
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
 
     juce::AudioBuffer<float> buffer (2, 64);
     engine.renderBlock (buffer, {});
@@ -463,7 +463,7 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
 TEST (BuiltInSynthEngineClip, LoudSamplesAreSoftClippedBelowOne)
 {
     BuiltInSynthEngine engine;
-    engine.setWaveform (toIndex (BasicWaveType::square), 0);
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::square), 0);
     engine.oscillators().setUnisonVoices (1, 0);
     engine.oscillators().setUnisonDetune (0.0, 0);
     engine.oscillators().setUnisonBlend (0.75, 0);
@@ -535,7 +535,7 @@ TEST_F (EngineFixture, LfoCurveReachesVoicesOnlyAtTheNextBlock)
     EXPECT_FLOAT_EQ (after[0], 1.0f);
     EXPECT_FLOAT_EQ (after[511], 1.0f);
 
-    engine.releaseRetiredTables();
+    engine.wavetables().releaseRetiredTables();
 }
 
 TEST_F (EngineFixture, MemberChannelNoteIsNotReleasedByChannelOne)

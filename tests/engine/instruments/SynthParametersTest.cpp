@@ -117,10 +117,10 @@ TEST (SynthParameters, FreshEngineHoldsTheInitialValues)
     EXPECT_FALSE (s.osc[1].enabled);
     EXPECT_DOUBLE_EQ (s.osc[0].phaseRandom, 1.0);
     EXPECT_DOUBLE_EQ (s.osc[1].phaseRandom, 0.0);
-    EXPECT_EQ (engine.getOscillatorMode (0), 1);
-    EXPECT_EQ (engine.getFactoryIndex (0), 9);
-    EXPECT_EQ (engine.getOscillatorMode (1), 0);
-    EXPECT_EQ (engine.getWaveType (1), toIndex (BasicWaveType::saw));
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.wavetables().getFactoryIndex (0), 9);
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (1), 0);
+    EXPECT_EQ (engine.wavetables().getWaveType (1), toIndex (BasicWaveType::saw));
     EXPECT_EQ (s.lfos[2].shape, toInt (SynthLfoShape::custom));
     EXPECT_EQ (s.lfos[2].division, 4);
 }

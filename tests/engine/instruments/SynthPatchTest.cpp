@@ -12,7 +12,7 @@ using synthtests::startBlock;
 /** An engine whose every section is away from its initial values. */
 void detune (BuiltInSynthEngine& engine)
 {
-    engine.setWaveform (toIndex (BasicWaveType::square), 0);
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::square), 0);
     engine.setOctave (2);
     engine.oscillators().setUnisonVoices (5, 0);
     engine.oscillators().setUnisonDetune (70.0, 0);
@@ -41,9 +41,9 @@ TEST (SynthPatch, InitializingReturnsEverySectionToABareSine)
     const BuiltInSynthEngine fresh;
     const auto& s = engine.getSettings();
     const auto& initial = fresh.getSettings();
-    EXPECT_EQ (engine.getWaveType (0), toIndex (BasicWaveType::sine));
-    EXPECT_EQ (engine.getOscillatorMode (0), 1);
-    EXPECT_EQ (engine.getFactoryIndex (0), 9);
+    EXPECT_EQ (engine.wavetables().getWaveType (0), toIndex (BasicWaveType::sine));
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.wavetables().getFactoryIndex (0), 9);
     EXPECT_EQ (s.octave, 0);
     EXPECT_DOUBLE_EQ (s.attack, 0.005);
     EXPECT_DOUBLE_EQ (s.sustain, 0.7);
@@ -106,7 +106,7 @@ TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
     engine.oscillators().setOscEnabled (false, 0);
     engine.setReleaseCurve (2.0);
     engine.lfos().setLfoRate (9.0, 3);
-    ASSERT_TRUE (engine.loadCustomWavetable (std::vector<float> (2048, 0.25f), "Mine", 1));
+    ASSERT_TRUE (engine.wavetables().loadCustomWavetable (std::vector<float> (2048, 0.25f), "Mine", 1));
     ASSERT_GE (addSynthEffectItem (engine.effects().getEffectLists(), 0, 0), 0);
     ASSERT_GE (addSynthEffectItem (engine.effects().getEffectLists(), 1, 1), 0);
     engine.effects().rebuildEffects();
@@ -115,7 +115,7 @@ TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
     startBlock (engine);
 
     engine.initializePatch();
-    ASSERT_TRUE (engine.waitForTableBuilds (5000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (5000));
     startBlock (engine);
 
     juce::XmlElement state ("S");
@@ -185,7 +185,7 @@ TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
     EXPECT_TRUE (engine.effects().getEffectLists().lists[1].empty());
     EXPECT_FALSE (state.hasAttribute ("bisWtData"));
     EXPECT_FALSE (state.hasAttribute ("bisBWtData"));
-    EXPECT_TRUE (engine.getWavetableFrames (1).empty());
+    EXPECT_TRUE (engine.wavetables().getWavetableFrames (1).empty());
     EXPECT_EQ (engine.lfos().getExpressionCurve (toIndex (SynthResponseIndex::pressure)), expression)
         << "the drawn expression curves stay";
 }

@@ -29,11 +29,14 @@ struct RenderCase
     std::function<void (BuiltInSynthEngine&, BuiltInSynthSettings&)> setUp;
 };
 
-void useSaw (BuiltInSynthEngine& e, int oscillator) { e.setWaveform (toIndex (BasicWaveType::saw), oscillator); }
+void useSaw (BuiltInSynthEngine& e, int oscillator)
+{
+    e.wavetables().setWaveform (toIndex (BasicWaveType::saw), oscillator);
+}
 
 void useFactory (BuiltInSynthEngine& e, int oscillator, int index)
 {
-    e.publishTable (oscillator, nullptr, makeSharedWavetable (makeFactoryWavetable (index)));
+    e.wavetables().publishTable (oscillator, nullptr, makeSharedWavetable (makeFactoryWavetable (index)));
 }
 
 void routeLfo (BuiltInSynthEngine& e, ModTarget target, double depth)
@@ -64,7 +67,7 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useSaw (e, 0);
-              e.setWaveform (toIndex (BasicWaveType::square), 1);
+              e.wavetables().setWaveform (toIndex (BasicWaveType::square), 1);
               e.oscillators().setOscEnabled (true, 1);
               e.oscillators().setUnisonVoices (5, 1);
               e.oscillators().setUnisonDetune (40.0, 1);

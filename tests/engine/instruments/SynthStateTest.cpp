@@ -29,7 +29,7 @@ juce::XmlElement minimalState()
 /** Every setting away from its default, and tables, routes, effects and names. */
 void setEverything (BuiltInSynthEngine& e)
 {
-    e.setWaveform (toIndex (BasicWaveType::square), 0);
+    e.wavetables().setWaveform (toIndex (BasicWaveType::square), 0);
     e.setOctave (-2);
     e.setSemitones (5);
     e.oscillators().setUnisonVoices (6, 0);
@@ -106,7 +106,7 @@ void setEverything (BuiltInSynthEngine& e)
     e.oscillators().setOscLevel (0.6, 0);
     e.oscillators().setOscPan (0.2, 1);
     e.oscillators().setOscTuning (1, -1, 7, 12.5);
-    e.setWaveform (toIndex (BasicWaveType::triangle), 1);
+    e.wavetables().setWaveform (toIndex (BasicWaveType::triangle), 1);
     e.oscillators().setWavetablePosition (0.6, 1);
     e.oscillators().setUnisonVoices (3, 1);
     e.oscillators().setUnisonDetune (40.0, 1);
@@ -133,7 +133,7 @@ void setEverything (BuiltInSynthEngine& e)
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / 2048.0);
 
-    ASSERT_TRUE (e.loadCustomWavetable (frame, "Custom Sine", 1));
+    ASSERT_TRUE (e.wavetables().loadCustomWavetable (frame, "Custom Sine", 1));
 }
 } // namespace
 
@@ -145,12 +145,12 @@ TEST (SynthState, StateToEngineToStateIsUnchanged)
 
     BuiltInSynthEngine second;
     ASSERT_TRUE (second.readState (written));
-    ASSERT_TRUE (second.waitForTableBuilds (30000));
+    ASSERT_TRUE (second.wavetables().waitForTableBuilds (30000));
     const auto rewritten = stateOf (second);
 
     EXPECT_EQ (rewritten.toString(), written.toString());
-    EXPECT_EQ (second.getOscillatorMode (1), 2);
-    EXPECT_EQ (second.getOscillatorName (1), "Custom Sine");
+    EXPECT_EQ (second.wavetables().getOscillatorMode (1), 2);
+    EXPECT_EQ (second.wavetables().getOscillatorName (1), "Custom Sine");
     EXPECT_EQ (second.getMacroName (1), "Growl");
     EXPECT_EQ (second.modulation().getNumModRoutes(), 2);
     EXPECT_FALSE (second.modulation().getModRoutes()[1].enabled);
@@ -189,11 +189,11 @@ TEST (SynthState, AFactoryTableIsKeptOrReplacedWithoutTheBasicShapeInBetween)
     synthtests::startBlock (engine);
     const auto* factoryTable = engine.getVoice (0).osc[0].table;
     ASSERT_NE (factoryTable, nullptr);
-    ASSERT_EQ (engine.getOscillatorMode (0), 1);
+    ASSERT_EQ (engine.wavetables().getOscillatorMode (0), 1);
     ASSERT_GT (factoryTable->getNumFrames(), 1);
 
     engine.readState (stateOf (engine));
-    EXPECT_TRUE (engine.waitForTableBuilds (0)) << "the state read back started a table build";
+    EXPECT_TRUE (engine.wavetables().waitForTableBuilds (0)) << "the state read back started a table build";
     synthtests::startBlock (engine);
     EXPECT_EQ (engine.getVoice (0).osc[0].table, factoryTable);
 
@@ -203,11 +203,11 @@ TEST (SynthState, AFactoryTableIsKeptOrReplacedWithoutTheBasicShapeInBetween)
     synthtests::startBlock (engine);
     EXPECT_GT (engine.getVoice (0).osc[0].table->getNumFrames(), 1) << "the basic shape plays";
 
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     synthtests::startBlock (engine);
     EXPECT_NE (engine.getVoice (0).osc[0].table, factoryTable);
-    EXPECT_EQ (engine.getFactoryIndex (0), 3);
-    EXPECT_EQ (engine.getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.wavetables().getFactoryIndex (0), 3);
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 1);
 }
 
 TEST (SynthState, FreshEngineWritesTheDocumentedValues)
@@ -231,10 +231,10 @@ TEST (SynthState, FreshEngineWritesTheDocumentedValues)
                "1.00000,-1.00000,0.00000,0.00000,0.00000,0.00000,0");
 
     BuiltInSynthEngine other;
-    other.setWaveform (toIndex (BasicWaveType::saw), 0);
+    other.wavetables().setWaveform (toIndex (BasicWaveType::saw), 0);
     ASSERT_TRUE (other.readState (root));
-    EXPECT_EQ (other.getOscillatorMode (0), 1);
-    EXPECT_EQ (other.getFactoryIndex (0), 9);
+    EXPECT_EQ (other.wavetables().getOscillatorMode (0), 1);
+    EXPECT_EQ (other.wavetables().getFactoryIndex (0), 9);
 }
 
 TEST (SynthState, AStateWithoutTheWaveKeyChangesNothing)
@@ -261,12 +261,12 @@ TEST (SynthState, MissingKeysGiveTheReadersDefaults)
     EXPECT_DOUBLE_EQ (s.engine.slideToCutoff, 1.0);
     EXPECT_DOUBLE_EQ (s.osc[0].phaseRandom, 0.0);
     EXPECT_EQ (s.lfos[0].shape, 0);
-    EXPECT_EQ (engine.getOscillatorMode (0), 0) << "no bisWtKind: the basic shape";
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 0) << "no bisWtKind: the basic shape";
     EXPECT_EQ (engine.modulation().getNumModRoutes(), 1) << "no route list: the routes stay";
     EXPECT_TRUE (engine.effects().getEffectLists().lists[0].empty()) << "the effect lists are always refilled";
     EXPECT_TRUE (engine.lfos().getExpressionCurve (0).empty());
     EXPECT_EQ (engine.lfos().getLfoShapePoints (0).size(), lfoPoints.size()) << "no points: the drawn shape stays";
-    EXPECT_EQ (engine.getWaveType (1), toIndex (BasicWaveType::saw));
+    EXPECT_EQ (engine.wavetables().getWaveType (1), toIndex (BasicWaveType::saw));
     EXPECT_FALSE (engine.oscillators().isOscEnabled (1));
 }
 
@@ -401,12 +401,12 @@ TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
 
         BuiltInSynthEngine engine;
         ASSERT_TRUE (engine.readState (root));
-        EXPECT_EQ (engine.getOscillatorMode (0), c.custom ? 2 : 0);
+        EXPECT_EQ (engine.wavetables().getOscillatorMode (0), c.custom ? 2 : 0);
 
         if (c.custom)
-            EXPECT_EQ (engine.getWavetableFrames (0).size(), 2048u);
+            EXPECT_EQ (engine.wavetables().getWavetableFrames (0).size(), 2048u);
         else
-            EXPECT_EQ (engine.getWaveType (0), toIndex (BasicWaveType::triangle));
+            EXPECT_EQ (engine.wavetables().getWaveType (0), toIndex (BasicWaveType::triangle));
     }
 
     const auto text = encodeSampleArray (std::vector<float> (2048, 0.5f));
@@ -420,7 +420,7 @@ TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
     root.setAttribute ("bisWtData", "999999999.abc");
     BuiltInSynthEngine engine;
     ASSERT_TRUE (engine.readState (root));
-    EXPECT_EQ (engine.getOscillatorMode (0), 0);
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 0);
 }
 
 TEST (SynthState, WriterReplacesAttributesInPlaceAndAppendsChildren)
@@ -452,7 +452,7 @@ TEST (SynthState, ASaveOnAnotherThreadSeesOnlyWholeChanges)
 
     BuiltInSynthEngine engine;
     ASSERT_TRUE (engine.readState (stateB));
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
 
     std::atomic<bool> done { false };
     std::atomic<int> saves { 0 }, torn { 0 };
