@@ -18,7 +18,7 @@ void BM_SynthPanelPaintWithSixteenVoices (benchmark::State& state)
     engine.setFilterCutoff (900.0);
     engine.setFilterResonance (0.5);
     engine.setVelocityToCutoff (3.0);
-    engine.setUnisonVoices (7, 0);
+    engine.oscillators().setUnisonVoices (7, 0);
 
     juce::MidiBuffer midi;
 

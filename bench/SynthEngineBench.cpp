@@ -46,26 +46,26 @@ void synthEngineFullLoad (benchmark::State& state)
 
     if (state.range (0) == 0)
     {
-        engine.setWaveform (toIndex (BasicWaveType::saw), 0);
-        engine.setWaveform (toIndex (BasicWaveType::saw), 1);
+        engine.wavetables().setWaveform (toIndex (BasicWaveType::saw), 0);
+        engine.wavetables().setWaveform (toIndex (BasicWaveType::saw), 1);
     }
     else
     {
-        engine.loadFactoryWavetable (9, 0);
-        engine.loadFactoryWavetable (9, 1);
-        engine.addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
-        engine.waitForTableBuilds();
+        engine.wavetables().loadFactoryWavetable (9, 0);
+        engine.wavetables().loadFactoryWavetable (9, 1);
+        engine.modulation().addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
+        engine.wavetables().waitForTableBuilds();
     }
 
-    engine.setOscEnabled (true, 1);
-    engine.setUnisonVoices (8, 0);
-    engine.setUnisonDetune (25.0, 0);
-    engine.setUnisonBlend (0.75, 0);
-    engine.setStereoWidth (1.0, 0);
-    engine.setUnisonVoices (8, 1);
-    engine.setUnisonDetune (25.0, 1);
-    engine.setUnisonBlend (0.75, 1);
-    engine.setStereoWidth (1.0, 1);
+    engine.oscillators().setOscEnabled (true, 1);
+    engine.oscillators().setUnisonVoices (8, 0);
+    engine.oscillators().setUnisonDetune (25.0, 0);
+    engine.oscillators().setUnisonBlend (0.75, 0);
+    engine.oscillators().setStereoWidth (1.0, 0);
+    engine.oscillators().setUnisonVoices (8, 1);
+    engine.oscillators().setUnisonDetune (25.0, 1);
+    engine.oscillators().setUnisonBlend (0.75, 1);
+    engine.oscillators().setStereoWidth (1.0, 1);
 
     auto settings = engine.getSettings();
     settings.sustain = 1.0;
@@ -171,11 +171,11 @@ void loadFactoryWavetableCall (benchmark::State& state)
 
     for (auto _ : state)
     {
-        engine.loadFactoryWavetable ((int) state.range (0), 1);
+        engine.wavetables().loadFactoryWavetable ((int) state.range (0), 1);
         state.PauseTiming();
-        engine.waitForTableBuilds();
+        engine.wavetables().waitForTableBuilds();
         engine.renderBlock (buffer, none); // installs the table, so the one before can go
-        engine.releaseRetiredTables();
+        engine.wavetables().releaseRetiredTables();
         state.ResumeTiming();
     }
 }

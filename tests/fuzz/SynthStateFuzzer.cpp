@@ -46,7 +46,7 @@ void checkStore (const BuiltInSynthEngine& engine)
     for (int r = 0; r < s.routeCount; ++r)
         require (std::isfinite (s.routes[(size_t) r].depth));
 
-    for (const auto& list : engine.getEffectLists().lists)
+    for (const auto& list : engine.effects().getEffectLists().lists)
         require (list.size() <= 6);
 
     for (int m = 0; m < 4; ++m)
@@ -56,11 +56,11 @@ void checkStore (const BuiltInSynthEngine& engine)
 /** What the audio thread would do at a block start, then the message thread's clean-up. */
 void startBlock (BuiltInSynthEngine& engine)
 {
-    require (engine.waitForTableBuilds (60000));
+    require (engine.wavetables().waitForTableBuilds (60000));
     juce::AudioBuffer<float> empty (2, 0);
     engine.renderBlock (empty, {});
-    engine.releaseRetiredTables();
-    engine.releaseRetiredEffectConfigs();
+    engine.wavetables().releaseRetiredTables();
+    engine.effects().releaseRetiredEffectConfigs();
 }
 } // namespace
 

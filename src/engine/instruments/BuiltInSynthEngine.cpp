@@ -19,9 +19,6 @@ double synthLfoDivisionBeats (int division) noexcept
 //==============================================================================
 BuiltInSynthEngine::BuiltInSynthEngine()
 {
-    for (auto& slot : state.tableSlots)
-        slot = std::make_unique<WavetableSlot>();
-
     for (auto& voice : state.voices)
         voice = std::make_unique<SynthVoice>();
 
@@ -32,7 +29,7 @@ BuiltInSynthEngine::BuiltInSynthEngine()
         auto& voice = *state.voices[(size_t) v];
 
         for (int r = 0; r < numResponseTables; ++r)
-            voice.modulation.responseTables[(size_t) r] = &state.curveTables.responseTables[(size_t) r].slot;
+            voice.modulation.responseTables[(size_t) r] = state.lfos.getResponseTableSlot (r);
 
         voice.randomSeed = 0x9E3779B9u * (uint32_t) (v + 1);
         voice.prepare (state.sampleRate);
@@ -41,19 +38,11 @@ BuiltInSynthEngine::BuiltInSynthEngine()
     state.send.sendLeft.assign ((size_t) sendBufferSize, 0.0f);
     state.send.sendRight.assign ((size_t) sendBufferSize, 0.0f);
 
-    // Oscillator A plays a factory wavetable, B the saw (switched off).
-    state.sources[0].mode = 1;
-    state.sources[0].factoryIndex = 9;
-    state.sources[1].mode = 0;
-    state.sources[1].waveType = toIndex (BasicWaveType::saw);
-    buildTableInBackground (0, [] { return sharedFactoryWavetable (9); });
-    publishTable (1, &state.basicTables.get (toIndex (BasicWaveType::saw)));
-
     // Default LFO shape: down, up, down.
     const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
 
     for (int i = 0; i < numLfos; ++i)
-        setLfoShapePoints (defaultCurve, i);
+        state.lfos.setLfoShapePoints (defaultCurve, i);
 
     // No audio thread runs yet: install everything now (oscillator A's table comes with its build).
     state.installInitialTables();
@@ -65,6 +54,14 @@ BuiltInSynthEngine::BuiltInSynthEngine()
 
 BuiltInSynthEngine::~BuiltInSynthEngine() = default;
 
+void BuiltInSynthEngine::State::takePendingTables() noexcept
+{
+    wavetables.takePendingTables();
+    lfos.takePendingTables();
+}
+
+void BuiltInSynthEngine::State::installInitialTables() noexcept { takePendingTables(); }
+
 //==============================================================================
 void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize*/)
 {
@@ -73,10 +70,7 @@ void BuiltInSynthEngine::prepareToPlay (double newSampleRate, int /*maxBlockSize
 
     // An oscillator whose very first table is still being built would play nothing: that build is
     // waited for here, before the audio starts, and never on the audio thread.
-    {
-        std::unique_lock<std::mutex> lock (state.builds.tableLock);
-        state.builds.tableBuildEnded.wait (lock, [this] { return state.hasTableOrNoBuild(); });
-    }
+    state.wavetables.waitForFirstTables();
 
     for (auto& voice : state.voices)
         voice->prepare (state.sampleRate);
@@ -225,11 +219,6 @@ void BuiltInSynthEngine::State::takePendingSettings() noexcept
 }
 
 //==============================================================================
-const SynthLfoSettings& BuiltInSynthEngine::getLfo (int index) const noexcept
-{
-    return state.store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)];
-}
-
 double BuiltInSynthEngine::State::lfoRate (int index) const noexcept
 {
     const auto& lfo = live.lfos[(size_t) index];
@@ -245,8 +234,6 @@ void BuiltInSynthEngine::setTempo (double bpm) noexcept
     state.lfoClock.tempo = std::min (bpm, 1000.0);
     state.writeLfosIntoVoices();
 }
-
-void BuiltInSynthEngine::updateLfoRates() noexcept { state.publishSettings(); }
 
 void BuiltInSynthEngine::State::writeLfosIntoVoices() noexcept
 {
@@ -265,37 +252,9 @@ void BuiltInSynthEngine::State::writeLfosIntoVoices() noexcept
             lfo.retrigger = s.retrigger || s.mode == 1;
             lfo.startPhase = start - std::floor (start);
             lfo.smoothing = std::clamp (finiteOr (s.smoothing, 0.0), 0.0, 1.0);
-            lfo.table = &curveTables.lfoTables[(size_t) i].slot;
+            lfo.table = lfos.getLfoTableSlot (i);
         }
     }
 }
-
-//==============================================================================
-void BuiltInSynthEngine::setEffects (const SynthEffectLists& lists)
-{
-    {
-        const juce::ScopedLock lock (state.saves.saveLock);
-        state.effectLists = lists;
-    }
-
-    rebuildEffects();
-}
-
-void BuiltInSynthEngine::rebuildEffects()
-{
-    auto config = std::make_unique<SynthEffectConfig>();
-    buildSynthEffectConfig (*config, state.effectLists);
-
-    if (config->isEmpty())
-    {
-        state.effectConfig.publish (nullptr);
-        return;
-    }
-
-    state.masterEffects.createReverbsFor (*config, state.sampleRate);
-    state.effectConfig.publish (std::move (config));
-}
-
-void BuiltInSynthEngine::releaseRetiredEffectConfigs() { state.effectConfig.freeRetired(); }
 
 } // namespace velmora::engine

@@ -2,8 +2,13 @@
 
 #include "engine/instruments/BuiltInSynthSettings.h"
 #include "engine/instruments/SynthEffectChains.h"
+#include "engine/instruments/SynthEffectRack.h"
+#include "engine/instruments/SynthLfoBank.h"
 #include "engine/instruments/SynthModulation.h"
+#include "engine/instruments/SynthModulationMatrix.h"
+#include "engine/instruments/SynthOscillatorControls.h"
 #include "engine/instruments/SynthVoice.h"
+#include "engine/instruments/SynthWavetableSources.h"
 #include "engine/instruments/SynthWavetables.h"
 #include "engine/instruments/WavetableSlot.h"
 #include "model/notes/CurvePoint.h"
@@ -12,57 +17,13 @@
 
 #include <array>
 #include <atomic>
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "engine/EngineNamespace.h"
 
 namespace velmora::engine
 {
-
-//==============================================================================
-/** Hands one 512-entry curve table (a drawn LFO shape or an expression response) from the message
-    thread to the voices.
-
-    The message thread builds a new table for every change and publishes it; the audio thread installs
-    the newest one at the start of a block, where the voices then read it through slot. A replaced
-    table is freed on the message thread only once the audio thread has installed its successor, so no
-    table is ever rewritten or freed while a voice may read it.
-*/
-class SynthCurveTableHandover
-{
-public:
-    using Table = std::array<float, synthCurveTableSize>;
-
-    SynthCurveTableHandover() = default;
-
-    /** Message thread: hands over a table, or none (null) to clear the slot. */
-    void publish (std::unique_ptr<Table> table);
-
-    /** Audio thread, at the start of a block (also safe before the audio starts). */
-    void takePending() noexcept;
-
-    /** Message thread: frees the tables no voice can read any more; returns how many are still held. */
-    size_t releaseRetired();
-
-    /** Message thread: the newest table handed over (null for none). */
-    const float* getLatest() const noexcept { return latest; }
-
-    /** What the voices read. */
-    SynthCurveTableSlot slot { nullptr };
-
-private:
-    static const float* clearMarker() noexcept;
-
-    std::atomic<const float*> pending { nullptr };
-    const float* latest = nullptr;
-    std::vector<std::unique_ptr<Table>> owners;
-
-    JUCE_DECLARE_NON_COPYABLE (SynthCurveTableHandover)
-};
 
 //==============================================================================
 /** The built-in synth: 14 voices that channel 1 plays polyphonically (with voice stealing and one
@@ -73,12 +34,12 @@ private:
 
     Threads: the message thread constructs the engine, calls the setters and publishes tables and
     effect configurations; the audio thread calls prepareToPlay()/renderBlock(). Factory wavetables are
-    built on the engine's own build thread, which publishes them under the table lock (a lock only the
-    message thread and the build thread take); prepareToPlay() waits for an oscillator's first table when
-    it has none yet, so the audio never starts on a table that is still being built. Rendering never
-    allocates, locks or frees: tables arrive through one atomic exchange per oscillator per block and
-    are freed on the message thread (releaseRetiredTables(), from a timer) only once the audio thread
-    has installed their successors.
+    built on the build thread of the engine's wavetables() part, which publishes them under its table
+    lock (a lock only the message thread and the build thread take); prepareToPlay() waits for an
+    oscillator's first table when it has none yet, so the audio never starts on a table that is still
+    being built. Rendering never allocates, locks or frees: tables arrive through one atomic exchange
+    per oscillator per block and are freed on the message thread (from a timer, by the wavetables
+    part's releaseRetiredTables()) only once the audio thread has installed their successors.
 */
 class BuiltInSynthEngine
 {
@@ -181,32 +142,6 @@ public:
     void setFilterEnvSustain (double level) noexcept;
     void setFilterEnvRelease (double seconds) noexcept;
 
-    /** Oscillator settings; the oscillator index (0 = A, 1 = B) is clamped to 0..1. */
-    void setOscEnabled (bool enabled, int osc) noexcept;
-    void setOscLevel (double level, int osc) noexcept;
-    void setOscPan (double pan, int osc) noexcept;
-    void setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept;
-    void setUnisonVoices (int count, int osc) noexcept;
-    /** Stored as given. */
-    void setUnisonDetune (double cents, int osc) noexcept;
-    void setUnisonBlend (double blend, int osc) noexcept;
-    void setStereoWidth (double width, int osc) noexcept;
-    void setUnisonMode (int mode, int osc) noexcept;
-    void setUnisonStack (int stack, int osc) noexcept;
-    void setOscFalloff (double falloff, int osc) noexcept;
-    void setWavetablePosition (double position, int osc) noexcept;
-    void setWavetableSpread (double spread, int osc) noexcept;
-    void setOscPhase (double phase, int osc) noexcept;
-    void setOscPhaseRandom (double amount, int osc) noexcept;
-    void setOscShape (int mode, double amount, int osc) noexcept;
-    void setOscCross (int mode, double amount, int osc) noexcept;
-
-    /** Sub: shape 0 sine, 1 triangle, 2 saw, 3 square; octave -4..2 relative to the note. */
-    void setSub (bool on, int shape, int octave, double level) noexcept;
-    void setSubPan (double pan) noexcept;
-    void setNoise (bool on, int colour, double level) noexcept;
-    void setNoisePan (double pan) noexcept;
-
     /** Macro 1..4 (index 0..3; other indices change nothing) value 0..1. Makes both oscillators of
         every voice rebuild their unison.
     */
@@ -221,129 +156,27 @@ public:
     juce::String getMacroName (int index) const;
     const juce::String& getStoredMacroName (int index) const noexcept;
 
-    /** LFO settings (index 0..3, clamped); each hands the LFOs to the voices. */
-    void setLfoShape (int shape, int index) noexcept;
-    void setLfoDivision (int division, int index) noexcept;
-    void setLfoMode (int mode, int index) noexcept;
-    void setLfoSync (bool sync, int index) noexcept;
-    void setLfoRetrigger (bool retrigger, int index) noexcept;
-    void setLfoRate (double hz, int index) noexcept;
-    void setLfoPhase (double phase, int index) noexcept;
-    void setLfoSmoothing (double amount, int index) noexcept;
-    const SynthLfoSettings& getLfo (int index) const noexcept;
-
-    /** Hands the LFO settings to the voices (the LFO setters call it). */
-    void updateLfoRates() noexcept;
-
-    /** LFO i's drawn shape (index clamped to 0..3; empty: a flat 0.5), handed to the voices at the next
-        block.
-    */
-    void setLfoShapePoints (const CurvePointList& points, int lfo);
-    const CurvePointList& getLfoShapePoints (int lfo) const noexcept;
-
-    /** An expression's response curve (SynthResponseIndex; other indices change nothing); fewer than
-        two points remove it (the state.voices then use their power curves).
-    */
-    void setExpressionCurve (int index, const CurvePointList& points);
-    const CurvePointList& getExpressionCurve (int index) const noexcept;
-
     //==============================================================================
-    /** Modulation routes (at most 16). Adding an existing source and target pair replaces its depth and
-        bipolar flag and returns its index; a seventeenth pair gives -1.
+    /** The engine's parts: the oscillators' settings, the modulation routes, the LFOs and expression
+        curves, the master effect lists and what the oscillators play. Each changes this engine's settings
+        and hands them to the audio thread as the setters above do.
     */
-    int addModRoute (int source, int target, double depth, bool bipolar);
-    void setModRouteEnabled (int index, bool enabled) noexcept;
-    /** Depth of route index, clamped to -1..1; an index outside the table changes nothing. */
-    void setModRouteDepth (int index, double depth) noexcept;
-    void setModRouteBipolar (int index, bool bipolar) noexcept;
-    /** Removes route index; the later routes move up one place. */
-    void removeModRoute (int index);
-    /** For display: a macro's value (one value), else the value of the source for each sounding voice in
-        slot order (at most 16) as the routes read velocity, pressure, slide and pan through their power
-        curves; state.sources the panel does not show per voice give none. Read without synchronisation.
-    */
-    int getModSourceValues (int source, double* out16) const noexcept;
-    void setModRouteCurve (int index, const CurvePointList& points);
-    void clearModRoutes() noexcept;
-    /** Hands the routes to the voices (every route change calls it). */
-    void applyModRoutes() noexcept;
+    SynthOscillatorControls& oscillators() noexcept { return state.oscillators; }
+    const SynthOscillatorControls& oscillators() const noexcept { return state.oscillators; }
+    SynthModulationMatrix& modulation() noexcept { return state.modulation; }
+    const SynthModulationMatrix& modulation() const noexcept { return state.modulation; }
+    SynthLfoBank& lfos() noexcept { return state.lfos; }
+    const SynthLfoBank& lfos() const noexcept { return state.lfos; }
+    SynthEffectRack& effects() noexcept { return state.effects; }
+    const SynthEffectRack& effects() const noexcept { return state.effects; }
+    SynthWavetableSources& wavetables() noexcept { return state.wavetables; }
+    const SynthWavetableSources& wavetables() const noexcept { return state.wavetables; }
 
-    const SynthModRoute* getModRoutes() const noexcept { return state.store.routes.data(); }
-    int getNumModRoutes() const noexcept { return state.store.routeCount; }
-    const CurvePointList& getModRouteShape (int index) const noexcept;
-
-    //==============================================================================
-    /** Message thread: the oscillator plays a basic shape (0 Sine .. 4 Pulse; others give the sine). */
-    void setWaveform (int waveType, int oscillator);
-
-    /** Message thread: the oscillator plays factory wavetable index (clamped to 0..17). The table is
-        built on the engine's build thread; until it arrives the oscillator keeps playing its previous
-        table.
-    */
-    void loadFactoryWavetable (int index, int oscillator);
-
-    /** Message thread: builds a table on the engine's build thread and hands it to the oscillator when
-        done, unless another table was published for that oscillator in the meantime. Returns at once.
-    */
-    void buildTableInBackground (int oscillator, std::function<SharedWavetable()> build);
-    void buildTableInBackground (int oscillator, std::function<Wavetable()> build);
-
-    /** Message thread (offline work and tests; never the audio thread): waits until no table build is
-        running, or for at most timeoutMs (negative: no limit). True when none is running.
-    */
-    bool waitForTableBuilds (int timeoutMs = -1);
-
-    /** Message thread: the oscillator plays a table built from raw samples (whole frames of 2048).
-        Ignored (false) when there is not one whole frame.
-    */
-    bool loadCustomWavetable (const std::vector<float>& samples, const juce::String& name, int oscillator);
-
-    /** Message thread: hands a table to the audio thread (the basic table when shared is null). */
-    void publishTable (int oscillator, const Wavetable* basicTable, SharedWavetable sharedTable = {});
-
-    /** Message thread (timer): frees replaced wavetables and curve tables that no voice can read any more. */
-    void releaseRetiredTables();
-
-    int getOscillatorMode (int oscillator) const noexcept;
-    int getWaveType (int oscillator) const noexcept;
-    int getFactoryIndex (int oscillator) const noexcept;
-    juce::String getOscillatorName (int oscillator) const;
-
-    /** In custom mode the current table's full-band frames; otherwise empty. */
-    std::vector<float> getWavetableFrames (int oscillator) const;
-
-    /** Message thread: the table the oscillator plays now (a basic shape's, a factory or a custom table), shared
-        so that it stays alive while the caller reads it; null before the oscillator's first table arrives.
-    */
-    SharedWavetable getOscillatorTable (int oscillator) const;
-
+    /** The basic shapes' tables (the sub oscillator plays them too). */
     const BasicWavetables& getBasicTables() const noexcept { return state.basicTables; }
 
     //==============================================================================
-    /** The effect configuration exchange the panels publish into (see publishSynthEffectConfig). */
-    SynthEffectConfigExchange& getEffectConfigExchange() noexcept { return state.effectConfig; }
-
-    /** Message thread: the effect lists; after changing them call rebuildEffects(). */
-    SynthEffectLists& getEffectLists() noexcept { return state.effectLists; }
-    const SynthEffectLists& getEffectLists() const noexcept { return state.effectLists; }
-
-    /** Message thread: replaces the effect lists and rebuilds. */
-    void setEffects (const SynthEffectLists& lists);
-
-    /** Message thread: prepares the effect lists (making any reverb they need) and publishes them, or
-        nothing when both are empty.
-    */
-    void rebuildEffects();
-
-    /** Message thread: frees effect configurations the audio thread no longer reads. */
-    void releaseRetiredEffectConfigs();
-
-    //==============================================================================
     // Stored values, read by the processor on any thread; they change nothing.
-    int getOscOctave (int oscillator) const noexcept;
-    int getOscSemitones (int oscillator) const noexcept;
-    double getOscFine (int oscillator) const noexcept;
-    bool isOscEnabled (int oscillator) const noexcept;
     double getMasterTuning() const noexcept { return state.store.engine.tuning; }
     int getOctave() const noexcept { return state.store.engine.octave; }
     int getSemitones() const noexcept { return state.store.engine.semitones; }
@@ -383,13 +216,6 @@ public:
     void initializePatch();
 
 private:
-    struct OscillatorSource
-    {
-        int mode = 0; ///< 0 basic shape, 1 factory wavetable, 2 custom wavetable
-        int waveType = toIndex (BasicWaveType::sine);
-        int factoryIndex = 9;
-    };
-
     //==============================================================================
     // The engine's state, grouped by who reads it: records of plain data that only the engine's own
     // code touches.
@@ -418,20 +244,10 @@ private:
         juce::uint32 liveRouteChanges = 0;
     };
 
-    /** The drawn shapes and names as the panels set them (message thread, under saveLock). */
-    struct DrawnShapes
+    /** The macro names as the panels set them (message thread, under saveLock). */
+    struct MacroLabels
     {
-        std::vector<CurvePointList> routeShapes;
         std::array<juce::String, 4> macroNames;
-        std::array<CurvePointList, numLfos> lfoPoints;
-        std::array<CurvePointList, numResponseTables> expressionPoints;
-    };
-
-    /** The curve tables handed to the voices. */
-    struct CurveTables
-    {
-        std::array<SynthCurveTableHandover, numLfos> lfoTables;
-        std::array<SynthCurveTableHandover, numResponseTables> responseTables;
     };
 
     /** The tempo-synced LFOs' running phase (audio thread). */
@@ -463,17 +279,6 @@ private:
         float currentGain = 0.3981072f;
     };
 
-    /** The slots' message-side state (published, owned and retired tables) is shared by the message
-        thread and the build thread under tableLock; the audio thread only ever exchanges atomics.
-    */
-    struct TableBuilds
-    {
-        mutable std::mutex tableLock;
-        std::condition_variable tableBuildEnded;
-        std::array<juce::uint32, 2> tableGeneration {}; ///< raised by every publish, to drop stale builds
-        std::array<int, 2> runningBuilds {};
-    };
-
     //==============================================================================
     /** Everything the engine holds and the private steps over it, in one record: the fields in the order
         they are built (and destroyed in reverse), the steps of the block and of the setters beside them. The
@@ -483,6 +288,11 @@ private:
     {
         explicit State (BuiltInSynthEngine& engineToServe) noexcept
             : engine (engineToServe)
+            , lfos (engineToServe)
+            , oscillators (engineToServe)
+            , modulation (engineToServe)
+            , effects (engineToServe)
+            , wavetables (engineToServe)
         {
         }
 
@@ -490,7 +300,6 @@ private:
 
         void takePendingTables() noexcept;
         void installInitialTables() noexcept;
-        bool hasTableOrNoBuild() const noexcept;
         void renderRange (float* left, float* right, int numSamples) noexcept;
         void handleChannelOne (const juce::uint8* data, int size) noexcept;
         void handleMemberChannel (int channel, const juce::uint8* data, int size) noexcept;
@@ -524,28 +333,7 @@ private:
             publishSettings();
         }
 
-        template <typename Change>
-        void changeOsc (int osc, bool rebuild, Change&& change) noexcept
-        {
-            const int o = std::clamp (osc, 0, 1);
-            change (store.osc[(size_t) o]);
-
-            if (rebuild)
-                markRebuild (o);
-
-            publishSettings();
-        }
-
-        template <typename Change>
-        void changeLfo (int index, Change&& change) noexcept
-        {
-            change (store.lfos[(size_t) std::clamp (index, 0, numLfos - 1)]);
-            engine.updateLfoRates();
-        }
-
         const BasicWavetables& basicTables = BasicWavetables::shared();
-        std::array<std::unique_ptr<WavetableSlot>, 2> tableSlots;
-        std::array<OscillatorSource, 2> sources;
 
         std::array<std::unique_ptr<SynthVoice>, numVoices> voices;
         VoiceAllocation voicing;
@@ -558,16 +346,18 @@ private:
         bool holdingHandover = false; ///< true while a state is read: its settings go over in one piece
 
         // Saves may run on a host's thread: they read the saved copy, and the members below that only the message
-        // thread changes (names, curves, effect lists, oscillator sources), under its lock. The message thread
-        // takes it to change those; the audio thread never does. Recursive, since a state read calls setters.
+        // thread changes (the macro names, and the parts' curves, effect lists and oscillator sources), under its
+        // lock. The message thread takes it to change those; the audio thread never does. Recursive, since a state
+        // read calls setters.
         SaveCopy saves;
         LiveChanges liveChanges;
-        DrawnShapes shapes;
-        CurveTables curveTables;
+        MacroLabels labels;
+        SynthLfoBank lfos;
         LfoClock lfoClock;
 
-        SynthEffectLists effectLists;
-        SynthEffectConfigExchange effectConfig;
+        SynthOscillatorControls oscillators;
+        SynthModulationMatrix modulation;
+        SynthEffectRack effects;
         SynthMasterEffects masterEffects;
         SendBuffers send;
 
@@ -577,15 +367,20 @@ private:
         double sampleRate = 44100.0;
 
         std::atomic<bool> allNotesOffRequested { false };
-        TableBuilds builds;
 
-        // Last, so that it is the first to go: its destructor waits for a running build.
-        juce::ThreadPool tableBuilder { 1 };
+        // Last, so that it is the first to go: its destructor waits for a running table build.
+        SynthWavetableSources wavetables;
 
         JUCE_DECLARE_NON_COPYABLE (State)
     };
 
     State state { *this };
+
+    friend class SynthOscillatorControls;
+    friend class SynthModulationMatrix;
+    friend class SynthLfoBank;
+    friend class SynthEffectRack;
+    friend class SynthWavetableSources;
 
     JUCE_DECLARE_NON_COPYABLE (BuiltInSynthEngine)
 };

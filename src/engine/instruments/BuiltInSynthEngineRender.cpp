@@ -47,7 +47,7 @@ void BuiltInSynthEngine::renderBlock (juce::AudioBuffer<float>& buffer, const ju
         return;
 
     const juce::ScopedNoDenormals noDenormals;
-    const ScopedSynthEffectConfig heldConfig (state.effectConfig);
+    const ScopedSynthEffectConfig heldConfig (state.effects.getEffectConfigExchange());
     const SynthEffectConfig* config = heldConfig.get();
 
     float* left = buffer.getWritePointer (0);

@@ -36,27 +36,27 @@ void BuiltInSynthEngine::initializePatch()
         for (size_t o = 0; o < state.store.osc.size(); ++o)
             state.store.osc[o].rebuilds = old.osc[o].rebuilds + 1;
 
-        state.shapes.routeShapes.clear();
+        state.modulation.forgetRouteShapes();
 
-        for (auto& name : state.shapes.macroNames)
+        for (auto& name : state.labels.macroNames)
             name.clear();
 
         const CurvePointList defaultCurve { CurvePoint (0.0, -1.0), CurvePoint (0.5, 1.0), CurvePoint (1.0, -1.0) };
 
         for (int i = 0; i < numLfos; ++i)
-            setLfoShapePoints (defaultCurve, i);
+            state.lfos.setLfoShapePoints (defaultCurve, i);
 
-        setWaveform (toIndex (BasicWaveType::sine), 0);
-        setWaveform (toIndex (BasicWaveType::saw), 1);
-        updateLfoRates();
+        state.wavetables.setWaveform (toIndex (BasicWaveType::sine), 0);
+        state.wavetables.setWaveform (toIndex (BasicWaveType::saw), 1);
+        state.lfos.updateLfoRates();
         setLevelDb ((float) state.store.engine.levelDb);
         state.holdingHandover = false;
     }
 
     // Oscillator A then plays the "Shape Steps" table from its first frame (a sine); both effect lists empty
-    loadFactoryWavetable (initialPatchFactoryTable, 0);
-    setEffects ({});
-    applyModRoutes();
+    state.wavetables.loadFactoryWavetable (initialPatchFactoryTable, 0);
+    state.effects.setEffects ({});
+    state.modulation.applyModRoutes();
 }
 
 } // namespace velmora::engine

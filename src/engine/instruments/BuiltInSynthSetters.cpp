@@ -18,8 +18,6 @@ double clampOr (double value, double low, double high, double fallback) noexcept
 }
 
 double atLeastZeroOr (double value, double fallback) noexcept { return std::max (0.0, finiteOr (value, fallback)); }
-
-int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
 } // namespace
 
 //==============================================================================
@@ -249,164 +247,6 @@ void BuiltInSynthEngine::setFilterEnvRelease (double seconds) noexcept
     state.changeSettings ([=] (BuiltInSynthSettings& s) { s.filterEnvRelease = atLeastZeroOr (seconds, 0.1); });
 }
 
-//==============================================================================
-void BuiltInSynthEngine::setOscEnabled (bool enabled, int osc) noexcept
-{
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.enabled = enabled; });
-}
-
-void BuiltInSynthEngine::setOscLevel (double level, int osc) noexcept
-{
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.level = clampOr (level, 0.0, 1.0, 1.0); });
-}
-
-void BuiltInSynthEngine::setOscPan (double pan, int osc) noexcept
-{
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.pan = clampOr (pan, -1.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setOscTuning (int osc, int octave, int semitones, double fineCents) noexcept
-{
-    state.changeOsc (osc, false,
-                     [=] (SynthOscSettings& o)
-                     {
-                         o.octave = std::clamp (octave, -4, 4);
-                         o.semitones = std::clamp (semitones, -12, 12);
-                         o.fine = clampOr (fineCents, -100.0, 100.0, 0.0);
-                     });
-}
-
-void BuiltInSynthEngine::setUnisonVoices (int count, int osc) noexcept
-{
-    state.changeOsc (osc, true,
-                     [=] (SynthOscSettings& o) { o.unisonVoices = std::clamp (count, 1, SynthOscillator::maxUnison); });
-}
-
-void BuiltInSynthEngine::setUnisonDetune (double cents, int osc) noexcept
-{
-    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.detune = finiteOr (cents, 25.0); });
-}
-
-void BuiltInSynthEngine::setUnisonBlend (double blend, int osc) noexcept
-{
-    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.blend = clampOr (blend, 0.0, 1.0, 0.75); });
-}
-
-void BuiltInSynthEngine::setStereoWidth (double width, int osc) noexcept
-{
-    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.width = clampOr (width, 0.0, 1.0, 1.0); });
-}
-
-void BuiltInSynthEngine::setUnisonMode (int mode, int osc) noexcept
-{
-    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.unisonMode = std::clamp (mode, 0, 3); });
-}
-
-void BuiltInSynthEngine::setUnisonStack (int stack, int osc) noexcept
-{
-    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.unisonStack = std::clamp (stack, 0, 8); });
-}
-
-void BuiltInSynthEngine::setOscFalloff (double falloff, int osc) noexcept
-{
-    state.changeOsc (osc, true, [=] (SynthOscSettings& o) { o.falloff = clampOr (falloff, 0.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setWavetablePosition (double position, int osc) noexcept
-{
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.wtPosition = clampOr (position, 0.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setWavetableSpread (double spread, int osc) noexcept
-{
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.wtSpread = clampOr (spread, 0.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setOscPhase (double phase, int osc) noexcept
-{
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.phase = clampOr (phase, 0.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setOscPhaseRandom (double amount, int osc) noexcept
-{
-    const double fallback = oscIndex (osc) == 0 ? 1.0 : 0.0;
-    state.changeOsc (osc, false, [=] (SynthOscSettings& o) { o.phaseRandom = clampOr (amount, 0.0, 1.0, fallback); });
-}
-
-void BuiltInSynthEngine::setOscShape (int mode, double amount, int osc) noexcept
-{
-    state.changeOsc (osc, false,
-                     [=] (SynthOscSettings& o)
-                     {
-                         o.shapeMode = std::clamp (mode, 0, 6);
-                         o.shapeAmount = clampOr (amount, 0.0, 1.0, 0.0);
-                     });
-}
-
-void BuiltInSynthEngine::setOscCross (int mode, double amount, int osc) noexcept
-{
-    state.changeOsc (osc, false,
-                     [=] (SynthOscSettings& o)
-                     {
-                         o.crossMode = std::clamp (mode, 0, 4);
-                         o.crossAmount = clampOr (amount, 0.0, 1.0, 0.0);
-                     });
-}
-
-int BuiltInSynthEngine::getOscOctave (int oscillator) const noexcept
-{
-    return state.store.osc[(size_t) oscIndex (oscillator)].octave;
-}
-
-int BuiltInSynthEngine::getOscSemitones (int oscillator) const noexcept
-{
-    return state.store.osc[(size_t) oscIndex (oscillator)].semitones;
-}
-
-double BuiltInSynthEngine::getOscFine (int oscillator) const noexcept
-{
-    return state.store.osc[(size_t) oscIndex (oscillator)].fine;
-}
-
-bool BuiltInSynthEngine::isOscEnabled (int oscillator) const noexcept
-{
-    return state.store.osc[(size_t) oscIndex (oscillator)].enabled;
-}
-
-//==============================================================================
-void BuiltInSynthEngine::setSub (bool on, int shape, int octave, double level) noexcept
-{
-    state.changeSettings (
-        [=] (BuiltInSynthSettings& s)
-        {
-            s.subEnabled = on;
-            s.subShape = std::clamp (shape, 0, 3);
-            s.subOctave = std::clamp (octave, -4, 2);
-            s.subLevel = clampOr (level, 0.0, 1.0, 0.5);
-        });
-}
-
-void BuiltInSynthEngine::setSubPan (double pan) noexcept
-{
-    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.subPan = clampOr (pan, -1.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setNoise (bool on, int colour, double level) noexcept
-{
-    state.changeSettings (
-        [=] (BuiltInSynthSettings& s)
-        {
-            s.noiseEnabled = on;
-            s.noiseColour = std::clamp (colour, 0, 3);
-            s.noiseLevel = clampOr (level, 0.0, 1.0, 0.3);
-        });
-}
-
-void BuiltInSynthEngine::setNoisePan (double pan) noexcept
-{
-    state.changeSettings ([=] (BuiltInSynthSettings& s) { s.noisePan = clampOr (pan, -1.0, 1.0, 0.0); });
-}
-
 void BuiltInSynthEngine::setMacroValue (int index, double value) noexcept
 {
     if (index < 0 || index >= 4)
@@ -425,44 +265,27 @@ void BuiltInSynthEngine::setMpeBendRange (double semitones) noexcept
 }
 
 //==============================================================================
-void BuiltInSynthEngine::setLfoShape (int shape, int index) noexcept
+void BuiltInSynthEngine::setMacroName (int index, const juce::String& text)
 {
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.shape = std::clamp (shape, 0, 7); });
+    const juce::ScopedLock lock (state.saves.saveLock);
+
+    if (index >= 0 && index < 4)
+        state.labels.macroNames[(size_t) index] = text.trim().substring (0, 24).trimEnd(); // the cut may end on a space
 }
 
-void BuiltInSynthEngine::setLfoDivision (int division, int index) noexcept
+juce::String BuiltInSynthEngine::getMacroName (int index) const
 {
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.division = std::clamp (division, 0, 10); });
+    if (index < 0 || index >= 4)
+        return {};
+
+    const auto& name = state.labels.macroNames[(size_t) index];
+    return name.isNotEmpty() ? name : "Macro " + juce::String (index + 1);
 }
 
-void BuiltInSynthEngine::setLfoMode (int mode, int index) noexcept
+const juce::String& BuiltInSynthEngine::getStoredMacroName (int index) const noexcept
 {
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.mode = std::clamp (mode, 0, 1); });
-}
-
-void BuiltInSynthEngine::setLfoSync (bool sync, int index) noexcept
-{
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.sync = sync; });
-}
-
-void BuiltInSynthEngine::setLfoRetrigger (bool retrigger, int index) noexcept
-{
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.retrigger = retrigger; });
-}
-
-void BuiltInSynthEngine::setLfoRate (double hz, int index) noexcept
-{
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.rate = clampOr (hz, 0.01, 40.0, 2.0); });
-}
-
-void BuiltInSynthEngine::setLfoPhase (double phase, int index) noexcept
-{
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.startPhase = clampOr (phase, 0.0, 1.0, 0.0); });
-}
-
-void BuiltInSynthEngine::setLfoSmoothing (double amount, int index) noexcept
-{
-    state.changeLfo (index, [=] (SynthLfoSettings& l) { l.smoothing = clampOr (amount, 0.0, 1.0, 0.0); });
+    static const juce::String none;
+    return index >= 0 && index < 4 ? state.labels.macroNames[(size_t) index] : none;
 }
 
 } // namespace velmora::engine

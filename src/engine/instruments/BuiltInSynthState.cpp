@@ -70,7 +70,7 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     const auto& a = saved.osc[0];
     const auto& bo = saved.osc[1];
 
-    root.setAttribute ("bisWave", getWaveType (0));
+    root.setAttribute ("bisWave", state.wavetables.getWaveType (0));
     root.setAttribute ("bisOct", s.octave);
     root.setAttribute ("bisSemi", s.semitones);
     root.setAttribute ("bisUnison", a.unisonVoices);
@@ -120,16 +120,16 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         child->setAttribute ("b", route.bipolar ? 1 : 0);
         child->setAttribute ("e", route.enabled ? 1 : 0);
 
-        if (getModRouteShape (r).size() > 1)
-            child->setAttribute ("c", curvePointsToText (getModRouteShape (r)));
+        if (state.modulation.getModRouteShape (r).size() > 1)
+            child->setAttribute ("c", curvePointsToText (state.modulation.getModRouteShape (r)));
     }
 
-    if (! state.effectLists.lists[0].empty() || ! state.effectLists.lists[1].empty())
+    if (! state.effects.getEffectLists().lists[0].empty() || ! state.effects.getEffectLists().lists[1].empty())
     {
         auto* fx = root.createNewChildElement ("BisFx");
 
         for (int l = 0; l < numSynthEffectLists; ++l)
-            for (const auto& item : state.effectLists.lists[(size_t) l])
+            for (const auto& item : state.effects.getEffectLists().lists[(size_t) l])
             {
                 auto* child = fx->createNewChildElement ("S");
                 child->setAttribute ("l", l);
@@ -148,11 +148,11 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         root.setAttribute ("bisMacro" + juce::String (m), saved.macros[(size_t) m]);
 
     for (int m = 0; m < 4; ++m)
-        if (state.shapes.macroNames[(size_t) m].isNotEmpty())
-            root.setAttribute ("bisMacroName" + juce::String (m), state.shapes.macroNames[(size_t) m]);
+        if (state.labels.macroNames[(size_t) m].isNotEmpty())
+            root.setAttribute ("bisMacroName" + juce::String (m), state.labels.macroNames[(size_t) m]);
 
-    root.setAttribute ("bisWtKind", getOscillatorMode (0));
-    root.setAttribute ("bisWtFactory", getFactoryIndex (0));
+    root.setAttribute ("bisWtKind", state.wavetables.getOscillatorMode (0));
+    root.setAttribute ("bisWtFactory", state.wavetables.getFactoryIndex (0));
     root.setAttribute ("bisWtPos", a.wtPosition);
     root.setAttribute ("bisUniMode", a.unisonMode);
     root.setAttribute ("bisUniStack", a.unisonStack);
@@ -172,11 +172,11 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         if (lfo.smoothing > 0.0)
             root.setAttribute (prefix + "Smooth", lfo.smoothing);
 
-        root.setAttribute (prefix + "Pts", curvePointsToText (state.shapes.lfoPoints[(size_t) l]));
+        root.setAttribute (prefix + "Pts", curvePointsToText (state.lfos.getLfoShapePoints (l)));
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (state.shapes.expressionPoints[(size_t) x]));
+        root.setAttribute ("bisExpr" + juce::String (x), curvePointsToText (state.lfos.getExpressionCurve (x)));
 
     for (int o = 0; o < 2; ++o)
     {
@@ -190,9 +190,9 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
         root.setAttribute (prefix + "Fine", osc.fine);
     }
 
-    root.setAttribute ("bisBWave", getWaveType (1));
-    root.setAttribute ("bisBWtKind", getOscillatorMode (1));
-    root.setAttribute ("bisBWtFactory", getFactoryIndex (1));
+    root.setAttribute ("bisBWave", state.wavetables.getWaveType (1));
+    root.setAttribute ("bisBWtKind", state.wavetables.getOscillatorMode (1));
+    root.setAttribute ("bisBWtFactory", state.wavetables.getFactoryIndex (1));
     root.setAttribute ("bisBWtPos", bo.wtPosition);
     root.setAttribute ("bisBUnison", bo.unisonVoices);
     root.setAttribute ("bisBDetune", bo.detune);
@@ -215,10 +215,10 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     root.setAttribute ("bisBUniMode", bo.unisonMode);
     root.setAttribute ("bisBUniStack", bo.unisonStack);
 
-    if (getOscillatorMode (1) == 2)
+    if (state.wavetables.getOscillatorMode (1) == 2)
     {
-        root.setAttribute ("bisBWtName", getOscillatorName (1));
-        root.setAttribute ("bisBWtData", encodeSampleArray (getWavetableFrames (1)));
+        root.setAttribute ("bisBWtName", state.wavetables.getOscillatorName (1));
+        root.setAttribute ("bisBWtData", encodeSampleArray (state.wavetables.getWavetableFrames (1)));
     }
 
     root.setAttribute ("bisSubOn", s.subEnabled ? 1 : 0);
@@ -235,10 +235,10 @@ void BuiltInSynthEngine::writeState (juce::XmlElement& root) const
     root.setAttribute ("bisBWtSpread", bo.wtSpread);
     root.setAttribute ("bisFiltKey", s.keyTrack);
 
-    if (getOscillatorMode (0) == 2)
+    if (state.wavetables.getOscillatorMode (0) == 2)
     {
-        root.setAttribute ("bisWtName", getOscillatorName (0));
-        root.setAttribute ("bisWtData", encodeSampleArray (getWavetableFrames (0)));
+        root.setAttribute ("bisWtName", state.wavetables.getOscillatorName (0));
+        root.setAttribute ("bisWtData", encodeSampleArray (state.wavetables.getWavetableFrames (0)));
     }
 }
 
@@ -268,8 +268,8 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
 
     setOctave (r.i ("bisOct", 0));
     setSemitones (r.i ("bisSemi", 0));
-    setUnisonVoices (r.i ("bisUnison", 1), 0);
-    setUnisonDetune (r.d ("bisDetune", 25.0), 0);
+    state.oscillators.setUnisonVoices (r.i ("bisUnison", 1), 0);
+    state.oscillators.setUnisonDetune (r.d ("bisDetune", 25.0), 0);
     setLevelDb ((float) r.d ("bisLevel", -8.0));
     setAttack (r.d ("bisAtk", 0.005));
     setHold (r.d ("bisHold", 0.0));
@@ -284,8 +284,8 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
     setPhase (r.d ("bisPhase", 0.0));
     setPhaseRandom (r.d ("bisPhaseRand", 1.0));
     setMasterTuning (r.d ("bisTune", 440.0));
-    setStereoWidth (r.d ("bisWidth", 1.0), 0);
-    setUnisonBlend (r.d ("bisBlend", 0.75), 0);
+    state.oscillators.setStereoWidth (r.d ("bisWidth", 1.0), 0);
+    state.oscillators.setUnisonBlend (r.d ("bisBlend", 0.75), 0);
     setPressureToCutoff (r.d ("bisPressCut", 1.0));
     setSlideToCutoff (r.d ("bisSlideCut", 1.0));
     setFilterMix (r.d ("bisFiltMix", 1.0));
@@ -305,24 +305,25 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
 
     if (const auto* routes = root.getChildByName ("BisModRoutes"))
     {
-        clearModRoutes();
+        state.modulation.clearModRoutes();
 
         for (const auto* child : routes->getChildIterator())
         {
             const StateReader c { *child };
-            const int index = addModRoute (c.i ("s", 0), c.i ("t", 0), c.d ("d", 0.0), c.b ("b", false));
+            const int index =
+                state.modulation.addModRoute (c.i ("s", 0), c.i ("t", 0), c.d ("d", 0.0), c.b ("b", false));
 
             if (index < 0)
                 continue;
 
-            setModRouteEnabled (index, c.b ("e", true));
+            state.modulation.setModRouteEnabled (index, c.b ("e", true));
 
             if (c.has ("c"))
-                setModRouteCurve (index, curvePointsFromText (c.s ("c")));
+                state.modulation.setModRouteCurve (index, curvePointsFromText (c.s ("c")));
         }
     }
 
-    clearSynthEffectLists (state.effectLists);
+    clearSynthEffectLists (state.effects.getEffectLists());
 
     if (const auto* fx = root.getChildByName ("BisFx"))
     {
@@ -330,12 +331,12 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         {
             const StateReader c { *child };
             const int list = c.i ("l", 0);
-            const int position = addSynthEffectItem (state.effectLists, list, c.i ("t", 0));
+            const int position = addSynthEffectItem (state.effects.getEffectLists(), list, c.i ("t", 0));
 
             if (position < 0)
                 continue;
 
-            auto& item = state.effectLists.lists[(size_t) list][(size_t) position];
+            auto& item = state.effects.getEffectLists().lists[(size_t) list][(size_t) position];
             item.enabled = c.b ("on", true);
             const auto values = juce::StringArray::fromTokens (c.s ("p"), ",", "");
 
@@ -351,7 +352,7 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         }
     }
 
-    rebuildEffects();
+    state.effects.rebuildEffects();
 
     for (int m = 0; m < 4; ++m)
         setMacroValue (m, r.d ("bisMacro" + juce::String (m), 0.0));
@@ -367,90 +368,92 @@ bool BuiltInSynthEngine::readState (const juce::XmlElement& root)
         const int waveType = r.i (osc == 0 ? "bisWave" : "bisBWave", osc == 0 ? 0 : 1);
         const int kind = r.i (tableKey (osc, "WtKind"), 0);
         const int factoryIndex = std::clamp (r.i (tableKey (osc, "WtFactory"), 0), 0, 17);
-        auto& source = state.sources[(size_t) osc];
+        auto& wavetables = state.wavetables;
 
         if (kind == 1)
         {
-            source.waveType = waveType;
+            wavetables.keepWaveType (waveType, osc);
 
-            if (source.mode != 1 || source.factoryIndex != factoryIndex)
-                loadFactoryWavetable (factoryIndex, osc);
+            if (wavetables.getOscillatorMode (osc) != 1 || wavetables.getFactoryIndex (osc) != factoryIndex)
+                wavetables.loadFactoryWavetable (factoryIndex, osc);
 
             return;
         }
 
         if (kind == 2)
         {
-            source.waveType = waveType;
+            wavetables.keepWaveType (waveType, osc);
 
-            if (loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))), r.s (tableKey (osc, "WtName")),
-                                     osc))
+            if (wavetables.loadCustomWavetable (decodeSampleArray (r.s (tableKey (osc, "WtData"))),
+                                                r.s (tableKey (osc, "WtName")), osc))
                 return;
         }
 
-        setWaveform (waveType, osc);
+        wavetables.setWaveform (waveType, osc);
     };
 
     readSource (0);
-    setWavetablePosition (r.d ("bisWtPos", 0.0), 0);
-    setUnisonMode (r.i ("bisUniMode", 0), 0);
-    setUnisonStack (r.i ("bisUniStack", 0), 0);
+    state.oscillators.setWavetablePosition (r.d ("bisWtPos", 0.0), 0);
+    state.oscillators.setUnisonMode (r.i ("bisUniMode", 0), 0);
+    state.oscillators.setUnisonStack (r.i ("bisUniStack", 0), 0);
 
     for (int l = 0; l < numLfos; ++l)
     {
         const auto prefix = lfoPrefix (l);
-        setLfoShape (r.i (prefix + "Shape", 0), l);
-        setLfoSync (r.b (prefix + "Sync", true), l);
-        setLfoRate (r.d (prefix + "Hz", 2.0), l);
-        setLfoDivision (r.i (prefix + "Div", 4), l);
-        setLfoRetrigger (r.b (prefix + "Retrig", true), l);
-        setLfoPhase (r.d (prefix + "Phase", 0.0), l);
-        setLfoMode (r.i (prefix + "Mode", 0), l);
-        setLfoSmoothing (r.d (prefix + "Smooth", 0.0), l);
+        state.lfos.setLfoShape (r.i (prefix + "Shape", 0), l);
+        state.lfos.setLfoSync (r.b (prefix + "Sync", true), l);
+        state.lfos.setLfoRate (r.d (prefix + "Hz", 2.0), l);
+        state.lfos.setLfoDivision (r.i (prefix + "Div", 4), l);
+        state.lfos.setLfoRetrigger (r.b (prefix + "Retrig", true), l);
+        state.lfos.setLfoPhase (r.d (prefix + "Phase", 0.0), l);
+        state.lfos.setLfoMode (r.i (prefix + "Mode", 0), l);
+        state.lfos.setLfoSmoothing (r.d (prefix + "Smooth", 0.0), l);
         const auto points = curvePointsFromText (r.s (prefix + "Pts"));
 
         if (points.size() > 1)
-            setLfoShapePoints (points, l);
+            state.lfos.setLfoShapePoints (points, l);
     }
 
     for (int x = 0; x < numResponseTables; ++x)
-        setExpressionCurve (x, curvePointsFromText (r.s ("bisExpr" + juce::String (x))));
+        state.lfos.setExpressionCurve (x, curvePointsFromText (r.s ("bisExpr" + juce::String (x))));
 
     for (int o = 0; o < 2; ++o)
     {
         const auto prefix = oscPrefix (o);
-        setOscEnabled (r.b (prefix + "On", o == 0), o);
-        setOscLevel (r.d (prefix + "Lvl", 1.0), o);
-        setOscPan (r.d (prefix + "Pan", 0.0), o);
-        setOscTuning (o, r.i (prefix + "Oct", 0), r.i (prefix + "Semi", 0), r.d (prefix + "Fine", 0.0));
+        state.oscillators.setOscEnabled (r.b (prefix + "On", o == 0), o);
+        state.oscillators.setOscLevel (r.d (prefix + "Lvl", 1.0), o);
+        state.oscillators.setOscPan (r.d (prefix + "Pan", 0.0), o);
+        state.oscillators.setOscTuning (o, r.i (prefix + "Oct", 0), r.i (prefix + "Semi", 0),
+                                        r.d (prefix + "Fine", 0.0));
     }
 
     readSource (1);
-    setWavetablePosition (r.d ("bisBWtPos", 0.0), 1);
-    setUnisonVoices (r.i ("bisBUnison", 1), 1);
-    setUnisonDetune (r.d ("bisBDetune", 25.0), 1);
-    setUnisonBlend (r.d ("bisBBlend", 0.75), 1);
-    setStereoWidth (r.d ("bisBWidth", 1.0), 1);
+    state.oscillators.setWavetablePosition (r.d ("bisBWtPos", 0.0), 1);
+    state.oscillators.setUnisonVoices (r.i ("bisBUnison", 1), 1);
+    state.oscillators.setUnisonDetune (r.d ("bisBDetune", 25.0), 1);
+    state.oscillators.setUnisonBlend (r.d ("bisBBlend", 0.75), 1);
+    state.oscillators.setStereoWidth (r.d ("bisBWidth", 1.0), 1);
 
     for (int o = 0; o < 2; ++o)
     {
         const auto prefix = oscPrefix (o);
-        setOscFalloff (r.d (prefix + "Falloff", 0.0), o);
-        setOscPhase (r.d (prefix + "Phase", 0.0), o);
-        setOscPhaseRandom (r.d (prefix + "PhaseRand", 0.0), o);
-        setOscShape (r.i (prefix + "ShapeMode", 0), r.d (prefix + "ShapeAmt", 0.0), o);
-        setOscCross (r.i (prefix + "CrossMode", 0), r.d (prefix + "CrossAmt", 0.0), o);
+        state.oscillators.setOscFalloff (r.d (prefix + "Falloff", 0.0), o);
+        state.oscillators.setOscPhase (r.d (prefix + "Phase", 0.0), o);
+        state.oscillators.setOscPhaseRandom (r.d (prefix + "PhaseRand", 0.0), o);
+        state.oscillators.setOscShape (r.i (prefix + "ShapeMode", 0), r.d (prefix + "ShapeAmt", 0.0), o);
+        state.oscillators.setOscCross (r.i (prefix + "CrossMode", 0), r.d (prefix + "CrossAmt", 0.0), o);
     }
 
-    setUnisonMode (r.i ("bisBUniMode", 0), 1);
-    setUnisonStack (r.i ("bisBUniStack", 0), 1);
-    setSub (r.b ("bisSubOn", false), r.i ("bisSubShape", 0), r.i ("bisSubOct", -1), r.d ("bisSubLvl", 0.5));
-    setNoise (r.b ("bisNoiseOn", false), r.i ("bisNoiseColour", 0), r.d ("bisNoiseLvl", 0.3));
+    state.oscillators.setUnisonMode (r.i ("bisBUniMode", 0), 1);
+    state.oscillators.setUnisonStack (r.i ("bisBUniStack", 0), 1);
+    state.oscillators.setSub (r.b ("bisSubOn", false), r.i ("bisSubShape", 0), r.i ("bisSubOct", -1),
+                              r.d ("bisSubLvl", 0.5));
+    state.oscillators.setNoise (r.b ("bisNoiseOn", false), r.i ("bisNoiseColour", 0), r.d ("bisNoiseLvl", 0.3));
     setFilterRouting (r.i ("bisFRoute", 15));
-    setSubPan (r.d ("bisSubPan", 0.0));
-    setNoisePan (r.d ("bisNoisePan", 0.0));
-    setWavetableSpread (r.d ("bisWtSpread", 0.0), 0);
-    setWavetableSpread (r.d ("bisBWtSpread", 0.0), 1);
+    state.oscillators.setSubPan (r.d ("bisSubPan", 0.0));
+    state.oscillators.setNoisePan (r.d ("bisNoisePan", 0.0));
+    state.oscillators.setWavetableSpread (r.d ("bisWtSpread", 0.0), 0);
+    state.oscillators.setWavetableSpread (r.d ("bisBWtSpread", 0.0), 1);
     setFilterKeyTracking (r.d ("bisFiltKey", 0.0));
     return true;
 }

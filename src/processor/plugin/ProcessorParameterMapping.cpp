@@ -263,7 +263,7 @@ void ProcessorParameterMapping::applyToBuiltInSynth (int index, float value)
             synth.setRelease (v * v * 32.0);
             break;
         case 6:
-            synth.setUnisonDetune (v * 100.0, 0);
+            synth.oscillators().setUnisonDetune (v * 100.0, 0);
             break;
         case 7:
             synth.setLevelDb ((float) (v * 66.0 - 60.0));

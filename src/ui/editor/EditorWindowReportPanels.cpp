@@ -26,7 +26,7 @@ juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& ed
     {
         const auto& engine = *synth.getEngine();
         lines << "\nbuiltin_synth shown=" << (reportlines::showsIn (synth, window) ? 1 : 0)
-              << " routes=" << engine.getNumModRoutes();
+              << " routes=" << engine.modulation().getNumModRoutes();
 
         if (reportlines::showsIn (synth, window))
             for (int k = 0; k < synth.getKnobCount(); ++k)
@@ -36,9 +36,9 @@ juce::String writeBuiltInPanelReportLines (const VelmoraAudioProcessorEditor& ed
                                  synth, window,
                                  juce::Rectangle<float> (1.0f, 1.0f).withCentre (synth.getKnobCentre (k)));
 
-        for (int r = 0; r < engine.getNumModRoutes(); ++r)
+        for (int r = 0; r < engine.modulation().getNumModRoutes(); ++r)
         {
-            const auto& route = engine.getModRoutes()[r];
+            const auto& route = engine.modulation().getModRoutes()[r];
             lines << "\nbuiltin_synth_route " << r << " source=" << route.source << " target=" << route.target
                   << " depth=" << juce::String (route.depth, 4) << " bipolar=" << (route.bipolar ? 1 : 0)
                   << " enabled=" << (route.enabled ? 1 : 0);

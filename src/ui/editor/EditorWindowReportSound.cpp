@@ -46,7 +46,7 @@ juce::String writeSoundReportLines (const VelmoraAudioProcessorEditor& editor, c
     if (const auto& synth = page.builtInSynthPanel;
         synth.getEngine() != nullptr && reportlines::showsIn (synth, window))
     {
-        lines << "\nbuiltin_synth_state wave=" << synth.getEngine()->getWaveType (0);
+        lines << "\nbuiltin_synth_state wave=" << synth.getEngine()->wavetables().getWaveType (0);
 
         for (int k = 0; k < synth.getKnobCount(); ++k)
             lines << "\nbuiltin_synth_dial " << k << " at "

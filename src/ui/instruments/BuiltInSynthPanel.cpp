@@ -436,7 +436,7 @@ void BuiltInSynthPanel::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (const int route = depthHandleAt (c); route >= 0)
     {
-        engine->setModRouteBipolar (route, ! engine->getModRoutes()[route].bipolar);
+        engine->modulation().setModRouteBipolar (route, ! engine->modulation().getModRoutes()[route].bipolar);
         repaint();
         return;
     }

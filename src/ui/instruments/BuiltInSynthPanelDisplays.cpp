@@ -92,12 +92,12 @@ float BuiltInSynthPanel::paintOscillatorSection (juce::Graphics& g, float x, flo
 
     // The wave the oscillator plays: a basic shape's table, or the frame of a factory or custom table at the
     // oscillator's wavetable position
-    const bool basicShape = engine->getOscillatorMode (0) == 0;
-    const auto played = basicShape ? velmora::engine::SharedWavetable() : engine->getOscillatorTable (0);
+    const bool basicShape = engine->wavetables().getOscillatorMode (0) == 0;
+    const auto played = basicShape ? velmora::engine::SharedWavetable() : engine->wavetables().getOscillatorTable (0);
 
     if (basicShape || (played != nullptr && played->getNumFrames() > 0))
     {
-        const auto& table = basicShape ? engine->getBasicTables().get (engine->getWaveType (0)) : *played;
+        const auto& table = basicShape ? engine->getBasicTables().get (engine->wavetables().getWaveType (0)) : *played;
         const double position = basicShape ? 0.0 : engine->getParameterStore().osc[0].wtPosition;
         const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
         auto& cache = waveStrokes;

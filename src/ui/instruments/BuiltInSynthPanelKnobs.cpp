@@ -87,7 +87,7 @@ float BuiltInSynthPanel::knobPosition (int knob) const
     switch (knob)
     {
         case waveKnob:
-            return (float) engine->getWaveType (0) * 0.25f;
+            return (float) engine->wavetables().getWaveType (0) * 0.25f;
         case octaveKnob:
             return (float) (s.octave + 3) / 6.0f;
         case semitonesKnob:
@@ -147,7 +147,7 @@ juce::String BuiltInSynthPanel::knobValueText (int knob) const
     switch (knob)
     {
         case waveKnob:
-            return synthWaveName (engine->getWaveType (0));
+            return synthWaveName (engine->wavetables().getWaveType (0));
         case octaveKnob:
             return synthSignedNumber (s.octave);
         case semitonesKnob:
@@ -256,8 +256,8 @@ void BuiltInSynthPanel::beginKnobDrag (int knob, float canvasY)
         return;
 
     const auto& s = engine->getSettings();
-    pointer.dragStartValues = { knob == waveKnob ? engine->getWaveType (0) : pointer.dragStartValues[0], s.octave,
-                                s.semitones, engine->getParameterStore().osc[0].unisonVoices };
+    pointer.dragStartValues = { knob == waveKnob ? engine->wavetables().getWaveType (0) : pointer.dragStartValues[0],
+                                s.octave, s.semitones, engine->getParameterStore().osc[0].unisonVoices };
 }
 
 void BuiltInSynthPanel::dragKnobTo (float canvasY)
@@ -277,7 +277,7 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
     switch (pointer.dragKnob)
     {
         case waveKnob:
-            engine->setWaveform (((pointer.dragStartValues[0] + steps (30.0f)) % 5 + 5) % 5, 0);
+            engine->wavetables().setWaveform (((pointer.dragStartValues[0] + steps (30.0f)) % 5 + 5) % 5, 0);
             break;
         case octaveKnob:
             engine->setOctave (pointer.dragStartValues[1] + steps (25.0f));
@@ -295,16 +295,16 @@ void BuiltInSynthPanel::dragKnobTo (float canvasY)
             engine->setPhaseRandom (unit (s.phaseRandom, 0.005));
             break;
         case voicesKnob:
-            engine->setUnisonVoices (pointer.dragStartValues[3] + steps (25.0f), 0);
+            engine->oscillators().setUnisonVoices (pointer.dragStartValues[3] + steps (25.0f), 0);
             break;
         case detuneKnob:
-            engine->setUnisonDetune (juce::jlimit (0.0, 100.0, osc.detune + 0.5 * (double) delta), 0);
+            engine->oscillators().setUnisonDetune (juce::jlimit (0.0, 100.0, osc.detune + 0.5 * (double) delta), 0);
             break;
         case blendKnob:
-            engine->setUnisonBlend (unit (osc.blend, 0.005), 0);
+            engine->oscillators().setUnisonBlend (unit (osc.blend, 0.005), 0);
             break;
         case widthKnob:
-            engine->setStereoWidth (unit (osc.width, 0.005), 0);
+            engine->oscillators().setStereoWidth (unit (osc.width, 0.005), 0);
             break;
         case attackKnob:
             engine->setAttack (synthDraggedTime (s.attack, delta));
@@ -352,7 +352,7 @@ void BuiltInSynthPanel::resetKnob (int knob)
     switch (knob)
     {
         case waveKnob:
-            engine->setWaveform (0, 0);
+            engine->wavetables().setWaveform (0, 0);
             break;
         case octaveKnob:
             engine->setOctave (0);
@@ -370,16 +370,16 @@ void BuiltInSynthPanel::resetKnob (int knob)
             engine->setPhaseRandom (1.0);
             break;
         case voicesKnob:
-            engine->setUnisonVoices (1, 0);
+            engine->oscillators().setUnisonVoices (1, 0);
             break;
         case detuneKnob:
-            engine->setUnisonDetune (25.0, 0);
+            engine->oscillators().setUnisonDetune (25.0, 0);
             break;
         case blendKnob:
-            engine->setUnisonBlend (0.75, 0);
+            engine->oscillators().setUnisonBlend (0.75, 0);
             break;
         case widthKnob:
-            engine->setStereoWidth (1.0, 0);
+            engine->oscillators().setStereoWidth (1.0, 0);
             break;
         case attackKnob:
             engine->setAttack (0.005);

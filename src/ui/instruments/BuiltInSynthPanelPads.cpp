@@ -119,9 +119,9 @@ juce::String padTargetText (const engine::BuiltInSynthEngine& engine, int pad)
     int count = 0;
     juce::String only = "CUTOFF";
 
-    for (int r = 0; r < engine.getNumModRoutes(); ++r)
+    for (int r = 0; r < engine.modulation().getNumModRoutes(); ++r)
     {
-        const auto& route = engine.getModRoutes()[r];
+        const auto& route = engine.modulation().getModRoutes()[r];
 
         if (route.enabled && route.source == 4)
         {
@@ -269,7 +269,7 @@ void BuiltInSynthPanel::paintExpressionPads (juce::Graphics& g)
 
         if (pad == synthmod::pressurePad || pad == synthmod::slidePad)
         {
-            count = engine->getModSourceValues (pad == synthmod::pressurePad ? 5 : 6, values);
+            count = engine->modulation().getModSourceValues (pad == synthmod::pressurePad ? 5 : 6, values);
         }
         else
         {

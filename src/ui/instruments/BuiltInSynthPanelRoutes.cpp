@@ -126,8 +126,8 @@ juce::PopupMenu buildRouteMenu (const engine::BuiltInSynthEngine& engine, int ro
 {
     juce::PopupMenu menu;
 
-    if (routeIndex >= 0 && routeIndex < engine.getNumModRoutes())
-        addSynthRouteItemsTo (menu, engine.getModRoutes()[routeIndex], routeIndex);
+    if (routeIndex >= 0 && routeIndex < engine.modulation().getNumModRoutes())
+        addSynthRouteItemsTo (menu, engine.modulation().getModRoutes()[routeIndex], routeIndex);
 
     return menu;
 }
@@ -147,9 +147,9 @@ juce::PopupMenu buildKnobMenu (const engine::BuiltInSynthEngine& engine, int kno
     menu.addSeparator();
     bool anyRoute = false;
 
-    for (int r = 0; r < engine.getNumModRoutes(); ++r)
+    for (int r = 0; r < engine.modulation().getNumModRoutes(); ++r)
     {
-        const auto& route = engine.getModRoutes()[r];
+        const auto& route = engine.modulation().getModRoutes()[r];
 
         if (route.target != target)
             continue;
@@ -177,9 +177,9 @@ juce::PopupMenu buildSourceMenu (const engine::BuiltInSynthEngine& engine, int s
     juce::PopupMenu menu;
     bool anyRoute = false;
 
-    for (int r = 0; r < engine.getNumModRoutes(); ++r)
+    for (int r = 0; r < engine.modulation().getNumModRoutes(); ++r)
     {
-        const auto& route = engine.getModRoutes()[r];
+        const auto& route = engine.modulation().getModRoutes()[r];
 
         if (route.source != source)
             continue;
@@ -205,44 +205,44 @@ juce::PopupMenu buildSourceMenu (const engine::BuiltInSynthEngine& engine, int s
 bool handleRouteMenuResult (engine::BuiltInSynthEngine& engine, int result, int target, int source)
 {
     if (result >= firstTargetItem && result < 300 && source >= 0)
-        return engine.addModRoute (source, result - firstTargetItem, 0.5, false) >= 0;
+        return engine.modulation().addModRoute (source, result - firstTargetItem, 0.5, false) >= 0;
 
     if (result >= firstSourceItem && result < firstTargetItem && target >= 0)
-        return engine.addModRoute (result - firstSourceItem, target, 0.5, false) >= 0;
+        return engine.modulation().addModRoute (result - firstSourceItem, target, 0.5, false) >= 0;
 
     if (result < firstRouteItem || result >= infoItem)
         return false;
 
     const int r = (result - firstRouteItem) / 10;
 
-    if (r >= engine.getNumModRoutes())
+    if (r >= engine.modulation().getNumModRoutes())
         return false;
 
-    const auto route = engine.getModRoutes()[r];
+    const auto route = engine.modulation().getModRoutes()[r];
     const double sign = route.depth < 0.0 ? -1.0 : 1.0;
 
     switch ((result - firstRouteItem) % 10)
     {
         case removeItem:
-            engine.removeModRoute (r);
+            engine.modulation().removeModRoute (r);
             return true;
         case bipolarItem:
-            engine.setModRouteBipolar (r, ! route.bipolar);
+            engine.modulation().setModRouteBipolar (r, ! route.bipolar);
             return true;
         case invertItem:
-            engine.setModRouteDepth (r, -route.depth);
+            engine.modulation().setModRouteDepth (r, -route.depth);
             return true;
         case depth25Item:
-            engine.setModRouteDepth (r, 0.25 * sign);
+            engine.modulation().setModRouteDepth (r, 0.25 * sign);
             return true;
         case depth50Item:
-            engine.setModRouteDepth (r, 0.5 * sign);
+            engine.modulation().setModRouteDepth (r, 0.5 * sign);
             return true;
         case depth100Item:
-            engine.setModRouteDepth (r, sign);
+            engine.modulation().setModRouteDepth (r, sign);
             return true;
         case enabledItem:
-            engine.setModRouteEnabled (r, ! route.enabled);
+            engine.modulation().setModRouteEnabled (r, ! route.enabled);
             return true;
         default:
             return false;
@@ -290,9 +290,9 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
     const int shownSource = pointer.dragSource >= 0 ? pointer.dragSource : pointer.hoverSource;
     int ring = 0;
 
-    for (int r = 0; r < engine->getNumModRoutes() && ring < synthmod::maxRingsPerKnob; ++r)
+    for (int r = 0; r < engine->modulation().getNumModRoutes() && ring < synthmod::maxRingsPerKnob; ++r)
     {
-        const auto& route = engine->getModRoutes()[r];
+        const auto& route = engine->modulation().getModRoutes()[r];
 
         if (route.target != target)
             continue;
@@ -340,7 +340,7 @@ void BuiltInSynthPanel::drawModRings (juce::Graphics& g, juce::Point<float> cent
 
         // Where each sounding voice's value of the source takes the knob
         double values[16] {};
-        const int count = engine->getModSourceValues (route.source, values);
+        const int count = engine->modulation().getModSourceValues (route.source, values);
         const double sweep = synthmod::ringSweep (route.depth, target);
 
         for (int v = 0; v < count; ++v)
@@ -360,7 +360,7 @@ int BuiltInSynthPanel::depthHandleAt (juce::Point<float> c) const
 {
     for (const auto& h : hits.depthHandles)
         if (h.point.getDistanceFrom (c) < 8.0f && engine != nullptr && h.routeIndex >= 0
-            && h.routeIndex < engine->getNumModRoutes())
+            && h.routeIndex < engine->modulation().getNumModRoutes())
             return h.routeIndex;
 
     return -1;
@@ -370,15 +370,15 @@ void BuiltInSynthPanel::beginRouteDrag (int routeIndex, juce::Point<float> c)
 {
     pointer.dragRoute = routeIndex;
     pointer.dragRouteStart = c;
-    pointer.dragRouteStartDepth = engine->getModRoutes()[routeIndex].depth;
+    pointer.dragRouteStartDepth = engine->modulation().getModRoutes()[routeIndex].depth;
     pointer.hoverControl = -1;
 }
 
 void BuiltInSynthPanel::dragRouteTo (juce::Point<float> c)
 {
     if (engine != nullptr && pointer.dragRoute >= 0)
-        engine->setModRouteDepth (pointer.dragRoute,
-                                  synthmod::depthAfterDrag (pointer.dragRouteStartDepth, pointer.dragRouteStart, c));
+        engine->modulation().setModRouteDepth (
+            pointer.dragRoute, synthmod::depthAfterDrag (pointer.dragRouteStartDepth, pointer.dragRouteStart, c));
 }
 
 juce::Point<float> BuiltInSynthPanel::sourceGripCentre (int source) const noexcept
@@ -479,9 +479,9 @@ bool BuiltInSynthPanel::modulationMouseDown (const juce::MouseEvent& e, juce::Po
     const int ring = juce::jlimit (0, 2, juce::roundToInt ((d - 28.0f) / 3.4f));
     int chosen = -1, seen = 0;
 
-    for (int r = 0; r < engine->getNumModRoutes(); ++r)
+    for (int r = 0; r < engine->modulation().getNumModRoutes(); ++r)
     {
-        if (engine->getModRoutes()[r].target != target)
+        if (engine->modulation().getModRoutes()[r].target != target)
             continue;
 
         chosen = r;
@@ -503,7 +503,7 @@ void BuiltInSynthPanel::dropSource (juce::Point<float> c)
         return;
 
     if (const int target = synthmod::knobTarget (knobIndexAt (c)); target >= 0)
-        engine->addModRoute (pointer.dragSource, target, 0.5, false);
+        engine->modulation().addModRoute (pointer.dragSource, target, 0.5, false);
 }
 
 void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
@@ -515,9 +515,9 @@ void BuiltInSynthPanel::paintSourceDrag (juce::Graphics& g)
 
     const auto colour = synthmod::sourceColour (shown);
 
-    for (int r = 0; r < engine->getNumModRoutes(); ++r)
+    for (int r = 0; r < engine->modulation().getNumModRoutes(); ++r)
     {
-        const auto& route = engine->getModRoutes()[r];
+        const auto& route = engine->modulation().getModRoutes()[r];
 
         if (route.source != shown)
             continue;

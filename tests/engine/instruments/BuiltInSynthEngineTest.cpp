@@ -139,7 +139,7 @@ struct EngineFixture : public ::testing::Test
 
     void SetUp() override
     {
-        engine.setWaveform (toIndex (BasicWaveType::sine), 0);
+        engine.wavetables().setWaveform (toIndex (BasicWaveType::sine), 0);
         auto s = engine.getSettings();
         s.sustain = 1.0;
         engine.applySettings (s);
@@ -161,12 +161,12 @@ TEST_F (EngineFixture, RenderedNoteHasItsFundamental)
 
 TEST_F (EngineFixture, FactoryWavetableAndUnisonKeepTheFundamental)
 {
-    engine.loadFactoryWavetable (9, 0);
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
-    engine.setUnisonVoices (8, 0);
-    engine.setUnisonDetune (10.0, 0);
-    engine.setUnisonBlend (0.75, 0);
-    engine.setStereoWidth (1.0, 0);
+    engine.wavetables().loadFactoryWavetable (9, 0);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
+    engine.oscillators().setUnisonVoices (8, 0);
+    engine.oscillators().setUnisonDetune (10.0, 0);
+    engine.oscillators().setUnisonBlend (0.75, 0);
+    engine.oscillators().setStereoWidth (1.0, 0);
     const auto left = renderLeft (engine, noteOn (1, 57), 80);
 
     // Unison copies start at random phases, so the strongest partial of a bright table may be a harmonic;
@@ -275,20 +275,20 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::shaper));
     addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
-    engine.setEffects (lists);
-    engine.loadFactoryWavetable (4, 0);
-    ASSERT_TRUE (engine.waitForTableBuilds (30000)); // the counter counts the build thread too
-    engine.setOscEnabled (true, 1);
-    engine.setUnisonVoices (8, 0);
-    engine.setUnisonDetune (30.0, 0);
-    engine.setUnisonBlend (0.75, 0);
-    engine.setStereoWidth (1.0, 0);
-    engine.setUnisonVoices (8, 1);
-    engine.setUnisonDetune (30.0, 1);
-    engine.setUnisonBlend (0.75, 1);
-    engine.setStereoWidth (1.0, 1);
+    engine.effects().setEffects (lists);
+    engine.wavetables().loadFactoryWavetable (4, 0);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000)); // the counter counts the build thread too
+    engine.oscillators().setOscEnabled (true, 1);
+    engine.oscillators().setUnisonVoices (8, 0);
+    engine.oscillators().setUnisonDetune (30.0, 0);
+    engine.oscillators().setUnisonBlend (0.75, 0);
+    engine.oscillators().setStereoWidth (1.0, 0);
+    engine.oscillators().setUnisonVoices (8, 1);
+    engine.oscillators().setUnisonDetune (30.0, 1);
+    engine.oscillators().setUnisonBlend (0.75, 1);
+    engine.oscillators().setStereoWidth (1.0, 1);
 
-    engine.addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
+    engine.modulation().addModRoute (toIndex (ModSource::lfo1), toIndex (ModTarget::oscAPosition), 0.5, false);
 
     juce::MidiBuffer midi;
 
@@ -310,10 +310,10 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
     {
         // Settings changed between blocks are handed over without allocating, on either side.
         engine.setFilterCutoff (1000.0 + 100.0 * b);
-        engine.setUnisonVoices (4 + b % 4, 1);
-        engine.setLfoRate (1.0 + b, 0);
+        engine.oscillators().setUnisonVoices (4 + b % 4, 1);
+        engine.lfos().setLfoRate (1.0 + b, 0);
         engine.setMacroValue (b % 4, 0.05 * b);
-        engine.setModRouteEnabled (0, b % 2 == 0);
+        engine.modulation().setModRouteEnabled (0, b % 2 == 0);
         engine.renderBlock (buffer, b == 0 ? midi : juce::MidiBuffer());
     }
 
@@ -324,7 +324,7 @@ TEST_F (EngineFixture, RenderingAllocatesNothing)
 
 TEST_F (EngineFixture, NewTablesReachEveryVoiceAtTheNextBlock)
 {
-    engine.setWaveform (toIndex (BasicWaveType::square), 1);
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::square), 1);
     EXPECT_NE (engine.getVoice (3).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
     juce::AudioBuffer<float> buffer (2, 64);
@@ -333,7 +333,7 @@ TEST_F (EngineFixture, NewTablesReachEveryVoiceAtTheNextBlock)
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         EXPECT_EQ (engine.getVoice (v).osc[1].table, &engine.getBasicTables().get (toIndex (BasicWaveType::square)));
 
-    EXPECT_EQ (engine.getOscillatorName (1), "Square");
+    EXPECT_EQ (engine.wavetables().getOscillatorName (1), "Square");
 }
 
 TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
@@ -344,30 +344,30 @@ TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
     const Wavetable* before = engine.getVoice (0).osc[0].table;
     juce::WaitableEvent release;
     std::atomic<bool> built { false };
-    engine.buildTableInBackground (0,
-                                   [&]
-                                   {
-                                       release.wait (30000);
-                                       built = true;
-                                       return makeFactoryWavetable (3);
-                                   });
+    engine.wavetables().buildTableInBackground (0,
+                                                [&]
+                                                {
+                                                    release.wait (30000);
+                                                    built = true;
+                                                    return makeFactoryWavetable (3);
+                                                });
     EXPECT_FALSE (built.load());
     engine.renderBlock (buffer, {});
     EXPECT_EQ (engine.getVoice (0).osc[0].table, before);
 
     release.signal();
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     engine.renderBlock (buffer, {});
     const auto expectedName = makeFactoryWavetable (3).name;
     ASSERT_NE (engine.getVoice (0).osc[0].table, nullptr);
     EXPECT_EQ (engine.getVoice (0).osc[0].table->name, expectedName);
 
     // A factory table arrives the same way.
-    engine.loadFactoryWavetable (5, 1);
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    engine.wavetables().loadFactoryWavetable (5, 1);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     engine.renderBlock (buffer, {});
 
-    EXPECT_EQ (engine.getOscillatorName (1), makeFactoryWavetable (5).name);
+    EXPECT_EQ (engine.wavetables().getOscillatorName (1), makeFactoryWavetable (5).name);
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
         EXPECT_EQ (engine.getVoice (v).osc[1].table->name, makeFactoryWavetable (5).name);
@@ -376,15 +376,15 @@ TEST_F (EngineFixture, TableBuildsRunOffTheCallingThreadAndTheirTablesArrive)
 TEST_F (EngineFixture, AStaleBuildDoesNotReplaceATablePublishedAfterIt)
 {
     juce::WaitableEvent release;
-    engine.buildTableInBackground (0,
-                                   [&]
-                                   {
-                                       release.wait (30000);
-                                       return makeFactoryWavetable (2);
-                                   });
-    engine.setWaveform (toIndex (BasicWaveType::saw), 0);
+    engine.wavetables().buildTableInBackground (0,
+                                                [&]
+                                                {
+                                                    release.wait (30000);
+                                                    return makeFactoryWavetable (2);
+                                                });
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::saw), 0);
     release.signal();
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
 
     juce::AudioBuffer<float> buffer (2, 64);
     engine.renderBlock (buffer, {});
@@ -428,19 +428,19 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
 
     for (int o = 0; o < 2; ++o)
     {
-        engine.setOscEnabled (true, o);
-        engine.setUnisonVoices (16, o);
-        engine.setUnisonDetune (1.0e6, o);
-        engine.setUnisonBlend (nan, o);
-        engine.setStereoWidth (inf, o);
-        engine.setOscShape (5, 1.0, o);
-        engine.setOscCross (1 + 3 * o, 1.0, o);
-        engine.setOscTuning (o, 4, 24, nan);
+        engine.oscillators().setOscEnabled (true, o);
+        engine.oscillators().setUnisonVoices (16, o);
+        engine.oscillators().setUnisonDetune (1.0e6, o);
+        engine.oscillators().setUnisonBlend (nan, o);
+        engine.oscillators().setStereoWidth (inf, o);
+        engine.oscillators().setOscShape (5, 1.0, o);
+        engine.oscillators().setOscCross (1 + 3 * o, 1.0, o);
+        engine.oscillators().setOscTuning (o, 4, 24, nan);
     }
 
-    engine.addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::level), 1.0e300, false);
-    engine.addModRoute (toIndex (ModSource::lfo2), toIndex (ModTarget::oscAPitch), nan, false);
-    engine.addModRoute (99, toIndex (ModTarget::resonance), -inf, false);
+    engine.modulation().addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::level), 1.0e300, false);
+    engine.modulation().addModRoute (toIndex (ModSource::lfo2), toIndex (ModTarget::oscAPitch), nan, false);
+    engine.modulation().addModRoute (99, toIndex (ModTarget::resonance), -inf, false);
     engine.setMpeBendRange (inf);
 
     juce::MidiBuffer midi;
@@ -463,11 +463,11 @@ TEST_F (EngineFixture, OutputStaysFiniteAndBoundedUnderExtremeSettings)
 TEST (BuiltInSynthEngineClip, LoudSamplesAreSoftClippedBelowOne)
 {
     BuiltInSynthEngine engine;
-    engine.setWaveform (toIndex (BasicWaveType::square), 0);
-    engine.setUnisonVoices (1, 0);
-    engine.setUnisonDetune (0.0, 0);
-    engine.setUnisonBlend (0.75, 0);
-    engine.setStereoWidth (1.0, 0);
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::square), 0);
+    engine.oscillators().setUnisonVoices (1, 0);
+    engine.oscillators().setUnisonDetune (0.0, 0);
+    engine.oscillators().setUnisonBlend (0.75, 0);
+    engine.oscillators().setStereoWidth (1.0, 0);
     engine.setLevelDb (6.0);
     engine.prepareToPlay (rate, blockSize);
 
@@ -526,7 +526,7 @@ TEST_F (EngineFixture, LfoCurveReachesVoicesOnlyAtTheNextBlock)
     const float* before = engine.getVoice (0).modulation.lfos[0].table->load();
     ASSERT_NE (before, nullptr);
 
-    engine.setLfoShapePoints ({ CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) }, 0);
+    engine.lfos().setLfoShapePoints ({ CurvePoint (0.0, 1.0), CurvePoint (1.0, 1.0) }, 0);
     EXPECT_EQ (engine.getVoice (0).modulation.lfos[0].table->load(), before);
 
     renderLeft (engine, {}, 1);
@@ -535,7 +535,7 @@ TEST_F (EngineFixture, LfoCurveReachesVoicesOnlyAtTheNextBlock)
     EXPECT_FLOAT_EQ (after[0], 1.0f);
     EXPECT_FLOAT_EQ (after[511], 1.0f);
 
-    engine.releaseRetiredTables();
+    engine.wavetables().releaseRetiredTables();
 }
 
 TEST_F (EngineFixture, MemberChannelNoteIsNotReleasedByChannelOne)
@@ -554,7 +554,7 @@ TEST_F (EngineFixture, MasterReverbRingsAfterTheVoicesEnd)
 {
     SynthEffectLists lists;
     ASSERT_EQ (addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb)), 0);
-    engine.setEffects (lists);
+    engine.effects().setEffects (lists);
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), 0);

@@ -44,14 +44,14 @@ std::vector<RangeCase> rangeCases()
     const auto envAmount = [] (E& e, double v) { e.setFilterEnvAmount (v); };
     const auto envDecay = [] (E& e, double v) { e.setFilterEnvDecay (v); };
     const auto routing = [] (E& e, double v) { e.setFilterRouting ((int) v); };
-    const auto unison = [] (E& e, double v) { e.setUnisonVoices ((int) v, 1); };
-    const auto detune = [] (E& e, double v) { e.setUnisonDetune (v, 0); };
-    const auto stack = [] (E& e, double v) { e.setUnisonStack ((int) v, 0); };
-    const auto oscPhaseRandom = [] (E& e, double v) { e.setOscPhaseRandom (v, 0); };
-    const auto lfoRate = [] (E& e, double v) { e.setLfoRate (v, 9); };
-    const auto lfoDivision = [] (E& e, double v) { e.setLfoDivision ((int) v, 0); };
-    const auto subOctave = [] (E& e, double v) { e.setSub (true, 0, (int) v, 0.5); };
-    const auto noiseColour = [] (E& e, double v) { e.setNoise (true, (int) v, 0.3); };
+    const auto unison = [] (E& e, double v) { e.oscillators().setUnisonVoices ((int) v, 1); };
+    const auto detune = [] (E& e, double v) { e.oscillators().setUnisonDetune (v, 0); };
+    const auto stack = [] (E& e, double v) { e.oscillators().setUnisonStack ((int) v, 0); };
+    const auto oscPhaseRandom = [] (E& e, double v) { e.oscillators().setOscPhaseRandom (v, 0); };
+    const auto lfoRate = [] (E& e, double v) { e.lfos().setLfoRate (v, 9); };
+    const auto lfoDivision = [] (E& e, double v) { e.lfos().setLfoDivision ((int) v, 0); };
+    const auto subOctave = [] (E& e, double v) { e.oscillators().setSub (true, 0, (int) v, 0.5); };
+    const auto noiseColour = [] (E& e, double v) { e.oscillators().setNoise (true, (int) v, 0.3); };
 
     return {
         { "octave above", octave, [] (const Store& s) { return s.engine.octave; }, 7, 3 },
@@ -117,10 +117,10 @@ TEST (SynthParameters, FreshEngineHoldsTheInitialValues)
     EXPECT_FALSE (s.osc[1].enabled);
     EXPECT_DOUBLE_EQ (s.osc[0].phaseRandom, 1.0);
     EXPECT_DOUBLE_EQ (s.osc[1].phaseRandom, 0.0);
-    EXPECT_EQ (engine.getOscillatorMode (0), 1);
-    EXPECT_EQ (engine.getFactoryIndex (0), 9);
-    EXPECT_EQ (engine.getOscillatorMode (1), 0);
-    EXPECT_EQ (engine.getWaveType (1), toIndex (BasicWaveType::saw));
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.wavetables().getFactoryIndex (0), 9);
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (1), 0);
+    EXPECT_EQ (engine.wavetables().getWaveType (1), toIndex (BasicWaveType::saw));
     EXPECT_EQ (s.lfos[2].shape, toInt (SynthLfoShape::custom));
     EXPECT_EQ (s.lfos[2].division, 4);
 }
@@ -151,16 +151,16 @@ TEST (SynthParameters, VoicesUseLimitedCopiesOfValuesStoredAsGiven)
     BuiltInSynthEngine engine;
     engine.setAttack (-1.0);
     engine.setSustain (3.0);
-    engine.setUnisonDetune (500.0, 0);
+    engine.oscillators().setUnisonDetune (500.0, 0);
     engine.setFilterType (12);
-    engine.setOscTuning (7, 9, -20, 250.0);
+    engine.oscillators().setOscTuning (7, 9, -20, 250.0);
     startBlock (engine);
 
     EXPECT_DOUBLE_EQ (engine.getSettings().attack, -1.0);
-    EXPECT_EQ (engine.getOscOctave (1), 4);
-    EXPECT_EQ (engine.getOscSemitones (1), -12);
-    EXPECT_DOUBLE_EQ (engine.getOscFine (1), 100.0);
-    EXPECT_EQ (engine.getOscOctave (0), 0);
+    EXPECT_EQ (engine.oscillators().getOscOctave (1), 4);
+    EXPECT_EQ (engine.oscillators().getOscSemitones (1), -12);
+    EXPECT_DOUBLE_EQ (engine.oscillators().getOscFine (1), 100.0);
+    EXPECT_EQ (engine.oscillators().getOscOctave (0), 0);
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
     {
@@ -177,11 +177,11 @@ TEST (SynthParameters, VoicesUseLimitedCopiesOfValuesStoredAsGiven)
 TEST (SynthParameters, SubShapeTwoPlaysTheSawTable)
 {
     BuiltInSynthEngine engine;
-    engine.setSub (true, 2, -1, 0.5);
+    engine.oscillators().setSub (true, 2, -1, 0.5);
     startBlock (engine);
     EXPECT_EQ (engine.getVoice (0).subTable, &engine.getBasicTables().get (toIndex (BasicWaveType::saw)));
 
-    engine.setSub (true, 1, -1, 0.5);
+    engine.oscillators().setSub (true, 1, -1, 0.5);
     startBlock (engine);
     EXPECT_EQ (engine.getVoice (0).subTable, &engine.getBasicTables().get (toIndex (BasicWaveType::triangle)));
 }
@@ -197,7 +197,7 @@ TEST (SynthParameters, UnisonSettersMarkOnlyTheirOscillatorForRebuild)
     engine.renderBlock (buffer, {});
     ASSERT_FALSE (engine.getVoice (0).osc[0].unisonDirty);
 
-    engine.setStereoWidth (0.5, 1);
+    engine.oscillators().setStereoWidth (0.5, 1);
     EXPECT_FALSE (engine.getVoice (0).osc[1].unisonDirty) << "the voices change only at a block start";
     startBlock (engine);
     EXPECT_TRUE (engine.getVoice (0).osc[1].unisonDirty);
@@ -209,9 +209,9 @@ TEST (SynthParameters, SettingsReachTheVoicesOnlyAtTheStartOfABlock)
 {
     BuiltInSynthEngine engine;
     engine.setFilterCutoff (800.0);
-    engine.setOscLevel (0.25, 0);
-    engine.setLfoRate (7.0, 1);
-    engine.setLfoSync (false, 1);
+    engine.oscillators().setOscLevel (0.25, 0);
+    engine.lfos().setLfoRate (7.0, 1);
+    engine.lfos().setLfoSync (false, 1);
 
     for (int v = 0; v < BuiltInSynthEngine::numVoices; ++v)
     {

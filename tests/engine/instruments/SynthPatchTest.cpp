@@ -12,10 +12,10 @@ using synthtests::startBlock;
 /** An engine whose every section is away from its initial values. */
 void detune (BuiltInSynthEngine& engine)
 {
-    engine.setWaveform (toIndex (BasicWaveType::square), 0);
+    engine.wavetables().setWaveform (toIndex (BasicWaveType::square), 0);
     engine.setOctave (2);
-    engine.setUnisonVoices (5, 0);
-    engine.setUnisonDetune (70.0, 0);
+    engine.oscillators().setUnisonVoices (5, 0);
+    engine.oscillators().setUnisonDetune (70.0, 0);
     engine.setLevelDb (-2.0f);
     engine.setAttack (1.5);
     engine.setFilterEnabled (true);
@@ -24,9 +24,9 @@ void detune (BuiltInSynthEngine& engine)
     engine.setPressureToCutoff (0.8);
     engine.setMacroValue (2, 0.6);
     engine.setMacroName (1, "Grit");
-    engine.setLfoRate (7.0, 0);
-    engine.setOscEnabled (true, 1);
-    engine.addModRoute (0, 3, 0.5, false);
+    engine.lfos().setLfoRate (7.0, 0);
+    engine.oscillators().setOscEnabled (true, 1);
+    engine.modulation().addModRoute (0, 3, 0.5, false);
 }
 } // namespace
 
@@ -41,9 +41,9 @@ TEST (SynthPatch, InitializingReturnsEverySectionToABareSine)
     const BuiltInSynthEngine fresh;
     const auto& s = engine.getSettings();
     const auto& initial = fresh.getSettings();
-    EXPECT_EQ (engine.getWaveType (0), toIndex (BasicWaveType::sine));
-    EXPECT_EQ (engine.getOscillatorMode (0), 1);
-    EXPECT_EQ (engine.getFactoryIndex (0), 9);
+    EXPECT_EQ (engine.wavetables().getWaveType (0), toIndex (BasicWaveType::sine));
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.wavetables().getFactoryIndex (0), 9);
     EXPECT_EQ (s.octave, 0);
     EXPECT_DOUBLE_EQ (s.attack, 0.005);
     EXPECT_DOUBLE_EQ (s.sustain, 0.7);
@@ -62,7 +62,7 @@ TEST (SynthPatch, InitializingReturnsEverySectionToABareSine)
     EXPECT_EQ (store.routeCount, 0);
     EXPECT_DOUBLE_EQ (engine.getMacroValue (2), 0.0);
     EXPECT_EQ (engine.getMacroName (1), "Macro 2");
-    EXPECT_DOUBLE_EQ (engine.getLfo (0).rate, fresh.getLfo (0).rate);
+    EXPECT_DOUBLE_EQ (engine.lfos().getLfo (0).rate, fresh.lfos().getLfo (0).rate);
 }
 
 TEST (SynthPatch, TheVoicesTakeTheInitialPatchAtTheNextBlock)
@@ -103,19 +103,19 @@ TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
 {
     BuiltInSynthEngine engine;
     detune (engine);
-    engine.setOscEnabled (false, 0);
+    engine.oscillators().setOscEnabled (false, 0);
     engine.setReleaseCurve (2.0);
-    engine.setLfoRate (9.0, 3);
-    ASSERT_TRUE (engine.loadCustomWavetable (std::vector<float> (2048, 0.25f), "Mine", 1));
-    ASSERT_GE (addSynthEffectItem (engine.getEffectLists(), 0, 0), 0);
-    ASSERT_GE (addSynthEffectItem (engine.getEffectLists(), 1, 1), 0);
-    engine.rebuildEffects();
+    engine.lfos().setLfoRate (9.0, 3);
+    ASSERT_TRUE (engine.wavetables().loadCustomWavetable (std::vector<float> (2048, 0.25f), "Mine", 1));
+    ASSERT_GE (addSynthEffectItem (engine.effects().getEffectLists(), 0, 0), 0);
+    ASSERT_GE (addSynthEffectItem (engine.effects().getEffectLists(), 1, 1), 0);
+    engine.effects().rebuildEffects();
     const CurvePointList expression { CurvePoint (0.0, 0.0), CurvePoint (0.4, 0.9), CurvePoint (1.0, 1.0) };
-    engine.setExpressionCurve (toIndex (SynthResponseIndex::pressure), expression);
+    engine.lfos().setExpressionCurve (toIndex (SynthResponseIndex::pressure), expression);
     startBlock (engine);
 
     engine.initializePatch();
-    ASSERT_TRUE (engine.waitForTableBuilds (5000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (5000));
     startBlock (engine);
 
     juce::XmlElement state ("S");
@@ -181,11 +181,11 @@ TEST (SynthPatch, TheInitialPatchWritesEveryKeyOfTheBareSine)
 
     EXPECT_EQ (state.getChildByName ("BisModRoutes")->getNumChildElements(), 0);
     EXPECT_EQ (state.getChildByName ("BisFx"), nullptr);
-    EXPECT_TRUE (engine.getEffectLists().lists[0].empty());
-    EXPECT_TRUE (engine.getEffectLists().lists[1].empty());
+    EXPECT_TRUE (engine.effects().getEffectLists().lists[0].empty());
+    EXPECT_TRUE (engine.effects().getEffectLists().lists[1].empty());
     EXPECT_FALSE (state.hasAttribute ("bisWtData"));
     EXPECT_FALSE (state.hasAttribute ("bisBWtData"));
-    EXPECT_TRUE (engine.getWavetableFrames (1).empty());
-    EXPECT_EQ (engine.getExpressionCurve (toIndex (SynthResponseIndex::pressure)), expression)
+    EXPECT_TRUE (engine.wavetables().getWavetableFrames (1).empty());
+    EXPECT_EQ (engine.lfos().getExpressionCurve (toIndex (SynthResponseIndex::pressure)), expression)
         << "the drawn expression curves stay";
 }

@@ -29,19 +29,22 @@ struct RenderCase
     std::function<void (BuiltInSynthEngine&, BuiltInSynthSettings&)> setUp;
 };
 
-void useSaw (BuiltInSynthEngine& e, int oscillator) { e.setWaveform (toIndex (BasicWaveType::saw), oscillator); }
+void useSaw (BuiltInSynthEngine& e, int oscillator)
+{
+    e.wavetables().setWaveform (toIndex (BasicWaveType::saw), oscillator);
+}
 
 void useFactory (BuiltInSynthEngine& e, int oscillator, int index)
 {
-    e.publishTable (oscillator, nullptr, makeSharedWavetable (makeFactoryWavetable (index)));
+    e.wavetables().publishTable (oscillator, nullptr, makeSharedWavetable (makeFactoryWavetable (index)));
 }
 
 void routeLfo (BuiltInSynthEngine& e, ModTarget target, double depth)
 {
-    e.setLfoShape (toInt (SynthLfoShape::sine), 0);
-    e.setLfoSync (false, 0);
-    e.setLfoRate (25.0, 0);
-    e.addModRoute (toIndex (ModSource::lfo1), toIndex (target), depth, true);
+    e.lfos().setLfoShape (toInt (SynthLfoShape::sine), 0);
+    e.lfos().setLfoSync (false, 0);
+    e.lfos().setLfoRate (25.0, 0);
+    e.modulation().addModRoute (toIndex (ModSource::lfo1), toIndex (target), depth, true);
 }
 
 const std::vector<RenderCase>& renderCases()
@@ -52,10 +55,10 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useSaw (e, 0);
-              e.setUnisonVoices (8, 0);
-              e.setUnisonDetune (25.0, 0);
-              e.setUnisonBlend (0.75, 0);
-              e.setStereoWidth (1.0, 0);
+              e.oscillators().setUnisonVoices (8, 0);
+              e.oscillators().setUnisonDetune (25.0, 0);
+              e.oscillators().setUnisonBlend (0.75, 0);
+              e.oscillators().setStereoWidth (1.0, 0);
               s.filterType = toIndex (FilterType::lowPass24);
               s.cutoff = 900.0;
               s.resonance = 0.8;
@@ -64,12 +67,12 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useSaw (e, 0);
-              e.setWaveform (toIndex (BasicWaveType::square), 1);
-              e.setOscEnabled (true, 1);
-              e.setUnisonVoices (5, 1);
-              e.setUnisonDetune (40.0, 1);
-              e.setUnisonBlend (0.6, 1);
-              e.setStereoWidth (1.0, 1);
+              e.wavetables().setWaveform (toIndex (BasicWaveType::square), 1);
+              e.oscillators().setOscEnabled (true, 1);
+              e.oscillators().setUnisonVoices (5, 1);
+              e.oscillators().setUnisonDetune (40.0, 1);
+              e.oscillators().setUnisonBlend (0.6, 1);
+              e.oscillators().setStereoWidth (1.0, 1);
               s.filterType = toIndex (FilterType::bandPass24);
               s.cutoff = 2500.0;
               s.resonance = 0.4;
@@ -97,10 +100,10 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useSaw (e, 0);
-              e.setUnisonVoices (4, 0);
-              e.setUnisonDetune (15.0, 0);
-              e.setUnisonBlend (0.5, 0);
-              e.setStereoWidth (0.8, 0);
+              e.oscillators().setUnisonVoices (4, 0);
+              e.oscillators().setUnisonDetune (15.0, 0);
+              e.oscillators().setUnisonBlend (0.5, 0);
+              e.oscillators().setStereoWidth (0.8, 0);
               s.filterType = toIndex (FilterType::combPlus);
               s.cutoff = 440.0;
               s.resonance = 0.7;
@@ -109,12 +112,12 @@ const std::vector<RenderCase>& renderCases()
           [] (auto& e, auto& s)
           {
               useFactory (e, 0, 9);
-              e.setUnisonVoices (8, 0);
-              e.setUnisonDetune (25.0, 0);
-              e.setUnisonBlend (0.75, 0);
-              e.setStereoWidth (1.0, 0);
-              e.setWavetablePosition (0.3, 0);
-              e.setWavetableSpread (0.4, 0);
+              e.oscillators().setUnisonVoices (8, 0);
+              e.oscillators().setUnisonDetune (25.0, 0);
+              e.oscillators().setUnisonBlend (0.75, 0);
+              e.oscillators().setStereoWidth (1.0, 0);
+              e.oscillators().setWavetablePosition (0.3, 0);
+              e.oscillators().setWavetableSpread (0.4, 0);
               routeLfo (e, ModTarget::oscAPosition, 0.5);
               s.cutoff = 5000.0;
               s.resonance = 0.3;
@@ -124,13 +127,13 @@ const std::vector<RenderCase>& renderCases()
           {
               useFactory (e, 0, 4);
               useSaw (e, 1);
-              e.setOscEnabled (true, 1);
-              e.setUnisonVoices (3, 0);
-              e.setUnisonDetune (20.0, 0);
-              e.setUnisonBlend (0.7, 0);
-              e.setStereoWidth (1.0, 0);
-              e.setOscShape (toInt (ShapeMode::bend), 0.5, 0);
-              e.setOscCross (toInt (CrossMode::phase), 0.4, 1);
+              e.oscillators().setOscEnabled (true, 1);
+              e.oscillators().setUnisonVoices (3, 0);
+              e.oscillators().setUnisonDetune (20.0, 0);
+              e.oscillators().setUnisonBlend (0.7, 0);
+              e.oscillators().setStereoWidth (1.0, 0);
+              e.oscillators().setOscShape (toInt (ShapeMode::bend), 0.5, 0);
+              e.oscillators().setOscCross (toInt (CrossMode::phase), 0.4, 1);
               routeLfo (e, ModTarget::cutoff, 0.6);
               s.filterType = toIndex (FilterType::lowPass12);
               s.cutoff = 3000.0;
@@ -152,7 +155,7 @@ std::vector<float> render (const RenderCase& c)
     // The references were made with the filter on (LP 12) and no random start phase on oscillator A.
     settings.filterEnabled = true;
     settings.filterType = toIndex (FilterType::lowPass12);
-    engine.setOscPhaseRandom (0.0, 0);
+    engine.oscillators().setOscPhaseRandom (0.0, 0);
     c.setUp (engine, settings);
     engine.applySettings (settings);
     engine.prepareToPlay (rate, blockSize);

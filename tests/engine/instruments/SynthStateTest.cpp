@@ -29,11 +29,11 @@ juce::XmlElement minimalState()
 /** Every setting away from its default, and tables, routes, effects and names. */
 void setEverything (BuiltInSynthEngine& e)
 {
-    e.setWaveform (toIndex (BasicWaveType::square), 0);
+    e.wavetables().setWaveform (toIndex (BasicWaveType::square), 0);
     e.setOctave (-2);
     e.setSemitones (5);
-    e.setUnisonVoices (6, 0);
-    e.setUnisonDetune (-10.0, 0);
+    e.oscillators().setUnisonVoices (6, 0);
+    e.oscillators().setUnisonDetune (-10.0, 0);
     e.setLevelDb (-12.5f);
     e.setAttack (-1.0);
     e.setHold (0.25);
@@ -48,8 +48,8 @@ void setEverything (BuiltInSynthEngine& e)
     e.setPhase (0.3);
     e.setPhaseRandom (0.2);
     e.setMasterTuning (432.0);
-    e.setStereoWidth (0.4, 0);
-    e.setUnisonBlend (0.55, 0);
+    e.oscillators().setStereoWidth (0.4, 0);
+    e.oscillators().setUnisonBlend (0.55, 0);
     e.setPressureToCutoff (0.7);
     e.setSlideToCutoff (0.2);
     e.setFilterMix (0.8);
@@ -67,65 +67,65 @@ void setEverything (BuiltInSynthEngine& e)
     e.setVelocityCurve (3.0);
     e.setReleaseCurve (2.0);
 
-    const int r = e.addModRoute (toIndex (ModSource::lfo2), toIndex (ModTarget::oscAPitch), 0.75, true);
-    e.setModRouteCurve (r, { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.75) });
-    e.setModRouteEnabled (e.addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false),
-                          false);
+    const int r = e.modulation().addModRoute (toIndex (ModSource::lfo2), toIndex (ModTarget::oscAPitch), 0.75, true);
+    e.modulation().setModRouteCurve (r, { CurvePoint (0.0, 0.25), CurvePoint (1.0, 0.75) });
+    e.modulation().setModRouteEnabled (
+        e.modulation().addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false), false);
 
-    auto& lists = e.getEffectLists();
+    auto& lists = e.effects().getEffectLists();
     addSynthEffectItem (lists, 0, toInt (SynthEffectType::shaper));
     const int reverb = addSynthEffectItem (lists, 1, toInt (SynthEffectType::reverb));
     lists.lists[1][(size_t) reverb].p[2] = 0.125f;
     lists.lists[1][(size_t) reverb].enabled = false;
-    e.rebuildEffects();
+    e.effects().rebuildEffects();
 
     e.setMacroValue (0, 0.25);
     e.setMacroValue (3, 1.0);
     e.setMacroName (1, "Growl");
 
-    e.setWavetablePosition (0.35, 0);
-    e.setUnisonMode (2, 0);
-    e.setUnisonStack (4, 0);
+    e.oscillators().setWavetablePosition (0.35, 0);
+    e.oscillators().setUnisonMode (2, 0);
+    e.oscillators().setUnisonStack (4, 0);
 
     for (int l = 0; l < 4; ++l)
     {
-        e.setLfoShape (l, l);
-        e.setLfoSync (l % 2 == 0, l);
-        e.setLfoRate (0.5 + l, l);
-        e.setLfoDivision (10 - l, l);
-        e.setLfoRetrigger (l != 1, l);
-        e.setLfoPhase (0.1 * l, l);
-        e.setLfoMode (l % 2, l);
-        e.setLfoSmoothing (l == 2 ? 0.4 : 0.0, l);
+        e.lfos().setLfoShape (l, l);
+        e.lfos().setLfoSync (l % 2 == 0, l);
+        e.lfos().setLfoRate (0.5 + l, l);
+        e.lfos().setLfoDivision (10 - l, l);
+        e.lfos().setLfoRetrigger (l != 1, l);
+        e.lfos().setLfoPhase (0.1 * l, l);
+        e.lfos().setLfoMode (l % 2, l);
+        e.lfos().setLfoSmoothing (l == 2 ? 0.4 : 0.0, l);
     }
 
-    e.setLfoShapePoints ({ CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (1.0, -0.5) }, 2);
-    e.setExpressionCurve (1, { CurvePoint (0.0, 0.1), CurvePoint (1.0, 0.9) });
+    e.lfos().setLfoShapePoints ({ CurvePoint (0.0, 0.0), CurvePoint (0.25, 1.0), CurvePoint (1.0, -0.5) }, 2);
+    e.lfos().setExpressionCurve (1, { CurvePoint (0.0, 0.1), CurvePoint (1.0, 0.9) });
 
-    e.setOscEnabled (true, 1);
-    e.setOscLevel (0.6, 0);
-    e.setOscPan (0.2, 1);
-    e.setOscTuning (1, -1, 7, 12.5);
-    e.setWaveform (toIndex (BasicWaveType::triangle), 1);
-    e.setWavetablePosition (0.6, 1);
-    e.setUnisonVoices (3, 1);
-    e.setUnisonDetune (40.0, 1);
-    e.setUnisonBlend (0.3, 1);
-    e.setStereoWidth (0.9, 1);
-    e.setOscFalloff (0.5, 0);
-    e.setOscPhase (0.25, 1);
-    e.setOscPhaseRandom (0.4, 1);
-    e.setOscShape (3, 0.7, 0);
-    e.setOscCross (2, 0.3, 1);
-    e.setUnisonMode (1, 1);
-    e.setUnisonStack (6, 1);
-    e.setSub (true, 3, -2, 0.8);
-    e.setNoise (true, 2, 0.6);
+    e.oscillators().setOscEnabled (true, 1);
+    e.oscillators().setOscLevel (0.6, 0);
+    e.oscillators().setOscPan (0.2, 1);
+    e.oscillators().setOscTuning (1, -1, 7, 12.5);
+    e.wavetables().setWaveform (toIndex (BasicWaveType::triangle), 1);
+    e.oscillators().setWavetablePosition (0.6, 1);
+    e.oscillators().setUnisonVoices (3, 1);
+    e.oscillators().setUnisonDetune (40.0, 1);
+    e.oscillators().setUnisonBlend (0.3, 1);
+    e.oscillators().setStereoWidth (0.9, 1);
+    e.oscillators().setOscFalloff (0.5, 0);
+    e.oscillators().setOscPhase (0.25, 1);
+    e.oscillators().setOscPhaseRandom (0.4, 1);
+    e.oscillators().setOscShape (3, 0.7, 0);
+    e.oscillators().setOscCross (2, 0.3, 1);
+    e.oscillators().setUnisonMode (1, 1);
+    e.oscillators().setUnisonStack (6, 1);
+    e.oscillators().setSub (true, 3, -2, 0.8);
+    e.oscillators().setNoise (true, 2, 0.6);
     e.setFilterRouting (9);
-    e.setSubPan (0.4);
-    e.setNoisePan (-0.6);
-    e.setWavetableSpread (0.3, 0);
-    e.setWavetableSpread (0.7, 1);
+    e.oscillators().setSubPan (0.4);
+    e.oscillators().setNoisePan (-0.6);
+    e.oscillators().setWavetableSpread (0.3, 0);
+    e.oscillators().setWavetableSpread (0.7, 1);
     e.setFilterKeyTracking (0.5);
 
     std::vector<float> frame (2048);
@@ -133,7 +133,7 @@ void setEverything (BuiltInSynthEngine& e)
     for (size_t i = 0; i < frame.size(); ++i)
         frame[i] = (float) std::sin (juce::MathConstants<double>::twoPi * (double) i / 2048.0);
 
-    ASSERT_TRUE (e.loadCustomWavetable (frame, "Custom Sine", 1));
+    ASSERT_TRUE (e.wavetables().loadCustomWavetable (frame, "Custom Sine", 1));
 }
 } // namespace
 
@@ -145,24 +145,24 @@ TEST (SynthState, StateToEngineToStateIsUnchanged)
 
     BuiltInSynthEngine second;
     ASSERT_TRUE (second.readState (written));
-    ASSERT_TRUE (second.waitForTableBuilds (30000));
+    ASSERT_TRUE (second.wavetables().waitForTableBuilds (30000));
     const auto rewritten = stateOf (second);
 
     EXPECT_EQ (rewritten.toString(), written.toString());
-    EXPECT_EQ (second.getOscillatorMode (1), 2);
-    EXPECT_EQ (second.getOscillatorName (1), "Custom Sine");
+    EXPECT_EQ (second.wavetables().getOscillatorMode (1), 2);
+    EXPECT_EQ (second.wavetables().getOscillatorName (1), "Custom Sine");
     EXPECT_EQ (second.getMacroName (1), "Growl");
-    EXPECT_EQ (second.getNumModRoutes(), 2);
-    EXPECT_FALSE (second.getModRoutes()[1].enabled);
-    EXPECT_EQ (second.getEffectLists().lists[1].size(), 1u);
+    EXPECT_EQ (second.modulation().getNumModRoutes(), 2);
+    EXPECT_FALSE (second.modulation().getModRoutes()[1].enabled);
+    EXPECT_EQ (second.effects().getEffectLists().lists[1].size(), 1u);
 }
 
 TEST (SynthState, ARestoredStateReachesTheVoicesAtTheNextBlock)
 {
     BuiltInSynthEngine first;
     first.setFilterCutoff (700.0);
-    first.setOscLevel (0.5, 0);
-    first.addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false);
+    first.oscillators().setOscLevel (0.5, 0);
+    first.modulation().addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false);
 
     BuiltInSynthEngine second;
     ASSERT_TRUE (second.readState (stateOf (first)));
@@ -189,11 +189,11 @@ TEST (SynthState, AFactoryTableIsKeptOrReplacedWithoutTheBasicShapeInBetween)
     synthtests::startBlock (engine);
     const auto* factoryTable = engine.getVoice (0).osc[0].table;
     ASSERT_NE (factoryTable, nullptr);
-    ASSERT_EQ (engine.getOscillatorMode (0), 1);
+    ASSERT_EQ (engine.wavetables().getOscillatorMode (0), 1);
     ASSERT_GT (factoryTable->getNumFrames(), 1);
 
     engine.readState (stateOf (engine));
-    EXPECT_TRUE (engine.waitForTableBuilds (0)) << "the state read back started a table build";
+    EXPECT_TRUE (engine.wavetables().waitForTableBuilds (0)) << "the state read back started a table build";
     synthtests::startBlock (engine);
     EXPECT_EQ (engine.getVoice (0).osc[0].table, factoryTable);
 
@@ -203,11 +203,11 @@ TEST (SynthState, AFactoryTableIsKeptOrReplacedWithoutTheBasicShapeInBetween)
     synthtests::startBlock (engine);
     EXPECT_GT (engine.getVoice (0).osc[0].table->getNumFrames(), 1) << "the basic shape plays";
 
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
     synthtests::startBlock (engine);
     EXPECT_NE (engine.getVoice (0).osc[0].table, factoryTable);
-    EXPECT_EQ (engine.getFactoryIndex (0), 3);
-    EXPECT_EQ (engine.getOscillatorMode (0), 1);
+    EXPECT_EQ (engine.wavetables().getFactoryIndex (0), 3);
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 1);
 }
 
 TEST (SynthState, FreshEngineWritesTheDocumentedValues)
@@ -231,10 +231,10 @@ TEST (SynthState, FreshEngineWritesTheDocumentedValues)
                "1.00000,-1.00000,0.00000,0.00000,0.00000,0.00000,0");
 
     BuiltInSynthEngine other;
-    other.setWaveform (toIndex (BasicWaveType::saw), 0);
+    other.wavetables().setWaveform (toIndex (BasicWaveType::saw), 0);
     ASSERT_TRUE (other.readState (root));
-    EXPECT_EQ (other.getOscillatorMode (0), 1);
-    EXPECT_EQ (other.getFactoryIndex (0), 9);
+    EXPECT_EQ (other.wavetables().getOscillatorMode (0), 1);
+    EXPECT_EQ (other.wavetables().getFactoryIndex (0), 9);
 }
 
 TEST (SynthState, AStateWithoutTheWaveKeyChangesNothing)
@@ -250,10 +250,10 @@ TEST (SynthState, AStateWithoutTheWaveKeyChangesNothing)
 TEST (SynthState, MissingKeysGiveTheReadersDefaults)
 {
     BuiltInSynthEngine engine;
-    engine.addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false);
-    addSynthEffectItem (engine.getEffectLists(), 0, toInt (SynthEffectType::shaper));
-    engine.setExpressionCurve (0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) });
-    const auto lfoPoints = engine.getLfoShapePoints (0);
+    engine.modulation().addModRoute (toIndex (ModSource::velocity), toIndex (ModTarget::cutoff), 0.5, false);
+    addSynthEffectItem (engine.effects().getEffectLists(), 0, toInt (SynthEffectType::shaper));
+    engine.lfos().setExpressionCurve (0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.0) });
+    const auto lfoPoints = engine.lfos().getLfoShapePoints (0);
     ASSERT_TRUE (engine.readState (minimalState()));
 
     const auto& s = engine.getParameterStore();
@@ -261,13 +261,13 @@ TEST (SynthState, MissingKeysGiveTheReadersDefaults)
     EXPECT_DOUBLE_EQ (s.engine.slideToCutoff, 1.0);
     EXPECT_DOUBLE_EQ (s.osc[0].phaseRandom, 0.0);
     EXPECT_EQ (s.lfos[0].shape, 0);
-    EXPECT_EQ (engine.getOscillatorMode (0), 0) << "no bisWtKind: the basic shape";
-    EXPECT_EQ (engine.getNumModRoutes(), 1) << "no route list: the routes stay";
-    EXPECT_TRUE (engine.getEffectLists().lists[0].empty()) << "the effect lists are always refilled";
-    EXPECT_TRUE (engine.getExpressionCurve (0).empty());
-    EXPECT_EQ (engine.getLfoShapePoints (0).size(), lfoPoints.size()) << "no points: the drawn shape stays";
-    EXPECT_EQ (engine.getWaveType (1), toIndex (BasicWaveType::saw));
-    EXPECT_FALSE (engine.isOscEnabled (1));
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 0) << "no bisWtKind: the basic shape";
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 1) << "no route list: the routes stay";
+    EXPECT_TRUE (engine.effects().getEffectLists().lists[0].empty()) << "the effect lists are always refilled";
+    EXPECT_TRUE (engine.lfos().getExpressionCurve (0).empty());
+    EXPECT_EQ (engine.lfos().getLfoShapePoints (0).size(), lfoPoints.size()) << "no points: the drawn shape stays";
+    EXPECT_EQ (engine.wavetables().getWaveType (1), toIndex (BasicWaveType::saw));
+    EXPECT_FALSE (engine.oscillators().isOscEnabled (1));
 }
 
 TEST (SynthState, ReadingEdgeCases)
@@ -319,8 +319,8 @@ TEST (SynthState, ReadingEdgeCases)
     EXPECT_EQ (s.lfos[0].division, 0);
     EXPECT_EQ (engine.getMacroName (0), "Wide");
     EXPECT_EQ (engine.getMacroName (1), "123456789012345678901234");
-    EXPECT_TRUE (engine.getExpressionCurve (0).empty());
-    EXPECT_EQ (engine.getLfoShapePoints (0).size(), 3u);
+    EXPECT_TRUE (engine.lfos().getExpressionCurve (0).empty());
+    EXPECT_EQ (engine.lfos().getLfoShapePoints (0).size(), 3u);
     EXPECT_DOUBLE_EQ (s.engine.cutoff, 20000.0);
     EXPECT_DOUBLE_EQ (s.engine.tuning, 440.0);
     EXPECT_DOUBLE_EQ (s.engine.resonance, 1.0);
@@ -329,19 +329,19 @@ TEST (SynthState, ReadingEdgeCases)
     EXPECT_EQ (s.engine.semitones, 0);
     EXPECT_DOUBLE_EQ (s.engine.attack, 0.25);
 
-    ASSERT_EQ (engine.getNumModRoutes(), 1);
-    const auto& r = engine.getModRoutes()[0];
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 1);
+    const auto& r = engine.modulation().getModRoutes()[0];
     EXPECT_DOUBLE_EQ (r.depth, 0.8);
     EXPECT_TRUE (r.bipolar);
     EXPECT_FALSE (r.enabled);
     EXPECT_TRUE (r.hasCurve);
 
-    const auto& list0 = engine.getEffectLists().lists[0];
+    const auto& list0 = engine.effects().getEffectLists().lists[0];
     ASSERT_EQ (list0.size(), 1u);
     EXPECT_FLOAT_EQ (list0[0].p[0], 0.1f);
     EXPECT_FLOAT_EQ (list0[0].p[1], 0.2f);
     EXPECT_FLOAT_EQ (list0[0].p[3], 1.0f) << "values after the text keep the type's defaults";
-    EXPECT_TRUE (engine.getEffectLists().lists[1].empty());
+    EXPECT_TRUE (engine.effects().getEffectLists().lists[1].empty());
 }
 
 TEST (SynthState, AShaperCurveOfFewerThanTwoPointsSurvivesSaveAndReload)
@@ -357,9 +357,9 @@ TEST (SynthState, AShaperCurveOfFewerThanTwoPointsSurvivesSaveAndReload)
 
         BuiltInSynthEngine first, second;
         ASSERT_TRUE (first.readState (root));
-        const auto expected = first.getEffectLists().lists[0][0].curve;
+        const auto expected = first.effects().getEffectLists().lists[0][0].curve;
         ASSERT_TRUE (second.readState (stateOf (first)));
-        EXPECT_EQ (second.getEffectLists().lists[0][0].curve.size(), expected.size());
+        EXPECT_EQ (second.effects().getEffectLists().lists[0][0].curve.size(), expected.size());
     }
 }
 
@@ -379,7 +379,7 @@ TEST (SynthState, ASeventeenthRouteIsSkippedWithItsFlags)
 
     BuiltInSynthEngine engine;
     ASSERT_TRUE (engine.readState (root));
-    EXPECT_EQ (engine.getNumModRoutes(), 16);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 16);
 }
 
 TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
@@ -401,12 +401,12 @@ TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
 
         BuiltInSynthEngine engine;
         ASSERT_TRUE (engine.readState (root));
-        EXPECT_EQ (engine.getOscillatorMode (0), c.custom ? 2 : 0);
+        EXPECT_EQ (engine.wavetables().getOscillatorMode (0), c.custom ? 2 : 0);
 
         if (c.custom)
-            EXPECT_EQ (engine.getWavetableFrames (0).size(), 2048u);
+            EXPECT_EQ (engine.wavetables().getWavetableFrames (0).size(), 2048u);
         else
-            EXPECT_EQ (engine.getWaveType (0), toIndex (BasicWaveType::triangle));
+            EXPECT_EQ (engine.wavetables().getWaveType (0), toIndex (BasicWaveType::triangle));
     }
 
     const auto text = encodeSampleArray (std::vector<float> (2048, 0.5f));
@@ -420,7 +420,7 @@ TEST (SynthState, CustomWavetablesNeedAWholeFrameOfDecodableText)
     root.setAttribute ("bisWtData", "999999999.abc");
     BuiltInSynthEngine engine;
     ASSERT_TRUE (engine.readState (root));
-    EXPECT_EQ (engine.getOscillatorMode (0), 0);
+    EXPECT_EQ (engine.wavetables().getOscillatorMode (0), 0);
 }
 
 TEST (SynthState, WriterReplacesAttributesInPlaceAndAppendsChildren)
@@ -452,7 +452,7 @@ TEST (SynthState, ASaveOnAnotherThreadSeesOnlyWholeChanges)
 
     BuiltInSynthEngine engine;
     ASSERT_TRUE (engine.readState (stateB));
-    ASSERT_TRUE (engine.waitForTableBuilds (30000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (30000));
 
     std::atomic<bool> done { false };
     std::atomic<int> saves { 0 }, torn { 0 };

@@ -332,8 +332,8 @@ TEST (ProcessorInstrumentLoads, AFifoNamedByAStateIsReportedAndHoldsNeitherTheSa
         EXPECT_EQ (kit.getPad (1).filePath, files.sampleA.getFullPathName());
         EXPECT_EQ (kit.getPad (0).missingFile, fifoPath);
         EXPECT_EQ (kit.getSlicerSample(), nullptr);
-        EXPECT_EQ (processor->getSoundSources().getBuiltInSynth().getOscillatorMode (0), 2);
-        EXPECT_EQ (processor->getSoundSources().getBuiltInSynth().getOscillatorName (0), fifoPath);
+        EXPECT_EQ (processor->getSoundSources().getBuiltInSynth().wavetables().getOscillatorMode (0), 2);
+        EXPECT_EQ (processor->getSoundSources().getBuiltInSynth().wavetables().getOscillatorName (0), fifoPath);
 
         // The kit keeps naming the sound it could not read.
         std::unique_ptr<juce::XmlElement> root;

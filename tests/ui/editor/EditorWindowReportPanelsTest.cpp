@@ -14,9 +14,9 @@ TEST_F (PanelReportWindow, TheReportGivesTheSynthRoutesAndTheSoundFontErrorBefor
     auto& page = editor->getSoundPage();
     auto* synth = page.builtInSynthPanel.getEngine();
     ASSERT_NE (synth, nullptr);
-    synth->addModRoute (5, 0, -0.5, true);
-    synth->addModRoute (0, 6, 0.25, false);
-    synth->setModRouteEnabled (1, false);
+    synth->modulation().addModRoute (5, 0, -0.5, true);
+    synth->modulation().addModRoute (0, 6, 0.25, false);
+    synth->modulation().setModRouteEnabled (1, false);
 
     const auto text = temp.folder.getChildFile ("notes.txt");
     text.replaceWithText ("not a font");

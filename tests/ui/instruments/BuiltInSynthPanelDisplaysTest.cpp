@@ -121,7 +121,7 @@ TEST_F (SynthDisplays, ReusedCurvesAndWavesPaintAsAFreshPanelDoes)
     engine.setFilterEnabled (true);
     engine.setFilterCutoff (800.0);
     engine.setVelocityToCutoff (2.0);
-    ASSERT_TRUE (engine.waitForTableBuilds (10000));
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (10000));
 
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 0);
@@ -140,9 +140,9 @@ TEST_F (SynthDisplays, ReusedCurvesAndWavesPaintAsAFreshPanelDoes)
     const std::function<void()> steps[] = { [] {},
                                             [this] { engine.setFilterType (1); },
                                             [this] { engine.setFilterResonance (0.9); },
-                                            [this] { engine.setWavetablePosition (0.7, 0); },
+                                            [this] { engine.oscillators().setWavetablePosition (0.7, 0); },
                                             [this] { render (juce::MidiBuffer(), 40); },
-                                            [this] { engine.setWaveform (2, 0); },
+                                            [this] { engine.wavetables().setWaveform (2, 0); },
                                             [this] { panel.setSize (1200, 945); } };
 
     for (size_t i = 0; i < std::size (steps); ++i)
@@ -171,24 +171,25 @@ int countWavePixels (const juce::Image& image)
 
 TEST_F (SynthDisplays, TheOscillatorDrawsTheWaveOfTheTableItPlays)
 {
-    ASSERT_TRUE (engine.waitForTableBuilds (10000));
-    ASSERT_EQ (engine.getOscillatorMode (0), 1);
-    ASSERT_EQ (engine.getFactoryIndex (0), 9);
-    const auto factory = engine.getOscillatorTable (0);
+    ASSERT_TRUE (engine.wavetables().waitForTableBuilds (10000));
+    ASSERT_EQ (engine.wavetables().getOscillatorMode (0), 1);
+    ASSERT_EQ (engine.wavetables().getFactoryIndex (0), 9);
+    const auto factory = engine.wavetables().getOscillatorTable (0);
     ASSERT_NE (factory, nullptr);
-    EXPECT_EQ (factory->name, engine.getOscillatorName (0));
+    EXPECT_EQ (factory->name, engine.wavetables().getOscillatorName (0));
 
     const int factoryPixels = countWavePixels (testsupport::paintComponent (panel));
     EXPECT_GT (factoryPixels, 200) << "the default factory table draws its wave";
 
     // Another position across the table's frames draws another frame.
-    engine.setWavetablePosition (1.0, 0);
+    engine.oscillators().setWavetablePosition (1.0, 0);
     const auto atEnd = testsupport::paintComponent (panel);
-    engine.setWavetablePosition (0.0, 0);
+    engine.oscillators().setWavetablePosition (0.0, 0);
     EXPECT_GT (testsupport::differingPixels (atEnd, testsupport::paintComponent (panel)), 0);
 
-    engine.setWaveform (0, 0);
-    EXPECT_EQ (engine.getOscillatorTable (0).get(), &engine.getBasicTables().get (0)) << "a basic shape's own table";
+    engine.wavetables().setWaveform (0, 0);
+    EXPECT_EQ (engine.wavetables().getOscillatorTable (0).get(), &engine.getBasicTables().get (0))
+        << "a basic shape's own table";
     EXPECT_GT (countWavePixels (testsupport::paintComponent (panel)), 200) << "the sine draws as before";
 }
 

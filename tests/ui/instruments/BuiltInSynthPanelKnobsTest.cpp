@@ -143,11 +143,11 @@ TEST_F (SynthKnobs, SteppedKnobsCountFromTheirStartValue)
     }
 
     panel.mouseUp (eventAt (start, start));
-    EXPECT_EQ (engine.getWaveType (0), 0);
+    EXPECT_EQ (engine.wavetables().getWaveType (0), 0);
 
     dragKnob (wave, 30.0f);
     EXPECT_EQ (panel.knobValueText (wave), "Pulse");
-    EXPECT_EQ (engine.getWaveType (0), 4);
+    EXPECT_EQ (engine.wavetables().getWaveType (0), 4);
     doubleClick (panel.getKnobCentre (wave));
     EXPECT_EQ (panel.knobValueText (wave), "Sine");
 
@@ -184,7 +184,7 @@ TEST_F (SynthKnobs, LevelReadsMinusInfinityFromMinusFiftyNineAndResetsToMinusEig
     doubleClick (panel.getKnobCentre (level));
     EXPECT_DOUBLE_EQ (engine.getSettings().levelDb, -8.0);
 
-    engine.setUnisonDetune (80.0, 0);
+    engine.oscillators().setUnisonDetune (80.0, 0);
     doubleClick (panel.getKnobCentre (detune));
     EXPECT_EQ (panel.knobValueText (detune), "25 ct");
 }

@@ -57,7 +57,7 @@ struct SynthRoutes : ::testing::Test
 TEST_F (SynthRoutes, AKnobShowsAtMostThreeRingsAndHandles)
 {
     for (int source = 4; source <= 7; ++source)
-        engine.addModRoute (source, 0, 0.5, false);
+        engine.modulation().addModRoute (source, 0, 0.5, false);
 
     juce::Image image (juce::Image::ARGB, 960, 756, true);
     juce::Graphics g (image);
@@ -100,7 +100,7 @@ TEST_F (SynthRoutes, RingsSweepTheirShareOfTheScale)
 
 TEST_F (SynthRoutes, DraggingAHandleFiftyRightAndFiftyUpAddsSixTenths)
 {
-    const int route = engine.addModRoute (5, 0, 0.2, false);
+    const int route = engine.modulation().addModRoute (5, 0, 0.2, false);
     juce::Image image (juce::Image::ARGB, 960, 756, true);
     juce::Graphics g (image);
     panel.drawModRings (g, { 655.5f, 527.0f }, 1.25 * pi, 0);
@@ -108,14 +108,14 @@ TEST_F (SynthRoutes, DraggingAHandleFiftyRightAndFiftyUpAddsSixTenths)
 
     press (handle);
     drag (handle + juce::Point<float> (50.0f, -50.0f), handle);
-    EXPECT_NEAR (engine.getModRoutes()[route].depth, 0.8, 1e-6);
+    EXPECT_NEAR (engine.modulation().getModRoutes()[route].depth, 0.8, 1e-6);
     drag (handle + juce::Point<float> (200.0f, -50.0f), handle);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[route].depth, 1.0); // clamped
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[route].depth, 1.0); // clamped
     release (handle, handle);
 
     // A double-click on the handle switches the route to bipolar
     panel.mouseDoubleClick (synthRoutesMouse (panel, handle, handle));
-    EXPECT_TRUE (engine.getModRoutes()[route].bipolar);
+    EXPECT_TRUE (engine.modulation().getModRoutes()[route].bipolar);
 }
 
 TEST_F (SynthRoutes, RouteItemsSetDepthBipolarEnabledAndRemove)
@@ -135,50 +135,50 @@ TEST_F (SynthRoutes, RouteItemsSetDepthBipolarEnabledAndRemove)
 
     for (const auto& c : cases)
     {
-        engine.clearModRoutes();
-        engine.addModRoute (4, 3, 0.5, false);
-        const int r = engine.addModRoute (5, 6, -0.3, false);
+        engine.modulation().clearModRoutes();
+        engine.modulation().addModRoute (4, 3, 0.5, false);
+        const int r = engine.modulation().addModRoute (5, 6, -0.3, false);
         synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + 10 * r + c.item, -1, -1);
-        const auto& route = engine.getModRoutes()[r];
+        const auto& route = engine.modulation().getModRoutes()[r];
         EXPECT_NEAR (route.depth, c.depth, 1e-12) << c.item;
         EXPECT_EQ (route.bipolar, c.bipolar) << c.item;
         EXPECT_EQ (route.enabled, c.enabled) << c.item;
     }
 
     synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + synthmod::removeItem, -1, -1);
-    ASSERT_EQ (engine.getNumModRoutes(), 1);
-    EXPECT_EQ (engine.getModRoutes()[0].source, 5); // the later route moved up
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 1);
+    EXPECT_EQ (engine.modulation().getModRoutes()[0].source, 5); // the later route moved up
 
     synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + 10 * 5 + synthmod::removeItem, -1, -1);
-    EXPECT_EQ (engine.getNumModRoutes(), 1); // a route that no longer exists is ignored
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 1); // a route that no longer exists is ignored
 
     synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 4, 6, -1); // "Modulate by" > Velocity
     synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 17, -1, 6); // "Assign to" > Voice Pan
-    ASSERT_EQ (engine.getNumModRoutes(), 3);
-    EXPECT_EQ (engine.getModRoutes()[1].target, 6);
-    EXPECT_EQ (engine.getModRoutes()[2].target, 17);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[2].depth, 0.5);
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 3);
+    EXPECT_EQ (engine.modulation().getModRoutes()[1].target, 6);
+    EXPECT_EQ (engine.modulation().getModRoutes()[2].target, 17);
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[2].depth, 0.5);
 }
 
 TEST_F (SynthRoutes, RouteMenuIdsAnswerWhetherTheyChangedAnything)
 {
-    const int r = engine.addModRoute (5, 0, -0.8, true);
+    const int r = engine.modulation().addModRoute (5, 0, -0.8, true);
     const int item = synthmod::firstRouteItem + 10 * r;
 
     EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, item + synthmod::depth25Item, 0, -1));
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, -0.25); // the sign of the old depth stays
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[r].depth, -0.25); // the sign of the old depth stays
 
     // "Invert depth" twice gives the depth back
     synthmod::handleRouteMenuResult (engine, item + synthmod::invertItem, 0, -1);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, 0.25);
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[r].depth, 0.25);
     synthmod::handleRouteMenuResult (engine, item + synthmod::invertItem, 0, -1);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, -0.25);
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[r].depth, -0.25);
 
     // Adding the pair again replaces its depth with 0.5 and clears bipolar
     EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 5, 0, -1));
-    ASSERT_EQ (engine.getNumModRoutes(), 1);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[r].depth, 0.5);
-    EXPECT_FALSE (engine.getModRoutes()[r].bipolar);
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 1);
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[r].depth, 0.5);
+    EXPECT_FALSE (engine.modulation().getModRoutes()[r].bipolar);
 
     struct Case
     {
@@ -196,29 +196,29 @@ TEST_F (SynthRoutes, RouteMenuIdsAnswerWhetherTheyChangedAnything)
     for (const auto& c : nothing)
     {
         EXPECT_FALSE (synthmod::handleRouteMenuResult (engine, c.result, c.target, c.source)) << c.result;
-        EXPECT_EQ (engine.getNumModRoutes(), 1) << c.result;
+        EXPECT_EQ (engine.modulation().getNumModRoutes(), 1) << c.result;
     }
 
     // A macro's "Assign to" fills the list to 16 routes; a 17th is refused and reports no change
     for (int t = 1; t < 16; ++t)
         EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + t, -1, 0)) << t;
 
-    ASSERT_EQ (engine.getNumModRoutes(), 16);
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 16);
     EXPECT_FALSE (synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 20, -1, 0));
-    EXPECT_EQ (engine.getNumModRoutes(), 16);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 16);
 
     // Remove takes the route out of the list, its drawn curve with it
-    engine.setModRouteCurve (0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.5) });
+    engine.modulation().setModRouteCurve (0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 0.5) });
     EXPECT_TRUE (synthmod::handleRouteMenuResult (engine, item + synthmod::removeItem, 0, -1));
-    EXPECT_EQ (engine.getNumModRoutes(), 15);
-    EXPECT_EQ (engine.getModRoutes()[0].source, 0);
-    EXPECT_TRUE (engine.getModRouteShape (0).empty());
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 15);
+    EXPECT_EQ (engine.modulation().getModRoutes()[0].source, 0);
+    EXPECT_TRUE (engine.modulation().getModRouteShape (0).empty());
 }
 
 TEST_F (SynthRoutes, MenusListTheirItemsWithTheirIds)
 {
-    engine.addModRoute (5, 0, -0.5, true);
-    engine.setModRouteEnabled (0, false);
+    engine.modulation().addModRoute (5, 0, -0.5, true);
+    engine.modulation().setModRouteEnabled (0, false);
 
     const auto knob = routeMenuItems (synthmod::buildKnobMenu (engine, 15));
     const std::map<int, juce::String> expectedKnob = {
@@ -240,8 +240,8 @@ TEST_F (SynthRoutes, MenusListTheirItemsWithTheirIds)
         { 108, "LFO" },
     };
     EXPECT_EQ (knob, expectedKnob);
-    EXPECT_EQ (synthmod::routeEntryLabel (engine.getModRoutes()[0], false), "Pressure  (-50%, bi, off)");
-    EXPECT_EQ (synthmod::routeEntryLabel (engine.getModRoutes()[0], true), "-> Cutoff  (-50%, bi, off)");
+    EXPECT_EQ (synthmod::routeEntryLabel (engine.modulation().getModRoutes()[0], false), "Pressure  (-50%, bi, off)");
+    EXPECT_EQ (synthmod::routeEntryLabel (engine.modulation().getModRoutes()[0], true), "-> Cutoff  (-50%, bi, off)");
 
     EXPECT_EQ (routeMenuItems (synthmod::buildKnobMenu (engine, 1)),
                (std::map<int, juce::String> { { 9000, "Global parameter - one value for all voices" } }));
@@ -271,16 +271,16 @@ TEST_F (SynthRoutes, DroppingThePressureGripOnCutoffMakesARoute)
     press (grip);
     drag (cutoff + juce::Point<float> (2.0f, 3.0f), grip);
     release (cutoff + juce::Point<float> (2.0f, 3.0f), grip);
-    ASSERT_EQ (engine.getNumModRoutes(), 1);
-    EXPECT_EQ (engine.getModRoutes()[0].source, 5);
-    EXPECT_EQ (engine.getModRoutes()[0].target, 0);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[0].depth, 0.5);
-    EXPECT_FALSE (engine.getModRoutes()[0].bipolar);
+    ASSERT_EQ (engine.modulation().getNumModRoutes(), 1);
+    EXPECT_EQ (engine.modulation().getModRoutes()[0].source, 5);
+    EXPECT_EQ (engine.modulation().getModRoutes()[0].target, 0);
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[0].depth, 0.5);
+    EXPECT_FALSE (engine.modulation().getModRoutes()[0].bipolar);
 
     // A drop on a knob without a target (OCT, knob 1) changes nothing
     press (grip);
     release (panel.getKnobCentre (1), grip);
-    EXPECT_EQ (engine.getNumModRoutes(), 1);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 1);
 }
 
 TEST_F (SynthRoutes, APressOnAPadTakesItsEndHandleOrItsCurve)
@@ -340,17 +340,17 @@ TEST_F (SynthRoutes, TheVelocityPadCountsItsTargets)
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::panPad), "-> VOICE PAN");
     engine.setVelocityToCutoff (1.0);
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> CUTOFF");
-    engine.addModRoute (4, 6, 0.5, false);
-    engine.addModRoute (4, 1, 0.5, false);
+    engine.modulation().addModRoute (4, 6, 0.5, false);
+    engine.modulation().addModRoute (4, 1, 0.5, false);
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> 3 TARGETS");
     engine.setVelocityToCutoff (0.0);
-    engine.setModRouteEnabled (1, false);
+    engine.modulation().setModRouteEnabled (1, false);
     EXPECT_EQ (synthmod::padTargetText (engine, synthmod::velocityPad), "-> LEVEL");
 }
 
 TEST_F (SynthRoutes, ThePadsAndGripsPaintAtOneAndAHalfTimesTheSize)
 {
-    engine.addModRoute (5, 0, 0.5, false);
+    engine.modulation().addModRoute (5, 0, 0.5, false);
 
     for (const float scale : { 1.0f, 1.5f })
     {
@@ -390,30 +390,30 @@ TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
     // Each LFO, both envelopes and the pan give a value a sounding voice, as the voice's modulation reads them
     for (const int source : { 7, 8, 9, 10, 11, 12, 13 })
     {
-        ASSERT_EQ (engine.getModSourceValues (source, values), 2) << source;
+        ASSERT_EQ (engine.modulation().getModSourceValues (source, values), 2) << source;
 
         for (int v = 0; v < 2; ++v)
             EXPECT_TRUE (values[v] >= 0.0 && values[v] <= 1.0) << source;
     }
 
-    ASSERT_EQ (engine.getModSourceValues (12, values), 2);
+    ASSERT_EQ (engine.modulation().getModSourceValues (12, values), 2);
     EXPECT_GT (juce::jmin (values[0], values[1]), 0.0) << "the amplitude envelopes have started";
-    ASSERT_EQ (engine.getModSourceValues (13, values), 2);
+    ASSERT_EQ (engine.modulation().getModSourceValues (13, values), 2);
     EXPECT_NEAR (values[0], 0.5, 1e-6) << "a centred pan";
-    EXPECT_EQ (engine.getModSourceValues (14, values), 2) << "any other source reads 0 a voice";
+    EXPECT_EQ (engine.modulation().getModSourceValues (14, values), 2) << "any other source reads 0 a voice";
     EXPECT_EQ (values[0], 0.0);
-    ASSERT_EQ (engine.getModSourceValues (4, values), 2);
+    ASSERT_EQ (engine.modulation().getModSourceValues (4, values), 2);
     EXPECT_NEAR (values[0], 1.0, 1e-6); // full velocity, amount 1, curve 1
-    ASSERT_EQ (engine.getModSourceValues (5, values), 2);
+    ASSERT_EQ (engine.modulation().getModSourceValues (5, values), 2);
     EXPECT_NEAR (juce::jmax (values[0], values[1]), 1.0, 1e-6);
     EXPECT_NEAR (juce::jmin (values[0], values[1]), 0.0, 1e-6);
 
     engine.setMacroValue (0, 0.25);
-    ASSERT_EQ (engine.getModSourceValues (0, values), 1);
+    ASSERT_EQ (engine.modulation().getModSourceValues (0, values), 1);
     EXPECT_DOUBLE_EQ (values[0], 0.25);
 
     // The pads and a route's ring draw those values as dots: the painted panel changes with the notes
-    engine.addModRoute (5, 0, 0.5, false);
+    engine.modulation().addModRoute (5, 0, 0.5, false);
     const auto sounding = testsupport::paintComponent (panel);
     engine.allNotesOff();
     for (int b = 0; b < 2000; ++b)
@@ -423,9 +423,9 @@ TEST_F (SynthRoutes, SoundingVoicesGiveOneSourceValueEach)
 
 TEST_F (SynthRoutes, TheSavedStateHoldsTheRoutesAsTheMenusLeftThem)
 {
-    engine.addModRoute (4, 6, 0.5, false);
-    engine.addModRoute (5, 0, 0.5, false);
-    engine.setModRouteDepth (1, 3.0); // clamped to 1
+    engine.modulation().addModRoute (4, 6, 0.5, false);
+    engine.modulation().addModRoute (5, 0, 0.5, false);
+    engine.modulation().setModRouteDepth (1, 3.0); // clamped to 1
     synthmod::handleRouteMenuResult (engine, synthmod::firstRouteItem + synthmod::removeItem, -1, -1);
 
     juce::XmlElement root ("STATE");
@@ -439,21 +439,21 @@ TEST_F (SynthRoutes, TheSavedStateHoldsTheRoutesAsTheMenusLeftThem)
 
     BuiltInSynthEngine reloaded;
     ASSERT_TRUE (reloaded.readState (root));
-    ASSERT_EQ (reloaded.getNumModRoutes(), 1);
-    EXPECT_EQ (reloaded.getModRoutes()[0].source, 5);
+    ASSERT_EQ (reloaded.modulation().getNumModRoutes(), 1);
+    EXPECT_EQ (reloaded.modulation().getModRoutes()[0].source, 5);
 }
 
 TEST_F (SynthRoutes, AFullTableTakesNoNewPairButStillResetsAnExistingOne)
 {
     for (int target = 0; target < 16; ++target)
-        engine.addModRoute (4, target, 0.2, true);
+        engine.modulation().addModRoute (4, target, 0.2, true);
 
     synthmod::handleRouteMenuResult (engine, synthmod::firstTargetItem + 20, -1, 5); // "Assign to" a new pair
     synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 5, 0, -1); // "Modulate by" a new pair
-    EXPECT_EQ (engine.getNumModRoutes(), 16);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 16);
 
     synthmod::handleRouteMenuResult (engine, synthmod::firstSourceItem + 4, 3, -1); // the pair Velocity -> Detune
-    EXPECT_EQ (engine.getNumModRoutes(), 16);
-    EXPECT_DOUBLE_EQ (engine.getModRoutes()[3].depth, 0.5);
-    EXPECT_FALSE (engine.getModRoutes()[3].bipolar);
+    EXPECT_EQ (engine.modulation().getNumModRoutes(), 16);
+    EXPECT_DOUBLE_EQ (engine.modulation().getModRoutes()[3].depth, 0.5);
+    EXPECT_FALSE (engine.modulation().getModRoutes()[3].bipolar);
 }
