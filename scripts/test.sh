@@ -31,15 +31,23 @@ export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 cd build
 jobs="${VELMORA_JOBS:-$(nproc)}"
 
-# The model and engine tests first, without a display; then the rest on a virtual one. The Standalone journeys (each
-# on an X server, home and JACK server of its own) take a "journey" slot: two run side by side, and one more for
-# every four processors past eight (VELMORA_JOURNEY_SLOTS, when set, says how many); the slots are written into a
-# copy of tests/journey-resources.json in the build folder.
-journey_slots="${VELMORA_JOURNEY_SLOTS:-$(($(nproc) / 4 > 2 ? $(nproc) / 4 : 2))}"
-sed "s/\"slots\": [0-9]*/\"slots\": $journey_slots/" "$root/tests/journey-resources.json" >journey-resources.json
+# The model and engine tests first, without a display; then the rest on a virtual one. A test executable's shard
+# takes a "processor" slot, one per processor. The Standalone journeys (each on an X server, home and JACK server of
+# its own) mostly wait on windows, processes and timers (a fifth of a processor each, measured), so they take
+# "journey" slots beside them: three for each processor, from two up to eight (VELMORA_JOURNEY_SLOTS, when set, says
+# how many). The slots are written into a resource file in the build folder.
+journey_slots="${VELMORA_JOURNEY_SLOTS:-$((jobs * 3 < 2 ? 2 : (jobs * 3 > 8 ? 8 : jobs * 3)))}"
+cat >journey-resources.json <<EOF
+{
+  "version": { "major": 1, "minor": 0 },
+  "local": [
+    { "journey": [ { "id": "0", "slots": $journey_slots } ], "processor": [ { "id": "0", "slots": $jobs } ] }
+  ]
+}
+EOF
 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900
 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest -LE nodisplay --output-on-failure --parallel "$jobs" --timeout 900 \
+    ctest -LE nodisplay --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
     --resource-spec-file "$root/build/journey-resources.json"
 
 if [ -n "$fuzz_build" ]; then
