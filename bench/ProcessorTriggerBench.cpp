@@ -184,8 +184,8 @@ void BM_ProcessorBlockTriggerCuesRepublishedFromRoll (benchmark::State& state)
     for (auto _ : state)
     {
         state.PauseTiming();
-        host.setTriggerCues (cues);
-        host.publishTriggerState();
+        host.triggers().setTriggerCues (cues);
+        host.triggers().publishTriggerState();
         processor->getTriggers().pollAudioToUi (polled);
         midi.clear();
         state.ResumeTiming();

@@ -16,7 +16,7 @@ void BM_TriggerWindowPaint (benchmark::State& state)
 {
     VelmoraAudioProcessor processor;
     auto& host = processor.getRollHost();
-    auto* side = host.getTriggerDialogHost();
+    auto* side = host.triggers().getTriggerDialogHost();
     side->setModMatrixOpen (true);
 
     for (int i = 0; i < 16; ++i)

@@ -5,6 +5,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/TuningLibrary.h"
 #include "processor/plugin/RollHost.h"
+#include "support/CombinedRollHost.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollKeyScale.h"
@@ -66,7 +67,7 @@ inline void setKnownView (PianoRollEditor& roll)
 /** A processor stand-in for a test's roll: transport stopped, no host time signature, MPE output with a bend
     range of 48, previews accepted; tests override what they watch.
 */
-struct StubRollHost : RollHost
+struct StubRollHost : velmora::processor::CombinedRollHost
 {
     double tempo = 120.0;
     bool running = false;

@@ -27,54 +27,166 @@
 namespace velmora::processor
 {
 
-bool ProcessorRollHost::isTransportRunning() const
+bool ProcessorRollTransport::isTransportRunning() const
 {
     return processor.getTransport().getHostTransport().playing.load()
            || processor.getTransport().isInternalClockRunning();
 }
 
-double ProcessorRollHost::getLastHostBeat() const { return processor.getTransport().getHostTransport().lastBeat(); }
+double ProcessorRollTransport::getLastHostBeat() const
+{
+    return processor.getTransport().getHostTransport().lastBeat();
+}
 
-int ProcessorRollHost::getHostTimeSignaturePacked() const
+int ProcessorRollTransport::getHostTimeSignaturePacked() const
 {
     return processor.getTransport().getHostTransport().timeSignature.load();
 }
 
-double ProcessorRollHost::getCurrentTempo() const
+double ProcessorRollTransport::getCurrentTempo() const
 {
     // The block writes the host's tempo here; the application's tempo control writes its own
     const double tempo = (double) processor.getSettings().tempoBpm.load();
     return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
 }
 
-double ProcessorRollHost::getEngineSampleRate() const { return processor.getSampleRate(); }
+double ProcessorRollTransport::getEngineSampleRate() const { return processor.getSampleRate(); }
 
-int ProcessorRollHost::getEngineBlockSize() const { return processor.getBlockSize(); }
+int ProcessorRollTransport::getEngineBlockSize() const { return processor.getBlockSize(); }
 
-bool ProcessorRollHost::isPerfTraceOn() const { return processor.getEditorSide().getStageCosts().enabled.load(); }
+void ProcessorRollTransport::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
 
-bool ProcessorRollHost::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+int ProcessorRollTransport::getPlaybackMode() const { return processor.getSettings().playbackMode.load(); }
+
+bool ProcessorRollTransport::isRunningInHost() const
+{
+    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+}
+
+bool ProcessorRollTransport::isHostTransportPlaying() const
+{
+    return processor.getTransport().getHostTransport().playing.load();
+}
+
+int ProcessorRollTransport::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
+
+bool ProcessorRollTransport::isTimeSignatureFollowingHost() const
+{
+    return processor.getSettings().timeSigFollowHost.load();
+}
+
+bool ProcessorRollTransport::toggleTimeSignatureFollowsHost()
+{
+    auto& follow = processor.getSettings().timeSigFollowHost;
+    const bool nowOn = ! follow.load();
+    follow.store (nowOn);
+    return nowOn;
+}
+
+bool ProcessorRollTransport::setStandaloneTempo (double bpm)
+{
+    if (isRunningInHost() || ! std::isfinite (bpm) || bpm < 20.0 || bpm > 999.0)
+        return false;
+
+    processor.getSettings().tempoBpm.store (static_cast<decltype (processor.getSettings().tempoBpm.load())> (bpm));
+    return true;
+}
+
+bool ProcessorRollTransport::setTimeSignature (int numerator, int denominator)
+{
+    if (! isValidTimeSignature (numerator, denominator))
+        return false;
+
+    auto& settings = processor.getSettings();
+    settings.timeSigNum.store (numerator);
+    settings.timeSigDen.store (denominator);
+    return true;
+}
+
+bool ProcessorRollPreview::pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
     return processor.getMidiIo().pushUiMidi (juce::MidiMessage (status, data1, data2));
 }
 
-bool ProcessorRollHost::pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
+bool ProcessorRollPreview::pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
 {
     // The record-key ring joins the block's input ahead of the trigger keys, as a MIDI input's notes do
     return processor.getMidiIo().pushKeyMidi (juce::MidiMessage (status, data1, data2));
 }
 
-bool ProcessorRollHost::pushRecordedNote (const NoteData& note)
+void ProcessorRollPreview::requestAllNotesOff() { processor.requestPanic(); }
+
+void ProcessorRollPreview::clearPendingPreviewNotes() { processor.getPreviewControl().clearPendingPreviewNotes(); }
+
+void ProcessorRollPreview::setToolPreviewNotes (const std::vector<NoteData>& notes)
+{
+    processor.getPreviewControl().setMergedPreviewNotes (notes);
+}
+
+bool ProcessorRollPreview::startChordPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats,
+                                              bool loops)
+{
+    return processor.getPreviewControl().startPreview (notes, startBeat, lengthBeats, loops,
+                                                       ProcessorPreview::chordToolKind);
+}
+
+bool ProcessorRollPreview::updateChordPreviewNotes (const std::vector<NoteData>& notes, double startBeat,
+                                                    double lengthBeats)
+{
+    return processor.getPreviewControl().updatePreviewNotes (notes, startBeat, lengthBeats,
+                                                             ProcessorPreview::chordToolKind);
+}
+
+void ProcessorRollPreview::stopChordPreview()
+{
+    processor.getPreviewControl().stopPreview (ProcessorPreview::chordToolKind);
+}
+
+bool ProcessorRollPreview::isPreviewPlaying() const { return processor.getPreviewControl().isOtherPreviewPlaying(); }
+
+bool ProcessorRollPreview::isOwnPlayerRunning() const { return processor.getTransport().isInternalClockRunning(); }
+
+double ProcessorRollPreview::getOwnPlayerBeat() const { return processor.getTransport().getPreviewPosition(); }
+
+double ProcessorRollPreview::getPreviewLoopStart() const
+{
+    const auto record = processor.getPreviewControl().getRecord();
+    return record.active ? record.start : 0.0;
+}
+
+void ProcessorRollPreview::togglePreviewPlayback (double beat) { processor.getPreviewControl().togglePlayback (beat); }
+
+bool ProcessorRollOutput::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
+
+int ProcessorRollOutput::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }
+
+int ProcessorRollOutput::getSingleChannelBendRange() const { return processor.getSettings().monoBendRange.load(); }
+
+bool ProcessorRollOutput::isPressureAsPolyAftertouch() const
+{
+    return processor.getSettings().pwPressureMode.load() == 1;
+}
+
+void ProcessorRollOutput::setPressureAsPolyAftertouch (bool poly)
+{
+    processor.getSettings().pwPressureMode.store (poly ? 1 : 0);
+}
+
+bool ProcessorRollOutput::isOutputEnabled() const { return processor.isOutputEnabled(); }
+
+void ProcessorRollOutput::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
+
+bool ProcessorRollRecording::pushRecordedNote (const NoteData& note)
 {
     return processor.getMidiIo().getLiveRings().pushRecordedNote (note);
 }
 
-std::uint32_t ProcessorRollHost::getDroppedRecordedNoteCount() const
+std::uint32_t ProcessorRollRecording::getDroppedRecordedNoteCount() const
 {
     return processor.getMidiIo().getLiveRings().droppedRecordedNotes.load (std::memory_order_relaxed);
 }
 
-RollHost::InputScaleRemap ProcessorRollHost::getInputScaleRemap() const
+RollRecording::InputScaleRemap ProcessorRollRecording::getInputScaleRemap() const
 {
     const auto& s = processor.getSettings();
     InputScaleRemap remap;
@@ -84,152 +196,34 @@ RollHost::InputScaleRemap ProcessorRollHost::getInputScaleRemap() const
     return remap;
 }
 
-void ProcessorRollHost::requestAllNotesOff() { processor.requestPanic(); }
-
-void ProcessorRollHost::clearPendingPreviewNotes() { processor.getPreviewControl().clearPendingPreviewNotes(); }
-
-void ProcessorRollHost::setToolPreviewNotes (const std::vector<NoteData>& notes)
-{
-    processor.getPreviewControl().setMergedPreviewNotes (notes);
-}
-
-bool ProcessorRollHost::startChordPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats,
-                                           bool loops)
-{
-    return processor.getPreviewControl().startPreview (notes, startBeat, lengthBeats, loops,
-                                                       ProcessorPreview::chordToolKind);
-}
-
-bool ProcessorRollHost::updateChordPreviewNotes (const std::vector<NoteData>& notes, double startBeat,
-                                                 double lengthBeats)
-{
-    return processor.getPreviewControl().updatePreviewNotes (notes, startBeat, lengthBeats,
-                                                             ProcessorPreview::chordToolKind);
-}
-
-void ProcessorRollHost::stopChordPreview()
-{
-    processor.getPreviewControl().stopPreview (ProcessorPreview::chordToolKind);
-}
-
-bool ProcessorRollHost::isPreviewPlaying() const { return processor.getPreviewControl().isOtherPreviewPlaying(); }
-
-bool ProcessorRollHost::isOwnPlayerRunning() const { return processor.getTransport().isInternalClockRunning(); }
-
-double ProcessorRollHost::getOwnPlayerBeat() const { return processor.getTransport().getPreviewPosition(); }
-
-double ProcessorRollHost::getPreviewLoopStart() const
-{
-    const auto record = processor.getPreviewControl().getRecord();
-    return record.active ? record.start : 0.0;
-}
-
-void ProcessorRollHost::togglePreviewPlayback (double beat) { processor.getPreviewControl().togglePlayback (beat); }
-
-bool ProcessorRollHost::isSingleChannelOutput() const { return processor.getSettings().midiOutputMode.load() == 1; }
-
-int ProcessorRollHost::getMpeBendRange() const { return processor.getSettings().mpePitchBendRange.load(); }
-
-int ProcessorRollHost::getSingleChannelBendRange() const { return processor.getSettings().monoBendRange.load(); }
-
-bool ProcessorRollHost::isPressureAsPolyAftertouch() const
-{
-    return processor.getSettings().pwPressureMode.load() == 1;
-}
-
-void ProcessorRollHost::setPressureAsPolyAftertouch (bool poly)
-{
-    processor.getSettings().pwPressureMode.store (poly ? 1 : 0);
-}
-
-void ProcessorRollHost::setPlaybackMode (int mode) { processor.getSettings().playbackMode.store (mode); }
-
-int ProcessorRollHost::getPlaybackMode() const { return processor.getSettings().playbackMode.load(); }
-
-void ProcessorRollHost::publishKeySpelling (const KeySpelling& spelling) { keySpelling.publish (spelling); }
-
-void ProcessorRollHost::setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows)
-{
-    auto& state = processor.getScrivetState();
-    auto lists = state.getLists();
-    lists.customNotes = rows;
-    state.setLists (std::move (lists));
-}
-
-std::vector<ScrivetDesign> ProcessorRollHost::copySavedDesigns() const
-{
-    return processor.getScrivetState().getLists().designs;
-}
-
-void ProcessorRollHost::setSavedDesigns (const std::vector<ScrivetDesign>& designs)
-{
-    auto& state = processor.getScrivetState();
-    auto lists = state.getLists();
-
-    if (lists.designs == designs)
-        return;
-
-    lists.designs = designs;
-    state.setLists (std::move (lists));
-}
-
-std::vector<ScrivetExprGradient> ProcessorRollHost::copySavedExprGradients() const
-{
-    return processor.getScrivetState().getLists().exprGradients;
-}
-
-void ProcessorRollHost::setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients)
-{
-    auto& state = processor.getScrivetState();
-    auto lists = state.getLists();
-
-    if (lists.exprGradients == gradients)
-        return;
-
-    lists.exprGradients = gradients;
-    state.setLists (std::move (lists));
-}
-
-bool ProcessorRollHost::isRunningInHost() const
-{
-    return processor.wrapperType != juce::AudioProcessor::wrapperType_Standalone;
-}
-
-bool ProcessorRollHost::isHostTransportPlaying() const
-{
-    return processor.getTransport().getHostTransport().playing.load();
-}
-
-bool ProcessorRollHost::isOutputEnabled() const { return processor.isOutputEnabled(); }
-
-bool ProcessorRollHost::isRecordArmed() const
+bool ProcessorRollRecording::isRecordArmed() const
 {
     return processor.getMidiCapture().getMidiRecorder().isCaptureNotesOn();
 }
 
-void ProcessorRollHost::setRecordNotesArmed (bool on)
+void ProcessorRollRecording::setRecordNotesArmed (bool on)
 {
     processor.getMidiCapture().getMidiRecorder().setNotesArmed (on);
 }
 
-void ProcessorRollHost::setRecordCurveArmed (int curve, bool on)
+void ProcessorRollRecording::setRecordCurveArmed (int curve, bool on)
 {
     if (curve >= 0 && curve < 4)
         processor.getMidiCapture().getMidiRecorder().setCurveArmed ((MidiNoteRecorder::Curve) curve, on);
 }
 
-bool ProcessorRollHost::isRecordNotesArmed() const
+bool ProcessorRollRecording::isRecordNotesArmed() const
 {
     return processor.getMidiCapture().getMidiRecorder().isNotesArmed();
 }
 
-bool ProcessorRollHost::isRecordCurveArmed (int curve) const
+bool ProcessorRollRecording::isRecordCurveArmed (int curve) const
 {
     return curve >= 0 && curve < 4
            && processor.getMidiCapture().getMidiRecorder().isCurveArmed ((MidiNoteRecorder::Curve) curve);
 }
 
-std::optional<bool> ProcessorRollHost::isRecordLaneArmed (int controller, int channel) const
+std::optional<bool> ProcessorRollRecording::isRecordLaneArmed (int controller, int channel) const
 {
     // A lane on every channel counts as armed when each channel records its controller
     auto& armed = processor.getMidiCapture().getMidiRecorder().getArmedLanes();
@@ -243,7 +237,7 @@ std::optional<bool> ProcessorRollHost::isRecordLaneArmed (int controller, int ch
     return true;
 }
 
-void ProcessorRollHost::setRecordLaneArmed (int controller, int channel, bool on)
+void ProcessorRollRecording::setRecordLaneArmed (int controller, int channel, bool on)
 {
     // A lane on every channel (0) records its controller from each of them
     auto& armed = processor.getMidiCapture().getMidiRecorder().getArmedLanes();
@@ -254,32 +248,32 @@ void ProcessorRollHost::setRecordLaneArmed (int controller, int channel, bool on
         armed.setLaneArmed ({ controller, c }, on);
 }
 
-int ProcessorRollHost::getRecordBendRangeChoice() const
+int ProcessorRollRecording::getRecordBendRangeChoice() const
 {
     return processor.getMidiCapture().getMidiRecorder().getRecordBendRangeSetting();
 }
 
-void ProcessorRollHost::setRecordBendRangeChoice (int semitones)
+void ProcessorRollRecording::setRecordBendRangeChoice (int semitones)
 {
     processor.getMidiCapture().getMidiRecorder().setRecordBendRange (semitones);
 }
 
-void ProcessorRollHost::setRecordFineCapture (bool on)
+void ProcessorRollRecording::setRecordFineCapture (bool on)
 {
     processor.getMidiCapture().getMidiRecorder().setFineCapture (on);
 }
 
-void ProcessorRollHost::setRecordOffsetMs (int ms)
+void ProcessorRollRecording::setRecordOffsetMs (int ms)
 {
     processor.getMidiCapture().getMidiRecorder().setCaptureLatencyMs (juce::jlimit (-150, 150, ms));
 }
 
-juce::StringArray ProcessorRollHost::getEnabledMidiInputNames() const
+juce::StringArray ProcessorRollRecording::getEnabledMidiInputNames() const
 {
     return processor.getMidiIo().getInputs().getEnabledNames();
 }
 
-int ProcessorRollHost::getMillisSinceMidiInput() const
+int ProcessorRollRecording::getMillisSinceMidiInput() const
 {
     const auto& inputs = processor.getMidiIo().getInputs();
     const auto now = juce::Time::getMillisecondCounter();
@@ -292,42 +286,46 @@ int ProcessorRollHost::getMillisSinceMidiInput() const
     return newest;
 }
 
-bool ProcessorRollHost::isHostMidiIgnored() const
+bool ProcessorRollRecording::isHostMidiIgnored() const
 {
     return processor.getScrivetState().settings.midiInIgnoreHost.load();
 }
 
-bool ProcessorRollHost::hasPlacedTriggerCue() const
+bool ProcessorRollRecording::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
+
+std::bitset<128> ProcessorRollRecording::getHeldInputNotes() const { return processor.getHeldInputNotes().getMask(); }
+
+bool ProcessorRollTriggers::hasPlacedTriggerCue() const
 {
     const auto& cues = processor.getTriggers().getTriggerCues().getCues();
     return std::any_of (cues.begin(), cues.end(),
                         [] (const TriggerCue& cue) { return cue.beat > 1.0e-6 || cue.endBeat >= 0.0; });
 }
 
-int ProcessorRollHost::getSoundingTriggerCueCount() const
+int ProcessorRollTriggers::getSoundingTriggerCueCount() const
 {
     return processor.getTriggers().getTriggerEngine().getHeldCount();
 }
 
-std::vector<TriggerCue> ProcessorRollHost::copyTriggerCues() const
+std::vector<TriggerCue> ProcessorRollTriggers::copyTriggerCues() const
 {
     return processor.getTriggers().getTriggerCues().getCues();
 }
 
-void ProcessorRollHost::setTriggerCues (const std::vector<TriggerCue>& cues)
+void ProcessorRollTriggers::setTriggerCues (const std::vector<TriggerCue>& cues)
 {
     auto& list = processor.getTriggers().getTriggerCues().getCues();
     list.assign (cues.begin(),
                  cues.begin() + (std::ptrdiff_t) std::min (cues.size(), (size_t) ProcessorTriggerCues::maxCues));
 }
 
-RollHost::TriggerSwitches ProcessorRollHost::getTriggerSwitches() const
+RollTriggerCues::TriggerSwitches ProcessorRollTriggers::getTriggerSwitches() const
 {
     const auto& s = processor.getSettings();
     return { s.triggerEnabled.load(), s.triggerLoopWhileHeld.load(), s.triggerTieAtLoop.load() };
 }
 
-void ProcessorRollHost::setTriggerSwitches (const TriggerSwitches& switches)
+void ProcessorRollTriggers::setTriggerSwitches (const TriggerSwitches& switches)
 {
     auto& s = processor.getSettings();
     s.triggerEnabled.exchange (switches.enabled);
@@ -335,173 +333,185 @@ void ProcessorRollHost::setTriggerSwitches (const TriggerSwitches& switches)
     s.triggerTieAtLoop.exchange (switches.tieAtLoop);
 }
 
-int ProcessorRollHost::getTriggerPolyMode() const { return processor.getSettings().triggerPolyMode.load(); }
+int ProcessorRollTriggers::getTriggerPolyMode() const { return processor.getSettings().triggerPolyMode.load(); }
 
-void ProcessorRollHost::setTriggerPolyMode (int mode) { processor.getSettings().triggerPolyMode.exchange (mode); }
+void ProcessorRollTriggers::setTriggerPolyMode (int mode) { processor.getSettings().triggerPolyMode.exchange (mode); }
 
-int ProcessorRollHost::getTriggerPreviewCue() const
+int ProcessorRollTriggers::getTriggerPreviewCue() const
 {
     return processor.getTriggers().getTriggerCues().readPreviewCue();
 }
 
-void ProcessorRollHost::setTriggerPreviewCue (int index)
+void ProcessorRollTriggers::setTriggerPreviewCue (int index)
 {
     processor.getTriggers().getTriggerCues().writePreviewCue (index);
 }
 
-void ProcessorRollHost::publishTriggerState() { processor.getTriggers().publishTriggerState(); }
-bool ProcessorRollHost::isRecording() const { return processor.getMidiCapture().getMidiRecorder().isRecording(); }
+void ProcessorRollTriggers::publishTriggerState() { processor.getTriggers().publishTriggerState(); }
 
-int ProcessorRollHost::getStateSwitchTiming() const
+int ProcessorRollStateSwitches::getStateSwitchTiming() const
 {
     return juce::jlimit (0, 2, processor.getSettings().stateAutoTiming.load());
 }
 
-void ProcessorRollHost::setStateSwitchTiming (int timing)
+void ProcessorRollStateSwitches::setStateSwitchTiming (int timing)
 {
     processor.getSettings().stateAutoTiming.exchange (juce::jlimit (0, 2, timing));
 }
 
-float ProcessorRollHost::getStateParameterValue() const
+float ProcessorRollStateSwitches::getStateParameterValue() const
 {
     const auto* parameter = processor.getHostParameters().getStateParameter();
     return parameter != nullptr ? parameter->get() : 0.0f;
 }
 
-bool ProcessorRollHost::isArrangementOrPreviewPlaying() const
+bool ProcessorRollStateSwitches::isArrangementOrPreviewPlaying() const
 {
     return processor.getTransport().getArrangementPlayback().arrangementPlaybackActive.load()
            || processor.getPreviewControl().isPreviewActive();
 }
 
-void ProcessorRollHost::clearArmedStateSwitch()
+void ProcessorRollStateSwitches::clearArmedStateSwitch()
 {
     processor.getTriggers().getStateSwitch().pendingStateTag.store (nullptr);
 }
 
-bool ProcessorRollHost::takeStateSwitchDue()
+bool ProcessorRollStateSwitches::takeStateSwitchDue()
 {
     return processor.getTriggers().getStateSwitch().stateLandedFlag.exchange (false);
 }
 
-bool ProcessorRollHost::isEditingLinkedNotes() const
+bool ProcessorRollStateSwitches::isEditingLinkedNotes() const
 {
     return processor.getInstanceLinks().getNotesLinkSource() != nullptr;
 }
 
-void ProcessorRollHost::setStateSwitchBlocker (std::function<juce::String()> blocker)
+void ProcessorRollStateSwitches::setStateSwitchBlocker (std::function<juce::String()> blocker)
 {
     processor.getDocument().getPlaybackLinks().stateSwitchBlocker = std::move (blocker);
 }
 
-int ProcessorRollHost::getPlaybackOffsetMs() const { return processor.getSettings().playOffsetMs.load(); }
-
-std::bitset<128> ProcessorRollHost::getHeldInputNotes() const { return processor.getHeldInputNotes().getMask(); }
-
-bool ProcessorRollHost::isTimeSignatureFollowingHost() const
-{
-    return processor.getSettings().timeSigFollowHost.load();
-}
-
-bool ProcessorRollHost::toggleTimeSignatureFollowsHost()
-{
-    auto& follow = processor.getSettings().timeSigFollowHost;
-    const bool nowOn = ! follow.load();
-    follow.store (nowOn);
-    return nowOn;
-}
-
-juce::AudioProcessorParameter* ProcessorRollHost::getMappableParameter (int slot) const
+juce::AudioProcessorParameter* ProcessorRollLanes::getMappableParameter (int slot) const
 {
     return processor.getHostParameters().getMappableParameter (slot);
 }
 
-juce::String ProcessorRollHost::mappedParameterName (int slot) const
+juce::String ProcessorRollLanes::mappedParameterName (int slot) const
 {
     return processor.getHostParameters().getParameterMapping().mappedParameterName (slot);
 }
 
-const MidiLearnSlot* ProcessorRollHost::getControllerLearn() const { return &processor.getControllerLearn(); }
+const MidiLearnSlot* ProcessorRollLanes::getControllerLearn() const { return &processor.getControllerLearn(); }
 
-juce::String ProcessorRollHost::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
+juce::String ProcessorRollLanes::getExpressionLaneName (int lane) const { return processor.getLaneName (lane); }
 
-void ProcessorRollHost::setExpressionLaneName (int lane, const juce::String& name)
+void ProcessorRollLanes::setExpressionLaneName (int lane, const juce::String& name)
 {
     processor.setLaneName (lane, name);
 }
 
-void ProcessorRollHost::setSoloCount (int count) { processor.getNoteEngine().soloCount.store (count); }
-
-int ProcessorRollHost::getMetronomeSound() const { return processor.getSettings().metroSound.load(); }
-
-void ProcessorRollHost::setMetronomeSound (int sound)
-{
-    processor.getSettings().metroSound.store (juce::jlimit (0, 2, sound));
-}
-
-float ProcessorRollHost::getMetronomeGain() const { return processor.getSettings().metroVol.load(); }
-
-void ProcessorRollHost::setMetronomeGain (float gain)
-{
-    if (std::isfinite (gain))
-        processor.getSettings().metroVol.store (juce::jlimit (0.0f, 2.0f, gain));
-}
-
-void ProcessorRollHost::setPreviewRouting (int toMidiOut, bool onChannel16)
-{
-    auto& copies = processor.getOutputCopies();
-    copies.previewsToMidiOut.store (juce::jlimit (0, 2, toMidiOut));
-    copies.previewsOnCh16.store (onChannel16);
-}
-
-bool ProcessorRollHost::hasPerNoteBendsRow() const
-{
-    return processor.wrapperType == juce::AudioProcessor::wrapperType_Undefined
-           && VelmoraAudioProcessor::isBitwigHost();
-}
-
-bool ProcessorRollHost::getPerNoteBends() const { return processor.getSettings().bitwigPerNote.load(); }
-
-bool ProcessorRollHost::setPerNoteBends (bool on)
-{
-    processor.getSettings().bitwigPerNote.store (on);
-    processor.getOutputCopies().livePerNoteExpression.store (on && VelmoraAudioProcessor::isBitwigHost());
-    return false; // the own synth is left as it is
-}
-
-juce::String ProcessorRollHost::getPluginFormatName() const
-{
-    using W = juce::AudioProcessor::WrapperType;
-
-    switch (processor.wrapperType)
-    {
-        case W::wrapperType_Undefined:
-            return "CLAP";
-        case W::wrapperType_VST3:
-            return "VST3";
-        case W::wrapperType_AudioUnit:
-            return "AU";
-        case W::wrapperType_AAX:
-            return "AAX";
-        case W::wrapperType_Standalone:
-            return "Standalone";
-        case W::wrapperType_VST:
-        case W::wrapperType_AudioUnitv3:
-        case W::wrapperType_Unity:
-        case W::wrapperType_LV2:
-            return {};
-    }
-
-    return {};
-}
-
-juce::AudioProcessor* ProcessorRollHost::getHostedSynthInstance() const
+juce::AudioProcessor* ProcessorRollLanes::getHostedSynthInstance() const
 {
     auto& synth = processor.getSoundSources().getSynthHost();
     return synth.isPluginReady() ? synth.getPluginInstance() : nullptr;
 }
 
-RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
+std::vector<RollPatterns::PatternSummary> ProcessorRollPatterns::getPatternSummaries() const
+{
+    std::vector<PatternSummary> summaries;
+
+    const auto& arrangement = processor.getDocument().getArrangement();
+
+    for (const auto& pattern : arrangement.patterns)
+    {
+        if (pattern == nullptr)
+            continue;
+
+        PatternSummary summary { pattern->id, pattern->name, pattern->length };
+        summary.colour = pattern->colour;
+        summary.channel = pattern->channel;
+        summary.isTrigger = pattern->isTrigger;
+        summary.playsMainSequence = ! pattern->ownsSequence();
+        summary.clipCount = countPatternClips (arrangement, pattern->id);
+        summaries.push_back (summary);
+    }
+
+    return summaries;
+}
+
+int ProcessorRollPatterns::getOpenPatternId() const { return processor.getDocument().getCurrentPatternId(); }
+
+bool ProcessorRollPatterns::copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
+{
+    const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
+
+    if (pattern == nullptr || pattern->sequence == nullptr)
+        return false;
+
+    notes = pattern->sequence->copyNotes();
+    return true;
+}
+
+void ProcessorRollPatterns::holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                                              const std::vector<CCAutomationLane>& lanes)
+{
+    if (&store == &processor.getDocument().getMainSequence())
+    {
+        if (held)
+            processor.getScrivetState().holdMainNotes (notes, lanes);
+        else
+            processor.getScrivetState().releaseMainNotes();
+
+        return;
+    }
+
+    // A pattern's own store is saved inside the arrangement: its writer takes these in place of the live notes
+    std::shared_ptr<const HeldPatternNotes> next, old;
+
+    if (held)
+        next = std::make_shared<HeldPatternNotes> (HeldPatternNotes { &store, notes, lanes });
+
+    {
+        const std::lock_guard<std::mutex> guard (heldPatternLock);
+
+        if (! held && (heldPattern == nullptr || heldPattern->sequence != &store))
+            return;
+
+        old = std::exchange (heldPattern, std::move (next));
+    }
+
+    processor.getDocument().refreshArrangementSnapshot (true);
+}
+
+std::shared_ptr<const HeldPatternNotes> ProcessorRollPatterns::getHeldPatternNotes() const
+{
+    const std::lock_guard<std::mutex> guard (heldPatternLock);
+    return heldPattern;
+}
+
+int ProcessorRollPatterns::addPatternWithNotes (const juce::String& name, double length,
+                                                const NoteSequence::NoteList& notes)
+{
+    auto& arrangement = processor.getDocument().getArrangement();
+    auto& pattern = arrangement.addPattern (name, length);
+
+    if (pattern.sequence == nullptr)
+        return 0;
+
+    NoteRemapContext links;
+    links.store = pattern.sequence;
+    links.fromOtherStore = true;
+    auto placed = notes;
+
+    for (auto& note : placed)
+        remapNoteLinkIds (links, note);
+
+    pattern.sequence->replaceAllNotes (std::move (placed));
+    arrangement.changed = true;
+    return pattern.id;
+}
+
+RollExtensionStore::SynthSummary ProcessorRollExtensions::getSynthSummary() const
 {
     SynthSummary summary;
     auto& synth = processor.getSoundSources().getSynthHost();
@@ -542,133 +552,18 @@ RollHost::SynthSummary ProcessorRollHost::getSynthSummary() const
     return summary;
 }
 
-std::vector<RollHost::PatternSummary> ProcessorRollHost::getPatternSummaries() const
-{
-    std::vector<PatternSummary> summaries;
-
-    const auto& arrangement = processor.getDocument().getArrangement();
-
-    for (const auto& pattern : arrangement.patterns)
-    {
-        if (pattern == nullptr)
-            continue;
-
-        PatternSummary summary { pattern->id, pattern->name, pattern->length };
-        summary.colour = pattern->colour;
-        summary.channel = pattern->channel;
-        summary.isTrigger = pattern->isTrigger;
-        summary.playsMainSequence = ! pattern->ownsSequence();
-        summary.clipCount = countPatternClips (arrangement, pattern->id);
-        summaries.push_back (summary);
-    }
-
-    return summaries;
-}
-
-int ProcessorRollHost::getOpenPatternId() const { return processor.getDocument().getCurrentPatternId(); }
-
-bool ProcessorRollHost::copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const
-{
-    const auto* pattern = processor.getDocument().getArrangement().findPattern (patternId);
-
-    if (pattern == nullptr || pattern->sequence == nullptr)
-        return false;
-
-    notes = pattern->sequence->copyNotes();
-    return true;
-}
-
-juce::String ProcessorRollHost::readExtensionData (const juce::String& extensionId) const
+juce::String ProcessorRollExtensions::readExtensionData (const juce::String& extensionId) const
 {
     return processor.getScrivetState().findExtensionData (extensionId);
 }
 
-bool ProcessorRollHost::writeExtensionData (const juce::String& extensionId, const juce::String& json)
+bool ProcessorRollExtensions::writeExtensionData (const juce::String& extensionId, const juce::String& json)
 {
     return processor.getScrivetState().storeExtensionDataWithin (extensionId, json, maxExtensionDataBytes);
 }
 
-void ProcessorRollHost::holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
-                                          const std::vector<CCAutomationLane>& lanes)
-{
-    if (&store == &processor.getDocument().getMainSequence())
-    {
-        if (held)
-            processor.getScrivetState().holdMainNotes (notes, lanes);
-        else
-            processor.getScrivetState().releaseMainNotes();
-
-        return;
-    }
-
-    // A pattern's own store is saved inside the arrangement: its writer takes these in place of the live notes
-    std::shared_ptr<const HeldPatternNotes> next, old;
-
-    if (held)
-        next = std::make_shared<HeldPatternNotes> (HeldPatternNotes { &store, notes, lanes });
-
-    {
-        const std::lock_guard<std::mutex> guard (heldPatternLock);
-
-        if (! held && (heldPattern == nullptr || heldPattern->sequence != &store))
-            return;
-
-        old = std::exchange (heldPattern, std::move (next));
-    }
-
-    processor.getDocument().refreshArrangementSnapshot (true);
-}
-
-std::shared_ptr<const HeldPatternNotes> ProcessorRollHost::getHeldPatternNotes() const
-{
-    const std::lock_guard<std::mutex> guard (heldPatternLock);
-    return heldPattern;
-}
-
-bool ProcessorRollHost::setStandaloneTempo (double bpm)
-{
-    if (isRunningInHost() || ! std::isfinite (bpm) || bpm < 20.0 || bpm > 999.0)
-        return false;
-
-    processor.getSettings().tempoBpm.store (static_cast<decltype (processor.getSettings().tempoBpm.load())> (bpm));
-    return true;
-}
-
-bool ProcessorRollHost::setTimeSignature (int numerator, int denominator)
-{
-    if (! isValidTimeSignature (numerator, denominator))
-        return false;
-
-    auto& settings = processor.getSettings();
-    settings.timeSigNum.store (numerator);
-    settings.timeSigDen.store (denominator);
-    return true;
-}
-
-int ProcessorRollHost::addPatternWithNotes (const juce::String& name, double length,
-                                            const NoteSequence::NoteList& notes)
-{
-    auto& arrangement = processor.getDocument().getArrangement();
-    auto& pattern = arrangement.addPattern (name, length);
-
-    if (pattern.sequence == nullptr)
-        return 0;
-
-    NoteRemapContext links;
-    links.store = pattern.sequence;
-    links.fromOtherStore = true;
-    auto placed = notes;
-
-    for (auto& note : placed)
-        remapNoteLinkIds (links, note);
-
-    pattern.sequence->replaceAllNotes (std::move (placed));
-    arrangement.changed = true;
-    return pattern.id;
-}
-
-int ProcessorRollHost::pinSynthMacro (const juce::String& name, const juce::String& extensionId,
-                                      const std::vector<MacroBind>& binds, float value)
+int ProcessorRollExtensions::pinSynthMacro (const juce::String& name, const juce::String& extensionId,
+                                            const std::vector<MacroBind>& binds, float value)
 {
     std::vector<MacroTarget> targets;
 
@@ -679,7 +574,7 @@ int ProcessorRollHost::pinSynthMacro (const juce::String& name, const juce::Stri
     return processor.getHostParameters().getParameterMapping().assignSynthMacro (name, extensionId, targets, value);
 }
 
-std::vector<RollHost::PinnedMacro> ProcessorRollHost::getPinnedMacros() const
+std::vector<RollExtensionStore::PinnedMacro> ProcessorRollExtensions::getPinnedMacros() const
 {
     std::vector<PinnedMacro> pinned;
     auto& mapping = processor.getHostParameters().getParameterMapping();
@@ -702,5 +597,114 @@ std::vector<RollHost::PinnedMacro> ProcessorRollHost::getPinnedMacros() const
 
     return pinned;
 }
+
+void ProcessorRollScrivetLists::publishKeySpelling (const KeySpelling& spelling) { keySpelling.publish (spelling); }
+
+void ProcessorRollScrivetLists::setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows)
+{
+    auto& state = processor.getScrivetState();
+    auto lists = state.getLists();
+    lists.customNotes = rows;
+    state.setLists (std::move (lists));
+}
+
+std::vector<ScrivetDesign> ProcessorRollScrivetLists::copySavedDesigns() const
+{
+    return processor.getScrivetState().getLists().designs;
+}
+
+void ProcessorRollScrivetLists::setSavedDesigns (const std::vector<ScrivetDesign>& designs)
+{
+    auto& state = processor.getScrivetState();
+    auto lists = state.getLists();
+
+    if (lists.designs == designs)
+        return;
+
+    lists.designs = designs;
+    state.setLists (std::move (lists));
+}
+
+std::vector<ScrivetExprGradient> ProcessorRollScrivetLists::copySavedExprGradients() const
+{
+    return processor.getScrivetState().getLists().exprGradients;
+}
+
+void ProcessorRollScrivetLists::setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients)
+{
+    auto& state = processor.getScrivetState();
+    auto lists = state.getLists();
+
+    if (lists.exprGradients == gradients)
+        return;
+
+    lists.exprGradients = gradients;
+    state.setLists (std::move (lists));
+}
+
+int ProcessorRollPreferences::getMetronomeSound() const { return processor.getSettings().metroSound.load(); }
+
+void ProcessorRollPreferences::setMetronomeSound (int sound)
+{
+    processor.getSettings().metroSound.store (juce::jlimit (0, 2, sound));
+}
+
+float ProcessorRollPreferences::getMetronomeGain() const { return processor.getSettings().metroVol.load(); }
+
+void ProcessorRollPreferences::setMetronomeGain (float gain)
+{
+    if (std::isfinite (gain))
+        processor.getSettings().metroVol.store (juce::jlimit (0.0f, 2.0f, gain));
+}
+
+void ProcessorRollPreferences::setPreviewRouting (int toMidiOut, bool onChannel16)
+{
+    auto& copies = processor.getOutputCopies();
+    copies.previewsToMidiOut.store (juce::jlimit (0, 2, toMidiOut));
+    copies.previewsOnCh16.store (onChannel16);
+}
+
+bool ProcessorRollPreferences::hasPerNoteBendsRow() const
+{
+    return processor.wrapperType == juce::AudioProcessor::wrapperType_Undefined
+           && VelmoraAudioProcessor::isBitwigHost();
+}
+
+bool ProcessorRollPreferences::getPerNoteBends() const { return processor.getSettings().bitwigPerNote.load(); }
+
+bool ProcessorRollPreferences::setPerNoteBends (bool on)
+{
+    processor.getSettings().bitwigPerNote.store (on);
+    processor.getOutputCopies().livePerNoteExpression.store (on && VelmoraAudioProcessor::isBitwigHost());
+    return false; // the own synth is left as it is
+}
+
+juce::String ProcessorRollPreferences::getPluginFormatName() const
+{
+    using W = juce::AudioProcessor::WrapperType;
+
+    switch (processor.wrapperType)
+    {
+        case W::wrapperType_Undefined:
+            return "CLAP";
+        case W::wrapperType_VST3:
+            return "VST3";
+        case W::wrapperType_AudioUnit:
+            return "AU";
+        case W::wrapperType_AAX:
+            return "AAX";
+        case W::wrapperType_Standalone:
+            return "Standalone";
+        case W::wrapperType_VST:
+        case W::wrapperType_AudioUnitv3:
+        case W::wrapperType_Unity:
+        case W::wrapperType_LV2:
+            return {};
+    }
+
+    return {};
+}
+
+bool ProcessorRollActivity::isPerfTraceOn() const { return processor.getEditorSide().getStageCosts().enabled.load(); }
 
 } // namespace velmora::processor

@@ -20,16 +20,12 @@ class VelmoraAudioProcessor;
 /** How many clips over every track play the pattern. */
 int countPatternClips (const Arrangement& arrangement, int patternId) noexcept;
 
-/** The processor's side of the piano roll's RollHost: answers from its transport atomics and settings,
-    and queues preview MIDI on its UI MIDI ring. Owned by the processor.
-*/
-class ProcessorRollHost final : public RollHost
+/** The transport as the processor keeps it: the host's atomics, its own clock and its settings. */
+class ProcessorRollTransport final : public RollTransport
 {
 public:
-    explicit ProcessorRollHost (VelmoraAudioProcessor& owner) noexcept
+    explicit ProcessorRollTransport (VelmoraAudioProcessor& owner) noexcept
         : processor (owner)
-        , layerSource (owner)
-        , triggerDialogHost (owner, keySpelling)
     {
     }
 
@@ -39,12 +35,31 @@ public:
     double getCurrentTempo() const override;
     double getEngineSampleRate() const override;
     int getEngineBlockSize() const override;
+    bool isRunningInHost() const override;
+    bool isHostTransportPlaying() const override;
+    void setPlaybackMode (int mode) override;
+    int getPlaybackMode() const override;
+    int getPlaybackOffsetMs() const override;
+    bool isTimeSignatureFollowingHost() const override;
+    bool toggleTimeSignatureFollowsHost() override;
+    bool setStandaloneTempo (double bpm) override;
+    bool setTimeSignature (int numerator, int denominator) override;
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** Preview MIDI on the processor's UI MIDI ring, and the processor's preview player. */
+class ProcessorRollPreview final : public RollPreviewPlayer
+{
+public:
+    explicit ProcessorRollPreview (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     bool pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
-    bool pushRecordedNote (const NoteData& note) override;
-    std::uint32_t getDroppedRecordedNoteCount() const override;
-    InputScaleRemap getInputScaleRemap() const override;
     void requestAllNotesOff() override;
     void clearPendingPreviewNotes() override;
     void setToolPreviewNotes (const std::vector<NoteData>& notes) override;
@@ -58,17 +73,46 @@ public:
     double getPreviewLoopStart() const override;
     void togglePreviewPlayback (double beat) override;
 
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The output's settings and switches as the processor keeps them. */
+class ProcessorRollOutput final : public RollOutput
+{
+public:
+    explicit ProcessorRollOutput (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;
     int getSingleChannelBendRange() const override;
     bool isPressureAsPolyAftertouch() const override;
     void setPressureAsPolyAftertouch (bool poly) override;
-
-    void setPlaybackMode (int mode) override;
-    bool isRunningInHost() const override;
-    bool isHostTransportPlaying() const override;
     bool isOutputEnabled() const override;
+    void setSoloCount (int count) override;
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The processor's MIDI recorder, its recorded-note queue and its MIDI inputs. */
+class ProcessorRollRecording final : public RollRecording
+{
+public:
+    explicit ProcessorRollRecording (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    bool pushRecordedNote (const NoteData& note) override;
+    std::uint32_t getDroppedRecordedNoteCount() const override;
+    InputScaleRemap getInputScaleRemap() const override;
+    std::bitset<128> getHeldInputNotes() const override;
     bool isRecordArmed() const override;
+    bool isRecording() const override;
     void setRecordNotesArmed (bool on) override;
     void setRecordCurveArmed (int curve, bool on) override;
     bool isRecordNotesArmed() const override;
@@ -82,6 +126,21 @@ public:
     juce::StringArray getEnabledMidiInputNames() const override;
     int getMillisSinceMidiInput() const override;
     bool isHostMidiIgnored() const override;
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The processor's trigger cues, their switches and the trigger window's side of them. */
+class ProcessorRollTriggers final : public RollTriggerCues
+{
+public:
+    ProcessorRollTriggers (VelmoraAudioProcessor& owner, const ProcessorKeySpelling& spelling) noexcept
+        : processor (owner)
+        , triggerDialogHost (owner, spelling)
+    {
+    }
+
     bool hasPlacedTriggerCue() const override;
     int getSoundingTriggerCueCount() const override;
     std::vector<TriggerCue> copyTriggerCues() const override;
@@ -94,7 +153,21 @@ public:
     void setTriggerPreviewCue (int index) override;
     void publishTriggerState() override;
     TriggerDialogHost* getTriggerDialogHost() override { return &triggerDialogHost; }
-    bool isRecording() const override;
+
+private:
+    VelmoraAudioProcessor& processor;
+    ProcessorTriggerDialogHost triggerDialogHost;
+};
+
+/** The named-state switch as the processor's "State" parameter and audio thread drive it. */
+class ProcessorRollStateSwitches final : public RollStateSwitches
+{
+public:
+    explicit ProcessorRollStateSwitches (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
     int getStateSwitchTiming() const override;
     void setStateSwitchTiming (int timing) override;
     float getStateParameterValue() const override;
@@ -103,29 +176,44 @@ public:
     bool takeStateSwitchDue() override;
     bool isEditingLinkedNotes() const override;
     void setStateSwitchBlocker (std::function<juce::String()> blocker) override;
-    int getPlaybackOffsetMs() const override;
 
-    std::bitset<128> getHeldInputNotes() const override;
-    bool isTimeSignatureFollowingHost() const override;
-    bool toggleTimeSignatureFollowsHost() override;
-    void setSoloCount (int count) override;
-    int getMetronomeSound() const override;
-    void setMetronomeSound (int sound) override;
-    float getMetronomeGain() const override;
-    void setMetronomeGain (float gain) override;
-    void setPreviewRouting (int toMidiOut, bool onChannel16) override;
-    bool hasPerNoteBendsRow() const override;
-    bool getPerNoteBends() const override;
-    bool setPerNoteBends (bool on) override;
-    juce::String getPluginFormatName() const override;
-    void setNoteDragActive (bool active) override { noteDragActive.store (active, std::memory_order_relaxed); }
-    bool isNoteDragActive() const override { return noteDragActive.load (std::memory_order_relaxed); }
-    bool isPerfTraceOn() const override;
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The host parameters, controller learn and lane names the processor keeps. */
+class ProcessorRollLanes final : public RollLanes
+{
+public:
+    explicit ProcessorRollLanes (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
+    juce::String mappedParameterName (int slot) const override;
+    const MidiLearnSlot* getControllerLearn() const override;
+    juce::String getExpressionLaneName (int lane) const override;
+    void setExpressionLaneName (int lane, const juce::String& name) override;
     juce::AudioProcessor* getHostedSynthInstance() const override;
 
-    SynthSummary getSynthSummary() const override;
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The document's arrangement, and the notes held for saving while a tool previews into a pattern's store. */
+class ProcessorRollPatterns final : public RollPatterns
+{
+public:
+    explicit ProcessorRollPatterns (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+        , layerSource (owner)
+    {
+    }
+
     std::vector<PatternSummary> getPatternSummaries() const override;
     int getOpenPatternId() const override;
+    RollLayerSource* getLayerSource() override { return &layerSource; }
     bool copyPatternNotes (int patternId, NoteSequence::NoteList& notes) const override;
     int addPattern (const juce::String& name, double length) override;
     int duplicatePattern (int patternId, const juce::String& name) override;
@@ -133,35 +221,9 @@ public:
     bool setPatternChannel (int patternId, int channel) override;
     std::set<int> getGhostHiddenPatterns() const override;
     void setGhostHiddenPatterns (const std::set<int>& ids) override;
-    juce::String readExtensionData (const juce::String& extensionId) const override;
-    bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
+    int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes) override;
     void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
                            const std::vector<CCAutomationLane>& lanes) override;
-    bool setStandaloneTempo (double bpm) override;
-    bool setTimeSignature (int numerator, int denominator) override;
-    int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes) override;
-    std::vector<PinnedMacro> getPinnedMacros() const override;
-    int pinSynthMacro (const juce::String& name, const juce::String& extensionId, const std::vector<MacroBind>& binds,
-                       float value) override;
-
-    juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
-    juce::String mappedParameterName (int slot) const override;
-    const MidiLearnSlot* getControllerLearn() const override;
-    juce::String getExpressionLaneName (int lane) const override;
-    void setExpressionLaneName (int lane, const juce::String& name) override;
-
-    RollLayerSource* getLayerSource() override { return &layerSource; }
-
-    int getPlaybackMode() const override;
-    void publishKeySpelling (const KeySpelling& spelling) override;
-    void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override;
-    std::vector<ScrivetDesign> copySavedDesigns() const override;
-    void setSavedDesigns (const std::vector<ScrivetDesign>& designs) override;
-    std::vector<ScrivetExprGradient> copySavedExprGradients() const override;
-    void setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients) override;
-
-    /** The roll's key spelling as last published (read() on another thread, get() on the message thread). */
-    const ProcessorKeySpelling& getKeySpelling() const noexcept { return keySpelling; }
 
     /** The notes held for a pattern's own store while a tool previews into it (the arrangement's writer puts
         them in place of the live ones), or null. Any thread.
@@ -172,12 +234,150 @@ private:
     VelmoraAudioProcessor& processor;
     mutable std::mutex heldPatternLock;
     std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
+    ProcessorLayerSource layerSource;
+};
 
+/** The instrument, the Scrivet's extension data and the synth macros, as extension scripts reach them. */
+class ProcessorRollExtensions final : public RollExtensionStore
+{
+public:
+    explicit ProcessorRollExtensions (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    SynthSummary getSynthSummary() const override;
+    juce::String readExtensionData (const juce::String& extensionId) const override;
+    bool writeExtensionData (const juce::String& extensionId, const juce::String& json) override;
+    std::vector<PinnedMacro> getPinnedMacros() const override;
+    int pinSynthMacro (const juce::String& name, const juce::String& extensionId, const std::vector<MacroBind>& binds,
+                       float value) override;
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The Scrivet's lists the roll hands over whole, and the key spelling it publishes. */
+class ProcessorRollScrivetLists final : public RollScrivetLists
+{
+public:
+    ProcessorRollScrivetLists (VelmoraAudioProcessor& owner, ProcessorKeySpelling& spelling) noexcept
+        : processor (owner)
+        , keySpelling (spelling)
+    {
+    }
+
+    void publishKeySpelling (const KeySpelling& spelling) override;
+    void setCustomNoteSettings (const std::map<int, ScrivetCustomNote>& rows) override;
+    std::vector<ScrivetDesign> copySavedDesigns() const override;
+    void setSavedDesigns (const std::vector<ScrivetDesign>& designs) override;
+    std::vector<ScrivetExprGradient> copySavedExprGradients() const override;
+    void setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients) override;
+
+private:
+    VelmoraAudioProcessor& processor;
+    ProcessorKeySpelling& keySpelling;
+};
+
+/** The instance's preference values: the metronome, preview routing, per-note bends and the plug-in format. */
+class ProcessorRollPreferences final : public RollPreferenceValues
+{
+public:
+    explicit ProcessorRollPreferences (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    int getMetronomeSound() const override;
+    void setMetronomeSound (int sound) override;
+    float getMetronomeGain() const override;
+    void setMetronomeGain (float gain) override;
+    void setPreviewRouting (int toMidiOut, bool onChannel16) override;
+    bool hasPerNoteBendsRow() const override;
+    bool getPerNoteBends() const override;
+    bool setPerNoteBends (bool on) override;
+    juce::String getPluginFormatName() const override;
+
+private:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The note-drag flag (kept here) and the processor's performance-trace switch. */
+class ProcessorRollActivity final : public RollActivity
+{
+public:
+    explicit ProcessorRollActivity (VelmoraAudioProcessor& owner) noexcept
+        : processor (owner)
+    {
+    }
+
+    void setNoteDragActive (bool active) override { noteDragActive.store (active, std::memory_order_relaxed); }
+    bool isNoteDragActive() const override { return noteDragActive.load (std::memory_order_relaxed); }
+    bool isPerfTraceOn() const override;
+
+private:
+    VelmoraAudioProcessor& processor;
     std::atomic<bool> noteDragActive { false };
+};
+
+/** The parts of ProcessorRollHost, one per interface of RollHost. A base of the host, so that they are built before
+    the RollHost they are handed to.
+*/
+struct ProcessorRollHostParts
+{
+    explicit ProcessorRollHostParts (VelmoraAudioProcessor& owner) noexcept
+        : transportPart (owner)
+        , previewPart (owner)
+        , outputPart (owner)
+        , recordingPart (owner)
+        , triggersPart (owner, keySpelling)
+        , stateSwitchesPart (owner)
+        , lanesPart (owner)
+        , patternsPart (owner)
+        , extensionsPart (owner)
+        , scrivetListsPart (owner, keySpelling)
+        , preferencesPart (owner)
+        , activityPart (owner)
+    {
+    }
 
     ProcessorKeySpelling keySpelling;
-    ProcessorLayerSource layerSource;
-    ProcessorTriggerDialogHost triggerDialogHost;
+    ProcessorRollTransport transportPart;
+    ProcessorRollPreview previewPart;
+    ProcessorRollOutput outputPart;
+    ProcessorRollRecording recordingPart;
+    ProcessorRollTriggers triggersPart;
+    ProcessorRollStateSwitches stateSwitchesPart;
+    ProcessorRollLanes lanesPart;
+    ProcessorRollPatterns patternsPart;
+    ProcessorRollExtensions extensionsPart;
+    ProcessorRollScrivetLists scrivetListsPart;
+    ProcessorRollPreferences preferencesPart;
+    ProcessorRollActivity activityPart;
+};
+
+/** The processor's side of the piano roll's RollHost: one part per interface, each answering from the
+    processor's transport atomics, settings and stores. Owned by the processor.
+*/
+class ProcessorRollHost final
+    : private ProcessorRollHostParts
+    , public RollHost
+{
+public:
+    explicit ProcessorRollHost (VelmoraAudioProcessor& owner) noexcept
+        : ProcessorRollHostParts (owner)
+        , RollHost (transportPart, previewPart, outputPart, recordingPart, triggersPart, stateSwitchesPart, lanesPart,
+                    patternsPart, extensionsPart, scrivetListsPart, preferencesPart, activityPart)
+    {
+    }
+
+    /** The roll's key spelling as last published (read() on another thread, get() on the message thread). */
+    const ProcessorKeySpelling& getKeySpelling() const noexcept { return keySpelling; }
+
+    /** The notes held for a pattern's own store while a tool previews into it (the arrangement's writer puts
+        them in place of the live ones), or null. Any thread.
+    */
+    std::shared_ptr<const HeldPatternNotes> getHeldPatternNotes() const { return patternsPart.getHeldPatternNotes(); }
 };
 
 } // namespace velmora::processor

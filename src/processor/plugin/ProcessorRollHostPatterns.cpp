@@ -25,7 +25,7 @@ int countPatternClips (const Arrangement& arrangement, int patternId) noexcept
     return count;
 }
 
-int ProcessorRollHost::addPattern (const juce::String& name, double length)
+int ProcessorRollPatterns::addPattern (const juce::String& name, double length)
 {
     auto& arrangement = processor.getDocument().getArrangement();
     auto before = arrangement.captureUndoState();
@@ -35,7 +35,7 @@ int ProcessorRollHost::addPattern (const juce::String& name, double length)
     return id;
 }
 
-int ProcessorRollHost::duplicatePattern (int patternId, const juce::String& name)
+int ProcessorRollPatterns::duplicatePattern (int patternId, const juce::String& name)
 {
     auto& arrangement = processor.getDocument().getArrangement();
     const auto* source = arrangement.findPattern (patternId);
@@ -50,7 +50,7 @@ int ProcessorRollHost::duplicatePattern (int patternId, const juce::String& name
     return id;
 }
 
-bool ProcessorRollHost::renamePattern (int patternId, const juce::String& name)
+bool ProcessorRollPatterns::renamePattern (int patternId, const juce::String& name)
 {
     auto& arrangement = processor.getDocument().getArrangement();
     auto* pattern = arrangement.findPattern (patternId);
@@ -73,17 +73,17 @@ bool ProcessorRollHost::renamePattern (int patternId, const juce::String& name)
     return true;
 }
 
-bool ProcessorRollHost::setPatternChannel (int patternId, int channel)
+bool ProcessorRollPatterns::setPatternChannel (int patternId, int channel)
 {
     return clipops::setPatternChannel (processor.getDocument().getArrangement(), patternId, channel);
 }
 
-std::set<int> ProcessorRollHost::getGhostHiddenPatterns() const
+std::set<int> ProcessorRollPatterns::getGhostHiddenPatterns() const
 {
     return processor.getDocument().getGhostHiddenPatterns();
 }
 
-void ProcessorRollHost::setGhostHiddenPatterns (const std::set<int>& ids)
+void ProcessorRollPatterns::setGhostHiddenPatterns (const std::set<int>& ids)
 {
     processor.getDocument().setGhostHiddenPatterns (ids);
 }

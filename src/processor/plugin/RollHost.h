@@ -3,6 +3,7 @@
 #include "model/notes/NoteSequence.h"
 #include "model/tuning/KeySpelling.h"
 #include "processor/plugin/MidiLearnSlot.h"
+#include "processor/plugin/RollHostPlayback.h"
 #include "processor/plugin/ScrivetCustomNote.h"
 #include "processor/plugin/ScrivetDesigns.h"
 #include "processor/plugin/TriggerRecords.h"
@@ -32,247 +33,13 @@ namespace velmora::processor
 {
 
 class RollLayerSource;
-class TriggerDialogHost;
 
-/**
-    What the piano roll asks of the processor that plays its notes: the transport's state, the host's
-    beat and time signature, the output's channel mode and bend ranges, and a path for preview MIDI.
-
-    The roll keeps a plain pointer to one (none in a bare roll, which then sounds nothing and assumes an
-    MPE output with a 48-semitone bend range). Every call is made on the message thread.
-*/
-class RollHost
+/** What the roll's lanes map to and learn from: the host's parameters, the controller input and the lane names. */
+class RollLanes
 {
 public:
-    virtual ~RollHost() = default;
+    virtual ~RollLanes() = default;
 
-    //==============================================================================
-    // Transport
-    /** True while the host plays or the processor's own clock runs. */
-    virtual bool isTransportRunning() const = 0;
-
-    /** The last beat position the host reported, or -1 before the first block with a play head. */
-    virtual double getLastHostBeat() const = 0;
-
-    /** The host's last time signature, numerator x 65536 + denominator; 0 when it never reported one. */
-    virtual int getHostTimeSignaturePacked() const = 0;
-
-    /** The tempo the roll follows, in beats per minute: the host's last tempo (the application's own tempo
-        when it runs alone); 120 when none is known.
-    */
-    virtual double getCurrentTempo() const { return 120.0; }
-
-    /** The engine's sample rate and block size (0 when not known): the fastest LFO the engine can play. */
-    virtual double getEngineSampleRate() const { return 0.0; }
-    virtual int getEngineBlockSize() const { return 0; }
-
-    //==============================================================================
-    // Preview MIDI
-    /** Queues one short message for the next block; false when it is dropped. */
-    virtual bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) = 0;
-
-    /** Queues one short message for the processor's trigger input (what TRIGGER mode plays from, as if it came
-        from a MIDI input); false when it is dropped (the 32-slot queue is full).
-    */
-    virtual bool pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2)
-    {
-        juce::ignoreUnused (status, data1, data2);
-        return false;
-    }
-
-    /** Hands a note the roll recorded (its computer keyboard) to the processor's recorded notes, counted as a
-        recorded note; false when the 256-slot queue is full (the processor counts the drop) or nothing takes it.
-    */
-    virtual bool pushRecordedNote (const NoteData& note)
-    {
-        juce::ignoreUnused (note);
-        return false;
-    }
-
-    /** How many recorded notes the processor dropped because its queue was full (counts up, never reset). */
-    virtual std::uint32_t getDroppedRecordedNoteCount() const { return 0; }
-
-    /** The processor's remap of its input to a scale: whether it is on, the scale's index into the 12-entry
-        scale table and the key root.
-    */
-    struct InputScaleRemap
-    {
-        bool on = false;
-        int scaleIndex = 0;
-        int root = 0;
-    };
-    virtual InputScaleRemap getInputScaleRemap() const { return {}; }
-
-    /** Asks the next block to silence everything (all notes off on every channel). */
-    virtual void requestAllNotesOff() {}
-    /** Drops the preview notes still queued for the audio side (the roll closes). */
-    virtual void clearPendingPreviewNotes() {}
-    /** Lays a tool window's live result over the pattern that plays, until clearPendingPreviewNotes. */
-    virtual void setToolPreviewNotes (const std::vector<NoteData>& notes) { juce::ignoreUnused (notes); }
-
-    //==============================================================================
-    // The chord tool's preview: the processor's preview player, played as the chord tool's own kind
-    /** Plays a copy of the notes from startBeat for lengthBeats (at least 0.25), looping when asked; false when the
-        list is empty or the host's transport plays (nothing plays then).
-    */
-    virtual bool startChordPreview (const std::vector<NoteData>& notes, double startBeat, double lengthBeats,
-                                    bool loops)
-    {
-        juce::ignoreUnused (notes, startBeat, lengthBeats, loops);
-        return false;
-    }
-    /** Replaces the running chord preview's notes and range without restarting it; false when none runs. */
-    virtual bool updateChordPreviewNotes (const std::vector<NoteData>& notes, double startBeat, double lengthBeats)
-    {
-        juce::ignoreUnused (notes, startBeat, lengthBeats);
-        return false;
-    }
-    /** Stops the running preview when it is the chord tool's (another owner's preview plays on). */
-    virtual void stopChordPreview() {}
-    /** A preview of an owner other than the editor (the chord tool, an extension) plays on the processor's own clock. */
-    virtual bool isPreviewPlaying() const { return false; }
-    /** The processor's own clock (its player of the song and of previews) runs. */
-    virtual bool isOwnPlayerRunning() const { return false; }
-    /** The own clock's play position in beats, and the running preview's loop start (0 when none runs). */
-    virtual double getOwnPlayerBeat() const { return 0.0; }
-    virtual double getPreviewLoopStart() const { return 0.0; }
-    /** Stops the own clock when it runs (ending any preview), else starts it at the beat. */
-    virtual void togglePreviewPlayback (double beat) { juce::ignoreUnused (beat); }
-
-    //==============================================================================
-    // Output
-    /** True when the output plays on one MIDI channel rather than one channel per note (MPE). */
-    virtual bool isSingleChannelOutput() const = 0;
-
-    /** The MPE pitch-bend range in semitones, as set (not limited). */
-    virtual int getMpeBendRange() const = 0;
-
-    /** The single-channel pitch-bend range in semitones, as set (not limited). */
-    virtual int getSingleChannelBendRange() const = 0;
-
-    /** In single-channel output: true when pressure goes out as polyphonic aftertouch on each note's own key,
-        false when as channel aftertouch taken from the lead note.
-    */
-    virtual bool isPressureAsPolyAftertouch() const { return true; }
-
-    /** Chooses how pressure goes out in single-channel output (see isPressureAsPolyAftertouch). */
-    virtual void setPressureAsPolyAftertouch (bool poly) { juce::ignoreUnused (poly); }
-
-    //==============================================================================
-    // Playback settings the roll changes
-    /** How the pattern plays: 0 with the transport, 1 when its trigger note arrives. */
-    virtual void setPlaybackMode (int mode) = 0;
-
-    /** The notes held at the MIDI input on any channel after the last block, bit n for note n (the status
-        line's MIDI-input hint and live chord readout, the key strip's input markers); none without a processor.
-    */
-    virtual std::bitset<128> getHeldInputNotes() const { return {}; }
-
-    /** True when the processor runs inside a host (not the standalone application). */
-    virtual bool isRunningInHost() const { return false; }
-
-    /** The host's own transport plays (isTransportRunning also counts the processor's own clock). */
-    virtual bool isHostTransportPlaying() const { return false; }
-    /** The processor's output switch is on. */
-    virtual bool isOutputEnabled() const { return true; }
-    /** The processor records what plays once its playback runs. */
-    virtual bool isRecordArmed() const { return false; }
-
-    /** The recorder's arms and capture settings, which the Recording and record-arm cards write (message thread;
-        the audio thread reads them as atomics). Curves: 0 pitch, 1 pressure, 2 slide, 3 pan. */
-    virtual void setRecordNotesArmed (bool on) { juce::ignoreUnused (on); }
-    virtual void setRecordCurveArmed (int curve, bool on) { juce::ignoreUnused (curve, on); }
-    /** The arms as the recorder holds them, which a card made later (the editor opened again) starts from. */
-    virtual bool isRecordNotesArmed() const { return true; }
-    virtual bool isRecordCurveArmed (int curve) const { return curve >= 0 && curve < 3; }
-    /** Arms or disarms the recording of a lane's controller (CC 0..127, -1 wheel, -2 pressure) on its channel,
-        0 = every channel. */
-    /** Whether the recorder records that lane's controller (every channel for 0); empty when the host keeps no
-        lane arms of its own. */
-    virtual std::optional<bool> isRecordLaneArmed (int controller, int channel) const
-    {
-        juce::ignoreUnused (controller, channel);
-        return std::nullopt;
-    }
-    virtual void setRecordLaneArmed (int controller, int channel, bool on)
-    {
-        juce::ignoreUnused (controller, channel, on);
-    }
-    /** The chosen record bend range: 0 Auto, 24, 48 or 96. */
-    virtual int getRecordBendRangeChoice() const { return 0; }
-    virtual void setRecordBendRangeChoice (int semitones) { juce::ignoreUnused (semitones); }
-    /** "High sample" capture and the record timing offset (clamped to -150..150 ms). */
-    virtual void setRecordFineCapture (bool on) { juce::ignoreUnused (on); }
-    virtual void setRecordOffsetMs (int ms) { juce::ignoreUnused (ms); }
-    /** The enabled MIDI inputs, the milliseconds since the newest message of one of them (-1 never) and whether
-        the host's MIDI is ignored. */
-    virtual juce::StringArray getEnabledMidiInputNames() const { return {}; }
-    virtual int getMillisSinceMidiInput() const { return -1; }
-    virtual bool isHostMidiIgnored() const { return false; }
-    /** A trigger cue was placed on the timeline: one starts after beat 0 or has an end. */
-    virtual bool hasPlacedTriggerCue() const { return false; }
-    /** How many trigger cues sound now (their keys held). */
-    virtual int getSoundingTriggerCueCount() const { return 0; }
-
-    /** The trigger switches the processor saves: "triggerEnabled", "triggerLoopWhileHeld", "triggerTieAtLoop". */
-    struct TriggerSwitches
-    {
-        bool enabled = false, loopWhileHeld = true, tieAtLoop = false;
-    };
-
-    /** A copy of the processor's trigger cue list (at most 16 cues); empty without one. */
-    virtual std::vector<TriggerCue> copyTriggerCues() const { return {}; }
-    /** Replaces the trigger cue list (cut to 16 cues); the caller publishes. */
-    virtual void setTriggerCues (const std::vector<TriggerCue>& cues) { juce::ignoreUnused (cues); }
-    virtual TriggerSwitches getTriggerSwitches() const { return {}; }
-    virtual void setTriggerSwitches (const TriggerSwitches& switches) { juce::ignoreUnused (switches); }
-    /** "triggerPolyMode": 0 mono, 1 poly (each key plays its own stretch). */
-    virtual int getTriggerPolyMode() const { return 0; }
-    virtual void setTriggerPolyMode (int mode) { juce::ignoreUnused (mode); }
-    /** The cue the trigger dialog sounds (-1 none), written under its sequence counter. */
-    virtual int getTriggerPreviewCue() const { return -1; }
-    virtual void setTriggerPreviewCue (int index) { juce::ignoreUnused (index); }
-    /** Publishes the cue list and its switches to playback. */
-    virtual void publishTriggerState() {}
-    /** What the MIDI trigger window reads and writes besides the cue list; null when there is nothing to learn
-        from or play.
-    */
-    virtual TriggerDialogHost* getTriggerDialogHost() { return nullptr; }
-    /** The processor records now (armed and its playback runs). */
-    virtual bool isRecording() const { return false; }
-
-    /** Named-state switches: when a switch from the host's "State" parameter lands (0 at once, 1 on the next bar
-        line, 2 at the next loop; the saved "stateAutoTiming"), the parameter's value (0..1), whether the
-        arrangement or a preview plays (a clicked switch then lands at once), the marker of a timed switch the
-        audio thread keeps (cleared before the roll queues one), and the flag the audio thread raises when a queued
-        switch should be applied now (taken: read and cleared at once).
-    */
-    virtual int getStateSwitchTiming() const { return 0; }
-    virtual void setStateSwitchTiming (int timing) { juce::ignoreUnused (timing); }
-    virtual float getStateParameterValue() const { return 0.0f; }
-    virtual bool isArrangementOrPreviewPlaying() const { return false; }
-    virtual void clearArmedStateSwitch() {}
-    virtual bool takeStateSwitchDue() { return false; }
-    /** True while this instance edits the notes of a linked instance (named states are per instance). */
-    virtual bool isEditingLinkedNotes() const { return false; }
-    /** Installs what tells the processor why a named-state switch cannot happen now (empty text: nothing blocks);
-        an empty function removes it. The roll installs its own and removes it before it goes.
-    */
-    virtual void setStateSwitchBlocker (std::function<juce::String()> blocker) { juce::ignoreUnused (blocker); }
-
-    /** The processor's playback offset in milliseconds ("playOffsetMs", -250..250; 0: none), which the roll's
-        offset badge shows.
-    */
-    virtual int getPlaybackOffsetMs() const { return 0; }
-
-    /** True while the time signature follows the host's. */
-    virtual bool isTimeSignatureFollowingHost() const { return false; }
-
-    /** Switches whether the time signature follows the host; returns the new state. */
-    virtual bool toggleTimeSignatureFollowsHost() = 0;
-
-    //==============================================================================
-    // Lanes
     /** The host parameter of mappable slot 0..127 (its text of a value and its value of a text are used);
         null for any other slot or when there is none.
     */
@@ -308,16 +75,15 @@ public:
 
     /** The hosted synth plug-in while it is loaded and ready; null otherwise. */
     virtual juce::AudioProcessor* getHostedSynthInstance() const { return nullptr; }
+};
 
-    //==============================================================================
-    // What extension scripts read and keep
-    /** The instrument as scripts see it. engine is "hosted", "kit", "sampler", "sf2", "none" or "synth". */
-    struct SynthSummary
-    {
-        bool hosted = false;
-        juce::String name, filePath, engine { "synth" };
-        int paramCount = 0;
-    };
+/** The arrangement's patterns as scripts, the Patterns menu and the Layers card read and change them (the caller
+    tells the owner it changed).
+*/
+class RollPatterns
+{
+public:
+    virtual ~RollPatterns() = default;
 
     /** One pattern of the arrangement as scripts and the Patterns menu list it. */
     struct PatternSummary
@@ -331,11 +97,6 @@ public:
         bool playsMainSequence = false; ///< it plays the main sequence rather than a store of its own
         int clipCount = 0; ///< its clips over every track
     };
-
-    /** The most UTF-8 bytes the open Scrivet keeps for all extensions' data together. */
-    static constexpr size_t maxExtensionDataBytes = 2097152;
-
-    virtual SynthSummary getSynthSummary() const { return {}; }
 
     /** The arrangement's patterns in display order; empty without an arrangement. */
     virtual std::vector<PatternSummary> getPatternSummaries() const { return {}; }
@@ -353,8 +114,6 @@ public:
         return false;
     }
 
-    //==============================================================================
-    // What the Patterns menu changes in the arrangement (the caller tells the owner it changed)
     /** Adds an empty pattern ("Pattern " + its id when the name is empty) as one undo step; its id, 0 without an
         arrangement.
     */
@@ -391,6 +150,47 @@ public:
     virtual std::set<int> getGhostHiddenPatterns() const { return {}; }
     virtual void setGhostHiddenPatterns (const std::set<int>& ids) { juce::ignoreUnused (ids); }
 
+    /** Adds a pattern of that name and length holding the notes (given fresh link groups) to the arrangement and
+        marks the arrangement changed; the new pattern's id, 0 without an arrangement. The caller rebuilds playback.
+    */
+    virtual int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes)
+    {
+        juce::ignoreUnused (name, length, notes);
+        return 0;
+    }
+
+    /** While a tool previews into store, saved states hold the notes and CC lanes it found there; called again
+        with no notes and lanes when the preview has been put back (held is false). Stores the processor does not
+        save directly are left to their pattern's own save.
+    */
+    virtual void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
+                                   const std::vector<CCAutomationLane>& lanes)
+    {
+        juce::ignoreUnused (store, held, notes, lanes);
+    }
+};
+
+/** What extension scripts read and keep: the instrument, their own data in the Scrivet and the synth macros they
+    pin.
+*/
+class RollExtensionStore
+{
+public:
+    virtual ~RollExtensionStore() = default;
+
+    /** The instrument as scripts see it. engine is "hosted", "kit", "sampler", "sf2", "none" or "synth". */
+    struct SynthSummary
+    {
+        bool hosted = false;
+        juce::String name, filePath, engine { "synth" };
+        int paramCount = 0;
+    };
+
+    /** The most UTF-8 bytes the open Scrivet keeps for all extensions' data together. */
+    static constexpr size_t maxExtensionDataBytes = 2097152;
+
+    virtual SynthSummary getSynthSummary() const { return {}; }
+
     /** The open Scrivet's data text of one extension; empty when it has none. */
     virtual juce::String readExtensionData (const juce::String& extensionId) const
     {
@@ -405,41 +205,6 @@ public:
     {
         juce::ignoreUnused (extensionId, json);
         return false;
-    }
-
-    /** While a tool previews into store, saved states hold the notes and CC lanes it found there; called again
-        with no notes and lanes when the preview has been put back (held is false). Stores the processor does not
-        save directly are left to their pattern's own save.
-    */
-    virtual void holdNotesForSave (const NoteSequence& store, bool held, const NoteSequence::NoteList& notes,
-                                   const std::vector<CCAutomationLane>& lanes)
-    {
-        juce::ignoreUnused (store, held, notes, lanes);
-    }
-
-    //==============================================================================
-    // What extension results change
-    /** Sets the application's own tempo; false inside a host (the host sets it) or outside 20..999 BPM. */
-    virtual bool setStandaloneTempo (double bpm)
-    {
-        juce::ignoreUnused (bpm);
-        return false;
-    }
-
-    /** Writes the time signature the processor plays by; false when it cannot. */
-    virtual bool setTimeSignature (int numerator, int denominator)
-    {
-        juce::ignoreUnused (numerator, denominator);
-        return false;
-    }
-
-    /** Adds a pattern of that name and length holding the notes (given fresh link groups) to the arrangement and
-        marks the arrangement changed; the new pattern's id, 0 without an arrangement. The caller rebuilds playback.
-    */
-    virtual int addPatternWithNotes (const juce::String& name, double length, const NoteSequence::NoteList& notes)
-    {
-        juce::ignoreUnused (name, length, notes);
-        return 0;
     }
 
     /** One setting a pinned synth macro drives. curve is "in", "out", "s" or anything else for linear. */
@@ -470,11 +235,15 @@ public:
         juce::ignoreUnused (name, extensionId, binds, value);
         return -1;
     }
+};
 
-    //==============================================================================
-    // Timeline length and key naming
-    /** How the pattern plays, as set with setPlaybackMode: 0 with the transport, 1 when its trigger note arrives. */
-    virtual int getPlaybackMode() const { return 0; }
+/** What the roll keeps in the Scrivet's lists and hands the processor whole: its key spelling, custom rows, note
+    designs and expression gradients.
+*/
+class RollScrivetLists
+{
+public:
+    virtual ~RollScrivetLists() = default;
 
     /** Hands the processor the roll's key spelling as a whole: readers on other threads see the spelling before
         or after, never a mix.
@@ -494,14 +263,14 @@ public:
     {
         juce::ignoreUnused (gradients);
     }
+};
 
-    //==============================================================================
-    // Solo
-    /** Tells the note engine how many notes are soloed (from 1 on, only soloed notes play). */
-    virtual void setSoloCount (int) {}
+/** The values the User Preferences window shows of this instance. */
+class RollPreferenceValues
+{
+public:
+    virtual ~RollPreferenceValues() = default;
 
-    //==============================================================================
-    // The values the User Preferences window shows of this instance
     /** The metronome's sound (0 click, 1 tone, 2 MIDI note), saved with the project; -1 when there is none. */
     virtual int getMetronomeSound() const { return -1; }
     virtual void setMetronomeSound (int sound) { juce::ignoreUnused (sound); }
@@ -528,21 +297,112 @@ public:
 
     /** The plug-in format this instance runs in ("VST3", "AU", "AAX", "Standalone", "CLAP"); empty when unknown. */
     virtual juce::String getPluginFormatName() const { return {}; }
+};
 
-    //==============================================================================
-    // Note drags
+/** The flags the roll and the processor share about the editing under way: note drags and the performance trace. */
+class RollActivity
+{
+public:
+    virtual ~RollActivity() = default;
+
     /** The note-drag flag: set by the roll while one of its notes is moved or resized, clear otherwise (any
         thread may read it; only the roll writes it).
     */
     virtual void setNoteDragActive (bool active) { juce::ignoreUnused (active); }
     virtual bool isNoteDragActive() const { return false; }
 
-    //==============================================================================
-    // Diagnostics
     /** The processor's performance-trace switch: on while the editor's performance trace runs (the audio thread
         then times its stages, the roll its input and timer steps).
     */
     virtual bool isPerfTraceOn() const { return false; }
+};
+
+/**
+    What the piano roll asks of the processor that plays its notes, handed out as one narrow interface per
+    concern: the transport's state, the host's beat and time signature, the output's channel mode and bend
+    ranges, a path for preview MIDI, and so on.
+
+    The roll keeps a plain pointer to one (none in a bare roll, which then sounds nothing and assumes an
+    MPE output with a 48-semitone bend range). Every call is made on the message thread. An implementation
+    hands its parts to the constructor; they must live as long as it does.
+*/
+class RollHost
+{
+public:
+    virtual ~RollHost() = default;
+
+    RollTransport& transport() noexcept { return transportHanded; }
+    const RollTransport& transport() const noexcept { return transportHanded; }
+
+    RollPreviewPlayer& preview() noexcept { return previewHanded; }
+    const RollPreviewPlayer& preview() const noexcept { return previewHanded; }
+
+    RollOutput& output() noexcept { return outputHanded; }
+    const RollOutput& output() const noexcept { return outputHanded; }
+
+    RollRecording& recording() noexcept { return recordingHanded; }
+    const RollRecording& recording() const noexcept { return recordingHanded; }
+
+    RollTriggerCues& triggers() noexcept { return triggersHanded; }
+    const RollTriggerCues& triggers() const noexcept { return triggersHanded; }
+
+    RollStateSwitches& stateSwitches() noexcept { return stateSwitchesHanded; }
+    const RollStateSwitches& stateSwitches() const noexcept { return stateSwitchesHanded; }
+
+    RollLanes& lanes() noexcept { return lanesHanded; }
+    const RollLanes& lanes() const noexcept { return lanesHanded; }
+
+    RollPatterns& patterns() noexcept { return patternsHanded; }
+    const RollPatterns& patterns() const noexcept { return patternsHanded; }
+
+    RollExtensionStore& extensions() noexcept { return extensionsHanded; }
+    const RollExtensionStore& extensions() const noexcept { return extensionsHanded; }
+
+    RollScrivetLists& scrivetLists() noexcept { return scrivetListsHanded; }
+    const RollScrivetLists& scrivetLists() const noexcept { return scrivetListsHanded; }
+
+    RollPreferenceValues& preferences() noexcept { return preferencesHanded; }
+    const RollPreferenceValues& preferences() const noexcept { return preferencesHanded; }
+
+    RollActivity& activity() noexcept { return activityHanded; }
+    const RollActivity& activity() const noexcept { return activityHanded; }
+
+protected:
+    RollHost (RollTransport& transportGiven, RollPreviewPlayer& previewGiven, RollOutput& outputGiven,
+              RollRecording& recordingGiven, RollTriggerCues& triggersGiven, RollStateSwitches& stateSwitchesGiven,
+              RollLanes& lanesGiven, RollPatterns& patternsGiven, RollExtensionStore& extensionsGiven,
+              RollScrivetLists& scrivetListsGiven, RollPreferenceValues& preferencesGiven,
+              RollActivity& activityGiven) noexcept
+        : transportHanded (transportGiven)
+        , previewHanded (previewGiven)
+        , outputHanded (outputGiven)
+        , recordingHanded (recordingGiven)
+        , triggersHanded (triggersGiven)
+        , stateSwitchesHanded (stateSwitchesGiven)
+        , lanesHanded (lanesGiven)
+        , patternsHanded (patternsGiven)
+        , extensionsHanded (extensionsGiven)
+        , scrivetListsHanded (scrivetListsGiven)
+        , preferencesHanded (preferencesGiven)
+        , activityHanded (activityGiven)
+    {
+    }
+
+private:
+    RollTransport& transportHanded;
+    RollPreviewPlayer& previewHanded;
+    RollOutput& outputHanded;
+    RollRecording& recordingHanded;
+    RollTriggerCues& triggersHanded;
+    RollStateSwitches& stateSwitchesHanded;
+    RollLanes& lanesHanded;
+    RollPatterns& patternsHanded;
+    RollExtensionStore& extensionsHanded;
+    RollScrivetLists& scrivetListsHanded;
+    RollPreferenceValues& preferencesHanded;
+    RollActivity& activityHanded;
+
+    JUCE_DECLARE_NON_COPYABLE (RollHost)
 };
 
 /** The bend range in semitones that the host's output uses now: the single-channel one or the MPE one; 48 without
@@ -553,15 +413,16 @@ inline double activeBendRangeOf (const RollHost* host)
     if (host == nullptr)
         return 48.0;
 
-    return host->isSingleChannelOutput() ? host->getSingleChannelBendRange() : host->getMpeBendRange();
+    return host->output().isSingleChannelOutput() ? host->output().getSingleChannelBendRange()
+                                                  : host->output().getMpeBendRange();
 }
 
 /** The bend range recorded bends are read with: the chosen one, else the output's (48 when that is not positive,
     and without a host). */
 inline int recordBendRangeOf (const RollHost* host)
 {
-    if (host != nullptr && host->getRecordBendRangeChoice() > 0)
-        return host->getRecordBendRangeChoice();
+    if (host != nullptr && host->recording().getRecordBendRangeChoice() > 0)
+        return host->recording().getRecordBendRangeChoice();
 
     const int output = (int) std::lround (activeBendRangeOf (host));
     return output > 0 ? output : 48;
@@ -572,7 +433,7 @@ inline int recordBendRangeOf (const RollHost* host)
 */
 inline double tempoFollowedBy (const RollHost* host)
 {
-    const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
+    const double tempo = host != nullptr ? host->transport().getCurrentTempo() : 120.0;
     return std::isfinite (tempo) && tempo > 0.0 ? tempo : 120.0;
 }
 

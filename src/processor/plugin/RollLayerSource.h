@@ -22,7 +22,7 @@ namespace velmora::processor
     its identity there, the arrangement with the open pattern, the saved ghost mode and hidden patterns, and the
     links to other instances (edit their notes here, play through their synth).
 
-    The processor's roll host hands one out (RollHost::getLayerSource); a bare roll has none. Message thread only.
+    The processor's roll host hands one out (RollPatterns::getLayerSource); a bare roll has none. Message thread only.
 */
 class RollLayerSource
 {

@@ -47,8 +47,8 @@ juce::String writeRollPanels2ReportLines (const VelmoraAudioProcessorEditor& edi
     const auto* host = roll.getContext().rollHost;
     auto& arms = panels.getRecordArmPanel();
 
-    lines << "\nroll_record armed=" << (host != nullptr && host->isRecordArmed() ? 1 : 0)
-          << " recording=" << (host != nullptr && host->isRecording() ? 1 : 0)
+    lines << "\nroll_record armed=" << (host != nullptr && host->recording().isRecordArmed() ? 1 : 0)
+          << " recording=" << (host != nullptr && host->recording().isRecording() ? 1 : 0)
           << " arm_card=" << (arms.recArmPanelOpen ? 1 : 0);
 
     if (! arms.getPillBounds().isEmpty())

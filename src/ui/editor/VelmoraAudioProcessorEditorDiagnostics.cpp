@@ -50,7 +50,7 @@ bool VelmoraAudioProcessorEditor::handleWindowKey (const juce::KeyPress& key)
             if (parts->pages->rack->loomworkPage.keyPressed (key))
                 return true;
 
-            side.getRollHost().requestAllNotesOff();
+            side.getRollHost().preview().requestAllNotesOff();
             return true;
         }
 

@@ -199,7 +199,7 @@ MidiTriggerDialog::~MidiTriggerDialog()
 
 processor::TriggerDialogHost* MidiTriggerDialog::getTriggerHost() const
 {
-    return processor != nullptr ? processor->getTriggerDialogHost() : nullptr;
+    return processor != nullptr ? processor->triggers().getTriggerDialogHost() : nullptr;
 }
 
 bool MidiTriggerDialog::isModMatrixOpen() const
@@ -405,7 +405,7 @@ float MidiTriggerDialog::paintOptions (juce::Graphics& g)
     const bool movesDown = (6.0f + P) + T + 14.0f + Q + 6.0f + T + 14.0f + 2.0f * M > W - 28.0f;
     hits.monoPoly = { W - 14.0f - 2.0f * M, movesDown ? 68.0f : y, 2.0f * M, h };
     auto* host = processor;
-    const bool poly = host != nullptr && host->getTriggerPolyMode() == 1;
+    const bool poly = host != nullptr && host->triggers().getTriggerPolyMode() == 1;
     drawTriggerSwitch (g, palette, hits.monoPoly, "MONO", "POLY", poly, paintMouse, 9.5f);
 
     return movesDown ? 88.0f : 62.0f;
@@ -482,7 +482,7 @@ void MidiTriggerDialog::mouseDown (const juce::MouseEvent& e)
     {
         if (processor != nullptr)
         {
-            processor->setTriggerPolyMode (p.x > hits.monoPoly.getCentreX() ? 1 : 0);
+            processor->triggers().setTriggerPolyMode (p.x > hits.monoPoly.getCentreX() ? 1 : 0);
             notify();
         }
 
@@ -692,7 +692,7 @@ void MidiTriggerDialog::timerTick()
             const int r = learnRow;
             learnRow = -1;
             justLearnedRow = r;
-            const auto learned = processor->copyTriggerCues();
+            const auto learned = processor->triggers().copyTriggerCues();
 
             if (r < (int) triggers.size() && r < (int) learned.size())
             {

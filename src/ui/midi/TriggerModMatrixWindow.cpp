@@ -21,7 +21,7 @@ TriggerModMatrix::TriggerModMatrix (MidiTriggerDialog& owner)
         juce::StringArray names;
 
         if (o->processor != nullptr)
-            for (const auto& cue : o->processor->copyTriggerCues())
+            for (const auto& cue : o->processor->triggers().copyTriggerCues())
                 names.add (cue.name);
 
         return names;

@@ -102,7 +102,7 @@ juce::String defaultName (int lane)
 juce::String displayName (int lane, const RollHost* host)
 {
     if (host != nullptr)
-        if (auto custom = host->getExpressionLaneName (lane); custom.isNotEmpty())
+        if (auto custom = host->lanes().getExpressionLaneName (lane); custom.isNotEmpty())
             return custom;
 
     return defaultName (lane);
@@ -113,10 +113,10 @@ juce::String outputSuffix (int lane, const RollHost* host)
     if (lane < 1 || lane > 3)
         return {};
 
-    if (host != nullptr && host->isSingleChannelOutput())
+    if (host != nullptr && host->output().isSingleChannelOutput())
     {
         if (lane == 1)
-            return host->isPressureAsPolyAftertouch() ? " (Poly AT)" : " (AT)";
+            return host->output().isPressureAsPolyAftertouch() ? " (Poly AT)" : " (AT)";
 
         return lane == 2 ? " (CC74)" : " (CC10)";
     }
@@ -169,7 +169,7 @@ UnitsState currentUnitsState (int tab, const RollHost* host)
 
     UnitsState state;
     state.showValues = settings.getBool ("exprShowValues");
-    state.hasCustomName = host != nullptr && host->getExpressionLaneName (lane).isNotEmpty();
+    state.hasCustomName = host != nullptr && host->lanes().getExpressionLaneName (lane).isNotEmpty();
     state.hasColourOverride = settings.look().getThemeExprColour (theme, colourSlotOfTab (lane)) != 0;
     state.hasBendColourOverride = settings.look().getThemeExprColour (theme, pitchBendSlot) != 0;
     state.noteLane = tab >= 0 && tab <= 3;
@@ -245,12 +245,12 @@ bool handleUnitsResult (const RollContext& ctx, RollMenuCanvas& canvas, int id, 
 
         if (id == resetNameItem)
         {
-            host->setExpressionLaneName (exprTab, {});
+            host->lanes().setExpressionLaneName (exprTab, {});
             ctx.services.repaintCanvas();
             return true;
         }
 
-        const auto current = host->getExpressionLaneName (exprTab);
+        const auto current = host->lanes().getExpressionLaneName (exprTab);
         juce::Component::SafePointer<juce::Component> safeRoll (&canvas.getMenuTarget());
 
         ctx.services.showConfirmDialog ("Rename " + defaultName (exprTab), renameMessage (exprTab), "Rename",
@@ -260,7 +260,8 @@ bool handleUnitsResult (const RollContext& ctx, RollMenuCanvas& canvas, int id, 
                                             if (safeRoll == nullptr || ctx.rollHost == nullptr)
                                                 return;
 
-                                            ctx.rollHost->setExpressionLaneName (exprTab, nameToStore (exprTab, typed));
+                                            ctx.rollHost->lanes().setExpressionLaneName (exprTab,
+                                                                                         nameToStore (exprTab, typed));
                                             ctx.services.repaintCanvas();
                                         });
         return true;

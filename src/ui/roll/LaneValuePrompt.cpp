@@ -48,7 +48,7 @@ LaneValueFormat::Formatter makeParameterTextFormatter (RollHost* host, int slot)
 {
     return [host, slot] (double value) -> juce::String
     {
-        auto* parameter = host != nullptr ? host->getMappableParameter (slot) : nullptr;
+        auto* parameter = host != nullptr ? host->lanes().getMappableParameter (slot) : nullptr;
         return parameter != nullptr ? parameterText (*parameter, value) : juce::String();
     };
 }
@@ -57,7 +57,7 @@ LaneValueFormat::Parser makeParameterTextParser (RollHost* host, int slot)
 {
     return [host, slot] (const juce::String& text, double& out)
     {
-        auto* parameter = host != nullptr ? host->getMappableParameter (slot) : nullptr;
+        auto* parameter = host != nullptr ? host->lanes().getMappableParameter (slot) : nullptr;
 
         if (parameter == nullptr)
             return false;

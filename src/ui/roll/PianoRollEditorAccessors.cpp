@@ -39,7 +39,7 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
     stateParts->rollHost = newRollHost;
 
     if (newRollHost != nullptr)
-        newRollHost->publishKeySpelling (stateParts->keyScale.getSpelling());
+        newRollHost->scrivetLists().publishKeySpelling (stateParts->keyScale.getSpelling());
 
     // The record arms shown follow the recorder the roll now writes
     if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)

@@ -559,7 +559,7 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         [this] (const KeySpelling& spelling)
         {
             if (stateParts->rollHost != nullptr)
-                stateParts->rollHost->publishKeySpelling (spelling);
+                stateParts->rollHost->scrivetLists().publishKeySpelling (spelling);
         });
     stateParts->foldReleaseWatcher = std::make_unique<FoldReleaseWatcher> (*this);
 
@@ -619,8 +619,8 @@ PianoRollEditor::~PianoRollEditor()
     // roll queued waits for the audio side
     if (auto* host = stateParts->rollHost)
     {
-        host->setNoteDragActive (false);
-        host->clearPendingPreviewNotes();
+        host->activity().setNoteDragActive (false);
+        host->preview().clearPendingPreviewNotes();
     }
 
     // An open Expression tool's preview goes back into the store, which outlives the canvas

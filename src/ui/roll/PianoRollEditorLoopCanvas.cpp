@@ -37,7 +37,7 @@ public:
     int loopTriggerCueCount() const override
     {
         const auto* host = roll.getContext().rollHost;
-        return host != nullptr ? (int) host->copyTriggerCues().size() : 0;
+        return host != nullptr ? (int) host->triggers().copyTriggerCues().size() : 0;
     }
     void loopAddRegionTrigger (int key) override { roll.getTriggers().addRegionTrigger (key); }
 

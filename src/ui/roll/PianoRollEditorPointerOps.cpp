@@ -19,8 +19,8 @@ bool PianoRollEditor::runTimeSignatureCommand (int commandId)
     {
         if (stateParts->rollHost != nullptr)
         {
-            const bool nowOn = stateParts->rollHost->toggleTimeSignatureFollowsHost();
-            const int packed = stateParts->rollHost->getHostTimeSignaturePacked();
+            const bool nowOn = stateParts->rollHost->transport().toggleTimeSignatureFollowsHost();
+            const int packed = stateParts->rollHost->transport().getHostTimeSignaturePacked();
 
             if (nowOn && packed != 0)
             {

@@ -113,8 +113,8 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
     if (auto* host = stateParts->rollHost)
     {
         in.hasProcessor = true;
-        in.midiInputHeld = host->getHeldInputNotes().any();
-        in.recording = host->isRecordArmed();
+        in.midiInputHeld = host->recording().getHeldInputNotes().any();
+        in.recording = host->recording().isRecordArmed();
     }
 
     in.triggerMode = commandParts->triggerCard->getTriggerMode() == 1;
@@ -187,7 +187,7 @@ juce::String PianoRollEditor::heldNotesReadout()
         return {};
 
     const auto& readout = stateParts->chordReadout;
-    const auto midiInput = host->getHeldInputNotes();
+    const auto midiInput = host->recording().getHeldInputNotes();
 
     if (midiInput.none() && readout.computerKeyNotes.empty() && readout.bentKeyNotes.empty())
         return {};

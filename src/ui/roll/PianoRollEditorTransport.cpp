@@ -29,7 +29,7 @@ void PianoRollEditor::focusLost (FocusChangeType)
     if (! stayedInPlugin)
         stateParts->computerKeyboard->releaseComputerKeyboardNotes();
 
-    if (stayedInPlugin || stateParts->rollHost == nullptr || stateParts->rollHost->isTransportRunning())
+    if (stayedInPlugin || stateParts->rollHost == nullptr || stateParts->rollHost->transport().isTransportRunning())
         return;
 
     // Whatever the keys and previews left sounding on the member channels stops, and their bends centre.

@@ -50,7 +50,7 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     in.height = (float) state.rulerHeight;
     in.uiScale = 1.0f;
     in.toolRowX = getToolButtonLayout().x;
-    in.insideHost = rollHost != nullptr && rollHost->isRunningInHost();
+    in.insideHost = rollHost != nullptr && rollHost->transport().isRunningInHost();
     in.sourceSwitch = state.sourceSwitch;
     auto layout = RollPlaybackBar::computeLayout (in);
     canvas.chromePlacePatternPill (layout);
@@ -68,7 +68,7 @@ void RollCanvasChrome::paintPlaybackBar (juce::Graphics& g)
     look.text = juce::Colour (themes.getIconColour (0xffcbd5e1, state.hoveredButton == 2));
     look.dimText = juce::Colour (0xff94a3b8);
     look.triggerMode = state.triggerMode;
-    look.outputDisabled = rollHost != nullptr && ! rollHost->isOutputEnabled();
+    look.outputDisabled = rollHost != nullptr && ! rollHost->output().isOutputEnabled();
     look.spaceDrivesHost = state.spaceDrivesHost;
     look.timelineChosen = state.timelineChosen;
     look.hovered = state.hoveredButton;
@@ -221,7 +221,7 @@ void RollCanvasChrome::paintModePills (juce::Graphics& g)
     state.edoReferenceLabel = keyScale.edoReferenceLabel();
     state.meterNumerator = snapping.getTimeSigNumerator();
     state.meterDenominator = snapping.getTimeSigDenominator();
-    state.followsHostMeter = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
+    state.followsHostMeter = rollHost != nullptr && rollHost->transport().isTimeSignatureFollowingHost();
     state.timeSnap = snapping.isTimeSnapEnabled();
     state.pitchSnap = snapping.isPitchSnapEnabled();
     state.altHeld = mods.isAltDown();

@@ -154,7 +154,8 @@ void RollCanvasOverlays::paintKeyStripMarkers (juce::Graphics& g)
 
     // The pitches sounding at the processor's input
     const auto* host = ctx.rollHost;
-    shownInputMask = host != nullptr ? HeldInputNotes::lowestPitches (host->getHeldInputNotes(), shownInputPitches) : 0;
+    shownInputMask =
+        host != nullptr ? HeldInputNotes::lowestPitches (host->recording().getHeldInputNotes(), shownInputPitches) : 0;
     const juce::Colour accent (getThemeManager().getAccentColour());
 
     for (size_t slot = 0; slot < shownInputPitches.size(); ++slot)
@@ -273,7 +274,7 @@ void RollCanvasOverlays::repaintAnimatedOverlays()
     if (const auto* host = ctx.rollHost; host != nullptr)
     {
         std::array<std::uint8_t, 16> pitches {};
-        const auto mask = HeldInputNotes::lowestPitches (host->getHeldInputNotes(), pitches);
+        const auto mask = HeldInputNotes::lowestPitches (host->recording().getHeldInputNotes(), pitches);
         bool same = mask == shownInputMask;
 
         for (size_t slot = 0; slot < pitches.size() && same; ++slot)
@@ -308,7 +309,7 @@ juce::String RollCanvasOverlays::playbackOffsetText (int offsetMs)
 void RollCanvasOverlays::paintPlaybackOffsetBadge (juce::Graphics& g)
 {
     const auto* host = ctx.rollHost;
-    const int offset = host != nullptr ? host->getPlaybackOffsetMs() : 0;
+    const int offset = host != nullptr ? host->transport().getPlaybackOffsetMs() : 0;
     const auto& view = ctx.viewport;
 
     playbackOffsetBadgeBounds =

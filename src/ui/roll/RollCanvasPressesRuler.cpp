@@ -108,7 +108,7 @@ bool RollCanvasPresses::dragPatternMarker (const juce::MouseEvent& e)
     if (ctx.rollHost == nullptr || ! std::isfinite (e.position.x))
         return true;
 
-    auto cues = ctx.rollHost->copyTriggerCues();
+    auto cues = ctx.rollHost->triggers().copyTriggerCues();
 
     if (marker.cue >= (int) cues.size())
         return true;
@@ -116,8 +116,8 @@ bool RollCanvasPresses::dragPatternMarker (const juce::MouseEvent& e)
     const double beat = ctx.snapBeat (ctx.viewport.xToBeat (e.position.x), e.mods.isAltDown());
     dragPatternMarkerEdge (cues[(size_t) marker.cue], (PatternMarkerEdge) juce::jlimit (0, 2, marker.edge), beat,
                            canvas.songLengthBeats());
-    ctx.rollHost->setTriggerCues (cues);
-    ctx.rollHost->publishTriggerState();
+    ctx.rollHost->triggers().setTriggerCues (cues);
+    ctx.rollHost->triggers().publishTriggerState();
     ctx.services.repaintCanvas();
     return true;
 }

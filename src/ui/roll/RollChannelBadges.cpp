@@ -31,7 +31,7 @@ bool processorHasOwnSoundSource (RollHost* host)
     if (host == nullptr)
         return false;
 
-    const auto summary = host->getSynthSummary();
+    const auto summary = host->extensions().getSynthSummary();
     return summary.hosted || summary.engine != "none";
 }
 } // namespace

@@ -65,7 +65,7 @@ int RollComputerKeyboard::keyToNote (int keyCode) const
 
 bool RollComputerKeyboard::isTriggerPlayback() const
 {
-    return ctx.rollHost != nullptr && ctx.rollHost->getPlaybackMode() == 1;
+    return ctx.rollHost != nullptr && ctx.rollHost->transport().getPlaybackMode() == 1;
 }
 
 //==============================================================================
@@ -121,7 +121,7 @@ bool RollComputerKeyboard::playComputerKeyboardKey (const juce::KeyPress& key)
 
     if (note <= 127 && ! trigger)
     {
-        if (const auto remap = ctx.rollHost->getInputScaleRemap(); remap.on)
+        if (const auto remap = ctx.rollHost->recording().getInputScaleRemap(); remap.on)
         {
             const auto mask = ScaleType::get (std::clamp (remap.scaleIndex, 0, 11)).getPitchClassMask();
             note = std::clamp (rack::snapToScale (note, ((remap.root % 12) + 12) % 12, mask), 0, 127);
@@ -148,7 +148,7 @@ bool RollComputerKeyboard::playComputerKeyboardKey (const juce::KeyPress& key)
     sendComputerKeyPress (juce::MidiMessage::pitchWheel (channel, 8192));
     sendComputerKeyPress (juce::MidiMessage::noteOn (channel, note, (juce::uint8) keyNoteVelocity));
 
-    if (ctx.rollHost->isRecordArmed())
+    if (ctx.rollHost->recording().isRecordArmed())
         keyRecordStart[code] = ctx.playback.getPlayheadBeat();
 
     notesChanged();
@@ -179,13 +179,13 @@ void RollComputerKeyboard::routeMessage (bool toTrigger, const juce::MidiMessage
 
     if (! toTrigger)
     {
-        ctx.rollHost->pushPreviewMidi (data[0], data[1], data[2]);
+        ctx.rollHost->preview().pushPreviewMidi (data[0], data[1], data[2]);
         return;
     }
 
     // The trigger input plays from notes only
     if (isNoteOnOrOff (message))
-        ctx.rollHost->pushUiTriggerMidi (data[0], data[1], data[2]);
+        ctx.rollHost->preview().pushUiTriggerMidi (data[0], data[1], data[2]);
 }
 
 void RollComputerKeyboard::sendComputerKeyPress (const juce::MidiMessage& message)
@@ -251,12 +251,12 @@ void RollComputerKeyboard::recordReleasedKey (int keyCode, int note)
     if (! (length > 0.0 && length < longestRecordedKeyBeats))
         return;
 
-    const bool recording = ctx.rollHost->isRecording();
+    const bool recording = ctx.rollHost->recording().isRecording();
 
     // A new take starts counting its own dropped notes
     if (recording && ! wasRecording)
     {
-        droppedAtTakeStart = ctx.rollHost->getDroppedRecordedNoteCount();
+        droppedAtTakeStart = ctx.rollHost->recording().getDroppedRecordedNoteCount();
         dropSaidThisTake = false;
     }
 
@@ -271,10 +271,10 @@ void RollComputerKeyboard::recordReleasedKey (int keyCode, int note)
     recorded.length = length;
     recorded.velocity = keyNoteVelocity;
 
-    if (ctx.rollHost->pushRecordedNote (recorded) || dropSaidThisTake)
+    if (ctx.rollHost->recording().pushRecordedNote (recorded) || dropSaidThisTake)
         return;
 
-    const auto dropped = ctx.rollHost->getDroppedRecordedNoteCount() - droppedAtTakeStart;
+    const auto dropped = ctx.rollHost->recording().getDroppedRecordedNoteCount() - droppedAtTakeStart;
 
     if (dropped == 0)
         return;

@@ -46,7 +46,7 @@ bool RollContext::setMeter (int numerator, int denominator, bool fromHost) const
     if (rollHost == nullptr)
         return false;
 
-    if (playback.isRunning() || rollHost->isTransportRunning())
+    if (playback.isRunning() || rollHost->transport().isTransportRunning())
     {
         services.showStatusMessage (fromHost ? "Host changed to " + juce::String (numerator) + "/"
                                                    + juce::String (denominator) + " - applies when playback stops."
@@ -55,11 +55,11 @@ bool RollContext::setMeter (int numerator, int denominator, bool fromHost) const
         return false;
     }
 
-    if (! rollHost->setTimeSignature (numerator, denominator))
+    if (! rollHost->transport().setTimeSignature (numerator, denominator))
         return false;
 
-    if (! fromHost && rollHost->isTimeSignatureFollowingHost())
-        rollHost->toggleTimeSignatureFollowsHost();
+    if (! fromHost && rollHost->transport().isTimeSignatureFollowingHost())
+        rollHost->transport().toggleTimeSignatureFollowsHost();
 
     snapping.setTimeSignature (numerator, denominator);
     services.repaintCanvas();
@@ -90,7 +90,7 @@ double RollContext::getBendUnitsPerSemitone() const noexcept
     int range = 48;
 
     if (rollHost != nullptr)
-        range = std::clamp (rollHost->getMpeBendRange(), 1, 96);
+        range = std::clamp (rollHost->output().getMpeBendRange(), 1, 96);
 
     return 8192.0 / range;
 }

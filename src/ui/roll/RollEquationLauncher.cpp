@@ -180,8 +180,9 @@ bool RollEquationLauncher::showEquationDialog()
     window.onSpaceKey = pressSpace;
     window.onLayoutChanged = whileOpen ([] (RollEquationLauncher& l) { l.layoutEquationDialog(); });
     window.onReturnFocus = whileOpen ([] (RollEquationLauncher& l) { l.canvas.grabKeyboardFocus(); });
-    window.isPlaying = [safe]
-    { return safe != nullptr && safe->ctx.rollHost != nullptr && safe->ctx.rollHost->isTransportRunning(); };
+    window.isPlaying = [safe] {
+        return safe != nullptr && safe->ctx.rollHost != nullptr && safe->ctx.rollHost->transport().isTransportRunning();
+    };
 
     window.settings = settings;
     window.syncEditorsFromSettings();
@@ -254,7 +255,7 @@ void RollEquationLauncher::updateEquationPreview()
     window->repaint();
 
     if (auto* host = ctx.rollHost)
-        host->setToolPreviewNotes (equationPreviewNotes);
+        host->preview().setToolPreviewNotes (equationPreviewNotes);
 
     ctx.services.repaintCanvas();
 }
@@ -284,7 +285,7 @@ std::vector<int> RollEquationLauncher::placeEquationNotes()
     }
 
     if (auto* host = ctx.rollHost)
-        host->clearPendingPreviewNotes();
+        host->preview().clearPendingPreviewNotes();
 
     std::vector<int> ids;
     store->pushUndoState();
@@ -316,7 +317,7 @@ void RollEquationLauncher::closeEquationDialog()
         return;
 
     if (auto* host = ctx.rollHost)
-        host->clearPendingPreviewNotes();
+        host->preview().clearPendingPreviewNotes();
 
     rememberWindowSettings();
     closeToolWindowOf (canvas, toolWindows.equationDialog);

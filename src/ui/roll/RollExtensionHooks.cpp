@@ -41,7 +41,7 @@ RollHost* rollHostOf (const RollExtensionTarget& roll)
 }
 
 /** A pinned macro as scripts read it: name, value, extension id and binds ({param, name, from, to, curve}). */
-juce::var macroToScript (const RollHost::PinnedMacro& macro)
+juce::var macroToScript (const RollExtensionStore::PinnedMacro& macro)
 {
     juce::Array<juce::var> binds;
 
@@ -70,7 +70,7 @@ juce::var macroToScript (const RollHost::PinnedMacro& macro)
 juce::AudioProcessor* hostedSynthInstance (const RollExtensionTarget& roll)
 {
     auto* target = roll.get();
-    return target != nullptr && target->ctx.rollHost != nullptr ? target->ctx.rollHost->getHostedSynthInstance()
+    return target != nullptr && target->ctx.rollHost != nullptr ? target->ctx.rollHost->lanes().getHostedSynthInstance()
                                                                 : nullptr;
 }
 
@@ -132,7 +132,7 @@ void addSynthQueries (HostCallbacks& callbacks, RollExtensionTarget safe)
         const auto* rollHost = safe.get() != nullptr ? safe.ctx.rollHost : nullptr;
 
         if (rollHost != nullptr)
-            for (const auto& macro : rollHost->getPinnedMacros())
+            for (const auto& macro : rollHost->extensions().getPinnedMacros())
                 list.add (macroToScript (macro));
 
         return juce::var (list);
@@ -197,7 +197,7 @@ HostCallbacks makeRollHostCallbacks (const RollContext& ctx, RollExtensionCanvas
         NoteSequence::NoteList notes;
         auto* host = rollHostOf (safe);
 
-        if (host != nullptr && host->copyPatternNotes (patternId, notes))
+        if (host != nullptr && host->patterns().copyPatternNotes (patternId, notes))
             for (const auto& note : notes)
                 list.add (extensions::noteToScript (note, false));
 
@@ -207,13 +207,13 @@ HostCallbacks makeRollHostCallbacks (const RollContext& ctx, RollExtensionCanvas
     callbacks.readScrivetData = [safe] (const juce::String& extensionId)
     {
         auto* host = rollHostOf (safe);
-        return host != nullptr ? host->readExtensionData (extensionId) : juce::String();
+        return host != nullptr ? host->extensions().readExtensionData (extensionId) : juce::String();
     };
 
     callbacks.writeScrivetData = [safe] (const juce::String& extensionId, const juce::String& json)
     {
         auto* host = rollHostOf (safe);
-        return host != nullptr && host->writeExtensionData (extensionId, json);
+        return host != nullptr && host->extensions().writeExtensionData (extensionId, json);
     };
 
     callbacks.readClipboard = [] { return juce::SystemClipboard::getTextFromClipboard(); };

@@ -88,10 +88,10 @@ juce::String pluginFormatOf (const juce::String& path)
 
 juce::var synthToScript (const RollHost& host, double bendRange)
 {
-    const auto synth = host.getSynthSummary();
+    const auto synth = host.extensions().getSynthSummary();
     return makeObject ({ { "name", synth.hosted ? synth.name : juce::String() },
                          { "hosted", synth.hosted },
-                         { "output", host.isSingleChannelOutput() ? "pitchWheel" : "mpe" },
+                         { "output", host.output().isSingleChannelOutput() ? "pitchWheel" : "mpe" },
                          { "format", synth.hosted ? pluginFormatOf (synth.filePath) : juce::String() },
                          { "bendRange", bendRange },
                          { "paramCount", synth.hosted ? synth.paramCount : 0 },
@@ -102,7 +102,7 @@ juce::var patternsToScript (const RollHost& host, int openPattern)
 {
     juce::Array<juce::var> list;
 
-    for (const auto& pattern : host.getPatternSummaries())
+    for (const auto& pattern : host.patterns().getPatternSummaries())
         list.add (makeObject ({ { "id", pattern.id },
                                 { "name", pattern.name },
                                 { "length", pattern.length },
@@ -208,7 +208,7 @@ juce::var buildScriptContext (const RollContext& ctx, RollExtensionCanvas& canva
 
     if (rollHost != nullptr)
     {
-        const int openPattern = rollHost->getOpenPatternId();
+        const int openPattern = rollHost->patterns().getOpenPatternId();
         context->setProperty ("patterns", patternsToScript (*rollHost, openPattern));
         context->setProperty ("pattern", openPattern);
     }

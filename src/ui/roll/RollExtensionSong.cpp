@@ -125,7 +125,7 @@ int addNewPatterns (const RollContext& ctx, RollHost& rollHost, const juce::Arra
 
         const auto notes = newPatternNotes (ctx.document.getStore(), entry, placed);
         const auto name = entry.getProperty ("name", {}).toString().trim().substring (0, maxPatternNameChars);
-        const int id = rollHost.addPatternWithNotes (name, newPatternLength (entry, notes), notes);
+        const int id = rollHost.patterns().addPatternWithNotes (name, newPatternLength (entry, notes), notes);
 
         if (id == 0)
             break;
@@ -276,9 +276,9 @@ void applySongChanges (const RollContext& ctx, RollExtensionCanvas& canvas, cons
     {
         const auto bpm = readVarNumber (result["tempo"]).value_or (0.0);
 
-        if (rollHost == nullptr || rollHost->isRunningInHost())
+        if (rollHost == nullptr || rollHost->transport().isRunningInHost())
             refused.add ("tempo (the DAW sets it)");
-        else if (std::isfinite (bpm) && bpm >= 20.0 && bpm <= 999.0 && rollHost->setStandaloneTempo (bpm))
+        else if (std::isfinite (bpm) && bpm >= 20.0 && bpm <= 999.0 && rollHost->transport().setStandaloneTempo (bpm))
             changed.add (tempoText (bpm));
     }
 
@@ -307,7 +307,7 @@ void applySongChanges (const RollContext& ctx, RollExtensionCanvas& canvas, cons
         auto end =
             extensions::scriptHasKey (value, "end") ? readVarNumber (value["end"]).value_or (0.0) + offset : -1.0;
         const bool on = hasOn ? (bool) value["on"] : true;
-        bool refuse = rollHost != nullptr && rollHost->isRunningInHost() && playback.isRunning();
+        bool refuse = rollHost != nullptr && rollHost->transport().isRunningInHost() && playback.isRunning();
         const auto patternLoop = playback.getPatternLoop();
         const bool explicitEnd = patternLoop.endSetByHand && patternLoop.handSetEnd >= 0.0;
         const auto lastNoteEnd = [&ctx]

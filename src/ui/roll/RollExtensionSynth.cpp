@@ -27,7 +27,7 @@ constexpr int watchTickMs = 33;
 
 juce::AudioProcessor* hostedSynthOf (const RollContext& ctx)
 {
-    return ctx.rollHost != nullptr ? ctx.rollHost->getHostedSynthInstance() : nullptr;
+    return ctx.rollHost != nullptr ? ctx.rollHost->lanes().getHostedSynthInstance() : nullptr;
 }
 
 bool maySetSynth (const ExtensionHost& host) { return host.permissions.contains ("synth"); }
@@ -69,7 +69,7 @@ int pinMacros (RollHost& rollHost, juce::AudioProcessor& instance, const Extensi
     for (int i = 0; list != nullptr && i < juce::jmin (maxPins, list->size()); ++i)
     {
         const auto& entry = list->getReference (i);
-        std::vector<RollHost::MacroBind> binds;
+        std::vector<RollExtensionStore::MacroBind> binds;
 
         if (const auto* bindList = entry["bind"].getArray())
             for (const auto& bind : *bindList)
@@ -85,7 +85,7 @@ int pinMacros (RollHost& rollHost, juce::AudioProcessor& instance, const Extensi
 
                 // Its name and texts come from the plug-in: read behind its guard.
                 auto& parameter = *instance.getParameters()[index];
-                RollHost::MacroBind made;
+                RollExtensionStore::MacroBind made;
 
                 if (! pluginguard::call (instance, "getText",
                                          [&]
@@ -115,7 +115,7 @@ int pinMacros (RollHost& rollHost, juce::AudioProcessor& instance, const Extensi
         const auto start = (float) juce::jlimit (0.0, 1.0, std::isfinite (value) ? value : 0.0);
         const auto name = entry["name"].toString().trim().substring (0, macroNameChars);
 
-        if (rollHost.pinSynthMacro (name, host.id, binds, start) < 0)
+        if (rollHost.extensions().pinSynthMacro (name, host.id, binds, start) < 0)
         {
             notFound.add ("no room for another macro (8 at most)");
             break;

@@ -56,7 +56,7 @@ bool nameMattersForMpe (const juce::String& lowerName)
 juce::var synthMapRecord (const RollHost& host, juce::AudioProcessor& instance)
 {
     auto* synth = new juce::DynamicObject();
-    synth->setProperty ("name", host.getSynthSummary().name);
+    synth->setProperty ("name", host.extensions().getSynthSummary().name);
 
     if (auto* plugin = dynamic_cast<juce::AudioPluginInstance*> (&instance))
     {
@@ -68,7 +68,7 @@ juce::var synthMapRecord (const RollHost& host, juce::AudioProcessor& instance)
 
     synth->setProperty ("paramCount", instance.getParameters().size());
     synth->setProperty ("bendRange", activeBendRangeOf (&host));
-    synth->setProperty ("output", host.isSingleChannelOutput() ? "pitchWheel" : "mpe");
+    synth->setProperty ("output", host.output().isSingleChannelOutput() ? "pitchWheel" : "mpe");
     return juce::var (synth);
 }
 
@@ -76,7 +76,7 @@ juce::var synthMapMacros (const RollHost& host)
 {
     juce::Array<juce::var> macros;
 
-    for (const auto& macro : host.getPinnedMacros())
+    for (const auto& macro : host.extensions().getPinnedMacros())
     {
         juce::Array<juce::var> moves;
 
@@ -95,7 +95,7 @@ juce::var synthMapMacros (const RollHost& host)
 
 juce::var buildSynthMap (const RollContext& ctx, RollExtensionCanvas& canvas)
 {
-    auto* instance = ctx.rollHost != nullptr ? ctx.rollHost->getHostedSynthInstance() : nullptr;
+    auto* instance = ctx.rollHost != nullptr ? ctx.rollHost->lanes().getHostedSynthInstance() : nullptr;
 
     if (instance == nullptr)
         return {};

@@ -125,7 +125,7 @@ void openToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas, int hos
 
     // A state saved while the previews are on holds the notes as the tool found them
     if (auto* rollHost = ctx.rollHost)
-        rollHost->holdNotesForSave (*store, true, notesAtOpen, state->lanesAtOpen);
+        rollHost->patterns().holdNotesForSave (*store, true, notesAtOpen, state->lanesAtOpen);
     state->lanesTouched = false;
     state->changedIds.clear();
     state->addedIds.clear();
@@ -371,7 +371,7 @@ void takeDownToolPanel (const RollContext& ctx, RollExtensionCanvas& canvas)
     deleteLater (std::move (panel));
 
     if (auto* rollHost = ctx.rollHost; rollHost != nullptr && ctx.document.getStore() != nullptr)
-        rollHost->holdNotesForSave (*ctx.document.getStore(), false, {}, {});
+        rollHost->patterns().holdNotesForSave (*ctx.document.getStore(), false, {}, {});
 
     state->notesAtOpen.clear();
     state->lanesAtOpen.clear();
@@ -451,7 +451,7 @@ void setToolHear (const RollContext& ctx, RollExtensionCanvas& canvas, bool on)
     bool started = false;
     double start = 0.0, length = 0.0;
 
-    if (ctx.rollHost != nullptr && ctx.rollHost->isTransportRunning())
+    if (ctx.rollHost != nullptr && ctx.rollHost->transport().isTransportRunning())
     {
         ctx.services.showStatusMessage ("The DAW is playing - stop it to hear the tool", 2500);
     }

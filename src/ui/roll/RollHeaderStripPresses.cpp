@@ -126,7 +126,7 @@ bool RollHeaderStripPresses::pressHeader (const juce::MouseEvent& e)
         canvas.setTriggerMode (mode);
 
         if (auto* host = ctx.rollHost)
-            host->setPlaybackMode (mode);
+            host->transport().setPlaybackMode (mode);
 
         ctx.services.showStatusMessage (
             mode == 1 ? "Trigger mode: MIDI keys start patterns" : "Auto: plays with the transport", triggerMessageMs);

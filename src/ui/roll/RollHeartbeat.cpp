@@ -170,7 +170,7 @@ void RollHeartbeat::publishSoloCount()
     if (count != soloCountSent)
     {
         soloCountSent = count;
-        host->setSoloCount (count);
+        host->output().setSoloCount (count);
     }
 }
 
@@ -229,7 +229,7 @@ void RollHeartbeat::followRecordArm()
 {
     // The REC ARMED pill shows and goes with the record arm
     const auto* host = rollHost();
-    const bool armed = host != nullptr && host->isRecordArmed();
+    const bool armed = host != nullptr && host->recording().isRecordArmed();
 
     if (armed != recordArmSeen)
     {
@@ -242,10 +242,10 @@ void RollHeartbeat::followStoppedPlayhead()
 {
     auto* host = rollHost();
 
-    if (host == nullptr || parts.playback.isRunning() || ! host->isRunningInHost())
+    if (host == nullptr || parts.playback.isRunning() || ! host->transport().isRunningInHost())
         return;
 
-    const double hostBeat = host->getLastHostBeat();
+    const double hostBeat = host->transport().getLastHostBeat();
 
     if (! std::isfinite (hostBeat) || hostBeat < 0.0)
         return;
@@ -300,11 +300,11 @@ void RollHeartbeat::followHostTimeSignature()
 {
     auto* host = rollHost();
 
-    if (host == nullptr || ! host->isTimeSignatureFollowingHost() || parts.playback.isRunning()
-        || host->isTransportRunning())
+    if (host == nullptr || ! host->transport().isTimeSignatureFollowingHost() || parts.playback.isRunning()
+        || host->transport().isTransportRunning())
         return;
 
-    const int packed = host->getHostTimeSignaturePacked();
+    const int packed = host->transport().getHostTimeSignaturePacked();
 
     if (packed == 0)
         return;

@@ -189,7 +189,7 @@ RollMenu RollInstalledExtensions::buildExtensionsMenu (bool quick)
 
     if (! quick)
     {
-        const bool synthLoaded = ctx.rollHost != nullptr && ctx.rollHost->getHostedSynthInstance() != nullptr;
+        const bool synthLoaded = ctx.rollHost != nullptr && ctx.rollHost->lanes().getHostedSynthInstance() != nullptr;
         menu.addItem (libraryId, libraryItemText (record.library))
             .addItem (openFolderId, "Open Extensions Folder")
             .addItem (reloadId, "Reload Extensions")

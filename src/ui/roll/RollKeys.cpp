@@ -255,7 +255,7 @@ bool RollKeys::routeEscapeEnter (const RollContext& ctx, RollKeysCanvas& canvas,
 
     if (auto* host = ctx.rollHost)
     {
-        host->requestAllNotesOff();
+        host->preview().requestAllNotesOff();
         canvas.keysForgetSoundingPreviews();
         ctx.services.repaintCanvas();
         return true;

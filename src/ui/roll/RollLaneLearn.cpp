@@ -43,7 +43,7 @@ void RollLaneLearn::handleAddLaneResult (const RollContext& ctx, int code, const
     else if (code < -999)
     {
         const int slot = -code - 1000;
-        juce::String name = ctx.rollHost != nullptr ? ctx.rollHost->mappedParameterName (slot) : juce::String();
+        juce::String name = ctx.rollHost != nullptr ? ctx.rollHost->lanes().mappedParameterName (slot) : juce::String();
 
         if (name.isEmpty())
             name = "Param " + juce::String (slot + 1);
@@ -82,7 +82,7 @@ void RollLaneLearn::handleAddLaneResult (const RollContext& ctx, int code, const
 
 const MidiLearnSlot* RollLaneLearn::learnSourceOf (const RollContext& ctx)
 {
-    return ctx.rollHost != nullptr ? ctx.rollHost->getControllerLearn() : nullptr;
+    return ctx.rollHost != nullptr ? ctx.rollHost->lanes().getControllerLearn() : nullptr;
 }
 
 void RollLaneLearn::startLearn (const RollContext& ctx, int laneId)

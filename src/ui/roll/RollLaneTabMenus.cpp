@@ -162,7 +162,7 @@ void RollLaneTabMenus::handlePressureTabResult (const RollContext& ctx, RollMenu
 
     if (id == polyAftertouchItem || id == channelAftertouchItem)
     {
-        host->setPressureAsPolyAftertouch (id == polyAftertouchItem);
+        host->output().setPressureAsPolyAftertouch (id == polyAftertouchItem);
         ctx.services.repaintCanvas();
         return;
     }
@@ -201,7 +201,8 @@ void RollLaneTabMenus::showPressureTabMenu (const RollContext& ctx, RollMenuCanv
     if (host == nullptr)
         return;
 
-    const PressureState pressure { host->isSingleChannelOutput(), host->isPressureAsPolyAftertouch() };
+    const PressureState pressure { host->output().isSingleChannelOutput(),
+                                   host->output().isPressureAsPolyAftertouch() };
     const auto units = LaneNames::currentUnitsState (canvas.menuExpressionTab(), host);
     showMenu (ctx, canvas, buildPressureTabMenu (pressure, units), screenPos,
               &RollLaneTabMenus::handlePressureTabResult);
@@ -428,7 +429,7 @@ RollMenu RollLaneTabMenus::buildTargetMenu (const RollHost* host, const juce::St
 
     if (host != nullptr)
         for (int slot = 0; slot < 128; ++slot)
-            if (const auto name = host->mappedParameterName (slot); name.isNotEmpty())
+            if (const auto name = host->lanes().mappedParameterName (slot); name.isNotEmpty())
                 parameters.addItem (5000 + slot, name);
 
     if (parameters.getItems().empty())

@@ -87,7 +87,7 @@ RollLayersPanel::~RollLayersPanel() = default;
 
 processor::RollLayerSource* RollLayersPanel::source() const
 {
-    return ctx.rollHost != nullptr ? ctx.rollHost->getLayerSource() : nullptr;
+    return ctx.rollHost != nullptr ? ctx.rollHost->patterns().getLayerSource() : nullptr;
 }
 
 float RollLayersPanel::uiScale() const { return (float) getAppSettings().scale().getUiScalePercent() / 100.0f; }

@@ -192,9 +192,9 @@ bool RollLessonHooks::isStepComplete (const juce::String& id) const
         return false;
 
     if (id == "trigplay")
-        return host->getSoundingTriggerCueCount() > 0;
+        return host->triggers().getSoundingTriggerCueCount() > 0;
 
-    const auto cues = host->copyTriggerCues();
+    const auto cues = host->triggers().copyTriggerCues();
     return std::any_of (cues.begin(), cues.end(),
                         [&id] (const TriggerCue& cue)
                         {
@@ -358,7 +358,7 @@ void RollLessonHooks::install (TutorialOverlay& overlay)
             return true;
 
         auto* host = self->ctx.rollHost;
-        return host != nullptr && host->isRunningInHost();
+        return host != nullptr && host->transport().isRunningInHost();
     };
 
     overlay.isBlocked = [self] { return self->isBlocked(); };

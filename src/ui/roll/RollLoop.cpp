@@ -183,7 +183,7 @@ bool RollLoop::selectionDiffersFromLoop() const noexcept
 bool RollLoop::isHostPlaying() const
 {
     const auto* host = ctx.rollHost;
-    return host != nullptr && host->isRunningInHost() && host->isHostTransportPlaying();
+    return host != nullptr && host->transport().isRunningInHost() && host->transport().isHostTransportPlaying();
 }
 
 //==============================================================================

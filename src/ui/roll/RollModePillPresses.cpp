@@ -35,8 +35,8 @@ RollMenu RollModePillPresses::buildMeterMenu() const
 {
     using namespace gridmenu;
     const auto* rollHost = ctx.rollHost;
-    const bool follows = rollHost != nullptr && rollHost->isTimeSignatureFollowingHost();
-    const int packed = rollHost != nullptr ? rollHost->getHostTimeSignaturePacked() : 0;
+    const bool follows = rollHost != nullptr && rollHost->transport().isTimeSignatureFollowingHost();
+    const int packed = rollHost != nullptr ? rollHost->transport().getHostTimeSignaturePacked() : 0;
     juce::String followText = "Auto (follow host)";
 
     if (packed != 0)

@@ -152,9 +152,9 @@ bool RollMpeDefaults::sendLiveExpressionState (processor::RollHost* host, int ch
     const auto ch = (std::uint8_t) (channel - 1);
     bool all = true;
     // Into the processor's UI MIDI ring (MidiIo::pushUiMidi), which the audio thread plays in its next block
-    all &= host->pushPreviewMidi ((std::uint8_t) (0xb0 | ch), 10, mpeDefaultsMidiValue (values[2]));
-    all &= host->pushPreviewMidi ((std::uint8_t) (0xb0 | ch), 74, mpeDefaultsMidiValue (values[1]));
-    all &= host->pushPreviewMidi ((std::uint8_t) (0xd0 | ch), mpeDefaultsMidiValue (values[0]), 0);
+    all &= host->preview().pushPreviewMidi ((std::uint8_t) (0xb0 | ch), 10, mpeDefaultsMidiValue (values[2]));
+    all &= host->preview().pushPreviewMidi ((std::uint8_t) (0xb0 | ch), 74, mpeDefaultsMidiValue (values[1]));
+    all &= host->preview().pushPreviewMidi ((std::uint8_t) (0xd0 | ch), mpeDefaultsMidiValue (values[0]), 0);
     return all;
 }
 

@@ -215,8 +215,8 @@ void RollNoteDesign::pullSavedLists()
 {
     if (auto* host = ctx.rollHost)
     {
-        state.savedDesigns = host->copySavedDesigns();
-        state.savedGradients = host->copySavedExprGradients();
+        state.savedDesigns = host->scrivetLists().copySavedDesigns();
+        state.savedGradients = host->scrivetLists().copySavedExprGradients();
     }
 }
 
@@ -224,8 +224,8 @@ void RollNoteDesign::pushSavedLists()
 {
     if (auto* host = ctx.rollHost)
     {
-        host->setSavedDesigns (state.savedDesigns);
-        host->setSavedExprGradients (state.savedGradients);
+        host->scrivetLists().setSavedDesigns (state.savedDesigns);
+        host->scrivetLists().setSavedExprGradients (state.savedGradients);
     }
 }
 
@@ -579,9 +579,9 @@ void RollNoteDesign::sendNoteExpressionAt (int noteId, double t)
         pan = note->panAt (beat);
     }
 
-    host->pushPreviewMidi (0xBF, 0x0A, noteDesignMidiValue (pan));
-    host->pushPreviewMidi (0xBF, 0x4A, noteDesignMidiValue (slide));
-    host->pushPreviewMidi (0xDF, noteDesignMidiValue (pressure), 0);
+    host->preview().pushPreviewMidi (0xBF, 0x0A, noteDesignMidiValue (pan));
+    host->preview().pushPreviewMidi (0xBF, 0x4A, noteDesignMidiValue (slide));
+    host->preview().pushPreviewMidi (0xDF, noteDesignMidiValue (pressure), 0);
 }
 
 //==============================================================================

@@ -18,7 +18,7 @@ inline void syncNoteDragFlag (RollHost* host, RollGestureRecords::DragMode mode)
         return;
 
     using Mode = RollGestureRecords::DragMode;
-    host->setNoteDragActive (mode == Mode::noteResize || mode == Mode::noteMove);
+    host->activity().setNoteDragActive (mode == Mode::noteResize || mode == Mode::noteMove);
 }
 
 /** Writes the note-drag flag when a drag event's handler returns, from the drag mode the event left. */

@@ -34,7 +34,8 @@ double outputBendRange (const RollHost* host)
     if (host == nullptr)
         return 48.0;
 
-    const int range = host->isSingleChannelOutput() ? host->getSingleChannelBendRange() : host->getMpeBendRange();
+    const int range = host->output().isSingleChannelOutput() ? host->output().getSingleChannelBendRange()
+                                                             : host->output().getMpeBendRange();
     return (double) std::max (0, range);
 }
 } // namespace

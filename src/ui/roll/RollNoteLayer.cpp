@@ -209,7 +209,7 @@ void RollNoteLayer::drawNotes (juce::Graphics& g)
             if (! ctx.playback.isRunning())
                 drawLfoBaseCurves (g);
 
-            const bool singleChannel = ctx.rollHost != nullptr && ctx.rollHost->isSingleChannelOutput();
+            const bool singleChannel = ctx.rollHost != nullptr && ctx.rollHost->output().isSingleChannelOutput();
 
             if (singleChannel)
                 for (const auto& note : ctx.document.notes)

@@ -465,7 +465,7 @@ void RollPaintPass::registerPaintLayers()
                 {
                     const auto* host = r.getContext().rollHost;
                     r.getPanels().getRecordArmPanel().drawRecArmPill (
-                        g, host != nullptr && host->isRecordArmed(), (float) r.getWidth(),
+                        g, host != nullptr && host->recording().isRecordArmed(), (float) r.getWidth(),
                         (float) r.getViewport().getHeaderHeight(), juce::Time::getMillisecondCounterHiRes());
                 });
     layers.add ("drawRecArmPanel",
@@ -480,7 +480,7 @@ void RollPaintPass::registerPaintLayers()
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
                     panel.drawRecArmPanel (g, r.getDocument().ccLanes,
-                                           host == nullptr || ! host->isSingleChannelOutput(),
+                                           host == nullptr || ! host->output().isSingleChannelOutput(),
                                            (float) r.getViewport().getKeyWidth(), (float) r.getWidth(),
                                            // (the scale only keeps its hairlines one physical pixel wide)
                                            juce::Colour (getThemeManager().getAccentColour()), pointer,

@@ -70,7 +70,7 @@ void RollPaintTrace::tracePaintStep (const char* label)
 
 void RollPaintTrace::recordStepTime (const char* label, float ms) { perf.addStep (label, ms); }
 
-bool RollPaintTrace::isPerfTraceOn() const { return host != nullptr && host->isPerfTraceOn(); }
+bool RollPaintTrace::isPerfTraceOn() const { return host != nullptr && host->activity().isPerfTraceOn(); }
 
 void RollPaintTrace::armProbe (juce::Image& image, juce::Point<int> point)
 {

@@ -49,9 +49,9 @@ int RollPatternSwitch::readOpenPatternChannel() const
     if (host == nullptr)
         return 0;
 
-    const int openId = host->getOpenPatternId();
+    const int openId = host->patterns().getOpenPatternId();
 
-    for (const auto& pattern : host->getPatternSummaries())
+    for (const auto& pattern : host->patterns().getPatternSummaries())
         if (pattern.id == openId)
             return pattern.channel;
 

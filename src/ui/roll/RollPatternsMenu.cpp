@@ -138,10 +138,10 @@ RollPatternsMenu::PillGeometry RollPatternsMenu::layoutPatternPill (const PillCo
     return geometry;
 }
 
-std::optional<RollHost::PatternSummary>
-    RollPatternsMenu::findCurrentPattern (const std::vector<RollHost::PatternSummary>& all) const
+std::optional<RollPatterns::PatternSummary>
+    RollPatternsMenu::findCurrentPattern (const std::vector<RollPatterns::PatternSummary>& all) const
 {
-    const int id = ctx.rollHost != nullptr ? ctx.rollHost->getOpenPatternId() : 0;
+    const int id = ctx.rollHost != nullptr ? ctx.rollHost->patterns().getOpenPatternId() : 0;
 
     for (const auto& pattern : all)
         if (pattern.id == id && id != 0)
@@ -155,7 +155,7 @@ std::optional<RollPatternsMenu::PillContent> RollPatternsMenu::getPillContent() 
     if (ctx.rollHost == nullptr)
         return std::nullopt;
 
-    const auto all = ctx.rollHost->getPatternSummaries();
+    const auto all = ctx.rollHost->patterns().getPatternSummaries();
     auto shown = findCurrentPattern (all);
 
     // Without a current pattern the pill shows the first pattern that plays the main sequence
@@ -278,7 +278,7 @@ void RollPatternsMenu::drawPatternPill (juce::Graphics& g, const RollPlaybackBar
 // The Patterns menu
 bool RollPatternsMenu::isGhostVisible (int patternId) const
 {
-    return ctx.rollHost == nullptr || ctx.rollHost->getGhostHiddenPatterns().count (patternId) == 0;
+    return ctx.rollHost == nullptr || ctx.rollHost->patterns().getGhostHiddenPatterns().count (patternId) == 0;
 }
 
 void RollPatternsMenu::toggleGhost (int patternId)
@@ -286,13 +286,13 @@ void RollPatternsMenu::toggleGhost (int patternId)
     if (ctx.rollHost == nullptr)
         return;
 
-    auto hidden = ctx.rollHost->getGhostHiddenPatterns();
+    auto hidden = ctx.rollHost->patterns().getGhostHiddenPatterns();
 
     if (hidden.erase (patternId) == 0)
         hidden.insert (patternId);
 
     // The ghost layers read the same set (their painter follows the saved Scrivet's "ghHide")
-    ctx.rollHost->setGhostHiddenPatterns (hidden);
+    ctx.rollHost->patterns().setGhostHiddenPatterns (hidden);
     ctx.services.repaintCanvas();
 }
 
@@ -330,7 +330,7 @@ juce::PopupMenu RollPatternsMenu::buildPatternsMenu (std::vector<int>& rowIds)
     if (ctx.rollHost == nullptr)
         return menu;
 
-    const auto all = ctx.rollHost->getPatternSummaries();
+    const auto all = ctx.rollHost->patterns().getPatternSummaries();
     const auto current = findCurrentPattern (all);
     const std::weak_ptr<RollPatternsMenu*> weak = self;
 
@@ -454,7 +454,7 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
     if (host == nullptr || result == 0)
         return;
 
-    const auto all = host->getPatternSummaries();
+    const auto all = host->patterns().getPatternSummaries();
     const auto current = findCurrentPattern (all);
 
     if (result >= patternsMenuChannelBase && result <= patternsMenuChannelBase + patternsMenuMaxChannel)
@@ -464,7 +464,7 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
 
         const int channel = result - patternsMenuChannelBase;
 
-        if (host->setPatternChannel (current->id, channel))
+        if (host->patterns().setPatternChannel (current->id, channel))
         {
             canvas.patternChannelChanged (channel);
             canvas.arrangementChanged();
@@ -503,9 +503,9 @@ void RollPatternsMenu::handlePatternsMenuResult (int result, const std::vector<i
             int id = 0;
 
             if (result == patternsMenuNewId)
-                id = host->addPattern ({}, current.has_value() ? current->length : 16.0);
+                id = host->patterns().addPattern ({}, current.has_value() ? current->length : 16.0);
             else if (current.has_value())
-                id = host->duplicatePattern (current->id, current->name + " copy");
+                id = host->patterns().duplicatePattern (current->id, current->name + " copy");
 
             if (id > 0)
             {
@@ -548,7 +548,7 @@ bool RollPatternsMenu::selectPatternSlot (int slot)
     if (ctx.rollHost == nullptr || slot < 1 || slot > 9)
         return false;
 
-    const auto all = ctx.rollHost->getPatternSummaries();
+    const auto all = ctx.rollHost->patterns().getPatternSummaries();
 
     if ((size_t) slot > all.size())
         return false;
@@ -564,7 +564,7 @@ void RollPatternsMenu::renamePattern (int patternId, const juce::String& text)
     if (name.isEmpty() || ctx.rollHost == nullptr)
         return;
 
-    if (ctx.rollHost->renamePattern (patternId, name))
+    if (ctx.rollHost->patterns().renamePattern (patternId, name))
     {
         canvas.arrangementChanged();
         ctx.services.repaintCanvas();

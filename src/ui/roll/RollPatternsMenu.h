@@ -138,7 +138,8 @@ public:
     static constexpr double reopenGuardMs = 300.0;
 
 private:
-    std::optional<RollHost::PatternSummary> findCurrentPattern (const std::vector<RollHost::PatternSummary>& all) const;
+    std::optional<RollPatterns::PatternSummary>
+        findCurrentPattern (const std::vector<RollPatterns::PatternSummary>& all) const;
     juce::PopupMenu buildStatesMenu() const;
 
     const RollContext ctx;

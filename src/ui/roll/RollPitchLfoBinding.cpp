@@ -320,7 +320,7 @@ void RollPitchLfoBinding::showLfoDialog (int noteId, int startIndex, int endInde
     if (const auto* host = ctx.rollHost)
     {
         window.setTempo (tempoFollowedBy (host));
-        window.setEngineRate (host->getEngineSampleRate(), host->getEngineBlockSize());
+        window.setEngineRate (host->transport().getEngineSampleRate(), host->transport().getEngineBlockSize());
     }
 
     window.setBaseCurve ([points = note->pitchPoints] (double t) { return evalPitchCurve (points, t); });

@@ -401,7 +401,7 @@ void RollPreferences::setPrefsSliderValue (int index, float fraction)
         getAppSettings().setFloat (keys[index], value, false);
     else if (index == 3)
         if (auto* host = canvasSide.getPreferencesRollHost())
-            host->setMetronomeGain (value);
+            host->preferences().setMetronomeGain (value);
 }
 
 void RollPreferences::drag (juce::Point<float> p)

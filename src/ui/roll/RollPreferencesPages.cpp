@@ -180,11 +180,11 @@ void RollPreferences::drawGeneralPage (PreferencesPageContext& c)
                     "Leave OFF. Only enable if you see stutter or visual glitches.", "useSoftwareRenderer", prefsAmber);
 
     // Per-note bends: only the CLAP build inside Bitwig Studio shows it
-    if (auto* host = canvasSide.getPreferencesRollHost(); host != nullptr && host->hasPerNoteBendsRow())
+    if (auto* host = canvasSide.getPreferencesRollHost(); host != nullptr && host->preferences().hasPerNoteBendsRow())
     {
         c.y += c.rowGap;
-        const bool on = host->getPerNoteBends();
-        const int sent = host->getPerNoteNotesSent();
+        const bool on = host->preferences().getPerNoteBends();
+        const int sent = host->preferences().getPerNoteNotesSent();
         const juce::String suffix = ! on       ? juce::String ("(CLAP, experimental)")
                                     : sent < 1 ? juce::String ("(on: play something)")
                                                : "(on: " + juce::String (sent) + " notes sent)";
@@ -260,9 +260,9 @@ void RollPreferences::pressPerNoteBends()
     if (host == nullptr)
         return;
 
-    const bool on = ! host->getPerNoteBends();
+    const bool on = ! host->preferences().getPerNoteBends();
     getAppSettings().setBool ("clapNoteExpressions", on);
-    const bool switched = host->setPerNoteBends (on);
+    const bool switched = host->preferences().setPerNoteBends (on);
 
     if (switched)
         canvasSide.showPreferencesToast (
@@ -476,8 +476,8 @@ void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
     const auto routeToProcessor = [host]
     {
         if (host != nullptr)
-            host->setPreviewRouting (getAppSettings().getInt ("previewsToMidiOut"),
-                                     getAppSettings().getBool ("previewsOnCh16"));
+            host->preferences().setPreviewRouting (getAppSettings().getInt ("previewsToMidiOut"),
+                                                   getAppSettings().getBool ("previewsOnCh16"));
     };
     prefsIntChoices (
         c, c.drawPreviewChoiceRow ("To MIDI out", { "Auto", "Always", "Never" }, juce::jlimit (0, 2, toMidiOut)),
@@ -502,7 +502,7 @@ void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
 
     // The metronome's sound and volume belong to the project: they live in the processor
     c.drawSectionHeader ("Metronome");
-    const int sound = host != nullptr ? host->getMetronomeSound() : -1;
+    const int sound = host != nullptr ? host->preferences().getMetronomeSound() : -1;
     const auto soundSegments =
         c.drawPreviewChoiceRow ("Sound", { "Click", "Tone", "MIDI note" }, sound < 0 ? 0 : juce::jlimit (0, 2, sound));
 
@@ -511,11 +511,11 @@ void RollPreferences::drawPreviewsPage (PreferencesPageContext& c)
                       [this, value = (int) i]
                       {
                           if (auto* h = canvasSide.getPreferencesRollHost())
-                              h->setMetronomeSound (value);
+                              h->preferences().setMetronomeSound (value);
                       });
 
     c.y += c.rowGap;
-    const float gain = host != nullptr ? host->getMetronomeGain() : 1.0f;
+    const float gain = host != nullptr ? host->preferences().getMetronomeGain() : 1.0f;
     const float lc = c.previewLabelColumn();
     c.drawPreviewRowLabel ("Volume", lc);
     const float box = std::ceil (8.0f * c.s + c.valueFont.getStringWidthFloat ("150%"));
@@ -811,7 +811,7 @@ void RollPreferences::drawFooter (PreferencesPageContext& c)
     juce::String version = juce::String ("Velmora v") + ScrivetState::programVersion;
 
     if (auto* host = canvasSide.getPreferencesRollHost())
-        if (const auto format = host->getPluginFormatName(); format.isNotEmpty())
+        if (const auto format = host->preferences().getPluginFormatName(); format.isNotEmpty())
             version << juce::String::fromUTF8 ("  \xc2\xb7  ") << format;
 
     if (c.drawsText)

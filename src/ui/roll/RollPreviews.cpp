@@ -38,7 +38,8 @@ bool RollPreviews::sendPreviewMidi (std::uint8_t status, std::uint8_t data1, std
     if (ctx.rollHost == nullptr)
         return false;
 
-    return ctx.rollHost->pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f), (std::uint8_t) (data2 & 0x7f));
+    return ctx.rollHost->preview().pushPreviewMidi (status, (std::uint8_t) (data1 & 0x7f),
+                                                    (std::uint8_t) (data2 & 0x7f));
 }
 
 bool RollPreviews::previewsAllowed() const
@@ -46,7 +47,7 @@ bool RollPreviews::previewsAllowed() const
     if (getAppSettings().getBool ("auditionWhilePlaying"))
         return true;
 
-    if (ctx.rollHost != nullptr && ctx.rollHost->isTransportRunning())
+    if (ctx.rollHost != nullptr && ctx.rollHost->transport().isTransportRunning())
         return false;
 
     return ! ctx.playback.isRunning();
@@ -103,7 +104,7 @@ void RollPreviews::followPreviewPitch (double pitch, int velocity)
                          (std::uint8_t) ((w >> 7) & 0x7f));
     };
 
-    const bool singleChannel = ctx.rollHost->isSingleChannelOutput();
+    const bool singleChannel = ctx.rollHost->output().isSingleChannelOutput();
 
     if (! getAppSettings().getBool ("previewMoveReplay") && ! singleChannel)
     {
@@ -168,8 +169,9 @@ double RollPreviews::chordBendUnitsPerSemitone() const
     if (ctx.rollHost == nullptr)
         return 8192.0 / 48.0;
 
-    const int range = ctx.rollHost->isSingleChannelOutput() ? ctx.rollHost->getSingleChannelBendRange()
-                                                            : ctx.rollHost->getMpeBendRange();
+    const int range = ctx.rollHost->output().isSingleChannelOutput()
+                          ? ctx.rollHost->output().getSingleChannelBendRange()
+                          : ctx.rollHost->output().getMpeBendRange();
     return 8192.0 / (double) std::clamp (range, 1, 96);
 }
 

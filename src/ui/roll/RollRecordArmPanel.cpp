@@ -21,7 +21,7 @@ constexpr float recArmCardWidth = 250.0f, recArmRowHeight = 20.0f;
 void writeRecArmCurve (processor::RollHost* host, int id, bool on)
 {
     if (host != nullptr)
-        host->setRecordCurveArmed (id, on);
+        host->recording().setRecordCurveArmed (id, on);
 }
 } // namespace
 
@@ -59,22 +59,22 @@ void RollRecordArmPanel::setNotesArm (bool on, processor::RollHost* host)
     recArmNotes = on;
 
     if (host != nullptr)
-        host->setRecordNotesArmed (on);
+        host->recording().setRecordNotesArmed (on);
 }
 
 void RollRecordArmPanel::followRecorder (const processor::RollHost& host,
                                          const std::vector<model::CCAutomationLane>& lanes)
 {
-    recArmNotes = host.isRecordNotesArmed();
-    recArmPitchBend = host.isRecordCurveArmed (0);
-    recArmPressure = host.isRecordCurveArmed (1);
-    recArmSlide = host.isRecordCurveArmed (2);
-    recArmPan = host.isRecordCurveArmed (3);
+    recArmNotes = host.recording().isRecordNotesArmed();
+    recArmPitchBend = host.recording().isRecordCurveArmed (0);
+    recArmPressure = host.recording().isRecordCurveArmed (1);
+    recArmSlide = host.recording().isRecordCurveArmed (2);
+    recArmPan = host.recording().isRecordCurveArmed (3);
 
     // A synth parameter lane has no controller the recorder could hold
     for (const auto& lane : lanes)
         if (lane.cc >= -499)
-            if (const auto armed = host.isRecordLaneArmed (lane.cc, lane.channel))
+            if (const auto armed = host.recording().isRecordLaneArmed (lane.cc, lane.channel))
                 recArmLanes[lane.id] = *armed;
 }
 
@@ -87,7 +87,7 @@ void RollRecordArmPanel::setLaneArm (const model::CCAutomationLane& lane, bool o
     recArmLanes[lane.id] = on;
 
     if (host != nullptr)
-        host->setRecordLaneArmed (lane.cc, lane.channel, on);
+        host->recording().setRecordLaneArmed (lane.cc, lane.channel, on);
 }
 
 bool RollRecordArmPanel::isLaneArmed (int laneId) const noexcept

@@ -201,13 +201,13 @@ RollRecordPanel::Source RollRecordPanel::readSource (const processor::RollHost* 
         return source;
 
     source.hasProcessor = true;
-    source.inHost = host->isRunningInHost();
-    source.hostMidiIgnored = host->isHostMidiIgnored();
-    const int since = host->getMillisSinceMidiInput();
+    source.inHost = host->transport().isRunningInHost();
+    source.hostMidiIgnored = host->recording().isHostMidiIgnored();
+    const int since = host->recording().getMillisSinceMidiInput();
     source.receiving = since >= 0 && since < 2000;
-    source.armed = host->isRecordArmed();
-    source.inputs = host->getEnabledMidiInputNames();
-    source.bendChoice = host->getRecordBendRangeChoice();
+    source.armed = host->recording().isRecordArmed();
+    source.inputs = host->recording().getEnabledMidiInputNames();
+    source.bendChoice = host->recording().getRecordBendRangeChoice();
     source.autoBendRange = processor::recordBendRangeOf (host);
     return source;
 }
@@ -632,7 +632,7 @@ void RollRecordPanel::press (juce::Point<float> p, processor::RollHost* host, fl
         if (hits (areas.bendCells[(size_t) i], p))
         {
             if (host != nullptr)
-                host->setRecordBendRangeChoice (recordBendChoices[i]);
+                host->recording().setRecordBendRangeChoice (recordBendChoices[i]);
 
             return;
         }
@@ -653,7 +653,7 @@ void RollRecordPanel::press (juce::Point<float> p, processor::RollHost* host, fl
             settings.setBool ("mpeHighSampleRecording", i == 1);
 
             if (host != nullptr)
-                host->setRecordFineCapture (i == 1);
+                host->recording().setRecordFineCapture (i == 1);
 
             return;
         }
@@ -712,7 +712,7 @@ void RollRecordPanel::press (juce::Point<float> p, processor::RollHost* host, fl
         settings.setInt ("recordOffsetMs", offset);
 
         if (host != nullptr)
-            host->setRecordOffsetMs (offset);
+            host->recording().setRecordOffsetMs (offset);
 
         return;
     }

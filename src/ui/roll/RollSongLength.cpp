@@ -161,11 +161,11 @@ int RollSongLength::computeContentEndBeat()
     in.highWater = timelineHighWater;
 
     // The playhead, or the stopped host's position, counts unless the pattern plays by its trigger
-    if (auto* host = ctx.rollHost; host != nullptr && host->getPlaybackMode() != 1)
+    if (auto* host = ctx.rollHost; host != nullptr && host->transport().getPlaybackMode() != 1)
     {
         if (ctx.playback.isRunning())
             in.position = ctx.playback.getPlayheadBeat();
-        else if (const double hostBeat = host->getLastHostBeat(); hostBeat >= 0.0)
+        else if (const double hostBeat = host->transport().getLastHostBeat(); hostBeat >= 0.0)
             in.position = hostBeat - bpb * (ctx.playback.getStartBar() - 1.0);
     }
 

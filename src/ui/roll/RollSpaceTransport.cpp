@@ -22,17 +22,18 @@ RollSpaceFacts RollSpaceTransport::transportFacts (bool fromHeader) const
 
     if (host != nullptr)
     {
-        f.outputEnabled = host->isOutputEnabled();
-        f.standalone = ! host->isRunningInHost();
-        f.hostPlaying = host->isHostTransportPlaying();
-        f.processorPlaying = host->isTransportRunning() && ! f.hostPlaying;
+        f.outputEnabled = host->output().isOutputEnabled();
+        f.standalone = ! host->transport().isRunningInHost();
+        f.hostPlaying = host->transport().isHostTransportPlaying();
+        f.processorPlaying = host->transport().isTransportRunning() && ! f.hostPlaying;
     }
 
     f.spaceGoesToDaw = canvas.transportSpaceDrivesHost();
     f.triggerPlayback = canvas.transportTriggerPlayback();
     f.countInActive = countIn.active;
-    f.countInWanted = ctx.tools.currentTool == RollTool::perform
-                      || (host != nullptr && host->isRecordArmed() && getAppSettings().getBool ("recordCountIn"));
+    f.countInWanted =
+        ctx.tools.currentTool == RollTool::perform
+        || (host != nullptr && host->recording().isRecordArmed() && getAppSettings().getBool ("recordCountIn"));
     return f;
 }
 
@@ -74,7 +75,7 @@ void RollSpaceTransport::runTransportAction (RollSpaceAction action, const RollS
             ctx.services.repaintCanvas();
             return;
         case RollSpaceAction::startCountIn:
-            countIn.start (startBeat(), ctx.rollHost != nullptr ? ctx.rollHost->getCurrentTempo() : 120.0,
+            countIn.start (startBeat(), ctx.rollHost != nullptr ? ctx.rollHost->transport().getCurrentTempo() : 120.0,
                            ctx.snapping.getTimeSigNumerator(), ctx.snapping.getTimeSigDenominator(),
                            ! facts.fromHeader && facts.spaceGoesToDaw && ! facts.standalone,
                            juce::Time::currentTimeMillis());

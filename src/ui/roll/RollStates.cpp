@@ -101,10 +101,10 @@ juce::String RollStates::stateSwitchBlocker() const
 
     auto* h = host();
 
-    if (h != nullptr && h->isEditingLinkedNotes())
+    if (h != nullptr && h->stateSwitches().isEditingLinkedNotes())
         return "Switch back from the Link edit first - states are per instance";
 
-    if (canvas.statesPerformRecording() || (h != nullptr && h->isRecording()))
+    if (canvas.statesPerformRecording() || (h != nullptr && h->recording().isRecording()))
         return "Stop recording first";
 
     return {};
@@ -154,9 +154,9 @@ bool RollStates::switchToState (int stateId, bool timed)
 
     auto* h = host();
 
-    if (timed && ctx.playback.isRunning() && h != nullptr && ! h->isArrangementOrPreviewPlaying())
+    if (timed && ctx.playback.isRunning() && h != nullptr && ! h->stateSwitches().isArrangementOrPreviewPlaying())
     {
-        h->clearArmedStateSwitch();
+        h->stateSwitches().clearArmedStateSwitch();
 
         if (! NoteEdits::requestStateSwitch (*s, stateId))
             return false;
@@ -206,7 +206,7 @@ int RollStates::logCurrentAsState (const juce::String& name)
 void RollStates::installBlocker (RollHost* previousHost, RollHost* newHost)
 {
     if (previousHost != nullptr && previousHost == blockerHost)
-        previousHost->setStateSwitchBlocker ({});
+        previousHost->stateSwitches().setStateSwitchBlocker ({});
 
     blockerHost = newHost;
 
@@ -214,7 +214,7 @@ void RollStates::installBlocker (RollHost* previousHost, RollHost* newHost)
         return;
 
     juce::WeakReference<RollStates> weak (this);
-    newHost->setStateSwitchBlocker (
+    newHost->stateSwitches().setStateSwitchBlocker (
         [weak]() -> juce::String
         {
             if (auto* states = weak.get())
@@ -260,7 +260,7 @@ bool RollStates::handleStatesPanelPress (const juce::MouseEvent& e)
         {
             if (hits.timing[(size_t) i].contains (p))
             {
-                h->setStateSwitchTiming (i);
+                h->stateSwitches().setStateSwitchTiming (i);
                 ctx.services.showStatusMessage (timingMessages[i], statesTimingMessageMs);
                 ctx.services.repaintCanvas();
                 return true;
@@ -482,13 +482,13 @@ void RollStates::pollStatesPanel()
     auto* h = host();
 
     if (h != nullptr && isPanelOpen() && ! hits.panel.isEmpty()
-        && std::abs (h->getStateParameterValue() - lastDrawnValue) > 0.0001f)
+        && std::abs (h->stateSwitches().getStateParameterValue() - lastDrawnValue) > 0.0001f)
         ctx.services.repaintCanvasArea (hits.panel.getSmallestIntegerContainer().expanded (4));
 
     if (s == nullptr)
         return;
 
-    if (h != nullptr && h->takeStateSwitchDue())
+    if (h != nullptr && h->stateSwitches().takeStateSwitchDue())
     {
         if (NoteEdits::applyPendingStateSwitch (*s))
         {
@@ -516,7 +516,7 @@ juce::String RollStates::subtitleText() const
 {
     const auto book = readBook();
     auto* h = host();
-    const int n = h != nullptr ? stateRowOfValue (h->getStateParameterValue()) : 0;
+    const int n = h != nullptr ? stateRowOfValue (h->stateSwitches().getStateParameterValue()) : 0;
 
     if (book.pendingId != 0)
     {
@@ -526,7 +526,7 @@ juce::String RollStates::subtitleText() const
             suffix = " when playback starts";
         else
         {
-            const int timing = n >= 1 && h != nullptr ? h->getStateSwitchTiming() : 2;
+            const int timing = n >= 1 && h != nullptr ? h->stateSwitches().getStateSwitchTiming() : 2;
             suffix = timing == 0 ? " now" : timing == 1 ? " at the next bar" : " at the next loop";
         }
 

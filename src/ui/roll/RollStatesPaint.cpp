@@ -162,11 +162,11 @@ RollStates::PanelKey RollStates::makePanelKey (juce::Rectangle<float> panel, flo
     PanelKey key;
     key.panel = panel;
     key.scale = scale;
-    key.value = h != nullptr ? h->getStateParameterValue() : -1.0f;
+    key.value = h != nullptr ? h->stateSwitches().getStateParameterValue() : -1.0f;
     key.list = book.list.get();
     key.current = book.current;
     key.pending = book.pendingId;
-    key.timing = h != nullptr ? h->getStateSwitchTiming() : 0;
+    key.timing = h != nullptr ? h->stateSwitches().getStateSwitchTiming() : 0;
     key.liveNotes = (int) ctx.document.notes.size();
     key.accent = themes.getAccentColour();
     key.play = themes.getPlayColour();
@@ -253,7 +253,7 @@ void RollStates::paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel
 
     dawRow.removeFromRight (4.0f);
     const float segmentWidth = dawRow.getWidth() / 3.0f;
-    const int timing = h != nullptr ? h->getStateSwitchTiming() : 0;
+    const int timing = h != nullptr ? h->stateSwitches().getStateSwitchTiming() : 0;
     static const char* const timingLabels[] = { "Instant", "Next bar", "Next loop" };
 
     for (int i = 0; i < 3; ++i)
@@ -298,7 +298,7 @@ void RollStates::paintPanelBody (juce::Graphics& g, juce::Rectangle<float> panel
 
     // The value this paint shows: the timer repaints the panel only when the parameter moves away from it
     if (h != nullptr)
-        lastDrawnValue = h->getStateParameterValue();
+        lastDrawnValue = h->stateSwitches().getStateParameterValue();
 
     const int selectedRow = h != nullptr ? stateRowOfValue (lastDrawnValue) : 0;
 

@@ -73,7 +73,7 @@ bool RollTriggerCard::press (juce::Point<float> p)
             triggerMode = mode;
 
             if (ctx.rollHost != nullptr)
-                ctx.rollHost->setPlaybackMode (mode);
+                ctx.rollHost->transport().setPlaybackMode (mode);
 
             ctx.services.repaintCanvas();
         }

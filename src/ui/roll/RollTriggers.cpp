@@ -84,7 +84,7 @@ int RollTriggers::findFreeTriggerKey() const
     if (host == nullptr)
         return -1;
 
-    const auto cues = host->copyTriggerCues();
+    const auto cues = host->triggers().copyTriggerCues();
 
     if (cues.empty())
         return 48;
@@ -108,7 +108,7 @@ void RollTriggers::setMode (int mode)
     card.setTriggerMode (mode);
 
     if (auto* host = ctx.rollHost)
-        host->setPlaybackMode (mode);
+        host->transport().setPlaybackMode (mode);
 }
 
 int RollTriggers::switchToTriggerMode (bool setSwitch)
@@ -117,9 +117,9 @@ int RollTriggers::switchToTriggerMode (bool setSwitch)
 
     if (setSwitch)
     {
-        auto switches = host->getTriggerSwitches();
+        auto switches = host->triggers().getTriggerSwitches();
         switches.enabled = true;
-        host->setTriggerSwitches (switches);
+        host->triggers().setTriggerSwitches (switches);
     }
 
     const int before = card.getTriggerMode();
@@ -134,7 +134,7 @@ void RollTriggers::refreshOpenDialog (bool setSwitch)
     if (dialog == nullptr || ctx.rollHost == nullptr)
         return;
 
-    dialog->triggers = ctx.rollHost->copyTriggerCues();
+    dialog->triggers = ctx.rollHost->triggers().copyTriggerCues();
 
     if (setSwitch)
         dialog->triggerEnabled = true;
@@ -157,14 +157,14 @@ int RollTriggers::addPatternTrigger (int patternId)
     if (host == nullptr)
         return -1;
 
-    const auto patterns = host->getPatternSummaries();
+    const auto patterns = host->patterns().getPatternSummaries();
     const auto pattern = std::find_if (patterns.begin(), patterns.end(),
                                        [patternId] (const auto& summary) { return summary.id == patternId; });
 
     if (pattern == patterns.end())
         return -1;
 
-    auto cues = host->copyTriggerCues();
+    auto cues = host->triggers().copyTriggerCues();
     const int key = findFreeTriggerKey();
 
     if (key < 0 || (int) cues.size() >= maxCues)
@@ -179,10 +179,10 @@ int RollTriggers::addPatternTrigger (int patternId)
     cue.pat = patternId;
     cue.sync = 8;
     cues.push_back (cue);
-    host->setTriggerCues (cues);
+    host->triggers().setTriggerCues (cues);
 
     const int before = switchToTriggerMode (true);
-    host->publishTriggerState();
+    host->triggers().publishTriggerState();
     refreshOpenDialog (true);
 
     const auto& keys = ctx.keyScale;
@@ -205,7 +205,7 @@ void RollTriggers::addGestureTrigger (int noteId, bool everyKey, bool adds)
     if (note == nullptr)
         return;
 
-    auto cues = host->copyTriggerCues();
+    auto cues = host->triggers().copyTriggerCues();
 
     if ((int) cues.size() >= maxCues)
     {
@@ -247,11 +247,11 @@ void RollTriggers::addGestureTrigger (int noteId, bool everyKey, bool adds)
 
     cue.gAfter = (highest - lowest > 0.1 && std::abs (last - first) < 0.15) ? 1 : 0;
     cues.push_back (cue);
-    host->setTriggerCues (cues);
+    host->triggers().setTriggerCues (cues);
 
     if (adds)
     {
-        host->publishTriggerState();
+        host->triggers().publishTriggerState();
         refreshOpenDialog (false);
         ctx.services.showToast ("Hold " + spelled + " to add its curves",
                                 "To everything playing. Let go and it glides back (" + juce::String (cue.gRel)
@@ -260,11 +260,11 @@ void RollTriggers::addGestureTrigger (int noteId, bool everyKey, bool adds)
         return;
     }
 
-    auto switches = host->getTriggerSwitches();
+    auto switches = host->triggers().getTriggerSwitches();
     switches.enabled = true;
-    host->setTriggerSwitches (switches);
-    host->setTriggerPolyMode (1);
-    host->publishTriggerState();
+    host->triggers().setTriggerSwitches (switches);
+    host->triggers().setTriggerPolyMode (1);
+    host->triggers().publishTriggerState();
     const int before = switchToTriggerMode (false);
     refreshOpenDialog (true);
 
@@ -289,7 +289,7 @@ void RollTriggers::addRegionTrigger (int key)
     if (host == nullptr || key < 0 || key > 127 || ! canvas.getTimeSelection (start, end) || ! (end > start + 1.0e-6))
         return;
 
-    auto cues = host->copyTriggerCues();
+    auto cues = host->triggers().copyTriggerCues();
 
     if ((int) cues.size() >= maxCues)
         return;
@@ -300,15 +300,15 @@ void RollTriggers::addRegionTrigger (int key)
     cue.endBeat = end;
     cue.loopDur = end - start;
     cue.name = "Trigger " + juce::String ((int) cues.size() + 1);
-    cue.pat = host->getOpenPatternId();
+    cue.pat = host->patterns().getOpenPatternId();
     cue.sync = 8;
     cues.push_back (cue);
-    host->setTriggerCues (cues);
+    host->triggers().setTriggerCues (cues);
 
-    auto switches = host->getTriggerSwitches();
+    auto switches = host->triggers().getTriggerSwitches();
     switches.enabled = true;
-    host->setTriggerSwitches (switches);
-    host->publishTriggerState();
+    host->triggers().setTriggerSwitches (switches);
+    host->triggers().publishTriggerState();
     const int before = switchToTriggerMode (false);
     refreshOpenDialog (true);
 
@@ -375,8 +375,8 @@ void RollTriggers::toggleMidiTriggerDialog()
 
     if (auto* host = ctx.rollHost)
     {
-        const auto switches = host->getTriggerSwitches();
-        dialog->triggers = host->copyTriggerCues();
+        const auto switches = host->triggers().getTriggerSwitches();
+        dialog->triggers = host->triggers().copyTriggerCues();
         dialog->triggerEnabled = switches.enabled;
         dialog->loopWhileHeld = switches.loopWhileHeld;
         dialog->tieAtLoop = switches.tieAtLoop;
@@ -401,7 +401,7 @@ void RollTriggers::toggleMidiTriggerDialog()
         std::vector<std::pair<int, juce::String>> list;
 
         if (auto* host = ctx.rollHost)
-            for (const auto& summary : host->getPatternSummaries())
+            for (const auto& summary : host->patterns().getPatternSummaries())
                 list.emplace_back (summary.id, summary.name);
 
         return list;
@@ -423,8 +423,8 @@ void RollTriggers::toggleMidiTriggerDialog()
 void RollTriggers::takeDialogEdits (MidiTriggerDialog& dialog)
 {
     auto* host = ctx.rollHost;
-    host->setTriggerCues (dialog.triggers);
-    host->setTriggerSwitches ({ dialog.triggerEnabled, dialog.loopWhileHeld, dialog.tieAtLoop });
+    host->triggers().setTriggerCues (dialog.triggers);
+    host->triggers().setTriggerSwitches ({ dialog.triggerEnabled, dialog.loopWhileHeld, dialog.tieAtLoop });
 }
 
 void RollTriggers::applyTriggerDialog()
@@ -435,7 +435,7 @@ void RollTriggers::applyTriggerDialog()
         return;
 
     takeDialogEdits (*dialog);
-    ctx.rollHost->publishTriggerState();
+    ctx.rollHost->triggers().publishTriggerState();
     // A row learning its key keeps TRIGGER playback, so the learned key plays its cue at once
     setMode (dialog->triggerEnabled || dialog->learnRow >= 0 ? 1 : 0);
     ctx.services.repaintCanvas();
@@ -460,10 +460,10 @@ void RollTriggers::closeTriggerDialog()
     {
         takeDialogEdits (*dialog);
 
-        if (auto* learn = ctx.rollHost->getTriggerDialogHost())
+        if (auto* learn = ctx.rollHost->triggers().getTriggerDialogHost())
             learn->cancelTriggerLearn();
 
-        ctx.rollHost->publishTriggerState();
+        ctx.rollHost->triggers().publishTriggerState();
         setMode (dialog->triggerEnabled ? 1 : 0);
     }
 

@@ -144,7 +144,7 @@ void RollTuningCommands::syncRowTableToProcessor()
         }
     }
 
-    host->setCustomNoteSettings (copy);
+    host->scrivetLists().setCustomNoteSettings (copy);
 }
 
 void RollTuningCommands::warnStaleTuning()

@@ -158,7 +158,8 @@ void RollViewMoves::centreViewOn (double beat, double pitch)
 bool RollViewMoves::isViewFollowingPlayhead() const noexcept
 {
     return follow.getMode() > 0
-           && (ctx.playback.isRunning() || (ctx.rollHost != nullptr && ctx.rollHost->getLastHostBeat() >= 0.0));
+           && (ctx.playback.isRunning()
+               || (ctx.rollHost != nullptr && ctx.rollHost->transport().getLastHostBeat() >= 0.0));
 }
 
 float RollViewMoves::getMaxHorizontalScroll() const noexcept

@@ -68,14 +68,16 @@ TEST (HeldInputNotes, TheProcessorCountsWhatItsInputHolds)
 
     // The roll's link reads the same notes as pitches
     std::array<std::uint8_t, 16> pitches {};
-    ASSERT_EQ (HeldInputNotes::lowestPitches (rig.processor->getRollHost().getHeldInputNotes(), pitches), 0b11);
+    ASSERT_EQ (HeldInputNotes::lowestPitches (rig.processor->getRollHost().recording().getHeldInputNotes(), pitches),
+               0b11);
     EXPECT_EQ (pitches[0], 60);
     EXPECT_EQ (pitches[1], 64);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 60) }));
     rig.run();
     EXPECT_EQ (rig.processor->getEditorSide().getHeldInputCount(), 1);
-    ASSERT_EQ (HeldInputNotes::lowestPitches (rig.processor->getRollHost().getHeldInputNotes(), pitches), 0b1);
+    ASSERT_EQ (HeldInputNotes::lowestPitches (rig.processor->getRollHost().recording().getHeldInputNotes(), pitches),
+               0b1);
     EXPECT_EQ (pitches[0], 64);
 
     rig.run (proctest::messages ({ juce::MidiMessage::noteOff (1, 64) }));
@@ -111,7 +113,7 @@ TEST (HeldInputNotes, TheRollHostReportsTheHeldInputNotes)
 {
     proctest::ProcessorRig rig;
     rig.run (proctest::messages ({ juce::MidiMessage::noteOn (1, 60, 0.8f), juce::MidiMessage::noteOn (4, 67, 0.8f) }));
-    const auto mask = rig.processor->getRollHost().getHeldInputNotes();
+    const auto mask = rig.processor->getRollHost().recording().getHeldInputNotes();
     EXPECT_EQ (mask.count(), 2u);
     EXPECT_TRUE (mask.test (60) && mask.test (67));
 }

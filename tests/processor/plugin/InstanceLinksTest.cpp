@@ -127,8 +127,8 @@ TEST (InstanceLinks, TheRollsLayerSourceLinksByRegistryIdAndKeepsTheOwnNotesForT
     VelmoraAudioProcessor a, b;
     setPitches (a, { 60 });
     setPitches (b, { 70, 72 });
-    auto* source = a.getRollHost().getLayerSource();
-    auto* other = b.getRollHost().getLayerSource();
+    auto* source = a.getRollHost().patterns().getLayerSource();
+    auto* other = b.getRollHost().patterns().getLayerSource();
     ASSERT_NE (source, nullptr);
     ASSERT_NE (other, nullptr);
     EXPECT_EQ (source->getInstanceId(), &a);

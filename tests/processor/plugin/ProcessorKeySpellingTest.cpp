@@ -68,27 +68,27 @@ TEST (ProcessorKeySpelling, TheRollHostKeepsThePublishedSpelling)
     auto& host = p.getRollHost();
     const auto dMinor = KeySpelling::build (2, false, 0x5AD, true);
 
-    host.publishKeySpelling (dMinor);
+    host.scrivetLists().publishKeySpelling (dMinor);
 
     auto* processorHost = dynamic_cast<ProcessorRollHost*> (&host);
     ASSERT_NE (processorHost, nullptr);
     EXPECT_TRUE (sameSpelling (processorHost->getKeySpelling().read(), dMinor));
 
     p.getSettings().playbackMode.store (1);
-    EXPECT_EQ (host.getPlaybackMode(), 1);
+    EXPECT_EQ (host.transport().getPlaybackMode(), 1);
     p.getSettings().playbackMode.store (0);
-    EXPECT_EQ (host.getPlaybackMode(), 0);
+    EXPECT_EQ (host.transport().getPlaybackMode(), 0);
 }
 
 TEST (ProcessorRollHost, TheRowTableGoesIntoTheSavedLists)
 {
     VelmoraAudioProcessor p;
-    p.getRollHost().setCustomNoteSettings ({ { 40, { "Low tom", true, 0xff112233u } } });
+    p.getRollHost().scrivetLists().setCustomNoteSettings ({ { 40, { "Low tom", true, 0xff112233u } } });
 
     const auto saved = p.getScrivetState().getLists().customNotes;
     ASSERT_EQ (saved.size(), 1u);
     EXPECT_EQ (saved.at (40), (ScrivetCustomNote { "Low tom", true, 0xff112233u }));
 
-    p.getRollHost().setCustomNoteSettings ({});
+    p.getRollHost().scrivetLists().setCustomNoteSettings ({});
     EXPECT_TRUE (p.getScrivetState().getLists().customNotes.empty());
 }

@@ -107,7 +107,7 @@ TEST (ProcessorLiveInput, ControllersPitchWheelAndPressureFillTheLearnSlotInOrde
 TEST (ProcessorLiveInput, TheBlocksInputReachesTheRollsLearnThroughItsHost)
 {
     proctest::ProcessorRig rig;
-    const auto* learn = rig.processor->getRollHost().getControllerLearn();
+    const auto* learn = rig.processor->getRollHost().lanes().getControllerLearn();
     ASSERT_NE (learn, nullptr);
     const auto before = learn->read().counter;
 

@@ -151,10 +151,10 @@ TEST (ProcessorMidiRecording, TheRollsArmsAndTimingOffsetShapeATake)
             rig.advance();
         };
 
-        host.setRecordCurveArmed (1, false);
-        host.setRecordOffsetMs (offsetMs);
+        host.recording().setRecordCurveArmed (1, false);
+        host.recording().setRecordOffsetMs (offsetMs);
         p.getMidiCapture().getMidiRecorder().setCaptureNotesOn (true);
-        ASSERT_TRUE (host.isRecordArmed());
+        ASSERT_TRUE (host.recording().isRecordArmed());
         rig.head.playing = true;
         block ({ juce::MidiMessage::noteOn (2, 60, (juce::uint8) 100) });
         block ({ juce::MidiMessage::pitchWheel (2, 12288), juce::MidiMessage::channelPressureChange (2, 90),
@@ -183,14 +183,14 @@ TEST (ProcessorMidiRecording, TheRollsLaneArmsReadBackAsTheRecorderHoldsThem)
     proctest::ProcessorRig rig (6000);
     auto& host = rig.processor->getRollHost();
 
-    EXPECT_EQ (host.isRecordLaneArmed (74, 0), false);
-    host.setRecordLaneArmed (74, 0, true);
-    host.setRecordLaneArmed (1, 5, true);
-    EXPECT_EQ (host.isRecordLaneArmed (74, 0), true);
-    EXPECT_EQ (host.isRecordLaneArmed (74, 3), true);
-    EXPECT_EQ (host.isRecordLaneArmed (1, 5), true);
-    EXPECT_EQ (host.isRecordLaneArmed (1, 0), false);
-    host.setRecordLaneArmed (74, 3, false);
-    EXPECT_EQ (host.isRecordLaneArmed (74, 0), false);
-    EXPECT_EQ (host.isRecordLaneArmed (74, 4), true);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (74, 0), false);
+    host.recording().setRecordLaneArmed (74, 0, true);
+    host.recording().setRecordLaneArmed (1, 5, true);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (74, 0), true);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (74, 3), true);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (1, 5), true);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (1, 0), false);
+    host.recording().setRecordLaneArmed (74, 3, false);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (74, 0), false);
+    EXPECT_EQ (host.recording().isRecordLaneArmed (74, 4), true);
 }

@@ -188,7 +188,7 @@ TEST (ProcessorMergedPreview, AToolWindowsPreviewPlaysOverThePatternUntilItIsCle
     p.getDocument().getMainSequence().addNote (noteAt (40, 2.5, 0.5));
 
     // The roll hands a tool window's live result over: it sounds with the pattern on the own clock
-    p.getRollHost().setToolPreviewNotes ({ noteAt (72, 0.25, 0.5), noteAt (74, 1.25, 0.5) });
+    p.getRollHost().preview().setToolPreviewNotes ({ noteAt (72, 0.25, 0.5), noteAt (74, 1.25, 0.5) });
     p.getPreviewControl().togglePlayback (0.0);
     auto events = rig.runBeats (3.2);
     EXPECT_EQ (events, std::vector<std::string> ({ "on 72", "off 72", "on 74", "off 74", "on 40", "off 40" }));
@@ -196,7 +196,7 @@ TEST (ProcessorMergedPreview, AToolWindowsPreviewPlaysOverThePatternUntilItIsCle
     rig.runBeats (0.1);
 
     // Once the window closes the pattern plays alone
-    p.getRollHost().clearPendingPreviewNotes();
+    p.getRollHost().preview().clearPendingPreviewNotes();
     p.getPreviewControl().togglePlayback (0.0);
     events = rig.runBeats (3.2);
     EXPECT_EQ (events, std::vector<std::string> ({ "on 40", "off 40" }));

@@ -16,7 +16,7 @@ TEST (ProcessorRollHostKeys, RecordedKeyNotesReachTheEditorAndAFullQueueCountsIt
     note.length = 0.5;
 
     const auto counted = p.getMidiIo().getLiveRings().capturedNotes.load();
-    ASSERT_TRUE (host.pushRecordedNote (note));
+    ASSERT_TRUE (host.recording().pushRecordedNote (note));
     EXPECT_EQ (p.getMidiIo().getLiveRings().capturedNotes.load(), counted + 1);
 
     NoteData out;
@@ -27,15 +27,15 @@ TEST (ProcessorRollHostKeys, RecordedKeyNotesReachTheEditorAndAFullQueueCountsIt
     int accepted = 0;
 
     for (int i = 0; i < 258; ++i)
-        accepted += host.pushRecordedNote (note) ? 1 : 0;
+        accepted += host.recording().pushRecordedNote (note) ? 1 : 0;
 
     EXPECT_EQ (accepted, 255);
-    EXPECT_EQ (host.getDroppedRecordedNoteCount(), 3u);
+    EXPECT_EQ (host.recording().getDroppedRecordedNoteCount(), 3u);
 
     // With note delivery off nothing is queued and nothing counts as dropped
     p.getMidiIo().getLiveRings().noteCaptureDelivery.store (false);
-    EXPECT_FALSE (host.pushRecordedNote (note));
-    EXPECT_EQ (host.getDroppedRecordedNoteCount(), 3u);
+    EXPECT_FALSE (host.recording().pushRecordedNote (note));
+    EXPECT_EQ (host.recording().getDroppedRecordedNoteCount(), 3u);
 }
 
 TEST (ProcessorRollHostKeys, TriggerInputScaleRemapAndRecordingState)
@@ -44,7 +44,7 @@ TEST (ProcessorRollHostKeys, TriggerInputScaleRemapAndRecordingState)
     auto& host = p.getRollHost();
 
     // The trigger input is the record-key ring the block reads as its MIDI input
-    ASSERT_TRUE (host.pushUiTriggerMidi (0x91, 60, 100));
+    ASSERT_TRUE (host.preview().pushUiTriggerMidi (0x91, 60, 100));
     ShortMidi m;
     ASSERT_TRUE (p.getMidiIo().popKeyMidi (m));
     EXPECT_EQ (m.bytes[0], 0x91);
@@ -55,12 +55,12 @@ TEST (ProcessorRollHostKeys, TriggerInputScaleRemapAndRecordingState)
     settings.scaleRoot.store (2);
     settings.liveScaleLock.store (true);
     settings.scaleKeyChosen.store (false);
-    EXPECT_FALSE (host.getInputScaleRemap().on); // no key chosen: the lock is off
+    EXPECT_FALSE (host.recording().getInputScaleRemap().on); // no key chosen: the lock is off
     settings.scaleKeyChosen.store (true);
-    const auto remap = host.getInputScaleRemap();
+    const auto remap = host.recording().getInputScaleRemap();
     EXPECT_TRUE (remap.on);
     EXPECT_EQ (remap.scaleIndex, 3);
     EXPECT_EQ (remap.root, 2);
 
-    EXPECT_FALSE (host.isRecording());
+    EXPECT_FALSE (host.recording().isRecording());
 }

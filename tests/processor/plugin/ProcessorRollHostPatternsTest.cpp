@@ -28,7 +28,7 @@ TEST (ProcessorRollHostPatterns, SummariesCarryTheMenusFactsAndEditsKeepTheirUnd
     arrangement.addClip (track, lead.id, 8.0, 4.0);
     const int leadId = lead.id, mainId = main.id;
 
-    const auto summaries = host.getPatternSummaries();
+    const auto summaries = host.patterns().getPatternSummaries();
     ASSERT_EQ (summaries.size(), 2u);
     EXPECT_TRUE (summaries[0].playsMainSequence);
     EXPECT_EQ (summaries[0].clipCount, 0);
@@ -39,27 +39,27 @@ TEST (ProcessorRollHostPatterns, SummariesCarryTheMenusFactsAndEditsKeepTheirUnd
     EXPECT_TRUE (summaries[1].isTrigger);
 
     // A channel is set without an undo step; outside 0..15 or unchanged nothing happens
-    EXPECT_TRUE (host.setPatternChannel (leadId, 0));
-    EXPECT_FALSE (host.setPatternChannel (leadId, 0));
-    EXPECT_FALSE (host.setPatternChannel (leadId, 16));
-    EXPECT_FALSE (host.setPatternChannel (999, 3));
+    EXPECT_TRUE (host.patterns().setPatternChannel (leadId, 0));
+    EXPECT_FALSE (host.patterns().setPatternChannel (leadId, 0));
+    EXPECT_FALSE (host.patterns().setPatternChannel (leadId, 16));
+    EXPECT_FALSE (host.patterns().setPatternChannel (999, 3));
     EXPECT_EQ (arrangement.findPattern (leadId)->channel, 0);
     EXPECT_TRUE (arrangement.undoStack.empty());
 
     // Add, duplicate and rename: one undo step each; a missing pattern or an unchanged name none
-    EXPECT_GT (host.addPattern ({}, 16.0), 0);
-    EXPECT_GT (host.duplicatePattern (mainId, "Main copy"), 0);
-    EXPECT_EQ (host.duplicatePattern (999, "x"), 0);
-    EXPECT_TRUE (host.renamePattern (leadId, "Hook"));
-    EXPECT_FALSE (host.renamePattern (leadId, "Hook"));
-    EXPECT_FALSE (host.renamePattern (999, "Hook"));
+    EXPECT_GT (host.patterns().addPattern ({}, 16.0), 0);
+    EXPECT_GT (host.patterns().duplicatePattern (mainId, "Main copy"), 0);
+    EXPECT_EQ (host.patterns().duplicatePattern (999, "x"), 0);
+    EXPECT_TRUE (host.patterns().renamePattern (leadId, "Hook"));
+    EXPECT_FALSE (host.patterns().renamePattern (leadId, "Hook"));
+    EXPECT_FALSE (host.patterns().renamePattern (999, "Hook"));
     EXPECT_EQ (arrangement.undoStack.size(), 3u);
     EXPECT_EQ (arrangement.patterns.back()->name, juce::String ("Main copy"));
 
     // The hidden ghost patterns are the document's
-    host.setGhostHiddenPatterns ({ leadId });
+    host.patterns().setGhostHiddenPatterns ({ leadId });
     EXPECT_EQ (p.getDocument().getGhostHiddenPatterns(), (std::set<int> { leadId }));
-    EXPECT_EQ (host.getGhostHiddenPatterns(), (std::set<int> { leadId }));
+    EXPECT_EQ (host.patterns().getGhostHiddenPatterns(), (std::set<int> { leadId }));
 }
 
 } // namespace processorrollhostpatternstest

@@ -16,14 +16,14 @@ TEST (ProcessorRollHostStates, TheDawSwitchTimingIsTheSavedOneAndSurvivesTheStat
 {
     VelmoraAudioProcessor p;
     auto& host = p.getRollHost();
-    EXPECT_EQ (host.getStateSwitchTiming(), 0);
+    EXPECT_EQ (host.stateSwitches().getStateSwitchTiming(), 0);
 
     const std::pair<int, int> cases[] = { { 1, 1 }, { 2, 2 }, { 7, 2 }, { -3, 0 }, { 2, 2 } };
 
     for (const auto& [written, read] : cases)
     {
-        host.setStateSwitchTiming (written);
-        EXPECT_EQ (host.getStateSwitchTiming(), read) << written;
+        host.stateSwitches().setStateSwitchTiming (written);
+        EXPECT_EQ (host.stateSwitches().getStateSwitchTiming(), read) << written;
         EXPECT_EQ (p.getSettings().stateAutoTiming.load(), read) << "one timing: the saved \"stateAutoTiming\"";
     }
 
@@ -31,7 +31,7 @@ TEST (ProcessorRollHostStates, TheDawSwitchTimingIsTheSavedOneAndSurvivesTheStat
     p.getStateInformation (block);
     VelmoraAudioProcessor reopened;
     reopened.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (reopened.getRollHost().getStateSwitchTiming(), 2);
+    EXPECT_EQ (reopened.getRollHost().stateSwitches().getStateSwitchTiming(), 2);
 }
 
 TEST (ProcessorRollHostStates, TheStateValueTheDueFlagAndTheRollsBlocker)
@@ -40,22 +40,22 @@ TEST (ProcessorRollHostStates, TheStateValueTheDueFlagAndTheRollsBlocker)
     auto& host = p.getRollHost();
 
     p.getHostParameters().getStateParameter()->setValueNotifyingHost (0.25f);
-    EXPECT_FLOAT_EQ (host.getStateParameterValue(), 0.25f);
+    EXPECT_FLOAT_EQ (host.stateSwitches().getStateParameterValue(), 0.25f);
 
     // The due flag the audio thread raises is taken once
     p.getTriggers().getStateSwitch().stateLandedFlag.store (true);
-    EXPECT_TRUE (host.takeStateSwitchDue());
-    EXPECT_FALSE (host.takeStateSwitchDue());
+    EXPECT_TRUE (host.stateSwitches().takeStateSwitchDue());
+    EXPECT_FALSE (host.stateSwitches().takeStateSwitchDue());
 
-    EXPECT_FALSE (host.isArrangementOrPreviewPlaying());
-    EXPECT_FALSE (host.isEditingLinkedNotes());
+    EXPECT_FALSE (host.stateSwitches().isArrangementOrPreviewPlaying());
+    EXPECT_FALSE (host.stateSwitches().isEditingLinkedNotes());
 
     // The roll's blocker is what the processor asks before a "State" switch; an empty one removes it
-    host.setStateSwitchBlocker ([] { return juce::String ("Stop recording first"); });
+    host.stateSwitches().setStateSwitchBlocker ([] { return juce::String ("Stop recording first"); });
     auto& links = p.getDocument().getPlaybackLinks();
     ASSERT_TRUE (links.stateSwitchBlocker != nullptr);
     EXPECT_EQ (links.stateSwitchBlocker(), "Stop recording first");
-    host.setStateSwitchBlocker ({});
+    host.stateSwitches().setStateSwitchBlocker ({});
     EXPECT_TRUE (links.stateSwitchBlocker == nullptr);
 }
 
@@ -86,7 +86,7 @@ TEST (ProcessorRollHostStates, HostAutomationLandsOnTheSavedTiming)
         }
 
         ASSERT_TRUE (NoteEdits::switchToState (main, ids[0]));
-        processor.getRollHost().setStateSwitchTiming (c.timing);
+        processor.getRollHost().stateSwitches().setStateSwitchTiming (c.timing);
         rig.head.playing = c.timing != 2;
         rig.head.ppq = 0.5;
 

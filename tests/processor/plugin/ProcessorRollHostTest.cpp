@@ -24,34 +24,34 @@ TEST (ProcessorRollHost, AnswersFromTheProcessorAndWritesItsSettings)
     auto& host = p.getRollHost();
     auto& settings = p.getSettings();
 
-    EXPECT_FALSE (host.isTransportRunning());
-    EXPECT_DOUBLE_EQ (host.getLastHostBeat(), -1.0);
-    EXPECT_EQ (host.getHostTimeSignaturePacked(), 0);
+    EXPECT_FALSE (host.transport().isTransportRunning());
+    EXPECT_DOUBLE_EQ (host.transport().getLastHostBeat(), -1.0);
+    EXPECT_EQ (host.transport().getHostTimeSignaturePacked(), 0);
 
     p.getTransport().setInternalClockRunning (true);
-    EXPECT_TRUE (host.isTransportRunning());
+    EXPECT_TRUE (host.transport().isTransportRunning());
     p.getTransport().setInternalClockRunning (false);
 
     for (const int mode : { 0, 1 })
     {
         settings.midiOutputMode.store (mode);
-        EXPECT_EQ (host.isSingleChannelOutput(), mode == 1);
+        EXPECT_EQ (host.output().isSingleChannelOutput(), mode == 1);
     }
 
     settings.mpePitchBendRange.store (24);
     settings.monoBendRange.store (12);
-    EXPECT_EQ (host.getMpeBendRange(), 24);
-    EXPECT_EQ (host.getSingleChannelBendRange(), 12);
+    EXPECT_EQ (host.output().getMpeBendRange(), 24);
+    EXPECT_EQ (host.output().getSingleChannelBendRange(), 12);
 
-    host.setPlaybackMode (1);
+    host.transport().setPlaybackMode (1);
     EXPECT_EQ (settings.playbackMode.load(), 1);
 
     const bool followed = settings.timeSigFollowHost.load();
-    EXPECT_EQ (host.toggleTimeSignatureFollowsHost(), ! followed);
+    EXPECT_EQ (host.transport().toggleTimeSignatureFollowsHost(), ! followed);
     EXPECT_EQ (settings.timeSigFollowHost.load(), ! followed);
 
     // Preview MIDI lands on the UI MIDI ring as it was sent
-    ASSERT_TRUE (host.pushPreviewMidi (0x9f, 60, 100));
+    ASSERT_TRUE (host.preview().pushPreviewMidi (0x9f, 60, 100));
     ShortMidi item;
     ASSERT_TRUE (p.getMidiIo().popUiMidi (item));
     EXPECT_EQ (item.size, 3);
@@ -66,8 +66,8 @@ TEST (ProcessorRollHost, APlacedTriggerCueStartsAfterBeatZeroOrHasAnEnd)
     auto& host = p.getRollHost();
     auto& cues = p.getTriggers().getTriggerCues().getCues();
     cues.clear();
-    EXPECT_FALSE (host.hasPlacedTriggerCue());
-    EXPECT_EQ (host.getSoundingTriggerCueCount(), 0) << "no trigger key held";
+    EXPECT_FALSE (host.triggers().hasPlacedTriggerCue());
+    EXPECT_EQ (host.triggers().getSoundingTriggerCueCount(), 0) << "no trigger key held";
 
     struct Case
     {
@@ -82,7 +82,7 @@ TEST (ProcessorRollHost, APlacedTriggerCueStartsAfterBeatZeroOrHasAnEnd)
         cue.beat = c.beat;
         cue.endBeat = c.endBeat;
         cues.assign (1, cue);
-        EXPECT_EQ (host.hasPlacedTriggerCue(), c.placed) << c.beat << " .. " << c.endBeat;
+        EXPECT_EQ (host.triggers().hasPlacedTriggerCue(), c.placed) << c.beat << " .. " << c.endBeat;
     }
 }
 
@@ -98,31 +98,31 @@ TEST (ProcessorRollHost, TheRollReplacesAndPublishesTheTriggerListAndItsSwitches
     for (size_t i = 0; i < list.size(); ++i)
         list[i].note = 40 + (int) i;
 
-    host.setTriggerCues (list);
-    ASSERT_EQ (host.copyTriggerCues().size(), 16u) << "cut to the list's 16";
-    EXPECT_EQ (host.copyTriggerCues().back().note, 55);
+    host.triggers().setTriggerCues (list);
+    ASSERT_EQ (host.triggers().copyTriggerCues().size(), 16u) << "cut to the list's 16";
+    EXPECT_EQ (host.triggers().copyTriggerCues().back().note, 55);
     EXPECT_EQ (ProcessorTriggerCues::cueCount (triggerCues.acquireTriggerCues()), 0) << "not published yet";
 
-    host.publishTriggerState();
+    host.triggers().publishTriggerState();
     EXPECT_EQ (ProcessorTriggerCues::cueCount (triggerCues.acquireTriggerCues()), 16);
     EXPECT_EQ (triggerCues.copyCuesForSaving().size(), 16u);
 
-    host.setTriggerSwitches ({ true, false, true });
+    host.triggers().setTriggerSwitches ({ true, false, true });
     EXPECT_TRUE (settings.triggerEnabled.load());
     EXPECT_FALSE (settings.triggerLoopWhileHeld.load());
     EXPECT_TRUE (settings.triggerTieAtLoop.load());
-    EXPECT_TRUE (host.getTriggerSwitches().tieAtLoop);
+    EXPECT_TRUE (host.triggers().getTriggerSwitches().tieAtLoop);
 
-    host.setTriggerPolyMode (1);
+    host.triggers().setTriggerPolyMode (1);
     EXPECT_EQ (settings.triggerPolyMode.load(), 1);
-    EXPECT_EQ (host.getTriggerPolyMode(), 1);
+    EXPECT_EQ (host.triggers().getTriggerPolyMode(), 1);
 
-    EXPECT_EQ (host.getTriggerPreviewCue(), -1);
-    host.setTriggerPreviewCue (3);
-    EXPECT_EQ (host.getTriggerPreviewCue(), 3);
+    EXPECT_EQ (host.triggers().getTriggerPreviewCue(), -1);
+    host.triggers().setTriggerPreviewCue (3);
+    EXPECT_EQ (host.triggers().getTriggerPreviewCue(), 3);
     EXPECT_EQ (triggerCues.readPreviewCue(), 3);
-    host.setTriggerPreviewCue (-7);
-    EXPECT_EQ (host.getTriggerPreviewCue(), -1);
+    host.triggers().setTriggerPreviewCue (-7);
+    EXPECT_EQ (host.triggers().getTriggerPreviewCue(), -1);
 }
 
 TEST (ProcessorTriggerPreviewCue, AReaderNeverSeesAHalfWrittenIndex)
@@ -152,7 +152,7 @@ TEST (ProcessorRollHost, AnAllNotesOffRequestMakesTheNextBlockSilenceEveryChanne
     proctest::ProcessorRig rig;
     rig.run();
 
-    rig.processor->getRollHost().requestAllNotesOff();
+    rig.processor->getRollHost().preview().requestAllNotesOff();
     int allNotesOff = 0;
 
     for (const auto meta : rig.run())
@@ -173,14 +173,14 @@ TEST (ProcessorRollHost, ClearingThePendingPreviewNotesEndsTheMergedPreviewAndKe
     p.getPreviewControl().setMergedPreviewNotes ({ proctest::noteAt (72, 1.0) });
     ASSERT_TRUE (p.getPreviewControl().isMergedPreviewActive());
 
-    p.getRollHost().clearPendingPreviewNotes();
+    p.getRollHost().preview().clearPendingPreviewNotes();
     EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
     EXPECT_EQ (p.getDocument().getMainSequence().copyNotes().size(), 1u);
 
     // A later refresh finds no overlay to bring back, and a second clear changes nothing
     p.getPreviewControl().refreshMergedPreview();
     EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
-    p.getRollHost().clearPendingPreviewNotes();
+    p.getRollHost().preview().clearPendingPreviewNotes();
     EXPECT_FALSE (p.getPreviewControl().isMergedPreviewActive());
 }
 
@@ -189,24 +189,24 @@ TEST (ProcessorRollHost, KeepsTheNoteLaneNamesTrimmedToTwentyFourCharacters)
     VelmoraAudioProcessor p;
     auto& host = p.getRollHost();
 
-    host.setExpressionLaneName (1, "  Bow  ");
-    EXPECT_EQ (host.getExpressionLaneName (1), "Bow");
+    host.lanes().setExpressionLaneName (1, "  Bow  ");
+    EXPECT_EQ (host.lanes().getExpressionLaneName (1), "Bow");
 
-    host.setExpressionLaneName (2, juce::String::repeatedString ("abcdefghij", 3));
-    EXPECT_EQ (host.getExpressionLaneName (2), "abcdefghijabcdefghijabcd");
+    host.lanes().setExpressionLaneName (2, juce::String::repeatedString ("abcdefghij", 3));
+    EXPECT_EQ (host.lanes().getExpressionLaneName (2), "abcdefghijabcdefghijabcd");
 
-    host.setExpressionLaneName (1, {});
-    EXPECT_TRUE (host.getExpressionLaneName (1).isEmpty());
+    host.lanes().setExpressionLaneName (1, {});
+    EXPECT_TRUE (host.lanes().getExpressionLaneName (1).isEmpty());
 
     // Lanes outside 0..3 are ignored
-    host.setExpressionLaneName (4, "x");
-    host.setExpressionLaneName (-1, "x");
-    EXPECT_TRUE (host.getExpressionLaneName (4).isEmpty());
-    EXPECT_TRUE (host.getExpressionLaneName (-1).isEmpty());
+    host.lanes().setExpressionLaneName (4, "x");
+    host.lanes().setExpressionLaneName (-1, "x");
+    EXPECT_TRUE (host.lanes().getExpressionLaneName (4).isEmpty());
+    EXPECT_TRUE (host.lanes().getExpressionLaneName (-1).isEmpty());
 
-    EXPECT_NE (host.getMappableParameter (0), nullptr);
-    EXPECT_EQ (host.getMappableParameter (128), nullptr);
-    EXPECT_EQ (host.getMappableParameter (-1), nullptr);
+    EXPECT_NE (host.lanes().getMappableParameter (0), nullptr);
+    EXPECT_EQ (host.lanes().getMappableParameter (128), nullptr);
+    EXPECT_EQ (host.lanes().getMappableParameter (-1), nullptr);
 }
 
 TEST (ProcessorRollHost, PressureModeIsTheSavedPitchWheelPressureSetting)
@@ -215,12 +215,12 @@ TEST (ProcessorRollHost, PressureModeIsTheSavedPitchWheelPressureSetting)
     auto& host = p.getRollHost();
     auto& settings = p.getSettings();
 
-    EXPECT_TRUE (host.isPressureAsPolyAftertouch());
-    host.setPressureAsPolyAftertouch (false);
+    EXPECT_TRUE (host.output().isPressureAsPolyAftertouch());
+    host.output().setPressureAsPolyAftertouch (false);
     EXPECT_EQ (settings.pwPressureMode.load(), 0);
-    EXPECT_FALSE (host.isPressureAsPolyAftertouch());
+    EXPECT_FALSE (host.output().isPressureAsPolyAftertouch());
     settings.pwPressureMode.store (1);
-    EXPECT_TRUE (host.isPressureAsPolyAftertouch());
+    EXPECT_TRUE (host.output().isPressureAsPolyAftertouch());
 }
 
 TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsKnown)
@@ -232,7 +232,7 @@ TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsK
     // A block with the host's play head brings its tempo
     rig.head.bpm = 93.5;
     rig.run();
-    EXPECT_DOUBLE_EQ (host.getCurrentTempo(), 93.5);
+    EXPECT_DOUBLE_EQ (host.transport().getCurrentTempo(), 93.5);
 
     // The application's own tempo control writes the same setting; nonsense there counts as none
     for (const auto& [stored, answered] : { std::pair { 140.0, 140.0 },
@@ -241,7 +241,7 @@ TEST (ProcessorRollHost, TheTempoIsTheHostsLastOneAndOneHundredTwentyWhenNoneIsK
                                             { std::numeric_limits<double>::quiet_NaN(), 120.0 } })
     {
         settings.tempoBpm.store (stored);
-        EXPECT_DOUBLE_EQ (host.getCurrentTempo(), answered) << stored;
+        EXPECT_DOUBLE_EQ (host.transport().getCurrentTempo(), answered) << stored;
         EXPECT_DOUBLE_EQ (tempoFollowedBy (&host), answered);
     }
 
@@ -253,8 +253,8 @@ TEST (ProcessorRollHost, EngineTimingIsThePreparedRateAndBlockSize)
     VelmoraAudioProcessor p;
     p.setRateAndBufferSizeDetails (48000.0, 256); // as the plug-in wrapper does before it prepares
     p.prepareToPlay (48000.0, 256);
-    EXPECT_EQ (p.getRollHost().getEngineSampleRate(), 48000.0);
-    EXPECT_EQ (p.getRollHost().getEngineBlockSize(), 256);
+    EXPECT_EQ (p.getRollHost().transport().getEngineSampleRate(), 48000.0);
+    EXPECT_EQ (p.getRollHost().transport().getEngineBlockSize(), 256);
     p.releaseResources();
 }
 
@@ -262,11 +262,11 @@ TEST (ProcessorRollHost, ThePerfTraceIsTheProcessorsStageTimingSwitch)
 {
     VelmoraAudioProcessor p;
     auto& costs = p.getEditorSide().getStageCosts();
-    EXPECT_FALSE (p.getRollHost().isPerfTraceOn());
+    EXPECT_FALSE (p.getRollHost().activity().isPerfTraceOn());
     costs.enabled.store (true);
-    EXPECT_TRUE (p.getRollHost().isPerfTraceOn());
+    EXPECT_TRUE (p.getRollHost().activity().isPerfTraceOn());
     costs.enabled.store (false);
-    EXPECT_FALSE (p.getRollHost().isPerfTraceOn());
+    EXPECT_FALSE (p.getRollHost().activity().isPerfTraceOn());
 }
 
 TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
@@ -277,7 +277,7 @@ TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
     const auto tempoBefore = (double) settings.tempoBpm.load();
 
     // Inside a host the host sets the tempo; the application itself takes 20..999
-    EXPECT_FALSE (host.setStandaloneTempo (150.0));
+    EXPECT_FALSE (host.transport().setStandaloneTempo (150.0));
     EXPECT_EQ ((double) settings.tempoBpm.load(), tempoBefore);
 
     {
@@ -288,20 +288,20 @@ TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
 
         for (const auto& [bpm, taken] : { std::pair { 150.0, true }, std::pair { 19.0, false },
                                           std::pair { 1000.0, false }, std::pair { 97.5, true } })
-            EXPECT_EQ (own.setStandaloneTempo (bpm), taken) << bpm;
+            EXPECT_EQ (own.transport().setStandaloneTempo (bpm), taken) << bpm;
 
         EXPECT_DOUBLE_EQ ((double) application.getSettings().tempoBpm.load(), 97.5);
     }
 
-    EXPECT_TRUE (host.setTimeSignature (7, 8));
+    EXPECT_TRUE (host.transport().setTimeSignature (7, 8));
     EXPECT_EQ (p.getTransport().getTimeSignature(), std::make_pair (7, 8));
-    EXPECT_FALSE (host.setTimeSignature (7, 3));
+    EXPECT_FALSE (host.transport().setTimeSignature (7, 3));
     EXPECT_EQ (p.getTransport().getTimeSignature(), std::make_pair (7, 8));
 
     NoteData tied;
     tied.pitch = 50;
     tied.attachKey = 7;
-    const int id = host.addPatternWithNotes ("Made", 12.0, { tied, tied });
+    const int id = host.patterns().addPatternWithNotes ("Made", 12.0, { tied, tied });
     const auto* made = p.getDocument().getArrangement().findPattern (id);
     ASSERT_NE (made, nullptr);
     EXPECT_EQ (made->name, "Made");
@@ -313,9 +313,10 @@ TEST (ProcessorRollHost, ExtensionResultsReachTheTempoMeterPatternsAndMacros)
     // The copies keep their link among themselves under a key of the new store
     EXPECT_EQ (notes[0].attachKey, notes[1].attachKey);
 
-    const int slot = host.pinSynthMacro ("Bright", "ext.id", { { "cut", "Cutoff", 0.2f, 0.8f, "s" } }, 0.5f);
+    const int slot =
+        host.extensions().pinSynthMacro ("Bright", "ext.id", { { "cut", "Cutoff", 0.2f, 0.8f, "s" } }, 0.5f);
     ASSERT_EQ (slot, 0);
-    const auto pinned = host.getPinnedMacros();
+    const auto pinned = host.extensions().getPinnedMacros();
     ASSERT_EQ (pinned.size(), 1u);
     EXPECT_EQ (pinned[0].name, "Bright");
     EXPECT_EQ (pinned[0].extensionId, "ext.id");
@@ -331,20 +332,20 @@ TEST (ProcessorRollHost, NamesTheSynthParameterMappedToASlot)
     auto& mapping = p.getHostParameters().getParameterMapping();
 
     mapping.unmapParameter (3);
-    EXPECT_TRUE (host.mappedParameterName (3).isEmpty()) << "nothing mapped";
+    EXPECT_TRUE (host.lanes().mappedParameterName (3).isEmpty()) << "nothing mapped";
 
     mapping.mapParameter (3, 7, "Cutoff", -1);
-    EXPECT_EQ (host.mappedParameterName (3), "Cutoff");
-    EXPECT_TRUE (host.mappedParameterName (128).isEmpty());
-    EXPECT_TRUE (host.mappedParameterName (-1).isEmpty());
+    EXPECT_EQ (host.lanes().mappedParameterName (3), "Cutoff");
+    EXPECT_TRUE (host.lanes().mappedParameterName (128).isEmpty());
+    EXPECT_TRUE (host.lanes().mappedParameterName (-1).isEmpty());
 }
 
 TEST (ProcessorRollHost, SavedDesignsAndExpressionGradientsComeBackWithTheState)
 {
     VelmoraAudioProcessor p;
     auto& host = p.getRollHost();
-    EXPECT_TRUE (host.copySavedDesigns().empty());
-    EXPECT_TRUE (host.copySavedExprGradients().empty());
+    EXPECT_TRUE (host.scrivetLists().copySavedDesigns().empty());
+    EXPECT_TRUE (host.scrivetLists().copySavedExprGradients().empty());
 
     const std::vector<ScrivetDesign> designs {
         { "Warm", 0xffff8800u, 0xff884400u, true, {} },
@@ -355,20 +356,20 @@ TEST (ProcessorRollHost, SavedDesignsAndExpressionGradientsComeBackWithTheState)
           { { 0.0f, 0xff000000u }, { 0.5f, 0xff808080u }, { 1.0f, 0xffffffffu } } },
     };
     const std::vector<ScrivetExprGradient> gradients { { "Sunset", { { 0.0, 0xff1e1b4bu }, { 1.0, 0xfffde047u } } } };
-    host.setSavedDesigns (designs);
-    host.setSavedExprGradients (gradients);
-    EXPECT_EQ (host.copySavedDesigns(), designs);
+    host.scrivetLists().setSavedDesigns (designs);
+    host.scrivetLists().setSavedExprGradients (gradients);
+    EXPECT_EQ (host.scrivetLists().copySavedDesigns(), designs);
 
     juce::MemoryBlock block;
     p.getStateInformation (block);
     VelmoraAudioProcessor reopened;
     reopened.setStateInformation (block.getData(), (int) block.getSize());
-    EXPECT_EQ (reopened.getRollHost().copySavedDesigns(), designs);
-    EXPECT_EQ (reopened.getRollHost().copySavedExprGradients(), gradients);
+    EXPECT_EQ (reopened.getRollHost().scrivetLists().copySavedDesigns(), designs);
+    EXPECT_EQ (reopened.getRollHost().scrivetLists().copySavedExprGradients(), gradients);
 
     // The list as a whole is replaced: an empty list empties the Scrivet's
-    reopened.getRollHost().setSavedDesigns ({});
-    EXPECT_TRUE (reopened.getRollHost().copySavedDesigns().empty());
+    reopened.getRollHost().scrivetLists().setSavedDesigns ({});
+    EXPECT_TRUE (reopened.getRollHost().scrivetLists().copySavedDesigns().empty());
 }
 
 TEST (ProcessorRollHost, SavedLooksReadFromAStateKeepTheirRules)

@@ -27,7 +27,7 @@ TEST (ScrivetCustomNotes, TheRowTableRoundTripsThroughTheProcessorsSavedState)
     juce::MemoryBlock block;
     {
         VelmoraAudioProcessor first;
-        first.getRollHost().setCustomNoteSettings (table);
+        first.getRollHost().scrivetLists().setCustomNoteSettings (table);
         first.getStateInformation (block);
     }
 

@@ -39,10 +39,10 @@ protected:
         PianoRollFixture::SetUp();
         roll.setRollHost (&processor.getRollHost());
         auto& host = processor.getRollHost();
-        host.setPlaybackMode (1);
-        auto switches = host.getTriggerSwitches();
+        host.transport().setPlaybackMode (1);
+        auto switches = host.triggers().getTriggerSwitches();
         switches.enabled = true;
-        host.setTriggerSwitches (switches);
+        host.triggers().setTriggerSwitches (switches);
         processor.prepareToPlay (48000.0, 256);
     }
 
@@ -92,8 +92,11 @@ protected:
         processor.processBlock (audio, midi);
     }
 
-    std::vector<TriggerCue> processorCues() { return processor.getRollHost().copyTriggerCues(); }
-    velmora::processor::TriggerDialogHost& learn() { return *processor.getRollHost().getTriggerDialogHost(); }
+    std::vector<TriggerCue> processorCues() { return processor.getRollHost().triggers().copyTriggerCues(); }
+    velmora::processor::TriggerDialogHost& learn()
+    {
+        return *processor.getRollHost().triggers().getTriggerDialogHost();
+    }
 
     VelmoraAudioProcessor processor;
 };

@@ -554,7 +554,7 @@ TEST (TriggerModMatrixRows, LearningThroughTheProcessorTakesTheControlTheTrigger
     cue.note = 48;
     processor.getTriggers().getTriggerCues().getCues().push_back (cue);
     processor.getTriggers().publishTriggerState();
-    auto* side = processor.getRollHost().getTriggerDialogHost();
+    auto* side = processor.getRollHost().triggers().getTriggerDialogHost();
     ASSERT_NE (side, nullptr);
     side->setModMatrixOpen (true);
 
@@ -567,7 +567,7 @@ TEST (TriggerModMatrixRows, LearningThroughTheProcessorTakesTheControlTheTrigger
     w.notify = [&]
     {
         ++notifications;
-        processor.getRollHost().publishTriggerState();
+        processor.getRollHost().triggers().publishTriggerState();
     };
     TmmMatrix matrix (std::move (w));
     ASSERT_TRUE (matrix.addRoute());

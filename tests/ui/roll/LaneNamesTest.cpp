@@ -15,7 +15,7 @@ using namespace LaneNames;
 namespace
 {
 /** A processor link that keeps the note-lane names as the processor does. */
-struct NamingHost : RollHost
+struct NamingHost : velmora::processor::CombinedRollHost
 {
     bool isTransportRunning() const override { return false; }
     double getLastHostBeat() const override { return -1.0; }

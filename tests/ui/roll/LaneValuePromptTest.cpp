@@ -38,7 +38,7 @@ public:
 };
 
 /** A processor link with parameters in some mappable slots. */
-struct ParameterHost : RollHost
+struct ParameterHost : velmora::processor::CombinedRollHost
 {
     bool isTransportRunning() const override { return false; }
     double getLastHostBeat() const override { return -1.0; }

@@ -1,5 +1,6 @@
 #include "model/notes/NoteEdits.h"
 #include "processor/plugin/RollHost.h"
+#include "support/CombinedRollHost.h"
 #include "support/RollContextFixture.h"
 #include "ui/roll/RollEditHooks.h"
 #include "ui/roll/RollGesture.h"
@@ -25,7 +26,7 @@ namespace velmora::test
 namespace
 {
 /** A processor that keeps the solo count the roll reports; stopped, at 120 BPM, output on. */
-struct CountingRollHost : RollHost
+struct CountingRollHost : velmora::processor::CombinedRollHost
 {
     double getCurrentTempo() const override { return 120.0; }
     double getEngineSampleRate() const override { return 0.0; }

@@ -25,7 +25,7 @@ struct KeyCapturingHost : StubRollHost
     int playbackMode = 0;
     bool armed = false, recording = false, recordQueueFull = false;
     std::uint32_t dropped = 0;
-    RollHost::InputScaleRemap remap;
+    RollRecording::InputScaleRemap remap;
 
     bool pushPreviewMidi (std::uint8_t s, std::uint8_t d1, std::uint8_t d2) override
     {

@@ -55,7 +55,7 @@ TEST_F (RollExtensionContext, TheSynthIsDescribedByWhatIsLoaded)
 {
     struct Case
     {
-        RollHost::SynthSummary synth;
+        RollExtensionStore::SynthSummary synth;
         const char* json;
     };
 

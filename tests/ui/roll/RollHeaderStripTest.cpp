@@ -41,7 +41,7 @@ constexpr int right = juce::ModifierKeys::rightButtonModifier;
 constexpr int alt = juce::ModifierKeys::altModifier;
 
 /** A host that says the processor runs inside a plug-in host. */
-struct InsideHost : RollHost
+struct InsideHost : velmora::processor::CombinedRollHost
 {
     int playbackMode = -1;
     bool isTransportRunning() const override { return false; }

@@ -45,7 +45,7 @@ TEST (RollNoteDragFlag, OnlyNoteMovesAndResizesRaiseTheFlag)
         SCOPED_TRACE ((int) mode);
         syncNoteDragFlag (&host, Mode::noteMove);
         syncNoteDragFlag (&host, mode);
-        EXPECT_EQ (host.isNoteDragActive(), raised);
+        EXPECT_EQ (host.activity().isNoteDragActive(), raised);
     }
 
     syncNoteDragFlag (nullptr, Mode::noteMove); // no processor: nothing to write
@@ -81,19 +81,19 @@ TEST_F (RollNoteDragFlagFixture, DraggingANoteRaisesTheFlagUntilTheRelease)
     auto& component = static_cast<juce::Component&> (roll);
     const auto& flag = processor.getRollHost();
 
-    EXPECT_FALSE (flag.isNoteDragActive());
+    EXPECT_FALSE (flag.activity().isNoteDragActive());
     component.mouseDown (leftEvent (roll, down, down, false));
-    EXPECT_TRUE (flag.isNoteDragActive()) << "the press arms the move";
+    EXPECT_TRUE (flag.activity().isNoteDragActive()) << "the press arms the move";
 
     const auto to = down.translated (view.getPixelsPerBeat() * 2.0f, 0.0f);
     component.mouseDrag (leftEvent (roll, down, down.translated (4.0f, 0.0f), true));
     component.mouseDrag (leftEvent (roll, down, to, true));
     ASSERT_EQ (roll.getPointerRouter().inspectRecords().getDragMode(), RollGesture::DragMode::noteMove);
-    EXPECT_TRUE (flag.isNoteDragActive());
+    EXPECT_TRUE (flag.activity().isNoteDragActive());
     EXPECT_NEAR (NoteEdits::findNote (store, id)->start, 6.0, 0.26);
 
     component.mouseUp (leftEvent (roll, down, to, true));
-    EXPECT_FALSE (flag.isNoteDragActive());
+    EXPECT_FALSE (flag.activity().isNoteDragActive());
 }
 
 } // namespace rollnotedragflagtest

@@ -37,7 +37,7 @@ struct PatternListRollHost : StubRollHost
         return false;
     }
 
-    void addPattern (int id, const juce::String& name, int channel)
+    void listPattern (int id, const juce::String& name, int channel)
     {
         PatternSummary summary;
         summary.id = id;
@@ -53,9 +53,9 @@ protected:
     void SetUp() override
     {
         PianoRollFixture::SetUp();
-        host.addPattern (1, "Lead", 5);
-        host.addPattern (2, "Bass", 0);
-        host.addPattern (3, "Odd", 16);
+        host.listPattern (1, "Lead", 5);
+        host.listPattern (2, "Bass", 0);
+        host.listPattern (3, "Odd", 16);
         roll.setRollHost (&host);
     }
 

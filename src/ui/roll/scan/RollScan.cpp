@@ -289,14 +289,14 @@ void RollScan::stampSpectrogram (int which)
 double RollScan::hostTempo() const
 {
     const auto* host = context.rollHost;
-    const double tempo = host != nullptr ? host->getCurrentTempo() : 120.0;
+    const double tempo = host != nullptr ? host->transport().getCurrentTempo() : 120.0;
     return std::isfinite (tempo) ? tempo : 120.0;
 }
 
 int RollScan::hostBendRange() const
 {
     const auto* host = context.rollHost;
-    return host != nullptr ? host->getMpeBendRange() : 48;
+    return host != nullptr ? host->output().getMpeBendRange() : 48;
 }
 
 int RollScan::snapPitch (int pitch) const

@@ -271,7 +271,10 @@ void RollScanConfirm::dropBpmField()
     deleteLater (std::move (scanConfirmBpmField));
 }
 
-bool RollScanConfirm::runsStandalone() const { return host != nullptr && host->getPluginFormatName() == "Standalone"; }
+bool RollScanConfirm::runsStandalone() const
+{
+    return host != nullptr && host->preferences().getPluginFormatName() == "Standalone";
+}
 
 bool RollScanConfirm::canReplaceActive() const
 {
@@ -308,7 +311,7 @@ void RollScanConfirm::closeScanConfirm (bool scan)
     double tempo = tempoFollowedBy (host);
 
     // Only the Standalone's own transport takes the audio's tempo; a host keeps its own
-    if (scanConfirmMatchTempo && audioBpm > 0.0 && runsStandalone() && host->setStandaloneTempo (audioBpm))
+    if (scanConfirmMatchTempo && audioBpm > 0.0 && runsStandalone() && host->transport().setStandaloneTempo (audioBpm))
         tempo = audioBpm;
 
     const double start = scanConfirmSectionStart, end = scanConfirmSectionEnd, length = scanConfirmDuration;

@@ -311,7 +311,7 @@ void RollScan::drawPicture (juce::Graphics& g,
 void RollScan::drawSpectrogramLayer (juce::Graphics& g, const RollScanRange& range)
 {
     scanHandleBounds = {};
-    const bool timing = context.rollHost != nullptr && context.rollHost->isPerfTraceOn();
+    const bool timing = context.rollHost != nullptr && context.rollHost->activity().isPerfTraceOn();
     const PaintPeakProbe probe (timing ? &spectrogramPeakMs : nullptr, nullptr);
 
     if (scanLayers == nullptr || scanLayers->getLayers().empty())

@@ -89,13 +89,14 @@ bool RollChordAudition::songPlays() const
         return false;
 
     // The plug-in's own player counts unless it plays the chord preview
-    const bool ownPlays = host->isOwnPlayerRunning() && ! (chordPreviewPlaying && host->isPreviewPlaying());
-    return host->isHostTransportPlaying() || ownPlays || ctx.playback.isRunning();
+    const bool ownPlays =
+        host->preview().isOwnPlayerRunning() && ! (chordPreviewPlaying && host->preview().isPreviewPlaying());
+    return host->transport().isHostTransportPlaying() || ownPlays || ctx.playback.isRunning();
 }
 
 int RollChordAudition::bendFor (double semitones) const
 {
-    const int range = ctx.rollHost != nullptr ? std::clamp (ctx.rollHost->getMpeBendRange(), 1, 96) : 48;
+    const int range = ctx.rollHost != nullptr ? std::clamp (ctx.rollHost->output().getMpeBendRange(), 1, 96) : 48;
     const double value = std::round (8192.0 / (double) range * semitones) + 8192.0;
     return std::isfinite (value) ? (int) std::clamp (value, 0.0, 16383.0) : 8192;
 }
@@ -189,10 +190,10 @@ bool RollChordAudition::startChordPreviewPlayback (bool heldByKey, bool force)
 {
     auto* host = ctx.rollHost;
 
-    if (host == nullptr || host->isHostTransportPlaying())
+    if (host == nullptr || host->transport().isHostTransportPlaying())
         return false;
 
-    if (host->isOwnPlayerRunning() && ! host->isPreviewPlaying() && ! force)
+    if (host->preview().isOwnPlayerRunning() && ! host->preview().isPreviewPlaying() && ! force)
         return false;
 
     std::vector<NoteData> notes;
@@ -207,7 +208,7 @@ bool RollChordAudition::startChordPreviewPlayback (bool heldByKey, bool force)
 
     const bool mouseHolds = ! heldByKey && pointerNow().buttonDown;
 
-    if (! host->startChordPreview (notes, start, length, heldByKey || mouseHolds))
+    if (! host->preview().startChordPreview (notes, start, length, heldByKey || mouseHolds))
         return false;
 
     chordPreviewPlaying = true;
@@ -299,14 +300,14 @@ void RollChordAudition::previewChord()
     double start = 0.0, length = 0.0;
 
     if (chordPreviewPlaying && chordPreviewHeldByMouse && pointerNow().buttonDown && host != nullptr
-        && host->isPreviewPlaying() && buildChordPreviewNotes (notes, start, length))
+        && host->preview().isPreviewPlaying() && buildChordPreviewNotes (notes, start, length))
     {
-        const double loopStart = host->getPreviewLoopStart();
+        const double loopStart = host->preview().getPreviewLoopStart();
 
         for (auto& note : notes)
             note.start += loopStart - start;
 
-        if (host->updateChordPreviewNotes (notes, loopStart, length))
+        if (host->preview().updateChordPreviewNotes (notes, loopStart, length))
         {
             chordPreviewNotes = std::move (notes);
             return;
@@ -336,8 +337,8 @@ void RollChordAudition::startChordAudition (bool force)
     if (startChordPreviewPlayback (true, force))
         return;
 
-    if (force && ctx.rollHost != nullptr && ctx.rollHost->isOwnPlayerRunning())
-        ctx.rollHost->togglePreviewPlayback (ctx.playback.getCursor());
+    if (force && ctx.rollHost != nullptr && ctx.rollHost->preview().isOwnPlayerRunning())
+        ctx.rollHost->preview().togglePreviewPlayback (ctx.playback.getCursor());
 
     cancelChordPreview();
 
@@ -386,7 +387,7 @@ void RollChordAudition::releaseAuditionNotes()
 void RollChordAudition::cancelChordPreview()
 {
     if (ctx.rollHost != nullptr)
-        ctx.rollHost->stopChordPreview();
+        ctx.rollHost->preview().stopChordPreview();
 
     if (chordLiveNotesHeld)
     {
@@ -451,7 +452,7 @@ bool RollChordAudition::spacePressed()
         releaseAuditionNotes();
         auto* host = ctx.rollHost;
 
-        if (! host->isHostTransportPlaying() && ! host->isOwnPlayerRunning())
+        if (! host->transport().isHostTransportPlaying() && ! host->preview().isOwnPlayerRunning())
             for (int channel = followBottomChannel; channel <= followTopChannel; ++channel)
             {
                 send (0xb0 | (channel - 1), 123, 0);
@@ -630,7 +631,7 @@ void RollChordAudition::updateKeyboardLights()
     if (! chordPreviewPlaying || ctx.rollHost == nullptr)
         return;
 
-    const double beat = ctx.rollHost->getOwnPlayerBeat();
+    const double beat = ctx.rollHost->preview().getOwnPlayerBeat();
     std::vector<int> lit;
 
     for (const auto& note : chordPreviewNotes)
@@ -649,7 +650,7 @@ void RollChordAudition::chordPreviewTick()
     if (! chordPreviewPlaying && ! chordLiveNotesHeld)
         return;
 
-    if (chordPreviewPlaying && (ctx.rollHost == nullptr || ! ctx.rollHost->isPreviewPlaying()))
+    if (chordPreviewPlaying && (ctx.rollHost == nullptr || ! ctx.rollHost->preview().isPreviewPlaying()))
     {
         cancelChordPreview();
         return;
@@ -704,8 +705,9 @@ void RollChordAudition::followPlayhead()
         return;
     }
 
-    const bool ownPlays = host->isOwnPlayerRunning() && ! (chordPreviewPlaying && host->isPreviewPlaying());
-    const double playhead = ownPlays ? host->getOwnPlayerBeat() : ctx.playback.getPlayheadBeat();
+    const bool ownPlays =
+        host->preview().isOwnPlayerRunning() && ! (chordPreviewPlaying && host->preview().isPreviewPlaying());
+    const double playhead = ownPlays ? host->preview().getOwnPlayerBeat() : ctx.playback.getPlayheadBeat();
 
     if (const auto* anchor = anchorNote())
         followAnchor (*anchor, playhead);
@@ -731,7 +733,7 @@ void RollChordAudition::followAnchor (const NoteData& anchor, double playheadBea
         followChordSignature = signature;
     }
 
-    const bool centred = ctx.rollHost->isSingleChannelOutput();
+    const bool centred = ctx.rollHost->output().isSingleChannelOutput();
     const auto bendAt = [this, centred, playheadBeat] (const NoteData& note)
     {
         if (centred)
