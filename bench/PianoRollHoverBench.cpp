@@ -6,6 +6,7 @@
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeartbeat.h"
@@ -47,7 +48,7 @@ void BM_RollHoverMove (benchmark::State& state)
 
     for (auto _ : state)
     {
-        roll.hoverMove (moves[i]);
+        roll.getPainters().getHoverWalk().hoverMove (moves[i]);
         i = (i + 1) % moves.size();
     }
 }

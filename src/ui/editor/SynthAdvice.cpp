@@ -143,7 +143,7 @@ void SynthAdvice::closeCard()
 void SynthAdvice::toast (const juce::String& title, const juce::String& text)
 {
     // The roll's toast service, at level 0
-    static_cast<RollCanvasServices&> (editor.getPianoRoll()).showToast (title, text, 0.0f);
+    editor.getPianoRoll().getServices().showToast (title, text, 0.0f);
 }
 
 void SynthAdvice::answerSetupCard (bool confirmed, const juce::String& key, int wantedBend, bool fixable)

@@ -23,6 +23,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStatusLine.h"
@@ -689,8 +690,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()
         parts->pages->roll->pianoRoll.getToast().toastStuckNotes();
 
     // After the toast and the checks, the roll's holds: a held segment, then a held note or point
-    parts->pages->roll->pianoRoll.tickSegmentHold();
-    parts->pages->roll->pianoRoll.tickPressHolds();
+    parts->pages->roll->pianoRoll.getPressHolds().tickSegmentHold();
+    parts->pages->roll->pianoRoll.getPressHolds().tickPressHolds();
 }
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()

@@ -32,14 +32,15 @@ class TutorialOverlay;
     handed out by one accessor: getTools() (PianoRollEditorTools.h), getPanels() (PianoRollEditorPanels.h),
     getPainters() (PianoRollEditorPainters.h) and getCommands() (PianoRollEditorCommands.h). Each part takes a
     RollContext and, where it must reach the canvas, a narrow canvas side of its own (PianoRollEditor<Part>Canvas.cpp),
-    and documents its behaviour in its own header. The owner (the main editor) is a PianoRollEditor::Host, set with
-    setHost() after construction (a NullHost while there is none); the processor is reached through a RollHost.
+    and documents its behaviour in its own header. The services the parts ask of the canvas (RollCanvasServices)
+    are its nested Services, handed out by getServices(). The owner (the main editor) is a PianoRollEditor::Host,
+    set with setHost() after construction (a NullHost while there is none); the processor is reached through a
+    RollHost.
 */
 class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
     , public juce::FileDragAndDropTarget
-    , public RollCanvasServices
     , private juce::Timer
 {
 public:
@@ -63,9 +64,10 @@ public:
     /** What the canvas's parts work on (document, view, selection, snapping, tools, services, processor link). */
     const RollContext& getContext() const noexcept;
 
-    /** The canvas's services as its parts and its owner reach them. */
-    RollCanvasServices& getServices() noexcept { return *this; }
-    const RollCanvasServices& getServices() const noexcept { return *this; }
+    /** The canvas's services as its parts and its owner reach them (PianoRollEditorServices.h). */
+    class Services;
+    RollCanvasServices& getServices() noexcept;
+    const RollCanvasServices& getServices() const noexcept;
 
     // The families of parts (each in PianoRollEditor<Family>.h)
     class Tools;
@@ -100,8 +102,6 @@ public:
     // Timeline length, key strip width, key naming and Fold to Scale
     /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
     void updateKeyStripWidth();
-    /** The key spelling made current; a rebuilt one is handed to the processor (RollKeyScale::getKeyScaleState). */
-    const KeySpelling& getKeyScaleState();
     /** Folds or unfolds the rows when what Fold to Scale reads changed (PianoRollEditorRowFolding.cpp). */
     void updateRowFolding();
     /** Repeats updateRowFolding when a mouse button is released anywhere on the canvas or its children. */
@@ -123,9 +123,6 @@ public:
 
     /** The note, point and segment press-and-hold completions (RollPressHolds.h). */
     RollPressHolds& getPressHolds() noexcept;
-    /** The holds' steps of the editor's timer: the segment hold, then the note and point holds. */
-    void tickSegmentHold();
-    void tickPressHolds();
 
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;
@@ -225,8 +222,8 @@ public:
     const RollHover& getHover() const noexcept;
     RollHover& getHover() noexcept;
 
-    /** The hover walk run by mouseMove (marks what a press would take). */
-    void hoverMove (const juce::MouseEvent& e);
+    /** The hover walk run by mouseMove (PianoRollEditorHoverWalk.h). */
+    class HoverWalk;
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
     /** The whole release: completes the gesture the press armed. */
@@ -320,42 +317,7 @@ private:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    // The canvas's services (RollCanvasServices.h)
-    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) override;
-    void showStatusMessage (const juce::String& text, int durationMs) override;
-    void repaintCanvas() override { repaint(); }
-    void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
-    void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
-    void setHintLine (const juce::String& text) override;
-    void showCCLane (int laneId) override;
-    void showNoteLane (int kind) override;
-    int noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const override;
-    void toastSwitchToPitchMode() override;
-    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
-                            const juce::String& initialText, const juce::String& placeholder,
-                            std::function<void (const juce::String&)> onConfirm) override;
-    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override;
-    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override;
-    juce::String getRowLabel (int noteNumber) const override;
-    juce::String formatPitchName (double pitch) const override;
-    void spawnDeletePops (const std::vector<int>& ids) override;
-    juce::String soloMenuLabel (int noteId) const override;
-    void applyActiveDesignToNote (int noteId) override;
-    void showAdjustTiming (int kind) override;
-    void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
-    void applyMpeDefaultsToNote (int noteId) override;
-    void sendLiveExpressionState (int channel) override;
-    bool isTutorialActive() const noexcept override;
-    juce::String getCurrentTutorialStepId() const override;
-    void notifyTutorialAction (const juce::String& action) override;
-
-    // The pointer slots' helpers (PianoRollEditorHover.cpp, PianoRollEditorPointer.cpp, ...)
-    void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
-    void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
-    void updateModifierTip();
-    void hideModifierTip();
-    /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
-    void finishLaneStroke();
+    // The pointer slots' helpers
     /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
     bool addLfoDepthPoint (float x);
 
@@ -381,4 +343,5 @@ private:
 #include "ui/roll/PianoRollEditorCommands.h"
 #include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorServices.h"
 #include "ui/roll/PianoRollEditorTools.h"

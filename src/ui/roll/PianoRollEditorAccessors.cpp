@@ -45,6 +45,14 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
     if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)
         commandParts->recordArmPanel->followRecorder (*newRollHost, getDocument().ccLanes);
 }
+RollCanvasServices& PianoRollEditor::getServices() noexcept { return stateParts->services; }
+const RollCanvasServices& PianoRollEditor::getServices() const noexcept { return stateParts->services; }
+void PianoRollEditor::Services::repaintCanvas() { canvas.repaint(); }
+void PianoRollEditor::Services::repaintCanvasArea (juce::Rectangle<int> area) { canvas.repaint (area); }
+void PianoRollEditor::Services::setCanvasCursor (const juce::MouseCursor& newCursor)
+{
+    canvas.setMouseCursor (newCursor);
+}
 PianoRollEditor::Tools& PianoRollEditor::getTools() noexcept { return *toolFamily; }
 PianoRollEditor::Panels& PianoRollEditor::getPanels() noexcept { return *panelFamily; }
 PianoRollEditor::Painters& PianoRollEditor::getPainters() noexcept { return *painterFamily; }

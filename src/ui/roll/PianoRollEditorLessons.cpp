@@ -147,15 +147,15 @@ void PianoRollEditor::showTutorialLessonList()
     repaint();
 }
 
-bool PianoRollEditor::isTutorialActive() const noexcept
+bool PianoRollEditor::Services::isTutorialActive() const noexcept
 {
-    const auto* overlay = getTutorialOverlay();
+    const auto* overlay = canvas.getTutorialOverlay();
     return overlay != nullptr && overlay->isActive();
 }
 
-juce::String PianoRollEditor::getCurrentTutorialStepId() const
+juce::String PianoRollEditor::Services::getCurrentTutorialStepId() const
 {
-    const auto* overlay = getTutorialOverlay();
+    const auto* overlay = canvas.getTutorialOverlay();
 
     if (overlay == nullptr || overlay->lessonDone)
         return {};
@@ -164,9 +164,9 @@ juce::String PianoRollEditor::getCurrentTutorialStepId() const
     return step != nullptr ? step->id : juce::String();
 }
 
-void PianoRollEditor::notifyTutorialAction (const juce::String& action)
+void PianoRollEditor::Services::notifyTutorialAction (const juce::String& action)
 {
-    auto* overlay = getTutorialOverlay();
+    auto* overlay = canvas.getTutorialOverlay();
 
     if (overlay == nullptr || overlay->getCurrentStep() == nullptr || overlay->lessonDone || overlay->welcomeMode)
         return;

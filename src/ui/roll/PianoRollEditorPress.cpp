@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -69,7 +70,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     const auto area = stateParts->viewport.getNoteArea();
 
     router.beginPress ({ x, y });
-    hideModifierTip();
+    paintParts->modTipPoll->hideModifierTip();
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {

@@ -29,28 +29,28 @@ namespace velmora::ui
 {
 
 //==============================================================================
-void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
+void PianoRollEditor::Services::showStatusMessage (const juce::String& text, int durationMs)
 {
-    stateParts->statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
-    repaint();
+    canvas.stateParts->statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
+    canvas.repaint();
 }
 
-void PianoRollEditor::setHintLine (const juce::String& text) { pressParts->keys.hintLine = text; }
+void PianoRollEditor::Services::setHintLine (const juce::String& text) { canvas.pressParts->keys.hintLine = text; }
 
-void PianoRollEditor::showCCLane (int laneId)
+void PianoRollEditor::Services::showCCLane (int laneId)
 {
     // A lane made outside the roll (a macro drawn in it from the rack page) may be newer than the roll's copy of the
     // lanes, which an idle roll reads again only on a later tick: read them now, or the panel's next layout would
     // not find the lane and fall back to velocity
-    auto& document = getDocument();
+    auto& document = canvas.getDocument();
 
     if (auto* store = document.getStore())
         document.ccLanes = store->getCCLanes().copyLanes();
 
-    stateParts->exprPanel.showCCLane (laneId);
+    canvas.stateParts->exprPanel.showCCLane (laneId);
 }
 
-void PianoRollEditor::showNoteLane (int kind) { stateParts->exprPanel.showNoteLane (kind); }
+void PianoRollEditor::Services::showNoteLane (int kind) { canvas.stateParts->exprPanel.showNoteLane (kind); }
 
 juce::String PianoRollEditor::getStatusText()
 {
@@ -221,6 +221,6 @@ bool PianoRollEditor::playheadCrossedNoteEdge()
 }
 
 //==============================================================================
-void PianoRollEditor::toastSwitchToPitchMode() { getToast().toastSwitchToPitchMode(); }
+void PianoRollEditor::Services::toastSwitchToPitchMode() { canvas.getToast().toastSwitchToPitchMode(); }
 
 } // namespace velmora::ui

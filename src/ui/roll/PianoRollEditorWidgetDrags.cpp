@@ -1,6 +1,7 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
@@ -341,7 +342,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                            return false;
 
                        strip.cutEnd = r->pressParts->canvasPresses->cutLineEndAt (e.position, e.mods.isAltDown());
-                       r->updateModifierTip();
+                       r->paintParts->modTipPoll->updateModifierTip();
                        r->repaint();
                        return true;
                    });
