@@ -129,7 +129,7 @@ void BM_RollBuildStatusHint (benchmark::State& state)
     for (auto _ : state)
     {
         roll.getToolState().currentTool = (++tick & 1) != 0 ? RollTool::stamp : RollTool::pencil;
-        benchmark::DoNotOptimize (roll.buildStatusHint (picture));
+        benchmark::DoNotOptimize (roll.getCommands().getReadouts().buildStatusHint (picture));
     }
 }
 } // namespace
@@ -156,7 +156,7 @@ void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
     {
         beat = beat > 30.0 ? 0.0 : beat + 2.0 / 60.0;
         roll.getPlayback().setPlayheadBeat (beat);
-        benchmark::DoNotOptimize (roll.playheadCrossedNoteEdge());
+        benchmark::DoNotOptimize (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
     }
 }
 } // namespace

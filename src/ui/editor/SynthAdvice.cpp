@@ -52,7 +52,8 @@ bool SynthAdvice::isGated()
 
     auto& roll = editor.getPianoRoll();
 
-    if (roll.getOpenPanels().isOverlayOpen() || roll.getToolWindows().isAnyShowing() || roll.isDesignModalOpen())
+    if (roll.getOpenPanels().isOverlayOpen() || roll.getToolWindows().isAnyShowing()
+        || roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
         return true;
 
     // The plug-in's window: adopted, not hidden for one of the window's own cards, and on the screen (docked on the

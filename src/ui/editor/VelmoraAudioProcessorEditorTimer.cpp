@@ -712,15 +712,17 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
     // The roll's hint line with its picture, the live chord and the chord at the playhead
     auto& roll = parts->pages->roll->pianoRoll;
     const juce::Image* picture = nullptr;
-    in.rollStatus = roll.buildStatusHint (picture);
+    in.rollStatus = roll.getCommands().getReadouts().buildStatusHint (picture);
     in.statusMessage = roll.getStatusLine().read();
 
     if (in.showChordReadout)
-        in.chordReadout = roll.heldNotesReadout();
+        in.chordReadout = roll.getCommands().getReadouts().heldNotesReadout();
 
-    in.playheadChordChanged = in.playing && in.showChordReadout && roll.playheadCrossedNoteEdge();
+    in.playheadChordChanged =
+        in.playing && in.showChordReadout && roll.getCommands().getReadouts().playheadCrossedNoteEdge();
 
-    const auto line = editortimer::chooseStatusLine (in, chordCache, [&roll] { return roll.playbackReadout(); });
+    const auto line = editortimer::chooseStatusLine (
+        in, chordCache, [&roll] { return roll.getCommands().getReadouts().playbackReadout(); });
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
     const bool rollLine = ! line.chordPrefix && line.text == in.rollStatus;
     auto& bar = *parts->statusBar;

@@ -33,7 +33,9 @@ class TutorialOverlay;
     getPainters() (PianoRollEditorPainters.h) and getCommands() (PianoRollEditorCommands.h). Each part takes a
     RollContext and, where it must reach the canvas, a narrow canvas side of its own (PianoRollEditor<Part>Canvas.cpp),
     and documents its behaviour in its own header. The services the parts ask of the canvas (RollCanvasServices)
-    are its nested Services, handed out by getServices(). The owner (the main editor) is a PianoRollEditor::Host,
+    are its nested Services, handed out by getServices(); the work that needs the whole canvas lives in nested
+    controllers of their own (PianoRollEditor<Name>.h: the hover walk, the readouts, the lesson overlay, the
+    Design modal switch, ...), each handed out by its family. The owner (the main editor) is a PianoRollEditor::Host,
     set with setHost() after construction (a NullHost while there is none); the processor is reached through a
     RollHost.
 */
@@ -150,19 +152,10 @@ public:
     void showScaleHighlightDialog();
     bool runTimeSignatureCommand (int commandId);
 
-    // Status line and readouts, asked by the editor's timer on each tick (PianoRollEditorStatus.cpp)
+    // Status line and readouts (the readouts the editor's timer asks on each tick: PianoRollEditorReadouts.h)
     /** The status line (a message shown through it does not repaint). */
     RollStatusLine& getStatusLine() noexcept;
-    /** The status bar's text: a live status message first, else the hover hint line. */
-    juce::String getStatusText();
-    /** The hint line; picture is set to the roll's picture beside it, or to null. */
-    juce::String buildStatusHint (const juce::Image*& picture);
-    /** What is played live ("Chord: Cmaj/E  |  Notes: E3 G3 C4"); empty when nothing is, or in TRIGGER mode. */
-    juce::String heldNotesReadout();
-    /** The chord the notes sound at the playhead and the likely keys so far; empty while not playing. */
-    juce::String playbackReadout();
-    /** True when the playhead passed a note start or end since the last call (also on a first call or a jump back). */
-    bool playheadCrossedNoteEdge();
+    class Readouts;
 
     const RollToast& getToast() const noexcept;
     RollToast& getToast() noexcept;
@@ -174,17 +167,10 @@ public:
     void setExpressionPanelOpen (bool open) noexcept;
     const RollExpressionPanel& getExpressionPanel() const noexcept;
     RollExpressionPanel& getExpressionPanel() noexcept;
-    /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
-    bool isDesignModalOpen() const noexcept;
-    void setDesignModalOpen (bool open);
-    /** The screen colour picker of the Design modal's colour editor over the whole window: on or off. */
-    void showEyedropper (bool on);
-    bool isEyedropperActive() const noexcept;
-    EyedropperOverlay* getEyedropperOverlay() const noexcept;
-    void openMpeRecordModal();
-    void closeMpeRecordModal();
-    /** A press on the REC ARMED pill or the open record-arm card; true when one took it. */
-    bool pressRecordArmCards (juce::Point<float> p, bool popupMenu);
+    /** Opens and closes the Design modal and switches its eyedropper (PianoRollEditorDesignModalSwitch.h). */
+    class DesignModalSwitch;
+    /** The Recording card and the record-arm card as the menus, keys and presses reach them. */
+    class RecordCards;
 
     /** The floating tool windows and overlays (a slot each, null while closed) and what opens and binds them. */
     RollToolWindows& getToolWindows() noexcept;
@@ -192,15 +178,8 @@ public:
     RollTriggers& getTriggers() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
 
-    // Simplify: the Simplify windows on the expression panel's lane (RollSimplify, PianoRollEditorSimplify.cpp)
-    /** The Simplify key's choice; true when a Simplify window is open afterwards. */
-    bool runSimplifyCommand();
-    void simplifySelection();
-    /** A stretch of one note's pitch curve between its lowest and highest point in points (note id, index). */
-    void showPitchSimplifyDialog (int noteId, const std::vector<std::pair<int, int>>& points);
-    void showExpressionSimplifyDialog();
-    void showSimplifyForActiveLane();
-    void showSimplifyForNoteLane();
+    // Simplify: the Simplify windows on the expression panel's lane (PianoRollEditorSimplifyCommands.h)
+    class SimplifyCommands;
 
     const RollLfoEdit& getLfoEdit() const noexcept;
     RollLfoEdit& getLfoEdit() noexcept;
@@ -246,8 +225,9 @@ public:
     void showOscilloscope();
     void closeAllOscilloscopes();
     const RollGamepadCursor* findGamepadCursor() const noexcept;
-    bool handleCustomChordDialogPress (juce::Point<float> position);
-    bool isCustomChordDialogOpen() const noexcept;
+    /** The ways into the Stamp tool's Custom Chord card (PianoRollEditorCustomChordDialog.h). */
+    class CustomChordDialog;
+    /** The menu of a Custom family chord chip at the pointer ("Edit", "Delete"). */
     void showCustomChordMenu (int customIndex);
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
@@ -261,13 +241,8 @@ public:
     class ModTipPoll;
 
     // Lessons, theme reload and the overlay picture, driven by the editor's timer and menus (RollLessonHooks.h)
-    /** Makes the lesson overlay once (hidden, over the plug-in editor around the roll, else the roll), hooks set. */
-    void ensureTutorialOverlay();
-    TutorialOverlay* getTutorialOverlay() const noexcept; ///< null before it is first needed
-    /** Closes the Quick Start card and starts lesson n (0..4) at its first step not already done. */
-    void startTutorialChapter (int chapter);
-    void showTutorialWelcome (bool returningUser); ///< the welcome card (the editor decides returningUser)
-    void showTutorialLessonList(); ///< the lesson list (the Quick Start card's lessons link)
+    /** The lesson overlay and the ways it opens (PianoRollEditorLessonOverlay.h). */
+    class LessonOverlay;
     /** Follows a theme the editor reloaded: the notes that still wear one of the two old colours (ARGB) follow it. */
     void applyReloadedTheme (int oldColourA, int oldColourB);
     /** Steps an animated overlay picture at each frame's own duration; the editor's timer calls it on every tick. */
@@ -281,13 +256,8 @@ public:
     /** Repaints a 10 px column of the note area centred on x. */
     void repaintPlayheadColumn (float x);
 
-    // Calls the roll posts to its own message queue; each does nothing once the roll is gone
-    /** Repaints the whole roll from a message of its own (from a paint, or a callback that must not repaint). */
-    void repaintLater();
-    /** Takes the keyboard focus when the roll then shows and no modal component (a menu, a question) is up. */
-    void focusLater();
-    /** Removes and deletes the key strip's open Note Settings card (its own buttons call it), then repaints. */
-    void dropCustomNoteSettingsLater();
+    // Calls the roll posts to its own message queue (PianoRollEditorPostedCalls.h)
+    class PostedCalls;
 
 private:
     /** The heartbeat's tick, run by the roll's own timer at RollPlayback's interval. */
@@ -341,7 +311,14 @@ private:
 } // namespace velmora::ui
 
 #include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorCustomChordDialog.h"
+#include "ui/roll/PianoRollEditorDesignModalSwitch.h"
+#include "ui/roll/PianoRollEditorLessonOverlay.h"
 #include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorPostedCalls.h"
+#include "ui/roll/PianoRollEditorReadouts.h"
+#include "ui/roll/PianoRollEditorRecordCards.h"
 #include "ui/roll/PianoRollEditorServices.h"
+#include "ui/roll/PianoRollEditorSimplifyCommands.h"
 #include "ui/roll/PianoRollEditorTools.h"

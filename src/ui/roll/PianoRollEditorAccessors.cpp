@@ -198,6 +198,19 @@ const RollFollow& PianoRollEditor::getFollow() const noexcept { return statePart
 RollFollow& PianoRollEditor::getFollow() noexcept { return stateParts->follow; }
 RollExpressionTool& PianoRollEditor::Tools::getExpressionTool() noexcept { return *canvas.pressParts->exprTool; }
 RollNoteMenu& PianoRollEditor::Commands::getNoteMenu() noexcept { return *canvas.commandParts->noteMenu; }
+PianoRollEditor::LessonOverlay& PianoRollEditor::Commands::getLessonOverlay() noexcept
+{
+    return canvas.commandParts->lessonOverlay;
+}
+PianoRollEditor::Readouts& PianoRollEditor::Commands::getReadouts() noexcept { return canvas.commandParts->readouts; }
+PianoRollEditor::SimplifyCommands& PianoRollEditor::Commands::getSimplifyCommands() noexcept
+{
+    return canvas.commandParts->simplifyCommands;
+}
+PianoRollEditor::PostedCalls& PianoRollEditor::Commands::getPostedCalls() noexcept
+{
+    return canvas.commandParts->postedCalls;
+}
 RollMenuCanvas& PianoRollEditor::Commands::getMenuCanvas() noexcept { return *canvas.commandParts->menuCanvas; }
 
 } // namespace velmora::ui

@@ -126,7 +126,8 @@ public:
 
     bool beatThemeCrossFade() override
     {
-        if (! roll.isDesignModalOpen() || ! roll.getPanels().getDesignModal().getThemeCrossFade().tick())
+        if (! roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
+            || ! roll.getPanels().getDesignModal().getThemeCrossFade().tick())
             return false;
 
         roll.repaint();

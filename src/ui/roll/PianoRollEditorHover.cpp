@@ -113,7 +113,7 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the custom chord card only its own cursors show
-    if (canvas.isCustomChordDialogOpen())
+    if (canvas.getTools().getCustomChordDialog().isCustomChordDialogOpen())
     {
         canvas.setMouseCursor (canvas.getTools().getCustomChordCard().cursorAt (p));
         return;
@@ -195,7 +195,8 @@ void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
     }
 
     // Over the Design modal: the pointing hand on its controls, the arrow elsewhere on it
-    if (canvas.isDesignModalOpen() && canvas.getPanels().getDesignModal().takesPointerAt (p))
+    if (canvas.getPanels().getDesignModalSwitch().isDesignModalOpen()
+        && canvas.getPanels().getDesignModal().takesPointerAt (p))
     {
         canvas.setMouseCursor (canvas.getPanels().getDesignModal().isOverControl (p)
                                    ? juce::MouseCursor::PointingHandCursor

@@ -30,7 +30,8 @@ void PianoRollEditor::ModTipPoll::updateModifierTip()
     RollModifierTip::Situation s;
     s.cutDragActive = roll->pressParts->canvasPresses->getStripPress().cutLine;
     s.heldModifiers = readModifiers();
-    s.overlayOpen = roll->commandParts->openPanels->isOverlayOpen() || roll->isDesignModalOpen();
+    s.overlayOpen =
+        roll->commandParts->openPanels->isOverlayOpen() || roll->getPanels().getDesignModalSwitch().isDesignModalOpen();
     s.helpOverlayVisible = roll->pressParts->keys.helpOverlayOpen;
     s.pointerOverRoll = roll->isMouseOver (true);
     s.buttonDown = roll->isMouseButtonDown (true);

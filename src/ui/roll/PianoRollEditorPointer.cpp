@@ -262,7 +262,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // The curve and lane drags, the owner's press, the note-drag flag and a click on a base line
     router.endRelease (e);
 
-    if (isDesignModalOpen())
+    if (commandParts->designModalSwitch.isDesignModalOpen())
         paintParts->themeLook->computeThemeSignature();
 
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))

@@ -93,16 +93,16 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The Create / Edit Custom Chord card takes every press while it is open, on the canvas or in the Stamp panel
-    if (isCustomChordDialogOpen())
+    if (commandParts->customChordDialog.isCustomChordDialogOpen())
     {
         router.pressOffNotes();
-        handleCustomChordDialogPress ({ x, y });
+        commandParts->customChordDialog.handleCustomChordDialogPress ({ x, y });
         return;
     }
 
     // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
     // beside it reaches the roll
-    if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen()
+    if (commandParts->designModalSwitch.isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen()
         && getPanels().getDesignModal().press ({ x, y }, mods))
     {
         router.pressOffNotes();

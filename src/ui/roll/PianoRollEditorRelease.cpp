@@ -69,14 +69,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
-    if (isCustomChordDialogOpen())
+    if (commandParts->customChordDialog.isCustomChordDialogOpen())
     {
         getTools().getCustomChordCard().release();
         return;
     }
 
     // The Design modal's drags end with the button
-    if (isDesignModalOpen() && getPanels().getDesignModal().isDragging())
+    if (commandParts->designModalSwitch.isDesignModalOpen() && getPanels().getDesignModal().isDragging())
     {
         getPanels().getDesignModal().release();
         repaint();

@@ -53,7 +53,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     }
 
     // The Design modal scrolls its content while the pointer is over it
-    if (isDesignModalOpen() && getPanels().getDesignModal().wheel (e.position, dy))
+    if (commandParts->designModalSwitch.isDesignModalOpen() && getPanels().getDesignModal().wheel (e.position, dy))
         return;
 
     // A wheel turn over the open Note Design card scrolls its lower area
