@@ -116,8 +116,6 @@ public:
     const RollPatternSwitch& getPatternSwitch() const noexcept;
     RollSongLength& getSongLength() noexcept;
     const RollSongLength& getSongLength() const noexcept;
-    /** The x of the song-end line. */
-    float getSongEndX() const noexcept;
 
     /** The selection; changing it does not repaint the canvas. */
     const RollSelection& getSelection() const noexcept;
@@ -216,13 +214,10 @@ public:
     RollKeys& getKeys() noexcept;
     /** Opens the Computer Keyboard window or brings the open one to the front (the Quick Start card hides). */
     void showComputerKeyboardDialog();
-    /** The note a key code plays in the "keyboardLayout" setting's layout; -1 for a key in neither row. */
-    int computerKeyToNote (int keyCode) const;
     /** Whether a press is the Stamp tool's audition key (the setting "stampAuditionKey", else Shift+Space). */
     bool isStampAuditionKey (const juce::KeyPress& press) const;
     RollInstalledExtensions& getInstalledExtensions() noexcept;
     const RollInstalledExtensions& getInstalledExtensions() const noexcept;
-    void showOscilloscope();
     void closeAllOscilloscopes();
     const RollGamepadCursor* findGamepadCursor() const noexcept;
     /** The ways into the Stamp tool's Custom Chord card (PianoRollEditorCustomChordDialog.h). */
@@ -253,8 +248,6 @@ public:
     RollHeartbeat& getHeartbeat() noexcept;
     /** Brings the roll back in step after the store replaced its notes wholesale (a state switch); repaints. */
     void refreshAfterStateChange();
-    /** Repaints a 10 px column of the note area centred on x. */
-    void repaintPlayheadColumn (float x);
 
     // Calls the roll posts to its own message queue (PianoRollEditorPostedCalls.h)
     class PostedCalls;
