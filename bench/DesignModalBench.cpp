@@ -109,7 +109,7 @@ void BM_DesignModalNotesTabAtScale2 (benchmark::State& state)
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
     roll.getViewMoves().setView (0.0f, 42.0f, 2.0f, 3.2f);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getPanels().getDesignModal().setDesignTab (1);
     runDesignModalFramesAtScale2 (state, roll);
 }
@@ -122,7 +122,7 @@ void BM_DesignModalKeptFrameAtScale2 (benchmark::State& state)
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getPanels().getDesignModal().setDesignTab ((int) state.range (0));
     roll.getPanels().getDesignModal().getFrameLayer().setImageEnabled (state.range (1) != 0);
     runDesignModalFramesAtScale2 (state, roll);
@@ -144,7 +144,7 @@ void BM_DesignModalMoreTabAtScale2 (benchmark::State& state)
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getPanels().getDesignModal().setDesignTab ((int) DesignModalTab::more);
     runDesignModalFramesAtScale2 (state, roll);
 }

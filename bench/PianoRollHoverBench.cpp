@@ -6,6 +6,7 @@
 #include "model/notes/NoteSequence.h"
 #include "processor/plugin/RollHost.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/RollCanvasServices.h"
 #include "ui/roll/RollDocument.h"
 #include "ui/roll/RollHeartbeat.h"
@@ -47,7 +48,7 @@ void BM_RollHoverMove (benchmark::State& state)
 
     for (auto _ : state)
     {
-        roll.hoverMove (moves[i]);
+        roll.getPainters().getHoverWalk().hoverMove (moves[i]);
         i = (i + 1) % moves.size();
     }
 }
@@ -128,7 +129,7 @@ void BM_RollBuildStatusHint (benchmark::State& state)
     for (auto _ : state)
     {
         roll.getToolState().currentTool = (++tick & 1) != 0 ? RollTool::stamp : RollTool::pencil;
-        benchmark::DoNotOptimize (roll.buildStatusHint (picture));
+        benchmark::DoNotOptimize (roll.getCommands().getReadouts().buildStatusHint (picture));
     }
 }
 } // namespace
@@ -155,7 +156,7 @@ void BM_RollPlayheadCrossedNoteEdge (benchmark::State& state)
     {
         beat = beat > 30.0 ? 0.0 : beat + 2.0 / 60.0;
         roll.getPlayback().setPlayheadBeat (beat);
-        benchmark::DoNotOptimize (roll.playheadCrossedNoteEdge());
+        benchmark::DoNotOptimize (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
     }
 }
 } // namespace

@@ -212,7 +212,7 @@ static void BM_PaintDesignModal (benchmark::State& state)
     NoteSequence sequence;
     PianoRollEditor roll (sequence);
     roll.setSize (1400, 850);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getPanels().getDesignModal().setDesignTab ((int) state.range (0));
     roll.getPanels().getDesignModal().getState().editTarget = 0; // the colour editor's rows are drawn too
 

@@ -56,7 +56,7 @@ void pitchSimplifyPreview (benchmark::State& state)
     roll->setSize (1200, 700);
     roll->getDocument().syncNotesFromStore();
     roll->getSelection().setNoteIds (ids);
-    roll->simplifySelection();
+    roll->getCommands().getSimplifyCommands().simplifySelection();
     auto* window = roll->getToolWindows().pitchSimplifyDialog.get();
 
     if (window == nullptr)

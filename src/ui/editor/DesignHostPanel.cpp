@@ -20,18 +20,18 @@ public:
     {
     }
 
-    bool isDesignModalOpen() override { return roll.isDesignModalOpen(); }
+    bool isDesignModalOpen() override { return roll.getPanels().getDesignModalSwitch().isDesignModalOpen(); }
 
     void openDesignModal() override
     {
         roll.getPainters().getThemeLook().computeThemeSignature();
-        roll.setDesignModalOpen (true);
+        roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     }
 
     // The modal's rectangle of its last paint; before the first one a layout pass into a scratch image gives it
     juce::Rectangle<float> getDesignModalArea() override
     {
-        if (! roll.isDesignModalOpen())
+        if (! roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
             return {};
 
         if (auto area = modal().getState().areas.panel; ! area.isEmpty())
@@ -48,7 +48,7 @@ public:
 
     void drawDesignModal (juce::Graphics& g) override
     {
-        if (! roll.isDesignModalOpen())
+        if (! roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
             return;
 
         // The hover looks follow the pointer over the panel, taken into the roll's frame

@@ -334,13 +334,14 @@ void EditorMenus::handleFileMenuResult (int result)
     }
     else if (result == filemenu::visualizer)
     {
-        editor.getPages().roll->pianoRoll.showOscilloscope();
+        editor.getPages().roll->pianoRoll.getTools().getVisualisers().open();
         editor.getPages().roll->pianoRoll.repaint();
     }
     else if (result >= filemenu::firstLesson && result < filemenu::firstLesson + getTutorialChapterNames().size())
     {
         editor.showPianoRollPage();
-        editor.getPages().roll->pianoRoll.startTutorialChapter (result - filemenu::firstLesson);
+        editor.getPages().roll->pianoRoll.getCommands().getLessonOverlay().startTutorialChapter (
+            result - filemenu::firstLesson);
     }
     else if (result == filemenu::help)
     {
@@ -451,7 +452,7 @@ static void openRollRecordingCard (VelmoraAudioProcessorEditor& editor)
         editor.setEditorView (VelmoraAudioProcessorEditor::Page::pianoRoll);
 
     auto& roll = editor.getPages().roll->pianoRoll;
-    roll.openMpeRecordModal();
+    roll.getPanels().getRecordCards().openMpeRecordModal();
     roll.grabKeyboardFocus();
 }
 

@@ -196,7 +196,7 @@ void copyWindowReportToClipboard (VelmoraAudioProcessorEditor& editor)
 
     if (auto* bar = const_cast<VelmoraAudioProcessorEditor::StatusBar*> (findStatusBar (editor)))
     {
-        const auto message = editor.getPianoRoll().getStatusText();
+        const auto message = editor.getPianoRoll().getCommands().getReadouts().getStatusText();
 
         // A second copy while the first one's notice is up keeps what the first covered
         if (message != windowReportCopiedNotice)
@@ -234,7 +234,8 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
     // over the rack page), whether the status line shows, and what it asks to show: its glyph (the chord readout's)
     // and its text. While the last copy's notice is up, the message it covered.
     const auto* bar = findStatusBar (editor);
-    auto message = const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getStatusText();
+    auto message =
+        const_cast<VelmoraAudioProcessorEditor&> (editor).getPianoRoll().getCommands().getReadouts().getStatusText();
 
     if (bar != nullptr && message == windowReportCopiedNotice)
         message = bar->messageUnderReportNotice;

@@ -58,7 +58,7 @@ juce::String writeLessonReportLines (const VelmoraAudioProcessorEditor& editor, 
                   << onWindow (roll, card.getLayout().close);
     }
 
-    const auto* overlay = roll.getTutorialOverlay();
+    const auto* overlay = roll.getCommands().getLessonOverlay().getTutorialOverlay();
 
     if (overlay == nullptr)
     {

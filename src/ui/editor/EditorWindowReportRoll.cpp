@@ -279,7 +279,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
 
     // The open Create / Edit Custom Chord card: the chord being edited (-1: a new one), the intervals chosen, its
     // name field and buttons, then each key of its keyboard with its interval and whether it is lit
-    if (roll.isCustomChordDialogOpen())
+    if (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen())
     {
         const auto& card = roll.getTools().getCustomChordCard();
         juce::StringArray intervals;

@@ -53,8 +53,7 @@ void LoomworkPageBridge::installHooks()
     auto& modules = actions->moduleActions;
     modules.hooks.openModule = [this] (const juce::String& cardId, const juce::String& defId)
     { page.setViewValue (cardId, defId); };
-    modules.hooks.showLaneInRoll = [this] (int laneId)
-    { static_cast<RollCanvasServices&> (editor.getPianoRoll()).showCCLane (laneId); };
+    modules.hooks.showLaneInRoll = [this] (int laneId) { editor.getPianoRoll().getServices().showCCLane (laneId); };
     modules.hooks.askMacroName =
         [this] (const juce::String& defId, const juce::String& macroId, const juce::String& name)
     { parts.dialogs.askMacroName (defId, macroId, name); };

@@ -205,7 +205,7 @@ void ScrivetFileCommands::addNotesFromFile (const juce::File& file, bool merge)
         // The roll takes the keys, so the Ctrl+Z the question and the status line name reaches it (the editor
         // itself, which the menu or the closed question leaves the focus with, passes it on to the window), once
         // the question is gone
-        owner.getPages().roll->pianoRoll.focusLater();
+        owner.getPages().roll->pianoRoll.getCommands().getPostedCalls().focusLater();
 
         owner.getServices().showStatus (
             (merge ? "Merged " : "Imported ") + juce::String ((int) notes.size())

@@ -108,7 +108,8 @@ void StartupNews::startLessonWhenDue()
     if (! getAppSettings().getBool ("tutorialSeen"))
     {
         editor.showPianoRollPage();
-        roll.showTutorialWelcome (returningUser); // makes the overlay when there is none; the Quick Start card goes
+        roll.getCommands().getLessonOverlay().showTutorialWelcome (
+            returningUser); // makes the overlay when there is none; the Quick Start card goes
     }
     else
     {

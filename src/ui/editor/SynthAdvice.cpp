@@ -52,7 +52,8 @@ bool SynthAdvice::isGated()
 
     auto& roll = editor.getPianoRoll();
 
-    if (roll.getOpenPanels().isOverlayOpen() || roll.getToolWindows().isAnyShowing() || roll.isDesignModalOpen())
+    if (roll.getOpenPanels().isOverlayOpen() || roll.getToolWindows().isAnyShowing()
+        || roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
         return true;
 
     // The plug-in's window: adopted, not hidden for one of the window's own cards, and on the screen (docked on the
@@ -143,7 +144,7 @@ void SynthAdvice::closeCard()
 void SynthAdvice::toast (const juce::String& title, const juce::String& text)
 {
     // The roll's toast service, at level 0
-    static_cast<RollCanvasServices&> (editor.getPianoRoll()).showToast (title, text, 0.0f);
+    editor.getPianoRoll().getServices().showToast (title, text, 0.0f);
 }
 
 void SynthAdvice::answerSetupCard (bool confirmed, const juce::String& key, int wantedBend, bool fixable)

@@ -23,6 +23,7 @@
 #include "ui/roll/RollPaintPass.h"
 #include "ui/roll/RollPatternSwitch.h"
 #include "ui/roll/RollPointerRouter.h"
+#include "ui/roll/RollPressHolds.h"
 #include "ui/roll/RollQuickStartCard.h"
 #include "ui/roll/RollRunner.h"
 #include "ui/roll/RollStatusLine.h"
@@ -689,8 +690,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()
         parts->pages->roll->pianoRoll.getToast().toastStuckNotes();
 
     // After the toast and the checks, the roll's holds: a held segment, then a held note or point
-    parts->pages->roll->pianoRoll.tickSegmentHold();
-    parts->pages->roll->pianoRoll.tickPressHolds();
+    parts->pages->roll->pianoRoll.getPressHolds().tickSegmentHold();
+    parts->pages->roll->pianoRoll.getPressHolds().tickPressHolds();
 }
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
@@ -711,15 +712,17 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
     // The roll's hint line with its picture, the live chord and the chord at the playhead
     auto& roll = parts->pages->roll->pianoRoll;
     const juce::Image* picture = nullptr;
-    in.rollStatus = roll.buildStatusHint (picture);
+    in.rollStatus = roll.getCommands().getReadouts().buildStatusHint (picture);
     in.statusMessage = roll.getStatusLine().read();
 
     if (in.showChordReadout)
-        in.chordReadout = roll.heldNotesReadout();
+        in.chordReadout = roll.getCommands().getReadouts().heldNotesReadout();
 
-    in.playheadChordChanged = in.playing && in.showChordReadout && roll.playheadCrossedNoteEdge();
+    in.playheadChordChanged =
+        in.playing && in.showChordReadout && roll.getCommands().getReadouts().playheadCrossedNoteEdge();
 
-    const auto line = editortimer::chooseStatusLine (in, chordCache, [&roll] { return roll.playbackReadout(); });
+    const auto line = editortimer::chooseStatusLine (
+        in, chordCache, [&roll] { return roll.getCommands().getReadouts().playbackReadout(); });
     const auto glyph = line.chordPrefix ? editortimer::chordMark() : juce::String();
     const bool rollLine = ! line.chordPrefix && line.text == in.rollStatus;
     auto& bar = *parts->statusBar;

@@ -32,14 +32,17 @@ class TutorialOverlay;
     handed out by one accessor: getTools() (PianoRollEditorTools.h), getPanels() (PianoRollEditorPanels.h),
     getPainters() (PianoRollEditorPainters.h) and getCommands() (PianoRollEditorCommands.h). Each part takes a
     RollContext and, where it must reach the canvas, a narrow canvas side of its own (PianoRollEditor<Part>Canvas.cpp),
-    and documents its behaviour in its own header. The owner (the main editor) is a PianoRollEditor::Host, set with
-    setHost() after construction (a NullHost while there is none); the processor is reached through a RollHost.
+    and documents its behaviour in its own header. The services the parts ask of the canvas (RollCanvasServices)
+    are its nested Services, handed out by getServices(); the work that needs the whole canvas lives in nested
+    controllers of their own (PianoRollEditor<Name>.h: the hover walk, the readouts, the lesson overlay, the
+    Design modal switch, ...), each handed out by its family. The owner (the main editor) is a PianoRollEditor::Host,
+    set with setHost() after construction (a NullHost while there is none); the processor is reached through a
+    RollHost.
 */
 class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
     , public juce::FileDragAndDropTarget
-    , public RollCanvasServices
     , private juce::Timer
 {
 public:
@@ -63,9 +66,10 @@ public:
     /** What the canvas's parts work on (document, view, selection, snapping, tools, services, processor link). */
     const RollContext& getContext() const noexcept;
 
-    /** The canvas's services as its parts and its owner reach them. */
-    RollCanvasServices& getServices() noexcept { return *this; }
-    const RollCanvasServices& getServices() const noexcept { return *this; }
+    /** The canvas's services as its parts and its owner reach them (PianoRollEditorServices.h). */
+    class Services;
+    RollCanvasServices& getServices() noexcept;
+    const RollCanvasServices& getServices() const noexcept;
 
     // The families of parts (each in PianoRollEditor<Family>.h)
     class Tools;
@@ -100,8 +104,6 @@ public:
     // Timeline length, key strip width, key naming and Fold to Scale
     /** Sizes the piano-key strip so that the row labels fit, or to the user's "pianoKeyUserWidth". */
     void updateKeyStripWidth();
-    /** The key spelling made current; a rebuilt one is handed to the processor (RollKeyScale::getKeyScaleState). */
-    const KeySpelling& getKeyScaleState();
     /** Folds or unfolds the rows when what Fold to Scale reads changed (PianoRollEditorRowFolding.cpp). */
     void updateRowFolding();
     /** Repeats updateRowFolding when a mouse button is released anywhere on the canvas or its children. */
@@ -114,8 +116,6 @@ public:
     const RollPatternSwitch& getPatternSwitch() const noexcept;
     RollSongLength& getSongLength() noexcept;
     const RollSongLength& getSongLength() const noexcept;
-    /** The x of the song-end line. */
-    float getSongEndX() const noexcept;
 
     /** The selection; changing it does not repaint the canvas. */
     const RollSelection& getSelection() const noexcept;
@@ -123,9 +123,6 @@ public:
 
     /** The note, point and segment press-and-hold completions (RollPressHolds.h). */
     RollPressHolds& getPressHolds() noexcept;
-    /** The holds' steps of the editor's timer: the segment hold, then the note and point holds. */
-    void tickSegmentHold();
-    void tickPressHolds();
 
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;
@@ -153,19 +150,10 @@ public:
     void showScaleHighlightDialog();
     bool runTimeSignatureCommand (int commandId);
 
-    // Status line and readouts, asked by the editor's timer on each tick (PianoRollEditorStatus.cpp)
+    // Status line and readouts (the readouts the editor's timer asks on each tick: PianoRollEditorReadouts.h)
     /** The status line (a message shown through it does not repaint). */
     RollStatusLine& getStatusLine() noexcept;
-    /** The status bar's text: a live status message first, else the hover hint line. */
-    juce::String getStatusText();
-    /** The hint line; picture is set to the roll's picture beside it, or to null. */
-    juce::String buildStatusHint (const juce::Image*& picture);
-    /** What is played live ("Chord: Cmaj/E  |  Notes: E3 G3 C4"); empty when nothing is, or in TRIGGER mode. */
-    juce::String heldNotesReadout();
-    /** The chord the notes sound at the playhead and the likely keys so far; empty while not playing. */
-    juce::String playbackReadout();
-    /** True when the playhead passed a note start or end since the last call (also on a first call or a jump back). */
-    bool playheadCrossedNoteEdge();
+    class Readouts;
 
     const RollToast& getToast() const noexcept;
     RollToast& getToast() noexcept;
@@ -177,17 +165,10 @@ public:
     void setExpressionPanelOpen (bool open) noexcept;
     const RollExpressionPanel& getExpressionPanel() const noexcept;
     RollExpressionPanel& getExpressionPanel() noexcept;
-    /** Whether the Design modal is open (Escape closes it; ".svg" files drop on it). */
-    bool isDesignModalOpen() const noexcept;
-    void setDesignModalOpen (bool open);
-    /** The screen colour picker of the Design modal's colour editor over the whole window: on or off. */
-    void showEyedropper (bool on);
-    bool isEyedropperActive() const noexcept;
-    EyedropperOverlay* getEyedropperOverlay() const noexcept;
-    void openMpeRecordModal();
-    void closeMpeRecordModal();
-    /** A press on the REC ARMED pill or the open record-arm card; true when one took it. */
-    bool pressRecordArmCards (juce::Point<float> p, bool popupMenu);
+    /** Opens and closes the Design modal and switches its eyedropper (PianoRollEditorDesignModalSwitch.h). */
+    class DesignModalSwitch;
+    /** The Recording card and the record-arm card as the menus, keys and presses reach them. */
+    class RecordCards;
 
     /** The floating tool windows and overlays (a slot each, null while closed) and what opens and binds them. */
     RollToolWindows& getToolWindows() noexcept;
@@ -195,15 +176,8 @@ public:
     RollTriggers& getTriggers() noexcept;
     RollToolLaunchers& getToolLaunchers() noexcept;
 
-    // Simplify: the Simplify windows on the expression panel's lane (RollSimplify, PianoRollEditorSimplify.cpp)
-    /** The Simplify key's choice; true when a Simplify window is open afterwards. */
-    bool runSimplifyCommand();
-    void simplifySelection();
-    /** A stretch of one note's pitch curve between its lowest and highest point in points (note id, index). */
-    void showPitchSimplifyDialog (int noteId, const std::vector<std::pair<int, int>>& points);
-    void showExpressionSimplifyDialog();
-    void showSimplifyForActiveLane();
-    void showSimplifyForNoteLane();
+    // Simplify: the Simplify windows on the expression panel's lane (PianoRollEditorSimplifyCommands.h)
+    class SimplifyCommands;
 
     const RollLfoEdit& getLfoEdit() const noexcept;
     RollLfoEdit& getLfoEdit() noexcept;
@@ -225,8 +199,8 @@ public:
     const RollHover& getHover() const noexcept;
     RollHover& getHover() noexcept;
 
-    /** The hover walk run by mouseMove (marks what a press would take). */
-    void hoverMove (const juce::MouseEvent& e);
+    /** The hover walk run by mouseMove (PianoRollEditorHoverWalk.h). */
+    class HoverWalk;
     /** The press body: routes a press to the panel, strip, ruler or canvas place it concerns. */
     void handlePress (const juce::MouseEvent& e);
     /** The whole release: completes the gesture the press armed. */
@@ -240,17 +214,15 @@ public:
     RollKeys& getKeys() noexcept;
     /** Opens the Computer Keyboard window or brings the open one to the front (the Quick Start card hides). */
     void showComputerKeyboardDialog();
-    /** The note a key code plays in the "keyboardLayout" setting's layout; -1 for a key in neither row. */
-    int computerKeyToNote (int keyCode) const;
     /** Whether a press is the Stamp tool's audition key (the setting "stampAuditionKey", else Shift+Space). */
     bool isStampAuditionKey (const juce::KeyPress& press) const;
     RollInstalledExtensions& getInstalledExtensions() noexcept;
     const RollInstalledExtensions& getInstalledExtensions() const noexcept;
-    void showOscilloscope();
     void closeAllOscilloscopes();
     const RollGamepadCursor* findGamepadCursor() const noexcept;
-    bool handleCustomChordDialogPress (juce::Point<float> position);
-    bool isCustomChordDialogOpen() const noexcept;
+    /** The ways into the Stamp tool's Custom Chord card (PianoRollEditorCustomChordDialog.h). */
+    class CustomChordDialog;
+    /** The menu of a Custom family chord chip at the pointer ("Edit", "Delete"). */
     void showCustomChordMenu (int customIndex);
     /** The Brush tool's strokes (owned by the canvas presses). */
     RollBrush& getBrush() noexcept;
@@ -264,13 +236,8 @@ public:
     class ModTipPoll;
 
     // Lessons, theme reload and the overlay picture, driven by the editor's timer and menus (RollLessonHooks.h)
-    /** Makes the lesson overlay once (hidden, over the plug-in editor around the roll, else the roll), hooks set. */
-    void ensureTutorialOverlay();
-    TutorialOverlay* getTutorialOverlay() const noexcept; ///< null before it is first needed
-    /** Closes the Quick Start card and starts lesson n (0..4) at its first step not already done. */
-    void startTutorialChapter (int chapter);
-    void showTutorialWelcome (bool returningUser); ///< the welcome card (the editor decides returningUser)
-    void showTutorialLessonList(); ///< the lesson list (the Quick Start card's lessons link)
+    /** The lesson overlay and the ways it opens (PianoRollEditorLessonOverlay.h). */
+    class LessonOverlay;
     /** Follows a theme the editor reloaded: the notes that still wear one of the two old colours (ARGB) follow it. */
     void applyReloadedTheme (int oldColourA, int oldColourB);
     /** Steps an animated overlay picture at each frame's own duration; the editor's timer calls it on every tick. */
@@ -281,16 +248,9 @@ public:
     RollHeartbeat& getHeartbeat() noexcept;
     /** Brings the roll back in step after the store replaced its notes wholesale (a state switch); repaints. */
     void refreshAfterStateChange();
-    /** Repaints a 10 px column of the note area centred on x. */
-    void repaintPlayheadColumn (float x);
 
-    // Calls the roll posts to its own message queue; each does nothing once the roll is gone
-    /** Repaints the whole roll from a message of its own (from a paint, or a callback that must not repaint). */
-    void repaintLater();
-    /** Takes the keyboard focus when the roll then shows and no modal component (a menu, a question) is up. */
-    void focusLater();
-    /** Removes and deletes the key strip's open Note Settings card (its own buttons call it), then repaints. */
-    void dropCustomNoteSettingsLater();
+    // Calls the roll posts to its own message queue (PianoRollEditorPostedCalls.h)
+    class PostedCalls;
 
 private:
     /** The heartbeat's tick, run by the roll's own timer at RollPlayback's interval. */
@@ -320,42 +280,7 @@ private:
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
 
-    // The canvas's services (RollCanvasServices.h)
-    void showToast (const juce::String& title, const juce::String& text, float level = 0.0f) override;
-    void showStatusMessage (const juce::String& text, int durationMs) override;
-    void repaintCanvas() override { repaint(); }
-    void repaintCanvasArea (juce::Rectangle<int> area) override { repaint (area); }
-    void setCanvasCursor (const juce::MouseCursor& newCursor) override { setMouseCursor (newCursor); }
-    void setHintLine (const juce::String& text) override;
-    void showCCLane (int laneId) override;
-    void showNoteLane (int kind) override;
-    int noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const override;
-    void toastSwitchToPitchMode() override;
-    void showConfirmDialog (const juce::String& title, const juce::String& message, const juce::String& confirmLabel,
-                            const juce::String& initialText, const juce::String& placeholder,
-                            std::function<void (const juce::String&)> onConfirm) override;
-    void showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex) override;
-    void showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex) override;
-    juce::String getRowLabel (int noteNumber) const override;
-    juce::String formatPitchName (double pitch) const override;
-    void spawnDeletePops (const std::vector<int>& ids) override;
-    juce::String soloMenuLabel (int noteId) const override;
-    void applyActiveDesignToNote (int noteId) override;
-    void showAdjustTiming (int kind) override;
-    void showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices) override;
-    void applyMpeDefaultsToNote (int noteId) override;
-    void sendLiveExpressionState (int channel) override;
-    bool isTutorialActive() const noexcept override;
-    juce::String getCurrentTutorialStepId() const override;
-    void notifyTutorialAction (const juce::String& action) override;
-
-    // The pointer slots' helpers (PianoRollEditorHover.cpp, PianoRollEditorPointer.cpp, ...)
-    void hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> pointUnder);
-    void hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> pointUnder, int noteUnder);
-    void updateModifierTip();
-    void hideModifierTip();
-    /** Ends a stroke drawn over the expression panel's lane (the gesture's lane stroke). */
-    void finishLaneStroke();
+    // The pointer slots' helpers
     /** Adds a depth point to the edited pitch LFO at x (one undo step); false when no LFO is edited. */
     bool addLfoDepthPoint (float x);
 
@@ -379,6 +304,14 @@ private:
 } // namespace velmora::ui
 
 #include "ui/roll/PianoRollEditorCommands.h"
+#include "ui/roll/PianoRollEditorCustomChordDialog.h"
+#include "ui/roll/PianoRollEditorDesignModalSwitch.h"
+#include "ui/roll/PianoRollEditorLessonOverlay.h"
 #include "ui/roll/PianoRollEditorPainters.h"
 #include "ui/roll/PianoRollEditorPanels.h"
+#include "ui/roll/PianoRollEditorPostedCalls.h"
+#include "ui/roll/PianoRollEditorReadouts.h"
+#include "ui/roll/PianoRollEditorRecordCards.h"
+#include "ui/roll/PianoRollEditorServices.h"
+#include "ui/roll/PianoRollEditorSimplifyCommands.h"
 #include "ui/roll/PianoRollEditorTools.h"

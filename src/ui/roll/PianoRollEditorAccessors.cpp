@@ -45,6 +45,14 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
     if (newRollHost != nullptr && commandParts->recordArmPanel != nullptr)
         commandParts->recordArmPanel->followRecorder (*newRollHost, getDocument().ccLanes);
 }
+RollCanvasServices& PianoRollEditor::getServices() noexcept { return stateParts->services; }
+const RollCanvasServices& PianoRollEditor::getServices() const noexcept { return stateParts->services; }
+void PianoRollEditor::Services::repaintCanvas() { canvas.repaint(); }
+void PianoRollEditor::Services::repaintCanvasArea (juce::Rectangle<int> area) { canvas.repaint (area); }
+void PianoRollEditor::Services::setCanvasCursor (const juce::MouseCursor& newCursor)
+{
+    canvas.setMouseCursor (newCursor);
+}
 PianoRollEditor::Tools& PianoRollEditor::getTools() noexcept { return *toolFamily; }
 PianoRollEditor::Panels& PianoRollEditor::getPanels() noexcept { return *panelFamily; }
 PianoRollEditor::Painters& PianoRollEditor::getPainters() noexcept { return *painterFamily; }
@@ -190,6 +198,19 @@ const RollFollow& PianoRollEditor::getFollow() const noexcept { return statePart
 RollFollow& PianoRollEditor::getFollow() noexcept { return stateParts->follow; }
 RollExpressionTool& PianoRollEditor::Tools::getExpressionTool() noexcept { return *canvas.pressParts->exprTool; }
 RollNoteMenu& PianoRollEditor::Commands::getNoteMenu() noexcept { return *canvas.commandParts->noteMenu; }
+PianoRollEditor::LessonOverlay& PianoRollEditor::Commands::getLessonOverlay() noexcept
+{
+    return canvas.commandParts->lessonOverlay;
+}
+PianoRollEditor::Readouts& PianoRollEditor::Commands::getReadouts() noexcept { return canvas.commandParts->readouts; }
+PianoRollEditor::SimplifyCommands& PianoRollEditor::Commands::getSimplifyCommands() noexcept
+{
+    return canvas.commandParts->simplifyCommands;
+}
+PianoRollEditor::PostedCalls& PianoRollEditor::Commands::getPostedCalls() noexcept
+{
+    return canvas.commandParts->postedCalls;
+}
 RollMenuCanvas& PianoRollEditor::Commands::getMenuCanvas() noexcept { return *canvas.commandParts->menuCanvas; }
 
 } // namespace velmora::ui

@@ -29,10 +29,13 @@ RollAdjustTiming& PianoRollEditor::Panels::getAdjustTiming()
     return *slot;
 }
 
-void PianoRollEditor::showAdjustTiming (int kind) { getPanels().getAdjustTiming().showAdjustTiming (kind); }
-
-void PianoRollEditor::showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
+void PianoRollEditor::Services::showAdjustTiming (int kind)
 {
-    getPanels().getAdjustTiming().showForLanePoints (noteId, lane, indices);
+    canvas.getPanels().getAdjustTiming().showAdjustTiming (kind);
+}
+
+void PianoRollEditor::Services::showAdjustTimingOnLanePoints (int noteId, int lane, const std::vector<int>& indices)
+{
+    canvas.getPanels().getAdjustTiming().showForLanePoints (noteId, lane, indices);
 }
 } // namespace velmora::ui

@@ -146,9 +146,9 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
 
         bool chromePanelHidesModePills() const override
         {
-            return roll.isDesignModalOpen() || roll.commandParts->exportPanel->isOpen()
-                   || roll.stateParts->exprPanel.isOpen() || roll.getPanels().getQuickStartCard().isVisible()
-                   || roll.getKeys().helpOverlayOpen;
+            return roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
+                   || roll.commandParts->exportPanel->isOpen() || roll.stateParts->exprPanel.isOpen()
+                   || roll.getPanels().getQuickStartCard().isVisible() || roll.getKeys().helpOverlayOpen;
         }
 
         juce::String chromeGridDivisionLabel() const override

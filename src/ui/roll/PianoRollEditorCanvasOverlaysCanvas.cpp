@@ -35,7 +35,8 @@ public:
     bool overlaysKeyboardBannerShows() override
     {
         return roll.getTools().getComputerKeyboard().keyboardMidiOn && ! roll.getKeys().getShortcutCard().isOpen()
-               && ! roll.isDesignModalOpen() && ! roll.getPanels().getQuickStartCard().isVisible()
+               && ! roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
+               && ! roll.getPanels().getQuickStartCard().isVisible()
                && ! roll.getOpenPanels().isOpen<RollPreferences>();
     }
 

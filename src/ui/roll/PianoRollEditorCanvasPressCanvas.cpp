@@ -123,7 +123,7 @@ public:
     {
         return RollStripPress::toolPillAt (roll.getPaintPass().getCanvasChrome().getToolButtonLayout(), p);
     }
-    float getSongEndX() const override { return roll.getSongEndX(); }
+    float getSongEndX() const override { return roll.getSongLength().getSongEndLineX(); }
     bool hasSongEndHandle() const override { return roll.getSongLength().hasSongEndHandle(); }
     float getSongEndFlagX() const override { return roll.getSongLength().getSongEndFlagX(); }
     void flipSongUnbounded() override { roll.getLoop().flipSongUnbounded(); }

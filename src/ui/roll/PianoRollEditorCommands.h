@@ -46,6 +46,14 @@ public:
     RollScriptedRun& getScriptedRun() noexcept;
     /** The answers the lesson overlay asks of the roll, and the note a lesson step points at. */
     RollLessonHooks& getLessonHooks() noexcept;
+    /** The lesson overlay over the canvas and the ways it opens (PianoRollEditorLessonOverlay.h). */
+    LessonOverlay& getLessonOverlay() noexcept;
+    /** The status bar's text and the live readouts (PianoRollEditorReadouts.h). */
+    Readouts& getReadouts() noexcept;
+    /** The ways into the Simplify windows (PianoRollEditorSimplifyCommands.h). */
+    SimplifyCommands& getSimplifyCommands() noexcept;
+    /** The calls the canvas posts to its own message queue (PianoRollEditorPostedCalls.h). */
+    PostedCalls& getPostedCalls() noexcept;
 
 private:
     PianoRollEditor& canvas;

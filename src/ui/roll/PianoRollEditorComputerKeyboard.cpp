@@ -24,8 +24,6 @@ RollKeyboardLauncher& PianoRollEditor::Tools::getKeyboardLauncher() noexcept
     return *canvas.commandParts->keyboardLauncher;
 }
 // 12 x the computer keyboard's octave plus the key's semitone (the lower row first).
-int PianoRollEditor::computerKeyToNote (int keyCode) const { return stateParts->computerKeyboard->keyToNote (keyCode); }
-
 bool PianoRollEditor::isStampAuditionKey (const juce::KeyPress& press) const
 {
     return ui::isStampAuditionKey (press, getStampAuditionKey (getAppSettings()));

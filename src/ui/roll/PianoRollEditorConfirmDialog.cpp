@@ -12,33 +12,34 @@ namespace velmora::ui
 // Shows a ConfirmDialog over the canvas with one text field (the initial text; the placeholder shows while it is
 // empty), the confirm label and "Cancel". Confirm calls onConfirm with the field's text, Cancel calls nothing; then
 // the dialog closes and the canvas repaints. A dialog still open is replaced.
-void PianoRollEditor::showConfirmDialog (const juce::String& title, const juce::String& message,
-                                         const juce::String& confirmLabel, const juce::String& initialText,
-                                         const juce::String& placeholder,
-                                         std::function<void (const juce::String&)> onConfirm)
+void PianoRollEditor::Services::showConfirmDialog (const juce::String& title, const juce::String& message,
+                                                   const juce::String& confirmLabel, const juce::String& initialText,
+                                                   const juce::String& placeholder,
+                                                   std::function<void (const juce::String&)> onConfirm)
 {
-    closeToolWindowOf (*this, commandParts->confirmDialog);
+    closeToolWindowOf (canvas, canvas.commandParts->confirmDialog);
 
-    commandParts->confirmDialog = std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
-    commandParts->confirmDialog->addTextField (initialText, placeholder);
+    canvas.commandParts->confirmDialog =
+        std::make_unique<ConfirmDialog> (title, message, confirmLabel, false, "Cancel");
+    canvas.commandParts->confirmDialog->addTextField (initialText, placeholder);
 
-    auto* dialog = commandParts->confirmDialog.get();
+    auto* dialog = canvas.commandParts->confirmDialog.get();
     dialog->onResult = [this, dialog, onConfirm = std::move (onConfirm)] (bool confirmed)
     {
         const auto text = dialog->getText();
 
         // The dialog goes first, so a callback may open the next one
-        if (commandParts->confirmDialog.get() == dialog)
-            closeToolWindowOf (*this, commandParts->confirmDialog);
+        if (canvas.commandParts->confirmDialog.get() == dialog)
+            closeToolWindowOf (canvas, canvas.commandParts->confirmDialog);
 
         if (confirmed && onConfirm)
             onConfirm (text);
 
-        repaint();
+        canvas.repaint();
     };
 
-    addAndMakeVisible (*dialog);
-    dialog->setBounds (getLocalBounds());
+    canvas.addAndMakeVisible (*dialog);
+    dialog->setBounds (canvas.getLocalBounds());
     dialog->grabKeyboardFocus();
 }
 

@@ -478,9 +478,10 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
         placementHooks.isBoxSelecting = [this]
         { return pressParts->pointerRouter->getGestureQueries().isBoxSelecting(); };
         placementHooks.defaultNoteLineWidth = [this] { return getPaintPass().getNotePainter().defaultNoteLineWidth; };
-        placementHooks.isCustomChordEditorOpen = [this] { return isCustomChordDialogOpen(); };
+        placementHooks.isCustomChordEditorOpen = [this]
+        { return commandParts->customChordDialog.isCustomChordDialogOpen(); };
         placementHooks.pressCustomChordEditor = [this] (const juce::MouseEvent&, float x, float y) {
-            handleCustomChordDialogPress ({ x, y });
+            commandParts->customChordDialog.handleCustomChordDialogPress ({ x, y });
         };
         placementHooks.stampPanelContains = [this] (float x, float y) {
             return commandParts->stampPanel->contains ({ x, y });
@@ -628,7 +629,7 @@ PianoRollEditor::~PianoRollEditor()
 
     // The lesson overlay asks the roll through its hooks: it stops and leaves the editor it covers before the roll
     // goes (the extension tool panels, closeExtensionPanels, wait for their own group)
-    if (auto* overlay = getTutorialOverlay())
+    if (auto* overlay = commandParts->lessonOverlay.getTutorialOverlay())
     {
         overlay->stop (false);
 

@@ -18,15 +18,20 @@ RollCustomChordCard& PianoRollEditor::Tools::getCustomChordCard()
     return *canvas.commandParts->customChordCard;
 }
 
-// A press while the card is open: it takes every one
-bool PianoRollEditor::handleCustomChordDialogPress (juce::Point<float> position)
+PianoRollEditor::CustomChordDialog& PianoRollEditor::Tools::getCustomChordDialog() noexcept
 {
-    return isCustomChordDialogOpen() && getTools().getCustomChordCard().handleCustomChordDialogPress (position);
+    return canvas.commandParts->customChordDialog;
 }
 
-bool PianoRollEditor::isCustomChordDialogOpen() const noexcept
+// A press while the card is open: it takes every one
+bool PianoRollEditor::CustomChordDialog::handleCustomChordDialogPress (juce::Point<float> position)
 {
-    return commandParts->openPanels->isOpen<RollCustomChordCard>();
+    return isCustomChordDialogOpen() && canvas.getTools().getCustomChordCard().handleCustomChordDialogPress (position);
+}
+
+bool PianoRollEditor::CustomChordDialog::isCustomChordDialogOpen() const noexcept
+{
+    return canvas.commandParts->openPanels->isOpen<RollCustomChordCard>();
 }
 
 // The menu of a Custom family chord chip at the pointer; its result finds the roll again and does nothing once

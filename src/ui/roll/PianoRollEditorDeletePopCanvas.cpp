@@ -56,10 +56,10 @@ std::unique_ptr<RollDeletePopCanvas> PianoRollEditor::CanvasSides::makeDeletePop
 }
 
 // Starts the pops of notes about to be deleted (ids still in the working copy; 1 to 64 per call).
-void PianoRollEditor::spawnDeletePops (const std::vector<int>& ids)
+void PianoRollEditor::Services::spawnDeletePops (const std::vector<int>& ids)
 {
-    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::deletePopSpawn);
-    paintParts->deletePopAnimation->spawn (ids);
+    const RollPerfScope timed (*canvas.paintParts->paintTrace, rollsteps::deletePopSpawn);
+    canvas.paintParts->deletePopAnimation->spawn (ids);
 }
 
 } // namespace velmora::ui

@@ -52,8 +52,8 @@ public:
             host->repaint();
     }
 
-    void showEyedropper (bool on) override { roll.showEyedropper (on); }
-    bool isEyedropperActive() const override { return roll.isEyedropperActive(); }
+    void showEyedropper (bool on) override { roll.getPanels().getDesignModalSwitch().showEyedropper (on); }
+    bool isEyedropperActive() const override { return roll.getPanels().getDesignModalSwitch().isEyedropperActive(); }
 
     juce::Image snapshotRollFrame() override
     {
@@ -85,12 +85,24 @@ RollDesignModal& PianoRollEditor::Panels::getDesignModal()
     return *canvas.commandParts->designModal;
 }
 
-bool PianoRollEditor::isDesignModalOpen() const noexcept
+PianoRollEditor::DesignModalSwitch& PianoRollEditor::Panels::getDesignModalSwitch() noexcept
 {
-    return commandParts->designModal != nullptr && commandParts->designModal->isOpen();
+    return canvas.commandParts->designModalSwitch;
 }
 
-void PianoRollEditor::setDesignModalOpen (bool open)
+PianoRollEditor::DesignModalSwitch::DesignModalSwitch (PianoRollEditor& owner) noexcept
+    : canvas (owner)
+{
+}
+
+PianoRollEditor::DesignModalSwitch::~DesignModalSwitch() = default;
+
+bool PianoRollEditor::DesignModalSwitch::isDesignModalOpen() const noexcept
+{
+    return canvas.commandParts->designModal != nullptr && canvas.commandParts->designModal->isOpen();
+}
+
+void PianoRollEditor::DesignModalSwitch::setDesignModalOpen (bool open)
 {
     if (open == isDesignModalOpen())
         return;
@@ -98,37 +110,35 @@ void PianoRollEditor::setDesignModalOpen (bool open)
     // Opening takes the theme's note colours first, so that a theme switch in the modal recolours the right notes
     if (open)
     {
-        getPainters().getThemeLook().computeThemeSignature();
-        getPanels().getDesignModal().open();
+        canvas.getPainters().getThemeLook().computeThemeSignature();
+        canvas.getPanels().getDesignModal().open();
     }
     else
     {
-        getPanels().getDesignModal().close();
+        canvas.getPanels().getDesignModal().close();
     }
 
-    repaint();
+    canvas.repaint();
 }
 
 //==============================================================================
-bool PianoRollEditor::isEyedropperActive() const noexcept { return commandParts->eyedropperActive; }
+bool PianoRollEditor::DesignModalSwitch::isEyedropperActive() const noexcept { return eyedropperActive; }
 
-EyedropperOverlay* PianoRollEditor::getEyedropperOverlay() const noexcept
+EyedropperOverlay* PianoRollEditor::DesignModalSwitch::getEyedropperOverlay() const noexcept
 {
-    return commandParts->eyedropperOverlay.get();
+    return eyedropperOverlay.get();
 }
 
-void PianoRollEditor::showEyedropper (bool on)
+void PianoRollEditor::DesignModalSwitch::showEyedropper (bool on)
 {
-    auto& parts = *commandParts;
-
     if (! on)
     {
-        parts.eyedropperActive = false;
+        eyedropperActive = false;
 
-        if (parts.eyedropperOverlay != nullptr)
+        if (eyedropperOverlay != nullptr)
         {
             // Deleted on a later message: this may run inside one of the overlay's own callbacks
-            std::unique_ptr<juce::Component> leaving (parts.eyedropperOverlay.release());
+            std::unique_ptr<juce::Component> leaving (eyedropperOverlay.release());
 
             if (auto* parent = leaving->getParentComponent())
                 parent->removeChildComponent (leaving.get());
@@ -136,18 +146,18 @@ void PianoRollEditor::showEyedropper (bool on)
             deleteLater (std::move (leaving));
         }
 
-        setMouseCursor (juce::MouseCursor::NormalCursor);
-        repaint();
+        canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
+        canvas.repaint();
         return;
     }
 
-    parts.eyedropperActive = true;
+    eyedropperActive = true;
 
-    if (parts.eyedropperOverlay != nullptr)
+    if (eyedropperOverlay != nullptr)
         return;
 
     auto overlay = std::make_unique<EyedropperOverlay>();
-    const juce::Component::SafePointer<PianoRollEditor> self (this);
+    const juce::Component::SafePointer<PianoRollEditor> self (&canvas);
 
     overlay->sampleColour = [self] (juce::Point<int> screenPoint, juce::Colour& colour)
     { return self != nullptr && platform::readScreenPixel (screenPoint, colour); };
@@ -170,16 +180,16 @@ void PianoRollEditor::showEyedropper (bool on)
                 top->repaint();
         }
 
-        self->showEyedropper (false);
+        self->getPanels().getDesignModalSwitch().showEyedropper (false);
     };
 
     overlay->onCancel = [self]
     {
         if (self != nullptr)
-            self->showEyedropper (false);
+            self->getPanels().getDesignModalSwitch().showEyedropper (false);
     };
 
-    auto* top = getTopLevelComponent();
+    auto* top = canvas.getTopLevelComponent();
     top->addChildComponent (*overlay);
     overlay->setBounds (top->getLocalBounds());
     overlay->setAlwaysOnTop (true);
@@ -189,8 +199,8 @@ void PianoRollEditor::showEyedropper (bool on)
     if (overlay->isShowing())
         overlay->grabKeyboardFocus();
 
-    parts.eyedropperOverlay = std::move (overlay);
-    repaint();
+    eyedropperOverlay = std::move (overlay);
+    canvas.repaint();
 }
 
 } // namespace velmora::ui

@@ -85,7 +85,7 @@ bool PianoRollEditor::addLfoDepthPoint (float x)
     NoteEdits::setPitchLfoPoints (*stateParts->document.getStore(), noteId, index, std::move (points));
     getCommands().getEditHooks().noteEdited (noteId);
     stateParts->document.syncNotesFromStore();
-    notifyTutorialAction ("depthpt");
+    getServices().notifyTutorialAction ("depthpt");
     repaint();
     return true;
 }
@@ -252,7 +252,7 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
         stateParts->document.getStore()->pushUndoState();
         addPitchPoint (*stateParts->document.getStore(), *note, t, value);
-        notifyTutorialAction ("convert");
+        getServices().notifyTutorialAction ("convert");
         stateParts->lastPointAddTime = juce::Time::getMillisecondCounter();
         stateParts->document.syncNotesFromStore();
         repaint();

@@ -22,7 +22,10 @@ std::unique_ptr<RollDropTargetsCanvas> PianoRollEditor::CanvasSides::makeDropTar
         {
         }
 
-        bool dropDesignModalOpen() const override { return owner.isDesignModalOpen(); }
+        bool dropDesignModalOpen() const override
+        {
+            return owner.getPanels().getDesignModalSwitch().isDesignModalOpen();
+        }
 
         bool dropLoadPlayheadPicture (const juce::File& picture) override
         {

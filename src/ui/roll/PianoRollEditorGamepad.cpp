@@ -34,7 +34,7 @@ public:
         roll.restoreToolCursor();
     }
 
-    void padSimplifySelection() override { roll.simplifySelection(); }
+    void padSimplifySelection() override { roll.getCommands().getSimplifyCommands().simplifySelection(); }
     void padRecentreSticks() override { GamepadManager::getInstance().recentreSticks(); }
 
     // The menu's answer finds the roll again and does nothing once the roll is gone

@@ -50,7 +50,12 @@ public:
     {
     }
 
-    void beatRepaintColumn (float x) override { roll.repaintPlayheadColumn (x); }
+    // A 10 px column of the note area centred on x
+    void beatRepaintColumn (float x) override
+    {
+        const auto area = roll.getViewport().getNoteArea();
+        roll.repaint ((int) (x - 5.0f), (int) area.getY(), 10, (int) area.getHeight());
+    }
 
     void beatGrabWholeNote (int noteId, juce::Point<float> pressPosition) override
     {
@@ -126,7 +131,8 @@ public:
 
     bool beatThemeCrossFade() override
     {
-        if (! roll.isDesignModalOpen() || ! roll.getPanels().getDesignModal().getThemeCrossFade().tick())
+        if (! roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
+            || ! roll.getPanels().getDesignModal().getThemeCrossFade().tick())
             return false;
 
         roll.repaint();
@@ -169,12 +175,6 @@ void PianoRollEditor::timerCallback()
 {
     const RollPerfScope timed (*paintParts->paintTrace, rollsteps::rollTimer);
     pressParts->heartbeat->tick();
-}
-
-void PianoRollEditor::repaintPlayheadColumn (float x)
-{
-    const auto area = stateParts->viewport.getNoteArea();
-    repaint ((int) (x - 5.0f), (int) area.getY(), 10, (int) area.getHeight());
 }
 
 // After a state switch: the groove values the store keeps, the working copy, and the selections of notes that are

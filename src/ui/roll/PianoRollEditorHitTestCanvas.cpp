@@ -45,9 +45,9 @@ std::unique_ptr<RollHitTestCanvas> PianoRollEditor::CanvasSides::makeHitTestCanv
     return std::make_unique<HitTestCanvas> (canvas);
 }
 
-int PianoRollEditor::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
+int PianoRollEditor::Services::noteIdAt (float x, float y, bool bodyOnly, bool includeGhosted) const
 {
-    return pressParts->hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
+    return canvas.pressParts->hitTests->noteIndexAt (x, y, bodyOnly, includeGhosted);
 }
 
 } // namespace velmora::ui

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCanvasPaintParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
@@ -35,7 +36,7 @@ void PianoRollEditor::modifierKeysChanged (const juce::ModifierKeys& mods)
         RollCursors::show (*this,
                            mods.isCtrlDown() ? paintParts->cursors.highlightCursor : paintParts->cursors.pencilCursor);
 
-    updateModifierTip();
+    paintParts->modTipPoll->updateModifierTip();
     repaint();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
@@ -81,169 +82,178 @@ bool lfosHavePoints (const NoteData& n) noexcept
 } // namespace
 
 //==============================================================================
+PianoRollEditor::HoverWalk& PianoRollEditor::Painters::getHoverWalk() noexcept { return *canvas.paintParts->hoverWalk; }
+
 //==============================================================================
 // The hover walk: the first place that claims the pointer sets the cursor, the marks and a hint line.
 // Places of panels and tools this roll does not have yet are skipped where they stand in the order.
-void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
+void PianoRollEditor::HoverWalk::hoverMove (const juce::MouseEvent& e)
 {
     const float x = (float) e.x, y = (float) e.y;
     const juce::Point<float> p (x, y);
-    auto& marks = paintParts->pointerHover.marks();
-    auto& router = *pressParts->pointerRouter;
+    auto& marks = canvas.paintParts->pointerHover.marks();
+    auto& router = *canvas.pressParts->pointerRouter;
 
     // (The pinned Design modal and the trigger strip belong to later parts.)
 
-    if (getTools().getFreeTransform().freeTransformMouseMove (e))
+    if (canvas.getTools().getFreeTransform().freeTransformMouseMove (e))
         return;
 
-    if (commandParts->exportPanel->isOpen())
+    if (canvas.commandParts->exportPanel->isOpen())
     {
-        commandParts->exportPanel->move (p);
+        canvas.commandParts->exportPanel->move (p);
         return;
     }
 
     // Over the Scan Audio card only its own cursors show
-    if (commandParts->openPanels->isOpen<RollScanConfirm>())
+    if (canvas.commandParts->openPanels->isOpen<RollScanConfirm>())
     {
-        setMouseCursor (getPanels().getScanConfirm().cursorAt (p, 1.0f));
+        canvas.setMouseCursor (canvas.getPanels().getScanConfirm().cursorAt (p, 1.0f));
         return;
     }
 
     // Over the custom chord card only its own cursors show
-    if (isCustomChordDialogOpen())
+    if (canvas.getTools().getCustomChordDialog().isCustomChordDialogOpen())
     {
-        setMouseCursor (getTools().getCustomChordCard().cursorAt (p));
+        canvas.setMouseCursor (canvas.getTools().getCustomChordCard().cursorAt (p));
         return;
     }
 
     // The Layers card's rows light under the pointer; the canvas's hover stops at the card
-    const bool overLayersPanel = commandParts->layersPanel->move (p);
-    commandParts->layersPanel->showEditTip (p, getHover());
+    const bool overLayersPanel = canvas.commandParts->layersPanel->move (p);
+    canvas.commandParts->layersPanel->showEditTip (p, canvas.getHover());
 
     if (overLayersPanel)
         return;
 
     // The Quick Start card's header buttons light under the pointer; the canvas's hover stops at the card
-    if (commandParts->quickStartCard->hoverCard (p))
+    if (canvas.commandParts->quickStartCard->hoverCard (p))
         return;
 
     // The STATES button and its open panel: a pointing hand over what takes a click, and their tips
-    if (commandParts->states->hoverStatesPanel (p))
+    if (canvas.commandParts->states->hoverStatesPanel (p))
         return;
 
     // End badge nearest the pointer
-    if (const int badge = getHitTest().nearestEndBadgeAt (x, y); badge != paintParts->pointerHover.getGripNearNoteId())
+    if (const int badge = canvas.getHitTest().nearestEndBadgeAt (x, y);
+        badge != canvas.paintParts->pointerHover.getGripNearNoteId())
     {
-        paintParts->pointerHover.setGripNearNoteId (badge);
-        repaint();
+        canvas.paintParts->pointerHover.setGripNearNoteId (badge);
+        canvas.repaint();
     }
 
     // Mode pills: the last pill containing the pointer wins
-    if (const int pill = paintParts->modePills.pillAt (p); pill != marks.modePill)
+    if (const int pill = canvas.paintParts->modePills.pillAt (p); pill != marks.modePill)
     {
         marks.modePill = pill;
-        repaint (paintParts->modePills.getBarBounds().getSmallestIntegerContainer().expanded (2));
+        canvas.repaint (canvas.paintParts->modePills.getBarBounds().getSmallestIntegerContainer().expanded (2));
     }
 
     // Header transport buttons
     {
-        const int button = paintParts->playbackBarButtonRects[0].contains (p)   ? 1
-                           : paintParts->playbackBarButtonRects[1].contains (p) ? 2
-                                                                                : 0;
+        const int button = canvas.paintParts->playbackBarButtonRects[0].contains (p)   ? 1
+                           : canvas.paintParts->playbackBarButtonRects[1].contains (p) ? 2
+                                                                                       : 0;
 
         if (router.hoverPlaybackBarButton (button))
         {
-            repaint (paintParts->playbackBarButtonRects[0]
-                         .getUnion (paintParts->playbackBarButtonRects[1])
-                         .toNearestInt()
-                         .expanded (2));
+            canvas.repaint (canvas.paintParts->playbackBarButtonRects[0]
+                                .getUnion (canvas.paintParts->playbackBarButtonRects[1])
+                                .toNearestInt()
+                                .expanded (2));
         }
     }
 
     // The modifier tip: its poll runs while the pointer is over the canvas
-    paintParts->modTipPoll->startPolling();
-    updateModifierTip();
+    canvas.paintParts->modTipPoll->startPolling();
+    canvas.paintParts->modTipPoll->updateModifierTip();
 
     // (Time selection edges belong to a later part.)
 
     // The drag-out tile: a drag carries the notes out, a click opens the export options
-    if (const bool overTile = paintParts->dragOutButton.contains (p); overTile != paintParts->dragOutButton.isHovered())
+    if (const bool overTile = canvas.paintParts->dragOutButton.contains (p);
+        overTile != canvas.paintParts->dragOutButton.isHovered())
     {
-        paintParts->dragOutButton.setHovered (overTile);
-        repaint (paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
+        canvas.paintParts->dragOutButton.setHovered (overTile);
+        canvas.repaint (canvas.paintParts->dragOutButton.getBounds().getSmallestIntegerContainer().expanded (2));
     }
 
-    if (paintParts->dragOutButton.isHovered())
+    if (canvas.paintParts->dragOutButton.isHovered())
     {
-        setMouseCursor (getPanels().getMidiExport().hasExportableContent() ? juce::MouseCursor::DraggingHandCursor
-                                                                           : juce::MouseCursor::PointingHandCursor);
+        canvas.setMouseCursor (canvas.getPanels().getMidiExport().hasExportableContent()
+                                   ? juce::MouseCursor::DraggingHandCursor
+                                   : juce::MouseCursor::PointingHandCursor);
 
-        if (const auto text = getPanels().getMidiExport().dragTileText();
-            text != paintParts->pointerHover.getHoverHintText())
+        if (const auto text = canvas.getPanels().getMidiExport().dragTileText();
+            text != canvas.paintParts->pointerHover.getHoverHintText())
         {
-            paintParts->pointerHover.setHoverHintText (text);
-            repaint();
+            canvas.paintParts->pointerHover.setHoverHintText (text);
+            canvas.repaint();
         }
 
         return;
     }
 
     // Over the Design modal: the pointing hand on its controls, the arrow elsewhere on it
-    if (isDesignModalOpen() && getPanels().getDesignModal().takesPointerAt (p))
+    if (canvas.getPanels().getDesignModalSwitch().isDesignModalOpen()
+        && canvas.getPanels().getDesignModal().takesPointerAt (p))
     {
-        setMouseCursor (getPanels().getDesignModal().isOverControl (p) ? juce::MouseCursor::PointingHandCursor
-                                                                       : juce::MouseCursor::NormalCursor);
-        repaint (getPanels().getDesignModal().getState().areas.panel.getSmallestIntegerContainer());
+        canvas.setMouseCursor (canvas.getPanels().getDesignModal().isOverControl (p)
+                                   ? juce::MouseCursor::PointingHandCursor
+                                   : juce::MouseCursor::NormalCursor);
+        canvas.repaint (canvas.getPanels().getDesignModal().getState().areas.panel.getSmallestIntegerContainer());
         return;
     }
 
     // Over the open Note Design card the pointer shows what a press would do there
-    if (getPanels().getNoteDesign().getState().designPanelOpen)
+    if (canvas.getPanels().getNoteDesign().getState().designPanelOpen)
     {
-        setMouseCursor (getPanels().getNoteDesignPresses().cursorAt (p));
-        repaint (getPanels().getNoteDesignPresses().getHits().panel.getSmallestIntegerContainer());
+        canvas.setMouseCursor (canvas.getPanels().getNoteDesignPresses().cursorAt (p));
+        canvas.repaint (canvas.getPanels().getNoteDesignPresses().getHits().panel.getSmallestIntegerContainer());
         return;
     }
 
-    if (commandParts->openPanels->isOverlayOpen())
+    if (canvas.commandParts->openPanels->isOverlayOpen())
     {
         // The open panels' own hover belongs to their parts; over them the pointer is the plain arrow.
-        setMouseCursor (juce::MouseCursor::NormalCursor);
+        canvas.setMouseCursor (juce::MouseCursor::NormalCursor);
 
-        if (commandParts->openPanels->isTuningSnapPanelOpen())
-            commandParts->tuningPanels->hoverPanel (p);
+        if (canvas.commandParts->openPanels->isTuningSnapPanelOpen())
+            canvas.commandParts->tuningPanels->hoverPanel (p);
 
-        if (commandParts->openPanels->isOpen<RollPreferences>())
-            getPanels().getPreferences().move (p);
+        if (canvas.commandParts->openPanels->isOpen<RollPreferences>())
+            canvas.getPanels().getPreferences().move (p);
 
         // The camera and playback settings panels show the pointing hand over their controls
-        if (commandParts->openPanels->isOpen<RollCameraPanel>() && getPanels().getCameraPanel().isOverControl (p))
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        if (canvas.commandParts->openPanels->isOpen<RollCameraPanel>()
+            && canvas.getPanels().getCameraPanel().isOverControl (p))
+            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
         // The Set Pitch panel lights its buttons under the pointer
-        if (commandParts->openPanels->isOpen<RollSetPitchPanel>())
+        if (canvas.commandParts->openPanels->isOpen<RollSetPitchPanel>())
         {
-            if (getPanels().getSetPitchPanel().isOverControl (p))
-                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            if (canvas.getPanels().getSetPitchPanel().isOverControl (p))
+                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-            repaint();
+            canvas.repaint();
         }
 
-        if (commandParts->openPanels->isOpen<RollPlaybackSettings>())
+        if (canvas.commandParts->openPanels->isOpen<RollPlaybackSettings>())
         {
-            if (getPanels().getPlaybackSettings().isOverControl (p))
-                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            if (canvas.getPanels().getPlaybackSettings().isOverControl (p))
+                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-            repaint();
+            canvas.repaint();
         }
 
         // The Recording card lights its controls at paint time: it repaints on every move
-        if (commandParts->openPanels->isOpen<RollRecordPanel>())
+        if (canvas.commandParts->openPanels->isOpen<RollRecordPanel>())
         {
-            if (getPanels().getRecordPanel().isOverControl (p))
-                setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            if (canvas.getPanels().getRecordPanel().isOverControl (p))
+                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-            repaint (getPanels().getRecordPanel().getModalBounds().getSmallestIntegerContainer().expanded (2));
+            canvas.repaint (
+                canvas.getPanels().getRecordPanel().getModalBounds().getSmallestIntegerContainer().expanded (2));
         }
 
         return;
@@ -253,53 +263,55 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // mouseMove before this walk.)
 
     // The card goes as soon as the pointer leaves its anchor
-    if (paintParts->pointerHover.hasCard() && ! paintParts->pointerHover.getCard().anchor.contains (p))
+    if (canvas.paintParts->pointerHover.hasCard() && ! canvas.paintParts->pointerHover.getCard().anchor.contains (p))
     {
-        paintParts->pointerHover.clearCard();
-        repaint();
+        canvas.paintParts->pointerHover.clearCard();
+        canvas.repaint();
     }
 
     // Over the computer keyboard's banner: the pointing hand (its close mark lights)
-    if (getPainters().getCanvasOverlays().hoverKeyboardBanner (p))
+    if (canvas.getPainters().getCanvasOverlays().hoverKeyboardBanner (p))
         return;
 
     // Over the REC ARMED pill or its open card: the pointing hand and what a click does
-    if (auto& arms = getPanels().getRecordArmPanel();
+    if (auto& arms = canvas.getPanels().getRecordArmPanel();
         arms.getPillBounds().contains (p) || arms.getPanelBounds().contains (p))
     {
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
         if (const juce::String tip ("Recording armed  |  Click: record settings");
-            tip != paintParts->pointerHover.getHoverHintText())
-            paintParts->pointerHover.setHoverHintText (tip);
+            tip != canvas.paintParts->pointerHover.getHoverHintText())
+            canvas.paintParts->pointerHover.setHoverHintText (tip);
 
-        repaint (arms.getPillBounds().getUnion (arms.getPanelBounds()).getSmallestIntegerContainer().expanded (2));
+        canvas.repaint (
+            arms.getPillBounds().getUnion (arms.getPanelBounds()).getSmallestIntegerContainer().expanded (2));
         return;
     }
 
     // Over the IMAGE panel: the pointing hand over its sliders and buttons
-    if (const auto& overlay = getCommands().getDropTargets().getImageOverlay(); overlay.panelAreas.panel.contains (p))
+    if (const auto& overlay = canvas.getCommands().getDropTargets().getImageOverlay();
+        overlay.panelAreas.panel.contains (p))
     {
-        setMouseCursor (isOverImageOverlayControl (overlay, p) ? juce::MouseCursor::PointingHandCursor
-                                                               : juce::MouseCursor::NormalCursor);
+        canvas.setMouseCursor (isOverImageOverlayControl (overlay, p) ? juce::MouseCursor::PointingHandCursor
+                                                                      : juce::MouseCursor::NormalCursor);
         return;
     }
 
     // Over the scan panel: the pointing hand over its controls, their hints and help cards
-    if (getPanels().getScanPanel().hover (p, paintParts->pointerHover))
+    if (canvas.getPanels().getScanPanel().hover (p, canvas.paintParts->pointerHover))
         return;
 
     // Over the Stamp panel: its cursors, the preview toggle's tooltip and the hover colours
-    if (commandParts->stampPanel->hover (p))
+    if (canvas.commandParts->stampPanel->hover (p))
         return;
 
     // (The zoom drag's cursor hold, the Stamp key strip, shortcut overlay, MPE record, record arm,
     // Set Pitch panel, navigation bar and expression panel header belong to later parts.)
-    paintParts->pointerHover.setDragHintText ({});
+    canvas.paintParts->pointerHover.setDragHintText ({});
 
     // (The key column edge belongs to a later part.)
 
-    const auto pointUnder = getHitTest().pitchPointHit (x, y);
+    const auto pointUnder = canvas.getHitTest().pitchPointHit (x, y);
     const bool anyPointUnder = pointUnder.first >= 0;
 
     // Pull-up rails (LFO add bars), unless a pitch point lies under the pointer
@@ -307,48 +319,49 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         int rail = -1;
 
         if (! anyPointUnder)
-            for (size_t i = 0; i < stateParts->lfoEdit.pullUpRails.size(); ++i)
-                if (stateParts->lfoEdit.pullUpRails[i].box.expanded (4.0f).contains (p))
+            for (size_t i = 0; i < canvas.stateParts->lfoEdit.pullUpRails.size(); ++i)
+                if (canvas.stateParts->lfoEdit.pullUpRails[i].box.expanded (4.0f).contains (p))
                 {
                     rail = (int) i;
                     break;
                 }
 
-        if (rail != stateParts->lfoEdit.hoveredPullUpRail)
+        if (rail != canvas.stateParts->lfoEdit.hoveredPullUpRail)
         {
-            stateParts->lfoEdit.hoveredPullUpRail = rail;
-            repaint();
+            canvas.stateParts->lfoEdit.hoveredPullUpRail = rail;
+            canvas.repaint();
         }
 
         if (rail >= 0)
         {
-            setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
-            paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::addBar));
+            canvas.setMouseCursor (juce::MouseCursor::UpDownResizeCursor);
+            canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::addBar));
             return;
         }
     }
 
     // (Stack group badges belong to a later part.)
-    if (getHitTest().noteBadgeAt (x, y) >= 0)
+    if (canvas.getHitTest().noteBadgeAt (x, y) >= 0)
     {
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (Hints::linkedNotes));
         return;
     }
 
     // While an LFO is edited on the canvas, a pitch point, and a depth point of the LFO or a handle of one, keep
     // their own cursor and an empty line
-    if (stateParts->lfoEdit.isOpen() && (anyPointUnder || getPaintPass().getLfoOverlay().depthPointNear (p)))
+    if (canvas.stateParts->lfoEdit.isOpen()
+        && (anyPointUnder || canvas.getPaintPass().getLfoOverlay().depthPointNear (p)))
     {
-        setMouseCursor (paintParts->cursors.moveCursor);
-        paintParts->pointerHover.setHoverHintText ({});
+        canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
+        canvas.paintParts->pointerHover.setHoverHintText ({});
         return;
     }
 
     // The edited LFO's controls as the overlay last drew them: speed locks, phase button, shape chip, bound tabs
-    if (stateParts->lfoEdit.isOpen())
+    if (canvas.stateParts->lfoEdit.isOpen())
     {
-        const auto& drawn = stateParts->lfoEdit.widgets;
+        const auto& drawn = canvas.stateParts->lfoEdit.widgets;
         const struct
         {
             juce::Rectangle<float> box;
@@ -366,8 +379,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         for (const auto& control : controls)
             if (! control.box.isEmpty() && control.box.expanded (3.0f).contains (p))
             {
-                setMouseCursor (control.cursor);
-                paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (control.hint));
+                canvas.setMouseCursor (control.cursor);
+                canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (control.hint));
                 return;
             }
     }
@@ -378,48 +391,50 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (! anyPointUnder)
         {
-            handle = getHitTest().lfoDepthHandleAt (x, y).first;
-            band = handle < 0 ? getHitTest().activePitchLfoAt (x, y).first : -1;
+            handle = canvas.getHitTest().lfoDepthHandleAt (x, y).first;
+            band = handle < 0 ? canvas.getHitTest().activePitchLfoAt (x, y).first : -1;
         }
 
         if (handle != marks.lfoDepthHandle || band != marks.lfoBand)
         {
             marks.lfoDepthHandle = handle;
             marks.lfoBand = band;
-            repaint();
+            canvas.repaint();
         }
 
         if (handle >= 0)
         {
-            setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
-            paintParts->pointerHover.setHoverHintText (
-                RollHoverHints::lfo (stateParts->lfoEdit.isOpen() ? Hints::depthHandleEditing : Hints::depthHandle));
+            canvas.setMouseCursor (juce::MouseCursor::LeftRightResizeCursor);
+            canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::lfo (
+                canvas.stateParts->lfoEdit.isOpen() ? Hints::depthHandleEditing : Hints::depthHandle));
             return;
         }
 
         // The edited LFO's speed box: its points, else the strip that takes a new point
-        if (const int speedPoint = getPaintPass().getLfoOverlay().speedPointNear (p); speedPoint >= -1)
+        if (const int speedPoint = canvas.getPaintPass().getLfoOverlay().speedPointNear (p); speedPoint >= -1)
         {
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
-            paintParts->pointerHover.setHoverHintText (
+            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            canvas.paintParts->pointerHover.setHoverHintText (
                 RollHoverHints::lfo (speedPoint >= 0 ? Hints::speedPoint : Hints::speedStrip));
             return;
         }
 
         if (band >= 0)
         {
-            const auto lfoHit = getHitTest().activePitchLfoAt (x, y);
-            const bool envelope = e.mods.isAltDown() && stateParts->lfoEdit.isEdited (lfoHit.first, lfoHit.second);
-            setMouseCursor (envelope ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::UpDownResizeCursor);
-            paintParts->pointerHover.setHoverHintText (
+            const auto lfoHit = canvas.getHitTest().activePitchLfoAt (x, y);
+            const bool envelope =
+                e.mods.isAltDown() && canvas.stateParts->lfoEdit.isEdited (lfoHit.first, lfoHit.second);
+            canvas.setMouseCursor (envelope ? juce::MouseCursor::PointingHandCursor
+                                            : juce::MouseCursor::UpDownResizeCursor);
+            canvas.paintParts->pointerHover.setHoverHintText (
                 RollHoverHints::lfo (envelope ? Hints::envelopeAlt : Hints::depthBand));
             return;
         }
     }
 
     // (The segment button bar and the envelope's outer handles belong to later parts.)
-    paintParts->pointerHover.setHoverHintText (stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit)
-                                                                            : juce::String());
+    canvas.paintParts->pointerHover.setHoverHintText (
+        canvas.stateParts->lfoEdit.isOpen() ? RollHoverHints::lfo (Hints::envelopeEdit) : juce::String());
 
     // (Tuning Snap, MPE defaults, Stretch and the Design modal belong to later parts.)
 
@@ -427,10 +442,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // settings gears and the fold toggle light up and tell what a click does
     {
         using Part = RollQuickActionRail::Part;
-        auto& rail = paintParts->quickActionRail;
-        const bool underPanel =
-            getPanels().getStates().getHits().panel.contains (p)
-            || (getPanels().getLayersPanel().isOpen() && getPanels().getLayersPanel().getAreas().panel.contains (p));
+        auto& rail = canvas.paintParts->quickActionRail;
+        const bool underPanel = canvas.getPanels().getStates().getHits().panel.contains (p)
+                                || (canvas.getPanels().getLayersPanel().isOpen()
+                                    && canvas.getPanels().getLayersPanel().getAreas().panel.contains (p));
         const auto hit = underPanel ? RollQuickActionRail::Hit {} : rail.hitTest (p);
         const int button = hit.part == Part::button ? hit.index : -1;
         const bool toggle = hit.part == Part::chevron;
@@ -439,10 +454,10 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         {
             rail.setHoveredIndex (button);
             rail.setChevronHovered (toggle);
-            repaint();
+            canvas.repaint();
         }
 
-        const auto& selection = stateParts->selection;
+        const auto& selection = canvas.stateParts->selection;
         const bool hasSelection = ! selection.isNothingSelected();
         juce::String hint;
 
@@ -458,8 +473,8 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
         if (hint.isNotEmpty())
         {
-            paintParts->pointerHover.setHoverHintText (hint);
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            canvas.paintParts->pointerHover.setHoverHintText (hint);
+            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
             return;
         }
     }
@@ -467,7 +482,7 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
     // (Export, Adjust Timing and playback settings belong to later parts.)
 
     // Header tool icons
-    if (const int tool = paintParts->toolButtons.buttonAt (p); tool >= 0)
+    if (const int tool = canvas.paintParts->toolButtons.buttonAt (p); tool >= 0)
     {
         RollHoverHints::ToolContext context;
         context.key = toolKey (tool);
@@ -475,15 +490,15 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
         context.rightClickPointsMode = getAppSettings().getInt ("rightClickPointsMode");
         if (tool == (int) RollTool::stamp)
         {
-            const auto& chords = commandParts->chordTool;
+            const auto& chords = canvas.commandParts->chordTool;
             context.stampFamily = model::getChordFamilyName (chords.chordFamilyIndex);
             context.stampChord = chords.getSelectedChordName();
             context.holdKey = describeStampAuditionKey (getStampAuditionKey (getAppSettings()));
         }
 
-        paintParts->pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
-        paintParts->toolButtons.setHoveredButton (tool);
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.paintParts->pointerHover.setHoverHintText (RollHoverHints::toolIcon (tool, context));
+        canvas.paintParts->toolButtons.setHoveredButton (tool);
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
 
@@ -496,33 +511,33 @@ void PianoRollEditor::hoverMove (const juce::MouseEvent& e)
 
 //==============================================================================
 // The hover walk's canvas places by tool, and the Pencil's canvas (hoverPencilCanvas).
-void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
+void PianoRollEditor::HoverWalk::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int> point)
 {
     const float x = (float) e.x, y = (float) e.y;
-    auto& marks = paintParts->pointerHover.marks();
-    auto& router = *pressParts->pointerRouter;
-    const int tool = (int) stateParts->toolState.currentTool;
+    auto& marks = canvas.paintParts->pointerHover.marks();
+    auto& router = *canvas.pressParts->pointerRouter;
+    const int tool = (int) canvas.stateParts->toolState.currentTool;
 
     // The Stamp tool's ghosts follow the pointer (the chord audition's row follow belongs to the audition)
-    if (tool == (int) RollTool::stamp && getTools().getChordPlacement().pointerMoved ({ x, y }))
-        repaint();
+    if (tool == (int) RollTool::stamp && canvas.getTools().getChordPlacement().pointerMoved ({ x, y }))
+        canvas.repaint();
 
     // Loop flags, hanging from the ruler at the top of the note area: the start, the end and the placeholder a
     // loop is made from. The hint says whether the host's loop decides and what a click and a drag do to the end.
     {
-        auto& loop = getLoop();
+        auto& loop = canvas.getLoop();
         const bool onFlag = loop.flagAt ({ x, y }) != RollLoop::Flag::none;
         marks.loopFlagHovered = onFlag;
 
         if (loop.hoverFlagAt ({ x, y }))
-            repaint();
+            canvas.repaint();
 
         if (onFlag)
         {
             const bool off = loop.isLoopOff(), markers = loop.areLoopMarkersSet();
-            paintParts->pointerHover.setHoverHintText (
+            canvas.paintParts->pointerHover.setHoverHintText (
                 RollHoverHints::loopFlag (loop.isHostPlaying(), markers || ! off, off, markers));
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
             return;
         }
     }
@@ -532,34 +547,34 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     // The ruler-sound toggle in the ruler: the hint says whether the ruler is heard and how to hear it
     {
         const bool onToggle =
-            getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect().contains (x, y);
+            canvas.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect().contains (x, y);
 
         if (onToggle != marks.rulerSoundHovered)
         {
             marks.rulerSoundHovered = onToggle;
-            repaint();
+            canvas.repaint();
         }
 
         if (onToggle)
         {
-            setMouseCursor (juce::MouseCursor::PointingHandCursor);
-            paintParts->pointerHover.setDragHintText (
+            canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+            canvas.paintParts->pointerHover.setDragHintText (
                 RollHoverHints::rulerSound (getAppSettings().getBool ("rulerSound")));
-            repaint();
+            canvas.repaint();
             return;
         }
     }
 
     // Timeline band: the hand, and the walk goes on
-    if (y >= (float) paintParts->toolPillStripHeight && y < (float) stateParts->viewport.getHeaderHeight()
-        && x >= (float) stateParts->viewport.getKeyWidth())
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    if (y >= (float) canvas.paintParts->toolPillStripHeight && y < (float) canvas.stateParts->viewport.getHeaderHeight()
+        && x >= (float) canvas.stateParts->viewport.getKeyWidth())
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     // The selected-notes box's handles, then the selected-points box's centre (move) and handles (scale)
-    if (pressParts->selectionBoxes->noteBoxHandleAt (x, y) >= 0)
+    if (canvas.pressParts->selectionBoxes->noteBoxHandleAt (x, y) >= 0)
     {
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
-        repaint();
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.repaint();
         return;
     }
 
@@ -569,20 +584,20 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
                                                                        juce::MouseCursor::TopRightCornerResizeCursor,
                                                                        juce::MouseCursor::LeftRightResizeCursor };
         // (the Point tool asks the same box again: it answers the same)
-        if (const int handle = pressParts->selectionBoxes->pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
+        if (const int handle = canvas.pressParts->selectionBoxes->pointBoxHandleAt (x, y); handle >= 0 && handle <= 8)
         {
-            setMouseCursor (handle == 8 ? juce::MouseCursor::DraggingHandCursor : scale[handle % 4]);
-            paintParts->pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()
-                                                                  : RollHoverHints::pointBoxScale());
+            canvas.setMouseCursor (handle == 8 ? juce::MouseCursor::DraggingHandCursor : scale[handle % 4]);
+            canvas.paintParts->pointerHover.setDragHintText (handle == 8 ? RollHoverHints::pointBoxMove()
+                                                                         : RollHoverHints::pointBoxScale());
             return;
         }
     }
 
-    const int noteUnder = point.first >= 0 ? point.first : getHitTest().noteIndexAt (x, y);
+    const int noteUnder = point.first >= 0 ? point.first : canvas.getHitTest().noteIndexAt (x, y);
     auto setDot = [&] (bool shown, float dotX, float dotY)
     {
         if (shown != marks.cursorDotShown || (shown && (dotX != marks.cursorDotX || dotY != marks.cursorDotY)))
-            repaint();
+            canvas.repaint();
 
         marks.cursorDotShown = shown;
         marks.cursorDotX = dotX;
@@ -590,26 +605,27 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
     };
     auto rowCentre = [&] (float py)
     {
-        const int row = stateParts->viewport.yToNoteNumber (py);
-        return stateParts->viewport.pitchToY ((double) row) + stateParts->viewport.getRowHeight() * 0.5f;
+        const int row = canvas.stateParts->viewport.yToNoteNumber (py);
+        return canvas.stateParts->viewport.pitchToY ((double) row) + canvas.stateParts->viewport.getRowHeight() * 0.5f;
     };
 
-    switch (stateParts->toolState.currentTool)
+    switch (canvas.stateParts->toolState.currentTool)
     {
         case RollTool::point:
         {
-            setMouseCursor (paintParts->cursors.pointCursor);
+            canvas.setMouseCursor (canvas.paintParts->cursors.pointCursor);
             int tail = -1;
-            const float rowHeight = stateParts->viewport.getRowHeight();
+            const float rowHeight = canvas.stateParts->viewport.getRowHeight();
 
-            for (const int index : getHitTest().notesNear (x, 28.0f))
+            for (const int index : canvas.getHitTest().notesNear (x, 28.0f))
             {
-                const auto& n = stateParts->document.notes[(size_t) index];
+                const auto& n = canvas.stateParts->document.notes[(size_t) index];
 
                 if (n.pitchPoints.empty())
                     continue;
 
-                const auto last = pitchPointScreenPos (stateParts->viewport, n, (int) n.pitchPoints.size() - 1, false);
+                const auto last =
+                    pitchPointScreenPos (canvas.stateParts->viewport, n, (int) n.pitchPoints.size() - 1, false);
 
                 if (x >= last.x + 8.0f && x <= last.x + 28.0f && std::abs (y - last.y) <= 0.7f * rowHeight)
                 {
@@ -621,23 +637,24 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             if (tail != marks.curveTailNoteId)
             {
                 marks.curveTailNoteId = tail;
-                repaint();
+                canvas.repaint();
             }
 
             if (tail >= 0)
             {
-                setMouseCursor (paintParts->cursors.moveCursor);
+                canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
             }
             else
             {
                 bool onHandle = false;
 
-                for (const auto& n : stateParts->document.notes)
+                for (const auto& n : canvas.stateParts->document.notes)
                 {
                     bool inHandle = false;
 
                     if (! n.pitchPoints.empty()
-                        && getHitTest().pitchPointAt (stateParts->viewport, n.id, x, y, inHandle) >= 0 && inHandle)
+                        && canvas.getHitTest().pitchPointAt (canvas.stateParts->viewport, n.id, x, y, inHandle) >= 0
+                        && inHandle)
                     {
                         onHandle = true;
                         break;
@@ -646,12 +663,12 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
                 if (onHandle)
                 {
-                    setMouseCursor (juce::MouseCursor::PointingHandCursor);
-                    paintParts->pointerHover.setDragHintText (RollHoverHints::bezierHandle());
+                    canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+                    canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::bezierHandle());
                 }
                 else if (noteUnder >= 0)
                 {
-                    setMouseCursor (paintParts->cursors.moveCursor);
+                    canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
                 }
             }
 
@@ -660,8 +677,8 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
             if (e.mods.isCtrlDown())
             {
-                dotX = stateParts->viewport.beatToX (
-                    stateParts->partContext.snapBeat (stateParts->viewport.xToBeat (x), false));
+                dotX = canvas.stateParts->viewport.beatToX (
+                    canvas.stateParts->partContext.snapBeat (canvas.stateParts->viewport.xToBeat (x), false));
                 snapped = true;
             }
 
@@ -675,27 +692,28 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 
         case RollTool::highlight:
         {
-            const auto& selected = stateParts->selection.getNoteIds();
+            const auto& selected = canvas.stateParts->selection.getNoteIds();
             const bool onSelected = noteUnder >= 0 && selected.count (noteUnder) > 0;
-            setMouseCursor (onSelected ? paintParts->cursors.moveCursor : paintParts->cursors.highlightCursor);
+            canvas.setMouseCursor (onSelected ? canvas.paintParts->cursors.moveCursor
+                                              : canvas.paintParts->cursors.highlightCursor);
             return;
         }
 
         case RollTool::cut:
         {
-            setMouseCursor (paintParts->cursors.cutCursor);
+            canvas.setMouseCursor (canvas.paintParts->cursors.cutCursor);
 
             if (e.mods.isAltDown())
                 setDot (false, x, y);
             else if (e.mods.isShiftDown())
                 setDot (true,
-                        stateParts->viewport.beatToX (
-                            stateParts->partContext.snapBeat (stateParts->viewport.xToBeat (x), false)),
+                        canvas.stateParts->viewport.beatToX (
+                            canvas.stateParts->partContext.snapBeat (canvas.stateParts->viewport.xToBeat (x), false)),
                         rowCentre (y));
             else
                 setDot (true,
-                        stateParts->viewport.beatToX (
-                            stateParts->partContext.snapBeat (stateParts->viewport.xToBeat (x), false)),
+                        canvas.stateParts->viewport.beatToX (
+                            canvas.stateParts->partContext.snapBeat (canvas.stateParts->viewport.xToBeat (x), false)),
                         y);
 
             return;
@@ -704,51 +722,54 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
         case RollTool::brush:
         {
             // The Brush cursor takes the colour a stroke at the pitch under the pointer paints
-            const auto colour = getBrush().brushColourForPitch (stateParts->viewport.yToNoteNumber (y));
+            const auto colour = canvas.getBrush().brushColourForPitch (canvas.stateParts->viewport.yToNoteNumber (y));
 
-            if (colour != paintParts->cursors.getBrushCursorColour())
-                paintParts->cursors.setBrushCursorColour (colour);
+            if (colour != canvas.paintParts->cursors.getBrushCursorColour())
+                canvas.paintParts->cursors.setBrushCursorColour (colour);
 
-            setMouseCursor (noteUnder >= 0 ? paintParts->cursors.moveCursor : paintParts->cursors.brushCursor);
+            canvas.setMouseCursor (noteUnder >= 0 ? canvas.paintParts->cursors.moveCursor
+                                                  : canvas.paintParts->cursors.brushCursor);
             return;
         }
 
         case RollTool::stamp:
         {
             // The anchor's "Add chord" button takes a click (the side panel's cursors are the panel's own)
-            auto& placement = getTools().getChordPlacement();
+            auto& placement = canvas.getTools().getChordPlacement();
 
             if (placement.getChordToolAnchorNote() != nullptr && ! placement.addChordButtonBounds.isEmpty())
             {
                 const auto button = placement.addChordButtonBounds.expanded (4.0f);
-                repaint (button.getSmallestIntegerContainer());
+                canvas.repaint (button.getSmallestIntegerContainer());
 
                 if (button.contains (x, y))
                 {
-                    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+                    canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
                     return;
                 }
             }
 
-            setMouseCursor (noteUnder >= 0 ? paintParts->cursors.moveCursor : paintParts->cursors.stampCursor);
+            canvas.setMouseCursor (noteUnder >= 0 ? canvas.paintParts->cursors.moveCursor
+                                                  : canvas.paintParts->cursors.stampCursor);
             return;
         }
 
         case RollTool::perform:
         {
             // Over the panel's button and its open card the pointer is the normal one
-            const auto& perform = getTools().getPerformOverlay();
+            const auto& perform = canvas.getTools().getPerformOverlay();
             const bool overPanel = perform.hits.button.contains (e.x, e.y)
                                    || (perform.performPanelOpen && perform.hits.card.contains (e.x, e.y));
-            setMouseCursor (overPanel ? juce::MouseCursor (juce::MouseCursor::NormalCursor)
-                                      : paintParts->cursors.performCursor);
+            canvas.setMouseCursor (overPanel ? juce::MouseCursor (juce::MouseCursor::NormalCursor)
+                                             : canvas.paintParts->cursors.performCursor);
             constexpr int none = std::numeric_limits<int>::min();
-            const int row = stateParts->viewport.yToNoteNumber (y);
-            const int keyWidth = stateParts->viewport.getKeyWidth();
-            const int rowHeight = (int) stateParts->viewport.getRowHeight();
-            auto band = [&] (int r) {
-                repaint (keyWidth, (int) stateParts->viewport.pitchToY ((double) r) - 2, getWidth() - keyWidth,
-                         rowHeight + 5);
+            const int row = canvas.stateParts->viewport.yToNoteNumber (y);
+            const int keyWidth = canvas.stateParts->viewport.getKeyWidth();
+            const int rowHeight = (int) canvas.stateParts->viewport.getRowHeight();
+            auto band = [&] (int r)
+            {
+                canvas.repaint (keyWidth, (int) canvas.stateParts->viewport.pitchToY ((double) r) - 2,
+                                canvas.getWidth() - keyWidth, rowHeight + 5);
             };
 
             const auto performRow = router.getGestureQueries().performRowHover();
@@ -759,9 +780,9 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             band (row);
 
             if (performRow[1] != none && performRow[2] != none)
-                repaint (performRow[1] + 8, performRow[2] - 20, 220, 42);
+                canvas.repaint (performRow[1] + 8, performRow[2] - 20, 220, 42);
 
-            repaint (e.x + 8, e.y - 20, 220, 42);
+            canvas.repaint (e.x + 8, e.y - 20, 220, 42);
             router.hoverPerformRow ({ { row, e.x, e.y } });
             return;
         }
@@ -772,13 +793,13 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
             break;
     }
 
-    if (pressParts->panelHover->hover (e))
+    if (canvas.pressParts->panelHover->hover (e))
         return;
 
     // (The collapsed panel's pills belong to the expression panel's part.)
-    if (stateParts->toolState.currentTool == RollTool::shape)
+    if (canvas.stateParts->toolState.currentTool == RollTool::shape)
     {
-        setMouseCursor (juce::MouseCursor::CrosshairCursor);
+        canvas.setMouseCursor (juce::MouseCursor::CrosshairCursor);
         return;
     }
 
@@ -786,57 +807,59 @@ void PianoRollEditor::hoverCanvas (const juce::MouseEvent& e, std::pair<int, int
 }
 
 //==============================================================================
-void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point, int noteUnder)
+void PianoRollEditor::HoverWalk::hoverPencilCanvas (const juce::MouseEvent& e, int tool, std::pair<int, int> point,
+                                                    int noteUnder)
 {
-    auto& router = *pressParts->pointerRouter;
+    auto& router = *canvas.pressParts->pointerRouter;
     const float x = (float) e.x, y = (float) e.y;
-    auto& marks = paintParts->pointerHover.marks();
+    auto& marks = canvas.paintParts->pointerHover.marks();
     const auto layer = router.getGestureQueries().curveLayer();
     const juce::String key = toolKey (tool == 7 ? 0 : tool);
 
     if (layer == RollGestureRecords::CurveLayer::pressure
-        && RollCanvasQueries::curvePointAt (stateParts->viewport, stateParts->document.notes,
+        && RollCanvasQueries::curvePointAt (canvas.stateParts->viewport, canvas.stateParts->document.notes,
                                             RollCanvasQueries::Curve::pressure, x, y)
                    .first
                >= 0)
     {
-        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         return;
     }
 
-    if (! paintParts->pointerHover.isPointHovered (point.first, point.second))
+    if (! canvas.paintParts->pointerHover.isPointHovered (point.first, point.second))
     {
-        paintParts->pointerHover.setPoint (point.first, point.second);
-        repaint();
+        canvas.paintParts->pointerHover.setPoint (point.first, point.second);
+        canvas.repaint();
     }
 
     if (router.hoverNote (noteUnder) != noteUnder)
-        repaint();
+        canvas.repaint();
 
     // End handle: a curve end badge, else the end edge of a plain note
-    const bool badgeWas =
-        paintParts->pointerHover.getGripUnderPointerNoteId() >= 0
-        && paintParts->pointerHover.isGripUnderPointer (paintParts->pointerHover.getGripUnderPointerNoteId());
-    const int badgeNoteWas = paintParts->pointerHover.getGripUnderPointerNoteId();
-    int badge = point.first >= 0 ? -1 : getHitTest().endBadgeAt (x, y);
+    const bool badgeWas = canvas.paintParts->pointerHover.getGripUnderPointerNoteId() >= 0
+                          && canvas.paintParts->pointerHover.isGripUnderPointer (
+                              canvas.paintParts->pointerHover.getGripUnderPointerNoteId());
+    const int badgeNoteWas = canvas.paintParts->pointerHover.getGripUnderPointerNoteId();
+    int badge = point.first >= 0 ? -1 : canvas.getHitTest().endBadgeAt (x, y);
     int endEdgeNote = -1;
     float endEdgeX = 0.0f;
 
     if (badge < 0)
     {
-        const float rowHeight = stateParts->viewport.getRowHeight();
+        const float rowHeight = canvas.stateParts->viewport.getRowHeight();
 
-        for (const int index : getHitTest().notesNear (x, 6.0f))
+        for (const int index : canvas.getHitTest().notesNear (x, 6.0f))
         {
-            const auto& n = stateParts->document.notes[(size_t) index];
+            const auto& n = canvas.stateParts->document.notes[(size_t) index];
 
             if (! n.pitchPoints.empty() || lfosHavePoints (n))
                 continue;
 
-            const float nx = noteScreenX (stateParts->viewport, n), nw = noteScreenWidth (stateParts->viewport, n);
+            const float nx = noteScreenX (canvas.stateParts->viewport, n),
+                        nw = noteScreenWidth (canvas.stateParts->viewport, n);
             const float endX = nx + nw;
             const float reach = juce::jlimit (3.0f, 6.0f, nw * 0.15f);
-            const float top = stateParts->viewport.pitchToY (n.exactPitch());
+            const float top = canvas.stateParts->viewport.pitchToY (n.exactPitch());
 
             if (std::abs (x - endX) <= reach && y >= top && y <= top + rowHeight)
             {
@@ -847,18 +870,19 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         }
     }
 
-    paintParts->pointerHover.setGripUnderPointer (badge >= 0, badge);
+    canvas.paintParts->pointerHover.setGripUnderPointer (badge >= 0, badge);
 
     if ((badge >= 0) != badgeWas || (badge >= 0 && badge != badgeNoteWas))
-        repaint();
+        canvas.repaint();
 
     if (badge >= 0)
     {
-        setMouseCursor (paintParts->cursors.moveCursor);
+        canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
         return;
     }
 
-    const int startEdgeNote = layer == RollGestureRecords::CurveLayer::pitch ? getHitTest().noteStartEdgeAt (x, y) : -1;
+    const int startEdgeNote =
+        layer == RollGestureRecords::CurveLayer::pitch ? canvas.getHitTest().noteStartEdgeAt (x, y) : -1;
     marks.edgeJoinHovered = false;
 
     if (endEdgeNote >= 0)
@@ -866,9 +890,9 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
         marks.endEdgeChosen = true;
 
         if (startEdgeNote >= 0)
-            if (const auto* next = stateParts->document.findWorkingNote (startEdgeNote))
+            if (const auto* next = canvas.stateParts->document.findWorkingNote (startEdgeNote))
             {
-                const float startX = noteScreenX (stateParts->viewport, *next);
+                const float startX = noteScreenX (canvas.stateParts->viewport, *next);
 
                 if (std::abs (startX - endEdgeX) <= 3.0f)
                 {
@@ -879,8 +903,8 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
         if (marks.endEdgeChosen)
         {
-            setMouseCursor (paintParts->cursors.noteEdgeCursor (1, marks.edgeJoinHovered));
-            paintParts->pointerHover.setDragHintText (RollHoverHints::endEdge (true));
+            canvas.setMouseCursor (canvas.paintParts->cursors.noteEdgeCursor (1, marks.edgeJoinHovered));
+            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::endEdge (true));
             return;
         }
     }
@@ -891,50 +915,51 @@ void PianoRollEditor::hoverPencilCanvas (const juce::MouseEvent& e, int tool, st
 
     if (point.first < 0)
     {
-        if (const int primary = stateParts->selection.getPrimaryId(); primary >= 0)
+        if (const int primary = canvas.stateParts->selection.getPrimaryId(); primary >= 0)
         {
             bool inHandle = false;
 
-            if (getHitTest().pitchPointAt (stateParts->viewport, primary, x, y, inHandle) >= 0 && inHandle)
+            if (canvas.getHitTest().pitchPointAt (canvas.stateParts->viewport, primary, x, y, inHandle) >= 0
+                && inHandle)
             {
-                setMouseCursor (juce::MouseCursor::PointingHandCursor);
-                paintParts->pointerHover.setDragHintText (RollHoverHints::bezierHandle());
+                canvas.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+                canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::bezierHandle());
                 return;
             }
         }
 
         if (startEdgeNote >= 0)
         {
-            setMouseCursor (paintParts->cursors.noteEdgeCursor (0, marks.edgeJoinHovered));
-            paintParts->pointerHover.setDragHintText (RollHoverHints::startEdge());
+            canvas.setMouseCursor (canvas.paintParts->cursors.noteEdgeCursor (0, marks.edgeJoinHovered));
+            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::startEdge());
             return;
         }
 
         // (The playhead grip belongs to a later part.)
         // (The channel prefix asks the processor's routing, which belongs to a later part: no prefix.)
-        const auto segment = getHitTest().segmentHit (x, y);
+        const auto segment = canvas.getHitTest().segmentHit (x, y);
 
         if (segment.first >= 0)
         {
-            setMouseCursor (paintParts->cursors.moveCursor);
-            paintParts->pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
+            canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
+            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilSegment ({}, key));
             return;
         }
 
         if (noteUnder >= 0)
         {
-            setMouseCursor (paintParts->cursors.moveCursor);
-            paintParts->pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
+            canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
+            canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilNote ({}, key));
             return;
         }
 
-        setMouseCursor (paintParts->cursors.forTool (tool == 7 ? 0 : tool));
-        paintParts->pointerHover.setDragHintText (RollHoverHints::pencilEmpty (key));
+        canvas.setMouseCursor (canvas.paintParts->cursors.forTool (tool == 7 ? 0 : tool));
+        canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilEmpty (key));
         return;
     }
 
-    setMouseCursor (paintParts->cursors.moveCursor);
-    paintParts->pointerHover.setDragHintText (RollHoverHints::pencilPoint (key));
+    canvas.setMouseCursor (canvas.paintParts->cursors.moveCursor);
+    canvas.paintParts->pointerHover.setDragHintText (RollHoverHints::pencilPoint (key));
 }
 
 } // namespace velmora::ui

@@ -95,7 +95,7 @@ public:
         paintRange (g, open.keysEnd, pass.getLayers().getLayers().size());
 
         // The old theme's frame fading out over this one after a theme switch
-        if (roll.isDesignModalOpen())
+        if (roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
             roll.getPanels().getDesignModal().getThemeCrossFade().paintOver (g);
 
         if (open.recordPerf)

@@ -2,6 +2,7 @@
 #include "ui/roll/PianoRollEditorHost.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
+#include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPressParts.h"
 #include "ui/roll/RollCanvasStateParts.h"
 #include "ui/roll/RollClipboard.h"
@@ -89,7 +90,8 @@ public:
 
     bool keysCloseDesignModal() override
     {
-        return roll.isDesignModalOpen() && roll.getPanels().getDesignModal().escape();
+        return roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
+               && roll.getPanels().getDesignModal().escape();
     }
 
     bool keysCloseInCanvasPanel() override
@@ -115,7 +117,7 @@ public:
 
         if (roll.getOpenPanels().isOpen<RollRecordPanel>())
         {
-            roll.closeMpeRecordModal();
+            roll.getPanels().getRecordCards().closeMpeRecordModal();
             return true;
         }
 
@@ -275,7 +277,7 @@ public:
 
     void commandsQuickChop() override { roll.getToolLaunchers().quickChop(); }
     void commandsShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
-    bool commandsSimplify() override { return roll.runSimplifyCommand(); }
+    bool commandsSimplify() override { return roll.getCommands().getSimplifyCommands().runSimplifyCommand(); }
 
     bool commandsLfoApplied() const override { return roll.getTools().getPitchLfoBinding().hasLastLfo(); }
     void commandsQuickLfo() override { roll.getTools().getPitchLfoBinding().quickLfo(); }
@@ -299,7 +301,7 @@ bool PianoRollEditor::keyPressed (const juce::KeyPress& key)
         return true;
 
     // The custom chord card takes every key while it is open (Escape closes it, Enter saves)
-    if (isCustomChordDialogOpen() && getTools().getCustomChordCard().keyPressed (key))
+    if (commandParts->customChordDialog.isCustomChordDialogOpen() && getTools().getCustomChordCard().keyPressed (key))
         return true;
 
     // A running DETUNE tool takes Enter, Esc and the up and down arrows first

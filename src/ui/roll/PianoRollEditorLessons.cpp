@@ -97,65 +97,65 @@ RollLessonHooks& PianoRollEditor::Commands::getLessonHooks() noexcept
     return *canvas.commandParts->lessonHooks;
 }
 
-void PianoRollEditor::ensureTutorialOverlay()
+void PianoRollEditor::LessonOverlay::ensureTutorialOverlay()
 {
-    auto& overlay = commandParts->toolWindows.tutorialOverlay;
+    auto& overlay = canvas.commandParts->toolWindows.tutorialOverlay;
 
     if (overlay == nullptr)
     {
         overlay = std::make_unique<TutorialOverlay>();
-        juce::Component* parent = findParentComponentOfClass<juce::AudioProcessorEditor>();
+        juce::Component* parent = canvas.findParentComponentOfClass<juce::AudioProcessorEditor>();
 
         if (parent == nullptr)
-            parent = this;
+            parent = &canvas;
 
         parent->addChildComponent (*overlay);
-        getCommands().getLessonHooks().install (*overlay);
+        canvas.getCommands().getLessonHooks().install (*overlay);
     }
 
     if (auto* parent = overlay->getParentComponent())
         overlay->setBounds (parent->getLocalBounds());
 }
 
-TutorialOverlay* PianoRollEditor::getTutorialOverlay() const noexcept
+TutorialOverlay* PianoRollEditor::LessonOverlay::getTutorialOverlay() const noexcept
 {
-    return commandParts->toolWindows.tutorialOverlay.get();
+    return canvas.commandParts->toolWindows.tutorialOverlay.get();
 }
 
-void PianoRollEditor::startTutorialChapter (int chapter)
+void PianoRollEditor::LessonOverlay::startTutorialChapter (int chapter)
 {
     ensureTutorialOverlay();
-    getPanels().getQuickStartCard().hide();
-    getCommands().getLessonHooks().setLessonNoteId (-1);
+    canvas.getPanels().getQuickStartCard().hide();
+    canvas.getCommands().getLessonHooks().setLessonNoteId (-1);
     getTutorialOverlay()->startLesson (chapter);
-    repaint();
+    canvas.repaint();
 }
 
-void PianoRollEditor::showTutorialWelcome (bool returningUser)
+void PianoRollEditor::LessonOverlay::showTutorialWelcome (bool returningUser)
 {
     ensureTutorialOverlay();
-    getPanels().getQuickStartCard().hide();
+    canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->showWelcome (returningUser);
-    repaint();
+    canvas.repaint();
 }
 
-void PianoRollEditor::showTutorialLessonList()
+void PianoRollEditor::LessonOverlay::showTutorialLessonList()
 {
     ensureTutorialOverlay();
-    getPanels().getQuickStartCard().hide();
+    canvas.getPanels().getQuickStartCard().hide();
     getTutorialOverlay()->restartLesson();
-    repaint();
+    canvas.repaint();
 }
 
-bool PianoRollEditor::isTutorialActive() const noexcept
+bool PianoRollEditor::Services::isTutorialActive() const noexcept
 {
-    const auto* overlay = getTutorialOverlay();
+    const auto* overlay = canvas.commandParts->lessonOverlay.getTutorialOverlay();
     return overlay != nullptr && overlay->isActive();
 }
 
-juce::String PianoRollEditor::getCurrentTutorialStepId() const
+juce::String PianoRollEditor::Services::getCurrentTutorialStepId() const
 {
-    const auto* overlay = getTutorialOverlay();
+    const auto* overlay = canvas.commandParts->lessonOverlay.getTutorialOverlay();
 
     if (overlay == nullptr || overlay->lessonDone)
         return {};
@@ -164,9 +164,9 @@ juce::String PianoRollEditor::getCurrentTutorialStepId() const
     return step != nullptr ? step->id : juce::String();
 }
 
-void PianoRollEditor::notifyTutorialAction (const juce::String& action)
+void PianoRollEditor::Services::notifyTutorialAction (const juce::String& action)
 {
-    auto* overlay = getTutorialOverlay();
+    auto* overlay = canvas.commandParts->lessonOverlay.getTutorialOverlay();
 
     if (overlay == nullptr || overlay->getCurrentStep() == nullptr || overlay->lessonDone || overlay->welcomeMode)
         return;

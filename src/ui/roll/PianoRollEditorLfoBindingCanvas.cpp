@@ -49,14 +49,15 @@ std::unique_ptr<RollLfoBindingCanvas> PianoRollEditor::CanvasSides::makeLfoBindi
     return std::make_unique<LfoBindingCanvas> (canvas);
 }
 
-void PianoRollEditor::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex, int editIndex)
+void PianoRollEditor::Services::showLfoDialogForExpression (int noteId, int curve, int startIndex, int endIndex,
+                                                            int editIndex)
 {
-    commandParts->spanLfoBinding->showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
+    canvas.commandParts->spanLfoBinding->showLfoDialogForExpression (noteId, curve, startIndex, endIndex, editIndex);
 }
 
-void PianoRollEditor::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
+void PianoRollEditor::Services::showLfoDialogForCcLane (int laneId, int startIndex, int endIndex, int editIndex)
 {
-    commandParts->spanLfoBinding->showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
+    canvas.commandParts->spanLfoBinding->showLfoDialogForCcLane (laneId, startIndex, endIndex, editIndex);
 }
 
 } // namespace velmora::ui

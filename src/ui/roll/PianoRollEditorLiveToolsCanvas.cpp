@@ -97,7 +97,7 @@ void PianoRollEditor::paintPerformOverlay (juce::Graphics& g)
     v.xOfBeat = [&view] (double beat) { return view.beatToX (beat); };
     v.yOfPitch = [&view, rowHeight] (double pitch) { return view.pitchToY (pitch) + rowHeight * 0.5f; };
     v.noteAtY = [&view] (float y) { return view.yToNoteNumber (y); };
-    v.noteName = [this] (int note) { return getRowLabel (note); };
+    v.noteName = [this] (int note) { return getServices().getRowLabel (note); };
 
     if (const auto at = getMouseXYRelative().toFloat(); isMouseOverOrDragging (true))
     {

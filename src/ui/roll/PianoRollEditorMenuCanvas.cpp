@@ -121,11 +121,14 @@ public:
     void menuStartStretch() override { roll.getTools().getFreeTransform().startStretch(); }
 
     void menuShowChopDialog() override { roll.getToolLaunchers().showChopDialog (-1, -1); }
-    void menuSimplifySelection() override { roll.simplifySelection(); }
-    void menuSimplifyExpressionLane() override { roll.showExpressionSimplifyDialog(); }
+    void menuSimplifySelection() override { roll.getCommands().getSimplifyCommands().simplifySelection(); }
+    void menuSimplifyExpressionLane() override
+    {
+        roll.getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
+    }
     void menuSimplifyPitchPoints (int noteId, const std::set<std::pair<int, int>>& points) override
     {
-        roll.showPitchSimplifyDialog (noteId, { points.begin(), points.end() });
+        roll.getCommands().getSimplifyCommands().showPitchSimplifyDialog (noteId, { points.begin(), points.end() });
     }
     void menuSaveSelectionAsChopRhythm() override
     {

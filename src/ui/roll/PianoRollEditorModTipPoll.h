@@ -48,6 +48,11 @@ public:
     /** Milliseconds of the high-resolution clock, or of the installed clock. */
     double now() const;
 
+    /** Rebuilds the modifier tip beside the pointer from the tool, the held keys and what lies under the pointer. */
+    void updateModifierTip();
+    /** Hides the modifier tip shown next to the pointer. */
+    void hideModifierTip();
+
     /** A key-state hook and a clock to read instead of the framework's (tests install their own). */
     std::function<int()> modifierSource;
     std::function<double()> clock;

@@ -25,30 +25,30 @@ PianoRollEditor::ModTipPoll& PianoRollEditor::Painters::getModTipPoll() noexcept
 }
 
 // Rebuilds the modifier tip beside the pointer from the tool, the held keys and what lies under the pointer.
-void PianoRollEditor::updateModifierTip()
+void PianoRollEditor::ModTipPoll::updateModifierTip()
 {
-    const auto& poll = *paintParts->modTipPoll;
     RollModifierTip::Situation s;
-    s.cutDragActive = pressParts->canvasPresses->getStripPress().cutLine;
-    s.heldModifiers = poll.readModifiers();
-    s.overlayOpen = commandParts->openPanels->isOverlayOpen() || isDesignModalOpen();
-    s.helpOverlayVisible = pressParts->keys.helpOverlayOpen;
-    s.pointerOverRoll = isMouseOver (true);
-    s.buttonDown = isMouseButtonDown (true);
-    s.tool = stateParts->toolState.currentTool;
+    s.cutDragActive = roll->pressParts->canvasPresses->getStripPress().cutLine;
+    s.heldModifiers = readModifiers();
+    s.overlayOpen =
+        roll->commandParts->openPanels->isOverlayOpen() || roll->getPanels().getDesignModalSwitch().isDesignModalOpen();
+    s.helpOverlayVisible = roll->pressParts->keys.helpOverlayOpen;
+    s.pointerOverRoll = roll->isMouseOver (true);
+    s.buttonDown = roll->isMouseButtonDown (true);
+    s.tool = roll->stateParts->toolState.currentTool;
     s.highlightModifier = getKeyBindingMap().getModifierMode ((int) KeyMap::ModifierBinding::highlightSelect).modifier;
-    s.pointer = getMouseXYRelative().toFloat();
-    s.inNoteArea = stateParts->viewport.getNoteArea().contains (s.pointer);
+    s.pointer = roll->getMouseXYRelative().toFloat();
+    s.inNoteArea = roll->stateParts->viewport.getNoteArea().contains (s.pointer);
 
     // The note hit test only when a tip could show: every pointer move comes here
     s.noteUnder = s.inNoteArea && s.heldModifiers != 0 && ! s.cutDragActive
                   && (s.tool == RollTool::pencil || s.tool == RollTool::point)
-                  && getHitTest().noteIndexAt (s.pointer.x, s.pointer.y) >= 0;
-    paintParts->modifierTip->updateModifierTip (s, poll.now());
+                  && roll->getHitTest().noteIndexAt (s.pointer.x, s.pointer.y) >= 0;
+    roll->paintParts->modifierTip->updateModifierTip (s, now());
 }
 
 // Hides the modifier tip shown next to the pointer.
-void PianoRollEditor::hideModifierTip() { paintParts->modifierTip->hideModifierTip(); }
+void PianoRollEditor::ModTipPoll::hideModifierTip() { roll->paintParts->modifierTip->hideModifierTip(); }
 
 //==============================================================================
 int PianoRollEditor::ModTipPoll::readModifiers() const
@@ -68,13 +68,13 @@ void PianoRollEditor::ModTipPoll::timerCallback()
     if (! roll->isMouseOver (true) && ! cutDragActive)
     {
         stopTimer();
-        roll->hideModifierTip();
+        hideModifierTip();
         return;
     }
 
     if (tip.takeModifiers (readModifiers()))
     {
-        roll->updateModifierTip();
+        updateModifierTip();
 
         if (cutDragActive)
             roll->repaint();

@@ -20,15 +20,15 @@ RollMpeDefaults& PianoRollEditor::Panels::getMpeDefaults()
     return *canvas.commandParts->mpeDefaults;
 }
 
-void PianoRollEditor::applyMpeDefaultsToNote (int noteId)
+void PianoRollEditor::Services::applyMpeDefaultsToNote (int noteId)
 {
-    if (auto* store = getDocument().getStore())
-        getPanels().getMpeDefaults().applyMpeDefaultsToNote (*store, noteId);
+    if (auto* store = canvas.getDocument().getStore())
+        canvas.getPanels().getMpeDefaults().applyMpeDefaultsToNote (*store, noteId);
 }
 
-void PianoRollEditor::sendLiveExpressionState (int channel)
+void PianoRollEditor::Services::sendLiveExpressionState (int channel)
 {
-    getPanels().getMpeDefaults().sendLiveExpressionState (getContext().rollHost, channel);
+    canvas.getPanels().getMpeDefaults().sendLiveExpressionState (canvas.getContext().rollHost, channel);
 }
 
 } // namespace velmora::ui

@@ -9,16 +9,16 @@
 namespace velmora::ui
 {
 
-void PianoRollEditor::applyActiveDesignToNote (int noteId)
+void PianoRollEditor::Services::applyActiveDesignToNote (int noteId)
 {
     // The output channel the channel keys last gave goes to new notes of the same store
-    const auto& clipboard = *commandParts->clipboard;
-    const auto* store = stateParts->document.getStore();
+    const auto& clipboard = *canvas.commandParts->clipboard;
+    const auto* store = canvas.stateParts->document.getStore();
     const int channel = store != nullptr && clipboard.getLastChannelStore() == store->getStoreSerial()
                             ? clipboard.getLastChannelKey()
                             : 0;
 
-    stateParts->noteDesign->applyActiveDesignToNote (noteId, channel);
+    canvas.stateParts->noteDesign->applyActiveDesignToNote (noteId, channel);
 }
 
 } // namespace velmora::ui

@@ -68,11 +68,13 @@ void showCustomNoteSettings (PianoRollEditor& roll, int noteNumber, float y)
             [&] (PianoRollEditor& owner)
             {
                 applyCustomNoteSettings (owner, noteNumber, result);
-                owner.dropCustomNoteSettingsLater();
+                owner.getCommands().getPostedCalls().dropCustomNoteSettingsLater();
             });
     };
-    card.onCancel = [forOpenCard]
-    { forOpenCard ([] (PianoRollEditor& owner) { owner.dropCustomNoteSettingsLater(); }); };
+    card.onCancel = [forOpenCard] {
+        forOpenCard ([] (PianoRollEditor& owner)
+                     { owner.getCommands().getPostedCalls().dropCustomNoteSettingsLater(); });
+    };
     card.onAutoColourChanged = [forOpenCard, open = &card] (bool shown)
     {
         forOpenCard (

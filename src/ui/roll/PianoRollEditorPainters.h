@@ -43,6 +43,8 @@ public:
     RollCanvasOverlays& getCanvasOverlays() noexcept;
     RollModifierTip& getModifierTip() noexcept;
     ModTipPoll& getModTipPoll() noexcept;
+    /** The hover walk the pointer's moves run (PianoRollEditorHoverWalk.h). */
+    HoverWalk& getHoverWalk() noexcept;
 
 private:
     PianoRollEditor& canvas;

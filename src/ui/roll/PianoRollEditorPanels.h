@@ -28,6 +28,8 @@ public:
     RollTuningPanels& getTuningPanels();
     /** The Design modal the roll paints over its canvas (its state, frame and THEMES tab), made on first use. */
     RollDesignModal& getDesignModal();
+    /** Opens and closes the Design modal and switches its eyedropper (PianoRollEditorDesignModalSwitch.h). */
+    DesignModalSwitch& getDesignModalSwitch() noexcept;
     RollDesignSliders& getDesignSliders() noexcept;
     /** The Note Design card's painter and press handler, made on first use. */
     RollNoteDesignPresses& getNoteDesignPresses();
@@ -51,6 +53,8 @@ public:
         (RollRecordArmPanel.h, RollRecordPanel.h). */
     RollRecordArmPanel& getRecordArmPanel();
     RollRecordPanel& getRecordPanel();
+    /** The record cards' ways in: open and close the Recording card, a press on the record-arm cards. */
+    RecordCards& getRecordCards() noexcept;
     /** The connect card's presses (RollConnectCard.h), made on first use. */
     RollConnectCard& getConnectCard();
     /** The Quick Start card over the lower right of the canvas, opened by the help button. */

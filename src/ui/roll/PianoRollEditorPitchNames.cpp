@@ -35,15 +35,15 @@ juce::String notepaint::notePitchText (const RollContext& ctx, const NoteData& n
 
 // The key label of a row: its custom name, else the note name spelled in the roll's key (with the octave that
 // middle C carries), behind the row's scale degree while rows are named by degree.
-juce::String PianoRollEditor::getRowLabel (int noteNumber) const
+juce::String PianoRollEditor::Services::getRowLabel (int noteNumber) const
 {
-    const auto& chrome = *paintParts->headerChrome;
+    const auto& chrome = *canvas.paintParts->headerChrome;
 
     if (const auto row = chrome.getRowSettings().find (noteNumber);
         row != chrome.getRowSettings().end() && row->second.customName.isNotEmpty())
         return row->second.customName;
 
-    const auto& keyScale = stateParts->keyScale;
+    const auto& keyScale = canvas.stateParts->keyScale;
     const auto name = formatNoteName (keyScale, noteNumber);
 
     if (! chrome.getNameRowsByDegree())
@@ -52,16 +52,16 @@ juce::String PianoRollEditor::getRowLabel (int noteNumber) const
     return scaleDegreeRowLabel (keyScale.getMask(), keyScale.intervalAboveRoot (noteNumber), name);
 }
 
-juce::String PianoRollEditor::formatPitchName (double pitch) const
+juce::String PianoRollEditor::Services::formatPitchName (double pitch) const
 {
     if (! std::isfinite (pitch))
         return {};
 
-    if (! stateParts->keyScale.usesEdoGrid())
+    if (! canvas.stateParts->keyScale.usesEdoGrid())
         return getRowLabel ((int) std::lround (pitch));
 
     // Equal divisions: the nearest step's up-and-down name with its octave
-    const auto& keyScale = stateParts->keyScale;
+    const auto& keyScale = canvas.stateParts->keyScale;
     return spellEdoPitch (pitch, keyScale.getEdoDivisions(), keyScale.getEdoReferencePitch(),
                           engine::middleCOctaveOffset());
 }

@@ -1,4 +1,6 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorHoverWalk.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBaseNotes.h"
 #include "ui/roll/RollBrush.h"
@@ -51,7 +53,7 @@ void PianoRollEditor::mouseMove (const juce::MouseEvent& e)
     if (pressParts->keys.getShortcutCard().hover (e.position))
         repaint();
 
-    hoverMove (e);
+    paintParts->hoverWalk->hoverMove (e);
 
     // The Stamp tool hears the chord it would place under the pointer (sent only when it changed); with another
     // tool a hover chord still sounding ends
@@ -71,7 +73,7 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
 
     auto& router = *pressParts->pointerRouter;
     const auto left = router.leaveHover();
-    hideModifierTip();
+    paintParts->modTipPoll->hideModifierTip();
 
     if (left.repeatHandle)
         repaint();
@@ -182,7 +184,7 @@ void PianoRollEditor::mouseDown (const juce::MouseEvent& e)
 
     // A Cut press tells at once what Ctrl and Shift do at its release
     if (pressParts->canvasPresses->getStripPress().cutLine)
-        updateModifierTip();
+        paintParts->modTipPoll->updateModifierTip();
 }
 
 void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
@@ -227,7 +229,9 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
 
     if (router.getGestureQueries().isLaneStrokeActive() || pressParts->canvasPresses->getBrush().isLaneStrokeActive())
     {
-        finishLaneStroke();
+        // Ends the stroke drawn over the expression panel's lane
+        pressParts->canvasPresses->getBrush().finishLaneStroke();
+        router.endLaneStroke();
         repaint();
     }
 
@@ -258,17 +262,11 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     // The curve and lane drags, the owner's press, the note-drag flag and a click on a base line
     router.endRelease (e);
 
-    if (isDesignModalOpen())
+    if (commandParts->designModalSwitch.isDesignModalOpen())
         paintParts->themeLook->computeThemeSignature();
 
     if (hoverAfter && ! isMouseButtonDown() && isShowing() && getLocalBounds().toFloat().contains (e.position))
         mouseMove (e);
-}
-
-void PianoRollEditor::finishLaneStroke()
-{
-    pressParts->canvasPresses->getBrush().finishLaneStroke();
-    pressParts->pointerRouter->endLaneStroke();
 }
 
 } // namespace velmora::ui

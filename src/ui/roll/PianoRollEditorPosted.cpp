@@ -7,10 +7,10 @@
 namespace velmora::ui
 {
 
-void PianoRollEditor::repaintLater()
+void PianoRollEditor::PostedCalls::repaintLater()
 {
     juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+        [safe = juce::Component::SafePointer<PianoRollEditor> (&canvas)]
         {
             if (safe != nullptr)
                 safe->repaint();
@@ -18,10 +18,10 @@ void PianoRollEditor::repaintLater()
 }
 
 // After a menu or a question has handed the focus back to where it was.
-void PianoRollEditor::focusLater()
+void PianoRollEditor::PostedCalls::focusLater()
 {
     juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+        [safe = juce::Component::SafePointer<PianoRollEditor> (&canvas)]
         {
             if (safe != nullptr && safe->isShowing() && juce::Component::getNumCurrentlyModalComponents() == 0)
                 safe->grabKeyboardFocus();
@@ -29,10 +29,10 @@ void PianoRollEditor::focusLater()
 }
 
 // From a message of its own: the card calls it from its own buttons.
-void PianoRollEditor::dropCustomNoteSettingsLater()
+void PianoRollEditor::PostedCalls::dropCustomNoteSettingsLater()
 {
     juce::MessageManager::callAsync (
-        [safe = juce::Component::SafePointer<PianoRollEditor> (this)]
+        [safe = juce::Component::SafePointer<PianoRollEditor> (&canvas)]
         {
             if (safe == nullptr)
                 return;

@@ -1,4 +1,5 @@
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasChrome.h"
@@ -69,7 +70,7 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     const auto area = stateParts->viewport.getNoteArea();
 
     router.beginPress ({ x, y });
-    hideModifierTip();
+    paintParts->modTipPoll->hideModifierTip();
 
     if (mods.isLeftButtonDown() && mods.isCtrlDown() && mods.isShiftDown() && mods.isAltDown())
     {
@@ -92,16 +93,16 @@ void PianoRollEditor::handlePress (const juce::MouseEvent& e)
     }
 
     // The Create / Edit Custom Chord card takes every press while it is open, on the canvas or in the Stamp panel
-    if (isCustomChordDialogOpen())
+    if (commandParts->customChordDialog.isCustomChordDialogOpen())
     {
         router.pressOffNotes();
-        handleCustomChordDialogPress ({ x, y });
+        commandParts->customChordDialog.handleCustomChordDialogPress ({ x, y });
         return;
     }
 
     // The Design modal takes every press inside it (the Export panel and the in-canvas panels lie above it); one
     // beside it reaches the roll
-    if (isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen()
+    if (commandParts->designModalSwitch.isDesignModalOpen() && ! commandParts->openPanels->isOverlayOpen()
         && getPanels().getDesignModal().press ({ x, y }, mods))
     {
         router.pressOffNotes();

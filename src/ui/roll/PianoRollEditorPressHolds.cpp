@@ -76,8 +76,4 @@ std::unique_ptr<RollPressHoldsCanvas> PianoRollEditor::CanvasSides::makePressHol
 
 RollPressHolds& PianoRollEditor::getPressHolds() noexcept { return *pressParts->pressHolds; }
 
-void PianoRollEditor::tickSegmentHold() { pressParts->pressHolds->tickSegmentHold(); }
-
-void PianoRollEditor::tickPressHolds() { pressParts->pressHolds->tickPressHolds(); }
-
 } // namespace velmora::ui

@@ -9,6 +9,5 @@ namespace velmora::ui
 {
 
 //==============================================================================
-float PianoRollEditor::getSongEndX() const noexcept { return stateParts->songLength->getSongEndLineX(); }
 
 } // namespace velmora::ui

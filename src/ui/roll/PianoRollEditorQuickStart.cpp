@@ -85,7 +85,7 @@ std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStart
             if (auto* peer = top->getPeer(); peer != nullptr && peer->getAvailableRenderingEngines().size() > 1)
                 peer->setCurrentRenderingEngine (software ? 0 : 1);
     };
-    card->openLessons = [rollPtr] { rollPtr->showTutorialLessonList(); };
+    card->openLessons = [rollPtr] { rollPtr->getCommands().getLessonOverlay().showTutorialLessonList(); };
     card->currentCoverings = [rollPtr] { return quickStartCoveringsOf (*rollPtr); };
     card->pressedInside = [rollPtr]
     {

@@ -55,27 +55,32 @@ RollConnectCard& PianoRollEditor::Panels::getConnectCard()
     return *canvas.commandParts->connectCard;
 }
 
-void PianoRollEditor::openMpeRecordModal()
+PianoRollEditor::RecordCards& PianoRollEditor::Panels::getRecordCards() noexcept
 {
-    getPanels().getRecordPanel().openMpeRecordModal();
-    repaint();
+    return canvas.commandParts->recordCards;
 }
 
-void PianoRollEditor::closeMpeRecordModal()
+void PianoRollEditor::RecordCards::openMpeRecordModal()
 {
-    getPanels().getRecordPanel().closeMpeRecordModal();
-    repaint();
+    canvas.getPanels().getRecordPanel().openMpeRecordModal();
+    canvas.repaint();
+}
+
+void PianoRollEditor::RecordCards::closeMpeRecordModal()
+{
+    canvas.getPanels().getRecordPanel().closeMpeRecordModal();
+    canvas.repaint();
 }
 
 /** The open record-arm card, then the REC ARMED pill above it: a press on either is taken. An add-lane chip adds
     the lane to the pattern, arms it and shows it in the lane panel (opening the panel when it is closed). A right
     press on the pill opens the Recording panel and leaves the card as it is; another press shows or hides the card.
 */
-bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
+bool PianoRollEditor::RecordCards::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
 {
-    auto& arms = getPanels().getRecordArmPanel();
-    auto* host = getContext().rollHost;
-    auto& document = getDocument();
+    auto& arms = canvas.getPanels().getRecordArmPanel();
+    auto* host = canvas.getContext().rollHost;
+    auto& document = canvas.getDocument();
 
     if (const auto press = arms.pressRecArmPanel (p, document.ccLanes, host); press.consumed)
     {
@@ -91,18 +96,18 @@ bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
                     if (lane.id == laneId)
                         arms.setLaneArm (lane, true, host);
 
-                getServices().showCCLane (laneId);
+                canvas.getServices().showCCLane (laneId);
 
                 // A closed lane panel opens to show it (it slides in on the heartbeat)
-                if (! getExpressionPanel().isOpen())
+                if (! canvas.getExpressionPanel().isOpen())
                 {
-                    getExpressionPanel().setOpen (true);
-                    getPlayback().kickAnimation (getPointerRouter().getGestureQueries().holdNow());
+                    canvas.getExpressionPanel().setOpen (true);
+                    canvas.getPlayback().kickAnimation (canvas.getPointerRouter().getGestureQueries().holdNow());
                 }
             }
         }
 
-        repaint();
+        canvas.repaint();
         return true;
     }
 
@@ -113,7 +118,7 @@ bool PianoRollEditor::pressRecordArmCards (juce::Point<float> p, bool popupMenu)
         else if (arms.recArmPanelOpen && host != nullptr)
             arms.followRecorder (*host, document.ccLanes);
 
-        repaint();
+        canvas.repaint();
         return true;
     }
 

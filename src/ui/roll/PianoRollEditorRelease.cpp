@@ -1,5 +1,6 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCameraPanel.h"
 #include "ui/roll/RollCanvasCommandParts.h"
 #include "ui/roll/RollCanvasPaintParts.h"
@@ -68,14 +69,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         return;
     }
 
-    if (isCustomChordDialogOpen())
+    if (commandParts->customChordDialog.isCustomChordDialogOpen())
     {
         getTools().getCustomChordCard().release();
         return;
     }
 
     // The Design modal's drags end with the button
-    if (isDesignModalOpen() && getPanels().getDesignModal().isDragging())
+    if (commandParts->designModalSwitch.isDesignModalOpen() && getPanels().getDesignModal().isDragging())
     {
         getPanels().getDesignModal().release();
         repaint();
@@ -130,14 +131,14 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
         if (clicked)
         {
             commandParts->exportPanel->open (ExportPage::midi);
-            notifyTutorialAction ("dragout");
+            getServices().notifyTutorialAction ("dragout");
         }
 
         repaint();
         return;
     }
 
-    hideModifierTip();
+    paintParts->modTipPoll->hideModifierTip();
 
     // The scrub audition ends with its button: its notes stop (mouseUp takes the hover again)
     if (router.endScrub())
@@ -214,7 +215,7 @@ void PianoRollEditor::handleMouseRelease (const juce::MouseEvent& e)
     if (pressParts->navControls->endNavDrag())
     {
         if (distance > 18)
-            notifyTutorialAction ("nav");
+            getServices().notifyTutorialAction ("nav");
 
         restoreToolCursor();
         repaint();

@@ -35,8 +35,6 @@ void PianoRollEditor::updateKeyStripWidth()
         paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());
 }
 
-const KeySpelling& PianoRollEditor::getKeyScaleState() { return stateParts->keyScale.getKeyScaleState(); }
-
 // Folds the rows to the scale and the used pitches, or unfolds them, when what Fold to Scale reads changed and no
 // mouse button is held; the pitch at the view's centre stays there. Every paint starts with it.
 void PianoRollEditor::updateRowFolding()

@@ -10,41 +10,45 @@ namespace velmora::ui
 {
 
 // The Simplify key's choice: the CC lane shown, the selected pitch points or the selected notes.
-bool PianoRollEditor::runSimplifyCommand()
+bool PianoRollEditor::SimplifyCommands::runSimplifyCommand()
 {
-    const auto& panel = stateParts->exprPanel;
-    const auto& menus = stateParts->menuState;
+    const auto& panel = canvas.stateParts->exprPanel;
+    const auto& menus = canvas.stateParts->menuState;
     const bool exprPoints = ! menus.exprPointSelection.empty() && menus.exprPointOwner >= 0;
-    auto& simplify = commandParts->toolLaunchers->getSimplify();
+    auto& simplify = canvas.commandParts->toolLaunchers->getSimplify();
     simplify.runSimplifyCommand (panel.getTab(), panel.getSelectedLaneId(), exprPoints);
-    repaint();
+    canvas.repaint();
     return simplify.isPitchWindowOpen() || simplify.isCountWindowOpen();
 }
 
-void PianoRollEditor::simplifySelection()
+void PianoRollEditor::SimplifyCommands::simplifySelection()
 {
-    commandParts->toolLaunchers->getSimplify().simplifySelection (stateParts->exprPanel.getTab());
+    canvas.commandParts->toolLaunchers->getSimplify().simplifySelection (canvas.stateParts->exprPanel.getTab());
 }
 
-void PianoRollEditor::showPitchSimplifyDialog (int noteId, const std::vector<std::pair<int, int>>& points)
+void PianoRollEditor::SimplifyCommands::showPitchSimplifyDialog (int noteId,
+                                                                 const std::vector<std::pair<int, int>>& points)
 {
-    commandParts->toolLaunchers->getSimplify().showPitchSimplifyDialog (noteId, { points.begin(), points.end() });
+    canvas.commandParts->toolLaunchers->getSimplify().showPitchSimplifyDialog (noteId,
+                                                                               { points.begin(), points.end() });
 }
 
-void PianoRollEditor::showExpressionSimplifyDialog()
+void PianoRollEditor::SimplifyCommands::showExpressionSimplifyDialog()
 {
-    commandParts->toolLaunchers->getSimplify().showExpressionSimplifyDialog (stateParts->exprPanel.getTab());
+    canvas.commandParts->toolLaunchers->getSimplify().showExpressionSimplifyDialog (
+        canvas.stateParts->exprPanel.getTab());
 }
 
-void PianoRollEditor::showSimplifyForActiveLane()
+void PianoRollEditor::SimplifyCommands::showSimplifyForActiveLane()
 {
-    const auto& panel = stateParts->exprPanel;
-    commandParts->toolLaunchers->getSimplify().showSimplifyForActiveLane (panel.getTab(), panel.getSelectedLaneId());
+    const auto& panel = canvas.stateParts->exprPanel;
+    canvas.commandParts->toolLaunchers->getSimplify().showSimplifyForActiveLane (panel.getTab(),
+                                                                                 panel.getSelectedLaneId());
 }
 
-void PianoRollEditor::showSimplifyForNoteLane()
+void PianoRollEditor::SimplifyCommands::showSimplifyForNoteLane()
 {
-    commandParts->toolLaunchers->getSimplify().showSimplifyForNoteLane (stateParts->exprPanel.getTab());
+    canvas.commandParts->toolLaunchers->getSimplify().showSimplifyForNoteLane (canvas.stateParts->exprPanel.getTab());
 }
 
 } // namespace velmora::ui

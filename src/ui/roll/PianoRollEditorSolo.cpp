@@ -8,9 +8,9 @@ namespace velmora::ui
 {
 
 //==============================================================================
-juce::String PianoRollEditor::soloMenuLabel (int noteId) const
+juce::String PianoRollEditor::Services::soloMenuLabel (int noteId) const
 {
-    return commandParts->noteSolo->soloMenuLabel (noteId);
+    return canvas.commandParts->noteSolo->soloMenuLabel (noteId);
 }
 
 } // namespace velmora::ui

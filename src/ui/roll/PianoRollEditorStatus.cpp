@@ -29,33 +29,33 @@ namespace velmora::ui
 {
 
 //==============================================================================
-void PianoRollEditor::showStatusMessage (const juce::String& text, int durationMs)
+void PianoRollEditor::Services::showStatusMessage (const juce::String& text, int durationMs)
 {
-    stateParts->statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
-    repaint();
+    canvas.stateParts->statusLine.showAt (text, durationMs, juce::Time::getMillisecondCounter());
+    canvas.repaint();
 }
 
-void PianoRollEditor::setHintLine (const juce::String& text) { pressParts->keys.hintLine = text; }
+void PianoRollEditor::Services::setHintLine (const juce::String& text) { canvas.pressParts->keys.hintLine = text; }
 
-void PianoRollEditor::showCCLane (int laneId)
+void PianoRollEditor::Services::showCCLane (int laneId)
 {
     // A lane made outside the roll (a macro drawn in it from the rack page) may be newer than the roll's copy of the
     // lanes, which an idle roll reads again only on a later tick: read them now, or the panel's next layout would
     // not find the lane and fall back to velocity
-    auto& document = getDocument();
+    auto& document = canvas.getDocument();
 
     if (auto* store = document.getStore())
         document.ccLanes = store->getCCLanes().copyLanes();
 
-    stateParts->exprPanel.showCCLane (laneId);
+    canvas.stateParts->exprPanel.showCCLane (laneId);
 }
 
-void PianoRollEditor::showNoteLane (int kind) { stateParts->exprPanel.showNoteLane (kind); }
+void PianoRollEditor::Services::showNoteLane (int kind) { canvas.stateParts->exprPanel.showNoteLane (kind); }
 
-juce::String PianoRollEditor::getStatusText()
+juce::String PianoRollEditor::Readouts::getStatusText()
 {
-    const auto message = stateParts->statusLine.read();
-    return message.isNotEmpty() ? message : paintParts->pointerHover.getHintLine();
+    const auto message = canvas.stateParts->statusLine.read();
+    return message.isNotEmpty() ? message : canvas.paintParts->pointerHover.getHintLine();
 }
 
 //==============================================================================
@@ -91,33 +91,33 @@ int statusToolNumber (RollTool tool) noexcept { return tool == RollTool::shape ?
 
 // The hint line: a timed message, the eraser hold, a hover tip, a canvas hint, a MIDI-input hint or the tool's key
 // hints with the user's keys.
-juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
+juce::String PianoRollEditor::Readouts::buildStatusHint (const juce::Image*& picture)
 {
     auto& settings = getAppSettings();
     auto& keyMap = getKeyBindingMap();
-    const auto tool = stateParts->toolState.currentTool;
-    const auto& hover = paintParts->pointerHover;
+    const auto tool = canvas.stateParts->toolState.currentTool;
+    const auto& hover = canvas.paintParts->pointerHover;
 
     RollStatusHints::Inputs in;
-    in.statusMessage = stateParts->statusLine.read();
-    in.eraseKeyHeld = pressParts->holdErase.isActive();
+    in.statusMessage = canvas.stateParts->statusLine.read();
+    in.eraseKeyHeld = canvas.pressParts->holdErase.isActive();
     in.holdEraseHover = settings.getBool ("holdEraseHover");
     in.holdEraseKey = keyMap.isBound (KeyMap::holdErase) ? keyMap.getKeyText (KeyMap::holdErase) : juce::String();
     in.hoverTip = hover.getHoverHintText();
-    in.canvasHint = hover.getDragHintText().isNotEmpty() ? hover.getDragHintText() : pressParts->keys.hintLine;
+    in.canvasHint = hover.getDragHintText().isNotEmpty() ? hover.getDragHintText() : canvas.pressParts->keys.hintLine;
     in.canvasHintIsDrop = false; // (The drag-out tile's and the drop targets' hints arrive with the drag-out part.)
-    in.toolHintOverride = stateParts->statusLine.getToolHintOverride();
+    in.toolHintOverride = canvas.stateParts->statusLine.getToolHintOverride();
     in.tool = statusToolNumber (tool);
     in.toolKey = keyMap.getKeyText (statusToolCommand (tool));
 
-    if (auto* host = stateParts->rollHost)
+    if (auto* host = canvas.stateParts->rollHost)
     {
         in.hasProcessor = true;
         in.midiInputHeld = host->recording().getHeldInputNotes().any();
         in.recording = host->recording().isRecordArmed();
     }
 
-    in.triggerMode = commandParts->triggerCard->getTriggerMode() == 1;
+    in.triggerMode = canvas.commandParts->triggerCard->getTriggerMode() == 1;
     in.rightClickMode = settings.getInt ("rightClickMode");
     in.rightClickPointsMode = settings.getInt ("rightClickPointsMode");
     in.selectModifier =
@@ -128,20 +128,20 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
     if (tool == RollTool::stamp)
     {
         in.stampAuditionKey = describeStampAuditionKey (getStampAuditionKey (settings));
-        in.chordFamily = commandParts->chordTool.chordFamilyIndex;
-        in.chordTypeName = commandParts->chordTool.getSelectedChordType().name;
+        in.chordFamily = canvas.commandParts->chordTool.chordFamilyIndex;
+        in.chordTypeName = canvas.commandParts->chordTool.getSelectedChordType().name;
     }
 
     if (tool == RollTool::perform)
     {
-        const auto& live = getTools().getLiveTools();
+        const auto& live = canvas.getTools().getLiveTools();
         in.performActive = live.performActive;
         in.performExpressionTarget = live.performExpressionTarget();
         in.performExpressionValue = live.performExpressionValue;
     }
 
     const auto line = RollStatusHints::compose (in);
-    const auto& icons = paintParts->icons;
+    const auto& icons = canvas.paintParts->icons;
 
     switch (line.picture)
     {
@@ -179,14 +179,14 @@ juce::String PianoRollEditor::buildStatusHint (const juce::Image*& picture)
     return line.text;
 }
 
-juce::String PianoRollEditor::heldNotesReadout()
+juce::String PianoRollEditor::Readouts::heldNotesReadout()
 {
-    auto* host = stateParts->rollHost;
+    auto* host = canvas.stateParts->rollHost;
 
-    if (host == nullptr || commandParts->triggerCard->getTriggerMode() == 1)
+    if (host == nullptr || canvas.commandParts->triggerCard->getTriggerMode() == 1)
         return {};
 
-    const auto& readout = stateParts->chordReadout;
+    const auto& readout = canvas.stateParts->chordReadout;
     const auto midiInput = host->recording().getHeldInputNotes();
 
     if (midiInput.none() && readout.computerKeyNotes.empty() && readout.bentKeyNotes.empty())
@@ -194,33 +194,33 @@ juce::String PianoRollEditor::heldNotesReadout()
 
     const auto held = RollStatusHints::liveNotes (midiInput, readout.computerKeyNotes, readout.bentKeyNotes,
                                                   activeBendRangeOf (host));
-    auto& keyScale = stateParts->keyScale;
+    auto& keyScale = canvas.stateParts->keyScale;
     keyScale.getKeyScaleState();
     return describeSelectedNotes (held, keyScale.getPublishedSpelling(),
                                   [&keyScale] (int note) { return keyScale.noteName (note); });
 }
 
-juce::String PianoRollEditor::playbackReadout()
+juce::String PianoRollEditor::Readouts::playbackReadout()
 {
-    const auto& playback = stateParts->playback;
+    const auto& playback = canvas.stateParts->playback;
 
     if (! playback.isRunning())
         return {};
 
-    auto& keyScale = stateParts->keyScale;
+    auto& keyScale = canvas.stateParts->keyScale;
     keyScale.getKeyScaleState();
-    return describeChordAndKeyAt (stateParts->document.notes, playback.wrapIntoLoop (playback.getPlayheadBeat()),
+    return describeChordAndKeyAt (canvas.stateParts->document.notes, playback.wrapIntoLoop (playback.getPlayheadBeat()),
                                   keyScale.getPublishedSpelling());
 }
 
-bool PianoRollEditor::playheadCrossedNoteEdge()
+bool PianoRollEditor::Readouts::playheadCrossedNoteEdge()
 {
-    const auto& playback = stateParts->playback;
-    return stateParts->chordReadout.crossedNoteEdge (playback.wrapIntoLoop (playback.getPlayheadBeat()),
-                                                     stateParts->document.notes);
+    const auto& playback = canvas.stateParts->playback;
+    return canvas.stateParts->chordReadout.crossedNoteEdge (playback.wrapIntoLoop (playback.getPlayheadBeat()),
+                                                            canvas.stateParts->document.notes);
 }
 
 //==============================================================================
-void PianoRollEditor::toastSwitchToPitchMode() { getToast().toastSwitchToPitchMode(); }
+void PianoRollEditor::Services::toastSwitchToPitchMode() { canvas.getToast().toastSwitchToPitchMode(); }
 
 } // namespace velmora::ui

@@ -148,9 +148,9 @@ public:
     void pressSimplifyButton (int tab) override
     {
         if (tab == 4)
-            roll.showSimplifyForActiveLane();
+            roll.getCommands().getSimplifyCommands().showSimplifyForActiveLane();
         else
-            roll.showSimplifyForNoteLane();
+            roll.getCommands().getSimplifyCommands().showSimplifyForNoteLane();
     }
 
     void showAddLaneMenu (juce::Point<int> screen) override

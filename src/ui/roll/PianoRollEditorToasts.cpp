@@ -7,9 +7,9 @@ namespace velmora::ui
 {
 
 //==============================================================================
-void PianoRollEditor::showToast (const juce::String& title, const juce::String& text, float level)
+void PianoRollEditor::Services::showToast (const juce::String& title, const juce::String& text, float level)
 {
-    stateParts->toast.show (title, text, level);
+    canvas.stateParts->toast.show (title, text, level);
 }
 
 } // namespace velmora::ui

@@ -60,6 +60,7 @@ public:
     /** The Create / Edit Custom Chord card of the Stamp tool (stamp/RollCustomChordCard.h, made on first use) and
         the canvas's ways in: a press while it is open, whether it is open, the menu of a chip ("Edit", "Delete"). */
     RollCustomChordCard& getCustomChordCard();
+    CustomChordDialog& getCustomChordDialog() noexcept;
     /** The visualiser windows over the canvas (RollVisualisers.h; made on first use): open one (at most six, and
         only with a processor), close every one.
     */

@@ -43,8 +43,6 @@ RollVisualisers& PianoRollEditor::Tools::getVisualisers()
     return *canvas.commandParts->visualisers;
 }
 
-void PianoRollEditor::showOscilloscope() { getTools().getVisualisers().open(); }
-
 void PianoRollEditor::closeAllOscilloscopes()
 {
     if (commandParts->visualisers != nullptr)

@@ -53,7 +53,7 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
     }
 
     // The Design modal scrolls its content while the pointer is over it
-    if (isDesignModalOpen() && getPanels().getDesignModal().wheel (e.position, dy))
+    if (commandParts->designModalSwitch.isDesignModalOpen() && getPanels().getDesignModal().wheel (e.position, dy))
         return;
 
     // A wheel turn over the open Note Design card scrolls its lower area
@@ -170,13 +170,13 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
             const float factor = std::clamp (std::exp ((smooth ? 0.9f : 0.3f * s) * a), 0.5f, 2.0f);
             zoomViewHorizontallyAt (stateParts->viewport, getWidth(), stateParts->songLength->getSongLengthBeats(), x,
                                     factor);
-            notifyTutorialAction ("zoomx");
+            getServices().notifyTutorialAction ("zoomx");
         }
         else
         {
             const float factor = std::clamp (std::exp (a * (smooth ? 1.0f : 0.3f * s)), 0.5f, 2.0f);
             zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, factor);
-            notifyTutorialAction ("zoomy");
+            getServices().notifyTutorialAction ("zoomy");
         }
     }
     else if (mods.isShiftDown() && stateParts->toolState.currentTool != RollTool::stamp)
@@ -204,10 +204,10 @@ void PianoRollEditor::mouseWheelMove (const juce::MouseEvent& e, const juce::Mou
                 stateParts->viewport.clampVerticalScroll (stateParts->viewport.getScrollRow() - step));
         }
 
-        if (isTutorialActive())
+        if (getServices().isTutorialActive())
         {
             if (pressParts->wheelState.addNavigation (std::abs (dx) + std::abs (dy)))
-                notifyTutorialAction ("nav");
+                getServices().notifyTutorialAction ("nav");
         }
     }
 
@@ -238,10 +238,10 @@ void PianoRollEditor::mouseMagnify (const juce::MouseEvent& e, float scaleFactor
                             scaleFactor);
     zoomViewVerticallyAt (stateParts->viewport, getHeight(), y, scaleFactor);
 
-    if (isTutorialActive())
+    if (getServices().isTutorialActive())
     {
-        notifyTutorialAction ("zoomx");
-        notifyTutorialAction ("zoomy");
+        getServices().notifyTutorialAction ("zoomx");
+        getServices().notifyTutorialAction ("zoomy");
     }
 
     repaint();

@@ -1,6 +1,7 @@
 #include "ui/roll/PerformOverlay.h"
 #include "ui/roll/PianoRollEditor.h"
 #include "ui/roll/PianoRollEditorCanvasSides.h"
+#include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollAdjustTiming.h"
 #include "ui/roll/RollBrush.h"
 #include "ui/roll/RollCameraPanel.h"
@@ -110,7 +111,8 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                            return true;
                        }
 
-                       if (r->isDesignModalOpen() && r->getPanels().getDesignModal().isDragging())
+                       if (r->getPanels().getDesignModalSwitch().isDesignModalOpen()
+                           && r->getPanels().getDesignModal().isDragging())
                        {
                            r->getPanels().getDesignModal().drag (e.position);
                            return true;
@@ -258,8 +260,9 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
 
     // The custom chord card takes every drag while it is open: a press on its top strip moves it
     drags->setRow (Row::customChordCard,
-                   [r] (const juce::MouseEvent& e) {
-                       return r->isCustomChordDialogOpen()
+                   [r] (const juce::MouseEvent& e)
+                   {
+                       return r->getTools().getCustomChordDialog().isCustomChordDialogOpen()
                               && r->getTools().getCustomChordCard().dragCustomChordDialog (e.position);
                    });
     // The Stamp panel follows the pointer from its header or compact bar, and so does its gate slider
@@ -341,7 +344,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
                            return false;
 
                        strip.cutEnd = r->pressParts->canvasPresses->cutLineEndAt (e.position, e.mods.isAltDown());
-                       r->updateModifierTip();
+                       r->paintParts->modTipPoll->updateModifierTip();
                        r->repaint();
                        return true;
                    });

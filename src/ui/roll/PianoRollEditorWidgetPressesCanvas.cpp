@@ -51,7 +51,7 @@ public:
 
     bool widgetPressRecordArmCards (juce::Point<float> p, bool popupMenu) override
     {
-        return roll.pressRecordArmCards (p, popupMenu);
+        return roll.getPanels().getRecordCards().pressRecordArmCards (p, popupMenu);
     }
 
     bool widgetPressRailOrPills (const juce::MouseEvent& e, juce::Point<float> p) override
@@ -62,8 +62,10 @@ public:
 
     bool widgetDesignModalOwns (juce::Point<float> p) override
     {
-        return roll.isDesignModalOpen() && roll.getPanels().getDesignModal().acceptsInput()
-               && (roll.getPanels().getDesignModal().getState().areas.panel.contains (p) || roll.isEyedropperActive());
+        return roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
+               && roll.getPanels().getDesignModal().acceptsInput()
+               && (roll.getPanels().getDesignModal().getState().areas.panel.contains (p)
+                   || roll.getPanels().getDesignModalSwitch().isEyedropperActive());
     }
 
 private:

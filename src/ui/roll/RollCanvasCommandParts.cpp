@@ -63,7 +63,16 @@
 namespace velmora::ui
 {
 
-RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor&, RollCanvasStateParts&) {}
+RollCanvasCommandParts::RollCanvasCommandParts (PianoRollEditor& canvas, RollCanvasStateParts&)
+    : lessonOverlay (canvas)
+    , readouts (canvas)
+    , simplifyCommands (canvas)
+    , postedCalls (canvas)
+    , recordCards (canvas)
+    , customChordDialog (canvas)
+    , designModalSwitch (canvas)
+{
+}
 
 RollCanvasCommandParts::~RollCanvasCommandParts() = default;
 

@@ -29,6 +29,16 @@ struct RollCanvasCommandParts
     ~RollCanvasCommandParts();
 
     RollToolWindows toolWindows;
+
+    /** The lesson overlay's launcher, and the status bar's text and live readouts. */
+    PianoRollEditor::LessonOverlay lessonOverlay;
+    PianoRollEditor::Readouts readouts;
+
+    /** The ways into the Simplify windows, and the calls the canvas posts to its own message queue. */
+    PianoRollEditor::SimplifyCommands simplifyCommands;
+    PianoRollEditor::PostedCalls postedCalls;
+    PianoRollEditor::RecordCards recordCards; ///< the record cards' ways in
+    PianoRollEditor::CustomChordDialog customChordDialog; ///< the ways into the Custom Chord card
     std::unique_ptr<RollToolLauncherCanvas> toolLauncherCanvas;
     std::unique_ptr<RollToolLaunchers> toolLaunchers;
     std::unique_ptr<RollEquationLauncher> equationLauncher; ///< the Equation window and its preview
@@ -45,9 +55,8 @@ struct RollCanvasCommandParts
     std::unique_ptr<RollDesignModalCanvas> designModalCanvas;
     std::unique_ptr<RollDesignModal> designModal; ///< made on first use
 
-    // The Design modal's screen colour picker: the overlay while it is on
-    std::unique_ptr<EyedropperOverlay> eyedropperOverlay;
-    bool eyedropperActive = false;
+    // Opening and closing the Design modal, and its screen colour picker
+    PianoRollEditor::DesignModalSwitch designModalSwitch;
 
     std::unique_ptr<RollInstalledExtensions> installedExtensions;
 

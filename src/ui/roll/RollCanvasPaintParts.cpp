@@ -1,5 +1,6 @@
 #include "ui/roll/RollCanvasPaintParts.h"
 
+#include "ui/roll/PianoRollEditorHoverWalk.h"
 #include "ui/roll/PianoRollEditorModTipPoll.h"
 #include "ui/roll/RollCanvasChrome.h"
 #include "ui/roll/RollCanvasOverlays.h"
@@ -32,6 +33,7 @@ RollCanvasPaintParts::RollCanvasPaintParts (PianoRollEditor& canvas, RollCanvasS
             return RollModifierTip::Geometry { (float) canvas.getWidth(), (float) canvas.getHeight(), 1.0f };
         });
     modTipPoll = std::make_unique<PianoRollEditor::ModTipPoll> (canvas);
+    hoverWalk = std::make_unique<PianoRollEditor::HoverWalk> (canvas);
 }
 
 RollCanvasPaintParts::~RollCanvasPaintParts() = default;

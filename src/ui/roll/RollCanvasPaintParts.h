@@ -124,6 +124,9 @@ struct RollCanvasPaintParts
     std::unique_ptr<RollModifierTip> modifierTip;
     std::unique_ptr<PianoRollEditor::ModTipPoll> modTipPoll;
 
+    /** The hover walk of the pointer's moves (made by the constructor). */
+    std::unique_ptr<PianoRollEditor::HoverWalk> hoverWalk;
+
     // The frame the paint opens, the header, the canvas layers over it, the keyboard over the key column, the
     // layers over the keyboard and their sides of the roll (made by the constructor, gone first)
     RollOpenFrame openFrame;

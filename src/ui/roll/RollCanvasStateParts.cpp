@@ -44,9 +44,11 @@ private:
 } // namespace
 
 RollCanvasStateParts::RollCanvasStateParts (PianoRollEditor& canvas, NoteSequence& store)
-    : partContext { document, viewport, selection, snapping, toolState, canvas, rollHost, playback, menuState, keyScale }
+    : services (canvas)
+    , partContext { document, viewport, selection, snapping,  toolState,
+                    services, rollHost, playback,  menuState, keyScale }
     , document (store)
-    , toast { canvas }
+    , toast { services }
     , computerKeyboard (std::make_unique<RollComputerKeyboard> (partContext, chordReadout))
     , heldFragment (
           std::make_unique<RollHeldFragment> (partContext, std::make_unique<HeldFragmentOwnerAudition> (canvas)))

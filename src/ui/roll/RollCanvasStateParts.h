@@ -41,6 +41,9 @@ struct RollCanvasStateParts
     PianoRollEditor::Host* host = nullptr;
     RollHost* rollHost = nullptr;
 
+    /** The canvas's services, which the context hands to the parts. */
+    PianoRollEditor::Services services;
+
     // Declared before the parts that copy it; it refers to members declared further down, which it does not
     // read while they are made
     RollContext partContext;

@@ -304,7 +304,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("MIDI drag-out button",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && r.getToolState().currentTool != RollTool::perform;
                     r.getPainters().getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
                                                               r.getPanels().getMidiExport().hasExportableContent());
@@ -344,7 +345,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawLinkPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen();
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                          dragOut - 4.0f - 24.0f - 28.0f, 24.0f, 24.0f);
@@ -358,7 +360,8 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     auto& states = r.getPanels().getStates();
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen()
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && ! r.getPanels().getQuickStartCard().isVisible();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f
@@ -376,7 +379,8 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     auto& card = r.getPanels().getQuickStartCard();
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen() && ! r.isDesignModalOpen();
+                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> help (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
                                                        dragOut - 4.0f - 24.0f, 24.0f, 24.0f);
@@ -389,7 +393,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawDesignModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.isDesignModalOpen() || r.getPanels().getDesignModal().getDesignHost() != nullptr)
+                    if (! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
+                        || r.getPanels().getDesignModal().getDesignHost() != nullptr)
                         return;
 
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
@@ -400,7 +405,8 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawBrushPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const bool shown = r.getToolState().currentTool == RollTool::brush && ! r.isDesignModalOpen()
+                    const bool shown = r.getToolState().currentTool == RollTool::brush
+                                       && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && ! r.getPanels().getNoteDesign().getState().designPanelOpen
                                        && ! r.getPanels().getExportPanel().isOpen();
                     // (the pointer is asked of the window system only when the panel shows)
@@ -587,7 +593,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawCustomChordCard",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.isCustomChordDialogOpen())
+                    if (! r.getTools().getCustomChordDialog().isCustomChordDialogOpen())
                         return;
 
                     r.getTools().getCustomChordCard().drawCustomChordCard (

@@ -45,7 +45,7 @@ public:
     std::function<void()> themeChanged; ///< repaint the roll and its top-level window
     std::function<void (bool software)> rendererChanged; ///< the top-level window's rendering engine
     std::function<void()> pressedInside; ///< keyboard focus and the roll's animation timer
-    std::function<void()> openLessons; ///< the lesson list (PianoRollEditor::showTutorialLessonList)
+    std::function<void()> openLessons; ///< the lesson list (PianoRollEditor::LessonOverlay::showTutorialLessonList)
 
     /** Opens the documentation address in the default browser; tests replace it. Returns false on failure. */
     static std::function<bool (const juce::URL&)>& documentationLauncher();

@@ -18,11 +18,11 @@ TEST_F (EditorFixture, ChangeDesignOpensTheRollsDesignModalAndEscapeClosesIt)
     editor->setSize (1400, 850);
     auto& roll = editor->getPianoRoll();
     auto& panel = editor->getPages().getRollPage().designHostPanel;
-    ASSERT_FALSE (roll.isDesignModalOpen());
+    ASSERT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
 
     editor->setEditorView (VelmoraAudioProcessorEditor::Page::sound);
     editor->getMenus().handleSettingsMenuResult (2);
-    EXPECT_TRUE (roll.isDesignModalOpen());
+    EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
     ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (roll.getPanels().getDesignModal().getDesignHost(), &panel);
@@ -50,7 +50,7 @@ TEST_F (EditorFixture, ChangeDesignOpensTheRollsDesignModalAndEscapeClosesIt)
 
     auto& c = static_cast<juce::Component&> (roll);
     EXPECT_TRUE (c.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.isDesignModalOpen());
+    EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     panel.runTimerTick();
     EXPECT_FALSE (panel.isVisible());
 }

@@ -79,10 +79,13 @@ struct EditorMenuWalk : EditorFixture
                + (roll.getPanels().getQuickStartCard().isVisible() ? "q" : "")
                + (roll.getTools().getEquationLauncher().isOpen() ? "e" : "")
                + juce::String (roll.getTools().getVisualisers().getNumOpen()));
-        t.add (roll.getTutorialOverlay() != nullptr && roll.getTutorialOverlay()->isVisible()
+        t.add (roll.getCommands().getLessonOverlay().getTutorialOverlay() != nullptr
+                       && roll.getCommands().getLessonOverlay().getTutorialOverlay()->isVisible()
                    ? "lesson "
-                         + juce::String::toHexString (
-                             (juce::pointer_sized_int) roll.getTutorialOverlay()->getCurrentStep())
+                         + juce::String::toHexString ((juce::pointer_sized_int) roll.getCommands()
+                                                          .getLessonOverlay()
+                                                          .getTutorialOverlay()
+                                                          ->getCurrentStep())
                    : juce::String ("-"));
         t.add (roll.getStatusLine().read());
         t.add (roll.getToast().isVisible() ? roll.getToast().getTitle() + roll.getToast().getText() : "-");

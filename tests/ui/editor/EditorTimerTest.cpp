@@ -657,7 +657,7 @@ TEST_F (EditorTimer, TheStatusLineShowsTheToolsPictureAndTheLiveChordWithoutOne)
     roll.getToolState().currentTool = RollTool::cut;
     ticks (1);
     const juce::Image* cutPicture = nullptr;
-    const auto cutLine = roll.buildStatusHint (cutPicture);
+    const auto cutLine = roll.getCommands().getReadouts().buildStatusHint (cutPicture);
     ASSERT_NE (cutPicture, nullptr) << cutLine;
     EXPECT_EQ (bar->requestedText, cutLine);
     EXPECT_TRUE (bar->requestedGlyph.isEmpty());

@@ -50,7 +50,7 @@ TEST_F (RecordReportWindow, TheRecordingCardsControlsAreListedOnlyWhileItIsOpen)
     EXPECT_TRUE (startingWith (lines, "roll_record ")[0].startsWith ("roll_record armed=0 recording=0 arm_card=0"));
     EXPECT_TRUE (startingWith (lines, "roll_panel_area recording ").isEmpty());
 
-    roll().openMpeRecordModal();
+    roll().getPanels().getRecordCards().openMpeRecordModal();
     lines = reportAfterPaint();
 
     for (const auto* control : { "close", "done", "count_in", "offset_minus", "offset_plus", "simplify_0" })
@@ -69,7 +69,7 @@ TEST_F (RecordReportWindow, TheRecordingCardsControlsAreListedOnlyWhileItIsOpen)
     EXPECT_GT (y, 46);
     EXPECT_LT (y, editor->getHeight());
 
-    roll().closeMpeRecordModal();
+    roll().getPanels().getRecordCards().closeMpeRecordModal();
     lines = reportAfterPaint();
     EXPECT_TRUE (startingWith (lines, "roll_panel_area recording ").isEmpty()) << lines.joinIntoString ("\n");
 }

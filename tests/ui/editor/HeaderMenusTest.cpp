@@ -207,7 +207,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
     // "Recording Settings..." opens the roll's Recording card
     editor->getMenus().handleRecordMenuResult (20);
     EXPECT_TRUE (editor->getPages().roll->pianoRoll.getOpenPanels().isOpen<RollRecordPanel>());
-    editor->getPages().roll->pianoRoll.closeMpeRecordModal();
+    editor->getPages().roll->pianoRoll.getPanels().getRecordCards().closeMpeRecordModal();
 
     auto& lanes = processor.getDocument().getMainSequence();
     lanes.getCCLanes().addLane (74, "Filter");

@@ -447,7 +447,7 @@ TEST_F (HeaderPainting, TheDesignPanelOpensOverTheWindowAndClosesWithTheRollsMod
     auto& panel = editor->getPages().getRollPage().designHostPanel;
 
     editor->getHeaderControl().openDesignPanel();
-    EXPECT_TRUE (roll.isDesignModalOpen());
+    EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     EXPECT_EQ (panel.getParentComponent(), editor.get());
     EXPECT_TRUE (panel.isVisible());
     EXPECT_EQ (panel.getBounds(), juce::Rectangle<int> (420, 145, 560, 560));
@@ -457,7 +457,7 @@ TEST_F (HeaderPainting, TheDesignPanelOpensOverTheWindowAndClosesWithTheRollsMod
     editor->setSize (1000, 700);
     EXPECT_EQ (panel.getX(), 1000 - 80);
 
-    roll.setDesignModalOpen (false);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
     panel.runTimerTick();
     EXPECT_FALSE (panel.isVisible());
 }
@@ -473,7 +473,7 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
 
     // Settings > "Change Design" (item 2) opens the roll's modal in the panel: the roll no longer takes its input
     editor->getMenus().handleSettingsMenuResult (2);
-    ASSERT_TRUE (roll.isDesignModalOpen());
+    ASSERT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     ASSERT_TRUE (panel.isVisible());
     EXPECT_EQ (modal.getDesignHost(), &panel);
 
@@ -528,15 +528,15 @@ TEST_F (HeaderPainting, ChangeDesignShowsTheRollsOneModalInThePanelAndItsPresses
     panel.mouseDown (headertest::mouseAt (panel, atClose));
     panel.mouseUp (headertest::mouseAt (panel, atClose));
     EXPECT_FALSE (panel.isDragging());
-    EXPECT_FALSE (roll.isDesignModalOpen());
+    EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     panel.runTimerTick();
     EXPECT_FALSE (panel.isVisible());
     EXPECT_EQ (modal.getDesignHost(), nullptr);
 
     // Opened again inside the roll (the note menu's way), the roll takes its presses itself
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     EXPECT_TRUE (modal.acceptsInput());
-    roll.setDesignModalOpen (false);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
 }
 
 TEST (HeaderLayoutRecord, StartsWithItsSevenFlagsAndTheScopesWidthBeforeAnyLayout)

@@ -100,8 +100,8 @@ struct LessonAnchorsTest : editortest::EditorFixture
     /** Runs the lesson that holds the step and makes the step current. */
     TutorialOverlay& goToLessonStep (const juce::String& id)
     {
-        roll().ensureTutorialOverlay();
-        auto& overlay = *roll().getTutorialOverlay();
+        roll().getCommands().getLessonOverlay().ensureTutorialOverlay();
+        auto& overlay = *roll().getCommands().getLessonOverlay().getTutorialOverlay();
         overlay.buildSteps();
 
         for (size_t i = 0; i < overlay.steps.size(); ++i)
@@ -184,8 +184,8 @@ TEST_F (LessonAnchorsTest, EveryTargetOfTheRollPageIsTheControlItNames)
     EXPECT_EQ (placeClip.getHeight(), 40);
 
     // The roll hands the keys it does not know to the window, unchanged
-    roll().ensureTutorialOverlay();
-    auto& overlay = *roll().getTutorialOverlay();
+    roll().getCommands().getLessonOverlay().ensureTutorialOverlay();
+    auto& overlay = *roll().getCommands().getLessonOverlay().getTutorialOverlay();
     ASSERT_EQ (overlay.getParentComponent(), editor.get());
     EXPECT_EQ (overlay.getControlBounds ("mpe").toNearestInt(), onEditor (*editor->getOutputModePill()));
     EXPECT_EQ (overlay.getControlBounds ("placeclip").toNearestInt(), placeClip);

@@ -152,7 +152,7 @@ TEST_F (MidiDeviceNoticesTest, WhileTheRecordingCardShowsTheEnabledInputsFollowT
     EXPECT_FALSE (notices().refreshRecordingInputs (10000));
     EXPECT_EQ (inputs.getEnabledNames(), juce::StringArray ("Pads"));
 
-    roll.openMpeRecordModal();
+    roll.getPanels().getRecordCards().openMpeRecordModal();
     ASSERT_TRUE (roll.getPanels().getRecordPanel().isMpeRecordModalOpen());
 
     struct Step
@@ -178,7 +178,7 @@ TEST_F (MidiDeviceNoticesTest, WhileTheRecordingCardShowsTheEnabledInputsFollowT
         EXPECT_EQ (inputs.getEnabledNames(), step.enabled) << step.nowMs;
     }
 
-    roll.closeMpeRecordModal();
+    roll.getPanels().getRecordCards().closeMpeRecordModal();
     switches.enabled = { "in:Keys" };
     EXPECT_FALSE (notices().refreshRecordingInputs (20000));
     EXPECT_TRUE (inputs.getEnabledNames().isEmpty());

@@ -96,12 +96,12 @@ TEST_F (NewWorkspace, LearnStartsTheChosenLessonAndVisualizerOpensOneMore)
 {
     auto& roll = editor->getPianoRoll();
     editor->getMenus().handleFileMenuResult (8852);
-    ASSERT_NE (roll.getTutorialOverlay(), nullptr);
-    EXPECT_EQ (roll.getTutorialOverlay()->currentLesson, 2);
+    ASSERT_NE (roll.getCommands().getLessonOverlay().getTutorialOverlay(), nullptr);
+    EXPECT_EQ (roll.getCommands().getLessonOverlay().getTutorialOverlay()->currentLesson, 2);
     EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "pull");
 
     // Only the five lessons are accepted
-    roll.getTutorialOverlay()->stop (false);
+    roll.getCommands().getLessonOverlay().getTutorialOverlay()->stop (false);
     editor->getMenus().handleFileMenuResult (8855);
     EXPECT_FALSE (roll.getServices().isTutorialActive());
 

@@ -86,8 +86,8 @@ const PromptCase promptCases[] = {
       [] (PianoRollEditor& roll) -> juce::Component*
       {
           // As the roll's prompts open it, through the canvas services
-          static_cast<RollCanvasServices&> (roll).showConfirmDialog ("Set Pitch", "Target pitch", "Set", "C4",
-                                                                     "Note + cents", [] (const juce::String&) {});
+          roll.getServices().showConfirmDialog ("Set Pitch", "Target pitch", "Set", "C4", "Note + cents",
+                                                [] (const juce::String&) {});
           return roll.getConfirmDialog();
       },
       firstEditorIn },

@@ -103,8 +103,9 @@ TEST_F (StartupNewsFixture, TheFirstLaunchRecordsTheRunningVersionAndOpensNothin
 
     if (pending)
     {
-        ASSERT_NE (roll.getTutorialOverlay(), nullptr);
-        EXPECT_EQ (roll.getTutorialOverlay()->getMode(), TutorialOverlay::Mode::welcome);
+        ASSERT_NE (roll.getCommands().getLessonOverlay().getTutorialOverlay(), nullptr);
+        EXPECT_EQ (roll.getCommands().getLessonOverlay().getTutorialOverlay()->getMode(),
+                   TutorialOverlay::Mode::welcome);
         EXPECT_FALSE (roll.getPanels().getQuickStartCard().isVisible());
         EXPECT_EQ (editor->getCurrentPage(), VelmoraAudioProcessorEditor::Page::pianoRoll);
     }

@@ -477,7 +477,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
     const auto area = roll.getViewport().getNoteArea();
 
     for (int i = 0; i < 8; ++i)
-        roll.showOscilloscope();
+        roll.getTools().getVisualisers().open();
 
     ASSERT_EQ (vis.getNumOpen(), 6);
     EXPECT_TRUE (tap());
@@ -503,7 +503,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
     for (int i = 0; i < 5; ++i)
         EXPECT_NE (vis.getWindow (i), second);
 
-    roll.showOscilloscope();
+    roll.getTools().getVisualisers().open();
     ASSERT_EQ (vis.getNumOpen(), 6);
     EXPECT_EQ (vis.getWindow (5)->getY(), (int) area.getY() + 30 + 26 * 5) << "placed by the count then open";
 
@@ -516,7 +516,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
     EXPECT_EQ (vis.getNumOpen(), 0);
 
     // The last window's close lowers the tap
-    roll.showOscilloscope();
+    roll.getTools().getVisualisers().open();
     EXPECT_TRUE (tap());
     vis.close (vis.getWindow (0));
     EXPECT_FALSE (tap());
@@ -525,7 +525,7 @@ TEST_F (OscilloscopeRoll, AtMostSixWindowsCascadeAndAPostedCloseMakesRoomForOneM
 TEST_F (OscilloscopeRoll, WithoutAProcessorNoWindowOpens)
 {
     owner.side = nullptr;
-    roll.showOscilloscope();
+    roll.getTools().getVisualisers().open();
     EXPECT_EQ (roll.getTools().getVisualisers().getNumOpen(), 0);
 }
 

@@ -592,8 +592,8 @@ TEST_F (TriggerWindowTest, TheLessonsPointAtTheFirstRowsKeyAndPatternWhileTheWin
 
     auto& dialog = open();
     paint (dialog);
-    roll.ensureTutorialOverlay();
-    auto& overlay = *roll.getTutorialOverlay();
+    roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
+    auto& overlay = *roll.getCommands().getLessonOverlay().getTutorialOverlay();
 
     for (const auto* name : { "trigkey", "trigpat" })
     {

@@ -211,7 +211,7 @@ TEST (LaneValuePromptTexts, ParameterLanesUseTheParameterText)
 TEST_F (LaneValuePromptTest, PromptShowsTheValueInTheLaneUnitsAndReadsTheTypedText)
 {
     std::vector<double> received;
-    LaneValuePrompt prompt (roll, formatOf (LaneValueKind::Pan, true));
+    LaneValuePrompt prompt (roll.getServices(), formatOf (LaneValueKind::Pan, true));
     prompt.show ("Pan", 1, 0.5, [&received] (double v) { received.push_back (v); });
 
     auto* dialog = roll.getConfirmDialog();
@@ -229,7 +229,7 @@ TEST_F (LaneValuePromptTest, PromptShowsTheValueInTheLaneUnitsAndReadsTheTypedTe
 TEST_F (LaneValuePromptTest, UnreadableTextChangesNothingAndSaysSo)
 {
     int calls = 0;
-    LaneValuePrompt prompt (roll, formatOf (LaneValueKind::Midi127, true));
+    LaneValuePrompt prompt (roll.getServices(), formatOf (LaneValueKind::Midi127, true));
 
     for (const char* typed : { "loud", "   " })
     {

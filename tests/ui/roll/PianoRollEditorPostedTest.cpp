@@ -25,9 +25,9 @@ TEST_F (PianoRollEditorPostedTest, PostedCallsDoNothingOnceTheRollIsGone)
 {
     NoteSequence otherStore;
     auto gone = std::make_unique<PianoRollEditor> (otherStore);
-    gone->repaintLater();
-    gone->focusLater();
-    gone->dropCustomNoteSettingsLater();
+    gone->getCommands().getPostedCalls().repaintLater();
+    gone->getCommands().getPostedCalls().focusLater();
+    gone->getCommands().getPostedCalls().dropCustomNoteSettingsLater();
     gone.reset();
     pianorolleditorpostedtest::runPostedCalls();
     SUCCEED() << "the three posted calls found no roll and did nothing";
@@ -36,7 +36,7 @@ TEST_F (PianoRollEditorPostedTest, PostedCallsDoNothingOnceTheRollIsGone)
 TEST_F (PianoRollEditorPostedTest, TheNoteSettingsCardGoesOnceTheCallThatAskedHasReturned)
 {
     // Without a card the posted drop only repaints
-    roll.dropCustomNoteSettingsLater();
+    roll.getCommands().getPostedCalls().dropCustomNoteSettingsLater();
     pianorolleditorpostedtest::runPostedCalls();
     EXPECT_EQ (roll.getToolWindows().customNoteSettings, nullptr);
 
@@ -45,7 +45,7 @@ TEST_F (PianoRollEditorPostedTest, TheNoteSettingsCardGoesOnceTheCallThatAskedHa
     roll.addAndMakeVisible (*slot);
     auto* card = slot.get();
 
-    roll.dropCustomNoteSettingsLater();
+    roll.getCommands().getPostedCalls().dropCustomNoteSettingsLater();
     EXPECT_EQ (slot.get(), card) << "the card stays until the posted call runs";
     EXPECT_GE (roll.getIndexOfChildComponent (card), 0);
     pianorolleditorpostedtest::runPostedCalls();
@@ -62,7 +62,7 @@ TEST_F (PianoRollEditorPostedTest, FocusLaterTakesTheKeysOnlyWhileShowingWithNoM
         GTEST_SKIP() << "no display";
 
     // Hidden: the posted call leaves the focus alone
-    roll.focusLater();
+    roll.getCommands().getPostedCalls().focusLater();
     pianorolleditorpostedtest::runPostedCalls();
     EXPECT_FALSE (roll.hasKeyboardFocus (false));
 
@@ -73,17 +73,17 @@ TEST_F (PianoRollEditorPostedTest, FocusLaterTakesTheKeysOnlyWhileShowingWithNoM
     // A menu or a question up when the call runs keeps the focus
     {
         pianorolleditorpostedtest::ModalStandIn modal;
-        roll.focusLater();
+        roll.getCommands().getPostedCalls().focusLater();
         pianorolleditorpostedtest::runPostedCalls();
         EXPECT_FALSE (roll.hasKeyboardFocus (false));
     }
 
-    roll.focusLater();
+    roll.getCommands().getPostedCalls().focusLater();
     EXPECT_FALSE (roll.hasKeyboardFocus (false)) << "the focus comes from the posted call, not at once";
     pianorolleditorpostedtest::runPostedCalls();
     EXPECT_TRUE (roll.hasKeyboardFocus (false));
 
-    roll.repaintLater();
+    roll.getCommands().getPostedCalls().repaintLater();
     pianorolleditorpostedtest::runPostedCalls();
     roll.removeFromDesktop();
 }

@@ -7,6 +7,7 @@
 #include "ui/roll/RollPlayback.h"
 #include "ui/roll/RollPointerRouter.h"
 #include "ui/roll/RollSelection.h"
+#include "ui/roll/RollSongLength.h"
 #include "ui/roll/RollStatusLine.h"
 #include "ui/roll/RollStripPress.h"
 #include "ui/roll/RollToast.h"
@@ -266,7 +267,7 @@ TEST_F (StripPressFixture, RulerPressesStartARangeOrMoveThePlayheadByToolAndButt
 
 TEST_F (StripPressFixture, PressesJustBelowTheRulerNearTheSongEndGoToTheRuler)
 {
-    const float songEnd = roll.getSongEndX();
+    const float songEnd = roll.getSongLength().getSongEndLineX();
     EXPECT_FLOAT_EQ (songEnd, 46.0f + 16.0f * 31.25f);
 
     const struct

@@ -1087,7 +1087,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_EQ (&context.selection, &roll.getSelection());
     EXPECT_EQ (&context.snapping, &roll.getSnapping());
     EXPECT_EQ (&context.tools, &roll.getToolState());
-    EXPECT_EQ (&context.services, static_cast<RollCanvasServices*> (&roll));
+    EXPECT_EQ (&context.services, &roll.getServices());
     EXPECT_EQ (context.rollHost, nullptr);
     EXPECT_EQ (&context.playback, &roll.getPlayback());
     EXPECT_EQ (&context.menus, &roll.getContext().menus);
@@ -1105,7 +1105,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), roll.getContext().snapBeat (4.2, false));
     EXPECT_DOUBLE_EQ (context.snapBeat (4.2, false), 3.0);
 
-    RollCanvasServices& services = roll;
+    RollCanvasServices& services = roll.getServices();
     services.showStatusMessage ("From a part", 2000);
     EXPECT_EQ (roll.getStatusLine().read(), "From a part");
     services.showToast ("Part toast", "text");

@@ -742,7 +742,7 @@ TEST_F (CurveClicksFixture, TheLessonsHandBackFromThePointToolSwitchesToThePenci
     roll.getPointerRouter().getCurveGestures().handBackToPencil();
     EXPECT_EQ (roll.getToolState().currentTool, RollTool::pencil);
     EXPECT_TRUE (roll.getHover().getHoverHintText().isEmpty());
-    EXPECT_EQ (roll.getStatusText(), "Back to the Pencil for the next step");
+    EXPECT_EQ (roll.getCommands().getReadouts().getStatusText(), "Back to the Pencil for the next step");
 }
 
 TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrTheWholeNote)

@@ -112,7 +112,7 @@ using rollcustomchordcardtest::chordsNamed;
 TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
 {
     roll.getTools().getCustomChordCard().openCustomChordDialog();
-    ASSERT_TRUE (roll.isCustomChordDialogOpen());
+    ASSERT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     const auto image = paint();
 
     // Centred over the roll at its fixed size
@@ -165,7 +165,7 @@ TEST_F (RollCustomChordCardTest, ANewCardPaintsItsPartsOverAVeil)
 
     // The field goes with the card
     press ({ 2.0f, 2.0f });
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     EXPECT_EQ (card().getNameField(), nullptr);
 }
 
@@ -216,12 +216,12 @@ TEST_F (RollCustomChordCardTest, SaveWritesTheFileAndChoosesTheNewChord)
 
     // Save while disabled changes nothing
     press (card().saveRect().getCentre());
-    EXPECT_TRUE (roll.isCustomChordDialogOpen());
+    EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     EXPECT_EQ (fileNames(), (std::vector<std::string> { "First" }));
 
     typeName ("Minor 7");
     press (card().saveRect().getCentre());
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 
     const auto written = loadCustomChordsFile (chordsFile());
     ASSERT_EQ (written.size(), 2u);
@@ -243,7 +243,7 @@ TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
 {
     useChords (chordsNamed ({ "One", "Two", "Three" }));
     EXPECT_FALSE (roll.getTools().getCustomChordCard().openCustomChordDialog (3));
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 
     ASSERT_TRUE (roll.getTools().getCustomChordCard().openCustomChordDialog (1));
     paint();
@@ -254,7 +254,7 @@ TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
     typeName ("Two wide");
     pressKey (14);
     EXPECT_TRUE (rollKey (juce::KeyPress::returnKey));
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 
     EXPECT_EQ (fileNames(), (std::vector<std::string> { "One", "Two wide", "Three" }));
     EXPECT_EQ (tool().getCustomChords()[1].intervals, (std::vector<int> { 0, 4, 8, 14 }));
@@ -272,7 +272,7 @@ TEST_F (RollCustomChordCardTest, EditReplacesTheChordInPlaceAndEnterSaves)
     EXPECT_EQ (card().makeCustomChordMenu (3).getNumItems(), 0);
 
     card().applyCustomChordMenuResult (2, RollCustomChordCard::menuEdit);
-    EXPECT_TRUE (roll.isCustomChordDialogOpen());
+    EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     EXPECT_EQ (card().customChordEditIndex, 2);
     EXPECT_EQ (card().customChordDialogOffset, juce::Point<float>());
 }
@@ -310,7 +310,7 @@ TEST_F (RollCustomChordCardTest, DeleteRemovesTheChordAndKeepsTheChoiceValid)
 
     // The chip menu's result on a chord that is gone does nothing
     card().applyCustomChordMenuResult (0, RollCustomChordCard::menuEdit);
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 }
 
 TEST_F (RollCustomChordCardTest, AChordKeepsAtMostThirtyTwoIntervals)
@@ -352,7 +352,7 @@ TEST_F (RollCustomChordCardTest, EscapeClosesWithoutAChange)
     pressKey (11);
     typeName ("Changed");
     EXPECT_TRUE (rollKey (juce::KeyPress::escapeKey));
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     EXPECT_EQ (chordsFile().loadFileAsString(), before);
     EXPECT_EQ (tool().getCustomChords()[0].name, "One");
     EXPECT_EQ (tool().getCustomChords()[0].intervals, (std::vector<int> { 0, 4, 7 }));
@@ -363,18 +363,18 @@ TEST_F (RollCustomChordCardTest, EscapeClosesWithoutAChange)
     typeName ("Again");
     ASSERT_TRUE (card().getNameField()->onEscapeKey != nullptr);
     card().getNameField()->onEscapeKey();
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 
     roll.getTools().getCustomChordCard().openCustomChordDialog();
     paint();
     press (card().cancelRect().getCentre());
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     EXPECT_EQ (chordsFile().loadFileAsString(), before);
 
     // While it was open the card took every key: none reached the roll's own bindings
     roll.getTools().getCustomChordCard().openCustomChordDialog();
     EXPECT_TRUE (rollKey ('a'));
-    EXPECT_TRUE (roll.isCustomChordDialogOpen());
+    EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 }
 
 TEST_F (RollCustomChordCardTest, AWriteThatFailsIsSaidAndLosesNothing)
@@ -388,7 +388,8 @@ TEST_F (RollCustomChordCardTest, AWriteThatFailsIsSaidAndLosesNothing)
     pressKey (5);
     typeName ("Kept");
     EXPECT_FALSE (card().saveCustomChord());
-    EXPECT_TRUE (roll.isCustomChordDialogOpen()) << "the card stays with the chord as typed";
+    EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen())
+        << "the card stays with the chord as typed";
     EXPECT_EQ (card().customChordDraftName, "Kept");
     EXPECT_EQ (card().customChordDraftIntervals, (std::vector<int> { 0, 5 }));
     EXPECT_TRUE (card().customChordDialogMessage.startsWith ("Couldn't save the chord: "))
@@ -413,7 +414,7 @@ TEST_F (RollCustomChordCardTest, TheCardTakesTheRollsPressesAndDragsWhileOpen)
 
     // A press on the card's body does nothing; its top strip drags it, kept inside the roll
     press (start.getTopLeft() + juce::Point<float> (10.0f, 100.0f));
-    EXPECT_TRUE (roll.isCustomChordDialogOpen());
+    EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
 
     auto& component = static_cast<juce::Component&> (roll);
     const auto grip = start.getTopLeft() + juce::Point<float> (150.0f, 10.0f);
@@ -440,7 +441,7 @@ TEST_F (RollCustomChordCardTest, TheCardTakesTheRollsPressesAndDragsWhileOpen)
     card().customChordDialogOffset = {};
     paint();
     press ({ 1000.0f, 500.0f });
-    EXPECT_FALSE (roll.isCustomChordDialogOpen());
+    EXPECT_FALSE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen());
     EXPECT_TRUE (store.copyNotes().empty());
     EXPECT_EQ (store.getNumUndoStates(), 0);
 }
@@ -462,7 +463,7 @@ TEST_F (RollCustomChordCardTest, EveryItemOfTheChipMenuAnswers)
 
             if (id == RollCustomChordCard::menuEdit)
             {
-                EXPECT_TRUE (roll.isCustomChordDialogOpen()) << text;
+                EXPECT_TRUE (roll.getTools().getCustomChordDialog().isCustomChordDialogOpen()) << text;
                 EXPECT_EQ (card().customChordEditIndex, index) << text;
                 card().closeCustomChordDialog();
             }

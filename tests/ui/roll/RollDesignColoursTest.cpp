@@ -193,8 +193,8 @@ protected:
     /** Turns the eyedropper on with a reader that sees one colour everywhere. */
     EyedropperOverlay& startWith (juce::Colour seen)
     {
-        roll->showEyedropper (true);
-        auto* overlay = roll->getEyedropperOverlay();
+        roll->getPanels().getDesignModalSwitch().showEyedropper (true);
+        auto* overlay = roll->getPanels().getDesignModalSwitch().getEyedropperOverlay();
         EXPECT_NE (overlay, nullptr);
         overlay->sampleColour = [seen] (juce::Point<int>, juce::Colour& c)
         {
@@ -212,12 +212,13 @@ protected:
 
 TEST_F (RollEyedropperTest, OneOverlayCoversTheWindowAndItsCardShowsTheColourUnderThePointer)
 {
-    roll->showEyedropper (true);
-    auto* overlay = roll->getEyedropperOverlay();
+    roll->getPanels().getDesignModalSwitch().showEyedropper (true);
+    auto* overlay = roll->getPanels().getDesignModalSwitch().getEyedropperOverlay();
     ASSERT_NE (overlay, nullptr);
-    roll->showEyedropper (true);
-    EXPECT_EQ (roll->getEyedropperOverlay(), overlay) << "turning it on twice leaves one overlay";
-    EXPECT_TRUE (roll->isEyedropperActive());
+    roll->getPanels().getDesignModalSwitch().showEyedropper (true);
+    EXPECT_EQ (roll->getPanels().getDesignModalSwitch().getEyedropperOverlay(), overlay)
+        << "turning it on twice leaves one overlay";
+    EXPECT_TRUE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
     EXPECT_EQ (overlay->getParentComponent(), &window);
     EXPECT_EQ (overlay->getBounds(), window.getLocalBounds());
     EXPECT_EQ (window.getIndexOfChildComponent (overlay), window.getNumChildComponents() - 1);
@@ -246,9 +247,9 @@ TEST_F (RollEyedropperTest, OneOverlayCoversTheWindowAndItsCardShowsTheColourUnd
     overlay->mouseExit (eventAt (*overlay, { -5.0f, -5.0f }, {}));
     EXPECT_FALSE (overlay->hasSampledColour());
 
-    roll->showEyedropper (false);
-    EXPECT_FALSE (roll->isEyedropperActive());
-    EXPECT_EQ (roll->getEyedropperOverlay(), nullptr);
+    roll->getPanels().getDesignModalSwitch().showEyedropper (false);
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
+    EXPECT_EQ (roll->getPanels().getDesignModalSwitch().getEyedropperOverlay(), nullptr);
     EXPECT_EQ (window.getIndexOfChildComponent (overlay), -1) << "removed at once, deleted on a later message";
 }
 
@@ -258,7 +259,7 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
     themes.setCurrentThemeIndex (0);
     ASSERT_FALSE (themes.isCustomThemeCurrent());
     const auto builtInPlayhead = themes.getTheme (0).playhead;
-    roll->setDesignModalOpen (true);
+    roll->getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll->getPanels().getDesignModal().selectDesignColourSlot (7); // "Playhead"
     ASSERT_EQ (state().editTarget, 6);
 
@@ -272,27 +273,27 @@ TEST_F (RollEyedropperTest, APickRecoloursTheEditedSlotAndThePlayheadInTheCustom
         << "the playhead follows at once";
     EXPECT_NEAR (state().brightness, 0xcc / 255.0f, 1.0e-5f);
     EXPECT_EQ (themes.getTheme (0).playhead, builtInPlayhead) << "the built-in themes stay";
-    EXPECT_FALSE (roll->isEyedropperActive()) << "a pick ends the eyedropper";
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive()) << "a pick ends the eyedropper";
 }
 
 TEST_F (RollEyedropperTest, EscARightClickOrATabSwitchCloseItAndChangeNothing)
 {
-    roll->setDesignModalOpen (true);
+    roll->getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll->getPanels().getDesignModal().selectDesignColourSlot (1);
     const auto before = getThemeManager().getCurrentTheme().grid;
 
     auto& first = startWith (juce::Colours::red);
     EXPECT_TRUE (first.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll->isEyedropperActive());
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
 
     auto& second = startWith (juce::Colours::red);
     EXPECT_FALSE (second.keyPressed (juce::KeyPress ('a'))) << "other keys pass on";
     second.mouseDown (eventAt (second, { 10.0f, 10.0f }, juce::ModifierKeys::rightButtonModifier));
-    EXPECT_FALSE (roll->isEyedropperActive());
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
 
     startWith (juce::Colours::red);
     roll->getPanels().getDesignModal().setDesignTab (2);
-    EXPECT_FALSE (roll->isEyedropperActive());
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
     EXPECT_EQ (state().editTarget, -1);
 
     EXPECT_EQ (getThemeManager().getCurrentTheme().grid, before);
@@ -300,21 +301,21 @@ TEST_F (RollEyedropperTest, EscARightClickOrATabSwitchCloseItAndChangeNothing)
 
 TEST_F (RollEyedropperTest, APickWithNoColourEditedOnlyClosesIt)
 {
-    roll->setDesignModalOpen (true);
+    roll->getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     ASSERT_EQ (state().editTarget, -1);
     const auto before = getThemeManager().getCurrentTheme();
 
     auto& overlay = startWith (juce::Colours::orange);
     overlay.mouseUp (eventAt (overlay, { 20.0f, 20.0f }, juce::ModifierKeys::leftButtonModifier));
 
-    EXPECT_FALSE (roll->isEyedropperActive());
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
     EXPECT_EQ (getThemeManager().getCurrentTheme().bg, before.bg);
     EXPECT_EQ (getThemeManager().getCurrentTheme().grid, before.grid);
 }
 
 TEST_F (RollEyedropperTest, TheModalsButtonTurnsItOnAndOff)
 {
-    roll->setDesignModalOpen (true);
+    roll->getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll->getPanels().getDesignModal().selectDesignColourSlot (4);
 
     const auto paint = [this]
@@ -339,14 +340,14 @@ TEST_F (RollEyedropperTest, TheModalsButtonTurnsItOnAndOff)
     ASSERT_FALSE (button.isEmpty());
     ASSERT_TRUE (state().areas.viewport.contains (button.getCentre()));
     click (button.getCentre());
-    EXPECT_TRUE (roll->isEyedropperActive());
+    EXPECT_TRUE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
 
     // A press on the button while it is on turns it off
     roll->getPanels().getDesignModal().press (button.getCentre(), juce::ModifierKeys::leftButtonModifier);
-    EXPECT_FALSE (roll->isEyedropperActive());
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive());
 
-    roll->showEyedropper (true);
+    roll->getPanels().getDesignModalSwitch().showEyedropper (true);
 
-    roll->setDesignModalOpen (false);
-    EXPECT_FALSE (roll->isEyedropperActive()) << "closing the modal ends it";
+    roll->getPanels().getDesignModalSwitch().setDesignModalOpen (false);
+    EXPECT_FALSE (roll->getPanels().getDesignModalSwitch().isEyedropperActive()) << "closing the modal ends it";
 }

@@ -116,7 +116,7 @@ protected:
 
 TEST_F (RollDesignKeptLayersTest, TheNotesAndGridTabsAreKeptWithThePreviewAndChangesShowInTheNextFrame)
 {
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     auto& layer = modal().getFrameLayer();
 
     for (const int tab : { 1, 3 })
@@ -173,7 +173,7 @@ TEST_F (RollDesignKeptLayersTest, TheNotesAndGridTabsAreKeptWithThePreviewAndCha
 
 TEST_F (RollDesignKeptLayersTest, TheResetLinkLightsUnderThePointerInTheNextFrame)
 {
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     modal().setDesignTab (1);
 
     for (const float scale : { 1.0f, 2.0f })
@@ -272,7 +272,7 @@ TEST_F (RollDesignKeptLayersTest, TheNoteDesignCardIsKeptAndAChangeShowsInTheNex
 
 TEST_F (RollDesignKeptLayersTest, TheThemesTabIsKeptAndEachChangeShowsInTheNextFrame)
 {
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     modal().setDesignTab (0);
     auto& layer = modal().getFrameLayer();
     auto& s = modal().getState();

@@ -20,7 +20,7 @@ protected:
         scaleBefore = getAppSettings().scale().getUiScalePercent();
         roll.setSize (1000, 420); // short enough for every tab's content to scroll
         roll.setRollHost (&host);
-        roll.setDesignModalOpen (true);
+        roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     }
 
     void TearDown() override
@@ -160,8 +160,8 @@ TEST_F (RollDesignModalFrameLayerTest, AtAScaleOfHalfPixelsTheFrameIsDrawnDirect
     EXPECT_EQ (layer().getRenderCount(), renders) << "a blit would move the frame half a pixel against its texts";
 
     // Closing frees the image: the next frame paints it again
-    roll.setDesignModalOpen (false);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     frame (1.0f);
     EXPECT_EQ (layer().getRenderCount(), renders + 1);
 }

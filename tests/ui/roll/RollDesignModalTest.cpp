@@ -119,7 +119,7 @@ TEST_F (RollDesignModalTest, ThemeGridShowsEmberOnlyWhileCurrentAtBothScales)
     {
         SCOPED_TRACE (scale);
         themes.setCurrentThemeIndex (ember);
-        roll.setDesignModalOpen (true);
+        roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
         auto image = paint (scale);
 
         // Ember has a cell, drawn in its own background with its note-coloured outline
@@ -140,7 +140,8 @@ TEST_F (RollDesignModalTest, ThemeGridShowsEmberOnlyWhileCurrentAtBothScales)
         ASSERT_NE (first, ember);
         click (state().areas.themeCells[(size_t) first].getCentre());
         EXPECT_EQ (themes.getCurrentThemeIndex(), first);
-        EXPECT_TRUE (roll.isDesignModalOpen()) << "a theme press keeps the panel open";
+        EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
+            << "a theme press keeps the panel open";
 
         image = paint (scale);
         EXPECT_TRUE (state().areas.themeCells[(size_t) ember].isEmpty());
@@ -152,7 +153,7 @@ TEST_F (RollDesignModalTest, ThemeGridShowsEmberOnlyWhileCurrentAtBothScales)
         EXPECT_LT (
             closestToColour (image, current.withWidth ((int) (3 * scale)), juce::Colour (themes.getTheme (first).note)),
             40);
-        roll.setDesignModalOpen (false);
+        roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
     }
 }
 
@@ -175,7 +176,7 @@ TEST_F (RollDesignModalTest, AThemeCellPressFadesTheOldThemesFrameOutOverTheNewO
     themes.setCurrentThemeIndex (grid[0]);
     roll.addToDesktop (0);
     roll.setVisible (true);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     const auto oldFrame = paint();
 
     click (state().areas.themeCells[(size_t) grid[1]].getCentre());
@@ -220,13 +221,13 @@ TEST_F (RollDesignModalTest, AThemeCellPressFadesTheOldThemesFrameOutOverTheNewO
     EXPECT_EQ (at (4.0 * RollThemeCrossFade::durationMs).getPixelAt (where.x, where.y),
                newFrame.getPixelAt (where.x, where.y));
 
-    roll.setDesignModalOpen (false);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
     roll.removeFromDesktop();
 }
 
 TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem)
 {
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
     const auto tabs = state().areas.tabs;
 
@@ -251,7 +252,7 @@ TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem
         EXPECT_EQ (state().tab, c.tab);
         EXPECT_EQ (state().scroll, 0.0f);
         EXPECT_EQ (state().editTarget, -1);
-        EXPECT_TRUE (roll.isDesignModalOpen());
+        EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     }
 
     // Tab indexes are clamped
@@ -261,28 +262,29 @@ TEST_F (RollDesignModalTest, TabsAreDrawnThemesNotesGridMoreAndPressesSwitchThem
 
 TEST_F (RollDesignModalTest, CloseButtonAndEscapeCloseAndTheFirstEscapeOnlyEndsNaming)
 {
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
     click (state().areas.closeButton.getCentre());
-    EXPECT_FALSE (roll.isDesignModalOpen());
+    EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
 
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
     state().naming = true;
     state().renameIndex = 2;
     auto& c = static_cast<juce::Component&> (roll);
     EXPECT_TRUE (c.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_TRUE (roll.isDesignModalOpen()) << "the first Escape ends the name edit only";
+    EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
+        << "the first Escape ends the name edit only";
     EXPECT_FALSE (state().naming);
     EXPECT_EQ (state().renameIndex, -1);
 
     EXPECT_TRUE (c.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
-    EXPECT_FALSE (roll.isDesignModalOpen());
+    EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
 }
 
 TEST_F (RollDesignModalTest, PressesInsideAreConsumedAndOutsideReachTheRoll)
 {
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
     auto& modal = roll.getPanels().getDesignModal();
     const auto panel = state().areas.panel;
@@ -312,7 +314,7 @@ TEST_F (RollDesignModalTest, SectionsGetBodyLocalPointsInTheirTab)
     auto notes = std::make_unique<RecordingDesignSection>();
     auto* section = notes.get();
     roll.getPanels().getDesignModal().setSection (DesignModalSection::notes, std::move (notes));
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getPanels().getDesignModal().setDesignTab (1);
     paint();
     paint(); // the panel follows its content
@@ -346,7 +348,7 @@ TEST_F (RollDesignModalTest, UiScaleFooterSetsTheScaleAndTheActiveButtonChangesN
 {
     auto& settings = getAppSettings();
     settings.scale().setUiScalePercent (100);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
 
     EXPECT_EQ (RollDesignModal::scaleButtonValue (0), 75);
@@ -363,7 +365,7 @@ TEST_F (RollDesignModalTest, CustomColorsSwatchGradientStopsAndChannels)
 {
     auto& themes = getThemeManager();
     themes.setCurrentThemeIndex (0);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
 
     // The Notes swatch: the editor loads its colour (the first stop of the theme's note gradient)
@@ -438,7 +440,7 @@ TEST_F (RollDesignModalTest, WheelScrollsTheContentAndAControlScrolledOutOfTheVi
     auto& themes = getThemeManager();
     themes.setCurrentThemeIndex (0);
     roll.setSize (1000, 360);
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
     paint(); // the panel follows its content
 

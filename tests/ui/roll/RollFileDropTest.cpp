@@ -384,7 +384,7 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
 
     const auto svg = files.text ("arrow.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\">"
                                               "<path d=\"M0 0 L10 0 L5 10 Z\"/></svg>");
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     roll.getCommands().getDropTargets().setPlayheadPictureDropArea ({ 200, 200, 92, 92 });
 
     // Outside the picture box an SVG does nothing
@@ -410,5 +410,5 @@ TEST_F (RollFileDropTest, APictureDroppedOnTheDesignPictureBoxBecomesThePlayhead
     drop ({ files.text ("broken.png", "not a picture") }, 240, 240);
     EXPECT_TRUE (roll.getCommands().getDropTargets().didPlayheadPictureLoadFail());
     EXPECT_EQ (getAppSettings().paths().getPlayheadImageFile(), folder.getChildFile ("head.png"));
-    roll.setDesignModalOpen (false);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
 }

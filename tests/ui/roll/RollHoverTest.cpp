@@ -107,7 +107,7 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
         testsupport::treeMouseMove (roll, moveEvent (roll, c.pos));
         EXPECT_TRUE (roll.getMouseCursor() == c.cursor) << c.place;
         EXPECT_EQ (roll.getHover().getDragHintText(), c.hint) << c.place;
-        EXPECT_EQ (roll.getStatusText(), c.hint) << c.place;
+        EXPECT_EQ (roll.getCommands().getReadouts().getStatusText(), c.hint) << c.place;
     }
 }
 

@@ -73,8 +73,8 @@ TEST (RollKeySpelling, RowLabelsAndNoteLabelsAreSpelledInTheRollsKey)
         roll.repaint();
         const juce::String label (c.label);
         EXPECT_EQ (roll.getContext().services.getRowLabel (c.note), label) << c.root << " " << c.scale << " " << c.note;
-        EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.0)), label);
-        EXPECT_EQ (notepaint::noteLabelText (roll, noteAt (c.note, 0.25)),
+        EXPECT_EQ (notepaint::noteLabelText (roll.getServices(), noteAt (c.note, 0.0)), label);
+        EXPECT_EQ (notepaint::noteLabelText (roll.getServices(), noteAt (c.note, 0.25)),
                    label + juce::String (juce::CharPointer_UTF8 (" +25\xc2\xa2")));
         EXPECT_EQ (roll.getKeyScale().getPublishedSpelling().pitchClassName (c.note),
                    label.trimCharactersAtEnd ("-0123456789"));

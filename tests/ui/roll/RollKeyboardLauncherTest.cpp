@@ -98,7 +98,7 @@ TEST_F (RollKeyboardLauncherTest, OneKeyTableGivesTheNotesOfEachLayout)
            Case { 1, 'W', 48 }, Case { 1, 'Q', -1 }, Case { 2, 'Y', 48 }, Case { 2, 'Z', 69 } })
     {
         getAppSettings().setInt ("keyboardLayout", c.layout, false);
-        EXPECT_EQ (roll.computerKeyToNote (c.key), c.note) << c.layout << " " << (char) c.key;
+        EXPECT_EQ (roll.getTools().getComputerKeyboard().keyToNote (c.key), c.note) << c.layout << " " << (char) c.key;
     }
 }
 

@@ -141,12 +141,12 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     // Escape closes the Export panel, then the Design modal, then the in-canvas panels, then panics
     roll.setRollHost (&host);
     roll.getPanels().getExportPanel().open();
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getPanels().getExportPanel().isOpen());
-    EXPECT_TRUE (roll.isDesignModalOpen());
+    EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.isDesignModalOpen());
+    EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     roll.getOpenPanels().open (roll.getPanels().getSetPitchPanel().getPanelComponent());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getOpenPanels().isOpen<RollSetPitchPanel>());

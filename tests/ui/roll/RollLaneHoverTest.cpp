@@ -279,7 +279,7 @@ TEST_F (PanelHoverFixture, ALaneShownFromOutsideTheRollIsTheOneThePanelShows)
 {
     // A lane another page adds (a module's macro drawn in the roll) is in the store before the roll's own lane copy
     const int lane = store.getCCLanes().addLane (-500, "Delay Box Time");
-    static_cast<RollCanvasServices&> (roll).showCCLane (lane);
+    roll.getServices().showCCLane (lane);
     layOut();
 
     EXPECT_EQ (roll.getExpressionPanel().getTab(), RollExpressionPanel::ccTab);

@@ -311,13 +311,13 @@ TEST_F (LessonHooksFixture, ChapterStartClosesTheQuickStartCardAndForgetsTheLess
     roll.getPanels().getQuickStartCard().show();
     roll.getCommands().getLessonHooks().setLessonNoteId (7);
 
-    roll.startTutorialChapter (2);
+    roll.getCommands().getLessonOverlay().startTutorialChapter (2);
 
     EXPECT_FALSE (roll.getPanels().getQuickStartCard().isVisible());
     EXPECT_EQ (roll.getCommands().getLessonHooks().getLessonNoteId(), -1);
-    ASSERT_NE (roll.getTutorialOverlay(), nullptr);
-    EXPECT_EQ (roll.getTutorialOverlay()->currentLesson, 2);
+    ASSERT_NE (roll.getCommands().getLessonOverlay().getTutorialOverlay(), nullptr);
+    EXPECT_EQ (roll.getCommands().getLessonOverlay().getTutorialOverlay()->currentLesson, 2);
     EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "pull") << "lesson 2 begins with pulling handles out";
-    roll.getTutorialOverlay()->stop (false);
+    roll.getCommands().getLessonOverlay().getTutorialOverlay()->stop (false);
 }
 } // namespace

@@ -45,8 +45,8 @@ protected:
 
     TutorialOverlay& overlay()
     {
-        roll.ensureTutorialOverlay();
-        return *roll.getTutorialOverlay();
+        roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
+        return *roll.getCommands().getLessonOverlay().getTutorialOverlay();
     }
 
     const juce::TemporaryFile home;
@@ -56,7 +56,7 @@ protected:
 
 TEST_F (RollLessonOverlayFixture, TheOverlayCoversTheNearestPluginEditorElseTheRoll)
 {
-    EXPECT_EQ (roll.getTutorialOverlay(), nullptr) << "made on first use";
+    EXPECT_EQ (roll.getCommands().getLessonOverlay().getTutorialOverlay(), nullptr) << "made on first use";
     EXPECT_FALSE (roll.getServices().isTutorialActive());
     EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "");
     roll.getServices().notifyTutorialAction ("place"); // nothing to report to
@@ -83,14 +83,14 @@ TEST (RollLessonOverlayEditor, TheOverlayIsAChildOfTheEditorSizedToIt)
         page.addAndMakeVisible (roll);
         editor.addAndMakeVisible (page);
 
-        roll.ensureTutorialOverlay();
-        auto* overlay = roll.getTutorialOverlay();
+        roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
+        auto* overlay = roll.getCommands().getLessonOverlay().getTutorialOverlay();
         ASSERT_NE (overlay, nullptr);
         EXPECT_EQ (overlay->getParentComponent(), &editor);
         EXPECT_EQ (overlay->getBounds(), editor.getLocalBounds());
 
-        roll.ensureTutorialOverlay();
-        EXPECT_EQ (roll.getTutorialOverlay(), overlay) << "made once";
+        roll.getCommands().getLessonOverlay().ensureTutorialOverlay();
+        EXPECT_EQ (roll.getCommands().getLessonOverlay().getTutorialOverlay(), overlay) << "made once";
         EXPECT_FLOAT_EQ (overlay->getNoteArea().getY(), 60.0f + (float) roll.getViewport().getHeaderHeight())
             << "the roll's rectangles in the editor's space";
 
@@ -110,7 +110,7 @@ TEST_F (RollLessonOverlayFixture, ReportsReachTheStepOnlyWhileALessonStepShows)
     EXPECT_TRUE (lesson.welcomeMode) << "the welcome card ignores reports";
     EXPECT_TRUE (lesson.doneSteps.empty());
 
-    roll.startTutorialChapter (0);
+    roll.getCommands().getLessonOverlay().startTutorialChapter (0);
     EXPECT_EQ (roll.getServices().getCurrentTutorialStepId(), "place");
     roll.getServices().notifyTutorialAction ("erase");
     EXPECT_EQ (lesson.doneSteps.count ("erase"), 1u) << "a later step done ahead";
@@ -140,7 +140,7 @@ TEST_F (RollLessonOverlayFixture, ReportsReachTheStepOnlyWhileALessonStepShows)
 TEST_F (RollLessonOverlayFixture, SkipOnTheLastStepRecordsTheLessonInTheSettingsFile)
 {
     auto& lesson = overlay();
-    roll.startTutorialChapter (3);
+    roll.getCommands().getLessonOverlay().startTutorialChapter (3);
     lesson.goToStep ((int) std::distance (lesson.steps.begin(),
                                           std::find_if (lesson.steps.begin(), lesson.steps.end(),
                                                         [] (const LessonStep& s) { return s.id == "quicklfo"; })));
@@ -173,8 +173,8 @@ TEST_F (RollLessonOverlayFixture, TheHelpButtonOpensQuickStartWhoseLessonsLinkOp
     strip.areas.help = { 1000.0f, 30.0f, 24.0f, 24.0f };
 
     // [?] opens the Quick Start card; a running lesson waits under it (blocked) and goes on when it closes
-    roll.startTutorialChapter (0);
-    auto& lesson = *roll.getTutorialOverlay();
+    roll.getCommands().getLessonOverlay().startTutorialChapter (0);
+    auto& lesson = *roll.getCommands().getLessonOverlay().getTutorialOverlay();
     EXPECT_TRUE (strip.pressHeader (testsupport::mouseEventAt (roll, strip.areas.help.getCentre())));
     EXPECT_TRUE (strip.helpPanelOpen);
     EXPECT_TRUE (roll.getPanels().getQuickStartCard().isVisible());
@@ -204,8 +204,8 @@ TEST_F (RollLessonOverlayFixture, TheHelpButtonOpensQuickStartWhoseLessonsLinkOp
 TEST_F (RollLessonOverlayFixture, TheWelcomeEntryClosesQuickStartAndShowsTheReturningUsersCard)
 {
     roll.getPanels().getQuickStartCard().show();
-    roll.showTutorialWelcome (true);
-    auto& lesson = *roll.getTutorialOverlay();
+    roll.getCommands().getLessonOverlay().showTutorialWelcome (true);
+    auto& lesson = *roll.getCommands().getLessonOverlay().getTutorialOverlay();
     EXPECT_FALSE (roll.getPanels().getQuickStartCard().isVisible());
     EXPECT_TRUE (lesson.welcomeMode);
     EXPECT_TRUE (lesson.returningUser);

@@ -396,7 +396,8 @@ TEST (RollLiveToolsRollTest, TheRollsHeartbeatSamplesTheGestureAndEscapeDropsIt)
     roll.getHeartbeat().tick();
     EXPECT_EQ (live.performGesture().size(), 2u) << "and samples it";
     const juce::Image* picture = nullptr;
-    EXPECT_TRUE (roll.buildStatusHint (picture).startsWith ("REC  |  Release to place note"))
+    EXPECT_TRUE (
+        roll.getCommands().getReadouts().buildStatusHint (picture).startsWith ("REC  |  Release to place note"))
         << "the hint line says so";
 
     EXPECT_TRUE (static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));

@@ -270,7 +270,7 @@ TEST_F (PatternsMenuFixture, ChannelResultsSetTheChannelWithAStatusLineAndNoUndo
         SCOPED_TRACE (c.result);
         menu->handlePatternsMenuResult (c.result, {});
         EXPECT_EQ (arrangement().findPattern (bass)->channel, c.channel);
-        EXPECT_EQ (roll.getStatusText(), juce::String (c.status));
+        EXPECT_EQ (roll.getCommands().getReadouts().getStatusText(), juce::String (c.status));
     }
 
     EXPECT_TRUE (arrangement().undoStack.empty());

@@ -86,8 +86,8 @@ protected:
     void tickAt (juce::uint32 ms)
     {
         clock = ms;
-        roll.tickSegmentHold();
-        roll.tickPressHolds();
+        roll.getPressHolds().tickSegmentHold();
+        roll.getPressHolds().tickPressHolds();
     }
 
     const RollGestureRecords::RightPress& right() const

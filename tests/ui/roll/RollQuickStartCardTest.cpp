@@ -312,13 +312,13 @@ TEST_F (RollQuickStartCardTest, UnderTheDesignModalTheCardIsNeitherDrawnNorPress
 {
     openWithHelpButton();
     const auto where = layout().tabs[3].getCentre();
-    roll.setDesignModalOpen (true);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (true);
     paint();
     EXPECT_TRUE (layout().card.isEmpty());
     EXPECT_FALSE (card().coversPoint (where));
     EXPECT_TRUE (roll.getPointerRouter().getHeaderStripPresses().areas.help.isEmpty());
 
-    roll.setDesignModalOpen (false);
+    roll.getPanels().getDesignModalSwitch().setDesignModalOpen (false);
     paint();
     EXPECT_TRUE (card().coversPoint (where)) << "the card is still open once the modal closes";
 }

@@ -530,7 +530,7 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
         { "MPE Expression Defaults", [this] { roll.getPanels().getMpeDefaults().open(); },
           [this] { return roll.getPanels().getMpeDefaults().mpeDefaultsOpen(); },
           [this] { return roll.getPanels().getMpeDefaults().getHitAreas().manualSegment; } },
-        { "Recording", [this] { roll.openMpeRecordModal(); },
+        { "Recording", [this] { roll.getPanels().getRecordCards().openMpeRecordModal(); },
           [this] { return roll.getPanels().getRecordPanel().isMpeRecordModalOpen(); },
           [this] { return roll.getPanels().getRecordPanel().getAreas().countIn; } },
         { "connect card", [this, card] { roll.getPanels().getConnectCard().openConnectCard (card); },

@@ -444,8 +444,8 @@ TEST_F (RollTimelineLengthTest, AChangedKeyIsPublishedToTheProcessorOnce)
     EXPECT_TRUE (host.published.back().enabled);
 
     // Asked again without a change: the same record, nothing published
-    const auto& state = roll.getKeyScaleState();
-    EXPECT_EQ (&state, &roll.getKeyScaleState());
+    const auto& state = roll.getKeyScale().getKeyScaleState();
+    EXPECT_EQ (&state, &roll.getKeyScale().getKeyScaleState());
     EXPECT_EQ (host.published.size(), count);
 
     struct Change
@@ -460,7 +460,7 @@ TEST_F (RollTimelineLengthTest, AChangedKeyIsPublishedToTheProcessorOnce)
     {
         const auto before = host.published.size();
         roll.getKeyScale().setKeyAndScale (c.highlight, c.root, c.scale, c.flats);
-        roll.getKeyScaleState();
+        roll.getKeyScale().getKeyScaleState();
         EXPECT_EQ (host.published.size(), before + 1) << c.highlight << c.root << c.scale << c.flats;
         EXPECT_EQ (host.published.back().enabled, c.highlight);
     }

@@ -140,7 +140,7 @@ TEST_F (RollSimplifyTest, PitchWindowRunEndings)
     {
         SCOPED_TRACE (nameOf (ending));
         SetUp();
-        roll->simplifySelection();
+        roll->getCommands().getSimplifyCommands().simplifySelection();
         ASSERT_NE (pitchWindow(), nullptr);
         EXPECT_EQ (store.getNumUndoStates(), 0) << "opening takes no undo step";
         EXPECT_EQ (simplify().getPitchBackup().size(), 2u) << "both notes with pitch points are kept";
@@ -197,7 +197,7 @@ TEST_F (RollSimplifyTest, PitchWindowRunEndings)
 
 TEST_F (RollSimplifyTest, PreviewsStartFromTheKeptCurvesAndSettingsAreRemembered)
 {
-    roll->simplifySelection();
+    roll->getCommands().getSimplifyCommands().simplifySelection();
     ASSERT_NE (pitchWindow(), nullptr);
     pitchWindow()->settings.strength = 1.0;
     pitchWindow()->notifyChanged();
@@ -206,7 +206,7 @@ TEST_F (RollSimplifyTest, PreviewsStartFromTheKeptCurvesAndSettingsAreRemembered
     const auto afterTwo = noteNow (recorded).pitchPoints;
     pitchWindow()->onCancel();
 
-    roll->simplifySelection();
+    roll->getCommands().getSimplifyCommands().simplifySelection();
     ASSERT_NE (pitchWindow(), nullptr);
     EXPECT_DOUBLE_EQ (pitchWindow()->settings.strength, 0.1) << "a new window starts from the last settings";
     EXPECT_EQ (noteNow (recorded).pitchPoints, afterTwo) << "the result depends on the last settings only";
@@ -220,7 +220,8 @@ TEST_F (RollSimplifyTest, StretchFormLeavesThePointsOutsideAlone)
     store.replaceNoteById (note);
     const auto before = note.pitchPoints;
     roll->getSelection().setPoints ({ { recorded, 2 }, { recorded, 4 }, { recorded, 6 } });
-    roll->showPitchSimplifyDialog (recorded, { { recorded, 2 }, { recorded, 4 }, { recorded, 6 } });
+    roll->getCommands().getSimplifyCommands().showPitchSimplifyDialog (
+        recorded, { { recorded, 2 }, { recorded, 4 }, { recorded, 6 } });
     ASSERT_NE (pitchWindow(), nullptr);
     pitchWindow()->settings.strength = 1.0;
     pitchWindow()->notifyChanged();
@@ -241,7 +242,7 @@ TEST_F (RollSimplifyTest, StretchFormLeavesThePointsOutsideAlone)
 TEST_F (RollSimplifyTest, FallsBackToExpressionAndSaysWhenNothingIsToSimplify)
 {
     roll->getSelection().setNoteIds ({});
-    roll->simplifySelection();
+    roll->getCommands().getSimplifyCommands().simplifySelection();
     EXPECT_TRUE (
         roll->getStatusLine().read().startsWith ("Nothing to simplify: selection has fewer than 3 pitch points"));
 
@@ -250,13 +251,13 @@ TEST_F (RollSimplifyTest, FallsBackToExpressionAndSaysWhenNothingIsToSimplify)
     store.replaceNoteById (note);
     roll->getSelection().setNoteIds ({ recorded });
     roll->getExpressionPanel().showNoteLane (2);
-    roll->simplifySelection();
+    roll->getCommands().getSimplifyCommands().simplifySelection();
     EXPECT_TRUE (roll->getStatusLine().read().startsWith ("Pitch is already simple - opening Expression Simplify"));
     ASSERT_NE (countWindow(), nullptr);
     countWindow()->onCancel();
 
     roll->getExpressionPanel().showNoteLane (0);
-    roll->simplifySelection();
+    roll->getCommands().getSimplifyCommands().simplifySelection();
     EXPECT_EQ (countWindow(), nullptr) << "the velocity lane has no curve";
 }
 
@@ -268,7 +269,7 @@ TEST_F (RollSimplifyTest, CountWindowOnNotesRunEndings)
         SCOPED_TRACE (nameOf (ending));
         SetUp();
         roll->getExpressionPanel().showNoteLane (1);
-        roll->showExpressionSimplifyDialog();
+        roll->getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
         ASSERT_NE (countWindow(), nullptr);
         EXPECT_EQ (countWindow()->maxTarget, 40);
         EXPECT_EQ (countWindow()->target, 30) << "three quarters of the largest count";
@@ -327,7 +328,7 @@ TEST_F (RollSimplifyTest, CountWindowOnACcLaneRunEndings)
         SetUp();
         roll->getSelection().setNoteIds ({});
         roll->getExpressionPanel().showCCLane (lane);
-        roll->runSimplifyCommand();
+        roll->getCommands().getSimplifyCommands().runSimplifyCommand();
         ASSERT_NE (countWindow(), nullptr);
         EXPECT_EQ (countWindow()->maxTarget, 64) << "a lane of 80 points offers 64";
         EXPECT_EQ (countWindow()->noteCount, 1);
@@ -375,7 +376,7 @@ TEST_F (RollSimplifyTest, CountWindowOnACcLaneRunEndings)
 TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
 {
     roll->getExpressionPanel().showNoteLane (2);
-    roll->showExpressionSimplifyDialog();
+    roll->getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
     ASSERT_NE (countWindow(), nullptr);
     countWindow()->onChange (6);
     const auto plainResult = noteNow (recorded).slidePoints;
@@ -389,7 +390,7 @@ TEST_F (RollSimplifyTest, TogglesAreRememberedAndChangeNothing)
 
     // The next window (on the pressure curve, whose 40 points are untouched) starts with the toggles
     roll->getExpressionPanel().showNoteLane (1);
-    roll->showExpressionSimplifyDialog();
+    roll->getCommands().getSimplifyCommands().showExpressionSimplifyDialog();
     ASSERT_NE (countWindow(), nullptr);
     EXPECT_TRUE (countWindow()->removeBeziers);
     EXPECT_TRUE (countWindow()->roundToSemitone);

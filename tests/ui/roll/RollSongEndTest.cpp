@@ -128,7 +128,7 @@ TEST_F (RollSongEndTest, TheSongEndMarkerFollowsTheEndlessSwitchTheExplicitEndAn
         EXPECT_DOUBLE_EQ (song().getSongEndMarkerBeat(), c.wantMarker);
         EXPECT_DOUBLE_EQ (song().getSongLengthBeats(), c.wantLength);
         EXPECT_FLOAT_EQ (song().getSongEndLineX(), x (c.wantMarker));
-        EXPECT_FLOAT_EQ (roll.getSongEndX(), x (c.wantMarker));
+        EXPECT_FLOAT_EQ (roll.getSongLength().getSongEndLineX(), x (c.wantMarker));
         EXPECT_FLOAT_EQ (song().getSongEndFlagX(), c.wantFlagOffsetFromStart >= 0.0f
                                                        ? x (c.start) + c.wantFlagOffsetFromStart
                                                        : x (c.wantMarker));

@@ -346,28 +346,29 @@ TEST_F (RollStatusHintsTest, TheRollsHintLineShowsTheReboundToolKeyAndItsPicture
     roll.getToolState().currentTool = RollTool::cut;
 
     const juce::Image* picture = nullptr;
-    EXPECT_EQ (roll.buildStatusHint (picture),
+    EXPECT_EQ (roll.getCommands().getReadouts().buildStatusHint (picture),
                "(J) Cut  |  Drag: Slice  |  Alt: Free  |  Ctrl: delete after  |  Shift: delete before");
     ASSERT_NE (picture, nullptr);
     EXPECT_TRUE (picture->isValid());
 
     // The Perform tool has no picture
     roll.getToolState().currentTool = RollTool::perform;
-    EXPECT_TRUE (roll.buildStatusHint (picture).startsWith ("Perform  |  Press Play"));
+    EXPECT_TRUE (roll.getCommands().getReadouts().buildStatusHint (picture).startsWith ("Perform  |  Press Play"));
     EXPECT_EQ (picture, nullptr);
 
     // A timed message first, with no picture; once it has run out the same call falls through to the tool line
     roll.getToolState().currentTool = RollTool::highlight;
     roll.getStatusLine().showAt ("Handles linked", 1500, juce::Time::getMillisecondCounter());
-    EXPECT_EQ (roll.buildStatusHint (picture), "Handles linked");
+    EXPECT_EQ (roll.getCommands().getReadouts().buildStatusHint (picture), "Handles linked");
     EXPECT_EQ (picture, nullptr);
     roll.getStatusLine().showAt ("Handles linked", 0, juce::Time::getMillisecondCounter() - 10);
-    EXPECT_TRUE (roll.buildStatusHint (picture).startsWith ("(" + map.getKeyText (KeyMap::toolSelect) + ") Select"));
+    EXPECT_TRUE (roll.getCommands().getReadouts().buildStatusHint (picture).startsWith (
+        "(" + map.getKeyText (KeyMap::toolSelect) + ") Select"));
     EXPECT_NE (picture, nullptr);
 
     // A canvas hint wins over the tool line
     roll.getHover().setDragHintText ("Drag: move");
-    EXPECT_EQ (roll.buildStatusHint (picture), "Drag: move");
+    EXPECT_EQ (roll.getCommands().getReadouts().buildStatusHint (picture), "Drag: move");
     roll.getHover().setDragHintText ({});
 }
 
@@ -378,30 +379,31 @@ TEST_F (RollStatusHintsTest, TheRollsHintLineTellsOfHeldMidiInputUnlessRecording
     const juce::Image* picture = nullptr;
 
     host.held.set (60);
-    EXPECT_EQ (roll.buildStatusHint (picture), "MIDI in - press the transport RECORD dot to capture what you play.");
+    EXPECT_EQ (roll.getCommands().getReadouts().buildStatusHint (picture),
+               "MIDI in - press the transport RECORD dot to capture what you play.");
 
     host.armed = true;
-    EXPECT_TRUE (roll.buildStatusHint (picture).contains (") Pencil  |  LClick: Draw"));
+    EXPECT_TRUE (roll.getCommands().getReadouts().buildStatusHint (picture).contains (") Pencil  |  LClick: Draw"));
     roll.setRollHost (nullptr);
 }
 
 TEST_F (RollStatusHintsTest, TheHeldNotesReadoutNamesInputKeyboardAndBentNotesAsOne)
 {
-    EXPECT_EQ (roll.heldNotesReadout(), ""); // no processor
+    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(), ""); // no processor
 
     HeldInputHost host;
     host.bendRange = 2;
     roll.setRollHost (&host);
-    EXPECT_EQ (roll.heldNotesReadout(), ""); // nothing held
+    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(), ""); // nothing held
 
     host.held.set (60);
     roll.getCommands().getChordReadout().computerKeyNotes = { 60 };
     roll.getCommands().getChordReadout().bentKeyNotes = { { 59, 12288 } };
     const auto& keys = roll.getKeyScale();
-    EXPECT_EQ (roll.heldNotesReadout(), "Note: " + keys.noteName (60)); // one note
+    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(), "Note: " + keys.noteName (60)); // one note
 
     roll.getCommands().getChordReadout().computerKeyNotes = { 64, 67 };
-    EXPECT_EQ (roll.heldNotesReadout(),
+    EXPECT_EQ (roll.getCommands().getReadouts().heldNotesReadout(),
                "Chord: Cmaj  |  Notes: " + keys.noteName (60) + " " + keys.noteName (64) + " " + keys.noteName (67));
 
     roll.getCommands().getChordReadout() = {};
@@ -418,21 +420,21 @@ TEST_F (RollStatusHintsTest, ThePlaybackReadoutNamesTheChordAndKeysOnlyWhilePlay
     roll.getDocument().syncNotesFromStore();
 
     roll.getPlayback().setPlayheadBeat (2.5);
-    EXPECT_EQ (roll.playbackReadout(), "");
+    EXPECT_EQ (roll.getCommands().getReadouts().playbackReadout(), "");
 
     roll.getPlayback().setRunning (true);
     // A, C and E so far: C maj first (its root was counted, and major goes first), then E min and A min in either
     // order
-    const auto readout = roll.playbackReadout();
+    const auto readout = roll.getCommands().getReadouts().playbackReadout();
     EXPECT_TRUE (readout.startsWith ("Chord: Amin  |  Key: C maj 100%  ")) << readout;
     EXPECT_TRUE (readout.endsWith (" min 100%  E min 100%") || readout.endsWith (" min 100%  A min 100%")) << readout;
-    EXPECT_TRUE (roll.playheadCrossedNoteEdge()); // the first check
+    EXPECT_TRUE (roll.getCommands().getReadouts().playheadCrossedNoteEdge()); // the first check
 
     roll.getPlayback().setPlayheadBeat (2.9);
-    EXPECT_FALSE (roll.playheadCrossedNoteEdge());
+    EXPECT_FALSE (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
     roll.getPlayback().setPlayheadBeat (3.0);
-    EXPECT_TRUE (roll.playheadCrossedNoteEdge());
-    EXPECT_TRUE (roll.playbackReadout().startsWith ("Chord: Amin7  |  Key: "));
+    EXPECT_TRUE (roll.getCommands().getReadouts().playheadCrossedNoteEdge());
+    EXPECT_TRUE (roll.getCommands().getReadouts().playbackReadout().startsWith ("Chord: Amin7  |  Key: "));
     roll.getPlayback().setRunning (false);
 }
 

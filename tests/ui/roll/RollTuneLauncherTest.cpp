@@ -262,7 +262,8 @@ TEST_F (RollTuneLauncherTest, RepeatAfterAnImportAppliesTheSameTuningByName)
     launcher().repeatLastTune();
     EXPECT_EQ (store.undoDepth(), depth);
     EXPECT_NEAR (offsetOf (store, a4), 0.0, 1e-9);
-    EXPECT_EQ (roll->getStatusText(), "The tuning \"Nine\" is no longer in the tuning library");
+    EXPECT_EQ (roll->getCommands().getReadouts().getStatusText(),
+               "The tuning \"Nine\" is no longer in the tuning library");
 }
 
 TEST_F (RollTuneLauncherTest, TheTuneKeyOpensTheWindowEscapeClosesItAndAfterAnApplyItRepeats)
@@ -290,7 +291,7 @@ TEST_F (RollTuneLauncherTest, EdoGridRefusesTheNotesWindow)
     roll->getKeyScale().setEdoGrid (19, 60.0);
     launcher().showTuneDialog();
     EXPECT_EQ (window(), nullptr);
-    EXPECT_EQ (roll->getStatusText(),
+    EXPECT_EQ (roll->getCommands().getReadouts().getStatusText(),
                "Tune works on the 12-note grid. On an EDO grid, use Tuning Snap with a scale of the grid's size");
 }
 

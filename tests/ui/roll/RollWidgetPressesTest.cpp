@@ -205,7 +205,7 @@ TEST_F (WidgetPressesFixture, ARightPressOnTheRecordArmPillLeavesTheCardAsItIs)
 
     press (pill, rightButton);
     EXPECT_FALSE (arms.recArmPanelOpen);
-    roll.closeMpeRecordModal();
+    roll.getPanels().getRecordCards().closeMpeRecordModal();
 
     press (pill);
     EXPECT_TRUE (arms.recArmPanelOpen) << "a left press shows the card";
