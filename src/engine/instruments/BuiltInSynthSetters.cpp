@@ -12,11 +12,6 @@ namespace velmora::engine
 
 namespace
 {
-double clampOr (double value, double low, double high, double fallback) noexcept
-{
-    return std::clamp (finiteOr (value, fallback), low, high);
-}
-
 double atLeastZeroOr (double value, double fallback) noexcept { return std::max (0.0, finiteOr (value, fallback)); }
 } // namespace
 

@@ -11,14 +11,6 @@
 namespace velmora::engine
 {
 
-namespace
-{
-double clampOr (double value, double low, double high, double fallback) noexcept
-{
-    return std::clamp (finiteOr (value, fallback), low, high);
-}
-} // namespace
-
 //==============================================================================
 const float* SynthCurveTableHandover::clearMarker() noexcept
 {

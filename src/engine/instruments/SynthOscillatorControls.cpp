@@ -12,11 +12,6 @@ namespace velmora::engine
 
 namespace
 {
-double clampOr (double value, double low, double high, double fallback) noexcept
-{
-    return std::clamp (finiteOr (value, fallback), low, high);
-}
-
 int oscIndex (int oscillator) noexcept { return std::clamp (oscillator, 0, 1); }
 } // namespace
 

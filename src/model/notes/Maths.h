@@ -28,6 +28,12 @@ inline double clamp01OrZero (double v) noexcept { return std::clamp (finiteOr (v
 /** v limited to 0..1, where a value that is not finite (NaN or either infinity) gives 0. */
 inline float clamp01OrZero (float v) noexcept { return std::clamp (finiteOr (v, 0.0f), 0.0f, 1.0f); }
 
+/** v limited to low..high, where a value that is not finite gives the fallback (limited too). */
+inline double clampOr (double v, double low, double high, double fallback) noexcept
+{
+    return std::clamp (finiteOr (v, fallback), low, high);
+}
+
 //==============================================================================
 /** The stored number of an enum value (settings, XML and host values keep these numbers). */
 template <typename Enum, std::enable_if_t<std::is_enum_v<Enum>, int> = 0>

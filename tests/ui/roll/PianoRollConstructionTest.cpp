@@ -62,8 +62,8 @@ TEST_F (PianoRollConstructionTest, NewCanvasStartsWithoutDisplayOrOwner)
 
 TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
 {
-    PianoRollEditor roll (store);
     TestRollOwner owner;
+    PianoRollEditor roll (store);
     owner.fullscreen = true;
 
     EXPECT_FALSE (roll.getHost().isFullscreen());

@@ -71,8 +71,8 @@ protected:
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
     NoteSequence store;
-    PianoRollEditor roll { store };
     StubRollHost host;
+    PianoRollEditor roll { store };
     int themeBefore = 0;
     int scaleBefore = 100;
 };

@@ -83,8 +83,8 @@ protected:
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
     NoteSequence store;
-    PianoRollEditor roll { store };
     StubRollHost host;
+    PianoRollEditor roll { store };
     int themeBefore = 0;
     Theme customBefore;
 };

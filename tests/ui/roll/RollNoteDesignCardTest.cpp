@@ -98,8 +98,8 @@ protected:
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
     NoteSequence store;
-    PianoRollEditor roll { store };
     StubRollHost host;
+    PianoRollEditor roll { store };
 };
 
 /** The colour of an image pixel at a logical point of a picture painted at scale. */

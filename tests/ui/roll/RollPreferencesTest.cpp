@@ -114,8 +114,8 @@ protected:
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
     testsupport::ScopedMiddleC middleC { -1, 5 };
     NoteSequence store;
-    PianoRollEditor roll { store };
     PrefsRollHost host;
+    PianoRollEditor roll { store };
     juce::Image image;
     double now = 100000.0;
     std::vector<juce::File> opened;

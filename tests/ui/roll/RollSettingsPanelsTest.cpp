@@ -65,8 +65,8 @@ protected:
     testsupport::TemporaryFolder temp;
     PrivateFolders folders { temp.folder.getChildFile ("Root") };
     NoteSequence store;
-    PianoRollEditor roll { store };
     StubRollHost host;
+    PianoRollEditor roll { store };
 };
 } // namespace
 

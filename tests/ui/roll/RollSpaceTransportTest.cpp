@@ -138,9 +138,9 @@ struct TransportRollHost : StubRollHost
 struct TransportRoll
 {
     NoteSequence store;
-    PianoRollEditor roll { store };
-    TestRollOwner owner;
     TransportRollHost host;
+    TestRollOwner owner;
+    PianoRollEditor roll { store };
 
     TransportRoll()
     {

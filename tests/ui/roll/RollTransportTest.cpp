@@ -8,9 +8,9 @@ using namespace velmora::ui;
 TEST (RollTransport, SpaceAndPlayStartAtTheCursorAndStopWhileTheTransportRuns)
 {
     NoteSequence store;
-    PianoRollEditor roll (store);
-    TestRollOwner owner;
     StubRollHost processor;
+    TestRollOwner owner;
+    PianoRollEditor roll (store);
     roll.setHost (&owner);
     roll.setRollHost (&processor);
     roll.getPlayback().setCursor (6.0);
