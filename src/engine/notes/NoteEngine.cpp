@@ -3,6 +3,7 @@
 #include "engine/notes/EngineDebugLog.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/EngineNamespace.h"
 
@@ -405,6 +406,20 @@ void NoteEngine::Counters::tracePath (bool mono) noexcept
 
     if (log.isEnabled())
         log.write (mono ? "ENG path=MonoBend" : "ENG path=MPE");
+}
+
+void NoteEngine::Counters::traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,
+                                        double endBeat) noexcept
+{
+    auto& log = EngineDebugLog::instance();
+
+    if (! log.isEnabled())
+        return;
+
+    char line[200];
+    std::snprintf (line, sizeof (line), "ENG note-on id=%d note=%d ch=%d smp=%d startBeat=%.4f block=[%.4f,%.4f)",
+                   note.id, note.pitch, channel, sample, note.start, startBeat, endBeat);
+    log.write (line);
 }
 
 } // namespace velmora::engine

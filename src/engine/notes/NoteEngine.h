@@ -266,6 +266,10 @@ public:
         /** Writes which path renders to the trace log, each path at most once a second. */
         void tracePath (bool mono) noexcept;
 
+        /** Writes a note-on's line to the trace log while the log is on. */
+        static void traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,
+                                 double endBeat) noexcept;
+
     private:
         std::atomic<int> active { 0 };
         std::atomic<int> mcmSent { 0 };

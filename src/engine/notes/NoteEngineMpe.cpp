@@ -15,22 +15,6 @@ namespace velmora::engine
 
 using namespace noteengine;
 
-namespace
-{
-void traceNoteOn (const NoteData& note, int channel, int sample, double startBeat, double endBeat) noexcept
-{
-    auto& log = EngineDebugLog::instance();
-
-    if (! log.isEnabled())
-        return;
-
-    char line[200];
-    std::snprintf (line, sizeof (line), "ENG note-on id=%d note=%d ch=%d smp=%d startBeat=%.4f block=[%.4f,%.4f)",
-                   note.id, note.pitch, channel, sample, note.start, startBeat, endBeat);
-    log.write (line);
-}
-} // namespace
-
 //==============================================================================
 void NoteEngine::renderMpe (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept
 {
@@ -442,7 +426,7 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
 
     auto& v = voices[slot];
     v.allocSeq = voices.nextAllocSeq();
-    traceNoteOn (note, slot + 2, s, startBeat, endBeat);
+    Counters::traceNoteOn (note, slot + 2, s, startBeat, endBeat);
 
     v.active = true;
     v.noteId = note.id;
