@@ -18,44 +18,75 @@ int clampRange (int semitones) noexcept { return semitones < 1 ? 1 : (semitones 
 } // namespace
 
 //==============================================================================
+bool NoteEngine::OutputSettings::setMemberBendRange (int semitones) noexcept
+{
+    const double range = clampRange (semitones);
+    const bool changed = range != memberRange;
+    memberRange = range;
+    return changed;
+}
+
+bool NoteEngine::OutputSettings::setMasterBendRange (int semitones) noexcept
+{
+    const double range = clampRange (semitones);
+    const bool changed = range != masterRange;
+    masterRange = range;
+    return changed;
+}
+
+bool NoteEngine::OutputSettings::setMonoBendRange (int semitones) noexcept
+{
+    const double range = clampRange (semitones);
+    const bool changed = range != monoRange;
+    monoRange = range;
+    return changed;
+}
+
+bool NoteEngine::OutputSettings::setSendMasterRange (bool shouldSend) noexcept
+{
+    const bool changed = shouldSend != sendMaster;
+    sendMaster = shouldSend;
+    return changed;
+}
+
+bool NoteEngine::OutputSettings::setConfigPolicy (int newPolicy) noexcept
+{
+    const bool changed = newPolicy != policy;
+    policy = newPolicy;
+    return changed;
+}
+
+void NoteEngine::OutputSettings::setSampleRate (double newRate) noexcept
+{
+    if (newRate > 0.0 && std::isfinite (newRate))
+        rate = newRate;
+}
+
+//==============================================================================
 NoteEngine::NoteEngine() { clearVoices(); }
 
 void NoteEngine::setMemberBendRange (int semitones) noexcept
 {
-    const double range = clampRange (semitones);
-
-    if (range != memberBendRange)
+    if (output.setMemberBendRange (semitones))
         mpeConfigSent = false;
-
-    memberBendRange = range;
 }
 
 void NoteEngine::setMasterBendRange (int semitones) noexcept
 {
-    const double range = clampRange (semitones);
-
-    if (range != masterBendRange)
+    if (output.setMasterBendRange (semitones))
         mpeConfigSent = false;
-
-    masterBendRange = range;
 }
 
 void NoteEngine::setMonoBendRange (int semitones) noexcept
 {
-    const double range = clampRange (semitones);
-
-    if (range != monoBendRange)
+    if (output.setMonoBendRange (semitones))
         mpeConfigSent = false;
-
-    monoBendRange = range;
 }
 
 void NoteEngine::setSendMasterRange (bool shouldSend) noexcept
 {
-    if (shouldSend != sendMasterRange)
+    if (output.setSendMasterRange (shouldSend))
         mpeConfigSent = false;
-
-    sendMasterRange = shouldSend;
 }
 
 void NoteEngine::setOutputMode (OutputMode mode) noexcept
@@ -68,10 +99,8 @@ void NoteEngine::setOutputMode (OutputMode mode) noexcept
 
 void NoteEngine::setConfigPolicy (int policy) noexcept
 {
-    if (policy != configPolicy && (policy == 0 || policy == 1))
+    if (output.setConfigPolicy (policy) && (policy == 0 || policy == 1))
         mpeConfigSent = false;
-
-    configPolicy = policy;
 }
 
 void NoteEngine::prepare (double newSampleRate) noexcept
@@ -79,12 +108,9 @@ void NoteEngine::prepare (double newSampleRate) noexcept
     // The trace log's ring is made here, off the audio thread, rather than on the first rendered block.
     EngineDebugLog::instance();
     clearVoices();
-
-    if (newSampleRate > 0.0 && std::isfinite (newSampleRate))
-        sampleRate = newSampleRate;
-
+    output.setSampleRate (newSampleRate);
     mpeConfigSent = false;
-    bendMessageCount = 0;
+    counters.clearBendMessages();
     lastEndBeat = -1.0;
 }
 
@@ -96,11 +122,11 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView not
     curNotes = notes;
     curNumNotes = (int) notes.size();
     numSamples = numSamples > 0 ? numSamples : 0;
-    const bool mono = outputMode == OutputMode::monoBend;
+    const bool isMono = outputMode == OutputMode::monoBend;
 
     noteChannelMask = 0;
 
-    if (block.useNoteChannels && ! mono)
+    if (block.useNoteChannels && ! isMono)
     {
         for (int i = 0; i < curNumNotes; ++i)
         {
@@ -125,7 +151,7 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView not
     {
         if (wasPlaying)
         {
-            if (mono)
+            if (isMono)
                 monoAllOff (out);
             else
                 releaseHeldChannels (out);
@@ -133,23 +159,23 @@ void NoteEngine::renderNotes (juce::MidiBuffer& out, notestore::NoteListView not
             wasPlaying = false;
             lastEndBeat = -1.0;
 
-            if (! mono && block.resendRangesAfterStop)
+            if (! isMono && block.resendRangesAfterStop)
                 rangesSent = false;
 
-            monoStopSamples = 0;
+            mono.restartStopCount();
         }
 
-        if (mono)
-            monoStopTick (out, numSamples);
+        if (isMono)
+            mono.stopTick (out, numSamples, output.sampleRate());
 
         curNotes = {};
         curNumNotes = 0;
         return;
     }
 
-    tracePath (mono);
+    counters.tracePath (isMono);
 
-    if (mono)
+    if (isMono)
         renderMonoBend (out, startBeat, endBeat, numSamples);
     else
         renderMpe (out, startBeat, endBeat, numSamples);
@@ -178,10 +204,10 @@ void NoteEngine::releaseHeldChannels (juce::MidiBuffer& out) noexcept
             continue;
 
         send3 (out, 0x80 + slotNibble (k), voices[k].note, 0, 0);
-        freeSlot (k);
+        voices.free (k);
     }
 
-    activeVoices.store (0);
+    counters.setActiveVoices (0);
 }
 
 int NoteEngine::releaseTriggerSlotVoices (juce::MidiBuffer& out, int triggerSlot, int samplePos) noexcept
@@ -196,12 +222,12 @@ int NoteEngine::releaseTriggerSlotVoices (juce::MidiBuffer& out, int triggerSlot
             continue;
 
         send3 (out, 0x80 + slotNibble (k), v.note, 0, juce::jmax (0, samplePos));
-        freeSlot (k);
+        voices.free (k);
         ++stopped;
     }
 
     if (stopped > 0)
-        activeVoices.store (juce::jmax (0, activeVoices.load() - stopped));
+        counters.setActiveVoices (juce::jmax (0, counters.activeVoices() - stopped));
 
     return stopped;
 }
@@ -217,19 +243,29 @@ void NoteEngine::silenceVoices (juce::MidiBuffer& out) noexcept
 
 void NoteEngine::clearVoices() noexcept
 {
+    voices.clear();
+    counters.setActiveVoices (0);
+}
+
+//==============================================================================
+void NoteEngine::MpeVoicePool::clear() noexcept
+{
     for (auto& v : voices)
         v = MpeVoice();
 
     rrNext = 0;
-    activeVoices.store (0);
 }
 
-int NoteEngine::bendValue (double semitones) const noexcept
+void NoteEngine::MpeVoicePool::free (int slot) noexcept
 {
-    return clampToInt (roundHalfEven (semitones / memberBendRange * 8192.0) + 8192.0, 0, 16383);
+    auto& v = voices[slot];
+    v.noteOffSample = -1;
+    v.active = false;
+    v.noteId = -1;
+    v.releaseSeq = ++releaseCounter;
 }
 
-int NoteEngine::countActiveVoices() const noexcept
+int NoteEngine::MpeVoicePool::countActive() const noexcept
 {
     int n = 0;
 
@@ -239,7 +275,7 @@ int NoteEngine::countActiveVoices() const noexcept
     return n;
 }
 
-std::uint32_t NoteEngine::getMemberChannelMask() const noexcept
+std::uint32_t NoteEngine::MpeVoicePool::channelMask() const noexcept
 {
     std::uint32_t mask = 0;
 
@@ -248,6 +284,17 @@ std::uint32_t NoteEngine::getMemberChannelMask() const noexcept
             mask |= 1u << (k + 2);
 
     return mask;
+}
+
+void NoteEngine::MpeVoicePool::finishRender (int numSamples) noexcept
+{
+    for (auto& v : voices)
+    {
+        if (v.refreshAt > 0)
+            v.refreshAt = std::max (v.refreshAt - numSamples, 0);
+
+        v.noteOnSample = -1;
+    }
 }
 
 //==============================================================================
@@ -307,44 +354,33 @@ int NoteEngine::velocityFor (const NoteData& note) const noexcept
     return clampToInt (v, 1, 127);
 }
 
-void NoteEngine::freeSlot (int slot) noexcept
-{
-    auto& v = voices[slot];
-    v.noteOffSample = -1;
-    v.active = false;
-    v.noteId = -1;
-    v.releaseSeq = ++releaseCounter;
-}
-
-void NoteEngine::recountActive() noexcept { activeVoices.store (countActiveVoices()); }
-
 void NoteEngine::appendNoteOn (const NoteData& note, int outChannel) noexcept
 {
-    if (noteOnTable != nullptr)
+    if (auto* noteOnTable = output.playedNoteList())
         noteOnTable->append (note.pitch, channelOf (note), static_cast<int> (NoteOnTable::Source::engine), outChannel,
                              0);
 }
 
 //==============================================================================
-void NoteEngine::send3 (juce::MidiBuffer& out, int status, int data1, int data2, int sample) noexcept
+void noteengine::send3 (juce::MidiBuffer& out, int status, int data1, int data2, int sample) noexcept
 {
     const juce::uint8 bytes[3] = { (juce::uint8) status, (juce::uint8) (data1 & 0x7f), (juce::uint8) (data2 & 0x7f) };
     out.addEvent (bytes, 3, sample > 0 ? sample : 0);
 }
 
-void NoteEngine::send2 (juce::MidiBuffer& out, int status, int data1, int sample) noexcept
+void noteengine::send2 (juce::MidiBuffer& out, int status, int data1, int sample) noexcept
 {
     const juce::uint8 bytes[2] = { (juce::uint8) status, (juce::uint8) (data1 & 0x7f) };
     out.addEvent (bytes, 2, sample > 0 ? sample : 0);
 }
 
-void NoteEngine::sendBend (juce::MidiBuffer& out, int channelNibble, int value, int sample) noexcept
+void noteengine::sendBend (juce::MidiBuffer& out, int channelNibble, int value, int sample) noexcept
 {
     value = value < 0 ? 0 : (value > 16383 ? 16383 : value);
     send3 (out, 0xE0 + channelNibble, value & 0x7f, (value >> 7) & 0x7f, sample);
 }
 
-void NoteEngine::sendRpnRange (juce::MidiBuffer& out, int channelNibble, int range) noexcept
+void noteengine::sendRpnRange (juce::MidiBuffer& out, int channelNibble, int range) noexcept
 {
     const int status = 0xB0 + channelNibble;
     send3 (out, status, 101, 0, 0);
@@ -356,7 +392,7 @@ void NoteEngine::sendRpnRange (juce::MidiBuffer& out, int channelNibble, int ran
 }
 
 //==============================================================================
-void NoteEngine::tracePath (bool mono) noexcept
+void NoteEngine::Counters::tracePath (bool mono) noexcept
 {
     // Each path renews its stamp at most once a second and writes its line only while the log is on.
     auto& stamp = mono ? lastMonoTraceMs : lastMpeTraceMs;
@@ -372,8 +408,8 @@ void NoteEngine::tracePath (bool mono) noexcept
         log.write (mono ? "ENG path=MonoBend" : "ENG path=MPE");
 }
 
-void NoteEngine::traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,
-                              double endBeat) const noexcept
+void NoteEngine::Counters::traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,
+                                        double endBeat) noexcept
 {
     auto& log = EngineDebugLog::instance();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/notes/NoteEngineMidi.h"
 #include "engine/notes/NoteOnTable.h"
 #include "model/notes/NoteData.h"
 #include "model/notes/SharedNoteList.h"
@@ -16,37 +17,6 @@
 
 namespace velmora::engine
 {
-
-/** Number helpers of the note engine. */
-namespace noteengine
-{
-/** Rounds to the nearest whole number, halves to even; non-finite values give 0. */
-inline double roundHalfEven (double v) noexcept { return std::isfinite (v) ? std::nearbyint (v) : 0.0; }
-
-/** Drops the fraction; non-finite values give 0. */
-inline double truncate (double v) noexcept { return std::isfinite (v) ? std::trunc (v) : 0.0; }
-
-/** A whole-number value clamped into lo..hi (the double is clamped first, so huge values are safe). */
-inline int clampToInt (double v, int lo, int hi) noexcept
-{
-    if (! (v >= (double) lo))
-        return lo;
-
-    return v > (double) hi ? hi : (int) v;
-}
-
-/** round (v) clamped into 0..127. */
-inline int roundedLaneValue (double v) noexcept { return clampToInt (roundHalfEven (v), 0, 127); }
-
-/** trunc (v) clamped into 0..127. */
-inline int truncatedLaneValue (double v) noexcept { return clampToInt (truncate (v), 0, 127); }
-
-/** A linear ramp from a to b at fraction f; 0 when both ends are 0. */
-inline double ramp (float a, float b, double f) noexcept
-{
-    return (a == 0.0f && b == 0.0f) ? 0.0 : (double) a + ((double) b - (double) a) * f;
-}
-} // namespace noteengine
 
 //==============================================================================
 /** What the trigger modulation routes produced for a group of voices. Default values are neutral. */
@@ -136,6 +106,179 @@ public:
         int noteIndexHint = -1; ///< where the note was last found in the list
     };
 
+    //==============================================================================
+    /** The member-channel slots and the order they are handed out in: a free slot released longest ago from
+        the round-robin position on, else the oldest voice started before the current render is stolen.
+    */
+    class MpeVoicePool
+    {
+    public:
+        MpeVoice& operator[] (int slot) noexcept { return voices[slot]; }
+        const MpeVoice& operator[] (int slot) const noexcept { return voices[slot]; }
+        MpeVoice* begin() noexcept { return voices; }
+        MpeVoice* end() noexcept { return voices + numMemberSlots; }
+        const MpeVoice* begin() const noexcept { return voices; }
+        const MpeVoice* end() const noexcept { return voices + numMemberSlots; }
+        auto slots() noexcept -> MpeVoice (&)[numMemberSlots] { return voices; }
+
+        /** Idles every slot and starts the round robin at slot 0. */
+        void clear() noexcept;
+
+        /** Idles one slot and stamps it as the latest released. */
+        void free (int slot) noexcept;
+
+        /** Marks the allocations from here on as this render's: they are not stolen in it. */
+        void beginRender() noexcept { blockFirstAlloc = allocCounter + 1; }
+
+        /** The allocation stamp of a voice that starts now. */
+        std::uint64_t nextAllocSeq() noexcept { return ++allocCounter; }
+
+        /** The round robin goes on from the slot after this one. */
+        void continueAfter (int slot) noexcept { rrNext = (slot + 1) % numMemberSlots; }
+
+        /** A slot for a new note, or -1: a free one not in blocked (bit k + 2 for slot k), else a stolen one
+            (its note-off at sample) that noteChannels does not hold.
+        */
+        int allocateRoundRobin (juce::MidiBuffer& out, int sample, std::uint32_t blocked,
+                                std::uint32_t noteChannels) noexcept;
+
+        /** After a render: the forced re-sends move on by numSamples and no note-on is inside a render. */
+        void finishRender (int numSamples) noexcept;
+
+        int countActive() const noexcept;
+
+        /** Bit k + 2 set for every active slot k. */
+        std::uint32_t channelMask() const noexcept;
+
+    private:
+        MpeVoice voices[numMemberSlots];
+        int rrNext = 0;
+        std::uint64_t releaseCounter = 0;
+        std::uint64_t allocCounter = 0;
+        std::uint64_t blockFirstAlloc = 1;
+    };
+
+    //==============================================================================
+    /** The MonoBend voices on channel 1 and the channel's shared streams: the bend and the last pressure,
+        slide and pan values sent.
+    */
+    class MonoBendVoices
+    {
+    public:
+        MonoVoice& operator[] (int index) noexcept { return voices[index]; }
+        const MonoVoice& operator[] (int index) const noexcept { return voices[index]; }
+        MonoVoice* begin() noexcept { return voices; }
+        MonoVoice* end() noexcept { return voices + numMonoVoices; }
+        const MonoVoice* begin() const noexcept { return voices; }
+        const MonoVoice* end() const noexcept { return voices + numMonoVoices; }
+        auto slots() noexcept -> MonoVoice (&)[numMonoVoices] { return voices; }
+        auto slots() const noexcept -> const MonoVoice (&)[numMonoVoices] { return voices; }
+
+        int bend() const noexcept { return currentBend; }
+        void setBend (int value) noexcept { currentBend = value; }
+        bool isBendResetPending() const noexcept { return bendResetPending; }
+        void clearBendResetPending() noexcept { bendResetPending = false; }
+
+        /** The value last sent on a lane (pressure, slide, pan), -1 when forgotten. */
+        int lastSent (int lane) const noexcept { return last[lane]; }
+        bool isOffRest (int lane) const noexcept { return nonDefault[lane]; }
+
+        /** Sends a lane's value on channel 1 and remembers it; true when it is off the lane's rest value. */
+        bool sendExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept;
+
+        /** A voice for a new note: a free one, else the oldest is stolen (its note-off at sample). */
+        int take (juce::MidiBuffer& out, int sample) noexcept;
+
+        /** Note-off for every voice, All Notes Off, the bend centred (a reset is pending when it was not) and
+            the lanes forgotten.
+        */
+        void allOff (juce::MidiBuffer& out) noexcept;
+
+        /** While stopped: after 1.5 seconds the lanes left off their rest go back to it. */
+        void stopTick (juce::MidiBuffer& out, int numSamples, double sampleRate) noexcept;
+        void restartStopCount() noexcept { stopSamples = 0; }
+
+        bool holds (int noteId) const noexcept;
+        int countActive() const noexcept;
+
+    private:
+        MonoVoice voices[numMonoVoices];
+        int currentBend = bendCentre;
+        bool bendResetPending = false;
+        int last[3] = { -1, -1, -1 };
+        bool nonDefault[3] = { false, false, false };
+        std::int64_t stopSamples = 0;
+    };
+
+    //==============================================================================
+    /** What the output is set up with: the bend ranges, when the set-up messages go out, the sample rate,
+        the sample offset of the render grid and the list every note-on is appended to.
+    */
+    class OutputSettings
+    {
+    public:
+        /** Each range setter clamps to 1..96 semitones and says whether the value changed. */
+        bool setMemberBendRange (int semitones) noexcept;
+        bool setMasterBendRange (int semitones) noexcept;
+        bool setMonoBendRange (int semitones) noexcept;
+        bool setSendMasterRange (bool shouldSend) noexcept;
+        bool setConfigPolicy (int policy) noexcept;
+        void setSampleRate (double rate) noexcept;
+        void setSegmentOffset (int offset) noexcept { segmentBase = offset > 0 ? offset : 0; }
+        void setPlayedNoteList (NoteOnTable* table) noexcept { playedNotes = table; }
+
+        double memberBendRange() const noexcept { return memberRange; }
+        double masterBendRange() const noexcept { return masterRange; }
+        double monoBendRange() const noexcept { return monoRange; }
+        bool sendsMasterRange() const noexcept { return sendMaster; }
+
+        /** 0 ranges at every start, 1 only after re-init, 2 no set-up messages. */
+        int configPolicy() const noexcept { return policy; }
+        double sampleRate() const noexcept { return rate; }
+        int segmentOffset() const noexcept { return segmentBase; }
+        NoteOnTable* playedNoteList() const noexcept { return playedNotes; }
+
+    private:
+        NoteOnTable* playedNotes = nullptr; ///< null for none
+        int policy = 0;
+        int segmentBase = 0;
+        double rate = 44100.0;
+        double memberRange = 48.0;
+        double masterRange = 2.0;
+        bool sendMaster = false;
+        double monoRange = 12.0;
+    };
+
+    //==============================================================================
+    /** The counters other threads read and the path trace's stamps. */
+    class Counters
+    {
+    public:
+        int activeVoices() const noexcept { return active.load (std::memory_order_relaxed); }
+        void setActiveVoices (int n) noexcept { active.store (n); }
+        int configMessages() const noexcept { return mcmSent.load (std::memory_order_relaxed); }
+        void countConfigMessage() noexcept { mcmSent.fetch_add (1); }
+        int bendMessages() const noexcept { return bends; }
+        void countBendMessage() noexcept { ++bends; }
+        void clearBendMessages() noexcept { bends = 0; }
+        void clearLiveBend() noexcept { liveBends = 0; }
+
+        /** Writes which path renders to the trace log, each path at most once a second. */
+        void tracePath (bool mono) noexcept;
+
+        /** Writes a note-on's line to the trace log while the log is on. */
+        static void traceNoteOn (const NoteData& note, int channel, int sample, double startBeat,
+                                 double endBeat) noexcept;
+
+    private:
+        std::atomic<int> active { 0 };
+        std::atomic<int> mcmSent { 0 };
+        int bends = 0;
+        int liveBends = 0;
+        std::uint32_t lastMpeTraceMs = 0;
+        std::uint32_t lastMonoTraceMs = 0;
+    };
+
     NoteEngine();
 
     //==============================================================================
@@ -190,10 +333,10 @@ public:
     void setConfigPolicy (int policy) noexcept;
     void requestRetrigger() noexcept { retriggerRequest.store (true); }
     void requestReinit() noexcept { reinitRequest.store (true); }
-    void setSegmentOffset (int offset) noexcept { segmentBase = offset > 0 ? offset : 0; }
-    void setPlayedNoteList (NoteOnTable* table) noexcept { noteOnTable = table; }
-    void clearLiveBend() noexcept { liveBendCount = 0; }
-    void clearMonoBendResetPending() noexcept { monoBendResetPending = false; }
+    void setSegmentOffset (int offset) noexcept { output.setSegmentOffset (offset); }
+    void setPlayedNoteList (NoteOnTable* table) noexcept { output.setPlayedNoteList (table); }
+    void clearLiveBend() noexcept { counters.clearLiveBend(); }
+    void clearMonoBendResetPending() noexcept { mono.clearBendResetPending(); }
 
     /** prepareToPlay: idles every slot, sets the sample rate and makes the set-up go out again. */
     void prepare (double newSampleRate) noexcept;
@@ -255,24 +398,27 @@ public:
     void monoAllOff (juce::MidiBuffer& out) noexcept;
 
     /** The 14-bit member-channel bend for a pitch offset in semitones. */
-    int bendValue (double semitones) const noexcept;
+    int bendValue (double semitones) const noexcept
+    {
+        return noteengine::bendFor (semitones, output.memberBendRange());
+    }
 
     //==============================================================================
     // Read-outs
 
-    int countActiveVoices() const noexcept;
-    int getActiveVoices() const noexcept { return activeVoices.load (std::memory_order_relaxed); }
-    int getMcmSentCount() const noexcept { return mcmSentCount.load (std::memory_order_relaxed); }
-    int getBendMessageCount() const noexcept { return bendMessageCount; }
+    int countActiveVoices() const noexcept { return voices.countActive(); }
+    int getActiveVoices() const noexcept { return counters.activeVoices(); }
+    int getMcmSentCount() const noexcept { return counters.configMessages(); }
+    int getBendMessageCount() const noexcept { return counters.bendMessages(); }
     OutputMode getOutputMode() const noexcept { return outputMode; }
-    bool isMonoBendResetPending() const noexcept { return monoBendResetPending; }
-    int getMonoBend() const noexcept { return monoBend; }
+    bool isMonoBendResetPending() const noexcept { return mono.isBendResetPending(); }
+    int getMonoBend() const noexcept { return mono.bend(); }
 
     /** Bit k + 2 set for every active slot k. */
-    std::uint32_t getMemberChannelMask() const noexcept;
+    std::uint32_t getMemberChannelMask() const noexcept { return voices.channelMask(); }
 
     const MpeVoice& getVoice (int slot) const noexcept { return voices[slot]; }
-    const MonoVoice& getMonoVoice (int index) const noexcept { return monoVoices[index]; }
+    const MonoVoice& getMonoVoice (int index) const noexcept { return mono[index]; }
 
 private:
     //==============================================================================
@@ -282,16 +428,8 @@ private:
     const NoteData* findPlayingNote (int id, double start, int& indexHint) const noexcept;
     const RouteTargets& velocityRoutesFor (const NoteData& note) const noexcept;
     int velocityFor (const NoteData& note) const noexcept;
-    void traceNoteOn (const NoteData& note, int channel, int sample, double startBeat, double endBeat) const noexcept;
-    void tracePath (bool mono) noexcept;
-    void freeSlot (int slot) noexcept;
-    void recountActive() noexcept;
+    void recountActive() noexcept { counters.setActiveVoices (voices.countActive()); }
     void appendNoteOn (const NoteData& note, int outChannel) noexcept;
-
-    static bool soundsAt (const NoteData& note, double beat) noexcept
-    {
-        return note.start <= beat && beat < note.endBeat();
-    }
 
     /** A chase that keeps voices: each note sounding at startBeat takes over a still-active voice of its key
         that no earlier note has taken, is marked handled, and kept (voiceIndex, noteIndex) is called. The
@@ -299,41 +437,7 @@ private:
     */
     template <typename Voice, std::size_t numVoices, typename OnKept>
     void keepChasedVoices (Voice (&pool)[numVoices], double startBeat, bool (&handled)[(std::size_t) chaseNoteLimit],
-                           bool (&claimed)[numVoices], OnKept&& kept) noexcept
-    {
-        const int limit = std::min (curNumNotes, chaseNoteLimit);
-
-        for (int i = 0; i < limit; ++i)
-        {
-            const auto& note = curNotes[(std::size_t) i];
-
-            if (! plays (note) || ! soundsAt (note, startBeat))
-                continue;
-
-            for (std::size_t k = 0; k < numVoices; ++k)
-            {
-                auto& v = pool[k];
-
-                if (! v.active || claimed[k] || v.note != note.pitch)
-                    continue;
-
-                claimed[k] = true;
-                v.noteId = note.id;
-                v.start = note.start;
-                v.end = note.endBeat();
-                v.noteIndexHint = i;
-                handled[(std::size_t) i] = true;
-                kept ((int) k, i);
-                break;
-            }
-        }
-    }
-
-    static void send3 (juce::MidiBuffer& out, int status, int data1, int data2, int sample) noexcept;
-    static void send2 (juce::MidiBuffer& out, int status, int data1, int sample) noexcept;
-    static void sendBend (juce::MidiBuffer& out, int channelNibble, int value, int sample) noexcept;
-    static void sendRpnRange (juce::MidiBuffer& out, int channelNibble, int range) noexcept;
-    static int slotNibble (int slot) noexcept { return slot + 1 > 15 ? 15 : slot + 1; }
+                           bool (&claimed)[numVoices], OnKept&& kept) noexcept;
 
     //==============================================================================
     // MPE allocation, chase and the note passes (NoteEngineMpe.cpp)
@@ -341,7 +445,6 @@ private:
     void sendMpeConfiguration (juce::MidiBuffer& out) noexcept;
     void sendBendRanges (juce::MidiBuffer& out) noexcept;
     int allocateVoice (juce::MidiBuffer& out, const NoteData& note, int sample) noexcept;
-    int allocateRoundRobin (juce::MidiBuffer& out, int sample) noexcept;
     void chaseNotes (juce::MidiBuffer& out, double startBeat, int numSamples, bool allowKeep) noexcept;
     void releasePass (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept;
     void noteOnPass (juce::MidiBuffer& out, double windowStart, double startBeat, double endBeat,
@@ -357,7 +460,6 @@ private:
     void sendChaseExpression (juce::MidiBuffer& out, int slot, const NoteData& note, double beat,
                               bool onlyChanged) noexcept;
     void renderContinuousExpression (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples) noexcept;
-    void finishRender (int numSamples) noexcept;
 
     //==============================================================================
     // MonoBend (NoteEngineMonoBend.cpp)
@@ -368,61 +470,32 @@ private:
                         int numSamples) noexcept;
     void monoContinuous (juce::MidiBuffer& out, double startBeat, double endBeat, int numSamples,
                          int latestNoteOn) noexcept;
-    void monoStopTick (juce::MidiBuffer& out, int numSamples) noexcept;
-    bool sendMonoExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept;
     void sendMonoNoteExpression (juce::MidiBuffer& out, const NoteData& note, double beat, int sample) noexcept;
     int pickLeadNote() const noexcept;
-    int takeMonoVoice (juce::MidiBuffer& out, int sample) noexcept;
-    int monoBendFor (double semitones) const noexcept;
     void monoPolyAftertouchAt (juce::MidiBuffer& out, int voice, const NoteData& note, double beat,
                                int sample) noexcept;
-    void recountMono() noexcept;
-    bool hasMonoVoiceFor (int noteId) const noexcept;
+    void recountMono() noexcept { counters.setActiveVoices (mono.countActive()); }
 
     //==============================================================================
     // The notes of the current render
     notestore::NoteListView curNotes;
     int curNumNotes = 0;
 
-    // Settings
     BlockSettings block; ///< the current render's
-    NoteOnTable* noteOnTable = nullptr; ///< every note-on is appended here; null for none
-    int configPolicy = 0; ///< 0 ranges at every start, 1 only after re-init, 2 no set-up messages
-    int segmentBase = 0;
-    double sampleRate = 44100.0;
+    OutputSettings output;
     OutputMode outputMode = OutputMode::mpe;
-    double memberBendRange = 48.0;
-    double masterBendRange = 2.0;
-    bool sendMasterRange = false;
-    double monoBendRange = 12.0;
 
     // Running state
-    MpeVoice voices[numMemberSlots];
-    int rrNext = 0;
-    std::uint64_t releaseCounter = 0;
-    std::uint64_t allocCounter = 0;
-    std::uint64_t blockFirstAlloc = 1;
+    MpeVoicePool voices;
+    MonoBendVoices mono;
+    Counters counters;
+    std::uint32_t noteChannelMask = 0;
     bool wasPlaying = false;
     double lastEndBeat = -1.0;
     bool mpeConfigSent = false;
     bool rangesSent = false;
     bool reinitPending = false;
     bool modeChanged = false;
-    std::uint32_t noteChannelMask = 0;
-    std::atomic<int> activeVoices { 0 };
-    int bendMessageCount = 0;
-    std::atomic<int> mcmSentCount { 0 };
-    int liveBendCount = 0;
-    std::uint32_t lastMpeTraceMs = 0;
-    std::uint32_t lastMonoTraceMs = 0;
-
-    // MonoBend state
-    MonoVoice monoVoices[numMonoVoices];
-    int monoBend = bendCentre;
-    bool monoBendResetPending = false;
-    int monoLast[3] = { -1, -1, -1 };
-    bool monoNonDefault[3] = { false, false, false };
-    std::int64_t monoStopSamples = 0;
 
     JUCE_DECLARE_NON_COPYABLE (NoteEngine)
 };

@@ -129,7 +129,7 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
     const RouteTargets& g = block.globalRoutes;
     const bool pressureRampIdle = block.addPressureFrom == 0.0f && block.addPressureTo == 0.0f;
     const bool slideRampIdle = block.addSlideFrom == 0.0f && block.addSlideTo == 0.0f;
-    const double range = memberBendRange;
+    const double range = output.memberBendRange();
 
     for (int point = 0; point < numPoints; ++point)
     {
@@ -171,7 +171,7 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
             {
                 sendBend (out, nibble, bend, p);
                 v.lastBend = bend;
-                ++bendMessageCount;
+                counters.countBendMessage();
             }
 
             // Pressure
@@ -239,17 +239,6 @@ void NoteEngine::renderContinuousExpression (juce::MidiBuffer& out, double start
                 send3 (out, 0xB0 + nibble, juce::jlimit (0, 127, extra.controller), juce::jlimit (0, 127, value), p);
             }
         }
-    }
-}
-
-void NoteEngine::finishRender (int numSamples) noexcept
-{
-    for (auto& v : voices)
-    {
-        if (v.refreshAt > 0)
-            v.refreshAt = std::max (v.refreshAt - numSamples, 0);
-
-        v.noteOnSample = -1;
     }
 }
 

@@ -2,6 +2,7 @@
 // and pan stream that follows a lead note.
 
 #include "engine/notes/NoteEngine.h"
+#include "engine/notes/NoteEngineChase.h"
 
 #include "engine/EngineNamespace.h"
 
@@ -65,12 +66,14 @@ void NoteEngine::renderMonoBend (juce::MidiBuffer& out, double startBeat, double
 
     if (! mpeConfigSent || ! rangesSent)
     {
-        if (configPolicy == 0 || (configPolicy == 1 && (! mpeConfigSent || reinitPending)))
-            sendRpnRange (out, 0, (int) monoBendRange);
+        const int policy = output.configPolicy();
+
+        if (policy == 0 || (policy == 1 && (! mpeConfigSent || reinitPending)))
+            sendRpnRange (out, 0, (int) output.monoBendRange());
 
         reinitPending = false;
         sendBend (out, 0, bendCentre, 0);
-        monoBend = bendCentre;
+        mono.setBend (bendCentre);
         mpeConfigSent = true;
         rangesSent = true;
     }
@@ -93,11 +96,11 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
     bool claimed[numMonoVoices] = {};
 
     if (keepVoicesOnChase.load())
-        keepChasedVoices (monoVoices, startBeat, handled, claimed, [] (int, int) {});
+        keepChasedVoices (mono.slots(), startBeat, handled, claimed, [] (int, int) {});
 
     for (int k = 0; k < numMonoVoices; ++k)
     {
-        auto& v = monoVoices[k];
+        auto& v = mono[k];
 
         if (v.active && ! claimed[k])
         {
@@ -118,14 +121,14 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
 
         bool pitchHeld = false;
 
-        for (const auto& v : monoVoices)
+        for (const auto& v : mono)
             pitchHeld = pitchHeld || (v.active && v.note == note.pitch);
 
         if (pitchHeld)
             continue;
 
-        const int k = takeMonoVoice (out, 0);
-        auto& v = monoVoices[k];
+        const int k = mono.take (out, 0);
+        auto& v = mono[k];
         v.active = true;
         v.noteId = note.id;
         v.note = note.pitch;
@@ -144,12 +147,12 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
 
     const int leadId = pickLeadNote();
     int hint = -1;
-    const double leadStart = monoLeadStartOf (monoVoices, leadId, hint);
+    const double leadStart = monoLeadStartOf (mono.slots(), leadId, hint);
 
     if (const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, leadStart, hint) : nullptr)
     {
-        monoBend = monoBendFor (lead->pitchOffsetAt (startBeat) + lead->micro);
-        sendBend (out, 0, monoBend, 0);
+        mono.setBend (bendFor (lead->pitchOffsetAt (startBeat) + lead->micro, output.monoBendRange()));
+        sendBend (out, 0, mono.bend(), 0);
         sendMonoNoteExpression (out, *lead, startBeat, 0);
     }
 
@@ -161,7 +164,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
         if (started[j] < 0)
             continue;
 
-        auto& v = monoVoices[started[j]];
+        auto& v = mono[started[j]];
         const NoteData* note = findPlayingNote (v.noteId, v.start, v.noteIndexHint);
 
         if (note == nullptr)
@@ -169,8 +172,7 @@ void NoteEngine::monoChase (juce::MidiBuffer& out, double startBeat, int numSamp
 
         send3 (out, 0x90, note->pitch, clampToInt (note->velocity, 1, 127), noteOnSample);
 
-        if (noteOnTable != nullptr)
-            noteOnTable->append (note->pitch, channelOf (*note), static_cast<int> (NoteOnTable::Source::engine), 0, 0);
+        appendNoteOn (*note, 0);
 
         v.lastPolyPressure = -1;
         monoPolyAftertouchAt (out, started[j], *note, startBeat, noteOnSample);
@@ -184,7 +186,7 @@ void NoteEngine::monoReleasePass (juce::MidiBuffer& out, double startBeat, doubl
 {
     const double span = endBeat - startBeat;
 
-    for (auto& v : monoVoices)
+    for (auto& v : mono)
     {
         if (! v.active)
             continue;
@@ -232,7 +234,7 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
     {
         const auto& note = curNotes[(size_t) i];
 
-        if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note) || hasMonoVoiceFor (note.id))
+        if (! (windowStart <= note.start && note.start < endBeat) || ! plays (note) || mono.holds (note.id))
             continue;
 
         const int o = span < 1e-4 ? 0
@@ -240,7 +242,7 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
                                                 std::max (numSamples - 1, 0));
 
         // A re-struck key ends its old voice first.
-        for (auto& v : monoVoices)
+        for (auto& v : mono)
         {
             if (v.active && v.note == note.pitch)
             {
@@ -249,8 +251,8 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
             }
         }
 
-        const int k = takeMonoVoice (out, o);
-        auto& voice = monoVoices[k];
+        const int k = mono.take (out, o);
+        auto& voice = mono[k];
         voice.active = true;
         voice.noteId = note.id;
         voice.note = note.pitch;
@@ -263,7 +265,8 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
 
         if (pickLeadNote() == note.id)
         {
-            const int target = monoBendFor (note.pitchOffsetAt (note.start) + note.micro);
+            const int target = bendFor (note.pitchOffsetAt (note.start) + note.micro, output.monoBendRange());
+            const int monoBend = mono.bend();
 
             if (std::abs (monoBend - target) > 85 && bendSample > 1)
             {
@@ -277,14 +280,13 @@ int NoteEngine::monoNoteOnPass (juce::MidiBuffer& out, double windowStart, doubl
             }
 
             sendBend (out, 0, target, bendSample);
-            monoBend = target;
+            mono.setBend (target);
             sendMonoNoteExpression (out, note, note.start, bendSample);
         }
 
         send3 (out, 0x90, note.pitch, clampToInt (note.velocity, 1, 127), u);
 
-        if (noteOnTable != nullptr)
-            noteOnTable->append (note.pitch, channelOf (note), static_cast<int> (NoteOnTable::Source::engine), 0, 0);
+        appendNoteOn (note, 0);
 
         voice.lastPolyPressure = -1;
         monoPolyAftertouchAt (out, k, note, note.start, u);
@@ -329,7 +331,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
 
     const int leadId = pickLeadNote();
     int hint = -1;
-    const double leadStart = monoLeadStartOf (monoVoices, leadId, hint);
+    const double leadStart = monoLeadStartOf (mono.slots(), leadId, hint);
     const NoteData* lead = leadId >= 0 ? findPlayingNote (leadId, leadStart, hint) : nullptr;
 
     for (int i = 0; i < numUpdatePoints; ++i)
@@ -342,7 +344,7 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
         {
             for (int k = 0; k < numMonoVoices; ++k)
             {
-                auto& v = monoVoices[k];
+                auto& v = mono[k];
 
                 if (! v.active)
                     continue;
@@ -368,13 +370,14 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
         if (lead != nullptr)
         {
             const double curve = lead->length < 1e-4 ? 0.0 : lead->pitchOffsetAtT (t);
-            const int bend = monoBendFor (curve + lead->micro + ramp (block.addPitchFrom, block.addPitchTo, u));
+            const int bend =
+                bendFor (curve + lead->micro + ramp (block.addPitchFrom, block.addPitchTo, u), output.monoBendRange());
 
-            if (bend != monoBend)
+            if (bend != mono.bend())
             {
                 sendBend (out, 0, bend, p);
-                monoBend = bend;
-                ++bendMessageCount;
+                mono.setBend (bend);
+                counters.countBendMessage();
             }
         }
 
@@ -388,8 +391,8 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
 
             if ((! shaped && ! block.addActive && rampIdle) || (isPressure && block.monoPolyAftertouch))
             {
-                if (monoNonDefault[lane])
-                    sendMonoExpression (out, lane, laneRest[lane], p);
+                if (mono.isOffRest (lane))
+                    mono.sendExpression (out, lane, laneRest[lane], p);
 
                 continue;
             }
@@ -400,43 +403,49 @@ void NoteEngine::monoContinuous (juce::MidiBuffer& out, double startBeat, double
             const double base = lead != nullptr ? lead->laneValueAtT (lane, t, true) * 127.0 : (double) laneRest[lane];
             const int value = truncatedLaneValue (laneRamp + base);
 
-            if (value != monoLast[lane])
-                sendMonoExpression (out, lane, value, p);
+            if (value != mono.lastSent (lane))
+                mono.sendExpression (out, lane, value, p);
         }
 
         if (lead != nullptr && monoLaneShaped (*lead, toIndex (ExprLane::pan)))
         {
             const int pan = truncatedLaneValue (lead->laneValueAtT (toIndex (ExprLane::pan), t, true) * 127.0);
 
-            if (pan != monoLast[toIndex (ExprLane::pan)])
-                sendMonoExpression (out, toIndex (ExprLane::pan), pan, p);
+            if (pan != mono.lastSent (toIndex (ExprLane::pan)))
+                mono.sendExpression (out, toIndex (ExprLane::pan), pan, p);
         }
-        else if (monoNonDefault[toIndex (ExprLane::pan)])
+        else if (mono.isOffRest (toIndex (ExprLane::pan)))
         {
-            sendMonoExpression (out, toIndex (ExprLane::pan), laneRest[toIndex (ExprLane::pan)], p);
+            mono.sendExpression (out, toIndex (ExprLane::pan), laneRest[toIndex (ExprLane::pan)], p);
         }
     }
 }
 
-void NoteEngine::monoStopTick (juce::MidiBuffer& out, int numSamples) noexcept
+void NoteEngine::MonoBendVoices::stopTick (juce::MidiBuffer& out, int numSamples, double sampleRate) noexcept
 {
-    if (! (monoNonDefault[0] || monoNonDefault[1] || monoNonDefault[2]))
+    if (! (nonDefault[0] || nonDefault[1] || nonDefault[2]))
         return;
 
-    monoStopSamples += numSamples;
+    stopSamples += numSamples;
 
-    if ((double) monoStopSamples < 1.5 * sampleRate)
+    if ((double) stopSamples < 1.5 * sampleRate)
         return;
 
     for (int lane = 0; lane < 3; ++lane)
-        if (monoNonDefault[lane])
-            sendMonoExpression (out, lane, laneRest[lane], 0);
+        if (nonDefault[lane])
+            sendExpression (out, lane, laneRest[lane], 0);
 }
 
 //==============================================================================
 void NoteEngine::monoAllOff (juce::MidiBuffer& out) noexcept
 {
-    for (auto& v : monoVoices)
+    mono.allOff (out);
+    counters.setActiveVoices (0);
+}
+
+void NoteEngine::MonoBendVoices::allOff (juce::MidiBuffer& out) noexcept
+{
+    for (auto& v : voices)
     {
         if (v.active)
             send3 (out, 0x80, v.note, 0, 0);
@@ -445,16 +454,14 @@ void NoteEngine::monoAllOff (juce::MidiBuffer& out) noexcept
     }
 
     send3 (out, 0xB0, 123, 0, 0);
-    monoBendResetPending = monoBend != bendCentre;
-    monoBend = bendCentre;
+    bendResetPending = currentBend != bendCentre;
+    currentBend = bendCentre;
 
-    for (auto& value : monoLast)
+    for (auto& value : last)
         value = -1;
-
-    activeVoices.store (0);
 }
 
-bool NoteEngine::sendMonoExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept
+bool NoteEngine::MonoBendVoices::sendExpression (juce::MidiBuffer& out, int lane, int value, int sample) noexcept
 {
     value = juce::jlimit (0, 127, value);
 
@@ -463,29 +470,30 @@ bool NoteEngine::sendMonoExpression (juce::MidiBuffer& out, int lane, int value,
     else
         send3 (out, 0xB0, lane == toIndex (ExprLane::slide) ? 74 : 10, value, sample);
 
-    monoLast[lane] = value;
-    monoNonDefault[lane] = value != laneRest[lane];
-    return monoNonDefault[lane];
+    last[lane] = value;
+    nonDefault[lane] = value != laneRest[lane];
+    return nonDefault[lane];
 }
 
 void NoteEngine::sendMonoNoteExpression (juce::MidiBuffer& out, const NoteData& note, double beat, int sample) noexcept
 {
     if (monoLaneShaped (note, toIndex (ExprLane::pressure)) && ! block.monoPolyAftertouch)
-        sendMonoExpression (out, toIndex (ExprLane::pressure),
-                            truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
-    else if (monoNonDefault[toIndex (ExprLane::pressure)])
-        sendMonoExpression (out, toIndex (ExprLane::pressure), 0, sample);
+        mono.sendExpression (out, toIndex (ExprLane::pressure),
+                             truncatedLaneValue (note.pressureAt (beat, true) * 127.0), sample);
+    else if (mono.isOffRest (toIndex (ExprLane::pressure)))
+        mono.sendExpression (out, toIndex (ExprLane::pressure), 0, sample);
 
     if (monoLaneShaped (note, toIndex (ExprLane::slide)))
-        sendMonoExpression (out, toIndex (ExprLane::slide), truncatedLaneValue (note.slideAt (beat, true) * 127.0),
-                            sample);
-    else if (monoNonDefault[toIndex (ExprLane::slide)])
-        sendMonoExpression (out, toIndex (ExprLane::slide), 64, sample);
+        mono.sendExpression (out, toIndex (ExprLane::slide), truncatedLaneValue (note.slideAt (beat, true) * 127.0),
+                             sample);
+    else if (mono.isOffRest (toIndex (ExprLane::slide)))
+        mono.sendExpression (out, toIndex (ExprLane::slide), 64, sample);
 
     if (monoLaneShaped (note, toIndex (ExprLane::pan)))
-        sendMonoExpression (out, toIndex (ExprLane::pan), truncatedLaneValue (note.panAt (beat, true) * 127.0), sample);
-    else if (monoNonDefault[toIndex (ExprLane::pan)])
-        sendMonoExpression (out, toIndex (ExprLane::pan), 64, sample);
+        mono.sendExpression (out, toIndex (ExprLane::pan), truncatedLaneValue (note.panAt (beat, true) * 127.0),
+                             sample);
+    else if (mono.isOffRest (toIndex (ExprLane::pan)))
+        mono.sendExpression (out, toIndex (ExprLane::pan), 64, sample);
 }
 
 int NoteEngine::pickLeadNote() const noexcept
@@ -494,7 +502,7 @@ int NoteEngine::pickLeadNote() const noexcept
     bool bestCurved = false;
     double bestStart = 0.0;
 
-    for (const auto& v : monoVoices)
+    for (const auto& v : mono)
     {
         if (! v.active)
             continue;
@@ -521,26 +529,21 @@ int NoteEngine::pickLeadNote() const noexcept
     return best;
 }
 
-int NoteEngine::takeMonoVoice (juce::MidiBuffer& out, int sample) noexcept
+int NoteEngine::MonoBendVoices::take (juce::MidiBuffer& out, int sample) noexcept
 {
     for (int k = 0; k < numMonoVoices; ++k)
-        if (! monoVoices[k].active)
+        if (! voices[k].active)
             return k;
 
     int oldest = 0;
 
     for (int k = 1; k < numMonoVoices; ++k)
-        if (monoVoices[k].start < monoVoices[oldest].start)
+        if (voices[k].start < voices[oldest].start)
             oldest = k;
 
-    send3 (out, 0x80, monoVoices[oldest].note, 0, sample);
-    monoVoices[oldest] = MonoVoice();
+    send3 (out, 0x80, voices[oldest].note, 0, sample);
+    voices[oldest] = MonoVoice();
     return oldest;
-}
-
-int NoteEngine::monoBendFor (double semitones) const noexcept
-{
-    return clampToInt (roundHalfEven (semitones / monoBendRange * 8192.0) + 8192.0, 0, 16383);
 }
 
 void NoteEngine::monoPolyAftertouchAt (juce::MidiBuffer& out, int voice, const NoteData& note, double beat,
@@ -551,22 +554,22 @@ void NoteEngine::monoPolyAftertouchAt (juce::MidiBuffer& out, int voice, const N
 
     const int pressure = truncatedLaneValue (note.pressureAt (beat, true) * 127.0);
     send3 (out, 0xA0, note.pitch, pressure, sample);
-    monoVoices[voice].lastPolyPressure = pressure;
+    mono[voice].lastPolyPressure = pressure;
 }
 
-void NoteEngine::recountMono() noexcept
+int NoteEngine::MonoBendVoices::countActive() const noexcept
 {
     int n = 0;
 
-    for (const auto& v : monoVoices)
+    for (const auto& v : voices)
         n += v.active ? 1 : 0;
 
-    activeVoices.store (n);
+    return n;
 }
 
-bool NoteEngine::hasMonoVoiceFor (int noteId) const noexcept
+bool NoteEngine::MonoBendVoices::holds (int noteId) const noexcept
 {
-    for (const auto& v : monoVoices)
+    for (const auto& v : voices)
         if (v.active && v.noteId == noteId)
             return true;
 

@@ -2,6 +2,7 @@
 // discontinuity, and the release and note-on passes.
 
 #include "engine/notes/NoteEngine.h"
+#include "engine/notes/NoteEngineChase.h"
 
 #include "engine/notes/EngineDebugLog.h"
 
@@ -46,7 +47,7 @@ void NoteEngine::renderMpe (juce::MidiBuffer& out, double startBeat, double endB
     wasPlaying = true;
 
     sendMpeConfiguration (out);
-    blockFirstAlloc = allocCounter + 1;
+    voices.beginRender();
 
     if (discontinuity)
         chaseNotes (out, startBeat, numSamples, ! reinit);
@@ -59,7 +60,7 @@ void NoteEngine::renderMpe (juce::MidiBuffer& out, double startBeat, double endB
     if (endBeat - startBeat >= 1e-4)
     {
         renderContinuousExpression (out, startBeat, endBeat, numSamples);
-        finishRender (numSamples);
+        voices.finishRender (numSamples);
     }
 }
 
@@ -67,7 +68,7 @@ void NoteEngine::sendMpeConfiguration (juce::MidiBuffer& out) noexcept
 {
     if (! mpeConfigSent)
     {
-        if (configPolicy != 2)
+        if (output.configPolicy() != 2)
         {
             // MPE Configuration Message: lower zone with 14 member channels.
             send3 (out, 0xB0, 101, 0, 0);
@@ -75,7 +76,7 @@ void NoteEngine::sendMpeConfiguration (juce::MidiBuffer& out) noexcept
             send3 (out, 0xB0, 6, numMemberSlots, 0);
             send3 (out, 0xB0, 38, 0, 0);
             sendBendRanges (out);
-            mcmSentCount.fetch_add (1);
+            counters.countConfigMessage();
         }
 
         sendBend (out, 0, bendCentre, 0);
@@ -84,7 +85,7 @@ void NoteEngine::sendMpeConfiguration (juce::MidiBuffer& out) noexcept
     }
     else if (! rangesSent)
     {
-        if (configPolicy == 0 || (configPolicy == 1 && reinitPending))
+        if (output.configPolicy() == 0 || (output.configPolicy() == 1 && reinitPending))
             sendBendRanges (out);
 
         rangesSent = true;
@@ -95,11 +96,11 @@ void NoteEngine::sendMpeConfiguration (juce::MidiBuffer& out) noexcept
 
 void NoteEngine::sendBendRanges (juce::MidiBuffer& out) noexcept
 {
-    if (sendMasterRange)
-        sendRpnRange (out, 0, (int) masterBendRange);
+    if (output.sendsMasterRange())
+        sendRpnRange (out, 0, (int) output.masterBendRange());
 
     for (int channel = 2; channel <= 15; ++channel)
-        sendRpnRange (out, channel - 1, (int) memberBendRange);
+        sendRpnRange (out, channel - 1, (int) output.memberBendRange());
 }
 
 //==============================================================================
@@ -117,20 +118,20 @@ int NoteEngine::allocateVoice (juce::MidiBuffer& out, const NoteData& note, int 
             if (v.active)
             {
                 send3 (out, 0x80 + slotNibble (slot), v.note, 0, sample);
-                freeSlot (slot);
+                voices.free (slot);
             }
 
-            rrNext = (channel - 1) % numMemberSlots;
+            voices.continueAfter (slot);
             return slot;
         }
     }
 
-    return allocateRoundRobin (out, sample);
+    return voices.allocateRoundRobin (out, sample, block.reservedChannelMask | noteChannelMask, noteChannelMask);
 }
 
-int NoteEngine::allocateRoundRobin (juce::MidiBuffer& out, int sample) noexcept
+int NoteEngine::MpeVoicePool::allocateRoundRobin (juce::MidiBuffer& out, int sample, std::uint32_t blocked,
+                                                  std::uint32_t noteChannels) noexcept
 {
-    const std::uint32_t blocked = block.reservedChannelMask | noteChannelMask;
     int best = -1;
 
     for (int j = 0; j < numMemberSlots; ++j)
@@ -152,7 +153,7 @@ int NoteEngine::allocateRoundRobin (juce::MidiBuffer& out, int sample) noexcept
         {
             const auto& v = voices[slot];
 
-            if (! v.active || v.allocSeq >= blockFirstAlloc || (noteChannelMask & (1u << (slot + 2))) != 0)
+            if (! v.active || v.allocSeq >= blockFirstAlloc || (noteChannels & (1u << (slot + 2))) != 0)
                 continue;
 
             if (best < 0 || v.allocSeq < voices[best].allocSeq)
@@ -163,10 +164,10 @@ int NoteEngine::allocateRoundRobin (juce::MidiBuffer& out, int sample) noexcept
             return -1;
 
         send3 (out, 0x80 + slotNibble (best), voices[best].note, 0, sample);
-        freeSlot (best);
+        free (best);
     }
 
-    rrNext = (best + 1) % numMemberSlots;
+    continueAfter (best);
     return best;
 }
 
@@ -179,7 +180,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
     if (allowKeep && keepVoicesOnChase.load())
     {
         bool claimed[numMemberSlots] = {};
-        keepChasedVoices (voices, startBeat, handled, claimed,
+        keepChasedVoices (voices.slots(), startBeat, handled, claimed,
                           [&] (int k, int i) { sendChaseExpression (out, k, curNotes[(size_t) i], startBeat, true); });
 
         for (int k = 0; k < numMemberSlots; ++k)
@@ -187,7 +188,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
             if (voices[k].active && ! claimed[k])
             {
                 send3 (out, 0x80 + slotNibble (k), voices[k].note, 0, 0);
-                freeSlot (k);
+                voices.free (k);
             }
         }
 
@@ -211,7 +212,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
             continue;
 
         auto& v = voices[slot];
-        v.allocSeq = ++allocCounter;
+        v.allocSeq = voices.nextAllocSeq();
         v.active = true;
         v.noteId = note.id;
         v.note = note.pitch;
@@ -219,7 +220,7 @@ void NoteEngine::chaseNotes (juce::MidiBuffer& out, double startBeat, int numSam
         v.end = note.endBeat();
         v.noteIndexHint = i;
         v.noteOnSample = 1;
-        v.refreshAt = 129 - ((segmentBase + 1) % 128);
+        v.refreshAt = 129 - ((output.segmentOffset() + 1) % 128);
 
         sendChaseExpression (out, slot, note, startBeat, false);
         send3 (out, 0x90 + slotNibble (slot), note.pitch, velocityFor (note), noteOnSample);
@@ -266,7 +267,7 @@ void NoteEngine::releasePass (juce::MidiBuffer& out, double startBeat, double en
 
         if (v.noteOffSample >= 0)
         {
-            freeSlot (k);
+            voices.free (k);
             continue;
         }
 
@@ -275,12 +276,12 @@ void NoteEngine::releasePass (juce::MidiBuffer& out, double startBeat, double en
         if (note == nullptr)
         {
             send3 (out, 0x80 + nibble, v.note, 0, 0);
-            freeSlot (k);
+            voices.free (k);
         }
         else if (releaseNow)
         {
             send3 (out, 0x80 + nibble, v.note, clampToInt (note->releaseVelocity, 0, 127), 0);
-            freeSlot (k);
+            voices.free (k);
         }
         else if (changed && holdEditedVoices.load (std::memory_order_relaxed))
         {
@@ -289,7 +290,7 @@ void NoteEngine::releasePass (juce::MidiBuffer& out, double startBeat, double en
         else if (end <= startBeat)
         {
             send3 (out, 0x80 + nibble, v.note, clampToInt (note->releaseVelocity, 0, 127), 0);
-            freeSlot (k);
+            voices.free (k);
         }
         else if (startBeat < end && end < endBeat && endBeat - startBeat > 1e-9)
         {
@@ -424,8 +425,8 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
         return;
 
     auto& v = voices[slot];
-    v.allocSeq = ++allocCounter;
-    traceNoteOn (note, slot + 2, s, startBeat, endBeat);
+    v.allocSeq = voices.nextAllocSeq();
+    Counters::traceNoteOn (note, slot + 2, s, startBeat, endBeat);
 
     v.active = true;
     v.noteId = note.id;
@@ -438,6 +439,7 @@ void NoteEngine::startNote (juce::MidiBuffer& out, int i, double windowStart, do
         s = std::max (std::min (1, numSamples - 1), 0);
 
     v.noteOnSample = s;
+    const int segmentBase = output.segmentOffset();
     v.refreshAt = ((s + segmentBase) / 128) * 128 + 128 - segmentBase;
 
     const double fraction = numSamples < 1 ? 0.0 : (double) e / numSamples;
