@@ -19,8 +19,9 @@ namespace velmora::model
     The points live in storage of their own. Until the storage is frozen a copy of the curve copies the points,
     as a CurvePointList would. Copies of a frozen curve share its storage, which none of them writes while
     another holds it: the first access that may change the points (any non-const accessor or mutator) gives
-    the curve a fresh copy of them first. The store freezes the curves of notes that every holder reads as const, so that the playback
-    copies of a pattern's notes share their curves with the pattern's notes instead of copying them.
+    the curve a fresh copy of them first. The flattening freezes the curves of the pattern notes it reads
+    (store notes, which every holder reads as const), so that the playback copies of a pattern's notes share
+    their curves instead of copying them.
 
     Reading through a const curve never allocates, frees or locks. Copying a frozen curve and letting a copy go
     change its storage's count of holders; the last holder to let go frees the storage.
