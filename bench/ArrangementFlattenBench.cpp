@@ -75,8 +75,9 @@ static void BM_FlattenSongFirstTimeIntoNewStore (benchmark::State& state)
 }
 BENCHMARK (BM_FlattenSongFirstTimeIntoNewStore)->Unit (benchmark::kMillisecond);
 
-// The same first flattening of the song with no pitch curves: what the first flattening would cost if the
-// flattened notes shared their curves with the pattern's notes and only the note records were copied.
+// The same first flattening of the song with no pitch curves: only the note records are copied. The flattened
+// notes of the row above share their curves with the pattern's notes, so the two rows differ by what sharing
+// the curves costs.
 static void BM_FlattenSongFirstTimeWithoutCurves (benchmark::State& state)
 {
     Arrangement arrangement;

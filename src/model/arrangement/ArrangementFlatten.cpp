@@ -176,17 +176,30 @@ const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, i
 {
     auto& kept = keptSources[std::make_tuple (flatteningTarget, pattern, state)];
 
-    if (kept.source.serial == 0 || kept.source.notes != notes)
+    if (kept.source.serial == 0 || *kept.source.notes != notes)
     {
-        kept.source = { std::move (notes), nextSerial++, {} };
-        kept.source.curvesToRepair.reserve (kept.source.notes.size());
+        kept.source = { std::make_shared<const std::vector<notestore::NotePtr>> (std::move (notes)), nextSerial++, {} };
+        kept.source.curvesToRepair.reserve (kept.source.notes->size());
 
-        for (auto& note : kept.source.notes)
+        // The store's notes are read-only to every holder: their curves are frozen so that the flattened copies
+        // share them rather than copy them.
+        for (auto& note : *kept.source.notes)
+        {
             kept.source.curvesToRepair.push_back (curvesNeedRepair (*note) ? 1 : 0);
+
+            for (auto* curve : { &note->pitchPoints, &note->pressurePoints, &note->slidePoints, &note->panPoints })
+                curve->freeze();
+        }
     }
 
     kept.flattening = flattening;
     return kept.source;
+}
+
+void NoteIdRemap::KeptPass::appendTo (std::vector<notestore::NotePtr>& out) const
+{
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        out.emplace_back (holders[holderOf[i]], notes[i]);
 }
 
 void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
@@ -202,7 +215,7 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
 
         if (kept.serial == source.serial && kept.placement == placement)
         {
-            out.insert (out.end(), kept.notes.begin(), kept.notes.end());
+            kept.appendTo (out);
             return;
         }
     }
@@ -212,49 +225,74 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
     const auto old = std::move (keptPasses[key]);
     const auto clearsBefore = clears;
     const bool samePlace = old.placement == placement;
-    KeptPass made { source.serial, placement, {}, {}, flatteningTarget, flattening };
+    KeptPass made;
+    made.serial = source.serial;
+    made.placement = placement;
+    made.sourceList = source.notes;
+    made.target = flatteningTarget;
+    made.flattening = flattening;
     std::size_t next = 0;
     oldIndex.clear();
     freshNotes.clear();
+    oldHolderIndex.assign (old.holders.size(), -1);
 
-    auto takeOver = [&] (const notestore::NotePtr& note) -> notestore::NotePtr
+    // The index in old of the note made from note at this placement, or -1.
+    auto takeOver = [&] (const NoteData* note) -> std::ptrdiff_t
     {
         if (! samePlace || clears != clearsBefore)
-            return nullptr;
+            return -1;
 
-        if (next < old.sources.size() && old.sources[next] == note)
-            return old.notes[next++];
+        if (next < old.sources.size() && old.sourceOf (next) == note)
+            return (std::ptrdiff_t) next++;
 
         if (oldIndex.empty())
             for (std::size_t i = 0; i < old.sources.size(); ++i)
-                oldIndex.emplace (old.sources[i].get(), i);
+                oldIndex.emplace (old.sourceOf (i), i);
 
-        const auto found = oldIndex.find (note.get());
-        return found != oldIndex.end() ? old.notes[found->second] : nullptr;
+        const auto found = oldIndex.find (note);
+        return found != oldIndex.end() ? (std::ptrdiff_t) found->second : -1;
     };
 
-    for (std::size_t i = 0; i < source.notes.size(); ++i)
+    const auto& notes = *source.notes;
+
+    for (std::size_t i = 0; i < notes.size(); ++i)
     {
-        const auto& note = source.notes[i];
+        const auto& note = notes[i];
 
         if (! pass.holdsNote (note->start, note->length))
             continue;
 
-        auto flat = takeOver (note);
+        const auto taken = takeOver (note.get());
 
-        // The first note made afresh makes room for the ids of the rest, so the pass's table grows once
-        if (flat == nullptr && freshNotes.empty())
+        if (taken < 0)
         {
-            auto& ids = passIdsFor (clipId, pass.index);
-            ids.reserve ((std::size_t) ids.count + source.notes.size() - i);
-        }
+            // The first note made afresh makes room for the ids of the rest, so the pass's table grows once
+            if (freshNotes.empty())
+            {
+                auto& ids = passIdsFor (clipId, pass.index);
+                ids.reserve ((std::size_t) ids.count + notes.size() - i);
+            }
 
-        if (flat == nullptr)
             freshNotes.push_back ({ note.get(), made.notes.size(), idFor (clipId, pass.index, note->id),
                                     i < source.curvesToRepair.size() && source.curvesToRepair[i] != 0 });
+            made.notes.push_back (nullptr);
+            made.holderOf.push_back (0);
+        }
+        else
+        {
+            auto& holder = oldHolderIndex[old.holderOf[(std::size_t) taken]];
 
-        made.sources.push_back (note);
-        made.notes.push_back (std::move (flat));
+            if (holder < 0)
+            {
+                holder = (int) made.holders.size();
+                made.holders.push_back (old.holders[old.holderOf[(std::size_t) taken]]);
+            }
+
+            made.notes.push_back (old.notes[(std::size_t) taken]);
+            made.holderOf.push_back ((std::uint32_t) holder);
+        }
+
+        made.sources.push_back ((std::uint32_t) i);
     }
 
     // The notes made afresh, in one allocation.
@@ -262,17 +300,21 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
     {
         auto block = std::make_shared<std::vector<NoteData>>();
         block->reserve (freshNotes.size());
+        const auto holder = (std::uint32_t) made.holders.size();
 
         for (const auto& fresh : freshNotes)
         {
             auto& copy = block->emplace_back (*fresh.source);
             placeNote (copy, fresh.repairCurves, placement.timelineStart, placement.patternStart, placement.length,
                        channel, fresh.id);
-            made.notes[fresh.slot] = notestore::NotePtr (block, &copy);
+            made.notes[fresh.slot] = &copy;
+            made.holderOf[fresh.slot] = holder;
         }
+
+        made.holders.push_back (std::move (block));
     }
 
-    out.insert (out.end(), made.notes.begin(), made.notes.end());
+    made.appendTo (out);
 
     // Notes made before the ids were cleared carry ids that are gone: such a pass is not kept.
     if (clears == clearsBefore)
@@ -374,7 +416,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
             // Room for every note of every pass, so that the list is never moved while it fills.
             size_t passes = 0;
             pattern->forEachClipPass (clip, ClipPass::playbackCap, [&] (const ClipPass&) { return ++passes > 0; });
-            room += passes * source->notes.size();
+            room += passes * source->notes->size();
         }
     }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -51,7 +52,7 @@ public:
     */
     struct SourceNotes
     {
-        std::vector<notestore::NotePtr> notes;
+        std::shared_ptr<const std::vector<notestore::NotePtr>> notes;
         std::uint64_t serial = 0;
         /** Per note: 1 when its curves need the store's repair before a copy of it is stored. */
         std::vector<std::uint8_t> curvesToRepair;
@@ -127,16 +128,27 @@ private:
         }
     };
 
-    /** The notes one pass made: each source note (held, so that its address names its content) beside the
-        flattened note made from it.
+    /** The notes one pass made: each flattened note beside the index of its source note in the source list
+        it was made from (held, so that each source note's address names its content). The flattened notes
+        live in a few blocks, held once each rather than once per note.
     */
     struct KeptPass
     {
         std::uint64_t serial = 0;
         Placement placement;
-        std::vector<notestore::NotePtr> sources, notes;
+        std::shared_ptr<const std::vector<notestore::NotePtr>> sourceList;
+        std::vector<std::uint32_t> sources; ///< per note: its source's index in sourceList
+        std::vector<const NoteData*> notes;
+        std::vector<std::uint32_t> holderOf; ///< per note: the index in holders of the block it lives in
+        std::vector<std::shared_ptr<const void>> holders;
         const void* target = nullptr;
         std::uint64_t flattening = 0;
+
+        /** The source note of note index. */
+        const NoteData* sourceOf (std::size_t index) const noexcept { return (*sourceList)[sources[index]].get(); }
+
+        /** Appends the notes, each as the store shares it. */
+        void appendTo (std::vector<notestore::NotePtr>& out) const;
     };
 
     struct KeptSource
@@ -161,6 +173,7 @@ private:
 
     std::vector<FreshNote> freshNotes;
     std::unordered_map<const NoteData*, std::size_t> oldIndex;
+    std::vector<int> oldHolderIndex;
 
     JUCE_DECLARE_NON_COPYABLE (NoteIdRemap)
 };

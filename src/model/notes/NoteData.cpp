@@ -117,7 +117,7 @@ bool NoteData::hasExprLayer (int lane) const noexcept
     return false;
 }
 
-CurvePointList& NoteData::lanePoints (int lane) noexcept
+SharedCurvePoints& NoteData::lanePoints (int lane) noexcept
 {
     switch (static_cast<ExprLane> (lane))
     {
@@ -132,7 +132,7 @@ CurvePointList& NoteData::lanePoints (int lane) noexcept
     }
 }
 
-const CurvePointList& NoteData::lanePoints (int lane) const noexcept
+const SharedCurvePoints& NoteData::lanePoints (int lane) const noexcept
 {
     return const_cast<NoteData&> (*this).lanePoints (lane);
 }

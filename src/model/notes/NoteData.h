@@ -7,6 +7,7 @@
 #include "model/notes/ExprLfo.h"
 #include "model/notes/NoteChop.h"
 #include "model/notes/NoteLfo.h"
+#include "model/notes/SharedCurvePoints.h"
 
 #include <juce_core/juce_core.h>
 
@@ -50,7 +51,8 @@ enum class NoteExprSource
     ccLane = 7
 };
 
-/** One note: a plain value. Copy, assignment and move copy every list deeply.
+/** One note: a plain value. Copy, assignment and move copy every list deeply, except frozen curves (see
+    SharedCurvePoints), which copies share until one of them is changed.
 
     Pitch curve values are semitones over pitch + micro; pressure, slide and pan are 0..1. All curve
     t values run 0..1 across the note. The comments give the key each field is stored under where
@@ -74,10 +76,10 @@ struct NoteData
 
     //==============================================================================
     // Curves
-    CurvePointList pitchPoints;
-    CurvePointList pressurePoints;
-    CurvePointList slidePoints;
-    CurvePointList panPoints;
+    SharedCurvePoints pitchPoints;
+    SharedCurvePoints pressurePoints;
+    SharedCurvePoints slidePoints;
+    SharedCurvePoints panPoints;
     bool pressureEdited = false; ///< "prEd"
     bool slideEdited = false; ///< "slEd"
     bool panEdited = false; ///< "paEd"
@@ -192,8 +194,8 @@ struct NoteData
     bool hasExprLayer (int lane) const noexcept;
 
     /** The points of an expression lane (ExprLane): slide, pan, else pressure (velocity reads pressure). */
-    const CurvePointList& lanePoints (int lane) const noexcept;
-    CurvePointList& lanePoints (int lane) noexcept;
+    const SharedCurvePoints& lanePoints (int lane) const noexcept;
+    SharedCurvePoints& lanePoints (int lane) noexcept;
 
     /** The velocity at t, 1..127: from the first velocity layer with points, else velocity x factor. */
     int velocityAt (double t, double factor = 1.0) const;

@@ -496,7 +496,7 @@ bool readPlainNote (const char*& p, const char* end, PlainElement& noteElement, 
     if (noteElement.selfClosing)
         return true;
 
-    CurvePointList* lists[] = { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints };
+    SharedCurvePoints* lists[] = { &note.pitchPoints, &note.pressurePoints, &note.slidePoints, &note.panPoints };
 
     for (size_t i = 0; i < 4; ++i)
         lists[i]->reserve (pointCounts[i]);

@@ -575,9 +575,9 @@ void RollChopLauncher::simplifyNoteCurves (const std::set<int>& ids)
             [] (NoteData& n)
             {
                 bool changed = false;
-                const std::pair<CurvePointList*, bool*> lanes[] = { { &n.pressurePoints, &n.pressureEdited },
-                                                                    { &n.slidePoints, &n.slideEdited },
-                                                                    { &n.panPoints, &n.panEdited } };
+                const std::pair<SharedCurvePoints*, bool*> lanes[] = { { &n.pressurePoints, &n.pressureEdited },
+                                                                       { &n.slidePoints, &n.slideEdited },
+                                                                       { &n.panPoints, &n.panEdited } };
 
                 for (const auto& [points, edited] : lanes)
                     if (auto kept = thinChopPieceCurve (*points, chopLaneKeepAbove, chopLaneTolerance);

@@ -37,11 +37,11 @@ const CurvePointList* laneCurve (const NoteData& note, int tab)
     switch (tab)
     {
         case RollExpressionPanel::pressureTab:
-            return &note.pressurePoints;
+            return &note.pressurePoints.list();
         case RollExpressionPanel::slideTab:
-            return &note.slidePoints;
+            return &note.slidePoints.list();
         case RollExpressionPanel::panTab:
-            return &note.panPoints;
+            return &note.panPoints.list();
         default:
             return nullptr;
     }

@@ -159,9 +159,9 @@ void RollPointHold::firePointTap()
         const auto note = NoteEdits::findNote (*ctx.document.getStore(), tap.target);
         const auto laneKind = gesture.getLaneKind();
         auto curve = ! note                           ? CurvePointList()
-                     : laneKind == LaneKind::pressure ? note->pressurePoints
-                     : laneKind == LaneKind::slide    ? note->slidePoints
-                                                      : note->panPoints;
+                     : laneKind == LaneKind::pressure ? note->pressurePoints.list()
+                     : laneKind == LaneKind::slide    ? note->slidePoints.list()
+                                                      : note->panPoints.list();
 
         if (tap.index < (int) curve.size())
         {

@@ -27,7 +27,7 @@ namespace
 /** The note curve a lane kind names (1 pressure, 2 slide, 3 pan); null for the others. */
 const CurvePointList* laneCurveOf (const NoteData& note, int kind) noexcept
 {
-    return kind >= 1 && kind <= 3 ? &note.lanePoints (kind - 1) : nullptr;
+    return kind >= 1 && kind <= 3 ? &note.lanePoints (kind - 1).list() : nullptr;
 }
 
 bool& laneEditedFlag (NoteData& note, int kind) noexcept

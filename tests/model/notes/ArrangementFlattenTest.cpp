@@ -71,6 +71,37 @@ TEST (ArrangementFlatten, LateNotesKeepTheirCurvesAndLongNotesAreGated)
     }
 }
 
+TEST (ArrangementFlatten, CopiesShareThePatternNotesCurvesAndAnEditOfThePatternLeavesThemAlone)
+{
+    Song s;
+    auto& p = *s.a.patterns[0];
+    addNote (p, 0.0, 1.0);
+    auto note = p.sequence->copyNotes()[0];
+    note.pitchPoints = { { 0.0, 0.0 }, { 1.0, 2.0 } };
+    p.sequence->replaceNoteById (note);
+    s.a.addClip (*s.track, 1, 0.0, 4.0);
+    s.a.addClip (*s.track, 1, 4.0, 4.0);
+
+    const auto flat = s.flatten();
+    const auto source = p.sequence->copyNotes()[0];
+    ASSERT_EQ (flat.size(), 2u);
+    ASSERT_EQ (source.pitchPoints.size(), 2u);
+
+    for (auto& copy : flat)
+        EXPECT_TRUE (copy.pitchPoints.sharesPointsWith (source.pitchPoints));
+
+    auto edited = source;
+    edited.pitchPoints[1].value = -3.0;
+    p.sequence->replaceNoteById (edited);
+
+    const auto again = s.flatten();
+    ASSERT_EQ (again.size(), 2u);
+    EXPECT_EQ (again[0].pitchPoints, p.sequence->copyNotes()[0].pitchPoints);
+    EXPECT_EQ (again[0].pitchPoints[1].value, -3.0);
+    EXPECT_EQ (flat[0].pitchPoints, source.pitchPoints);
+    EXPECT_EQ (flat[0].pitchPoints[1].value, 2.0);
+}
+
 TEST (ArrangementFlatten, IdsStayTheSameAcrossRebuilds)
 {
     Song s;

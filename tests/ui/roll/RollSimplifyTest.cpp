@@ -156,7 +156,8 @@ TEST_F (RollSimplifyTest, PitchWindowRunEndings)
         pitchWindow()->settings.strength = 0.95;
         pitchWindow()->notifyChanged();
         EXPECT_EQ (store.getVersion(), version + 1);
-        const auto previewed = ending == Ending::deletedMeanwhile ? CurvePointList {} : noteNow (recorded).pitchPoints;
+        const auto previewed =
+            ending == Ending::deletedMeanwhile ? CurvePointList {} : noteNow (recorded).pitchPoints.list();
 
         switch (ending)
         {

@@ -209,7 +209,7 @@ void FreeTransformMesh::fitBoxToSources()
                 {
                     const double beat = note.start + note.length * (double) i / 20.0;
                     const double t = clamp01 ((beat - origin) / note.length);
-                    const CurvePointList* curve = &note.pitchPoints;
+                    const CurvePointList* curve = &note.pitchPoints.list();
                     for (const NoteLfo& lfo : note.lfos)
                         if (t >= lfo.t0 && t <= lfo.t1 && ! lfo.renderedPoints.empty())
                         {

@@ -16,8 +16,8 @@ namespace
 CurvePointList flatCurve (double value) { return { CurvePoint (0.0, value), CurvePoint (1.0, value) }; }
 
 /** Queues a curve's samples to be fitted; the fit comes back into the same curve. */
-void queueFit (std::vector<CurveFitJob>& jobs, std::vector<std::pair<size_t, CurvePointList NoteData::*>>& targets,
-               size_t noteIndex, CurvePointList NoteData::*curve, const CurvePointList& points, double seconds,
+void queueFit (std::vector<CurveFitJob>& jobs, std::vector<std::pair<size_t, SharedCurvePoints NoteData::*>>& targets,
+               size_t noteIndex, SharedCurvePoints NoteData::*curve, const CurvePointList& points, double seconds,
                const CurveFitSettings& settings)
 {
     CurveFitJob job;
@@ -69,7 +69,7 @@ std::vector<NoteData> shapePreviewNotes (const velmora::engine::extract::Extract
     std::vector<NoteData> out;
     out.reserve (result.notes.size());
     std::vector<CurveFitJob> fits;
-    std::vector<std::pair<size_t, CurvePointList NoteData::*>> fitTargets;
+    std::vector<std::pair<size_t, SharedCurvePoints NoteData::*>> fitTargets;
 
     for (const auto& source : result.notes)
     {

@@ -446,7 +446,7 @@ bool RollChordPlacement::placeStampAt (const SavedStamp& stamp, double beat, int
             n.pitchPoints = placedStampPitchCurve (sn.pitchPoints);
 
             // A lane the stamp holds replaces the note's default curve and counts as edited
-            const std::pair<const CurvePointList*, std::pair<CurvePointList*, bool*>> lanes[] = {
+            const std::pair<const CurvePointList*, std::pair<SharedCurvePoints*, bool*>> lanes[] = {
                 { &sn.pressure, { &n.pressurePoints, &n.pressureEdited } },
                 { &sn.slide, { &n.slidePoints, &n.slideEdited } },
                 { &sn.pan, { &n.panPoints, &n.panEdited } },

@@ -615,7 +615,7 @@ void RollChordPlacement::drawCustomStampGhost (juce::Graphics& g)
                 + (sn.pitchPoints.empty() && ! tunedCopy->pitchPoints.empty() ? tunedCopy->pitchPoints.front().value
                                                                               : 0.0);
 
-        const auto& curve = tunedCopy != nullptr ? tunedCopy->pitchPoints : sn.pitchPoints;
+        const auto& curve = tunedCopy != nullptr ? tunedCopy->pitchPoints.list() : sn.pitchPoints;
         const float rowTop = ctx.viewport.noteNumberToY (p) + ctx.viewport.pitchSpanToHeight (p, offset);
         const float x0 = ctx.viewport.beatToX (anchorBeat + sn.beatOffset);
         const float w = (float) sn.lengthBeats * ppb;

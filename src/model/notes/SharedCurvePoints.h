@@ -1,0 +1,288 @@
+#pragma once
+
+#include "model/notes/CurvePoint.h"
+
+#include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "model/ModelNamespace.h"
+
+namespace velmora::model
+{
+
+/** One curve of a note (pitch, pressure, slide or pan): a list of points that reads like a CurvePointList and
+    converts to one.
+
+    The points live in storage of their own. Until the storage is frozen a copy of the curve copies the points,
+    as a CurvePointList would. Copies of a frozen curve share its storage, which none of them writes while
+    another holds it: the first access that may change the points (any non-const accessor or mutator) gives
+    the curve a fresh copy of them first. The flattening freezes the curves of the pattern notes it reads
+    (store notes, which every holder reads as const), so that the playback copies of a pattern's notes share
+    their curves instead of copying them.
+
+    Reading through a const curve never allocates, frees or locks. Copying a frozen curve and letting a copy go
+    change its storage's count of holders; the last holder to let go frees the storage.
+*/
+class SharedCurvePoints
+{
+public:
+    using value_type = CurvePoint;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = CurvePoint&;
+    using const_reference = const CurvePoint&;
+    using iterator = CurvePointList::iterator;
+    using const_iterator = CurvePointList::const_iterator;
+    using reverse_iterator = CurvePointList::reverse_iterator;
+    using const_reverse_iterator = CurvePointList::const_reverse_iterator;
+
+    SharedCurvePoints() noexcept = default;
+    SharedCurvePoints (const CurvePointList& points) { replace (points); }
+    SharedCurvePoints (CurvePointList&& points) { replace (std::move (points)); }
+    SharedCurvePoints (std::initializer_list<CurvePoint> points) { assign (points.begin(), points.end()); }
+
+    SharedCurvePoints (const SharedCurvePoints& other) { copyFrom (other); }
+    SharedCurvePoints (SharedCurvePoints&& other) noexcept = default;
+
+    SharedCurvePoints& operator= (const SharedCurvePoints& other)
+    {
+        if (this != &other)
+            copyFrom (other);
+
+        return *this;
+    }
+
+    SharedCurvePoints& operator= (SharedCurvePoints&& other) noexcept = default;
+
+    SharedCurvePoints& operator= (const CurvePointList& points)
+    {
+        if (&points != &list())
+            replace (points);
+
+        return *this;
+    }
+
+    SharedCurvePoints& operator= (CurvePointList&& points)
+    {
+        if (&points != &list())
+            replace (std::move (points));
+
+        return *this;
+    }
+
+    SharedCurvePoints& operator= (std::initializer_list<CurvePoint> points)
+    {
+        assign (points.begin(), points.end());
+        return *this;
+    }
+
+    //==============================================================================
+    /** The points. */
+    const CurvePointList& list() const noexcept { return storage != nullptr ? storage->points : emptyList(); }
+    operator const CurvePointList&() const noexcept { return list(); }
+
+    /** The points for a change: a frozen storage that another curve shares is copied first; one that no other
+        curve holds is written in place again (thawed), so that references read from it stay good.
+    */
+    CurvePointList& edit()
+    {
+        if (storage == nullptr)
+            storage = std::make_shared<Storage>();
+        else if (storage->frozen.load (std::memory_order_relaxed))
+        {
+            if (storage.use_count() == 1)
+                storage->frozen.store (false, std::memory_order_relaxed);
+            else
+                storage = std::make_shared<Storage> (storage->points);
+        }
+
+        return storage->points;
+    }
+
+    operator CurvePointList&() { return edit(); }
+
+    /** Freezes the storage: from now on copies share it and changes copy it first. The curve is not changed. */
+    void freeze() const noexcept
+    {
+        if (storage != nullptr)
+            storage->frozen.store (true, std::memory_order_relaxed);
+    }
+
+    /** True when both curves read the very same storage. */
+    bool sharesPointsWith (const SharedCurvePoints& other) const noexcept
+    {
+        return storage != nullptr && storage == other.storage;
+    }
+
+    //==============================================================================
+    size_type size() const noexcept { return list().size(); }
+    bool empty() const noexcept { return storage == nullptr || storage->points.empty(); }
+    size_type capacity() const noexcept { return list().capacity(); }
+
+    const_iterator begin() const noexcept { return list().begin(); }
+    const_iterator end() const noexcept { return list().end(); }
+    const_iterator cbegin() const noexcept { return list().begin(); }
+    const_iterator cend() const noexcept { return list().end(); }
+    const_reverse_iterator rbegin() const noexcept { return list().rbegin(); }
+    const_reverse_iterator rend() const noexcept { return list().rend(); }
+
+    const CurvePoint& operator[] (size_type index) const noexcept { return list()[index]; }
+    const CurvePoint& at (size_type index) const { return list().at (index); }
+    const CurvePoint& front() const noexcept { return list().front(); }
+    const CurvePoint& back() const noexcept { return list().back(); }
+    const CurvePoint* data() const noexcept { return list().data(); }
+
+    // An empty curve hands out the iterators of the shared empty list rather than allocating storage to walk
+    // nothing.
+    iterator begin() { return empty() ? emptyList().begin() : edit().begin(); }
+    iterator end() { return empty() ? emptyList().end() : edit().end(); }
+    reverse_iterator rbegin() { return reverse_iterator (end()); }
+    reverse_iterator rend() { return reverse_iterator (begin()); }
+
+    CurvePoint& operator[] (size_type index) { return edit()[index]; }
+    CurvePoint& at (size_type index) { return edit().at (index); }
+    CurvePoint& front() { return edit().front(); }
+    CurvePoint& back() { return edit().back(); }
+    CurvePoint* data() { return empty() ? nullptr : edit().data(); }
+
+    //==============================================================================
+    void push_back (const CurvePoint& point) { edit().push_back (point); }
+
+    template <typename... Args>
+    CurvePoint& emplace_back (Args&&... args)
+    {
+        return edit().emplace_back (std::forward<Args> (args)...);
+    }
+
+    void pop_back() { edit().pop_back(); }
+
+    iterator insert (const_iterator position, const CurvePoint& point)
+    {
+        const auto offset = position - list().begin();
+        auto& points = edit();
+        return points.insert (points.begin() + offset, point);
+    }
+
+    template <typename InputIterator>
+    iterator insert (const_iterator position, InputIterator first, InputIterator last)
+    {
+        const auto offset = position - list().begin();
+        auto& points = edit();
+        return points.insert (points.begin() + offset, first, last);
+    }
+
+    iterator erase (const_iterator position)
+    {
+        const auto offset = position - list().begin();
+        auto& points = edit();
+        return points.erase (points.begin() + offset);
+    }
+
+    iterator erase (const_iterator first, const_iterator last)
+    {
+        const auto from = first - list().begin(), to = last - list().begin();
+        auto& points = edit();
+        return points.erase (points.begin() + from, points.begin() + to);
+    }
+
+    /** Empties the curve and lets go of its storage. */
+    void clear() noexcept { storage.reset(); }
+
+    void reserve (size_type count)
+    {
+        if (count > capacity())
+            edit().reserve (count);
+    }
+
+    void resize (size_type count)
+    {
+        if (count != size())
+            edit().resize (count);
+    }
+
+    void resize (size_type count, const CurvePoint& point)
+    {
+        if (count != size())
+            edit().resize (count, point);
+    }
+
+    template <typename InputIterator>
+    void assign (InputIterator first, InputIterator last)
+    {
+        if (first == last)
+            storage.reset();
+        else
+            edit().assign (first, last);
+    }
+
+    void swap (SharedCurvePoints& other) noexcept { storage.swap (other.storage); }
+
+    //==============================================================================
+    friend bool operator== (const SharedCurvePoints& a, const SharedCurvePoints& b) noexcept
+    {
+        return a.storage == b.storage || a.list() == b.list();
+    }
+    friend bool operator== (const SharedCurvePoints& a, const CurvePointList& b) noexcept { return a.list() == b; }
+    friend bool operator== (const CurvePointList& a, const SharedCurvePoints& b) noexcept { return a == b.list(); }
+    friend bool operator!= (const SharedCurvePoints& a, const SharedCurvePoints& b) noexcept { return ! (a == b); }
+    friend bool operator!= (const SharedCurvePoints& a, const CurvePointList& b) noexcept { return ! (a == b); }
+    friend bool operator!= (const CurvePointList& a, const SharedCurvePoints& b) noexcept { return ! (a == b); }
+
+private:
+    struct Storage
+    {
+        Storage() = default;
+        explicit Storage (const CurvePointList& p)
+            : points (p)
+        {
+        }
+        explicit Storage (CurvePointList&& p) noexcept
+            : points (std::move (p))
+        {
+        }
+
+        CurvePointList points;
+        std::atomic<bool> frozen { false };
+    };
+
+    std::shared_ptr<Storage> storage;
+
+    static CurvePointList& emptyList() noexcept
+    {
+        static CurvePointList none;
+        return none;
+    }
+
+    void copyFrom (const SharedCurvePoints& other)
+    {
+        if (other.storage != nullptr && other.storage->frozen.load (std::memory_order_relaxed))
+            storage = other.storage;
+        else
+            replace (other.list());
+    }
+
+    void replace (const CurvePointList& points)
+    {
+        if (points.empty())
+            storage.reset();
+        else if (storage != nullptr && ! storage->frozen.load (std::memory_order_relaxed))
+            storage->points = points;
+        else
+            storage = std::make_shared<Storage> (points);
+    }
+
+    void replace (CurvePointList&& points)
+    {
+        if (points.empty())
+            storage.reset();
+        else if (storage != nullptr && ! storage->frozen.load (std::memory_order_relaxed))
+            storage->points = std::move (points);
+        else
+            storage = std::make_shared<Storage> (std::move (points));
+    }
+};
+
+} // namespace velmora::model
