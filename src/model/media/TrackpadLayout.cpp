@@ -296,7 +296,9 @@ bool readTrackpadLayout (const juce::var& json, Layout& layout, juce::String& er
         return false;
     }
 
-    layout.name = json.getProperty ("name", {}).toString().trim().substring (0, maxLayoutNameLength);
+    // Trimmed again after the cut, which may end inside the name's spaces: the name a layout is saved with reads back
+    // as itself
+    layout.name = json.getProperty ("name", {}).toString().trim().substring (0, maxLayoutNameLength).trimEnd();
 
     if (layout.name.isEmpty())
         layout.name = "Untitled";

@@ -76,6 +76,23 @@ TEST (TrackpadLayoutDocument, AcceptsAndRefusesDocuments)
     EXPECT_EQ (refused.name, "Many");
 }
 
+TEST (TrackpadLayoutDocument, ANameCutInsideItsSpacesReadsBackAsItself)
+{
+    // 78 letters, then spaces: the cut at 80 characters leaves two of them at the name's end
+    const auto name = juce::String::repeatedString ("n", 78) + "   spaced";
+    Layout layout;
+    juce::String message;
+    ASSERT_TRUE (readTrackpadLayout (trackpadDocParsed (R"({"format": 1, "name": ")" + name + R"(", "regions": []})"),
+                                     layout, message))
+        << message;
+    EXPECT_EQ (layout.name, juce::String::repeatedString ("n", 78));
+
+    Layout again;
+    ASSERT_TRUE (readTrackpadLayout (trackpadDocParsed (trackpadLayoutText (layout)), again, message)) << message;
+    EXPECT_EQ (again.name, layout.name);
+    EXPECT_EQ (trackpadLayoutText (again), trackpadLayoutText (layout));
+}
+
 TEST (TrackpadLayoutDocument, ClampsOutOfRangeValues)
 {
     const juce::String longName = juce::String::repeatedString (" ", 3) + juce::String::repeatedString ("n", 100);
