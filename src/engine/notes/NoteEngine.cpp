@@ -15,32 +15,29 @@ using namespace noteengine;
 namespace
 {
 int clampRange (int semitones) noexcept { return semitones < 1 ? 1 : (semitones > 96 ? 96 : semitones); }
+
+/** Stores a bend range limited to 1..96 semitones; true when it changed. */
+bool setRange (double& range, int semitones) noexcept
+{
+    const double limited = clampRange (semitones);
+    const bool changed = limited != range;
+    range = limited;
+    return changed;
+}
 } // namespace
 
 //==============================================================================
 bool NoteEngine::OutputSettings::setMemberBendRange (int semitones) noexcept
 {
-    const double range = clampRange (semitones);
-    const bool changed = range != memberRange;
-    memberRange = range;
-    return changed;
+    return setRange (memberRange, semitones);
 }
 
 bool NoteEngine::OutputSettings::setMasterBendRange (int semitones) noexcept
 {
-    const double range = clampRange (semitones);
-    const bool changed = range != masterRange;
-    masterRange = range;
-    return changed;
+    return setRange (masterRange, semitones);
 }
 
-bool NoteEngine::OutputSettings::setMonoBendRange (int semitones) noexcept
-{
-    const double range = clampRange (semitones);
-    const bool changed = range != monoRange;
-    monoRange = range;
-    return changed;
-}
+bool NoteEngine::OutputSettings::setMonoBendRange (int semitones) noexcept { return setRange (monoRange, semitones); }
 
 bool NoteEngine::OutputSettings::setSendMasterRange (bool shouldSend) noexcept
 {
