@@ -20,14 +20,26 @@ class VelmoraAudioProcessor;
 /** How many clips over every track play the pattern. */
 int countPatternClips (const Arrangement& arrangement, int patternId) noexcept;
 
-/** The transport as the processor keeps it: the host's atomics, its own clock and its settings. */
-class ProcessorRollTransport final : public RollTransport
+/** What each of the processor's roll parts below holds: the processor whose state it reads and changes. */
+class ProcessorRollPart
 {
 public:
-    explicit ProcessorRollTransport (VelmoraAudioProcessor& owner) noexcept
+    explicit ProcessorRollPart (VelmoraAudioProcessor& owner) noexcept
         : processor (owner)
     {
     }
+
+protected:
+    VelmoraAudioProcessor& processor;
+};
+
+/** The transport as the processor keeps it: the host's atomics, its own clock and its settings. */
+class ProcessorRollTransport final
+    : public RollTransport
+    , private ProcessorRollPart
+{
+public:
+    using ProcessorRollPart::ProcessorRollPart;
 
     bool isTransportRunning() const override;
     double getLastHostBeat() const override;
@@ -44,19 +56,15 @@ public:
     bool toggleTimeSignatureFollowsHost() override;
     bool setStandaloneTempo (double bpm) override;
     bool setTimeSignature (int numerator, int denominator) override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** Preview MIDI on the processor's UI MIDI ring, and the processor's preview player. */
-class ProcessorRollPreview final : public RollPreviewPlayer
+class ProcessorRollPreview final
+    : public RollPreviewPlayer
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollPreview (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     bool pushPreviewMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
     bool pushUiTriggerMidi (std::uint8_t status, std::uint8_t data1, std::uint8_t data2) override;
@@ -72,19 +80,15 @@ public:
     double getOwnPlayerBeat() const override;
     double getPreviewLoopStart() const override;
     void togglePreviewPlayback (double beat) override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The output's settings and switches as the processor keeps them. */
-class ProcessorRollOutput final : public RollOutput
+class ProcessorRollOutput final
+    : public RollOutput
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollOutput (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     bool isSingleChannelOutput() const override;
     int getMpeBendRange() const override;
@@ -93,19 +97,15 @@ public:
     void setPressureAsPolyAftertouch (bool poly) override;
     bool isOutputEnabled() const override;
     void setSoloCount (int count) override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The processor's MIDI recorder, its recorded-note queue and its MIDI inputs. */
-class ProcessorRollRecording final : public RollRecording
+class ProcessorRollRecording final
+    : public RollRecording
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollRecording (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     bool pushRecordedNote (const NoteData& note) override;
     std::uint32_t getDroppedRecordedNoteCount() const override;
@@ -126,17 +126,16 @@ public:
     juce::StringArray getEnabledMidiInputNames() const override;
     int getMillisSinceMidiInput() const override;
     bool isHostMidiIgnored() const override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The processor's trigger cues, their switches and the trigger window's side of them. */
-class ProcessorRollTriggers final : public RollTriggerCues
+class ProcessorRollTriggers final
+    : public RollTriggerCues
+    , private ProcessorRollPart
 {
 public:
     ProcessorRollTriggers (VelmoraAudioProcessor& owner, const ProcessorKeySpelling& spelling) noexcept
-        : processor (owner)
+        : ProcessorRollPart (owner)
         , triggerDialogHost (owner, spelling)
     {
     }
@@ -155,18 +154,16 @@ public:
     TriggerDialogHost* getTriggerDialogHost() override { return &triggerDialogHost; }
 
 private:
-    VelmoraAudioProcessor& processor;
     ProcessorTriggerDialogHost triggerDialogHost;
 };
 
 /** The named-state switch as the processor's "State" parameter and audio thread drive it. */
-class ProcessorRollStateSwitches final : public RollStateSwitches
+class ProcessorRollStateSwitches final
+    : public RollStateSwitches
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollStateSwitches (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     int getStateSwitchTiming() const override;
     void setStateSwitchTiming (int timing) override;
@@ -176,19 +173,15 @@ public:
     bool takeStateSwitchDue() override;
     bool isEditingLinkedNotes() const override;
     void setStateSwitchBlocker (std::function<juce::String()> blocker) override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The host parameters, controller learn and lane names the processor keeps. */
-class ProcessorRollLanes final : public RollLanes
+class ProcessorRollLanes final
+    : public RollLanes
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollLanes (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     juce::AudioProcessorParameter* getMappableParameter (int slot) const override;
     juce::String mappedParameterName (int slot) const override;
@@ -196,17 +189,16 @@ public:
     juce::String getExpressionLaneName (int lane) const override;
     void setExpressionLaneName (int lane, const juce::String& name) override;
     juce::AudioProcessor* getHostedSynthInstance() const override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The document's arrangement, and the notes held for saving while a tool previews into a pattern's store. */
-class ProcessorRollPatterns final : public RollPatterns
+class ProcessorRollPatterns final
+    : public RollPatterns
+    , private ProcessorRollPart
 {
 public:
     explicit ProcessorRollPatterns (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
+        : ProcessorRollPart (owner)
         , layerSource (owner)
     {
     }
@@ -231,20 +223,18 @@ public:
     std::shared_ptr<const HeldPatternNotes> getHeldPatternNotes() const;
 
 private:
-    VelmoraAudioProcessor& processor;
     mutable std::mutex heldPatternLock;
     std::shared_ptr<const HeldPatternNotes> heldPattern; // under heldPatternLock
     ProcessorLayerSource layerSource;
 };
 
 /** The instrument, the Scrivet's extension data and the synth macros, as extension scripts reach them. */
-class ProcessorRollExtensions final : public RollExtensionStore
+class ProcessorRollExtensions final
+    : public RollExtensionStore
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollExtensions (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     SynthSummary getSynthSummary() const override;
     juce::String readExtensionData (const juce::String& extensionId) const override;
@@ -252,17 +242,16 @@ public:
     std::vector<PinnedMacro> getPinnedMacros() const override;
     int pinSynthMacro (const juce::String& name, const juce::String& extensionId, const std::vector<MacroBind>& binds,
                        float value) override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The Scrivet's lists the roll hands over whole, and the key spelling it publishes. */
-class ProcessorRollScrivetLists final : public RollScrivetLists
+class ProcessorRollScrivetLists final
+    : public RollScrivetLists
+    , private ProcessorRollPart
 {
 public:
     ProcessorRollScrivetLists (VelmoraAudioProcessor& owner, ProcessorKeySpelling& spelling) noexcept
-        : processor (owner)
+        : ProcessorRollPart (owner)
         , keySpelling (spelling)
     {
     }
@@ -275,18 +264,16 @@ public:
     void setSavedExprGradients (const std::vector<ScrivetExprGradient>& gradients) override;
 
 private:
-    VelmoraAudioProcessor& processor;
     ProcessorKeySpelling& keySpelling;
 };
 
 /** The instance's preference values: the metronome, preview routing, per-note bends and the plug-in format. */
-class ProcessorRollPreferences final : public RollPreferenceValues
+class ProcessorRollPreferences final
+    : public RollPreferenceValues
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollPreferences (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     int getMetronomeSound() const override;
     void setMetronomeSound (int sound) override;
@@ -297,26 +284,21 @@ public:
     bool getPerNoteBends() const override;
     bool setPerNoteBends (bool on) override;
     juce::String getPluginFormatName() const override;
-
-private:
-    VelmoraAudioProcessor& processor;
 };
 
 /** The note-drag flag (kept here) and the processor's performance-trace switch. */
-class ProcessorRollActivity final : public RollActivity
+class ProcessorRollActivity final
+    : public RollActivity
+    , private ProcessorRollPart
 {
 public:
-    explicit ProcessorRollActivity (VelmoraAudioProcessor& owner) noexcept
-        : processor (owner)
-    {
-    }
+    using ProcessorRollPart::ProcessorRollPart;
 
     void setNoteDragActive (bool active) override { noteDragActive.store (active, std::memory_order_relaxed); }
     bool isNoteDragActive() const override { return noteDragActive.load (std::memory_order_relaxed); }
     bool isPerfTraceOn() const override;
 
 private:
-    VelmoraAudioProcessor& processor;
     std::atomic<bool> noteDragActive { false };
 };
 
