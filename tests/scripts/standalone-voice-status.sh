@@ -116,12 +116,22 @@ before=$(python3 "$scripts/standalone-jack-audio.py" level "$home/before.wav")
 xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.2 click 1 sleep 0.2
 xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
 cleared() { ! advice; }
+lowered() {
+    jack_record 1 "$home/probe.wav" || return 1
+    awk -v b="$before" -v a="$(python3 "$scripts/standalone-jack-audio.py" level "$home/probe.wav")" \
+        "BEGIN { exit !(b - a > 4.5) }"
+}
 if ! waits 3 cleared; then
-    # A press the loaded machine lost (the gain check below fails if both presses acted)
-    echo "the clip advice still stands 3 s after FIX: pressing it once more"
-    xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.3 click 1 sleep 0.2
-    xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
-    waits 3 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+    # On a loaded machine either the press was lost or the advice is slow to clear: the level tells which
+    if lowered; then
+        echo "the clip advice still stands 3 s after FIX, which did lower the level: waiting for it to clear"
+        waits 10 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+    else
+        echo "the clip advice still stands 3 s after FIX and the level is unchanged: pressing it once more"
+        xdotool mousemove --window "$panel" "$(at 443)" "$(at 286)" sleep 0.3 click 1 sleep 0.2
+        xdotool mousemove --window "$panel" "$(at 240)" "$(at 700)"
+        waits 5 cleared || { shot still-advised; fail "FIX left the clip advice standing"; }
+    fi
 fi
 sleep 0.5
 jack_record 1 "$home/after.wav" || fail "jack_capture wrote nothing"

@@ -348,6 +348,16 @@ TEST_F (VoicePanelStatusFixture, AClipAdvisesTheCutForSixtyTicksShowsTheRowNinet
     EXPECT_FALSE (in.gainWarningLabel.isVisible());
     EXPECT_FALSE (in.gainFixButton.isVisible());
 
+    // A block the device had under way at the old gain still clips: it advises no second cut
+    recorder().inputGainDb.store (0.0f);
+    feed (1.0f, 512);
+    recorder().inputGainDb.store (-6.0f);
+    status.updateInputLevel();
+    EXPECT_EQ (status.getClipWarningTicks(), 0) << "a block from before the fix";
+    EXPECT_FALSE (in.gainFixButton.isVisible());
+    feed (0.0f, 12000);
+    status.updateInputLevel();
+
     // The peak the meter still holds from before the fix advises nothing; a clip at the new gain does
     feed (1.0f, 512);
     status.updateInputLevel();

@@ -504,10 +504,15 @@ void VoicePanelStatus::updateInputLevel()
     // leaves its last peak in the meter, and that ends no warning
     const auto live = recorder.getReadouts().getSamplesToAnalysis();
     const bool fresh = live != lastLiveSamples;
+
+    if (live < lastLiveSamples)
+        clipsCountFrom = 0; // the capture started again
+
     lastLiveSamples = live;
     bool advise = false;
 
-    if (fresh && inputPeak >= 0.999f)
+    // A block the device already had under way at the old gain when FIX was pressed still clips
+    if (fresh && live >= clipsCountFrom && inputPeak >= 0.999f)
     {
         clipHoldTicks = 60;
         advise = true;
@@ -574,6 +579,9 @@ void VoicePanelStatus::fixGain()
     // The peaks held from before the fix (here and in the recorder's meter) would advise another cut at once:
     // only a clip at the new gain advises again
     adviceWaitsForClip = true;
+    const auto& recorder = ctx.recorder();
+    clipsCountFrom = recorder.getReadouts().getSamplesToAnalysis()
+                     + (std::int64_t) (std::max (0.0, recorder.getSampleRate()) * 0.25);
     inputPeakHold = 0.0f;
     peakHoldTicks = 0;
     clipHoldTicks = 0;

@@ -169,6 +169,7 @@ private:
 
     float inputPeak = 0.0f, inputPeakHold = 0.0f, clipFixDb = 0.0f;
     std::int64_t lastLiveSamples = 0;
+    std::int64_t clipsCountFrom = 0; ///< the input count from which a clip advises again after FIX
     int peakHoldTicks = 0, clipHoldTicks = 0, clipWarningTicks = 0;
     bool clipRowOnTab = false, adviceWaitsForClip = false;
 };
