@@ -40,6 +40,12 @@ echo "editor at $ex, $ey of the window"
 # Nobody reads bus A here
 waits 10 status_is_amber || fail "the status line does not show the amber 'No Velmora on bus A'"
 
+# The bus box's picture: a pick that a loaded machine lost leaves it showing "Bus A"
+bus_box() { xwd -silent -id "$w" | python3 "$scripts/standalone-picture.py" region $((ex + 30)) $((ey + 52)) 90 20; }
+xdotool mousemove --window "$w" $((ex + 300)) $((ey + 5))
+sleep 0.3
+bus_a=$(bus_box)
+
 # The bus box's menu opens on the current "Bus A"; the pointer goes off the menu, two Downs reach "Bus C"
 picked=0
 for attempt in 1 2 3; do
@@ -51,6 +57,7 @@ for attempt in 1 2 3; do
         xdotool key Return
         sleep 0.8
         popup_menu_shown && { xdotool key Escape; continue; }
+        [ "$(bus_box)" = "$bus_a" ] && { echo "the bus box still shows Bus A (attempt $attempt)"; refocus; continue; }
         picked=1
         break
     fi
