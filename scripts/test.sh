@@ -25,7 +25,8 @@ fi
 
 # Tests must not touch the real user's folders.
 home="$(mktemp -d)"
-trap 'rm -rf "$home"; if [ -n "$fuzz_build" ]; then kill -- -"$fuzz_build" 2>/dev/null || true; fi' EXIT
+alone=""
+trap 'rm -rf "$home"; for group in "$fuzz_build" "$alone"; do [ -z "$group" ] || kill -- -"$group" 2>/dev/null || true; done' EXIT
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 cd build
@@ -45,10 +46,27 @@ cat >journey-resources.json <<EOF
   ]
 }
 EOF
-env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900
-xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest -LE nodisplay --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
-    --resource-spec-file "$root/build/journey-resources.json"
+# The tests labelled "alone" (audio that must keep pace in real time, pointer timings) run one at a time from the
+# start, at normal priority, each on X and JACK servers of its own; the rest of the suite runs beside them at a lower
+# priority (and the fuzz build lower still), so they get the processor time they ask for and the others take the
+# rest. Their output follows the suite's.
+alone_log="$root/build/alone-tests.log"
+set -m
+env -u DISPLAY ctest -L '^alone$' --output-on-failure --timeout 900 >"$alone_log" 2>&1 &
+alone=$!
+set +m
+suite=0
+nice -n 10 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jobs" --timeout 900 || suite=$?
+nice -n 10 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    ctest -LE '^(nodisplay|alone)$' --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
+    --resource-spec-file "$root/build/journey-resources.json" || suite=$?
+alone_status=0
+wait "$alone" || alone_status=$?
+alone=""
+echo "---- the tests that run alone"
+cat "$alone_log"
+[ "$suite" = 0 ] || { echo "the suite failed ($suite)"; exit "$suite"; }
+[ "$alone_status" = 0 ] || { echo "the tests that run alone failed ($alone_status)"; exit "$alone_status"; }
 
 if [ -n "$fuzz_build" ]; then
     status=0
