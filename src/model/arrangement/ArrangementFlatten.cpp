@@ -269,6 +269,14 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
     std::size_t next = 0;
     oldIndex.clear();
     freshNotes.clear();
+
+    // Room for every source note, so that the lists grow at most once; a pass that holds few of them gives the
+    // rest back below.
+    const auto& notes = *source.notes;
+    made.sources.reserve (notes.size());
+    made.notes.reserve (notes.size());
+    made.holderOf.reserve (notes.size());
+    made.starts.reserve (notes.size());
     oldHolderIndex.assign (old.holders.size(), -1);
 
     // The index in old of the note made from note at this placement, or -1.
@@ -287,8 +295,6 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         const auto found = oldIndex.find (note);
         return found != oldIndex.end() ? (std::ptrdiff_t) found->second : -1;
     };
-
-    const auto& notes = *source.notes;
 
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
@@ -356,6 +362,14 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         }
 
         made.holders.push_back (std::move (block));
+    }
+
+    if (2 * made.notes.size() < made.notes.capacity())
+    {
+        made.sources.shrink_to_fit();
+        made.notes.shrink_to_fit();
+        made.holderOf.shrink_to_fit();
+        made.starts.shrink_to_fit();
     }
 
     made.appendTo (out);
