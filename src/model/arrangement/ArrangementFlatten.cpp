@@ -382,7 +382,7 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         keptPasses.erase (key);
 }
 
-std::optional<NoteSequence::NoteListFacts> NoteIdRemap::endFlattening()
+std::optional<NoteSequence::NoteListFacts> NoteIdRemap::endFlattening (const std::vector<notestore::NotePtr>& out)
 {
     const auto stale = [this] (auto& entry)
     { return entry.second.target == flatteningTarget && entry.second.flattening != flattening; };
@@ -396,7 +396,7 @@ std::optional<NoteSequence::NoteListFacts> NoteIdRemap::endFlattening()
 
     flatteningTarget = nullptr;
 
-    if (! appended.uniqueIds || clears != appended.clears)
+    if (! appended.uniqueIds || clears != appended.clears || out.size() != appended.starts.size())
         return std::nullopt;
 
     NoteSequence::NoteListFacts facts;
@@ -509,7 +509,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
                                                 return true;
                                             });
 
-    auto facts = remap.endFlattening();
+    auto facts = remap.endFlattening (out);
 
     const int count = (int) out.size();
     NoteSequence::ScopedBatch batch (target);

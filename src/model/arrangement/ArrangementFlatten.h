@@ -80,10 +80,10 @@ public:
                      std::vector<notestore::NotePtr>& out);
 
     /** Ends the flattening: lets go of the notes kept for its target that it did not play. Returns what it
-        knows of the notes it appended, read as they were made: nothing when their ids may repeat (a clip id or
-        a source note id came twice, or the ids were cleared on the way).
+        knows of out, the notes it appended (read as they were made): nothing when out holds others too, or when
+        their ids may repeat (a clip id or a source note id came twice, or the ids were cleared on the way).
     */
-    std::optional<NoteSequence::NoteListFacts> endFlattening();
+    std::optional<NoteSequence::NoteListFacts> endFlattening (const std::vector<notestore::NotePtr>& out);
 
     /** The number of flattened notes kept for later flattenings. */
     int keptNotes() const noexcept;

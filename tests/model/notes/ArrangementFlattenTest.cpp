@@ -418,6 +418,43 @@ TEST (ArrangementFlatten, PublishesAsAStoreThatReadsEveryNote)
     }
 }
 
+// The start order the flattening hands over is the one the store would sort: passes that follow one another on a
+// track, tracks that overlap, notes moved to the start of a pass they enter late, and a track of clips that each
+// start before the last.
+TEST (ArrangementFlatten, TheStartOrderHandedOverIsTheStoresOwn)
+{
+    for (const int clipsBackwards : { 0, 80 })
+    {
+        Song s;
+        auto& p = *s.a.patterns[0];
+
+        for (int i = 0; i < 24; ++i)
+            addNote (p, (i * 7 % 16) * 0.25, 0.5 + (i % 3) * 0.5, 50 + i);
+
+        for (int t = 0; t < 3; ++t)
+        {
+            auto& track = t == 0 ? *s.track : s.a.addTrack ("t");
+
+            for (int c = 0; c < 4; ++c)
+            {
+                auto& clip = s.a.addClip (track, 1, c * 4.0 + t * 0.75, 4.0);
+                clip.patternOffset = (c + t) % 3 * 0.5;
+                clip.loopCount = c % 2 == 0 ? 0 : 1;
+            }
+        }
+
+        for (int c = 0; c < clipsBackwards; ++c)
+            s.a.addClip (s.a.tracks.back(), 1, 400.0 - c * 2.0, 2.0);
+
+        const auto notes = s.flatten();
+        auto published = NoteSequence::acquirePublishedNotes (s.target);
+        ASSERT_TRUE (published);
+        ASSERT_EQ (published->notes.size(), notes.size());
+        EXPECT_GT (notes.size(), 200u);
+        EXPECT_EQ (published->startOrder, notestore::startOrderOf (published->notes)) << clipsBackwards;
+    }
+}
+
 TEST (ArrangementFlatten, MutesKindsAndChannels)
 {
     struct Case
