@@ -1,7 +1,9 @@
 #include "model/arrangement/ArrangementFlatten.h"
 
 #include "model/notes/CurveEval.h"
+#include "model/notes/ModelHelpers.h"
 #include "model/notes/NoteEdits.h"
+#include "model/notes/NoteStartOrder.h"
 
 #include <algorithm>
 #include <memory>
@@ -165,10 +167,17 @@ std::uint64_t passKey (int clipId, int passIndex)
 }
 } // namespace
 
-void NoteIdRemap::beginFlattening (const void* target)
+void NoteIdRemap::beginFlattening (const void* target, std::size_t room)
 {
     flatteningTarget = target;
     ++flattening;
+    appended.starts.clear();
+    appended.starts.reserve (room);
+    appended.highestId = 0;
+    appended.stackGroupAfter = 1;
+    appended.traits = 0;
+    appended.uniqueIds = true;
+    appended.clears = clears;
 }
 
 const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, int state,
@@ -178,18 +187,31 @@ const NoteIdRemap::SourceNotes& NoteIdRemap::sourceNotes (const void* pattern, i
 
     if (kept.source.serial == 0 || *kept.source.notes != notes)
     {
-        kept.source = { std::make_shared<const std::vector<notestore::NotePtr>> (std::move (notes)), nextSerial++, {} };
+        kept.source = SourceNotes();
+        kept.source.notes = std::make_shared<const std::vector<notestore::NotePtr>> (std::move (notes));
+        kept.source.serial = nextSerial++;
         kept.source.curvesToRepair.reserve (kept.source.notes->size());
+        kept.source.traits.reserve (kept.source.notes->size());
+        std::vector<int> ids;
+        ids.reserve (kept.source.notes->size());
 
         // The store's notes are read-only to every holder: their curves are frozen so that the flattened copies
         // share them rather than copy them.
         for (auto& note : *kept.source.notes)
         {
             kept.source.curvesToRepair.push_back (curvesNeedRepair (*note) ? 1 : 0);
+            kept.source.traits.push_back ((std::uint8_t) ((note->ratioFrom > 0 ? ratioFollower : 0)
+                                                          | (note->exprLayers.empty() ? 0 : exprLayers)
+                                                          | (note->hasChop ? chop : 0)));
+            kept.source.stackGroupAfter = std::max (kept.source.stackGroupAfter, idAfter (note->stackGroup));
+            ids.push_back (note->id);
 
             for (auto* curve : { &note->pitchPoints, &note->pressurePoints, &note->slidePoints, &note->panPoints })
                 curve->freeze();
         }
+
+        std::sort (ids.begin(), ids.end());
+        kept.source.uniqueIds = std::adjacent_find (ids.begin(), ids.end()) == ids.end();
     }
 
     kept.flattening = flattening;
@@ -202,20 +224,33 @@ void NoteIdRemap::KeptPass::appendTo (std::vector<notestore::NotePtr>& out) cons
         out.emplace_back (holders[holderOf[i]], notes[i]);
 }
 
+void NoteIdRemap::addFacts (const KeptPass& pass)
+{
+    appended.starts.insert (appended.starts.end(), pass.starts.begin(), pass.starts.end());
+    appended.highestId = std::max (appended.highestId, pass.highestId);
+    appended.stackGroupAfter = std::max (appended.stackGroupAfter, pass.stackGroupAfter);
+    appended.traits |= pass.traits;
+}
+
 void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
                               std::vector<notestore::NotePtr>& out)
 {
     const Placement placement { pass.timelineStart, pass.patternStart, pass.length, channel };
     const auto key = passKey (clipId, pass.index);
 
+    // Ids repeat when a pass (a clip id) comes twice or a source note id does.
+    appended.uniqueIds = appended.uniqueIds && source.uniqueIds;
+
     {
         auto& kept = keptPasses[key];
+        appended.uniqueIds = appended.uniqueIds && kept.flattening != flattening;
         kept.target = flatteningTarget;
         kept.flattening = flattening;
 
         if (kept.serial == source.serial && kept.placement == placement)
         {
             kept.appendTo (out);
+            addFacts (kept);
             return;
         }
     }
@@ -234,6 +269,14 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
     std::size_t next = 0;
     oldIndex.clear();
     freshNotes.clear();
+
+    // Room for every source note, so that the lists grow at most once; a pass that holds few of them gives the
+    // rest back below.
+    const auto& notes = *source.notes;
+    made.sources.reserve (notes.size());
+    made.notes.reserve (notes.size());
+    made.holderOf.reserve (notes.size());
+    made.starts.reserve (notes.size());
     oldHolderIndex.assign (old.holders.size(), -1);
 
     // The index in old of the note made from note at this placement, or -1.
@@ -253,8 +296,6 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         return found != oldIndex.end() ? (std::ptrdiff_t) found->second : -1;
     };
 
-    const auto& notes = *source.notes;
-
     for (std::size_t i = 0; i < notes.size(); ++i)
     {
         const auto& note = notes[i];
@@ -263,6 +304,10 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
             continue;
 
         const auto taken = takeOver (note.get());
+        made.traits |= i < source.traits.size() ? source.traits[i] : 0u;
+
+        if (source.stackGroupAfter > 1)
+            made.stackGroupAfter = std::max (made.stackGroupAfter, idAfter (note->stackGroup));
 
         if (taken < 0)
         {
@@ -277,6 +322,8 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
                                     i < source.curvesToRepair.size() && source.curvesToRepair[i] != 0 });
             made.notes.push_back (nullptr);
             made.holderOf.push_back (0);
+            made.starts.push_back (0.0);
+            made.highestId = std::max (made.highestId, freshNotes.back().id);
         }
         else
         {
@@ -290,6 +337,8 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
 
             made.notes.push_back (old.notes[(std::size_t) taken]);
             made.holderOf.push_back ((std::uint32_t) holder);
+            made.starts.push_back (old.starts[(std::size_t) taken]);
+            made.highestId = std::max (made.highestId, old.notes[(std::size_t) taken]->id);
         }
 
         made.sources.push_back ((std::uint32_t) i);
@@ -309,12 +358,22 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
                        channel, fresh.id);
             made.notes[fresh.slot] = &copy;
             made.holderOf[fresh.slot] = holder;
+            made.starts[fresh.slot] = copy.start;
         }
 
         made.holders.push_back (std::move (block));
     }
 
+    if (2 * made.notes.size() < made.notes.capacity())
+    {
+        made.sources.shrink_to_fit();
+        made.notes.shrink_to_fit();
+        made.holderOf.shrink_to_fit();
+        made.starts.shrink_to_fit();
+    }
+
     made.appendTo (out);
+    addFacts (made);
 
     // Notes made before the ids were cleared carry ids that are gone: such a pass is not kept.
     if (clears == clearsBefore)
@@ -323,7 +382,7 @@ void NoteIdRemap::appendPass (int clipId, const ClipPass& pass, int channel, con
         keptPasses.erase (key);
 }
 
-void NoteIdRemap::endFlattening()
+std::optional<NoteSequence::NoteListFacts> NoteIdRemap::endFlattening (const std::vector<notestore::NotePtr>& out)
 {
     const auto stale = [this] (auto& entry)
     { return entry.second.target == flatteningTarget && entry.second.flattening != flattening; };
@@ -336,6 +395,23 @@ void NoteIdRemap::endFlattening()
                                                                                                 : std::next (it);
 
     flatteningTarget = nullptr;
+
+    if (! appended.uniqueIds || clears != appended.clears || out.size() != appended.starts.size())
+        return std::nullopt;
+
+    NoteSequence::NoteListFacts facts;
+    notestore::StartOrderBuilder starts (appended.starts.size());
+
+    for (std::size_t i = 0; i < appended.starts.size(); ++i)
+        starts.add (appended.starts[i], (int) i);
+
+    facts.startOrder = starts.build();
+    facts.highestId = appended.highestId;
+    facts.stackGroupAfter = appended.stackGroupAfter;
+    facts.ratioFollowers = (appended.traits & ratioFollower) != 0;
+    facts.exprLayers = (appended.traits & exprLayers) != 0;
+    facts.chops = (appended.traits & chop) != 0;
+    return facts;
 }
 
 int NoteIdRemap::keptNotes() const noexcept
@@ -422,7 +498,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
 
     std::vector<notestore::NotePtr> out;
     out.reserve (room);
-    remap.beginFlattening (&target);
+    remap.beginFlattening (&target, room);
 
     for (auto& placement : placements)
         placement.pattern->forEachClipPass (*placement.clip, ClipPass::playbackCap,
@@ -433,7 +509,7 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
                                                 return true;
                                             });
 
-    remap.endFlattening();
+    auto facts = remap.endFlattening (out);
 
     const int count = (int) out.size();
     NoteSequence::ScopedBatch batch (target);
@@ -442,7 +518,10 @@ int flattenArrangement (NoteIdRemap& remap, Arrangement& arrangement, NoteSequen
         if (auto* first = arrangement.findPattern (arrangement.tracks.front().clips.front().patternId))
             target.getCCLanes().setLanes (first->sequence->getCCLanes().copyLanes());
 
-    target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)));
+    if (facts.has_value())
+        target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)), std::move (*facts));
+    else
+        target.setRepairedNotes (NoteSequence::SharedNoteList (std::move (out)));
     return count;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -56,10 +57,16 @@ public:
         std::uint64_t serial = 0;
         /** Per note: 1 when its curves need the store's repair before a copy of it is stored. */
         std::vector<std::uint8_t> curvesToRepair;
+        /** Per note: which of the traits the store's publish looks for it has (NoteTraits bits). */
+        std::vector<std::uint8_t> traits;
+        /** One past the highest link group of any note (at least 1). */
+        int stackGroupAfter = 1;
+        /** True when no two notes share an id. */
+        bool uniqueIds = true;
     };
 
-    /** Starts a flattening into target. */
-    void beginFlattening (const void* target);
+    /** Starts a flattening into target, of about room notes. */
+    void beginFlattening (const void* target, std::size_t room);
 
     /** The source notes of a pattern (any pointer that names it) in a named state for this flattening: notes,
         under the serial they had last time when they are the same.
@@ -72,8 +79,11 @@ public:
     void appendPass (int clipId, const ClipPass& pass, int channel, const SourceNotes& source,
                      std::vector<notestore::NotePtr>& out);
 
-    /** Ends the flattening: lets go of the notes kept for its target that it did not play. */
-    void endFlattening();
+    /** Ends the flattening: lets go of the notes kept for its target that it did not play. Returns what it
+        knows of out, the notes it appended (read as they were made): nothing when out holds others too, or when
+        their ids may repeat (a clip id or a source note id came twice, or the ids were cleared on the way).
+    */
+    std::optional<NoteSequence::NoteListFacts> endFlattening (const std::vector<notestore::NotePtr>& out);
 
     /** The number of flattened notes kept for later flattenings. */
     int keptNotes() const noexcept;
@@ -141,6 +151,9 @@ private:
         std::vector<const NoteData*> notes;
         std::vector<std::uint32_t> holderOf; ///< per note: the index in holders of the block it lives in
         std::vector<std::shared_ptr<const void>> holders;
+        std::vector<double> starts; ///< per note: its start
+        int highestId = 0, stackGroupAfter = 1;
+        unsigned traits = 0; ///< the NoteTraits bits of any of its notes
         const void* target = nullptr;
         std::uint64_t flattening = 0;
 
@@ -156,6 +169,29 @@ private:
         SourceNotes source;
         std::uint64_t flattening = 0;
     };
+
+    /** The bits of SourceNotes::traits. */
+    enum NoteTraits : std::uint8_t
+    {
+        ratioFollower = 1,
+        exprLayers = 2,
+        chop = 4
+    };
+
+    /** What the flattening under way knows of the notes it appended, in their order. */
+    struct AppendedFacts
+    {
+        std::vector<double> starts;
+        int highestId = 0, stackGroupAfter = 1;
+        unsigned traits = 0;
+        bool uniqueIds = true;
+        std::uint64_t clears = 0; ///< NoteIdRemap::clears when the flattening began
+    };
+
+    AppendedFacts appended;
+
+    /** Appends the facts of a pass whose notes were just appended. */
+    void addFacts (const KeptPass& pass);
 
     std::unordered_map<std::uint64_t, KeptPass> keptPasses; ///< by clip id and pass index
     std::map<std::tuple<const void*, const void*, int>, KeptSource> keptSources; ///< by target, pattern, state

@@ -80,6 +80,37 @@ std::vector<int> notestore::startOrderOf (NoteListView notes)
 
 namespace
 {
+/** True when the facts are those of the notes (every read the facts spare, done here). */
+[[maybe_unused]] bool factsHold (const notestore::SharedNoteList& notes, const notestore::NoteListFacts& facts)
+{
+    std::vector<bool> seen;
+    int highest = 0, groupAfter = 1;
+    bool ratioFollowers = false, exprLayers = false, chops = false;
+
+    for (auto& note : notes)
+    {
+        if (note.id < 1 || note.id > NoteSequence::maxNoteId)
+            return false;
+
+        if ((size_t) note.id >= seen.size())
+            seen.resize ((size_t) note.id + 1, false);
+
+        if (seen[(size_t) note.id])
+            return false;
+
+        seen[(size_t) note.id] = true;
+        highest = std::max (highest, note.id);
+        groupAfter = std::max (groupAfter, idAfter (note.stackGroup));
+        ratioFollowers = ratioFollowers || note.ratioFrom > 0;
+        exprLayers = exprLayers || ! note.exprLayers.empty();
+        chops = chops || note.hasChop;
+    }
+
+    return highest == facts.highestId && groupAfter == std::max (1, facts.stackGroupAfter)
+           && (facts.ratioFollowers || ! ratioFollowers) && (facts.exprLayers || ! exprLayers)
+           && (facts.chops || ! chops) && facts.startOrder == notestore::startOrderOf (notes);
+}
+
 void repairNote (NoteData& note)
 {
     NoteEdits::repairNoteNumbers (note);
@@ -416,6 +447,23 @@ void NoteSequence::setRepairedNotes (SharedNoteList newNotes)
     raiseCountersPastNotesLocked();
     stacksToRefresh.clear();
     ++reloadCount;
+    publish();
+}
+
+void NoteSequence::setRepairedNotes (SharedNoteList newNotes, NoteListFacts facts)
+{
+    notestore::assertEditThread();
+    ScopedLock lock (mutex);
+    jassert (factsHold (newNotes, facts));
+    notes = std::move (newNotes);
+    // As raiseCountersPastNotesLocked sets them from unique ids in range: nothing to renumber.
+    nextNoteId = facts.highestId + 1;
+    nextStackGroupId = std::max (1, facts.stackGroupAfter);
+    fallbackStackGroupId = 0;
+    stacksToRefresh.clear();
+    ++reloadCount;
+    knownFacts = std::move (facts);
+    knownFactsRequest = publishRequests + 1;
     publish();
 }
 

@@ -74,6 +74,7 @@ public:
     // The store's records (see NoteSequenceTypes.h).
     using LaneOutput = notestore::LaneOutput;
     using PublishedNotes = notestore::PublishedNotes;
+    using NoteListFacts = notestore::NoteListFacts;
     using PublishedCCLanes = notestore::PublishedCCLanes;
     using PublishedNotesGuard = SnapshotReadGuard<PublishedNotes>;
     using PublishedLanesGuard = CCLaneStore::PublishedLanesGuard;
@@ -186,6 +187,12 @@ public:
         were copied from such notes): they are taken as they are.
     */
     void setRepairedNotes (SharedNoteList newNotes);
+
+    /** setRepairedNotes for a list whose facts the caller knows: the ids and link groups are taken from them
+        rather than read from the notes, and so are the start order and what the publish passes look for when
+        nothing edits the notes before they publish. Debug builds check the facts against the notes.
+    */
+    void setRepairedNotes (SharedNoteList newNotes, NoteListFacts facts);
 
     //==============================================================================
     // Edits, batches and publishing
@@ -319,6 +326,12 @@ private:
     std::vector<int> stacksToRefresh;
     int batchDepth = 0;
     bool publishPending = false;
+
+    /** The facts of the notes the last setRepairedNotes took, for the publish that follows it: good while
+        publishRequests is still knownFactsRequest (no change of the notes has asked for a publish since).
+    */
+    std::optional<NoteListFacts> knownFacts;
+    std::uint64_t knownFactsRequest = 0;
 
     SnapshotExchange<PublishedNotes> notesExchange;
     std::unique_ptr<ChopPieceCache> chopPieces; ///< the pieces the last publish played chopped notes as

@@ -286,29 +286,45 @@ void NoteSequence::publishNowLocked()
     publishPending = false;
 
     // One read of every note (they lie far apart in memory) tells which of the passes below have anything to
-    // do and gathers the starts. Ratio links and layers change neither starts nor chops; the link step may,
-    // so when it has groups queued the chops and starts are read again after it.
+    // do and gathers the starts; notes that came with their facts (setRepairedNotes) and have not changed since
+    // are not read for it. Ratio links and layers change neither starts nor chops; the link step may, so when it
+    // has groups queued the chops and starts are read again after it.
     const bool linksQueued = ! stacksToRefresh.empty();
-    const auto& pointers = notes.pointers();
-    notestore::StartOrderBuilder starts (pointers.size());
-    enum : unsigned
-    {
-        ratioFollowers = 1,
-        exprLayers = 2,
-        chops = 4
-    };
-    unsigned found = 0;
+    auto facts = std::move (knownFacts);
+    knownFacts.reset();
 
-    for (size_t i = 0; i < pointers.size(); ++i)
+    if (facts.has_value() && (knownFactsRequest != publishRequests || linksQueued))
+        facts.reset();
+
+    std::vector<int> startOrder;
+    bool anyRatioFollower = false, anyExprLayers = false, anyChop = false;
+
+    if (facts.has_value())
     {
-        const auto& note = *pointers[i];
-        found |= (note.ratioFrom > 0 ? ratioFollowers : 0u) | (note.exprLayers.empty() ? 0u : exprLayers)
-                 | (note.hasChop ? chops : 0u);
-        starts.add (note.start, (int) i);
+        anyRatioFollower = facts->ratioFollowers;
+        anyExprLayers = facts->exprLayers;
+        // Chops choose how the notes publish: a guess is not enough
+        anyChop = facts->chops && publishedRangeHoldsLiveChop (notes);
+        startOrder = std::move (facts->startOrder);
     }
+    else
+    {
+        const auto& pointers = notes.pointers();
+        notestore::StartOrderBuilder starts (pointers.size());
 
-    const bool anyRatioFollower = (found & ratioFollowers) != 0, anyExprLayers = (found & exprLayers) != 0;
-    bool anyChop = (found & chops) != 0;
+        for (size_t i = 0; i < pointers.size(); ++i)
+        {
+            const auto& note = *pointers[i];
+            anyRatioFollower |= note.ratioFrom > 0;
+            anyExprLayers |= ! note.exprLayers.empty();
+            anyChop |= note.hasChop;
+            starts.add (note.start, (int) i);
+        }
+
+        // With chops or after the link step the order is read again, from the notes as they publish
+        if (! anyChop && ! linksQueued)
+            startOrder = starts.build();
+    }
 
     if (anyRatioFollower)
         followRatioLinks (notes);
@@ -336,7 +352,7 @@ void NoteSequence::publishNowLocked()
         snapshot->notes = notes;
     }
 
-    snapshot->startOrder = anyChop || linksQueued ? notestore::startOrderOf (snapshot->notes) : starts.build();
+    snapshot->startOrder = anyChop || linksQueued ? notestore::startOrderOf (snapshot->notes) : std::move (startOrder);
 
     if (named.pendingId > 0)
     {

@@ -60,6 +60,26 @@ struct PublishedNotes
 /** Indices into notes of every note with a finite start, ordered by start (ties in list order). */
 std::vector<int> startOrderOf (NoteListView notes);
 
+/** What a caller that built a whole list of repaired notes already knows of it, handed in with the list so that
+    taking it in and publishing it read none of its notes (which lie far apart in memory).
+*/
+struct NoteListFacts
+{
+    /** The list's start order, as startOrderOf gives it. */
+    std::vector<int> startOrder;
+
+    /** The highest id (0 for no notes). Every id is unique in the list and within 1..NoteSequence::maxNoteId. */
+    int highestId = 0;
+
+    /** One past the highest link group of any note (idAfter of it), at least 1. */
+    int stackGroupAfter = 1;
+
+    /** Whether some note may follow a ratio root, keep an expression layer or keep a chop: false only when none
+        does.
+    */
+    bool ratioFollowers = true, exprLayers = true, chops = true;
+};
+
 /** The immutable CC-lane snapshot the audio thread reads. */
 struct PublishedCCLanes
 {

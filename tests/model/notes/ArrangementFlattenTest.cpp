@@ -326,6 +326,135 @@ TEST (ArrangementFlatten, ARebuildChangesOnlyTheCopiesOfWhatChanged)
     }
 }
 
+// The flattening hands the target what it knows of the copies (ids, link groups, start order, what publishing looks
+// for) rather than have it read them: the target publishes as a store that reads every note does.
+TEST (ArrangementFlatten, PublishesAsAStoreThatReadsEveryNote)
+{
+    struct Case
+    {
+        const char* what;
+        int stackGroup;
+        bool ratioFollower, chopped, secondClipTakesFirstId;
+        size_t published;
+    };
+
+    const Case cases[] = {
+        { "clips on two tracks, copies out of start order", 0, false, false, false, 6 },
+        { "a note in a link group", 9, false, false, false, 6 },
+        { "a ratio follower", 0, true, false, false, 6 },
+        { "a chopped note", 0, false, true, false, 8 },
+        { "two clips with one id", 0, false, false, true, 6 },
+    };
+
+    for (auto& c : cases)
+    {
+        Song s;
+        auto& p = *s.a.patterns[0];
+        addNote (p, 0.5, 1.0);
+        addNote (p, 0.0, 0.5);
+        addNote (p, 2.0, 1.0, 64);
+        auto notes = p.sequence->copyNotes();
+        notes[0].stackGroup = c.stackGroup;
+        notes[0].hasChop = c.chopped;
+
+        if (c.chopped)
+        {
+            notes[0].chop.slices = 2;
+            notes[0].chop.slicePositions = { 0.0, 0.5, 1.0 };
+        }
+
+        if (c.ratioFollower)
+        {
+            notes[1].ratioKey = 1;
+            notes[0].ratioFrom = 1;
+            notes[0].ratioNum = 3;
+            notes[0].ratioDen = 2;
+        }
+
+        for (auto& note : notes)
+            p.sequence->replaceNoteById (note);
+
+        auto& first = s.a.addClip (*s.track, 1, 0, 4);
+        auto& second = s.a.addClip (s.a.addTrack ("two"), 1, 1, 4);
+
+        if (c.secondClipTakesFirstId)
+            second.id = first.id;
+
+        s.flatten();
+        NoteSequence reference;
+        {
+            const NoteSequence::ScopedLock lock (s.target.getMutex());
+            reference.setRepairedNotes (NoteSequence::SharedNoteList (s.target.liveNotesLocked().pointers()));
+        }
+
+        auto flat = NoteSequence::acquirePublishedNotes (s.target);
+        auto read = NoteSequence::acquirePublishedNotes (reference);
+        ASSERT_TRUE (flat && read) << c.what;
+        ASSERT_EQ (read->notes.size(), c.published) << c.what;
+        ASSERT_EQ (flat->notes.size(), c.published) << c.what;
+        EXPECT_EQ (flat->startOrder, read->startOrder) << c.what;
+        EXPECT_EQ (flat->startOrder, notestore::startOrderOf (flat->notes)) << c.what;
+        for (size_t i = 0; i < c.published; ++i)
+        {
+            EXPECT_EQ (flat->notes[i].id, read->notes[i].id) << c.what << ", note " << i;
+            EXPECT_EQ (flat->notes[i].pitch, read->notes[i].pitch) << c.what << ", note " << i;
+            EXPECT_DOUBLE_EQ (flat->notes[i].start, read->notes[i].start) << c.what << ", note " << i;
+        }
+
+        const auto copies = s.target.copyNotes();
+        std::set<int> ids;
+
+        for (auto& copy : copies)
+            ids.insert (copy.id);
+
+        EXPECT_EQ (ids.size(), 6u) << c.what;
+
+        // A fifth above its root, in the octave nearest its own pitch
+        if (c.ratioFollower)
+            EXPECT_EQ (copies[0].pitch, 55) << c.what;
+
+        EXPECT_EQ (s.target.addNote (NoteData {}), reference.addNote (NoteData {})) << c.what;
+        EXPECT_EQ (NoteEdits::newStackGroupId (s.target), NoteEdits::newStackGroupId (reference)) << c.what;
+    }
+}
+
+// The start order the flattening hands over is the one the store would sort: passes that follow one another on a
+// track, tracks that overlap, notes moved to the start of a pass they enter late, and a track of clips that each
+// start before the last.
+TEST (ArrangementFlatten, TheStartOrderHandedOverIsTheStoresOwn)
+{
+    for (const int clipsBackwards : { 0, 80 })
+    {
+        Song s;
+        auto& p = *s.a.patterns[0];
+
+        for (int i = 0; i < 24; ++i)
+            addNote (p, (i * 7 % 16) * 0.25, 0.5 + (i % 3) * 0.5, 50 + i);
+
+        for (int t = 0; t < 3; ++t)
+        {
+            auto& track = t == 0 ? *s.track : s.a.addTrack ("t");
+
+            for (int c = 0; c < 4; ++c)
+            {
+                auto& clip = s.a.addClip (track, 1, c * 4.0 + t * 0.75, 4.0);
+                clip.patternOffset = (c + t) % 3 * 0.5;
+                clip.loopCount = c % 2 == 0 ? 0 : 1;
+            }
+        }
+
+        for (int c = 0; c < clipsBackwards; ++c)
+            s.a.addClip (s.a.tracks.back(), 1, 400.0 - c * 2.0, 2.0);
+
+        const auto notes = s.flatten();
+        auto published = NoteSequence::acquirePublishedNotes (s.target);
+        ASSERT_TRUE (published);
+        ASSERT_EQ (published->notes.size(), notes.size());
+        EXPECT_GT (notes.size(), 200u);
+        EXPECT_EQ (published->startOrder, notestore::startOrderOf (published->notes)) << clipsBackwards;
+    }
+}
+
 TEST (ArrangementFlatten, MutesKindsAndChannels)
 {
     struct Case

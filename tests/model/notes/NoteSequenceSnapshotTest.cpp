@@ -53,6 +53,44 @@ TEST (NoteSequenceSnapshot, EveryPublishGivesOneVersionAndASnapshotOfTheLiveNote
     EXPECT_EQ (guard.get(), sequence.getPublishedNotes());
 }
 
+// Notes handed in with their facts publish as those facts say; a change of the notes that asks for a publish
+// before it (inside the same batch) publishes what the notes hold by then.
+TEST (NoteSequenceSnapshot, NotesHandedInWithTheirFactsPublishAsTheNotesAreAtThePublish)
+{
+    for (const bool moveInTheBatch : { false, true })
+    {
+        auto late = makeSnapshotNote (60, 2.0), early = makeSnapshotNote (61, 1.0);
+        late.id = 4;
+        early.id = 9;
+        early.stackGroup = 3;
+
+        NoteSequence::NoteListFacts facts;
+        facts.startOrder = { 1, 0 };
+        facts.highestId = 9;
+        facts.stackGroupAfter = 4;
+        facts.ratioFollowers = facts.exprLayers = facts.chops = false;
+
+        NoteSequence sequence;
+        {
+            NoteSequence::ScopedBatch batch (sequence);
+            sequence.setRepairedNotes (NoteSequence::SharedNoteList (NoteSequence::NoteList { late, early }),
+                                       std::move (facts));
+
+            if (moveInTheBatch)
+            {
+                early.start = 3.0;
+                EXPECT_TRUE (sequence.replaceNoteById (early));
+            }
+        }
+
+        auto guard = NoteSequence::acquirePublishedNotes (sequence);
+        ASSERT_TRUE (guard);
+        EXPECT_EQ (guard->startOrder, moveInTheBatch ? std::vector<int> ({ 0, 1 }) : std::vector<int> ({ 1, 0 }));
+        EXPECT_EQ (sequence.addNote (makeSnapshotNote (62, 0.0)), 10) << moveInTheBatch;
+        EXPECT_EQ (NoteEdits::newStackGroupId (sequence), 4) << moveInTheBatch;
+    }
+}
+
 TEST (NoteSequenceSnapshot, TheStartIndexOrdersTheNotesByStartWithTiesInStoreOrder)
 {
     NoteSequence sequence;
