@@ -89,7 +89,7 @@ static void BM_PaintBrushPreview (benchmark::State& state)
     for (auto _ : state)
     {
         juce::Graphics g (image);
-        roll.getBrush().drawBrushPreview (g);
+        roll.getTools().getBrush().drawBrushPreview (g);
         benchmark::ClobberMemory();
     }
 

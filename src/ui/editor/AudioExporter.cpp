@@ -98,7 +98,7 @@ void AudioExporter::exportAudio()
     double start = 0.0, end = 0.0;
 
     if (state.options.range == 1
-        && editor.getPages().roll->pianoRoll.getLoop().getEffectiveSongLengthBeats() > unboundedSongBeats)
+        && editor.getPages().roll->pianoRoll.getCommands().getLoop().getEffectiveSongLengthBeats() > unboundedSongBeats)
         state.options.range = 0;
     else if (state.options.range == 2
              && ! editor.getPages().roll->pianoRoll.getContext().getSelectionBeatRange (start, end))
@@ -124,7 +124,7 @@ void AudioExporter::computeRenderRange (int mode, double& startBeat, double& end
     }
     else if (mode == 1)
     {
-        if (const auto song = editor.getPages().roll->pianoRoll.getLoop().getEffectiveSongLengthBeats();
+        if (const auto song = editor.getPages().roll->pianoRoll.getCommands().getLoop().getEffectiveSongLengthBeats();
             song > 0.0 && song < unboundedSongBeats)
         {
             endBeat = song;
@@ -153,7 +153,8 @@ void AudioExporter::bindExportPanel()
     panel.onExportMidiFile = [this] (int) { editor.getFiles().showExportMidiChooser(); };
     panel.onRenderAudio = [this] { exportAudio(); };
     panel.onSaveScrivetAs = [this] { editor.getFiles().showSaveScrivetAsChooser(); };
-    editor.getPages().roll->pianoRoll.getKeys().onSaveShortcut = [this] { editor.getFiles().saveScrivet(); };
+    editor.getPages().roll->pianoRoll.getCommands().getKeys().onSaveShortcut = [this]
+    { editor.getFiles().saveScrivet(); };
 }
 
 juce::String AudioExporter::estimateAudioExport()

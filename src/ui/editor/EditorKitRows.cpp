@@ -80,7 +80,7 @@ bool EditorKitRows::update (processor::SoundSources& sources, PianoRollEditor& r
     lastPads = pads;
     rows.setKitPadRows (roll.getPaintPass().getHeaderChrome().getRowSettings(), pads);
 
-    auto& commands = roll.getTuningCommands();
+    auto& commands = roll.getCommands().getTuningCommands();
     commands.updateKeyStripWidth();
     commands.syncRowTableToProcessor();
     roll.repaint();

@@ -561,7 +561,7 @@ void EditorMenus::runSettingsMenuResult (int result)
     if (result == settingsmenu::customizeShortcuts)
     {
         auto& roll = editor.getPages().roll->pianoRoll;
-        roll.getKeys().getShortcutCard().openEditorPage();
+        roll.getCommands().getKeys().getShortcutCard().openEditorPage();
         roll.grabKeyboardFocus();
         roll.repaint();
     }

@@ -488,7 +488,7 @@ juce::String writeWindowReport (const VelmoraAudioProcessorEditor& editor)
         // and end flags' x in the window (-1 while not drawn), and the key column's right edge in the window with the
         // saved column width ("pianoKeyUserWidth", 0 automatic)
         {
-            auto& loop = roll.getLoop();
+            auto& loop = roll.getCommands().getLoop();
             const auto flagX = [window, &roll, &loop] (RollLoop::Flag flag)
             {
                 const auto place = loop.getFlagPlace (flag);

@@ -61,7 +61,7 @@ namespace
     (x, top, bottom) and region bar (x0, x1, y) as placed, and the speed card while it is open; then
     "roll_lfo_point NOTE INDEX J x y" for each depth point of the edited LFO.
 */
-void writeLfoReportLines (const PianoRollEditor& roll, const juce::Component& window, juce::String& lines)
+void writeLfoReportLines (PianoRollEditor& roll, const juce::Component& window, juce::String& lines)
 {
     const auto& edit = roll.getLfoEdit();
     const auto& view = roll.getViewport();
@@ -172,7 +172,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // The game controller: whether it polls, the open controller and the "Game Controller" switch's last line
     {
         const auto& pad = GamepadManager::getInstance();
-        const auto* cursor = roll.findGamepadCursor();
+        const auto* cursor = roll.getTools().findGamepadCursor();
         lines << "\nroll_gamepad running=" << (pad.isRunning() ? 1 : 0)
               << " connected=" << (pad.getState().connected ? 1 : 0)
               << " crosshair=" << (cursor != nullptr && cursor->padCursor.active ? 1 : 0) << " message "
@@ -266,7 +266,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     }
 
     // The open Save as Stamp card: the tags chosen so far, then its "+ Add" chip, each tag chip and its buttons
-    if (roll.getOpenPanels().isOpen<RollSaveStampCard>())
+    if (roll.getPanels().getOpenPanels().isOpen<RollSaveStampCard>())
     {
         auto& card = roll.getTools().getSaveStampCard();
         const auto l = card.layoutCard (roll.getLocalBounds().toFloat());
@@ -324,7 +324,7 @@ juce::String writeRollPanelReportLines (const VelmoraAudioProcessorEditor& edito
     // (the panel hides while a modal panel such as the Brush colour form is open: its rectangles are empty then)
     if (roll.getToolState().currentTool == RollTool::brush)
     {
-        const auto& brush = roll.getBrush().getPanel().getLayout();
+        const auto& brush = roll.getTools().getBrush().getPanel().getLayout();
         const auto& settings = getAppSettings();
         const auto& design = roll.getPanels().getNoteDesign().getState();
         lines << "\nroll_brush_panel shown=" << (brush.panel.isEmpty() ? 0 : 1)

@@ -52,7 +52,7 @@ bool SynthAdvice::isGated()
 
     auto& roll = editor.getPianoRoll();
 
-    if (roll.getOpenPanels().isOverlayOpen() || roll.getToolWindows().isAnyShowing()
+    if (roll.getPanels().getOpenPanels().isOverlayOpen() || roll.getToolWindows().isAnyShowing()
         || roll.getPanels().getDesignModalSwitch().isDesignModalOpen())
         return true;
 

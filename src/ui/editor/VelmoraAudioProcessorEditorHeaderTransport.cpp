@@ -61,11 +61,11 @@ void clickLoopFromHeader (VelmoraAudioProcessorEditor& editor)
 {
     auto& roll = editor.getPianoRoll();
     auto& button = editor.getHeader().loopButton;
-    roll.getLoop().toggleLoopFromButton();
+    roll.getCommands().getLoop().toggleLoopFromButton();
 
     button.loopOn = roll.getPlayback().isLoopOn();
     button.rangeMark = hasCustomLoopRange (roll.getPlayback());
-    button.setTooltip (roll.getLoop().getLoopButtonTooltip());
+    button.setTooltip (roll.getCommands().getLoop().getLoopButtonTooltip());
     button.repaint();
     roll.repaint();
 }

@@ -374,7 +374,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::tick()
 
     parts->headerControl->completePowerOff();
 
-    parts->pages->roll->pianoRoll.getTuningCommands().tickTuningSnap();
+    parts->pages->roll->pianoRoll.getCommands().getTuningCommands().tickTuningSnap();
     parts->pages->roll->pianoRoll.getTools().getScan().followProjectTempo (juce::Time::getMillisecondCounter());
 
     // Recorded notes and controller moves land in the notes being edited; a controller take ends here.
@@ -558,7 +558,7 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateHeaderFlags()
     }
 
     // The Loop button's tooltip follows the loop, the ruler's selection and the host's transport
-    if (const auto tip = parts->pages->roll->pianoRoll.getLoop().getLoopButtonTooltip();
+    if (const auto tip = parts->pages->roll->pianoRoll.getCommands().getLoop().getLoopButtonTooltip();
         tip != parts->header->loopButton.getTooltip())
         parts->header->loopButton.setTooltip (tip);
 }
@@ -690,8 +690,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateVoiceWarnings()
         parts->pages->roll->pianoRoll.getToast().toastStuckNotes();
 
     // After the toast and the checks, the roll's holds: a held segment, then a held note or point
-    parts->pages->roll->pianoRoll.getPressHolds().tickSegmentHold();
-    parts->pages->roll->pianoRoll.getPressHolds().tickPressHolds();
+    parts->pages->roll->pianoRoll.getTools().getPressHolds().tickSegmentHold();
+    parts->pages->roll->pianoRoll.getTools().getPressHolds().tickPressHolds();
 }
 
 void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
@@ -701,8 +701,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
 
     auto& settings = getAppSettings();
     editortimer::StatusLineInputs in;
-    in.overlayCoversRoll =
-        parts->pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && parts->currentPage == Page::pianoRoll;
+    in.overlayCoversRoll = parts->pages->roll->pianoRoll.getPanels().getOpenPanels().isOverlayOpen()
+                           && parts->currentPage == Page::pianoRoll;
     in.soundPage = parts->currentPage == Page::sound;
     in.rackPage = in.soundPage && parts->pages->rack->isVisible();
     in.playing = isPlayingForTimer();
@@ -740,7 +740,8 @@ void VelmoraAudioProcessorEditor::TimerSteps::updateStatusLine()
     placeStatusBar (in.rackPage);
 
     bar.setVisible (settings.getBool ("showStatusHints")
-                    && ! parts->pages->roll->pianoRoll.getOpenPanels().isOverlayOpen() && ! editor.isAnyOverlayShowing()
+                    && ! parts->pages->roll->pianoRoll.getPanels().getOpenPanels().isOverlayOpen()
+                    && ! editor.isAnyOverlayShowing()
                     && ((parts->currentPage == Page::pianoRoll && ! parts->statusAnchor.isEmpty()) || in.rackPage));
 
     // The rack page comes to the front when it shows: the line goes back over it

@@ -139,7 +139,7 @@ void ViewStateMirror::pushToRoll (const TransportView& transport)
     for (const auto& [note, custom] : side.getScrivetState().getLists().customNotes)
         rows[note] = RowSetting { custom.name, custom.autoColour, custom.colour };
 
-    roll.getTuningCommands().rebuildRowLabels();
+    roll.getCommands().getTuningCommands().rebuildRowLabels();
 
     // The Note Design panel's pitch mapping and saved lists the Scrivet keeps
     auto& design = roll.getPanels().getNoteDesign().getState();
@@ -371,7 +371,7 @@ void ViewStateMirror::writeSnapSettings()
 void ViewStateMirror::sendTransportRange()
 {
     // A range dragged on the ruler or a loop flag being dragged is sent once it is let go
-    if (roll.getPointerRouter().getStripPress().rangeSelectActive || roll.getLoop().isFlagPressActive())
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive || roll.getCommands().getLoop().isFlagPressActive())
         return;
 
     const auto& playback = roll.getPlayback();
@@ -398,12 +398,12 @@ void ViewStateMirror::sendTransportRange()
 void ViewStateMirror::mirrorLoop()
 {
     // A range dragged on the ruler or a loop flag being dragged is sent once it is let go
-    if (roll.getPointerRouter().getStripPress().rangeSelectActive || roll.getLoop().isFlagPressActive())
+    if (roll.getPointerRouter().getStripPress().rangeSelectActive || roll.getCommands().getLoop().isFlagPressActive())
         return;
 
     const auto& playback = roll.getPlayback();
     const auto shown = playback.getPatternLoop();
-    auto& loop = roll.getLoop();
+    auto& loop = roll.getCommands().getLoop();
 
     LoopFacts facts;
     facts.on = playback.isLoopOn();

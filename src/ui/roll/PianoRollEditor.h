@@ -43,7 +43,6 @@ class PianoRollEditor
     : public juce::Component
     , public juce::SettableTooltipClient
     , public juce::FileDragAndDropTarget
-    , private juce::Timer
 {
 public:
     /** Builds a canvas on the pattern store it edits, which must outlive it (see the constructor's definition). */
@@ -69,7 +68,6 @@ public:
     /** The canvas's services as its parts and its owner reach them (PianoRollEditorServices.h). */
     class Services;
     RollCanvasServices& getServices() noexcept;
-    const RollCanvasServices& getServices() const noexcept;
 
     // The families of parts (each in PianoRollEditor<Family>.h)
     class Tools;
@@ -94,7 +92,6 @@ public:
     const RollViewport& getViewport() const noexcept;
     RollViewport& getViewport() noexcept;
     RollViewMoves& getViewMoves() noexcept;
-    const RollFollow& getFollow() const noexcept;
     RollFollow& getFollow() noexcept;
     const RollWheel& getWheel() const noexcept;
 
@@ -111,18 +108,11 @@ public:
 
     // Document, selection and gesture
     RollDocument& getDocument() noexcept;
-    const RollDocument& getDocument() const noexcept;
     RollPatternSwitch& getPatternSwitch() noexcept;
-    const RollPatternSwitch& getPatternSwitch() const noexcept;
     RollSongLength& getSongLength() noexcept;
-    const RollSongLength& getSongLength() const noexcept;
 
     /** The selection; changing it does not repaint the canvas. */
-    const RollSelection& getSelection() const noexcept;
     RollSelection& getSelection() noexcept;
-
-    /** The note, point and segment press-and-hold completions (RollPressHolds.h). */
-    RollPressHolds& getPressHolds() noexcept;
 
     /** True while a drag, resize, draw or panel gesture of the roll runs. */
     bool isAnyGestureActive() const noexcept;
@@ -131,8 +121,6 @@ public:
 
     // Tools, snapping, key, scale and tuning
     RollToolState& getToolState() noexcept;
-    const RollToolState& getToolState() const noexcept;
-    const RollSnapping& getSnapping() const noexcept;
     RollSnapping& getSnapping() noexcept;
     const RollPitchSnapping& getPitchSnapping() const noexcept;
     /** The compact bar's step of the family (which 0), chord (1) or inversion (2) by direction +1 or -1. */
@@ -142,11 +130,8 @@ public:
     void paintPerformOverlay (juce::Graphics& g);
 
     /** The key, scale and pitch grid (the part's plain setters do not repaint). */
-    const RollKeyScale& getKeyScale() const noexcept;
     RollKeyScale& getKeyScale() noexcept;
     RollTuningSnap& getTuningSnap() noexcept;
-    const RollTuningSnap& getTuningSnap() const noexcept;
-    RollTuningCommands& getTuningCommands();
     void showScaleHighlightDialog();
     bool runTimeSignatureCommand (int commandId);
 
@@ -155,15 +140,9 @@ public:
     RollStatusLine& getStatusLine() noexcept;
     class Readouts;
 
-    const RollToast& getToast() const noexcept;
     RollToast& getToast() noexcept;
-    /** The open text dialog, or null. */
-    ConfirmDialog* getConfirmDialog() const noexcept;
-
-    RollOpenPanels& getOpenPanels() noexcept;
     /** Opens or closes the expression panel without its animation (a restored panel shows at once). */
     void setExpressionPanelOpen (bool open) noexcept;
-    const RollExpressionPanel& getExpressionPanel() const noexcept;
     RollExpressionPanel& getExpressionPanel() noexcept;
     /** Opens and closes the Design modal and switches its eyedropper (PianoRollEditorDesignModalSwitch.h). */
     class DesignModalSwitch;
@@ -179,24 +158,18 @@ public:
     // Simplify: the Simplify windows on the expression panel's lane (PianoRollEditorSimplifyCommands.h)
     class SimplifyCommands;
 
-    const RollLfoEdit& getLfoEdit() const noexcept;
     RollLfoEdit& getLfoEdit() noexcept;
 
     // Playback and live voice
-    const RollPlayback& getPlayback() const noexcept;
     RollPlayback& getPlayback() noexcept;
-    /** The loop range, the loop menu, the Loop button's tooltip and click, the loop flags and the song span. */
-    RollLoop& getLoop() noexcept;
     /** A timer tick's playhead: takes the beat and repaints what it changed; returns the area it asked to repaint. */
     juce::RectangleList<int> advancePlayhead (double beat);
     RollLiveVoice& getLiveVoice() noexcept;
 
     // Pointer: hover, press, drag and release
     RollPointerRouter& getPointerRouter() noexcept;
-    const RollPointerRouter& getPointerRouter() const noexcept;
     /** What lies under a point in the current view (a note's screen geometry: RollNoteGeometry.h). */
     const RollHitTest& getHitTest() const noexcept;
-    const RollHover& getHover() const noexcept;
     RollHover& getHover() noexcept;
 
     /** The hover walk run by mouseMove (PianoRollEditorHoverWalk.h). */
@@ -211,27 +184,19 @@ public:
     void clearTransientMarks();
 
     // Keys, commands and menus
-    RollKeys& getKeys() noexcept;
     /** Opens the Computer Keyboard window or brings the open one to the front (the Quick Start card hides). */
     void showComputerKeyboardDialog();
     /** Whether a press is the Stamp tool's audition key (the setting "stampAuditionKey", else Shift+Space). */
     bool isStampAuditionKey (const juce::KeyPress& press) const;
     RollInstalledExtensions& getInstalledExtensions() noexcept;
-    const RollInstalledExtensions& getInstalledExtensions() const noexcept;
     void closeAllOscilloscopes();
-    const RollGamepadCursor* findGamepadCursor() const noexcept;
     /** The ways into the Stamp tool's Custom Chord card (PianoRollEditorCustomChordDialog.h). */
     class CustomChordDialog;
     /** The menu of a Custom family chord chip at the pointer ("Edit", "Delete"). */
     void showCustomChordMenu (int customIndex);
-    /** The Brush tool's strokes (owned by the canvas presses). */
-    RollBrush& getBrush() noexcept;
 
     // Painting
     RollPaintPass& getPaintPass() noexcept;
-    const RollPaintPass& getPaintPass() const noexcept;
-    /** The curve segment buttons' boxes (empty while not shown). */
-    std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept;
     /** The modifier tip's poll (PianoRollEditorModTipPoll.h). */
     class ModTipPoll;
 
@@ -253,9 +218,6 @@ public:
     class PostedCalls;
 
 private:
-    /** The heartbeat's tick, run by the roll's own timer at RollPlayback's interval. */
-    void timerCallback() override;
-
     // Component, key, pointer and file drop slots
     void paint (juce::Graphics& g) override;
     void resized() override;

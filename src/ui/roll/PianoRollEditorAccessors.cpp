@@ -46,7 +46,6 @@ void PianoRollEditor::setRollHost (RollHost* newRollHost) noexcept
         commandParts->recordArmPanel->followRecorder (*newRollHost, getDocument().ccLanes);
 }
 RollCanvasServices& PianoRollEditor::getServices() noexcept { return stateParts->services; }
-const RollCanvasServices& PianoRollEditor::getServices() const noexcept { return stateParts->services; }
 void PianoRollEditor::Services::repaintCanvas() { canvas.repaint(); }
 void PianoRollEditor::Services::repaintCanvasArea (juce::Rectangle<int> area) { canvas.repaint (area); }
 void PianoRollEditor::Services::setCanvasCursor (const juce::MouseCursor& newCursor)
@@ -63,29 +62,20 @@ RollStartupPrompts& PianoRollEditor::Commands::getStartupPrompts() noexcept
     return *canvas.stateParts->startupPrompts;
 }
 const RollCanvasLayout& PianoRollEditor::getLayout() const noexcept { return *stateParts->canvasLayout; }
-const RollToast& PianoRollEditor::getToast() const noexcept { return stateParts->toast; }
 RollToast& PianoRollEditor::getToast() noexcept { return stateParts->toast; }
 RollPatternSwitch& PianoRollEditor::getPatternSwitch() noexcept { return *stateParts->patternSwitch; }
-const RollPatternSwitch& PianoRollEditor::getPatternSwitch() const noexcept { return *stateParts->patternSwitch; }
 RollScan& PianoRollEditor::Tools::getScan() noexcept { return *canvas.stateParts->scan; }
 RollScanRange& PianoRollEditor::Tools::getScanRange() noexcept { return *canvas.stateParts->scanRange; }
-RollBrush& PianoRollEditor::getBrush() noexcept { return pressParts->canvasPresses->getBrush(); }
+RollBrush& PianoRollEditor::Tools::getBrush() noexcept { return canvas.pressParts->canvasPresses->getBrush(); }
 const RollViewport& PianoRollEditor::getViewport() const noexcept { return stateParts->viewport; }
 RollViewport& PianoRollEditor::getViewport() noexcept { return stateParts->viewport; }
 RollViewMoves& PianoRollEditor::getViewMoves() noexcept { return *stateParts->viewMoves; }
-const RollSelection& PianoRollEditor::getSelection() const noexcept { return stateParts->selection; }
 RollSelection& PianoRollEditor::getSelection() noexcept { return stateParts->selection; }
-const RollKeyScale& PianoRollEditor::getKeyScale() const noexcept { return stateParts->keyScale; }
 RollKeyScale& PianoRollEditor::getKeyScale() noexcept { return stateParts->keyScale; }
 RollTuningSnap& PianoRollEditor::getTuningSnap() noexcept { return stateParts->tuningSnap; }
-const RollTuningSnap& PianoRollEditor::getTuningSnap() const noexcept { return stateParts->tuningSnap; }
 RollSongLength& PianoRollEditor::getSongLength() noexcept { return *stateParts->songLength; }
-const RollSongLength& PianoRollEditor::getSongLength() const noexcept { return *stateParts->songLength; }
-const RollExpressionPanel& PianoRollEditor::getExpressionPanel() const noexcept { return stateParts->exprPanel; }
 RollExpressionPanel& PianoRollEditor::getExpressionPanel() noexcept { return stateParts->exprPanel; }
 RollToolState& PianoRollEditor::getToolState() noexcept { return stateParts->toolState; }
-const RollToolState& PianoRollEditor::getToolState() const noexcept { return stateParts->toolState; }
-const RollSnapping& PianoRollEditor::getSnapping() const noexcept { return stateParts->snapping; }
 RollSnapping& PianoRollEditor::getSnapping() noexcept { return stateParts->snapping; }
 const RollPitchSnapping& PianoRollEditor::getPitchSnapping() const noexcept { return *commandParts->pitchSnappingPart; }
 RollChordTool& PianoRollEditor::Tools::getChordTool() noexcept { return canvas.commandParts->chordTool; }
@@ -102,13 +92,14 @@ RollOverlays& PianoRollEditor::Painters::getOverlays() noexcept { return *canvas
 RollScanTrace& PianoRollEditor::Tools::getScanTrace() noexcept { return *canvas.pressParts->scanTrace; }
 RollScanPanel& PianoRollEditor::Panels::getScanPanel() noexcept { return *canvas.pressParts->scanPanel; }
 RollChordReadout& PianoRollEditor::Commands::getChordReadout() noexcept { return canvas.stateParts->chordReadout; }
-ConfirmDialog* PianoRollEditor::getConfirmDialog() const noexcept { return commandParts->confirmDialog.get(); }
-RollOpenPanels& PianoRollEditor::getOpenPanels() noexcept { return *commandParts->openPanels; }
-const RollPlayback& PianoRollEditor::getPlayback() const noexcept { return stateParts->playback; }
+ConfirmDialog* PianoRollEditor::Panels::getConfirmDialog() const noexcept
+{
+    return canvas.commandParts->confirmDialog.get();
+}
+RollOpenPanels& PianoRollEditor::Panels::getOpenPanels() noexcept { return *canvas.commandParts->openPanels; }
 RollPlayback& PianoRollEditor::getPlayback() noexcept { return stateParts->playback; }
-RollLoop& PianoRollEditor::getLoop() noexcept { return *commandParts->loop; }
+RollLoop& PianoRollEditor::Commands::getLoop() noexcept { return *canvas.commandParts->loop; }
 RollDocument& PianoRollEditor::getDocument() noexcept { return stateParts->document; }
-const RollDocument& PianoRollEditor::getDocument() const noexcept { return stateParts->document; }
 RollLiveVoice& PianoRollEditor::getLiveVoice() noexcept { return *stateParts->liveVoice; }
 const RollHeaderBands& PianoRollEditor::getHeaderBands() const noexcept { return stateParts->headerBands; }
 const RollPlayheadPicture& PianoRollEditor::Painters::getPlayheadPicture() const noexcept
@@ -134,7 +125,6 @@ RollDeletePopAnimation& PianoRollEditor::Painters::getDeletePopAnimation() noexc
 {
     return *canvas.paintParts->deletePopAnimation;
 }
-const RollHover& PianoRollEditor::getHover() const noexcept { return paintParts->pointerHover; }
 RollHover& PianoRollEditor::getHover() noexcept { return paintParts->pointerHover; }
 RollDesignSliders& PianoRollEditor::Panels::getDesignSliders() noexcept { return canvas.paintParts->designSliders; }
 RollNoteDesign& PianoRollEditor::Panels::getNoteDesign() noexcept { return *canvas.stateParts->noteDesign; }
@@ -142,15 +132,13 @@ RollDropTargets& PianoRollEditor::Commands::getDropTargets() noexcept { return *
 RollMidiExport& PianoRollEditor::Panels::getMidiExport() noexcept { return *canvas.commandParts->midiExport; }
 RollExportPanel& PianoRollEditor::Panels::getExportPanel() noexcept { return *canvas.commandParts->exportPanel; }
 RollDragOutButton& PianoRollEditor::Painters::getDragOutButton() noexcept { return canvas.paintParts->dragOutButton; }
-std::array<juce::Rectangle<float>, 2>& PianoRollEditor::getSegmentButtonRects() noexcept
+std::array<juce::Rectangle<float>, 2>& PianoRollEditor::Painters::getSegmentButtonRects() noexcept
 {
-    return paintParts->segmentButtonRects;
+    return canvas.paintParts->segmentButtonRects;
 }
 const RollWheel& PianoRollEditor::getWheel() const noexcept { return pressParts->wheelState; }
 RollCursors& PianoRollEditor::Painters::getCursors() noexcept { return canvas.paintParts->cursors; }
 RollPointerRouter& PianoRollEditor::getPointerRouter() noexcept { return *pressParts->pointerRouter; }
-const RollPointerRouter& PianoRollEditor::getPointerRouter() const noexcept { return *pressParts->pointerRouter; }
-const RollLfoEdit& PianoRollEditor::getLfoEdit() const noexcept { return stateParts->lfoEdit; }
 RollLfoEdit& PianoRollEditor::getLfoEdit() noexcept { return stateParts->lfoEdit; }
 const RollHitTest& PianoRollEditor::getHitTest() const noexcept { return *pressParts->hitTests; }
 RollThemeLook& PianoRollEditor::Painters::getThemeLook() noexcept { return *canvas.paintParts->themeLook; }
@@ -160,15 +148,11 @@ RollInstalledExtensions& PianoRollEditor::getInstalledExtensions() noexcept
 {
     return *commandParts->installedExtensions;
 }
-const RollInstalledExtensions& PianoRollEditor::getInstalledExtensions() const noexcept
-{
-    return *commandParts->installedExtensions;
-}
 RollModePillPresses& PianoRollEditor::Commands::getModePillPresses() noexcept
 {
     return *canvas.pressParts->modePillPresses;
 }
-RollKeys& PianoRollEditor::getKeys() noexcept { return pressParts->keys; }
+RollKeys& PianoRollEditor::Commands::getKeys() noexcept { return canvas.pressParts->keys; }
 RollHistory& PianoRollEditor::Commands::getHistory() noexcept { return *canvas.pressParts->history; }
 RollSpaceTransport& PianoRollEditor::Commands::getSpaceTransport() noexcept
 {
@@ -193,8 +177,6 @@ RollGridMenus& PianoRollEditor::Commands::getGridMenus() noexcept { return *canv
 RollPitchLfoMenu& PianoRollEditor::Commands::getPitchLfoMenu() noexcept { return *canvas.commandParts->pitchLfoMenu; }
 RollEditHooks& PianoRollEditor::Commands::getEditHooks() noexcept { return *canvas.commandParts->editHooks; }
 RollPaintPass& PianoRollEditor::getPaintPass() noexcept { return *paintParts->paintPass; }
-const RollPaintPass& PianoRollEditor::getPaintPass() const noexcept { return *paintParts->paintPass; }
-const RollFollow& PianoRollEditor::getFollow() const noexcept { return stateParts->follow; }
 RollFollow& PianoRollEditor::getFollow() noexcept { return stateParts->follow; }
 RollExpressionTool& PianoRollEditor::Tools::getExpressionTool() noexcept { return *canvas.pressParts->exprTool; }
 RollNoteMenu& PianoRollEditor::Commands::getNoteMenu() noexcept { return *canvas.commandParts->noteMenu; }

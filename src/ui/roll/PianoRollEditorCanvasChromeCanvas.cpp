@@ -148,7 +148,7 @@ std::unique_ptr<RollCanvasChromeCanvas> PianoRollEditor::CanvasSides::makeCanvas
         {
             return roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
                    || roll.commandParts->exportPanel->isOpen() || roll.stateParts->exprPanel.isOpen()
-                   || roll.getPanels().getQuickStartCard().isVisible() || roll.getKeys().helpOverlayOpen;
+                   || roll.getPanels().getQuickStartCard().isVisible() || roll.getCommands().getKeys().helpOverlayOpen;
         }
 
         juce::String chromeGridDivisionLabel() const override

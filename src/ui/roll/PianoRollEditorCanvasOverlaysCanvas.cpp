@@ -28,16 +28,17 @@ public:
     RollDropTargets& overlaysDropTargets() override { return roll.getCommands().getDropTargets(); }
     RollScan& overlaysScan() override { return roll.getTools().getScan(); }
     const RollLiveVoice& overlaysLiveVoice() override { return roll.getLiveVoice(); }
-    const RollPressHolds& overlaysPressHolds() override { return roll.getPressHolds(); }
+    const RollPressHolds& overlaysPressHolds() override { return roll.getTools().getPressHolds(); }
     int overlaysCanvasHeight() const override { return roll.getHeight(); }
 
     // The banner never covers the shortcut reference, the Design modal, the quick guide or the preferences
     bool overlaysKeyboardBannerShows() override
     {
-        return roll.getTools().getComputerKeyboard().keyboardMidiOn && ! roll.getKeys().getShortcutCard().isOpen()
+        return roll.getTools().getComputerKeyboard().keyboardMidiOn
+               && ! roll.getCommands().getKeys().getShortcutCard().isOpen()
                && ! roll.getPanels().getDesignModalSwitch().isDesignModalOpen()
                && ! roll.getPanels().getQuickStartCard().isVisible()
-               && ! roll.getOpenPanels().isOpen<RollPreferences>();
+               && ! roll.getPanels().getOpenPanels().isOpen<RollPreferences>();
     }
 
     bool overlaysDockOpen() const override { return roll.getExpressionPanel().isOpen(); }

@@ -117,7 +117,7 @@ public:
     }
     const std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() const override
     {
-        return roll.getSegmentButtonRects();
+        return roll.getPainters().getSegmentButtonRects();
     }
     int toolPillAt (juce::Point<float> p) const override
     {
@@ -126,7 +126,7 @@ public:
     float getSongEndX() const override { return roll.getSongLength().getSongEndLineX(); }
     bool hasSongEndHandle() const override { return roll.getSongLength().hasSongEndHandle(); }
     float getSongEndFlagX() const override { return roll.getSongLength().getSongEndFlagX(); }
-    void flipSongUnbounded() override { roll.getLoop().flipSongUnbounded(); }
+    void flipSongUnbounded() override { roll.getCommands().getLoop().flipSongUnbounded(); }
     int hoveredCurveTailNoteId() const override { return roll.getHover().marks().curveTailNoteId; }
 
     bool pressTriggerCard (juce::Point<float> p) override { return roll.getPanels().getTriggerCard().press (p); }
@@ -180,7 +180,7 @@ public:
         if (getAppSettings().getBool ("segmentHoldWholeNote"))
         {
             roll.getHeartbeat().armPendingHold (noteId, { x, y });
-            roll.getPressHolds().armSegmentHold (noteId, index, index + 1, { x, y });
+            roll.getTools().getPressHolds().armSegmentHold (noteId, index, index + 1, { x, y });
         }
     }
     void armPencilDraw (int noteId) override { roll.getPointerRouter().getNoteDrags().armPencilDraw (noteId); }
@@ -249,27 +249,33 @@ public:
     void restoreToolCursor() override { roll.restoreToolCursor(); }
     void setPlayCursor (double beat) override { roll.getPlayback().setCursor (beat); }
     void setLoopRange (bool on, double start, double end) override { roll.getPlayback().setLoop (on, start, end); }
-    void setDraggedLoop (double start, double end) override { roll.getLoop().setDraggedLoop (start, end); }
-    void showLoopMenu (float x, float y) override { roll.getLoop().showLoopMenu (x, y); }
-    void keepLoopBeforeRangePress() override { roll.getLoop().keepLoopBeforeRangePress(); }
-    void restoreLoopBeforeRangePress() override { roll.getLoop().restoreKeptLoop(); }
+    void setDraggedLoop (double start, double end) override
+    {
+        roll.getCommands().getLoop().setDraggedLoop (start, end);
+    }
+    void showLoopMenu (float x, float y) override { roll.getCommands().getLoop().showLoopMenu (x, y); }
+    void keepLoopBeforeRangePress() override { roll.getCommands().getLoop().keepLoopBeforeRangePress(); }
+    void restoreLoopBeforeRangePress() override { roll.getCommands().getLoop().restoreKeptLoop(); }
     bool isLoopFlagAt (juce::Point<float> p) const override
     {
-        return roll.getLoop().flagAt (p) != RollLoop::Flag::none;
+        return roll.getCommands().getLoop().flagAt (p) != RollLoop::Flag::none;
     }
-    bool pressLoopFlag (juce::Point<float> p) override { return roll.getLoop().pressFlag (p); }
+    bool pressLoopFlag (juce::Point<float> p) override { return roll.getCommands().getLoop().pressFlag (p); }
     bool dragLoopFlag (juce::Point<float> p, float distance, bool alt) override
     {
-        return roll.getLoop().dragFlag (p, distance, alt);
+        return roll.getCommands().getLoop().dragFlag (p, distance, alt);
     }
-    void releaseLoopFlag (float distance) override { roll.getLoop().releaseFlag (distance); }
-    void cancelLoopFlagPress() noexcept override { roll.getLoop().cancelFlagPress(); }
+    void releaseLoopFlag (float distance) override { roll.getCommands().getLoop().releaseFlag (distance); }
+    void cancelLoopFlagPress() noexcept override { roll.getCommands().getLoop().cancelFlagPress(); }
 
     void noteEdited (int noteId) override { roll.getCommands().getEditHooks().noteEdited (noteId); }
-    void snapPitchPointAtT (int noteId, double t) override { roll.getTuningCommands().snapPitchPointAtT (noteId, t); }
+    void snapPitchPointAtT (int noteId, double t) override
+    {
+        roll.getCommands().getTuningCommands().snapPitchPointAtT (noteId, t);
+    }
     void snapNoteAndNeighboursToTuning (int noteId) override
     {
-        roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
+        roll.getCommands().getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
     }
     int keyboardTuningBend (int midiNote) override
     {

@@ -37,7 +37,7 @@ struct PianoRollEditor::CanvasSides
     /** Gives the Design modal its NOTES, GRID, ROLL and PLAYHEAD sections (PianoRollEditorDesignLookCanvas.cpp). */
     static void installDesignLookSections (RollDesignModal& modal, PianoRollEditor& canvas);
     static std::unique_ptr<RollMidiExportCanvas> makeMidiExportCanvas (const PianoRollEditor& canvas);
-    static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (const PianoRollEditor& canvas);
+    static std::unique_ptr<RollHitTestCanvas> makeHitTestCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollCanvasChromeCanvas> makeCanvasChromeCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollInstalledExtensionsCanvas> makeInstalledExtensionsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollModePillPressCanvas> makeModePillPressCanvas (PianoRollEditor& canvas);
@@ -56,6 +56,8 @@ struct PianoRollEditor::CanvasSides
     static std::unique_ptr<RollFreeTransformCanvas> makeFreeTransformCanvas (PianoRollEditor& canvas);
     // The heartbeat's side (PianoRollEditorHeartbeat.cpp)
     static std::unique_ptr<RollHeartbeatCanvas> makeHeartbeatCanvas (PianoRollEditor& canvas);
+    /** The roll's own timer: each tick runs the heartbeat's tick, timed as the roll's timer step. */
+    static std::unique_ptr<juce::Timer> makeHeartbeatTimer (PianoRollEditor& canvas);
     // The press holds' side (PianoRollEditorPressHolds.cpp)
     static std::unique_ptr<RollPressHoldsCanvas> makePressHoldsCanvas (PianoRollEditor& canvas);
     static std::unique_ptr<RollNavCanvas> makeNavCanvas (PianoRollEditor& canvas);

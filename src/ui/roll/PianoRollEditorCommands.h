@@ -11,7 +11,8 @@ namespace velmora::ui
     One family of the canvas's parts, handed out by PianoRollEditor::getCommands(): the menus, commands and
     key-driven parts: the grid, pitch LFO, note and pattern menus, the mode pills, the edit hooks, note solo, pitch
     point deletion, history, the chord readout, the Space transport, the drop targets, the Scale Highlight window,
-    the start-up prompts, the lesson hooks and the scripted view runs.
+    the start-up prompts, the lesson hooks, the scripted view runs, the loop, the key routing and the tuning
+    commands.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.
@@ -54,6 +55,12 @@ public:
     SimplifyCommands& getSimplifyCommands() noexcept;
     /** The calls the canvas posts to its own message queue (PianoRollEditorPostedCalls.h). */
     PostedCalls& getPostedCalls() noexcept;
+    /** The loop range, the loop menu, the Loop button's tooltip and click, the loop flags and the song span. */
+    RollLoop& getLoop() noexcept;
+    /** The roll's key routing, its hooks and the shortcut help overlay's state (RollKeys.h). */
+    RollKeys& getKeys() noexcept;
+    /** The tuning commands (RollTuningCommands.h), made on first use. */
+    RollTuningCommands& getTuningCommands();
 
 private:
     PianoRollEditor& canvas;

@@ -412,12 +412,13 @@ PianoRollEditor::PianoRollEditor (NoteSequence& store)
     routedFamilies.heartbeat = pressParts->heartbeat.get();
     routedFamilies.pressHolds = pressParts->pressHolds.get();
     pressParts->pointerRouter->setFamilies (stateParts->partContext, routedFamilies);
+    pressParts->heartbeatTimer = CanvasSides::makeHeartbeatTimer (*this);
     stateParts->playback.onTimerIntervalChanged = [this] (int ms)
     {
         if (ms > 0)
-            startTimer (ms);
+            pressParts->heartbeatTimer->startTimer (ms);
         else
-            stopTimer();
+            pressParts->heartbeatTimer->stopTimer();
     };
     router.setOnHoldArmed ([this] { stateParts->playback.startTimerIfStopped (canvasTimerMs); });
     // Alt+1 to Alt+9 open the patterns the Patterns menu lists with those shortcuts
@@ -607,7 +608,7 @@ PianoRollEditor::~PianoRollEditor()
 {
     // The heartbeat and the hold's arming go first: nothing may tick into members being destroyed
     stateParts->playback.onTimerIntervalChanged = nullptr;
-    stopTimer();
+    pressParts->heartbeatTimer->stopTimer();
     stateParts->playback.setTimerInterval (0);
     pressParts->pointerRouter->setOnHoldArmed (nullptr);
     // The modifier tip's poll reads the parts below: it stops before any of them goes

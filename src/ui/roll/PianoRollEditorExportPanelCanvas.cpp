@@ -35,7 +35,7 @@ public:
         return roll.getPanels().getMidiExport().isExportRangeAvailable (scope);
     }
 
-    double exportSongLengthBeats() const override { return roll.getLoop().getEffectiveSongLengthBeats(); }
+    double exportSongLengthBeats() const override { return roll.getCommands().getLoop().getEffectiveSongLengthBeats(); }
 
     bool exportSelectionBeatRange (double& start, double& end) const override
     {

@@ -66,9 +66,9 @@ RollGamepadCursor& PianoRollEditor::Tools::getGamepadCursor()
     return *canvas.commandParts->gamepadCursor;
 }
 
-const RollGamepadCursor* PianoRollEditor::findGamepadCursor() const noexcept
+const RollGamepadCursor* PianoRollEditor::Tools::findGamepadCursor() const noexcept
 {
-    return commandParts->gamepadCursor.get();
+    return canvas.commandParts->gamepadCursor.get();
 }
 
 } // namespace velmora::ui

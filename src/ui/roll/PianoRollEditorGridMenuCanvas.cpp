@@ -53,7 +53,10 @@ public:
     void gridMenuShowTuneDialog() override { roll.getToolLaunchers().getTuneLauncher().showTuneDialog(); }
     void gridMenuShowEdoRootDialog() override { roll.getPanels().getTuningPanels().showEdoRootDialog(); }
     void gridMenuShowPitchDivisionDialog() override { roll.getPanels().getTuningPanels().showPitchDivisionDialog(); }
-    void gridMenuSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
+    void gridMenuSetEdoDivisions (int divisions) override
+    {
+        roll.getCommands().getTuningCommands().setEdoDivisions (divisions);
+    }
     void gridMenuShowScaleHighlightDialog() override { roll.showScaleHighlightDialog(); }
 
     bool gridMenuComputerKeyboardOn() const override { return roll.getTools().getComputerKeyboard().keyboardMidiOn; }

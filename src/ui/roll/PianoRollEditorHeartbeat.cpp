@@ -169,13 +169,38 @@ std::unique_ptr<RollHeartbeatCanvas> PianoRollEditor::CanvasSides::makeHeartbeat
     return std::make_unique<HeartbeatCanvas> (canvas);
 }
 
-RollHeartbeat& PianoRollEditor::getHeartbeat() noexcept { return *pressParts->heartbeat; }
-
-void PianoRollEditor::timerCallback()
+namespace
 {
-    const RollPerfScope timed (*paintParts->paintTrace, rollsteps::rollTimer);
-    pressParts->heartbeat->tick();
+/** The roll's own timer: each tick runs the heartbeat's tick, timed as the roll's timer step. */
+class HeartbeatTimer final : public juce::Timer
+{
+public:
+    HeartbeatTimer (const std::unique_ptr<RollPaintTrace>& paintTraceSlot,
+                    const std::unique_ptr<RollHeartbeat>& heartbeatSlot) noexcept
+        : trace (paintTraceSlot)
+        , heartbeat (heartbeatSlot)
+    {
+    }
+
+    void timerCallback() override
+    {
+        const RollPerfScope timed (*trace, rollsteps::rollTimer);
+        heartbeat->tick();
+    }
+
+private:
+    // The canvas's slots, read at each tick (the trace is made after the timer)
+    const std::unique_ptr<RollPaintTrace>& trace;
+    const std::unique_ptr<RollHeartbeat>& heartbeat;
+};
+} // namespace
+
+std::unique_ptr<juce::Timer> PianoRollEditor::CanvasSides::makeHeartbeatTimer (PianoRollEditor& canvas)
+{
+    return std::make_unique<HeartbeatTimer> (canvas.paintParts->paintTrace, canvas.pressParts->heartbeat);
 }
+
+RollHeartbeat& PianoRollEditor::getHeartbeat() noexcept { return *pressParts->heartbeat; }
 
 // After a state switch: the groove values the store keeps, the working copy, and the selections of notes that are
 // gone.

@@ -19,7 +19,7 @@ namespace
 class HitTestCanvas final : public RollHitTestCanvas
 {
 public:
-    explicit HitTestCanvas (const PianoRollEditor& canvas) noexcept
+    explicit HitTestCanvas (PianoRollEditor& canvas) noexcept
         : roll (canvas)
     {
     }
@@ -36,11 +36,11 @@ public:
     }
 
 private:
-    const PianoRollEditor& roll;
+    PianoRollEditor& roll;
 };
 } // namespace
 
-std::unique_ptr<RollHitTestCanvas> PianoRollEditor::CanvasSides::makeHitTestCanvas (const PianoRollEditor& canvas)
+std::unique_ptr<RollHitTestCanvas> PianoRollEditor::CanvasSides::makeHitTestCanvas (PianoRollEditor& canvas)
 {
     return std::make_unique<HitTestCanvas> (canvas);
 }

@@ -26,7 +26,7 @@ public:
 
     bool holdEraseBlocked() const override
     {
-        return roll.getOpenPanels().isOverlayOpen() || roll.getKeys().helpOverlayOpen;
+        return roll.getPanels().getOpenPanels().isOverlayOpen() || roll.getCommands().getKeys().helpOverlayOpen;
     }
 
     std::optional<juce::Point<float>> holdErasePointer() const override

@@ -525,7 +525,7 @@ void PianoRollEditor::HoverWalk::hoverCanvas (const juce::MouseEvent& e, std::pa
     // Loop flags, hanging from the ruler at the top of the note area: the start, the end and the placeholder a
     // loop is made from. The hint says whether the host's loop decides and what a click and a drag do to the end.
     {
-        auto& loop = canvas.getLoop();
+        auto& loop = canvas.getCommands().getLoop();
         const bool onFlag = loop.flagAt ({ x, y }) != RollLoop::Flag::none;
         marks.loopFlagHovered = onFlag;
 
@@ -722,7 +722,8 @@ void PianoRollEditor::HoverWalk::hoverCanvas (const juce::MouseEvent& e, std::pa
         case RollTool::brush:
         {
             // The Brush cursor takes the colour a stroke at the pitch under the pointer paints
-            const auto colour = canvas.getBrush().brushColourForPitch (canvas.stateParts->viewport.yToNoteNumber (y));
+            const auto colour =
+                canvas.getTools().getBrush().brushColourForPitch (canvas.stateParts->viewport.yToNoteNumber (y));
 
             if (colour != canvas.paintParts->cursors.getBrushCursorColour())
                 canvas.paintParts->cursors.setBrushCursorColour (colour);

@@ -109,7 +109,7 @@ std::unique_ptr<RollInstalledExtensionsCanvas>
         RollToolWindows& getToolWindows() override { return roll.getToolWindows(); }
         RollToolLaunchers& getToolLaunchers() override { return roll.getToolLaunchers(); }
         RollHeaderChrome& getHeaderChrome() override { return roll.getPaintPass().getHeaderChrome(); }
-        RollTuningCommands& getTuningCommands() override { return roll.getTuningCommands(); }
+        RollTuningCommands& getTuningCommands() override { return roll.getCommands().getTuningCommands(); }
         RollPlayback& getPlayback() override { return roll.getPlayback(); }
         RollKeyScale& getKeyScale() override { return roll.getKeyScale(); }
         juce::Rectangle<int> getPanelArea() const override { return roll.getLayout().getPanelArea(); }

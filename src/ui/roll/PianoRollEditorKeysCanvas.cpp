@@ -70,7 +70,8 @@ public:
 
     bool keysPanelTakesEveryKey() const noexcept override
     {
-        return roll.getPanels().getAdjustTiming().isOpen() || roll.getOpenPanels().isOpen<RollAdjustTiming>();
+        return roll.getPanels().getAdjustTiming().isOpen()
+               || roll.getPanels().getOpenPanels().isOpen<RollAdjustTiming>();
     }
 
     bool keysAdjustTimingKey (const juce::KeyPress& key) override
@@ -97,25 +98,25 @@ public:
     bool keysCloseInCanvasPanel() override
     {
         // The Scan Audio card: Escape drops the file, as Cancel does
-        if (roll.getOpenPanels().isOpen<RollScanConfirm>())
+        if (roll.getPanels().getOpenPanels().isOpen<RollScanConfirm>())
         {
             roll.getPanels().getScanConfirm().closeScanConfirm (false);
             return true;
         }
 
-        if (roll.getOpenPanels().isOpen<RollCameraPanel>())
+        if (roll.getPanels().getOpenPanels().isOpen<RollCameraPanel>())
         {
             roll.getPanels().getCameraPanel().close();
             return true;
         }
 
-        if (roll.getOpenPanels().isOpen<RollSetPitchPanel>())
+        if (roll.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>())
         {
             roll.getPanels().getSetPitchPanel().closeSetPitchPanel();
             return true;
         }
 
-        if (roll.getOpenPanels().isOpen<RollRecordPanel>())
+        if (roll.getPanels().getOpenPanels().isOpen<RollRecordPanel>())
         {
             roll.getPanels().getRecordCards().closeMpeRecordModal();
             return true;
@@ -231,7 +232,7 @@ public:
     bool arrowsTuningSnapOn() const override { return roll.getTuningSnap().isOn(); }
     void arrowsSnapNotesToTuning (const std::set<int>& ids) override
     {
-        roll.getTuningCommands().snapSelectionToTuning (ids);
+        roll.getCommands().getTuningCommands().snapSelectionToTuning (ids);
     }
 
     void arrowsSnapPointsToTuning (const std::set<std::pair<int, int>>& points) override

@@ -51,7 +51,7 @@ public:
 
     bool lessonRollCardOpen() override
     {
-        return roll.getKeys().helpOverlayOpen || roll.getOpenPanels().isOverlayOpen()
+        return roll.getCommands().getKeys().helpOverlayOpen || roll.getPanels().getOpenPanels().isOverlayOpen()
                || roll.getTools().getComputerKeyboard().keyboardMidiOn;
     }
 

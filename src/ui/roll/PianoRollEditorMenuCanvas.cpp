@@ -166,7 +166,7 @@ public:
 
     void menuConformNotesToGrid (const std::set<int>& ids, bool snapToGrid) override
     {
-        roll.getTuningCommands().conformNotesToGrid (ids, snapToGrid);
+        roll.getCommands().getTuningCommands().conformNotesToGrid (ids, snapToGrid);
     }
 
 private:

@@ -35,11 +35,11 @@ public:
     bool dragTuningSnapIsOn() const override { return roll.getTuningSnap().isOn(); }
     void dragSnapMovedNotesToTuning (const std::set<int>& ids) override
     {
-        roll.getTuningCommands().snapMovedNotesToTuning (ids);
+        roll.getCommands().getTuningCommands().snapMovedNotesToTuning (ids);
     }
     void dragSnapPitchPointsToTuning() override
     {
-        roll.getTuningCommands().snapDraggedPitchPoints (roll.getPointerRouter().getGestureQueries());
+        roll.getCommands().getTuningCommands().snapDraggedPitchPoints (roll.getPointerRouter().getGestureQueries());
     }
 
     double dragSnapPitchOffsetToScale (int basePitch, double offset) const override

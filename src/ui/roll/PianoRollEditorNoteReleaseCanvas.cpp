@@ -80,7 +80,7 @@ public:
     void applyActiveDesignToNote (int noteId) override { roll.getServices().applyActiveDesignToNote (noteId); }
     void snapNoteAndNeighboursToTuning (int noteId) override
     {
-        roll.getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
+        roll.getCommands().getTuningCommands().snapNoteAndNeighboursToTuning (noteId);
     }
 
 private:

@@ -119,7 +119,7 @@ void applyCustomNoteSettings (PianoRollEditor& roll, int noteNumber, const Custo
     else
         rows[noteNumber] = { result.name, result.autoColour, result.colour };
 
-    auto& commands = roll.getTuningCommands();
+    auto& commands = roll.getCommands().getTuningCommands();
     commands.updateKeyStripWidth();
     commands.syncRowTableToProcessor();
 

@@ -13,8 +13,8 @@ class RollPointLabels;
 /**
     One family of the canvas's parts, handed out by PianoRollEditor::getPainters(): the painters and what they keep
     between frames: the theme look, the note layer view, the delete pops, the playhead picture, the drag-out button,
-    the point labels and channel badges, the strike labels and the runner, the overlays, the modifier tip and the
-    cursors.
+    the point labels and channel badges, the strike labels and the runner, the overlays, the modifier tip, the
+    cursors and the curve segment buttons' boxes.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.
@@ -45,6 +45,8 @@ public:
     ModTipPoll& getModTipPoll() noexcept;
     /** The hover walk the pointer's moves run (PianoRollEditorHoverWalk.h). */
     HoverWalk& getHoverWalk() noexcept;
+    /** The curve segment buttons' boxes (empty while not shown). */
+    std::array<juce::Rectangle<float>, 2>& getSegmentButtonRects() noexcept;
 
 private:
     PianoRollEditor& canvas;

@@ -10,7 +10,7 @@ namespace velmora::ui
 /**
     One family of the canvas's parts, handed out by PianoRollEditor::getPanels(): the panels and cards over the
     canvas: the Note Design panel and the Design modal, the export, trigger, scan, layers, states, Quick Start,
-    settings, Adjust Timing, MPE, record and tuning panels.
+    settings, Adjust Timing, MPE, record and tuning panels, the open text dialog and which panels are open.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.
@@ -68,6 +68,10 @@ public:
     RollScanConfirm& getScanConfirm();
     /** The "Scan" card over the roll (scan/RollScanPanel.h). */
     RollScanPanel& getScanPanel() noexcept;
+    /** The open text dialog, or null. */
+    ConfirmDialog* getConfirmDialog() const noexcept;
+    /** Which in-canvas panels are open, asked of the roll's children (RollOpenPanels.h). */
+    RollOpenPanels& getOpenPanels() noexcept;
 
 private:
     PianoRollEditor& canvas;

@@ -104,9 +104,9 @@ void PianoRollEditor::mouseExit (const juce::MouseEvent&)
         repaint();
 
     // A lit loop flag goes dark when the pointer leaves
-    if (! (getLoop().getFlagHover() == RollLoop::FlagHover {}))
+    if (! (getCommands().getLoop().getFlagHover() == RollLoop::FlagHover {}))
     {
-        getLoop().setFlagHover ({});
+        getCommands().getLoop().setFlagHover ({});
         paintParts->pointerHover.marks().loopFlagHovered = false;
         repaint();
     }
@@ -212,7 +212,7 @@ void PianoRollEditor::mouseUp (const juce::MouseEvent& e)
     }
 
     // A drag of the Brush panel or of its slider ends (the slider saves the settings)
-    if (getBrush().getPanel().release())
+    if (getTools().getBrush().getPanel().release())
         repaint();
 
     // A press the shortcut card took ends there

@@ -111,7 +111,7 @@ std::unique_ptr<RollPreferencesCanvas> PianoRollEditor::CanvasSides::makePrefere
 
         void openShortcutCard (bool editPage) override
         {
-            roll.getKeys().getShortcutCard().open (editPage);
+            roll.getCommands().getKeys().getShortcutCard().open (editPage);
             roll.repaint();
         }
 

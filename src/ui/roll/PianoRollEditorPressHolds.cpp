@@ -74,6 +74,6 @@ std::unique_ptr<RollPressHoldsCanvas> PianoRollEditor::CanvasSides::makePressHol
     return std::make_unique<PressHoldsCanvas> (canvas);
 }
 
-RollPressHolds& PianoRollEditor::getPressHolds() noexcept { return *pressParts->pressHolds; }
+RollPressHolds& PianoRollEditor::Tools::getPressHolds() noexcept { return *canvas.pressParts->pressHolds; }
 
 } // namespace velmora::ui

@@ -35,7 +35,7 @@ RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
             coverings.windows.push_back (child);
 
     // A bit for each in-canvas panel, in one order (the Export, Tuning Snap and shortcut panels after them)
-    const auto& panels = roll.getOpenPanels();
+    const auto& panels = roll.getPanels().getOpenPanels();
     const bool open[] = { panels.isOpen<RollPreferences>(),   panels.isOpen<RollConnectCard>(),
                           panels.isOpen<RollMpeDefaults>(),   panels.isOpen<RollRecordPanel>(),
                           panels.isOpen<RollSetPitchPanel>(), panels.isOpen<RollPlaybackSettings>(),
@@ -55,7 +55,7 @@ RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
     if (panels.isTuningSnapPanelOpen())
         coverings.panels |= 1u << (panelCount + 1);
 
-    if (roll.getKeys().getShortcutCard().isOpen())
+    if (roll.getCommands().getKeys().getShortcutCard().isOpen())
         coverings.panels |= 1u << (panelCount + 2);
 
     return coverings;
@@ -67,8 +67,8 @@ RollQuickStartCard::Coverings quickStartCoveringsOf (PianoRollEditor& roll)
 */
 std::unique_ptr<RollQuickStartCard> PianoRollEditor::CanvasSides::makeQuickStartCard (PianoRollEditor& roll)
 {
-    auto card = std::make_unique<RollQuickStartCard> (roll.getContext(),
-                                                      roll.getPointerRouter().getHeaderStripPresses(), roll.getKeys());
+    auto card = std::make_unique<RollQuickStartCard> (
+        roll.getContext(), roll.getPointerRouter().getHeaderStripPresses(), roll.getCommands().getKeys());
     auto* rollPtr = &roll;
     card->setUiScalePercent = [rollPtr] (int percent) { rollPtr->setUiScalePercent (percent); };
     card->themeChanged = [rollPtr]

@@ -29,7 +29,7 @@ void PianoRollEditor::FoldReleaseWatcher::mouseUp (const juce::MouseEvent&) { ca
 
 void PianoRollEditor::updateKeyStripWidth()
 {
-    getTuningCommands().updateKeyStripWidth();
+    getCommands().getTuningCommands().updateKeyStripWidth();
 
     if (paintParts->keyboard != nullptr)
         paintParts->keyboard->setBounds (paintParts->keyboard->boundsInRoll());

@@ -28,10 +28,13 @@ public:
 
     int countNotesOutsideScale (int root, int scaleRow, bool& usedSelection) override
     {
-        return roll.getTuningCommands().countOutOfScaleNotes (root, scaleRow, usedSelection, nullptr);
+        return roll.getCommands().getTuningCommands().countOutOfScaleNotes (root, scaleRow, usedSelection, nullptr);
     }
 
-    void foldNotesToScale (bool deleteNotes) override { roll.getTuningCommands().snapOutOfScaleNotes (deleteNotes); }
+    void foldNotesToScale (bool deleteNotes) override
+    {
+        roll.getCommands().getTuningCommands().snapOutOfScaleNotes (deleteNotes);
+    }
 
     bool getNameRows() const override { return roll.getPaintPass().getHeaderChrome().getNameRowsByDegree(); }
     void setNameRows (bool on) override { roll.getPaintPass().getHeaderChrome().setNameRowsByDegree (on); }
@@ -42,7 +45,7 @@ public:
         return snap.isOn() && snap.getRootMode() == RollTuningSnap::rootFromKey;
     }
 
-    void warnStaleTuning() override { roll.getTuningCommands().warnStaleTuning(); }
+    void warnStaleTuning() override { roll.getCommands().getTuningCommands().warnStaleTuning(); }
     void hideQuickStart() override { roll.getPanels().getQuickStartCard().hide(); }
 
 private:

@@ -60,7 +60,7 @@ RollSetPitchPanel& PianoRollEditor::Panels::getSetPitchPanel()
         reference.set = [this] (double hz)
         {
             canvas.getTuningSnap().setReferencePitchHz (clampReferencePitch (hz));
-            canvas.getTuningCommands().warnStaleTuning();
+            canvas.getCommands().getTuningCommands().warnStaleTuning();
         };
         canvas.commandParts->setPitchPanel = std::make_unique<RollSetPitchPanel> (
             canvas.getContext(), *canvas.commandParts->openPanels, canvas, std::move (reference));

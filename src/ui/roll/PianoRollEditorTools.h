@@ -10,8 +10,8 @@ namespace velmora::ui
 /**
     One family of the canvas's parts, handed out by PianoRollEditor::getTools(): the tools' parts: the Stamp and
     chord tools, the Perform, expression, Cut, DETUNE and Free Transform tools, the hold erase, the held fragment,
-    the Equation window and the LFO bindings, the computer keyboard, the scan's tools, the visualisers and the game
-    controller.
+    the Equation window and the LFO bindings, the computer keyboard, the scan's tools, the visualisers, the game
+    controller, the Brush tool's strokes and the press-and-hold completions.
 
     A view the canvas owns for its whole life; each accessor returns a part the canvas holds (a part "made on first
     use" is made by its accessor). Message thread only.
@@ -73,6 +73,12 @@ public:
     RollScanTrace& getScanTrace() noexcept;
     /** Free Transform (RollFreeTransform.h): the lattice over the selection and its gestures. */
     RollFreeTransform& getFreeTransform() noexcept;
+    /** The Brush tool's strokes (owned by the canvas presses). */
+    RollBrush& getBrush() noexcept;
+    /** The note, point and segment press-and-hold completions (RollPressHolds.h). */
+    RollPressHolds& getPressHolds() noexcept;
+    /** The game controller's part if it was made, else null. */
+    const RollGamepadCursor* findGamepadCursor() const noexcept;
 
 private:
     PianoRollEditor& canvas;

@@ -70,17 +70,17 @@ std::unique_ptr<RollTuningCommandsCanvas>
     return std::make_unique<TuningCommandsCanvas> (canvas);
 }
 
-RollTuningCommands& PianoRollEditor::getTuningCommands()
+RollTuningCommands& PianoRollEditor::Commands::getTuningCommands()
 {
-    if (commandParts->tuningCommands == nullptr)
+    if (canvas.commandParts->tuningCommands == nullptr)
     {
-        commandParts->tuningCommandsCanvas = CanvasSides::makeTuningCommandsCanvas (*this);
-        commandParts->tuningCommands =
-            std::make_unique<RollTuningCommands> (stateParts->partContext, stateParts->tuningSnap, stateParts->keyScale,
-                                                  stateParts->viewport, *commandParts->tuningCommandsCanvas);
+        canvas.commandParts->tuningCommandsCanvas = CanvasSides::makeTuningCommandsCanvas (canvas);
+        canvas.commandParts->tuningCommands = std::make_unique<RollTuningCommands> (
+            canvas.stateParts->partContext, canvas.stateParts->tuningSnap, canvas.stateParts->keyScale,
+            canvas.stateParts->viewport, *canvas.commandParts->tuningCommandsCanvas);
     }
 
-    return *commandParts->tuningCommands;
+    return *canvas.commandParts->tuningCommands;
 }
 
 RollTuningPanels& PianoRollEditor::Panels::getTuningPanels()

@@ -25,12 +25,15 @@ public:
     }
 
     juce::Component& tuningSurface() override { return roll; }
-    void tuningWarnStale() override { roll.getTuningCommands().warnStaleTuning(); }
-    void tuningRebuildRowLabels() override { roll.getTuningCommands().rebuildRowLabels(); }
-    void tuningSetEdoDivisions (int divisions) override { roll.getTuningCommands().setEdoDivisions (divisions); }
+    void tuningWarnStale() override { roll.getCommands().getTuningCommands().warnStaleTuning(); }
+    void tuningRebuildRowLabels() override { roll.getCommands().getTuningCommands().rebuildRowLabels(); }
+    void tuningSetEdoDivisions (int divisions) override
+    {
+        roll.getCommands().getTuningCommands().setEdoDivisions (divisions);
+    }
     void tuningChangeEdoGrid (const juce::String& headline) override
     {
-        roll.getTuningCommands().changeEdoGrid (headline);
+        roll.getCommands().getTuningCommands().changeEdoGrid (headline);
     }
     juce::String tuningEdoRootName() const override { return formatEdoRootName (roll.getContext()); }
     juce::String tuningRatioRowLabel (double pitch) const override
@@ -40,7 +43,7 @@ public:
 
     void tuningApplyRatioEdits (const std::vector<jilink::Edit>& edits) override
     {
-        roll.getTuningCommands().applyRatioEdits (edits);
+        roll.getCommands().getTuningCommands().applyRatioEdits (edits);
     }
     void tuningCloseCard (std::unique_ptr<TuneFromPanel>& card) override { closeToolWindowOf (roll, card); }
 

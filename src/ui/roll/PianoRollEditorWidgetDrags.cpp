@@ -322,7 +322,7 @@ std::unique_ptr<RollWidgetDrags> PianoRollEditor::CanvasSides::makeWidgetDrags (
     drags->setRow (Row::songMarkers,
                    [r] (const juce::MouseEvent& e)
                    {
-                       if (! r->getLoop().isFlagPressActive())
+                       if (! r->getCommands().getLoop().isFlagPressActive())
                            return false;
 
                        if (e.getDistanceFromDragStart() >= 4)

@@ -37,7 +37,7 @@ public:
     RollScan& widgetScan() override { return roll.getTools().getScan(); }
     RollScanPanel& widgetScanPanel() override { return roll.getPanels().getScanPanel(); }
     RollToolLaunchers& widgetToolLaunchers() override { return roll.getToolLaunchers(); }
-    RollLoop& widgetLoop() override { return roll.getLoop(); }
+    RollLoop& widgetLoop() override { return roll.getCommands().getLoop(); }
     const RollChordTool& widgetChordTool() override { return roll.getTools().getChordTool(); }
     RollStampPanel& widgetStampPanel() override { return roll.getTools().getStampPanel(); }
 

@@ -120,9 +120,10 @@ struct RollCanvasPressParts
     std::unique_ptr<RollPressHoldsCanvas> pressHoldsCanvas;
     std::unique_ptr<RollPressHolds> pressHolds;
 
-    // The heartbeat the roll's timer ticks, and its side of the canvas
+    // The heartbeat the roll's timer ticks, its side of the canvas, and that timer (run at RollPlayback's interval)
     std::unique_ptr<RollHeartbeatCanvas> heartbeatCanvas;
     std::unique_ptr<RollHeartbeat> heartbeat;
+    std::unique_ptr<juce::Timer> heartbeatTimer;
 
     JUCE_DECLARE_NON_COPYABLE (RollCanvasPressParts)
 };

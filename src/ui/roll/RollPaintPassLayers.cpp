@@ -115,11 +115,11 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     r.getPaintPass().getHeaderPainter().paintTimelineBar (g);
-                    r.getLoop().drawSongSpan (g);
+                    r.getCommands().getLoop().drawSongSpan (g);
                 });
     layers.add ("navigation bar",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getHeaderPainter().paintNavBar (g); });
-    layers.add ("drawLoopMarker", [] (Roll& r, juce::Graphics& g) { r.getLoop().drawLoopMarker (g); });
+    layers.add ("drawLoopMarker", [] (Roll& r, juce::Graphics& g) { r.getCommands().getLoop().drawLoopMarker (g); });
 
     // Notes and what sits on them
     layers.add ("key strip shadow",
@@ -219,7 +219,7 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics&)
                 {
                     // The segment button bar is never shown: its two hit rectangles stay empty
-                    r.getSegmentButtonRects().fill ({});
+                    r.getPainters().getSegmentButtonRects().fill ({});
                 });
     layers.add ("quick action rail",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getCanvasChrome().paintQuickActionRail (g); });
@@ -236,12 +236,12 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getRunner().drawScrubTrace (g, false); });
     layers.add ("drawPitchPointLabels",
                 [] (Roll& r, juce::Graphics& g) { r.getPainters().getPointLabels().drawPitchPointLabels (g); });
-    layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawBrushPreview (g); });
+    layers.add ("drawBrushPreview", [] (Roll& r, juce::Graphics& g) { r.getTools().getBrush().drawBrushPreview (g); });
     layers.add ("drawPerformOverlay", [] (Roll& r, juce::Graphics& g) { r.paintPerformOverlay (g); });
     layers.add ("drawGamepadCursor",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const auto* pad = r.findGamepadCursor();
+                    const auto* pad = r.getTools().findGamepadCursor();
 
                     if (pad == nullptr || ! pad->padCursor.active)
                         return;
@@ -273,7 +273,8 @@ void RollPaintPass::registerPaintLayers()
     // The mode pills read where the panel's header tab ended
     layers.add ("expression panel",
                 [] (Roll& r, juce::Graphics& g) { r.getPaintPass().getExpressionPanelPainter().paintPanel (g); });
-    layers.add ("drawLaneStrokePreview", [] (Roll& r, juce::Graphics& g) { r.getBrush().drawLaneStrokePreview (g); });
+    layers.add ("drawLaneStrokePreview",
+                [] (Roll& r, juce::Graphics& g) { r.getTools().getBrush().drawLaneStrokePreview (g); });
     // What the voice did: raw and smoothed pitch and the pressure, slide and pan bands over the notes, and the
     // route's level in the expression panel while it shows the lane the trace records (the voice lane)
     layers.add ("drawVoiceTrace",
@@ -304,7 +305,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("MIDI drag-out button",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                    const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && r.getToolState().currentTool != RollTool::perform;
                     r.getPainters().getDragOutButton().paint (g, r.getViewport().getNoteArea(), r.getHeight(), shown,
@@ -331,7 +332,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("toast",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const auto& hover = std::as_const (r).getHover();
+                    const auto& hover = r.getHover();
                     RollHoverCardPainter::paint (g, hover.getCard(), (float) r.getWidth(), (float) r.getHeight(), 1.0f,
                                                  hover.getCardOpacity (juce::Time::getMillisecondCounterHiRes()));
                     r.getPainters().getModifierTip().drawModifierTip (g, r.getPainters().getModTipPoll().now());
@@ -345,7 +346,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawLinkPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                    const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> button (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
@@ -360,7 +361,7 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     auto& states = r.getPanels().getStates();
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                    const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen()
                                        && ! r.getPanels().getQuickStartCard().isVisible();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
@@ -379,7 +380,7 @@ void RollPaintPass::registerPaintLayers()
                 [] (Roll& r, juce::Graphics& g)
                 {
                     auto& card = r.getPanels().getQuickStartCard();
-                    const bool shown = ! r.getOpenPanels().isOverlayOpen()
+                    const bool shown = ! r.getPanels().getOpenPanels().isOverlayOpen()
                                        && ! r.getPanels().getDesignModalSwitch().isDesignModalOpen();
                     const auto dragOut = RollDragOutButton::getButtonTop (r.getViewport().getNoteArea(), r.getHeight());
                     const juce::Rectangle<float> help (r.getViewport().getNoteArea().getRight() - 24.0f - 8.0f,
@@ -412,8 +413,8 @@ void RollPaintPass::registerPaintLayers()
                     // (the pointer is asked of the window system only when the panel shows)
                     const auto pointer = shown && isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                               : juce::Point<float> (-1.0e6f, -1.0e6f);
-                    r.getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
-                                                   r.getViewport().getNoteArea(), pointer);
+                    r.getTools().getBrush().getPanel().paint (g, shown, r.getLocalBounds().toFloat(),
+                                                              r.getViewport().getNoteArea(), pointer);
                 });
     // The Global pitch range's MIN and MAX lines while the Note Design panel colours its note by pitch
     layers.add ("drawDesignRangeLines",
@@ -459,8 +460,9 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("shortcut card",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    r.getKeys().getShortcutCard().paint (g, (float) r.getWidth(), (float) r.getHeight(),
-                                                         juce::Colour (getThemeManager().getAccentColour()));
+                    r.getCommands().getKeys().getShortcutCard().paint (
+                        g, (float) r.getWidth(), (float) r.getHeight(),
+                        juce::Colour (getThemeManager().getAccentColour()));
                 });
     layers.add ("file drop overlay", [] (Roll& r, juce::Graphics& g)
                 { drawFileDropOverlay (g, r.getContext(), r.getCommands().getDropTargets().getFileDrop()); });
@@ -495,14 +497,14 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawPreferencesModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (r.getOpenPanels().isOpen<RollPreferences>())
+                    if (r.getPanels().getOpenPanels().isOpen<RollPreferences>())
                         r.getPanels().getPreferences().drawPreferencesModal (g);
                 });
     // The camera, stretch and playback settings panels over the roll (the pointer lights their buttons)
     layers.add ("settings panels",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    const auto& open = r.getOpenPanels();
+                    const auto& open = r.getPanels().getOpenPanels();
 
                     if (! open.isOpen<RollCameraPanel>() && ! open.isOpen<RollStretchBpm>()
                         && ! open.isOpen<RollPlaybackSettings>())
@@ -513,21 +515,21 @@ void RollPaintPass::registerPaintLayers()
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
                                                                      : juce::Point<float> (-1.0e6f, -1.0e6f);
 
-                    if (r.getOpenPanels().isOpen<RollCameraPanel>())
+                    if (r.getPanels().getOpenPanels().isOpen<RollCameraPanel>())
                         r.getPanels().getCameraPanel().drawCameraModal (g, roll, accent);
 
                     // (the scale only keeps the stretch panel's hairlines one physical pixel wide)
-                    if (r.getOpenPanels().isOpen<RollStretchBpm>())
+                    if (r.getPanels().getOpenPanels().isOpen<RollStretchBpm>())
                         r.getPanels().getStretchBpm().drawStretchBpmModal (g, roll, accent, pointer,
                                                                            getAppSettings().scale().getUiScale());
 
-                    if (r.getOpenPanels().isOpen<RollPlaybackSettings>())
+                    if (r.getPanels().getOpenPanels().isOpen<RollPlaybackSettings>())
                         r.getPanels().getPlaybackSettings().drawPlaybackSettingsModal (g, roll, accent, pointer);
                 });
     layers.add ("drawMpeDefaultsModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen<RollMpeDefaults>())
+                    if (! r.getPanels().getOpenPanels().isOpen<RollMpeDefaults>())
                         return;
 
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
@@ -539,7 +541,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawSetPitchModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen<RollSetPitchPanel>())
+                    if (! r.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>())
                         return;
 
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
@@ -551,7 +553,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawMpeRecordModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen<RollRecordPanel>())
+                    if (! r.getPanels().getOpenPanels().isOpen<RollRecordPanel>())
                         return;
 
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
@@ -570,7 +572,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawAdjustTimingPanel",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen<RollAdjustTiming>())
+                    if (! r.getPanels().getOpenPanels().isOpen<RollAdjustTiming>())
                         return;
 
                     const auto pointer = isPointerOverRollOrKeys (r) ? r.getMouseXYRelative().toFloat()
@@ -581,7 +583,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawScanConfirmModal",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (! r.getOpenPanels().isOpen<RollScanConfirm>())
+                    if (! r.getPanels().getOpenPanels().isOpen<RollScanConfirm>())
                         return;
 
                     auto& card = r.getPanels().getScanConfirm();
@@ -604,7 +606,7 @@ void RollPaintPass::registerPaintLayers()
     layers.add ("drawSaveStampDialog",
                 [] (Roll& r, juce::Graphics& g)
                 {
-                    if (r.getOpenPanels().isOpen<RollSaveStampCard>())
+                    if (r.getPanels().getOpenPanels().isOpen<RollSaveStampCard>())
                         r.getTools().getSaveStampCard().drawSaveStampDialog (
                             g, r.getLocalBounds().toFloat(), juce::Colour (getThemeManager().getAccentColour()));
                 });

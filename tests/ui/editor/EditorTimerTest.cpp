@@ -500,7 +500,7 @@ TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms
     const auto& right = roll.getPointerRouter().inspectRecords().rightPress();
     ASSERT_TRUE (right.hold) << "the press armed the hold";
     ASSERT_EQ (right.holdNoteId, id);
-    roll.getPressHolds().armSegmentHold (id, 0, 1, { 100.0f, 100.0f });
+    roll.getTools().getPressHolds().armSegmentHold (id, 0, 1, { 100.0f, 100.0f });
 
     clock = 1249;
     ticks (1);
@@ -511,11 +511,11 @@ TEST_F (EditorTimer, ItsTicksOpenAHeldNotesMenuAt250MsAndEndAHeldSegmentAt2200Ms
     ticks (1);
     EXPECT_FALSE (right.hold);
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "the note menu opened";
-    EXPECT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
+    EXPECT_TRUE (roll.getTools().getPressHolds().isSegmentHoldArmed());
 
     clock = 3200;
     ticks (1);
-    EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
+    EXPECT_FALSE (roll.getTools().getPressHolds().isSegmentHoldArmed());
     // The press's release ends it (the menu it opened has gone)
     roll.handleMouseRelease (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
                                                juce::ModifierKeys(), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &roll, &roll,
@@ -590,12 +590,12 @@ TEST_F (EditorTimer, TheStatusLineShowsTheRollsMessageUntilItExpires)
 
     // An open panel of the roll hides the line; so does an empty anchor.
     roll.getServices().showStatusMessage ("Quantised", 60000);
-    roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
+    roll.getPanels().getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), juce::String());
     EXPECT_FALSE (editor->isStatusLineShown());
 
-    roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
+    roll.getPanels().getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
     editor->setStatusAnchor ({});
     ticks (1);
     EXPECT_EQ (editor->getStatusLineText(), "Quantised");

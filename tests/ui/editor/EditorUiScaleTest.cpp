@@ -155,7 +155,7 @@ TEST_F (EditorUiScale, PanelsOverTheRollAndTheWindowAreScaledOnceOnScreen)
 
     const Row rows[] = {
         { "Brush panel", [&] { roll.getToolState().currentTool = RollTool::brush; },
-          [&] { return roll.getBrush().getPanel().getLayout().panel.getWidth(); },
+          [&] { return roll.getTools().getBrush().getPanel().getLayout().panel.getWidth(); },
           [&] { roll.getToolState().currentTool = RollTool::pencil; } },
         { "Stamp panel", [&] { roll.getToolState().currentTool = RollTool::stamp; },
           [&] { return roll.getTools().getStampPanel().getLayout().panel.getWidth(); },

@@ -144,7 +144,7 @@ TEST_F (EditorFixture, SettingsMenuOffersItsItemsAndRunsFullscreen)
     }
 
     // Customize Shortcuts (run above) left the roll's shortcut card open on its editor page
-    auto& keys = standalone->getPages().roll->pianoRoll.getKeys();
+    auto& keys = standalone->getPages().roll->pianoRoll.getCommands().getKeys();
     EXPECT_TRUE (keys.helpOverlayOpen);
     EXPECT_TRUE (keys.getShortcutCard().isEditing());
     keys.getShortcutCard().close();
@@ -206,7 +206,7 @@ TEST_F (EditorFixture, RecordMenuTogglesTheArmAndListsTheControllerLanes)
 
     // "Recording Settings..." opens the roll's Recording card
     editor->getMenus().handleRecordMenuResult (20);
-    EXPECT_TRUE (editor->getPages().roll->pianoRoll.getOpenPanels().isOpen<RollRecordPanel>());
+    EXPECT_TRUE (editor->getPages().roll->pianoRoll.getPanels().getOpenPanels().isOpen<RollRecordPanel>());
     editor->getPages().roll->pianoRoll.getPanels().getRecordCards().closeMpeRecordModal();
 
     auto& lanes = processor.getDocument().getMainSequence();

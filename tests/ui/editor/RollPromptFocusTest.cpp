@@ -88,7 +88,7 @@ const PromptCase promptCases[] = {
           // As the roll's prompts open it, through the canvas services
           roll.getServices().showConfirmDialog ("Set Pitch", "Target pitch", "Set", "C4", "Note + cents",
                                                 [] (const juce::String&) {});
-          return roll.getConfirmDialog();
+          return roll.getPanels().getConfirmDialog();
       },
       firstEditorIn },
     { "Time-Stretch prompt window",

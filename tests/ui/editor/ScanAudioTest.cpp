@@ -293,7 +293,7 @@ TEST_F (ScanAudioCommand, TheFileMenuOpensTheCardOnTheRollPage)
 
     // Opening it again replaces the card; the card's own dismissal closes it and keeps the choices (a bounded song
     // has a loop to scan)
-    editor->getPianoRoll().getLoop().setLoopRange (0.0, 16.0);
+    editor->getPianoRoll().getCommands().getLoop().setLoopRange (0.0, 16.0);
     options().scanRange = 1;
     editor->getScanAudio().showScanAudio();
     auto* second = scan().getScanCard();

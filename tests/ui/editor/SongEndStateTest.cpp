@@ -19,11 +19,11 @@ TEST_F (SongEndStateTest, TheEndlessSwitchAndTheExplicitEndComeBackWithTheState)
     {
         SCOPED_TRACE (endless ? "endless" : "bounded");
         auto& roll = editor->getPianoRoll();
-        roll.getLoop().setLoopRange (2.0, 10.0); // bounded, the end explicit at beat 10
+        roll.getCommands().getLoop().setLoopRange (2.0, 10.0); // bounded, the end explicit at beat 10
         editor->runTimerTick();
 
         if (endless)
-            roll.getLoop().flipSongUnbounded();
+            roll.getCommands().getLoop().flipSongUnbounded();
 
         editor->runTimerTick();
         ASSERT_EQ (roll.getSongLength().isSongBounded(), ! endless);
@@ -47,6 +47,7 @@ TEST_F (SongEndStateTest, TheEndlessSwitchAndTheExplicitEndComeBackWithTheState)
         EXPECT_TRUE (song.hasSongEndHandle());
         EXPECT_DOUBLE_EQ (song.getSongEndBeat(), 10.0);
         EXPECT_DOUBLE_EQ (window.getPianoRoll().getPlayback().getLoopStart(), 2.0);
-        EXPECT_DOUBLE_EQ (window.getPianoRoll().getLoop().getEffectiveSongLengthBeats(), endless ? 999999.0 : 10.0);
+        EXPECT_DOUBLE_EQ (window.getPianoRoll().getCommands().getLoop().getEffectiveSongLengthBeats(),
+                          endless ? 999999.0 : 10.0);
     }
 }

@@ -230,7 +230,7 @@ TEST_F (ViewStateMirrorTest, TheRulerLoopIsSentOnceLetGoAndLoopsUnderA32ndBeatAr
 TEST_F (ViewStateMirrorTest, TheRollsLoopBecomesTheProcessorsLoopRangeAndThePatternsLoopAtTheNextTick)
 {
     auto& roll = editor->getPianoRoll();
-    auto& loop = roll.getLoop();
+    auto& loop = roll.getCommands().getLoop();
     auto& transport = processor.getEditorSide().getTransport();
     auto& arrangement = processor.getDocument().getArrangement();
     editor->runTimerTick();
@@ -387,7 +387,7 @@ TEST_F (ViewStateMirrorTest, OpeningTheWindowKeepsTheProcessorsLoopRangeUntilThe
 
     EXPECT_DOUBLE_EQ (processor.getTransport().getTransportRange().loopEndEffective, 8.0);
 
-    editor->getPianoRoll().getLoop().toggleLoopFromButton(); // no markers: a loop over the notes' bars
+    editor->getPianoRoll().getCommands().getLoop().toggleLoopFromButton(); // no markers: a loop over the notes' bars
     editor->runTimerTick();
     EXPECT_DOUBLE_EQ (processor.getTransport().getTransportRange().loopEndEffective, 16.0);
 }
@@ -399,7 +399,7 @@ TEST_F (ViewStateMirrorTest, AnUnchangedLoopLeavesThePatternAndTheLoopRangeAlone
     auto& roll = editor->getPianoRoll();
     auto& arrangement = processor.getDocument().getArrangement();
     editor->runTimerTick();
-    roll.getLoop().setLoopRange (4.0, 8.0);
+    roll.getCommands().getLoop().setLoopRange (4.0, 8.0);
     editor->runTimerTick();
     ASSERT_DOUBLE_EQ (processor.getEditorSide().getTransport().getTransportRange().loopEndEffective, 8.0);
 
@@ -408,7 +408,7 @@ TEST_F (ViewStateMirrorTest, AnUnchangedLoopLeavesThePatternAndTheLoopRangeAlone
     EXPECT_FALSE (arrangement.changed);
 
     // The same with the loop turned off
-    roll.getLoop().toggleLoopFromButton();
+    roll.getCommands().getLoop().toggleLoopFromButton();
     editor->runTimerTick();
     ASSERT_FALSE (
         processor.getDocument().getArrangement().findPattern (processor.getDocument().getCurrentPatternId())->loop.on);
@@ -658,7 +658,7 @@ TEST_F (ViewStateMirrorTest, ADraggedLoopFlagIsSentOnceItIsLetGo)
     auto& component = static_cast<juce::Component&> (roll);
     auto& transport = processor.getEditorSide().getTransport();
     editor->runTimerTick();
-    roll.getLoop().setLoopRange (4.0, 8.0);
+    roll.getCommands().getLoop().setLoopRange (4.0, 8.0);
     editor->runTimerTick();
 
     const auto& view = roll.getViewport();
@@ -669,7 +669,7 @@ TEST_F (ViewStateMirrorTest, ADraggedLoopFlagIsSentOnceItIsLetGo)
 
     const auto tick = [&]
     {
-        rollEnds.push_back (roll.getLoop().getLoopEndBeats());
+        rollEnds.push_back (roll.getCommands().getLoop().getLoopEndBeats());
         editor->runTimerTick();
         const double sent = transport.getTransportRange().loopEndEffective;
 

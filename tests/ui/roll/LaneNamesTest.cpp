@@ -69,7 +69,7 @@ protected:
     void rename (int tab, const juce::String& typed)
     {
         ASSERT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), renameItem, tab, {}));
-        auto* dialog = roll.getConfirmDialog();
+        auto* dialog = roll.getPanels().getConfirmDialog();
         ASSERT_NE (dialog, nullptr);
         dialog->addTextField (typed, "Name");
         dialog->answer (true);
@@ -142,7 +142,7 @@ TEST_F (LaneNamesTest, CcLaneTabIgnoresNamesAndColours)
     for (const int id : { renameItem, resetNameItem, colourItem, resetColourItem, bendColourItem })
         EXPECT_TRUE (handleUnitsResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 4, {}));
 
-    EXPECT_EQ (roll.getConfirmDialog(), nullptr);
+    EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
     EXPECT_EQ (host.names[3], "Wide");
     EXPECT_EQ (getAppSettings().look().getThemeExprColour (theme, panSlot), 0xff112233u);
 

@@ -44,7 +44,7 @@ protected:
     /** Types text into the open prompt and confirms it. */
     void type (const juce::String& text)
     {
-        auto* dialog = roll.getConfirmDialog();
+        auto* dialog = roll.getPanels().getConfirmDialog();
         ASSERT_NE (dialog, nullptr);
         dialog->addTextField (text, "Value");
         dialog->answer (true);
@@ -70,7 +70,7 @@ TEST_F (LaneValueEntryTest, VelocityGoesToTheSelectedNotesWhenThePressedOneIsAmo
     roll.getSelection().setNoteIds ({ a, b, c });
 
     ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (0, -1, b), 0.0f, 0.0f));
-    EXPECT_EQ (roll.getConfirmDialog()->getText(), "100");
+    EXPECT_EQ (roll.getPanels().getConfirmDialog()->getText(), "100");
     type ("0");
 
     for (const int id : { a, b, c })
@@ -103,7 +103,7 @@ TEST_F (LaneValueEntryTest, CcPointOutsideTheSelectionChangesAlone)
 
     const float x2 = roll.getViewport().beatToX (2.0);
     EXPECT_FALSE (openLaneValueEntry (roll.getContext(), viewOf (4, laneId), x2, 440.0f - 10.0f));
-    EXPECT_EQ (roll.getConfirmDialog(), nullptr);
+    EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
 
     ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (4, laneId), x2 + 3.0f, 440.0f));
     type ("127");
@@ -140,7 +140,7 @@ TEST_F (LaneValueEntryTest, NoteCurvePointsOfTheSelectedNotes)
     // a's end point (t 1) lies under the pointer; b's start point shares its x but sits lower
     roll.getSelection().setNoteIds ({ a, b });
     ASSERT_TRUE (openLaneValueEntry (roll.getContext(), viewOf (1), xEnd, 440.0f));
-    EXPECT_EQ (roll.getConfirmDialog()->getText(), "76");
+    EXPECT_EQ (roll.getPanels().getConfirmDialog()->getText(), "76");
     type ("50%");
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->pressurePoints[1].value, 0.5);
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, b)->pressurePoints[0].value, 0.2);

@@ -214,7 +214,7 @@ TEST_F (LaneValuePromptTest, PromptShowsTheValueInTheLaneUnitsAndReadsTheTypedTe
     LaneValuePrompt prompt (roll.getServices(), formatOf (LaneValueKind::Pan, true));
     prompt.show ("Pan", 1, 0.5, [&received] (double v) { received.push_back (v); });
 
-    auto* dialog = roll.getConfirmDialog();
+    auto* dialog = roll.getPanels().getConfirmDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getText(), "C");
     EXPECT_EQ (dialog->getParentComponent(), &roll);
@@ -223,7 +223,7 @@ TEST_F (LaneValuePromptTest, PromptShowsTheValueInTheLaneUnitsAndReadsTheTypedTe
     dialog->answer (true);
     ASSERT_EQ (received.size(), 1u);
     EXPECT_DOUBLE_EQ (received[0], 44.0 / 127.0);
-    EXPECT_EQ (roll.getConfirmDialog(), nullptr);
+    EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
 }
 
 TEST_F (LaneValuePromptTest, UnreadableTextChangesNothingAndSaysSo)
@@ -234,7 +234,7 @@ TEST_F (LaneValuePromptTest, UnreadableTextChangesNothingAndSaysSo)
     for (const char* typed : { "loud", "   " })
     {
         prompt.show ("Pressure", 2, 0.5, [&calls] (double) { ++calls; });
-        auto* dialog = roll.getConfirmDialog();
+        auto* dialog = roll.getPanels().getConfirmDialog();
         ASSERT_NE (dialog, nullptr);
         EXPECT_EQ (dialog->getText(), "64");
         dialog->addTextField (typed, "Value");
@@ -244,7 +244,7 @@ TEST_F (LaneValuePromptTest, UnreadableTextChangesNothingAndSaysSo)
 
     // Cancel calls nothing either
     prompt.show ("Pressure", 2, 0.5, [&calls] (double) { ++calls; });
-    roll.getConfirmDialog()->answer (false);
+    roll.getPanels().getConfirmDialog()->answer (false);
     EXPECT_EQ (calls, 0);
-    EXPECT_EQ (roll.getConfirmDialog(), nullptr);
+    EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
 }

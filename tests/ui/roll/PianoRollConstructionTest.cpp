@@ -81,7 +81,7 @@ TEST_F (PianoRollConstructionTest, AsksItsOwnerAndANullHostWithoutOne)
 
 TEST_F (PianoRollConstructionTest, ToolOptionsStartFromTheSavedStateDefaults)
 {
-    const PianoRollEditor roll (store);
+    PianoRollEditor roll (store);
     const InstanceSettings saved;
 
     EXPECT_EQ (toStoredToolValue (roll.getToolState().currentTool), saved.uiTool.load());

@@ -624,7 +624,7 @@ TEST_F (PianoRollGridTest, ScrollingPastTheEndGivesAQuarterOfTheOvershoot)
 TEST_F (PianoRollGridTest, WheelLeavesTheViewAloneWhileAPanelIsOpen)
 {
     roll.getViewMoves().setView (8.0f, 50.0f, 4.0f, 5.12f);
-    roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
+    roll.getPanels().getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
     wheel (500.0f, 300.0f, 0.3f, 0.5f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), 8.0f);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollRow(), 50.0f);
@@ -688,12 +688,12 @@ TEST_F (PianoRollGridTest, DragOutButtonShowsItsStateAndHidesWithThePerformTool)
 
 TEST_F (PianoRollGridTest, SegmentButtonBarIsNeverHit)
 {
-    roll.getSegmentButtonRects()[0] = { 10.0f, 10.0f, 20.0f, 20.0f };
-    roll.getSegmentButtonRects()[1] = { 40.0f, 10.0f, 20.0f, 20.0f };
+    roll.getPainters().getSegmentButtonRects()[0] = { 10.0f, 10.0f, 20.0f, 20.0f };
+    roll.getPainters().getSegmentButtonRects()[1] = { 40.0f, 10.0f, 20.0f, 20.0f };
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     juce::Graphics g (image);
     testsupport::paintTree (roll, g);
-    EXPECT_TRUE (roll.getSegmentButtonRects()[0].isEmpty());
-    EXPECT_TRUE (roll.getSegmentButtonRects()[1].isEmpty());
+    EXPECT_TRUE (roll.getPainters().getSegmentButtonRects()[0].isEmpty());
+    EXPECT_TRUE (roll.getPainters().getSegmentButtonRects()[1].isEmpty());
 }
 } // namespace

@@ -72,7 +72,7 @@ protected:
         return kept.lfos[0];
     }
 
-    juce::Point<float> depthPoint (int j) const
+    juce::Point<float> depthPoint (int j)
     {
         juce::Point<float> p;
         EXPECT_TRUE (roll.getPointerRouter().getCurveGestures().lfoPointPosition (

@@ -82,7 +82,7 @@ protected:
         return pressed;
     }
 
-    bool holdArmed() const
+    bool holdArmed()
     {
         return roll.getPointerRouter().getGestureQueries().armedHold().kind != RollGesture::HoldKind::none;
     }

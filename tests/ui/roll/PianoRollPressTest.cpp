@@ -595,14 +595,14 @@ TEST_F (PianoRollPressFixture, APressOnTheKeysGoesToAnOpenPanelBeforeTheKeyboard
 
     // The open panel lies over the keys: the press is the panel's and no key sounds
     auto& panel = roll.getPanels().getPreferences().getPanelComponent();
-    roll.getOpenPanels().open (panel);
+    roll.getPanels().getOpenPanels().open (panel);
     press (key);
     testsupport::treeMouseUp (roll, pressEvent (roll, key, 0, 1));
     EXPECT_TRUE (drainRing().empty());
     EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, -1);
 
     // Closed, the same press plays the key
-    roll.getOpenPanels().close (panel);
+    roll.getPanels().getOpenPanels().close (panel);
     press (key);
     EXPECT_EQ (roll.getPointerRouter().getPreviews().auditionNote, 62);
     EXPECT_FALSE (drainRing().empty());
@@ -610,7 +610,7 @@ TEST_F (PianoRollPressFixture, APressOnTheKeysGoesToAnOpenPanelBeforeTheKeyboard
 
 TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
 {
-    roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
+    roll.getPanels().getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
     roll.getPlayback().setTimerInterval (0);
 
     press (at (2.0, 60));
@@ -630,7 +630,7 @@ TEST_F (PianoRollPressFixture, AnOpenPanelTakesNotePressesAndStartsTheIdleTimer)
     NoteEdits::clearNotes (store);
     roll.getDocument().syncNotesFromStore();
 
-    roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
+    roll.getPanels().getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
     press (at (2.0, 60));
     EXPECT_EQ (store.copyNotes().size(), 1u);
     EXPECT_TRUE (roll.getPointerRouter().inspectRecords().press().hasPos);

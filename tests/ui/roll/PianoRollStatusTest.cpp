@@ -115,11 +115,11 @@ TEST_F (PianoRollStatusTest, PlaybackSetsTheAnimationTimerRate)
 
 TEST_F (PianoRollStatusTest, OverlayGuardFollowsOpenPanels)
 {
-    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
     roll.getPanels().getExportPanel().open();
-    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
     roll.getPanels().getExportPanel().close();
-    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
 }
 
 TEST_F (PianoRollStatusTest, SelectionRangeSkipsDeletedNotes)

@@ -9,7 +9,7 @@ namespace
 {
 using PianoRollWorkingCopyTest = PianoRollFixture;
 
-std::vector<int> usedRows (const PianoRollEditor& roll)
+std::vector<int> usedRows (PianoRollEditor& roll)
 {
     std::vector<int> rows;
     for (int n = 0; n < 128; ++n)

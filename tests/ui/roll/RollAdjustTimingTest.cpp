@@ -156,7 +156,7 @@ TEST_F (RollAdjustTimingTest, EveryWayOfClosingLeavesTheNotesAndTheUndoHistoryAs
 
             EXPECT_FALSE (timing().isOpen());
             EXPECT_EQ (timing().getField(), nullptr);
-            EXPECT_FALSE (roll->getOpenPanels().isOpen<RollAdjustTiming>());
+            EXPECT_FALSE (roll->getPanels().getOpenPanels().isOpen<RollAdjustTiming>());
 
             const bool applied = end == End::apply || end == End::deletedThenApply;
             EXPECT_DOUBLE_EQ (startOf (a), applied ? 9.25 : 1.0);

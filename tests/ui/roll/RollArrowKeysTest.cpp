@@ -48,7 +48,7 @@ protected:
         a = NoteEdits::addNoteAt (store, 60, 1.0, 1.0);
         b = NoteEdits::addNoteAt (store, 64, 2.0, 2.0);
         roll.getDocument().syncNotesFromStore();
-        roll.getKeys().getArrowKeys().clock = [this] { return clockMs; };
+        roll.getCommands().getKeys().getArrowKeys().clock = [this] { return clockMs; };
     }
 
     void TearDown() override
@@ -156,7 +156,7 @@ TEST_F (RollArrowKeysFixture, CtrlShiftDownDuplicatesOnceAndMovesTheCopiesOnWith
 
     const std::vector<std::pair<int, double>> oneSet { { 57, 1.0 }, { 60, 1.0 }, { 61, 2.0 }, { 64, 2.0 } };
     EXPECT_EQ (pitchesAndStarts (store), oneSet);
-    EXPECT_EQ (roll.getSelection().getNoteIds(), roll.getKeys().getArrowKeys().getLastDuplicateIds());
+    EXPECT_EQ (roll.getSelection().getNoteIds(), roll.getCommands().getKeys().getArrowKeys().getLastDuplicateIds());
     EXPECT_EQ (roll.getSelection().getNoteIds().count (a), 0u);
 
     // after a 2 s wait the next press copies the copies

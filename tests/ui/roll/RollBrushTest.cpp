@@ -209,8 +209,8 @@ TEST_F (RollBrushTest, WithAutoColourAStrokeOnARowWithItsOwnColourPaintsInIt)
     row.autoColour = true;
     row.colour = 0xff2255ddu;
     roll.getPaintPass().getHeaderChrome().getRowSettings()[60] = row;
-    EXPECT_EQ (roll.getBrush().brushColourForPitch (60), 0xff2255ddu);
-    EXPECT_NE (roll.getBrush().brushColourForPitch (62), 0xff2255ddu);
+    EXPECT_EQ (roll.getTools().getBrush().brushColourForPitch (60), 0xff2255ddu);
+    EXPECT_NE (roll.getTools().getBrush().brushColourForPitch (62), 0xff2255ddu);
 
     stroke (200.0f, 400.0f, 338.0f);
     const auto notes = store.copyNotes();
@@ -249,7 +249,7 @@ TEST_F (RollBrushTest, ACcLaneStrokeReplacesThePointsUnderItInOnePublishAndOneUn
     const auto laneVersion = store.getCCLanes().getLaneVersion();
     const auto notesVersion = store.getVersion();
     const juce::Rectangle<float> area (46.0f, 450.0f, 900.0f, 110.0f);
-    auto& brush = roll.getBrush();
+    auto& brush = roll.getTools().getBrush();
 
     // From beat 2 to beat 8 at the lane's middle
     brush.beginLaneStroke (46.0f + 2.0f * 31.25f, 505.0f, 4, laneId, area);
@@ -321,7 +321,7 @@ TEST_F (RollBrushTest, APressureStrokeRewritesOnlyTheSelectedNoteInOnePublish)
     const auto before = NoteEdits::findNote (store, a)->pressurePoints;
     const auto version = store.getVersion();
     const juce::Rectangle<float> area (46.0f, 450.0f, 900.0f, 110.0f);
-    auto& brush = roll.getBrush();
+    auto& brush = roll.getTools().getBrush();
 
     // The middle of the notes, near the lane's bottom
     brush.beginLaneStroke (46.0f + 31.25f, 550.0f, 1, -1, area);
@@ -354,7 +354,7 @@ TEST_F (RollBrushTest, APressureStrokeRemovesTheLaneLfoItMeetsAndKeepsTheOthers)
     NoteEdits::setExprLfos (store, id, { met, apart, slide });
     roll.getDocument().syncNotesFromStore();
     const juce::Rectangle<float> area (46.0f, 450.0f, 900.0f, 110.0f);
-    auto& brush = roll.getBrush();
+    auto& brush = roll.getTools().getBrush();
     brush.beginLaneStroke (46.0f + 31.25f, 520.0f, 1, -1, area);
 
     for (float x = 46.0f + 31.25f; x <= 46.0f + 3.0f * 31.25f; x += 2.0f)
@@ -406,7 +406,7 @@ TEST_F (RollBrushTest, ThePanelIsPaintedOverTheTopRightAndItsControlsSetTheBrush
     settings.setBrushColour (0);
     settings.setValue ("brushRecentColours", juce::var (juce::Array<juce::var>()), false);
     settings.setDouble ("brushSimplify", 0.3, false);
-    auto& panel = roll.getBrush().getPanel();
+    auto& panel = roll.getTools().getBrush().getPanel();
 
     juce::Image image (juce::Image::ARGB, roll.getWidth(), roll.getHeight(), true);
     {

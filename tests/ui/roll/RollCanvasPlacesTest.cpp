@@ -55,7 +55,7 @@ protected:
         return image;
     }
 
-    juce::Rectangle<float> toggle() const
+    juce::Rectangle<float> toggle()
     {
         return roll.getPaintPass().getHeaderChrome().getTimelineBar().getRulerSoundButtonRect();
     }

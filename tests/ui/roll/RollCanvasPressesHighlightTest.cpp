@@ -409,7 +409,7 @@ protected:
         return { 46.0f + (float) (n.start + n.length * 0.5) * 31.25f, 338.0f - 20.0f * (float) (n.pitch - 60) };
     }
 
-    std::set<int> selected() const { return roll.getSelection().getNoteIds(); }
+    std::set<int> selected() { return roll.getSelection().getNoteIds(); }
 
     int low = -1, mid = -1, high = -1, serial = 0;
     juce::Point<float> down;
@@ -528,7 +528,7 @@ TEST_F (HighlightRollFixture, TheBrushPanelsColourButtonThroughTheRollOpensTheBr
         paintRollLayer (roll, "drawBrushPanel", g);
     }
 
-    const auto layout = roll.getBrush().getPanel().getLayout();
+    const auto layout = roll.getTools().getBrush().getPanel().getLayout();
     ASSERT_FALSE (layout.chosenSwatch.isEmpty());
     press (layout.chosenSwatch.getCentre());
     release (layout.chosenSwatch.getCentre());
@@ -539,7 +539,7 @@ TEST_F (HighlightRollFixture, TheBrushPanelsColourButtonThroughTheRollOpensTheBr
     // A press on the Brush panel places nothing; beside it, on empty canvas, a stroke starts
     press (layout.slider.getCentre());
     release (layout.slider.getCentre());
-    EXPECT_FALSE (roll.getBrush().getPanel().release());
+    EXPECT_FALSE (roll.getTools().getBrush().getPanel().release());
     EXPECT_EQ (NoteEdits::noteCount (store), 3);
 
     const juce::Point<float> empty { 46.0f + 8.0f * 31.25f, 378.0f };

@@ -67,7 +67,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
 {
     auto& tools = roll.getToolState();
     auto& layer = roll.getPainters().getNoteLayerView();
-    auto& commands = roll.getKeys().getCommandKeys();
+    auto& commands = roll.getCommands().getKeys().getCommandKeys();
 
     struct Case
     {
@@ -143,7 +143,7 @@ TEST_F (RollCommandKeysFixture, TheChainsRowsTakeOrPassOnTheirKeys)
 TEST_F (RollCommandKeysFixture, ShiftPTogglesThePitchPointsWithItsHintAndPPicksThePointTool)
 {
     auto& tools = roll.getToolState();
-    auto& keys = roll.getKeys();
+    auto& keys = roll.getCommands().getKeys();
     tools.currentTool = RollTool::pencil;
 
     EXPECT_TRUE (send (commandKey ('P', commandShift)));

@@ -1112,7 +1112,7 @@ TEST_F (RollCanvasContextTest, TheCanvasServesItsPartsAndTheirContextIsItsOwnPar
     EXPECT_GT (roll.getToast().getOpacity(), 0.0f);
     EXPECT_EQ (roll.getToast().getTitle(), "Part toast");
     services.setHintLine ("A hint from a part");
-    EXPECT_EQ (roll.getKeys().hintLine, "A hint from a part");
+    EXPECT_EQ (roll.getCommands().getKeys().hintLine, "A hint from a part");
     EXPECT_EQ (services.getRowLabel (60), roll.getContext().services.getRowLabel (60));
     EXPECT_EQ (services.formatPitchName (60.4), roll.getContext().services.formatPitchName (60.4));
     EXPECT_EQ (services.soloMenuLabel (-1), roll.getCommands().getNoteSolo().soloMenuLabel (-1));

@@ -760,7 +760,7 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
     {
         roll.getSelection().setSegments (c.segments);
         roll.getSelection().setPrimaryId (id);
-        roll.getSegmentButtonRects() = { chip, {} };
+        roll.getPainters().getSegmentButtonRects() = { chip, {} };
         click (chip.getCentre());
         ASSERT_NE (roll.getToolWindows().lfoWindow, nullptr);
         ASSERT_EQ (note().lfos.size(), 1u);
@@ -771,7 +771,7 @@ TEST_F (CurveClicksFixture, TheSegmentsLfoChipOpensTheLfoWindowOnTheSegmentOrThe
     }
 
     // No chips, no window
-    roll.getSegmentButtonRects() = {};
+    roll.getPainters().getSegmentButtonRects() = {};
     EXPECT_EQ (roll.getToolWindows().lfoWindow, nullptr);
     EXPECT_FALSE (store.canUndo());
 }
@@ -793,7 +793,7 @@ TEST_F (CurveClicksFixture, TheSegmentsChopChipOpensTheChopWindowOnTheSegmentOrT
     {
         roll.getSelection().setSegments (c.segments);
         roll.getSelection().setPrimaryId (id);
-        roll.getSegmentButtonRects() = { juce::Rectangle<float>(), chip };
+        roll.getPainters().getSegmentButtonRects() = { juce::Rectangle<float>(), chip };
         click (chip.getCentre());
 
         if (! c.opens)

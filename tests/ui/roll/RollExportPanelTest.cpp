@@ -212,7 +212,7 @@ TEST_F (RollExportPanelTest, OpeningClosingAndWhatAPressOutsideDoes)
     click (tile);
     EXPECT_TRUE (roll.getPanels().getExportPanel().isOpen());
     EXPECT_EQ (roll.getPanels().getExportPanel().getPage(), ExportPage::midi);
-    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
 
     // Tabs switch pages; a press outside closes and touches no note
     paint();

@@ -745,7 +745,7 @@ TEST_F (RollExpressionToolTest, OpensOnTheLaneAndGroupTheNotesCarry)
     roll.setExpressionPanelOpen (false);
     roll.getPlayback().setTimerInterval (0);
     roll.getTools().getExpressionTool().showExpressionTool();
-    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen() || roll.getExpressionPanel().isOpen());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen() || roll.getExpressionPanel().isOpen());
     EXPECT_EQ (roll.getPlayback().getTimerInterval(), 33);
     EXPECT_NE (roll.getPlayback().getAnimationStartMs(), 0u);
     EXPECT_EQ (window()->getSettings().target, 1);

@@ -468,7 +468,7 @@ TEST (RollGamepadCursorOnTheRoll, TheCrosshairPaintsOnTheCanvasWhileShownAndGoes
     };
 
     // Nothing before the pad was used
-    EXPECT_EQ (roll.findGamepadCursor(), nullptr);
+    EXPECT_EQ (roll.getTools().findGamepadCursor(), nullptr);
     const juce::Point<int> centre ((int) roll.getViewport().beatToX (4.0),
                                    (int) (roll.getViewport().pitchToY (60.0) + roll.getViewport().getRowHeight() / 2));
     EXPECT_EQ (inkAround (centre), 0);

@@ -110,8 +110,8 @@ TEST_F (PianoRollFixture, PitchDivisionPresetsTickTheCurrentDivision)
                juce::String (juce::CharPointer_UTF8 ("24-EDO (Quarter-tone)  \xe2\x9c\x93")));
     EXPECT_EQ (menu.findItem (gridmenu::divisionFirst + 2)->label, "19-EDO");
 
-    roll.getTuningCommands().setEdoDivisions (129);
-    roll.getTuningCommands().setEdoDivisions (1);
+    roll.getCommands().getTuningCommands().setEdoDivisions (129);
+    roll.getCommands().getTuningCommands().setEdoDivisions (1);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 24);
 }
 
@@ -161,6 +161,6 @@ TEST_F (PianoRollFixture, GridMenuTogglesAndPanels)
                      .findItem (gridmenu::togglePoints)
                      ->label.startsWith ("Show Points"));
     roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::mpeDefaults);
-    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
 }
 } // namespace

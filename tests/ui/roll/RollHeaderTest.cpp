@@ -218,12 +218,12 @@ TEST_F (RollHeaderTest, APressOnTheHeaderGoesToAnOpenPanelBeforeTheHeadersContro
 
     // The open panel lies over the header: the press is the panel's and the trigger mode stays
     auto& panel = roll.getPanels().getPreferences().getPanelComponent();
-    roll.getOpenPanels().open (panel);
+    roll.getPanels().getOpenPanels().open (panel);
     click (trigger.getCentre());
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 0);
 
     // Closed, the same press reaches the header's trigger button
-    roll.getOpenPanels().close (panel);
+    roll.getPanels().getOpenPanels().close (panel);
     click (trigger.getCentre());
     EXPECT_EQ (roll.getPanels().getTriggerCard().getTriggerMode(), 1);
 }

@@ -90,10 +90,10 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
     {
         roll.getTools().getHoldEraseControl().stop();
         if (c.panelOpen)
-            roll.getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
+            roll.getPanels().getOpenPanels().open (roll.getPanels().getPreferences().getPanelComponent());
         else
-            roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
-        roll.getKeys().helpOverlayOpen = c.helpOpen;
+            roll.getPanels().getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
+        roll.getCommands().getKeys().helpOverlayOpen = c.helpOpen;
         pressX (c.mods);
         EXPECT_EQ (roll.getTools().getHoldErase().isActive(), c.starts) << c.name;
 
@@ -101,8 +101,8 @@ TEST_F (RollHoldEraseKeys, TheHoldKeyStartsOnlyWithoutAltAndWithNoPanelOrHelpOpe
             EXPECT_EQ (roll.getTools().getHoldErase().getKey(), xKey) << c.name;
     }
 
-    roll.getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
-    roll.getKeys().helpOverlayOpen = false;
+    roll.getPanels().getOpenPanels().close (roll.getPanels().getPreferences().getPanelComponent());
+    roll.getCommands().getKeys().helpOverlayOpen = false;
 }
 
 TEST_F (RollHoldEraseKeys, TheKeyErasesAtThePointerOnlyWithHoverEraseOnAndOverTheNotes)
@@ -299,12 +299,13 @@ TEST_F (RollHoldEraseKeys, TheStampToolsAuditionHooksComeBeforeTheTransportWithA
     roll.getToolState().currentTool = RollTool::stamp;
     int asked = 0;
     bool spaceEndsThere = true;
-    roll.getKeys().onStampSpace = [&]
+    roll.getCommands().getKeys().onStampSpace = [&]
     {
         ++asked;
         return spaceEndsThere;
     };
-    roll.getKeys().onStampAuditionKey = [] (const juce::KeyPress& key) { return key.getKeyCode() == 'q'; };
+    roll.getCommands().getKeys().onStampAuditionKey = [] (const juce::KeyPress& key)
+    { return key.getKeyCode() == 'q'; };
     const auto space = [this]
     { return static_cast<juce::Component&> (roll).keyPressed (juce::KeyPress (juce::KeyPress::spaceKey)); };
 

@@ -195,9 +195,9 @@ TEST_F (KnownViewFixture, LoopFlagHoverShowsItsHintAndHand)
     roll.getDocument().syncNotesFromStore();
     const auto area = roll.getViewport().getNoteArea();
     // No loop made yet: the placeholder flag hangs 16 px right of the loop start and says how to make one
-    ASSERT_TRUE (roll.getLoop().isLoopOff());
-    ASSERT_FALSE (roll.getLoop().areLoopMarkersSet());
-    const float flagX = roll.getLoop().getFlagPlace (RollLoop::Flag::placeholder).x;
+    ASSERT_TRUE (roll.getCommands().getLoop().isLoopOff());
+    ASSERT_FALSE (roll.getCommands().getLoop().areLoopMarkersSet());
+    const float flagX = roll.getCommands().getLoop().getFlagPlace (RollLoop::Flag::placeholder).x;
 
     struct Case
     {

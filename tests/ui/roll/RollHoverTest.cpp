@@ -57,7 +57,7 @@ TEST_F (HoverFixture, CursorAndHintPerPlace)
     const float rowY = roll.getViewport().pitchToY (60.0) + view.getRowHeight() * 0.5f;
     const float bentY = roll.getViewport().pitchToY (64.0) + view.getRowHeight() * 0.5f;
     // The Brush cursor is in the colour a stroke on the row under the pointer paints
-    roll.getPainters().getCursors().setBrushCursorColour (roll.getBrush().brushColourForPitch (60));
+    roll.getPainters().getCursors().setBrushCursorColour (roll.getTools().getBrush().brushColourForPitch (60));
     const auto& cursors = roll.getPainters().getCursors();
     const auto key = getKeyBindingMap().getKeyText (KeyMap::toolPencil);
 

@@ -102,7 +102,7 @@ protected:
 
 TEST_F (RollKeysFixture, PrecedenceCases)
 {
-    auto& keys = roll.getKeys();
+    auto& keys = roll.getCommands().getKeys();
 
     // the editor's hook gets every key first
     int hooked = 0;
@@ -147,9 +147,9 @@ TEST_F (RollKeysFixture, PrecedenceCases)
     EXPECT_TRUE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
     EXPECT_TRUE (send (escape));
     EXPECT_FALSE (roll.getPanels().getDesignModalSwitch().isDesignModalOpen());
-    roll.getOpenPanels().open (roll.getPanels().getSetPitchPanel().getPanelComponent());
+    roll.getPanels().getOpenPanels().open (roll.getPanels().getSetPitchPanel().getPanelComponent());
     EXPECT_TRUE (send (escape));
-    EXPECT_FALSE (roll.getOpenPanels().isOpen<RollSetPitchPanel>());
+    EXPECT_FALSE (roll.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>());
     EXPECT_EQ (host.panics, 0);
     roll.getPointerRouter().getPreviews().auditionNote = 61;
     EXPECT_TRUE (send (escape));
@@ -184,7 +184,7 @@ TEST_F (RollKeysFixture, TheOverlayAndItsShortcutEditorTakeEveryKey)
     folder.getFile().createDirectory();
     PrivateFolders folders (folder.getFile());
     getAppSettings(); // a settings object made later would load the table from its file
-    auto& keys = roll.getKeys();
+    auto& keys = roll.getCommands().getKeys();
     auto& map = getKeyBindingMap();
 
     keys.toggleHelpOverlay();

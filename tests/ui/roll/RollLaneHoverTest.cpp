@@ -269,8 +269,8 @@ protected:
     void move (juce::Point<float> p) { testsupport::treeMouseMove (roll, moveEvent (roll, p)); }
     float xOf (double beat) const { return roll.getViewport().beatToX (beat); }
     float yOf (double v) const { return rolllanes::laneValueToY (v, body); }
-    const RollLaneHover& marks() const { return roll.getExpressionPanel().getLaneHover(); }
-    juce::String hint() const { return roll.getHover().getDragHintText(); }
+    const RollLaneHover& marks() { return roll.getExpressionPanel().getLaneHover(); }
+    juce::String hint() { return roll.getHover().getDragHintText(); }
 
     juce::Rectangle<float> body;
 };

@@ -112,9 +112,9 @@ struct LaneWalkRoll
                + juce::String (roll.getExpressionPanel().getSelectedLaneId()));
         t.add (juce::String (host.poly ? "poly" : "channel") + (host.followsHost ? " follows" : ""));
         t.add (juce::String (host.meter.first) + "/" + juce::String (host.meter.second));
-        t.add (juce::String (roll.getLoop().isLoopOff() ? 1 : 0) + ":"
-               + juce::String (roll.getLoop().getLoopStartBeats()) + ":"
-               + juce::String (roll.getLoop().getLoopEndBeats()));
+        t.add (juce::String (roll.getCommands().getLoop().isLoopOff() ? 1 : 0) + ":"
+               + juce::String (roll.getCommands().getLoop().getLoopStartBeats()) + ":"
+               + juce::String (roll.getCommands().getLoop().getLoopEndBeats()));
         t.add (juce::String (roll.getContext().snapping.isTimeSnapEnabled() ? 1 : 0)
                + juce::String (roll.getContext().snapping.isPitchSnapEnabled() ? 1 : 0));
 
@@ -342,13 +342,13 @@ std::vector<LaneWalkMenu> laneWalkMenus()
                        [] (LaneWalkRoll& w)
                        {
                            RollLoop::LoopMenuFacts facts;
-                           return w.roll.getLoop().buildLoopMenu (5.0, facts).toPopupMenu();
+                           return w.roll.getCommands().getLoop().buildLoopMenu (5.0, facts).toPopupMenu();
                        },
                        [] (LaneWalkRoll& w, int id)
                        {
                            RollLoop::LoopMenuFacts facts;
-                           w.roll.getLoop().buildLoopMenu (5.0, facts);
-                           w.roll.getLoop().handleLoopMenuResult (id, facts);
+                           w.roll.getCommands().getLoop().buildLoopMenu (5.0, facts);
+                           w.roll.getCommands().getLoop().handleLoopMenuResult (id, facts);
                        },
                        3 });
 

@@ -352,7 +352,7 @@ protected:
         testsupport::treeMouseUp (roll, mouseEvent (roll, p, mods, clicks, p));
     }
 
-    float baseY() const
+    float baseY()
     {
         return RollCurvePointPresses::baseLineY (roll.getViewport(), *roll.getDocument().findWorkingNote (id));
     }

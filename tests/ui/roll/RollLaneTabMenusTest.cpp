@@ -252,9 +252,9 @@ TEST_F (LaneTabMenusTest, AxisLabelsAndTargets)
     RollLaneTabMenus::setLaneAxisLabels (roll.getContext(), id, "Dark / Bright");
     RollLaneTabMenus::handleCcLaneResult (roll.getContext(), roll.getCommands().getMenuCanvas(), id,
                                           RollLaneTabMenus::axisLabelsItem, {});
-    ASSERT_NE (roll.getConfirmDialog(), nullptr);
-    roll.getConfirmDialog()->addTextField ("Soft/Hard", "Bottom / Top");
-    roll.getConfirmDialog()->answer (true);
+    ASSERT_NE (roll.getPanels().getConfirmDialog(), nullptr);
+    roll.getPanels().getConfirmDialog()->addTextField ("Soft/Hard", "Bottom / Top");
+    roll.getPanels().getConfirmDialog()->answer (true);
     EXPECT_EQ (lane (id).lowLabel, "Soft");
     EXPECT_EQ (lane (id).highLabel, "Hard");
 

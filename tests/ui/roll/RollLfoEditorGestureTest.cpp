@@ -109,8 +109,8 @@ public:
     juce::Point<float> depthPoint (int j) const
     {
         juce::Point<float> p;
-        EXPECT_TRUE (
-            roll.getPointerRouter().getCurveGestures().lfoPointPosition (roll.getViewport(), workingNote(), 0, j, p));
+        EXPECT_TRUE (const_cast<PianoRollEditor&> (roll).getPointerRouter().getCurveGestures().lfoPointPosition (
+            roll.getViewport(), workingNote(), 0, j, p));
         return p;
     }
 
@@ -140,7 +140,7 @@ public:
 
     juce::Point<float> speedPoint (int k) const
     {
-        const auto box = roll.getLfoEdit().getSpeedBox();
+        const auto box = const_cast<PianoRollEditor&> (roll).getLfoEdit().getSpeedBox();
         const auto& p = lfo().speedEnv.at ((size_t) k);
         return { box.getX() + box.getWidth() * (float) p.t, box.getBottom() - box.getHeight() * (float) p.value };
     }
@@ -153,7 +153,10 @@ public:
                + pitchOffsetHeight (roll.getViewport(), workingNote(), semitones);
     }
 
-    const NoteData& workingNote() const { return *roll.getDocument().findWorkingNote (id); }
+    const NoteData& workingNote() const
+    {
+        return *const_cast<PianoRollEditor&> (roll).getDocument().findWorkingNote (id);
+    }
     NoteLfo lfo() const { return NoteEdits::findNote (store, id)->lfos.at (0); }
 
     int id = -1;

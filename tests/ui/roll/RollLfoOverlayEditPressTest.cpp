@@ -90,7 +90,7 @@ protected:
                                                           &roll, now, at, now, 1, false));
     }
 
-    juce::Point<float> depthPoint (int j) const
+    juce::Point<float> depthPoint (int j)
     {
         juce::Point<float> p;
         EXPECT_TRUE (roll.getPointerRouter().getCurveGestures().lfoPointPosition (

@@ -98,7 +98,7 @@ protected:
         EXPECT_EQ (lfo().shape, shape);
     }
 
-    const RollLfoEdit::Widgets& drawn() const { return roll.getLfoEdit().widgets; }
+    const RollLfoEdit::Widgets& drawn() { return roll.getLfoEdit().widgets; }
     NoteLfo lfo() const { return NoteEdits::findNote (store, id)->lfos.at (0); }
 
     int id = -1;

@@ -91,7 +91,7 @@ protected:
         return image;
     }
 
-    const RollLfoEdit::Widgets& drawn() const { return roll.getLfoEdit().widgets; }
+    const RollLfoEdit::Widgets& drawn() { return roll.getLfoEdit().widgets; }
 
     int id = -1;
 };

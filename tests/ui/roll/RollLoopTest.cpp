@@ -50,7 +50,7 @@ protected:
         KnownViewFixture::TearDown();
     }
 
-    RollLoop& loop() { return roll.getLoop(); }
+    RollLoop& loop() { return roll.getCommands().getLoop(); }
     RollPlayback& playback() { return roll.getPlayback(); }
 
     void addNote (double start, double length)

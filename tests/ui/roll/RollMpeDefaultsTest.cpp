@@ -128,7 +128,7 @@ TEST_F (RollMpeDefaultsTest, TheGridMenuItemOpensThePanelAndNamesTheMode)
     EXPECT_TRUE (item->enabled);
 
     openThroughMenu();
-    EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
     const auto& areas = roll.getPanels().getMpeDefaults().getHitAreas();
 
     // At least 340 wide, centred over the roll, the two segments side by side across the content

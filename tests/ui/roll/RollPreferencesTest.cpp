@@ -207,7 +207,7 @@ TEST_F (RollPreferencesTest, EveryRowPressSavesItsSetting)
             press (element.area.getCentre());
             const auto after = getAppSettings().getValue (element.settingKey);
 
-            ASSERT_TRUE (roll.getOpenPanels().isOpen<RollPreferences>()) << element.settingKey;
+            ASSERT_TRUE (roll.getPanels().getOpenPanels().isOpen<RollPreferences>()) << element.settingKey;
             EXPECT_EQ (savedValue (element.settingKey).toString(), after.toString()) << element.settingKey;
 
             if (before != after)
@@ -369,12 +369,12 @@ TEST_F (RollPreferencesTest, PressesOutsideCloseAndEditKeysOpensTheKeyEditor)
     showPage (1);
     const auto* editKeys = findLabel ("EDIT KEYS");
     ASSERT_NE (editKeys, nullptr);
-    roll.getKeys().helpFilter = "old search";
+    roll.getCommands().getKeys().helpFilter = "old search";
     press (editKeys->area.getCentre());
     EXPECT_FALSE (prefs().isOpen());
-    EXPECT_TRUE (roll.getKeys().helpOverlayOpen);
-    EXPECT_TRUE (roll.getKeys().shortcutEditMode);
-    EXPECT_TRUE (roll.getKeys().helpFilter.isEmpty());
+    EXPECT_TRUE (roll.getCommands().getKeys().helpOverlayOpen);
+    EXPECT_TRUE (roll.getCommands().getKeys().shortcutEditMode);
+    EXPECT_TRUE (roll.getCommands().getKeys().helpFilter.isEmpty());
 }
 
 TEST_F (RollPreferencesTest, PerNoteBendsRowAppearsOnlyWhereItAppliesAndToasts)

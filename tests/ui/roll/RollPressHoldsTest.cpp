@@ -86,11 +86,11 @@ protected:
     void tickAt (juce::uint32 ms)
     {
         clock = ms;
-        roll.getPressHolds().tickSegmentHold();
-        roll.getPressHolds().tickPressHolds();
+        roll.getTools().getPressHolds().tickSegmentHold();
+        roll.getTools().getPressHolds().tickPressHolds();
     }
 
-    const RollGestureRecords::RightPress& right() const
+    const RollGestureRecords::RightPress& right()
     {
         return roll.getPointerRouter().getGestureQueries().rightPressHold();
     }
@@ -220,7 +220,7 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     const juce::uint32 pressAt = clock;
     testsupport::treeMouseDown (roll, holdEvent (roll, onSegment, leftButton));
     ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().segmentMove.active);
-    ASSERT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
+    ASSERT_TRUE (roll.getTools().getPressHolds().isSegmentHoldArmed());
 
     // The hold ring fills over the segment hold, from the press
     const auto ring = roll.getPainters().getCanvasOverlays().getHoldRingState();
@@ -240,11 +240,11 @@ TEST_F (PressHoldsFixture, ASegmentHeld2200MsUndoesItsDragShowsTheStretchBoxAndL
     ASSERT_TRUE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.active);
 
     tickAt (pressAt + 2199);
-    EXPECT_TRUE (roll.getPressHolds().isSegmentHoldArmed());
+    EXPECT_TRUE (roll.getTools().getPressHolds().isSegmentHoldArmed());
     EXPECT_FALSE (roll.getTools().getFreeTransform().isStretchMode());
 
     tickAt (pressAt + 2200);
-    EXPECT_FALSE (roll.getPressHolds().isSegmentHoldArmed());
+    EXPECT_FALSE (roll.getTools().getPressHolds().isSegmentHoldArmed());
     EXPECT_FALSE (roll.getPainters().getCanvasOverlays().getHoldRingState().active);
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().segmentMove.active);
     EXPECT_FALSE (roll.getPointerRouter().inspectRecords().noteDrags().noteMove.active);
@@ -270,8 +270,10 @@ TEST_F (PressHoldsFixture, ASegmentHoldEndsWithAMovePast3PxOrTheRelease)
         std::function<void()> end;
         bool armedAfter;
     } cases[] = {
-        { "a 3 px wobble", [&] { roll.getPressHolds().segmentDragMovedTo (press.translated (3.0f, 0.0f)); }, true },
-        { "a 4 px move", [&] { roll.getPressHolds().segmentDragMovedTo (press.translated (4.0f, 0.0f)); }, false },
+        { "a 3 px wobble", [&] { roll.getTools().getPressHolds().segmentDragMovedTo (press.translated (3.0f, 0.0f)); },
+          true },
+        { "a 4 px move", [&] { roll.getTools().getPressHolds().segmentDragMovedTo (press.translated (4.0f, 0.0f)); },
+          false },
         { "the release", [&] { testsupport::treeMouseUp (roll, holdEvent (roll, press, 0)); }, false },
     };
 
@@ -280,13 +282,13 @@ TEST_F (PressHoldsFixture, ASegmentHoldEndsWithAMovePast3PxOrTheRelease)
         SCOPED_TRACE (c.name);
         store.clearUndoHistory();
         const juce::uint32 pressAt = clock;
-        roll.getPressHolds().armSegmentHold (id, 0, 1, press);
+        roll.getTools().getPressHolds().armSegmentHold (id, 0, 1, press);
         c.end();
         tickAt (pressAt + 2200);
         EXPECT_EQ (roll.getTools().getFreeTransform().isStretchMode(), c.armedAfter);
         EXPECT_EQ (store.getNumUndoStates(), c.armedAfter ? 1 : 0);
         roll.getTools().getFreeTransform().setStretchMode (false);
-        roll.getPressHolds().cancelSegmentHold();
+        roll.getTools().getPressHolds().cancelSegmentHold();
     }
 }
 } // namespace rollpressholdstest

@@ -276,7 +276,7 @@ TEST_F (RollQuickStartCardTest, PressesOnTheCardActInTheirOrderAndAPressBesideIt
     EXPECT_TRUE (card().isVisible());
 
     // ALL SHORTCUTS closes the card first and opens the reference from its top with no search
-    auto& keys = roll.getKeys();
+    auto& keys = roll.getCommands().getKeys();
     keys.helpFilter = "zoom";
     keys.helpScroll = 120.0f;
     paint();
@@ -369,10 +369,11 @@ TEST_F (RollQuickStartCardTest, ModalPanelsOpeningOverTheCardHideIt)
     const Case cases[] = {
         { "User Preferences", [] (PianoRollEditor& r) { r.getPanels().getPreferences().open(); },
           [] (PianoRollEditor& r) { r.getPanels().getPreferences().close(); } },
-        { "the shortcut reference", [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().open (false); },
-          [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().close(); } },
-        { "the shortcut editor", [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().open (true); },
-          [] (PianoRollEditor& r) { r.getKeys().getShortcutCard().close(); } },
+        { "the shortcut reference",
+          [] (PianoRollEditor& r) { r.getCommands().getKeys().getShortcutCard().open (false); },
+          [] (PianoRollEditor& r) { r.getCommands().getKeys().getShortcutCard().close(); } },
+        { "the shortcut editor", [] (PianoRollEditor& r) { r.getCommands().getKeys().getShortcutCard().open (true); },
+          [] (PianoRollEditor& r) { r.getCommands().getKeys().getShortcutCard().close(); } },
     };
 
     for (const auto& c : cases)

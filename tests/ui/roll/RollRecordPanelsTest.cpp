@@ -140,7 +140,7 @@ protected:
         const auto pill = roll.getPanels().getRecordArmPanel().getPillBounds();
         ASSERT_FALSE (pill.isEmpty());
         click (pill.getCentre(), true);
-        ASSERT_TRUE (roll.getOpenPanels().isOpen<RollRecordPanel>());
+        ASSERT_TRUE (roll.getPanels().getOpenPanels().isOpen<RollRecordPanel>());
         paintCards();
         paintCards();
     }
@@ -166,7 +166,7 @@ TEST_F (RollRecordPanelsTest, TheRecordingCardOpensFromThePillAndSettlesToItsCon
 
     // A right click opens "Recording"; its first paint is 760 high, the next one its measured content
     click (pill.getCentre(), true);
-    ASSERT_TRUE (roll.getOpenPanels().isOverlayOpen());
+    ASSERT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
     EXPECT_FALSE (roll.getPanels().getRecordArmPanel().recArmPanelOpen);
     paintCards();
     EXPECT_FLOAT_EQ (roll.getPanels().getRecordPanel().getModalBounds().getHeight(), 760.0f);
@@ -545,7 +545,7 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
         paintAll();
         paintAll();
         ASSERT_TRUE (panel.isOpen());
-        EXPECT_TRUE (roll.getOpenPanels().isOverlayOpen());
+        EXPECT_TRUE (roll.getPanels().getOpenPanels().isOverlayOpen());
         const auto control = panel.control();
         ASSERT_FALSE (control.isEmpty());
 
@@ -554,7 +554,7 @@ TEST_F (RollRecordPanelsTest, EachModalPanelClosesOnAPressOutsideAndNeverOnACont
 
         click ({ 1.0f, (float) roll.getHeight() - 1.0f });
         EXPECT_FALSE (panel.isOpen());
-        EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
+        EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
     }
 
     // The connect card's link opens the guide and leaves it open; either close area closes it

@@ -474,7 +474,7 @@ TEST_F (RollTimelineLengthTest, TheRowTableIsMirroredIntoTheProcessor)
     rows[36] = RowSetting { "Kick", true, 0xff3366ffu };
     rows[38] = RowSetting { "Snare", false, RowSetting::defaultColour };
 
-    roll.getTuningCommands().syncRowTableToProcessor();
+    roll.getCommands().getTuningCommands().syncRowTableToProcessor();
 
     // What the processor held before is replaced as a whole
     ASSERT_EQ (host.customNotes.size(), 2u);
@@ -482,7 +482,7 @@ TEST_F (RollTimelineLengthTest, TheRowTableIsMirroredIntoTheProcessor)
     EXPECT_EQ (host.customNotes[38], (ScrivetCustomNote { "Snare", false, 0xff22c55eu }));
 
     rows.clear();
-    roll.getTuningCommands().syncRowTableToProcessor();
+    roll.getCommands().getTuningCommands().syncRowTableToProcessor();
     EXPECT_TRUE (host.customNotes.empty());
 }
 

@@ -83,7 +83,7 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
 
     roll.getSelection().setNoteIds (selected);
     openFromTheMenu();
-    EXPECT_TRUE (roll.getOpenPanels().isOpen<RollSaveStampCard>());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOpen<RollSaveStampCard>());
     EXPECT_EQ (card().pendingStamp.noteCount, 2);
     EXPECT_EQ (card().pendingStamp.pitchSpan, 4);
     EXPECT_DOUBLE_EQ (card().pendingStamp.totalBeats, 3.0);
@@ -114,7 +114,7 @@ TEST_F (RollSaveStampCardTest, OpensOnTheSelectedNotesWithItsNameFieldAndTakesEv
     EXPECT_EQ (roll.getSelection().getNoteIds(), selected);
 
     pressRoll (l.add.getCentre());
-    auto* prompt = roll.getConfirmDialog();
+    auto* prompt = roll.getPanels().getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
 
     // Painted again under the prompt, the card leaves the prompt on top

@@ -93,7 +93,7 @@ TEST_F (SetPitchPanelTest, ThePointMenusItemOpensThePanelOnThePointAndApplyMoves
     openOnPoint (1);
 
     ASSERT_TRUE (panel().isOpen());
-    EXPECT_TRUE (roll.getOpenPanels().isOpen<RollSetPitchPanel>());
+    EXPECT_TRUE (roll.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>());
     EXPECT_NEAR (panel().getCurrentPitch(), 62.25, 1e-9) << "the note's 60 + 0.25 and the point's +2";
     ASSERT_NE (panel().getNoteField(), nullptr);
     EXPECT_EQ (panel().getNoteField()->getText(), formatPitchLabel (roll.getKeyScale(), 62.25));
@@ -221,7 +221,7 @@ TEST_F (SetPitchPanelTest, NothingFoundShowsC5AndCancelTheCrossOrAPressOutsideCl
                                      : areas.panel.getTopLeft() - juce::Point<float> (10.0f, 10.0f);
         pressAt (at);
         EXPECT_FALSE (panel().isOpen()) << which;
-        EXPECT_FALSE (roll.getOpenPanels().isOpen<RollSetPitchPanel>()) << which;
+        EXPECT_FALSE (roll.getPanels().getOpenPanels().isOpen<RollSetPitchPanel>()) << which;
     }
 
     EXPECT_EQ (store.getNumUndoStates(), steps);

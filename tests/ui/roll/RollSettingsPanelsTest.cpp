@@ -378,7 +378,7 @@ TEST_F (RollSettingsPanelsTest, StretchPanelWithoutItsCallbackOnlyCloses)
     paint();
     click (stretch.getHitAreas().stretch.getCentre());
     EXPECT_FALSE (stretch.isOpen());
-    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
 }
 
 TEST_F (RollSettingsPanelsTest, StretchPanelKeepsItsPixelSizeAtEveryUiScale)

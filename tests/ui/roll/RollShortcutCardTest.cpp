@@ -310,7 +310,7 @@ protected:
 
     NoteSequence store;
     PianoRollEditor roll { store };
-    RollKeys& keys = roll.getKeys();
+    RollKeys& keys = roll.getCommands().getKeys();
     RollShortcutCard& card = keys.getShortcutCard();
     ShortcutCardLayout layout = layoutShortcutCard (1046.0f, 700.0f);
 };

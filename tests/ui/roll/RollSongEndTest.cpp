@@ -28,7 +28,7 @@ class RollSongEndTest : public KnownViewFixture
 {
 protected:
     RollSongLength& song() { return roll.getSongLength(); }
-    RollLoop& loop() { return roll.getLoop(); }
+    RollLoop& loop() { return roll.getCommands().getLoop(); }
     RollPlayback& playback() { return roll.getPlayback(); }
     juce::Component& component() { return roll; }
 

@@ -264,7 +264,7 @@ TEST_F (RollStampBrowserTest, RenameAndEditTagsActOnTheFileTheMenuWasOpenedOn)
 
     // The Rename prompt is opened on "Bass Line"; before it is answered another roll reloads without "Pad Chords"
     browser().handleCardMenuResult (1, files[1]);
-    auto* prompt = roll.getConfirmDialog();
+    auto* prompt = roll.getPanels().getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->getTitle(), "Rename Stamp");
     EXPECT_EQ (prompt->getMessage(), "The name shown in the stamp browser.");
@@ -281,7 +281,7 @@ TEST_F (RollStampBrowserTest, RenameAndEditTagsActOnTheFileTheMenuWasOpenedOn)
 
     // Edit Tags on "Lead": lower-cased, trimmed, empty pieces dropped; the library's tag list follows
     browser().handleCardMenuResult (2, files[2]);
-    prompt = roll.getConfirmDialog();
+    prompt = roll.getPanels().getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->getTitle(), "Edit Tags");
     EXPECT_EQ (prompt->getText(), "keypad, lead");
@@ -292,7 +292,7 @@ TEST_F (RollStampBrowserTest, RenameAndEditTagsActOnTheFileTheMenuWasOpenedOn)
 
     // A prompt answered after its stamp left the library changes nothing
     browser().handleCardMenuResult (1, files[2]);
-    prompt = roll.getConfirmDialog();
+    prompt = roll.getPanels().getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
     ASSERT_TRUE (files[2].deleteFile());
     other.getTools().getStampBrowser().rescan();

@@ -71,7 +71,7 @@ protected:
 
     void TearDown() override
     {
-        if (auto* prompt = roll.getConfirmDialog())
+        if (auto* prompt = roll.getPanels().getConfirmDialog())
             prompt->answer (false);
 
         juce::PopupMenu::dismissAllActiveMenus();
@@ -199,7 +199,7 @@ TEST_F (RollStampPressesTest, TheTagFilterAndTheCardMenuThroughTheRollsPresses)
     ASSERT_TRUE (shownMenu.has_value());
     EXPECT_EQ (shownMenu->topLevelLabels(), juce::StringArray ({ "Rename...", "Edit Tags...", "-", "Delete" }));
     answerMenu (1);
-    auto* prompt = roll.getConfirmDialog();
+    auto* prompt = roll.getPanels().getConfirmDialog();
     ASSERT_NE (prompt, nullptr);
     EXPECT_EQ (prompt->getTitle(), "Rename Stamp");
     prompt->addTextField ("   ", "Name");
@@ -216,7 +216,7 @@ TEST_F (RollStampPressesTest, TheTagFilterAndTheCardMenuThroughTheRollsPresses)
     {
         EXPECT_FALSE (shownMenu->findItem (id)->enabled) << id;
         browser.handleCardMenuResult (id, factoryFile);
-        EXPECT_EQ (roll.getConfirmDialog(), nullptr) << id;
+        EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr) << id;
     }
 
     EXPECT_FALSE (StampLibrary::getInstance().renameStamp (factoryFile, "Mine"));
@@ -240,7 +240,7 @@ TEST_F (RollStampPressesTest, TheSaveCardsAddKeepsTagsAsTypedWithDuplicates)
     for (const char* typed : { "  Bass ", "Bass", "   ", "lead" })
     {
         pressRoll (card.layoutCard (roll.getLocalBounds().toFloat()).add.getCentre());
-        auto* prompt = roll.getConfirmDialog();
+        auto* prompt = roll.getPanels().getConfirmDialog();
         ASSERT_NE (prompt, nullptr) << typed;
         EXPECT_EQ (prompt->getTitle(), "Add Tag");
         prompt->addTextField (typed, "Tag");

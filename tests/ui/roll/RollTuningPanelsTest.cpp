@@ -92,7 +92,7 @@ protected:
 TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
 {
     const auto closed = paintRoll (roll);
-    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
 
     open();
     EXPECT_TRUE (panels().isPanelOpen());
@@ -106,7 +106,7 @@ TEST_F (TuningPanelsFixture, TheRollPaintsTheOpenPanelAndAPressOutsideClosesIt)
 
     testsupport::treeMouseDown (roll, leftPress (roll, { 2.0f, 2.0f }));
     EXPECT_FALSE (panels().isPanelOpen());
-    EXPECT_FALSE (roll.getOpenPanels().isOverlayOpen());
+    EXPECT_FALSE (roll.getPanels().getOpenPanels().isOverlayOpen());
     EXPECT_FALSE (roll.getTuningSnap().isPanelOpen());
 
     // While no tall panel is open the paint puts the shared scroll back at the top
@@ -261,7 +261,7 @@ TEST_F (TuningPanelsFixture, TuneFromShowsTheFirst24NotesAndRemoveRatioItemsConf
     // The note menu's remove items take the ratio off, keeping the pitch or snapping to the grid
     const int c = *ids.begin();
     const int g = *std::next (ids.begin());
-    roll.getTuningCommands().applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
+    roll.getCommands().getTuningCommands().applyRatioEdits ({ { g, c, 3, 2, 0.0, {} } });
     ASSERT_GE (NoteEdits::findNote (store, g)->ratioFrom, 1);
     roll.getSelection().setNoteIds ({ g });
     NoteMenuContext context;
@@ -283,7 +283,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
 
     roll.getCommands().getGridMenus().handleGridMenuResult (gridmenu::divisionFirst + 2);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 19);
-    ASSERT_NE (roll.getConfirmDialog(), nullptr);
+    ASSERT_NE (roll.getPanels().getConfirmDialog(), nullptr);
 
     const auto menu = roll.getCommands().getGridMenus().buildGridMenu();
     const auto* item = menu.findItem (gridmenu::gridRoot);
@@ -298,7 +298,7 @@ TEST_F (TuningPanelsFixture, GridMenuOpensTheGridRootAndDivisionWindows)
     root->finish (61.3);
     EXPECT_NEAR (roll.getKeyScale().getEdoReferencePitch(), 61.3, 1e-9);
     EXPECT_EQ (formatEdoRootName (roll.getContext()), "C# +30.0 c");
-    ASSERT_NE (roll.getConfirmDialog(), nullptr);
+    ASSERT_NE (roll.getPanels().getConfirmDialog(), nullptr);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
 
     // A cancel leaves the grid where it is

@@ -238,14 +238,14 @@ TEST_F (RollTuningSnapTest, SnappingOneNoteRetunesItsNeighboursOnlyWithTheBassAs
     const int e = add (64, 0.0, 2.0);
     const int c = add (60, 0.0, 2.0); // drawn later, below E
 
-    roll.getTuningCommands().snapNoteAndNeighboursToTuning (c);
+    roll.getCommands().getTuningCommands().snapNoteAndNeighboursToTuning (c);
     EXPECT_NEAR (flat (e), majorThird, 1e-5);
 
     // With the key as root, neighbours are left alone
     NoteEdits::setPitchPoints (store, e, {});
     snap().setRootMode (RollTuningSnap::rootFromKey);
     roll.getKeyScale().setKeyAndScale (true, 2, 0, false);
-    roll.getTuningCommands().snapNoteAndNeighboursToTuning (c);
+    roll.getCommands().getTuningCommands().snapNoteAndNeighboursToTuning (c);
     EXPECT_DOUBLE_EQ (flat (e), 0.0);
 }
 
@@ -255,13 +255,13 @@ TEST_F (RollTuningSnapTest, StaleWarning)
     add (60, 0.0, 2.0, { 0.0, 0.0 });
     add (64, 0.0, 2.0, { 0.0, 0.0 });
 
-    roll.getTuningCommands().warnStaleTuning();
+    roll.getCommands().getTuningCommands().warnStaleTuning();
     EXPECT_EQ (snap().getStaleCount(), 1);
     EXPECT_EQ (roll.getStatusLine().read(), "1 note follows the old tuning - open Tuning Snap to update");
 
     snap().setPanelOpen (true);
     roll.getServices().showStatusMessage ({}, 0);
-    roll.getTuningCommands().warnStaleTuning();
+    roll.getCommands().getTuningCommands().warnStaleTuning();
     EXPECT_EQ (snap().getStaleCount(), 1);
     EXPECT_EQ (roll.getStatusLine().read(), "");
 }
@@ -273,22 +273,22 @@ TEST_F (RollTuningSnapTest, ConformAndScaleSnapAreOneStepEach)
     NoteEdits::setNoteMicro (store, a, 0.3);
 
     // Setting the current count shows no dialog; a new count asks
-    roll.getTuningCommands().setEdoDivisions (12);
-    EXPECT_EQ (roll.getConfirmDialog(), nullptr);
-    roll.getTuningCommands().setEdoDivisions (200);
+    roll.getCommands().getTuningCommands().setEdoDivisions (12);
+    EXPECT_EQ (roll.getPanels().getConfirmDialog(), nullptr);
+    roll.getCommands().getTuningCommands().setEdoDivisions (200);
     EXPECT_EQ (roll.getKeyScale().getEdoDivisions(), 12);
 
-    expectOneStep ([&] { roll.getTuningCommands().conformNotesToNewGrid(); }, "conform");
+    expectOneStep ([&] { roll.getCommands().getTuningCommands().conformNotesToNewGrid(); }, "conform");
     EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, a)->micro, 0.0);
 
     roll.getKeyScale().setKeyAndScale (true, 0, 0, false);
-    expectOneStep ([&] { roll.getTuningCommands().snapOutOfScaleNotes (false); }, "scale snap");
+    expectOneStep ([&] { roll.getCommands().getTuningCommands().snapOutOfScaleNotes (false); }, "scale snap");
     EXPECT_EQ (NoteEdits::findNote (store, b)->pitch, 60);
     EXPECT_EQ (roll.getStatusLine().read(), "Snapped 1 note to C major");
 
     // Nothing outside the scale: no step, no message
     const int undo = store.getNumUndoStates();
-    roll.getTuningCommands().snapOutOfScaleNotes (true);
+    roll.getCommands().getTuningCommands().snapOutOfScaleNotes (true);
     EXPECT_EQ (store.getNumUndoStates(), undo);
 }
 
@@ -297,7 +297,11 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     const int c = add (60, 0.0, 2.0);
     const int e = add (64, 0.0, 2.0);
 
-    expectOneStep ([&] { roll.getTuningCommands().applyRatioEdits ({ { e, c, 5, 4, 0.0, {} } }); }, "ratio edit");
+    expectOneStep (
+        [&] {
+            roll.getCommands().getTuningCommands().applyRatioEdits ({ { e, c, 5, 4, 0.0, {} } });
+        },
+        "ratio edit");
     EXPECT_EQ (roll.getStatusLine().read(), "1 note tuned by ratio");
 
     // RETUNE leaves the tied note to its root
@@ -307,7 +311,8 @@ TEST_F (RollTuningSnapTest, RatioEditsAreOneStepAndTiedNotesFollow)
     const auto third = *NoteEdits::findNote (store, e);
     EXPECT_NEAR (third.pitch + third.micro, 66.0 + majorThird, 1e-4);
 
-    expectOneStep ([&] { roll.getTuningCommands().conformNotesToGrid ({ e }, true); }, "remove ratio tuning");
+    expectOneStep ([&] { roll.getCommands().getTuningCommands().conformNotesToGrid ({ e }, true); },
+                   "remove ratio tuning");
     EXPECT_EQ (roll.getStatusLine().read(), "1 note back on the 12-TET grid");
     EXPECT_EQ (NoteEdits::findNote (store, e)->pitch, 66);
 }
@@ -341,7 +346,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     selection.setSegments ({ { e, 1 } });
     const int undo = store.getNumUndoStates();
     auto version = store.getVersion();
-    roll.getTuningCommands().snapPointSelectionToTuning();
+    roll.getCommands().getTuningCommands().snapPointSelectionToTuning();
     EXPECT_EQ (values(), std::vector<bool> ({ true, true, true, false }));
     EXPECT_EQ (store.getVersion() - version, 1u);
     EXPECT_EQ (store.getNumUndoStates(), undo);
@@ -403,7 +408,7 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
         drag.timeOnly = c.timeOnly;
         dragState.curveDrags().handleDrag.active = c.handle;
         version = store.getVersion();
-        roll.getTuningCommands().snapDraggedPitchPoints (RollGestureQueries (dragState));
+        roll.getCommands().getTuningCommands().snapDraggedPitchPoints (RollGestureQueries (dragState));
         EXPECT_EQ (values(), c.tuned);
         EXPECT_LE (store.getVersion() - version, 1u);
     }
@@ -415,10 +420,10 @@ TEST_F (RollTuningSnapTest, PointSnapsTakeTheSelectionOrTheDraggedPointAndPublis
     // A point just placed: the one nearest its t within 1e-6
     reset();
     version = store.getVersion();
-    roll.getTuningCommands().snapPitchPointAtT (e, 2.0 / 3.0 + 5.0e-7);
+    roll.getCommands().getTuningCommands().snapPitchPointAtT (e, 2.0 / 3.0 + 5.0e-7);
     EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
     EXPECT_EQ (store.getVersion() - version, 1u);
-    roll.getTuningCommands().snapPitchPointAtT (e, 0.5);
+    roll.getCommands().getTuningCommands().snapPitchPointAtT (e, 0.5);
     EXPECT_EQ (values(), std::vector<bool> ({ false, false, true, false }));
 }
 
@@ -430,20 +435,20 @@ TEST_F (RollTuningSnapTest, RowLabelsMakeRoomForRatiosWhileARootDependentTuningS
     settings.setInt ("pianoKeyUserWidth", 0, false);
 
     choose ("5-Limit Major");
-    roll.getTuningCommands().rebuildRowLabels();
+    roll.getCommands().getTuningCommands().rebuildRowLabels();
     EXPECT_GT (roll.getViewport().getKeyWidth(), 46);
 
     // The user's own width wins
     settings.setInt ("pianoKeyUserWidth", 80, false);
-    roll.getTuningCommands().rebuildRowLabels();
+    roll.getCommands().getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 80);
     settings.setInt ("pianoKeyUserWidth", 0, false);
 
     // Off, or a tuning without a root, needs no room for ratios
     snap().setOn (false);
-    roll.getTuningCommands().rebuildRowLabels();
+    roll.getCommands().getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
     choose ("12-EDO");
-    roll.getTuningCommands().rebuildRowLabels();
+    roll.getCommands().getTuningCommands().rebuildRowLabels();
     EXPECT_EQ (roll.getViewport().getKeyWidth(), 46);
 }

@@ -76,7 +76,7 @@ protected:
 
     juce::String status() { return roll.getStatusLine().read(); }
 
-    const RollGesture& gesture() const { return roll.getPointerRouter().inspectRecords(); }
+    const RollGesture& gesture() { return roll.getPointerRouter().inspectRecords(); }
 
     int source = -1;
     juce::int64 serial = 3000000;

@@ -71,7 +71,8 @@ void ScanAudio::showScanAudio()
     editor.showPianoRollPage();
 
     const bool canRender = exporter.isInstrumentReady();
-    const bool loopAvailable = editor.getPianoRoll().getLoop().getEffectiveSongLengthBeats() < scanAudioUnboundedBeats;
+    const bool loopAvailable =
+        editor.getPianoRoll().getCommands().getLoop().getEffectiveSongLengthBeats() < scanAudioUnboundedBeats;
     const bool hasLayers = ! editor.getSide().getScanLayers().getLayers().empty();
 
     if (! loopAvailable)
