@@ -256,7 +256,13 @@ NoteSpriteCache::Sprite NoteSpriteCache::fromImage (const juce::Image& image, ju
     sprite.height = image.getHeight();
 
     const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    std::vector<std::uint32_t> rowStarts, runs, pixels;
+
+    // The three parts are gathered in lists kept per thread and only grown (pictures are made by the thousand
+    // in a frame after a zoom), then copied into the block in one go
+    thread_local std::vector<std::uint32_t> rowStarts, runs, pixels;
+    rowStarts.clear();
+    runs.clear();
+    pixels.clear();
     rowStarts.reserve ((size_t) sprite.height + 1);
 
     for (int y = 0; y < sprite.height; ++y)

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <unordered_map>
+#include <vector>
 
 #include "ui/UiNamespace.h"
 
@@ -24,6 +26,38 @@ namespace
 const juce::String stretchHint = "Stretch: drag a handle  |  Ctrl+T / Enter / Esc: done";
 const juce::String transformKeysHint = "drag a node  |  outside a corner: rotate  |  Alt+click a border: add slice  |  "
                                        "Ctrl+Z: undo a step  |  Enter: apply  |  Esc: cancel";
+
+/** The working copy's note of each of these ids (sorted and unique), as RollDocument::findWorkingNote finds it.
+    A big selection is found in one walk over the notes: a look-up per id walks them all once per id while the
+    hit tests' index is out of date, which every paint of the selection's bar would pay.
+*/
+std::unordered_map<int, const NoteData*> findWorkingNotes (const RollDocument& document, const std::vector<int>& ids)
+{
+    std::unordered_map<int, const NoteData*> found;
+    found.reserve (ids.size());
+
+    if (ids.size() <= 16)
+    {
+        for (const int id : ids)
+            if (const auto* note = document.findWorkingNote (id))
+                found.emplace (id, note);
+
+        return found;
+    }
+
+    for (const auto& note : document.notes)
+    {
+        if (std::binary_search (ids.begin(), ids.end(), note.id))
+        {
+            found.emplace (note.id, &note); // keeps the first note of an id
+
+            if (found.size() == ids.size())
+                break;
+        }
+    }
+
+    return found;
+}
 } // namespace
 
 RollFreeTransform::RollFreeTransform (const RollContext& context, RollFreeTransformCanvas& canvasSide)
@@ -541,10 +575,20 @@ juce::Rectangle<float> RollFreeTransform::getTransformBarBounds() const
 
     if (pointsInFocus())
     {
+        std::vector<int> pointNoteIds;
+        pointNoteIds.reserve (ctx.selection.getPoints().size());
+
+        for (const auto& point : ctx.selection.getPoints())
+            if (pointNoteIds.empty() || pointNoteIds.back() != point.first)
+                pointNoteIds.push_back (point.first);
+
+        const auto notes = findWorkingNotes (ctx.document, pointNoteIds);
+
         for (const auto& [id, index] : ctx.selection.getPoints())
-            if (const auto* note = ctx.document.findWorkingNote (id);
-                note != nullptr && index >= 0 && index < (int) note->pitchPoints.size())
+            if (const auto found = notes.find (id);
+                found != notes.end() && index >= 0 && index < (int) found->second->pitchPoints.size())
             {
+                const auto* note = found->second;
                 const auto& point = note->pitchPoints[(size_t) index];
                 const double beat = note->start + note->length * point.t;
                 const double pitch = note->pitch + note->micro + point.value;
@@ -561,9 +605,13 @@ juce::Rectangle<float> RollFreeTransform::getTransformBarBounds() const
         return { x0, y0, std::max (12.0f, x1 - x0), std::max (12.0f, y1 - y0) };
     }
 
+    const auto& ids = ctx.selection.getNoteIds();
+    const auto notes = findWorkingNotes (ctx.document, std::vector<int> (ids.begin(), ids.end()));
+
     for (const int id : ctx.selection.getNoteIds())
-        if (const auto* note = ctx.document.findWorkingNote (id))
+        if (const auto found = notes.find (id); found != notes.end())
         {
+            const auto* note = found->second;
             double lowest = note->pitch, highest = note->pitch;
 
             for (const auto& point : note->pitchPoints)

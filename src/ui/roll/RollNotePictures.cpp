@@ -236,22 +236,86 @@ void RollNotePictures::clearTo (int bottom) noexcept
 }
 
 //==============================================================================
+namespace
+{
+/** A thread's image and context that pictures are painted in, kept and only grown. Each picture clears its area
+    at the top-left corner and is clipped to it, so it comes out as in an image of its own size; the context is
+    kept too, as making one (with its font) costs more than painting a small picture.
+*/
+constexpr std::int64_t maxScratchPixels = 1 << 20;
+
+struct PictureScratch
+{
+    juce::Image image;
+    std::optional<juce::Graphics> graphics; ///< on image, in its initial state between pictures
+    bool inUse = false;
+
+    void reserve (int width, int height)
+    {
+        if (image.isValid() && image.getWidth() >= width && image.getHeight() >= height)
+            return;
+
+        graphics.reset();
+        image = juce::Image (juce::Image::ARGB, std::max ({ width, image.getWidth(), 256 }),
+                             std::max ({ height, image.getHeight(), 64 }), false, juce::SoftwareImageType());
+        graphics.emplace (image);
+    }
+
+    void clear (int width, int height)
+    {
+        const juce::Image::BitmapData data (image, 0, 0, width, height, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < height; ++y)
+            std::memset (data.getLinePointer (y), 0, (size_t) width * sizeof (juce::PixelARGB));
+    }
+};
+} // namespace
+
 std::optional<NoteSpriteCache::Sprite>
     RollNotePictures::paintSprite (juce::Rectangle<int> bounds, float x, float y,
                                    const std::function<bool (juce::Graphics&)>& paint) const
 {
-    juce::Image image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
+    const int width = bounds.getWidth(), height = bounds.getHeight();
+    const auto transform = juce::AffineTransform::scale (scale).translated (-(float) bounds.getX() - x * scale,
+                                                                            -(float) bounds.getY() - y * scale);
+    thread_local PictureScratch scratch;
 
+    // A big picture, and one painted while another is (which a painter doesn't do), gets an image of its own
+    if (scratch.inUse || (std::int64_t) width * height > maxScratchPixels)
     {
-        juce::Graphics sg (image);
-        sg.addTransform (juce::AffineTransform::scale (scale).translated (-(float) bounds.getX() - x * scale,
-                                                                          -(float) bounds.getY() - y * scale));
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 
-        if (! paint (sg))
-            return std::nullopt;
+        {
+            juce::Graphics sg (image);
+            sg.addTransform (transform);
+
+            if (! paint (sg))
+                return std::nullopt;
+        }
+
+        auto sprite = NoteSpriteCache::fromImage (image, bounds.getPosition());
+        return NoteSpriteCache::touchesEdge (sprite) ? std::nullopt : std::optional (std::move (sprite));
     }
 
-    auto sprite = NoteSpriteCache::fromImage (image, bounds.getPosition());
+    const juce::ScopedValueSetter<bool> using_ (scratch.inUse, true);
+    scratch.reserve (width, height);
+    scratch.clear (width, height);
+    auto& sg = *scratch.graphics;
+    bool painted = false;
+
+    {
+        sg.saveState();
+        sg.reduceClipRegion (0, 0, width, height);
+        sg.addTransform (transform);
+        painted = paint (sg);
+        sg.restoreState();
+    }
+
+    if (! painted)
+        return std::nullopt;
+
+    auto sprite =
+        NoteSpriteCache::fromImage (scratch.image.getClippedImage ({ 0, 0, width, height }), bounds.getPosition());
 
     if (NoteSpriteCache::touchesEdge (sprite))
         return std::nullopt;
@@ -280,29 +344,36 @@ void RollNotePictures::runInParallel (int count, const std::function<void (int)>
     if (workers == nullptr)
         workers = std::make_unique<juce::ThreadPool> (getParallelism() - 1);
 
-    // Everything the helpers use lives on this stack frame until the last of them has signalled
-    std::atomic<int> next { 0 };
-    std::atomic<int> helpersLeft { helpers };
-    juce::WaitableEvent allDone;
-
-    auto work = [&]
+    // The batch returns once every job has run, without waiting for helpers that found none left (as one that
+    // a busy machine starts late does): what a helper reads after the last job lives as long as the helper
+    struct Batch
     {
-        for (int i = next.fetch_add (1); i < count; i = next.fetch_add (1))
-            job (i);
+        std::atomic<int> next { 0 }, done { 0 };
+        int count = 0;
+        const std::function<void (int)>* job = nullptr;
+        juce::WaitableEvent allDone;
+    };
+
+    const auto batch = std::make_shared<Batch>();
+    batch->count = count;
+    batch->job = &job;
+
+    const auto work = [] (Batch& b)
+    {
+        for (int i = b.next.fetch_add (1); i < b.count; i = b.next.fetch_add (1))
+        {
+            (*b.job) (i);
+
+            if (b.done.fetch_add (1) + 1 == b.count)
+                b.allDone.signal();
+        }
     };
 
     for (int h = 0; h < helpers; ++h)
-        workers->addJob (
-            [&]
-            {
-                work();
+        workers->addJob ([batch, work] { work (*batch); });
 
-                if (helpersLeft.fetch_sub (1) == 1)
-                    allDone.signal();
-            });
-
-    work();
-    allDone.wait();
+    work (*batch);
+    batch->allDone.wait();
 }
 
 } // namespace velmora::ui

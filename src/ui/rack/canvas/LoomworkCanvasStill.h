@@ -69,10 +69,18 @@ struct LoomworkCanvas::StillPicture
         WireTrace middle;
         std::vector<WireTrace> strands;
         std::vector<juce::Colour> strandColours;
+        bool hovered = false; ///< the wire was the hovered one when traced
+        bool paths = false; ///< middle and strands are made (on the first paint of the wire's flow)
     };
 
-    /** The wires' traces for the present view and cards (one per link, in link order). */
+    /** The wires' traces for the present view and cards (one per link, in link order). The paths along a wire
+        are made when its flow is first painted: a wire without flow (most of them, and every one while nothing
+        plays) is not flattened on every pan and zoom.
+    */
     void traceWires (const LoomworkCanvas&);
+
+    /** Makes the paths along the wire of trace i unless made: its middle and its strands. */
+    void tracePaths (size_t i);
 
     /** Copies the picture over the area being painted with the moving flow on top: the flow is drawn into a
         frame image under a plain rectangle clip, the cards and their sockets are copied back over it, and the

@@ -247,20 +247,30 @@ void LoomworkCanvas::StillPicture::traceWires (const LoomworkCanvas& canvas)
         trace.wire = LoomworkCardGeometry::portColour (link.kind, link.colour);
         trace.pulsed = juce::isPositiveAndBelow (link.fromPort, (int) from->outputs.size())
                        && from->outputs[(size_t) link.fromPort].flowFlag;
-        trace.middle.set (curvePath (trace.curve), covers);
+        trace.hovered = (int) i == canvas.wireLayer->getHoveredLink();
+        trace.paths = false;
 
-        const int n = (int) link.strandColours.size();
-        const bool hovered = (int) i == canvas.wireLayer->getHoveredLink();
-        trace.strands.resize ((size_t) n);
-
-        for (int k = 0; k < n; ++k)
-        {
-            const auto own = link.strandColours[(size_t) k];
-            trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, canvas.viewState.zoom, hovered), covers);
+        for (const auto own : link.strandColours)
             trace.strandColours.push_back (own.getAlpha() != 0 ? LoomworkCardGeometry::portColour (link.kind, own)
                                                                : LoomworkCardGeometry::portKindColour (link.kind));
-        }
     }
+}
+
+void LoomworkCanvas::StillPicture::tracePaths (size_t i)
+{
+    auto& trace = traces[i];
+
+    if (trace.paths || ! trace.flows)
+        return;
+
+    // As the view and the cards were when the wire was traced: any change to them traces the wires afresh
+    trace.paths = true;
+    trace.middle.set (curvePath (trace.curve), covers);
+    const int n = (int) trace.strandColours.size();
+    trace.strands.resize ((size_t) n);
+
+    for (int k = 0; k < n; ++k)
+        trace.strands[(size_t) k].set (strandPath (trace.curve, k, n, key.zoom, trace.hovered), covers);
 }
 
 //==============================================================================
@@ -393,7 +403,8 @@ void LoomworkCanvas::Wires::paintFlow (juce::Graphics& g, bool halos)
     if (! canvas.flowOn)
         return;
 
-    const auto& traces = canvas.painter->getStill().traces;
+    auto& still = canvas.painter->getStill();
+    const auto& traces = still.traces;
 
     for (size_t i = 0; i < canvas.links.size() && i < traces.size(); ++i)
     {
@@ -414,6 +425,8 @@ void LoomworkCanvas::Wires::paintFlow (juce::Graphics& g, bool halos)
                         || ! g.clipRegionIntersects (trace.box.getSmallestIntegerContainer())
                   : ! trace.inFrame)
             continue;
+
+        still.tracePaths (i);
 
         if (halos)
         {
