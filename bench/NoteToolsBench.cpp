@@ -196,8 +196,8 @@ CurvePointList bentPressureLane()
     CurvePointList lane;
     for (int i = 0; i <= 8; ++i)
         lane.emplace_back (i / 8.0, 0.5 + 0.4 * std::sin (i * 0.9), -0.03, 0.02, 0.03, -0.02);
-    lane.front().inX = lane.front().inY = 0.0;
-    lane.back().outX = lane.back().outY = 0.0;
+    lane.front().setInHandle (0.0, 0.0);
+    lane.back().setOutHandle (0.0, 0.0);
     return lane;
 }
 

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
         for (auto* curve : { &n.pitchPoints, &n.pressurePoints, &n.slidePoints, &n.panPoints })
             for (auto& p : *curve)
-                require (std::isfinite (p.t + p.value + p.inX + p.inY + p.outX + p.outY));
+                require (std::isfinite (p.t + p.value + p.inX() + p.inY() + p.outX() + p.outY()));
     }
 
     const auto again = readMpeNotesText (writeMpeNotesText (notes, {}));

@@ -17,7 +17,7 @@ namespace
 bool finite (const CurvePointList& points)
 {
     for (auto& p : points)
-        if (! std::isfinite (p.t + p.value + p.inX + p.inY + p.outX + p.outY))
+        if (! std::isfinite (p.t + p.value + p.inX() + p.inY() + p.outX() + p.outY()))
             return false;
 
     return true;

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     require ((int) points.size() <= maxCurvePointsRead);
 
     for (const auto& p : points)
-        for (double v : { p.t, p.value, p.inX, p.inY, p.outX, p.outY })
+        for (double v : { p.t, p.value, p.inX(), p.inY(), p.outX(), p.outY() })
             require (std::isfinite (v) && std::abs (v) <= 1.0e6);
 
     require (curvePointsFromText (curvePointsToText (points)).size() == points.size());

@@ -23,8 +23,8 @@ void checkRoutes (const std::vector<TriggerModRoute>& routes)
         require (! r.curve.empty());
 
         for (const auto& p : r.curve)
-            require (std::isfinite (p.t) && std::isfinite (p.value) && std::isfinite (p.inX) && std::isfinite (p.inY)
-                     && std::isfinite (p.outX) && std::isfinite (p.outY));
+            require (std::isfinite (p.t) && std::isfinite (p.value) && std::isfinite (p.inX())
+                     && std::isfinite (p.inY()) && std::isfinite (p.outX()) && std::isfinite (p.outY()));
     }
 }
 } // namespace

@@ -135,10 +135,10 @@ CurvePointList readScriptCcPoints (const juce::Array<juce::var>& list, bool rang
             continue;
 
         CurvePoint p (beat, juce::jlimit (0.0, 1.0, v));
-        p.inX = handle (element, inXKey, -64.0, 0.0);
-        p.inY = handle (element, inYKey, -1.0, 1.0);
-        p.outX = handle (element, outXKey, 0.0, 64.0);
-        p.outY = handle (element, outYKey, -1.0, 1.0);
+        p.setInX (handle (element, inXKey, -64.0, 0.0));
+        p.setInY (handle (element, inYKey, -1.0, 1.0));
+        p.setOutX (handle (element, outXKey, 0.0, 64.0));
+        p.setOutY (handle (element, outYKey, -1.0, 1.0));
         p.broken = false;
         p.isAuto = false;
         points.push_back (p);

@@ -56,10 +56,10 @@ juce::var pitchPointsToScript (const CurvePointList& points)
 
         if (point.hasHandles())
         {
-            object->setProperty ("inX", point.inX);
-            object->setProperty ("inY", point.inY);
-            object->setProperty ("outX", point.outX);
-            object->setProperty ("outY", point.outY);
+            object->setProperty ("inX", point.inX());
+            object->setProperty ("inY", point.inY());
+            object->setProperty ("outX", point.outX());
+            object->setProperty ("outY", point.outY());
         }
 
         if (point.broken)
@@ -200,10 +200,10 @@ CurvePointList readPitchPoints (const juce::Array<juce::var>& list)
         CurvePoint point;
         point.t = juce::jlimit (0.0, 1.0, number (element, "t"));
         point.value = juce::jlimit (-96.0, 96.0, number (element, "semi"));
-        point.inX = juce::jmin (0.0, juce::jlimit (-4.0, 4.0, number (element, "inX")));
-        point.inY = juce::jlimit (-96.0, 96.0, number (element, "inY"));
-        point.outX = juce::jmax (0.0, juce::jlimit (-4.0, 4.0, number (element, "outX")));
-        point.outY = juce::jlimit (-96.0, 96.0, number (element, "outY"));
+        point.setInX (juce::jmin (0.0, juce::jlimit (-4.0, 4.0, number (element, "inX"))));
+        point.setInY (juce::jlimit (-96.0, 96.0, number (element, "inY")));
+        point.setOutX (juce::jmax (0.0, juce::jlimit (-4.0, 4.0, number (element, "outX"))));
+        point.setOutY (juce::jlimit (-96.0, 96.0, number (element, "outY")));
         point.broken = (bool) element.getProperty ("broken", false);
         point.isAuto = (bool) element.getProperty ("auto", false);
         points.push_back (point);
@@ -397,16 +397,16 @@ juce::var curvePointsToScript (const CurvePointList& points, const char* timeKey
         object->setProperty (timeId, point.t);
         object->setProperty ("v", point.value);
 
-        if (point.inX != 0.0 || point.inY != 0.0)
+        if (point.inX() != 0.0 || point.inY() != 0.0)
         {
-            object->setProperty ("inX", point.inX);
-            object->setProperty ("inY", point.inY);
+            object->setProperty ("inX", point.inX());
+            object->setProperty ("inY", point.inY());
         }
 
-        if (point.outX != 0.0 || point.outY != 0.0)
+        if (point.outX() != 0.0 || point.outY() != 0.0)
         {
-            object->setProperty ("outX", point.outX);
-            object->setProperty ("outY", point.outY);
+            object->setProperty ("outX", point.outX());
+            object->setProperty ("outY", point.outY());
         }
 
         list.add (juce::var (object));

@@ -28,10 +28,10 @@ constexpr int maxQuotedNameChars = 40;
 CurvePoint point (double t, double v, double inX = 0.0, double inY = 0.0, double outX = 0.0, double outY = 0.0)
 {
     CurvePoint p (t, v);
-    p.inX = inX;
-    p.inY = inY;
-    p.outX = outX;
-    p.outY = outY;
+    p.setInX (inX);
+    p.setInY (inY);
+    p.setOutX (outX);
+    p.setOutY (outY);
     return p;
 }
 
@@ -153,10 +153,10 @@ CurvePointList readScriptShape (const juce::var& value, const CurvePointList& fa
         {
             t = scriptHasKey (element, "t") ? scriptNumber (element, "t", 0.0) : scriptNumber (element, "x", 0.0);
             v = scriptHasKey (element, "v") ? scriptNumber (element, "v", 0.0) : scriptNumber (element, "y", 0.0);
-            p.inX = juce::jlimit (-1.0, 0.0, handleNumber (element, "inX"));
-            p.inY = juce::jlimit (-8.0, 8.0, handleNumber (element, "inY"));
-            p.outX = juce::jlimit (0.0, 1.0, handleNumber (element, "outX"));
-            p.outY = juce::jlimit (-8.0, 8.0, handleNumber (element, "outY"));
+            p.setInX (juce::jlimit (-1.0, 0.0, handleNumber (element, "inX")));
+            p.setInY (juce::jlimit (-8.0, 8.0, handleNumber (element, "inY")));
+            p.setOutX (juce::jlimit (0.0, 1.0, handleNumber (element, "outX")));
+            p.setOutY (juce::jlimit (-8.0, 8.0, handleNumber (element, "outY")));
         }
         else
         {

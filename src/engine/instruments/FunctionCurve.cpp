@@ -34,14 +34,14 @@ CurvePointList sampleFunctionToCurve (const std::function<double (double)>& fn, 
 
         if (i > 0)
         {
-            point.inX = -a / 3.0;
-            point.inY = -slope * a / 3.0;
+            point.setInX (-a / 3.0);
+            point.setInY (-slope * a / 3.0);
         }
 
         if (i < count - 1)
         {
-            point.outX = a / 3.0;
-            point.outY = slope * a / 3.0;
+            point.setOutX (a / 3.0);
+            point.setOutY (slope * a / 3.0);
         }
 
         points.push_back (point);

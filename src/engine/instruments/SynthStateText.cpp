@@ -75,8 +75,8 @@ juce::String curvePointsToText (const std::vector<CurvePoint>& points)
     juce::StringArray pieces;
 
     for (const auto& p : points)
-        pieces.add (fixed5 (p.t) + "," + fixed5 (p.value) + "," + fixed5 (p.inX) + "," + fixed5 (p.inY) + ","
-                    + fixed5 (p.outX) + "," + fixed5 (p.outY) + "," + (p.broken ? "1" : "0"));
+        pieces.add (fixed5 (p.t) + "," + fixed5 (p.value) + "," + fixed5 (p.inX()) + "," + fixed5 (p.inY()) + ","
+                    + fixed5 (p.outX()) + "," + fixed5 (p.outY()) + "," + (p.broken ? "1" : "0"));
 
     return pieces.joinIntoString (";");
 }
@@ -100,10 +100,10 @@ std::vector<CurvePoint> curvePointsFromText (const juce::String& text)
 
         if (fields.size() >= 7)
         {
-            p.inX = readPointNumber (fields[2]);
-            p.inY = readPointNumber (fields[3]);
-            p.outX = readPointNumber (fields[4]);
-            p.outY = readPointNumber (fields[5]);
+            p.setInX (readPointNumber (fields[2]));
+            p.setInY (readPointNumber (fields[3]));
+            p.setOutX (readPointNumber (fields[4]));
+            p.setOutY (readPointNumber (fields[5]));
             p.broken = fields[6] == "1";
         }
 

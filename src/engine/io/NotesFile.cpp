@@ -89,10 +89,10 @@ juce::var expressionPoints (const CurvePointList& points)
 
         if (p.hasHandles())
         {
-            o->setProperty (idHix, p.inX);
-            o->setProperty (idHiy, p.inY);
-            o->setProperty (idHox, p.outX);
-            o->setProperty (idHoy, p.outY);
+            o->setProperty (idHix, p.inX());
+            o->setProperty (idHiy, p.inY());
+            o->setProperty (idHox, p.outX());
+            o->setProperty (idHoy, p.outY());
 
             if (p.broken)
                 o->setProperty (idBroken, true);
@@ -115,8 +115,8 @@ juce::String loadMpeText (const juce::File& file)
 
 bool finitePoint (const CurvePoint& p)
 {
-    return std::isfinite (p.t) && std::isfinite (p.value) && std::isfinite (p.inX) && std::isfinite (p.inY)
-           && std::isfinite (p.outX) && std::isfinite (p.outY);
+    return std::isfinite (p.t) && std::isfinite (p.value) && std::isfinite (p.inX()) && std::isfinite (p.inY())
+           && std::isfinite (p.outX()) && std::isfinite (p.outY());
 }
 
 } // namespace
@@ -137,13 +137,13 @@ void readExpressionPoints (const juce::var& object, const juce::Identifier& name
         CurvePoint p (number (e, idT), number (e, idV));
 
         if (has (e, idHix))
-            p.inX = number (e, idHix);
+            p.setInX (number (e, idHix));
         if (has (e, idHiy))
-            p.inY = number (e, idHiy);
+            p.setInY (number (e, idHiy));
         if (has (e, idHox))
-            p.outX = number (e, idHox);
+            p.setOutX (number (e, idHox));
         if (has (e, idHoy))
-            p.outY = number (e, idHoy);
+            p.setOutY (number (e, idHoy));
         if (has (e, idBroken))
             p.broken = (bool) e.getProperty (idBroken, false);
 
@@ -220,10 +220,10 @@ juce::String writeMpeNotesText (const std::vector<NoteData>& notes, const MpeNot
             auto* po = new juce::DynamicObject();
             po->setProperty (idTime, p.t);
             po->setProperty (idPitchOffset, p.value);
-            po->setProperty (idHandleInX, p.inX);
-            po->setProperty (idHandleInY, p.inY);
-            po->setProperty (idHandleOutX, p.outX);
-            po->setProperty (idHandleOutY, p.outY);
+            po->setProperty (idHandleInX, p.inX());
+            po->setProperty (idHandleInY, p.inY());
+            po->setProperty (idHandleOutX, p.outX());
+            po->setProperty (idHandleOutY, p.outY());
             po->setProperty (idHandlesBroken, p.broken);
             pitch.add (juce::var (po));
         }

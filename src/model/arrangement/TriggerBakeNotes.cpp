@@ -74,8 +74,8 @@ void appendCurvePoint (CurvePointList& curve, CurvePoint point)
 
         if (std::abs (point.value - last.value) <= eps)
         {
-            last.outX = point.outX;
-            last.outY = point.outY;
+            last.setOutX (point.outX());
+            last.setOutY (point.outY());
             return;
         }
 

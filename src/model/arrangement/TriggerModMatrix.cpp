@@ -212,10 +212,10 @@ CurvePointList rebuildCurve (CurvePointList curve, const std::vector<Segment>& s
             mapPoint (p, segment.sample);
 
             if (i + 1 < segments.size() && std::abs (p.t - segment.to) <= eps)
-                p.outX = p.outY = 0.0;
+                p.setOutHandle (0.0, 0.0);
 
             if (i > 0 && std::abs (p.t - segment.from) <= eps)
-                p.inX = p.inY = 0.0;
+                p.setInHandle (0.0, 0.0);
 
             appendCurvePoint (out, p);
         }

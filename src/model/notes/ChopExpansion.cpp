@@ -18,8 +18,8 @@ namespace
 /** Whether p is a plain point (no handles, not broken, not automatic) of value v at t. */
 bool isPlainCurvePointAt (const CurvePoint& p, double t, double v) noexcept
 {
-    return p.t == t && p.value == v && p.inX == 0.0 && p.inY == 0.0 && p.outX == 0.0 && p.outY == 0.0 && ! p.broken
-           && ! p.isAuto;
+    return p.t == t && p.value == v && p.inX() == 0.0 && p.inY() == 0.0 && p.outX() == 0.0 && p.outY() == 0.0
+           && ! p.broken && ! p.isAuto;
 }
 
 /** Whether cutting curve to lo..hi gives the flat pair (0, v)-(1, v) without any work: the curve is the two
@@ -99,8 +99,8 @@ CurvePointList cutSpanPoints (const CurvePointList& points, double lo, double hi
     for (auto& p : cut)
     {
         p.t = std::clamp (place (a) + p.t * scale, 0.0, 1.0);
-        p.inX *= scale;
-        p.outX *= scale;
+        p.setInX (p.inX() * scale);
+        p.setOutX (p.outX() * scale);
     }
 
     return cut;

@@ -28,12 +28,12 @@ struct SegmentShape
 
 inline SegmentShape segmentShape (const CurvePoint& a, const CurvePoint& b, double w) noexcept
 {
-    return { clamp01 (finiteOr (a.outX / w, 0.0)), clamp01 (finiteOr (b.inX / w + 1.0, 1.0)) };
+    return { clamp01 (finiteOr (a.outX() / w, 0.0)), clamp01 (finiteOr (b.inX() / w + 1.0, 1.0)) };
 }
 
 inline bool isLinearSegment (const CurvePoint& a, const CurvePoint& b) noexcept
 {
-    return a.outX == 0.0 && a.outY == 0.0 && b.inX == 0.0 && b.inY == 0.0;
+    return a.outX() == 0.0 && a.outY() == 0.0 && b.inX() == 0.0 && b.inY() == 0.0;
 }
 
 /** Solves x(m) = u for the Bezier parameter m by Newton's method. */
@@ -179,8 +179,8 @@ CurveSegment::CurveSegment (const CurvePoint& a, const CurvePoint& b) noexcept
     const auto shape = segmentShape (a, b, width);
     c1 = shape.c1;
     c2 = shape.c2;
-    y1 = a.value + finiteOr (a.outY, 0.0);
-    y2 = b.value + finiteOr (b.inY, 0.0);
+    y1 = a.value + finiteOr (a.outY(), 0.0);
+    y2 = b.value + finiteOr (b.inY(), 0.0);
 }
 
 double CurveSegment::at (double x) const noexcept
@@ -290,8 +290,8 @@ int findOrSplitCurveAt (CurvePointList& points, double x)
 
         // The control polygon in absolute units.
         const double p0x = a.t, p0y = a.value;
-        const double p1x = a.t + shape.c1 * w, p1y = a.value + a.outY;
-        const double p2x = a.t + shape.c2 * w, p2y = b.value + b.inY;
+        const double p1x = a.t + shape.c1 * w, p1y = a.value + a.outY();
+        const double p2x = a.t + shape.c2 * w, p2y = b.value + b.inY();
         const double p3x = b.t, p3y = b.value;
 
         const auto q0 = lerpPoint (p0x, p0y, p1x, p1y, m);
@@ -301,16 +301,16 @@ int findOrSplitCurveAt (CurvePointList& points, double x)
         const auto r1 = lerpPoint (q1.t, q1.value, q2.t, q2.value, m);
         const auto s = lerpPoint (r0.t, r0.value, r1.t, r1.value, m);
 
-        a.outX = q0.t - p0x;
-        a.outY = q0.value - p0y;
-        b.inX = q2.t - p3x;
-        b.inY = q2.value - p3y;
+        a.setOutX (q0.t - p0x);
+        a.setOutY (q0.value - p0y);
+        b.setInX (q2.t - p3x);
+        b.setInY (q2.value - p3y);
 
         inserted.value = s.value;
-        inserted.inX = r0.t - s.t;
-        inserted.inY = r0.value - s.value;
-        inserted.outX = r1.t - s.t;
-        inserted.outY = r1.value - s.value;
+        inserted.setInX (r0.t - s.t);
+        inserted.setInY (r0.value - s.value);
+        inserted.setOutX (r1.t - s.t);
+        inserted.setOutY (r1.value - s.value);
     }
 
     points.insert (points.begin() + seg + 1, inserted);
@@ -336,8 +336,8 @@ CurvePointList sliceCurve (CurvePointList points, double a, double b)
         {
             auto q = p;
             q.t = clamp01 ((p.t - a) / span);
-            q.inX /= span;
-            q.outX /= span;
+            q.setInX (q.inX() / span);
+            q.setOutX (q.outX() / span);
             kept.push_back (q);
         }
     }
@@ -345,8 +345,8 @@ CurvePointList sliceCurve (CurvePointList points, double a, double b)
     if (kept.size() < 2)
         return points;
 
-    kept.front().inX = kept.front().inY = 0.0;
-    kept.back().outX = kept.back().outY = 0.0;
+    kept.front().setInHandle (0.0, 0.0);
+    kept.back().setOutHandle (0.0, 0.0);
     return kept;
 }
 
@@ -375,7 +375,7 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase)
 
     auto head = split;
     head.t = 0.0;
-    head.inX = head.inY = 0.0;
+    head.setInHandle (0.0, 0.0);
     out.push_back (head);
 
     for (size_t i = (size_t) s + 1; i + 1 < work.size(); ++i)
@@ -388,10 +388,10 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase)
     CurvePoint join = first;
     join.t = x;
     join.value = (last.value + first.value) * 0.5;
-    join.inX = last.inX;
-    join.inY = last.inY;
-    join.outX = first.outX;
-    join.outY = first.outY;
+    join.setInX (last.inX());
+    join.setInY (last.inY());
+    join.setOutX (first.outX());
+    join.setOutY (first.outY());
     out.push_back (join);
 
     for (size_t i = 1; i < (size_t) s; ++i)
@@ -403,7 +403,7 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase)
 
     auto tail = split;
     tail.t = 1.0;
-    tail.outX = tail.outY = 0.0;
+    tail.setOutHandle (0.0, 0.0);
     out.push_back (tail);
 
     return out;
@@ -412,9 +412,8 @@ CurvePointList rotateCycleShape (const CurvePointList& shape, double phase)
 bool isSanitisedCurve (const CurvePointList& points) noexcept
 {
     for (const auto& p : points)
-        for (double v : { p.t, p.value, p.inX, p.inY, p.outX, p.outY })
-            if (! std::isfinite (v))
-                return false;
+        if (! p.isFinite())
+            return false;
 
     return std::is_sorted (points.begin(), points.end(),
                            [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
@@ -426,7 +425,7 @@ bool sanitiseCurve (CurvePointList& points, bool sortByT)
 
     for (auto& p : points)
     {
-        for (double* v : { &p.t, &p.value, &p.inX, &p.inY, &p.outX, &p.outY })
+        for (double* v : { &p.t, &p.value })
         {
             if (! std::isfinite (*v))
             {
@@ -434,6 +433,8 @@ bool sanitiseCurve (CurvePointList& points, bool sortByT)
                 changed = true;
             }
         }
+
+        changed = p.makeHandlesFinite() || changed;
     }
 
     if (sortByT

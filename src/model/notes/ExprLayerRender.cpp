@@ -40,8 +40,8 @@ struct LayerCurvePoint
     bool inserted = false;
 };
 
-bool hasOutHandle (const CurvePoint& p) noexcept { return p.outX != 0.0 || p.outY != 0.0; }
-bool hasInHandle (const CurvePoint& p) noexcept { return p.inX != 0.0 || p.inY != 0.0; }
+bool hasOutHandle (const CurvePoint& p) noexcept { return p.outX() != 0.0 || p.outY() != 0.0; }
+bool hasInHandle (const CurvePoint& p) noexcept { return p.inX() != 0.0 || p.inY() != 0.0; }
 
 /** The combination of the lane and shape at t without clamping. */
 struct LayerRawValue
@@ -159,7 +159,7 @@ bool repairLayerCurveRange (CurvePointList& points, const LayerRawValue& raw)
         }
 
         replaced = true;
-        out.back().point.outX = out.back().point.outY = 0.0;
+        out.back().point.setOutHandle (0.0, 0.0);
 
         for (int j = 0; j < steps; ++j)
         {
@@ -187,7 +187,7 @@ bool repairLayerCurveRange (CurvePointList& points, const LayerRawValue& raw)
         }
 
         auto end = points[k + 1];
-        end.inX = end.inY = 0.0;
+        end.setInHandle (0.0, 0.0);
         out.push_back ({ end, false });
     }
 
@@ -207,11 +207,11 @@ void shortenLayerCurveHandles (CurvePointList& points)
         {
             const double gap = points[i + 1].t - p.t;
 
-            if (gap > 1e-9 && p.outX > 0.5 * gap)
+            if (gap > 1e-9 && p.outX() > 0.5 * gap)
             {
-                const double scale = 0.5 * gap / p.outX;
-                p.outX *= scale;
-                p.outY *= scale;
+                const double scale = 0.5 * gap / p.outX();
+                p.setOutX (p.outX() * scale);
+                p.setOutY (p.outY() * scale);
             }
         }
 
@@ -219,11 +219,11 @@ void shortenLayerCurveHandles (CurvePointList& points)
         {
             const double gap = p.t - points[i - 1].t;
 
-            if (gap > 1e-9 && -p.inX > 0.5 * gap)
+            if (gap > 1e-9 && -p.inX() > 0.5 * gap)
             {
-                const double scale = 0.5 * gap / -p.inX;
-                p.inX *= scale;
-                p.inY *= scale;
+                const double scale = 0.5 * gap / -p.inX();
+                p.setInX (p.inX() * scale);
+                p.setInY (p.inY() * scale);
             }
         }
     }
@@ -317,14 +317,14 @@ CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode
 
         if (hasInHandle (s))
         {
-            p.inX = s.inX;
-            p.inY = combineLayerValue (mode, laneValueAt (base, t + s.inX), s.value + s.inY) - p.value;
+            p.setInX (s.inX());
+            p.setInY (combineLayerValue (mode, laneValueAt (base, t + s.inX()), s.value + s.inY()) - p.value);
         }
 
         if (hasOutHandle (s))
         {
-            p.outX = s.outX;
-            p.outY = combineLayerValue (mode, laneValueAt (base, t + s.outX), s.value + s.outY) - p.value;
+            p.setOutX (s.outX());
+            p.setOutY (combineLayerValue (mode, laneValueAt (base, t + s.outX()), s.value + s.outY()) - p.value);
         }
 
         result.push_back (p);
@@ -343,10 +343,11 @@ CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode
             p.value = combineLayerValue (mode, l.value, shapeValueAt (shape, l.t));
 
             if (hasInHandle (l))
-                p.inY = combineLayerValue (mode, l.value + l.inY, shapeValueAt (shape, l.t + l.inX)) - p.value;
+                p.setInY (combineLayerValue (mode, l.value + l.inY(), shapeValueAt (shape, l.t + l.inX())) - p.value);
 
             if (hasOutHandle (l))
-                p.outY = combineLayerValue (mode, l.value + l.outY, shapeValueAt (shape, l.t + l.outX)) - p.value;
+                p.setOutY (combineLayerValue (mode, l.value + l.outY(), shapeValueAt (shape, l.t + l.outX()))
+                           - p.value);
 
             result.push_back (p);
         }
@@ -354,8 +355,8 @@ CurvePointList renderLayerCurve (const CurvePointList& lane, int index, int mode
 
     std::stable_sort (result.begin(), result.end(),
                       [] (const CurvePoint& a, const CurvePoint& b) { return a.t < b.t; });
-    result.front().inX = result.front().inY = 0.0;
-    result.back().outX = result.back().outY = 0.0;
+    result.front().setInHandle (0.0, 0.0);
+    result.back().setOutHandle (0.0, 0.0);
 
     if (mergeLane)
         shortenLayerCurveHandles (result);

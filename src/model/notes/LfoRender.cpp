@@ -430,8 +430,8 @@ NoteLfo anchorLfoKeepingWave (const CurvePointList& pitchPoints, const NoteLfo& 
         for (auto& p : refitted.renderedPoints)
         {
             p.t = refitted.t0 + (p.t - lfo.t0) * scale;
-            p.inX *= scale;
-            p.outX *= scale;
+            p.setInX (p.inX() * scale);
+            p.setOutX (p.outX() * scale);
         }
     }
 
@@ -505,10 +505,10 @@ CurvePointList lfoPointsToLane (const CurvePointList& points, double start, doub
         CurvePoint q = p;
         q.t = start + p.t * length;
         q.value = clamp01 ((p.value + 6.0) / 12.0);
-        q.inX = p.inX * length;
-        q.outX = p.outX * length;
-        q.inY = p.inY / 12.0;
-        q.outY = p.outY / 12.0;
+        q.setInX (p.inX() * length);
+        q.setOutX (p.outX() * length);
+        q.setInY (p.inY() / 12.0);
+        q.setOutY (p.outY() / 12.0);
         lane.push_back (q);
     }
 

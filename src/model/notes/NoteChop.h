@@ -38,6 +38,39 @@ struct NoteChop
 
     NoteChop() = default;
 
+    // Every note copies its chop, chopped or not: the three curves are tested for empty in place, so that the
+    // copy of an unchopped note calls nothing for them.
+    NoteChop (const NoteChop& other)
+        : mode (other.mode)
+        , slices (other.slices)
+        , gap (other.gap)
+        , followCurve (other.followCurve)
+        , exprWhole (other.exprWhole)
+        , speedEnv (copyOf (other.speedEnv))
+        , velocityEnv (copyOf (other.velocityEnv))
+        , gapEnv (copyOf (other.gapEnv))
+        , slicePositions (other.slicePositions)
+        , rhythmRanges (other.rhythmRanges)
+        , rhythmLength (other.rhythmLength)
+        , rhythmRate (other.rhythmRate)
+        , rangeStart (other.rangeStart)
+        , rangeEnd (other.rangeEnd)
+        , ra0 (other.ra0)
+        , ra1 (other.ra1)
+    {
+    }
+
+    NoteChop (NoteChop&&) noexcept = default;
+    NoteChop& operator= (NoteChop&&) noexcept = default;
+
+    NoteChop& operator= (const NoteChop& other)
+    {
+        if (this != &other)
+            *this = NoteChop (other);
+
+        return *this;
+    }
+
     /** The gap at x (0..1 of the range): the gap itself when the gap curve has at most one point,
         else the gap times the curve's value at x clamped to 0..1.
     */
@@ -45,6 +78,9 @@ struct NoteChop
 
     bool operator== (const NoteChop& o) const;
     bool operator!= (const NoteChop& o) const { return ! (*this == o); }
+
+private:
+    static CurvePointList copyOf (const CurvePointList& points) { return points.empty() ? CurvePointList() : points; }
 };
 
 } // namespace velmora::model

@@ -34,7 +34,7 @@ const CurvePoint* findAnchor (const CurvePointList& points, int index, double t)
 
 bool segmentIsCurved (const CurvePoint& a, const CurvePoint& b) noexcept
 {
-    return b.t - a.t > 1e-9 && (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0);
+    return b.t - a.t > 1e-9 && (a.outX() != 0.0 || a.outY() != 0.0 || b.inX() != 0.0 || b.inY() != 0.0);
 }
 
 /** The musical reduction's input: the points themselves, or a dense polyline sampling their curved segments. */
@@ -176,25 +176,25 @@ void limitHandles (CurvePointList& points) noexcept
 
         if (length > 1e-9)
         {
-            if (a.outX < 0.0)
-                a.outX = 0.0;
+            if (a.outX() < 0.0)
+                a.setOutX (0.0);
 
-            if (b.inX > 0.0)
-                b.inX = 0.0;
+            if (b.inX() > 0.0)
+                b.setInX (0.0);
 
-            if (const double reach = a.outX - b.inX; reach > length)
+            if (const double reach = a.outX() - b.inX(); reach > length)
             {
                 const double scale = length / reach;
-                a.outX *= scale;
-                a.outY *= scale;
-                b.inX *= scale;
-                b.inY *= scale;
+                a.setOutX (a.outX() * scale);
+                a.setOutY (a.outY() * scale);
+                b.setInX (b.inX() * scale);
+                b.setInY (b.inY() * scale);
             }
         }
         else
         {
-            a.outX = a.outY = 0.0;
-            b.inX = b.inY = 0.0;
+            a.setOutHandle (0.0, 0.0);
+            b.setInHandle (0.0, 0.0);
         }
     }
 }
@@ -302,10 +302,10 @@ CurvePointList simplifyNotePitchPoints (const NoteData& note, const PitchSimplif
 
         const double before = (t - previous.t) / span;
         const double after = (next.t - t) / span;
-        previous.outX *= before;
-        previous.outY *= before;
-        next.inX *= after;
-        next.inY *= after;
+        previous.setOutX (previous.outX() * before);
+        previous.setOutY (previous.outY() * before);
+        next.setInX (next.inX() * after);
+        next.setInY (next.inY() * after);
     }
 
     if (! result.empty())

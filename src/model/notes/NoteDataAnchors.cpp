@@ -59,8 +59,8 @@ void remapPoints (CurvePointList& pts, double offset, double scale)
     for (auto& p : pts)
     {
         p.t = clamp01 ((p.t - offset) * scale);
-        p.inX *= scale;
-        p.outX *= scale;
+        p.setInX (p.inX() * scale);
+        p.setOutX (p.outX() * scale);
     }
 }
 

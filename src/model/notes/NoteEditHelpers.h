@@ -47,8 +47,8 @@ inline void remapTimes (CurvePointList& points, double offset, double scale)
     for (auto& p : points)
     {
         p.t = std::clamp ((p.t - offset) * scale, 0.0, 1.0);
-        p.inX *= scale;
-        p.outX *= scale;
+        p.setInX (p.inX() * scale);
+        p.setOutX (p.outX() * scale);
     }
 }
 

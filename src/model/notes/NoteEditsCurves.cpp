@@ -211,10 +211,10 @@ bool NoteEdits::setPitchPointHandles (Scope scope, int id, int index, double inX
                                    return false;
 
                                auto& p = n.pitchPoints[(size_t) index];
-                               p.inX = inX;
-                               p.inY = inY;
-                               p.outX = outX;
-                               p.outY = outY;
+                               p.setInX (inX);
+                               p.setInY (inY);
+                               p.setOutX (outX);
+                               p.setOutY (outY);
                                n.refitPitchLfos();
                                return true;
                            });

@@ -264,8 +264,8 @@ void NoteEdits::scaleTimes (Scope scope, double origin, double factor)
         for (auto& p : points)
         {
             p.t = beat (p.t);
-            p.inX *= factor;
-            p.outX *= factor;
+            p.setInX (p.inX() * factor);
+            p.setOutX (p.outX() * factor);
         }
     };
 

@@ -187,14 +187,14 @@ void putPointAttributes (AttributeOut& out, const CurvePoint& point)
     putReal (out, key::t, point.t);
     putReal (out, key::v, point.value);
 
-    if (point.inX != 0.0)
-        putReal (out, key::hix, point.inX);
-    if (point.inY != 0.0)
-        putReal (out, key::hiy, point.inY);
-    if (point.outX != 0.0)
-        putReal (out, key::hox, point.outX);
-    if (point.outY != 0.0)
-        putReal (out, key::hoy, point.outY);
+    if (point.inX() != 0.0)
+        putReal (out, key::hix, point.inX());
+    if (point.inY() != 0.0)
+        putReal (out, key::hiy, point.inY());
+    if (point.outX() != 0.0)
+        putReal (out, key::hox, point.outX());
+    if (point.outY() != 0.0)
+        putReal (out, key::hoy, point.outY());
     if (point.broken)
         putFlag (out, key::hb);
     if (point.isAuto)
@@ -533,17 +533,17 @@ void appendPoint (CurvePointList& points, const AttributeIn& element, const Poin
     // Most points are written with these two alone: then nothing else is there to look up.
     if (hasTime && hasValue && element.count() == 2)
     {
-        points.push_back (point);
+        points.push_back (std::move (point));
         return;
     }
 
-    point.inX = readReal (element, key::hix, 0.0, -range.handleX, range.handleX);
-    point.inY = readReal (element, key::hiy, 0.0, -range.handleY, range.handleY);
-    point.outX = readReal (element, key::hox, 0.0, -range.handleX, range.handleX);
-    point.outY = readReal (element, key::hoy, 0.0, -range.handleY, range.handleY);
+    point.setHandles (readReal (element, key::hix, 0.0, -range.handleX, range.handleX),
+                      readReal (element, key::hiy, 0.0, -range.handleY, range.handleY),
+                      readReal (element, key::hox, 0.0, -range.handleX, range.handleX),
+                      readReal (element, key::hoy, 0.0, -range.handleY, range.handleY));
     point.broken = readFlag (element, key::hb);
     point.isAuto = readFlag (element, key::au);
-    points.push_back (point);
+    points.push_back (std::move (point));
 }
 
 void appendPoint (CurvePointList& points, const juce::XmlElement& element, const PointRange& range, int cap)

@@ -18,7 +18,7 @@ bool NoteData::clearFlatPitchCurve()
         return false;
 
     for (const auto& p : pitchPoints)
-        if (std::abs (p.value) > 0.02 || p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0)
+        if (std::abs (p.value) > 0.02 || p.inX() != 0.0 || p.inY() != 0.0 || p.outX() != 0.0 || p.outY() != 0.0)
             return false;
 
     pitchPoints.clear();
@@ -84,9 +84,9 @@ bool refitSpan (const CurvePointList& curve, std::size_t m, std::size_t k, const
         errors ([&] (double u) { return from + (vk - from) * u; }, rms, worst);
         if (rms <= limits.lineRmsLimit && worst <= limits.lineErrorLimit)
         {
-            out.back().outX = out.back().outY = 0.0;
+            out.back().setOutHandle (0.0, 0.0);
             auto end = curve[k];
-            end.inX = end.inY = 0.0;
+            end.setInHandle (0.0, 0.0);
             out.push_back (end);
             return true;
         }
@@ -124,12 +124,12 @@ bool refitSpan (const CurvePointList& curve, std::size_t m, std::size_t k, const
         const double limit = std::max (rise * limits.curveRmsPerRise, limits.lineRmsLimit);
         if (rms <= limit && worst <= std::max (1.35 * limit, limits.lineErrorLimit))
         {
-            out.back().outX = span / 3.0;
-            out.back().outY = c1 - vm;
+            out.back().setOutX (span / 3.0);
+            out.back().setOutY (c1 - vm);
             out.back().broken = true;
             auto end = curve[k];
-            end.inX = -span / 3.0;
-            end.inY = c2 - vk;
+            end.setInX (-span / 3.0);
+            end.setInY (c2 - vk);
             end.broken = true;
             out.push_back (end);
             return true;
@@ -153,20 +153,21 @@ void fitHandlesToGap (CurvePoint& left, CurvePoint& right)
     const double gap = right.t - left.t;
     if (gap <= 1e-9)
     {
-        left.outX = left.outY = right.inX = right.inY = 0.0;
+        left.setOutHandle (0.0, 0.0);
+        right.setInHandle (0.0, 0.0);
         return;
     }
 
-    left.outX = std::max (left.outX, 0.0);
-    right.inX = std::min (right.inX, 0.0);
-    const double reach = left.outX - right.inX;
+    left.setOutX (std::max (left.outX(), 0.0));
+    right.setInX (std::min (right.inX(), 0.0));
+    const double reach = left.outX() - right.inX();
     if (reach > gap)
     {
         const double scale = gap / reach;
-        left.outX *= scale;
-        left.outY *= scale;
-        right.inX *= scale;
-        right.inY *= scale;
+        left.setOutX (left.outX() * scale);
+        left.setOutY (left.outY() * scale);
+        right.setInX (right.inX() * scale);
+        right.setInY (right.inY() * scale);
     }
 }
 
@@ -335,10 +336,10 @@ bool polishLaneCurve (CurvePointList& lane, const LanePolishParams& p)
 
             auto first = lane[i];
             first.value = level;
-            first.outX = first.outY = 0.0;
+            first.setOutHandle (0.0, 0.0);
             auto last = lane[k];
             last.value = level;
-            last.inX = last.inY = 0.0;
+            last.setInHandle (0.0, 0.0);
             flat.push_back (first);
             flat.push_back (last);
             changed = true;

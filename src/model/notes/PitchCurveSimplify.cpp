@@ -607,14 +607,12 @@ private:
             }
             if (fits[i].hasOut)
             {
-                point.outX = fits[i].outX;
-                point.outY = fits[i].outY;
+                point.setOutHandle (fits[i].outX, fits[i].outY);
                 point.broken = true;
             }
             if (fits[i].hasIn)
             {
-                point.inX = fits[i].inX;
-                point.inY = fits[i].inY;
+                point.setInHandle (fits[i].inX, fits[i].inY);
                 point.broken = true;
             }
             out.push_back (point);

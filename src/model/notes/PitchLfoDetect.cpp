@@ -115,12 +115,12 @@ bool fitCentreBezier (const CurvePointList& c, CurvePointList& fitted)
     const double p1v = (s1v * s22 - s2v * s12) / det, p2v = (s2v * s11 - s1v * s12) / det;
 
     auto start = first;
-    start.outX = std::clamp (p1t - first.t, 0.0, d);
-    start.outY = p1v - first.value;
+    start.setOutX (std::clamp (p1t - first.t, 0.0, d));
+    start.setOutY (p1v - first.value);
     start.broken = true;
     auto end = last;
-    end.inX = std::clamp (p2t - last.t, -d, 0.0);
-    end.inY = p2v - last.value;
+    end.setInX (std::clamp (p2t - last.t, -d, 0.0));
+    end.setInY (p2v - last.value);
     end.broken = true;
     fitted = { start, end };
     return true;
@@ -591,8 +591,8 @@ void negate (CurvePointList& shape)
     for (auto& point : shape)
     {
         point.value = -point.value;
-        point.inY = -point.inY;
-        point.outY = -point.outY;
+        point.setInY (-point.inY());
+        point.setOutY (-point.outY());
     }
 }
 } // namespace

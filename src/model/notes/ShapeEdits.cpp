@@ -26,8 +26,8 @@ void invert (CurvePointList& points, double minValue, double maxValue)
     for (auto& p : points)
     {
         p.value = std::clamp (-p.value, minValue, maxValue);
-        p.inY = -p.inY;
-        p.outY = -p.outY;
+        p.setInY (-p.inY());
+        p.setOutY (-p.outY());
     }
 }
 
@@ -35,12 +35,12 @@ void mirror (CurvePointList& points)
 {
     for (auto& p : points)
     {
-        const auto oldIn = std::pair { p.inX, p.inY };
+        const auto oldIn = std::pair { p.inX(), p.inY() };
         p.t = 1.0 - p.t;
-        p.inX = -p.outX;
-        p.inY = p.outY;
-        p.outX = -oldIn.first;
-        p.outY = oldIn.second;
+        p.setInX (-p.outX());
+        p.setInY (p.outY());
+        p.setOutX (-oldIn.first);
+        p.setOutY (oldIn.second);
     }
 
     sortByTime (points);
@@ -73,7 +73,7 @@ bool nudge (CurvePointList& points, double fraction)
 
     auto start = s;
     start.t = 0.0;
-    start.inX = start.inY = 0.0;
+    start.setInHandle (0.0, 0.0);
     out.push_back (start);
 
     for (size_t i = (size_t) split + 1; i + 1 < n; ++i)
@@ -86,10 +86,10 @@ bool nudge (CurvePointList& points, double fraction)
     CurvePoint join = first;
     join.t = x;
     join.value = 0.5 * (last.value + first.value);
-    join.inX = last.inX;
-    join.inY = last.inY;
-    join.outX = first.outX;
-    join.outY = first.outY;
+    join.setInX (last.inX());
+    join.setInY (last.inY());
+    join.setOutX (first.outX());
+    join.setOutY (first.outY());
     out.push_back (join);
 
     for (size_t i = 1; i < (size_t) split; ++i)
@@ -101,7 +101,7 @@ bool nudge (CurvePointList& points, double fraction)
 
     auto end = s;
     end.t = 1.0;
-    end.outX = end.outY = 0.0;
+    end.setOutHandle (0.0, 0.0);
     out.push_back (end);
 
     points = std::move (out);
@@ -121,14 +121,7 @@ bool sanitise (CurvePointList& points, double minValue, double maxValue)
 
     for (auto& p : points)
     {
-        for (double* h : { &p.inX, &p.inY, &p.outX, &p.outY })
-        {
-            if (! std::isfinite (*h))
-            {
-                *h = 0.0;
-                changed = true;
-            }
-        }
+        changed = p.makeHandlesFinite() || changed;
 
         const double t = std::clamp (p.t, 0.0, 1.0);
         const double v = std::clamp (p.value, minValue, maxValue);

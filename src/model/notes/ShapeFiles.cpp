@@ -59,10 +59,10 @@ juce::var shapePointsToVar (const CurvePointList& points)
         auto o = makeObject();
         set (o, "t", p.t);
         set (o, "v", p.value);
-        set (o, "hix", p.inX);
-        set (o, "hiy", p.inY);
-        set (o, "hox", p.outX);
-        set (o, "hoy", p.outY);
+        set (o, "hix", p.inX());
+        set (o, "hiy", p.inY());
+        set (o, "hox", p.outX());
+        set (o, "hoy", p.outY());
         set (o, "hb", p.broken);
         list.add (o);
     }
@@ -85,10 +85,10 @@ CurvePointList shapePointsFromVar (const juce::var& value, bool readBroken)
         CurvePoint p;
         p.t = numberOf (element, "t");
         p.value = numberOf (element, "v");
-        p.inX = numberOf (element, "hix");
-        p.inY = numberOf (element, "hiy");
-        p.outX = numberOf (element, "hox");
-        p.outY = numberOf (element, "hoy");
+        p.setInX (numberOf (element, "hix"));
+        p.setInY (numberOf (element, "hiy"));
+        p.setOutX (numberOf (element, "hox"));
+        p.setOutY (numberOf (element, "hoy"));
         p.broken = readBroken && boolOf (element, "hb", false);
         points.push_back (p);
     }
@@ -255,14 +255,14 @@ CurvePointList convertCurveScale (CurvePointList points, bool fromRange01, bool 
         if (fromRange01 && ! toRange01)
         {
             p.value = 2.0 * p.value - 1.0;
-            p.inY *= 2.0;
-            p.outY *= 2.0;
+            p.setInY (p.inY() * 2.0);
+            p.setOutY (p.outY() * 2.0);
         }
         else if (! fromRange01 && toRange01)
         {
             p.value = 0.5 * p.value + 0.5;
-            p.inY *= 0.5;
-            p.outY *= 0.5;
+            p.setInY (p.inY() * 0.5);
+            p.setOutY (p.outY() * 0.5);
         }
 
         p.value = std::clamp (p.value, minValue, maxValue);

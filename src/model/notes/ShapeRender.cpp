@@ -128,8 +128,8 @@ void applyDepthEnvelope (CurvePointList& pts, const CurvePointList& depthEnv, do
     {
         const double e = clamp01 (evaluatePointCurve (depthEnv, p.t));
         p.value = level + (p.value - level) * e;
-        p.inY *= e;
-        p.outY *= e;
+        p.setInY (p.inY() * e);
+        p.setOutY (p.outY() * e);
     }
 }
 
@@ -148,8 +148,8 @@ CurvePointList placeOnce (const CurvePointList& cycle, double u0, double u1)
     for (auto p : cycle)
     {
         p.t = u0 + p.t * w;
-        p.inX *= w;
-        p.outX *= w;
+        p.setInX (p.inX() * w);
+        p.setOutX (p.outX() * w);
         out.push_back (p);
     }
 
@@ -198,7 +198,7 @@ bool ShapeSpec::isNeutral() const
         return false;
 
     for (const auto& p : renderShapePoints (*this, 0))
-        if (std::abs (p.value) > 1e-9 || std::abs (p.inY) > 1e-9 || std::abs (p.outY) > 1e-9)
+        if (std::abs (p.value) > 1e-9 || std::abs (p.inY()) > 1e-9 || std::abs (p.outY()) > 1e-9)
             return false;
 
     return true;
@@ -222,8 +222,8 @@ CurvePointList renderShapePoints (const ShapeSpec& spec, int mode)
     {
         CurvePoint q = p;
         const double v = mapShapeValue (spec, p.value);
-        q.inY = mapShapeValue (spec, p.value + p.inY) - v;
-        q.outY = mapShapeValue (spec, p.value + p.outY) - v;
+        q.setInY (mapShapeValue (spec, p.value + p.inY()) - v);
+        q.setOutY (mapShapeValue (spec, p.value + p.outY()) - v);
         q.value = v;
         cycle.push_back (q);
     }
@@ -238,11 +238,11 @@ CurvePointList renderShapePoints (const ShapeSpec& spec, int mode)
         for (auto& p : cycle)
         {
             p.t *= squeeze;
-            p.inX *= squeeze;
-            p.outX *= squeeze;
+            p.setInX (p.inX() * squeeze);
+            p.setOutX (p.outX() * squeeze);
         }
 
-        cycle.back().outX = cycle.back().outY = 0.0;
+        cycle.back().setOutHandle (0.0, 0.0);
         cycle.emplace_back (1.0, cycle.front().value);
     }
 

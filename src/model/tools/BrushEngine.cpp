@@ -349,17 +349,15 @@ CurvePointList fitBrushRunCurve (const brush::Stroke& points, double simplify)
 
         if (k > 0)
         {
-            c.inX = fits[k - 1].inX;
-            c.inY = fits[k - 1].inY;
+            c.setInHandle (fits[k - 1].inX, fits[k - 1].inY);
         }
 
         if (k + 1 < kept.size())
         {
-            c.outX = fits[k].outX;
-            c.outY = fits[k].outY;
+            c.setOutHandle (fits[k].outX, fits[k].outY);
         }
 
-        c.broken = ! handlesOpposite (c.inX, c.inY, c.outX, c.outY);
+        c.broken = ! handlesOpposite (c.inX(), c.inY(), c.outX(), c.outY());
         curve.push_back (c);
     }
 
@@ -494,8 +492,8 @@ CurvePointList fitStrokeToLaneCurve (const brush::Stroke& raster, double from, d
     for (auto& p : points)
     {
         p.t = from + p.t * span;
-        p.inX *= span;
-        p.outX *= span;
+        p.setInX (p.inX() * span);
+        p.setOutX (p.outX() * span);
         p.value = std::clamp (p.value, 0.0, 1.0);
     }
 
@@ -534,8 +532,8 @@ CurvePointList mergeStrokeIntoNoteCurve (const CurvePointList& oldCurve, const C
     for (auto p : fittedBeats)
     {
         p.t = std::clamp ((p.t - start) / length, 0.0, 1.0);
-        p.inX /= length;
-        p.outX /= length;
+        p.setInX (p.inX() / length);
+        p.setOutX (p.outX() / length);
         merged.push_back (p);
     }
 

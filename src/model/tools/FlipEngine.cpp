@@ -14,12 +14,12 @@ std::vector<int> mirrorCurveInTime (CurvePointList& points)
 {
     for (auto& p : points)
     {
-        const double oldInX = p.inX, oldInY = p.inY;
+        const double oldInX = p.inX(), oldInY = p.inY();
         p.t = 1.0 - p.t;
-        p.inX = -p.outX;
-        p.inY = p.outY;
-        p.outX = -oldInX;
-        p.outY = oldInY;
+        p.setInX (-p.outX());
+        p.setInY (p.outY());
+        p.setOutX (-oldInX);
+        p.setOutY (oldInY);
     }
 
     std::vector<int> order (points.size());
@@ -132,8 +132,8 @@ void turnCurveUpsideDown (CurvePointList& points, double around) noexcept
     for (auto& p : points)
     {
         p.value = around - p.value;
-        p.inY = -p.inY;
-        p.outY = -p.outY;
+        p.setInY (-p.inY());
+        p.setOutY (-p.outY());
     }
 }
 } // namespace

@@ -43,8 +43,8 @@ struct JoinSpan
         auto q = p;
         q.t = joinClamp01 (tOfBeat (n.start + n.length * p.t));
         q.value = p.value + valueOffset;
-        q.inX = p.inX * (n.length / length);
-        q.outX = p.outX * (n.length / length);
+        q.setInX (p.inX() * (n.length / length));
+        q.setOutX (p.outX() * (n.length / length));
         return q;
     }
 };
@@ -439,8 +439,8 @@ std::optional<ConnectedJoin> connectJoinedNotes (const NoteData& e, const NoteDa
     {
         p.t = span.tOfBeat (n.start + n.length * p.t);
         p.value += valueOffset;
-        p.inX *= n.length / span.length;
-        p.outX *= n.length / span.length;
+        p.setInX (p.inX() * (n.length / span.length));
+        p.setOutX (p.outX() * (n.length / span.length));
         return p;
     };
 

@@ -28,10 +28,10 @@ CurvePointList placeRampShape (const CurvePointList& shape, double tScale, bool 
         CurvePoint q;
         q.t = fromEnd ? (1.0 - tScale) + tScale * p.t : tScale * p.t;
         q.value = valueScale * p.value + valueOffset;
-        q.inX = tScale * p.inX;
-        q.outX = tScale * p.outX;
-        q.inY = valueScale * p.inY;
-        q.outY = valueScale * p.outY;
+        q.setInX (tScale * p.inX());
+        q.setOutX (tScale * p.outX());
+        q.setInY (valueScale * p.inY());
+        q.setOutY (valueScale * p.outY());
         q.broken = p.broken;
         q.isAuto = false;
         placed.push_back (q);
@@ -65,8 +65,8 @@ PitchPointSpan makeRampedPitchPoints (const PitchPointSpan& note, const RampSett
         {
             auto q = p;
             q.t = p.t * keep + (shifted ? share : 0.0);
-            q.inX = p.inX * keep;
-            q.outX = p.outX * keep;
+            q.setInX (p.inX() * keep);
+            q.setOutX (p.outX() * keep);
             return q;
         };
 

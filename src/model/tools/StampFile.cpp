@@ -59,8 +59,8 @@ int stampInteger (const juce::var& object, const juce::Identifier& key, int fall
 
 bool hasVisibleHandles (const CurvePoint& p)
 {
-    return std::abs (p.inX) > stampHandleEpsilon || std::abs (p.inY) > stampHandleEpsilon
-           || std::abs (p.outX) > stampHandleEpsilon || std::abs (p.outY) > stampHandleEpsilon;
+    return std::abs (p.inX()) > stampHandleEpsilon || std::abs (p.inY()) > stampHandleEpsilon
+           || std::abs (p.outX()) > stampHandleEpsilon || std::abs (p.outY()) > stampHandleEpsilon;
 }
 
 juce::var pointToJson (const CurvePoint& p, StampCurveKind kind)
@@ -72,10 +72,10 @@ juce::var pointToJson (const CurvePoint& p, StampCurveKind kind)
 
     if (hasVisibleHandles (p))
     {
-        object->setProperty ("hix", p.inX);
-        object->setProperty ("hiy", p.inY);
-        object->setProperty ("hox", p.outX);
-        object->setProperty ("hoy", p.outY);
+        object->setProperty ("hix", p.inX());
+        object->setProperty ("hiy", p.inY());
+        object->setProperty ("hox", p.outX());
+        object->setProperty ("hoy", p.outY());
 
         if (kind == StampCurveKind::pitch && p.broken)
             object->setProperty ("brk", true);
@@ -108,10 +108,10 @@ CurvePoint pointFromJson (const juce::var& element, StampCurveKind kind)
     CurvePoint p;
     p.t = stampNumber (element, "t", 0.0, 0.0, 1.0);
     p.value = stampNumber (element, pitch ? "p" : "v", pitch ? 0.0 : 0.5, valueLo, valueHi);
-    p.inX = stampNumber (element, "hix", 0.0, -stampHandleXLimit, stampHandleXLimit);
-    p.inY = stampNumber (element, "hiy", 0.0, -handleY, handleY);
-    p.outX = stampNumber (element, "hox", 0.0, -stampHandleXLimit, stampHandleXLimit);
-    p.outY = stampNumber (element, "hoy", 0.0, -handleY, handleY);
+    p.setInX (stampNumber (element, "hix", 0.0, -stampHandleXLimit, stampHandleXLimit));
+    p.setInY (stampNumber (element, "hiy", 0.0, -handleY, handleY));
+    p.setOutX (stampNumber (element, "hox", 0.0, -stampHandleXLimit, stampHandleXLimit));
+    p.setOutY (stampNumber (element, "hoy", 0.0, -handleY, handleY));
 
     if (pitch)
     {

@@ -70,10 +70,10 @@ CurvePoint envelopePoint (const CurvePoint& e, double value, double offset)
     CurvePoint p (e.t, value);
     if (e.hasHandles())
     {
-        p.inX = e.inX;
-        p.outX = e.outX;
-        p.inY = e.inY * offset;
-        p.outY = e.outY * offset;
+        p.setInX (e.inX());
+        p.setOutX (e.outX());
+        p.setInY (e.inY() * offset);
+        p.setOutY (e.outY() * offset);
         p.broken = e.broken;
     }
     return p;

@@ -143,10 +143,10 @@ void writeTriggerModRoutes (const std::vector<TriggerModRoute>& routes, juce::Xm
             auto* pt = curve->createNewChildElement ("Pt");
             pt->setAttribute ("t", p.t);
             pt->setAttribute ("p", p.value);
-            pt->setAttribute ("hix", p.inX);
-            pt->setAttribute ("hiy", p.inY);
-            pt->setAttribute ("hox", p.outX);
-            pt->setAttribute ("hoy", p.outY);
+            pt->setAttribute ("hix", p.inX());
+            pt->setAttribute ("hiy", p.inY());
+            pt->setAttribute ("hox", p.outX());
+            pt->setAttribute ("hoy", p.outY());
             pt->setAttribute ("hb", p.broken);
         }
     }

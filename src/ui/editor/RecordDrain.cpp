@@ -475,7 +475,7 @@ void RecordDrain::ccTake()
         {
             auto hold = points.back();
             hold.t = end;
-            hold.inX = hold.inY = hold.outX = hold.outY = 0.0;
+            hold.clearHandles();
             points.push_back (hold);
         }
 

@@ -79,7 +79,7 @@ DemoSegment demoVibratoSegment (const NoteData& note)
         if (b.t - a.t < 0.08)
             continue;
 
-        const double flatness = std::abs (b.value - a.value) + std::abs (a.outY) + std::abs (b.inY);
+        const double flatness = std::abs (b.value - a.value) + std::abs (a.outY()) + std::abs (b.inY());
 
         if (! found || flatness <= best)
         {
@@ -470,7 +470,7 @@ bool LessonDemos::demoAnchor (const TutorialOverlay& overlay, const LessonStep& 
 
         if (selected)
             for (const auto& point : note->pitchPoints)
-                if (point.outX != 0.0 || point.outY != 0.0)
+                if (point.outX() != 0.0 || point.outY() != 0.0)
                 {
                     withHandle = &point;
                     break;
@@ -478,8 +478,8 @@ bool LessonDemos::demoAnchor (const TutorialOverlay& overlay, const LessonStep& 
 
         if (withHandle != nullptr)
         {
-            beat = b + (withHandle->t + withHandle->outX) * a;
-            pitch = p + withHandle->value + withHandle->outY;
+            beat = b + (withHandle->t + withHandle->outX()) * a;
+            pitch = p + withHandle->value + withHandle->outY();
         }
         else
         {

@@ -190,10 +190,10 @@ void PianoRollEditor::mouseDoubleClick (const juce::MouseEvent& e)
 
             {
                 const NoteSequence::ScopedBatch batch (*stateParts->document.getStore());
-                NoteEdits::setPitchPointHandles (*stateParts->document.getStore(), segmentNote, segment, a.inX, a.inY,
-                                                 0.0, 0.0);
+                NoteEdits::setPitchPointHandles (*stateParts->document.getStore(), segmentNote, segment, a.inX(),
+                                                 a.inY(), 0.0, 0.0);
                 NoteEdits::setPitchPointHandles (*stateParts->document.getStore(), segmentNote, segment + 1, 0.0, 0.0,
-                                                 b.outX, b.outY);
+                                                 b.outX(), b.outY());
             }
 
             getCommands().getEditHooks().noteEdited (segmentNote);

@@ -63,7 +63,7 @@ std::uint64_t RollBaseNotes::hashPitchPoints (const CurvePointList& points) noex
     std::uint64_t h = (bitsOf ((double) points.size()) ^ hashSeed) * hashPrime;
 
     for (const auto& p : points)
-        for (const double field : { p.t, p.value, p.inX, p.inY, p.outX, p.outY })
+        for (const double field : { p.t, p.value, p.inX(), p.inY(), p.outX(), p.outY() })
             h = (h ^ bitsOf (field)) * hashPrime;
 
     return h;

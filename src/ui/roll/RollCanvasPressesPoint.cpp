@@ -143,16 +143,16 @@ bool RollCanvasPresses::pressPointToolSegment (const juce::MouseEvent& e, float 
             const auto a = n->pitchPoints[(size_t) segment.second];
             const auto b = n->pitchPoints[(size_t) segment.second + 1];
 
-            if (a.outX != 0.0 || a.outY != 0.0 || b.inX != 0.0 || b.inY != 0.0)
+            if (a.outX() != 0.0 || a.outY() != 0.0 || b.inX() != 0.0 || b.inY() != 0.0)
             {
                 ctx.document.getStore()->pushUndoState();
 
                 {
                     const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
-                    NoteEdits::setPitchPointHandles (*ctx.document.getStore(), segment.first, segment.second, a.inX,
-                                                     a.inY, 0.0, 0.0);
+                    NoteEdits::setPitchPointHandles (*ctx.document.getStore(), segment.first, segment.second, a.inX(),
+                                                     a.inY(), 0.0, 0.0);
                     NoteEdits::setPitchPointHandles (*ctx.document.getStore(), segment.first, segment.second + 1, 0.0,
-                                                     0.0, b.outX, b.outY);
+                                                     0.0, b.outX(), b.outY());
                 }
 
                 ctx.document.syncNotesFromStore();

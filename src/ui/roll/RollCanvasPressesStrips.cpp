@@ -104,15 +104,15 @@ bool RollCanvasPresses::straightenSegment (int noteId, int index)
     const auto b = note->pitchPoints[(size_t) index + 1];
 
     // A straight segment stays as it is, without an undo step
-    if (a.outX == 0.0 && a.outY == 0.0 && b.inX == 0.0 && b.inY == 0.0)
+    if (a.outX() == 0.0 && a.outY() == 0.0 && b.inX() == 0.0 && b.inY() == 0.0)
         return false;
 
     ctx.document.getStore()->pushUndoState();
 
     {
         const NoteSequence::ScopedBatch batch (*ctx.document.getStore());
-        NoteEdits::setPitchPointHandles (*ctx.document.getStore(), noteId, index, a.inX, a.inY, 0.0, 0.0);
-        NoteEdits::setPitchPointHandles (*ctx.document.getStore(), noteId, index + 1, 0.0, 0.0, b.outX, b.outY);
+        NoteEdits::setPitchPointHandles (*ctx.document.getStore(), noteId, index, a.inX(), a.inY(), 0.0, 0.0);
+        NoteEdits::setPitchPointHandles (*ctx.document.getStore(), noteId, index + 1, 0.0, 0.0, b.outX(), b.outY());
     }
 
     ctx.document.syncNotesFromStore();

@@ -336,8 +336,9 @@ void RollCurveGestures::clickPitchHandle (const juce::MouseEvent& e, int release
             const auto& p = note->pitchPoints[(size_t) handle.index];
             const bool isIn = handle.side == RollGesture::HandleSide::in;
             NoteEdits::setPitchPointBroken (*ctx.document.getStore(), handle.noteId, handle.index, true);
-            NoteEdits::setPitchPointHandles (*ctx.document.getStore(), handle.noteId, handle.index, isIn ? 0.0 : p.inX,
-                                             isIn ? 0.0 : p.inY, isIn ? p.outX : 0.0, isIn ? p.outY : 0.0);
+            NoteEdits::setPitchPointHandles (*ctx.document.getStore(), handle.noteId, handle.index,
+                                             isIn ? 0.0 : p.inX(), isIn ? 0.0 : p.inY(), isIn ? p.outX() : 0.0,
+                                             isIn ? p.outY() : 0.0);
         }
 
         canvas.curveNoteEdited (handle.noteId);

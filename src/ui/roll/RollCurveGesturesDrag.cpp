@@ -195,10 +195,11 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
         p.broken = false;
 
     const bool broken = p.broken;
-    double& ax = isIn ? p.inX : p.outX;
-    double& ay = isIn ? p.inY : p.outY;
-    double& bx = isIn ? p.outX : p.inX;
-    double& by = isIn ? p.outY : p.inY;
+    // a: the dragged handle, b: the other one
+    const double ax = isIn ? p.inX() : p.outX();
+    const double ay = isIn ? p.inY() : p.outY();
+    double bx = isIn ? p.outX() : p.inX();
+    double by = isIn ? p.outY() : p.inY();
 
     if (! broken)
     {
@@ -211,8 +212,10 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
         by -= hy - ay;
     }
 
-    ax = hx;
-    ay = hy;
+    if (isIn)
+        p.setHandles (hx, hy, bx, by);
+    else
+        p.setHandles (bx, by, hx, hy);
     edited[handle.noteId] = std::move (curve);
 
     // The other selected points take the same handles
@@ -234,15 +237,17 @@ void RollCurveGestures::dragPitchHandle (const juce::MouseEvent& e)
 
         if (broken)
         {
-            (isIn ? q.inX : q.outX) = hx;
-            (isIn ? q.inY : q.outY) = hy;
+            if (isIn)
+                q.setInHandle (hx, hy);
+            else
+                q.setOutHandle (hx, hy);
         }
         else
         {
-            q.outX = hx;
-            q.outY = hy;
-            q.inX = -hx;
-            q.inY = -hy;
+            q.setOutX (hx);
+            q.setOutY (hy);
+            q.setInX (-hx);
+            q.setInY (-hy);
         }
     }
 
@@ -295,10 +300,10 @@ void RollCurveGestures::dragSegmentBend (const juce::MouseEvent& e)
         return;
 
     a.broken = b.broken = true;
-    a.outX = m * dt;
-    a.outY = o - a.value;
-    b.inX = -(1.0 - m) * dt;
-    b.inY = o - b.value;
+    a.setOutX (m * dt);
+    a.setOutY (o - a.value);
+    b.setInX (-(1.0 - m) * dt);
+    b.setInY (o - b.value);
 
     NoteEdits::setPitchPoints (*ctx.document.getStore(), bend.noteId, std::move (curve));
     ctx.document.syncNotesFromStore();

@@ -27,6 +27,21 @@ constexpr double depthRaiseAbove = 1.02;
 
 bool finite (juce::Point<float> p) noexcept { return std::isfinite (p.x) && std::isfinite (p.y); }
 
+/** Shortens the point's in or out handle to at most max in t (RollNoteDrags::limitHandle). */
+void limitInHandle (model::CurvePoint& p, double max)
+{
+    double x = p.inX(), y = p.inY();
+    RollNoteDrags::limitHandle (x, y, max);
+    p.setInHandle (x, y);
+}
+
+void limitOutHandle (model::CurvePoint& p, double max)
+{
+    double x = p.outX(), y = p.outY();
+    RollNoteDrags::limitHandle (x, y, max);
+    p.setOutHandle (x, y);
+}
+
 } // namespace
 
 //==============================================================================
@@ -163,35 +178,35 @@ bool RollCurveGestures::dragLfoDepthHandle (const NoteData& note, int lfo, juce:
 
     if (gesture.curveDrags().lfoPointDrag.side < 0)
     {
-        p.inX = std::min (0.0, dx);
-        p.inY = dy;
-        RollNoteDrags::limitHandle (p.inX, p.inY, p.t);
+        p.setInX (std::min (0.0, dx));
+        p.setInY (dy);
+        limitInHandle (p, p.t);
 
         if (! p.broken)
         {
-            p.outX = -p.inX;
-            p.outY = -p.inY;
-            RollNoteDrags::limitHandle (p.outX, p.outY, 1.0 - p.t);
+            p.setOutX (-p.inX());
+            p.setOutY (-p.inY());
+            limitOutHandle (p, 1.0 - p.t);
         }
 
         if (last)
-            p.outX = p.outY = 0.0;
+            p.setOutHandle (0.0, 0.0);
     }
     else
     {
-        p.outX = std::max (0.0, dx);
-        p.outY = dy;
-        RollNoteDrags::limitHandle (p.outX, p.outY, 1.0 - p.t);
+        p.setOutX (std::max (0.0, dx));
+        p.setOutY (dy);
+        limitOutHandle (p, 1.0 - p.t);
 
         if (! p.broken)
         {
-            p.inX = -p.outX;
-            p.inY = -p.outY;
-            RollNoteDrags::limitHandle (p.inX, p.inY, p.t);
+            p.setInX (-p.outX());
+            p.setInY (-p.outY());
+            limitInHandle (p, p.t);
         }
 
         if (first)
-            p.inX = p.inY = 0.0;
+            p.setInHandle (0.0, 0.0);
     }
 
     return NoteEdits::setPitchLfoPoints (*ctx.document.getStore(), note.id, lfo, std::move (points));

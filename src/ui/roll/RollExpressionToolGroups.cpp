@@ -120,10 +120,10 @@ bool samePoints (const CurvePointList& a, const CurvePointList& b)
 
         for (const auto& [x, y] : { std::pair { p.t, q.t },
                                     { p.value, q.value },
-                                    { p.inX, q.inX },
-                                    { p.inY, q.inY },
-                                    { p.outX, q.outX },
-                                    { p.outY, q.outY } })
+                                    { p.inX(), q.inX() },
+                                    { p.inY(), q.inY() },
+                                    { p.outX(), q.outX() },
+                                    { p.outY(), q.outY() } })
             if (std::abs (x - y) > samePoint)
                 return false;
     }

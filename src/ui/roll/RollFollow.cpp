@@ -9,7 +9,7 @@ namespace
 {
 bool hasHandles (const CurvePoint& key) noexcept
 {
-    return key.inX != 0.0 || key.inY != 0.0 || key.outX != 0.0 || key.outY != 0.0;
+    return key.inX() != 0.0 || key.inY() != 0.0 || key.outX() != 0.0 || key.outY() != 0.0;
 }
 } // namespace
 
@@ -39,7 +39,7 @@ double RollFollow::evaluateCameraPath (const CurvePointList& keys, double beat) 
         if (! hasHandles (a) && ! hasHandles (b))
             return u * a.value + t * b.value;
 
-        return u * u * u * a.value + 3.0 * u * u * t * (a.value + a.inY) + 3.0 * u * t * t * (b.value + b.outY)
+        return u * u * u * a.value + 3.0 * u * u * t * (a.value + a.inY()) + 3.0 * u * t * t * (b.value + b.outY())
                + t * t * t * b.value;
     }
 

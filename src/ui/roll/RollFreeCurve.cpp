@@ -49,7 +49,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
         // A handle's point breaks, so that the handle moves on its own
         for (const bool isOut : { false, true })
         {
-            const double hx = isOut ? p.outX : p.inX, hy = isOut ? p.outY : p.inY;
+            const double hx = isOut ? p.outX() : p.inX(), hy = isOut ? p.outY() : p.inY();
 
             if ((hx != 0.0 || hy != 0.0)
                 && pos.getDistanceFrom (at + juce::Point<float> ((float) hx * pixelsPerBeat, (float) -hy * rowHeight))
@@ -70,7 +70,7 @@ bool RollFreeCurve::pressPoint (float x, float y)
             // A point with handles loses them; one without pulls new ones out
             if (p.hasHandles())
             {
-                p.inX = p.inY = p.outX = p.outY = 0.0;
+                p.clearHandles();
                 p.broken = false;
             }
             else
@@ -236,15 +236,17 @@ void RollFreeCurve::dragHandle (const juce::MouseEvent& e)
 
     if (p.broken)
     {
-        (drag.isOut ? p.outX : p.inX) = ox;
-        (drag.isOut ? p.outY : p.inY) = oy;
+        if (drag.isOut)
+            p.setOutHandle (ox, oy);
+        else
+            p.setInHandle (ox, oy);
     }
     else
     {
-        p.inX = ox;
-        p.inY = oy;
-        p.outX = -ox;
-        p.outY = -oy;
+        p.setInX (ox);
+        p.setInY (oy);
+        p.setOutX (-ox);
+        p.setOutY (-oy);
     }
 
     ctx.services.repaintCanvas();

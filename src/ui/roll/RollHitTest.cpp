@@ -199,9 +199,9 @@ int RollHitTest::pitchPointAt (const RollViewport& view, int noteId, float x, fl
 
         const auto at = pitchPointScreenPos (view, *note, i, false);
 
-        if (p.inX != 0.0 || p.inY != 0.0)
+        if (p.inX() != 0.0 || p.inY() != 0.0)
         {
-            const juce::Point<float> h (at.x + (float) p.inX * nw, at.y - (float) p.inY * rowHeight);
+            const juce::Point<float> h (at.x + (float) p.inX() * nw, at.y - (float) p.inY() * rowHeight);
             if (distance (pos, h) < radius)
             {
                 isInHandle = true;
@@ -209,9 +209,9 @@ int RollHitTest::pitchPointAt (const RollViewport& view, int noteId, float x, fl
             }
         }
 
-        if (p.outX != 0.0 || p.outY != 0.0)
+        if (p.outX() != 0.0 || p.outY() != 0.0)
         {
-            const juce::Point<float> h (at.x + (float) p.outX * nw, at.y - (float) p.outY * rowHeight);
+            const juce::Point<float> h (at.x + (float) p.outX() * nw, at.y - (float) p.outY() * rowHeight);
             if (distance (pos, h) < radius)
             {
                 isInHandle = false;

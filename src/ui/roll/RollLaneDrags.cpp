@@ -361,10 +361,10 @@ void RollLanePresses::dragSegment (const View& view, juce::Point<float> p, bool 
             return false;
 
         const double m = std::clamp ((position - a.t) / dt, 0.05, 0.95);
-        a.outX = m * dt;
-        a.outY = valueAtPointer - a.value;
-        b.inX = m * dt - dt;
-        b.inY = valueAtPointer - b.value;
+        a.setOutX (m * dt);
+        a.setOutY (valueAtPointer - a.value);
+        b.setInX (m * dt - dt);
+        b.setInY (valueAtPointer - b.value);
         return true;
     };
 
@@ -502,19 +502,23 @@ bool RollLanePresses::dragHandle (const View& view, juce::Point<float> p, bool s
         if (detach)
             point.broken = true;
 
-        (isIn ? point.inX : point.outX) = dx;
-        (isIn ? point.inY : point.outY) = dv;
+        if (isIn)
+            point.setInHandle (dx, dv);
+        else
+            point.setOutHandle (dx, dv);
 
         if (! point.broken)
         {
-            (isIn ? point.outX : point.inX) = -dx;
-            (isIn ? point.outY : point.inY) = -dv;
+            if (isIn)
+                point.setOutHandle (-dx, -dv);
+            else
+                point.setInHandle (-dx, -dv);
         }
 
-        point.inY = std::clamp (point.inY, -point.value, 1.0 - point.value);
-        point.outY = std::clamp (point.outY, -point.value, 1.0 - point.value);
+        point.setInY (std::clamp (point.inY(), -point.value, 1.0 - point.value));
+        point.setOutY (std::clamp (point.outY(), -point.value, 1.0 - point.value));
 
-        if (std::abs (point.inX + point.outX) + std::abs (point.inY + point.outY) > 1.0e-6)
+        if (std::abs (point.inX() + point.outX()) + std::abs (point.inY() + point.outY()) > 1.0e-6)
             point.broken = true;
 
         return true;

@@ -62,7 +62,7 @@ struct CurveFrame
     juce::Point<float> handleAt (const CurvePoint& p, bool in) const noexcept
     {
         const auto at = pointAt (p);
-        const double dx = in ? p.inX : p.outX, dv = in ? p.inY : p.outY;
+        const double dx = in ? p.inX() : p.outX(), dv = in ? p.inY() : p.outY();
         return { at.x + width * (float) dx, at.y - rolllanes::laneValueSpanToPixels (dv, body) };
     }
 
@@ -122,7 +122,7 @@ HandleHit bestHandle (const CurvePointList& curve, const std::vector<int>& indic
 
         for (const bool in : { true, false })
         {
-            if ((in ? c.inX : c.outX) == 0.0 && (in ? c.inY : c.outY) == 0.0)
+            if ((in ? c.inX() : c.outX()) == 0.0 && (in ? c.inY() : c.outY()) == 0.0)
                 continue;
 
             const auto handle = frame.handleAt (c, in);

@@ -38,8 +38,8 @@ void straightenSegment (CurvePointList& curve, int i)
         return;
 
     auto &a = curve[(size_t) i], &b = curve[(size_t) i + 1];
-    a.outX = a.outY = 0.0;
-    b.inX = b.inY = 0.0;
+    a.setOutHandle (0.0, 0.0);
+    b.setInHandle (0.0, 0.0);
     markBrokenByHandles (a);
     markBrokenByHandles (b);
 }
@@ -51,8 +51,10 @@ void clearHandle (CurvePointList& curve, int i, bool in)
         return;
 
     auto& p = curve[(size_t) i];
-    (in ? p.inX : p.outX) = 0.0;
-    (in ? p.inY : p.outY) = 0.0;
+    if (in)
+        p.setInHandle (0.0, 0.0);
+    else
+        p.setOutHandle (0.0, 0.0);
     markBrokenByHandles (p);
 }
 

@@ -19,8 +19,8 @@ bool RollLfoDialogSync::samePoints (const CurvePointList& a, const CurvePointLis
         const auto& p = a[i];
         const auto& q = b[i];
 
-        if (p.t != q.t || p.value != q.value || p.inX != q.inX || p.inY != q.inY || p.outX != q.outX || p.outY != q.outY
-            || p.broken != q.broken || p.isAuto != q.isAuto)
+        if (p.t != q.t || p.value != q.value || p.inX() != q.inX() || p.inY() != q.inY() || p.outX() != q.outX()
+            || p.outY() != q.outY() || p.broken != q.broken || p.isAuto != q.isAuto)
             return false;
     }
 

@@ -50,7 +50,7 @@ bool RollLfoOverlay::depthHandleEnd (const NoteData& note, int index, int point,
     const auto& p = lfo.depthEnv[(size_t) point];
     const float spanWidth = noteScreenWidth (ctx.viewport, note) * (float) (lfo.t1 - lfo.t0);
     const float direction = canvas.lfoRailBelow (note, index) ? -1.0f : 1.0f;
-    const double hx = side < 0 ? p.inX : p.outX, hy = side < 0 ? p.inY : p.outY;
+    const double hx = side < 0 ? p.inX() : p.outX(), hy = side < 0 ? p.inY() : p.outY();
     end = { at.x + (float) hx * spanWidth, at.y - direction * (float) (hy * lfo.depth) * ctx.viewport.getRowHeight() };
     return std::isfinite (end.x) && std::isfinite (end.y);
 }
@@ -240,9 +240,8 @@ bool RollLfoOverlay::pressDepthPoints (const juce::MouseEvent& e, const NoteData
             }
 
             // New handles, none outside the span: the first point gets no in-handle, the last no out-handle
-            p.outX = j == last ? 0.0 : std::min (newHandleWidth, 1.0 - p.t);
-            p.inX = j == 0 ? 0.0 : -std::min (newHandleWidth, p.t);
-            p.inY = p.outY = 0.0;
+            p.setHandles (j == 0 ? 0.0 : -std::min (newHandleWidth, p.t), 0.0,
+                          j == last ? 0.0 : std::min (newHandleWidth, 1.0 - p.t), 0.0);
             p.broken = false;
             curveGestures.armLfoPointDrag (j, pullSide, at);
             writeDepthPoints (note.id, index, std::move (changed), false);
@@ -344,8 +343,8 @@ bool RollLfoOverlay::pressFixedWidgets (const juce::MouseEvent& e, const NoteDat
         for (auto& p : shape)
         {
             p.value = std::clamp (-p.value, -1.0, 1.0);
-            p.inY = -p.inY;
-            p.outY = -p.outY;
+            p.setInY (-p.inY());
+            p.setOutY (-p.outY());
         }
 
         if (shape != note.lfos[(size_t) index].shape)

@@ -22,8 +22,8 @@ inline void rescaleSpan (double& t0, double& t1, CurvePointList& points, double 
     for (auto& p : points)
     {
         p.t *= factor;
-        p.inX *= factor;
-        p.outX *= factor;
+        p.setInX (p.inX() * factor);
+        p.setOutX (p.outX() * factor);
     }
 }
 } // namespace rolllfo

@@ -200,8 +200,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
                 continue;
 
             p.t = std::clamp (tt, 0.0, 0.999);
-            p.inX *= note.length / length;
-            p.outX *= note.length / length;
+            p.setInX (p.inX() * (note.length / length));
+            p.setOutX (p.outX() * (note.length / length));
             rebuilt.push_back (p);
         }
 
@@ -209,8 +209,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
         last.t = 1.0;
         last.value = v;
         last.isAuto = false;
-        last.inX *= note.length / length;
-        last.outX *= note.length / length;
+        last.setInX (last.inX() * (note.length / length));
+        last.setOutX (last.outX() * (note.length / length));
         rebuilt.push_back (last);
 
         juce::ignoreUnused (end0);
@@ -246,8 +246,8 @@ void RollNoteDrags::dragPointMove (const juce::MouseEvent& e)
                 continue;
 
             p.t = std::clamp (tt, 0.001, 1.0);
-            p.inX *= note.length / length;
-            p.outX *= note.length / length;
+            p.setInX (p.inX() * (note.length / length));
+            p.setOutX (p.outX() * (note.length / length));
             rebuilt.push_back (p);
         }
 

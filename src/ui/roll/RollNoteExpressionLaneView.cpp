@@ -45,7 +45,7 @@ void paintLaneBeatLines (juce::Graphics& g, const LaneViewContext& c, float mino
 
 bool showsLaneHandles (const CurvePoint& p, bool hovered, bool selected, bool nearDrag) noexcept
 {
-    const bool hasHandle = p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0;
+    const bool hasHandle = p.inX() != 0.0 || p.inY() != 0.0 || p.outX() != 0.0 || p.outY() != 0.0;
     return hasHandle && (hovered || selected || nearDrag);
 }
 
@@ -62,8 +62,8 @@ void paintLaneHandles (juce::Graphics& g, const CurvePoint& p, juce::Point<float
         drawSparkle (g, end, 3.8f, laneColour.withAlpha ((juce::uint8) 204), 0.85f, 1.0f);
     };
 
-    paintOne (p.inX, p.inY);
-    paintOne (p.outX, p.outY);
+    paintOne (p.inX(), p.inY());
+    paintOne (p.outX(), p.outY());
 }
 
 void paintLaneMarquee (juce::Graphics& g, juce::Rectangle<float> r)

@@ -368,7 +368,7 @@ void RollNoteLayer::drawHoldRing (juce::Graphics& g, int layer)
     float cx = 0.0f, cy = 0.0f, r = 0.0f;
 
     auto handleOf = [holdUsesInHandle] (const CurvePoint& p)
-    { return holdUsesInHandle ? std::make_pair (p.inX, p.inY) : std::make_pair (p.outX, p.outY); };
+    { return holdUsesInHandle ? std::make_pair (p.inX(), p.inY()) : std::make_pair (p.outX(), p.outY()); };
 
     if (layer == 0)
     {

@@ -215,10 +215,10 @@ std::uint64_t RollNotePainter::noteShapeSignature (const NoteData& note) const
     {
         hash.add (p.t);
         hash.add (p.value);
-        hash.add (p.inX);
-        hash.add (p.inY);
-        hash.add (p.outX);
-        hash.add (p.outY);
+        hash.add (p.inX());
+        hash.add (p.inY());
+        hash.add (p.outX());
+        hash.add (p.outY());
     }
 
     hash.add (note.lfos.size());

@@ -233,8 +233,8 @@ void RollNotePainter::drawPitchPointHandles (juce::Graphics& g, const NoteData& 
             drawSparkle (g, end, starRadius, handleStarColour, 0.8f, 1.0f);
         };
 
-        drawHandle (p.inX, p.inY);
-        drawHandle (p.outX, p.outY);
+        drawHandle (p.inX(), p.inY());
+        drawHandle (p.outX(), p.outY());
     }
 }
 

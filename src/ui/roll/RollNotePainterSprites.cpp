@@ -256,7 +256,7 @@ juce::Rectangle<float> RollNotePainter::getNotePictureBounds (const NoteData& no
             const juce::Point<float> point (
                 w * (float) p.t, rowHeight * 0.5f + ctx.viewport.pitchSpanToHeight (note.exactPitch(), p.value));
 
-            for (const auto& [hx, hy] : { std::pair (p.inX, p.inY), std::pair (p.outX, p.outY) })
+            for (const auto& [hx, hy] : { std::pair (p.inX(), p.inY()), std::pair (p.outX(), p.outY()) })
             {
                 const juce::Point<float> end (point.x + (float) hx * w, point.y - (float) hy * rowHeight);
 

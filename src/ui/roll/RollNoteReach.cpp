@@ -42,8 +42,8 @@ void widenByPoints (const CurvePointList& points, bool withHandles, double& lo, 
 
         if (withHandles)
         {
-            widen (p.t + p.inX, lo, hi);
-            widen (p.t + p.outX, lo, hi);
+            widen (p.t + p.inX(), lo, hi);
+            widen (p.t + p.outX(), lo, hi);
         }
     }
 }

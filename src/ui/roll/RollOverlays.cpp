@@ -216,7 +216,7 @@ void RollOverlays::drawCameraPath (juce::Graphics& g)
     const auto at = [&] (double beat, double rows)
     { return juce::Point<float> (view.beatToX (beat), centreY - (float) rows * rowHeight); };
     const auto hasHandles = [] (const CurvePoint& p)
-    { return p.outX != 0.0 || p.outY != 0.0 || p.inX != 0.0 || p.inY != 0.0; };
+    { return p.outX() != 0.0 || p.outY() != 0.0 || p.inX() != 0.0 || p.inY() != 0.0; };
 
     if (keys.size() >= 2)
     {
@@ -232,8 +232,8 @@ void RollOverlays::drawCameraPath (juce::Graphics& g)
             if (! hasHandles (from) && ! hasHandles (to))
                 path.lineTo (end);
             else
-                path.cubicTo (at (from.t + from.outX, from.value + from.outY), at (to.t + to.inX, to.value + to.inY),
-                              end);
+                path.cubicTo (at (from.t + from.outX(), from.value + from.outY()),
+                              at (to.t + to.inX(), to.value + to.inY()), end);
         }
 
         const juce::PathStrokeType::JointStyle joint = juce::PathStrokeType::curved;
@@ -252,7 +252,7 @@ void RollOverlays::drawCameraPath (juce::Graphics& g)
 
             const auto p = at (key.t, key.value);
 
-            for (const auto& [hx, hy] : { std::pair { key.inX, key.inY }, std::pair { key.outX, key.outY } })
+            for (const auto& [hx, hy] : { std::pair { key.inX(), key.inY() }, std::pair { key.outX(), key.outY() } })
             {
                 if (hx == 0.0 && hy == 0.0)
                     continue;

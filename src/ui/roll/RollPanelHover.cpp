@@ -33,7 +33,7 @@ using rollnotelanes::curveOf;
 
 bool hasHandles (const CurvePoint& p) noexcept
 {
-    return p.inX != 0.0 || p.inY != 0.0 || p.outX != 0.0 || p.outY != 0.0;
+    return p.inX() != 0.0 || p.inY() != 0.0 || p.outX() != 0.0 || p.outY() != 0.0;
 }
 
 bool contains (const std::vector<int>& indices, int index)
@@ -54,7 +54,7 @@ bool handleWithin (const CurvePoint& point, juce::Point<float> at, float xScale,
         return end.getDistanceFrom (p) <= handleReach;
     };
 
-    return near (point.inX, point.inY) || near (point.outX, point.outY);
+    return near (point.inX(), point.inY()) || near (point.outX(), point.outY());
 }
 
 } // namespace

@@ -69,7 +69,7 @@ bool smoothPoints (NoteData& note, const std::vector<int>& indices, bool remove)
 
         if (remove)
         {
-            p.inX = p.inY = p.outX = p.outY = 0.0;
+            p.clearHandles();
             p.broken = false;
             continue;
         }
@@ -98,10 +98,10 @@ bool smoothPoints (NoteData& note, const std::vector<int>& indices, bool remove)
                 slope = (next->value - prev->value) / span;
         }
 
-        p.inX = prev != nullptr ? -(p.t - prev->t) / 3.0 : 0.0;
-        p.outX = next != nullptr ? (next->t - p.t) / 3.0 : 0.0;
-        p.inY = p.inX * slope;
-        p.outY = p.outX * slope;
+        p.setInX (prev != nullptr ? -(p.t - prev->t) / 3.0 : 0.0);
+        p.setOutX (next != nullptr ? (next->t - p.t) / 3.0 : 0.0);
+        p.setInY (p.inX() * slope);
+        p.setOutY (p.outX() * slope);
         p.broken = false;
     }
 

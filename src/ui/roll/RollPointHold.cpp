@@ -25,13 +25,13 @@ void mirrorHandles (CurvePoint& p, bool inSide) noexcept
 {
     if (inSide)
     {
-        p.outX = -p.inX;
-        p.outY = -p.inY;
+        p.setOutX (-p.inX());
+        p.setOutY (-p.inY());
     }
     else
     {
-        p.inX = -p.outX;
-        p.inY = -p.outY;
+        p.setInX (-p.outX());
+        p.setInY (-p.outY());
     }
 }
 
@@ -47,8 +47,8 @@ bool toggleLaneHandleLink (CurvePoint& p, bool inSide) noexcept
     }
 
     mirrorHandles (p, inSide);
-    p.inY = juce::jlimit (-p.value, 1.0 - p.value, p.inY);
-    p.outY = juce::jlimit (-p.value, 1.0 - p.value, p.outY);
+    p.setInY (juce::jlimit (-p.value, 1.0 - p.value, p.inY()));
+    p.setOutY (juce::jlimit (-p.value, 1.0 - p.value, p.outY()));
     p.broken = false;
     return true;
 }
@@ -137,8 +137,8 @@ void RollPointHold::firePointTap()
             {
                 mirrorHandles (p, inSide);
                 NoteEdits::setPitchPointBroken (*ctx.document.getStore(), tap.target, tap.index, false);
-                NoteEdits::setPitchPointHandles (*ctx.document.getStore(), tap.target, tap.index, p.inX, p.inY, p.outX,
-                                                 p.outY);
+                NoteEdits::setPitchPointHandles (*ctx.document.getStore(), tap.target, tap.index, p.inX(), p.inY(),
+                                                 p.outX(), p.outY());
                 message = "Handles linked";
             }
             else

@@ -238,13 +238,13 @@ RollPointMenus::CurveEdit RollPointMenus::toggleHandleBreak (int index, bool kee
         {
             if (keepIn)
             {
-                p.outX = -p.inX;
-                p.outY = -p.inY;
+                p.setOutX (-p.inX());
+                p.setOutY (-p.inY());
             }
             else
             {
-                p.inX = -p.outX;
-                p.inY = -p.outY;
+                p.setInX (-p.outX());
+                p.setInY (-p.outY());
             }
 
             p.broken = false;
@@ -265,10 +265,10 @@ RollPointMenus::CurveEdit RollPointMenus::straightenSegment (int index)
 
         auto& a = points[(size_t) index];
         auto& b = points[(size_t) index + 1];
-        a.outX = a.outY = 0.0;
-        b.inX = b.inY = 0.0;
-        a.broken = hasHandle (a.inX, a.inY);
-        b.broken = hasHandle (b.outX, b.outY);
+        a.setOutHandle (0.0, 0.0);
+        b.setInHandle (0.0, 0.0);
+        a.broken = hasHandle (a.inX(), a.inY());
+        b.broken = hasHandle (b.outX(), b.outY());
     };
 }
 
@@ -282,11 +282,11 @@ RollPointMenus::CurveEdit RollPointMenus::removeHandle (int index, bool outSide)
         auto& p = points[(size_t) index];
 
         if (outSide)
-            p.outX = p.outY = 0.0;
+            p.setOutHandle (0.0, 0.0);
         else
-            p.inX = p.inY = 0.0;
+            p.setInHandle (0.0, 0.0);
 
-        p.broken = hasHandle (p.inX, p.inY) || hasHandle (p.outX, p.outY);
+        p.broken = hasHandle (p.inX(), p.inY()) || hasHandle (p.outX(), p.outY());
     };
 }
 

@@ -105,8 +105,8 @@ std::vector<RollRazor::Crossing> RollRazor::razorCrossings (float x1, float y1, 
 
                 for (const auto& p : note.pitchPoints)
                 {
-                    low = std::min ({ low, p.value, p.value + p.inY, p.value + p.outY });
-                    high = std::max ({ high, p.value, p.value + p.inY, p.value + p.outY });
+                    low = std::min ({ low, p.value, p.value + p.inY(), p.value + p.outY() });
+                    high = std::max ({ high, p.value, p.value + p.inY(), p.value + p.outY() });
                 }
 
                 const double top = view.pitchToY (note.exactPitch() + high) - rowHeight;

@@ -96,7 +96,7 @@ NoteData RollScanTrace::heatmapSegmentToNote (const TraceSegment& segment)
     note.meanSalience = segment.confidence;
 
     for (const auto& p : segment.points)
-        note.curve.push_back ({ p.t, p.value, p.hasHandles(), p.outX, p.outY, p.inX, p.inY });
+        note.curve.push_back ({ p.t, p.value, p.hasHandles(), p.outX(), p.outY(), p.inX(), p.inY() });
 
     return velmora::engine::heatmap::extractedNoteToNoteData (note, false);
 }
@@ -365,8 +365,8 @@ void RollScanTrace::drawTracePreview (juce::Graphics& g)
             {
                 const auto& q = segment.points[i - 1];
                 const float qx = x0 + w * (float) q.t, qy = centre - (float) q.value * rowHeight;
-                path.cubicTo (qx + (float) q.outX * w, qy - (float) q.outY * rowHeight, px + (float) p.inX * w,
-                              py - (float) p.inY * rowHeight, px, py);
+                path.cubicTo (qx + (float) q.outX() * w, qy - (float) q.outY() * rowHeight, px + (float) p.inX() * w,
+                              py - (float) p.inY() * rowHeight, px, py);
             }
             else
                 path.lineTo (px, py);

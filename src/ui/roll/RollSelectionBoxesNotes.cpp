@@ -273,8 +273,8 @@ void RollSelectionBoxes::dragNoteBox (const juce::MouseEvent& e)
                 for (auto& point : points)
                 {
                     point.value *= k;
-                    point.inY *= k;
-                    point.outY *= k;
+                    point.setInY (point.inY() * k);
+                    point.setOutY (point.outY() * k);
                 }
 
                 NoteEdits::setPitchPoints (*ctx.document.getStore(), id, std::move (points));

@@ -248,10 +248,10 @@ void RollSelectionBoxes::dragPointBox (const juce::MouseEvent& e)
 
                     if (! move)
                     {
-                        point.inX *= sx;
-                        point.outX *= sx;
-                        point.inY *= sy;
-                        point.outY *= sy;
+                        point.setInX (point.inX() * sx);
+                        point.setOutX (point.outX() * sx);
+                        point.setInY (point.inY() * sy);
+                        point.setOutY (point.outY() * sy);
                     }
                 }
 

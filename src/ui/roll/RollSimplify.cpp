@@ -346,8 +346,8 @@ std::map<int, CurvePointList> RollSimplify::pitchPreview (PitchSimplifyStats& to
             {
                 auto p = saved[(std::size_t) i];
                 p.t = (p.t - f) / h;
-                p.inX /= h;
-                p.outX /= h;
+                p.setInX (p.inX() / h);
+                p.setOutX (p.outX() / h);
                 sub.pitchPoints.push_back (p);
             }
 
@@ -356,8 +356,8 @@ std::map<int, CurvePointList> RollSimplify::pitchPreview (PitchSimplifyStats& to
             for (auto p : simplifyNotePitchPoints (sub, settings, &stats))
             {
                 p.t = p.t * h + f;
-                p.inX *= h;
-                p.outX *= h;
+                p.setInX (p.inX() * h);
+                p.setOutX (p.outX() * h);
                 curve.push_back (p);
             }
 

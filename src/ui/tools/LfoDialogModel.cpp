@@ -186,8 +186,8 @@ bool samePoints (const CurvePointList& a, const CurvePointList& b)
     return std::equal (a.begin(), a.end(), b.begin(), b.end(),
                        [] (const CurvePoint& x, const CurvePoint& y)
                        {
-                           return x.t == y.t && x.value == y.value && x.inX == y.inX && x.inY == y.inY
-                                  && x.outX == y.outX && x.outY == y.outY;
+                           return x.t == y.t && x.value == y.value && x.inX() == y.inX() && x.inY() == y.inY()
+                                  && x.outX() == y.outX() && x.outY() == y.outY();
                        });
 }
 } // namespace

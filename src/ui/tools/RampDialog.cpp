@@ -61,8 +61,8 @@ bool rampSnapshotsDiffer (const RampDialog::HistSnap& a, const RampDialog::HistS
         const auto& p = a.shape[i];
         const auto& q = b.shape[i];
 
-        if (p.t != q.t || p.value != q.value || p.inX != q.inX || p.inY != q.inY || p.outX != q.outX
-            || p.outY != q.outY)
+        if (p.t != q.t || p.value != q.value || p.inX() != q.inX() || p.inY() != q.inY() || p.outX() != q.outX()
+            || p.outY() != q.outY())
             return true;
     }
 

@@ -401,8 +401,8 @@ TEST (HeatmapConversion, NoteDataColoursCurvesAndVelocityOfEqualNotes)
         }
 
         ASSERT_EQ (n.pitchPoints.size(), 3u);
-        EXPECT_EQ (n.pitchPoints[1].outX, 0.1);
-        EXPECT_EQ (n.pitchPoints[1].inY, -0.02);
+        EXPECT_EQ (n.pitchPoints[1].outX(), 0.1);
+        EXPECT_EQ (n.pitchPoints[1].inY(), -0.02);
         EXPECT_EQ (n.pressurePoints.size(), 2u);
         EXPECT_EQ (n.slidePoints[0].value, 0.5);
     }

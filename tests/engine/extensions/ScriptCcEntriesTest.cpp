@@ -117,9 +117,9 @@ TEST (ScriptCcEntries, PointsAreReadClampedAndSkipped)
     const auto& p = lanes[0].points[0];
     EXPECT_EQ (p.t, 2.0);
     EXPECT_EQ (p.value, 1.0);
-    EXPECT_EQ (p.inX, 0.0);
-    EXPECT_EQ (p.outX, 0.0);
-    EXPECT_EQ (p.outY, 1.0);
+    EXPECT_EQ (p.inX(), 0.0);
+    EXPECT_EQ (p.outX(), 0.0);
+    EXPECT_EQ (p.outY(), 1.0);
 
     juce::Array<juce::var> many;
 

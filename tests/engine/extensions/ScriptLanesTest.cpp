@@ -25,7 +25,7 @@ TEST (ScriptLanes, LanesCarryTheirKindNameAndPoints)
 {
     auto modWheel = laneWith (3, 1, 2);
     modWheel.colour = 0x80ff8800;
-    modWheel.points[1].outX = 0.25;
+    modWheel.points[1].setOutX (0.25);
     modWheel.regions.push_back ({});
     auto bend = laneWith (4, lanecc::pitchBend, 0);
     auto pressure = laneWith (5, lanecc::channelPressure, 0);

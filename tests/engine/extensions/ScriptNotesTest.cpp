@@ -69,9 +69,9 @@ TEST (ScriptNotes, PitchAndLanePoints)
     const auto handles = applied (R"({"pitchPoints":[{"inX":2}, {"t":0.5,"semi":200,"outX":-1}]})");
     ASSERT_EQ (handles.pitchPoints.size(), 2u);
     EXPECT_EQ (handles.pitchPoints[0].t, 0.0);
-    EXPECT_EQ (handles.pitchPoints[0].inX, 0.0);
+    EXPECT_EQ (handles.pitchPoints[0].inX(), 0.0);
     EXPECT_EQ (handles.pitchPoints[1].value, 96.0);
-    EXPECT_EQ (handles.pitchPoints[1].outX, 0.0);
+    EXPECT_EQ (handles.pitchPoints[1].outX(), 0.0);
 
     const auto pressure = applied (R"({"pressure":"x"})");
     EXPECT_TRUE (pressure.pressurePoints.empty());

@@ -81,9 +81,9 @@ TEST (ScriptShapes, PointsAreClampedSortedAndCapped)
     EXPECT_EQ (sorted[2].value, 0.0);
 
     const auto handles = read ("[{\"t\":0,\"v\":0,\"inX\":-3,\"outX\":-1,\"outY\":12},[1,1]]", error);
-    EXPECT_EQ (handles[0].inX, -1.0);
-    EXPECT_EQ (handles[0].outX, 0.0);
-    EXPECT_EQ (handles[0].outY, 8.0);
+    EXPECT_EQ (handles[0].inX(), -1.0);
+    EXPECT_EQ (handles[0].outX(), 0.0);
+    EXPECT_EQ (handles[0].outY(), 8.0);
 
     juce::StringArray many;
 

@@ -31,15 +31,15 @@ TEST (ShaperCurves, TheStartingCurveHasFivePointsWithHandlesAlongTheSlope)
         EXPECT_NEAR (curve[i].value, -curve[4 - i].value, 1e-12);
     }
 
-    EXPECT_NEAR (curve[2].outY * 12.0, 4.149259, 1e-5);
-    EXPECT_NEAR (curve[2].outX, 1.0 / 12.0, 1e-12);
-    EXPECT_NEAR (curve[2].inY, -curve[2].outY, 1e-12);
-    EXPECT_NEAR (curve[4].inY * -12.0, 0.293205, 1e-5);
-    EXPECT_EQ (curve[0].inX, 0.0);
-    EXPECT_EQ (curve[0].inY, 0.0);
-    EXPECT_EQ (curve[4].outX, 0.0);
-    EXPECT_EQ (curve[4].outY, 0.0);
-    EXPECT_NEAR (curve[0].outY, -curve[4].inY, 1e-12); // equal slopes at t and 1 - t
+    EXPECT_NEAR (curve[2].outY() * 12.0, 4.149259, 1e-5);
+    EXPECT_NEAR (curve[2].outX(), 1.0 / 12.0, 1e-12);
+    EXPECT_NEAR (curve[2].inY(), -curve[2].outY(), 1e-12);
+    EXPECT_NEAR (curve[4].inY() * -12.0, 0.293205, 1e-5);
+    EXPECT_EQ (curve[0].inX(), 0.0);
+    EXPECT_EQ (curve[0].inY(), 0.0);
+    EXPECT_EQ (curve[4].outX(), 0.0);
+    EXPECT_EQ (curve[4].outY(), 0.0);
+    EXPECT_NEAR (curve[0].outY(), -curve[4].inY(), 1e-12); // equal slopes at t and 1 - t
 }
 
 TEST (ShaperCurves, ANewCurveUnitStartsWithTheSoftClipAndItsParameters)
@@ -55,8 +55,8 @@ TEST (ShaperCurves, ANewCurveUnitStartsWithTheSoftClipAndItsParameters)
     {
         EXPECT_EQ (item.curve[i].t, expected[i].t) << i;
         EXPECT_EQ (item.curve[i].value, expected[i].value) << i;
-        EXPECT_EQ (item.curve[i].outY, expected[i].outY) << i;
-        EXPECT_EQ (item.curve[i].inY, expected[i].inY) << i;
+        EXPECT_EQ (item.curve[i].outY(), expected[i].outY()) << i;
+        EXPECT_EQ (item.curve[i].inY(), expected[i].inY()) << i;
     }
 
     const float params[] = { 0.33333334f, 0.5f, 0.5f, 1.0f, 0.8f, 0.0f, 0.0f, 0.0f };

@@ -57,24 +57,24 @@ TEST (FunctionCurve, LinearFunctionsGivePointsAndHandlesOnTheLine)
         // value per unit of t is 1 (0.5 per unit of x, two units of x per unit of t)
         if (i > 0)
         {
-            EXPECT_NEAR (p.inX, -0.25 / 3.0, 1.0e-12);
-            EXPECT_NEAR (p.inY, p.inX, 1.0e-9);
+            EXPECT_NEAR (p.inX(), -0.25 / 3.0, 1.0e-12);
+            EXPECT_NEAR (p.inY(), p.inX(), 1.0e-9);
         }
 
         if (i + 1 < points.size())
         {
-            EXPECT_NEAR (p.outX, 0.25 / 3.0, 1.0e-12);
-            EXPECT_NEAR (p.outY, p.outX, 1.0e-9);
+            EXPECT_NEAR (p.outX(), 0.25 / 3.0, 1.0e-12);
+            EXPECT_NEAR (p.outY(), p.outX(), 1.0e-9);
         }
 
         EXPECT_FALSE (p.broken);
         EXPECT_FALSE (p.isAuto);
     }
 
-    EXPECT_EQ (points.front().inX, 0.0);
-    EXPECT_EQ (points.front().inY, 0.0);
-    EXPECT_EQ (points.back().outX, 0.0);
-    EXPECT_EQ (points.back().outY, 0.0);
+    EXPECT_EQ (points.front().inX(), 0.0);
+    EXPECT_EQ (points.front().inY(), 0.0);
+    EXPECT_EQ (points.back().outX(), 0.0);
+    EXPECT_EQ (points.back().outY(), 0.0);
 
     // Evaluated as a point curve it reproduces the line between the samples too.
     EXPECT_NEAR (evaluatePointCurve (points, 0.6), 0.5 * 0.2 + 0.25, 1.0e-6);
@@ -90,8 +90,8 @@ TEST (FunctionCurve, CountTwoAndFewerGiveTheTwoEnds)
         EXPECT_DOUBLE_EQ (points[1].value, 1.0);
 
         // One-sided slopes at the ends: d(x^2)/dt = 4x, so -4 and +4 (within the 1e-4 step).
-        EXPECT_NEAR (points[0].outY, -4.0 / 3.0, 1.0e-3);
-        EXPECT_NEAR (points[1].inY, -4.0 / 3.0, 1.0e-3);
+        EXPECT_NEAR (points[0].outY(), -4.0 / 3.0, 1.0e-3);
+        EXPECT_NEAR (points[1].inY(), -4.0 / 3.0, 1.0e-3);
     }
 }
 
@@ -102,8 +102,8 @@ TEST (FunctionCurve, NonFiniteValuesCountAsZero)
     for (const auto& p : points)
     {
         EXPECT_TRUE (std::isfinite (p.value));
-        EXPECT_TRUE (std::isfinite (p.inY));
-        EXPECT_TRUE (std::isfinite (p.outY));
+        EXPECT_TRUE (std::isfinite (p.inY()));
+        EXPECT_TRUE (std::isfinite (p.outY()));
     }
 
     EXPECT_EQ (points[2].value, 0.0);

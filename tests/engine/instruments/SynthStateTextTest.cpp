@@ -15,7 +15,7 @@ TEST (SynthStateText, PointListsRoundTripAndReadLeniently)
     const auto read = curvePointsFromText (curvePointsToText (points));
     ASSERT_EQ (read.size(), 2u);
     EXPECT_TRUE (read[0].broken);
-    EXPECT_DOUBLE_EQ (read[0].outY, 0.25);
+    EXPECT_DOUBLE_EQ (read[0].outY(), 0.25);
 
     const struct
     {

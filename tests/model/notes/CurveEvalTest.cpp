@@ -265,8 +265,8 @@ TEST (CurveSlice, SlicedBezierMatchesTheOriginalOverTheSpan)
     const CurvePointList original { handled (0, 0, 0, 0, 0.4, 2.0), handled (1, 1, -0.4, 0.5, 0, 0) };
     const double a = 0.2, b = 0.7;
     const auto sliced = sliceCurve (original, a, b);
-    EXPECT_EQ (sliced.front().inX, 0.0);
-    EXPECT_EQ (sliced.back().outY, 0.0);
+    EXPECT_EQ (sliced.front().inX(), 0.0);
+    EXPECT_EQ (sliced.back().outY(), 0.0);
 
     for (int i = 0; i <= 20; ++i)
     {
@@ -368,7 +368,7 @@ TEST (CurveSanitise, ReplacesNonFiniteNumbersAndSorts)
     EXPECT_TRUE (sanitiseCurve (pts));
     EXPECT_EQ (pts[0].t, 0.2);
     EXPECT_EQ (pts[1].value, 0.0);
-    EXPECT_EQ (pts[1].outX, 0.0);
+    EXPECT_EQ (pts[1].outX(), 0.0);
     EXPECT_FALSE (sanitiseCurve (pts));
 }
 } // namespace

@@ -374,9 +374,9 @@ TEST (LaneLfo, ConvertsToAPitchLfoAndBack)
     const auto mapped = lfoPointsToLane (rendered, 2.0, 4.0);
     EXPECT_DOUBLE_EQ (mapped[0].t, 2.0);
     EXPECT_DOUBLE_EQ (mapped[0].value, 0.0);
-    EXPECT_DOUBLE_EQ (mapped[0].inX, -0.4);
-    EXPECT_DOUBLE_EQ (mapped[0].inY, 0.1);
-    EXPECT_DOUBLE_EQ (mapped[0].outY, -0.2);
+    EXPECT_DOUBLE_EQ (mapped[0].inX(), -0.4);
+    EXPECT_DOUBLE_EQ (mapped[0].inY(), 0.1);
+    EXPECT_DOUBLE_EQ (mapped[0].outY(), -0.2);
     EXPECT_DOUBLE_EQ (mapped[1].t, 4.0);
     EXPECT_DOUBLE_EQ (mapped[1].value, 0.5);
     EXPECT_DOUBLE_EQ (mapped[2].value, 1.0); // clamped

@@ -43,9 +43,9 @@ void expectHandlesWithinSegments (const CurvePointList& points)
     {
         const auto& a = points[i];
         const auto& b = points[i + 1];
-        EXPECT_GE (a.outX, 0.0) << i;
-        EXPECT_LE (b.inX, 0.0) << i;
-        EXPECT_LE (a.outX - b.inX, b.t - a.t + 1e-12) << i;
+        EXPECT_GE (a.outX(), 0.0) << i;
+        EXPECT_LE (b.inX(), 0.0) << i;
+        EXPECT_LE (a.outX() - b.inX(), b.t - a.t + 1e-12) << i;
     }
 }
 } // namespace

@@ -403,8 +403,8 @@ TEST (RemapTimes, KeepsAbsoluteTimingAfterAResize)
     // The note grew from 1 to 2 beats at the same start: everything halves.
     n.remapCurveTimes (0.0, 0.5);
     EXPECT_DOUBLE_EQ (n.pitchPoints[1].t, 0.25);
-    EXPECT_DOUBLE_EQ (n.pitchPoints[1].inX, -0.05);
-    EXPECT_DOUBLE_EQ (n.pitchPoints[1].outX, 0.1);
+    EXPECT_DOUBLE_EQ (n.pitchPoints[1].inX(), -0.05);
+    EXPECT_DOUBLE_EQ (n.pitchPoints[1].outX(), 0.1);
     EXPECT_DOUBLE_EQ (n.pressurePoints[0].t, 0.125);
     EXPECT_DOUBLE_EQ (n.lfos[0].t1, 0.25);
     EXPECT_DOUBLE_EQ (n.lfos[1].t0, 0.25);

@@ -240,7 +240,7 @@ TEST (NoteSequenceLaneBasics, ScalingTimesScalesNotesAndLanesAboutTheOrigin)
     CCAutomationLane l;
     sequence.getCCLanes().getLane (lane, l);
     EXPECT_EQ (l.points[0].t, 3.0);
-    EXPECT_EQ (l.points[0].outX, 0.5);
+    EXPECT_EQ (l.points[0].outX(), 0.5);
 
     const auto version = sequence.getVersion();
     NoteEdits::scaleTimes (sequence, 0.0, 1.0);

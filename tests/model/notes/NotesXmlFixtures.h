@@ -242,8 +242,8 @@ struct ScopedRatioParser
 inline bool finite (const CurvePointList& points)
 {
     for (auto& p : points)
-        if (! std::isfinite (p.t) || ! std::isfinite (p.value) || ! std::isfinite (p.inX) || ! std::isfinite (p.inY)
-            || ! std::isfinite (p.outX) || ! std::isfinite (p.outY))
+        if (! std::isfinite (p.t) || ! std::isfinite (p.value) || ! std::isfinite (p.inX()) || ! std::isfinite (p.inY())
+            || ! std::isfinite (p.outX()) || ! std::isfinite (p.outY()))
             return false;
 
     return true;

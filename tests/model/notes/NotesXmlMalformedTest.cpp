@@ -104,8 +104,8 @@ TEST (NotesXmlMalformed, BadPointValuesAreClampedPerList)
     ASSERT_EQ (n.pitchPoints.size(), 1u);
     EXPECT_EQ (n.pitchPoints[0].t, 1.0);
     EXPECT_EQ (n.pitchPoints[0].value, 128.0);
-    EXPECT_EQ (n.pitchPoints[0].inX, -4.0);
-    EXPECT_EQ (n.pitchPoints[0].outY, 0.0);
+    EXPECT_EQ (n.pitchPoints[0].inX(), -4.0);
+    EXPECT_EQ (n.pitchPoints[0].outY(), 0.0);
     EXPECT_EQ (n.pressurePoints.at (0).t, 0.0);
     EXPECT_EQ (n.pressurePoints.at (0).value, 1.0);
     EXPECT_EQ (n.panPoints.at (0).value, 0.0);

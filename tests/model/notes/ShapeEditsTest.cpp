@@ -26,10 +26,10 @@ void expectPoints (const CurvePointList& got, const std::vector<Expected>& want)
         SCOPED_TRACE (i);
         EXPECT_NEAR (got[i].t, want[i].t, 1e-12);
         EXPECT_NEAR (got[i].value, want[i].value, 1e-12);
-        EXPECT_NEAR (got[i].inX, want[i].inX, 1e-12);
-        EXPECT_NEAR (got[i].inY, want[i].inY, 1e-12);
-        EXPECT_NEAR (got[i].outX, want[i].outX, 1e-12);
-        EXPECT_NEAR (got[i].outY, want[i].outY, 1e-12);
+        EXPECT_NEAR (got[i].inX(), want[i].inX, 1e-12);
+        EXPECT_NEAR (got[i].inY(), want[i].inY, 1e-12);
+        EXPECT_NEAR (got[i].outX(), want[i].outX, 1e-12);
+        EXPECT_NEAR (got[i].outY(), want[i].outY, 1e-12);
     }
 }
 } // namespace
@@ -38,8 +38,8 @@ TEST (DefaultSineShape, FollowsTheSineWithinAThousandth)
 {
     const auto sine = makeDefaultSineShape();
     ASSERT_EQ (sine.size(), 5u);
-    EXPECT_EQ (sine[0].outX, 0.087899);
-    EXPECT_EQ (sine[2].inY, 0.552285);
+    EXPECT_EQ (sine[0].outX(), 0.087899);
+    EXPECT_EQ (sine[2].inY(), 0.552285);
 
     for (const auto& [t, v] : { std::pair { 0.0, 0.0 }, { 0.25, 1.0 }, { 0.5, 0.0 }, { 0.75, -1.0 }, { 1.0, 0.0 } })
         EXPECT_NEAR (evaluatePointCurve (sine, t), v, 1e-12) << t;

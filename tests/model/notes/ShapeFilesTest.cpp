@@ -148,9 +148,9 @@ TEST (ShapeFiles, ScaleConversion)
     const CurvePointList unipolar { CurvePoint (0, 0, 0, 0, 0.1, 0.2), CurvePoint (1, 1, -0.1, 0.25, 0, 0) };
     const auto bipolar = convertCurveScale (unipolar, true, false, -1.0, 1.0);
     EXPECT_EQ (bipolar[0].value, -1.0);
-    EXPECT_EQ (bipolar[0].outY, 0.4);
+    EXPECT_EQ (bipolar[0].outY(), 0.4);
     EXPECT_EQ (bipolar[1].value, 1.0);
-    EXPECT_EQ (bipolar[1].inY, 0.5);
+    EXPECT_EQ (bipolar[1].inY(), 0.5);
 
     const auto back =
         convertCurveScale (CurvePointList { CurvePoint (0, -1), CurvePoint (1, 3) }, false, true, 0.0, 1.0);

@@ -288,8 +288,8 @@ TEST (ShapeSegmentRenderer, GivesTheSamePointsAsRenderingEachNote)
             {
                 EXPECT_EQ (alone[i].t, shared[i].t);
                 EXPECT_EQ (alone[i].value, shared[i].value);
-                EXPECT_EQ (alone[i].inY, shared[i].inY);
-                EXPECT_EQ (alone[i].outX, shared[i].outX);
+                EXPECT_EQ (alone[i].inY(), shared[i].inY());
+                EXPECT_EQ (alone[i].outX(), shared[i].outX());
             }
         }
     }
@@ -334,10 +334,10 @@ TEST (ShapeSegmentRenderer, PhraseSlicesMatchSlicingTheWholePhrase)
         {
             EXPECT_EQ (alone[i].t, shared[i].t) << from << " " << to;
             EXPECT_EQ (alone[i].value, shared[i].value);
-            EXPECT_EQ (alone[i].inX, shared[i].inX);
-            EXPECT_EQ (alone[i].inY, shared[i].inY);
-            EXPECT_EQ (alone[i].outX, shared[i].outX);
-            EXPECT_EQ (alone[i].outY, shared[i].outY);
+            EXPECT_EQ (alone[i].inX(), shared[i].inX());
+            EXPECT_EQ (alone[i].inY(), shared[i].inY());
+            EXPECT_EQ (alone[i].outX(), shared[i].outX());
+            EXPECT_EQ (alone[i].outY(), shared[i].outY());
         }
     }
 }

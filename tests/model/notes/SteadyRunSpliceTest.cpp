@@ -52,10 +52,10 @@ std::vector<double> spliceLabelsOf (const std::vector<CurvePoint>& points)
     {
         const auto expected = spliceLabelled (p.t);
         EXPECT_EQ (p.value, expected.value);
-        EXPECT_EQ (p.inX, expected.inX);
-        EXPECT_EQ (p.inY, expected.inY);
-        EXPECT_EQ (p.outX, expected.outX);
-        EXPECT_EQ (p.outY, expected.outY);
+        EXPECT_EQ (p.inX(), expected.inX());
+        EXPECT_EQ (p.inY(), expected.inY());
+        EXPECT_EQ (p.outX(), expected.outX());
+        EXPECT_EQ (p.outY(), expected.outY());
         EXPECT_EQ (p.broken, expected.broken);
         EXPECT_EQ (p.isAuto, expected.isAuto);
         labels.push_back (p.t);

@@ -92,8 +92,8 @@ TEST (FlipNotesVertical, MirrorsPitchesAroundTheMiddleOfTheirRange)
     EXPECT_EQ (rising[0].pitch, 62);
     EXPECT_EQ (rising[0].pitchPoints[0].value, 0.0);
     EXPECT_EQ (rising[0].pitchPoints[1].value, -2.0);
-    EXPECT_EQ (rising[0].pitchPoints[1].inY, -0.5);
-    EXPECT_EQ (rising[0].pitchPoints[1].inX, -0.2);
+    EXPECT_EQ (rising[0].pitchPoints[1].inY(), -0.5);
+    EXPECT_EQ (rising[0].pitchPoints[1].inX(), -0.2);
 
     // The range 60 .. 61.5: s = 121.5, so 60 goes to 62 and every value v becomes -0.5 - v
     std::vector<NoteData> half { flipNote (60, 0.0, 1.0, { CurvePoint (0.0, 0.0), CurvePoint (1.0, 1.5) }) };
@@ -270,8 +270,8 @@ TEST (FlipNotesHorizontal, FlippingTwiceRestoresPlacesAndCurves)
         for (size_t p = 0; p < notes[i].pitchPoints.size(); ++p)
         {
             EXPECT_NEAR (notes[i].pitchPoints[p].t, before[i].pitchPoints[p].t, 1e-12);
-            EXPECT_EQ (notes[i].pitchPoints[p].outX, before[i].pitchPoints[p].outX);
-            EXPECT_EQ (notes[i].pitchPoints[p].inY, before[i].pitchPoints[p].inY);
+            EXPECT_EQ (notes[i].pitchPoints[p].outX(), before[i].pitchPoints[p].outX());
+            EXPECT_EQ (notes[i].pitchPoints[p].inY(), before[i].pitchPoints[p].inY());
         }
     }
 }

@@ -73,8 +73,8 @@ TEST (FreeTransformNote, UndeformedLatticeGivesTheNoteBackInPointsMode)
         EXPECT_NEAR (out.pitchPoints[i].t, note.pitchPoints[i].t, 1e-12);
         EXPECT_NEAR (out.pitchPoints[i].value, note.pitchPoints[i].value, 1e-12);
     }
-    EXPECT_NEAR (out.pitchPoints[1].inX, -0.1, 1e-12);
-    EXPECT_NEAR (out.pitchPoints[1].outY, 0.3, 1e-12);
+    EXPECT_NEAR (out.pitchPoints[1].inX(), -0.1, 1e-12);
+    EXPECT_NEAR (out.pitchPoints[1].outY(), 0.3, 1e-12);
     EXPECT_EQ (map, (std::map<int, int> { { 0, 0 }, { 1, 1 }, { 2, 2 } }));
 
     // Edited lane curves lose their handles even here
@@ -147,10 +147,10 @@ TEST (FreeTransformNote, MirroredLatticeReversesThePointsAndSwapsTheirHandles)
     EXPECT_NEAR (out.pitchPoints[1].t, 0.75, 1e-9);
     EXPECT_NEAR (out.pitchPoints[0].value, 0.25, 1e-9);
     EXPECT_NEAR (out.pitchPoints[1].value, 1.0, 1e-9);
-    EXPECT_NEAR (out.pitchPoints[1].inX, -0.05, 1e-9);
-    EXPECT_NEAR (out.pitchPoints[1].inY, -0.1, 1e-9);
-    EXPECT_NEAR (out.pitchPoints[1].outX, 0.05, 1e-9);
-    EXPECT_NEAR (out.pitchPoints[1].outY, 0.1, 1e-9);
+    EXPECT_NEAR (out.pitchPoints[1].inX(), -0.05, 1e-9);
+    EXPECT_NEAR (out.pitchPoints[1].inY(), -0.1, 1e-9);
+    EXPECT_NEAR (out.pitchPoints[1].outX(), 0.05, 1e-9);
+    EXPECT_NEAR (out.pitchPoints[1].outY(), 0.1, 1e-9);
 
     // The anchored LFO follows its mirrored points; a lane point keeps its forward position
     EXPECT_EQ (out.lfos[0].ai0, 0);
@@ -385,7 +385,7 @@ TEST (FreeTransformNote, ABrokenLatticeNeverWritesANonFiniteNote)
         EXPECT_TRUE (std::isfinite (out.start) && std::isfinite (out.length) && out.length >= minimumNoteLength);
         EXPECT_TRUE (std::isfinite (out.gateEnd) && std::isfinite (out.originStart));
         for (const auto& p : out.pitchPoints)
-            EXPECT_TRUE (std::isfinite (p.t + p.value + p.inX + p.inY + p.outX + p.outY));
+            EXPECT_TRUE (std::isfinite (p.t + p.value + p.inX() + p.inY() + p.outX() + p.outY()));
         for (const auto& p : out.slidePoints)
             EXPECT_TRUE (std::isfinite (p.t));
     }

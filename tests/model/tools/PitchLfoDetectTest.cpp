@@ -194,7 +194,7 @@ TEST (PitchLfoDetect, RecordedTakesKeepTheirDetectedLfosExactly)
         }
 
         for (const auto& p : n.pitchPoints)
-            pitchSum += p.value + p.t + p.outY + p.inY;
+            pitchSum += p.value + p.t + p.outY() + p.inY();
 
         EXPECT_EQ (n.pitchPoints.size(), c.pitchPoints) << c.kind;
         EXPECT_EQ (rendered, c.renderedPoints) << c.kind;

@@ -142,11 +142,11 @@ TEST (RampEngine, PlaceRampShapeScalesTimesValuesAndHandlesAndClearsAuto)
     ASSERT_EQ (placed.size(), 2u);
     EXPECT_DOUBLE_EQ (placed[0].t, 0.75);
     EXPECT_DOUBLE_EQ (placed[0].value, -1.5);
-    EXPECT_DOUBLE_EQ (placed[0].outX, 0.075);
+    EXPECT_DOUBLE_EQ (placed[0].outX(), 0.075);
     EXPECT_DOUBLE_EQ (placed[1].t, 1.0);
     EXPECT_DOUBLE_EQ (placed[1].value, 2.0);
-    EXPECT_DOUBLE_EQ (placed[1].inX, -0.075);
-    EXPECT_DOUBLE_EQ (placed[1].inY, 0.35);
+    EXPECT_DOUBLE_EQ (placed[1].inX(), -0.075);
+    EXPECT_DOUBLE_EQ (placed[1].inY(), 0.35);
     EXPECT_TRUE (placed[1].broken);
     EXPECT_FALSE (placed[1].isAuto);
 

@@ -67,7 +67,7 @@ TEST (UnisonEngine, DepthEnvelopeShapesTheOffset)
     ASSERT_EQ (voices[2].pitchPoints.size(), 3u);
     EXPECT_DOUBLE_EQ (voices[2].pitchPoints[0].value, 0.0);
     EXPECT_DOUBLE_EQ (voices[2].pitchPoints[1].value, 2.0);
-    EXPECT_DOUBLE_EQ (voices[2].pitchPoints[1].inY, 0.4);
+    EXPECT_DOUBLE_EQ (voices[2].pitchPoints[1].inY(), 0.4);
     EXPECT_DOUBLE_EQ (voices[0].pitchPoints[1].value, -2.0);
     EXPECT_EQ (voices[1].pitchPoints, (CurvePointList { CurvePoint (0, 0), CurvePoint (1, 0) })); // the centre
 

@@ -42,8 +42,8 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> down, juce::Poi
 bool allFinite (const NoteData& n)
 {
     for (const auto& p : n.pitchPoints)
-        if (! std::isfinite (p.t) || ! std::isfinite (p.value) || ! std::isfinite (p.inX) || ! std::isfinite (p.inY)
-            || ! std::isfinite (p.outX) || ! std::isfinite (p.outY))
+        if (! std::isfinite (p.t) || ! std::isfinite (p.value) || ! std::isfinite (p.inX()) || ! std::isfinite (p.inY())
+            || ! std::isfinite (p.outX()) || ! std::isfinite (p.outY()))
             return false;
 
     for (const auto& l : n.lfos)
@@ -249,10 +249,10 @@ TEST_F (CurveGestureFixture, HandlePullSideIsFixedByTheFirstFourPixels)
         dragTo (p.translated (c.firstDx, 0.0f), alt);
         dragTo (p.translated (25.0f, -20.0f), alt); // the side stays
         const auto q = note().pitchPoints[1];
-        const double hx = c.in ? q.inX : q.outX, hy = c.in ? q.inY : q.outY;
+        const double hx = c.in ? q.inX() : q.outX(), hy = c.in ? q.inY() : q.outY();
         EXPECT_NEAR (hx, 0.2, 1.0e-6);
         EXPECT_NEAR (hy, 1.0, 1.0e-6);
-        EXPECT_NEAR (c.in ? q.outX : q.inX, -0.2, 1.0e-6);
+        EXPECT_NEAR (c.in ? q.outX() : q.inX(), -0.2, 1.0e-6);
         release (p.translated (25.0f, -20.0f), alt);
 
         store.undo();
@@ -290,10 +290,10 @@ TEST_F (CurveGestureFixture, SegmentBendIsClampedToFiveAndNinetyFivePercent)
 
         dragTo (at (c.t, 1.0), alt);
         const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
-        EXPECT_NEAR (a.outX, c.m * 0.5, 1.0e-6);
-        EXPECT_NEAR (b.inX, -(1.0 - c.m) * 0.5, 1.0e-6);
-        EXPECT_NEAR (a.outY, 1.0, 1.0e-6);
-        EXPECT_NEAR (b.inY, 1.0, 1.0e-6);
+        EXPECT_NEAR (a.outX(), c.m * 0.5, 1.0e-6);
+        EXPECT_NEAR (b.inX(), -(1.0 - c.m) * 0.5, 1.0e-6);
+        EXPECT_NEAR (a.outY(), 1.0, 1.0e-6);
+        EXPECT_NEAR (b.inY(), 1.0, 1.0e-6);
         release (at (c.t, 1.0), alt);
 
         store.undo();
@@ -508,9 +508,9 @@ TEST_F (CurveGestureFixture, PendingSegmentPressBecomesABendAfterFourPixels)
     ASSERT_TRUE (roll.getPointerRouter().inspectRecords().curveDrags().segmentBend.active);
     const auto a = note().pitchPoints[0], b = note().pitchPoints[1];
     EXPECT_TRUE (a.broken && b.broken);
-    EXPECT_NEAR (a.outX, 0.4 * 0.5, 1.0e-6);
-    EXPECT_NEAR (a.outY, 2.0, 1.0e-6);
-    EXPECT_NEAR (b.inY, -1.0, 1.0e-6);
+    EXPECT_NEAR (a.outX(), 0.4 * 0.5, 1.0e-6);
+    EXPECT_NEAR (a.outY(), 2.0, 1.0e-6);
+    EXPECT_NEAR (b.inY(), -1.0, 1.0e-6);
     EXPECT_EQ (roll.getSelection().getSegments(), (RollSelection::PointSet { { id, 0 } }));
     release (at (0.2, 2.0), alt);
 
@@ -538,8 +538,8 @@ TEST_F (CurveGestureFixture, PointPlacedByTheAddPointsPressPullsHandlesAfterEigh
     dragTo (beyond.translated (20.0f, 0.0f), alt);
     ASSERT_TRUE (roll.getPointerRouter().getGestureQueries().isHandleDragRunning());
     const auto p = note().pitchPoints.back();
-    EXPECT_GT (p.outX, 0.0);
-    EXPECT_NEAR (p.inX, -p.outX, 1.0e-9);
+    EXPECT_GT (p.outX(), 0.0);
+    EXPECT_NEAR (p.inX(), -p.outX(), 1.0e-9);
     release (beyond.translated (20.0f, 0.0f), alt);
 
     // The press's undo step covers the point and its handles

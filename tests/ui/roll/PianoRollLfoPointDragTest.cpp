@@ -190,10 +190,10 @@ TEST_F (LfoPointDragFixture, DepthHandlesFollowTheSideMirrorSmoothPointsAndStayW
         dragTo (down.translated (c.dx, c.dy));
         EXPECT_EQ (store.getVersion(), version + 1);
         const auto p = lfo().depthEnv[1];
-        EXPECT_NEAR (p.inX, c.inX, 1.0e-6);
-        EXPECT_NEAR (p.inY, c.inY, 1.0e-6);
-        EXPECT_NEAR (p.outX, c.outX, 1.0e-6);
-        EXPECT_NEAR (p.outY, c.outY, 1.0e-6);
+        EXPECT_NEAR (p.inX(), c.inX, 1.0e-6);
+        EXPECT_NEAR (p.inY(), c.inY, 1.0e-6);
+        EXPECT_NEAR (p.outX(), c.outX, 1.0e-6);
+        EXPECT_NEAR (p.outY(), c.outY, 1.0e-6);
         releaseAndUndo (down.translated (c.dx, c.dy), before);
     }
 }
@@ -328,10 +328,10 @@ TEST_F (LfoOverlayFixture, HandleEndsOfTheHoveredLfoGetStars)
     EXPECT_LT (orangePixels (paintOverlay(), outEnd), 4);
 
     auto points = lfo().depthEnv;
-    points[1].outX = 0.2;
-    points[1].outY = 0.25;
-    points[1].inX = -0.2;
-    points[1].inY = -0.25;
+    points[1].setOutX (0.2);
+    points[1].setOutY (0.25);
+    points[1].setInX (-0.2);
+    points[1].setInY (-0.25);
     NoteEdits::setPitchLfoPoints (store, id, 0, points);
     roll.getDocument().syncNotesFromStore();
 

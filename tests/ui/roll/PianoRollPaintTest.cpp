@@ -240,7 +240,7 @@ TEST_F (PianoRollPaintTest, CameraPathValues)
 
     // A key with handles bends the segment: at the middle 1/8 a + 3/8 (a + inY) + 3/8 (b + outY) + 1/8 b
     CurvePointList curved { { 0.0, 0.0 }, { 4.0, 8.0 } };
-    curved[0].inY = 4.0;
+    curved[0].setInY (4.0);
     EXPECT_DOUBLE_EQ (RollFollow::evaluateCameraPath (curved, 2.0), 0.375 * 4.0 + 0.375 * 8.0 + 0.125 * 8.0);
 }
 

@@ -35,8 +35,8 @@ bool allFinite (const NoteData& n)
         return false;
 
     for (const auto& p : n.pitchPoints)
-        if (! std::isfinite (p.t) || ! std::isfinite (p.value) || ! std::isfinite (p.inX) || ! std::isfinite (p.inY)
-            || ! std::isfinite (p.outX) || ! std::isfinite (p.outY))
+        if (! std::isfinite (p.t) || ! std::isfinite (p.value) || ! std::isfinite (p.inX()) || ! std::isfinite (p.inY())
+            || ! std::isfinite (p.outX()) || ! std::isfinite (p.outY()))
             return false;
 
     return true;
@@ -157,8 +157,8 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
     {
         SCOPED_TRACE (juce::String (c.laterMs) + " ms, " + juce::String (c.apartPx) + " px");
         CurvePointList list { point (0.0, 0.0), point (1.0, 0.0) };
-        list[0].outX = 0.1;
-        list[1].inX = -0.1;
+        list[0].setOutX (0.1);
+        list[1].setInX (-0.1);
         NoteEdits::setPitchPoints (store, id, list);
         roll.getDocument().syncNotesFromStore();
         store.clearUndoHistory();
@@ -175,7 +175,7 @@ TEST_F (PencilPointFixture, PointToolDoublePressStraightensASegmentWithin400MsAn
 
         const auto& points = note().pitchPoints;
         ASSERT_EQ (points.size(), 2u);
-        EXPECT_EQ (points[0].outX == 0.0 && points[1].inX == 0.0, c.straightened);
+        EXPECT_EQ (points[0].outX() == 0.0 && points[1].inX() == 0.0, c.straightened);
 
         if (c.straightened)
         {

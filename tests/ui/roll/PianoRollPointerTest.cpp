@@ -74,8 +74,8 @@ protected:
         const auto& note = *roll.getDocument().findWorkingNote (id);
         const auto& point = note.pitchPoints[0];
         const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
-                        + juce::Point<float> ((float) point.outX * noteScreenWidth (roll.getViewport(), note),
-                                              -(float) point.outY * roll.getViewport().getRowHeight());
+                        + juce::Point<float> ((float) point.outX() * noteScreenWidth (roll.getViewport(), note),
+                                              -(float) point.outY() * roll.getViewport().getRowHeight());
         // The canvas hands its families the press at whole pixels
         const auto pressed = at.roundToInt().toFloat();
         testsupport::treeMouseDown (roll, pressEvent (roll, pressed, left));
@@ -108,10 +108,10 @@ TEST_F (PointerFixture, HoldFiresAt400MsAndToleratesThreePixelsOfDrift)
     // The out-handle was grabbed: it stays, and the in-handle becomes its exact mirror
     const auto p = NoteEdits::findNote (store, id)->pitchPoints[0];
     EXPECT_FALSE (p.broken);
-    EXPECT_EQ (p.outX, 0.2);
-    EXPECT_EQ (p.outY, 1.5);
-    EXPECT_EQ (p.inX, -0.2);
-    EXPECT_EQ (p.inY, -1.5);
+    EXPECT_EQ (p.outX(), 0.2);
+    EXPECT_EQ (p.outY(), 1.5);
+    EXPECT_EQ (p.inX(), -0.2);
+    EXPECT_EQ (p.inY(), -1.5);
     EXPECT_EQ (roll.getStatusLine().read(), "Handles linked");
 
     // A second hold breaks them again
@@ -184,9 +184,9 @@ TEST_F (PointerFixture, LinkingALaneHandleKeepsItsEndInsideTheLane)
 
     const auto p = NoteEdits::findNote (store, id)->pressurePoints[0];
     EXPECT_FALSE (p.broken);
-    EXPECT_DOUBLE_EQ (p.inX, -0.1);
-    EXPECT_DOUBLE_EQ (p.inY, -0.3);
-    EXPECT_NEAR (p.value + p.outY, 1.0, 1e-12) << "the out-handle's end is held at the top of the lane";
+    EXPECT_DOUBLE_EQ (p.inX(), -0.1);
+    EXPECT_DOUBLE_EQ (p.inY(), -0.3);
+    EXPECT_NEAR (p.value + p.outY(), 1.0, 1e-12) << "the out-handle's end is held at the top of the lane";
 }
 
 //==============================================================================
@@ -228,7 +228,7 @@ TEST (PianoRollPointerHash, PointHashCoversValuesAndHandlesButNotFlags)
     auto flagged = a;
     flagged[0].broken = true;
     auto moved = a;
-    moved[0].outY = 0.2;
+    moved[0].setOutY (0.2);
 
     EXPECT_EQ (RollBaseNotes::hashPitchPoints (a), RollBaseNotes::hashPitchPoints (flagged));
     EXPECT_NE (RollBaseNotes::hashPitchPoints (a), RollBaseNotes::hashPitchPoints (moved));

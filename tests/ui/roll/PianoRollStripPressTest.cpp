@@ -106,8 +106,8 @@ protected:
     {
         const int id = NoteEdits::addNoteAt (store, 60, 0.0, 4.0);
         CurvePointList points { point (0.0, 0.0), point (0.5, 0.0), point (1.0, 0.0) };
-        points[0].outX = 0.05;
-        points[1].inX = -0.05;
+        points[0].setOutX (0.05);
+        points[1].setInX (-0.05);
         NoteEdits::setPitchPoints (store, id, points);
         roll.getDocument().syncNotesFromStore();
         return id;
@@ -140,12 +140,12 @@ TEST_F (StripPressFixture, MiddleDoublePressOnASegmentStraightensItWithin400MsAn
         nowMs = 5000.0;
         click (first, middleButton);
         const auto afterFirst = *NoteEdits::findNote (store, id);
-        EXPECT_DOUBLE_EQ (afterFirst.pitchPoints[0].outX, 0.05);
+        EXPECT_DOUBLE_EQ (afterFirst.pitchPoints[0].outX(), 0.05);
 
         nowMs += c.gapMs;
         click (first.translated (c.gapPx, 0.0f), middleButton);
         const auto after = *NoteEdits::findNote (store, id);
-        EXPECT_EQ (after.pitchPoints[0].outX == 0.0 && after.pitchPoints[1].inX == 0.0, c.straightens)
+        EXPECT_EQ (after.pitchPoints[0].outX() == 0.0 && after.pitchPoints[1].inX() == 0.0, c.straightens)
             << c.gapMs << " ms, " << c.gapPx << " px";
 
         if (c.straightens)
@@ -153,7 +153,7 @@ TEST_F (StripPressFixture, MiddleDoublePressOnASegmentStraightensItWithin400MsAn
             // A third quick press bends rather than straightening again; one undo brings the curve back
             EXPECT_DOUBLE_EQ (roll.getPointerRouter().getStripPress().lastSegmentClickMs, 0.0);
             store.undo();
-            EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outX, 0.05);
+            EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outX(), 0.05);
         }
     }
 }
@@ -190,7 +190,7 @@ TEST_F (StripPressFixture, MiddlePressPullsHandlesOnlyOnASelectedNotesPointElseD
     testsupport::treeMouseDrag (roll, dragFrom (secondPoint, secondPoint.translated (20.0f, 0.0f)));
     const auto pulled = NoteEdits::findNote (store, id)->pitchPoints;
     ASSERT_EQ (pulled.size(), 3u);
-    EXPECT_NE (pulled[1].outX, before[1].outX) << "the drag pulls the second point's handles";
+    EXPECT_NE (pulled[1].outX(), before[1].outX()) << "the drag pulls the second point's handles";
     EXPECT_EQ (pulled[0], before[0]);
     EXPECT_FLOAT_EQ (roll.getViewport().getScrollBeat(), scrollBefore);
     testsupport::treeMouseUp (roll, event (secondPoint.translated (20.0f, 0.0f), middleButton));

@@ -319,13 +319,13 @@ TEST_F (RollChordPlacementTest, StampPointsOfEqualTKeepTheirStoredOrderAndTheirO
     EXPECT_EQ (points[0].t, 0.0);
     EXPECT_EQ (points[1].t, 0.5);
     EXPECT_EQ (points[1].value, 2.0) << "the first stored point of t 0.5 stays first: the step is not flipped";
-    EXPECT_EQ (points[1].inX, -0.2);
-    EXPECT_EQ (points[1].outX, 0.3);
-    EXPECT_EQ (points[1].outY, 0.1);
+    EXPECT_EQ (points[1].inX(), -0.2);
+    EXPECT_EQ (points[1].outX(), 0.3);
+    EXPECT_EQ (points[1].outY(), 0.1);
     EXPECT_TRUE (points[1].broken);
     EXPECT_EQ (points[2].value, -1.0);
-    EXPECT_EQ (points[2].inX, 0.0) << "handles within 1e-4 of 0 are none";
-    EXPECT_EQ (points[2].outY, 0.0);
+    EXPECT_EQ (points[2].inX(), 0.0) << "handles within 1e-4 of 0 are none";
+    EXPECT_EQ (points[2].outY(), 0.0);
     EXPECT_FALSE (points[2].broken);
     EXPECT_EQ (notes[0].pressurePoints, n.pressure);
     EXPECT_TRUE (notes[0].pressureEdited);

@@ -476,11 +476,11 @@ TEST_F (RollContextFixture, CurveGesturesPullHandlesOutOfAPitchPointThroughTheRo
     ASSERT_TRUE (router.drag (eventAt (spot + juce::Point<float> (25.0f, -10.0f), alt)));
     const auto& pulled = document.notes.front().pitchPoints[1];
     const double noteWidth = 4.0 * 31.25;
-    EXPECT_NEAR (pulled.outX, 25.0 / noteWidth, 1.0e-6);
-    EXPECT_NEAR (pulled.outY, viewport.heightToPitchSpan (60.0, -10.0f), 1.0e-6);
-    EXPECT_GT (pulled.outY, 0.0) << "up is a higher pitch";
-    EXPECT_NEAR (pulled.inX, -pulled.outX, 1.0e-9);
-    EXPECT_NEAR (pulled.inY, -pulled.outY, 1.0e-9);
+    EXPECT_NEAR (pulled.outX(), 25.0 / noteWidth, 1.0e-6);
+    EXPECT_NEAR (pulled.outY(), viewport.heightToPitchSpan (60.0, -10.0f), 1.0e-6);
+    EXPECT_GT (pulled.outY(), 0.0) << "up is a higher pitch";
+    EXPECT_NEAR (pulled.inX(), -pulled.outX(), 1.0e-9);
+    EXPECT_NEAR (pulled.inY(), -pulled.outY(), 1.0e-9);
     EXPECT_FALSE (pulled.broken);
     EXPECT_EQ (NoteEdits::findNote (store, id)->pitchPoints, document.notes.front().pitchPoints);
     EXPECT_GE (canvasSide.edits, 1);
@@ -615,11 +615,11 @@ TEST_F (RollContextFixture, TheLfoOverlaysPressesPullHandlesFlipTheWaveAndCloseT
     const auto to = spot + juce::Point<float> (25.0f, -10.0f);
     ASSERT_TRUE (gestures.dragLfoPoints (eventAt (to, alt)));
     const auto& pulled = document.notes.front().lfos.front().depthEnv[1];
-    EXPECT_NEAR (pulled.outX, 25.0 / 125.0, 1.0e-6);
-    EXPECT_NEAR (pulled.outY, viewport.heightToPitchSpanLinear (-10.0f) / 2.0, 1.0e-6);
-    EXPECT_GT (pulled.outY, 0.0) << "up is more depth on an LFO above its curve";
-    EXPECT_NEAR (pulled.inX, -pulled.outX, 1.0e-9);
-    EXPECT_NEAR (pulled.inY, -pulled.outY, 1.0e-9);
+    EXPECT_NEAR (pulled.outX(), 25.0 / 125.0, 1.0e-6);
+    EXPECT_NEAR (pulled.outY(), viewport.heightToPitchSpanLinear (-10.0f) / 2.0, 1.0e-6);
+    EXPECT_GT (pulled.outY(), 0.0) << "up is more depth on an LFO above its curve";
+    EXPECT_NEAR (pulled.inX(), -pulled.outX(), 1.0e-9);
+    EXPECT_NEAR (pulled.inY(), -pulled.outY(), 1.0e-9);
     EXPECT_EQ (NoteEdits::findNote (store, id)->lfos.front().depthEnv, document.notes.front().lfos.front().depthEnv);
 
     // The release keeps the pulled handles in that one step: one undo brings the plain point back

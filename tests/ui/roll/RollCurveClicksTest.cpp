@@ -401,10 +401,10 @@ TEST_F (CurveClicksFixture, APointBoxSelectsThePointsItSpansAndTheSegmentOfTwoNe
 TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
 {
     CurvePoint smooth = point (0.5, 0.0);
-    smooth.inX = -0.1;
-    smooth.outX = 0.1;
-    smooth.inY = -0.5;
-    smooth.outY = 0.5;
+    smooth.setInX (-0.1);
+    smooth.setOutX (0.1);
+    smooth.setInY (-0.5);
+    smooth.setOutY (0.5);
 
     const auto outHandleX = [&]
     {
@@ -436,9 +436,9 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     EXPECT_EQ (store.getVersion(), version + 1); // one publish
     auto q = note().pitchPoints[1];
     EXPECT_TRUE (q.broken);
-    EXPECT_EQ (q.outX, 0.0);
-    EXPECT_EQ (q.outY, 0.0);
-    EXPECT_EQ (q.inX, -0.1);
+    EXPECT_EQ (q.outX(), 0.0);
+    EXPECT_EQ (q.outY(), 0.0);
+    EXPECT_EQ (q.inX(), -0.1);
     EXPECT_EQ (store.getNumUndoStates(), 1);
     store.undo();
     roll.getDocument().syncNotesFromStore();
@@ -462,8 +462,8 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     click (at (0.5), middle);
     q = note().pitchPoints[1];
     EXPECT_FALSE (q.broken);
-    EXPECT_EQ (q.inX, 0.0);
-    EXPECT_EQ (q.outX, 0.0);
+    EXPECT_EQ (q.inX(), 0.0);
+    EXPECT_EQ (q.outX(), 0.0);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // Without handles the click changes nothing and leaves no undo step
@@ -477,7 +477,7 @@ TEST_F (CurveClicksFixture, MiddleOrAltClicksOnHandlesClearOrBreakThemInOneStep)
     press (at (0.5), middle);
     dragTo (at (0.5).translated (20.0f, 0.0f), middle);
     release (at (0.5).translated (20.0f, 0.0f), middle);
-    EXPECT_NE (note().pitchPoints[1].outX, 0.0);
+    EXPECT_NE (note().pitchPoints[1].outX(), 0.0);
 }
 
 TEST_F (CurveClicksFixture, NotesDeletedBeforeTheReleaseAndNonFinitePositionsChangeNothing)
@@ -579,7 +579,7 @@ TEST_F (CurveClicksFixture, ThePointMenuOffersItsItemsByTheSelectionAndTheTool)
                                                choice.ids.copyPitch);
     EXPECT_DOUBLE_EQ (roll.getContext().menus.copiedPointPitch, 60.0);
     auto curve = note().pitchPoints;
-    curve[1].outX = 0.1;
+    curve[1].setOutX (0.1);
     setCurve (curve);
     roll.getSelection().setPoints ({ { id, 1 } });
     choice = RollPitchPointMenu::gather (roll.getContext(), roll.getCommands().getMenuCanvas(), id, 1);
@@ -610,12 +610,12 @@ TEST_F (CurveClicksFixture, EachPointMenuEditIsOneUndoStepAndAnEditThatChangesNo
     // Smooth: the peak's handles are level, a third of the way to its neighbours; again, nothing changes
     EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::smooth), 1);
     auto p = note().pitchPoints[1];
-    EXPECT_NEAR (p.inX, -0.1, 1.0e-9);
-    EXPECT_NEAR (p.outX, 0.1, 1.0e-9);
-    EXPECT_EQ (p.inY, 0.0);
+    EXPECT_NEAR (p.inX(), -0.1, 1.0e-9);
+    EXPECT_NEAR (p.outX(), 0.1, 1.0e-9);
+    EXPECT_EQ (p.inY(), 0.0);
     EXPECT_EQ (choose ({ { id, 2 } }, 2, &PitchPointMenuIds::smooth), 1);
     p = note().pitchPoints[2]; // on a slope: along it (from 1 at 0.3 to 0 at 0.8)
-    EXPECT_NEAR (p.outY / p.outX, -2.0, 1.0e-9);
+    EXPECT_NEAR (p.outY() / p.outX(), -2.0, 1.0e-9);
     EXPECT_EQ (choose ({ { id, 1 } }, 1, &PitchPointMenuIds::smooth), 1); // now Remove Smoothing
     EXPECT_FALSE (note().pitchPoints[1].hasHandles());
 
@@ -842,7 +842,7 @@ TEST_F (FreeCurveFixture, APullOutOfAPointStartsAfterEightPixelsAndGivesMirrored
     EXPECT_TRUE (curve().shapeCurveDrag.pull);
 
     dragTo (p.translated (7.0f, 0.0f)); // under 8 px from the press (4 px moved)
-    EXPECT_EQ (curve().shapeCurvePoints[0].inX, 0.0);
+    EXPECT_EQ (curve().shapeCurvePoints[0].inX(), 0.0);
 
     const struct
     {
@@ -860,15 +860,15 @@ TEST_F (FreeCurveFixture, APullOutOfAPointStartsAfterEightPixelsAndGivesMirrored
     {
         dragTo (p + c.to, c.mods);
         const auto q = curve().shapeCurvePoints[0];
-        EXPECT_NEAR (q.inX, c.hx, 1.0e-6);
-        EXPECT_NEAR (q.inY, c.hy, 1.0e-6);
-        EXPECT_NEAR (q.outX, -c.hx, 1.0e-6);
-        EXPECT_NEAR (q.outY, -c.hy, 1.0e-6);
+        EXPECT_NEAR (q.inX(), c.hx, 1.0e-6);
+        EXPECT_NEAR (q.inY(), c.hy, 1.0e-6);
+        EXPECT_NEAR (q.outX(), -c.hx, 1.0e-6);
+        EXPECT_NEAR (q.outY(), -c.hy, 1.0e-6);
         EXPECT_FALSE (q.broken);
     }
 
     dragTo ({ std::numeric_limits<float>::quiet_NaN(), 0.0f });
-    EXPECT_TRUE (std::isfinite (curve().shapeCurvePoints[0].inX));
+    EXPECT_TRUE (std::isfinite (curve().shapeCurvePoints[0].inX()));
     release (p + cases[2].to);
     EXPECT_FALSE (curve().shapeCurveDrag.active);
     EXPECT_FALSE (store.canUndo()); // the free curve is not in the notes: its own history has the step
@@ -878,8 +878,8 @@ TEST_F (FreeCurveFixture, APullOutOfAPointStartsAfterEightPixelsAndGivesMirrored
 TEST_F (FreeCurveFixture, AHandlePressBreaksItsPointAndAPressOnThePointClearsItsHandles)
 {
     CurvePoint smooth (2.0, 1.0);
-    smooth.inX = -1.0;
-    smooth.outX = 1.0;
+    smooth.setInX (-1.0);
+    smooth.setOutX (1.0);
     curve().shapeCurvePoints = { smooth };
     const auto p = pos (0);
 
@@ -888,17 +888,17 @@ TEST_F (FreeCurveFixture, AHandlePressBreaksItsPointAndAPressOnThePointClearsIts
     EXPECT_TRUE (curve().shapeCurveDrag.isOut);
     EXPECT_TRUE (curve().shapeCurvePoints[0].broken);
     dragTo (p.translated (62.5f, -20.0f));
-    EXPECT_NEAR (curve().shapeCurvePoints[0].outX, 2.0, 1.0e-6);
-    EXPECT_NEAR (curve().shapeCurvePoints[0].outY, 1.0, 1.0e-6);
-    EXPECT_NEAR (curve().shapeCurvePoints[0].inX, -1.0, 1.0e-6); // the other side stays
+    EXPECT_NEAR (curve().shapeCurvePoints[0].outX(), 2.0, 1.0e-6);
+    EXPECT_NEAR (curve().shapeCurvePoints[0].outY(), 1.0, 1.0e-6);
+    EXPECT_NEAR (curve().shapeCurvePoints[0].inX(), -1.0, 1.0e-6); // the other side stays
     release (p.translated (62.5f, -20.0f));
 
     click (p);
     const auto q = curve().shapeCurvePoints[0];
     EXPECT_FALSE (q.broken);
-    EXPECT_EQ (q.inX, 0.0);
-    EXPECT_EQ (q.outX, 0.0);
-    EXPECT_EQ (q.outY, 0.0);
+    EXPECT_EQ (q.inX(), 0.0);
+    EXPECT_EQ (q.outX(), 0.0);
+    EXPECT_EQ (q.outY(), 0.0);
     EXPECT_FALSE (curve().shapeCurveDrag.active);
 }
 

@@ -166,8 +166,8 @@ protected:
         const auto& note = *roll.getDocument().findWorkingNote (id);
         const auto& point = note.pitchPoints[0];
         const auto at = pitchPointScreenPos (roll.getViewport(), note, 0, false)
-                        + juce::Point<float> ((float) point.outX * noteScreenWidth (roll.getViewport(), note),
-                                              -(float) point.outY * roll.getViewport().getRowHeight());
+                        + juce::Point<float> ((float) point.outX() * noteScreenWidth (roll.getViewport(), note),
+                                              -(float) point.outY() * roll.getViewport().getRowHeight());
         testsupport::treeMouseDown (roll, heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
         testsupport::treeMouseUp (roll, heartbeatPress (roll, at.roundToInt().toFloat(), clicks));
     }

@@ -275,7 +275,7 @@ TEST (RollNoteReach, NearFindsEveryNoteAPixelTestCouldHit)
                 float lo = std::min (nx, nx + nw), hi = std::max (nx, nx + nw);
 
                 for (const auto& p : n.pitchPoints)
-                    for (const double f : { p.t, p.t + p.inX, p.t + p.outX })
+                    for (const double f : { p.t, p.t + p.inX(), p.t + p.outX() })
                     {
                         lo = std::min (lo, nx + (float) f * nw);
                         hi = std::max (hi, nx + (float) f * nw);

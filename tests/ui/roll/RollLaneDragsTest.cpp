@@ -226,18 +226,18 @@ TEST_F (LaneDragFixture, CcHandleDraggedAboveTheTopClampsAtOneAndBreaksThePoint)
     gesture (handle, { handle.translated (6.0f, -20.0f), { handle.x + 10.0f, body.getY() - 200.0f } });
 
     const auto p = lanePoints (lane)[1];
-    EXPECT_NEAR (p.outY, 0.3, 1.0e-9);
-    EXPECT_NEAR (p.inY, -0.7, 1.0e-9);
+    EXPECT_NEAR (p.outY(), 0.3, 1.0e-9);
+    EXPECT_NEAR (p.inY(), -0.7, 1.0e-9);
     EXPECT_TRUE (p.broken);
     EXPECT_EQ (store.getNumUndoStates(), 1);
 
     // An Alt click on the out handle takes away only that handle; the point keeps its in handle
     store.clearUndoHistory();
-    const auto outHandle = juce::Point<float> { xOf (3.0 + p.outX), yOf (0.7 + p.outY) };
+    const auto outHandle = juce::Point<float> { xOf (3.0 + p.outX()), yOf (0.7 + p.outY()) };
     gesture (outHandle, {}, alt, alt);
     const auto cleared = lanePoints (lane)[1];
-    EXPECT_DOUBLE_EQ (cleared.outX, 0.0);
-    EXPECT_DOUBLE_EQ (cleared.outY, 0.0);
+    EXPECT_DOUBLE_EQ (cleared.outX(), 0.0);
+    EXPECT_DOUBLE_EQ (cleared.outY(), 0.0);
     EXPECT_TRUE (cleared.hasHandles());
     EXPECT_TRUE (cleared.broken);
     EXPECT_EQ (store.getNumUndoStates(), 1);

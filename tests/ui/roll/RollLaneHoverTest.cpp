@@ -42,8 +42,8 @@ juce::MouseEvent moveEvent (juce::Component& c, juce::Point<float> pos)
 CurvePoint handled (double t, double value, double outX, double outY)
 {
     auto p = point (t, value);
-    p.outX = outX;
-    p.outY = outY;
+    p.setOutX (outX);
+    p.setOutY (outY);
     return p;
 }
 
@@ -450,7 +450,7 @@ TEST_F (PanelHoverFixture, ValueAreaTipsAndMarks)
     }
 
     // A selected CC point's handle; leaving the roll forgets the marks
-    roll.getDocument().ccLanes[0].points[0].outX = 1.0;
+    roll.getDocument().ccLanes[0].points[0].setOutX (1.0);
     roll.getContext().menus.lanePointOwner = lane;
     roll.getContext().menus.lanePointSelection = { 0 };
     roll.getExpressionPanel().showCCLane (lane);
@@ -468,7 +468,7 @@ TEST_F (PanelHoverFixture, PressHintRingsTheHeldLaneHandle)
     const int lane = store.getCCLanes().addLane (7, "Volume");
     store.getCCLanes().addLanePoint (lane, 24.0, 0.5);
     roll.getDocument().syncNotesFromStore();
-    roll.getDocument().ccLanes[0].points[0].outX = 1.0;
+    roll.getDocument().ccLanes[0].points[0].setOutX (1.0);
     roll.getExpressionPanel().showCCLane (lane);
 
     juce::uint32 now = 1000;

@@ -319,7 +319,7 @@ TEST_F (KnownViewFixture, DoubleClickAddsAPointOnASelectedNoteAndAThirdClickDoes
     NoteEdits::setPitchPointHandles (store, id, 0, 0.0, 0.0, 0.1, 0.5);
     roll.getDocument().syncNotesFromStore();
     testsupport::treeMouseDoubleClick (roll, mouseEvent (roll, p, right, 2, p));
-    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outY, 0.5);
+    EXPECT_DOUBLE_EQ (NoteEdits::findNote (store, id)->pitchPoints[0].outY(), 0.5);
 }
 
 TEST_F (KnownViewFixture, DoubleClickOnAnUnselectedNoteAddsNothing)

@@ -213,9 +213,9 @@ TEST_F (LfoEditorGestureTest, EachGestureLeavesOneUndoStepAndNoneWhenNothingChan
           [] (const Lfo& before, const Lfo& after)
           {
               const auto& p = after.depthEnv.at (1);
-              EXPECT_NE (p.outY, before.depthEnv[1].outY);
-              EXPECT_DOUBLE_EQ (p.inX, -p.outX) << "the smooth point's in-handle mirrors it";
-              EXPECT_DOUBLE_EQ (p.inY, -p.outY);
+              EXPECT_NE (p.outY(), before.depthEnv[1].outY());
+              EXPECT_DOUBLE_EQ (p.inX(), -p.outX()) << "the smooth point's in-handle mirrors it";
+              EXPECT_DOUBLE_EQ (p.inY(), -p.outY());
               EXPECT_TRUE (samePoints (after.depthEnv[0], before.depthEnv[0]));
           } },
         { "a speed point dragged down in the speed box", false, false,
@@ -254,8 +254,8 @@ TEST_F (LfoEditorGestureTest, EachGestureLeavesOneUndoStepAndNoneWhenNothingChan
 
         if (c.handles)
         {
-            points[1].inX = -0.1;
-            points[1].outX = 0.1;
+            points[1].setInX (-0.1);
+            points[1].setOutX (0.1);
         }
 
         setDepthPoints (points);

@@ -127,8 +127,8 @@ TEST_F (LfoEditPressTest, MiddlePressesGiveHandlesThatNeverLeaveTheSpan)
         press (depthPoint (j), middleButton);
         releaseAt (depthPoint (j));
         const auto p = lfo().depthEnv[(size_t) j];
-        EXPECT_DOUBLE_EQ (p.inX, j == 0 ? 0.0 : -0.08) << "the first point gets no in-handle";
-        EXPECT_DOUBLE_EQ (p.outX, j == 2 ? 0.0 : 0.08) << "the last point gets no out-handle";
+        EXPECT_DOUBLE_EQ (p.inX(), j == 0 ? 0.0 : -0.08) << "the first point gets no in-handle";
+        EXPECT_DOUBLE_EQ (p.outX(), j == 2 ? 0.0 : 0.08) << "the last point gets no out-handle";
         EXPECT_FALSE (p.broken);
 
         // A second middle press takes them off again
@@ -140,8 +140,8 @@ TEST_F (LfoEditPressTest, MiddlePressesGiveHandlesThatNeverLeaveTheSpan)
 TEST_F (LfoEditPressTest, HandlesAreClearedByARightPressOnTheirEnd)
 {
     auto points = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
-    points[1].inX = -0.2;
-    points[1].outX = 0.2;
+    points[1].setInX (-0.2);
+    points[1].setOutX (0.2);
     setDepthPoints (points);
     juce::Point<float> end;
     ASSERT_TRUE (
@@ -274,8 +274,8 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 TEST_F (LfoEditPressTest, HandleDragsShowTheMoveCursor)
 {
     auto withHandles = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
-    withHandles[1].inX = -0.2;
-    withHandles[1].outX = 0.2;
+    withHandles[1].setInX (-0.2);
+    withHandles[1].setOutX (0.2);
     const auto plain = envelope ({ { 0.0, 1.0 }, { 0.5, 0.5 }, { 1.0, 1.0 } });
 
     const struct

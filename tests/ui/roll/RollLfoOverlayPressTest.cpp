@@ -88,8 +88,8 @@ protected:
         {
             EXPECT_DOUBLE_EQ (flipped[i].t, original[i].t);
             EXPECT_DOUBLE_EQ (flipped[i].value, std::clamp (-original[i].value, -1.0, 1.0));
-            EXPECT_DOUBLE_EQ (flipped[i].inY, -original[i].inY);
-            EXPECT_DOUBLE_EQ (flipped[i].outY, -original[i].outY);
+            EXPECT_DOUBLE_EQ (flipped[i].inY(), -original[i].inY());
+            EXPECT_DOUBLE_EQ (flipped[i].outY(), -original[i].outY());
         }
 
         EXPECT_NE (lfo().renderedPoints, wave) << "the wave is rendered again";
@@ -126,8 +126,8 @@ TEST_F (LfoOverlayPressTest, TheSpeedLocksToggleTheirEndInOneUndoStep)
 TEST_F (LfoOverlayPressTest, ThePhaseButtonFlipsTheWaveInOneUndoStep)
 {
     auto shape = makeDefaultSineShape();
-    shape[1].inY = 0.25;
-    shape[1].outY = -0.5;
+    shape[1].setInY (0.25);
+    shape[1].setOutY (-0.5);
     expectFlip (shape);
 }
 

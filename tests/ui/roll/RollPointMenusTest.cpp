@@ -111,20 +111,20 @@ TEST (RollPointMenus, CurveCallbacks)
 {
     CurvePointList curve { point (0, 0), point (1, 1) };
     curve[0].broken = true;
-    curve[0].inX = 0.1;
-    curve[0].inY = -0.2;
+    curve[0].setInX (0.1);
+    curve[0].setInY (-0.2);
     bool wasBroken = false;
     RollPointMenus::toggleHandleBreak (0, true, wasBroken) (curve);
     EXPECT_TRUE (wasBroken);
     EXPECT_FALSE (curve[0].broken);
-    EXPECT_DOUBLE_EQ (curve[0].outX, -0.1);
-    EXPECT_DOUBLE_EQ (curve[0].outY, 0.2);
+    EXPECT_DOUBLE_EQ (curve[0].outX(), -0.1);
+    EXPECT_DOUBLE_EQ (curve[0].outY(), 0.2);
 
     RollPointMenus::removeHandle (1, true) (curve);
     EXPECT_FALSE (curve[1].broken);
 
     RollPointMenus::straightenSegment (0) (curve);
-    EXPECT_DOUBLE_EQ (curve[0].outX, 0.0);
+    EXPECT_DOUBLE_EQ (curve[0].outX(), 0.0);
     EXPECT_TRUE (curve[0].broken);
 
     RollPointMenus::straightenSegment (1) (curve);

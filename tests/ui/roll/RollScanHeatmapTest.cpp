@@ -220,8 +220,8 @@ TEST (RollScanHeatmapRules, ATracedSegmentBecomesANoteAsTheConversionMakesThem)
     EXPECT_EQ (note.velocity, 60);
     EXPECT_TRUE (note.customColours) << "weakly heard: half transparent amber";
     ASSERT_EQ (note.pitchPoints.size(), 3u);
-    EXPECT_EQ (note.pitchPoints[1].outX, 0.1);
-    EXPECT_EQ (note.pitchPoints[1].inY, -0.01);
+    EXPECT_EQ (note.pitchPoints[1].outX(), 0.1);
+    EXPECT_EQ (note.pitchPoints[1].inY(), -0.01);
 
     EXPECT_TRUE (RollScanTrace::followHeatmapRidge (nullptr, { { 0, 60 }, { 5, 60 } }, 1.5, {}).empty());
 }

@@ -279,8 +279,8 @@ TEST_F (ModCurveFixture, PresetsReplaceTheCurve)
     }
 
     // S-Curve: flat handles at both ends, so it starts slower than the diagonal
-    EXPECT_EQ (editor.getPoints()[0].outY, 0.0);
-    EXPECT_EQ (editor.getPoints()[1].inY, 0.0);
+    EXPECT_EQ (editor.getPoints()[0].outY(), 0.0);
+    EXPECT_EQ (editor.getPoints()[1].inY(), 0.0);
     EXPECT_LT (evaluatePointCurve (editor.getPoints(), 0.1), 0.1);
     EXPECT_GT (evaluatePointCurve (editor.getPoints(), 0.9), 0.9);
 }

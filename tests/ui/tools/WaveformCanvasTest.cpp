@@ -138,13 +138,13 @@ TEST_F (CanvasFixture, HandlesDragMirrorAndClamp)
     press (at (0.6, 0));
     dragTo (at (0.95, 0.5), Mods::leftButtonModifier | Mods::shiftModifier);
     dragTo (at (0.95, 0.0), Mods::leftButtonModifier | Mods::shiftModifier);
-    EXPECT_NEAR (canvas.points[1].outX, 0.1, 1e-9);
-    EXPECT_EQ (canvas.points[1].outY, 0.0);
-    EXPECT_NEAR (canvas.points[1].inX, -0.1, 1e-9);
+    EXPECT_NEAR (canvas.points[1].outX(), 0.1, 1e-9);
+    EXPECT_EQ (canvas.points[1].outY(), 0.0);
+    EXPECT_NEAR (canvas.points[1].inX(), -0.1, 1e-9);
 
     // Dragged left of its point, an out handle's x stays 0.
     dragTo (at (0.2, 0.0), Mods::leftButtonModifier | Mods::shiftModifier);
-    EXPECT_EQ (canvas.points[1].outX, 0.0);
+    EXPECT_EQ (canvas.points[1].outX(), 0.0);
     release (at (0.2, 0.0));
 }
 
@@ -157,13 +157,13 @@ TEST_F (CanvasFixture, HoldBreaksAndJoinsHandles)
     EXPECT_TRUE (canvas.points[1].broken);
     release (at (0.6, -0.2));
 
-    canvas.points[1].inX = -0.05;
-    canvas.points[1].inY = 0.3;
+    canvas.points[1].setInX (-0.05);
+    canvas.points[1].setInY (0.3);
     press (at (0.6, -0.2));
     canvas.checkHold (juce::Time::getMillisecondCounter() + 401);
     EXPECT_FALSE (canvas.points[1].broken);
-    EXPECT_EQ (canvas.points[1].inX, -canvas.points[1].outX);
-    EXPECT_EQ (canvas.points[1].inY, -canvas.points[1].outY);
+    EXPECT_EQ (canvas.points[1].inX(), -canvas.points[1].outX());
+    EXPECT_EQ (canvas.points[1].inY(), -canvas.points[1].outY());
     release (at (0.6, -0.2));
 }
 
@@ -179,8 +179,8 @@ TEST_F (CanvasFixture, BezierPullAndDoubleClick)
     // A double-click toggles a point between sharp and smooth.
     canvas.selectedIndex = 1;
     canvas.mouseDoubleClick (event (at (0.5, 0.5), Mods::leftButtonModifier, 2));
-    EXPECT_EQ (canvas.points[1].inX, -0.08);
-    EXPECT_EQ (canvas.points[1].outX, 0.08);
+    EXPECT_EQ (canvas.points[1].inX(), -0.08);
+    EXPECT_EQ (canvas.points[1].outX(), 0.08);
     canvas.mouseDoubleClick (event (at (0.5, 0.5), Mods::leftButtonModifier, 2));
     EXPECT_FALSE (canvas.points[1].hasHandles());
 }

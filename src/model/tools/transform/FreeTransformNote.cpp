@@ -265,8 +265,8 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
             w.newPitch = s.pitch;
             if (handles)
             {
-                w.newIn = { s.point.inX * len, s.point.inY };
-                w.newOut = { s.point.outX * len, s.point.outY };
+                w.newIn = { s.point.inX() * len, s.point.inY() };
+                w.newOut = { s.point.outX() * len, s.point.outY() };
             }
         }
         else
@@ -280,8 +280,9 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
             w.newPitch = mapped.pitch;
             if (handles)
             {
-                const MeshPoint inTip = mapPoint (boxU (s.beat + s.point.inX * len), boxV (s.pitch + s.point.inY));
-                const MeshPoint outTip = mapPoint (boxU (s.beat + s.point.outX * len), boxV (s.pitch + s.point.outY));
+                const MeshPoint inTip = mapPoint (boxU (s.beat + s.point.inX() * len), boxV (s.pitch + s.point.inY()));
+                const MeshPoint outTip =
+                    mapPoint (boxU (s.beat + s.point.outX() * len), boxV (s.pitch + s.point.outY()));
                 w.newIn = inTip - mapped;
                 w.newOut = outTip - mapped;
                 if (! std::isfinite (w.newIn.beat + w.newIn.pitch + w.newOut.beat + w.newOut.pitch))
@@ -369,10 +370,10 @@ void FreeTransformMesh::transformNote (const NoteData& sourceNote, NoteData& out
         p.value = w.newPitch - (double) newPitch - source.micro;
         if (w.sample.isSource && w.sample.point.hasHandles())
         {
-            p.inX = w.newIn.beat / newLength;
-            p.inY = w.newIn.pitch;
-            p.outX = w.newOut.beat / newLength;
-            p.outY = w.newOut.pitch;
+            p.setInX (w.newIn.beat / newLength);
+            p.setInY (w.newIn.pitch);
+            p.setOutX (w.newOut.beat / newLength);
+            p.setOutY (w.newOut.pitch);
         }
         else
         {

@@ -72,10 +72,10 @@ void CurveField::setPointsFromValue (const juce::var& value)
             };
 
             CurvePoint p (juce::jlimit (0.0, 1.0, number ("t", 0.0)), juce::jlimit (vMin, vMax, number ("v", vMin)));
-            p.inX = number ("inX", 0.0);
-            p.inY = number ("inY", 0.0);
-            p.outX = number ("outX", 0.0);
-            p.outY = number ("outY", 0.0);
+            p.setInX (number ("inX", 0.0));
+            p.setInY (number ("inY", 0.0));
+            p.setOutX (number ("outX", 0.0));
+            p.setOutY (number ("outY", 0.0));
             p.broken = false;
             p.isAuto = false;
             points.push_back (p);
@@ -108,10 +108,10 @@ juce::var CurveField::getValue() const
 
         if (p.hasHandles())
         {
-            object->setProperty ("inX", p.inX);
-            object->setProperty ("inY", p.inY);
-            object->setProperty ("outX", p.outX);
-            object->setProperty ("outY", p.outY);
+            object->setProperty ("inX", p.inX());
+            object->setProperty ("inY", p.inY());
+            object->setProperty ("outX", p.outX());
+            object->setProperty ("outY", p.outY());
         }
 
         list.add (juce::var (object));

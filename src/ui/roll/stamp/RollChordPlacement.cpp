@@ -32,8 +32,8 @@ constexpr double stampHandleFloor = 1.0e-4;
 
 bool stampPointHasHandles (const CurvePoint& p) noexcept
 {
-    return std::abs (p.inX) > stampHandleFloor || std::abs (p.inY) > stampHandleFloor
-           || std::abs (p.outX) > stampHandleFloor || std::abs (p.outY) > stampHandleFloor;
+    return std::abs (p.inX()) > stampHandleFloor || std::abs (p.inY()) > stampHandleFloor
+           || std::abs (p.outX()) > stampHandleFloor || std::abs (p.outY()) > stampHandleFloor;
 }
 
 /** A stamp's pitch curve as the placed note holds it: each point, in stored order, goes in after every point of
@@ -51,10 +51,10 @@ CurvePointList placedStampPitchCurve (const CurvePointList& stored)
 
         if (stampPointHasHandles (p))
         {
-            point.inX = p.inX;
-            point.inY = p.inY;
-            point.outX = p.outX;
-            point.outY = p.outY;
+            point.setInX (p.inX());
+            point.setInY (p.inY());
+            point.setOutX (p.outX());
+            point.setOutY (p.outY());
             point.broken = p.broken;
         }
 

@@ -251,8 +251,8 @@ juce::Point<float> WaveformCanvas::pointPosition (const CurvePoint& p) const
 juce::Point<float> WaveformCanvas::handleTip (const CurvePoint& p, int side) const
 {
     const auto r = getLocalBounds().toFloat();
-    const double hx = side > 0 ? p.outX : p.inX;
-    const double hy = side > 0 ? p.outY : p.inY;
+    const double hx = side > 0 ? p.outX() : p.inX();
+    const double hy = side > 0 ? p.outY() : p.inY();
     return { timeToX (p.t + hx, r), valueToY (p.value + hy, r) };
 }
 
@@ -455,9 +455,10 @@ bool WaveformCanvas::pressBezierPull (const juce::MouseEvent& e)
 
         if (! p.hasHandles())
         {
-            p.outX = 0.001;
-            p.inX = -0.001;
-            p.inY = p.outY = 0.0;
+            p.setOutX (0.001);
+            p.setInX (-0.001);
+            p.setInY (0.0);
+            p.setOutY (0.0);
         }
 
         selectedIndex = i;
@@ -537,10 +538,10 @@ bool WaveformCanvas::pressHandles (const juce::MouseEvent& e)
         const auto& first = points.front();
         const auto& last = points.back();
 
-        if ((first.outX != 0.0 || first.outY != 0.0) && distance (handleTip (first, 1), e.position) <= reach)
+        if ((first.outX() != 0.0 || first.outY() != 0.0) && distance (handleTip (first, 1), e.position) <= reach)
             return grab (0, 1);
 
-        if ((last.inX != 0.0 || last.inY != 0.0) && distance (handleTip (last, -1), e.position) <= reach)
+        if ((last.inX() != 0.0 || last.inY() != 0.0) && distance (handleTip (last, -1), e.position) <= reach)
             return grab ((int) points.size() - 1, -1);
     }
 
@@ -713,24 +714,24 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
         p.broken = false;
         const double x = std::min ({ std::abs (a), prevGap, nextGap });
         const double y = a >= 0.0 ? c : -c;
-        p.outX = x;
-        p.outY = y;
-        p.inX = -x;
-        p.inY = -y;
+        p.setOutX (x);
+        p.setOutY (y);
+        p.setInX (-x);
+        p.setInY (-y);
     }
     else if (drag.side > 0)
     {
         if (e.mods.isAltDown() && ! drag.bezierPull)
             p.broken = true;
 
-        p.outX = std::clamp (a, 0.0, nextGap);
-        p.outY = c;
+        p.setOutX (std::clamp (a, 0.0, nextGap));
+        p.setOutY (c);
 
         if (! p.broken)
         {
-            const double k = p.outX > prevGap ? prevGap / p.outX : 1.0;
-            p.inX = -p.outX * k;
-            p.inY = -p.outY * k;
+            const double k = p.outX() > prevGap ? prevGap / p.outX() : 1.0;
+            p.setInX (-p.outX() * k);
+            p.setInY (-p.outY() * k);
         }
     }
     else
@@ -738,14 +739,14 @@ void WaveformCanvas::dragHandle (const juce::MouseEvent& e)
         if (e.mods.isAltDown() && ! drag.bezierPull)
             p.broken = true;
 
-        p.inX = std::clamp (a, -prevGap, 0.0);
-        p.inY = c;
+        p.setInX (std::clamp (a, -prevGap, 0.0));
+        p.setInY (c);
 
         if (! p.broken)
         {
-            const double k = -p.inX > nextGap ? nextGap / -p.inX : 1.0;
-            p.outX = -p.inX * k;
-            p.outY = -p.inY * k;
+            const double k = -p.inX() > nextGap ? nextGap / -p.inX() : 1.0;
+            p.setOutX (-p.inX() * k);
+            p.setOutY (-p.inY() * k);
         }
     }
 
@@ -881,9 +882,9 @@ void WaveformCanvas::mouseDoubleClick (const juce::MouseEvent& e)
         p.broken = true;
 
         if (drag.side > 0)
-            p.outX = p.outY = 0.0;
+            p.setOutHandle (0.0, 0.0);
         else
-            p.inX = p.inY = 0.0;
+            p.setInHandle (0.0, 0.0);
 
         drag.dragging = false;
     }
@@ -893,9 +894,10 @@ void WaveformCanvas::mouseDoubleClick (const juce::MouseEvent& e)
     }
     else
     {
-        p.inX = -0.08;
-        p.outX = 0.08;
-        p.inY = p.outY = 0.0;
+        p.setInX (-0.08);
+        p.setOutX (0.08);
+        p.setInY (0.0);
+        p.setOutY (0.0);
     }
 
     repaint();
@@ -988,13 +990,13 @@ void WaveformCanvas::checkHold (juce::uint32 nowMs)
         {
             if (hold.side < 0)
             {
-                p.outX = -p.inX;
-                p.outY = -p.inY;
+                p.setOutX (-p.inX());
+                p.setOutY (-p.inY());
             }
             else
             {
-                p.inX = -p.outX;
-                p.inY = -p.outY;
+                p.setInX (-p.outX());
+                p.setInY (-p.outY());
             }
         }
 

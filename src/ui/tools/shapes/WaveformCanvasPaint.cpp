@@ -285,8 +285,8 @@ void WaveformCanvas::paintPoints (juce::Graphics& g, juce::Rectangle<float> b) c
         {
             for (int side : { -1, 1 })
             {
-                const double hx = side > 0 ? p.outX : p.inX;
-                const double hy = side > 0 ? p.outY : p.inY;
+                const double hx = side > 0 ? p.outX() : p.inX();
+                const double hy = side > 0 ? p.outY() : p.inY();
 
                 if (hx == 0.0 && hy == 0.0)
                     continue;
