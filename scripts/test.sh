@@ -35,9 +35,9 @@ jobs="${VELMORA_JOBS:-$(nproc)}"
 # The model and engine tests first, without a display; then the rest on a virtual one. A test executable's shard
 # takes a "processor" slot, one per processor. The Standalone journeys (each on an X server, home and JACK server of
 # its own) mostly wait on windows, processes and timers (a fifth of a processor each, measured), so they take
-# "journey" slots beside them: three for each processor, from two up to eight (VELMORA_JOURNEY_SLOTS, when set, says
+# "journey" slots beside them: four for each processor, from two up to eight (VELMORA_JOURNEY_SLOTS, when set, says
 # how many). The slots are written into a resource file in the build folder.
-journey_slots="${VELMORA_JOURNEY_SLOTS:-$((jobs * 3 < 2 ? 2 : (jobs * 3 > 8 ? 8 : jobs * 3)))}"
+journey_slots="${VELMORA_JOURNEY_SLOTS:-$((jobs * 4 < 2 ? 2 : (jobs * 4 > 8 ? 8 : jobs * 4)))}"
 cat >journey-resources.json <<EOF
 {
   "version": { "major": 1, "minor": 0 },
