@@ -7,27 +7,28 @@ cd "$root"
 bash scripts/setup.sh
 bash scripts/build.sh
 
+# Tests must not touch the real user's folders.
+home="$(mktemp -d)"
+fuzz=""
+alone=""
+trap 'rm -rf "$home"; for group in "$fuzz" "$alone"; do [ -z "$group" ] || kill -- -"$group" 2>/dev/null || true; done' EXIT
+export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+
 # The fuzz targets, built with clang's address and undefined-behaviour sanitizers and run a few seconds each from
-# their seeds (VELMORA_FUZZ_SECONDS, 2 by default); VELMORA_SKIP_FUZZ=1 leaves them out. They build while the tests
-# run, at the lowest priority, so that they take only the processor time the tests leave idle (the tests wait on
-# windows, processes and timers); their build's output goes to build/fuzz-build.log and is shown once it is done.
-fuzz_build=""
-fuzz_log="$root/build/fuzz-build.log"
+# their seeds (VELMORA_FUZZ_SECONDS, 2 by default); VELMORA_SKIP_FUZZ=1 leaves them out. They build and run while the
+# tests run, at the lowest priority, so that they take only the processor time the tests leave idle (the tests wait
+# on windows, processes and timers; a fuzz run is bounded by its seconds, not by its inputs); their output goes to
+# build/fuzz.log and is shown once the tests are done.
+fuzz_log="$root/build/fuzz.log"
 
 if [ "${VELMORA_SKIP_FUZZ:-0}" != 1 ]; then
     # A process group of its own (job control, in the same session: a session of its own would make the scheduler
     # weigh it against the tests as a separate group, whatever its niceness), so an early exit stops all of it.
     set -m
-    VELMORA_FUZZ_BUILD_ONLY=1 nice -n 19 bash "$root/scripts/fuzz-smoke.sh" >"$fuzz_log" 2>&1 &
-    fuzz_build=$!
+    nice -n 19 bash "$root/scripts/fuzz-smoke.sh" >"$fuzz_log" 2>&1 &
+    fuzz=$!
     set +m
 fi
-
-# Tests must not touch the real user's folders.
-home="$(mktemp -d)"
-alone=""
-trap 'rm -rf "$home"; for group in "$fuzz_build" "$alone"; do [ -z "$group" ] || kill -- -"$group" 2>/dev/null || true; done' EXIT
-export HOME="$home" XDG_CONFIG_HOME="$home/.config"
 
 cd build
 jobs="${VELMORA_JOBS:-$(nproc)}"
@@ -68,16 +69,11 @@ cat "$alone_log"
 [ "$suite" = 0 ] || { echo "the suite failed ($suite)"; exit "$suite"; }
 [ "$alone_status" = 0 ] || { echo "the tests that run alone failed ($alone_status)"; exit "$alone_status"; }
 
-if [ -n "$fuzz_build" ]; then
+if [ -n "$fuzz" ]; then
     status=0
-    wait "$fuzz_build" || status=$?
-    fuzz_build=""
+    wait "$fuzz" || status=$?
+    fuzz=""
+    echo "---- the fuzz targets"
     cat "$fuzz_log"
-
-    if [ "$status" != 0 ]; then
-        echo "the fuzz targets' build failed ($status)"
-        exit "$status"
-    fi
-
-    bash "$root/scripts/fuzz-smoke.sh"
+    [ "$status" = 0 ] || { echo "the fuzz targets failed ($status)"; exit "$status"; }
 fi
