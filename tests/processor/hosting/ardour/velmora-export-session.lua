@@ -99,5 +99,10 @@ for i = 0, s[5] - 1 do
 	print (string.format ("MISPLACED cycle %d of %d samples: %d: %02X %d", s[r + 1], s[r + 2], s[r + 3], s[r + 4], s[r + 5]))
 end
 
+-- The tool's output is a pipe here: what it holds goes out now, before the tool ends
+if io and io.stdout then
+	io.stdout:flush ()
+end
+
 close_session ()
 quit ()
