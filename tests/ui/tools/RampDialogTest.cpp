@@ -218,8 +218,9 @@ TEST (RampDialog, ASliderDragIsOneHistoryStepAndUndoRestoresEveryControl)
     const int seedAtStart = d.seed;
     d.choosePreset (2);
     open.press (d.getLayout().randomBox.getCentre());
-    d.getReseedButton().triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    // The click's handler at once: a message loop here would also run the dialog's own timer, which may commit
+    // the preset and the random switch as a step of their own on a slow machine
+    d.getReseedButton().onClick();
     d.timerCallback();
     EXPECT_EQ (d.undoStack.size(), 2u);
 
