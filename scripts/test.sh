@@ -61,19 +61,25 @@ nice -n 10 env -u DISPLAY ctest -L nodisplay --output-on-failure --parallel "$jo
 nice -n 10 xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest -LE '^(nodisplay|alone)$' --output-on-failure --parallel "$((jobs + journey_slots))" --timeout 900 \
     --resource-spec-file "$root/build/journey-resources.json" || suite=$?
+# Waits for a background job ($1), shows its output ($2) under its name ($3) and returns its status
+finish_job() {
+    local status=0
+    wait "$1" || status=$?
+    echo "---- $3"
+    cat "$2"
+    [ "$status" = 0 ] || echo "$3 failed ($status)"
+    return "$status"
+}
+
 alone_status=0
-wait "$alone" || alone_status=$?
+finish_job "$alone" "$alone_log" "the tests that run alone" || alone_status=$?
 alone=""
-echo "---- the tests that run alone"
-cat "$alone_log"
 [ "$suite" = 0 ] || { echo "the suite failed ($suite)"; exit "$suite"; }
-[ "$alone_status" = 0 ] || { echo "the tests that run alone failed ($alone_status)"; exit "$alone_status"; }
+[ "$alone_status" = 0 ] || exit "$alone_status"
 
 if [ -n "$fuzz" ]; then
     status=0
-    wait "$fuzz" || status=$?
+    finish_job "$fuzz" "$fuzz_log" "the fuzz targets" || status=$?
     fuzz=""
-    echo "---- the fuzz targets"
-    cat "$fuzz_log"
-    [ "$status" = 0 ] || { echo "the fuzz targets failed ($status)"; exit "$status"; }
+    [ "$status" = 0 ] || exit "$status"
 fi
