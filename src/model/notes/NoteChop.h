@@ -83,4 +83,8 @@ private:
     static CurvePointList copyOf (const CurvePointList& points) { return points.empty() ? CurvePointList() : points; }
 };
 
+// The copy constructor above names every member: a member added to the chop must be added there too (and to
+// operator==), which this size check is here to remind of
+static_assert (sizeof (NoteChop) == 184, "NoteChop's members changed: copy the new ones in its copy constructor");
+
 } // namespace velmora::model
