@@ -2,6 +2,7 @@
 
 #include "model/platform/SafeText.h"
 
+#include "model/notes/NoteTextStream.h"
 #include "model/notes/NotesXmlInternal.h"
 #include "model/notes/NotesXmlText.h"
 #include "model/notes/TimeSignature.h"
@@ -63,15 +64,14 @@ juce::String writeNotesDocument (const std::vector<NoteData>& notes, const Notes
 
 namespace
 {
-/** Writes the document into text, handing it to consume whenever it holds flushAt bytes or more (never, when
-    flushAt is 0), and appends each note's single-line text to singleLineNotes when it is given. appendNote
-    appends the text of the note at an index with an indent of 4.
+/** Writes the document into text, handing it to consume whenever it holds pieceBytes or more, and appends each note's single-line text to singleLineNotes when it is given: each note is
+    formatted once, on one line, and indented from that.
 */
-void writeDocumentText (size_t noteCount, const NotesDocumentHeader& header, std::string& text, size_t flushAt,
-                        const std::function<void (const char*, size_t)>& consume, std::string* singleLineNotes,
-                        const std::function<void (std::string&, size_t)>& appendNote)
+void writeDocumentText (notestore::NoteListView notes, const NotesDocumentHeader& header, std::string& text,
+                        const std::function<void (const char*, size_t)>& consume, std::string* singleLineNotes)
 {
     // The layout of writeNotesDocument's text, written note by note.
+    const auto noteCount = notes.size();
     text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
     appendStartTag (text, *documentRoot ((int) noteCount, header));
 
@@ -82,26 +82,23 @@ void writeDocumentText (size_t noteCount, const NotesDocumentHeader& header, std
     }
 
     text += ">\n  <Notes>";
+    NoteTextStream texts (notes);
 
     for (size_t n = 0; n < noteCount; ++n)
     {
         text.push_back ('\n');
-        const auto from = text.size();
-        appendNote (text, n);
-
-        if (n == 0)
-        {
-            if (flushAt == 0)
-                reserveForNotes (text, text.size() - from + 1, noteCount);
-
-            if (singleLineNotes != nullptr)
-                reserveForNotes (*singleLineNotes, text.size() - from, noteCount);
-        }
+        const auto line = texts.next();
+        appendIndented (text, line.data(), line.size(), 4);
 
         if (singleLineNotes != nullptr)
-            appendSingleLine (*singleLineNotes, text.data() + from, text.size() - from);
+        {
+            if (n == 0)
+                reserveForNotes (*singleLineNotes, line.size(), noteCount);
 
-        if (flushAt != 0 && text.size() >= flushAt)
+            singleLineNotes->append (line.data(), line.size());
+        }
+
+        if (text.size() >= pieceBytes)
         {
             consume (text.data(), text.size());
             text.clear();
@@ -110,34 +107,7 @@ void writeDocumentText (size_t noteCount, const NotesDocumentHeader& header, std
 
     text += "\n  </Notes>\n</VelmoraNotes>\n";
 }
-
-std::function<void (std::string&, size_t)> noteWriter (notestore::NoteListView notes)
-{
-    return [notes] (std::string& text, size_t n) { appendNoteText (text, notes[n], 4); };
-}
 } // namespace
-
-void notesxml::appendSingleLine (std::string& out, const char* text, size_t size)
-{
-    // The indentation at the start and after each line end dropped (attribute values hold no line ends, and a
-    // note has no text children).
-    const char* at = text;
-    const char* const end = text + size;
-
-    while (at < end)
-    {
-        while (at < end && *at == ' ')
-            ++at;
-
-        auto* lineEnd = static_cast<const char*> (std::memchr (at, '\n', (size_t) (end - at)));
-
-        if (lineEnd == nullptr)
-            lineEnd = end;
-
-        out.append (at, (size_t) (lineEnd - at));
-        at = lineEnd + (lineEnd < end ? 1 : 0);
-    }
-}
 
 void notesxml::appendIndented (std::string& out, const char* text, size_t size, int indent)
 {
@@ -174,27 +144,13 @@ void notesxml::appendIndented (std::string& out, const char* text, size_t size, 
     }
 }
 
-std::string notesxml::writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
-                                               std::string* singleLineNotes)
-{
-    std::string text;
-    writeDocumentText (notes.size(), header, text, 0, {}, singleLineNotes, noteWriter (notes));
-    return text;
-}
-
 void notesxml::writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
-                                           const std::function<void (const char*, size_t)>& consume)
-{
-    writeNotesDocumentInPieces (notes.size(), header, noteWriter (notes), consume);
-}
-
-void notesxml::writeNotesDocumentInPieces (size_t noteCount, const NotesDocumentHeader& header,
-                                           const std::function<void (std::string&, size_t)>& appendNote,
-                                           const std::function<void (const char*, size_t)>& consume)
+                                           const std::function<void (const char*, size_t)>& consume,
+                                           std::string* singleLineNotes)
 {
     std::string text;
     text.reserve (pieceBytes + pieceBytes / 4);
-    writeDocumentText (noteCount, header, text, pieceBytes, consume, nullptr, appendNote);
+    writeDocumentText (notes, header, text, consume, singleLineNotes);
     consume (text.data(), text.size());
 }
 

@@ -1,5 +1,7 @@
 #include "model/notes/NotesXmlText.h"
 
+#include "model/notes/NoteTextStream.h"
+
 #include <array>
 
 #include "model/ModelNamespace.h"
@@ -273,9 +275,12 @@ void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<
     std::string text;
     text.reserve (pieceBytes + pieceBytes / 4);
 
-    for (auto& note : notes)
+    NoteTextStream texts (notes);
+
+    for (size_t n = 0; n < notes.size(); ++n)
     {
-        appendNoteText (text, note, -1);
+        const auto line = texts.next();
+        text.append (line.data(), line.size());
 
         if (text.size() >= pieceBytes)
         {

@@ -59,37 +59,24 @@ void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount)
 /** Appends the notes' "Note" elements as they sit, on one line, inside a "Notes" element. */
 void appendNotesText (std::string& out, notestore::NoteListView notes);
 
-/** The notes document as UTF-8: exactly the bytes of writeNotesDocument's text. When singleLineNotes is
-    given, the notes' elements on one line (as appendNotesText writes them) are appended to it from the same
-    writing.
-*/
-std::string writeNotesDocumentBytes (notestore::NoteListView notes, const NotesDocumentHeader& header,
-                                     std::string* singleLineNotes = nullptr);
 /** About how many bytes the writers below hand on at a time. */
 constexpr size_t pieceBytes = 256 * 1024;
 
-/** The bytes of writeNotesDocumentBytes, handed to consume in pieces of about pieceBytes, in order, so that the
-    document is never held whole.
+/** The notes document as UTF-8, exactly the bytes of writeNotesDocument's text, handed to consume in pieces of
+    about pieceBytes, in order, so that the document is never held whole. When singleLineNotes is given, the
+    notes' elements on one line (as appendNotesText writes them) are appended to it from the same formatting.
+    Long lists are formatted on worker threads (NoteTextStream).
 */
 void writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
-                                 const std::function<void (const char*, size_t)>& consume);
-
-/** writeNotesDocumentInPieces for noteCount notes whose texts appendNote (text, index) appends, each as
-    appendNoteText writes it with an indent of 4.
-*/
-void writeNotesDocumentInPieces (size_t noteCount, const NotesDocumentHeader& header,
-                                 const std::function<void (std::string&, size_t)>& appendNote,
-                                 const std::function<void (const char*, size_t)>& consume);
-
-/** Appends a note's text written with an indent (appendNoteText) as it is written on one line. */
-void appendSingleLine (std::string& out, const char* text, size_t size);
+                                 const std::function<void (const char*, size_t)>& consume,
+                                 std::string* singleLineNotes = nullptr);
 
 /** Appends a note's text written on one line (appendNoteText with a negative indent) as it is written with the
     indent given.
 */
 void appendIndented (std::string& out, const char* text, size_t size, int indent);
 
-/** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order. */
+/** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order (formatted as above). */
 void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml
 

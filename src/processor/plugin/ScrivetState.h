@@ -4,7 +4,6 @@
 #include "engine/notes/InstanceSettings.h"
 #include "model/notes/CCAutomationLane.h"
 #include "model/notes/NoteData.h"
-#include "model/notes/NoteTextCache.h"
 #include "model/notes/SharedNoteList.h"
 #include "processor/plugin/ScrivetCustomNote.h"
 #include "processor/plugin/ScrivetDesigns.h"
@@ -14,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -288,13 +286,10 @@ private:
                        juce::String& error, std::vector<NoteData>* notesRead, scrivetcarry::CarriedText* carriedText);
 
     /** parseStateBlock, with the main notes read straight from the text into notesRead when they are in the
-        plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty). readTexts
-        then gives the texts they were read from, for the kept note texts: for a large block they are copied on a
-        worker from data, which has to stay as it is until readTexts is done.
+        plain form the writer gives them (notesReadOk tells; the tree's `Notes` element is then empty).
     */
     static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                               std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                              std::future<notesxml::ReadNoteTexts>& readTexts,
                                                               scrivetcarry::CarriedText& carriedText);
     void apply (Staged& staged, NoteSequence& mainSequence);
 
@@ -314,9 +309,10 @@ private:
     void writeCarriedTail (const juce::XmlElement& root, std::string& startTag, std::string& children) const;
 
     /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`
-        element stays empty for the caller to fill in; with notesVersion instead, that element stays empty too
-        and notesVersion says which version of the notes the root was built for; with neither, the notes are
-        elements of that `Notes`.
+        element stays empty for the caller to fill in; with notesVersion as well, that element stays empty too
+        and notesVersion says which version of the notes the root was built for, and notesText gets their text
+        only when the digest had to be worked out (it formats them anyway), else the caller writes them; with
+        neither, the notes are elements of that `Notes`.
     */
     std::unique_ptr<juce::XmlElement> buildStateXml (NoteSequence& mainSequence, std::string* notesText,
                                                      const juce::XmlElement*& notesElement,
@@ -333,18 +329,13 @@ private:
     void forgetKeptDigest();
     std::shared_ptr<const HeldNotes> heldNotes; // under digestLock
 
-    /** The digest of the counted notes: the kept one while it is still theirs, else worked out from the notes
-        document and kept. The main notes (mainNotes, under the store's lock) are written from the kept note
-        texts; when notesText is given as well, their text on one line is appended to it (nothing is appended when
-        the kept digest serves).
+    /** The digest of the counted notes: the kept one while it is still theirs (publishCount and boundId
+        name the notes the digest is kept for), else worked out from the notes document and kept.
+        When notesText is given as well, the notes' text on one line is appended to it from the same formatting
+        (nothing is appended when the kept digest serves).
     */
-    juce::String digestOf (notestore::NoteListView notes, const notestore::SharedNoteList* mainNotes,
-                           std::uint64_t publishCount, int boundId, const juce::String& patternName,
-                           std::string* notesText);
-
-    /** Appends the main notes' text on one line (under the store's lock), from the kept note texts. */
-    void writeMainNotesText (const notestore::SharedNoteList& mainNotes,
-                             const std::function<void (const char*, size_t)>& consume);
+    juce::String digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
+                           const juce::String& patternName, std::string* notesText);
 
     mutable juce::CriticalSection identityLock, listsLock, extensionDataLock, preservedElementsLock, carriedLock,
         digestLock;
@@ -367,10 +358,6 @@ private:
     ElementList preserved;
     std::unique_ptr<juce::XmlElement> readArrangement; // under carriedLock, for takeReadArrangement
     bool arrangementReadPending = false;
-
-    // The text of each main note as last saved, so that a save formats only the notes that changed since.
-    juce::CriticalSection noteTextLock;
-    notesxml::NoteTextCache noteTexts;
 
     juce::String digest;
     std::uint64_t digestPublishCount = 0;

@@ -213,7 +213,6 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 
 std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* data, int sizeInBytes, juce::String& error,
                                                                  std::vector<NoteData>& notesRead, bool& notesReadOk,
-                                                                 std::future<notesxml::ReadNoteTexts>& readTexts,
                                                                  scrivetcarry::CarriedText& carriedText)
 {
     // A large state is mostly notes, which the framework's parser turns into a tree of many small parts. When the
@@ -264,8 +263,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
 
     size_t notesBegin = 0, notesEnd = 0;
     std::vector<NoteData> notes;
-    notesxml::NoteTextRanges ranges;
-    const bool notesOk = notesxml::readRootPlainNotes (text, size, notesBegin, notesEnd, notes, &ranges);
+    const bool notesOk = notesxml::readRootPlainNotes (text, size, notesBegin, notesEnd, notes);
 
     if (! (check.valid() ? check.get() : checkText()))
     {
@@ -315,31 +313,6 @@ std::unique_ptr<juce::XmlElement> ScrivetState::parseStateBlock (const void* dat
     if (root->hasAttribute ("assignWidthSrc"))
         return parseStateBlock (data, sizeInBytes, error);
 
-    // The notes' text is kept for the first save, which takes the texts that are what it would write.
-    if (ranges.size() == notes.size())
-    {
-        // a large block's texts are copied while its notes are applied (the caller's block outlives the copy)
-        const auto copy = [text, ranges = std::move (ranges)]
-        { return notesxml::ReadNoteTexts::copyFrom (text, ranges); };
-
-        try
-        {
-            if (size >= parallelCheckBytes && terminated.empty())
-                readTexts = std::async (std::launch::async, copy);
-        }
-        catch (...)
-        {
-            // no worker to be had: copied here
-        }
-
-        if (! readTexts.valid())
-        {
-            std::promise<notesxml::ReadNoteTexts> copied;
-            copied.set_value (copy());
-            readTexts = copied.get_future();
-        }
-    }
-
     notesRead = std::move (notes);
     notesReadOk = true;
     return root;
@@ -349,20 +322,10 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
                                    const ReadOptions& options, juce::String& error,
                                    std::unique_ptr<juce::XmlElement>* readRoot)
 {
-    // A large block brings texts of its own for the notes it reads: the texts kept for the notes it replaces go
-    // first, so that the two are never held together (after a refused read the next save formats the notes
-    // again, to the same bytes).
-    if (sizeInBytes >= releaseAfterBytes)
-    {
-        const juce::ScopedLock sl (noteTextLock);
-        noteTexts.clear();
-    }
-
     std::vector<NoteData> notesRead;
     bool notesReadOk = false;
-    std::future<notesxml::ReadNoteTexts> readTexts; // waited for on the way out, whatever happens
     scrivetcarry::CarriedText carriedText;
-    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk, readTexts, carriedText);
+    auto root = parseStateBlock (data, sizeInBytes, error, notesRead, notesReadOk, carriedText);
 
     if (root == nullptr)
     {
@@ -374,24 +337,6 @@ bool ScrivetState::readStateBlock (const void* data, int sizeInBytes, NoteSequen
     if (! readStateXml (*root, mainSequence, options, error, notesReadOk ? &notesRead : nullptr,
                         notesReadOk ? &carriedText : nullptr))
         return false;
-
-    if (notesReadOk && readTexts.valid())
-    {
-        notesxml::ReadNoteTexts texts;
-
-        try
-        {
-            texts = readTexts.get();
-        }
-        catch (...)
-        {
-            // not kept: the next save formats every note
-        }
-
-        const NoteSequence::ScopedLock lock (mainSequence.getMutex());
-        const juce::ScopedLock sl (noteTextLock);
-        noteTexts.offerReadTexts (mainSequence.liveNotesLocked(), std::move (texts));
-    }
 
     if (readRoot != nullptr)
         *readRoot = std::move (root);
@@ -767,12 +712,6 @@ void ScrivetState::apply (Staged& staged, NoteSequence& mainSequence)
     if (staged.hasNotes)
     {
         mainSequence.setNotes (std::move (staged.notes));
-
-        {
-            // the texts of the notes that went are no use any more (and hold those notes)
-            const juce::ScopedLock sl (noteTextLock);
-            noteTexts.clear();
-        }
 
         auto states = std::make_shared<NoteSequence::StateList> (std::move (staged.states));
         const auto nextId = std::max (staged.nextStateId, mainSequence.getNamedStates().nextId);

@@ -152,17 +152,8 @@ private:
 } // namespace
 
 //==============================================================================
-void ScrivetState::writeMainNotesText (const notestore::SharedNoteList& mainNotes,
-                                       const std::function<void (const char*, size_t)>& consume)
-{
-    const juce::ScopedLock sl (noteTextLock);
-    noteTexts.update (mainNotes);
-    noteTexts.writeNotesTextInPieces (mainNotes, consume);
-}
-
-juce::String ScrivetState::digestOf (notestore::NoteListView notes, const notestore::SharedNoteList* mainNotes,
-                                     std::uint64_t publishCount, int boundId, const juce::String& patternName,
-                                     std::string* notesText)
+juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
+                                     const juce::String& patternName, std::string* notesText)
 {
     {
         const juce::ScopedLock sl (digestLock);
@@ -181,25 +172,7 @@ juce::String ScrivetState::digestOf (notestore::NoteListView notes, const notest
     Sha256Text hash;
     const auto addToHash = [&hash] (const char* data, size_t size) { hash.update (data, size); };
 
-    if (mainNotes != nullptr)
-    {
-        const juce::ScopedLock sl (noteTextLock);
-        noteTexts.update (*mainNotes);
-        noteTexts.writeDocumentInPieces (*mainNotes, header, addToHash);
-
-        if (notesText != nullptr)
-            noteTexts.writeNotesTextInPieces (*mainNotes, [notesText] (const char* data, size_t size)
-                                              { notesText->append (data, size); });
-    }
-    else if (notesText != nullptr)
-    {
-        const auto document = notesxml::writeNotesDocumentBytes (notes, header, notesText);
-        hash.update (document.data(), document.size());
-    }
-    else
-    {
-        notesxml::writeNotesDocumentInPieces (notes, header, addToHash);
-    }
+    notesxml::writeNotesDocumentInPieces (notes, header, addToHash, notesText);
 
     const auto hashText = hash.finish();
 
@@ -360,8 +333,9 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
     {
         // The main notes are written where they are, under the store's lock, instead of being copied first.
-        // With notesText their text comes from the digest's writing when the digest has to be worked out; with
-        // notesVersion they are left to the caller, who writes them for the version given there.
+        // With notesText their text comes from the digest's writing when the digest has to be worked out (each
+        // note is formatted once); else, with notesVersion, they are left to the caller, who writes them for the
+        // version given there, and without it they are written here.
         const NoteSequence::ScopedLock lock (mainSequence.getMutex());
         const auto& mainNotes = held != nullptr ? held->notes : mainSequence.liveNotesLocked();
         const auto lockedVersion = mainSequence.getVersion();
@@ -378,12 +352,12 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
             if (held != nullptr)
             {
                 forgetKeptDigest();
-                digestText = digestOf (mainNotes, nullptr, 0, digestBound, digestPattern, notesText);
+                digestText = digestOf (mainNotes, 0, digestBound, digestPattern, notesText);
                 forgetKeptDigest();
             }
             else
             {
-                digestText = digestOf (mainNotes, &mainNotes, lockedVersion, digestBound, digestPattern, notesText);
+                digestText = digestOf (mainNotes, lockedVersion, digestBound, digestPattern, notesText);
             }
 
             textWritten = notesText != nullptr && notesText->size() > textBefore;
@@ -391,9 +365,9 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
 
         if (notesText == nullptr && notesVersion == nullptr)
             mainNotesElement = notesToXml (mainNotes);
-        else if (notesText != nullptr && ! textWritten)
-            writeMainNotesText (mainNotes,
-                                [notesText] (const char* data, size_t size) { notesText->append (data, size); });
+        else if (notesText != nullptr && notesVersion == nullptr && ! textWritten)
+            notesxml::writeNotesTextInPieces (mainNotes, [notesText] (const char* data, size_t size)
+                                              { notesText->append (data, size); });
     }
 
     // A bound pattern kept as an element never changes until the next read, which resets the kept digest; one
@@ -405,7 +379,7 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         if (arrangementElement != nullptr)
             forgetKeptDigest();
 
-        digestText = digestOf (facts.patternNotes, nullptr, 0, digestBound, digestPattern, nullptr);
+        digestText = digestOf (facts.patternNotes, 0, digestBound, digestPattern, nullptr);
 
         if (arrangementElement != nullptr)
             forgetKeptDigest();
@@ -671,8 +645,8 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
     // The framework's binary XML block, as AudioProcessor::copyXmlToBinary writes it, with the notes written
     // straight as text: the root goes out on one line, the text of its `Notes` element between the parts
     // before and after it. The notes are written into the block from the store once the rest is known, when
-    // they are still those the root was built for; after edits that kept coming in between, they are written
-    // together with the digest instead.
+    // they are still those the root was built for; when the digest has to be worked out, or after edits that
+    // kept coming in between, their text comes from the digest's writing instead.
     constexpr int directAttempts = 3;
 
     for (int attempt = 0;; ++attempt)
@@ -681,8 +655,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         std::string notesText;
         std::uint64_t notesVersion = 0;
         const juce::XmlElement* notesElement = nullptr;
-        const auto root =
-            buildStateXml (mainSequence, direct ? nullptr : &notesText, notesElement, direct ? &notesVersion : nullptr);
+        const auto root = buildStateXml (mainSequence, &notesText, notesElement, direct ? &notesVersion : nullptr);
 
         std::string before, after;
         before.reserve (64 * 1024);
@@ -733,7 +706,11 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
                 }
                 else
                 {
-                    if (! notes.empty())
+                    if (! notesText.empty())
+                    {
+                        writer.reserve (writer.size() + notesText.size() + after.size() + 64);
+                    }
+                    else if (! notes.empty())
                     {
                         // most states hold notes of one kind: the first one's size, with some room, for each
                         std::string first;
@@ -744,9 +721,9 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
                     writer.append (">", 1);
                     writer.append (notesText);
 
-                    if (mainNotes != nullptr)
-                        writeMainNotesText (*mainNotes,
-                                            [&writer] (const char* data, size_t size) { writer.append (data, size); });
+                    if (notesText.empty())
+                        notesxml::writeNotesTextInPieces (notes, [&writer] (const char* data, size_t size)
+                                                          { writer.append (data, size); });
                     writer.append ("</Notes>", 8);
                 }
             }
@@ -755,7 +732,7 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
             writer.append ("", 1);
         };
 
-        if (direct)
+        if (direct && notesText.empty())
         {
             const NoteSequence::ScopedLock lock (mainSequence.getMutex());
 

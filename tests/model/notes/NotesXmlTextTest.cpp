@@ -51,19 +51,38 @@ TEST (NotesXmlText, TheDocumentBytesAreTheNotesDocument)
 
     auto plain = notesxmltest::fullNote();
     plain.pitchPoints.clear();
+
+    // a list long enough to be formatted on workers, in many runs and a last short one
+    std::vector<NoteData> many;
+
+    for (int i = 0; i < 1500; ++i)
+    {
+        auto note = i % 3 == 0 ? notesxmltest::fullNote() : plain;
+        note.id = i + 1;
+        note.start = i * 0.25;
+        many.push_back (std::move (note));
+    }
+
     const std::vector<std::vector<NoteData>> lists = { {},
                                                        { notesxmltest::fullNote() },
-                                                       { plain, notesxmltest::fullNote(), plain } };
+                                                       { plain, notesxmltest::fullNote(), plain },
+                                                       many };
 
     for (auto& notes : lists)
     {
-        std::string line;
-        EXPECT_EQ (notesxml::writeNotesDocumentBytes (notes, header, &line),
-                   writeNotesDocument (notes, header).toStdString());
+        std::string document, line;
+        notesxml::writeNotesDocumentInPieces (
+            notes, header, [&document] (const char* data, size_t size) { document.append (data, size); }, &line);
+        EXPECT_EQ (document, writeNotesDocument (notes, header).toStdString());
 
         std::string direct;
         notesxml::appendNotesText (direct, notes);
         EXPECT_EQ (line, direct);
+
+        std::string inPieces;
+        notesxml::writeNotesTextInPieces (notes, [&inPieces] (const char* data, size_t size)
+                                          { inPieces.append (data, size); });
+        EXPECT_EQ (inPieces, direct);
 
         const auto element = notesToXml (notes);
         const auto expected =
