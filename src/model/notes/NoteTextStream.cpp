@@ -16,32 +16,33 @@ namespace
 /** From this many notes on, workers format them. */
 constexpr size_t sharedFormattingNotes = 512;
 constexpr size_t maxWorkers = 4;
-constexpr size_t notesPerRun = 64; // about 100 KB of text for notes with a curve
+constexpr size_t notesPerRun = 128; // about 200 KB of text for notes with a curve
 constexpr size_t runsPerWorker = 2; // what a worker may format ahead of the reader
 } // namespace
 
-NoteTextStream::NoteTextStream (notestore::NoteListView notesToFormat)
+NoteTextStream::NoteTextStream (notestore::NoteListView notesToFormat, bool documentLines)
     : notes (notesToFormat)
+    , withDocumentLines (documentLines)
     , runCount ((notesToFormat.size() + notesPerRun - 1) / notesPerRun)
 {
-    if (notes.size() < sharedFormattingNotes)
-        return;
-
-    const auto workerCount = std::clamp ((size_t) std::thread::hardware_concurrency(), (size_t) 1, maxWorkers);
-    runs.resize (workerCount * runsPerWorker);
-
-    try
+    if (notes.size() >= sharedFormattingNotes)
     {
-        for (size_t i = 0; i < workerCount; ++i)
-            workers.emplace_back ([this] { work(); });
-    }
-    catch (...)
-    {
-        // fewer workers, or none: the reader formats the notes itself then
+        const auto workerCount = std::clamp ((size_t) std::thread::hardware_concurrency(), (size_t) 1, maxWorkers);
+        runs.resize (workerCount * runsPerWorker);
+
+        try
+        {
+            for (size_t i = 0; i < workerCount; ++i)
+                workers.emplace_back ([this] { work(); });
+        }
+        catch (...)
+        {
+            // fewer workers, or none: the reader formats the runs itself then
+        }
     }
 
     if (workers.empty())
-        runs.clear();
+        runs.resize (1);
 }
 
 NoteTextStream::~NoteTextStream()
@@ -59,14 +60,20 @@ NoteTextStream::~NoteTextStream()
 
 void NoteTextStream::formatRun (Run& run, size_t number) const
 {
-    run.text.clear();
-    run.ends.clear();
+    run.oneLine.clear();
+    run.documentLines.clear();
     const auto from = number * notesPerRun, to = std::min (notes.size(), from + notesPerRun);
 
     for (auto i = from; i < to; ++i)
     {
-        appendNoteText (run.text, notes[i], -1);
-        run.ends.push_back (run.text.size());
+        const auto start = run.oneLine.size();
+        appendNoteText (run.oneLine, notes[i], -1);
+
+        if (withDocumentLines)
+        {
+            run.documentLines.push_back ('\n');
+            appendIndented (run.documentLines, run.oneLine.data() + start, run.oneLine.size() - start, 4);
+        }
     }
 }
 
@@ -112,19 +119,9 @@ void NoteTextStream::work()
     }
 }
 
-std::string_view NoteTextStream::next()
+bool NoteTextStream::next (RunText& text)
 {
-    jassert (nextNote < notes.size());
-    const auto note = nextNote++;
-
-    if (runs.empty())
-    {
-        scratch.clear();
-        appendNoteText (scratch, notes[note], -1);
-        return scratch;
-    }
-
-    if (runHeld && noteInRun == runs[reading % runs.size()].ends.size())
+    if (runHeld)
     {
         {
             const std::lock_guard<std::mutex> l (lock);
@@ -132,27 +129,34 @@ std::string_view NoteTextStream::next()
             ++reading;
         }
 
-        roomChanged.notify_all();
+        if (! workers.empty())
+            roomChanged.notify_all();
+
         runHeld = false;
-        noteInRun = 0;
     }
+
+    if (reading >= runCount)
+        return false;
 
     auto& run = runs[reading % runs.size()];
 
-    if (! runHeld)
+    if (workers.empty())
+    {
+        formatRun (run, reading);
+    }
+    else
     {
         std::unique_lock<std::mutex> l (lock);
         readyChanged.wait (l, [this, &run] { return run.ready && run.number == reading; });
 
         if (run.failure != nullptr)
             std::rethrow_exception (run.failure);
-
-        runHeld = true;
     }
 
-    const auto begin = noteInRun == 0 ? 0 : run.ends[noteInRun - 1], end = run.ends[noteInRun];
-    ++noteInRun;
-    return { run.text.data() + begin, end - begin };
+    runHeld = true;
+    text.oneLine = run.oneLine;
+    text.documentLines = run.documentLines;
+    return true;
 }
 } // namespace notesxml
 

@@ -62,53 +62,6 @@ juce::String writeNotesDocument (const std::vector<NoteData>& notes, const Notes
     return root->toString (documentTextFormat());
 }
 
-namespace
-{
-/** Writes the document into text, handing it to consume whenever it holds pieceBytes or more, and appends each note's single-line text to singleLineNotes when it is given: each note is
-    formatted once, on one line, and indented from that.
-*/
-void writeDocumentText (notestore::NoteListView notes, const NotesDocumentHeader& header, std::string& text,
-                        const std::function<void (const char*, size_t)>& consume, std::string* singleLineNotes)
-{
-    // The layout of writeNotesDocument's text, written note by note.
-    const auto noteCount = notes.size();
-    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
-    appendStartTag (text, *documentRoot ((int) noteCount, header));
-
-    if (noteCount == 0)
-    {
-        text += ">\n  <Notes/>\n</VelmoraNotes>\n";
-        return;
-    }
-
-    text += ">\n  <Notes>";
-    NoteTextStream texts (notes);
-
-    for (size_t n = 0; n < noteCount; ++n)
-    {
-        text.push_back ('\n');
-        const auto line = texts.next();
-        appendIndented (text, line.data(), line.size(), 4);
-
-        if (singleLineNotes != nullptr)
-        {
-            if (n == 0)
-                reserveForNotes (*singleLineNotes, line.size(), noteCount);
-
-            singleLineNotes->append (line.data(), line.size());
-        }
-
-        if (text.size() >= pieceBytes)
-        {
-            consume (text.data(), text.size());
-            text.clear();
-        }
-    }
-
-    text += "\n  </Notes>\n</VelmoraNotes>\n";
-}
-} // namespace
-
 void notesxml::appendIndented (std::string& out, const char* text, size_t size, int indent)
 {
     // Every tag on a line of its own, two spaces deeper inside an element: a note holds elements alone, and '<'
@@ -146,11 +99,35 @@ void notesxml::appendIndented (std::string& out, const char* text, size_t size, 
 
 void notesxml::writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                            const std::function<void (const char*, size_t)>& consume,
-                                           std::string* singleLineNotes)
+                                           const std::function<void (const char*, size_t)>& singleLine)
 {
+    // The layout of writeNotesDocument's text: the text before the notes, the notes a run at a time, the rest.
     std::string text;
-    text.reserve (pieceBytes + pieceBytes / 4);
-    writeDocumentText (notes, header, text, consume, singleLineNotes);
+    text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
+    appendStartTag (text, *documentRoot ((int) notes.size(), header));
+
+    if (notes.empty())
+    {
+        text += ">\n  <Notes/>\n</VelmoraNotes>\n";
+        consume (text.data(), text.size());
+        return;
+    }
+
+    text += ">\n  <Notes>";
+    consume (text.data(), text.size());
+
+    NoteTextStream texts (notes, true);
+    NoteTextStream::RunText run;
+
+    while (texts.next (run))
+    {
+        consume (run.documentLines.data(), run.documentLines.size());
+
+        if (singleLine != nullptr)
+            singleLine (run.oneLine.data(), run.oneLine.size());
+    }
+
+    text = "\n  </Notes>\n</VelmoraNotes>\n";
     consume (text.data(), text.size());
 }
 

@@ -272,25 +272,11 @@ void appendNotesText (std::string& out, notestore::NoteListView notes)
 
 void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume)
 {
-    std::string text;
-    text.reserve (pieceBytes + pieceBytes / 4);
+    NoteTextStream texts (notes, false);
+    NoteTextStream::RunText run;
 
-    NoteTextStream texts (notes);
-
-    for (size_t n = 0; n < notes.size(); ++n)
-    {
-        const auto line = texts.next();
-        text.append (line.data(), line.size());
-
-        if (text.size() >= pieceBytes)
-        {
-            consume (text.data(), text.size());
-            text.clear();
-        }
-    }
-
-    if (! text.empty())
-        consume (text.data(), text.size());
+    while (texts.next (run))
+        consume (run.oneLine.data(), run.oneLine.size());
 }
 } // namespace notesxml
 

@@ -59,24 +59,21 @@ void reserveForNotes (std::string& out, size_t firstNoteBytes, size_t noteCount)
 /** Appends the notes' "Note" elements as they sit, on one line, inside a "Notes" element. */
 void appendNotesText (std::string& out, notestore::NoteListView notes);
 
-/** About how many bytes the writers below hand on at a time. */
-constexpr size_t pieceBytes = 256 * 1024;
-
-/** The notes document as UTF-8, exactly the bytes of writeNotesDocument's text, handed to consume in pieces of
-    about pieceBytes, in order, so that the document is never held whole. When singleLineNotes is given, the
-    notes' elements on one line (as appendNotesText writes them) are appended to it from the same formatting.
-    Long lists are formatted on worker threads (NoteTextStream).
+/** The notes document as UTF-8, exactly the bytes of writeNotesDocument's text, handed to consume in pieces, in
+    order, so that the document is never held whole. When singleLine is given, it is handed the notes' elements
+    on one line (as appendNotesText writes them), in order, from the same formatting. Long lists are formatted
+    on worker threads (NoteTextStream), in runs of some hundred kilobytes.
 */
 void writeNotesDocumentInPieces (notestore::NoteListView notes, const NotesDocumentHeader& header,
                                  const std::function<void (const char*, size_t)>& consume,
-                                 std::string* singleLineNotes = nullptr);
+                                 const std::function<void (const char*, size_t)>& singleLine = {});
 
 /** Appends a note's text written on one line (appendNoteText with a negative indent) as it is written with the
     indent given.
 */
 void appendIndented (std::string& out, const char* text, size_t size, int indent);
 
-/** The text of appendNotesText, handed to consume in pieces of about pieceBytes, in order (formatted as above). */
+/** The text of appendNotesText, handed to consume in pieces, in order (formatted as above). */
 void writeNotesTextInPieces (notestore::NoteListView notes, const std::function<void (const char*, size_t)>& consume);
 } // namespace notesxml
 

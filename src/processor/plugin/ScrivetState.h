@@ -308,13 +308,14 @@ private:
     void appendCarriedTail (std::unique_ptr<juce::XmlElement>& root) const;
     void writeCarriedTail (const juce::XmlElement& root, std::string& startTag, std::string& children) const;
 
-    /** Builds the root. With notesText the main notes are written as text into it, and the root's `Notes`
+    /** Builds the root. With notesText the main notes' text on one line is handed to it, and the root's `Notes`
         element stays empty for the caller to fill in; with notesVersion as well, that element stays empty too
         and notesVersion says which version of the notes the root was built for, and notesText gets their text
         only when the digest had to be worked out (it formats them anyway), else the caller writes them; with
         neither, the notes are elements of that `Notes`.
     */
-    std::unique_ptr<juce::XmlElement> buildStateXml (NoteSequence& mainSequence, std::string* notesText,
+    std::unique_ptr<juce::XmlElement> buildStateXml (NoteSequence& mainSequence,
+                                                     const std::function<void (const char*, size_t)>* notesText,
                                                      const juce::XmlElement*& notesElement,
                                                      std::uint64_t* notesVersion = nullptr);
 
@@ -331,11 +332,11 @@ private:
 
     /** The digest of the counted notes: the kept one while it is still theirs (publishCount and boundId
         name the notes the digest is kept for), else worked out from the notes document and kept.
-        When notesText is given as well, the notes' text on one line is appended to it from the same formatting
-        (nothing is appended when the kept digest serves).
+        When notesText is given as well, the notes' text on one line is handed to it from the same formatting
+        (nothing is handed on when the kept digest serves).
     */
     juce::String digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
-                           const juce::String& patternName, std::string* notesText);
+                           const juce::String& patternName, const std::function<void (const char*, size_t)>* notesText);
 
     mutable juce::CriticalSection identityLock, listsLock, extensionDataLock, preservedElementsLock, carriedLock,
         digestLock;

@@ -140,6 +140,32 @@ public:
 
     void append (const std::string& text) { append (text.data(), text.size()); }
 
+    /** Leaves room for size bytes, filled in later with putInFront. */
+    void leaveRoom (size_t size)
+    {
+        reserve (used + size);
+        used += size;
+    }
+
+    /** Writes front at the start of the block in place of the roomBytes left there, moving what was written
+        after them to follow it.
+    */
+    void putInFront (size_t roomBytes, const std::string& front)
+    {
+        const auto rest = used - roomBytes;
+        reserve (front.size() + rest);
+        auto* data = static_cast<char*> (block.getData());
+
+        if (front.size() != roomBytes)
+            std::memmove (data + front.size(), data + roomBytes, rest);
+
+        std::memcpy (data, front.data(), front.size());
+        used = front.size() + rest;
+    }
+
+    /** Forgets what was written from size on. */
+    void cutTo (size_t size) { used = std::min (used, size); }
+
     size_t size() const noexcept { return used; }
 
     /** Cuts the block to what was written. */
@@ -153,7 +179,8 @@ private:
 
 //==============================================================================
 juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_t publishCount, int boundId,
-                                     const juce::String& patternName, std::string* notesText)
+                                     const juce::String& patternName,
+                                     const std::function<void (const char*, size_t)>* notesText)
 {
     {
         const juce::ScopedLock sl (digestLock);
@@ -172,7 +199,8 @@ juce::String ScrivetState::digestOf (notestore::NoteListView notes, std::uint64_
     Sha256Text hash;
     const auto addToHash = [&hash] (const char* data, size_t size) { hash.update (data, size); };
 
-    notesxml::writeNotesDocumentInPieces (notes, header, addToHash, notesText);
+    notesxml::writeNotesDocumentInPieces (
+        notes, header, addToHash, notesText != nullptr ? *notesText : std::function<void (const char*, size_t)>());
 
     const auto hashText = hash.finish();
 
@@ -252,9 +280,9 @@ std::unique_ptr<juce::XmlElement> ScrivetState::createStateXml (NoteSequence& ma
     return root;
 }
 
-std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mainSequence, std::string* notesText,
-                                                               const juce::XmlElement*& notesElement,
-                                                               std::uint64_t* notesVersion)
+std::unique_ptr<juce::XmlElement>
+    ScrivetState::buildStateXml (NoteSequence& mainSequence, const std::function<void (const char*, size_t)>* notesText,
+                                 const juce::XmlElement*& notesElement, std::uint64_t* notesVersion)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
     auto& s = settings;
@@ -341,33 +369,35 @@ std::unique_ptr<juce::XmlElement> ScrivetState::buildStateXml (NoteSequence& mai
         const auto lockedVersion = mainSequence.getVersion();
         mainNoteCount = (int) mainNotes.size();
         bool textWritten = false;
+        const std::function<void (const char*, size_t)> noteText =
+            [notesText, &textWritten] (const char* data, size_t size)
+        {
+            textWritten = true;
+            (*notesText) (data, size);
+        };
+        const auto* digestNotesText = notesText != nullptr ? &noteText : nullptr;
 
         if (notesVersion != nullptr)
             *notesVersion = held != nullptr ? ~lockedVersion : lockedVersion;
 
         if (useMain && mainNoteCount <= maxNotesForDigest)
         {
-            const auto textBefore = notesText != nullptr ? notesText->size() : 0;
-
             if (held != nullptr)
             {
                 forgetKeptDigest();
-                digestText = digestOf (mainNotes, 0, digestBound, digestPattern, notesText);
+                digestText = digestOf (mainNotes, 0, digestBound, digestPattern, digestNotesText);
                 forgetKeptDigest();
             }
             else
             {
-                digestText = digestOf (mainNotes, lockedVersion, digestBound, digestPattern, notesText);
+                digestText = digestOf (mainNotes, lockedVersion, digestBound, digestPattern, digestNotesText);
             }
-
-            textWritten = notesText != nullptr && notesText->size() > textBefore;
         }
 
         if (notesText == nullptr && notesVersion == nullptr)
             mainNotesElement = notesToXml (mainNotes);
         else if (notesText != nullptr && notesVersion == nullptr && ! textWritten)
-            notesxml::writeNotesTextInPieces (mainNotes, [notesText] (const char* data, size_t size)
-                                              { notesText->append (data, size); });
+            notesxml::writeNotesTextInPieces (mainNotes, *notesText);
     }
 
     // A bound pattern kept as an element never changes until the next read, which resets the kept digest; one
@@ -644,21 +674,29 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
 {
     // The framework's binary XML block, as AudioProcessor::copyXmlToBinary writes it, with the notes written
     // straight as text: the root goes out on one line, the text of its `Notes` element between the parts
-    // before and after it. The notes are written into the block from the store once the rest is known, when
-    // they are still those the root was built for; when the digest has to be worked out, or after edits that
-    // kept coming in between, their text comes from the digest's writing instead.
+    // before and after it. When the digest has to be worked out, the notes' text comes from its writing, into
+    // the block behind room for what goes before it (known once the root is built, with the digest). Else the
+    // notes are written into the block from the store once the rest is known, when they are still those the
+    // root was built for; after edits that kept coming in between, they are written while the root is built.
     constexpr int directAttempts = 3;
+    constexpr size_t notesRoom = 64 * 1024;
+    const auto headerSize = 2 * sizeof (juce::uint32);
 
     for (int attempt = 0;; ++attempt)
     {
         const bool direct = attempt < directAttempts && heldMainNotes() == nullptr;
-        std::string notesText;
+        BlockWriter writer (destData);
+        writer.leaveRoom (notesRoom);
+        const std::function<void (const char*, size_t)> notesText = [&writer] (const char* data, size_t size)
+        { writer.append (data, size); };
         std::uint64_t notesVersion = 0;
         const juce::XmlElement* notesElement = nullptr;
         const auto root = buildStateXml (mainSequence, &notesText, notesElement, direct ? &notesVersion : nullptr);
+        const bool textWritten = writer.size() > notesRoom;
 
         std::string before, after;
         before.reserve (64 * 1024);
+        before.append (headerSize, '\0');
         before += "<?xml version=\"1.0\" encoding=\"UTF-8\"?> ";
         notesxml::appendStartTag (before, *root);
         std::string carriedChildren;
@@ -686,66 +724,52 @@ void ScrivetState::writeStateBlock (NoteSequence& mainSequence, juce::MemoryBloc
         *text += rootTag;
         text->push_back ('>');
 
-        const auto headerSize = 2 * sizeof (juce::uint32);
-        const char header[headerSize] = {};
-        BlockWriter writer (destData);
+        if (! notesOpen)
+            writer.cutTo (notesRoom);
 
-        const auto writeNotes = [&] (const notestore::SharedNoteList* mainNotes)
+        if (textWritten || ! direct)
         {
-            const notestore::NoteListView notes =
-                mainNotes != nullptr ? notestore::NoteListView (*mainNotes) : notestore::NoteListView();
-
-            writer.append (header, headerSize);
-            writer.append (before);
+            // the notes' text, if any, follows the room
+            const bool hasText = writer.size() > notesRoom;
 
             if (notesOpen)
-            {
-                if (notes.empty() && notesText.empty())
-                {
-                    writer.append ("/>", 2);
-                }
-                else
-                {
-                    if (! notesText.empty())
-                    {
-                        writer.reserve (writer.size() + notesText.size() + after.size() + 64);
-                    }
-                    else if (! notes.empty())
-                    {
-                        // most states hold notes of one kind: the first one's size, with some room, for each
-                        std::string first;
-                        notesxml::appendNoteText (first, notes[0], -1);
-                        writer.reserve (writer.size() + first.size() * notes.size() * 9 / 8 + after.size() + 64 * 1024);
-                    }
+                before += hasText ? ">" : "/>";
 
-                    writer.append (">", 1);
-                    writer.append (notesText);
+            writer.putInFront (notesRoom, before);
 
-                    if (notesText.empty())
-                        notesxml::writeNotesTextInPieces (notes, [&writer] (const char* data, size_t size)
-                                                          { writer.append (data, size); });
-                    writer.append ("</Notes>", 8);
-                }
-            }
-
-            writer.append (after);
-            writer.append ("", 1);
-        };
-
-        if (direct && notesText.empty())
+            if (hasText)
+                writer.append ("</Notes>", 8);
+        }
+        else
         {
             const NoteSequence::ScopedLock lock (mainSequence.getMutex());
 
             if (mainSequence.getVersion() != notesVersion)
                 continue;
 
-            writeNotes (&mainSequence.liveNotesLocked());
-        }
-        else
-        {
-            writeNotes (nullptr);
+            const notestore::NoteListView notes (mainSequence.liveNotesLocked());
+            writer.cutTo (0);
+            writer.append (before);
+
+            if (notesOpen && notes.empty())
+            {
+                writer.append ("/>", 2);
+            }
+            else if (notesOpen)
+            {
+                // most states hold notes of one kind: the first one's size, with some room, for each
+                std::string first;
+                notesxml::appendNoteText (first, notes[0], -1);
+                writer.reserve (writer.size() + first.size() * notes.size() * 9 / 8 + after.size() + 64 * 1024);
+                writer.append (">", 1);
+                notesxml::writeNotesTextInPieces (notes, [&writer] (const char* data, size_t size)
+                                                  { writer.append (data, size); });
+                writer.append ("</Notes>", 8);
+            }
         }
 
+        writer.append (after);
+        writer.append ("", 1);
         writer.finish();
 
         auto* bytes = static_cast<char*> (destData.getData());

@@ -72,7 +72,8 @@ TEST (NotesXmlText, TheDocumentBytesAreTheNotesDocument)
     {
         std::string document, line;
         notesxml::writeNotesDocumentInPieces (
-            notes, header, [&document] (const char* data, size_t size) { document.append (data, size); }, &line);
+            notes, header, [&document] (const char* data, size_t size) { document.append (data, size); },
+            [&line] (const char* data, size_t size) { line.append (data, size); });
         EXPECT_EQ (document, writeNotesDocument (notes, header).toStdString());
 
         std::string direct;
